@@ -1,0 +1,45 @@
+# Helpers shared by every subsystem folder.
+
+# qz_add_library(<name> [QT] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# A subsystem library; its folder is on the include path of everything that links it.
+function(qz_add_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_PRIVATE_LIBS})
+  qz_warnings(${name})
+endfunction()
+
+function(qz_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()
+
+# qz_add_test(<name> SOURCES ... LIBS ... [ENV k=v ...] [TIMEOUT s])
+# One GoogleTest executable; every case becomes a CTest test. Widget tests run offscreen.
+function(qz_add_test name)
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    QZ_TEST_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
+    QZ_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    QZ_BIN_DIR="${QZ_BIN_DIR}")
+  qz_warnings(${name})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QZ_PYTHON=/usr/bin/python3;${A_ENV}"
+      TIMEOUT ${A_TIMEOUT})
+endfunction()
+
+# Copies data/ beside the executables on every build (new or changed files only).
+function(qz_add_runtime_data)
+  add_custom_target(qz_runtime_data ALL
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/data ${QZ_BIN_DIR}
+    COMMENT "Laying out the runtime folders")
+endfunction()
