@@ -43,3 +43,32 @@ function(qz_add_runtime_data)
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/data ${QZ_BIN_DIR}
     COMMENT "Laying out the runtime folders")
 endfunction()
+
+# qz_glob_library(<name> [PUBLIC_LIBS ...]): a library of every *.cpp in the
+# current folder, so several people can add files without touching this list.
+function(qz_glob_library name)
+  cmake_parse_arguments(A "" "" "PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(srcs)
+    qz_add_library(${name} SOURCES ${srcs} ${hdrs} PUBLIC_LIBS ${A_PUBLIC_LIBS} PRIVATE_LIBS ${A_PRIVATE_LIBS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${A_PUBLIC_LIBS})
+  endif()
+endfunction()
+
+# qz_glob_test(<name> LIBS ...): one test executable of every *.cpp in the
+# current test folder.
+function(qz_glob_test name)
+  cmake_parse_arguments(A "" "TIMEOUT" "LIBS;ENV" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(srcs)
+    set(extra)
+    if(A_TIMEOUT)
+      set(extra TIMEOUT ${A_TIMEOUT})
+    endif()
+    qz_add_test(${name} SOURCES ${srcs} LIBS ${A_LIBS} ENV ${A_ENV} ${extra})
+  endif()
+endfunction()
