@@ -1,5 +1,7 @@
 #include "deviceinfo.h"
 
+#include "qzconst.h"
+
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -80,15 +82,10 @@ std::optional<int64_t> ParseInteger(const std::string& s)
     return neg ? -v : v;
 }
 
-constexpr std::array<const char*, 18> kFormatNames = {
-    "bit", "bit1k", "bit2k", "bit3k", "bit4k", "bit5k", "bit6k", "bit7k", "bit8k",
-    "b16", "h16", "d16u", "d16s",
-    "b32", "h32", "d32u", "d32s", "float"};
-
-bool FormatInRange(const std::string& text, size_t first, size_t last)
+bool FormatInRange(const std::string& text, int first, int last)
 {
-    for (size_t i = first; i <= last; ++i)
-        if (text == kFormatNames[i]) return true;
+    for (int i = first; i <= last; ++i)
+        if (text == DisplayFormatNames[static_cast<size_t>(i)]) return true;
     return false;
 }
 
@@ -237,12 +234,12 @@ bool TDeviceInfo::IsDWordDev(const std::string& name)
 bool TDeviceInfo::IsFormatName(const std::string& text)
 {
     const std::string s = Lower(Trim(text));
-    return s.empty() || FormatInRange(s, 0, kFormatNames.size() - 1);
+    return s.empty() || FormatInRange(s, 0, static_cast<int>(DisplayFormatNames.size()) - 1);
 }
 
-bool TDeviceInfo::IsBitFormat(const std::string& text) { return FormatInRange(text, 0, 8); }
-bool TDeviceInfo::IsWordFormat(const std::string& text) { return FormatInRange(text, 9, 12); }
-bool TDeviceInfo::IsDWordFormat(const std::string& text) { return FormatInRange(text, 13, 17); }
+bool TDeviceInfo::IsBitFormat(const std::string& text) { return FormatInRange(text, FirstBitFormat, LastBitFormat); }
+bool TDeviceInfo::IsWordFormat(const std::string& text) { return FormatInRange(text, FirstWordFormat, LastWordFormat); }
+bool TDeviceInfo::IsDWordFormat(const std::string& text) { return FormatInRange(text, FirstDWordFormat, LastDWordFormat); }
 
 static bool IsHexText(const std::string& text, size_t maxDigits)
 {
