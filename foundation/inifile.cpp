@@ -214,6 +214,18 @@ std::vector<std::pair<std::string, std::string>> TIniFile::ReadSectionPairs(cons
     return pairs;
 }
 
+std::vector<std::pair<std::string, std::string>> TIniFile::ReadSectionEntries(const std::string& section) const {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    bool inSection = false;
+    for (const Line& l : lines_) {
+        if (l.kind == Kind::Section)
+            inSection = SameTextAscii(l.name, section);
+        else if (inSection && l.kind == Kind::Entry)
+            pairs.emplace_back(l.name, l.value);
+    }
+    return pairs;
+}
+
 std::vector<std::string> TIniFile::ReadSection(const std::string& section) const {
     std::vector<std::string> keys;
     for (auto& [k, v] : ReadSectionPairs(section)) keys.push_back(k);

@@ -56,6 +56,9 @@ public:
     std::vector<std::string> ReadSectionValues(const std::string& section) const;
     // Key and value pairs of a section in file order (first occurrence of a key).
     std::vector<std::pair<std::string, std::string>> ReadSectionPairs(const std::string& section) const;
+    // Every key and value of a section in file order, keys written twice
+    // included (for readers that match keys exactly, case-sensitively).
+    std::vector<std::pair<std::string, std::string>> ReadSectionEntries(const std::string& section) const;
 
     // Writing. Each returns false when the key or section name cannot be
     // stored in an ini file (empty, a line break, '=' or ']' where they would

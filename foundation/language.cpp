@@ -1,0 +1,269 @@
+#include "language.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+#include "inifile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::atomic<TLanguage*> g_current{nullptr};
+
+bool IsAsciiLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+std::string JoinPath(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    return (fs::path(dir) / name).string();
+}
+
+}  // namespace
+
+TLanguage::TLanguage(const TLanguageSetup& setup)
+    : host_(setup.host), languageDir_(setup.languageDir), settingsFile_(setup.settingsFile) {
+    ListLanguages();
+    if (IsFirstRun()) {
+        std::string suffix;
+        if (setup.systemLanguageId == 1028) {
+            currentLanguage = "Traditional Chinese";
+            suffix = "Cht";
+        } else if (setup.systemLanguageId == 2052) {
+            currentLanguage = "Simplified Chinese";
+            suffix = "Chs";
+        } else {
+            currentLanguage = "English";
+            suffix = "Eng";
+        }
+        LoadDataFile(JoinPath(languageDir_, "Data_" + suffix + ".txt"));
+        LoadMessageFile("Message_" + suffix + ".txt");
+    } else if (currentLanguage == "English") {
+        LoadDataFile(JoinPath(languageDir_, "Data_Eng.txt"));
+        LoadMessageFile("Message_Eng.txt");
+    }
+}
+
+TLanguage::~TLanguage() {
+    TLanguage* self = this;
+    g_current.compare_exchange_strong(self, nullptr);
+}
+
+void TLanguage::ListLanguages() {
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (fs::directory_iterator it(languageDir_, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.empty() || name[0] == '.') continue;  // hidden and temporary files
+        std::error_code fec;
+        if (it->is_regular_file(fec)) files.push_back(it->path().string());
+    }
+    std::sort(files.begin(), files.end());
+    for (const std::string& file : files) {
+        TIniFile ini(file, false);
+        const std::string name = ini.ReadString("Native", "Language", "Default");
+        const std::string shortName = ini.ReadString("Native", "ShortName", "Default");
+        if (name == "Default" || name.empty()) continue;
+        // The short name becomes part of file names: letters only.
+        if (FileSuffix(shortName).empty()) continue;
+        // The Data and Message files of one language both name it: list it once.
+        if (std::find(languageNames_.begin(), languageNames_.end(), name) != languageNames_.end()) continue;
+        languageNames_.push_back(name);
+        shortNames_.push_back(shortName);
+    }
+}
+
+bool TLanguage::IsFirstRun() {
+    std::error_code ec;
+    if (settingsFile_.empty() || !fs::exists(settingsFile_, ec)) return true;
+    TIniFile ini(settingsFile_, false);
+    if (ini.ReadString("MainForm", "FirstRun", "1") != "0") return true;
+    const std::string language = ini.ReadString("MainForm", "Language", "Default Str");
+    if (language != "Default Str") currentLanguage = language;
+    return false;
+}
+
+std::string TLanguage::FileSuffix(const std::string& shortName) {
+    if (shortName.empty()) return std::string();
+    for (char c : shortName)
+        if (!IsAsciiLetter(c)) return std::string();
+    std::string s = shortName.substr(0, 3);
+    s[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
+    for (size_t i = 1; i < s.size(); ++i) s[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
+    return s;
+}
+
+int TLanguage::IndexOfLanguage(const std::string& name) const {
+    auto it = std::find(languageNames_.begin(), languageNames_.end(), name);
+    return it == languageNames_.end() ? -1 : static_cast<int>(it - languageNames_.begin());
+}
+
+bool TLanguage::LoadCurrentLanguageFiles() {
+    const int i = IndexOfLanguage(currentLanguage);
+    if (i < 0) return false;
+    const std::string suffix = FileSuffix(shortNames_[i]);
+    const bool data = ChangeLanguage("Data_" + suffix + ".txt");
+    const bool messages = LoadMessageFile("Message_" + suffix + ".txt");
+    return data && messages;
+}
+
+bool TLanguage::SelectLanguage(const std::string& name) {
+    if (IndexOfLanguage(name) < 0) return false;
+    currentLanguage = name;
+    return LoadCurrentLanguageFiles();
+}
+
+std::string TLanguage::CommandDataBaseFile() const {
+    const int i = IndexOfLanguage(currentLanguage);
+    if (i < 0) return std::string();
+    return "DataBase_" + FileSuffix(shortNames_[i]) + ".txt";
+}
+
+std::string TLanguage::LostFileMessage(const std::string& path) const {
+    return Translate("File") + " " + path + " " + Translate("was lost!!");
+}
+
+void TLanguage::Message(const std::string& text) {
+    messages_.push_back(text);
+    if (host_) host_->ShowLanguageMessage(text);
+}
+
+bool TLanguage::LoadDataFile(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        Message(LostFileMessage(path));
+        return false;
+    }
+    TIniFile ini(path, false);
+    if (!ini.FileLoaded()) {
+        Message(LostFileMessage(path));
+        return false;
+    }
+    dataTexts_.clear();
+    for (const std::string& section : ini.ReadSections()) {
+        dataTexts_[section];  // a section without keys still counts as present
+        for (const auto& [key, value] : ini.ReadSectionEntries(section)) AddDataText(section, key, value);
+    }
+    return true;
+}
+
+bool TLanguage::LoadMessageFile(const std::string& fileName) {
+    const std::string path = JoinPath(languageDir_, fileName);
+    std::error_code ec;
+    TIniFile ini(path, false);
+    if (!fs::is_regular_file(path, ec) || !ini.FileLoaded()) {
+        Message(LostFileMessage(path));
+        return false;
+    }
+    std::map<std::string, std::string> texts;
+    for (const auto& [key, value] : ini.ReadSectionEntries("Message")) texts.emplace(key, value);
+    std::lock_guard lock(messageMutex_);
+    messageTexts_.swap(texts);
+    return true;
+}
+
+bool TLanguage::ChangeLanguage(const std::string& fileName) {
+    if (!LoadDataFile(JoinPath(languageDir_, fileName))) return false;
+    LookupText("Native", "FontName", fontName_);
+    std::string sizeText;
+    LookupText("Native", "FontSize", sizeText);
+    int size = 0;
+    auto [ptr, err] = std::from_chars(sizeText.data(), sizeText.data() + sizeText.size(), size);
+    // A missing or unreadable size must not leave the language half applied.
+    fontSize_ = (err == std::errc() && ptr == sizeText.data() + sizeText.size() && size > 0 && size <= 200) ? size : 10;
+    if (host_) host_->LanguageDataChanged(*this);
+    return true;
+}
+
+bool TLanguage::LookupText(const std::string& section, const std::string& key, std::string& out) const {
+    auto s = dataTexts_.find(section);
+    if (s == dataTexts_.end()) return false;
+    auto k = s->second.find(key);
+    if (k == s->second.end()) return false;
+    out = k->second;
+    return true;
+}
+
+std::string TLanguage::Translate(const std::string& text) const {
+    std::lock_guard lock(messageMutex_);
+    auto it = messageTexts_.find(text);
+    return it == messageTexts_.end() ? text : it->second;
+}
+
+void TLanguage::AddDataText(const std::string& section, const std::string& key, const std::string& text) {
+    dataTexts_[section].emplace(key, text);
+}
+
+void TLanguage::AddMessageText(const std::string& key, const std::string& text) {
+    std::lock_guard lock(messageMutex_);
+    messageTexts_.emplace(key, text);
+}
+
+TLanguage* CurrentLanguage() {
+    return g_current.load();
+}
+
+void SetCurrentLanguage(TLanguage* language) {
+    g_current.store(language);
+}
+
+std::string Translate(const std::string& text) {
+    TLanguage* language = g_current.load();
+    return language ? language->Translate(text) : text;
+}
+
+std::string ErrorCodeText(uint16_t code) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(code));
+    return buf;
+}
+
+std::string ErrorLookfor(uint16_t code, int line) {
+    const std::string digits = ErrorCodeText(code);
+    const std::string text = Translate(digits);
+    // A code the language has no text for comes back as its own key.
+    if (text == digits) return Translate("Unknow Error Code");
+    std::string result = Translate("Error at line (") + std::to_string(line) + "), " + Translate("Code : ") + digits +
+                         " " + text;
+    const std::string actionKey = digits + "Action";
+    const std::string action = Translate(actionKey);
+    if (action != actionKey) result += Translate(", Action : ") + action;
+    return result;
+}
+
+int LanguageIdFromLocaleName(const std::string& localeName) {
+    std::string n = localeName;
+    std::replace(n.begin(), n.end(), '-', '_');
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= n.size()) {
+        size_t end = n.find_first_of("_.@", start);
+        parts.push_back(n.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos || n[end] != '_') break;
+        start = end + 1;
+    }
+    auto lower = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    if (parts.empty() || lower(parts[0]) != "zh") return 1033;
+    std::string script, region;
+    for (size_t i = 1; i < parts.size(); ++i) {
+        const std::string p = lower(parts[i]);
+        if (p.size() == 4) script = p;
+        else if (p.size() == 2) region = p;
+    }
+    if (region == "tw") return 1028;
+    if (region == "cn" || region == "sg") return 2052;
+    if (region == "hk") return 3076;
+    if (region == "mo") return 5124;
+    if (script == "hant") return 1028;
+    if (script == "hans") return 2052;
+    return 2052;  // Chinese without region or script: simplified
+}
