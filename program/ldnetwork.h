@@ -1,0 +1,98 @@
+#pragma once
+// One ladder network (rung): its input side (a series/parallel tree of
+// contacts stored right to left, element 0 the start node at the junction),
+// its output side (coils and output boxes, top to bottom), its comment and
+// the values that layout, numbering and editing store on it.
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "ldnode.h"
+
+// Where a cell stands in a network.
+struct TLDLocation {
+  TLDLink* series = nullptr;  // the series (network side or link) that holds the cell
+  nodeItrType position;       // the cell's position in that series
+  TLDNode* owner = nullptr;   // the block or box whose link holds it; none at the top level
+  nodeItrType ownerPos;       // the owner's position in its own series
+  int linkNo = -1;            // the number of the owner's link that holds it
+  bool output = false;        // the series is the network's output side (or a box on it)
+};
+
+class TLDNetwork {
+public:
+  TLDLink input;   // element 0: the start node; then the input series, right to left
+  TLDLink output;  // top to bottom
+  TLDPoint position;
+  std::string comment = "..";
+  int16_t commentLines = 1;
+  int32_t number = 1;
+  int32_t height = 0;
+  bool complete = true;
+  bool active = true;
+
+  TLDNetwork();
+  TLDNetwork(const TLDNetwork& other) = default;
+  TLDNetwork& operator=(const TLDNetwork& other) = default;
+  TLDNetwork(TLDNetwork&&) noexcept = default;
+  TLDNetwork& operator=(TLDNetwork&&) noexcept = default;
+
+  // Lookups.
+  bool FindNodeByWorkText(const std::string& text, nodeItrType& position);
+  bool FindNodeByOperand(const std::string& text, nodeItrType& position);
+  // Finds the series, owner and position of a cell of this network (either
+  // side, inside blocks and boxes). Works from the structure itself, so it is
+  // right even while parent fields are stale.
+  bool Locate(const TLDNode* cell, TLDLocation& location);
+  bool IsInputElement(nodeItrType position);
+  bool HasInputElements() const { return input.size() > 1; }
+
+  // Flattened lists of the input side (the start node is never listed).
+  void InputBegin(nodeItrType& position) { position = input.begin(); }
+  void CollectNodes(std::vector<TLDNode*>& nodes);                      // pre-order, headers included
+  void CollectNodeItersPreOrder(std::vector<nodeItrType>& positions);   // pre-order, headers included
+  void CollectNodeIters(std::vector<nodeItrType>& positions);           // post-order, no headers
+  void CollectNodesPostOrder(std::vector<TLDNode*>& nodes);             // post-order, no headers
+  void CollectNodeItersWithHeaders(std::vector<nodeItrType>& positions);  // post-order with headers
+
+  // Consistency after an edit.
+  bool Normalize();
+  bool UpdateComplete();
+  void PadBlocks();
+
+  // Heights, widths and layout (pixels).
+  int CommentHeight();
+  int Rows() const;
+  int BodyHeight() const;
+  int OutputCount() const { return int(output.size()); }
+  int OutputWidth() const;
+  int OutputRows() const;
+  int PixelWidth() const;
+  int JunctionX() const;
+  void SetPosition(int x, int y);
+  void LayoutInputs();
+  void LayoutJunction(TLDPoint p);
+  void SetOutputPositions(TLDPoint p);
+
+  // Point tests (document pixels).
+  bool InCommentArea(TLDPoint p);
+  bool HitTestInput(TLDPoint p, nodeItrType& position);
+  bool HitTestOutput(TLDPoint p, nodeItrType& position);
+
+private:
+  void PreOrder(std::vector<nodeItrType>& out, bool lastLinkFirst);
+};
+
+// Hit test of a plain cell: its contact zone and its two text bands.
+bool HitPlainCell(const TLDNode& cell, TLDPoint p);
+// Strictly inside a rectangle given by two corners.
+bool StrictlyInside(TLDPoint topLeft, TLDPoint bottomRight, TLDPoint p);
+
+// Process-wide objects of the ladder model (main thread only).
+extern std::list<TLDNode> CellClipboard;        // cells of the last cell copy or paste
+extern std::list<TLDNetwork> NetworkClipboard;  // networks read back for a paste
+extern std::list<TLDNode> ClipInputCells;       // scratch of the network clipboard writer
+extern std::list<TLDNode> ClipOutputCells;
+extern std::string DeviceCommentText;           // scratch of the editor's drawing
