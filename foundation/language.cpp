@@ -193,7 +193,15 @@ bool TLanguage::LookupText(const std::string& section, const std::string& key, s
 std::string TLanguage::Translate(const std::string& text) const {
     std::lock_guard lock(messageMutex_);
     auto it = messageTexts_.find(text);
-    return it == messageTexts_.end() ? text : it->second;
+    if (it != messageTexts_.end()) return it->second;
+    // Ini keys and values lose their outer blanks: "Code : " is stored as
+    // "Code :"; look that up and give the translation the same outer blanks.
+    const size_t b = text.find_first_not_of(" \t");
+    const size_t e = text.find_last_not_of(" \t");
+    if (b == std::string::npos || (b == 0 && e == text.size() - 1)) return text;
+    it = messageTexts_.find(text.substr(b, e - b + 1));
+    if (it == messageTexts_.end()) return text;
+    return text.substr(0, b) + it->second + text.substr(e + 1);
 }
 
 void TLanguage::AddDataText(const std::string& section, const std::string& key, const std::string& text) {

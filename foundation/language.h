@@ -88,6 +88,8 @@ public:
     bool LookupText(const std::string& section, const std::string& key, std::string& out) const;
     // The current language's text for an English text or a 4-digit error code
     // (exact, case-sensitive); the text itself when the language has none.
+    // A text with outer blanks ("Code : ") is also found under its trimmed
+    // key, and the translation keeps the text's outer blanks.
     std::string Translate(const std::string& text) const;
     // First text wins.
     void AddDataText(const std::string& section, const std::string& key, const std::string& text);

@@ -186,3 +186,12 @@ TEST(LanguageId, FromLocaleNames) {
                  {"ja_JP", 1033}, {"C", 1033},          {"", 1033}};
     for (const Case& c : cases) EXPECT_EQ(LanguageIdFromLocaleName(c.name), c.id) << c.name;
 }
+
+TEST_F(LanguageTest, OuterBlanksSurviveTranslation) {
+    dir.write("Language/Message_Eng.txt", "[Message]\nCode : = Kode : \n, Action : =, Tat :\n");
+    TLanguage lang(Setup());
+    EXPECT_EQ(lang.Translate("Code : "), "Kode : ");
+    EXPECT_EQ(lang.Translate(", Action : "), ", Tat : ");
+    EXPECT_EQ(lang.Translate("  "), "  ");
+    EXPECT_EQ(lang.Translate(" Other "), " Other ");
+}
