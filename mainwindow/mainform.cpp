@@ -1,10 +1,77 @@
 #include "mainform.h"
 
+#include <QCloseEvent>
+#include <QLocale>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+
+#include "apppaths.h"
+#include "commanddb.h"
+#include "formtexts.h"
+#include "inifile.h"
+#include "qzconst.h"
 
 TEBarMDIDemoMainForm::TEBarMDIDemoMainForm(QWidget* parent) : QMainWindow(parent) {
     setObjectName("EBarMDIDemoMainForm");
-    setWindowTitle("Norvik Arvane");
+    setWindowTitle(AppCaption);
     setCentralWidget(new QMdiArea(this));
     resize(1024, 768);
+    StartLanguage();
+}
+
+TEBarMDIDemoMainForm::~TEBarMDIDemoMainForm() {
+    SetCurrentLanguage(nullptr);
+    CloseCommandDatabase();
+}
+
+// The language object lists the languages and, on a first run, loads the one
+// of the system; then the stored language's Data and Message files are loaded
+// when that language is installed.
+void TEBarMDIDemoMainForm::StartLanguage() {
+    TLanguageSetup setup;
+    setup.languageDir = GetAppDir() + "/Language";
+    setup.settingsFile = ReadablePath(std::string(SysFolder) + SettingsFile);
+    setup.systemLanguageId = LanguageIdFromLocaleName(QLocale::system().name().toStdString());
+    setup.host = this;
+    language_ = std::make_unique<TLanguage>(setup);
+    SetCurrentLanguage(language_.get());
+    ApplyFormTexts(*language_, this);
+    language_->LoadCurrentLanguageFiles();
+
+    // The instruction help table, in the current language.
+    if (OpenCommandDatabase(ReadablePath(std::string(SysFolder) + "\\QZCmdData.sql"))) {
+        const std::string helpFile = language_->CommandDataBaseFile();
+        if (!helpFile.empty()) LoadCommandDataBase(*language_, helpFile);
+    }
+}
+
+void TEBarMDIDemoMainForm::ShowLanguageMessage(const std::string& text) {
+    // Not modal: this may run while the window is being built.
+    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(Translate("Error")),
+                                QString::fromStdString(text), QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void TEBarMDIDemoMainForm::LanguageDataChanged(TLanguage& language) {
+    QFont f = font();
+    f.setFamily(QString::fromStdString(language.FontName()));
+    f.setPointSize(language.FontSize());
+    setFont(f);
+    ApplyFormTexts(language, this);
+    if (auto* mdi = qobject_cast<QMdiArea*>(centralWidget())) {
+        const auto children = mdi->subWindowList(QMdiArea::CreationOrder);
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if ((*it)->widget()) ApplyFormTexts(language, (*it)->widget());
+    }
+}
+
+void TEBarMDIDemoMainForm::closeEvent(QCloseEvent* event) {
+    // The first-run language choice is made until the program has closed once.
+    TIniFile ini(WritablePath(std::string(SysFolder) + SettingsFile), false);
+    ini.WriteString("MainForm", "FirstRun", "0");
+    if (!language_->currentLanguage.empty()) ini.WriteString("MainForm", "Language", language_->currentLanguage);
+    ini.UpdateFile();
+    event->accept();
 }
