@@ -16,6 +16,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QValueAxis>
@@ -138,8 +139,12 @@ void Applier::Apply(QObject* o) const {
     }
     if (auto* tree = qobject_cast<QTreeWidget*>(o)) {
         QTreeWidgetItem* header = tree->headerItem();
-        for (int i = 0; header && i < tree->columnCount(); ++i)
+        const QStringList columnNames = tree->property("columnNames").toStringList();
+        for (int i = 0; header && i < tree->columnCount(); ++i) {
             if (Lookup(ItemKey(name, i) + ".Caption", t)) header->setText(i, t);
+            if (i < columnNames.size() && !columnNames[i].isEmpty() && Lookup(columnNames[i] + ".Caption", t))
+                header->setText(i, t);
+        }
         if (tree->topLevelItemCount() > 0 && Lookup(name + ".Text", t)) tree->topLevelItem(0)->setText(0, t);
         return;
     }
@@ -182,7 +187,8 @@ void Applier::Walk(QObject* parent) const {
         // Other windows (MDI children, dialogs, floating tool windows) apply
         // their own texts; menus and docks are popups of this window.
         const bool ownWindow = w && (qobject_cast<QMdiSubWindow*>(w) ||
-                                     (w->isWindow() && !qobject_cast<QMenu*>(w) && !qobject_cast<QDockWidget*>(w)));
+                                     (w->isWindow() && !qobject_cast<QMenu*>(w) && !qobject_cast<QDockWidget*>(w) &&
+                                      !qobject_cast<QToolBar*>(w)));
         if (ownWindow) continue;
         Apply(child);
         Walk(child);

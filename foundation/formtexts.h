@@ -20,7 +20,9 @@
 //                          button directly inside it                 (font)
 //   QTabWidget, QTabBar    ".Items[i]" tab i
 //   page of a QTabWidget   ".Caption" its tab's text
-//   QTreeWidget            ".Items[i].Caption" header of column i,
+//   QTreeWidget            ".Items[i].Caption" header of column i, or
+//                          "<section>.<name>.Caption" for a column named by
+//                          the tree's "columnNames" property (QStringList),
 //                          ".Text" text of the first top-level item
 //   QTableWidget           ".Items[i].Caption" horizontal header i
 //   QStatusBar             ".Items[i]" text of the i-th QLabel panel

@@ -40,7 +40,7 @@ void TEBarMDIDemoMainForm::StartLanguage() {
     language_->LoadCurrentLanguageFiles();
 
     // The instruction help table, in the current language.
-    if (OpenCommandDatabase(ReadablePath(std::string(SysFolder) + "\\QZCmdData.sql"))) {
+    if (OpenCommandDatabase(ReadablePath(CommandTableScript))) {
         const std::string helpFile = language_->CommandDataBaseFile();
         if (!helpFile.empty()) LoadCommandDataBase(*language_, helpFile);
     }

@@ -46,6 +46,7 @@ const char* kData =
     "Form_Tools.PageB.Caption=Seite B\n"
     "Form_Tools.Tree.Items[1].Caption=Wert\n"
     "Form_Tools.Tree.Text=Wurzel\n"
+    "Form_Tools.ColumnName.Caption=Bezeichnung\n"
     "Form_Tools.ActOpen.Caption=Oeffnen\n"
     "Form_Tools.ActOpen.Hint=Oeffnet\n"
     "Form_Tools.MenuFile.Caption=Datei\n"
@@ -97,6 +98,7 @@ TEST_F(FormTextsTest, AppliesTextsByObjectNameAndClass) {
     tabs->addTab(pageB, "B");
     auto* tree = make(new QTreeWidget(central), "Tree");
     tree->setHeaderLabels({"Name", "Value"});
+    tree->setProperty("columnNames", QStringList{"ColumnName", "ColumnValue"});
     tree->addTopLevelItem(new QTreeWidgetItem(QStringList{"root"}));
     auto* act = make(new QAction("Open", &w), "ActOpen");
     auto* menu = make(new QMenu("File", &w), "MenuFile");
@@ -128,7 +130,7 @@ TEST_F(FormTextsTest, AppliesTextsByObjectNameAndClass) {
     EXPECT_EQ(two->text(), "Zwei");
     EXPECT_EQ(tabs->tabText(0), "Seite A");
     EXPECT_EQ(tabs->tabText(1), "Seite B");
-    EXPECT_EQ(tree->headerItem()->text(0), "Name");
+    EXPECT_EQ(tree->headerItem()->text(0), "Bezeichnung");
     EXPECT_EQ(tree->headerItem()->text(1), "Wert");
     EXPECT_EQ(tree->topLevelItem(0)->text(0), "Wurzel");
     EXPECT_EQ(act->text(), "Oeffnen");
