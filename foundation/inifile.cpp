@@ -53,10 +53,14 @@ bool TIniFile::Reload() {
     bom_ = false;
     eol_ = "\n";
     lastError_.clear();
+    readFailed_ = false;
     std::error_code ec;
     if (!std::filesystem::exists(fileName_, ec)) return true;  // a missing file reads as empty
     std::string content;
-    if (!ReadWholeFile(fileName_, content, &lastError_)) return false;
+    if (!ReadWholeFile(fileName_, content, &lastError_)) {
+        readFailed_ = true;  // never replace a file we could not read
+        return false;
+    }
     SetText(content);
     modified_ = false;
     loaded_ = true;
@@ -333,6 +337,10 @@ bool TIniFile::DeleteKey(const std::string& section, const std::string& key) {
 }
 
 bool TIniFile::UpdateFile() {
+    if (readFailed_) {
+        lastError_ = "not saved: " + fileName_ + " exists but could not be read";
+        return false;
+    }
     std::error_code ec;
     std::filesystem::path dir = std::filesystem::path(fileName_).parent_path();
     if (!dir.empty()) std::filesystem::create_directories(dir, ec);

@@ -15,7 +15,8 @@
 // - Writes replace the file atomically (temporary file in the same folder,
 //   then rename): a failed write leaves the previous file untouched.
 //
-// A missing file reads as empty; the first write creates it. By default every
+// A missing file reads as empty; the first write creates it. A file that
+// exists but cannot be read is never overwritten. By default every
 // Write*/Erase*/Delete* call saves the file at once; with SetAutoSave(false)
 // changes stay in memory until UpdateFile(). Not thread-safe: one owner.
 #include <string>
@@ -104,6 +105,7 @@ private:
     bool autoSave_;
     bool loaded_ = false;
     bool modified_ = false;
+    bool readFailed_ = false;
     bool bom_ = false;
     std::string eol_ = "\n";
     std::vector<Line> lines_;

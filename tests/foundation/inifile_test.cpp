@@ -161,12 +161,22 @@ TEST(IniFile, FloatsAreLocaleIndependent) {
 
 TEST(IniFile, SaveThatCannotReplaceTargetCleansUp) {
     TestDir dir;
+    TIniFile ini(dir.file("QZ.ini"));  // missing at first
     dir.write("QZ.ini/inside.txt", "a directory stands where the file should go");
-    TIniFile ini(dir.file("QZ.ini"));
     EXPECT_FALSE(ini.WriteString("MainForm", "FirstRun", "0"));
     EXPECT_NE(ini.LastError().find("QZ.ini"), std::string::npos);
     int count = 0;
     for (auto& e : std::filesystem::directory_iterator(dir.path())) (void)e, ++count;
     EXPECT_EQ(count, 1);  // only the directory, no temporary file
     EXPECT_EQ(dir.read("QZ.ini/inside.txt"), "a directory stands where the file should go");
+}
+
+TEST(IniFile, FileThatCannotBeReadIsNeverReplaced) {
+    TestDir dir;
+    dir.write("QZ.ini/inside.txt", "x");
+    TIniFile ini(dir.file("QZ.ini"));
+    EXPECT_FALSE(ini.FileLoaded());
+    EXPECT_FALSE(ini.WriteString("MainForm", "FirstRun", "0"));
+    EXPECT_NE(ini.LastError().find("could not be read"), std::string::npos);
+    EXPECT_EQ(dir.read("QZ.ini/inside.txt"), "x");
 }
