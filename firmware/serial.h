@@ -1,0 +1,30 @@
+#pragma once
+// Serial channels: the transmit and receive rings, port formats, line
+// settings and the per-character receive handling with its text commands.
+#include <cstdint>
+
+namespace fw {
+
+// 0, or -1 when the ring is full (the byte is dropped). The channel is not
+// used: every character goes into the one transmit ring.
+int UartTxPutChar(uint8_t byte, int channel);
+// Next received byte (0-255) or -1.
+int UartRxGetChar();
+// Host side of the receive ring (a stand-in for the serial receive interrupt).
+int UartRxPutChar(uint8_t byte);
+void SendText(const char* text);
+// 1/2: applies D1036/D1120 to port 1/2 and saves it in SystemArea word 12/13;
+// 101/102 first restore the register from that saved word.
+void ApplyCommFormat(int port);
+// Applies and clears the pending line-setting request of channel 0 or 1.
+void ApplyPendingLineSetting(int channel);
+// Per-character receive handling of a channel in ASCII framing.
+void CommServiceChar(int channel, uint8_t c);
+// Serial receive poll: RTU flags from M1139/M1143, bytes of the receive ring
+// into channel 0.
+void SerialReceivePoll();
+
+// RTU frame gap in milliseconds per baud-rate index.
+uint16_t RtuFrameGapForIndex(int baudIndex);
+
+}  // namespace fw

@@ -1,0 +1,83 @@
+#pragma once
+// Helpers shared by the firmware tests: a powered-on firmware per test, ASCII
+// frames with their LRC, and exchanges through the Modbus slave.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "firmware.h"
+
+namespace fwtest {
+
+inline std::string Hex2(unsigned v) {
+    char b[3];
+    std::snprintf(b, sizeof b, "%02X", v & 0xFF);
+    return b;
+}
+inline std::string Hex4(unsigned v) { return Hex2(v >> 8) + Hex2(v); }
+
+// ":" + body + LRC + CR LF, the LRC taken over the body's byte pairs.
+inline std::string Frame(const std::string& body) {
+    unsigned sum = 0;
+    for (size_t i = 0; i + 1 < body.size(); i += 2) sum += unsigned(std::stoul(body.substr(i, 2), nullptr, 16));
+    return ":" + body + Hex2(0x100 - (sum & 0xFF)) + "\r\n";
+}
+
+inline std::string Drain() {
+    std::string out;
+    for (int c = fw::UartTxGetChar(); c >= 0; c = fw::UartTxGetChar()) out.push_back(char(c));
+    return out;
+}
+
+// Hands a ":...CR LF" text to the slave on a channel and returns what it sent.
+inline std::string Exchange(const std::string& text, int channel = 0) {
+    fw::F.CurrentChannel = &fw::F.Channels[channel];
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    fw::ModbusFrameReceived(bytes + 1, uint16_t(text.size() - 2));
+    return Drain();
+}
+
+inline std::string Request(const std::string& body, int channel = 0) { return Exchange(Frame(body), channel); }
+
+inline std::string Read(unsigned fc, unsigned address, unsigned quantity, unsigned station = 1) {
+    return Request(Hex2(station) + Hex2(fc) + Hex4(address) + Hex4(quantity));
+}
+inline std::string WriteSingle(unsigned address, unsigned value, unsigned station = 1) {
+    return Request(Hex2(station) + "06" + Hex4(address) + Hex4(value));
+}
+inline std::string WriteCoil(unsigned address, bool on) {
+    return Request("0105" + Hex4(address) + (on ? "FF00" : "0000"));
+}
+inline std::string WriteMultiple(unsigned address, const std::vector<unsigned>& values) {
+    std::string body = "0110" + Hex4(address) + Hex4(unsigned(values.size())) + Hex2(unsigned(2 * values.size()));
+    for (unsigned v : values) body += Hex4(v);
+    return Request(body);
+}
+
+inline std::string ExceptionReply(unsigned fc, unsigned code, unsigned station = 1) {
+    return Frame(Hex2(station) + Hex2(fc | 0x80) + Hex2(code));
+}
+
+// The registers of a function-3 reply (empty when it is not one).
+inline std::vector<unsigned> Registers(const std::string& reply) {
+    std::vector<unsigned> regs;
+    if (reply.size() < 11 || reply[0] != ':' || reply.substr(3, 2) != "03") return regs;
+    const unsigned count = unsigned(std::stoul(reply.substr(5, 2), nullptr, 16)) / 2;
+    for (unsigned i = 0; i < count; ++i) regs.push_back(unsigned(std::stoul(reply.substr(7 + 4 * i, 4), nullptr, 16)));
+    return regs;
+}
+
+inline unsigned ReadRegister(unsigned address) {
+    const auto regs = Registers(Read(3, address, 1));
+    return regs.empty() ? 0xFFFFFFFFu : regs[0];
+}
+
+class Firmware : public ::testing::Test {
+protected:
+    void SetUp() override { fw::FirmwarePowerOn(); }
+};
+
+}  // namespace fwtest
