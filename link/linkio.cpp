@@ -41,12 +41,13 @@ void TQtSerialLine::SetDevice(const std::string& device)
 {
     if (port_->isOpen())
         port_->close();
+    device_ = device;
     port_->setPortName(QString::fromStdString(device));
 }
 
 std::string TQtSerialLine::Device() const
 {
-    return port_->portName().toStdString();
+    return device_;
 }
 
 void TQtSerialLine::SetSettings(const TLineSettings& settings)

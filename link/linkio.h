@@ -91,6 +91,7 @@ private:
     void Apply();
 
     std::unique_ptr<QSerialPort> port_;
+    std::string device_;
     TLineSettings settings_;
 };
 

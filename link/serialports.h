@@ -1,0 +1,34 @@
+// Serial port numbers and the system's serial devices.
+//
+// The settings keep a serial port as a number ("COM" n). On Linux the number
+// stands for a device by family: COM1-COM100 are /dev/ttyS0-ttyS99,
+// COM101-COM200 /dev/ttyUSB0-99, COM201-COM300 /dev/ttyACM0-99 and
+// COM301-COM400 /dev/ttyAMA0-99. A number may also be bound to any other
+// device path explicitly (a pseudo-terminal, an unusual adapter).
+#pragma once
+
+#include <QString>
+#include <vector>
+
+// The device path for a serial port number; empty for a number that names
+// no device (0, negative, past the families).
+QString ComPortDevice(int comPort);
+// The serial port number of a device name or path ("ttyUSB0",
+// "/dev/ttyUSB0"), 0 when it belongs to no family and is not bound.
+int ComPortNumber(const QString& device);
+// Binds a number to a device path (an empty path removes the binding).
+void SetComPortDevice(int comPort, const QString& device);
+
+struct TComPortEntry {
+    int number = 0;
+    QString device;  // "/dev/ttyUSB0"
+    // "COM101 (ttyUSB0)": what the settings dialog lists.
+    QString Label() const;
+};
+
+// The serial ports present on the machine (from QSerialPortInfo) that have
+// a number, plus bound devices that exist, in port-number order.
+std::vector<TComPortEntry> AvailableComPorts();
+
+// The number in a port label "COM<n>..." (0 when it is not one).
+int ComPortFromLabel(const QString& label);
