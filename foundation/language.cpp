@@ -42,6 +42,11 @@ TLanguage::TLanguage(const TLanguageSetup& setup)
             currentLanguage = "English";
             suffix = "Eng";
         }
+        // A system language that is not installed starts in English.
+        if (IndexOfLanguage(currentLanguage) < 0 && IndexOfLanguage("English") >= 0) {
+            currentLanguage = "English";
+            suffix = "Eng";
+        }
         LoadDataFile(JoinPath(languageDir_, "Data_" + suffix + ".txt"));
         LoadMessageFile("Message_" + suffix + ".txt");
     } else if (currentLanguage == "English") {

@@ -38,7 +38,8 @@ public:
     using SectionTexts = std::map<std::string, std::string>;
 
     // Lists the languages of the folder, then on a first run picks the
-    // language from systemLanguageId and loads its Data and Message files;
+    // language from systemLanguageId (English when that language is not
+    // installed) and loads its Data and Message files;
     // otherwise takes the stored language name and loads the English files
     // when that name is "English".
     explicit TLanguage(const TLanguageSetup& setup);

@@ -103,6 +103,14 @@ TEST_F(LanguageTest, StoredSettingsWithoutUsableLanguage) {
     EXPECT_EQ(again.currentLanguage, "Simplified Chinese");
 }
 
+TEST_F(LanguageTest, FirstRunInALanguageThatIsNotInstalledStartsInEnglish) {
+    std::filesystem::remove(dir.path() / "Language" / "Data_Chs.txt");
+    TLanguage lang(Setup(2052));
+    EXPECT_EQ(lang.currentLanguage, "English");
+    EXPECT_EQ(lang.Translate("C4FF"), "Syntax error");
+    EXPECT_TRUE(lang.Messages().empty());
+}
+
 TEST_F(LanguageTest, TranslateFallsBackToTheKeyAndIsCaseSensitive) {
     TLanguage lang(Setup());
     EXPECT_EQ(lang.Translate("C4FF"), "Syntax error");
