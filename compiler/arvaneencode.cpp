@@ -1,0 +1,178 @@
+#include "arvaneencode.h"
+
+#include <new>
+
+#include "errorsink.h"
+
+namespace {
+
+void AppendHex4(std::string& out, uint16_t w)
+{
+  static const char digits[] = "0123456789ABCDEF";
+  out.push_back(digits[(w >> 12) & 0xF]);
+  out.push_back(digits[(w >> 8) & 0xF]);
+  out.push_back(digits[(w >> 4) & 0xF]);
+  out.push_back(digits[w & 0xF]);
+}
+
+}  // namespace
+
+TArvaneEncode::TArvaneEncode() : TArvaneEncode(TArvaneModel::K7A) {}
+
+TArvaneEncode::TArvaneEncode(TArvaneModel m) : model(m) {}
+
+TLineNoTable& TArvaneEncode::ModelLineTable()
+{
+  static TLineNoTable table;
+  return table;
+}
+
+std::vector<TProgStartTagInfo>& TArvaneEncode::ModelTags()
+{
+  static std::vector<TProgStartTagInfo> tags;
+  return tags;
+}
+
+TLineNoTable& TArvaneEncode::GetLineNoTable()
+{
+  return ModelLineTable();
+}
+
+const std::vector<TProgStartTagInfo>& TArvaneEncode::GetProgStartTags() const
+{
+  return const_cast<TArvaneEncode*>(this)->ModelTags();
+}
+
+bool TArvaneEncode::Encode(const std::string& ilText)
+{
+  code.clear();
+  ModelLineTable().Clear();
+  ModelTags().clear();
+  wordTotal = 0;
+  errorFlag = false;
+  stopFlag = false;
+  anyErrorReported = false;
+  lineNo = 1;
+  linesDone = 0;
+  labelFlag = false;
+  mCodeStatement = false;
+  is32Instruction = false;
+  modalMotion = '5';
+  opt = TParseOptions{};
+
+  try {
+    char statement[StatementCapacity + 1];
+    int length = 0;
+    bool tooLong = false;
+    for (char ch : ilText) {
+      unsigned char c = static_cast<unsigned char>(ch);
+      if (c == 0xFF || c == '\r')
+        continue;
+      if (length < StatementCapacity)
+        statement[length++] = ch;
+      else
+        tooLong = true;
+      if (c == ';' || c == '\n') {
+        if (tooLong) {
+          // Longer than the statement buffer: refused whole, never wrapped.
+          EmitInstruction(ErrSyntax);
+          ModelLineTable().Add(lineNo, 0);
+        } else {
+          statement[length - 1] = ';';
+          statement[length] = '\0';
+          LexStatement(statement, length);
+        }
+        length = 0;
+        tooLong = false;
+      }
+      if (c == '\n') {
+        if (stopFlag)
+          break;
+        ++linesDone;
+        if (errorSink)
+          errorSink->LineProgress(linesDone);
+        ++lineNo;
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    // Out of memory while building the code: nothing of it may be used.
+    code.clear();
+    errorFlag = true;
+    if (errorSink) {
+      errorSink->AddErrorText("Encode Error", lineNo);
+      anyErrorReported = true;
+    }
+  }
+
+  if (anyErrorReported && errorSink)
+    errorSink->ErrorsReported();
+  lineNo = 0;
+  return errorFlag;
+}
+
+bool TArvaneEncode::EmitInstruction(int error)
+{
+  // The size check counts the instruction being emitted.
+  if (error == 0 && static_cast<int>(code.size() / 4) + wordCount > MaxCodeWords)
+    error = ErrCodeSize;
+
+  if (error == 0) {
+    for (int i = 0; i < wordCount; ++i)
+      AppendHex4(code, words[i]);
+    wordTotal += wordCount;
+    if (labelFlag && wordCount >= 3)
+      RecordProgStartTag(words[2]);
+    labelFlag = false;
+    return true;
+  }
+
+  labelFlag = false;
+  errorFlag = true;
+  // K7A and K7B stop at the end of the line; K7AC goes on, except when the
+  // code is full (every further instruction would fail the same way).
+  if (model != TArvaneModel::K7AC || error == ErrCodeSize)
+    stopFlag = true;
+  if (errorSink) {
+    if (error == ErrCodeSize)
+      errorSink->AddErrorText("Code size is out of memory!!", lineNo);
+    else
+      errorSink->AddError(SyntaxErrorCode, lineNo);
+    anyErrorReported = true;
+  }
+  return false;
+}
+
+void TArvaneEncode::RecordProgStartTag(uint16_t valueWord)
+{
+  if (valueWord >= 10024 && valueWord <= 10480) {
+    TProgStartTagInfo tag;
+    tag.tag = static_cast<uint16_t>(valueWord + 0x8000);
+    tag.wordOffset = static_cast<uint16_t>(wordTotal);
+    ModelTags().push_back(tag);
+  }
+  labelFlag = false;
+}
+
+bool TArvaneEncode::IsProgramEndDevice(const std::string& text) const
+{
+  if (text.size() < 2 || text[0] != 'M')
+    return false;
+  uint64_t value = 0;
+  for (size_t i = 1; i < text.size(); ++i) {
+    char c = text[i];
+    if (c < '0' || c > '9')
+      return false;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+    if (value > 0x7FFFFFFF)
+      return false;  // too large to be a device number
+  }
+  return value == 2 || value == 102;
+}
+
+bool TArvaneEncode::AppendWord(uint32_t word)
+{
+  if (wordCount >= static_cast<int>(sizeof(words) / sizeof(words[0])))
+    return false;
+  words[wordCount++] = static_cast<uint16_t>(word);
+  return true;
+}

@@ -1,0 +1,537 @@
+// Statement lexer: normalises one statement (upper case, single blanks) and
+// rewrites the G-code style motion language into statements the dispatch
+// knows. One statement may give, in this order: the mode statement (G90/G91),
+// the plane statement (K7B) or the Z move (K7A), the main statement, the
+// dwell statement and the M-code, whose words join the line's last entry.
+#include "arvaneencode.h"
+
+namespace {
+
+constexpr const char* kFloatMnemonics[] = {
+    "DECMP", "DECMPP", "DEZCP", "DEZCPP", "DRAD",  "DRADP",  "DDEG",  "DDEGP",  "DEADD",
+    "DEADDP", "DESUB", "DESUBP", "DEMUL", "DEMULP", "DEDIV", "DEDIVP", "DEXP",  "DEXPP",
+    "DLN",   "DLNP",   "DLOG",  "DLOGP",  "DESQR", "DESQRP", "DPOW",  "DPOWP",  "DSIN",
+    "DSINP", "DCOS",   "DCOSP", "DTAN",   "DTANP", "DASIN",  "DASINP", "DACOS", "DACOSP",
+    "DATAN", "DATANP", "DSINH", "DSINHP", "DCOSH", "DCOSHP", "DTANH", "DTANHP",
+};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
+
+// Capacities of the rewritten statements (characters, ";" included).
+constexpr size_t kMainCapacity = 89;
+constexpr size_t kZMoveCapacity = 31;
+constexpr size_t kDwellDigits = 8;
+constexpr size_t kFeedDigits = 7;
+constexpr size_t kMCodeDigits = 13;
+
+}  // namespace
+
+class TStatementLexer {
+public:
+  explicit TStatementLexer(TArvaneEncode& encoder)
+      : e(encoder), k7a(encoder.model == TArvaneModel::K7A), k7b(encoder.model == TArvaneModel::K7B),
+        k7ac(encoder.model == TArvaneModel::K7AC)
+  {}
+
+  void Run(const char* buf, int len)
+  {
+    char prev = '\0';
+    for (int i = 0; i < len && !aborted; ++i) {
+      char c = buf[i];
+      if (c == '\t')
+        c = ' ';
+      if (c >= 'a' && c <= 'z')
+        c = static_cast<char>(c - 'a' + 'A');
+      if (c == ' ' && (i == 0 || prev == ' ')) {
+        prev = c;
+        continue;
+      }
+      prev = c;
+      FloatPrefix(c);
+      Handle(c);
+    }
+    if (!aborted)
+      Finish();
+  }
+
+private:
+  enum class G : uint8_t { None, AfterG, G0, G1, G2, G3, G4, G5to8, G9 };
+
+  TArvaneEncode& e;
+  const bool k7a, k7b, k7ac;
+
+  std::string main, mode, plane, zValue, feed, mDigits, dwellValue, floatPrefix;
+  G g = G::None;
+  bool aborted = false;
+  bool floatFlag = false, prefixDone = false;
+  bool motion = false, continuation = false;
+  int decPending = 0;
+  bool decActive = false;
+  bool mCollecting = false, mPresent = false;
+  bool modeSeen = false;
+  bool dwellMode = false, dwellClosed = false;
+  int dwellForm = 0;       // 0 letter pending, 1 seconds, 2 milliseconds
+  int dwellDecimals = -1;  // decimals written after ".", -1 before any "."
+  bool zSeen = false, zCapture = false, zDrop = false;
+  char zKind = '0';
+  bool feedCapture = false, feedSeen = false;
+  int entries = 0;
+
+  bool ModalActive() const { return e.modalMotion >= '0' && e.modalMotion <= '3'; }
+
+  bool IsAxisLetter(char c) const
+  {
+    if (k7a) return c == 'X' || c == 'Y';
+    if (k7b) return c == 'X' || c == 'Y' || c == 'Z';
+    return c == 'X' || c == 'Z';
+  }
+
+  bool IsSeparatedLetter(char c) const
+  {
+    switch (c) {
+    case 'F': case 'G': case 'I': case 'R': case 'X': return true;
+    case 'J': case 'Y': return !k7ac;
+    case 'K': case 'Z': return !k7a;
+    default: return false;
+    }
+  }
+
+  void FloatPrefix(char c)
+  {
+    if (floatFlag || prefixDone)
+      return;
+    if (!floatPrefix.empty() && floatPrefix[0] != 'D') {
+      prefixDone = true;
+      return;
+    }
+    floatPrefix.push_back(c);
+    const size_t n = floatPrefix.size();
+    if (n >= 4 && n <= 7) {
+      for (const char* name : kFloatMnemonics) {
+        if (TArvaneEncode::IsMnemonic(name, floatPrefix)) {
+          floatFlag = true;
+          break;
+        }
+      }
+    }
+    if (n >= 7 || c == ' ' || c == ';')
+      prefixDone = true;
+  }
+
+  void Abort()
+  {
+    e.EmitInstruction(TArvaneEncode::ErrSyntax);
+    e.ModelLineTable().Add(e.lineNo, 0);
+    aborted = true;
+  }
+
+  // A value character: to the Z move while one is captured, else to the main
+  // statement (and the copied feed).
+  void PutValue(char c)
+  {
+    if (zCapture) {
+      if (!zDrop)
+        zValue.push_back(c);
+      return;
+    }
+    PutMain(c);
+  }
+
+  void PutMain(char c)
+  {
+    if (c == ' ') {
+      if (!main.empty() && main.back() == ' ')
+        return;
+      if (main.empty() && ModalActive())
+        return;
+    }
+    main.push_back(c);
+    if (!motion && !continuation)
+      return;
+    // Words written together: X10Y20 -> X10 Y20.
+    if (main.size() >= 2 && IsSeparatedLetter(c) && IsDigit(main[main.size() - 2]))
+      main.insert(main.size() - 1, 1, ' ');
+    if (!k7a)
+      return;
+    // The feed of the line is copied for a Z move (on G00 only behind the Z word).
+    if (c == 'F' && !feedSeen && (e.modalMotion != '0' || zSeen)) {
+      feedCapture = feedSeen = true;
+      feed.clear();
+    } else if (feedCapture) {
+      if (IsDigit(c) || c == '-')
+        feed.push_back(c);
+      else
+        feedCapture = false;
+    }
+  }
+
+  void MotionCode(char d)
+  {
+    e.modalMotion = d;
+    main = "G0";
+    main.push_back(d);
+    motion = true;
+    continuation = false;
+  }
+
+  // A one-digit motion code G0..G3 ended by `c`.
+  bool StartMotionCode(char c, char d)
+  {
+    if (c != ' ' && c != ';' && c != 'G' && !IsAxisLetter(c))
+      return false;
+    MotionCode(d);
+    if (c == 'G') {
+      g = G::AfterG;
+    } else if (c == ' ' || c == ';') {
+      PutMain(c);
+    } else {
+      main.push_back(' ');
+      main.push_back(c);
+      if (!k7b)
+        main += "KK";
+    }
+    return true;
+  }
+
+  void StartZ()
+  {
+    zSeen = true;
+    zCapture = true;
+    zValue.clear();
+    zKind = e.modalMotion;
+    zDrop = zKind != '0' && zKind != '1';
+  }
+
+  void DwellZero()
+  {
+    dwellValue = "0";
+    dwellClosed = true;
+  }
+
+  bool IsDwellTerminator(char c) const
+  {
+    switch (c) {
+    case ' ': case 'G': case 'X': case 'Y': case 'I': case 'J': case 'R': case 'F': case 'M': case ';':
+      return true;
+    default:
+      return false;
+    }
+  }
+
+  void CloseDwell()
+  {
+    if (dwellForm == 1 && !dwellValue.empty()) {
+      int have = dwellDecimals < 0 ? 0 : dwellDecimals;
+      dwellValue.append(static_cast<size_t>(2 - have), '0');
+    } else if (dwellForm == 2 && !dwellValue.empty()) {
+      dwellValue.pop_back();
+      if (dwellValue.empty())
+        dwellValue = "0";
+    }
+    dwellMode = false;
+    dwellClosed = true;
+  }
+
+  // Returns true when the dwell consumed `c`.
+  bool DwellChar(char c)
+  {
+    if (dwellForm == 0) {
+      if (c == 'X')
+        dwellForm = 1;
+      else if (c == 'P')
+        dwellForm = 2;
+      return true;  // blanks before the letter skipped, anything else dropped
+    }
+    if (IsDigit(c)) {
+      if (dwellForm == 2 || dwellDecimals < 0) {
+        dwellValue.push_back(c);
+      } else if (dwellDecimals < 2) {
+        dwellValue.push_back(c);
+        ++dwellDecimals;
+      }
+      return true;
+    }
+    if (c == '.' && dwellForm == 1) {
+      if (dwellDecimals < 0)
+        dwellDecimals = 0;
+      return true;
+    }
+    if (IsDwellTerminator(c)) {
+      CloseDwell();
+      return false;
+    }
+    return true;
+  }
+
+  // The first word of a statement that starts with an axis letter continues
+  // the modal motion code. Returns true when `next` was consumed.
+  bool BeginContinuation(char next)
+  {
+    const char l = main[0];
+    if ((l == 'X' && next != 'A') || (l == 'Y' && next != 'A' && !k7ac)) {
+      continuation = true;
+      if (!k7b && ModalActive())
+        main += "KK";
+      return false;
+    }
+    if (l == 'Z' && next != 'R' && next != 'C') {
+      if (k7a) {
+        if (e.modalMotion != '0' && e.modalMotion != '1')
+          return false;
+        main.clear();
+        continuation = true;
+        StartZ();
+        if (next == '.')
+          return false;
+        PutValue(next);
+        return true;
+      }
+      continuation = true;
+      if (k7ac && ModalActive())
+        main += "KK";
+      return false;
+    }
+    return false;
+  }
+
+  bool GChar(char c)
+  {
+    const G state = g;
+    if (state != G::G5to8)
+      g = G::None;
+    switch (state) {
+    case G::AfterG:
+      if (c == '9') g = G::G9;
+      else if (c == '0') g = G::G0;
+      else if (c == '1') g = G::G1;
+      else if (c == '2') g = G::G2;
+      else if (c == '3') g = G::G3;
+      else if (c == '4') g = G::G4;
+      else if (c >= '5' && c <= '8') g = G::G5to8;
+      else Abort();
+      return true;
+    case G::G9:
+      if (c == '0' || c == '1') {
+        mode = c == '0' ? "G90;" : "G91;";
+        modeSeen = true;
+        return true;
+      }
+      if (c == 'G') {
+        g = G::AfterG;
+        return true;
+      }
+      return IsDigit(c);  // G92..G99 ignored
+    case G::G0:
+      if (c >= '0' && c <= '3') {
+        MotionCode(c);
+        return true;
+      }
+      if (c == '4') {
+        dwellMode = true;
+        dwellForm = 0;
+        return true;
+      }
+      if (c == 'Z' && k7a) {
+        MotionCode('0');
+        StartZ();
+        return true;
+      }
+      if (IsDigit(c))
+        return true;
+      return StartMotionCode(c, '0');
+    case G::G1:
+      if (c == 'Z' && k7a) {
+        MotionCode('1');
+        StartZ();
+        return true;
+      }
+      if (k7b && c >= '7' && c <= '9') {
+        plane = std::string("G1") + c + ";";
+        return true;
+      }
+      if (IsDigit(c))
+        return true;
+      return StartMotionCode(c, '1');
+    case G::G2:
+      if (IsDigit(c))
+        return true;
+      return StartMotionCode(c, '2');
+    case G::G3:
+      if (c >= '1' && c <= '9')
+        return true;
+      return StartMotionCode(c, '3');
+    case G::G4:
+      if (IsDigit(c))
+        return true;
+      if (c == 'X' || c == 'P' || c == ' ') {
+        dwellMode = true;
+        dwellForm = c == 'X' ? 1 : c == 'P' ? 2 : 0;
+        return true;
+      }
+      if (c == 'G') {
+        DwellZero();
+        g = G::AfterG;
+        return true;
+      }
+      if (IsLetter(c) || c == ';' || c == '.')
+        DwellZero();
+      return false;
+    case G::G5to8:
+      if (IsDigit(c) || c == ' ')
+        return true;
+      g = G::None;
+      return false;
+    case G::None:
+      break;
+    }
+    return false;
+  }
+
+  void Handle(char c)
+  {
+    if (dwellMode && DwellChar(c))
+      return;
+    if (mCollecting) {
+      if (IsDigit(c)) {
+        mDigits.push_back(c);
+        return;
+      }
+      mCollecting = false;
+    }
+    if (decActive) {
+      if (IsDigit(c)) {
+        if (decPending > 0) {
+          PutValue(c);
+          --decPending;
+        }
+        return;  // digits past the third decimal are dropped
+      }
+      for (; decPending > 0; --decPending)
+        PutValue('0');
+      decActive = false;
+    }
+    if (zCapture && !IsDigit(c) && !(c == '-' && zValue.empty()) && c != '.')
+      zCapture = false;
+    if (zCapture && c != '.') {
+      PutValue(c);
+      return;
+    }
+    if (c == '.' && decPending == 0 && !dwellMode && !floatFlag) {
+      if (!motion && !continuation && main.size() == 1)
+        BeginContinuation(c);
+      decPending = 3;
+      decActive = ModalActive();
+      return;
+    }
+    if (g != G::None) {
+      if (GChar(c))
+        return;
+    } else if (c == 'G' && !dwellMode &&
+               !(!main.empty() && (main[0] == 'N' || main[0] == 'S' || main[0] == 'D'))) {
+      g = G::AfterG;
+      mCollecting = false;
+      return;
+    }
+    if (aborted)
+      return;
+    if (c == 'M' && !mPresent && (motion || continuation || modeSeen || dwellClosed)) {
+      mCollecting = mPresent = true;
+      mDigits.clear();
+      return;
+    }
+    if (k7a && c == 'Z' && (motion || continuation) && !zSeen) {
+      StartZ();
+      return;
+    }
+    if (!motion && !continuation && main.size() == 1 && BeginContinuation(c))
+      return;
+    PutMain(c);
+  }
+
+  void Compile(const std::string& statement)
+  {
+    const int w = e.DispatchStatement(statement);
+    e.ModelLineTable().Add(e.lineNo, w);
+    ++entries;
+  }
+
+  void Finish()
+  {
+    if (dwellMode) {
+      dwellMode = false;
+      dwellClosed = true;
+    }
+    // Blanks before the final ";" go.
+    bool ended = !main.empty() && main.back() == ';';
+    if (ended)
+      main.pop_back();
+    while (!main.empty() && main.back() == ' ')
+      main.pop_back();
+    if (ended || !main.empty())
+      main.push_back(';');
+
+    std::string zStatement;
+    bool feedError = false;
+    if (k7a && zSeen && !zDrop) {
+      zStatement = std::string("G0") + zKind + "Z ZKK" + zValue;
+      if (!feed.empty()) {
+        if (zKind == '1')
+          zStatement += " FKK" + feed;
+        else
+          feedError = true;
+      }
+      zStatement += ";";
+    }
+    const std::string dwellPrefix = k7b ? "G04 " : "G04 KK";
+    if (main.size() > kMainCapacity || zStatement.size() > kZMoveCapacity ||
+        dwellValue.size() > kDwellDigits || feed.size() > kFeedDigits || mDigits.size() > kMCodeDigits) {
+      Abort();  // past the statement's capacities: refused, never cut
+      return;
+    }
+
+    if (!mode.empty())
+      Compile(mode);
+    if (!plane.empty())
+      Compile(plane);
+    if (!zStatement.empty()) {
+      Compile(zStatement);
+      if (feedError)
+        e.EmitInstruction(TArvaneEncode::ErrSyntax);  // a rapid Z move takes no feed
+    }
+    if (main.empty() || main[0] != ';') {
+      std::string s = continuation ? std::string("G0") + e.modalMotion + " " + main : main;
+      const bool motionLine = motion || continuation;
+      const bool skip = motionLine && ((s.size() > 3 && s[3] == ';') || (!s.empty() && s[0] == 'F') ||
+                                       (s.size() > 4 && s[4] == 'F'));
+      if (!skip)
+        Compile(s);
+    }
+    if (dwellClosed)
+      Compile(dwellPrefix + dwellValue + ";");
+    if (mPresent) {
+      uint32_t n = 0;
+      for (char d : mDigits)
+        n = n * 10 + static_cast<uint32_t>(d - '0');
+      if (!mDigits.empty() && (n == 2 || n == 102)) {
+        e.EmitInstruction(TArvaneEncode::ErrEndDeviceMCode);
+      } else {
+        e.mCodeStatement = true;
+        const int w = e.DispatchStatement("M" + mDigits + ";");
+        e.mCodeStatement = false;
+        if (w > 0) {
+          if (entries > 0)
+            e.ModelLineTable().ExtendLast(w);
+          else
+            e.ModelLineTable().Add(e.lineNo, w);
+        }
+      }
+    }
+  }
+};
+
+void TArvaneEncode::LexStatement(const char* statement, int length)
+{
+  TStatementLexer lexer(*this);
+  lexer.Run(statement, length);
+}

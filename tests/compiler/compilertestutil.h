@@ -1,0 +1,81 @@
+#pragma once
+// Helpers for the compiler tests: a recording error sink and compilation of
+// single statements to words.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "arvaneencode.h"
+#include "arvaneencode_k7ac.h"
+#include "arvaneencode_k7b.h"
+#include "errorsink.h"
+
+struct TRecordingSink : TErrorSink {
+  std::vector<std::pair<uint16_t, int32_t>> errors;
+  std::vector<std::pair<std::string, int32_t>> texts;
+  std::vector<int32_t> progress;
+  int reported = 0;
+  void AddError(uint16_t code, int32_t line) override { errors.emplace_back(code, line); }
+  void AddErrorText(const std::string& text, int32_t line) override { texts.emplace_back(text, line); }
+  void ErrorsReported() override { ++reported; }
+  void LineProgress(int32_t linesDone) override { progress.push_back(linesDone); }
+  std::vector<int32_t> ErrorLines() const
+  {
+    std::vector<int32_t> l;
+    for (const auto& e : errors)
+      l.push_back(e.second);
+    return l;
+  }
+};
+
+inline std::unique_ptr<TArvaneEncode> MakeEncoder(TArvaneModel m)
+{
+  switch (m) {
+  case TArvaneModel::K7B: return std::make_unique<TArvaneEncode_K7B>();
+  case TArvaneModel::K7AC: return std::make_unique<TArvaneEncode_K7AC>();
+  default: return std::make_unique<TArvaneEncode>();
+  }
+}
+
+inline const char* ModelName(TArvaneModel m)
+{
+  return m == TArvaneModel::K7A ? "K7A" : m == TArvaneModel::K7B ? "K7B" : "K7AC";
+}
+
+inline std::vector<uint16_t> CodeWords(const std::string& code)
+{
+  std::vector<uint16_t> w;
+  for (size_t i = 0; i + 4 <= code.size(); i += 4)
+    w.push_back(static_cast<uint16_t>(std::stoul(code.substr(i, 4), nullptr, 16)));
+  return w;
+}
+
+struct TCompiled {
+  bool failed = false;
+  std::vector<uint16_t> words;
+  std::vector<std::string> statements;  // handed to the dispatch
+  int errors = 0;
+};
+
+// Compiles one text (a ";" is appended when it has none) with a fresh compiler.
+inline TCompiled CompileText(TArvaneModel m, std::string text)
+{
+  if (text.empty() || (text.back() != ';' && text.back() != '\n'))
+    text += ';';
+  auto enc = MakeEncoder(m);
+  TRecordingSink sink;
+  TCompiled r;
+  enc->SetErrorSink(&sink);
+  enc->SetStatementTrace(&r.statements);
+  r.failed = enc->Encode(text);
+  r.words = CodeWords(enc->GetCode());
+  r.errors = static_cast<int>(sink.errors.size() + sink.texts.size());
+  return r;
+}
+
+using W = std::vector<uint16_t>;
+constexpr TArvaneModel K7A = TArvaneModel::K7A;
+constexpr TArvaneModel K7B = TArvaneModel::K7B;
+constexpr TArvaneModel K7AC = TArvaneModel::K7AC;

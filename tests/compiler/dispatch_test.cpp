@@ -1,0 +1,102 @@
+// Mnemonic dispatch: instruction words per model.
+#include <gtest/gtest.h>
+
+#include "compilertestutil.h"
+
+namespace {
+
+struct TWordCase {
+  std::vector<TArvaneModel> models;
+  const char* statement;
+  W words;  // empty: the statement fails
+};
+
+const std::vector<TArvaneModel> kAll = {K7A, K7B, K7AC};
+
+const TWordCase kDispatchCases[] = {
+    {kAll, "LD X0", {29, 0, 1024}},
+    {kAll, "LDP X0", {113, 0, 1024}},
+    {kAll, "LDF X0", {105, 0, 1024}},
+    {kAll, "ORI M5", {34, 0, 2053}},
+    {kAll, "ANB", {35}},
+    {kAll, "ANB K1", {}},
+    {kAll, "XABP", {1092}},
+    {kAll, "INV", {110}},
+    {kAll, "INV X0", {}},
+    {kAll, "STL S0", {}},
+    {kAll, "DRVZ", {13}},
+    {kAll, "DRVZ M10", {13, 97, 7, 10}},
+    {kAll, "DRVZ K1", {}},
+    {kAll, "DRVZ M2", {}},
+    {kAll, "CANC", {24}},
+    {kAll, "MOV K10 D0", {50, 7, 10, 1, 0}},
+    {kAll, "MOVP K10 D0", {1074, 7, 10, 1, 0}},
+    {kAll, "DMOV K100000 D0", {50, 0x8007, 1, 0x86A0, 0x8001, 0}},
+    {kAll, "ZRSTP M0 M10", {1151, 0, 2048, 0, 2058}},
+    {kAll, "LD", {}},
+    {kAll, "OR", {}},
+    {kAll, "LD= D0 K5", {137, 1, 0, 7, 5}},
+    {kAll, "DLD= D0 K5", {137, 0x8001, 0, 0x8007, 0, 5}},
+    {kAll, "AND<> D0 D1", {146, 1, 0, 1, 1}},
+    {kAll, "OR| D0 D1", {135, 1, 0, 1, 1}},
+    {{K7A}, "G00 X100 Y200", {41076, 0x8007, 0, 100, 0x8007, 0, 200}},
+    {{K7AC}, "G00 X100 Z200", {41076, 0x8007, 0, 100, 0x8007, 0, 200}},
+    {{K7AC}, "G00 X100 Y200", {}},
+    {{K7B}, "G00 X100 Y200", {255, 40960, 0x8007, 0, 100, 0x8007, 0, 200}},
+    {kAll, "M102", {96, 7, 102}},
+    {kAll, "P5", {98, 1, 10029}},
+    {kAll, "OX3", {99, 1, 10283}},
+    {kAll, "OY99", {99, 1, 10479}},
+    {kAll, "O100", {99, 1, 10480}},
+    {{K7A}, "SETT Y1", {32795, 0x8007, 0, 1}},
+    {{K7A, K7B}, "MOVC Y1", {}},
+    {{K7A, K7AC}, "G90", {123}},
+    {{K7B}, "G90", {23295}},
+    {{K7A, K7AC}, "G91", {124}},
+    {{K7B}, "G91", {23551}},
+    {{K7B}, "G17", {4607}},
+    {{K7B}, "G18", {4863}},
+    {{K7B}, "G19", {5119}},
+    {{K7A, K7AC}, "G04 X1", {122, 0x8007, 0, 100}},
+    {{K7B}, "G04 X1", {1279, 0x8007, 0, 100}},
+    {{K7A}, "G00 Z5", {125, 0x8007, 0, 5}},
+    {{K7A}, "G01 Z5 F2", {0x807E, 0x8007, 0, 5, 0x8007, 0, 2}},
+};
+
+}  // namespace
+
+TEST(MnemonicDispatch, InstructionWords)
+{
+  for (const TWordCase& c : kDispatchCases) {
+    for (TArvaneModel m : c.models) {
+      TCompiled r = CompileText(m, c.statement);
+      if (c.words.empty()) {
+        EXPECT_TRUE(r.failed) << ModelName(m) << " " << c.statement;
+        EXPECT_TRUE(r.words.empty()) << ModelName(m) << " " << c.statement;
+      } else {
+        EXPECT_FALSE(r.failed) << ModelName(m) << " " << c.statement;
+        EXPECT_EQ(r.words, c.words) << ModelName(m) << " " << c.statement;
+      }
+    }
+  }
+}
+
+TEST(MnemonicDispatch, MnemonicNeedsABlankSemicolonOrEnd)
+{
+  EXPECT_TRUE(TArvaneEncode::IsMnemonic("LD", "LD X0;"));
+  EXPECT_TRUE(TArvaneEncode::IsMnemonic("LD", "LD;"));
+  EXPECT_TRUE(TArvaneEncode::IsMnemonic("DLN", "DLN"));
+  EXPECT_FALSE(TArvaneEncode::IsMnemonic("LD", "LDP X0;"));
+  EXPECT_FALSE(TArvaneEncode::IsMnemonic("LDP", "LD X0;"));
+}
+
+TEST(MnemonicDispatch, G17OnlyOnK7B)
+{
+  // The two-axis lexers drop G17; written as a statement of its own it is no
+  // instruction there.
+  for (TArvaneModel m : {K7A, K7AC}) {
+    TCompiled r = CompileText(m, "G17");
+    EXPECT_FALSE(r.failed);
+    EXPECT_TRUE(r.statements.empty());
+  }
+}

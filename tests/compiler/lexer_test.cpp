@@ -1,0 +1,158 @@
+// The statement lexer, checked on the statements it hands to the dispatch.
+#include <gtest/gtest.h>
+
+#include "compilertestutil.h"
+
+namespace {
+
+struct TLexCase {
+  TArvaneModel model;
+  const char* text;
+  std::vector<std::string> statements;
+  bool fails;
+};
+
+using S = std::vector<std::string>;
+
+const TLexCase kLexCases[] = {
+    // Normalisation.
+    {K7A, "ld x0;", {"LD X0;"}, false},
+    {K7A, "LD  X0 ;", {"LD X0;"}, false},
+    {K7A, "  LD\tX0\t;", {"LD X0;"}, false},
+    // Decimals: dropped before any motion code, thousandths after one.
+    {K7A, "MOV K1.5 D0;", {"MOV K15 D0;"}, false},
+    {K7A, "G01 X1;\nMOV K1.5 D0;", {"G01 X1;", "MOV K1500 D0;"}, false},
+    {K7A, "G01 X1.5 Y2 F100;", {"G01 X1500 Y2 F100;"}, false},
+    {K7A, "G01 X1.2345 Y-0.5;", {"G01 X1234 Y-0500;"}, false},
+    {K7A, "DEADD 1.5 D0 D10;", {"DEADD 1.5 D0 D10;"}, false},
+    {K7A, "G01 X1;\nDLN 2.5 D0;", {"G01 X1;", "DLN 2.5 D0;"}, false},
+    // Mode, M-codes.
+    {K7A, "G00 X100 Y200 M5;", {"G00 X100 Y200;", "M5;"}, false},
+    {K7A, "G90 G01 X10 Y10 F10;", {"G90;", "G01 X10 Y10 F10;"}, false},
+    {K7A, "G91;", {"G91;"}, false},
+    {K7A, "G91 M7;", {"G91;", "M7;"}, false},
+    {K7A, "G01 X10 M2;", {"G01 X10;"}, true},
+    {K7A, "G01 X10 M102;", {"G01 X10;"}, true},
+    // Words written together, one-digit codes.
+    {K7A, "G0X10;", {"G00 XKK10;"}, false},
+    {K7A, "G01X10Y10F10;", {"G01 X10 Y10 F10;"}, false},
+    {K7A, "G1 X5;", {"G01 X5;"}, false},
+    // Continuation lines.
+    {K7A, "G01 X1;\nX100 Y200;", {"G01 X1;", "G01 XKK100 Y200;"}, false},
+    {K7A, "X100 Y200;", {"G05 X100 Y200;"}, true},
+    {K7A, "G1;\nX5;", {"G01 XKK5;"}, false},
+    {K7A, "G01 X1;\nXAB;\nYABP;\nZRST M0 M10;\nZCP K0 K10 D0 M0;",
+     {"G01 X1;", "XAB;", "YABP;", "ZRST M0 M10;", "ZCP K0 K10 D0 M0;"}, false},
+    // Z moves (K7A).
+    {K7A, "G00 Z10;", {"G00Z ZKK10;"}, false},
+    {K7A, "G01 X1;\nZ1.5;", {"G01 X1;", "G01Z ZKK1500;"}, false},
+    {K7A, "G01 X1;\nX10 Z5;", {"G01 X1;", "G01Z ZKK5;", "G01 XKK10;"}, false},
+    {K7A, "G01 X10 Y5 Z5 F10;", {"G01Z ZKK5 FKK10;", "G01 X10 Y5 F10;"}, false},
+    {K7A, "G02 X10 Z5 I1;", {"G02 X10 I1;"}, false},
+    {K7A, "G00 Z5 F10;", {"G00Z ZKK5;"}, true},
+    // Dwell.
+    {K7A, "G04 X1.5;", {"G04 KK150;"}, false},
+    {K7A, "G04 X2;", {"G04 KK200;"}, false},
+    {K7A, "G04 X.5;", {"G04 KK50;"}, false},
+    {K7A, "G04 P1234;", {"G04 KK123;"}, false},
+    {K7A, "G04 P1500;", {"G04 KK150;"}, false},
+    {K7A, "G04 P5;", {"G04 KK0;"}, false},
+    {K7A, "G04 X1.5 M10;", {"G04 KK150;", "M10;"}, false},
+    {K7A, "G04;", {"", "G04 KK;"}, true},
+    // Ignored codes and errors.
+    {K7A, "G92;", {}, false},
+    {K7A, "G10;", {}, false},
+    {K7A, "G5;", {}, false},
+    {K7A, "G01;", {}, false},
+    {K7A, "G17 G01 X1;", {"G01 X1;"}, false},
+    {K7A, "GX;", {}, true},
+    // K7B.
+    {K7B, "G17 G01 X1 Y1 F1;", {"G17;", "G01 X1 Y1 F1;"}, false},
+    {K7B, "G01 X1;\nX1;", {"G01 X1;", "G01 X1;"}, false},
+    {K7B, "G01 X1;\nZ5;", {"G01 X1;", "G01 Z5;"}, false},
+    {K7B, "G04 X1.5;", {"G04 150;"}, false},
+    {K7B, "G0Z3;", {"G00 Z3;"}, false},
+    {K7B, "G02X10Y10I5K5;", {"G02 X10 Y10 I5 K5;"}, false},
+    // K7AC.
+    {K7AC, "G01 X1;\nZ10;", {"G01 X1;", "G01 ZKK10;"}, false},
+    {K7AC, "G01 X1;\nZRST M0 M10;", {"G01 X1;", "ZRST M0 M10;"}, false},
+    {K7AC, "G01 X1;\nZCP K0 K10 D0 M0;", {"G01 X1;", "ZCP K0 K10 D0 M0;"}, false},
+    {K7AC, "G04 P20;", {"G04 KK2;"}, false},
+    {K7AC, "G0Z5;", {"G00 ZKK5;"}, false},
+};
+
+}  // namespace
+
+TEST(StatementLexer, RewritesStatements)
+{
+  for (const TLexCase& c : kLexCases) {
+    TCompiled r = CompileText(c.model, c.text);
+    EXPECT_EQ(r.statements, c.statements) << ModelName(c.model) << " " << c.text;
+    EXPECT_EQ(r.failed, c.fails) << ModelName(c.model) << " " << c.text;
+  }
+}
+
+TEST(StatementLexer, MCodeWordsJoinTheLineEntry)
+{
+  auto enc = MakeEncoder(K7A);
+  EXPECT_FALSE(enc->Encode("LD X0;\nG00 X100 Y200 M5;\n"));
+  const TLineNoTable& t = enc->GetLineNoTable();
+  ASSERT_EQ(t.GetCount(), 2);
+  EXPECT_EQ(t.GetEndOffset(), 3 + 10 - 1);
+  EXPECT_EQ(t.LineOfAddress(3), 2);
+  EXPECT_EQ(t.LineOfAddress(12), 2);
+  EXPECT_EQ(CodeWords(enc->GetCode()),
+            (W{29, 0, 1024, 41076, 0x8007, 0, 100, 0x8007, 0, 200, 97, 7, 5}));
+}
+
+TEST(StatementLexer, OneEntryPerStatementWithNoWordsOnError)
+{
+  auto enc = MakeEncoder(K7AC);
+  EXPECT_TRUE(enc->Encode("G90 G01 X10 Y10;\n"));  // Y refused on K7AC
+  const TLineNoTable& t = enc->GetLineNoTable();
+  ASSERT_EQ(t.GetCount(), 2);
+  EXPECT_EQ(t.GetEndOffset(), 0);  // only "G90;" wrote a word
+  EXPECT_EQ(t.EntryLine(1), 1);
+}
+
+TEST(StatementLexer, RefusedMCodeLeavesTheTableAlone)
+{
+  auto enc = MakeEncoder(K7A);
+  TRecordingSink sink;
+  enc->SetErrorSink(&sink);
+  EXPECT_TRUE(enc->Encode("G01 X10 M2;"));
+  EXPECT_EQ(enc->GetLineNoTable().GetCount(), 1);
+  EXPECT_EQ(enc->GetLineNoTable().GetEndOffset(), 3);
+  EXPECT_EQ(sink.ErrorLines(), (std::vector<int32_t>{1}));
+}
+
+TEST(StatementLexer, RapidZMoveWithFeedIsReportedButStillCompiled)
+{
+  auto enc = MakeEncoder(K7A);
+  TRecordingSink sink;
+  enc->SetErrorSink(&sink);
+  EXPECT_TRUE(enc->Encode("G00 Z5 X1 F10;"));
+  EXPECT_EQ(CodeWords(enc->GetCode()).front(), 125);
+  // F before Z on G00 is not copied: no error for the Z move.
+  TCompiled r = CompileText(K7A, "G00 X1 F10 Z5;");
+  EXPECT_EQ(r.statements, (std::vector<std::string>{"G00Z ZKK5;", "G00 X1 F10;"}));
+  EXPECT_EQ(r.errors, 1);  // the G00 main statement refuses its F
+}
+
+TEST(StatementLexer, CapacitiesAreSyntaxErrorsNotOverruns)
+{
+  const std::string longMain = "MOV K1 D" + std::string(90, '1') + ";";
+  const char* over[] = {
+      "G04 X123456789;",          // dwell value of 11 digits
+      "G01 X1 M12345678901234;",  // M-code of 14 digits
+      "G01 X1 Z1 F12345678;",     // copied feed of 8 digits
+  };
+  for (const std::string& s : {longMain, std::string(over[0]), std::string(over[1]), std::string(over[2])}) {
+    TCompiled r = CompileText(K7A, s);
+    EXPECT_TRUE(r.failed) << s;
+    EXPECT_TRUE(r.statements.empty()) << s;
+    EXPECT_EQ(r.errors, 1) << s;
+  }
+  TCompiled ok = CompileText(K7A, "G04 X123456;");
+  EXPECT_EQ(ok.statements, (std::vector<std::string>{"G04 KK12345600;"}));
+}
