@@ -49,6 +49,19 @@ void SelectText(QComboBox* box, const QString& text)
     box->setCurrentIndex(i);
 }
 
+// As SelectText, for the port list, which stays sorted.
+void SelectPort(QComboBox* box, const QString& text)
+{
+    int i = box->findText(text);
+    if (i < 0) {
+        i = 0;
+        while (i < box->count() && box->itemText(i).compare(text, Qt::CaseInsensitive) < 0)
+            ++i;
+        box->insertItem(i, text);
+    }
+    box->setCurrentIndex(i);
+}
+
 QComboBox* MakeList(QWidget* parent, const char* name, const QStringList& items)
 {
     auto* box = new QComboBox(parent);
@@ -221,9 +234,9 @@ void TCommForm::FillPortList()
 void TCommForm::FillFromSettings()
 {
     if (info_.ComPort == TCommInfo::SimulatorPort) {
-        SelectText(ComPortCB, QLatin1String(SimulatorName));
+        SelectPort(ComPortCB, QLatin1String(SimulatorName));
     } else if (info_.ComPort == TCommInfo::FQZCPort) {
-        SelectText(ComPortCB, QLatin1String(FQZCName));
+        SelectPort(ComPortCB, QLatin1String(FQZCName));
     } else {
         int found = -1;
         for (int i = 0; i < ComPortCB->count() && found < 0; ++i) {
@@ -233,7 +246,7 @@ void TCommForm::FillFromSettings()
         if (found >= 0)
             ComPortCB->setCurrentIndex(found);
         else
-            SelectText(ComPortCB, QStringLiteral("COM%1").arg(info_.ComPort));
+            SelectPort(ComPortCB, QStringLiteral("COM%1").arg(info_.ComPort));
     }
     SelectText(DataBitsCB, QString::number(info_.DataBits));
     SelectText(StopBitsCB, QString::number(info_.StopBits));

@@ -4,12 +4,19 @@
 #pragma once
 
 #include <QApplication>
+#include <QString>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "commjobhost.h"
 #include "linkio.h"
 #include "transfer.h"
+
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 // One QApplication for the whole test program (widgets, sockets, timers).
 inline QApplication& TestApp()
