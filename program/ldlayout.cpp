@@ -225,3 +225,85 @@ bool TLDNetwork::HitTestInput(TLDPoint p, nodeItrType& position) {
   }
   return false;
 }
+
+// ---------------------------------------------------------------- selection frames
+
+int TLDNetwork::OutputRangeWidth(nodeItrType upper, nodeItrType lower, bool& hasBox) {
+  hasBox = false;
+  int widest = 0;
+  for (auto it = upper; it != output.end(); ++it) {
+    if (it->IsOutputApi()) {
+      hasBox = true;
+      widest = std::max(widest, it->Width());
+    } else {
+      widest = std::max(widest, 1);
+    }
+    if (SamePos(it, lower)) break;
+  }
+  return widest;
+}
+
+void TLDNetwork::InputSelectionRect(nodeItrType a, nodeItrType b, TLDRect& rect) {
+  const int W = LadderView().GetCellWidth();
+  const int H = LadderView().GetCellHeight();
+  auto leftEdge = [W](const TLDNode& e) { return e.IsMacroBlock() ? e.topLeft.x - e.Width() * W : e.topLeft.x; };
+  nodeItrType L = b->topLeft.x < a->topLeft.x ? b : a;
+  nodeItrType R = SamePos(L, a) ? b : a;
+  // One cell (also when the ends share no block): its own frame.
+  rect = {leftEdge(*L), L->topLeft.y, RightEdge(*L), L->topLeft.y + L->Height() * H};
+  if (!SamePos(L, R)) {
+    nodeItrType B;
+    TLDLocation rl;
+    nodeItrType l = L, r = R;
+    if (InSameSeries(l, r) && Locate(&*r, rl)) {
+      int rows = 1;
+      for (auto it = r; it != rl.series->end(); ++it) {
+        rows = std::max(rows, it->Height());
+        if (SamePos(it, l)) break;
+      }
+      rect = {leftEdge(*l), l->topLeft.y, RightEdge(*r), r->topLeft.y + rows * H};
+    } else if (FindCommonBlock(L, R, B)) {
+      const int la = B->GetLinkIndexOfMacroBlock(L);
+      const int lb = B->GetLinkIndexOfMacroBlock(R);
+      if (la >= 0 && lb >= 0) {
+        const int lo = std::min(la, lb), hi = std::max(la, lb);
+        int f = -1, above = 0, through = 0;
+        for (int i = lo; i <= hi; ++i) {
+          const int fi = B->LinkFillerCount(i);
+          if (f < 0 || fi < f) f = fi;
+        }
+        for (int i = 0; i <= hi; ++i) {
+          if (i < lo) above += B->BranchHeight(i);
+          through += B->BranchHeight(i);
+        }
+        const TLDPoint anchor = B->topLeft;
+        rect = {anchor.x - W * B->BranchWidth(0), anchor.y + H * above, anchor.x - W * std::max(f, 0),
+                anchor.y + H * through};
+      }
+    }
+  }
+  rect.left += W / 4 - 3;
+  rect.top += (H / 16) * 5 - 1;
+  rect.right -= W / 4 - 3;
+  rect.bottom -= (W / 16) * 3;
+}
+
+void TLDNetwork::OutputSelectionRect(nodeItrType a, nodeItrType b, TLDRect& rect) {
+  const int W = LadderView().GetCellWidth();
+  const int H = LadderView().GetCellHeight();
+  nodeItrType U = b->topLeft.y < a->topLeft.y ? b : a;
+  nodeItrType D = SamePos(U, a) ? b : a;
+  bool hasBox = false;
+  const int w = OutputRangeWidth(U, D, hasBox);
+  if (hasBox) {
+    rect.left = U->topLeft.x + W / 4 - 1;
+    rect.top = U->topLeft.y + (H / 16) * (U->IsOutputApi() ? 4 : 5) - 1;
+    rect.right = U->topLeft.x + w * W;
+    rect.bottom = D->topLeft.y + (H / 16) * (D->IsOutputApi() ? 12 : 11) + 1;
+  } else {
+    rect.left = U->topLeft.x + (W / 10) * 4 - 3;
+    rect.top = U->topLeft.y + (H / 16) * 5 - 1;
+    rect.right = D->topLeft.x + (W / 10) * 6 + 3;
+    rect.bottom = D->topLeft.y + (H / 16) * 11 + 1;
+  }
+}

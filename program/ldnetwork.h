@@ -81,9 +81,58 @@ public:
   bool HitTestInput(TLDPoint p, nodeItrType& position);
   bool HitTestOutput(TLDPoint p, nodeItrType& position);
 
+  // Selection frames (document pixels) around input cells a..b or outputs a..b.
+  void InputSelectionRect(nodeItrType a, nodeItrType b, TLDRect& rect);
+  void OutputSelectionRect(nodeItrType a, nodeItrType b, TLDRect& rect);
+  int OutputRangeWidth(nodeItrType upper, nodeItrType lower, bool& hasBox);
+
+  // Tree lookups of the editing operations.
+  bool FindParentBlock(nodeItrType element, nodeItrType& block);
+  bool InSameSeries(nodeItrType& a, nodeItrType& b);
+  bool FindCommonBlock(nodeItrType a, nodeItrType b, nodeItrType& block);
+
+  // Input side insertion. Cells are inserted as copies; mode 1 is series,
+  // 2 (or more) parallel; directions are InsertLeft, InsertRight and
+  // InsertParallel. Insertions mark the document modified.
+  void InsertNodeLeft(nodeItrType target, const TLDNode& cell, int mode);
+  void InsertNodeRight(nodeItrType target, const TLDNode& cell, int mode);
+  void InsertNodes(nodeItrType first, nodeItrType last, int direction, const std::vector<TLDNode>& cells);
+  void InsertSeriesLeft(nodeItrType target, const std::vector<TLDNode>& cells);
+  void InsertSeriesRight(nodeItrType target, const std::vector<TLDNode>& cells);
+  void InsertSeriesParallel(nodeItrType target, const std::vector<TLDNode>& cells);
+
+  // Output side.
+  void AppendOutput(const TLDNode& cell);
+  void InsertOutputBefore(nodeItrType position, const TLDNode& cell);
+  void InsertOutputAfter(nodeItrType position, const TLDNode& cell);
+  void InsertOutputs(nodeItrType first, nodeItrType last, int direction, const std::vector<TLDNode>& cells);
+  void DeleteOutput(nodeItrType position);
+  void DeleteOutputRange(nodeItrType a, nodeItrType b);
+
+  // Input side deletion with the restructuring of blocks (no modified mark).
+  void DeleteNode(nodeItrType element);
+  void DeleteInputRange(nodeItrType a, nodeItrType b);
+  void DeleteSeriesRange(nodeItrType right, nodeItrType left);
+  void DeleteLinks(nodeItrType block, int first, int count);
+
+  // Device names used by the network, in element order (no duplicates removed).
+  void CollectDevices(std::deque<std::string>& names);
+  void CollectVisibleDevices(std::deque<std::string>& names);
+
 private:
   void PreOrder(std::vector<nodeItrType>& out, bool lastLinkFirst);
+  void InsertRange(nodeItrType a, nodeItrType b, int direction, const std::vector<TLDNode>& cells);
+  void WrapInBlock(nodeItrType target, const TLDNode& cell);
+  void TurnIntoBlock(nodeItrType target, const std::vector<std::vector<TLDNode>>& newLinks);
+  void AddLinksAfter(TLDNode& block, int k, const std::vector<TLDNode>& cells);
+  void NewTopBlock(const std::vector<std::vector<TLDNode>>& newLinks);
+  enum class DissolveKind { DropAllFillers, KeepFillersNested, DropLeadingFillers };
+  void Dissolve(nodeItrType block, DissolveKind kind);
+  void CollectDevicesOf(std::deque<std::string>& names, bool visibleOnly);
 };
+
+// The cells of a link after its header.
+std::vector<TLDNode> LinkCells(const TLDLink& link);
 
 // Hit test of a plain cell: its contact zone and its two text bands.
 bool HitPlainCell(const TLDNode& cell, TLDPoint p);

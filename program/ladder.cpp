@@ -1,0 +1,207 @@
+// The ladder document: network list, layout of all networks, print sizes,
+// network clipboard, device comments, and the device names of a network.
+#include "ladder.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+
+#include "apppaths.h"
+#include "devicecomments.h"
+#include "qzconst.h"
+
+namespace {
+
+std::string Trimmed(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
+  return s.substr(b, e - b);
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return s;
+}
+
+// Lines of a text as a string list splits it: at CR LF, CR or LF; no line
+// for a final line break; none for an empty text.
+int CountLines(const std::string& text) {
+  int lines = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    ++lines;
+    while (i < text.size() && text[i] != '\r' && text[i] != '\n') ++i;
+    if (i < text.size() && text[i] == '\r') ++i;
+    if (i < text.size() && text[i] == '\n') ++i;
+  }
+  return lines;
+}
+
+}  // namespace
+
+TLadder::TLadder() {
+  for (int i = 0; i < 10; ++i) networkList.emplace_back();
+  ilLineMap.clear();
+}
+
+TLadder::~TLadder() { CellClipboard.clear(); }
+
+// ---------------------------------------------------------------- networks
+
+networkListItrType TLadder::NetworkAt(int index) {
+  if (index < 0 || index >= NetworkCount()) return networkList.begin();
+  return std::next(networkList.begin(), index);
+}
+
+bool TLadder::NetworkAtY(TLDPoint p, networkListItrType& network) {
+  if (p.y == 0 && !networkList.empty()) {
+    network = networkList.begin();
+    return true;
+  }
+  for (auto it = networkList.begin(); it != networkList.end(); ++it) {
+    if (it->position.y <= p.y && p.y < it->position.y + it->height) {
+      network = it;
+      return true;
+    }
+  }
+  network = networkList.end();
+  return false;
+}
+
+void TLadder::AppendNetwork() { networkList.emplace_back(); }
+
+void TLadder::InsertNetworkBefore(networkListItrType network) {
+  networkList.emplace(network);
+  MarkModified();
+}
+
+void TLadder::InsertNetworkAt(networkListItrType network) {
+  networkList.emplace(network == networkList.end() ? network : std::next(network));
+  MarkModified();
+}
+
+void TLadder::DeleteNetwork(networkListItrType network) {
+  if (network == networkList.end()) return;
+  networkList.erase(network);
+  MarkModified();
+}
+
+void TLadder::MarkModified() { LadderView().MarkModified(); }
+
+// ---------------------------------------------------------------- layout
+
+void TLadder::LayoutNetworks(networkListItrType first, networkListItrType last) {
+  if (!networkList.empty()) networkList.front().position = {0, 0};
+  int y = 0;
+  int n = 1;
+  bool inRange = false;
+  for (auto it = networkList.begin(); it != networkList.end(); ++it) {
+    if (it == first) inRange = true;
+    if (inRange) {
+      it->SetPosition(0, y);
+      it->SetOutputPositions(it->position);
+    } else {
+      it->position = {0, y};
+    }
+    it->height = it->BodyHeight() + it->CommentHeight();
+    it->number = n++;
+    y += it->height;
+    if (it == last) inRange = false;
+  }
+  LadderView().SetVertScrollRange(y + 1);
+}
+
+int TLadder::PrintHeight() {
+  int h = 0;
+  for (TLDNetwork& n : networkList) h += n.BodyHeight() + n.CommentHeight();
+  return h;
+}
+
+int TLadder::PrintWidth() const {
+  int w = 0;
+  for (const TLDNetwork& n : networkList) w = std::max(w, n.PixelWidth());
+  return w + 2;
+}
+
+// ---------------------------------------------------------------- network clipboard
+
+bool TLadder::NetworkClipboardMissing() {
+  std::error_code ec;
+  return !std::filesystem::exists(WritablePath(std::string(TempFolder) + LDClipboardFile), ec);
+}
+
+int TLadder::MoveClipboardNetworksBefore(networkListItrType position) {
+  const int count = int(NetworkClipboard.size());
+  for (TLDNetwork& n : NetworkClipboard) n.commentLines = int16_t(CountLines(n.comment));
+  networkList.splice(position, NetworkClipboard);
+  return count;
+}
+
+// ---------------------------------------------------------------- device comments
+
+void TLadder::SetDeviceComment(const std::string& device, const std::string& comment) {
+  if (TDeviceCommentStore* s = GetDeviceCommentStore()) s->SetDeviceComment(device, comment);
+}
+
+bool TLadder::GetDeviceComment(const std::string& device, std::string& comment) const {
+  const TDeviceCommentStore* s = GetDeviceCommentStore();
+  return s && s->GetDeviceComment(device, comment);
+}
+
+void TLadder::DeleteDeviceComment(const std::string& device) {
+  if (TDeviceCommentStore* s = GetDeviceCommentStore()) s->DeleteDeviceComment(device);
+}
+
+bool TLadder::MergeDeviceComment(const std::string& device, const std::string& comment) {
+  if (TDeviceCommentStore* s = GetDeviceCommentStore()) s->MergeDeviceComment(device, comment);
+  return true;
+}
+
+// ---------------------------------------------------------------- device names
+
+void TLDNetwork::CollectDevicesOf(std::deque<std::string>& names, bool visibleOnly) {
+  const TLadderViewContext& view = LadderView();
+  const int H = view.GetCellHeight();
+  const TLDRect client = view.GetClientRect();
+  const int v = view.GetVertScrollPos();
+  auto visible = [&](const TLDNode& e) {
+    if (!visibleOnly) return true;
+    const int middle = e.topLeft.y + H / 2 - v;
+    return client.top <= middle && middle <= client.bottom;
+  };
+  auto addBox = [&](const TLDNode& box) {
+    const TLDLink* row = box.Link(0);
+    if (!row || row->size() < 3) return;
+    for (auto it = std::next(row->begin(), 2); it != row->end(); ++it) {
+      const std::string op = Trimmed(it->operand);
+      if (!op.empty()) names.push_back(view.GetOperandDevice(Upper(op)));
+    }
+  };
+  std::vector<TLDNode*> nodes;
+  CollectNodes(nodes);
+  for (const TLDNode* e : nodes) {
+    // Line fillers name no device.
+    if (e->IsMacroBlock() || e->IsLinkHeader() || e->IsLineFiller() || !visible(*e)) continue;
+    if (e->IsInputApi()) {
+      addBox(*e);
+    } else {
+      const std::string op = Trimmed(e->operand);
+      if (!op.empty()) names.push_back(op);
+    }
+  }
+  for (const TLDNode& o : output) {
+    if (!visible(o)) continue;
+    if (o.IsOutputApi()) {
+      addBox(o);
+    } else {
+      const std::string op = Trimmed(o.operand);
+      if (!op.empty()) names.push_back(op);
+    }
+  }
+}
+
+void TLDNetwork::CollectDevices(std::deque<std::string>& names) { CollectDevicesOf(names, false); }
+
+void TLDNetwork::CollectVisibleDevices(std::deque<std::string>& names) { CollectDevicesOf(names, true); }

@@ -1,0 +1,91 @@
+#pragma once
+// One ladder program (LD) of a project: its networks in program order, the
+// map from IL lines back to ladder elements, and the network-level operations
+// of the editor.
+//
+// Networks live in a std::list: an iterator (networkListItrType) stays valid
+// while other networks are inserted, erased or spliced to another list and
+// back, so the editor's cursor, its selection, the search and undo records
+// can hold them.
+#include <deque>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "ldnetwork.h"
+
+using networkListItrType = std::list<TLDNetwork>::iterator;
+
+// One record of the IL-line map: the ladder element that gave (or was made
+// from) an IL line, and the 0-based index of its network.
+struct TILlineNo2LDnodeItrItem {
+  nodeItrType position;  // meaningful while hasNode is set and the network is unchanged
+  bool hasNode = false;
+  int networkIndex = -1;
+  // Where the element stands, so the record can be followed safely after
+  // later edits: the side (0 input, 1 output), then the index in that series,
+  // then pairs of (link number, index in the link) down to the element.
+  std::vector<int> path;
+};
+
+// A problem of the compile form that the compiler would only report
+// obscurely: the program text line (0 is the program's name line) and an
+// English message for the error list.
+struct TILTextProblem {
+  int line = 0;
+  std::string message;
+};
+
+class TLadder {
+public:
+  std::deque<TILlineNo2LDnodeItrItem> ilLineMap;
+  std::list<TLDNetwork> networkList;
+  std::vector<TILTextProblem> ilProblems;  // filled by the compile form of ToILText
+
+  TLadder();
+  ~TLadder();
+  TLadder(const TLadder&) = delete;
+  TLadder& operator=(const TLadder&) = delete;
+
+  // Networks.
+  int NetworkCount() const { return int(networkList.size()); }
+  int NetworkNumber(networkListItrType network) const { return network->number; }
+  networkListItrType NetworkAt(int index);
+  bool NetworkAtY(TLDPoint p, networkListItrType& network);
+  void AppendNetwork();
+  void InsertNetworkBefore(networkListItrType network);
+  void InsertNetworkAt(networkListItrType network);
+  void DeleteNetwork(networkListItrType network);
+  bool IsNetworkValid(networkListItrType network) const { return network != networkList.end(); }
+  void MarkModified();
+
+  // Layout of all networks (cells laid out for first..last) and print sizes.
+  void LayoutNetworks(networkListItrType first, networkListItrType last);
+  int PrintHeight();
+  int PrintWidth() const;
+
+  // Network clipboard: whether the clipboard file is missing, and moving the
+  // networks read into NetworkClipboard before a network (their comment line
+  // counts recomputed); returns how many were moved.
+  static bool NetworkClipboardMissing();
+  int MoveClipboardNetworksBefore(networkListItrType position);
+
+  // IL text of the whole ladder: the compile form (active networks only,
+  // fills ilLineMap and ilProblems) or the file form (every network closed by
+  // its NETCMD/NETEND block; the map is left empty). Numbers the networks.
+  void ToILText(std::string& text, bool forFile);
+  // Follows the map record of an IL line to its network and element; false
+  // when the line has no element or the ladder no longer holds it there.
+  bool ResolveILLine(int line, networkListItrType& network, nodeItrType& position);
+
+  // Device comments of the project.
+  void SetDeviceComment(const std::string& device, const std::string& comment);
+  bool GetDeviceComment(const std::string& device, std::string& comment) const;
+  void DeleteDeviceComment(const std::string& device);
+  bool MergeDeviceComment(const std::string& device, const std::string& comment);
+};
+
+// The IL lines of one network's input or output side; one ilLineMap record
+// per line.
+void NetworkInputToIL(TLDNetwork& network, std::string& text, TLadder& ladder, bool forFile);
+void NetworkOutputToIL(TLDNetwork& network, std::string& text, TLadder& ladder, bool forFile);
