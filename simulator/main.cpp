@@ -1,15 +1,34 @@
 #include <QApplication>
-#include <QMainWindow>
+#include <QByteArray>
+#include <QTextStream>
+
+#include <cstdio>
 
 #include "apppaths.h"
-#include "fontsetup.h"
+#include "hostlinkserver.h"
+#include "simulatorwindow.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    InstallFontSubstitutions();
+    QApplication::setApplicationName(QStringLiteral("QZSimulator"));
     SetAppDir(QCoreApplication::applicationDirPath().toStdString(), "QZsimulator_" QZ_MODEL_NAME);
-    QMainWindow window;
-    window.setWindowTitle("QZsimulator");
+
+    // The program takes no arguments; QZ_SIMULATOR_PORT moves the host link
+    // off port 1024 (0 = any free port), which the tests use.
+    quint16 port = sim::HostLinkServer::DefaultPort;
+    const QByteArray override = qgetenv("QZ_SIMULATOR_PORT");
+    if (!override.isEmpty()) {
+        bool ok = false;
+        const uint value = override.toUInt(&ok);
+        if (ok && value <= 65535) port = quint16(value);
+    }
+
+    sim::SimulatorWindow window(port);
     window.show();
+    if (window.Listening())
+        std::printf("Listening on 127.0.0.1:%u\n", unsigned(window.Server().Port()));
+    else
+        std::fprintf(stderr, "Host link not available: %s\n", window.Server().ErrorText().toLocal8Bit().constData());
+    std::fflush(stdout);
     return app.exec();
 }

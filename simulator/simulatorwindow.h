@@ -1,0 +1,63 @@
+#pragma once
+// The simulator's main window: link status, the Start/Stop O100 buttons, the
+// input switches X0-X7, output and ready lamps, and the link logs. It owns the
+// firmware host, the comm pump, the host-link server and the simulation thread.
+#include <QMainWindow>
+#include <QPointer>
+
+#include <memory>
+
+#include "commpump.h"
+#include "firmwarehost.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+namespace sim {
+
+class HostLinkServer;
+class SimulationThread;
+
+class SimulatorWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // port: the host-link port (1024 in the program).
+    explicit SimulatorWindow(quint16 port, QWidget* parent = nullptr);
+    ~SimulatorWindow() override;
+
+    HostLinkServer& Server() { return *server_; }
+    FirmwareHost& Host() { return host_; }
+    bool Listening() const { return listening_; }
+    // Powers the firmware on and starts the simulation thread (first activation).
+    void StartSimulation();
+    void StopSimulation();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void RefreshLamps();
+    void AppendLog(QPlainTextEdit* log, const QString& line);
+
+    FirmwareHost host_;
+    CommPump pump_;
+    std::unique_ptr<HostLinkServer> server_;
+    std::unique_ptr<SimulationThread> thread_;
+    bool listening_ = false;
+    bool started_ = false;
+    QLabel* status_ = nullptr;
+    QLabel* outputs_ = nullptr;
+    QLabel* passes_ = nullptr;
+    QPushButton* inputs_[8] = {};
+    QPlainTextEdit* rxLog_ = nullptr;
+    QPlainTextEdit* txLog_ = nullptr;
+    QTimer* refresh_ = nullptr;
+};
+
+// The window caption: the program's name and its firmware build date.
+QString SimulatorCaption();
+
+}  // namespace sim

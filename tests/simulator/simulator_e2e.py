@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""Starts a simulator program offscreen on a free port and checks it with an
+independent Modbus ASCII client (pymodbus over TCP).
+
+usage: simulator_e2e.py <simulator executable> <scenario>
+scenarios: basic (power-on values and the maps), program (download and run
+O100 / LD X0 / OUT Y0 / M102). Exit code 0 on success; every wait is bounded
+and the simulator is always killed.
+"""
+import os
+import select
+import subprocess
+import sys
+import time
+import types
+
+try:
+    import serial_asyncio  # noqa: F401  (pymodbus imports it for its serial clients)
+except ImportError:
+    # Only the TCP client is used here; give pymodbus the name it imports.
+    _shim = types.ModuleType("serial_asyncio")
+    _shim.create_serial_connection = None
+    sys.modules["serial_asyncio"] = _shim
+
+from pymodbus.client import ModbusTcpClient
+from pymodbus.framer.ascii_framer import ModbusAsciiFramer
+
+
+def fail(msg):
+    raise AssertionError(msg)
+
+
+def expect(cond, msg):
+    if not cond:
+        fail(msg)
+
+
+def start(executable):
+    env = dict(os.environ)
+    env["QT_QPA_PLATFORM"] = "offscreen"
+    env["QZ_SIMULATOR_PORT"] = "0"
+    proc = subprocess.Popen([executable], stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+    deadline = time.time() + 20
+    line = b""
+    while time.time() < deadline:
+        ready, _, _ = select.select([proc.stdout], [], [], 0.5)
+        if ready:
+            line = proc.stdout.readline()
+            break
+        if proc.poll() is not None:
+            break
+    text = line.decode(errors="replace").strip()
+    if not text.startswith("Listening on 127.0.0.1:"):
+        proc.kill()
+        fail("simulator did not start listening: %r" % text)
+    return proc, int(text.rsplit(":", 1)[1])
+
+
+def regs(client, address, count):
+    rr = client.read_holding_registers(address, count, slave=1)
+    expect(not rr.isError(), "read 0x%04X failed: %s" % (address, rr))
+    return rr.registers
+
+
+def basic(client):
+    expect(regs(client, 0x1000 + 1001, 1) == [0xD016], "D1001")
+    expect(regs(client, 0x1000 + 1000, 1) == [200], "D1000")
+    expect(regs(client, 0x1000 + 1005, 1) == [3050], "D1005")
+    expect(regs(client, 0xBA11, 1) == [22], "0xBA11")
+    expect(regs(client, 0xBA12, 3) == [0x0000, 0x1111, 0x2222], "0xBA12")
+    di = client.read_discrete_inputs(0x0400, 8, slave=1)
+    expect(not di.isError() and di.bits[:8] == [False] * 8, "X0-X7 by function 2: %s" % di)
+    co = client.read_coils(0x0400, 8, slave=1)
+    expect(co.isError() and getattr(co, "exception_code", None) == 2, "function 1 at 0x0400: %s" % co)
+    wr = client.write_register(0x1000, 1234, slave=1)
+    expect(not wr.isError(), "write D0: %s" % wr)
+    expect(regs(client, 0x1000, 1) == [1234], "D0 read back")
+
+
+def program(client):
+    words = [99, 1, 10480, 29, 0, 1024, 67, 0, 1280, 96, 7, 102, 0xFFFF]
+    for address, value in ((0xBA0B, 0),):
+        expect(not client.write_register(address, value, slave=1).isError(), "begin download")
+    expect(not client.write_registers(0xC000, words, slave=1).isError(), "program words")
+    expect(not client.write_register(0xA8F0, 3, slave=1).isError(), "start tag")
+    expect(not client.write_register(0xBA0B, len(words), slave=1).isError(), "end download")
+    expect(not client.write_coil(0x0800 + 1072, True, slave=1).isError(), "M1072 on")
+    deadline = time.time() + 10
+    while time.time() < deadline:
+        if client.read_coils(0x0800 + 1072, 1, slave=1).bits[0]:
+            break
+        time.sleep(0.05)
+    # X0 cannot be written while M1304 is off; hold the inputs and set X0.
+    expect(not client.write_coil(0x0800 + 1304, True, slave=1).isError(), "M1304 on")
+    expect(not client.write_coil(0x0400, True, slave=1).isError(), "X0 on")
+
+    def y0():
+        rr = client.read_coils(0x0500, 1, slave=1)
+        expect(not rr.isError(), "Y0 read: %s" % rr)
+        return rr.bits[0]
+
+    def wait_for(value):
+        end = time.time() + 10
+        while time.time() < end:
+            if y0() == value:
+                return True
+            time.sleep(0.05)
+        return False
+
+    expect(wait_for(True), "Y0 did not follow X0 on")
+    expect(not client.write_coil(0x0400, False, slave=1).isError(), "X0 off")
+    expect(wait_for(False), "Y0 did not follow X0 off")
+
+
+def main():
+    executable, scenario = sys.argv[1], sys.argv[2]
+    proc, port = start(executable)
+    client = None
+    try:
+        client = ModbusTcpClient("127.0.0.1", port=port, framer=ModbusAsciiFramer, timeout=3, retries=1)
+        expect(client.connect(), "connect")
+        {"basic": basic, "program": program}[scenario](client)
+        print("simulator end-to-end %s: ok" % scenario)
+        return 0
+    except AssertionError as e:
+        print("FAILED: %s" % e)
+        return 1
+    finally:
+        if client is not None:
+            client.close()
+        proc.kill()
+        try:
+            proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            pass
+
+
+if __name__ == "__main__":
+    sys.exit(main())
