@@ -1,8 +1,8 @@
 #include "arvanedecodecore.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "linenotable.h"
@@ -22,18 +22,22 @@ int NibbleOf(char c)
   return 0;
 }
 
-std::string ToOctal(unsigned value)
+std::string ToBase(uint32_t value, int base)
 {
   char buf[16];
-  std::snprintf(buf, sizeof buf, "%o", value);
-  return buf;
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, base);
+  return std::string(buf, res.ptr);
 }
 
+std::string ToOctal(unsigned value)
+{
+  return ToBase(value, 8);
+}
+
+// Lower-case digits, no leading zeros.
 std::string ToLowerHex(uint32_t value)
 {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%x", static_cast<unsigned>(value));
-  return buf;
+  return ToBase(value, 16);
 }
 
 }  // namespace
@@ -595,24 +599,38 @@ void TArvaneDecodeCore::PrintFloat(uint32_t bits)
 {
   float f;
   std::memcpy(&f, &bits, sizeof f);
-  const double d = f;
   Text += 'F';
-  if (std::signbit(d))
+  if (std::signbit(f))
     Text += '-';
-  if (std::isnan(d)) {
+  if (std::isnan(f)) {
     Text += "NAN";
     return;
   }
-  if (std::isinf(d)) {
+  if (std::isinf(f)) {
     Text += "INF";
     return;
   }
-  char buf[64];  // the largest single-precision value has 39 integer digits
-  std::snprintf(buf, sizeof buf, "%.5f", std::fabs(d));
+  // Five decimals, or as many more as it takes to give the same
+  // single-precision value back, so that a program read from a controller and
+  // written to it again keeps its constants. Independent of the locale.
+  const float magnitude = std::fabs(f);
+  char buf[128];  // up to 39 integer digits and 64 decimals
+  size_t length = 0;
+  for (int decimals = 5; decimals <= 64; ++decimals) {
+    const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<double>(magnitude),
+                                   std::chars_format::fixed, decimals);
+    length = static_cast<size_t>(res.ptr - buf);
+    double back = 0;
+    std::from_chars(buf, buf + length, back);
+    if (static_cast<float>(back) == magnitude)
+      break;
+  }
   const char* s = buf;
-  if (s[0] == '0' && s[1] == '.')
+  if (length > 1 && s[0] == '0' && s[1] == '.') {
     ++s;  // no leading 0: ".50000"
-  Text += s;
+    --length;
+  }
+  Text.append(s, length);
 }
 
 void TArvaneDecodeCore::LowHalf(uint16_t w)
@@ -629,7 +647,13 @@ void TArvaneDecodeCore::LowHalf(uint16_t w)
     else
       Text += std::to_string(static_cast<int32_t>(value));
   } else if (Run.gcodeFormat && !Run.apiInstruction) {
-    PrintThreeDecimals(static_cast<int32_t>(value));
+    if (Run.hexadecimal && !Run.g04Operand) {
+      // A raw hexadecimal value stays in the form it was written in.
+      Text += "HH";
+      Text += ToLowerHex(value);
+    } else {
+      PrintThreeDecimals(static_cast<int32_t>(value));
+    }
   } else if (Run.floatInstruction) {
     PrintFloat(value);
   }
