@@ -19,6 +19,19 @@ void TCodeFormat::Reset()
     IsMonitorEntry = 0;
 }
 
+size_t RequestPayloadSize(const TCodeFormat& code)
+{
+    size_t n = 0;
+    if (code.FunctionCode == 15) {
+        n = (static_cast<size_t>(code.CountOrValue) + 7) / 8;
+    } else if (code.FunctionCode == 16) {
+        const bool wide = (code.Address >= 0x0EC8 && code.Address <= 0x0EFF)
+            || (code.Address >= 0xA718 && code.Address <= 0xA71F);
+        n = static_cast<size_t>(code.CountOrValue) * (wide ? 4 : 2);
+    }
+    return std::min(n, TCodeFormat::DataSize);
+}
+
 TCodeGenerator::TCodeGenerator()
 {
     for (int i = 0; i < InitialPoolSize; ++i)

@@ -5,6 +5,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -116,6 +118,12 @@ TCommForm::TCommForm(TCommInfo& info, TCommJobHost* jobs, const std::string& mod
     cxComboBox_TimeOut = MakeList(this, "cxComboBox_TimeOut", Numbers(TCommInfo::MinTimeOutSec, TCommInfo::MaxTimeOutSec));
     cxComboBox_Retry = MakeList(this, "cxComboBox_Retry", Numbers(0, TCommInfo::MaxRetry));
 
+    Edit_FQZCAddress = new QLineEdit(this);
+    Edit_FQZCAddress->setObjectName(QStringLiteral("Edit_FQZCAddress"));
+    // Host names and IPv4/IPv6 addresses only.
+    Edit_FQZCAddress->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[A-Za-z0-9.:\\-]{0,253}")), Edit_FQZCAddress));
+
     auto* grid = new QGridLayout;
     struct Row {
         const char* labelName;
@@ -146,6 +154,11 @@ TCommForm::TCommForm(TCommInfo& info, TCommJobHost* jobs, const std::string& mod
         }
         ++r;
     }
+    auto* hostLabel = new QLabel(QStringLiteral("FQZC Address"), this);
+    hostLabel->setObjectName(QStringLiteral("Label_FQZCAddress"));
+    hostLabel->setBuddy(Edit_FQZCAddress);
+    grid->addWidget(hostLabel, r, 0);
+    grid->addWidget(Edit_FQZCAddress, r, 1);
 
     cxButton_High = new QPushButton(QStringLiteral("High"), this);
     cxButton_High->setObjectName(QStringLiteral("cxButton_High"));
@@ -255,6 +268,7 @@ void TCommForm::FillFromSettings()
     SelectText(cxComboBox_Retry, QString::number(info_.Retry));
     if (info_.Parity >= 0 && info_.Parity <= 2)
         ParityCB->setCurrentIndex(info_.Parity);
+    Edit_FQZCAddress->setText(Q(info_.FQZCAddress));
     SelectText(cxComboBox_ID, info_.StationId == 0 ? QLatin1String(BroadcastIdText) : QString::number(info_.StationId));
 }
 
@@ -302,6 +316,8 @@ void TCommForm::cxButton_OKClick()
 
     info_.TimeOutSec = cxComboBox_TimeOut->currentText().toInt();
     info_.Retry = cxComboBox_Retry->currentText().toInt();
+    const QString host = Edit_FQZCAddress->text().trimmed();
+    info_.FQZCAddress = host.isEmpty() ? std::string(FQZCDefaultAddress) : host.toStdString();
 
     if (jobs_) {
         jobs_->ClearAllJobs();

@@ -13,6 +13,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class TCommInfo;
 class TCommJobHost;
@@ -52,6 +53,8 @@ public:
     QComboBox* cxComboBox_ID;
     QComboBox* cxComboBox_TimeOut;
     QComboBox* cxComboBox_Retry;
+    // Address of the network-attached controller FQZC (host name or IP).
+    QLineEdit* Edit_FQZCAddress;
     QPushButton* cxButton_High;
     QPushButton* cxButton_Low;
     QPushButton* cxButton_OK;

@@ -155,6 +155,12 @@ void TTransData::SendRequest(uint16_t address, uint16_t countOrValue, uint8_t fu
     answeredFlag_ = false;
 }
 
+void TTransData::SendCodeFormat(const TCodeFormat& code)
+{
+    SetDataArea(code.Data, RequestPayloadSize(code));
+    SendRequest(code.Address, code.CountOrValue, code.FunctionCode);
+}
+
 bool TTransData::WriteSerial(const std::string& frame)
 {
     return line_->IsOpen() && line_->Write(frame);

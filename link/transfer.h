@@ -28,6 +28,7 @@
 #include "modbusframe.h"
 
 class QTcpSocket;
+class TCodeFormat;
 class TCommInfo;
 class TCommJobHost;
 class TQueManager;
@@ -60,6 +61,9 @@ public:
     // Frames the request (station from the settings), writes it on the link
     // the settings choose and starts the response timer.
     void SendRequest(uint16_t address, uint16_t countOrValue, uint8_t functionCode);
+    // The queue pump's send of a request record: its payload (see
+    // RequestPayloadSize) into the data area, then SendRequest.
+    void SendCodeFormat(const TCodeFormat& code);
     // The last frame written.
     const std::string& ResendFrame() const { return resendFrame_; }
     // The response timer; the queue pump sets its interval before each send.

@@ -169,3 +169,24 @@ TEST(CodeGenerator, NamesWithoutAnAddressGiveNoRequest)
     }
     EXPECT_EQ(gen.PoolSize(), 10u);
 }
+
+TEST(CodeGenerator, PayloadSizeOfTheQueuePump)
+{
+    TCodeFormat c;
+    struct Case {
+        uint8_t fc;
+        uint16_t address;
+        uint16_t count;
+        size_t bytes;
+    } cases[] = {
+        {15, 0x0500, 3, 1}, {15, 0x0500, 8, 1}, {15, 0x0500, 9, 2}, {15, 0x0EC8, 16, 2},
+        {16, 0x1000, 3, 6}, {16, 0x0EC8, 1, 4}, {16, 0xA718, 1, 4}, {16, 0xA720, 1, 2},
+        {16, 0x1000, 200, TCodeFormat::DataSize}, {3, 0x1000, 2, 0}, {5, 0x0500, 0xFF00, 0},
+    };
+    for (const Case& k : cases) {
+        c.FunctionCode = k.fc;
+        c.Address = k.address;
+        c.CountOrValue = k.count;
+        EXPECT_EQ(RequestPayloadSize(c), k.bytes) << int(k.fc) << " " << k.address << " " << k.count;
+    }
+}

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 #include "comminfo.h"
 #include "commsettingform.h"
 #include "fakelink.h"
+#include "qzconst.h"
 #include "serialports.h"
 
 namespace {
@@ -158,15 +160,21 @@ TEST_F(CommSettingDialog, HighAndLowSetTheBaudRateAndConfirm)
 {
     TCommForm* form = Open("VK7B");
     form->ComPortCB->setCurrentText("FQZC");
+    EXPECT_EQ(form->Edit_FQZCAddress->text(), FQZCDefaultAddress);
+    form->Edit_FQZCAddress->setText(" plc-7.local ");
     form->cxButton_HighClick();
+    EXPECT_EQ(info.FQZCAddress, "plc-7.local");
+    EXPECT_EQ(info.TcpHost(), "plc-7.local");
     EXPECT_EQ(info.Baud, 115200);
     EXPECT_EQ(info.ComPort, TCommInfo::FQZCPort);
     EXPECT_EQ(jobs.baudJobRequests.size(), 1u);
     form = Open("VK7B");
     EXPECT_EQ(form->ComPortCB->currentText(), "FQZC");
     EXPECT_EQ(form->BaudRateCB->currentText(), "115200");
+    form->Edit_FQZCAddress->clear();
     form->cxButton_LowClick();
     EXPECT_EQ(info.Baud, 9600);
+    EXPECT_EQ(info.FQZCAddress, FQZCDefaultAddress);
     EXPECT_EQ(jobs.baudJobRequests.size(), 2u);
 }
 

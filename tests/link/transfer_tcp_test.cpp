@@ -53,11 +53,10 @@ protected:
     }
 
     // Sends the record as the queue pump does and waits for its answer.
-    bool Exchange(TCodeFormat* c, size_t payloadBytes = 0)
+    bool Exchange(TCodeFormat* c)
     {
         queue.Push(c);
-        trans->SetDataArea(c->Data, payloadBytes);
-        trans->SendRequest(c->Address, c->CountOrValue, c->FunctionCode);
+        trans->SendCodeFormat(*c);
         c->Sent = 1;
         return WaitFor([&] { return c->ResponseReady || c->Error || !jobs.messages.empty(); });
     }
@@ -139,7 +138,7 @@ TEST_F(TcpTransport, ReadsAndWritesThroughPymodbus)
 
     // 16 (a 32-bit value, low word first) then 3.
     c = gen.GenWriteDWordCode(0x1010, 0x12345678);
-    ASSERT_TRUE(Exchange(c, 4));
+    ASSERT_TRUE(Exchange(c));
     EXPECT_EQ(c->ResponseReady, 1);
     Done();
     c = gen.GenReadRegsCode(0x1010, 2);
@@ -169,7 +168,7 @@ TEST_F(TcpTransport, ReadsAndWritesThroughPymodbus)
     // 15 of 3 coils writes exactly three: the fourth keeps its value.
     const uint8_t bits[1] = {0x02};  // Y10 off, Y11 on, Y12 off
     c = gen.GenWriteBitsCode(0x0508, 3, bits);
-    ASSERT_TRUE(Exchange(c, 1));
+    ASSERT_TRUE(Exchange(c));
     EXPECT_EQ(c->ResponseReady, 1);
     Done();
     c = gen.GenReadBitsCode(0x0508, 4);
