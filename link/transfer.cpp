@@ -153,6 +153,7 @@ void TTransData::SendRequest(uint16_t address, uint16_t countOrValue, uint8_t fu
         timer_->Start();
     }
     answeredFlag_ = false;
+    awaitingAnswer_ = true;
 }
 
 void TTransData::SendCodeFormat(const TCodeFormat& code)
@@ -204,11 +205,13 @@ void TTransData::CloseComPort()
         ShowMessage("Close COM port fail", false);
     answeredFlag_ = false;
     linkEstablished_ = false;
+    awaitingAnswer_ = false;
 }
 
 void TTransData::ResetLinkState()
 {
     timer_->Stop();
+    awaitingAnswer_ = false;
     detect_.TimeoutResends = 0;
     detect_.DetectExhausted = false;
     linkEstablished_ = false;
@@ -255,6 +258,7 @@ bool TTransData::HandleAnswer(bool serial)
         }
         dataArea_ = std::move(check.bytes);
         answeredFlag_ = true;
+        awaitingAnswer_ = false;
         badAnswerResends_ = 0;
         return true;
     }
@@ -264,6 +268,7 @@ bool TTransData::HandleAnswer(bool serial)
             head->Error = 1;
         }
         dataArea_ = std::move(check.bytes);
+        awaitingAnswer_ = false;
         return true;
     case ModbusAscii::TAnswerResult::Bad:
         if (badAnswerResends_ >= MaxBadAnswerResends) {
@@ -307,6 +312,11 @@ void TTransData::ArvaneComTrigger()
         if (!rx_.Feed(text[i]) || !rx_.HasCompleteFrame())
             continue;
         // A complete frame; what follows it in this read is stale either way.
+        if (!awaitingAnswer_) {
+            rx_.Clear();
+            line_->FlushInput();
+            return;
+        }
         timer_->Stop();
         if (detect_.TimeoutResends != 0 || detect_.RetryCount != 0) {
             // The frame went out more than once: the settings now in use work.
@@ -353,6 +363,11 @@ void TTransData::ClientSocket1Read()
             continue;
         // Keep what follows this frame for the next read.
         socketText_.erase(0, pos);
+        if (!awaitingAnswer_) {
+            rx_.Clear();
+            pos = 0;
+            continue;
+        }
         timer_->Stop();
         detect_.RetryCount = 0;
         const bool answered = HandleAnswer(false);
@@ -419,6 +434,7 @@ std::string TTransData::TcpFailureMessage() const
 void TTransData::FailTcp(const std::string& message)
 {
     timer_->Stop();
+    awaitingAnswer_ = false;
     CloseSocket();
     jobs_->ClearJobFlags();
     jobs_->CloseWaitWindows();

@@ -162,6 +162,9 @@ private:
     uint8_t sentStation_ = 0;
     uint8_t sentFunction_ = 0;
 
+    // A request has gone out and its answer is still to come; frames that
+    // arrive at any other time are stale and dropped.
+    bool awaitingAnswer_ = false;
     int socketState_ = SocketPending;
     bool answeredFlag_ = false;
     bool linkEstablished_ = false;

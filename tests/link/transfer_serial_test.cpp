@@ -116,6 +116,25 @@ TEST_F(SerialTransport, AnswerSplitOverReadsIsStoredInTheHeadRequest)
     EXPECT_EQ(answered.count(), 1);
 }
 
+TEST_F(SerialTransport, FrameWithNoRequestOutstandingIsDropped)
+{
+    Establish();
+    // The next request is queued but not yet sent when a stray copy of the
+    // last answer comes in: it must not complete the new request.
+    TCodeFormat* c = gen.GenReadRegsCode(0x1000, 2);
+    queue.Push(c);
+    const size_t writes = line->writes.size();
+    line->Deliver(AnswerFrame({1, 3, 4, 0, 1, 0, 2}));
+    line->Deliver(":0103040001000200\r\n");  // nor is a bad one re-sent
+    EXPECT_EQ(c->ResponseReady, 0);
+    EXPECT_EQ(line->writes.size(), writes);
+    EXPECT_EQ(trans->BadAnswerResends(), 0);
+    trans->SendRequest(c->Address, c->CountOrValue, c->FunctionCode);
+    line->Deliver(AnswerFrame({1, 3, 4, 0, 5, 0, 6}));
+    EXPECT_EQ(c->ResponseReady, 1);
+    EXPECT_EQ(c->Data[3], 5);
+}
+
 TEST_F(SerialTransport, ExceptionAnswerMarksTheRequestFailed)
 {
     TCodeFormat* c = SendRead();
