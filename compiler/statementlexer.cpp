@@ -449,6 +449,15 @@ private:
     PutMain(c);
   }
 
+  // True when a word of `s` (after a blank) starts with one of the model's axis letters.
+  bool HasAxisWord(const std::string& s) const
+  {
+    for (size_t i = 1; i < s.size(); ++i)
+      if (s[i - 1] == ' ' && IsAxisLetter(s[i]))
+        return true;
+    return false;
+  }
+
   void Compile(const std::string& statement)
   {
     const int w = e.DispatchStatement(statement);
@@ -502,10 +511,17 @@ private:
     if (main.empty() || main[0] != ';') {
       std::string s = continuation ? std::string("G0") + e.modalMotion + " " + main : main;
       const bool motionLine = motion || continuation;
-      const bool skip = motionLine && ((s.size() > 3 && s[3] == ';') || (!s.empty() && s[0] == 'F') ||
-                                       (s.size() > 4 && s[4] == 'F'));
-      if (!skip)
+      const bool feedFirst = motionLine && s.size() > 4 && s[4] == 'F';
+      const bool skip = motionLine && ((s.size() > 3 && s[3] == ';') || (!s.empty() && s[0] == 'F'));
+      if (feedFirst && HasAxisWord(s)) {
+        // "G01 F100 X10": the axes must come before the feed; refused rather
+        // than dropped.
+        e.EmitInstruction(TArvaneEncode::ErrSyntax);
+        e.ModelLineTable().Add(e.lineNo, 0);
+        ++entries;
+      } else if (!skip && !feedFirst) {
         Compile(s);
+      }
     }
     if (dwellClosed)
       Compile(dwellPrefix + dwellValue + ";");

@@ -79,3 +79,78 @@ using W = std::vector<uint16_t>;
 constexpr TArvaneModel K7A = TArvaneModel::K7A;
 constexpr TArvaneModel K7B = TArvaneModel::K7B;
 constexpr TArvaneModel K7AC = TArvaneModel::K7AC;
+
+// Reaches the operand layer and the dispatch directly, past the lexer.
+template <class Base>
+struct TEncoderProbe : Base {
+  using TArvaneEncode::ApplyIndex;
+  using TArvaneEncode::opt;
+  using TArvaneEncode::ParseOperand;
+  using TArvaneEncode::is32Instruction;
+
+  std::vector<uint16_t> Words() const
+  {
+    return std::vector<uint16_t>(this->words, this->words + this->wordCount);
+  }
+  // Parses one token (after `setup` set the options); empty on failure.
+  template <class F>
+  std::vector<uint16_t> Parse(const std::string& token, F setup)
+  {
+    this->wordCount = 0;
+    this->opt = {};
+    setup(this->opt);
+    if (ParseOperand(token))
+      return {};
+    return Words();
+  }
+  // Compiles one statement exactly as written; empty on failure.
+  std::vector<uint16_t> Dispatch(const std::string& statement)
+  {
+    this->code.clear();
+    this->stopFlag = this->errorFlag = false;
+    this->lineNo = 1;
+    this->DispatchStatement(statement);
+    return CodeWords(this->code);
+  }
+};
+
+inline std::vector<uint16_t> DispatchOnly(TArvaneModel m, const std::string& statement)
+{
+  switch (m) {
+  case TArvaneModel::K7B: {
+    TEncoderProbe<TArvaneEncode_K7B> p;
+    return p.Dispatch(statement);
+  }
+  case TArvaneModel::K7AC: {
+    TEncoderProbe<TArvaneEncode_K7AC> p;
+    return p.Dispatch(statement);
+  }
+  default: {
+    TEncoderProbe<TArvaneEncode> p;
+    return p.Dispatch(statement);
+  }
+  }
+}
+
+// The statement-level table shape of the operand tests.
+struct TStatementCase {
+  std::vector<TArvaneModel> models;
+  const char* statement;
+  std::vector<uint16_t> words;  // empty: the statement fails
+};
+
+inline void CheckStatementCases(const TStatementCase* cases, size_t n)
+{
+  for (size_t i = 0; i < n; ++i) {
+    const TStatementCase& c = cases[i];
+    for (TArvaneModel m : c.models) {
+      TCompiled r = CompileText(m, c.statement);
+      if (c.words.empty()) {
+        EXPECT_TRUE(r.failed) << ModelName(m) << " " << c.statement;
+      } else {
+        EXPECT_FALSE(r.failed) << ModelName(m) << " " << c.statement;
+        EXPECT_EQ(r.words, c.words) << ModelName(m) << " " << c.statement;
+      }
+    }
+  }
+}

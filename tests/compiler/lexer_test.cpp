@@ -64,6 +64,9 @@ const TLexCase kLexCases[] = {
     {K7A, "G10;", {}, false},
     {K7A, "G5;", {}, false},
     {K7A, "G01;", {}, false},
+    {K7A, "G01 F500;", {}, false},
+    {K7A, "G01 F500 X10;", {}, true},
+    {K7B, "G01 F500 Z10;", {}, true},
     {K7A, "G17 G01 X1;", {"G01 X1;"}, false},
     {K7A, "GX;", {}, true},
     // K7B.
