@@ -140,9 +140,9 @@ void TTransData::SendRequest(uint16_t address, uint16_t countOrValue, uint8_t fu
             socket_->write(frame.data(), static_cast<qint64>(frame.size()));
         timer_->Start();
     } else {
+        resendFrame_ = frame;
         bool sent = line_->IsOpen() || line_->Open();
         if (sent) {
-            resendFrame_ = frame;
             line_->FlushOutput();
             sent = line_->Write(frame);
         }
