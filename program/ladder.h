@@ -29,8 +29,9 @@ struct TILlineNo2LDnodeItrItem {
 };
 
 // A problem of the compile form that the compiler would only report
-// obscurely: the program text line (0 is the program's name line) and an
-// English message for the error list.
+// obscurely: the program text line, counted like ilLineMap (0 is the
+// program's name line; the compiler counts the same line as line + 1), and
+// an English message for the error list.
 struct TILTextProblem {
   int line = 0;
   std::string message;

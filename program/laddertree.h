@@ -1,7 +1,9 @@
 #pragma once
-// The ladder program model in one include: cells, networks, the view context
-// and the IL instruction table.
+// The ladder program model in one include: cells, networks, documents, the
+// view context, device comments and the IL instruction table.
+#include "devicecomments.h"
 #include "ilcmdtype.h"
+#include "ladder.h"
 #include "ladderview.h"
 #include "ldnetwork.h"
 #include "ldnode.h"

@@ -176,3 +176,35 @@ TEST_F(LDLayout, CommentArea) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LDLayout, SelectionFrames) {
+  TLDNetwork n = Net({Cell("A"), Cell("B"), Block({{Cell("P")}, {Cell("Q")}, {Cell("R")}})},
+                     {Coil("Y0"), Coil("Y1"), OutputBox("MOV K1 D0"), Coil("Y2")});
+  Layout(n, 0, 0);
+  TLDRect r;
+  // Two adjacent contacts, the left one at (x, y).
+  nodeItrType a = Elem(n, 1), b = Elem(n, 2);
+  n.InputSelectionRect(a, b, r);
+  EXPECT_EQ(r, (TLDRect{b->topLeft.x + 17, b->topLeft.y + 14, b->topLeft.x + 143, b->topLeft.y + 33}));
+  // One cell given twice: its own frame.
+  n.InputSelectionRect(a, a, r);
+  EXPECT_EQ(r, (TLDRect{a->topLeft.x + 17, a->topLeft.y + 14, a->topLeft.x + 63, a->topLeft.y + 33}));
+  // Links 1 and 2 of the block.
+  nodeItrType block = Elem(n, 3);
+  n.InputSelectionRect(In(block, 1, 1), In(block, 2, 1), r);
+  EXPECT_EQ(r, (TLDRect{block->topLeft.x - 80 + 17, block->topLeft.y + 48 + 14, block->topLeft.x - 17,
+                        block->topLeft.y + 144 - 15}));
+  // Outputs: coils only, then a range holding a box.
+  nodeItrType y0 = n.output.begin(), y1 = std::next(y0), box = std::next(y1), y2 = std::next(box);
+  n.OutputSelectionRect(y1, y0, r);
+  EXPECT_EQ(r, (TLDRect{y0->topLeft.x + 29, y0->topLeft.y + 14, y1->topLeft.x + 51, y1->topLeft.y + 34}));
+  bool hasBox = false;
+  EXPECT_EQ(n.OutputRangeWidth(y1, y2, hasBox), 3);
+  EXPECT_TRUE(hasBox);
+  n.OutputSelectionRect(box, y2, r);
+  EXPECT_EQ(r, (TLDRect{box->topLeft.x + 19, box->topLeft.y + 11, box->topLeft.x + 240, y2->topLeft.y + 34}));
+}
+
+}  // namespace
