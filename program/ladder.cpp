@@ -127,6 +127,36 @@ int TLadder::PrintWidth() const {
 
 // ---------------------------------------------------------------- network clipboard
 
+namespace {
+
+TNetworkClipboardIO* clipboardIO = nullptr;
+
+}  // namespace
+
+TNetworkClipboardIO* GetNetworkClipboardIO() { return clipboardIO; }
+
+void SetNetworkClipboardIO(TNetworkClipboardIO* io) { clipboardIO = io; }
+
+bool TLadder::CopyNetworks(const std::deque<networkListItrType>& selection) {
+  if (selection.empty()) return false;
+  return clipboardIO && clipboardIO->WriteNetworks(*this, selection);
+}
+
+bool TLadder::CutNetworks(const std::deque<networkListItrType>& selection) {
+  const bool written = CopyNetworks(selection);
+  MarkModified();
+  return written;
+}
+
+int TLadder::PasteNetworks(networkListItrType position) {
+  NetworkClipboard.clear();
+  if (!clipboardIO || !clipboardIO->ReadNetworks()) {
+    NetworkClipboard.clear();
+    return 0;
+  }
+  return MoveClipboardNetworksBefore(position);
+}
+
 bool TLadder::NetworkClipboardMissing() {
   std::error_code ec;
   return !std::filesystem::exists(WritablePath(std::string(TempFolder) + LDClipboardFile), ec);

@@ -28,6 +28,25 @@ struct TILlineNo2LDnodeItrItem {
   std::vector<int> path;
 };
 
+class TLadder;
+
+// The network clipboard file ("LDClipboard.txt" in the Temp folder): its
+// writer and reader come with the clipboard files and are installed with
+// SetNetworkClipboardIO(); without them copying writes nothing and pasting
+// finds nothing.
+class TNetworkClipboardIO {
+public:
+  virtual ~TNetworkClipboardIO() = default;
+  // Writes the selected networks (and the comments of their devices); false
+  // on a file error.
+  virtual bool WriteNetworks(TLadder& ladder, const std::deque<networkListItrType>& selection) = 0;
+  // Reads the file into NetworkClipboard; false when it is missing or bad
+  // (NetworkClipboard is then left empty).
+  virtual bool ReadNetworks() = 0;
+};
+TNetworkClipboardIO* GetNetworkClipboardIO();
+void SetNetworkClipboardIO(TNetworkClipboardIO* io);
+
 // A problem of the compile form that the compiler would only report
 // obscurely: the program text line, counted like ilLineMap (0 is the
 // program's name line; the compiler counts the same line as line + 1), and
@@ -65,10 +84,17 @@ public:
   int PrintHeight();
   int PrintWidth() const;
 
-  // Network clipboard: whether the clipboard file is missing, and moving the
-  // networks read into NetworkClipboard before a network (their comment line
-  // counts recomputed); returns how many were moved.
+  // Network clipboard. Copy writes the selected networks to the clipboard
+  // file (nothing for an empty selection); cut copies and marks the document
+  // modified, the caller removes the networks through the undo history.
+  // Paste reads the file again and moves its networks, in file order, before
+  // `position`; it returns how many were inserted (for the undo record).
+  bool CopyNetworks(const std::deque<networkListItrType>& selection);
+  bool CutNetworks(const std::deque<networkListItrType>& selection);
+  int PasteNetworks(networkListItrType position);
   static bool NetworkClipboardMissing();
+  // Moves the networks of NetworkClipboard before a network, their comment
+  // line counts recomputed; returns how many were moved.
   int MoveClipboardNetworksBefore(networkListItrType position);
 
   // IL text of the whole ladder: the compile form (active networks only,

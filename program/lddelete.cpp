@@ -48,7 +48,7 @@ void TLDNetwork::Dissolve(nodeItrType block, DissolveKind kind) {
 
 void TLDNetwork::DeleteNode(nodeItrType element) {
   TLDLocation loc;
-  if (!Locate(&*element, loc) || loc.output || SamePos(element, input.begin())) return;
+  if (!Locate(&*element, loc) || loc.output || SamePos(element, input.begin()) || element->IsLinkHeader()) return;
   if (!loc.owner) {
     input.erase(element);
     return;
@@ -133,6 +133,7 @@ void TLDNetwork::DeleteSeriesRange(nodeItrType right, nodeItrType left) {
   std::vector<nodeItrType> run;
   bool reached = false;
   for (auto it = right; it != series.end(); ++it) {
+    if (it->IsLinkHeader()) return;
     run.push_back(it);
     if (SamePos(it, left)) {
       reached = true;

@@ -152,6 +152,8 @@ void TLDNetwork::InsertNodeLeft(nodeItrType target, const TLDNode& cell, int mod
   TLDLocation loc;
   if (!Locate(&*target, loc) || loc.output) return;
   const bool parallel = mode >= 2;
+  // Nothing stands in parallel to a link header.
+  if (parallel && target->IsLinkHeader()) return;
   if (SamePos(target, input.begin())) {
     if (!parallel || !HasInputElements()) {
       // (A parallel insertion into a network without inputs goes in series.)
@@ -256,7 +258,7 @@ void TLDNetwork::InsertSeriesParallel(nodeItrType target, const std::vector<TLDN
     return;
   }
   TLDLocation loc;
-  if (!Locate(&*target, loc) || loc.output) return;
+  if (!Locate(&*target, loc) || loc.output || target->IsLinkHeader()) return;
   const bool oneBlock = cells.size() == 1;
   const std::vector<std::vector<TLDNode>> newLinks =
       oneBlock ? LinksOf(cells[0]) : std::vector<std::vector<TLDNode>>{cells};
@@ -300,6 +302,8 @@ void TLDNetwork::InsertRange(nodeItrType a, nodeItrType b, int direction, const 
     std::vector<nodeItrType> run;
     bool reached = false;
     for (auto it = R; it != series.end(); ++it) {
+      // The start node and link headers never move into a block.
+      if (it->IsStartNode() || it->IsLinkHeader()) break;
       run.push_back(it);
       if (SamePos(it, L)) {
         reached = true;

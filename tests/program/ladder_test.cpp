@@ -96,6 +96,55 @@ TEST_F(LadderDoc, InsertingAndDeletingKeepsHandles) {
   EXPECT_EQ(ladder.MoveClipboardNetworksBefore(first), 0);
 }
 
+// Stands in for the clipboard file: keeps copies of what was written.
+class TMemoryClipboard : public TNetworkClipboardIO {
+public:
+  std::list<TLDNetwork> file;
+  bool exists = false;
+  int writes = 0;
+  bool WriteNetworks(TLadder&, const std::deque<networkListItrType>& selection) override {
+    ++writes;
+    file.clear();
+    for (networkListItrType n : selection) file.push_back(*n);
+    exists = true;
+    return true;
+  }
+  bool ReadNetworks() override {
+    if (!exists) return false;
+    NetworkClipboard = file;
+    return true;
+  }
+};
+
+TEST_F(LadderDoc, CopyAndPasteNetworks) {
+  TMemoryClipboard clipboard;
+  SetNetworkClipboardIO(&clipboard);
+  TLadder ladder;
+  EXPECT_EQ(ladder.PasteNetworks(ladder.networkList.begin()), 0);  // no file yet
+  EXPECT_FALSE(ladder.CopyNetworks({}));
+  EXPECT_EQ(clipboard.writes, 0);  // an empty selection leaves the file alone
+  networkListItrType second = ladder.NetworkAt(1);
+  second->comment = "one\r\ntwo";
+  second->active = false;
+  ladder.NetworkAt(2)->comment = "three";
+  EXPECT_TRUE(ladder.CopyNetworks({second, ladder.NetworkAt(2)}));
+  EXPECT_EQ(view.modified, 0);
+  EXPECT_TRUE(ladder.CutNetworks({second}));
+  EXPECT_EQ(view.modified, 1);
+  EXPECT_EQ(ladder.NetworkCount(), 10);  // cut removes nothing by itself
+  clipboard.file.front().commentLines = 9;
+  networkListItrType last = std::prev(ladder.networkList.end());
+  EXPECT_EQ(ladder.PasteNetworks(last), 1);
+  EXPECT_EQ(ladder.PasteNetworks(last), 1);  // the file is read again
+  EXPECT_TRUE(NetworkClipboard.empty());
+  EXPECT_EQ(ladder.NetworkCount(), 12);
+  EXPECT_EQ(std::prev(last)->comment, "one\r\ntwo");
+  EXPECT_EQ(std::prev(last)->commentLines, 2);
+  EXPECT_FALSE(std::prev(last)->active);
+  EXPECT_EQ(std::prev(last, 2)->comment, "one\r\ntwo");
+  SetNetworkClipboardIO(nullptr);
+}
+
 TEST_F(LadderDoc, PrintSizes) {
   TLadder ladder;
   ladder.networkList.clear();
