@@ -55,6 +55,7 @@ void PowerOnRegisters(bool /*checksumChanged*/) {
 void FirmwarePowerOn() {
     // A power-on starts from cleared memory, as the board does.
     std::memset(static_cast<void*>(&F), 0, sizeof F);
+    BuildInstructionTable();
     F.CurrentContext = &MainContext();
     F.CurrentAxisBlock = AxisBlock(0);
     F.CurrentChannel = &F.Channels[0];

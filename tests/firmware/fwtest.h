@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "firmware.h"
+#include "interpreter.h"
+#include "programmemory.h"
 
 namespace fwtest {
 
@@ -73,6 +75,58 @@ inline std::vector<unsigned> Registers(const std::string& reply) {
 inline unsigned ReadRegister(unsigned address) {
     const auto regs = Registers(Read(3, address, 1));
     return regs.empty() ? 0xFFFFFFFFu : regs[0];
+}
+
+// Code words of a main program O100: its block word, the body, M102 and the end word.
+inline std::vector<uint16_t> MainProgram(const std::vector<uint16_t>& body) {
+    std::vector<uint16_t> words = {99, 1, 10480};
+    words.insert(words.end(), body.begin(), body.end());
+    for (uint16_t w : {uint16_t(96), uint16_t(7), uint16_t(102), uint16_t(0xFFFF)}) words.push_back(w);
+    return words;
+}
+
+// Stores a main program as a download would (program words, start tag 3,
+// length with the end word, checksums) and asks for the program check.
+inline void LoadMainProgram(const std::vector<uint16_t>& words) {
+    fw::BeginOrEndProgramWrite(0);
+    for (size_t i = 0; i < words.size(); ++i) fw::F.Memory.ProgramMemory[i] = words[i];
+    fw::ProgramPointerTable()[fw::PointerO100] = 3;
+    fw::ProgramLength() = uint16_t(words.size());
+    fw::BeginOrEndProgramWrite(uint16_t(words.size()));
+}
+
+// One pass of the shell: the 10 ms work every tenth millisecond, the 1 ms
+// interrupt and one task step.
+inline void ShellPass(bool tick) {
+    if (tick) {
+        if (fw::F.MillisecondCounter % 10 == 9) fw::FirmwareTick10ms();
+        fw::FirmwareTimerIsr1ms();
+    }
+    fw::FirmwareStep();
+}
+
+// Steps the firmware until n scans of O100 have begun (or a step limit);
+// every step advances time by msPerStep milliseconds.
+inline int RunScans(int n, int msPerStep = 0, int limit = 200000) {
+    int scans = 0;
+    for (int i = 0; i < limit && scans < n; ++i) {
+        for (int k = 0; k < msPerStep; ++k) {
+            if (fw::F.MillisecondCounter % 10 == 9) fw::FirmwareTick10ms();
+            fw::FirmwareTimerIsr1ms();
+        }
+        fw::FirmwareStep();
+        const fw::TaskContext& main = fw::MainContext();
+        if (main.StateFunction == fw::NextInstruction && main.ProgramCounter == fw::ProgramPointerTable()[fw::PointerO100])
+            ++scans;
+    }
+    return scans;
+}
+
+// Loads a main program, switches RUN on and runs until it scans.
+inline void StartMainProgram(const std::vector<uint16_t>& body) {
+    LoadMainProgram(MainProgram(body));
+    fw::SetM(1072, true);
+    RunScans(1);
 }
 
 class Firmware : public ::testing::Test {

@@ -110,13 +110,13 @@ TEST_F(Server, ClientGoneBeforeItsAnswer) {
     EXPECT_EQ(got, QByteArray(":0103020000FA\r\n"));
 }
 
-TEST(SimulatorProgram, AnswersAnIndependentModbusClient) {
+void RunEndToEnd(const char* scenario) {
     App();
     const QString python = qEnvironmentVariable("QZ_PYTHON", "/usr/bin/python3");
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(python, {QStringLiteral(QZ_SOURCE_DIR "/tests/simulator/simulator_e2e.py"),
-                     QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7A"), QStringLiteral("basic")});
+                     QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7A"), QString::fromLatin1(scenario)});
     ASSERT_TRUE(p.waitForStarted(10000));
     const bool finished = p.waitForFinished(90000);
     if (!finished) p.kill();
@@ -124,5 +124,9 @@ TEST(SimulatorProgram, AnswersAnIndependentModbusClient) {
     EXPECT_TRUE(finished);
     EXPECT_EQ(p.exitCode(), 0) << out.constData();
 }
+
+TEST(SimulatorProgram, AnswersAnIndependentModbusClient) { RunEndToEnd("basic"); }
+
+TEST(SimulatorProgram, RunsADownloadedProgram) { RunEndToEnd("program"); }
 
 }  // namespace
