@@ -1,0 +1,95 @@
+// Scans per second of the firmware's interpreter for main programs of 1,000
+// and 10,000 basic instructions (contacts, branches, coils, a timer and a
+// counter), the firmware stepped as the simulator's thread steps it but
+// without its pacing.
+//
+// usage: bench_firmware_scan [seconds per program, default 2]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "firmware.h"
+#include "interpreter.h"
+#include "programmemory.h"
+
+using namespace fw;
+
+namespace {
+
+// A rung mix of basic instructions; returns the number of instructions.
+int BuildProgram(std::vector<uint16_t>& words, int instructions) {
+    words = {99, 1, 10480};
+    int count = 0;
+    int rung = 0;
+    while (count + 6 <= instructions) {
+        const uint16_t x = uint16_t(BitX(rung % 8)), y = uint16_t(BitY(rung % 64)), m = uint16_t(BitM(rung % 1000));
+        switch (rung % 4) {
+        case 0:  // LD, AND, OR, OUT
+            words.insert(words.end(), {29, 0, x, 31, 0, m, 33, 0, y, 67, 0, y});
+            count += 4;
+            break;
+        case 1:  // LD, branch push, AND, OUT, branch pop, OUT
+            words.insert(words.end(), {29, 0, x, 100, 32, 0, m, 67, 0, m, 102, 67, 0, y});
+            count += 6;
+            break;
+        case 2:  // LDP, SET, LDI, RST
+            words.insert(words.end(), {113, 0, x, 37, 0, m, 30, 0, x, 38, 0, m});
+            count += 4;
+            break;
+        default:  // LD, TMR, LD, CNT
+            words.insert(words.end(), {29, 0, x, 103, 1, uint16_t(DTimerValues + rung % 256), 7, 100, 29, 0, m, 104, 1,
+                                       uint16_t(DCounter16 + rung % 200), 7, 1000});
+            count += 4;
+            break;
+        }
+        ++rung;
+    }
+    words.insert(words.end(), {96, 7, 102, 0xFFFF});
+    return count + 1;
+}
+
+void Load(const std::vector<uint16_t>& words) {
+    FirmwarePowerOn();
+    F.HostLinkOnChannel0 = true;
+    BeginOrEndProgramWrite(0);
+    for (size_t i = 0; i < words.size(); ++i) F.Memory.ProgramMemory[i] = words[i];
+    ProgramPointerTable()[PointerO100] = 3;
+    ProgramLength() = uint16_t(words.size());
+    BeginOrEndProgramWrite(uint16_t(words.size()));
+    SetM(1072, true);
+    DReg(1000) = 0xFFFF;  // no watchdog: time does not advance here
+}
+
+void Run(int instructions, double seconds) {
+    std::vector<uint16_t> words;
+    const int real = BuildProgram(words, instructions);
+    Load(words);
+    const uint16_t start = 3;
+    for (int i = 0; i < 100; ++i) FirmwareStep();  // start the program
+    long scans = 0, steps = 0;
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
+    const auto limit = t0 + std::chrono::duration<double>(seconds);
+    while (Clock::now() < limit) {
+        for (int k = 0; k < 1000; ++k) {
+            FirmwareStep();
+            ++steps;
+            const TaskContext& main = MainContext();
+            if (main.StateFunction == NextInstruction && main.ProgramCounter == start) ++scans;
+        }
+    }
+    const double elapsed = std::chrono::duration<double>(Clock::now() - t0).count();
+    std::printf("%6d instructions (%zu words): %10.0f scans/s, %12.0f steps/s, running=%d error=%u\n", real,
+                words.size(), double(scans) / elapsed, double(steps) / elapsed, int(MainContext().ProgramFlags & 1),
+                unsigned(DReg(1802)));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 2.0;
+    Run(1000, seconds);
+    Run(10000, seconds);
+    return 0;
+}
