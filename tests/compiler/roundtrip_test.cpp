@@ -77,4 +77,28 @@ TEST(RoundTrip, ProgramWithMotionAndLabels)
   }
 }
 
+TEST(RoundTrip, IndexedNegativeAndFloatOperands)
+{
+  const char* programs[3] = {
+      "MOV D0V1 D10;\nDMOV K-5@Z1 D0;\nBIN K4X10 D0;\nDRV XD10V1 Y-5;\nTIM D10@Z1;\n"
+      "CMP D0 K-10 M0;\nDECMP D0 -1.25 M0;\nDCNT C200 K-5;\nTO K1 K10 K-5 K1;\nMOV K5@V1 D0;\n"
+      "DMOV H12345678 D0;\nMMOV D0 Z1;\nSETT Y-5;\nG04 X2.55;\nG04 P120;\nTIM 5 M3;\n"
+      "DEADD 0.1 D0 D2;\nDLD>= D0 K-70000;\nRST Z1;\nMOVC X1 Y2 M5;\n",
+      "DRV XD10V1 Y-5 Z2 FZ3;\nG00 Z5 X-1;\nINTR X1 F2 M3;\nSETT Z-1;\nG03 X1 Y2 R-3 F4;\n"
+      "CW X1 Y1 I1 J1 M4;\nDINTR Y1 F2 F3;\n",
+      "DRV X1 FX2 Z3 FZ4 M5;\nCW X1 Z2 I3 K4 F5;\nG01 Z3;\nSINTR Z5 F1;\n",
+  };
+  const TArvaneModel models[3] = {K7A, K7B, K7AC};
+  for (int i = 0; i < 3; ++i) {
+    auto enc = MakeEncoder(models[i]);
+    ASSERT_FALSE(enc->Encode(programs[i])) << ModelName(models[i]);
+    const std::string code = enc->GetCode();
+    auto dec = CreateDecoder(ModelIndex(models[i]));
+    dec->Decode(code + "FFFF");
+    auto enc2 = MakeEncoder(models[i]);
+    EXPECT_FALSE(enc2->Encode(AsCompileText(dec->GetText()))) << dec->GetText();
+    EXPECT_EQ(enc2->GetCode(), code) << ModelName(models[i]) << "\n" << dec->GetText();
+  }
+}
+
 #endif  // QZ_HAVE_DECODER
