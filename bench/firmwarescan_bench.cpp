@@ -22,16 +22,16 @@ int BuildProgram(std::vector<uint16_t>& words, int instructions) {
     words = {99, 1, 10480};
     int count = 0;
     int rung = 0;
-    while (count + 6 <= instructions) {
+    while (count + 4 <= instructions) {
         const uint16_t x = uint16_t(BitX(rung % 8)), y = uint16_t(BitY(rung % 64)), m = uint16_t(BitM(rung % 1000));
         switch (rung % 4) {
         case 0:  // LD, AND, OR, OUT
             words.insert(words.end(), {29, 0, x, 31, 0, m, 33, 0, y, 67, 0, y});
             count += 4;
             break;
-        case 1:  // LD, branch push, AND, OUT, branch pop, OUT
-            words.insert(words.end(), {29, 0, x, 100, 32, 0, m, 67, 0, m, 102, 67, 0, y});
-            count += 6;
+        case 1:  // LD, ANI, OUT, OUT
+            words.insert(words.end(), {29, 0, x, 32, 0, m, 67, 0, m, 67, 0, y});
+            count += 4;
             break;
         case 2:  // LDP, SET, LDI, RST
             words.insert(words.end(), {113, 0, x, 37, 0, m, 30, 0, x, 38, 0, m});

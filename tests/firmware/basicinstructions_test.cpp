@@ -60,7 +60,7 @@ TEST_F(Basic, LogicTable) {
     for (const LogicCase& c : cases) {
         FirmwarePowerOn();
         SetInputs(c.inputs);
-        StartMainProgram(c.body);
+        StartMainProgram(c.body, false);
         RunScans(2);
         EXPECT_EQ(Word(80) & 0xFF, c.outputs) << c.name;
     }

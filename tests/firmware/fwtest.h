@@ -122,9 +122,15 @@ inline int RunScans(int n, int msPerStep = 0, int limit = 200000) {
     return scans;
 }
 
-// Loads a main program, switches RUN on and runs until it scans.
-inline void StartMainProgram(const std::vector<uint16_t>& body) {
+// Loads a main program, switches RUN on and runs until it scans. Unchecked
+// programs bypass the program check (for words the check refuses on their
+// own, such as the branch words outside a compiled rung).
+inline void StartMainProgram(const std::vector<uint16_t>& body, bool checked = true) {
     LoadMainProgram(MainProgram(body));
+    if (!checked) {
+        fw::F.CheckRequested = false;
+        fw::F.ProgramChecked = true;
+    }
     fw::SetM(1072, true);
     RunScans(1);
 }
