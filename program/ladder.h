@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ladderunredo.h"
 #include "ldnetwork.h"
 
 using networkListItrType = std::list<TLDNetwork>::iterator;
@@ -29,6 +30,7 @@ struct TILlineNo2LDnodeItrItem {
 };
 
 class TLadder;
+class TLadderWindow;
 
 // The network clipboard file ("LDClipboard.txt" in the Temp folder): its
 // writer and reader come with the clipboard files and are installed with
@@ -110,6 +112,14 @@ public:
   bool GetDeviceComment(const std::string& device, std::string& comment) const;
   void DeleteDeviceComment(const std::string& device);
   bool MergeDeviceComment(const std::string& device, const std::string& comment);
+
+  // Search of the window's find dialog from the window's search network:
+  // true when a hit was found and shown (ldsearch.cpp).
+  bool FindNext(TLadderWindow& window, const std::string& pattern);
+  bool FindPrevious(TLadderWindow& window, const std::string& pattern);
+
+  // The undo history (declared last: it refers to the networks above).
+  TLadderUnReDo unReDo{*this};
 };
 
 // The IL lines of one network's input or output side; one ilLineMap record

@@ -4,6 +4,8 @@
 #include "devicecomments.h"
 #include "ilcmdtype.h"
 #include "ladder.h"
+#include "ladderunredo.h"
+#include "ladderwindow.h"
 #include "ladderview.h"
 #include "ldnetwork.h"
 #include "ldnode.h"

@@ -21,6 +21,9 @@ struct TLDLocation {
   bool output = false;        // the series is the network's output side (or a box on it)
 };
 
+class TLadderWindow;
+struct TFindNode;
+
 class TLDNetwork {
 public:
   TLDLink input;   // element 0: the start node; then the input series, right to left
@@ -118,6 +121,17 @@ public:
   // Device names used by the network, in element order (no duplicates removed).
   void CollectDevices(std::deque<std::string>& names);
   void CollectVisibleDevices(std::deque<std::string>& names);
+
+  // Search and cursor moves of the ladder window (ldsearch.cpp). The hit
+  // list is built forward or with the backward placement of box hits.
+  bool CollectFindHits(TLadderWindow& window, const std::string& pattern, std::deque<TFindNode>& hits,
+                       bool forward = true);
+  bool FindInComment(TLadderWindow& window, const std::string& pattern);
+  bool FindNextHit(TLadderWindow& window, const std::string& pattern);
+  bool FindPreviousHit(TLadderWindow& window, const std::string& pattern);
+  // Directions: 0 up, 1 down, 2 left, 3 right.
+  bool MoveInputCursor(TLadderWindow& window, nodeItrType current, TFindNode& out, int direction);
+  bool MoveOutputCursor(TLadderWindow& window, const TFindNode& current, TFindNode& out, int direction);
 
 private:
   void PreOrder(std::vector<nodeItrType>& out, bool lastLinkFirst);

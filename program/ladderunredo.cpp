@@ -1,0 +1,373 @@
+// The undo history of a ladder document.
+#include "ladderunredo.h"
+
+#include <iterator>
+
+#include "ladder.h"
+#include "ladderwindow.h"
+
+// ---------------------------------------------------------------- records
+
+TUnReDoNode::TUnReDoNode(const TUnReDoNode& other) { *this = other; }
+
+TUnReDoNode& TUnReDoNode::operator=(const TUnReDoNode& other) {
+  if (this == &other) return *this;
+  movedNetworks = other.movedNetworks ? std::make_unique<TNetworkList>(*other.movedNetworks) : nullptr;
+  removedSelection = other.removedSelection
+                         ? std::make_unique<std::deque<networkListItrType>>(*other.removedSelection)
+                         : nullptr;
+  firstNetwork = other.firstNetwork;
+  lastNetwork = other.lastNetwork;
+  editedNetwork = other.editedNetwork;
+  snapshot = other.snapshot ? std::make_unique<TLDNetwork>(*other.snapshot) : nullptr;
+  crossSnapshot = other.crossSnapshot ? std::make_unique<TLDNetwork>(*other.crossSnapshot) : nullptr;
+  crossNetwork = other.crossNetwork;
+  commentDevice = other.commentDevice;
+  textBefore = other.textBefore;
+  textAfter = other.textAfter;
+  commentWasAbsent = other.commentWasAbsent;
+  recordKind = other.recordKind;
+  cursorNetwork = other.cursorNetwork;
+  cursorNetworkActive = other.cursorNetworkActive;
+  vertRange = other.vertRange;
+  vertPos = other.vertPos;
+  horzRange = other.horzRange;
+  horzPos = other.horzPos;
+  return *this;
+}
+
+void TUnReDoNode::TakeSnapshot(networkListItrType network) {
+  snapshot = std::make_unique<TLDNetwork>(*network);
+  editedNetwork = network;
+  recordKind = UndoKind::Network;
+}
+
+void TUnReDoNode::TakeCrossSnapshot(networkListItrType network) {
+  crossSnapshot = std::make_unique<TLDNetwork>(*network);
+  crossNetwork = network;
+}
+
+void TUnReDoNode::DropCrossSnapshot() {
+  crossSnapshot.reset();
+  crossNetwork.reset();
+}
+
+void TUnReDoNode::SetInsertedRange(networkListItrType first, networkListItrType last) {
+  firstNetwork = first;
+  lastNetwork = last;
+  recordKind = UndoKind::Inserted;
+}
+
+void TUnReDoNode::SaveView(TLadderWindow* window) {
+  if (!window || !window->ladder) return;
+  const networkListItrType n = window->CursorNetwork();
+  if (n != window->ladder->networkList.end()) {
+    cursorNetwork = n;
+    cursorNetworkActive = n->active;
+  } else {
+    cursorNetwork.reset();
+  }
+  vertRange = window->GetVertScrollRange();
+  vertPos = window->GetVertScrollPos();
+  horzRange = window->GetHorzScrollRange();
+  horzPos = window->GetHorzScrollPos();
+}
+
+// ---------------------------------------------------------------- history
+
+TLadderUnReDo::TLadderUnReDo(TLadder& owner) : ladder(owner) {
+  undoRecords.emplace_back();
+  currentRecord = undoRecords.begin();
+}
+
+bool TLadderUnReDo::IsOtherNetwork(networkListItrType network) const {
+  return !currentRecord->editedNetwork || *currentRecord->editedNetwork != network;
+}
+
+void TLadderUnReDo::Reset() {
+  undoRecords.clear();
+  undoRecords.emplace_back();
+  currentRecord = undoRecords.begin();
+}
+
+void TLadderUnReDo::DropRedoTail() {
+  if (!HasRedoTail()) return;
+  if (currentRecord == undoRecords.begin()) {
+    Reset();
+    return;
+  }
+  undoRecords.erase(std::next(currentRecord), undoRecords.end());
+  // The cross copy belonged to the network of the first dropped record.
+  currentRecord->DropCrossSnapshot();
+}
+
+TUnReDoNode& TLadderUnReDo::AppendRecord() { return undoRecords.emplace_back(); }
+
+void TLadderUnReDo::FinishAppend() {
+  while (undoRecords.size() > maxRecords) undoRecords.pop_front();
+  currentRecord = std::prev(undoRecords.end());
+}
+
+bool TLadderUnReDo::InLadder(networkListItrType network) const {
+  for (auto it = ladder.networkList.begin(); it != ladder.networkList.end(); ++it)
+    if (it == network) return true;
+  return false;
+}
+
+void TLadderUnReDo::RecordNetwork(networkListItrType network) {
+  if (network == ladder.networkList.end()) return;
+  DropRedoTail();
+  TUnReDoNode& current = *currentRecord;
+  if (currentRecord == undoRecords.begin()) {
+    if (!current.snapshot) {
+      current.TakeSnapshot(network);
+      current.SaveView(ladderForm);
+      return;
+    }
+  } else if (IsOtherNetwork(network) && !current.crossSnapshot) {
+    current.TakeCrossSnapshot(network);
+    return;
+  }
+  TUnReDoNode& record = AppendRecord();
+  record.TakeSnapshot(network);
+  record.SaveView(ladderForm);
+  FinishAppend();
+}
+
+void TLadderUnReDo::RecordNetworkInsert(networkListItrType position, int count, bool before) {
+  if (count <= 0) return;
+  TNetworkList& list = ladder.networkList;
+  networkListItrType first, last;
+  if (before) {
+    if (position == list.begin()) return;
+    last = std::prev(position);
+    first = last;
+    for (int i = 1; i < count && first != list.begin(); ++i) --first;
+  } else {
+    if (position == list.end() || std::next(position) == list.end()) return;
+    first = std::next(position);
+    last = first;
+    for (int i = 1; i < count && std::next(last) != list.end(); ++i) ++last;
+  }
+  DropRedoTail();
+  TUnReDoNode& record = AppendRecord();
+  record.SetInsertedRange(first, last);
+  record.SaveView(ladderForm);
+  FinishAppend();
+}
+
+void TLadderUnReDo::MoveOutSelected(TUnReDoNode& record, const std::deque<networkListItrType>& selection) {
+  record.movedNetworks = std::make_unique<TNetworkList>();
+  record.removedSelection = std::make_unique<std::deque<networkListItrType>>(selection);
+  for (auto it = selection.rbegin(); it != selection.rend(); ++it)
+    if (InLadder(*it))
+      record.movedNetworks->splice(record.movedNetworks->begin(), ladder.networkList, *it);
+}
+
+void TLadderUnReDo::RecordDelete(const std::deque<networkListItrType>& selection) {
+  if (selection.empty()) return;
+  DropRedoTail();
+  TUnReDoNode& record = AppendRecord();
+  MoveOutSelected(record, selection);
+  record.recordKind = UndoKind::RemovedSelected;
+  record.SaveView(ladderForm);
+  FinishAppend();
+}
+
+void TLadderUnReDo::RecordCut(const std::deque<networkListItrType>& selection) {
+  if (selection.empty()) return;
+  // Resizing the list to one network would destroy networks that were not
+  // selected: such a selection is removed as a plain delete.
+  if (selection.size() < ladder.networkList.size()) {
+    RecordDelete(selection);
+    return;
+  }
+  DropRedoTail();
+  TUnReDoNode& record = AppendRecord();
+  MoveOutSelected(record, selection);
+  ladder.networkList.resize(1);
+  if (ladderForm) ladderForm->SetCursorNetwork(ladder.networkList.begin());
+  record.recordKind = UndoKind::RemovedAll;
+  record.SaveView(ladderForm);
+  FinishAppend();
+  ForgetStaleWindowState();
+}
+
+void TLadderUnReDo::RecordComment(const std::string& device, const std::string& text, bool start) {
+  DropRedoTail();
+  if (start) {
+    TUnReDoNode& record = AppendRecord();
+    record.commentDevice = device;
+    record.textBefore = text;
+    record.commentWasAbsent = text.empty();
+    record.recordKind = UndoKind::DeviceComment;
+    FinishAppend();
+    return;
+  }
+  // Only the record that the start of this edit appended takes its end.
+  TUnReDoNode& last = undoRecords.back();
+  if (last.recordKind != UndoKind::DeviceComment || last.commentDevice != device) return;
+  last.textAfter = text;
+  last.SaveView(ladderForm);
+}
+
+// ---------------------------------------------------------------- undo and redo
+
+void TLadderUnReDo::Overwrite(networkListItrType network, const TLDNetwork& content) {
+  if (!InLadder(network)) return;
+  *network = content;
+  network->Normalize();
+}
+
+void TLadderUnReDo::RestoreView(const TUnReDoNode& record) {
+  TLadderWindow* window = ladderForm;
+  if (!window) return;
+  window->SetVertScrollPos(record.vertPos);
+  window->SetVertScrollRange(record.vertRange);
+  window->SetHorzScrollRange(record.horzRange);
+  window->SetHorzScrollPos(record.horzPos);
+  if (record.cursorNetwork && InLadder(*record.cursorNetwork)) {
+    window->SetCursorNetwork(*record.cursorNetwork);
+    (*record.cursorNetwork)->active = record.cursorNetworkActive;
+  } else if (!InLadder(window->CursorNetwork()) && !ladder.networkList.empty()) {
+    window->SetCursorNetwork(ladder.networkList.begin());
+  }
+}
+
+// After networks came back: the cursor on the first of them. They keep their
+// own active flags.
+void TLadderUnReDo::PlaceCursorOnRestored(const TUnReDoNode& record) {
+  if (ladderForm && InLadder(record.firstNetwork)) ladderForm->SetCursorNetwork(record.firstNetwork);
+}
+
+// Networks may have left the document or come back: the window's hits and
+// its search position may no longer designate networks of the document.
+void TLadderUnReDo::ForgetStaleWindowState() {
+  TLadderWindow* window = ladderForm;
+  if (!window || window->ladder != &ladder) return;
+  window->ClearFindHits();
+  if (!InLadder(window->searchNetwork)) window->searchNetwork = ladder.networkList.end();
+  if (!InLadder(window->commentReportedNetwork)) window->commentReportedNetwork = ladder.networkList.end();
+  std::deque<networkListItrType> kept;
+  for (networkListItrType n : window->selectedNetworks)
+    if (InLadder(n)) kept.push_back(n);
+  window->selectedNetworks = kept;
+  if (!InLadder(window->CursorNetwork()) && !ladder.networkList.empty())
+    window->SetCursorNetwork(ladder.networkList.begin());
+  if (window->selectedNetworks.empty() && InLadder(window->CursorNetwork()))
+    window->selectedNetworks.push_back(window->CursorNetwork());
+}
+
+void TLadderUnReDo::ReinsertNetworks(TNetworkList& networks) {
+  TNetworkList& list = ladder.networkList;
+  auto position = list.begin();
+  int p = 1;
+  while (!networks.empty()) {
+    const int k = networks.front().number;
+    for (int i = p; i < k && position != list.end(); ++i) ++position;
+    for (int i = k; i < p && position != list.begin(); ++i) --position;
+    list.splice(position, networks, networks.begin());
+    --position;
+    p = k;
+  }
+}
+
+void TLadderUnReDo::RemoveSelectionAgain(TUnReDoNode& record) {
+  record.movedNetworks = std::make_unique<TNetworkList>();
+  for (auto it = record.removedSelection->rbegin(); it != record.removedSelection->rend(); ++it)
+    if (InLadder(*it)) record.movedNetworks->splice(record.movedNetworks->begin(), ladder.networkList, *it);
+}
+
+bool TLadderUnReDo::Undo() {
+  if (undoRecords.size() <= 1 || currentRecord == undoRecords.begin()) return false;
+  TUnReDoNode& r = *currentRecord;
+  switch (r.recordKind) {
+    case UndoKind::Network: {
+      const std::optional<networkListItrType> edited = r.editedNetwork;
+      --currentRecord;
+      TUnReDoNode& p = *currentRecord;
+      if (p.crossSnapshot && edited && p.crossNetwork == edited)
+        Overwrite(*edited, *p.crossSnapshot);
+      else if (p.snapshot && p.editedNetwork)
+        Overwrite(*p.editedNetwork, *p.snapshot);
+      RestoreView(p);
+      ForgetStaleWindowState();
+      return true;
+    }
+    case UndoKind::DeviceComment:
+      if (r.commentWasAbsent)
+        ladder.DeleteDeviceComment(r.commentDevice);
+      else
+        ladder.MergeDeviceComment(r.commentDevice, r.textBefore);
+      RestoreView(r);
+      break;
+    case UndoKind::Inserted: {
+      r.movedNetworks = std::make_unique<TNetworkList>();
+      if (InLadder(r.firstNetwork) && InLadder(r.lastNetwork))
+        r.movedNetworks->splice(r.movedNetworks->begin(), ladder.networkList, r.firstNetwork,
+                                std::next(r.lastNetwork));
+      if (ladder.networkList.empty()) ladder.networkList.emplace_back();
+      RestoreView(r);
+      break;
+    }
+    case UndoKind::RemovedSelected:
+      if (r.movedNetworks) {
+        const bool any = !r.movedNetworks->empty();
+        if (any) {
+          r.firstNetwork = r.movedNetworks->begin();
+          r.lastNetwork = std::prev(r.movedNetworks->end());
+        }
+        ReinsertNetworks(*r.movedNetworks);
+        r.movedNetworks.reset();
+        RestoreView(r);
+        if (any) PlaceCursorOnRestored(r);
+      }
+      break;
+    case UndoKind::RemovedAll:
+      if (r.movedNetworks) {
+        const bool any = !r.movedNetworks->empty();
+        if (any) {
+          r.firstNetwork = r.movedNetworks->begin();
+          r.lastNetwork = std::prev(r.movedNetworks->end());
+        }
+        ladder.networkList.swap(*r.movedNetworks);
+        RestoreView(r);
+        if (any) PlaceCursorOnRestored(r);
+      }
+      break;
+    default:
+      break;
+  }
+  --currentRecord;
+  ForgetStaleWindowState();
+  return true;
+}
+
+bool TLadderUnReDo::Redo() {
+  if (undoRecords.size() <= 1 || std::next(currentRecord) == undoRecords.end()) return false;
+  ++currentRecord;
+  TUnReDoNode& r = *currentRecord;
+  switch (r.recordKind) {
+    case UndoKind::Network:
+      if (r.snapshot && r.editedNetwork) Overwrite(*r.editedNetwork, *r.snapshot);
+      break;
+    case UndoKind::DeviceComment:
+      ladder.MergeDeviceComment(r.commentDevice, r.textAfter);
+      break;
+    case UndoKind::Inserted:
+      if (r.movedNetworks) {
+        ReinsertNetworks(*r.movedNetworks);
+        r.movedNetworks.reset();
+      }
+      break;
+    case UndoKind::RemovedAll:
+      if (r.movedNetworks) ladder.networkList.swap(*r.movedNetworks);
+      break;
+    default:
+      if (r.removedSelection) RemoveSelectionAgain(r);
+      break;
+  }
+  RestoreView(r);
+  ForgetStaleWindowState();
+  return true;
+}

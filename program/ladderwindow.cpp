@@ -1,0 +1,36 @@
+#include "ladderwindow.h"
+
+#include "ladder.h"
+
+std::vector<TZoomFactor> DefaultZoomSteps() {
+  return {{20, 16, 2, 2},   {40, 32, 5, 5},    {60, 32, 6, 6},    {70, 48, 8, 7},
+          {80, 48, 10, 9},  {120, 64, 12, 12}, {160, 96, 16, 16}, {320, 192, 24, 24}};
+}
+
+TLadderWindow::TLadderWindow() : zoomSteps(DefaultZoomSteps()) {}
+
+TLadderWindow::~TLadderWindow() {
+  if (ladder && ladder->unReDo.ladderForm == this) ladder->unReDo.ladderForm = nullptr;
+}
+
+void TLadderWindow::SetCursorNetwork(networkListItrType network) {
+  CursorNetwork() = network;
+  CursorElement() = network->input.begin();
+  SelectionAnchor() = network->input.begin();
+  selectedNetworks.assign(1, network);
+}
+
+void TLadderWindow::ClearFindHits() {
+  findHits.clear();
+  currentHit = 0;
+}
+
+void TLadderWindow::MarkModified() {
+  windowFlags[WindowFlag::Modified] = 1;
+  MarkProgramChanged();
+}
+
+void TLadderWindow::UpdateUndoButtons() {
+  undoEnabled = ladder && ladder->unReDo.CanUndo();
+  redoEnabled = ladder && ladder->unReDo.CanRedo();
+}

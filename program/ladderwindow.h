@@ -1,0 +1,198 @@
+#pragma once
+// The ladder editor window as the model sees it: the document it shows, its
+// cursor and selection, its scroll bars, its search state and find options,
+// its in-place editors, its zoom steps and the other view fields that a
+// program's saved view (TLDFormInfo) copies in and out.
+//
+// The editor widget derives from TLadderWindow, overrides the virtual hooks
+// (scroll bars, in-place editors, caption, repaint, undo buttons) and installs
+// itself as the view context with SetLadderView(). Without a widget the
+// defaults keep everything in plain members, so the search, the undo history
+// and the view state can be driven by tests.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "ladderview.h"
+#include "ldnetwork.h"
+
+class TLadder;
+class TLDFormInfo;
+using networkListItrType = std::list<TLDNetwork>::iterator;
+
+// Kinds of a TFindNode: what a search hit designates, or what kind of
+// element a cursor move reached.
+namespace FindKind {
+constexpr uint8_t NetworkComment = 0;
+constexpr uint8_t InputElement = 1;    // cursor move
+constexpr uint8_t InputBox = 2;        // cursor move
+constexpr uint8_t OutputElement = 3;   // cursor move
+constexpr uint8_t OutputBox = 4;       // cursor move
+constexpr uint8_t Operand = 5;         // search: operand of a contact or coil
+constexpr uint8_t FirstInput = 5;      // cursor move: first input reached from the start node
+constexpr uint8_t DeviceComment = 6;   // search: device comment of an element or box cell
+constexpr uint8_t InputBoxText = 8;
+constexpr uint8_t OutputBoxText = 9;
+constexpr uint8_t InputBoxComment = 10;
+constexpr uint8_t OutputBoxComment = 11;
+constexpr uint8_t Unset = 16;
+}  // namespace FindKind
+
+// Search status of TLadderFindInfo.
+namespace SearchStatus {
+constexpr uint8_t CommentHit = 0;
+constexpr uint8_t ElementHit = 5;
+constexpr uint8_t NothingFound = 16;
+}  // namespace SearchStatus
+
+// One search hit or cursor target: the element, its kind and an index.
+struct TFindNode {
+  nodeItrType position;
+  uint8_t matchKind = FindKind::Unset;
+  int index = 0;
+};
+
+// Options and results of the find dialog.
+struct TLadderFindInfo {
+  bool matchCase = false;
+  bool wholeWord = false;
+  bool deviceComment = false;     // also match the device comments of operands
+  bool forward = true;
+  bool editorsSuppressed = false;  // set during "Replace All": editors are filled but not shown
+  uint8_t searchStatus = SearchStatus::NothingFound;
+  int hitNetworkNumber = 0;
+};
+
+// One zoom step of the ladder window.
+struct TZoomFactor {
+  int16_t cellWidth = 80;
+  int16_t cellHeight = 48;
+  int16_t fontSize = 10;
+  uint8_t extra = 9;
+  bool operator==(const TZoomFactor&) const = default;
+};
+
+// An in-place editor of the window (the network comment memo or the operand
+// editor): window-pixel bounds, text and selected range. Selection offsets
+// and lengths count bytes of the UTF-8 text.
+struct TInPlaceEditor {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  std::string text;
+  int selStart = 0;
+  int selLength = 0;
+  bool visible = false;
+  bool focused = false;
+};
+
+// Indexes of TLadderWindow::windowFlags.
+namespace WindowFlag {
+constexpr int SearchRestart = 0;
+constexpr int Modified = 7;
+constexpr int EditMode = 8;
+}  // namespace WindowFlag
+
+class TLadderWindow : public TLadderViewContext {
+public:
+  TLadderWindow();
+  ~TLadderWindow() override;
+
+  // The shown document and its program (set by TLDFormInfo::AttachToForm).
+  TLadder* ladder = nullptr;
+  TLDFormInfo* formInfo = nullptr;
+  std::string caption;
+
+  // View fields, exchanged one to one with a program's saved view.
+  std::vector<TZoomFactor> zoomSteps;
+  int zoomIndex = 4;
+  std::deque<networkListItrType> selectedNetworks;  // ascending network number
+  std::array<TLDPoint, 3> viewPoints{};            // [1] the cursor point
+  TLDRect selectionRect;
+  std::array<nodeItrType, 3> viewElements{};         // [0] selection anchor, [1] cursor element, [2] spare
+  std::array<networkListItrType, 6> viewNetworks{};  // [0] cursor network, [2] first and [3] last visible
+  std::array<uint8_t, 9> windowFlags{1, 0, 1, 0, 0, 0, 0, 0, 1};
+  std::string editText;
+  int editValue = 0;
+  std::string canvasFontName;
+
+  // Search state.
+  nodeItrType foundElement;
+  TLDPoint foundPoint;
+  networkListItrType searchNetwork;
+  networkListItrType commentReportedNetwork;
+  std::deque<TFindNode> findHits;
+  size_t currentHit = 0;  // index into findHits
+  TLadderFindInfo findInfo;
+
+  // In-place editors.
+  TInPlaceEditor commentEditor;
+  TInPlaceEditor operandEditor;
+
+  // Undo and redo buttons as last set by UpdateUndoButtons.
+  bool undoEnabled = false;
+  bool redoEnabled = false;
+
+  networkListItrType& CursorNetwork() { return viewNetworks[0]; }
+  nodeItrType& CursorElement() { return viewElements[1]; }
+  nodeItrType& SelectionAnchor() { return viewElements[0]; }
+  TLDPoint& CursorPoint() { return viewPoints[1]; }
+  networkListItrType& FirstVisibleNetwork() { return viewNetworks[2]; }
+  networkListItrType& LastVisibleNetwork() { return viewNetworks[3]; }
+  bool IsEditMode() const { return windowFlags[WindowFlag::EditMode] != 0; }
+  bool IsModified() const { return windowFlags[WindowFlag::Modified] != 0; }
+
+  // Makes a network the cursor network: cursor and anchor on its start node,
+  // the selection that network alone.
+  void SetCursorNetwork(networkListItrType network);
+  // Forgets the hits of the search (a new search builds them again).
+  void ClearFindHits();
+
+  // Scroll bars (document pixels of the window's left and top edge).
+  bool HasLadderWindow() const override { return true; }
+  int GetHorzScrollPos() const override { return horzScrollPos; }
+  int GetVertScrollPos() const override { return vertScrollPos; }
+  virtual void SetHorzScrollPos(int pos) { horzScrollPos = pos; }
+  virtual void SetVertScrollPos(int pos) { vertScrollPos = pos; }
+  virtual int GetHorzScrollRange() const { return horzScrollRange; }
+  virtual int GetVertScrollRange() const { return vertScrollRange; }
+  virtual void SetHorzScrollRange(int range) { horzScrollRange = range; }
+  void SetVertScrollRange(int range) override { vertScrollRange = range; }
+
+  // Client area in window pixels.
+  int GetClientWidth() const override { return clientRect.right - clientRect.left; }
+  TLDRect GetClientRect() const override { return clientRect; }
+  bool IsWholeDrawing() const override { return wholeDrawing; }
+  void SetClientRect(const TLDRect& rect) { clientRect = rect; }
+  void SetWholeDrawing(bool on) { wholeDrawing = on; }
+
+  // Sets the modified flag and tells the main window.
+  void MarkModified() override;
+  // The main window's compiled program is no longer current.
+  virtual void MarkProgramChanged() {}
+  // Enables Undo and Redo from the shown document's history.
+  virtual void UpdateUndoButtons();
+  // Repaints the whole client area.
+  virtual void Invalidate() {}
+  virtual void SetCaption(const std::string& text) { caption = text; }
+  virtual void SetCanvasFontName(const std::string& name) { canvasFontName = name; }
+  // Called after the model changed an in-place editor's fields, so the widget
+  // can move, fill, show, focus and select.
+  virtual void InPlaceEditorChanged(TInPlaceEditor& editor) {}
+
+private:
+  int horzScrollPos = 0;
+  int vertScrollPos = 0;
+  int horzScrollRange = 0;
+  int vertScrollRange = 0;
+  TLDRect clientRect;
+  bool wholeDrawing = false;
+};
+
+// The eight zoom steps of a new program view, smallest first.
+std::vector<TZoomFactor> DefaultZoomSteps();

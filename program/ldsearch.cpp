@@ -1,0 +1,411 @@
+// Search of the ladder window's find dialog and the arrow-key moves of its
+// cursor.
+//
+// A search visits networks one after another. Inside a network it builds the
+// list of hits once (comment first when going forward, then outputs, then
+// inputs; going backward the same list reversed) and hands them out one per
+// call, each shown in an in-place editor with the matched text selected so
+// that the editor's replace commands can change exactly that text.
+#include <algorithm>
+#include <iterator>
+#include <limits>
+
+#include "devicecomments.h"
+#include "ladder.h"
+#include "ladderwindow.h"
+
+namespace {
+
+std::string UpperAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return s;
+}
+
+// Case-insensitive equality. Letters outside ASCII compare as they stand.
+bool EqualIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && UpperAscii(a) == UpperAscii(b);
+}
+
+// The matching rule of the find dialog. Whole word compares the whole text,
+// not words inside it. `position` is the 0-based byte offset of the match;
+// `length` the length to select (the whole text for whole-word hits).
+bool Matches(const std::string& text, const std::string& pattern, const TLadderFindInfo& info, int& position,
+             int& length) {
+  position = 0;
+  length = int(pattern.size());
+  if (pattern.empty()) return false;
+  if (info.wholeWord) {
+    const bool hit = info.matchCase ? text == pattern : EqualIgnoringCase(text, pattern);
+    length = int(text.size());
+    return hit;
+  }
+  size_t at;
+  if (info.matchCase) {
+    at = text.find(pattern);
+  } else if (EqualIgnoringCase(text, pattern)) {
+    at = 0;
+  } else {
+    at = UpperAscii(text).find(UpperAscii(pattern));
+  }
+  if (at == std::string::npos) return false;
+  position = int(at);
+  return true;
+}
+
+bool Matches(const std::string& text, const std::string& pattern, const TLadderFindInfo& info) {
+  int position, length;
+  return Matches(text, pattern, info, position, length);
+}
+
+bool DeviceComment(const std::string& operand, std::string& comment) {
+  const TDeviceCommentStore* store = GetDeviceCommentStore();
+  return store && store->GetDeviceComment(operand, comment);
+}
+
+bool DeviceCommentMatches(const std::string& operand, const std::string& pattern, const TLadderFindInfo& info) {
+  std::string comment;
+  return DeviceComment(operand, comment) && Matches(comment, pattern, info);
+}
+
+// The text that a hit of this kind matched.
+std::string HitText(const TFindNode& hit) {
+  std::string text;
+  switch (hit.matchKind) {
+    case FindKind::Operand:
+      return hit.position->operand;
+    case FindKind::DeviceComment:
+      DeviceComment(hit.position->operand, text);
+      return text;
+    case FindKind::InputBoxText:
+    case FindKind::OutputBoxText:
+      hit.position->GetApiText(text);
+      return text;
+    case FindKind::InputBoxComment:
+    case FindKind::OutputBoxComment:
+      return hit.position->comment;
+    default:
+      return text;
+  }
+}
+
+// Fills an in-place editor with a matched text, selects the match and shows
+// it unless editors are suppressed.
+void PresentEditor(TLadderWindow& window, TInPlaceEditor& editor, const std::string& text, const std::string& pattern) {
+  int position = 0, length = 0;
+  Matches(text, pattern, window.findInfo, position, length);
+  editor.text = text;
+  editor.selStart = position;
+  editor.selLength = length;
+  const bool show = !window.findInfo.editorsSuppressed;
+  editor.visible = show;
+  editor.focused = show;
+  window.InPlaceEditorChanged(editor);
+}
+
+void ShowHit(TLadderWindow& window, const TFindNode& hit, const std::string& pattern) {
+  const TLDNode& e = *hit.position;
+  const int x = e.topLeft.x;
+  const int y = e.topLeft.y;
+  const int W = LadderView().GetCellWidth();
+  const int H = LadderView().GetCellHeight();
+  const int h = LadderView().TextHeight(e.operand);
+  const int sx = window.GetHorzScrollPos();
+  const int sy = window.GetVertScrollPos();
+  TInPlaceEditor& ed = window.operandEditor;
+  ed.height = h;
+  switch (hit.matchKind) {
+    case FindKind::Operand:
+      ed.left = x - sx + 1;
+      ed.top = y - sy + 1;
+      ed.width = W - 1;
+      break;
+    case FindKind::InputBoxText:
+      ed.left = x + W / 4 + 4 - sx;
+      ed.top = y + (H / 16) * 6 - sy;
+      ed.width = (e.bottomRight.x - W / 4) - (x + W / 4) - 5;
+      break;
+    case FindKind::OutputBoxText:
+      ed.left = x + W / 4 + 4 - sx;
+      ed.top = y + (H / 16) * 6 - sy;
+      ed.width = (e.bottomRight.x - 3) - (sx + ed.left) - 1;
+      break;
+    default:  // device comment, box comments
+      ed.left = x - sx + 1;
+      ed.top = y - sy + (H / 16) * 11 + 2;
+      ed.width = W - 1;
+      break;
+  }
+  PresentEditor(window, ed, HitText(hit), pattern);
+  TLDPoint p;
+  switch (hit.matchKind) {
+    case FindKind::Operand:
+      p = {x + W / 2, y + 2};
+      break;
+    case FindKind::InputBoxText:
+    case FindKind::OutputBoxText:
+      p = {x + 2, y + 2};
+      break;
+    default:
+      p = {x + W / 2, y + (H / 16) * 11 + 2};
+      break;
+  }
+  window.foundPoint = p;
+  window.CursorPoint() = p;
+}
+
+// Reverses a hit list, keeping consecutive hits on one element in order.
+void ReverseKeepingPairs(std::deque<TFindNode>& hits) {
+  std::deque<TFindNode> out;
+  size_t end = hits.size();
+  while (end > 0) {
+    size_t begin = end - 1;
+    while (begin > 0 && SamePos(hits[begin - 1].position, hits[end - 1].position)) --begin;
+    for (size_t i = begin; i < end; ++i) out.push_back(hits[i]);
+    end = begin;
+  }
+  hits.swap(out);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- hit lists
+
+bool TLDNetwork::CollectFindHits(TLadderWindow& window, const std::string& pattern, std::deque<TFindNode>& hits,
+                                 bool forward) {
+  SetPosition(position.x, position.y);
+  SetOutputPositions(position);
+  const TLadderFindInfo& info = window.findInfo;
+  const bool comments = info.deviceComment;
+  const size_t before = hits.size();
+  auto add = [&](nodeItrType at, uint8_t kind) { hits.push_back(TFindNode{at, kind, 0}); };
+
+  for (auto o = output.begin(); o != output.end(); ++o) {
+    if (o->IsOutputApi() && o->links && !o->links->empty()) {
+      TLDLink& row = o->links->front();
+      const auto first = std::next(row.begin());
+      for (auto c = first; c != row.end(); ++c) {
+        if (comments && DeviceCommentMatches(c->operand, pattern, info)) add(c, FindKind::DeviceComment);
+        const bool boxTurn = forward ? std::next(c) == row.end() : c == first;
+        if (!boxTurn) continue;
+        if (Matches(o->comment, pattern, info)) add(o, FindKind::OutputBoxComment);
+        std::string text;
+        if (o->GetApiText(text) && Matches(text, pattern, info)) add(o, FindKind::OutputBoxText);
+      }
+    } else {
+      if (comments && DeviceCommentMatches(o->operand, pattern, info)) add(o, FindKind::DeviceComment);
+      if (Matches(o->operand, pattern, info)) add(o, FindKind::Operand);
+    }
+  }
+
+  std::vector<nodeItrType> elements;
+  CollectNodeIters(elements);
+  for (nodeItrType e : elements) {
+    if (e->IsMacroBlock() || e->IsLinkHeader() || e->IsLineFiller()) continue;
+    if (e->IsInputApi()) {
+      if (comments && e->links && !e->links->empty()) {
+        TLDLink& row = e->links->front();
+        for (auto c = std::next(row.begin()); c != row.end(); ++c)
+          if (DeviceCommentMatches(c->operand, pattern, info)) add(c, FindKind::DeviceComment);
+      }
+      if (Matches(e->comment, pattern, info)) add(e, FindKind::InputBoxComment);
+      std::string text;
+      if (e->GetApiText(text) && Matches(text, pattern, info)) add(e, FindKind::InputBoxText);
+    } else {
+      if (comments && DeviceCommentMatches(e->operand, pattern, info)) add(e, FindKind::DeviceComment);
+      if (Matches(e->operand, pattern, info)) add(e, FindKind::Operand);
+    }
+  }
+  if (hits.size() > before) window.findInfo.hitNetworkNumber = number;
+  return !hits.empty();
+}
+
+bool TLDNetwork::FindInComment(TLadderWindow& window, const std::string& pattern) {
+  TInPlaceEditor& memo = window.commentEditor;
+  memo.visible = false;
+  memo.focused = false;
+  window.InPlaceEditorChanged(memo);
+  if (!Matches(comment, pattern, window.findInfo)) return false;
+  window.findInfo.searchStatus = SearchStatus::CommentHit;
+  const TLadderViewContext& view = LadderView();
+  memo.left = position.x + RailGap + NumberColumnWidth + 1 - window.GetHorzScrollPos();
+  memo.top = position.y + 1 - window.GetVertScrollPos();
+  memo.width = 5 * view.GetCellWidth();
+  memo.height = CommentMargin + view.TextHeight("H") + view.GetCellHeight();
+  PresentEditor(window, memo, comment, pattern);
+  return true;
+}
+
+namespace {
+
+bool StepHit(TLadderWindow& window, TLDNetwork& network, const std::string& pattern, bool forward) {
+  std::deque<TFindNode>& hits = window.findHits;
+  if (hits.empty()) {
+    if (!network.CollectFindHits(window, pattern, hits, forward)) return false;
+    if (!forward) ReverseKeepingPairs(hits);
+    window.currentHit = 0;
+  } else {
+    ++window.currentHit;
+    if (window.currentHit >= hits.size()) {
+      window.currentHit = hits.size() - 1;
+      return false;
+    }
+  }
+  const TFindNode& hit = hits[window.currentHit];
+  ShowHit(window, hit, pattern);
+  window.foundElement = hit.position;
+  return true;
+}
+
+}  // namespace
+
+bool TLDNetwork::FindNextHit(TLadderWindow& window, const std::string& pattern) {
+  return StepHit(window, *this, pattern, true);
+}
+
+bool TLDNetwork::FindPreviousHit(TLadderWindow& window, const std::string& pattern) {
+  return StepHit(window, *this, pattern, false);
+}
+
+// ---------------------------------------------------------------- document search
+
+bool TLadder::FindNext(TLadderWindow& window, const std::string& pattern) {
+  networkListItrType& net = window.searchNetwork;
+  if (net == networkList.end()) {
+    window.findInfo.searchStatus = SearchStatus::NothingFound;
+    return false;
+  }
+  for (;;) {
+    if (net == networkList.end()) {
+      window.commentReportedNetwork = networkList.end();
+      return false;
+    }
+    if (net != window.commentReportedNetwork && net->FindInComment(window, pattern)) {
+      window.findInfo.hitNetworkNumber = net->number;
+      window.findInfo.searchStatus = SearchStatus::CommentHit;
+      window.commentReportedNetwork = net;
+      window.SetCursorNetwork(net);
+      return true;
+    }
+    if (net->FindNextHit(window, pattern)) {
+      window.findInfo.searchStatus = SearchStatus::ElementHit;
+      if (window.CursorNetwork() != net) window.SetCursorNetwork(net);
+      return true;
+    }
+    window.ClearFindHits();
+    ++net;
+  }
+}
+
+bool TLadder::FindPrevious(TLadderWindow& window, const std::string& pattern) {
+  networkListItrType& net = window.searchNetwork;
+  if (net == networkList.end()) {
+    window.findInfo.searchStatus = SearchStatus::NothingFound;
+    return false;
+  }
+  for (;;) {
+    if (net != window.commentReportedNetwork && net->FindPreviousHit(window, pattern)) {
+      window.findInfo.searchStatus = SearchStatus::ElementHit;
+      if (window.CursorNetwork() != net) window.SetCursorNetwork(net);
+      return true;
+    }
+    window.ClearFindHits();
+    if (net != window.commentReportedNetwork && net->FindInComment(window, pattern)) {
+      window.findInfo.hitNetworkNumber = net->number;
+      window.findInfo.searchStatus = SearchStatus::CommentHit;
+      window.commentReportedNetwork = net;
+      window.SetCursorNetwork(net);
+      return true;
+    }
+    if (net == networkList.begin()) {
+      // Past the first network: the next call reports that nothing is left
+      // instead of starting over in the first network.
+      window.commentReportedNetwork = networkList.end();
+      net = networkList.end();
+      return false;
+    }
+    --net;
+  }
+}
+
+// ---------------------------------------------------------------- cursor moves
+
+bool TLDNetwork::MoveInputCursor(TLadderWindow& window, nodeItrType current, TFindNode& out, int direction) {
+  std::vector<nodeItrType> elements;
+  CollectNodeIters(elements);
+  if (SamePos(current, input.begin())) {
+    if (elements.empty()) return false;
+    out.position = elements.front();
+    out.matchKind = FindKind::FirstInput;
+    return true;
+  }
+  const int x = current->topLeft.x;
+  const int y = current->topLeft.y;
+  bool found = false;
+  long best = std::numeric_limits<long>::max();
+  for (nodeItrType e : elements) {
+    if (e->IsMacroBlock() || e->IsLinkHeader() || e->IsLineFiller()) continue;
+    const int left = e->topLeft.x;
+    const int top = e->topLeft.y;
+    const bool spans = left <= x && x < e->bottomRight.x;
+    long distance;
+    switch (direction) {
+      case 0:
+        if (!(top < y && spans)) continue;
+        distance = long(y) - top;
+        break;
+      case 1:
+        if (!(top > y && spans)) continue;
+        distance = long(top) - y;
+        break;
+      case 2:
+        if (!(top == y && left < x)) continue;
+        distance = long(x) - left;
+        break;
+      case 3:
+        if (!(top == y && left > x)) continue;
+        distance = long(left) - x;
+        break;
+      default:
+        return false;
+    }
+    if (distance >= best) continue;
+    best = distance;
+    found = true;
+    out.position = e;
+    if (direction >= 2)
+      out.matchKind = FindKind::InputElement;
+    else if (window.IsEditMode())
+      out.matchKind = FindKind::Unset;
+    else
+      out.matchKind = e->IsInputApi() ? FindKind::InputBox : FindKind::InputElement;
+  }
+  return found;
+}
+
+bool TLDNetwork::MoveOutputCursor(TLadderWindow& window, const TFindNode& current, TFindNode& out, int direction) {
+  auto at = output.begin();
+  while (at != output.end() && !SamePos(at, current.position)) ++at;
+  if (at == output.end()) return false;
+  nodeItrType reached;
+  switch (direction) {
+    case 0:
+      if (at == output.begin()) return false;
+      reached = std::prev(at);
+      break;
+    case 1:
+      if (std::next(at) == output.end()) return false;
+      reached = std::next(at);
+      break;
+    case 2:
+      out.position = input.begin();
+      out.matchKind = current.matchKind;
+      return true;
+    default:
+      return false;
+  }
+  out.position = reached;
+  const bool box = window.IsEditMode() ? reached->IsOutputApi() : at->IsOutputApi();
+  out.matchKind = box ? FindKind::OutputBox : FindKind::OutputElement;
+  return true;
+}
