@@ -2,6 +2,7 @@
 // real simulator program checked by an independent Modbus client.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -14,6 +15,7 @@
 #include "commpump.h"
 #include "firmwarehost.h"
 #include "hostlinkserver.h"
+#include "simulatorwindow.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ QCoreApplication* App() {
     static char name[] = "test_simulator";
     static char* argv[] = {name, nullptr};
     static QCoreApplication* app = QCoreApplication::instance() ? QCoreApplication::instance()
-                                                                : new QCoreApplication(argc, argv);
+                                                                : new QApplication(argc, argv);
     return app;
 }
 
@@ -123,6 +125,32 @@ void RunEndToEnd(const char* scenario) {
     const QByteArray out = p.readAll();
     EXPECT_TRUE(finished);
     EXPECT_EQ(p.exitCode(), 0) << out.constData();
+}
+
+TEST(SimulatorWindowRun, ServesAndClosesWithoutDeadlock) {
+    App();
+    QElapsedTimer t;
+    t.start();
+    {
+        sim::SimulatorWindow window(0);
+        ASSERT_TRUE(window.Listening());
+        EXPECT_TRUE(window.windowTitle().startsWith("QZsimulator_"));
+        window.show();
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, window.Server().Port());
+        QByteArray got;
+        client.write(":01031FA000013C\r\n");
+        QElapsedTimer wait;
+        wait.start();
+        while (!got.endsWith('\n') && wait.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            got += client.readAll();
+        }
+        EXPECT_EQ(got, QByteArray(":0103020000FA\r\n"));
+        EXPECT_TRUE(window.Server().StatusText().startsWith("Connected From: "));
+        window.close();
+    }
+    EXPECT_LT(t.elapsed(), 10000);
 }
 
 TEST(SimulatorProgram, AnswersAnIndependentModbusClient) { RunEndToEnd("basic"); }
