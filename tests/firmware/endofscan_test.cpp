@@ -30,9 +30,16 @@ TEST_F(EndScan, NoO100StaysInEndOfScanWhileRunning) {
 }
 
 TEST_F(EndScan, StartSetsTheFirstScanRelaysAndScanTimes) {
-    StartMainProgram(Rung);
+    LoadMainProgram(MainProgram(Rung));
+    DReg(1011) = 3;
+    DReg(1012) = 9;
+    SetM(1072, true);
+    for (int i = 0; i < 20 && MainContext().StateFunction != NextInstruction; ++i) FirmwareStep();
+    ASSERT_EQ(MainContext().StateFunction, &NextInstruction);
     EXPECT_TRUE(MainContext().ProgramFlags & 1);
-    EXPECT_EQ(DReg(1011), 32767 < DReg(1010) ? 32767 : DReg(1011));
+    EXPECT_EQ(DReg(1011), 32767);  // shortest and longest scan start afresh
+    EXPECT_EQ(DReg(1012), 0);
+    EXPECT_TRUE(M(1002));  // the initial pulse
     RunScans(3, 1);
     EXPECT_TRUE(M(1000));
     EXPECT_FALSE(M(1002));  // the initial pulse lasts one scan
