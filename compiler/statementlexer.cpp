@@ -18,10 +18,35 @@ constexpr const char* kFloatMnemonics[] = {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
+// A dwell held in a register: D or DD, its number, then optionally an index
+// (V or Z, also written @V or @Z, and its number): D100, DD20, D100V3, D10@Z1.
+bool IsDwellRegister(const std::string& s)
+{
+  size_t i = 1;
+  if (i < s.size() && s[i] == 'D')
+    ++i;
+  size_t start = i;
+  while (i < s.size() && IsDigit(s[i]))
+    ++i;
+  if (i == start)
+    return false;
+  if (i == s.size())
+    return true;
+  if (s[i] == '@')
+    ++i;
+  if (i >= s.size() || (s[i] != 'V' && s[i] != 'Z'))
+    return false;
+  start = ++i;
+  while (i < s.size() && IsDigit(s[i]))
+    ++i;
+  return i > start && i == s.size();
+}
+
 // Capacities of the rewritten statements (characters, ";" included).
 constexpr size_t kMainCapacity = 89;
 constexpr size_t kZMoveCapacity = 31;
 constexpr size_t kDwellDigits = 8;
+constexpr size_t kDwellRegister = 10;  // "G04 " + register + ";" fills the dwell statement
 constexpr size_t kFeedDigits = 7;
 constexpr size_t kMCodeDigits = 13;
 
@@ -71,7 +96,8 @@ private:
   bool mCollecting = false, mPresent = false;
   bool modeSeen = false;
   bool dwellMode = false, dwellClosed = false;
-  int dwellForm = 0;       // 0 letter pending, 1 seconds, 2 milliseconds
+  int dwellForm = 0;       // 0 letter pending, 1 seconds, 2 milliseconds, 3 register
+  bool dwellBad = false;   // a character the dwell cannot take: the dwell is refused
   int dwellDecimals = -1;  // decimals written after ".", -1 before any "."
   bool zSeen = false, zCapture = false, zDrop = false;
   char zKind = '0';
@@ -219,9 +245,18 @@ private:
     }
   }
 
+  void StartDwellRegister()
+  {
+    dwellForm = 3;
+    dwellValue = "D";
+  }
+
   void CloseDwell()
   {
-    if (dwellForm == 1 && !dwellValue.empty()) {
+    if (dwellForm == 3) {
+      if (!IsDwellRegister(dwellValue))
+        dwellBad = true;
+    } else if (dwellForm == 1 && !dwellValue.empty()) {
       int have = dwellDecimals < 0 ? 0 : dwellDecimals;
       dwellValue.append(static_cast<size_t>(2 - have), '0');
     } else if (dwellForm == 2 && !dwellValue.empty()) {
@@ -233,7 +268,8 @@ private:
     dwellClosed = true;
   }
 
-  // Returns true when the dwell consumed `c`.
+  // Returns true when the dwell consumed `c`. A character that belongs to no
+  // dwell form is never dropped silently: it makes the dwell a syntax error.
   bool DwellChar(char c)
   {
     if (dwellForm == 0) {
@@ -241,7 +277,19 @@ private:
         dwellForm = 1;
       else if (c == 'P')
         dwellForm = 2;
-      return true;  // blanks before the letter skipped, anything else dropped
+      else if (c == 'D')
+        StartDwellRegister();  // "G04 D100", as K7A and K7AC list a register dwell
+      else if (c != ' ' && c != ';')
+        dwellBad = true;
+      return true;  // blanks before the letter skipped
+    }
+    if (dwellForm == 3) {
+      if (IsDwellTerminator(c)) {
+        CloseDwell();
+        return false;
+      }
+      dwellValue.push_back(c);  // checked as a whole when the value ends
+      return true;
     }
     if (IsDigit(c)) {
       if (dwellForm == 2 || dwellDecimals < 0) {
@@ -252,15 +300,19 @@ private:
       }
       return true;
     }
-    if (c == '.' && dwellForm == 1) {
-      if (dwellDecimals < 0)
-        dwellDecimals = 0;
+    if (c == '.' && dwellForm == 1 && dwellDecimals < 0) {
+      dwellDecimals = 0;
+      return true;
+    }
+    if (c == 'D' && dwellForm == 1 && dwellValue.empty() && dwellDecimals < 0) {
+      StartDwellRegister();  // "G04 XD100"
       return true;
     }
     if (IsDwellTerminator(c)) {
       CloseDwell();
       return false;
     }
+    dwellBad = true;  // "G04 XK100", "G04 X1A5", "G04 X-1", "G04 P1.5"
     return true;
   }
 
@@ -367,6 +419,11 @@ private:
       if (c == 'X' || c == 'P' || c == ' ') {
         dwellMode = true;
         dwellForm = c == 'X' ? 1 : c == 'P' ? 2 : 0;
+        return true;
+      }
+      if (c == 'D') {
+        dwellMode = true;
+        StartDwellRegister();
         return true;
       }
       if (c == 'G') {
@@ -492,9 +549,11 @@ private:
       }
       zStatement += ";";
     }
-    const std::string dwellPrefix = k7b ? "G04 " : "G04 KK";
+    const bool dwellRegister = dwellForm == 3;
+    const std::string dwellPrefix = k7b || dwellRegister ? "G04 " : "G04 KK";
     if (main.size() > kMainCapacity || zStatement.size() > kZMoveCapacity ||
-        dwellValue.size() > kDwellDigits || feed.size() > kFeedDigits || mDigits.size() > kMCodeDigits) {
+        dwellValue.size() > (dwellRegister ? kDwellRegister : kDwellDigits) || feed.size() > kFeedDigits ||
+        mDigits.size() > kMCodeDigits) {
       Abort();  // past the statement's capacities: refused, never cut
       return;
     }
@@ -523,8 +582,16 @@ private:
         Compile(s);
       }
     }
-    if (dwellClosed)
-      Compile(dwellPrefix + dwellValue + ";");
+    if (dwellClosed) {
+      if (dwellBad) {
+        // Refused rather than compiled with the stray characters left out.
+        e.EmitInstruction(TArvaneEncode::ErrSyntax);
+        e.ModelLineTable().Add(e.lineNo, 0);
+        ++entries;
+      } else {
+        Compile(dwellPrefix + dwellValue + ";");
+      }
+    }
     if (mPresent) {
       uint32_t n = 0;
       for (char d : mDigits)

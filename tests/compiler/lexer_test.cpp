@@ -59,6 +59,33 @@ const TLexCase kLexCases[] = {
     {K7A, "G04 P5;", {"G04 KK0;"}, false},
     {K7A, "G04 X1.5 M10;", {"G04 KK150;", "M10;"}, false},
     {K7A, "G04;", {"", "G04 KK;"}, true},
+    {K7A, "G04 K10;", {""}, true},  // no form letter: the empty main statement and the dwell fail
+    // A dwell held in a register, written as the decoders print it.
+    {K7A, "G04 D100;", {"G04 D100;"}, false},
+    {K7A, "G04 XD100;", {"G04 D100;"}, false},
+    {K7A, "G04 XDD20 M5;", {"G04 DD20;", "M5;"}, false},
+    {K7A, "G04 D100V3;", {"G04 D100V3;"}, false},
+    {K7A, "G04 XD10@Z1;", {"G04 D10@Z1;"}, false},
+    {K7A, "G4D7;", {"G04 D7;"}, false},
+    {K7B, "G04 XD100;", {"G04 D100;"}, false},
+    {K7AC, "G04 D100;", {"G04 D100;"}, false},
+    {K7AC, "G04 XD100;", {"G04 D100;"}, false},
+    // Anything else inside a dwell refuses it: nothing is left out silently.
+    {K7A, "G04 XK100;", {}, true},
+    {K7B, "G04 XK100;", {}, true},
+    {K7AC, "G04 XK100;", {}, true},
+    {K7A, "G04 X1A5;", {}, true},
+    {K7A, "G04 PZ3;", {}, true},
+    {K7A, "G04 KX5;", {}, true},
+    {K7A, "G04 X-1;", {}, true},
+    {K7A, "G04 X1.5.5;", {}, true},
+    {K7A, "G04 P1.5;", {}, true},
+    {K7A, "G04 PD100;", {}, true},
+    {K7A, "G04 XD;", {}, true},
+    {K7A, "G04 XD1D2;", {}, true},
+    {K7A, "G04 XD1V;", {}, true},
+    {K7A, "G04 X1D5;", {}, true},
+    {K7A, "G04 XK100 M5;", {"M5;"}, true},
     // Ignored codes and errors.
     {K7A, "G92;", {}, false},
     {K7A, "G10;", {}, false},
@@ -158,4 +185,25 @@ TEST(StatementLexer, CapacitiesAreSyntaxErrorsNotOverruns)
   }
   TCompiled ok = CompileText(K7A, "G04 X123456;");
   EXPECT_EQ(ok.statements, (std::vector<std::string>{"G04 KK12345600;"}));
+}
+
+TEST(StatementLexer, RefusedDwellIsOneSyntaxErrorOnItsLine)
+{
+  for (TArvaneModel m : {K7A, K7B, K7AC}) {
+    for (const char* dwell : {"G04 XK100;", "G04 X1A5;", "G04 PZ3;", "G04 X-1;"}) {
+      auto enc = MakeEncoder(m);
+      TRecordingSink sink;
+      enc->SetErrorSink(&sink);
+      EXPECT_TRUE(enc->Encode(std::string("LD X0;\n") + dwell + "\n"));
+      EXPECT_EQ(sink.errors, (std::vector<std::pair<uint16_t, int32_t>>{{0xC4FF, 2}})) << ModelName(m) << " " << dwell;
+      EXPECT_EQ(CodeWords(enc->GetCode()), (W{29, 0, 1024})) << ModelName(m) << " " << dwell;
+      const TLineNoTable& t = enc->GetLineNoTable();
+      ASSERT_EQ(t.GetCount(), 2);
+      EXPECT_EQ(t.EntryLine(1), 2);
+      EXPECT_EQ(t.GetEndOffset(), 2);  // the refused dwell wrote no word
+    }
+  }
+  // Without a form letter the line keeps its two errors.
+  EXPECT_EQ(CompileText(K7A, "G04 K10;").errors, 2);
+  EXPECT_EQ(CompileText(K7A, "G04;").errors, 2);
 }

@@ -113,6 +113,7 @@ const char* const K7ALines[] = {
     "G02 X10 I5", "G02 X1 Y2 I3 J4 F5", "G02 X1 Y2 R3", "G03 X10 Y10 R5", "G03 X1 Y1 I1 J1 F1",
     "G03 Y1 R2 F3",
     "G04 X1.5", "G04 P1500", "G04 X2", "G04 X.5", "G04 X1.5 M10",
+    "G04 D100", "G04 XD100", "G04 XDD20", "G04 D100V3 M5", "G04 D10@Z1",
     "G01 X10 M5", "G90 M3",
 };
 
@@ -130,6 +131,7 @@ const char* const K7BLines[] = {
     "G01 Y5 F100 X6", "G01 X10 Y10 Z10", "G01 Z1.5 F2",
     "G02 X1 Y1 I1 J1 F1", "G02 X1 Z1 R1", "G03 R2 F5 X1", "G03 Y1 Z1 J1 K1",
     "G04 X1.5", "G04 P1500", "G04 X2",
+    "G04 XD100", "G04 XDD20", "G04 XD100V3 M5", "G04 D10@Z1",
     "G17", "G18", "G19", "G17 G01 X1 Y1 F1",
     "G01 X10 M5",
 };
@@ -145,6 +147,7 @@ const char* const K7ACLines[] = {
     "G01 X10 Z5", "G01 X1.5 Z2 F100", "G01 Z1 F2",
     "G02 X10 I5", "G02 X1 Z2 I3 K4 F5", "G02 X1 Z2 R3", "G03 X10 Z10 R5", "G03 X1 Z1 I1 K1 F1",
     "G04 X1.5", "G04 P1500",
+    "G04 D100", "G04 XD100", "G04 XDD20", "G04 D100V3 M5",
     "G01 X10 M5",
 };
 
