@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "apppaths.h"
+#include "fontsetup.h"
 #include "hostlinkserver.h"
 #include "simulatorwindow.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QZSimulator"));
     SetAppDir(QCoreApplication::applicationDirPath().toStdString(), "QZsimulator_" QZ_MODEL_NAME);
+    InstallFontSubstitutions();
 
     // The program takes no arguments; QZ_SIMULATOR_PORT moves the host link
     // off port 1024 (0 = any free port), which the tests use.
