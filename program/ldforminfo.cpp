@@ -1,0 +1,124 @@
+#include "ldforminfo.h"
+
+TLDFormInfo::TLDFormInfo() : zoomSteps(DefaultZoomSteps()) { ResetView(); }
+
+TLDFormInfo::~TLDFormInfo() {
+  // A window still showing this program must not keep pointing at it.
+  TLadderWindow* window = ladder.unReDo.ladderForm;
+  if (window && window->formInfo == this) {
+    window->formInfo = nullptr;
+    window->ladder = nullptr;
+    window->ClearFindHits();
+  }
+  ladder.unReDo.ladderForm = nullptr;
+}
+
+void TLDFormInfo::ResetView() {
+  if (ladder.networkList.empty()) ladder.networkList.emplace_back();
+  const networkListItrType first = ladder.networkList.begin();
+  selectedNetworks.assign(1, first);
+  viewPoints = {};
+  selectionRect = {};
+  nodeItrType start;
+  first->InputBegin(start);
+  viewElements = {start, start, nodeItrType{}};
+  viewNetworks = {first, first, first, first, networkListItrType{}, networkListItrType{}};
+  foundElement = start;
+  foundPoint = {};
+  searchNetwork = ladder.networkList.end();
+  commentReportedNetwork = ladder.networkList.end();
+  findHits.clear();
+  currentHit = 0;
+}
+
+bool TLDFormInfo::InLadder(networkListItrType network) const {
+  for (auto it = ladder.networkList.begin(); it != ladder.networkList.end(); ++it)
+    if (it == network) return true;
+  return false;
+}
+
+bool TLDFormInfo::IsViewValid() {
+  for (networkListItrType n : selectedNetworks)
+    if (!InLadder(n)) return false;
+  for (int i = 0; i < 4; ++i)
+    if (!InLadder(viewNetworks[i])) return false;
+  const auto end = ladder.networkList.end();
+  if (searchNetwork != end && !InLadder(searchNetwork)) return false;
+  if (commentReportedNetwork != end && !InLadder(commentReportedNetwork)) return false;
+  // The anchor and the cursor element lie in the cursor network; the found
+  // element in the cursor or the search network.
+  TLDNetwork& cursor = *viewNetworks[0];
+  TLDLocation where;
+  for (int i = 0; i < 2; ++i)
+    if (!cursor.Locate(&*viewElements[i], where)) return false;
+  if (!cursor.Locate(&*foundElement, where) &&
+      !(searchNetwork != end && searchNetwork->Locate(&*foundElement, where)))
+    return false;
+  return true;
+}
+
+void TLDFormInfo::SaveFromForm(TLadderWindow& window) {
+  zoomSteps = window.zoomSteps;
+  selectedNetworks = window.selectedNetworks;
+  viewPoints = window.viewPoints;
+  selectionRect = window.selectionRect;
+  viewElements = window.viewElements;
+  viewNetworks = window.viewNetworks;
+  foundElement = window.foundElement;
+  foundPoint = window.foundPoint;
+  searchNetwork = window.searchNetwork;
+  commentReportedNetwork = window.commentReportedNetwork;
+  findHits = window.findHits;
+  windowFlags = window.windowFlags;
+  editText = window.editText;
+  editValue = window.editValue;
+  horzScrollPos = window.GetHorzScrollPos();
+  vertScrollPos = window.GetVertScrollPos();
+  canvasFontName = window.canvasFontName;
+}
+
+void TLDFormInfo::AttachToForm(TLadderWindow& window) {
+  if (!IsViewValid()) ResetView();
+
+  window.SetCaption("Ladder - " + title);
+
+  // The program shown before no longer drives this window.
+  if (window.ladder && window.ladder != &ladder && window.ladder->unReDo.ladderForm == &window)
+    window.ladder->unReDo.ladderForm = nullptr;
+  window.formInfo = this;
+  window.ladder = &ladder;
+  ladder.unReDo.ladderForm = &window;
+  window.UpdateUndoButtons();
+
+  window.zoomSteps = zoomSteps;
+  window.selectedNetworks = selectedNetworks;
+  window.viewPoints = viewPoints;
+  window.selectionRect = selectionRect;
+  window.viewElements = viewElements;
+  window.viewNetworks = viewNetworks;
+  window.foundElement = foundElement;
+  window.foundPoint = foundPoint;
+  window.searchNetwork = searchNetwork;
+  window.commentReportedNetwork = commentReportedNetwork;
+
+  // A search never continues across a program switch with old hits.
+  findHits.clear();
+  window.findHits = findHits;
+  window.currentHit = 0;
+
+  window.windowFlags = windowFlags;
+  window.editText = editText;
+  window.editValue = editValue;
+
+  window.SetHorzScrollPos(horzScrollPos);
+  window.SetVertScrollPos(vertScrollPos);
+
+  const int index = window.zoomIndex;
+  if (index >= 0 && index < int(zoomSteps.size())) {
+    window.SetCellWidth(zoomSteps[size_t(index)].cellWidth);
+    window.SetCellHeight(zoomSteps[size_t(index)].cellHeight);
+  }
+
+  window.SetCanvasFontName(canvasFontName);
+  window.Invalidate();
+}
