@@ -8,6 +8,7 @@
 
 #include "apppaths.h"
 #include "devicecomments.h"
+#include "ldclipboardfile.h"
 #include "qzconst.h"
 
 namespace {
@@ -133,13 +134,14 @@ TNetworkClipboardIO* clipboardIO = nullptr;
 
 }  // namespace
 
-TNetworkClipboardIO* GetNetworkClipboardIO() { return clipboardIO; }
+// Without an installed one the clipboard files in the Temp folder serve.
+TNetworkClipboardIO* GetNetworkClipboardIO() { return clipboardIO ? clipboardIO : &LadderClipboardFiles(); }
 
 void SetNetworkClipboardIO(TNetworkClipboardIO* io) { clipboardIO = io; }
 
 bool TLadder::CopyNetworks(const std::deque<networkListItrType>& selection) {
   if (selection.empty()) return false;
-  return clipboardIO && clipboardIO->WriteNetworks(*this, selection);
+  return GetNetworkClipboardIO()->WriteNetworks(*this, selection);
 }
 
 bool TLadder::CutNetworks(const std::deque<networkListItrType>& selection) {
@@ -150,7 +152,7 @@ bool TLadder::CutNetworks(const std::deque<networkListItrType>& selection) {
 
 int TLadder::PasteNetworks(networkListItrType position) {
   NetworkClipboard.clear();
-  if (!clipboardIO || !clipboardIO->ReadNetworks()) {
+  if (!GetNetworkClipboardIO()->ReadNetworks()) {
     NetworkClipboard.clear();
     return 0;
   }

@@ -33,9 +33,8 @@ class TLadder;
 class TLadderWindow;
 
 // The network clipboard file ("LDClipboard.txt" in the Temp folder): its
-// writer and reader come with the clipboard files and are installed with
-// SetNetworkClipboardIO(); without them copying writes nothing and pasting
-// finds nothing.
+// writer and reader are the clipboard files of ldclipboardfile.h, used
+// unless another one is installed with SetNetworkClipboardIO() (tests).
 class TNetworkClipboardIO {
 public:
   virtual ~TNetworkClipboardIO() = default;
@@ -106,6 +105,12 @@ public:
   // Follows the map record of an IL line to its network and element; false
   // when the line has no element or the ladder no longer holds it there.
   bool ResolveILLine(int line, networkListItrType& network, nodeItrType& position);
+  // Rebuilds every network from prepared IL lines (iltoladder.cpp): the file
+  // form (fromFile, networks closed by their NETCMD/NETEND blocks) or plain
+  // IL (networks cut where the instruction class changes; fills ilLineMap).
+  // False, with the ladder left empty and `problem` saying why, when contact
+  // lines cannot be shown as a ladder; the caller keeps the program as IL.
+  bool FromILText(const std::vector<std::string>& lines, bool fromFile, TILTextProblem* problem = nullptr);
 
   // Device comments of the project.
   void SetDeviceComment(const std::string& device, const std::string& comment);

@@ -3,11 +3,19 @@
 #include <deque>
 #include <iterator>
 
+#include "iltoladder.h"
 #include "ladder.h"
 
 namespace {
 
 const char* const CRLF = "\r\n";
+
+std::string Trimmed(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
+  return s.substr(b, e - b);
+}
 
 std::string Upper(std::string s) {
   for (char& c : s)
@@ -150,7 +158,13 @@ void NetworkInputToIL(TLDNetwork& network, std::string& text, TLadder& ladder, b
             ladder.ilProblems.push_back({NextLine(ladder), "A step contact (STL) cannot be compiled"});
           break;
         case CellType::Inverter:
-          prefix = "INV";
+          // The file form names the inverter's place unless it is the plain
+          // "INV operand" of an AND place, so that it reloads where it stood.
+          if (forFile && (prefix != "AND" || Trimmed(x->operand).empty() ||
+                          x->operand.find_first_of(" \t") != std::string::npos))
+            prefix += "INV";
+          else
+            prefix = "INV";
           break;
         case CellType::ContactNC:
           prefix += "I";
@@ -177,8 +191,13 @@ void NetworkOutputToIL(TLDNetwork& network, std::string& text, TLadder& ladder, 
   for (auto it = network.output.begin(); it != network.output.end(); ++it) {
     std::string line;
     if (it->IsOutputApi() && it->links && !it->links->empty()) {
-      const TLDLink& row = it->links->front();
-      for (auto c = std::next(row.begin()); c != row.end(); ++c) line += c->operand + " ";
+      // Every row; in the file form a separator word marks where a row ends.
+      bool firstRow = true;
+      for (const TLDLink& row : *it->links) {
+        if (!firstRow && forFile) line += std::string(BoxRowSeparator) + " ";
+        firstRow = false;
+        for (auto c = std::next(row.begin()); c != row.end(); ++c) line += c->operand + " ";
+      }
       if (forFile && !it->comment.empty()) line += "//" + it->comment + " ";
     } else if (it->type == CellType::Coil) {
       line = "OUT " + it->operand;

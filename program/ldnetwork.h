@@ -122,6 +122,22 @@ public:
   void CollectDevices(std::deque<std::string>& names);
   void CollectVisibleDevices(std::deque<std::string>& names);
 
+  // Cell clipboard and selection commands (ldcellpaste.cpp). A selection is
+  // two ends a and b on one side of this network (a == b for one cell). The
+  // paste and cursor-mark operations move the cursor and anchor of the
+  // current ladder window when one is installed as the view context.
+  // ReadNWClipboard reads "NWClipboard.txt" into CellClipboard: false when
+  // the file is missing or bad (a bad file is reported, CellClipboard keeps
+  // its content).
+  bool ReadNWClipboard();
+  void DeleteSelection(nodeItrType a, nodeItrType b);
+  bool CopySelection(nodeItrType a, nodeItrType b);
+  bool CutSelection(nodeItrType a, nodeItrType b);
+  void PasteAt(nodeItrType target, int direction);
+  void PasteAtSelection(nodeItrType a, nodeItrType b, int direction);
+  bool PlaceCursorOnMark(nodeItrType& position);
+  bool PlaceCursorOnOutputMark(nodeItrType& position);
+
   // Search and cursor moves of the ladder window (ldsearch.cpp). The hit
   // list is built forward or with the backward placement of box hits.
   bool CollectFindHits(TLadderWindow& window, const std::string& pattern, std::deque<TFindNode>& hits,
