@@ -1,0 +1,160 @@
+// A saved ladder reloads as the same ladder: ladders built through the
+// editing operations are written in the file form, wrapped as a program of
+// the project's ladder block, cut out again, rebuilt and written again.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "iltoladder.h"
+#include "ladderhelpers.h"
+
+namespace {
+
+// Everything a network stores that the file form must keep (positions and
+// work texts are not stored; a box's own operand is never shown).
+std::string Dump(const TLDNode& n) {
+  std::string out = std::to_string(int(n.type)) + ":" + std::to_string(int(n.properties & 0x1F));
+  if (!n.IsMacroBlock() && !n.IsInputApi() && !n.IsOutputApi()) out += ":" + n.operand;
+  if (!n.comment.empty()) out += "{" + n.comment + "}";
+  if (n.links) {
+    out += "[";
+    for (const TLDLink& link : *n.links) {
+      out += "(";
+      for (auto it = std::next(link.begin()); it != link.end(); ++it) out += Dump(*it) + " ";
+      out += ")";
+    }
+    out += "]";
+  }
+  return out;
+}
+
+std::string Dump(const TLDNetwork& n) {
+  std::string out = "comment=" + n.comment + " lines=" + std::to_string(n.commentLines) +
+                    " active=" + std::to_string(n.active) + " complete=" + std::to_string(n.complete) + " in:";
+  for (const TLDNode& e : n.input) out += Dump(e) + " ";
+  out += "out:";
+  for (const TLDNode& o : n.output) out += Dump(o) + " ";
+  return out;
+}
+
+class RoundTrip : public ::testing::Test {
+protected:
+  TTestView view;
+  TLadder ladder;
+
+  // One edit as the editor makes it: the operation, then padding and normalising.
+  void Edit(TLDNetwork& n, const std::function<void()>& op) {
+    op();
+    n.PadBlocks();
+    n.Normalize();
+  }
+  nodeItrType Find(TLDNetwork& n, const std::string& operand) {
+    nodeItrType pos;
+    EXPECT_TRUE(n.FindNodeByOperand(operand, pos)) << operand;
+    return pos;
+  }
+
+  void BuildCorpus() {
+    ladder.networkList.clear();
+    // 1: X0 over X1, then X2 over a normally closed X3; a coil and a box
+    // with a comment holding ";" and "//".
+    TLDNetwork& a = ladder.networkList.emplace_back();
+    Edit(a, [&] { a.InsertNodeLeft(a.input.begin(), Cell("X0"), 1); });
+    Edit(a, [&] { a.InsertNodeLeft(Find(a, "X0"), Cell("X1"), 2); });
+    Edit(a, [&] { a.InsertNodeLeft(a.input.begin(), Cell("X2"), 1); });
+    Edit(a, [&] { a.InsertNodeLeft(Find(a, "X2"), Cell("X3", CellType::ContactNC), 2); });
+    Edit(a, [&] { a.AppendOutput(Coil("Y0")); });
+    Edit(a, [&] { a.AppendOutput(OutputBox("MOV K10 D0", "Init; value // Mixed")); });
+    a.comment = "Start motor; check // here\r\nsecond Line";
+
+    // 2: inactive; a comparison box with a comment, a rising X4 left of it,
+    // a falling X5 below it; a box of two rows; an empty comment.
+    TLDNetwork& b = ladder.networkList.emplace_back();
+    TLDNode cmp = InputBox("LD> D0 K10");
+    cmp.comment = "lim it";
+    Edit(b, [&] { b.InsertNodeLeft(b.input.begin(), cmp, 1); });
+    Edit(b, [&] { b.InsertNodeLeft(Nth(b.input, 1), Cell("X4", CellType::ContactRising), 1); });
+    Edit(b, [&] { b.InsertNodeLeft(Nth(b.input, 1), Cell("X5", CellType::ContactFalling), 2); });
+    TLDNode rows = OutputBox("DRV X100 FX10", "two rows");
+    TLDNode second = OutputBox("Y200 FY10");
+    rows.AddOutputApiRow(LinkCells(*second.Link(0)));
+    rows.Relink();
+    rows.SetOutputApiTypes();
+    Edit(b, [&] { b.AppendOutput(Coil("Y1")); });
+    Edit(b, [&] { b.AppendOutput(rows); });
+    b.active = false;
+    b.comment = "";
+
+    // 3: a step contact at the rail, inverters in an AND, an LD and an OR
+    // place; a comment whose first line is empty.
+    TLDNetwork& c = ladder.networkList.emplace_back();
+    Edit(c, [&] { c.InsertNodeLeft(c.input.begin(), Cell("S0", CellType::StepContact), 1); });
+    Edit(c, [&] { c.InsertNodeLeft(c.input.begin(), Cell("???", CellType::Inverter), 1); });
+    Edit(c, [&] { c.InsertNodeLeft(c.input.begin(), Cell("X7"), 1); });
+    Edit(c, [&] { c.InsertNodeLeft(Find(c, "X7"), Cell("", CellType::Inverter), 2); });
+    Edit(c, [&] { c.InsertNodeLeft(c.input.begin(), Cell("X8"), 1); });
+    Edit(c, [&] { c.InsertNodeRight(Find(c, "X8"), Cell("X9"), 1); });
+    Edit(c, [&] { c.InsertNodeLeft(Find(c, "X9"), Cell("INVX", CellType::Inverter), 2); });
+    Edit(c, [&] { c.AppendOutput(Coil("Y2")); });
+    c.comment = "\r\nfirst line empty";
+
+    // 4: no cells; a comment that holds marker words.
+    TLDNetwork& d = ladder.networkList.emplace_back();
+    d.comment = "NETEND inside; ORB\r\nNETCMD NETDEACT\r\nM102";
+
+    // 5: a nested block in a lower link, a comparison box with an AND word
+    // in an OR place, and an incomplete coil.
+    TLDNetwork& e = ladder.networkList.emplace_back();
+    Edit(e, [&] { e.InsertNodeLeft(e.input.begin(), Cell("M0"), 1); });
+    Edit(e, [&] { e.InsertNodeLeft(Find(e, "M0"), Cell("M1"), 2); });
+    Edit(e, [&] { e.InsertNodeLeft(Find(e, "M1"), Cell("M2"), 1); });
+    Edit(e, [&] { e.InsertNodeLeft(Find(e, "M2"), Cell("M3", CellType::ContactNC), 2); });
+    Edit(e, [&] { e.InsertNodeLeft(Find(e, "M0"), InputBox("AND>= D1 K5"), 2); });
+    Edit(e, [&] { e.AppendOutput(Coil("???")); });
+    e.comment = "Nested";
+    for (TLDNetwork& n : ladder.networkList) n.commentLines = int16_t(SplitTextLines(n.comment).size() ?: 1);
+  }
+};
+
+TEST_F(RoundTrip, FileFormReloadsTheSameLadder) {
+  BuildCorpus();
+  std::string saved;
+  ladder.ToILText(saved, true);
+  const std::string block = "OY7\r\nNETCMD\r\nNETEND\r\n" + saved + "M102\r\nNETCMD\r\nNETEND\r\n";
+
+  std::vector<TLadderProgramText> programs;
+  SplitLadderPrograms(SplitTextLines(block), true, programs);
+  ASSERT_EQ(programs.size(), 1u);
+  EXPECT_EQ(programs[0].title, "OY7");
+  TLadder reloaded;
+  TILTextProblem problem;
+  ASSERT_TRUE(reloaded.FromILText(programs[0].lines, true, &problem)) << problem.message << " at " << problem.line;
+
+  std::string again;
+  reloaded.ToILText(again, true);
+  EXPECT_EQ(again, saved);
+  ASSERT_EQ(reloaded.NetworkCount(), ladder.NetworkCount());
+  for (int i = 0; i < ladder.NetworkCount(); ++i)
+    EXPECT_EQ(Dump(*reloaded.NetworkAt(i)), Dump(*ladder.NetworkAt(i))) << "network " << i;
+
+  // The compile form of the reloaded ladder is the same program.
+  std::string compiled, compiledAgain;
+  ladder.ToILText(compiled, false);
+  reloaded.ToILText(compiledAgain, false);
+  EXPECT_EQ(compiledAgain, compiled);
+}
+
+TEST_F(RoundTrip, CompileFormConvertsBackToTheSameLogic) {
+  BuildCorpus();
+  // Step contacts and inverters do not compile; the rest converts back.
+  ladder.networkList.erase(std::next(ladder.networkList.begin(), 2));
+  std::string compiled;
+  ladder.ToILText(compiled, false);
+  TLadder converted;
+  ASSERT_TRUE(converted.FromILText(SplitTextLines(compiled), false));
+  std::string again;
+  converted.ToILText(again, false);
+  EXPECT_EQ(again, compiled);
+}
+
+}  // namespace
