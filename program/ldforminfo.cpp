@@ -45,16 +45,19 @@ bool TLDFormInfo::IsViewValid() {
   const auto end = ladder.networkList.end();
   if (searchNetwork != end && !InLadder(searchNetwork)) return false;
   if (commentReportedNetwork != end && !InLadder(commentReportedNetwork)) return false;
-  // The anchor and the cursor element lie in the cursor network; the found
-  // element in the cursor or the search network.
+  // The anchor and the cursor element lie in the cursor network.
   TLDNetwork& cursor = *viewNetworks[0];
   TLDLocation where;
   for (int i = 0; i < 2; ++i)
-    if (!cursor.Locate(&*viewElements[i], where)) return false;
-  if (!cursor.Locate(&*foundElement, where) &&
-      !(searchNetwork != end && searchNetwork->Locate(&*foundElement, where)))
-    return false;
+    if (!SamePos(viewElements[i], cursor.input.begin()) && !cursor.Locate(&*viewElements[i], where)) return false;
   return true;
+}
+
+bool TLDFormInfo::IsFoundElementValid() {
+  TLDLocation where;
+  for (TLDNetwork& n : ladder.networkList)
+    if (SamePos(foundElement, n.input.begin()) || n.Locate(&*foundElement, where)) return true;
+  return false;
 }
 
 void TLDFormInfo::SaveFromForm(TLadderWindow& window) {
@@ -79,6 +82,7 @@ void TLDFormInfo::SaveFromForm(TLadderWindow& window) {
 
 void TLDFormInfo::AttachToForm(TLadderWindow& window) {
   if (!IsViewValid()) ResetView();
+  if (!IsFoundElementValid()) foundElement = viewElements[1];
 
   window.SetCaption("Ladder - " + title);
 

@@ -59,6 +59,8 @@ public:
   // True when every saved position designates a network or element that the
   // document holds.
   bool IsViewValid();
+  // True when the element of the last search hit is one of the document's.
+  bool IsFoundElementValid();
 
 private:
   bool InLadder(networkListItrType network) const;
