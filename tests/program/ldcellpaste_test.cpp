@@ -1,0 +1,177 @@
+// Selection commands on cells: delete, copy, cut, paste at a cell and at a
+// selection (through NWClipboard.txt), and the cursor marks.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <unistd.h>
+
+#include "apppaths.h"
+#include "ladderhelpers.h"
+#include "ladderwindow.h"
+#include "ldclipboardfile.h"
+
+namespace {
+
+class TPasteWindow : public TLadderWindow {
+public:
+  TPasteWindow() {
+    SetCellWidth(80);
+    SetCellHeight(48);
+    SetClientRect({0, 0, 800, 600});
+    SetLadderView(this);
+  }
+  ~TPasteWindow() override { SetLadderView(nullptr); }
+  int TextWidth(const std::string& text) const override { return 7 * int(text.size()); }
+  int TextHeight(const std::string&) const override { return 16; }
+};
+
+class CellPaste : public ::testing::Test {
+protected:
+  TPasteWindow window;
+  std::filesystem::path dir;
+
+  void SetUp() override {
+    std::random_device rd;
+    dir = std::filesystem::temp_directory_path() / ("qz_cellpaste_" + std::to_string(rd()) + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    SetWritableDir(dir.string());
+    CellClipboard.clear();
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  // The editor's steps after an edit.
+  static void Close(TLDNetwork& n) {
+    n.PadBlocks();
+    n.Normalize();
+    n.SetPosition(0, 0);
+    n.SetOutputPositions(n.position);
+  }
+  static TLDNetwork Laid(TLDNetwork n) {
+    Close(n);
+    return n;
+  }
+  static std::string Outputs(const TLDNetwork& n) {
+    std::string out;
+    for (const TLDNode& o : n.output) out += (out.empty() ? "" : " ") + Describe(o);
+    return out;
+  }
+};
+
+TEST_F(CellPaste, OneContactTakesTheCursor) {
+  TLDNetwork src = Laid(Net({Cell("X1"), Cell("X0")}, {Coil("Y0")}));
+  ASSERT_TRUE(src.CopySelection(Elem(src, 2), Elem(src, 2)));
+  EXPECT_TRUE(CellClipboard.empty());  // the copy goes to the file only
+
+  TLDNetwork dst = Laid(Net({Cell("A")}, {Coil("Y9")}));
+  dst.PasteAt(Elem(dst, 1), InsertLeft);
+  Close(dst);
+  EXPECT_EQ(DescribeInputs(dst), "A X0");
+  nodeItrType pos;
+  ASSERT_TRUE(dst.PlaceCursorOnMark(pos));
+  EXPECT_EQ(pos->operand, "X0");
+  EXPECT_TRUE(SamePos(window.CursorElement(), pos));
+  EXPECT_TRUE(SamePos(window.SelectionAnchor(), pos));
+  EXPECT_FALSE(dst.PlaceCursorOnMark(pos));  // the mark is gone
+}
+
+TEST_F(CellPaste, TwoCellsLeaveTheCursorOnTheStartNode) {
+  TLDNetwork src = Laid(Net({Cell("X1"), Cell("X0")}));
+  ASSERT_TRUE(src.CopySelection(Elem(src, 2), Elem(src, 1)));
+  TLDNetwork dst = Laid(Net({Cell("A")}));
+  window.CursorElement() = Elem(dst, 1);
+  dst.PasteAt(Elem(dst, 1), InsertRight);
+  Close(dst);
+  EXPECT_EQ(DescribeInputs(dst), "X1 X0 A");
+  EXPECT_TRUE(SamePos(window.CursorElement(), dst.input.begin()));
+  nodeItrType pos;
+  EXPECT_FALSE(dst.PlaceCursorOnMark(pos));
+}
+
+TEST_F(CellPaste, StartNodeTargets) {
+  // Coils at the start node go below the last output, whatever the direction.
+  TLDNetwork coils = Laid(Net({Cell("X0")}, {Coil("Y0"), Coil("Y1")}));
+  ASSERT_TRUE(coils.CopySelection(Nth(coils.output, 1), Nth(coils.output, 0)));
+  TLDNetwork dst = Laid(Net({Cell("A")}, {Coil("Q")}));
+  dst.PasteAt(dst.input.begin(), InsertLeft);
+  EXPECT_EQ(Outputs(dst), "Q Y0 Y1");
+  // Contacts in parallel at the start node of a network without inputs go in series.
+  TLDNetwork src = Laid(Net({Cell("X1"), Cell("X0")}));
+  ASSERT_TRUE(src.CopySelection(Elem(src, 1), Elem(src, 2)));
+  TLDNetwork empty = Laid(Net({}));
+  empty.PasteAt(empty.input.begin(), InsertParallel);
+  Close(empty);
+  EXPECT_EQ(DescribeInputs(empty), "X1 X0");
+  // In parallel at the start node of a network with inputs: a new link.
+  TLDNetwork one = Laid(Net({Cell("A")}));
+  one.PasteAt(one.input.begin(), InsertParallel);
+  Close(one);
+  EXPECT_EQ(DescribeInputs(one), "[- A|X1 X0]");
+}
+
+TEST_F(CellPaste, SidesMustMatch) {
+  TLDNetwork src = Laid(Net({Cell("X0")}, {Coil("Y0")}));
+  TLDNetwork dst = Laid(Net({Cell("A")}, {Coil("Q")}));
+  ASSERT_TRUE(src.CopySelection(Nth(src.output, 0), Nth(src.output, 0)));
+  dst.PasteAt(Elem(dst, 1), InsertLeft);  // outputs at an input: nothing
+  dst.PasteAtSelection(Elem(dst, 1), Elem(dst, 1), InsertLeft);
+  EXPECT_EQ(Outputs(dst), "Q");
+  dst.PasteAt(Nth(dst.output, 0), InsertParallel);  // below the target
+  EXPECT_EQ(Outputs(dst), "Q Y0");
+  ASSERT_TRUE(src.CopySelection(Elem(src, 1), Elem(src, 1)));
+  dst.PasteAt(Nth(dst.output, 0), InsertLeft);  // inputs at an output: nothing
+  dst.PasteAtSelection(Nth(dst.output, 0), Nth(dst.output, 1), InsertLeft);
+  EXPECT_EQ(DescribeInputs(dst), "A");
+  EXPECT_EQ(Outputs(dst), "Q Y0");
+}
+
+TEST_F(CellPaste, PasteAtASelection) {
+  TLDNetwork src = Laid(Net({Cell("X0")}));
+  ASSERT_TRUE(src.CopySelection(Elem(src, 1), Elem(src, 1)));
+  TLDNetwork dst = Laid(Net({Cell("C"), Cell("B"), Cell("A")}));
+  dst.PasteAtSelection(Elem(dst, 3), Elem(dst, 2), InsertParallel);
+  Close(dst);
+  EXPECT_EQ(DescribeInputs(dst), "C [B A|- X0]");
+  EXPECT_TRUE(SamePos(window.CursorElement(), dst.input.begin()));
+}
+
+TEST_F(CellPaste, CutAndDelete) {
+  TLDNetwork n = Laid(Net({Cell("B"), Cell("A")}, {Coil("Y0"), Coil("Y1"), Coil("Y2"), Coil("Y3")}));
+  ASSERT_TRUE(n.CutSelection(Nth(n.output, 0), Nth(n.output, 0)));
+  EXPECT_EQ(Outputs(n), "Y1 Y2 Y3");
+  Close(n);
+  // A range whose first end is an output: the outputs between them by their vertical order.
+  ASSERT_TRUE(n.CutSelection(Nth(n.output, 2), Nth(n.output, 1)));
+  EXPECT_EQ(Outputs(n), "Y1");
+  TLDNetwork dst = Laid(Net({Cell("A")}, {Coil("Q")}));
+  dst.PasteAt(Nth(dst.output, 0), InsertLeft);  // above the target
+  EXPECT_EQ(Outputs(dst), "Y2 Y3 Q");
+  Close(n);
+  n.DeleteSelection(Elem(n, 2), Elem(n, 1));
+  EXPECT_EQ(DescribeInputs(n), "");
+}
+
+TEST_F(CellPaste, MarksOnOutputs) {
+  TLDNetwork n = Laid(Net({Cell("A")}, {Coil("Y0"), Coil("Y1")}));
+  Nth(n.output, 1)->SetProperty(CellProp::InputCursorMark, true);
+  nodeItrType pos;
+  ASSERT_TRUE(n.PlaceCursorOnMark(pos));
+  EXPECT_EQ(pos->operand, "Y1");
+  Nth(n.output, 0)->SetProperty(CellProp::OutputCursorMark, true);
+  ASSERT_TRUE(n.PlaceCursorOnOutputMark(pos));
+  EXPECT_EQ(pos->operand, "Y0");
+  EXPECT_TRUE(SamePos(window.CursorElement(), pos));
+  EXPECT_FALSE(n.PlaceCursorOnOutputMark(pos));
+}
+
+TEST_F(CellPaste, NothingToPaste) {
+  TLDNetwork dst = Laid(Net({Cell("A")}));
+  window.CursorElement() = Elem(dst, 1);
+  dst.PasteAt(Elem(dst, 1), InsertLeft);
+  EXPECT_EQ(DescribeInputs(dst), "A");
+  EXPECT_TRUE(SamePos(window.CursorElement(), Elem(dst, 1)));
+}
+
+}  // namespace
