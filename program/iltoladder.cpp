@@ -128,9 +128,11 @@ TLDNode MakeCell(const TILWorkLine& line, GroupKind kind, bool fromFile) {
   return cell;
 }
 
-void SetProblem(TILTextProblem* problem, int line, const std::string& message) {
+// The problem's line counts like ilLineMap: line 0 is the program's name
+// line, so the line of index i is line i + 1.
+void SetProblem(TILTextProblem* problem, int index, const std::string& message) {
   if (problem) {
-    problem->line = line;
+    problem->line = index + 1;
     problem->message = message;
   }
 }

@@ -18,7 +18,8 @@ struct TILWorkLine {
 // class "B" lines of the network. False, with `problem` set (its line is the
 // line index of the offending line), when the lines do not reduce to one
 // series/parallel tree (MPS/MRD, loads that nothing joins, a leading OR, AND,
-// ORB or ANB); the network is then left half built.
+// ORB or ANB); the network is then left half built. The problem's line is
+// the line's index + 1, as the program text counts it (its name line is 0).
 bool ReduceILBlocks(TLDNetwork& network, const std::vector<TILWorkLine>& lines, bool fromFile,
                     TILTextProblem* problem = nullptr);
 // Appends one output per line (a coil for OUT, an instruction box otherwise).

@@ -182,11 +182,12 @@ TEST_F(ILToLadder, ReductionThatCannotEndIsRefused) {
     std::vector<std::string> lines;
     int line;
   } cases[] = {
-      {{"LD X0", "MPS", "AND X1", "OUT Y0"}, 1},
-      {{"LD X0", "LD X1", "OUT Y0"}, 1},
-      {{"OR X0", "AND X1", "OUT Y0"}, 0},
-      {{"LD X0", "OUT Y0", "ORB", "OUT Y1"}, 2},
-      {{"LD X0", "STL S0", "OUT Y0"}, 1},
+      // The line as the program text counts it (the name line is line 0).
+      {{"LD X0", "MPS", "AND X1", "OUT Y0"}, 2},
+      {{"LD X0", "LD X1", "OUT Y0"}, 2},
+      {{"OR X0", "AND X1", "OUT Y0"}, 1},
+      {{"LD X0", "OUT Y0", "ORB", "OUT Y1"}, 3},
+      {{"LD X0", "STL S0", "OUT Y0"}, 2},
   };
   for (const Case& c : cases) {
     problem = {};
