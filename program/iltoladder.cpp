@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "ilcmdtype.h"
+#include "ladderwindow.h"
 
 namespace {
 
@@ -207,6 +208,23 @@ void EnterIntoMap(TLadder& ladder, TLDNetwork& network, int networkIndex) {
     PutRecord(ladder, network, networkIndex, it);
 }
 
+// A rebuilt document holds none of its former networks: its undo history
+// and the cursor, selection and search of a window showing it start again.
+void ForgetFormerNetworks(TLadder& ladder) {
+  ladder.unReDo.Reset();
+  TLadderWindow* window = dynamic_cast<TLadderWindow*>(&LadderView());
+  if (!window || window->ladder != &ladder) return;
+  window->ClearFindHits();
+  window->searchNetwork = ladder.networkList.end();
+  window->commentReportedNetwork = ladder.networkList.end();
+  if (ladder.networkList.empty()) {
+    window->CursorNetwork() = ladder.networkList.end();
+    window->selectedNetworks.clear();
+  } else {
+    window->SetCursorNetwork(ladder.networkList.begin());
+  }
+}
+
 void FinishNetwork(TLDNetwork& network) {
   network.Normalize();
   network.height = network.BodyHeight() + network.CommentHeight();
@@ -391,6 +409,7 @@ bool TLadder::FromILText(const std::vector<std::string>& lines, bool fromFile, T
   auto failed = [this]() {
     networkList.clear();
     ilLineMap.clear();
+    ForgetFormerNetworks(*this);
     return false;
   };
 
@@ -454,6 +473,7 @@ bool TLadder::FromILText(const std::vector<std::string>& lines, bool fromFile, T
     }
     networkList.pop_back();  // the open work network: lines after the last NETEND build nothing
     ilLineMap.clear();
+    ForgetFormerNetworks(*this);
     return true;
   }
 
@@ -506,6 +526,7 @@ bool TLadder::FromILText(const std::vector<std::string>& lines, bool fromFile, T
   endLine.path = {0, 0};
   ilLineMap.push_front(nameLine);
   ilLineMap.push_back(endLine);
+  ForgetFormerNetworks(*this);
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "iltoladder.h"
 #include "ladderhelpers.h"
+#include "ladderwindow.h"
 
 namespace {
 
@@ -197,6 +198,25 @@ TEST_F(ILToLadder, ReductionThatCannotEndIsRefused) {
     EXPECT_EQ(ladder.NetworkCount(), 0);
   }
   EXPECT_FALSE(Build({"LD X0", "LD X1", "OUT Y0", "NETCMD ", "", "NETEND"}, true));
+}
+
+TEST(ILToLadderView, RebuildForgetsTheFormerNetworks) {
+  TLadderWindow window;
+  SetLadderView(&window);
+  TLadder ladder;
+  window.ladder = &ladder;
+  window.SetCursorNetwork(std::next(ladder.networkList.begin(), 3));
+  window.searchNetwork = window.CursorNetwork();
+  ladder.unReDo.RecordNetwork(window.CursorNetwork());
+  ASSERT_TRUE(ladder.FromILText({"LD X0", "OUT Y0", "NETCMD ", "", "NETEND"}, true));
+  EXPECT_TRUE(window.CursorNetwork() == ladder.networkList.begin());
+  EXPECT_TRUE(window.CursorElement() == ladder.networkList.front().input.begin());
+  EXPECT_TRUE(window.searchNetwork == ladder.networkList.end());
+  EXPECT_FALSE(ladder.unReDo.CanUndo());
+  EXPECT_FALSE(ladder.FromILText({"MPS"}, false));
+  EXPECT_TRUE(window.CursorNetwork() == ladder.networkList.end());
+  EXPECT_TRUE(window.selectedNetworks.empty());
+  SetLadderView(nullptr);
 }
 
 // ---------------------------------------------------------------- program lines

@@ -225,6 +225,33 @@ TEST_F(ClipboardFiles, BadFilesPasteNothing) {
   EXPECT_TRUE(view.messages.empty());
 }
 
+TEST_F(ClipboardFiles, DamagedCopiesNeverReadPastTheirLines) {
+  // Every copy of the worked example with one line left out or doubled is
+  // either read or refused; nothing is read beyond the file.
+  std::list<TLDNetwork> doc;
+  doc.push_back(WorkedExample());
+  comments.userComments["X0"] = "c";
+  doc.front().SetPosition(0, 0);
+  for (const std::string& text : {LDClipboardText({doc.begin()}),
+                                  NWClipboardText(doc.front(), Elem(doc.front(), 3), Elem(doc.front(), 1))}) {
+    const std::vector<std::string> lines = SplitTextLines(text);
+    for (size_t skip = 0; skip < lines.size(); ++skip) {
+      for (int twice = 0; twice < 2; ++twice) {
+        std::vector<std::string> damaged = lines;
+        if (twice)
+          damaged.insert(damaged.begin() + long(skip), lines[skip]);
+        else
+          damaged.erase(damaged.begin() + long(skip));
+        std::list<TLDNetwork> networks;
+        std::list<TLDNode> cells;
+        TClipboardComments table;
+        ParseLDClipboard(Lines(damaged), networks, table);
+        ParseNWClipboard(Lines(damaged), cells, table);
+      }
+    }
+  }
+}
+
 TEST_F(ClipboardFiles, NetworksPasteIntoAnotherDocument) {
   TLadder first, second;
   first.networkList.clear();
