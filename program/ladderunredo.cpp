@@ -2,6 +2,7 @@
 #include "ladderunredo.h"
 
 #include <iterator>
+#include <unordered_set>
 
 #include "ladder.h"
 #include "ladderwindow.h"
@@ -246,15 +247,21 @@ void TLadderUnReDo::ForgetStaleWindowState() {
   TLadderWindow* window = ladderForm;
   if (!window || window->ladder != &ladder) return;
   window->ClearFindHits();
-  if (!InLadder(window->searchNetwork)) window->searchNetwork = ladder.networkList.end();
-  if (!InLadder(window->commentReportedNetwork)) window->commentReportedNetwork = ladder.networkList.end();
+  // Iterators compared by the node they designate: no network is read.
+  std::unordered_set<const TLDNetwork*> present;
+  for (TLDNetwork& n : ladder.networkList) present.insert(&n);
+  auto in = [&present](networkListItrType n) { return present.count(&*n) != 0; };
+  const auto end = ladder.networkList.end();
+  if (window->searchNetwork != end && !in(window->searchNetwork)) window->searchNetwork = end;
+  if (window->commentReportedNetwork != end && !in(window->commentReportedNetwork))
+    window->commentReportedNetwork = end;
   std::deque<networkListItrType> kept;
   for (networkListItrType n : window->selectedNetworks)
-    if (InLadder(n)) kept.push_back(n);
+    if (in(n)) kept.push_back(n);
   window->selectedNetworks = kept;
-  if (!InLadder(window->CursorNetwork()) && !ladder.networkList.empty())
+  if (!in(window->CursorNetwork()) && !ladder.networkList.empty())
     window->SetCursorNetwork(ladder.networkList.begin());
-  if (window->selectedNetworks.empty() && InLadder(window->CursorNetwork()))
+  if (window->selectedNetworks.empty() && in(window->CursorNetwork()))
     window->selectedNetworks.push_back(window->CursorNetwork());
 }
 

@@ -14,6 +14,7 @@ TLadderWindow::~TLadderWindow() {
 }
 
 void TLadderWindow::SetCursorNetwork(networkListItrType network) {
+  if (ladder && network == ladder->networkList.end()) return;
   CursorNetwork() = network;
   CursorElement() = network->input.begin();
   SelectionAnchor() = network->input.begin();

@@ -31,6 +31,11 @@ void TLDFormInfo::ResetView() {
   currentHit = 0;
 }
 
+void TLDFormInfo::DocumentRebuilt() {
+  ladder.unReDo.Reset();
+  ResetView();
+}
+
 bool TLDFormInfo::InLadder(networkListItrType network) const {
   for (auto it = ladder.networkList.begin(); it != ladder.networkList.end(); ++it)
     if (it == network) return true;

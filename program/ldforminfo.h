@@ -56,6 +56,9 @@ public:
   // from IL text, a program reset) calls it; AttachToForm also does when it
   // finds the saved view stale.
   void ResetView();
+  // After the document was rebuilt: the view of a new program and a fresh
+  // undo history (the old records designate networks that are gone).
+  void DocumentRebuilt();
   // True when every saved position designates a network or element that the
   // document holds.
   bool IsViewValid();

@@ -16,15 +16,40 @@
 
 namespace {
 
-std::string UpperAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+// Upper case of a UTF-8 text for comparisons: ASCII, Latin-1, Latin
+// Extended-A, Greek and Cyrillic letters. Every mapping keeps the length of
+// the encoded letter, so byte offsets found in the upper-cased text hold in
+// the original.
+std::string Upper(std::string s) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 'a' && c <= 'z') {
+      s[i] = char(c - 'a' + 'A');
+      continue;
+    }
+    if ((c & 0xE0) != 0xC0 || i + 1 >= s.size() || (static_cast<unsigned char>(s[i + 1]) & 0xC0) != 0x80) continue;
+    unsigned cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
+    unsigned up = cp;
+    if ((cp >= 0xE0 && cp <= 0xFE && cp != 0xF7) || (cp >= 0x3B1 && cp <= 0x3C9 && cp != 0x3C2) ||
+        (cp >= 0x430 && cp <= 0x44F))
+      up = cp - 0x20;
+    else if (cp >= 0x450 && cp <= 0x45F)
+      up = cp - 0x50;
+    else if ((cp >= 0x100 && cp <= 0x137) || (cp >= 0x14A && cp <= 0x177))
+      up = cp & ~1u;
+    else if ((cp >= 0x139 && cp <= 0x148) || (cp >= 0x179 && cp <= 0x17E))
+      up = (cp % 2 == 0) ? cp - 1 : cp;
+    if (up != cp) {
+      s[i] = char(0xC0 | (up >> 6));
+      s[i + 1] = char(0x80 | (up & 0x3F));
+    }
+    ++i;
+  }
   return s;
 }
 
-// Case-insensitive equality. Letters outside ASCII compare as they stand.
 bool EqualIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && UpperAscii(a) == UpperAscii(b);
+  return a.size() == b.size() && Upper(a) == Upper(b);
 }
 
 // The matching rule of the find dialog. Whole word compares the whole text,
@@ -46,7 +71,7 @@ bool Matches(const std::string& text, const std::string& pattern, const TLadderF
   } else if (EqualIgnoringCase(text, pattern)) {
     at = 0;
   } else {
-    at = UpperAscii(text).find(UpperAscii(pattern));
+    at = Upper(text).find(Upper(pattern));
   }
   if (at == std::string::npos) return false;
   position = int(at);

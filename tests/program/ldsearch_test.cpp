@@ -64,6 +64,16 @@ TEST_F(LadderSearch, MatchingRules) {
   hits.clear();
   ladder.networkList.front().CollectFindHits(window, "D0", hits);
   EXPECT_EQ(Hits(hits), "9:MOV D0 D0");
+  // Letters beyond ASCII fold too; the selection counts bytes.
+  TLDNetwork& n = ladder.networkList.front();
+  n.comment = "Motor Schütz Ω";
+  ASSERT_TRUE(n.FindInComment(window, "SCHÜTZ"));
+  EXPECT_EQ(window.commentEditor.selStart, 6);
+  EXPECT_EQ(window.commentEditor.selLength, 7);
+  EXPECT_TRUE(n.FindInComment(window, "ω"));
+  window.findInfo.matchCase = true;
+  EXPECT_FALSE(n.FindInComment(window, "SCHÜTZ"));
+  EXPECT_FALSE(window.commentEditor.visible);
 }
 
 TEST_F(LadderSearch, DeviceCommentAndOperandHitsStayPairedBothWays) {
