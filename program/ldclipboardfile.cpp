@@ -169,6 +169,8 @@ void RemoveFile(const std::string& path) {
 bool WriteOrReport(const std::string& path, const std::string& text) {
   std::string error;
   if (WriteFileAtomic(path, text, &error)) return true;
+  // An older copy must not be pasted in place of this one.
+  RemoveFile(path);
   LadderView().ShowMessage(ClipboardWriteMessage);
   return false;
 }
