@@ -35,3 +35,19 @@ void TLadderWindow::UpdateUndoButtons() {
   undoEnabled = ladder && ladder->unReDo.CanUndo();
   redoEnabled = ladder && ladder->unReDo.CanRedo();
 }
+
+bool TLadderWindow::UndoCommand() {
+  if (!ladder) return false;
+  const bool done = ladder->unReDo.Undo();
+  Invalidate();
+  UpdateUndoButtons();
+  return done;
+}
+
+bool TLadderWindow::RedoCommand() {
+  if (!ladder) return false;
+  const bool done = ladder->unReDo.Redo();
+  Invalidate();
+  UpdateUndoButtons();
+  return done;
+}

@@ -152,6 +152,10 @@ public:
   void SetCursorNetwork(networkListItrType network);
   // Forgets the hits of the search (a new search builds them again).
   void ClearFindHits();
+  // The Undo and Redo commands: walk the shown document's history, repaint,
+  // refresh the buttons; the modified flag is not touched.
+  bool UndoCommand();
+  bool RedoCommand();
 
   // Scroll bars (document pixels of the window's left and top edge).
   bool HasLadderWindow() const override { return true; }

@@ -110,6 +110,11 @@ TEST_F(ProgramView, UndoButtonsFollowTheAttachedProgram) {
   a.AttachToForm(window);
   EXPECT_TRUE(window.undoEnabled);
   EXPECT_FALSE(window.redoEnabled);
+  ASSERT_TRUE(window.UndoCommand());
+  EXPECT_FALSE(window.undoEnabled);
+  EXPECT_TRUE(window.redoEnabled);
+  EXPECT_EQ(DescribeInputs(*n), "");
+  EXPECT_FALSE(window.IsModified());
 }
 
 TEST_F(ProgramView, RebuiltDocumentResetsTheSavedView) {

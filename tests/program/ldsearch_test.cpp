@@ -289,6 +289,16 @@ TEST_F(CursorMoves, InputSide) {
   EXPECT_EQ(kind, FindKind::InputElement);
 }
 
+TEST_F(CursorMoves, TieGoesToTheEarlierVisitedElement) {
+  // A placed over C: both lie straight above D at the same distance.
+  nodeItrType a = Named("A"), c = Named("C");
+  a->topLeft = c->topLeft;
+  a->bottomRight = c->bottomRight;
+  TFindNode out;
+  ASSERT_TRUE(net->MoveInputCursor(window, Named("D"), out, 0));
+  EXPECT_TRUE(SamePos(out.position, c));
+}
+
 TEST_F(CursorMoves, InputBoxKindOutsideEditMode) {
   // A block of an input box over E.
   SetNetworks(ladder, {Net({Block({{InputBox("LD= D0 K1")}, {Cell("E")}})})});
