@@ -88,6 +88,13 @@ TEST_F(CellPaste, TwoCellsLeaveTheCursorOnTheStartNode) {
   EXPECT_TRUE(SamePos(window.CursorElement(), dst.input.begin()));
   nodeItrType pos;
   EXPECT_FALSE(dst.PlaceCursorOnMark(pos));
+  // A single block is pasted without a mark too.
+  TLDNetwork block = Laid(Net({Block({{Cell("P")}, {Cell("Q")}})}));
+  ASSERT_TRUE(block.CopySelection(Elem(block, 1), Elem(block, 1)));
+  dst.PasteAt(Elem(dst, 1), InsertLeft);
+  Close(dst);
+  EXPECT_EQ(DescribeInputs(dst), "X1 [P|Q] X0 A");
+  EXPECT_FALSE(dst.PlaceCursorOnMark(pos));
 }
 
 TEST_F(CellPaste, StartNodeTargets) {

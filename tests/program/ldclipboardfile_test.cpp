@@ -217,6 +217,13 @@ TEST_F(ClipboardFiles, BadFilesPasteNothing) {
       << Lines({"<LD_FORM>", "LDNetworkCount=2", "<LD_NETWORK>", "</LD_NETWORK>", "</LD_FORM>"});
   EXPECT_FALSE(ReadLDClipboard());
   EXPECT_TRUE(NetworkClipboard.empty());
+  // A network file that carries device comments is read, and they are stored.
+  std::ofstream(LDClipboardPath(), std::ios::binary)
+      << Lines({"<LD_FORM>", "LDNetworkCount=1", "<LD_NETWORK>", "</LD_NETWORK>", "<LD_TABLE>", "M5", "/*", "Lamp",
+                "*/", "</LD_TABLE>", "</LD_FORM>"});
+  EXPECT_TRUE(ReadLDClipboard());
+  EXPECT_EQ(NetworkClipboard.size(), 1u);
+  EXPECT_EQ(comments.userComments["M5"], "Lamp");
   // A missing cell file is no error.
   std::filesystem::remove(NWClipboardPath());
   view.messages.clear();
