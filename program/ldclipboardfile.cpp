@@ -563,6 +563,15 @@ std::string NWClipboardText(TLDNetwork& network, nodeItrType first, nodeItrType 
   std::vector<TLDNode> elements;  // keeps the copies alive while writing
   TLDLocation la, lb;
   if (!network.Locate(&*first, la) || !network.Locate(&*second, lb)) return {};
+  // An end on a cell of an instruction box stands for the box.
+  if (la.owner && !la.owner->IsMacroBlock()) {
+    first = la.ownerPos;
+    network.Locate(&*first, la);
+  }
+  if (lb.owner && !lb.owner->IsMacroBlock()) {
+    second = lb.ownerPos;
+    network.Locate(&*second, lb);
+  }
   Add(out, TagLDForm);
   Add(out, TagLDNetwork);
   if (first->IsOutputKind()) {

@@ -113,6 +113,10 @@ TEST_F(ClipboardFiles, CellCopies) {
   ASSERT_TRUE(ParseNWClipboard(NWClipboardText(n, In(Elem(n, 2), 0, 1), In(Elem(n, 2), 1, 2)), cells, table));
   ASSERT_EQ(cells.size(), 1u);
   EXPECT_EQ(Describe(cells.front()), "[X3 X1|X4 X2]");
+  // An end on a box cell stands for the box.
+  ASSERT_TRUE(ParseNWClipboard(NWClipboardText(n, In(Elem(n, 1), 0, 2), In(Elem(n, 1), 0, 2)), cells, table));
+  ASSERT_EQ(cells.size(), 1u);
+  EXPECT_EQ(Describe(cells.front()), "<LD> D0 K10>");
 }
 
 TEST_F(ClipboardFiles, OutputCopiesKeepEveryRow) {
