@@ -81,6 +81,8 @@ TLadderUnReDo::TLadderUnReDo(TLadder& owner) : ladder(owner) {
   currentRecord = undoRecords.begin();
 }
 
+TLadderUnReDo::~TLadderUnReDo() { ForgetLadderInWindows(&ladder); }
+
 bool TLadderUnReDo::IsOtherNetwork(networkListItrType network) const {
   return !currentRecord->editedNetwork || *currentRecord->editedNetwork != network;
 }

@@ -78,6 +78,8 @@ public:
   TLadderWindow* ladderForm = nullptr;  // the window whose view is read and written
 
   explicit TLadderUnReDo(TLadder& owner);
+  // The document goes: no window keeps pointing at it.
+  ~TLadderUnReDo();
   TLadderUnReDo(const TLadderUnReDo&) = delete;
   TLadderUnReDo& operator=(const TLadderUnReDo&) = delete;
 

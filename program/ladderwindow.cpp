@@ -1,5 +1,7 @@
 #include "ladderwindow.h"
 
+#include <algorithm>
+
 #include "ladder.h"
 
 std::vector<TZoomFactor> DefaultZoomSteps() {
@@ -7,10 +9,31 @@ std::vector<TZoomFactor> DefaultZoomSteps() {
           {80, 48, 10, 9},  {120, 64, 12, 12}, {160, 96, 16, 16}, {320, 192, 24, 24}};
 }
 
-TLadderWindow::TLadderWindow() : zoomSteps(DefaultZoomSteps()) {}
+namespace {
+
+// The live windows, so a document that goes can clear their pointers to it.
+std::vector<TLadderWindow*>& LiveWindows() {
+  static std::vector<TLadderWindow*> windows;
+  return windows;
+}
+
+}  // namespace
+
+TLadderWindow::TLadderWindow() : zoomSteps(DefaultZoomSteps()) { LiveWindows().push_back(this); }
 
 TLadderWindow::~TLadderWindow() {
+  auto& windows = LiveWindows();
+  windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
   if (ladder && ladder->unReDo.ladderForm == this) ladder->unReDo.ladderForm = nullptr;
+}
+
+void ForgetLadderInWindows(const TLadder* ladder) {
+  for (TLadderWindow* w : LiveWindows()) {
+    if (w->ladder != ladder) continue;
+    w->ladder = nullptr;
+    w->formInfo = nullptr;
+    w->ClearFindHits();
+  }
 }
 
 void TLadderWindow::SetCursorNetwork(networkListItrType network) {

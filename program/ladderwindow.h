@@ -198,5 +198,9 @@ private:
   bool wholeDrawing = false;
 };
 
+// Clears the document and program pointers of every window that shows a
+// document which is going away (called by the document's undo history).
+void ForgetLadderInWindows(const TLadder* ladder);
+
 // The eight zoom steps of a new program view, smallest first.
 std::vector<TZoomFactor> DefaultZoomSteps();

@@ -2,16 +2,9 @@
 
 TLDFormInfo::TLDFormInfo() : zoomSteps(DefaultZoomSteps()) { ResetView(); }
 
-TLDFormInfo::~TLDFormInfo() {
-  // A window still showing this program must not keep pointing at it.
-  TLadderWindow* window = ladder.unReDo.ladderForm;
-  if (window && window->formInfo == this) {
-    window->formInfo = nullptr;
-    window->ladder = nullptr;
-    window->ClearFindHits();
-  }
-  ladder.unReDo.ladderForm = nullptr;
-}
+// A window still showing this program stops pointing at it when its
+// document goes (the document's undo history sees to it).
+TLDFormInfo::~TLDFormInfo() = default;
 
 void TLDFormInfo::ResetView() {
   if (ladder.networkList.empty()) ladder.networkList.emplace_back();

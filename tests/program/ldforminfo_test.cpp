@@ -144,3 +144,22 @@ TEST_F(ProgramView, FreedProgramLeavesTheWindowEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProgramViewLifetime, WindowClosedBeforeItsProgram) {
+  TLDFormInfo program;
+  {
+    TTestWindow window;
+    program.AttachToForm(window);
+  }
+  EXPECT_EQ(program.ladder.unReDo.ladderForm, nullptr);
+  auto n = program.ladder.networkList.begin();
+  program.ladder.unReDo.RecordNetwork(n);
+  n->input.push_back(Cell("X0"));
+  program.ladder.unReDo.RecordNetwork(n);
+  EXPECT_TRUE(program.ladder.unReDo.Undo());
+  EXPECT_FALSE(n->HasInputElements());
+}
+
+}  // namespace
