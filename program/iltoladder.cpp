@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <set>
 
 #include "ilcmdtype.h"
 #include "ladderwindow.h"
@@ -131,6 +132,29 @@ TLDNode MakeCell(const TILWorkLine& line, GroupKind kind, bool fromFile) {
 
 // The problem's line counts like ilLineMap: line 0 is the program's name
 // line, so the line of index i is line i + 1.
+// The placeholder shares its link of a block with nothing but one block
+// (line fillers aside).
+bool LoneBlockBeside(TLDNetwork& network, nodeItrType placeholder) {
+  TLDLocation loc;
+  if (!network.Locate(&*placeholder, loc) || !loc.owner || !loc.owner->IsMacroBlock()) return false;
+  int blocks = 0, others = 0;
+  for (auto it = std::next(loc.series->begin()); it != loc.series->end(); ++it) {
+    if (SamePos(it, placeholder) || it->IsLineFiller()) continue;
+    if (it->IsMacroBlock())
+      ++blocks;
+    else
+      ++others;
+  }
+  return blocks == 1 && others == 0;
+}
+
+// Removes the placeholder without merging the block beside it into the
+// enclosing block (as deleting a cell would).
+void EraseKeepingBlock(TLDNetwork& network, nodeItrType placeholder) {
+  TLDLocation loc;
+  if (network.Locate(&*placeholder, loc)) loc.series->erase(placeholder);
+}
+
 void SetProblem(TILTextProblem* problem, int index, const std::string& message) {
   if (problem) {
     problem->line = index + 1;
@@ -308,6 +332,9 @@ bool ReduceILBlocks(TLDNetwork& network, const std::vector<TILWorkLine>& lines, 
   };
   long idx = long(D.size()) - 1;
   std::string groupName;
+  // Blocks that the IL encloses with ORB or ANB: a parallel group of them
+  // stays a block of its own even where it is alone in a link.
+  std::set<std::string> enclosed;
   bool first = true;
   while (idx >= 0) {
     std::vector<const TReduceLine*> group;
@@ -323,7 +350,9 @@ bool ReduceILBlocks(TLDNetwork& network, const std::vector<TILWorkLine>& lines, 
       nodeItrType placeholder;
       if (!FindWork(network, groupName, placeholder)) return fail(op.line);
       if (Contains(op.key, "ORB") || Contains(op.key, "ANB")) {
-        network.InsertNodeLeft(placeholder, MakeCell(left.line, GroupKind::Single, fromFile), 1);
+        const TLDNode leftCell = MakeCell(left.line, GroupKind::Single, fromFile);
+        if (Contains(ILInstructionPart(left.line.text), "Block")) enclosed.insert(leftCell.workText);
+        network.InsertNodeLeft(placeholder, leftCell, 1);
       } else if (Contains(op.key, "AN") || Contains(op.key, "STL")) {
         const TLDNode opCell = MakeCell(op.line, GroupKind::Series, fromFile);
         network.InsertNodeLeft(placeholder, opCell, 1);
@@ -340,7 +369,10 @@ bool ReduceILBlocks(TLDNetwork& network, const std::vector<TILWorkLine>& lines, 
         return fail(op.line);
       }
       if (!FindWork(network, groupName, placeholder)) return fail(op.line);
-      network.DeleteNode(placeholder);
+      if (enclosed.count(groupName) && LoneBlockBeside(network, placeholder))
+        EraseKeepingBlock(network, placeholder);
+      else
+        network.DeleteNode(placeholder);
     }
     network.PadBlocks();
     network.Normalize();

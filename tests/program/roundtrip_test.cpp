@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 #include "iltoladder.h"
 #include "ladderhelpers.h"
@@ -13,15 +14,24 @@ namespace {
 // Everything a network stores that the file form must keep (positions and
 // work texts are not stored; a box's own operand is never shown).
 std::string Dump(const TLDNode& n) {
-  std::string out = std::to_string(int(n.type)) + ":" + std::to_string(int(n.properties & 0x1F));
+  // A block's own type and comment are neither stored nor shown.
+  std::string out = (n.IsMacroBlock() ? std::string("B") : std::to_string(int(n.type))) + ":" +
+                    std::to_string(int(n.properties & 0x1F));
   if (!n.IsMacroBlock() && !n.IsInputApi() && !n.IsOutputApi()) out += ":" + n.operand;
-  if (!n.comment.empty()) out += "{" + n.comment + "}";
+  if (!n.comment.empty() && !n.IsMacroBlock()) out += "{" + n.comment + "}";
   if (n.links) {
     out += "[";
+    // Where line fillers stand in a link is not part of the logic: their count is.
     for (const TLDLink& link : *n.links) {
       out += "(";
-      for (auto it = std::next(link.begin()); it != link.end(); ++it) out += Dump(*it) + " ";
-      out += ")";
+      int fillers = 0;
+      for (auto it = std::next(link.begin()); it != link.end(); ++it) {
+        if (it->IsLineFiller())
+          ++fillers;
+        else
+          out += Dump(*it) + " ";
+      }
+      out += std::to_string(fillers) + "-)";
     }
     out += "]";
   }
@@ -155,6 +165,83 @@ TEST_F(RoundTrip, CompileFormConvertsBackToTheSameLogic) {
   std::string again;
   converted.ToILText(again, false);
   EXPECT_EQ(again, compiled);
+}
+
+}  // namespace
+
+namespace {
+
+// A first link whose only element (fillers aside) is a nested block: the IL
+// of such a block is that of one block holding all the links, and it reloads
+// so (a later link's lone block is enclosed by ORB and stays nested).
+bool HasLoneNestedBlock(TLDNetwork& n) {
+  std::vector<TLDNode*> nodes;
+  n.CollectNodes(nodes);
+  for (TLDNode* b : nodes) {
+    if (!b->IsMacroBlock()) continue;
+    for (int i = 0; i < 1; ++i) {
+      const std::vector<TLDNode> cells = LinkCells(*b->Link(i));
+      int plain = 0, blocks = 0;
+      for (const TLDNode& c : cells) {
+        if (c.IsMacroBlock()) ++blocks;
+        else if (!c.IsLineFiller()) ++plain;
+      }
+      if (blocks == 1 && plain == 0) return true;
+    }
+  }
+  return false;
+}
+
+// Ladders made by random edits (fixed seeds) reload as they were saved.
+TEST_F(RoundTrip, RandomEditsReloadTheSameLadder) {
+  const uint8_t kinds[] = {CellType::Contact, CellType::ContactNC, CellType::ContactRising,
+                           CellType::ContactFalling, CellType::Inverter};
+  int tested = 0, compared = 0;
+  for (unsigned seed = 1; seed <= 2000; ++seed) {
+    std::mt19937 rng(seed);
+    auto pick = [&rng](int n) { return int(rng() % unsigned(n)); };
+    ladder.networkList.clear();
+    TLDNetwork& n = ladder.networkList.emplace_back();
+    int serial = 0;
+    for (int step = 0; step < 20; ++step) {
+      std::vector<nodeItrType> cells;
+      n.CollectNodeIters(cells);
+      std::vector<nodeItrType> targets{n.input.begin()};
+      for (nodeItrType c : cells)
+        if (!c->IsMacroBlock() && !c->IsLineFiller()) targets.push_back(c);
+      const nodeItrType target = targets[size_t(pick(int(targets.size())))];
+      TLDNode cell = pick(6) == 0 ? InputBox(std::string(pick(2) ? "LD> D" : "AND<= D") + std::to_string(serial) + " K1")
+                                  : Cell("X" + std::to_string(serial), kinds[pick(5)]);
+      ++serial;
+      const int mode = pick(3) == 0 ? 2 : 1;
+      Edit(n, [&] {
+        if (pick(2))
+          n.InsertNodeLeft(target, cell, mode);
+        else
+          n.InsertNodeRight(target, cell, mode);
+      });
+      if (pick(8) == 0 && targets.size() > 3) Edit(n, [&] { n.DeleteNode(targets[size_t(1 + pick(int(targets.size()) - 1))]); });
+    }
+    Edit(n, [&] { n.AppendOutput(Coil("Y0")); });
+    // A link of line fillers alone (an incomplete network, drawn as such)
+    // has no IL; such networks are left out.
+    if (!n.complete) continue;
+    ++tested;
+    std::string saved;
+    ladder.ToILText(saved, true);
+    TLadder reloaded;
+    TILTextProblem problem;
+    ASSERT_TRUE(reloaded.FromILText(SplitTextLines(saved), true, &problem))
+        << "seed " << seed << ": " << problem.message << " at " << problem.line << "\n" << saved;
+    std::string again;
+    reloaded.ToILText(again, true);
+    ASSERT_EQ(again, saved) << "seed " << seed << "\n" << Dump(n) << "\n" << DescribeInputs(n);
+    if (HasLoneNestedBlock(n)) continue;
+    ++compared;
+    ASSERT_EQ(Dump(reloaded.networkList.front()), Dump(n)) << "seed " << seed << "\n" << saved;
+  }
+  EXPECT_GT(tested, 500);
+  EXPECT_GT(compared, 300);
 }
 
 }  // namespace
