@@ -7,6 +7,7 @@
 #include <random>
 
 #include "iltoladder.h"
+#include "ldclipboardfile.h"
 #include "ladderhelpers.h"
 
 namespace {
@@ -225,6 +226,15 @@ TEST_F(RoundTrip, RandomEditsReloadTheSameLadder) {
     Edit(n, [&] { n.AppendOutput(Coil("Y0")); });
     // A link of line fillers alone (an incomplete network, drawn as such)
     // has no IL; such networks are left out.
+    // Through the network clipboard file, every network comes back as it was.
+    {
+      std::list<TLDNetwork> read;
+      TClipboardComments table;
+      std::string error;
+      ASSERT_TRUE(ParseLDClipboard(LDClipboardText({ladder.networkList.begin()}), read, table, &error))
+          << "seed " << seed << ": " << error;
+      ASSERT_EQ(Dump(read.front()), Dump(n)) << "seed " << seed;
+    }
     if (!n.complete) continue;
     ++tested;
     std::string saved;
