@@ -320,7 +320,8 @@ bool TLadderUnReDo::Undo() {
       break;
     }
     case UndoKind::RemovedSelected:
-      if (r.movedNetworks) {
+      if (!r.movedNetworks) return false;  // nothing held to put back
+      {
         const bool any = !r.movedNetworks->empty();
         if (any) {
           r.firstNetwork = r.movedNetworks->begin();
@@ -333,7 +334,8 @@ bool TLadderUnReDo::Undo() {
       }
       break;
     case UndoKind::RemovedAll:
-      if (r.movedNetworks) {
+      if (!r.movedNetworks) return false;
+      {
         const bool any = !r.movedNetworks->empty();
         if (any) {
           r.firstNetwork = r.movedNetworks->begin();
