@@ -3,6 +3,7 @@
 // the project's ladder block, cut out again, rebuilt and written again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -197,7 +198,7 @@ bool HasLoneNestedBlock(TLDNetwork& n) {
 TEST_F(RoundTrip, RandomEditsReloadTheSameLadder) {
   const uint8_t kinds[] = {CellType::Contact, CellType::ContactNC, CellType::ContactRising,
                            CellType::ContactFalling, CellType::Inverter};
-  int tested = 0, compared = 0;
+  int tested = 0, compared = 0, convertedCount = 0;
   for (unsigned seed = 1; seed <= 2000; ++seed) {
     std::mt19937 rng(seed);
     auto pick = [&rng](int n) { return int(rng() % unsigned(n)); };
@@ -246,12 +247,26 @@ TEST_F(RoundTrip, RandomEditsReloadTheSameLadder) {
     std::string again;
     reloaded.ToILText(again, true);
     ASSERT_EQ(again, saved) << "seed " << seed << "\n" << Dump(n) << "\n" << DescribeInputs(n);
+    // Without inverters (INV of plain IL is an output instruction) the
+    // compile form converts back to the same program.
+    std::vector<TLDNode*> cells;
+    n.CollectNodes(cells);
+    if (std::none_of(cells.begin(), cells.end(), [](TLDNode* c) { return c->type == CellType::Inverter; })) {
+      std::string compiled, recompiled;
+      ladder.ToILText(compiled, false);
+      TLadder converted;
+      ASSERT_TRUE(converted.FromILText(SplitTextLines(compiled), false)) << "seed " << seed;
+      converted.ToILText(recompiled, false);
+      ASSERT_EQ(recompiled, compiled) << "seed " << seed;
+      ++convertedCount;
+    }
     if (HasLoneNestedBlock(n)) continue;
     ++compared;
     ASSERT_EQ(Dump(reloaded.networkList.front()), Dump(n)) << "seed " << seed << "\n" << saved;
   }
   EXPECT_GT(tested, 500);
   EXPECT_GT(compared, 300);
+  EXPECT_GT(convertedCount, 50);
 }
 
 }  // namespace
