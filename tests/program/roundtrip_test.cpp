@@ -236,6 +236,25 @@ TEST_F(RoundTrip, RandomEditsReloadTheSameLadder) {
           << "seed " << seed << ": " << error;
       ASSERT_EQ(Dump(read.front()), Dump(n)) << "seed " << seed;
     }
+    // Any selection of two input cells is copied to a cell file that reads back.
+    {
+      n.SetPosition(0, 0);
+      std::vector<nodeItrType> picks;
+      std::vector<nodeItrType> all;
+      n.CollectNodeIters(all);
+      for (nodeItrType c : all)
+        if (!c->IsMacroBlock() && !c->IsLineFiller()) picks.push_back(c);
+      if (!picks.empty()) {
+        const std::string text =
+            NWClipboardText(n, picks[size_t(pick(int(picks.size())))], picks[size_t(pick(int(picks.size())))]);
+        std::list<TLDNode> cells;
+        TClipboardComments table;
+        std::string error;
+        ASSERT_FALSE(text.empty()) << "seed " << seed;
+        ASSERT_TRUE(ParseNWClipboard(text, cells, table, &error)) << "seed " << seed << ": " << error << "\n" << text;
+        ASSERT_FALSE(cells.empty());
+      }
+    }
     if (!n.complete) continue;
     ++tested;
     std::string saved;
