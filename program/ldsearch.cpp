@@ -294,7 +294,22 @@ bool TLDNetwork::FindPreviousHit(TLadderWindow& window, const std::string& patte
 
 // ---------------------------------------------------------------- document search
 
+namespace {
+
+// A search position that is not a network of this document (never set, or
+// left from a document that was rebuilt) ends the search.
+void CheckSearchNetwork(TLadder& ladder, TLadderWindow& window) {
+  auto& list = ladder.networkList;
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it == window.searchNetwork) return;
+  window.searchNetwork = list.end();
+  window.ClearFindHits();
+}
+
+}  // namespace
+
 bool TLadder::FindNext(TLadderWindow& window, const std::string& pattern) {
+  CheckSearchNetwork(*this, window);
   networkListItrType& net = window.searchNetwork;
   if (net == networkList.end()) {
     window.findInfo.searchStatus = SearchStatus::NothingFound;
@@ -323,6 +338,7 @@ bool TLadder::FindNext(TLadderWindow& window, const std::string& pattern) {
 }
 
 bool TLadder::FindPrevious(TLadderWindow& window, const std::string& pattern) {
+  CheckSearchNetwork(*this, window);
   networkListItrType& net = window.searchNetwork;
   if (net == networkList.end()) {
     window.findInfo.searchStatus = SearchStatus::NothingFound;

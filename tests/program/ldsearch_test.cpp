@@ -153,6 +153,13 @@ TEST_F(LadderSearch, ForwardVisitsCommentOutputsInputsThenNextNetwork) {
   EXPECT_TRUE(window.searchNetwork == ladder.networkList.end());
   EXPECT_FALSE(ladder.FindNext(window, "M5"));
   EXPECT_EQ(window.findInfo.searchStatus, SearchStatus::NothingFound);
+
+  // A search position that is no network of the document finds nothing.
+  TLadder other;
+  window.searchNetwork = other.networkList.begin();
+  window.findInfo.searchStatus = SearchStatus::ElementHit;
+  EXPECT_FALSE(ladder.FindNext(window, "M5"));
+  EXPECT_EQ(window.findInfo.searchStatus, SearchStatus::NothingFound);
 }
 
 TEST_F(LadderSearch, BackwardVisitsElementsReversedThenCommentThenPreviousNetwork) {
