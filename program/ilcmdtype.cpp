@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ldnode.h"
+#include "textutils.h"
 
 namespace {
 
@@ -67,19 +68,6 @@ const std::vector<TRun>& TableRuns() {
   return runs;
 }
 
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return s;
-}
-
-std::string Trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-  return s.substr(b, e - b);
-}
-
 }  // namespace
 
 TILCMDtype::TILCMDtype() {
@@ -93,7 +81,7 @@ TILCMDtype::TILCMDtype() {
 }
 
 std::string TILCMDtype::GetCmdType(const std::string& line) {
-  const std::string upper = Upper(line);
+  const std::string upper = UpperAscii(line);
   for (size_t k = 0; k < cmdNames.size(); ++k) {
     if (upper.find(cmdNames[k]) != std::string::npos) {
       nameCursor = typeCursor = k;
@@ -114,9 +102,9 @@ void SetNodeFromILLine(TLDNode& cell, bool inputBox, bool splitComment) {
       const size_t slashes = t.find("//");
       if (slashes != std::string::npos) {
         comment = t.substr(slashes + 2);
-        t = Trim(t.substr(0, slashes));
+        t = TrimBlanks(t.substr(0, slashes));
       } else {
-        t = Trim(t);
+        t = TrimBlanks(t);
       }
       cell.operand = t;
     }

@@ -12,25 +12,13 @@
 
 #include "ilcmdtype.h"
 #include "ladderwindow.h"
+#include "textutils.h"
 
 namespace {
 
 const char* const CRLF = "\r\n";
 
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return s;
-}
-
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-std::string Trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && IsBlank(s[b])) ++b;
-  while (e > b && IsBlank(s[e - 1])) --e;
-  return s.substr(b, e - b);
-}
 
 bool Contains(const std::string& s, const char* what) { return s.find(what) != std::string::npos; }
 
@@ -49,7 +37,7 @@ std::string FirstWord(const std::string& s) {
 std::string AfterFirstBlank(const std::string& s) {
   size_t i = 0;
   while (i < s.size() && !IsWordSeparator(s[i])) ++i;
-  return i < s.size() ? Trim(s.substr(i + 1)) : std::string();
+  return i < s.size() ? TrimBlanks(s.substr(i + 1)) : std::string();
 }
 
 // Inverters of the file form: "LDINV", "ANDINV" and "ORINV" name their place
@@ -97,7 +85,7 @@ TLDNode MakeCell(const TILWorkLine& line, GroupKind kind, bool fromFile) {
   const size_t iapi = word.find("IAPI");
   if (iapi != std::string::npos) {
     const size_t at = instr.find("IAPI");
-    cell = MakeInputBox(Trim(instr.substr(at + 4)), comment, fromFile);
+    cell = MakeInputBox(TrimBlanks(instr.substr(at + 4)), comment, fromFile);
   } else if (IsInverterWord(word) || word == "INV") {
     cell.type = CellType::Inverter;
     cell.operand = AfterFirstBlank(instr);
@@ -185,42 +173,13 @@ bool FindWork(TLDNetwork& network, const std::string& text, nodeItrType& positio
   return network.FindNodeByWorkText(text, position);
 }
 
-bool FindPath(TLDLink& series, const TLDNode* target, std::vector<int>& path) {
-  int idx = 0;
-  for (auto it = series.begin(); it != series.end(); ++it, ++idx) {
-    if (&*it == target) {
-      path.push_back(idx);
-      return true;
-    }
-    if (!it->links) continue;
-    int j = 0;
-    for (TLDLink& link : *it->links) {
-      path.push_back(idx);
-      path.push_back(j);
-      if (FindPath(link, target, path)) return true;
-      path.resize(path.size() - 2);
-      ++j;
-    }
-  }
-  return false;
-}
-
 void PutRecord(TLadder& ladder, TLDNetwork& network, int networkIndex, nodeItrType position) {
   int at = -1;
   const std::string& w = position->workText;
   const auto r = std::from_chars(w.data(), w.data() + w.size(), at);
   if (w.empty() || r.ec != std::errc() || r.ptr != w.data() + w.size()) return;
   if (at < 0 || at >= int(ladder.ilLineMap.size())) return;
-  TILlineNo2LDnodeItrItem record;
-  record.position = position;
-  record.hasNode = true;
-  record.networkIndex = networkIndex;
-  record.path = {0};
-  if (!FindPath(network.input, &*position, record.path)) {
-    record.path = {1};
-    if (!FindPath(network.output, &*position, record.path)) record.path.clear();
-  }
-  ladder.ilLineMap[size_t(at)] = std::move(record);
+  ladder.ilLineMap[size_t(at)] = MakeILLineRecord(network, networkIndex, position);
 }
 
 void EnterIntoMap(TLadder& ladder, TLDNetwork& network, int networkIndex) {
@@ -260,7 +219,7 @@ void FinishNetwork(TLDNetwork& network) {
 
 std::string ILInstructionPart(const std::string& line) {
   const size_t at = line.find("//");
-  return Trim(at == std::string::npos ? line : line.substr(0, at));
+  return TrimBlanks(at == std::string::npos ? line : line.substr(0, at));
 }
 
 bool ILCommentPart(const std::string& line, std::string& comment) {
@@ -396,7 +355,7 @@ void ILToNetworkOutput(TLDNetwork& network, const std::vector<TILWorkLine>& line
     TLDNode cell;
     if (FirstWord(instr) == "OUT") {
       cell.type = CellType::Coil;
-      cell.operand = Trim(instr.size() > 4 ? instr.substr(4) : std::string());
+      cell.operand = TrimBlanks(instr.size() > 4 ? instr.substr(4) : std::string());
     } else {
       // Rows of a box of several rows are separated by a word of their own.
       std::vector<std::string> rows(1);
@@ -569,7 +528,7 @@ std::string PrepareILLine(const std::string& raw) {
   std::string instr = at == std::string::npos ? raw : raw.substr(0, at);
   const size_t semi = instr.find(';');
   if (semi != std::string::npos) instr.erase(semi, 1);
-  instr = Upper(Trim(instr));
+  instr = UpperAscii(TrimBlanks(instr));
   if (at == std::string::npos) return instr;
   std::string rest = raw.substr(at + 2);
   while (!rest.empty() && (rest.back() == '\r' || rest.back() == '\n')) rest.pop_back();
@@ -609,7 +568,7 @@ bool IsLadderProgramEnd(const std::string& line) {
 }
 
 bool IsNetCmdLine(const std::string& line, bool* deactivated) {
-  const std::vector<std::string> words = Words(Upper(line));
+  const std::vector<std::string> words = Words(UpperAscii(line));
   if (words.empty() || words[0] != "NETCMD") return false;
   if (words.size() == 1) {
     if (deactivated) *deactivated = false;
@@ -622,7 +581,7 @@ bool IsNetCmdLine(const std::string& line, bool* deactivated) {
   return false;
 }
 
-bool IsNetEndLine(const std::string& line) { return Trim(line) == "NETEND"; }
+bool IsNetEndLine(const std::string& line) { return TrimBlanks(line) == "NETEND"; }
 
 std::vector<std::string> SplitTextLines(const std::string& text) {
   std::vector<std::string> lines;

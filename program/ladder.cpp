@@ -10,21 +10,9 @@
 #include "devicecomments.h"
 #include "ldclipboardfile.h"
 #include "qzconst.h"
+#include "textutils.h"
 
 namespace {
-
-std::string Trimmed(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-  return s.substr(b, e - b);
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return s;
-}
 
 // Lines of a text as a string list splits it: at CR LF, CR or LF; no line
 // for a final line break; none for an empty text.
@@ -207,8 +195,8 @@ void TLDNetwork::CollectDevicesOf(std::deque<std::string>& names, bool visibleOn
     const TLDLink* row = box.Link(0);
     if (!row || row->size() < 3) return;
     for (auto it = std::next(row->begin(), 2); it != row->end(); ++it) {
-      const std::string op = Trimmed(it->operand);
-      if (!op.empty()) names.push_back(view.GetOperandDevice(Upper(op)));
+      const std::string op = TrimBlanks(it->operand);
+      if (!op.empty()) names.push_back(view.GetOperandDevice(UpperAscii(op)));
     }
   };
   std::vector<TLDNode*> nodes;
@@ -219,7 +207,7 @@ void TLDNetwork::CollectDevicesOf(std::deque<std::string>& names, bool visibleOn
     if (e->IsInputApi()) {
       addBox(*e);
     } else {
-      const std::string op = Trimmed(e->operand);
+      const std::string op = TrimBlanks(e->operand);
       if (!op.empty()) names.push_back(op);
     }
   }
@@ -228,7 +216,7 @@ void TLDNetwork::CollectDevicesOf(std::deque<std::string>& names, bool visibleOn
     if (o.IsOutputApi()) {
       addBox(o);
     } else {
-      const std::string op = Trimmed(o.operand);
+      const std::string op = TrimBlanks(o.operand);
       if (!op.empty()) names.push_back(op);
     }
   }

@@ -29,6 +29,9 @@ struct TILlineNo2LDnodeItrItem {
   std::vector<int> path;
 };
 
+// The map record of a ladder element: its position, network index and path.
+TILlineNo2LDnodeItrItem MakeILLineRecord(TLDNetwork& network, int networkIndex, nodeItrType position);
+
 class TLadder;
 class TLadderWindow;
 

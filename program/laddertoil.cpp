@@ -5,23 +5,11 @@
 
 #include "iltoladder.h"
 #include "ladder.h"
+#include "textutils.h"
 
 namespace {
 
 const char* const CRLF = "\r\n";
-
-std::string Trimmed(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-  return s.substr(b, e - b);
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return s;
-}
 
 bool FindPath(TLDLink& series, const TLDNode* target, std::vector<int>& path) {
   int idx = 0;
@@ -44,16 +32,7 @@ bool FindPath(TLDLink& series, const TLDNode* target, std::vector<int>& path) {
 }
 
 void AddRecord(TLadder& ladder, TLDNetwork& network, nodeItrType position) {
-  TILlineNo2LDnodeItrItem record;
-  record.position = position;
-  record.hasNode = true;
-  record.networkIndex = network.number - 1;
-  record.path = {0};
-  if (!FindPath(network.input, &*position, record.path)) {
-    record.path = {1};
-    if (!FindPath(network.output, &*position, record.path)) record.path.clear();
-  }
-  ladder.ilLineMap.push_back(std::move(record));
+  ladder.ilLineMap.push_back(MakeILLineRecord(network, network.number - 1, position));
 }
 
 // The program text line of the next record (line 0 is the name line that
@@ -61,7 +40,7 @@ void AddRecord(TLadder& ladder, TLDNetwork& network, nodeItrType position) {
 int NextLine(const TLadder& ladder) { return int(ladder.ilLineMap.size()) + 1; }
 
 void RemoveFirstNoCase(std::string& text, const std::string& what) {
-  const size_t at = Upper(text).find(what);
+  const size_t at = UpperAscii(text).find(what);
   if (at != std::string::npos) text.erase(at, what.size());
 }
 
@@ -75,7 +54,7 @@ std::string InputBoxLine(const TLDNode& box, const std::string& prefix, bool for
   if (forFile) {
     line = prefix + "IAPI " + first + " ";
   } else {
-    const std::string upper = Upper(first);
+    const std::string upper = UpperAscii(first);
     if (upper.find("DLD") != std::string::npos || upper.find("DAND") != std::string::npos ||
         upper.find("DOR") != std::string::npos)
       line = "D";
@@ -94,6 +73,20 @@ std::string PrefixOf(bool before, bool block) {
 }
 
 }  // namespace
+
+TILlineNo2LDnodeItrItem MakeILLineRecord(TLDNetwork& network, int networkIndex, nodeItrType position) {
+  TILlineNo2LDnodeItrItem record;
+  record.position = position;
+  record.hasNode = true;
+  record.networkIndex = networkIndex;
+  record.path = {0};
+  if (!FindPath(network.input, &*position, record.path)) {
+    record.path = {1};
+    if (!FindPath(network.output, &*position, record.path)) record.path.clear();
+  }
+  return record;
+}
+
 
 void NetworkInputToIL(TLDNetwork& network, std::string& text, TLadder& ladder, bool forFile) {
   std::deque<nodeItrType> stack;
@@ -160,7 +153,7 @@ void NetworkInputToIL(TLDNetwork& network, std::string& text, TLadder& ladder, b
         case CellType::Inverter:
           // The file form names the inverter's place unless it is the plain
           // "INV operand" of an AND place, so that it reloads where it stood.
-          if (forFile && (prefix != "AND" || Trimmed(x->operand).empty() ||
+          if (forFile && (prefix != "AND" || TrimBlanks(x->operand).empty() ||
                           x->operand.find_first_of(" \t") != std::string::npos))
             prefix += "INV";
           else

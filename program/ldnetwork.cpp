@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include "textutils.h"
 
 std::list<TLDNode> CellClipboard;
 std::list<TLDNetwork> NetworkClipboard;
@@ -13,15 +14,8 @@ std::string DeviceCommentText;
 
 namespace {
 
-std::string Trimmed(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-  return s.substr(b, e - b);
-}
-
 bool OperandMissing(const std::string& operand) {
-  const std::string t = Trimmed(operand);
+  const std::string t = TrimBlanks(operand);
   return t.empty() || t == "???";
 }
 

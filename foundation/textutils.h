@@ -1,0 +1,19 @@
+#pragma once
+// Small text helpers shared by the program texts and the tagged files.
+#include <string>
+
+// Removes leading and trailing blanks: the space and every control character
+// (bytes up to 32), as instruction lines and tagged file lines treat them.
+inline std::string TrimBlanks(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
+    return s.substr(b, e - b);
+}
+
+// Upper-cases the ASCII letters only; other bytes (UTF-8 included) stay.
+inline std::string UpperAscii(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
