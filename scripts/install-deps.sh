@@ -6,7 +6,7 @@ pkgs=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-charts-dev
   libqscintilla2-qt6-dev libqt6opengl6-dev libqt6sql6-sqlite libgl-dev
   libgtest-dev libgmock-dev libjpeg-dev
-  python3 python3-pymodbus python3-serial socat
+  python3 python3-pymodbus python3-serial python3-serial-asyncio socat
   fonts-liberation2 fonts-wqy-microhei
 )
 missing=()
