@@ -166,6 +166,9 @@ std::optional<std::string> TGeneralUtils::FloatTextToHexText(const std::string& 
     auto [ptr, ec] = std::from_chars(b, t.data() + t.size(), v);
     if (ec != std::errc() || ptr != t.data() + t.size()) return std::nullopt;
     float f = static_cast<float>(v);
+    // A value the controller's single-precision word cannot hold (infinity,
+    // NaN, or a number beyond its range) is refused, never sent as INF.
+    if (!std::isfinite(f)) return std::nullopt;
     uint32_t bits;
     std::memcpy(&bits, &f, sizeof bits);
     return Hex(bits, 8);

@@ -85,6 +85,9 @@ TEST(GeneralUtils, ReadersThatNeedANumberReportFailure) {
     EXPECT_EQ(G::FloatTextToHexText("0.1"), "3DCCCCCD");
     EXPECT_EQ(G::FloatTextToHexText("1,5"), std::nullopt);
     EXPECT_EQ(G::FloatTextToHexText(""), std::nullopt);
+    for (const char* outOfRange : {"1e39", "-1e39", "inf", "nan"})
+        EXPECT_EQ(G::FloatTextToHexText(outOfRange), std::nullopt) << outOfRange;
+    EXPECT_EQ(G::FloatTextToHexText("3.4e38"), "7F7FC99E");
     EXPECT_EQ(G::SDecTextToDWord("-2"), 0xFFFFFFFEu);
     EXPECT_EQ(G::SDecTextToDWord("+7"), 7u);
     EXPECT_EQ(G::SDecTextToWord("-5").value() & 0xFFFF, 65531u);
