@@ -17,6 +17,46 @@ constexpr const char* kFloatMnemonics[] = {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsHexLetter(char c) { return c >= 'A' && c <= 'F'; }
+
+// True when s[start..] is an "H" or "HH" constant being written: letters of
+// the word's prefix (X, FX, ...) or a sign, "H" or "HH", then hexadecimal
+// digits only. Its letters A to F belong to the number: XHH1F0 is X with the
+// value 0x1F0, never X1 and a feed F0.
+bool IsHexConstant(const std::string& s, size_t start)
+{
+  size_t i = start;
+  while (i < s.size() && s[i] != 'H' && (IsLetter(s[i]) || s[i] == '-'))
+    ++i;
+  if (i >= s.size() || s[i] != 'H')
+    return false;
+  ++i;
+  if (i < s.size() && s[i] == 'H')
+    ++i;
+  for (; i < s.size(); ++i)
+    if (!IsDigit(s[i]) && !IsHexLetter(s[i]) && s[i] != '-')
+      return false;
+  return true;
+}
+
+// A value taken out of the statement (Z move, feed) that was written as an
+// "H" or "HH" constant.
+bool IsHexValue(const std::string& v) { return v.find('H') != std::string::npos; }
+
+// Takes `c` into a Z or feed value that stays a plain number or becomes an
+// "H"/"HH" constant: "-" first, digits, "H" or "HH" before any digit, and
+// hexadecimal letters after the "H".
+bool ValueTakes(const std::string& v, char c)
+{
+  if (IsDigit(c))
+    return true;
+  if (c == '-')
+    return v.empty();
+  const size_t h = v.find('H');
+  if (c == 'H')
+    return v.find_first_not_of("-H") == std::string::npos && (h == std::string::npos || v.size() - h < 2);
+  return IsHexLetter(c) && h != std::string::npos;
+}
 
 // A dwell held in a register: D or DD, its number, then optionally an index
 // (V or Z, also written @V or @Z, and its number): D100, DD20, D100V3, D10@Z1.
@@ -48,6 +88,7 @@ constexpr size_t kZMoveCapacity = 31;
 constexpr size_t kDwellDigits = 8;
 constexpr size_t kDwellRegister = 10;  // "G04 " + register + ";" fills the dwell statement
 constexpr size_t kFeedDigits = 7;
+constexpr size_t kHexFeedChars = 10;  // "HH" and eight digits
 constexpr size_t kMCodeDigits = 13;
 
 }  // namespace
@@ -164,6 +205,13 @@ private:
     PutMain(c);
   }
 
+  // True when the word at the end of the main statement is an "H"/"HH" constant.
+  bool MainWordIsHex() const
+  {
+    const size_t blank = main.rfind(' ');
+    return IsHexConstant(main, blank == std::string::npos ? 0 : blank + 1);
+  }
+
   void PutMain(char c)
   {
     if (c == ' ') {
@@ -172,20 +220,23 @@ private:
       if (main.empty() && ModalActive())
         return;
     }
+    // A letter A to F inside a hexadecimal constant is one of its digits,
+    // never the start of the next word.
+    const bool hexDigit = (motion || continuation) && IsHexLetter(c) && MainWordIsHex();
     main.push_back(c);
     if (!motion && !continuation)
       return;
     // Words written together: X10Y20 -> X10 Y20.
-    if (main.size() >= 2 && IsSeparatedLetter(c) && IsDigit(main[main.size() - 2]))
+    if (!hexDigit && main.size() >= 2 && IsSeparatedLetter(c) && IsDigit(main[main.size() - 2]))
       main.insert(main.size() - 1, 1, ' ');
     if (!k7a)
       return;
     // The feed of the line is copied for a Z move (on G00 only behind the Z word).
-    if (c == 'F' && !feedSeen && (e.modalMotion != '0' || zSeen)) {
+    if (c == 'F' && !hexDigit && !feedSeen && (e.modalMotion != '0' || zSeen)) {
       feedCapture = feedSeen = true;
       feed.clear();
     } else if (feedCapture) {
-      if (IsDigit(c) || c == '-')
+      if (ValueTakes(feed, c))
         feed.push_back(c);
       else
         feedCapture = false;
@@ -468,9 +519,15 @@ private:
         PutValue('0');
       decActive = false;
     }
-    if (zCapture && !IsDigit(c) && !(c == '-' && zValue.empty()) && c != '.')
+    if (zCapture && !ValueTakes(zValue, c) && c != '.')
       zCapture = false;
     if (zCapture && c != '.') {
+      PutValue(c);
+      return;
+    }
+    // A point in a hexadecimal constant is kept, so that the constant is
+    // refused, never read as thousandths (HH1.5 is no HH1500).
+    if (c == '.' && !dwellMode && !floatFlag && (zCapture ? IsHexValue(zValue) : MainWordIsHex())) {
       PutValue(c);
       return;
     }
@@ -540,10 +597,11 @@ private:
     std::string zStatement;
     bool feedError = false;
     if (k7a && zSeen && !zDrop) {
-      zStatement = std::string("G0") + zKind + "Z ZKK" + zValue;
+      // A plain number is a 32-bit constant; an "H" or "HH" constant stays as written.
+      zStatement = std::string("G0") + zKind + "Z Z" + (IsHexValue(zValue) ? "" : "KK") + zValue;
       if (!feed.empty()) {
         if (zKind == '1')
-          zStatement += " FKK" + feed;
+          zStatement += (IsHexValue(feed) ? " F" : " FKK") + feed;
         else
           feedError = true;
       }
@@ -551,8 +609,9 @@ private:
     }
     const bool dwellRegister = dwellForm == 3;
     const std::string dwellPrefix = k7b || dwellRegister ? "G04 " : "G04 KK";
+    const size_t feedCapacity = IsHexValue(feed) ? kHexFeedChars : kFeedDigits;
     if (main.size() > kMainCapacity || zStatement.size() > kZMoveCapacity ||
-        dwellValue.size() > (dwellRegister ? kDwellRegister : kDwellDigits) || feed.size() > kFeedDigits ||
+        dwellValue.size() > (dwellRegister ? kDwellRegister : kDwellDigits) || feed.size() > feedCapacity ||
         mDigits.size() > kMCodeDigits) {
       Abort();  // past the statement's capacities: refused, never cut
       return;

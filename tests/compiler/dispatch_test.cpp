@@ -75,6 +75,19 @@ const TWordCase kDispatchCases[] = {
     {kAll, "G04 PZ3", {}},
     {{K7A}, "G00 Z5", {125, 0x8007, 0, 5}},
     {{K7A}, "G01 Z5 F2", {0x807E, 0x8007, 0, 5, 0x8007, 0, 2}},
+    // Hexadecimal motion values: the letters A to F are digits, an F among
+    // them starts no feed word, and the Z move and its feed keep the form.
+    {{K7A, K7AC}, "G01 XHH1F0", {0x8075, 0x8006, 0, 0x1F0}},
+    {{K7B}, "G01 XHH1F0", {0x1FF, 0x8000, 0x8006, 0, 0x1F0}},
+    {{K7A, K7AC}, "G01 XHHfffcb6f0", {0x8075, 0x8006, 0xFFFC, 0xB6F0}},
+    {{K7A}, "G01 XH1F YHHabcdef FHF", {0xE075, 6, 0x1F, 0x8006, 0xAB, 0xCDEF, 6, 0xF}},
+    {{K7AC}, "G01 XH1F ZHHabcdef FHF", {0xE075, 6, 0x1F, 0x8006, 0xAB, 0xCDEF, 6, 0xF}},
+    {{K7B}, "G01 XH1F ZHHabcdef FHF", {0x1FF, 0xA001, 6, 0x1F, 0x8006, 0xAB, 0xCDEF, 6, 0xF}},
+    {{K7A}, "G00 ZHf00f", {125, 6, 0xF00F}},
+    {{K7A}, "G01 ZHHffffffff FHHf1", {0x807E, 0x8006, 0xFFFF, 0xFFFF, 0x8006, 0, 0xF1}},
+    {{K7A}, "G01 Z5 FHH1F", {0x807E, 0x8007, 0, 5, 0x8006, 0, 0x1F}},
+    {kAll, "G01 XHH1.5", {}},
+    {kAll, "G01 XHH1F.5", {}},
 };
 
 }  // namespace

@@ -26,6 +26,18 @@ const TLexCase kLexCases[] = {
     {K7A, "G01 X1.2345 Y-0.5;", {"G01 X1234 Y-0500;"}, false},
     {K7A, "DEADD 1.5 D0 D10;", {"DEADD 1.5 D0 D10;"}, false},
     {K7A, "G01 X1;\nDLN 2.5 D0;", {"G01 X1;", "DLN 2.5 D0;"}, false},
+    // Hexadecimal values: A to F are digits, never the next word, and a
+    // point in them is kept for the operand to refuse.
+    {K7A, "G01 XHH1F0;", {"G01 XHH1F0;"}, false},
+    {K7A, "g01 xhhfffcb6f0;", {"G01 XHHFFFCB6F0;"}, false},
+    {K7A, "G01 XHH1F0 Z5;", {"G01Z ZKK5;", "G01 XHH1F0;"}, false},
+    {K7A, "G01 X1 ZHH1F FHHA;", {"G01Z ZHH1F FHHA;", "G01 X1 FHHA;"}, false},
+    {K7A, "G01 X1;\nZ-HHF;", {"G01 X1;", "G01Z Z-HHF;"}, false},
+    {K7B, "G00 XHHFFFCB6F0 YH1F ZHF;", {"G00 XHHFFFCB6F0 YH1F ZHF;"}, false},
+    {K7AC, "G01 XHHFF ZHHFF FHFFF;", {"G01 XHHFF ZHHFF FHFFF;"}, false},
+    {K7A, "G01 XHH1.5;", {"G01 XHH1.5;"}, true},
+    {K7A, "G01 X1 ZHH1.5;", {"G01Z ZHH1.5;", "G01 X1;"}, true},
+    {K7A, "G01 X1;\nMOV H1.5 D0;", {"G01 X1;", "MOV H1.5 D0;"}, true},
     // Mode, M-codes.
     {K7A, "G00 X100 Y200 M5;", {"G00 X100 Y200;", "M5;"}, false},
     {K7A, "G90 G01 X10 Y10 F10;", {"G90;", "G01 X10 Y10 F10;"}, false},

@@ -115,6 +115,9 @@ const char* const K7ALines[] = {
     "G04 X1.5", "G04 P1500", "G04 X2", "G04 X.5", "G04 X1.5 M10",
     "G04 D100", "G04 XD100", "G04 XDD20", "G04 D100V3 M5", "G04 D10@Z1",
     "G01 X10 M5", "G90 M3",
+    // hexadecimal values, printed in lower case
+    "G01 XHHfffcb6f0", "G01 XHH1f0 YH1f FHHf", "G00 XHf FXHHf YHH1f FYHf", "G02 XHHf YHa IHHf JHb FHHf",
+    "G00 ZHf00f", "G00 ZHHfffcb6f0", "G01 ZHHffffffff FHHf1", "G01 Z5 FHH1f",
 };
 
 // K7B motion: an axis word after the instruction word; G codes as words.
@@ -134,6 +137,7 @@ const char* const K7BLines[] = {
     "G04 XD100", "G04 XDD20", "G04 XD100V3 M5", "G04 D10@Z1",
     "G17", "G18", "G19", "G17 G01 X1 Y1 F1",
     "G01 X10 M5",
+    "G00 XHHfffcb6f0 YHH1f ZHf", "G01 XHH1f ZHHaf FHHff", "G02 XHH1f YH2 IHHfff JHHf0",
 };
 
 // K7AC motion: axes X and Z (in the places of K7A's X and Y), centres I and K.
@@ -149,6 +153,7 @@ const char* const K7ACLines[] = {
     "G04 X1.5", "G04 P1500",
     "G04 D100", "G04 XD100", "G04 XDD20", "G04 D100V3 M5",
     "G01 X10 M5",
+    "G01 XHHff ZHHff FHfff", "G00 XHHf FXHf ZHHf FZHf", "G02 XHf ZHHf IHf KHHf1 FHf",
 };
 
 std::unique_ptr<TArvaneEncode> NewEncoder(int model)
