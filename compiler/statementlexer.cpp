@@ -657,16 +657,20 @@ private:
         n = n * 10 + static_cast<uint32_t>(d - '0');
       if (!mDigits.empty() && (n == 2 || n == 102)) {
         e.EmitInstruction(TArvaneEncode::ErrEndDeviceMCode);
-      } else {
+      } else if (entries > 0) {
+        // The M-code operand of the instruction compiled last.
         e.mCodeStatement = true;
         const int w = e.DispatchStatement("M" + mDigits + ";");
         e.mCodeStatement = false;
-        if (w > 0) {
-          if (entries > 0)
-            e.ModelLineTable().ExtendLast(w);
-          else
-            e.ModelLineTable().Add(e.lineNo, w);
-        }
+        if (w > 0)
+          e.ModelLineTable().ExtendLast(w);
+      } else {
+        // Nothing of the line was compiled ("G01 M3;", "G01 F500 M3;"): the
+        // M-code is an instruction of its own, as the line "M3;" gives. As an
+        // operand word behind no instruction it would be skipped.
+        const int w = e.DispatchStatement("M" + mDigits + ";");
+        if (w > 0)
+          e.ModelLineTable().Add(e.lineNo, w);
       }
     }
   }

@@ -86,6 +86,11 @@ const TWordCase kDispatchCases[] = {
     {{K7A}, "G00 ZHf00f", {125, 6, 0xF00F}},
     {{K7A}, "G01 ZHHffffffff FHHf1", {0x807E, 0x8006, 0xFFFF, 0xFFFF, 0x8006, 0, 0xF1}},
     {{K7A}, "G01 Z5 FHH1F", {0x807E, 0x8007, 0, 5, 0x8006, 0, 0x1F}},
+    // A motion code without axes compiles nothing: its M-code is an
+    // instruction of its own (96), never an operand word (97) behind nothing.
+    {kAll, "G1 M3", {96, 7, 3}},
+    {kAll, "G01 F500 M7", {96, 7, 7}},
+    {{K7A}, "G01 Z5 M3", {126, 0x8007, 0, 5, 97, 7, 3}},
     {kAll, "G01 XHH1.5", {}},
     {kAll, "G01 XHH1F.5", {}},
 };

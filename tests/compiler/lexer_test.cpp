@@ -45,6 +45,13 @@ const TLexCase kLexCases[] = {
     {K7A, "G91 M7;", {"G91;", "M7;"}, false},
     {K7A, "G01 X10 M2;", {"G01 X10;"}, true},
     {K7A, "G01 X10 M102;", {"G01 X10;"}, true},
+    // A motion code without axes compiles nothing: its M-code is a line "M3;".
+    {K7A, "G1 M3;", {"M3;"}, false},
+    {K7A, "G01 F500 M3;", {"M3;"}, false},
+    {K7A, "G02 Z5 M3;", {"M3;"}, false},
+    {K7B, "G00 M3;", {"M3;"}, false},
+    {K7AC, "G03 M3;", {"M3;"}, false},
+    {K7A, "G1 M2;", {}, true},
     // Words written together, one-digit codes.
     {K7A, "G0X10;", {"G00 XKK10;"}, false},
     {K7A, "G01X10Y10F10;", {"G01 X10 Y10 F10;"}, false},
@@ -145,6 +152,22 @@ TEST(StatementLexer, MCodeWordsJoinTheLineEntry)
   EXPECT_EQ(t.LineOfAddress(12), 2);
   EXPECT_EQ(CodeWords(enc->GetCode()),
             (W{29, 0, 1024, 41076, 0x8007, 0, 100, 0x8007, 0, 200, 97, 7, 5}));
+}
+
+TEST(StatementLexer, MCodeOfALineWithoutMotionIsALineOfItsOwn)
+{
+  for (TArvaneModel m : {K7A, K7B, K7AC}) {
+    auto motion = MakeEncoder(m);
+    auto plain = MakeEncoder(m);
+    EXPECT_FALSE(motion->Encode("LD X0;\nG1 M3;\n"));
+    EXPECT_FALSE(plain->Encode("LD X0;\nM3;\n"));
+    EXPECT_EQ(CodeWords(motion->GetCode()), (W{29, 0, 1024, 96, 7, 3})) << ModelName(m);
+    const TLineNoTable& t = motion->GetLineNoTable();
+    const TLineNoTable& p = plain->GetLineNoTable();
+    ASSERT_EQ(t.GetCount(), p.GetCount()) << ModelName(m);
+    EXPECT_EQ(t.GetEndOffset(), p.GetEndOffset()) << ModelName(m);
+    EXPECT_EQ(t.LineOfAddress(3), 2) << ModelName(m);
+  }
 }
 
 TEST(StatementLexer, OneEntryPerStatementWithNoWordsOnError)

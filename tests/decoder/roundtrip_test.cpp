@@ -93,6 +93,8 @@ const char* const CommonLines[] = {
     "G90", "G91",
     // motion instructions the models share in form
     "TIM 100", "TIM K100", "TIM D10", "TIM D10@Z1", "TIM 100 M5",
+    // a motion code without axes: the M-code is a line of its own
+    "G1 M3", "G01 F500 M7",
     "SINTR X100 F10", "DINTR X10 F1 F2",
     "MOVC X5", "RADC R5", "RADC R-5",
     "INTR X10 F5",
