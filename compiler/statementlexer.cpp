@@ -39,23 +39,45 @@ bool IsHexConstant(const std::string& s, size_t start)
   return true;
 }
 
-// A value taken out of the statement (Z move, feed) that was written as an
-// "H" or "HH" constant.
-bool IsHexValue(const std::string& v) { return v.find('H') != std::string::npos; }
+// True when the word s[start..] being written takes no decimal point: an "H"
+// or "HH" constant or a D or DD register, after the word's prefix letters
+// (XHH1.5, FD5.5 are refused, never read as HH1500 or D5500).
+bool RefusesPoint(const std::string& s, size_t start)
+{
+  size_t i = start;
+  while (i < s.size() && s[i] != 'H' && s[i] != 'D' && (IsLetter(s[i]) || s[i] == '-'))
+    ++i;
+  if (i >= s.size())
+    return false;
+  return s[i] == 'D' || IsHexConstant(s, start);
+}
 
-// Takes `c` into a Z or feed value that stays a plain number or becomes an
-// "H"/"HH" constant: "-" first, digits, "H" or "HH" before any digit, and
-// hexadecimal letters after the "H".
+// A value taken out of the statement (Z move, feed) is either a plain number,
+// which the statement it goes to gets as a 32-bit constant ("KK"), or an
+// operand as written: an H, HH, K or KK constant, a D or DD register.
+bool IsPlainNumber(const std::string& v) { return v.find_first_not_of("-0123456789") == std::string::npos; }
+
+// Takes `c` into such a value: "-" first, then digits, or the operand's
+// letters (H, HH, K, KK, D, DD), its digits (A to F after an H) and a
+// register's index (@, V, Z).
 bool ValueTakes(const std::string& v, char c)
 {
   if (IsDigit(c))
     return true;
   if (c == '-')
     return v.empty();
-  const size_t h = v.find('H');
-  if (c == 'H')
-    return v.find_first_not_of("-H") == std::string::npos && (h == std::string::npos || v.size() - h < 2);
-  return IsHexLetter(c) && h != std::string::npos;
+  const size_t lead = v.find_first_not_of('-');
+  if (lead == std::string::npos)
+    return c == 'H' || c == 'K' || c == 'D';
+  const char form = v[lead];
+  if (IsDigit(form))
+    return false;  // a plain number ends at its first letter
+  const bool digits = v.find_first_of("0123456789") != std::string::npos;
+  if (form == 'H')
+    return c == 'H' ? !digits && v.size() - lead < 2 : IsHexLetter(c);
+  if (!digits)
+    return c == form && v.size() - lead < 2;
+  return form == 'D' && (c == '@' || c == 'V' || c == 'Z');
 }
 
 // A dwell held in a register: D or DD, its number, then optionally an index
@@ -88,7 +110,7 @@ constexpr size_t kZMoveCapacity = 31;
 constexpr size_t kDwellDigits = 8;
 constexpr size_t kDwellRegister = 10;  // "G04 " + register + ";" fills the dwell statement
 constexpr size_t kFeedDigits = 7;
-constexpr size_t kHexFeedChars = 10;  // "HH" and eight digits
+constexpr size_t kFeedOperandChars = 10;  // "HH" and eight digits, "DD9999@Z7"
 constexpr size_t kMCodeDigits = 13;
 
 }  // namespace
@@ -193,23 +215,23 @@ private:
     aborted = true;
   }
 
-  // A value character: to the Z move while one is captured, else to the main
-  // statement (and the copied feed).
+  // A value character: to the Z move while one is captured (also a dropped
+  // one, so that its form is known to its end), else to the main statement
+  // (and the copied feed).
   void PutValue(char c)
   {
     if (zCapture) {
-      if (!zDrop)
-        zValue.push_back(c);
+      zValue.push_back(c);
       return;
     }
     PutMain(c);
   }
 
-  // True when the word at the end of the main statement is an "H"/"HH" constant.
-  bool MainWordIsHex() const
+  // The start of the word at the end of the main statement.
+  size_t MainWordStart() const
   {
     const size_t blank = main.rfind(' ');
-    return IsHexConstant(main, blank == std::string::npos ? 0 : blank + 1);
+    return blank == std::string::npos ? 0 : blank + 1;
   }
 
   void PutMain(char c)
@@ -222,12 +244,14 @@ private:
     }
     // A letter A to F inside a hexadecimal constant is one of its digits,
     // never the start of the next word.
-    const bool hexDigit = (motion || continuation) && IsHexLetter(c) && MainWordIsHex();
+    const bool hexDigit = (motion || continuation) && IsHexLetter(c) && IsHexConstant(main, MainWordStart());
     main.push_back(c);
     if (!motion && !continuation)
       return;
     // Words written together: X10Y20 -> X10 Y20.
-    if (!hexDigit && main.size() >= 2 && IsSeparatedLetter(c) && IsDigit(main[main.size() - 2]))
+    const bool separated =
+        !hexDigit && main.size() >= 2 && IsSeparatedLetter(c) && IsDigit(main[main.size() - 2]);
+    if (separated)
       main.insert(main.size() - 1, 1, ' ');
     if (!k7a)
       return;
@@ -236,7 +260,7 @@ private:
       feedCapture = feedSeen = true;
       feed.clear();
     } else if (feedCapture) {
-      if (ValueTakes(feed, c))
+      if (!separated && ValueTakes(feed, c))
         feed.push_back(c);
       else
         feedCapture = false;
@@ -525,9 +549,10 @@ private:
       PutValue(c);
       return;
     }
-    // A point in a hexadecimal constant is kept, so that the constant is
-    // refused, never read as thousandths (HH1.5 is no HH1500).
-    if (c == '.' && !dwellMode && !floatFlag && (zCapture ? IsHexValue(zValue) : MainWordIsHex())) {
+    // A point in a hexadecimal constant or a register is kept, so that the
+    // operand is refused, never read as thousandths.
+    if (c == '.' && !dwellMode && !floatFlag &&
+        (zCapture ? RefusesPoint(zValue, 0) : RefusesPoint(main, MainWordStart()))) {
       PutValue(c);
       return;
     }
@@ -597,11 +622,11 @@ private:
     std::string zStatement;
     bool feedError = false;
     if (k7a && zSeen && !zDrop) {
-      // A plain number is a 32-bit constant; an "H" or "HH" constant stays as written.
-      zStatement = std::string("G0") + zKind + "Z Z" + (IsHexValue(zValue) ? "" : "KK") + zValue;
+      // A plain number is a 32-bit constant; any other operand stays as written.
+      zStatement = std::string("G0") + zKind + "Z Z" + (IsPlainNumber(zValue) ? "KK" : "") + zValue;
       if (!feed.empty()) {
         if (zKind == '1')
-          zStatement += (IsHexValue(feed) ? " F" : " FKK") + feed;
+          zStatement += (IsPlainNumber(feed) ? " FKK" : " F") + feed;
         else
           feedError = true;
       }
@@ -609,7 +634,7 @@ private:
     }
     const bool dwellRegister = dwellForm == 3;
     const std::string dwellPrefix = k7b || dwellRegister ? "G04 " : "G04 KK";
-    const size_t feedCapacity = IsHexValue(feed) ? kHexFeedChars : kFeedDigits;
+    const size_t feedCapacity = IsPlainNumber(feed) ? kFeedDigits : kFeedOperandChars;
     if (main.size() > kMainCapacity || zStatement.size() > kZMoveCapacity ||
         dwellValue.size() > (dwellRegister ? kDwellRegister : kDwellDigits) || feed.size() > feedCapacity ||
         mDigits.size() > kMCodeDigits) {

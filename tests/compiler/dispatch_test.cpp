@@ -93,6 +93,16 @@ const TWordCase kDispatchCases[] = {
     {{K7A}, "G01 Z5 M3", {126, 0x8007, 0, 5, 97, 7, 3}},
     {kAll, "G01 XHH1.5", {}},
     {kAll, "G01 XHH1F.5", {}},
+    // The Z move of K7A and its feed take any operand the line has, never
+    // leaving a feed out: registers, K constants.
+    {{K7A}, "G01 Z5 FD255", {0x807E, 0x8007, 0, 5, 1, 255}},
+    {{K7A}, "G01 Z5 FK10", {0x807E, 0x8007, 0, 5, 7, 10}},
+    {{K7A}, "G00 ZD5", {125, 1, 5}},
+    {{K7A}, "G01 ZD5@V1 FD6V2", {0x807E, 0x91, 5, 0xA1, 6}},
+    // A point in a register is refused, never read as thousandths.
+    {kAll, "G01 X1 FD5.5", {}},
+    {{K7A}, "G01 ZD5.5", {}},
+    {kAll, "MOV D0.5 D1", {}},
 };
 
 }  // namespace

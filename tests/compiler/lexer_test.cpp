@@ -38,6 +38,11 @@ const TLexCase kLexCases[] = {
     {K7A, "G01 XHH1.5;", {"G01 XHH1.5;"}, true},
     {K7A, "G01 X1 ZHH1.5;", {"G01Z ZHH1.5;", "G01 X1;"}, true},
     {K7A, "G01 X1;\nMOV H1.5 D0;", {"G01 X1;", "MOV H1.5 D0;"}, true},
+    {K7A, "G01 X1 Z5 FD255;", {"G01Z ZKK5 FD255;", "G01 X1 FD255;"}, false},
+    {K7A, "G01 X1 ZDD4 FK10 M3;", {"G01Z ZDD4 FK10;", "G01 X1 FK10;", "M3;"}, false},
+    {K7A, "G01 ZD5V1 FD6@Z2;", {"G01Z ZD5V1 FD6@Z2;"}, false},
+    {K7A, "G01 X1 FD5.5;", {"G01 X1 FD5.5;"}, true},
+    {K7A, "G00 Z5 FD10;", {"G00Z ZKK5;"}, true},  // a rapid Z move takes no feed, of any form
     // Mode, M-codes.
     {K7A, "G00 X100 Y200 M5;", {"G00 X100 Y200;", "M5;"}, false},
     {K7A, "G90 G01 X10 Y10 F10;", {"G90;", "G01 X10 Y10 F10;"}, false},
@@ -68,6 +73,7 @@ const TLexCase kLexCases[] = {
     {K7A, "G01 X1;\nX10 Z5;", {"G01 X1;", "G01Z ZKK5;", "G01 XKK10;"}, false},
     {K7A, "G01 X10 Y5 Z5 F10;", {"G01Z ZKK5 FKK10;", "G01 X10 Y5 F10;"}, false},
     {K7A, "G02 X10 Z5 I1;", {"G02 X10 I1;"}, false},
+    {K7A, "G02 X10 ZHH1F I1;", {"G02 X10 I1;"}, false},
     {K7A, "G00 Z5 F10;", {"G00Z ZKK5;"}, true},
     // Dwell.
     {K7A, "G04 X1.5;", {"G04 KK150;"}, false},

@@ -120,6 +120,8 @@ const char* const K7ALines[] = {
     // hexadecimal values, printed in lower case
     "G01 XHHfffcb6f0", "G01 XHH1f0 YH1f FHHf", "G00 XHf FXHHf YHH1f FYHf", "G02 XHHf YHa IHHf JHb FHHf",
     "G00 ZHf00f", "G00 ZHHfffcb6f0", "G01 ZHHffffffff FHHf1", "G01 Z5 FHH1f",
+    // Z moves with registers and K constants
+    "G00 ZD5", "G01 ZD5 FD6", "G01 Z2 FDD6", "G01 ZD5@V1 FD6V2", "G01 Z2 FK10", "G01 ZK5",
 };
 
 // K7B motion: an axis word after the instruction word; G codes as words.
