@@ -574,7 +574,8 @@ private:
     }
     if (aborted)
       return;
-    if (c == 'M' && !mPresent && (motion || continuation || modeSeen || dwellClosed)) {
+    // On K7B a plane statement takes an M-code as G90 and G91 do: G17 M3.
+    if (c == 'M' && !mPresent && (motion || continuation || modeSeen || dwellClosed || !plane.empty())) {
       mCollecting = mPresent = true;
       mDigits.clear();
       return;

@@ -91,6 +91,7 @@ const TWordCase kDispatchCases[] = {
     {kAll, "G1 M3", {96, 7, 3}},
     {kAll, "G01 F500 M7", {96, 7, 7}},
     {{K7A}, "G01 Z5 M3", {126, 0x8007, 0, 5, 97, 7, 3}},
+    {{K7B}, "G17 M3", {0x11FF, 97, 7, 3}},
     {kAll, "G01 XHH1.5", {}},
     {kAll, "G01 XHH1F.5", {}},
     // The Z move of K7A and its feed take any operand the line has, never

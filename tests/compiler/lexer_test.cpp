@@ -126,6 +126,8 @@ const TLexCase kLexCases[] = {
     {K7B, "G01 X1;\nX1;", {"G01 X1;", "G01 X1;"}, false},
     {K7B, "G01 X1;\nZ5;", {"G01 X1;", "G01 Z5;"}, false},
     {K7B, "G04 X1.5;", {"G04 150;"}, false},
+    {K7B, "G17 M3;", {"G17;", "M3;"}, false},
+    {K7B, "G18 G01 M3;", {"G18;", "M3;"}, false},
     {K7B, "G0Z3;", {"G00 Z3;"}, false},
     {K7B, "G02X10Y10I5K5;", {"G02 X10 Y10 I5 K5;"}, false},
     // K7AC.

@@ -139,7 +139,7 @@ const char* const K7BLines[] = {
     "G02 X1 Y1 I1 J1 F1", "G02 X1 Z1 R1", "G03 R2 F5 X1", "G03 Y1 Z1 J1 K1",
     "G04 X1.5", "G04 P1500", "G04 X2",
     "G04 XD100", "G04 XDD20", "G04 XD100V3 M5", "G04 D10@Z1",
-    "G17", "G18", "G19", "G17 G01 X1 Y1 F1",
+    "G17", "G18", "G19", "G17 G01 X1 Y1 F1", "G18 M3",
     "G01 X10 M5",
     "G00 XHHfffcb6f0 YHH1f ZHf", "G01 XHH1f ZHHaf FHHff", "G02 XHH1f YH2 IHHfff JHHf0",
 };
