@@ -31,14 +31,14 @@ TEST_F(AppPathsTest, WritableExecutableFolderIsUsedDirectly) {
 }
 
 TEST_F(AppPathsTest, ReadOnlyInstallWritesBelowUserDataFolder) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes everywhere";
-    fs::permissions(root / "exe", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
+    // /proc/self is a folder nobody can create files in, root included: it
+    // stands for an installed, read-only copy of the program.
+    const std::string installed = "/proc/self";
     ::setenv("XDG_DATA_HOME", (root / "xdg").c_str(), 1);
-    SetAppDir((root / "exe").string(), "NewArvane");
+    SetAppDir(installed, "NewArvane");
     EXPECT_EQ(GetWritableDir(), (root / "xdg" / "NewArvane").string());
     // Until a writable copy exists, reads fall back to the installed file.
-    EXPECT_EQ(ReadablePath("\\Sys\\QZ.ini"), (root / "exe" / "Sys" / "QZ.ini").string());
+    EXPECT_EQ(ReadablePath("\\Sys\\QZ.ini"), installed + "/Sys/QZ.ini");
     std::ofstream(WritablePath("\\Sys\\QZ.ini")) << "[MainForm]\nFirstRun=0\n";
     EXPECT_EQ(ReadablePath("\\Sys\\QZ.ini"), (root / "xdg" / "NewArvane" / "Sys" / "QZ.ini").string());
 }

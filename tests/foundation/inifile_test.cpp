@@ -1,6 +1,8 @@
 #include "inifile.h"
 
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
 
 #include <sys/stat.h>
 
@@ -120,14 +122,22 @@ TEST(IniFile, RefusesNamesThatWouldBreakTheFile) {
 }
 
 TEST(IniFile, FailedSaveLeavesPreviousFileIntact) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    // The save fails half-way through writing (a file-size limit stands in
+    // for a full disk, and holds for root too).
     TestDir dir;
     const std::string path = dir.write("ro/QZ.ini", "[MainForm]\nFirstRun=0\n");
-    ::chmod((dir.path() / "ro").c_str(), 0555);
     TIniFile ini(path);
-    EXPECT_FALSE(ini.WriteString("MainForm", "FirstRun", "1"));
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 8;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = ini.WriteString("MainForm", "FirstRun", "1");
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
     EXPECT_FALSE(ini.LastError().empty());
-    ::chmod((dir.path() / "ro").c_str(), 0755);
     EXPECT_EQ(dir.read("ro/QZ.ini"), "[MainForm]\nFirstRun=0\n");
     // No temporary file is left behind.
     int count = 0;
