@@ -506,17 +506,7 @@ bool TLadder::FromILText(const std::vector<std::string>& lines, bool fromFile, T
   }
   if (!closeRun(true)) return failed();
 
-  TILlineNo2LDnodeItrItem nameLine, endLine;
-  nameLine.position = networkList.front().input.begin();
-  nameLine.hasNode = true;
-  nameLine.networkIndex = 0;
-  nameLine.path = {0, 0};
-  endLine.position = networkList.back().input.begin();
-  endLine.hasNode = true;
-  endLine.networkIndex = NetworkCount() - 1;
-  endLine.path = {0, 0};
-  ilLineMap.push_front(nameLine);
-  ilLineMap.push_back(endLine);
+  AddNameAndEndLineRecords();
   ForgetFormerNetworks(*this);
   return true;
 }

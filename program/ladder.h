@@ -105,6 +105,9 @@ public:
   // fills ilLineMap and ilProblems) or the file form (every network closed by
   // its NETCMD/NETEND block; the map is left empty). Numbers the networks.
   void ToILText(std::string& text, bool forFile);
+  // Puts the records of the program's name line (front) and end line (back)
+  // around ilLineMap; without networks they point at nothing.
+  void AddNameAndEndLineRecords();
   // Follows the map record of an IL line to its network and element; false
   // when the line has no element or the ladder no longer holds it there.
   bool ResolveILLine(int line, networkListItrType& network, nodeItrType& position);

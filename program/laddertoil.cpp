@@ -221,21 +221,7 @@ void TLadder::ToILText(std::string& text, bool forFile) {
       text += std::string("NETEND") + CRLF;
     }
   }
-  // Records for the program's name line and end line; without networks they
-  // point at nothing.
-  TILlineNo2LDnodeItrItem nameLine, endLine;
-  if (!networkList.empty()) {
-    nameLine.position = networkList.front().input.begin();
-    nameLine.hasNode = true;
-    nameLine.networkIndex = 0;
-    nameLine.path = {0, 0};
-    endLine.position = networkList.back().input.begin();
-    endLine.hasNode = true;
-    endLine.networkIndex = NetworkCount() - 1;
-    endLine.path = {0, 0};
-  }
-  ilLineMap.push_front(nameLine);
-  ilLineMap.push_back(endLine);
+  AddNameAndEndLineRecords();
   if (forFile) {
     ilLineMap.clear();
     ilProblems.clear();
@@ -264,4 +250,20 @@ bool TLadder::ResolveILLine(int line, networkListItrType& network, nodeItrType& 
   network = net;
   position = at;
   return true;
+}
+
+void TLadder::AddNameAndEndLineRecords() {
+  TILlineNo2LDnodeItrItem nameLine, endLine;
+  if (!networkList.empty()) {
+    nameLine.position = networkList.front().input.begin();
+    nameLine.hasNode = true;
+    nameLine.networkIndex = 0;
+    nameLine.path = {0, 0};
+    endLine.position = networkList.back().input.begin();
+    endLine.hasNode = true;
+    endLine.networkIndex = NetworkCount() - 1;
+    endLine.path = {0, 0};
+  }
+  ilLineMap.push_front(nameLine);
+  ilLineMap.push_back(endLine);
 }
