@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QString>
 #include <ostream>
 #include <string>
@@ -167,3 +168,17 @@ public:
     int detectCreates = 0, detectCancels = 0, detectCloses = 0;
     std::vector<TDetectDisplay> displays;
 };
+
+// Runs the event loop until `done` or `ms` pass.
+template <typename Pred>
+bool WaitFor(Pred done, int ms = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}

@@ -18,19 +18,6 @@
 
 namespace {
 
-template <typename Pred>
-bool WaitFor(Pred done, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
 // socat linking two pseudo-terminals; killed when the test ends.
 class PtyPair {
 public:

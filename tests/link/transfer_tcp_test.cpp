@@ -18,20 +18,6 @@
 
 namespace {
 
-// Runs the event loop until `done` or `ms` pass.
-template <typename Pred>
-bool WaitFor(Pred done, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
 class TcpTransport : public ::testing::Test {
 protected:
     void SetUp() override

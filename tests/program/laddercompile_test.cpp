@@ -16,7 +16,7 @@ struct TRecordingSink : TErrorSink {
   void AddErrorText(const std::string&, int32_t line) override { errors.push_back({0, line}); }
 };
 
-void Close(TLDNetwork& n) {
+void Tidy(TLDNetwork& n) {
   n.PadBlocks();
   n.Normalize();
 }
@@ -34,32 +34,32 @@ void BuildLadder(TLadder& ladder) {
   ladder.AppendNetwork();
   TLDNetwork& a = ladder.networkList.back();
   a.InsertNodeLeft(a.input.begin(), Cell("X0"), 1);
-  Close(a);
+  Tidy(a);
   a.InsertNodeLeft(Elem(a, 1), Cell("X1", CellType::ContactNC), 1);  // X1 left of X0
-  Close(a);
+  Tidy(a);
   a.InsertNodeLeft(Elem(a, 2), Cell("X2", CellType::ContactRising), 2);  // X2 under X1
-  Close(a);
+  Tidy(a);
   a.InsertSeriesLeft(In(Elem(a, 2), 1, 1), {Cell("M0"), Cell("M1", CellType::ContactFalling)});
-  Close(a);
+  Tidy(a);
   a.InsertNodeRight(Elem(a, 1), Box("LD> D0 K10", true), 1);
-  Close(a);
+  Tidy(a);
   a.InsertNodeRight(a.input.begin(), Cell("", CellType::Inverter), 1);
-  Close(a);
+  Tidy(a);
   a.AppendOutput(Coil("Y0"));
   a.AppendOutput(Box("MOV K10 D0", false));
-  Close(a);
+  Tidy(a);
 
   ladder.AppendNetwork();
   TLDNetwork& b = ladder.networkList.back();
   b.InsertNodeLeft(b.input.begin(), Cell("X3"), 1);
-  Close(b);
+  Tidy(b);
   b.InsertSeriesParallel(b.input.begin(), {Cell("X4"), Cell("X5", CellType::ContactNC)});
-  Close(b);
+  Tidy(b);
   b.InsertNodes(In(Elem(b, 1), 1, 1), In(Elem(b, 1), 1, 1), InsertParallel, {Box("DLD= D10 K1", true)});
-  Close(b);
+  Tidy(b);
   b.AppendOutput(Coil("Y1"));
   b.InsertOutputBefore(b.output.begin(), Box("ADD D0 K1 D2", false));
-  Close(b);
+  Tidy(b);
 
   ladder.AppendNetwork();  // an empty network gives no line
   ladder.AppendNetwork();
@@ -67,7 +67,7 @@ void BuildLadder(TLadder& ladder) {
   off.InsertNodeLeft(off.input.begin(), Cell("X7"), 1);
   off.AppendOutput(Coil("Y7"));
   off.active = false;
-  Close(off);
+  Tidy(off);
 }
 
 // The program text as the project hands it to the compiler: name line,
@@ -159,7 +159,7 @@ TEST(LadderCompile, StepContactIsReportedAtItsLine) {
   n.InsertNodeLeft(n.input.begin(), Cell("X0"), 1);
   n.InsertNodeLeft(Elem(n, 1), Cell("S10", CellType::StepContact), 1);
   n.AppendOutput(Coil("Y0"));
-  Close(n);
+  Tidy(n);
   std::string text;
   ladder.ToILText(text, false);
   ASSERT_EQ(text, "STL S10\r\nAND X0\r\nOUT Y0\r\n");

@@ -135,3 +135,11 @@ inline std::string Describe(const TLDNode& c) {
   return c.operand;
 }
 inline std::string DescribeInputs(TLDNetwork& n) { return DescribeSeries(n.input); }
+
+// What the editor does after every edit.
+inline void Close(TLDNetwork& n) {
+  n.PadBlocks();
+  n.Normalize();
+  n.SetPosition(0, 0);
+  n.SetOutputPositions(n.position);
+}

@@ -5,13 +5,6 @@
 
 namespace {
 
-void Close(TLDNetwork& n) {
-  n.PadBlocks();
-  n.Normalize();
-  n.SetPosition(0, 0);
-  n.SetOutputPositions(n.position);
-}
-
 class LDDelete : public ::testing::Test {
 protected:
   TTestView view;

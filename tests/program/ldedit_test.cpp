@@ -7,14 +7,6 @@
 
 namespace {
 
-// What the editor does after every edit.
-void Close(TLDNetwork& n) {
-  n.PadBlocks();
-  n.Normalize();
-  n.SetPosition(0, 0);
-  n.SetOutputPositions(n.position);
-}
-
 class LDEdit : public ::testing::Test {
 protected:
   TTestView view;
