@@ -25,7 +25,8 @@ size_t RequestPayloadSize(const TCodeFormat& code)
     if (code.FunctionCode == 15) {
         n = (static_cast<size_t>(code.CountOrValue) + 7) / 8;
     } else if (code.FunctionCode == 16) {
-        const bool wide = (code.Address >= 0x0EC8 && code.Address <= 0x0EFF)
+        const bool wide = (code.Address >= TCodeGenerator::Counter32First
+                           && code.Address <= TCodeGenerator::Counter32Last)
             || (code.Address >= 0xA718 && code.Address <= 0xA71F);
         n = static_cast<size_t>(code.CountOrValue) * (wide ? 4 : 2);
     }
@@ -176,6 +177,19 @@ TCodeFormat* TCodeGenerator::GenWriteValueCode(const std::string& name, int coun
     if (count != 1 && count != 2)
         return nullptr;
     const uint32_t v = static_cast<uint32_t>(value);
+    const auto address = TDeviceInfo::GetDevAddress(name);
+    if (address && *address >= Counter32First && *address <= Counter32Last) {
+        // One 32-bit counter is one item of four bytes, high word first, the
+        // way the controller reads it.
+        TCodeFormat* code = Build(*address, 1, 16, 0);
+        if (code) {
+            code->Data[0] = static_cast<uint8_t>(v >> 24);
+            code->Data[1] = static_cast<uint8_t>(v >> 16);
+            code->Data[2] = static_cast<uint8_t>(v >> 8);
+            code->Data[3] = static_cast<uint8_t>(v);
+        }
+        return code;
+    }
     const uint16_t words[2] = {static_cast<uint16_t>(v & 0xFFFF), static_cast<uint16_t>(v >> 16)};
     return GenWriteRegsByNameCode(name, count, words);
 }

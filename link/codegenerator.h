@@ -52,6 +52,9 @@ size_t RequestPayloadSize(const TCodeFormat& code);
 class TCodeGenerator {
 public:
     static constexpr int InitialPoolSize = 10;
+    // Modbus registers of the 32-bit counters C200-C255, one per counter.
+    static constexpr uint16_t Counter32First = 0x0EC8;
+    static constexpr uint16_t Counter32Last = 0x0EFF;
 
     TCodeGenerator();
     ~TCodeGenerator();
@@ -85,7 +88,9 @@ public:
     TCodeFormat* GenWriteBitByNameCode(const std::string& name, int value);        // 5: 0xFF00 / 0
     TCodeFormat* GenWriteRegByNameCode(const std::string& name, uint16_t value);   // 6
     TCodeFormat* GenWriteRegsByNameCode(const std::string& name, int count, const uint16_t* values);  // 16
-    // Function 16 of the first `count` (1 or 2) words of the value, low word first.
+    // Function 16 of a device's value. A 32-bit counter C200-C255 takes one
+    // item of four bytes, high word first, whatever `count`; any other device
+    // the first `count` (1 or 2) words of the value, low word first.
     TCodeFormat* GenWriteValueCode(const std::string& name, int count, int32_t value);
 
     // Choosers by device type. GenReadCode: X, Y, M by function 1, others 3.

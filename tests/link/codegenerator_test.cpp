@@ -3,6 +3,7 @@
 #include <set>
 
 #include "codegenerator.h"
+#include "modbusframe.h"
 
 TEST(CodeGenerator, PoolRecyclesRecordsFirstInFirstOut)
 {
@@ -111,6 +112,35 @@ TEST(CodeGenerator, RegisterPayloadsAreHighByteFirstAndDWordsLowWordFirst)
     EXPECT_EQ(std::vector<uint8_t>(c->Data, c->Data + 4), (std::vector<uint8_t>{0x00, 0x08, 0x00, 0x00}));
     gen.ReleaseCodeFormat(c);
     EXPECT_EQ(gen.GenWriteValueCode("D10", 3, 1), nullptr);
+}
+
+TEST(CodeGenerator, ValueWriteOfA32BitCounterCarriesTheWholeValueHighWordFirst)
+{
+    TCodeGenerator gen;
+    struct Case {
+        const char* name;
+        int count;
+        int32_t value;
+        const char* frame;
+    } cases[] = {
+        // One counter, one item of four bytes, whatever count the caller gives.
+        {"C210", 1, 100000, ":01100ED2000104000186A0E3\r\n"},
+        {"c210", 2, 100000, ":01100ED2000104000186A0E3\r\n"},
+        {"C255", 1, -2, ":01100EFF000104FFFFFFFEE2\r\n"},
+        // Index registers: two registers, low word first.
+        {"Z1", 2, 0x12345678, ":0110A71A000208567812340000000010\r\n"},
+        // Other devices keep the words the caller asks for, low word first.
+        {"D10", 2, 100000, ":0110100A00020486A00001A8\r\n"},
+    };
+    for (const Case& c : cases) {
+        TCodeFormat* code = gen.GenWriteValueCode(c.name, c.count, c.value);
+        ASSERT_NE(code, nullptr) << c.name;
+        const std::vector<uint8_t> payload(code->Data, code->Data + RequestPayloadSize(*code));
+        EXPECT_EQ(ModbusAscii::BuildRequestFrame(1, code->FunctionCode, code->Address, code->CountOrValue, payload),
+                  c.frame)
+            << c.name;
+        gen.ReleaseCodeFormat(code);
+    }
 }
 
 TEST(CodeGenerator, BuildersByNameAndChoosers)
