@@ -156,7 +156,7 @@ private:
   bool motion = false, continuation = false;
   int decPending = 0;
   bool decActive = false;
-  bool mCollecting = false, mPresent = false;
+  bool mCollecting = false, mPresent = false, secondMCode = false;
   bool modeSeen = false;
   bool dwellMode = false, dwellClosed = false;
   int dwellForm = 0;       // 0 letter pending, 1 seconds, 2 milliseconds, 3 register
@@ -575,7 +575,11 @@ private:
     if (aborted)
       return;
     // On K7B a plane statement takes an M-code as G90 and G91 do: G17 M3.
-    if (c == 'M' && !mPresent && (motion || continuation || modeSeen || dwellClosed || !plane.empty())) {
+    if (c == 'M' && (motion || continuation || modeSeen || dwellClosed || !plane.empty())) {
+      if (mPresent) {
+        secondMCode = true;  // one M-code per statement: the line is refused
+        return;
+      }
       mCollecting = mPresent = true;
       mDigits.clear();
       return;
@@ -638,8 +642,8 @@ private:
     const size_t feedCapacity = IsPlainNumber(feed) ? kFeedDigits : kFeedOperandChars;
     if (main.size() > kMainCapacity || zStatement.size() > kZMoveCapacity ||
         dwellValue.size() > (dwellRegister ? kDwellRegister : kDwellDigits) || feed.size() > feedCapacity ||
-        mDigits.size() > kMCodeDigits) {
-      Abort();  // past the statement's capacities: refused, never cut
+        mDigits.size() > kMCodeDigits || secondMCode) {
+      Abort();  // past the statement's capacities or two M-codes: refused, never cut
       return;
     }
 

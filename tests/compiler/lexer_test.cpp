@@ -178,6 +178,27 @@ TEST(StatementLexer, MCodeOfALineWithoutMotionIsALineOfItsOwn)
   }
 }
 
+TEST(StatementLexer, SecondMCodeIsASyntaxErrorOfItsLine)
+{
+  const char* lines[] = {
+      "G03 X1 R1 M4 M45;", "G03 X1 R1 M4M45;", "G01 X1 M4 M45;", "G01 X1 M4M45;",
+      "G1 M3 M4;",         "G90 M3 M4;",       "G04 X1 M3 M4;",
+  };
+  for (TArvaneModel m : {K7A, K7B, K7AC}) {
+    for (const char* line : lines) {
+      auto enc = MakeEncoder(m);
+      TRecordingSink sink;
+      enc->SetErrorSink(&sink);
+      const std::string text = std::string("LD X0;\n") + line + "\n";
+      EXPECT_TRUE(enc->Encode(text)) << ModelName(m) << " " << line;
+      ASSERT_EQ(sink.errors.size(), 1u) << ModelName(m) << " " << line;
+      EXPECT_EQ(sink.errors[0].first, 0xC4FF) << ModelName(m) << " " << line;
+      EXPECT_EQ(sink.errors[0].second, 2) << ModelName(m) << " " << line;
+      EXPECT_EQ(CodeWords(enc->GetCode()), (W{29, 0, 1024})) << ModelName(m) << " " << line;
+    }
+  }
+}
+
 TEST(StatementLexer, OneEntryPerStatementWithNoWordsOnError)
 {
   auto enc = MakeEncoder(K7AC);
