@@ -1,6 +1,8 @@
 // Modbus slave framing: frame reception (ASCII and RTU), the station rule,
 // replies to the controller's own master requests, reply and exception
 // building, and this controller's master request.
+#include <algorithm>
+
 #include "firmware.h"
 #include "modbusslave.h"
 #include "serial.h"
@@ -104,7 +106,12 @@ int ModbusFrameReceived(const uint8_t* frame, uint16_t length) {
     if (!rq.rtu) {
         // The frame and its LF must fit the channel's work buffer.
         if (length == 0 || length >= ChannelBufferSize) return 0;
+        // Fewer than four characters before the CR hold no station and
+        // function code: nothing to answer.
+        if (length < 5 && !master) return 0;
         for (int i = 0; i <= length; ++i) ch.Nibbles[i] = HexCharValue(frame[i]);
+        // The rest of the work buffer never shows an earlier frame.
+        std::fill(ch.Nibbles + length + 1, ch.Nibbles + ChannelBufferSize, uint8_t(0));
         if (master) {
             for (int i = 0; i < 32 && i <= length; i += 2)
                 DReg(1070 + i / 2) = uint16_t(frame[i] | ((i + 1 <= length ? frame[i + 1] : 0) << 8));
@@ -122,10 +129,12 @@ int ModbusFrameReceived(const uint8_t* frame, uint16_t length) {
         rq.payloadNibbles = hexChars >= 2 ? (hexChars / 2 - 1) * 2 : 0;
     } else {
         if (length > ChannelBufferSize / 2) return 0;
+        if (length < 2 && !master) return 0;  // no station and function code
         for (int i = 0; i < length; ++i) {
             ch.Nibbles[2 * i] = uint8_t(frame[i] >> 4);
             ch.Nibbles[2 * i + 1] = uint8_t(frame[i] & 15);
         }
+        std::fill(ch.Nibbles + 2 * length, ch.Nibbles + ChannelBufferSize, uint8_t(0));
         if (master)
             for (int i = 0; i < 16; ++i) DReg(1070 + i) = i < length ? frame[i] : 0;
         rq.station = length >= 1 ? frame[0] : 0;

@@ -110,6 +110,32 @@ TEST_F(ModbusSlave, ShortFramesAndBadFrames) {
     EXPECT_EQ(DReg(1025), 1);
 }
 
+TEST_F(ModbusSlave, FrameWithoutStationAndFunctionGetsNoAnswer) {
+    // Each follows a read whose function code is still in the work buffer.
+    for (const char* text : {":\r\n", ":0\r\n", ":01\r\n", ":010\r\n", ":\r\r\n"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(text)));
+        ASSERT_EQ(Registers(Read(3, 0x1000, 1)).size(), 1u);
+        EXPECT_EQ(Exchange(text), "");
+    }
+    // Station and function code present: the frame's own code is answered.
+    Read(3, 0x1000, 1);
+    EXPECT_EQ(Exchange(":0105\r\n"), ExceptionReply(5, 7));
+    Read(3, 0x1000, 1);
+    EXPECT_EQ(Exchange(":0006\r\n"), ExceptionReply(6, 7, 0));
+
+    // RTU: a frame of fewer than two bytes.
+    CommChannel& ch = F.Channels[1];
+    ch.RtuFlag = 1;
+    F.CurrentChannel = &ch;
+    const uint8_t read[8] = {1, 3, 0x10, 0x00, 0x00, 0x01, 0x80, 0xCA};
+    for (uint16_t n : {0, 1}) {
+        ModbusFrameReceived(read, 8);
+        EXPECT_EQ(Drain().size(), 7u);
+        ModbusFrameReceived(read, n);
+        EXPECT_EQ(Drain(), "") << n;
+    }
+}
+
 TEST_F(ModbusSlave, StationRules) {
     EXPECT_EQ(Read(3, 0x1000, 1, 5), "");  // another station: no answer at all
     EXPECT_EQ(Read(3, 0x1000, 1, 0), Frame("0003020000"));  // station 0 answered on the host link
