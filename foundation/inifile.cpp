@@ -77,12 +77,15 @@ void TIniFile::SetText(const std::string& text) {
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
         std::string raw = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        // The CR of a CR LF file is its line end; any other CR is the line's
+        // own byte and is written back as read.
+        if (eol_ == "\r\n" && !raw.empty() && raw.back() == '\r') raw.pop_back();
         pos = end == std::string::npos ? text.size() : end + 1;
 
         Line line;
         line.text = raw;
-        const std::string t = Trim(raw);
+        const size_t lastByte = raw.find_last_not_of('\r');
+        const std::string t = Trim(raw.substr(0, lastByte == std::string::npos ? 0 : lastByte + 1));
         if (!t.empty() && t[0] == '[') {
             size_t close = t.find(']');
             if (close != std::string::npos) {
@@ -113,8 +116,9 @@ std::string TIniFile::ToText() const {
 }
 
 int TIniFile::FindSection(const std::string& section) const {
+    const std::string sec = Trim(section);
     for (size_t i = 0; i < lines_.size(); ++i)
-        if (lines_[i].kind == Kind::Section && SameTextAscii(lines_[i].name, section)) return static_cast<int>(i);
+        if (lines_[i].kind == Kind::Section && SameTextAscii(lines_[i].name, sec)) return static_cast<int>(i);
     return -1;
 }
 
@@ -125,12 +129,14 @@ size_t TIniFile::SectionEnd(size_t header) const {
 }
 
 int TIniFile::FindEntry(const std::string& section, const std::string& key) const {
+    const std::string sec = Trim(section);
+    const std::string k = Trim(key);
     bool inSection = false;
     for (size_t i = 0; i < lines_.size(); ++i) {
         const Line& l = lines_[i];
         if (l.kind == Kind::Section)
-            inSection = SameTextAscii(l.name, section);
-        else if (inSection && l.kind == Kind::Entry && SameTextAscii(l.name, key))
+            inSection = SameTextAscii(l.name, sec);
+        else if (inSection && l.kind == Kind::Entry && SameTextAscii(l.name, k))
             return static_cast<int>(i);
     }
     return -1;
@@ -207,11 +213,12 @@ std::vector<std::string> TIniFile::ReadSections() const {
 
 std::vector<std::pair<std::string, std::string>> TIniFile::ReadSectionPairs(const std::string& section) const {
     std::vector<std::pair<std::string, std::string>> pairs;
+    const std::string sec = Trim(section);
     std::set<std::string> seen;
     bool inSection = false;
     for (const Line& l : lines_) {
         if (l.kind == Kind::Section)
-            inSection = SameTextAscii(l.name, section);
+            inSection = SameTextAscii(l.name, sec);
         else if (inSection && l.kind == Kind::Entry && seen.insert(LowerAscii(l.name)).second)
             pairs.emplace_back(l.name, l.value);
     }
@@ -220,10 +227,11 @@ std::vector<std::pair<std::string, std::string>> TIniFile::ReadSectionPairs(cons
 
 std::vector<std::pair<std::string, std::string>> TIniFile::ReadSectionEntries(const std::string& section) const {
     std::vector<std::pair<std::string, std::string>> pairs;
+    const std::string sec = Trim(section);
     bool inSection = false;
     for (const Line& l : lines_) {
         if (l.kind == Kind::Section)
-            inSection = SameTextAscii(l.name, section);
+            inSection = SameTextAscii(l.name, sec);
         else if (inSection && l.kind == Kind::Entry)
             pairs.emplace_back(l.name, l.value);
     }
@@ -307,9 +315,10 @@ bool TIniFile::WriteFloat(const std::string& section, const std::string& key, do
 }
 
 bool TIniFile::EraseSection(const std::string& section) {
+    const std::string sec = Trim(section);
     bool any = false;
     for (size_t i = 0; i < lines_.size();) {
-        if (lines_[i].kind == Kind::Section && SameTextAscii(lines_[i].name, section)) {
+        if (lines_[i].kind == Kind::Section && SameTextAscii(lines_[i].name, sec)) {
             size_t end = SectionEnd(i);
             lines_.erase(lines_.begin() + static_cast<long>(i), lines_.begin() + static_cast<long>(end));
             any = true;
@@ -321,12 +330,14 @@ bool TIniFile::EraseSection(const std::string& section) {
 }
 
 bool TIniFile::DeleteKey(const std::string& section, const std::string& key) {
+    const std::string sec = Trim(section);
+    const std::string k = Trim(key);
     bool any = false;
     bool inSection = false;
     for (size_t i = 0; i < lines_.size();) {
         const Line& l = lines_[i];
-        if (l.kind == Kind::Section) inSection = SameTextAscii(l.name, section);
-        if (inSection && l.kind == Kind::Entry && SameTextAscii(l.name, key)) {
+        if (l.kind == Kind::Section) inSection = SameTextAscii(l.name, sec);
+        if (inSection && l.kind == Kind::Entry && SameTextAscii(l.name, k)) {
             lines_.erase(lines_.begin() + static_cast<long>(i));
             any = true;
         } else {

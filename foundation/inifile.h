@@ -6,7 +6,12 @@
 // - The file is kept line by line: sections, keys, their order, comment lines
 //   (starting with ';') and any other line come back exactly as written;
 //   only the lines a caller changes are rewritten.
-// - Keys and values are trimmed of blanks and tabs when read.
+// - Keys and values are trimmed of blanks and tabs when read; the section and
+//   key names a caller passes are trimmed the same way by every call, so a
+//   name written with blanks around it reads back with the same blanks.
+// - A CR is part of the line end only in a file with CR LF line ends; in a
+//   file with LF line ends the CRs at a line's end are kept as written (and
+//   ignored when the line is read as an entry).
 // - A key that occurs twice in a section reads as its first occurrence;
 //   a section that occurs twice reads as one section (first one first).
 // - Reading tolerates a UTF-8 byte order mark and CR LF or LF line ends; the

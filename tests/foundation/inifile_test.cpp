@@ -109,6 +109,37 @@ TEST(IniFile, EraseSectionAndDeleteKey) {
     EXPECT_EQ(ini.ToText(), "[B]\nz=1\n");
 }
 
+TEST(IniFile, NamesAreTrimmedAlikeOnEveryCall) {
+    TIniFile ini("/nonexistent/never-written.ini", false);
+    EXPECT_TRUE(ini.WriteString("CommSetting ", " Port\t", "COM1"));
+    EXPECT_EQ(ini.ToText(), "[CommSetting]\nPort=COM1\n");
+    EXPECT_EQ(ini.ReadString("CommSetting ", " Port\t", "def"), "COM1");
+    EXPECT_EQ(ini.ReadInteger(" CommSetting", "Baud ", 7), 7);
+    EXPECT_TRUE(ini.WriteInteger(" CommSetting", "Baud ", 9600));
+    EXPECT_EQ(ini.ReadInteger(" CommSetting", "Baud ", 7), 9600);
+    EXPECT_TRUE(ini.SectionExists("\tCommSetting"));
+    EXPECT_TRUE(ini.ValueExists("CommSetting ", " Port"));
+    EXPECT_EQ(ini.ReadSection(" CommSetting "), (std::vector<std::string>{"Port", "Baud"}));
+    EXPECT_TRUE(ini.DeleteKey("CommSetting ", " Port"));
+    EXPECT_FALSE(ini.ValueExists("CommSetting", "Port"));
+    EXPECT_TRUE(ini.EraseSection(" CommSetting"));
+    EXPECT_EQ(ini.ToText(), "");
+}
+
+TEST(IniFile, CarriageReturnsInAnLfFileKeepTheirBytes) {
+    TestDir dir;
+    const std::string original = "[A]\nk=v\r\r\nx=1\r\n;note\r\r\r\n";
+    const std::string path = dir.write("cr.ini", original);
+    for (int save = 0; save < 2; ++save) {
+        TIniFile ini(path);
+        EXPECT_EQ(ini.ReadString("A", "k", ""), "v");
+        EXPECT_EQ(ini.ReadString("A", "x", ""), "1");
+        ASSERT_TRUE(ini.WriteInteger("A", "y", save));
+    }
+    TIniFile again(path);
+    EXPECT_EQ(again.ToText(), "[A]\nk=v\r\r\nx=1\r\ny=1\n;note\r\r\r\n");
+}
+
 TEST(IniFile, RefusesNamesThatWouldBreakTheFile) {
     TIniFile ini("/nonexistent/never-written.ini", false);
     EXPECT_FALSE(ini.WriteString("A", "", "v"));
