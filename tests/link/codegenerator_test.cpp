@@ -20,7 +20,9 @@ TEST(CodeGenerator, PoolRecyclesRecordsFirstInFirstOut)
     gen.ReleaseCodeFormat(nullptr);
     EXPECT_EQ(gen.PoolSize(), 11u);
     // The oldest pooled record comes back first.
-    EXPECT_EQ(gen.GetCodeFormat(), taken[0]);
+    TCodeFormat* first = gen.GetCodeFormat();
+    EXPECT_EQ(first, taken[0]);
+    gen.ReleaseCodeFormat(first);
 }
 
 TEST(CodeGenerator, ReleasedRecordComesBackResetButKeepsItsName)
