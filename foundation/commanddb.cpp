@@ -88,10 +88,13 @@ TCommandDbResult LoadCommandDataBase(const TLanguage& language, const std::strin
     TCommandDbResult result;
     const std::string path = language.LanguageDir().empty() ? fileName : language.LanguageDir() + "/" + fileName;
     std::string content;
-    if (fileName.empty() || !ReadWholeFile(path, content)) {
+    const TLanguageFileRead read = fileName.empty() ? TLanguageFileRead::Missing : ReadLanguageFile(path, content);
+    if (read != TLanguageFileRead::Ok) {
         result.ok = false;
         result.caption = Tr("Error");
-        result.text = Tr("File") + " " + QString::fromStdString(path) + " " + Tr("was lost!!");
+        result.text = Tr("File") + " " + QString::fromStdString(path) + " " +
+                      (read == TLanguageFileRead::TooLarge ? Tr(LanguageFileTooLargeText)
+                                                           : Tr("was lost!!"));
         return result;
     }
     const TCommandHelpTexts texts = ParseCommandHelpText(content);

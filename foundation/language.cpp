@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <set>
 
+#include "atomicfile.h"
 #include "inifile.h"
 
 namespace fs = std::filesystem;
@@ -49,7 +50,18 @@ TLanguage::TLanguage(const TLanguageSetup& setup)
         }
         LoadDataFile(JoinPath(languageDir_, "Data_" + suffix + ".txt"));
         LoadMessageFile("Message_" + suffix + ".txt");
-    } else if (currentLanguage == "English") {
+        return;
+    }
+    // A stored language that is not installed (or none at all) starts in
+    // English, as a first run does: otherwise no text would ever load, and
+    // the same name would be stored again at close.
+    if (currentLanguage != "English" && IndexOfLanguage(currentLanguage) < 0) {
+        if (!currentLanguage.empty())
+            Message(Translate("Language") + " " + currentLanguage + " " +
+                    Translate("is not installed: the program starts in English."));
+        currentLanguage = "English";
+    }
+    if (currentLanguage == "English") {
         LoadDataFile(JoinPath(languageDir_, "Data_Eng.txt"));
         LoadMessageFile("Message_Eng.txt");
     }
@@ -66,12 +78,25 @@ void TLanguage::ListLanguages() {
     for (fs::directory_iterator it(languageDir_, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.empty() || name[0] == '.') continue;  // hidden and temporary files
+        // The instruction help files are plain lines and name no language.
+        if (name.rfind("DataBase_", 0) == 0) continue;
         std::error_code fec;
         if (it->is_regular_file(fec)) files.push_back(it->path().string());
     }
     std::sort(files.begin(), files.end());
     for (const std::string& file : files) {
-        TIniFile ini(file, false);
+        // Each file is read once at start-up: the loads that follow take the
+        // bytes read here.
+        std::string bytes;
+        const TLanguageFileRead read = ReadLanguageFile(file, bytes);
+        if (read == TLanguageFileRead::TooLarge) {
+            RefuseFile(file, read);
+            continue;
+        }
+        if (read != TLanguageFileRead::Ok) continue;  // reported when it is loaded
+        TIniFile ini(std::string(), false);
+        ini.SetText(bytes);
+        startupFiles_[file] = std::move(bytes);
         const std::string name = ini.ReadString("Native", "Language", "Default");
         const std::string shortName = ini.ReadString("Native", "ShortName", "Default");
         if (name == "Default" || name.empty()) continue;
@@ -109,13 +134,35 @@ int TLanguage::IndexOfLanguage(const std::string& name) const {
     return it == languageNames_.end() ? -1 : static_cast<int>(it - languageNames_.begin());
 }
 
+bool TLanguage::LoadLanguageFiles(const std::string& suffix) {
+    // Files loaded already (by the constructor at start-up) are applied, not
+    // read again.
+    const std::string dataFile = "Data_" + suffix + ".txt";
+    const std::string messageFile = "Message_" + suffix + ".txt";
+    bool data = true;
+    if (JoinPath(languageDir_, dataFile) == loadedDataFile_)
+        ApplyDataTexts();
+    else
+        data = ChangeLanguage(dataFile);
+    const bool messages = JoinPath(languageDir_, messageFile) == loadedMessageFile_ || LoadMessageFile(messageFile);
+    return data && messages;
+}
+
 bool TLanguage::LoadCurrentLanguageFiles() {
     const int i = IndexOfLanguage(currentLanguage);
-    if (i < 0) return false;
-    const std::string suffix = FileSuffix(shortNames_[i]);
-    const bool data = ChangeLanguage("Data_" + suffix + ".txt");
-    const bool messages = LoadMessageFile("Message_" + suffix + ".txt");
-    return data && messages;
+    bool ok = i >= 0 && LoadLanguageFiles(FileSuffix(shortNames_[i]));
+    const int english = IndexOfLanguage("English");
+    if (!ok && i >= 0 && currentLanguage != "English" && english >= 0) {
+        // A language whose files cannot be used (each named in a message
+        // already) gives way to English rather than to raw text keys.
+        currentLanguage = "English";
+        LoadLanguageFiles(FileSuffix(shortNames_[english]));
+    }
+    // Start-up is over: later loads read their files again.
+    startingUp_ = false;
+    startupFiles_.clear();
+    refusedFiles_.clear();
+    return ok;
 }
 
 bool TLanguage::SelectLanguage(const std::string& name) {
@@ -139,42 +186,63 @@ void TLanguage::Message(const std::string& text) {
     if (host_) host_->ShowLanguageMessage(text);
 }
 
+void TLanguage::RefuseFile(const std::string& path, TLanguageFileRead why) {
+    // While starting up, one message per file.
+    if (startingUp_ && !refusedFiles_.insert(path).second) return;
+    if (why == TLanguageFileRead::TooLarge)
+        Message(Translate("File") + " " + path + " " + Translate(LanguageFileTooLargeText));
+    else
+        Message(LostFileMessage(path));
+}
+
+bool TLanguage::TakeFile(const std::string& path, std::string& bytes) {
+    auto cached = startupFiles_.find(path);
+    if (cached != startupFiles_.end()) {
+        bytes = cached->second;
+        return true;
+    }
+    if (startingUp_ && refusedFiles_.count(path)) return false;  // said so already
+    const TLanguageFileRead read = ReadLanguageFile(path, bytes);
+    if (read == TLanguageFileRead::Ok) return true;
+    RefuseFile(path, read);
+    return false;
+}
+
 bool TLanguage::LoadDataFile(const std::string& path) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
-        Message(LostFileMessage(path));
-        return false;
-    }
-    TIniFile ini(path, false);
-    if (!ini.FileLoaded()) {
-        Message(LostFileMessage(path));
-        return false;
-    }
+    std::string bytes;
+    if (!TakeFile(path, bytes)) return false;
+    TIniFile ini(std::string(), false);
+    ini.SetText(bytes);
     dataTexts_.clear();
     for (const std::string& section : ini.ReadSections()) {
         dataTexts_[section];  // a section without keys still counts as present
         for (const auto& [key, value] : ini.ReadSectionEntries(section)) AddDataText(section, key, value);
     }
+    loadedDataFile_ = path;
     return true;
 }
 
 bool TLanguage::LoadMessageFile(const std::string& fileName) {
     const std::string path = JoinPath(languageDir_, fileName);
-    std::error_code ec;
-    TIniFile ini(path, false);
-    if (!fs::is_regular_file(path, ec) || !ini.FileLoaded()) {
-        Message(LostFileMessage(path));
-        return false;
-    }
+    std::string bytes;
+    if (!TakeFile(path, bytes)) return false;
+    TIniFile ini(std::string(), false);
+    ini.SetText(bytes);
     std::map<std::string, std::string> texts;
     for (const auto& [key, value] : ini.ReadSectionEntries("Message")) texts.emplace(key, value);
     std::lock_guard lock(messageMutex_);
     messageTexts_.swap(texts);
+    loadedMessageFile_ = path;
     return true;
 }
 
 bool TLanguage::ChangeLanguage(const std::string& fileName) {
     if (!LoadDataFile(JoinPath(languageDir_, fileName))) return false;
+    ApplyDataTexts();
+    return true;
+}
+
+void TLanguage::ApplyDataTexts() {
     LookupText("Native", "FontName", fontName_);
     std::string sizeText;
     LookupText("Native", "FontSize", sizeText);
@@ -183,7 +251,6 @@ bool TLanguage::ChangeLanguage(const std::string& fileName) {
     // A missing or unreadable size must not leave the language half applied.
     fontSize_ = (err == std::errc() && ptr == sizeText.data() + sizeText.size() && size > 0 && size <= 200) ? size : 10;
     if (host_) host_->LanguageDataChanged(*this);
-    return true;
 }
 
 bool TLanguage::LookupText(const std::string& section, const std::string& key, std::string& out) const {
@@ -216,6 +283,15 @@ void TLanguage::AddDataText(const std::string& section, const std::string& key, 
 void TLanguage::AddMessageText(const std::string& key, const std::string& text) {
     std::lock_guard lock(messageMutex_);
     messageTexts_.emplace(key, text);
+}
+
+TLanguageFileRead ReadLanguageFile(const std::string& path, std::string& content) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return TLanguageFileRead::Missing;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec) return TLanguageFileRead::Missing;
+    if (size > MaxLanguageFileSize) return TLanguageFileRead::TooLarge;
+    return ReadWholeFile(path, content) ? TLanguageFileRead::Ok : TLanguageFileRead::Missing;
 }
 
 TLanguage* CurrentLanguage() {

@@ -9,10 +9,21 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
 class TLanguage;
+
+// Language files larger than this are refused unread: the biggest shipped
+// file is a few kilobytes.
+inline constexpr std::uintmax_t MaxLanguageFileSize = 4 * 1024 * 1024;
+
+enum class TLanguageFileRead { Ok, Missing, TooLarge };
+// Message text (after "File" and the path) of a file refused for its size.
+inline constexpr const char* LanguageFileTooLargeText = "is too large for a language file and was not read.";
+// Reads a file of the language folder whole (Missing also when unreadable).
+TLanguageFileRead ReadLanguageFile(const std::string& path, std::string& content);
 
 // What the language system asks of the windows above it.
 class TLanguageHost {
@@ -37,11 +48,13 @@ class TLanguage {
 public:
     using SectionTexts = std::map<std::string, std::string>;
 
-    // Lists the languages of the folder, then on a first run picks the
-    // language from systemLanguageId (English when that language is not
-    // installed) and loads its Data and Message files;
-    // otherwise takes the stored language name and loads the English files
-    // when that name is "English".
+    // Lists the languages of the folder (each file read once; a file larger
+    // than MaxLanguageFileSize is refused unread, with a message naming it),
+    // then on a first run picks the language from systemLanguageId (English
+    // when that language is not installed) and loads its Data and Message
+    // files; otherwise takes the stored language name (English, with a
+    // message, when that language is not installed) and loads the English
+    // files when that name is "English".
     explicit TLanguage(const TLanguageSetup& setup);
     ~TLanguage();
     TLanguage(const TLanguage&) = delete;
@@ -75,8 +88,11 @@ public:
     // Position of a language name in LanguageNames(), -1 when absent.
     int IndexOfLanguage(const std::string& name) const;
     // The main window's start-up load: when currentLanguage is listed, loads
-    // "Data_<suffix>.txt" (ChangeLanguage) and "Message_<suffix>.txt". False
-    // when the language is not listed or a file failed.
+    // "Data_<suffix>.txt" (ChangeLanguage) and "Message_<suffix>.txt"; files
+    // the constructor loaded already are applied without being read again.
+    // False when the language is not listed or a file failed; a listed
+    // language whose files fail gives way to English. Ends the start-up:
+    // the file contents kept from the listing are dropped.
     bool LoadCurrentLanguageFiles();
     // A language picked by the user: stores it as current and loads its Data
     // and Message files. False when not listed or a file failed.
@@ -107,6 +123,13 @@ private:
     void ListLanguages();
     void Message(const std::string& text);
     std::string LostFileMessage(const std::string& path) const;
+    bool LoadLanguageFiles(const std::string& suffix);
+    // Font of the loaded Data file, then the host re-applies the texts.
+    void ApplyDataTexts();
+    // The bytes of a language file: those the listing read while starting
+    // up, else read now; false (message shown) when missing or too large.
+    bool TakeFile(const std::string& path, std::string& bytes);
+    void RefuseFile(const std::string& path, TLanguageFileRead why);
 
     TLanguageHost* host_;
     std::string languageDir_;
@@ -119,6 +142,10 @@ private:
     std::map<std::string, std::string> messageTexts_;
     mutable std::mutex messageMutex_;
     std::vector<std::string> messages_;
+    std::string loadedDataFile_, loadedMessageFile_;  // paths of the texts held
+    bool startingUp_ = true;
+    std::map<std::string, std::string> startupFiles_;  // path -> bytes read by the listing
+    std::set<std::string> refusedFiles_;               // failed while starting up (said once)
 };
 
 // The program's language object (null until the main window sets it).

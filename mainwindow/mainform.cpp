@@ -42,16 +42,26 @@ void TEBarMDIDemoMainForm::StartLanguage() {
     // The instruction help table, in the current language.
     if (OpenCommandDatabase(ReadablePath(CommandTableScript))) {
         const std::string helpFile = language_->CommandDataBaseFile();
-        if (!helpFile.empty()) LoadCommandDataBase(*language_, helpFile);
+        if (!helpFile.empty()) {
+            const TCommandDbResult r = LoadCommandDataBase(*language_, helpFile);
+            if (!r.ok) ShowLanguageMessage(r.text.toStdString());
+        }
     }
 }
 
 void TEBarMDIDemoMainForm::ShowLanguageMessage(const std::string& text) {
-    // Not modal: this may run while the window is being built.
-    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(Translate("Error")),
-                                QString::fromStdString(text), QMessageBox::Ok, this);
+    ShowNonModalMessage(QString::fromStdString(text), this);
+}
+
+// A warning that blocks no window: this may run while the window is being
+// built or closed.
+QMessageBox* TEBarMDIDemoMainForm::ShowNonModalMessage(const QString& text, QWidget* parent) {
+    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(Translate("Error")), text,
+                                QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+    return box;
 }
 
 void TEBarMDIDemoMainForm::LanguageDataChanged(TLanguage& language) {
@@ -72,6 +82,13 @@ void TEBarMDIDemoMainForm::closeEvent(QCloseEvent* event) {
     TIniFile ini(WritablePath(std::string(SysFolder) + SettingsFile), false);
     ini.WriteString("MainForm", "FirstRun", "0");
     if (!language_->currentLanguage.empty()) ini.WriteString("MainForm", "Language", language_->currentLanguage);
-    ini.UpdateFile();
+    if (!ini.UpdateFile() && !settingsSaveReported_) {
+        // Without a parent the message outlives the main window, so the
+        // program ends once it has been read.
+        settingsSaveReported_ = true;
+        ShowNonModalMessage(QString::fromStdString(Translate("File") + " " + ini.FileName() + " " +
+                                                   Translate("could not be saved:") + " " + ini.LastError()),
+                            nullptr);
+    }
     event->accept();
 }

@@ -4,6 +4,8 @@
 
 #include "language.h"
 
+class QMessageBox;
+
 // The MDI main window of NewArvane.
 class TEBarMDIDemoMainForm : public QMainWindow, public TLanguageHost {
     Q_OBJECT
@@ -22,6 +24,8 @@ protected:
 
 private:
     void StartLanguage();
+    static QMessageBox* ShowNonModalMessage(const QString& text, QWidget* parent);
 
     std::unique_ptr<TLanguage> language_;
+    bool settingsSaveReported_ = false;
 };

@@ -85,22 +85,79 @@ TEST_F(LanguageTest, StoredLanguageIsLoadedByTheMainWindowStep) {
     EXPECT_EQ(lang.currentLanguage, "English");
 }
 
-TEST_F(LanguageTest, StoredSettingsWithoutUsableLanguage) {
+TEST_F(LanguageTest, StoredLanguageThatIsNotInstalledStartsInEnglish) {
+    // None stored: English, as on a first run, without a word.
     dir.write("Sys/QZ.ini", "[MainForm]\nFirstRun=0\n");
     TLanguage none(Setup(1028));
-    EXPECT_EQ(none.currentLanguage, "");
-    EXPECT_FALSE(none.HasDataTexts());
-    EXPECT_FALSE(none.LoadCurrentLanguageFiles());
+    EXPECT_EQ(none.currentLanguage, "English");
+    EXPECT_EQ(none.Translate("C4FF"), "Syntax error");
+    EXPECT_TRUE(none.LoadCurrentLanguageFiles());
+    EXPECT_TRUE(none.Messages().empty());
 
+    // A language without files: English, and one message naming it.
     dir.write("Sys/QZ.ini", "[MainForm]\nFirstRun=0\nLanguage=Klingon\n");
     TLanguage unknown(Setup());
-    EXPECT_EQ(unknown.currentLanguage, "Klingon");
-    EXPECT_FALSE(unknown.LoadCurrentLanguageFiles());
-    EXPECT_TRUE(unknown.Messages().empty());
+    EXPECT_EQ(unknown.currentLanguage, "English");
+    EXPECT_TRUE(unknown.HasDataTexts());
+    EXPECT_TRUE(unknown.LoadCurrentLanguageFiles());
+    EXPECT_EQ(unknown.Translate("Unknow Error Code"), "Unknown error code");
+    ASSERT_EQ(unknown.Messages().size(), 1u);
+    EXPECT_NE(unknown.Messages()[0].find("Klingon"), std::string::npos);
 
     dir.write("Sys/QZ.ini", "[MainForm]\nFirstRun=1\nLanguage=English\n");
     TLanguage again(Setup(2052));
     EXPECT_EQ(again.currentLanguage, "Simplified Chinese");
+}
+
+TEST_F(LanguageTest, EachFileIsReadOnceAtStartUp) {
+    struct Host : TLanguageHost {
+        int changes = 0;
+        void ShowLanguageMessage(const std::string&) override {}
+        void LanguageDataChanged(TLanguage&) override { ++changes; }
+    };
+    for (const char* stored : {"Traditional Chinese", "English"}) {
+        SCOPED_TRACE(stored);
+        SetUp();  // the language files again
+        dir.write("Sys/QZ.ini", std::string("[MainForm]\nFirstRun=0\nLanguage=") + stored + "\n");
+        Host host;
+        TLanguageSetup s = Setup();
+        s.host = &host;
+        TLanguage lang(s);
+        // The main window's load after the listing reads no file again: the
+        // files may be gone by then.
+        std::filesystem::remove_all(dir.path() / "Language");
+        EXPECT_TRUE(lang.LoadCurrentLanguageFiles());
+        EXPECT_EQ(lang.Translate("File"), std::string(stored) == "English" ? "File" : "\xE6\xAA\x94\xE6\xA1\x88");
+        EXPECT_EQ(host.changes, 1);  // texts and font applied once
+        EXPECT_TRUE(lang.Messages().empty());
+        // Start-up is over: a later choice reads its files, and says when they are lost.
+        EXPECT_FALSE(lang.SelectLanguage(std::string(stored) == "English" ? "Traditional Chinese" : "English"));
+        EXPECT_EQ(lang.Messages().size(), 2u);
+    }
+}
+
+TEST_F(LanguageTest, OversizedFileIsRefusedByNameAndTheProgramStartsInEnglish) {
+    const std::string head = "[Native]\nLanguage=Traditional Chinese\nShortName=CHT\n;";
+    const std::string tail = "\n[Message]\nFile=C\n";
+    const size_t limit = MaxLanguageFileSize;
+    // A file of exactly the limit is read.
+    dir.write("Language/Message_Cht.txt", head + std::string(limit - head.size() - tail.size(), 'x') + tail);
+    // One byte more is refused unread.
+    const std::string big = dir.write("Language/Data_Cht.txt", head + std::string(limit + 1 - head.size(), 'x'));
+    dir.write("Sys/QZ.ini", "[MainForm]\nFirstRun=0\nLanguage=Traditional Chinese\n");
+    TLanguage lang(Setup());
+    EXPECT_GE(lang.IndexOfLanguage("Traditional Chinese"), 0);  // listed through its Message file
+    EXPECT_FALSE(lang.LoadCurrentLanguageFiles());
+    EXPECT_EQ(lang.currentLanguage, "English");
+    EXPECT_EQ(lang.Translate("C4FF"), "Syntax error");
+    EXPECT_EQ(lang.FontName(), "Liberation Sans");
+    ASSERT_EQ(lang.Messages().size(), 1u);
+    EXPECT_EQ(lang.Messages()[0], "File " + big + " " + LanguageFileTooLargeText);
+
+    std::filesystem::remove(dir.path() / "Sys" / "QZ.ini");
+    TLanguage first(Setup(1028));  // a first run reads the Message file of the limit
+    EXPECT_EQ(first.currentLanguage, "Traditional Chinese");
+    EXPECT_EQ(first.Translate("File"), "C");
 }
 
 TEST_F(LanguageTest, FirstRunInALanguageThatIsNotInstalledStartsInEnglish) {
