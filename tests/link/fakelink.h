@@ -12,6 +12,7 @@
 
 #include "commjobhost.h"
 #include "linkio.h"
+#include "modbusframe.h"
 #include "transfer.h"
 
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -27,6 +28,20 @@ inline QApplication& TestApp()
     static char* argv[] = {name, nullptr};
     static QApplication* app = new QApplication(argc, argv);
     return *app;
+}
+
+// An answer frame: ':', the bytes (station first) and their LRC in upper-case
+// hexadecimal, CR LF.
+inline std::string AnswerFrame(std::vector<uint8_t> bytes)
+{
+    bytes.push_back(ModbusAscii::Lrc(bytes));
+    static const char hex[] = "0123456789ABCDEF";
+    std::string f = ":";
+    for (uint8_t b : bytes) {
+        f += hex[b >> 4];
+        f += hex[b & 15];
+    }
+    return f + "\r\n";
 }
 
 class FakeSerialLine : public TSerialLine {

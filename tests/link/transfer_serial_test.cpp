@@ -14,18 +14,6 @@
 
 namespace {
 
-std::string AnswerFrame(std::vector<uint8_t> bytes)
-{
-    bytes.push_back(ModbusAscii::Lrc(bytes));
-    static const char hex[] = "0123456789ABCDEF";
-    std::string f = ":";
-    for (uint8_t b : bytes) {
-        f += hex[b >> 4];
-        f += hex[b & 15];
-    }
-    return f + "\r\n";
-}
-
 class SerialTransport : public ::testing::Test {
 protected:
     void SetUp() override

@@ -1,0 +1,98 @@
+// What the communication jobs ask of the main window: monitoring, the compile
+// and conversion call-backs, the compile state, the active child window, the
+// status bar, the error list, the project and the communication timer.
+//
+// The main window implements it and hands it to the monitor thread; tests use
+// fakes. Every operation has a harmless default so that a job added later may
+// extend the interface without breaking the implementations that exist.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "encodebase.h"
+
+class TJobMainWindow {
+public:
+    // Kinds of MDI child window (the child's Tag).
+    enum ChildKind : int {
+        NoChild = -1,
+        MonitorTableChild = 0,
+        ILEditorChild = 1,
+        LadderChild = 2,
+        RoutingChartChild = 3,
+        DeviceCommentChild = 5,
+    };
+
+    virtual ~TJobMainWindow() = default;
+
+    // ---- Monitoring ----
+    // The main window's StopMonitoring: asks the monitoring job to end and
+    // releases the monitoring controls.
+    virtual void StopMonitoring() {}
+    // The monitoring display back to stopped (button released, monitor
+    // tools enabled, monitor tables stopped, status bar image).
+    virtual void StopMonitoringDisplay() {}
+    // Releases the monitoring and the trace buttons.
+    virtual void ReleaseMonitorButtons() {}
+
+    // ---- Compile and conversion call-backs ----
+    // Compiles the program of the active window.
+    virtual void DoCompile() {}
+    // Every ladder program into the IL editor, then compile and check.
+    virtual void CompileLadder() {}
+    // Rebuilds the project's ladder programs from the IL text; the commands
+    // pass false (compile and check first), the project reader true.
+    virtual void ConvertILToLadder(bool fromParser) {}
+    virtual bool EncodeProgram() { return false; }
+    virtual bool RuleCheckProgram() { return false; }
+    // Decodes uploaded code words (4-digit hexadecimal groups) into IL text.
+    virtual void DecodeProgram(const std::string& codeText) {}
+
+    // ---- Compile state ----
+    virtual bool Compiled() const { return false; }
+    virtual bool CompileFailed() const { return true; }
+    // 4-digit hexadecimal code words of the last compile, "FFFF" last.
+    virtual std::string CodeText() const { return {}; }
+    virtual int CodeWordCount() const { return 0; }
+    // Program start tags of the last compile.
+    virtual std::vector<TProgStartTagInfo> ProgStartTags() const { return {}; }
+    // Scale of the wait window's progress bar during a compile.
+    virtual int ProgressMax() const { return 0; }
+    virtual void SetProgressMax(int max) {}
+    // Lines of the IL editor (0 when there is none).
+    virtual int ILEditorLineCount() const { return 0; }
+
+    // ---- Child windows ----
+    virtual int ActiveChildKind() const { return NoChild; }
+    // Runs the active child's activation handler (menus, tool bars, panels).
+    virtual void ActivateActiveChild() {}
+
+    // ---- Status bar and error list ----
+    // Panel i shows the text (already translated) in the colour (0xRRGGBB).
+    virtual void SetStatusPanel(int panel, const std::string& text, uint32_t rgb = 0) {}
+    // Status panels 4, 5, 6 and 9 emptied.
+    virtual void ClearStatusPanels() {}
+    // Shows the error list: its button pressed and its dock panel raised.
+    virtual void ShowErrorList() {}
+
+    // ---- Project ----
+    // The project's model tag: "VK7A", "VK7B" or "VK7AC".
+    virtual std::string ModelTag() const { return "VK7A"; }
+    // The project's ladder programs mark their network counts in the tree.
+    virtual void MarkLadderProgramCounts() {}
+    // The 357 program-protection tags in the order O100, Ox0-Ox99, P0-P255.
+    virtual std::vector<bool> ProgramProtectionFlags() const { return {}; }
+    // Type (1 to 4) of the network node selected in the project tree; 0 when
+    // the selection is no node.
+    virtual int SelectedNodeType() const { return 0; }
+
+    // ---- Communication timer (5000 ms, one shot) ----
+    virtual void StartCommTimer() {}
+    virtual void StopCommTimer() {}
+    virtual bool IsCommTimerRunning() const { return false; }
+
+    // ---- Main window ----
+    virtual void SetMainWindowEnabled(bool enabled) {}
+};
