@@ -23,11 +23,6 @@ TMonitorThread::TMonitorThread(TJobMainWindow& main, TJobWindows& windows, TComm
       codeGenerator_(codeGenerator)
 {
     setObjectName(QStringLiteral("MonitorThread"));
-    // The thread's own line settings start at the controller's defaults.
-    LinkSettings.DataBits = 7;
-    LinkSettings.Parity = 2;
-    LinkSettings.StopBits = 1;
-    LinkSettings.Baud = 9600;
     SavedStationId = settings_.StationId == NetworkStation ? 1 : settings_.StationId;
 
     trans_ = new TTransData(settings_, queue_, this, this, std::move(line), std::move(responseTimer));

@@ -232,7 +232,7 @@ public:
     int32_t LastStep = 0;     // where a shared step goes on
     TCodeFormat* CurrentRequest = nullptr;  // the request last queued or sent; not owned
     std::string ErrorDetail;                // detail of the last error answer
-    TCommInfo LinkSettings;                 // the thread's own line settings (baud-rate job)
+    TCommInfo LinkSettings;                 // the thread's own line settings (baud-rate job), 9600 7E1 at start
     int32_t SavedStationId = 1;
 
     // Passwords.
