@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "modelconfig.h"
+#include "motionprofile.h"
 
 namespace fw {
 
@@ -123,12 +124,15 @@ struct TaskContext {
     uint32_t AxisEvents;
     uint16_t StopRequest;
     uint16_t SpeedChangeRequest;
-    uint32_t ProfileFlags;
+    MoveParameters Move;        // the move being planned (pulses, pps, ms)
+    MotionProfile Profile;      // the speed profile the axis outputs
+    int32_t TargetPosition;     // absolute target of the running positioning
+    uint32_t ManualInputFlags;  // last operation command built from the manual inputs
+    uint16_t ManualInputTick;   // TenMillisecondCounter of the last manual-input sample
     double PositionRemainder;
     uint8_t MpgCountdown;
     int32_t MpgLastCount;
     int32_t MpgTarget;
-    int32_t Distance1;
     uint8_t SpeedCountdown;
     int32_t SpeedLastCount;
     int32_t ClearSignalCountdown;
@@ -178,6 +182,10 @@ struct FirmwareState {
     uint16_t ExtensionOutputLatch;
     uint16_t InputEventCode;
     uint16_t InputEventPending;
+    // Limit, DOG, STOP and START inputs of each axis's connector (bits 3-7).
+    uint8_t AxisInputs[AxisCount];
+    // Clear-signal outputs of the servo drives, one bit per axis.
+    uint16_t ClearSignalOutputs;
     bool ExtensionBusAbsent;
     uint8_t OutputLedByte;
 
@@ -231,6 +239,9 @@ struct FirmwareState {
     uint32_t SampleSourceRing[32];
     uint16_t SampleSourceWriteIndex;
     uint16_t SampleReadIndex;
+
+    // Blending distance of consecutive paths (D1796-D1797 in pulses).
+    int32_t BlendDistance;
 };
 
 // The one firmware instance.

@@ -265,7 +265,7 @@ void ProgramTaskStart() {
         c.StateFunction = AxisIdle;
         return;
     }
-    for (int k = 0; k < 2 * AxisCount; ++k) F.Contexts[k].ProfileFlags &= ~uint32_t(0x0C00);
+    for (int k = 0; k < 2 * AxisCount; ++k) F.Contexts[k].Profile.ProfileFlags &= uint16_t(~0x0C00);
     // Restart modes 1 (resume the interrupted paths) and 2 (continue) need the
     // path planner; without a path to resume both continue after the stop.
     if (block[49] == 2) {

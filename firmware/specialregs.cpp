@@ -43,7 +43,7 @@ void HookMainRunCommand() {
         }
     } else if (GroupAIdle()) {
         if (Rose(prev, now, 8)) main.StateFunction = ProgramTaskStart;
-        for (int k = 0; k < 2 * AxisCount; ++k) F.Contexts[k].ProfileFlags &= ~uint32_t(0x0C00);
+        for (int k = 0; k < 2 * AxisCount; ++k) F.Contexts[k].Profile.ProfileFlags &= uint16_t(~0x0C00);
     }
 }
 
@@ -51,7 +51,7 @@ void HookMainRunCommand() {
 
 void SpeedChangeRule(bool jog) {
     TaskContext& c = *F.CurrentContext;
-    if (!(c.ProfileFlags & (1u << 13))) return;
+    if (!(c.Profile.ProfileFlags & ProfileRunning)) return;
     if (c.StateFunction != WaitMotionEnd && c.StateFunction != VariableSpeedRunning) return;
     if (c.SpeedChangeRequest & 1) return;
     const bool jogging = (F.CurrentAxisBlock[30] & 0x000C) != 0;

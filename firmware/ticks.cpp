@@ -1,6 +1,8 @@
 // Time base of the firmware: the 1 ms timer interrupt (counters, scan
 // watchdog, input sampling, display scan), the 10 ms tick (axis 10 ms work,
 // status LEDs) and the input events of limit switches and DOG inputs.
+#include <algorithm>
+
 #include "axistasks.h"
 #include "firmware.h"
 #include "sampling.h"
@@ -10,7 +12,6 @@ namespace fw {
 
 namespace {
 
-const uint16_t HandwheelPeriods[8] = {500, 500, 256, 108, 32, 8, 8, 8};
 const uint32_t DisplaySelectMasks[8] = {0x10000, 0x20000, 0x40000, 0x80000, 0x200000, 0, 0, 0};
 
 void Advance10msCounters() {
@@ -39,7 +40,7 @@ void HandwheelAndSpeed(int axis) {
     TaskContext& c = F.Contexts[axis];
     const uint16_t* b = AxisBlock(axis);
     // Handwheel sampling.
-    const int p = HandwheelPeriods[b[48] & 7] / 4;
+    const int p = HandwheelPeriod(b[48]) / 4;
     if (c.MpgCountdown > p) c.MpgCountdown = 0;
     if (c.MpgCountdown > 0) c.MpgCountdown--;
     if (c.MpgCountdown == 1) {
@@ -47,13 +48,13 @@ void HandwheelAndSpeed(int axis) {
         const int32_t divisor = b[43];
         if (divisor != 0) {  // a ratio of 0 moves nothing
             const int64_t step = int64_t(int32_t(count - c.MpgLastCount)) * int32_t(b[42]) / divisor;
-            c.Distance1 = int32_t(step);
+            c.Move.Distance1 = int32_t(step);
             c.MpgTarget += int32_t(step);
         }
         c.MpgLastCount = count;
     }
     // Speed measurement.
-    const int period = HandwheelPeriods[0] / 4;
+    const int period = HandwheelPeriod(0) / 4;
     if (c.SpeedCountdown > period || c.SpeedCountdown == 0)
         c.SpeedCountdown = uint8_t(period);
     else
@@ -190,7 +191,9 @@ void InputEventDispatch() {
         TaskContext* savedContext = F.CurrentContext;
         uint16_t* savedBlock = F.CurrentAxisBlock;
         const uint16_t code = F.InputEventCode;
-        const int axis = code < 8 ? 0 : 1;
+        // Eight codes per axis: 0-7 X, 8-15 Y, and 16-23 the third axis of
+        // a three-axis model (a two-axis model takes every code from 8 for Y).
+        const int axis = std::min(code / 8, AxisCount - 1);
         F.CurrentContext = &F.Contexts[axis];
         F.CurrentAxisBlock = AxisBlock(axis);
         HandleInputEvent(*F.CurrentContext, code);

@@ -74,7 +74,8 @@ TEST_F(EndScan, ClockRelayTogglesAtMostOncePerScan) {
 TEST_F(EndScan, StopAtTheEndOfTheScanStopsTheAxesToo) {
     StartMainProgram(Rung);
     WriteSpecialRegister(AxisWordIndex(0, 30), 0x0004);  // jog X
-    F.Contexts[0].AxisEvents |= 1;
+    RunScans(1);
+    ASSERT_TRUE(F.Contexts[0].AxisEvents & 1);
     SetM(1072, false);
     RunScans(1);
     for (int i = 0; i < 4; ++i) FirmwareStep();

@@ -45,13 +45,13 @@ TEST_F(Hooks, RunCommandStopClearsUnlatchedUnlessM1033) {
 
 TEST_F(Hooks, RunCommandWaitsForIdleAxes) {
     F.Contexts[0].AxisEvents |= 1;  // X busy
-    F.Contexts[0].ProfileFlags = 0x0C00;
+    F.Contexts[0].Profile.ProfileFlags = 0x0C00;
     WriteSpecialRegister(1801 - 1796, 0x0100);
     EXPECT_EQ(MainContext().StateFunction, &EndOfScan);
     F.Contexts[0].AxisEvents = 0;
     WriteSpecialRegister(1801 - 1796, 0x0100);  // no edge any more
     EXPECT_EQ(MainContext().StateFunction, &EndOfScan);
-    EXPECT_EQ(F.Contexts[0].ProfileFlags, 0u);
+    EXPECT_EQ(F.Contexts[0].Profile.ProfileFlags, 0u);
 }
 
 struct StartCase {

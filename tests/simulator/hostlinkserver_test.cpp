@@ -157,4 +157,6 @@ TEST(SimulatorProgram, AnswersAnIndependentModbusClient) { RunEndToEnd("basic");
 
 TEST(SimulatorProgram, RunsADownloadedProgram) { RunEndToEnd("program"); }
 
+TEST(SimulatorProgram, ResetsAndJogsTheAxes) { RunEndToEnd("axes"); }
+
 }  // namespace

@@ -4,7 +4,8 @@ independent Modbus ASCII client (pymodbus over TCP).
 
 usage: simulator_e2e.py <simulator executable> <scenario>
 scenarios: basic (power-on values and the maps), program (download and run
-O100 / LD X0 / OUT Y0 / M102). Exit code 0 on success; every wait is bounded
+O100 / LD X0 / OUT Y0 / M102), axes (control-word reset of the axis
+parameters, a jog of X through its operation command). Exit code 0 on success; every wait is bounded
 and the simulator is always killed.
 """
 import os
@@ -112,6 +113,38 @@ def program(client):
     expect(wait_for(False), "Y0 did not follow X0 off")
 
 
+def axes(client):
+    def value32(d):
+        low, high = regs(client, 0x1000 + d, 2)
+        v = low | (high << 16)
+        return v - (1 << 32) if v & 0x80000000 else v
+
+    def wait_until(cond, what):
+        end = time.time() + 10
+        while time.time() < end:
+            if cond():
+                return
+            time.sleep(0.05)
+        fail(what)
+
+    # X pulse rate and jog speed changed, then bit 15 of the control word.
+    expect(not client.write_registers(0x1000 + 1818, [7, 0], slave=1).isError(), "write D1818")
+    expect(not client.write_register(0x1000 + 1826, 123, slave=1).isError(), "write D1826")
+    expect(not client.write_register(0x1000 + 1847, 0x8000, slave=1).isError(), "write D1847")
+    wait_until(lambda: regs(client, 0x1000 + 1847, 1) == [0], "D1847 did not return to 0")
+    expect(value32(1818) == 2000, "X pulse rate not reset: %d" % value32(1818))
+    expect(value32(1826) == 5000, "X jog speed not reset: %d" % value32(1826))
+    # Jog X forward: D1852 counts up at the jog speed; 0 stops it.
+    expect(not client.write_register(0x1000 + 1846, 4, slave=1).isError(), "jog on")
+    wait_until(lambda: value32(1852) > 1000, "X did not move")
+    expect(value32(1854) == 5000, "X speed while jogging: %d" % value32(1854))
+    expect(not client.write_register(0x1000 + 1846, 0, slave=1).isError(), "jog off")
+    wait_until(lambda: value32(1854) == 0 and regs(client, 0x1000 + 1856, 1) == [0], "X did not stop")
+    stopped = value32(1852)
+    time.sleep(0.2)
+    expect(value32(1852) == stopped, "X moved after its stop")
+
+
 def main():
     executable, scenario = sys.argv[1], sys.argv[2]
     proc, port = start(executable)
@@ -119,7 +152,7 @@ def main():
     try:
         client = ModbusTcpClient("127.0.0.1", port=port, framer=ModbusAsciiFramer, timeout=3, retries=1)
         expect(client.connect(), "connect")
-        {"basic": basic, "program": program}[scenario](client)
+        {"basic": basic, "program": program, "axes": axes}[scenario](client)
         print("simulator end-to-end %s: ok" % scenario)
         return 0
     except AssertionError as e:
