@@ -69,6 +69,20 @@ void SetError(TaskContext& c, uint16_t code) {
 
 void ReturnToIdleOrProgram(TaskContext& c) { c.StateFunction = (c.ProgramFlags & 1) ? c.ReturnState : AxisIdle; }
 
+// The end of a start check: a failed check, or an error still pending,
+// refuses the start; the task goes back to idle (or to its program).
+bool RefuseStart(bool failed, uint16_t code) {
+    TaskContext& c = Ctx();
+    const bool pending = AxisWord(c.AxisNumber, 41) != 0;
+    if (pending)
+        StatusWord(c, 3) |= 2;
+    else if (failed)
+        SetError(c, code);
+    if (!pending && !failed) return false;
+    ReturnToIdleOrProgram(c);
+    return true;
+}
+
 // ---- 10 ms planning of a running axis --------------------------------------
 
 void ApplySpeedChangeRequest() {
@@ -280,34 +294,16 @@ void LoadMpgMoveParameters(int32_t distance) {
 }
 
 bool CheckSpeedInRange(int index, uint16_t code) {
-    TaskContext& c = Ctx();
-    const MoveParameters& m = c.Move;
-    bool refused = AxisWord(c.AxisNumber, 41) != 0;
-    if (refused) {
-        StatusWord(c, 3) |= 2;
-    } else {
-        const int32_t speeds[5] = {m.Speed1, m.Speed2, m.JogSpeed, m.ZeroReturnSpeed, m.CreepSpeed};
-        const int32_t v = speeds[index];
-        refused = !(m.BiasSpeed < v && v <= m.MaxSpeed) || (code == 0x24 && m.Speed1 < m.Speed2);
-        if (refused) SetError(c, code);
-    }
-    if (refused) ReturnToIdleOrProgram(c);
-    return refused;
+    const MoveParameters& m = Ctx().Move;
+    const int32_t speeds[5] = {m.Speed1, m.Speed2, m.JogSpeed, m.ZeroReturnSpeed, m.CreepSpeed};
+    const int32_t v = speeds[index];
+    return RefuseStart(!(m.BiasSpeed < v && v <= m.MaxSpeed) || (code == 0x24 && m.Speed1 < m.Speed2), code);
 }
 
 bool CheckDistanceNonZero(int index, uint16_t code) {
-    TaskContext& c = Ctx();
-    const MoveParameters& m = c.Move;
-    bool refused = AxisWord(c.AxisNumber, 41) != 0;
-    if (refused) {
-        StatusWord(c, 3) |= 2;
-    } else {
-        const int32_t distances[3] = {m.Distance1, m.Distance2, m.ZeroOffset};
-        refused = distances[index] == 0;
-        if (refused) SetError(c, code);
-    }
-    if (refused) ReturnToIdleOrProgram(c);
-    return refused;
+    const MoveParameters& m = Ctx().Move;
+    const int32_t distances[3] = {m.Distance1, m.Distance2, m.ZeroOffset};
+    return RefuseStart(distances[index] == 0, code);
 }
 
 void StartPulseOutput() {

@@ -84,6 +84,20 @@ void BeginPlan(const MoveParameters& m, MotionProfile& p, uint32_t pulses) {
     p.RemainingPulses = pulses;
 }
 
+// The start of a plan of two parts: the bias, the two speeds and distances.
+struct TwoParts {
+    int32_t bias, speed1, speed2;
+    uint32_t distance1, distance2;
+};
+TwoParts BeginTwoPartPlan(MoveParameters& m, MotionProfile& p) {
+    ApplyBiasRule(m);
+    m.Speed1 = CruiseSpeed(m.Speed1, m.BiasSpeed);
+    m.Speed2 = CruiseSpeed(m.Speed2, m.BiasSpeed);
+    const TwoParts parts{m.BiasSpeed, m.Speed1, m.Speed2, Magnitude(m.Distance1), Magnitude(m.Distance2)};
+    BeginPlan(m, p, parts.distance1 + parts.distance2);
+    return parts;
+}
+
 void FinishSegment(MotionProfile& p, int i) {
     const int64_t start = p.SegmentStartSpeed[i], end = p.SegmentEndSpeed[i];
     const double d = p.SegmentDuration[i];
@@ -150,12 +164,7 @@ void PlanSingleSpeedProfile(MoveParameters& m, MotionProfile& p) {
 }
 
 void PlanTwoSpeedProfile(MoveParameters& m, MotionProfile& p) {
-    ApplyBiasRule(m);
-    const int32_t b = m.BiasSpeed;
-    const int32_t v1 = m.Speed1 = CruiseSpeed(m.Speed1, b);
-    const int32_t v2 = m.Speed2 = CruiseSpeed(m.Speed2, b);
-    const uint32_t s1 = Magnitude(m.Distance1), s2 = Magnitude(m.Distance2);
-    BeginPlan(m, p, s1 + s2);
+    const auto [b, v1, v2, s1, s2] = BeginTwoPartPlan(m, p);
 
     // Peak of each part on its own: its speed, or what its distance allows.
     auto peakOf = [&](int32_t v, uint32_t s, double& ta, double& td) {
@@ -200,12 +209,7 @@ void PlanTwoSpeedProfile(MoveParameters& m, MotionProfile& p) {
 }
 
 void PlanOpenEndedProfile(MoveParameters& m, MotionProfile& p) {
-    ApplyBiasRule(m);
-    const int32_t b = m.BiasSpeed;
-    const int32_t v1 = m.Speed1 = CruiseSpeed(m.Speed1, b);
-    const int32_t v2 = m.Speed2 = CruiseSpeed(m.Speed2, b);
-    const uint32_t s1 = Magnitude(m.Distance1), s2 = Magnitude(m.Distance2);
-    BeginPlan(m, p, s1 + s2);
+    const auto [b, v1, v2, s1, s2] = BeginTwoPartPlan(m, p);
 
     const double e = v2 + DecelerationLimit(m, s2, 0.0);
     const double top = std::min(double(v1), e);
