@@ -302,6 +302,9 @@ private:
     TCodeFormat* BuildCamBlock();
     TCodeFormat* BuildProtectionTag();
     TCodeFormat* BuildRegisterWrite();
+    // The device block at DevDataIndex and the devices of its next write
+    // (at most 16 after `written`); null when none is left.
+    TDevDataInfo* CurrentDevBlock(uint16_t written, int& count);
     TCodeFormat* BuildBitBlockWrite();
     TCodeFormat* BuildWordBlockWrite();
 

@@ -331,14 +331,22 @@ TCodeFormat* TMonitorThread::BuildCamBlock()
     return code;
 }
 
-TCodeFormat* TMonitorThread::BuildBitBlockWrite()
+TDevDataInfo* TMonitorThread::CurrentDevBlock(uint16_t written, int& count)
 {
     if (DevDataIndex < 0 || static_cast<size_t>(DevDataIndex) >= DevDataRequests.size())
         return nullptr;
     TDevDataInfo& block = DevDataRequests[static_cast<size_t>(DevDataIndex)];
-    const int count = std::min(BlockDevices, static_cast<int>(block.DeviceCount) - BitsWritten);
-    if (count <= 0)
+    count = std::min(BlockDevices, static_cast<int>(block.DeviceCount) - written);
+    return count > 0 ? &block : nullptr;
+}
+
+TCodeFormat* TMonitorThread::BuildBitBlockWrite()
+{
+    int count = 0;
+    TDevDataInfo* found = CurrentDevBlock(BitsWritten, count);
+    if (!found)
         return nullptr;
+    const TDevDataInfo& block = *found;
     const size_t cursor = static_cast<size_t>(std::max(0, block.SendCursor));
     const uint32_t value = cursor < block.Values.size() ? block.Values[cursor] : 0;
     const uint8_t bytes[2] = {static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>((value >> 8) & 0xFF)};
@@ -347,12 +355,11 @@ TCodeFormat* TMonitorThread::BuildBitBlockWrite()
 
 TCodeFormat* TMonitorThread::BuildWordBlockWrite()
 {
-    if (DevDataIndex < 0 || static_cast<size_t>(DevDataIndex) >= DevDataRequests.size())
+    int count = 0;
+    TDevDataInfo* found = CurrentDevBlock(WordsWritten, count);
+    if (!found)
         return nullptr;
-    TDevDataInfo& block = DevDataRequests[static_cast<size_t>(DevDataIndex)];
-    const int count = std::min(BlockDevices, static_cast<int>(block.DeviceCount) - WordsWritten);
-    if (count <= 0)
-        return nullptr;
+    TDevDataInfo& block = *found;
     uint16_t words[BlockDevices] = {};
     const size_t cursor = static_cast<size_t>(std::max(0, block.SendCursor));
     const size_t taken = std::min(static_cast<size_t>(count), block.Values.size() - std::min(cursor, block.Values.size()));
