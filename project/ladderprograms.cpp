@@ -1,0 +1,63 @@
+// The project's ladder programs rebuilt from IL text, and their tree nodes.
+#include "iltoladder.h"
+#include "projectinfo.h"
+#include "projecttext.h"
+
+namespace {
+// The node text without its count suffix "_(...)".
+std::string BaseText(const std::string& text) {
+  const size_t cut = text.find("_(");
+  return cut == std::string::npos ? text : text.substr(0, cut);
+}
+
+bool IsLadderProgramNode(const TTreeNode* node) {
+  return node->Role == TTreeRole::LadderO100 || node->Role == TTreeRole::LadderOx || node->Role == TTreeRole::LadderP;
+}
+}  // namespace
+
+void TProjectInfo::ClearLadderPrograms() {
+  for (TTreeNode* node : Tree.Flat()) {
+    if (!IsLadderProgramNode(node)) continue;
+    Tree.SetData(node, nullptr);
+    Tree.SetText(node, BaseText(node->Text));
+  }
+  CurrentLadder = nullptr;
+  LadderPrograms.clear();
+}
+
+void TProjectInfo::LinkProgramNode(TLDFormInfo& program) {
+  TTreeNode* node = FindProgramNode(program.title);
+  program.treeNode = node;
+  if (!node) return;
+  Tree.SetData(node, &program);
+  Tree.SetText(node, BaseText(node->Text) + "_(" + std::to_string(program.ladder.NetworkCount()) + ")");
+}
+
+void TProjectInfo::ConvertILToLadder(const std::string& ilText, bool fromFile, std::vector<std::string>* warnings) {
+  const std::vector<std::string> lines = SplitTextLines(ilText);
+  if (lines.empty()) return;
+  ClearLadderPrograms();
+  std::vector<TLadderProgramText> programs;
+  SplitLadderPrograms(lines, fromFile, programs);
+  for (TLadderProgramText& text : programs) {
+    auto program = std::make_unique<TLDFormInfo>();
+    program->title = text.title;
+    program->endLine = text.endLine;
+    TILTextProblem problem;
+    if (!program->ladder.FromILText(text.lines, fromFile, &problem)) {
+      // Kept as IL, so nothing of it is lost; the user sees why.
+      if (!ILText.empty() && ILText.back() != '\n' && ILText.back() != '\r') ILText += CRLF;
+      ILText += LadderProgramAsIL(text, fromFile);
+      if (warnings)
+        warnings->push_back("Program " + text.title + " cannot be shown as a ladder (line " +
+                            std::to_string(problem.line) + ": " + problem.message +
+                            "); it was added to the IL program");
+      continue;
+    }
+    if (program->ladder.NetworkCount() == 0) continue;
+    program->ResetView();
+    LadderPrograms.push_back(std::move(program));
+    CurrentLadder = LadderPrograms.back().get();
+    LinkProgramNode(*CurrentLadder);
+  }
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Where the header of a project file's lines ends and where its version and
+// checksum lines are, read the way the parser reads the header: keys count
+// at a line start only, and nothing inside the program comment counts.
+#include <string>
+#include <vector>
+
+struct TProjectHeader {
+  int endLine = -1;       // the header's "</PROJECT>" line
+  int versionLine = -1;   // the first "Version=" line
+  int checkSumLine = -1;  // the first "PrjCheckSum=" line
+};
+
+TProjectHeader ScanProjectHeader(const std::vector<std::string>& lines);

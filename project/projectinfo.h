@@ -1,0 +1,237 @@
+#pragma once
+// The open project: model, title, comment, ladder programs, IL text, monitor
+// tables, CAM charts, servo drives, protection tags, device comments, window
+// states and the instruction code tables, with the project file's writer and
+// reader. One instance, owned by the main window; GUI thread only.
+//
+// Texts are the bytes of the file; CodePage names how the windows decode and
+// encode them (UTF-8 for new projects and UTF-8 files, else the legacy code
+// page of the user-interface language), so text nobody edited saves back
+// byte for byte.
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "codetable.h"
+#include "devicecomments.h"
+#include "ldforminfo.h"
+#include "projecthost.h"
+#include "projecttree.h"
+#include "projecttypes.h"
+
+// The outcome of reading a project file.
+struct TProjectReadResult {
+  enum Status { Complete, Refused, Incomplete };
+  enum Refusal { NoRefusal, ReadError, UnknownFormat, BadCheckSum, UnknownVersion };
+
+  Status status = Complete;
+  Refusal refusal = NoRefusal;
+  int line = -1;           // Incomplete: 1-based line where reading stopped
+  std::string reason;      // English: what went wrong
+  std::vector<std::string> warnings;  // English: what was read in another form
+
+  bool ok() const { return status == Complete; }
+};
+
+class TProjectInfo {
+public:
+  // ---- Project data ----
+  std::deque<TServoDriveInfo> ServoDrives;
+  std::string ProjectName;
+  std::string ProgTitle;
+  std::string Model = "VK7A";
+  std::string ProgCmt;  // lines joined by CR LF
+  int16_t XYChartCount = 0;
+  std::vector<std::string> SaveLines;
+  std::vector<std::string> LoadLines;
+  std::deque<std::unique_ptr<TLDFormInfo>> LadderPrograms;
+  TLDFormInfo* CurrentLadder = nullptr;
+  std::string ILText;
+  std::deque<std::unique_ptr<TmonInfo>> MonitorTables;
+  std::deque<TFormStat> FormStats;
+  bool IsNewProject = false;
+  std::list<TMCFormInfo> CamCharts;
+  std::vector<TProgTagInfo> ProgramTags;
+  int SelectedTag = 0;  // index into ProgramTags
+  TDeviceCommentTables CommentTables;
+  std::map<std::string, std::string>& DefaultDevComments = CommentTables.defaultComments;
+  std::map<std::string, std::string>& DevComments = CommentTables.userComments;
+  TCodeTable UsedDevices;  // sorted without regard to case
+  std::string BitViewText;
+  std::string WordViewText;
+  TCodeTable MotionCodeTable, AppCodeTable, OtherCodeTable;
+
+  // Window states read for windows that could not be made, written back as
+  // read (monitor tables keep theirs in TmonInfo::ParkedStat).
+  std::optional<TFormStat> ParkedILStat, ParkedLadderStat, ParkedXYStat;
+  std::string CodePage = "UTF-8";
+  // The "FullVersion=" text of saved files.
+  std::string FullVersionText;
+  // The main window's test limits (QZ.ini, section "TestCondition").
+  int SaveMonitorFormCount = 10000;
+  int LoadMonitorFormCount = 10000;
+  // The folder below which "Sys" is looked for; empty: the program's folders.
+  std::string DataDir;
+
+  TProjectTree Tree;
+
+  // Installs the device comment tables as the ladder model's store and loads
+  // the code tables.
+  explicit TProjectInfo(TProjectHost* host = nullptr);
+  ~TProjectInfo();
+  TProjectInfo(const TProjectInfo&) = delete;
+  TProjectInfo& operator=(const TProjectInfo&) = delete;
+
+  void SetHost(TProjectHost* host);
+  TProjectHost& Host() const { return *host_; }
+
+  // Empties the project's content (programs, IL text, monitor tables, CAM
+  // charts, servo drives, comments, parked blocks and window states, title
+  // and comment) and leaves the tree with its "Program" root. The model
+  // stays. The main window closes the project's windows first.
+  void CloseProject();
+
+  // ---- Record ----
+  // Reads the file (path trimmed) into LoadLines, split at CR LF, CR and LF,
+  // and picks the code page. False, with `error` set and LoadLines empty,
+  // when it cannot be read.
+  bool LoadFile(const std::string& path, std::string* error = nullptr);
+  // Writes SaveLines, each followed by CR LF, whole to a temporary file and
+  // renames it over the path; SaveLines is emptied afterwards. False, with
+  // `error` set and the old file unchanged, when that fails.
+  bool SaveFile(const std::string& path, std::string* error = nullptr);
+  std::string GetLoadLine(int i) const;
+  // Takes the first window state of the kind out of FormStats.
+  bool TakeFormStat(int kind, TFormStat& stat);
+  // Appends the IL text of every ladder program: the file form (network
+  // markers and comments, every network) or the compile form (active
+  // networks only). The compile form fills the documents' IL-line maps; the
+  // file form leaves them as they were.
+  void GetLadderProgramText(std::string& out, bool forFile);
+  // 0, 1, 2 for "VK7A", "VK7B", "VK7AC"; 3 otherwise.
+  int GetModelIndex() const;
+  // Takes a model tag read from a file or the controller: one of the three
+  // tags is kept; "QZK7A" (earlier files) and any other text become "VK7A",
+  // the latter with the message "Model Name Error". Then the main window
+  // switches to the model and the default device comments follow it.
+  void ApplyModel(const std::string& tag);
+
+  // ---- Ladder programs ----
+  // Rebuilds LadderPrograms from IL text cut into programs (each between its
+  // name line and end line; the file form with network markers when
+  // fromFile). A program that cannot be shown as a ladder stays IL: its text
+  // is appended to ILText and a warning names it. A program without
+  // networks is dropped. Each program is linked to its tree node, which
+  // shows its network count. No lines: nothing changes.
+  void ConvertILToLadder(const std::string& ilText, bool fromFile, std::vector<std::string>* warnings = nullptr);
+  // Unlinks the programs' tree nodes, frees every program, no current one.
+  void ClearLadderPrograms();
+
+  // ---- Writer ----
+  // Rebuilds SaveLines as a complete project file. Gives the English notes of
+  // texts that had to be changed so that the file reads back (a text line
+  // that would end its block early).
+  std::vector<std::string> SaveToList();
+  std::string SaveILForm(std::vector<std::string>* notes = nullptr);
+  std::string SaveLadderForm(std::vector<std::string>* notes = nullptr);
+  std::string SaveServoDrives() const;
+  std::string SaveProtection() const;
+  std::string SaveDevCommentTable(std::vector<std::string>* notes = nullptr) const;
+  static int32_t CalcCheckSum(std::string_view text);
+  // True when the file's "PrjCheckSum=" (or none) matches the bytes after
+  // the header's end line.
+  static bool VerifyCheckSum(const std::vector<std::string>& lines);
+
+  // ---- Reader ----
+  bool IsProjectFile() const;
+  // Empties window states, comment, device comments and CAM charts, checks
+  // the version and reads LoadLines.
+  TProjectReadResult OpenProject();
+  TProjectReadResult ParseProjectText();
+  // The whole open sequence on a closed project: load, format (when
+  // `sniffFormat`), checksum, the project tree and protection tags, then
+  // OpenProject. A refusal leaves the project as it was.
+  TProjectReadResult OpenProjectFile(const std::string& path, bool sniffFormat = true);
+  // Reads the parked memory-view block into the window's buffer and empties
+  // the parked text; true when the block was read to its end (the window
+  // then redraws its grid).
+  bool RestoreBitViewForm(TBitViewData& data);
+  bool RestoreWordViewForm(TWordViewData& data);
+
+  // ---- Protection tags and the project tree ----
+  void InitProgramTags();
+  TTreeNode* BuildPepTree();
+  void MarkProtectedOx();
+  void MarkProtectedP();
+  TTreeNode* FindProgramNode(const std::string& name) const;
+  void MarkLadderProgramCounts();
+  // The tree pick in the PEP branch: selects the node's tag; false for a
+  // node that stands for no tag.
+  bool SelectTagOfNode(const TTreeNode* node);
+  // "Enable Protection" / "Disable Protection" on the selected tag.
+  void SetSelectedTagProtected(bool on);
+
+  // ---- Device comments ----
+  static void InsertComment(std::map<std::string, std::string>& map, const std::string& device,
+                            const std::string& comment);
+  static void RemoveComment(std::map<std::string, std::string>& map, const std::string& device);
+  static bool LookupComment(const std::map<std::string, std::string>& map, const std::string& device,
+                            std::string& comment);
+  static bool ReplaceComment(std::map<std::string, std::string>& map, const std::string& device,
+                             const std::string& comment);
+  void AddDevComment(const std::string& device, const std::string& comment);
+  void DeleteDevComment(const std::string& device);
+  void DeleteDevCommentEverywhere(const std::string& device);
+  bool GetDevComment(const std::string& device, std::string& comment) const;
+  void SetDevComment(const std::string& device, const std::string& comment);
+  bool LoadDefaultDevComments();
+  bool LoadDevCommentFile(const std::string& path);
+  void CollectUsedDevices();
+  bool IsDeviceUsed(const std::string& device) const;
+  bool LoadCodeTables();
+  bool IsMotionInstruction(const std::string& word) const { return MotionCodeTable.Contains(word); }
+  bool IsApplicationInstruction(const std::string& word) const { return AppCodeTable.Contains(word); }
+  bool IsOtherInstruction(const std::string& word) const { return OtherCodeTable.Contains(word); }
+
+  // ---- CAM charts and servo drives ----
+  void AddCamChart();
+  void DeleteCamChart(int i);
+  int GetCamChartCount() const { return int(CamCharts.size()); }
+  TMCFormInfo* CamChartAt(int i);
+  // The record of an open chart window; null when none shows it.
+  TMCFormInfo* FindCamChart(const void* chartForm);
+  TTreeNode* BuildCamTree();
+  int GetFreeServoNodeId() const;
+  void AddServoDrive(int nodeId);
+  void DeleteServoDrive(int i);
+  bool IsServoNodeIdFree(int nodeId) const;
+  bool AllServoDrivesReady() const;
+  bool AnyServoDriveActive() const;
+  TTreeNode* BuildServoDriveTree();
+
+  // A path below DataDir (or the program's folders) for a relative text such
+  // as "\Sys\CodeTableData\AppCodeTable.txt".
+  std::string DataPath(const std::string& relative) const;
+
+private:
+  void Message(const std::string& text) const;
+  void LinkProgramNode(TLDFormInfo& program);
+  void MarkBranchCount(TTreeRole group, const char* base, int count);
+  TTreeNode* AddMonitorTableNode(TmonInfo& table);
+  void RecreateWindow(int kind, TmonInfo* table);
+  void RecreateLadderWindow();
+
+  TProjectHost defaultHost_;
+  TProjectHost* host_ = &defaultHost_;
+};
+
+// The legacy code page of a user-interface language: "windows-1252" for
+// English, "Big5" for Traditional Chinese, "GBK" for Simplified Chinese.
+std::string LegacyCodePage(const std::string& languageName);
+// True when the bytes are valid UTF-8.
+bool IsValidUtf8(std::string_view bytes);

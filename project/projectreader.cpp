@@ -1,0 +1,365 @@
+// The project file reader: format sniff, version gate, and the single pass
+// over the file's lines that fills the record and re-creates the windows.
+#include "language.h"
+#include "projectblocks.h"
+#include "projectheader.h"
+#include "projectinfo.h"
+#include "projecttext.h"
+#include "qzconst.h"
+#include "textutils.h"
+
+namespace {
+const char* const TagBVForm = "<BV_FORM>";
+const char* const TagBVFormEnd = "</BV_FORM>";
+const char* const TagWVForm = "<WV_FORM>";
+const char* const TagWVFormEnd = "</WV_FORM>";
+
+std::string After(const std::string& line, const char* key) { return line.substr(std::string(key).size()); }
+
+TProjectReadResult Refusal(TProjectReadResult::Refusal why, const std::string& reason) {
+  TProjectReadResult r;
+  r.status = TProjectReadResult::Refused;
+  r.refusal = why;
+  r.reason = reason;
+  return r;
+}
+}  // namespace
+
+bool TProjectInfo::IsProjectFile() const {
+  if (LoadLines.size() < 2 || TrimBlanks(LoadLines[0]) != TagProject) return false;
+  const std::string second = TrimBlanks(LoadLines[1]);
+  return second == ProjectVersionLine || !StartsWith(second, "Version=");
+}
+
+namespace {
+// The version gate: files without a "Version=" line are of the earlier
+// format and pass; any other version than ours is refused.
+bool VersionAccepted(const std::vector<std::string>& lines, std::string& version) {
+  const TProjectHeader header = ScanProjectHeader(lines);
+  if (header.versionLine < 0) return true;
+  version = lines[size_t(header.versionLine)].substr(8);
+  return version == ProjectFileVersion;
+}
+
+std::string UnknownVersionText(const std::string& version) {
+  return "The project file has the unknown version \"" + version + "\"";
+}
+}  // namespace
+
+TProjectReadResult TProjectInfo::OpenProject() {
+  FormStats.clear();
+  ProgCmt.clear();
+  DevComments.clear();
+  CamCharts.clear();
+  std::string version;
+  if (!VersionAccepted(LoadLines, version))
+    return Refusal(TProjectReadResult::UnknownVersion, UnknownVersionText(version));
+  return ParseProjectText();
+}
+
+TProjectReadResult TProjectInfo::OpenProjectFile(const std::string& path, bool sniffFormat) {
+  const std::string codePage = CodePage;
+  auto refuse = [&](TProjectReadResult::Refusal why, const std::string& reason) {
+    LoadLines.clear();
+    CodePage = codePage;
+    return Refusal(why, reason);
+  };
+  std::string error;
+  if (!LoadFile(path, &error)) return refuse(TProjectReadResult::ReadError, error);
+  if (sniffFormat && !IsProjectFile()) return refuse(TProjectReadResult::UnknownFormat, "Not a project file");
+  if (!VerifyCheckSum(LoadLines))
+    return refuse(TProjectReadResult::BadCheckSum, "The checksum does not match the file's content");
+  std::string version;
+  if (!VersionAccepted(LoadLines, version)) return refuse(TProjectReadResult::UnknownVersion, UnknownVersionText(version));
+  BuildProjectTree(Tree);
+  InitProgramTags();
+  BuildPepTree();
+  return OpenProject();
+}
+
+bool TProjectInfo::RestoreBitViewForm(TBitViewData& data) {
+  const bool done = ReadBitViewBlock(BitViewText, data);
+  BitViewText.clear();
+  return done;
+}
+
+bool TProjectInfo::RestoreWordViewForm(TWordViewData& data) {
+  const bool done = ReadWordViewBlock(WordViewText, data);
+  WordViewText.clear();
+  return done;
+}
+
+TTreeNode* TProjectInfo::AddMonitorTableNode(TmonInfo& table) {
+  TTreeNode* root = Tree.FindRole(TTreeRole::ProgramRoot);
+  return root ? Tree.AddChild(root, table.Title, 7, TTreeRole::MonitorTable, &table) : nullptr;
+}
+
+void TProjectInfo::RecreateWindow(int kind, TmonInfo* table) {
+  TFormStat stat;
+  if (!TakeFormStat(kind, stat) || stat.WindowState < 0) return;
+  if (kind == KindMonitorTable) {
+    if (!host_->CreateMonitorWindow(*table, stat)) table->ParkedStat = stat;
+  } else if (kind == KindILEditor) {
+    if (!host_->CreateILWindow(stat)) ParkedILStat = stat;
+  } else if (kind == KindXYChart) {
+    if (!host_->CreateXYChartWindow()) ParkedXYStat = stat;
+  }
+}
+
+void TProjectInfo::RecreateLadderWindow() {
+  TFormStat stat;
+  if (!TakeFormStat(KindLadderEditor, stat) || stat.WindowState < 0 || LadderPrograms.empty()) return;
+  // The caption was "Ladder - " + the program's name: that program when one
+  // matches exactly, else the last whose name the caption holds, else the
+  // first.
+  TLDFormInfo* shown = nullptr;
+  for (const auto& program : LadderPrograms)
+    if (stat.Caption == "Ladder - " + program->title) shown = program.get();
+  if (!shown)
+    for (const auto& program : LadderPrograms)
+      if (stat.Caption.find(program->title) != std::string::npos) shown = program.get();
+  if (!shown) shown = LadderPrograms.front().get();
+  CurrentLadder = shown;
+  if (!host_->CreateLadderWindow(stat, *shown)) ParkedLadderStat = stat;
+}
+
+TProjectReadResult TProjectInfo::ParseProjectText() {
+  enum State {
+    Start, Header, Comment, Body, IL, Ladder, LadderComments, Monitor, Chart,
+    BitBlock, WordBlock, Servo, Protection, DevTable, DevComment
+  };
+  TProjectReadResult result;
+  ServoDrives.clear();
+  ProgCmt.clear();
+  int camCounter = 0, monCounter = 0;
+  State state = Start;
+  TmonInfo* table = nullptr;
+  TMCFormInfo* chart = nullptr;
+  size_t blockStart = 0;
+  TServoDriveInfo work;
+  std::string device, buffer, transit;
+
+  auto stop = [&](size_t i, const std::string& why) {
+    result.status = TProjectReadResult::Incomplete;
+    result.line = int(i) + 1;
+    result.reason = why;
+  };
+  auto number = [&](size_t i, std::string_view text, int32_t& value) {
+    if (ParseInt32(text, value)) return true;
+    stop(i, "A number does not convert: \"" + std::string(text) + "\"");
+    return false;
+  };
+  auto blockText = [&](size_t last) {
+    std::string text;
+    for (size_t k = blockStart; k <= last; ++k) text += LoadLines[k] + CRLF;
+    return text;
+  };
+  auto tags = [&](size_t i, const std::string& value, size_t first, size_t count) {
+    if (value.size() != count) {
+      stop(i, "A protection line holds " + std::to_string(value.size()) + " flags instead of " +
+                  std::to_string(count));
+      return;
+    }
+    for (size_t k = 0; k < count; ++k) {
+      if (value[k] < '0' || value[k] > '9') {
+        stop(i, "A protection flag is not a digit");
+        return;
+      }
+      ProgramTags[first + k].Protected = value[k] != '0';
+    }
+  };
+
+  const size_t n = LoadLines.size();
+  for (size_t i = 0; i < n && result.status == TProjectReadResult::Complete; ++i) {
+    const std::string& line = LoadLines[i];
+    switch (state) {
+      case Start:
+        if (line != TagProject) return Refusal(TProjectReadResult::UnknownFormat, "Not a project file");
+        state = Header;
+        break;
+      case Header: {
+        int32_t v = 0;
+        if (StartsWith(line, KeyModel)) {
+          if (line != KeyModel) ApplyModel(After(line, KeyModel));
+        } else if (StartsWith(line, KeyProgCmt)) {
+          state = Comment;
+        } else if (StartsWith(line, KeyProgTitle)) {
+          if (line != KeyProgTitle) ProgTitle = After(line, KeyProgTitle);
+        } else if (StartsWith(line, KeyXYChartCount)) {
+          if (line != KeyXYChartCount && number(i, After(line, KeyXYChartCount), v)) XYChartCount = int16_t(v);
+        } else if (StartsWith(line, KeyMDIChildInfo)) {
+          TFormStat stat;
+          if (stat.Parse(line))
+            FormStats.push_back(stat);
+          else
+            stop(i, "A window line does not read: \"" + line + "\"");
+        } else if (line == TagProjectEnd) {
+          state = Body;
+        }
+        break;
+      }
+      case Comment:
+        if (line == CommentEnd) {
+          state = Header;
+        } else if (line != CommentStart) {
+          ProgCmt += line;
+          if (GetLoadLine(int(i) + 1) != CommentEnd) ProgCmt += CRLF;
+        }
+        break;
+      case Body:
+        if (line == TagILForm) {
+          ILText.clear();
+          if (int(MonitorTables.size()) > LoadMonitorFormCount) Message(Translate("LoadMonitorFormCount1"));
+          state = IL;
+        } else if (line == TagLDForm) {
+          transit.clear();
+          state = Ladder;
+        } else if (line == TagLDDevCmd) {
+          state = LadderComments;
+        } else if (line == TagMonForm) {
+          MonitorTables.push_back(std::make_unique<TmonInfo>(monCounter++));
+          table = MonitorTables.back().get();
+          table->BlockText = line + CRLF;
+          state = Monitor;
+        } else if (line == TagMCForm) {
+          CamCharts.emplace_back();
+          chart = &CamCharts.back();
+          chart->Name = "CAM Chart - " + std::to_string(camCounter++);
+          blockStart = i;
+          state = Chart;
+        } else if (line == TagBVForm) {
+          blockStart = i;
+          state = BitBlock;
+        } else if (line == TagWVForm) {
+          blockStart = i;
+          state = WordBlock;
+        } else if (line == TagSDInfo) {
+          state = Servo;
+        } else if (line == TagProtection) {
+          if (ProgramTags.size() != 357) InitProgramTags();
+          state = Protection;
+        } else if (line == TagDevCmtTable) {
+          state = DevTable;
+        } else if (!TrimBlanks(line).empty()) {
+          stop(i, "A line that begins no block: \"" + line + "\"");
+        }
+        break;
+      case IL:
+        if (line == TagILFormEnd) {
+          RecreateWindow(KindILEditor, nullptr);
+          state = Body;
+        } else {
+          ILText += line;
+          ILText += CRLF;
+        }
+        break;
+      case Ladder:
+        if (line == TagLDFormEnd) {
+          ConvertILToLadder(transit, true, &result.warnings);
+          RecreateLadderWindow();
+          MarkLadderProgramCounts();
+          state = Body;
+        } else {
+          transit += line;
+          transit += CRLF;
+        }
+        break;
+      case LadderComments:
+        if (line == TagLDDevCmdEnd) {
+          state = Body;
+        } else if (!LadderPrograms.empty()) {
+          const size_t blank = line.find(' ');
+          AddDevComment(line.substr(0, blank), blank == std::string::npos ? std::string() : line.substr(blank + 1));
+        }
+        break;
+      case Monitor:
+        table->BlockText += line;
+        table->BlockText += CRLF;
+        if (line == TagMonFormEnd) {
+          AddMonitorTableNode(*table);
+          RecreateWindow(KindMonitorTable, table);
+          state = Body;
+        } else if (StartsWith(line, KeyFormTitle) && line != KeyFormTitle) {
+          table->Title = After(line, KeyFormTitle);
+        }
+        break;
+      case Chart:
+        if (line == TagMCFormEnd) {
+          const std::vector<std::string> lines(LoadLines.begin() + long(blockStart), LoadLines.begin() + long(i) + 1);
+          if (!host_->CreateCamChartWindow(*chart, lines)) chart->BlockText = blockText(i);
+          BuildCamTree();
+          state = Body;
+        }
+        break;
+      case BitBlock:
+        if (line == TagBVFormEnd) {
+          BitViewText = blockText(i);
+          state = Body;
+        }
+        break;
+      case WordBlock:
+        if (line == TagWVFormEnd) {
+          WordViewText = blockText(i);
+          state = Body;
+        }
+        break;
+      case Servo: {
+        int32_t v = 0;
+        if (line == TagSDInfoEnd) {
+          ServoDrives.push_back(work);
+          if (GetLoadLine(int(i) + 1) != TagSDInfo) BuildServoDriveTree();
+          work = TServoDriveInfo();
+          state = Body;
+        } else if (StartsWith(line, KeyNodeId)) {
+          if (number(i, After(line, KeyNodeId), v)) work.NodeId = v;
+        } else if (StartsWith(line, KeyStatus)) {
+          if (number(i, After(line, KeyStatus), v)) work.Status = uint8_t(v & 0xFF);
+        } else if (StartsWith(line, KeyError)) {
+          if (number(i, After(line, KeyError), v)) work.Error = v != 0;
+        }
+        break;
+      }
+      case Protection:
+        if (line == TagProtectionEnd) {
+          BuildPepTree();
+          state = Body;
+        } else if (StartsWith(line, KeyO100TagInfo)) {
+          tags(i, After(line, KeyO100TagInfo), 0, 1);
+        } else if (StartsWith(line, KeyOxTagInfo)) {
+          tags(i, After(line, KeyOxTagInfo), 1, 100);
+        } else if (StartsWith(line, KeyPTagInfo)) {
+          tags(i, After(line, KeyPTagInfo), 101, 256);
+        }
+        break;
+      case DevTable:
+        if (line == TagDevCmtTableEnd) {
+          state = Body;
+        } else if (line == CommentStart) {
+          buffer.clear();
+          state = DevComment;
+        } else {
+          device = line;
+        }
+        break;
+      case DevComment:
+        if (line == CommentEnd) {
+          SetDevComment(device, buffer);
+          device.clear();
+          state = DevTable;
+        } else {
+          buffer += line;
+          if (GetLoadLine(int(i) + 1) != CommentEnd) buffer += CRLF;
+        }
+        break;
+    }
+  }
+
+  RecreateWindow(KindXYChart, nullptr);
+  if (result.status == TProjectReadResult::Complete && state != Body) {
+    result.status = TProjectReadResult::Incomplete;
+    result.line = int(n);
+    result.reason = state == Header || state == Comment || state == Start ? "The file ends inside its header"
+                                                                           : "The file ends inside a block";
+  }
+  return result;
+}

@@ -1,0 +1,235 @@
+// The project file writer: the header with its window lines and checksum,
+// and the body blocks.
+#include "iltoladder.h"
+#include "language.h"
+#include "projectblocks.h"
+#include "projectheader.h"
+#include "projectinfo.h"
+#include "projecttext.h"
+#include "qzconst.h"
+
+namespace {
+void Note(std::vector<std::string>* notes, const std::string& text) {
+  if (notes) notes->push_back(text);
+}
+
+// A line that would read as a marker of its block gets a leading blank.
+std::string Guarded(std::string line, std::vector<std::string>* notes, const std::string& where) {
+  Note(notes, "A line of " + where + " was written as \" " + line + "\"");
+  line.insert(line.begin(), ' ');
+  return line;
+}
+}  // namespace
+
+TProjectHeader ScanProjectHeader(const std::vector<std::string>& lines) {
+  TProjectHeader header;
+  bool comment = false;
+  for (size_t i = (!lines.empty() && lines[0] == TagProject) ? 1 : 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (comment) {
+      if (line == CommentEnd) comment = false;
+    } else if (line == TagProjectEnd) {
+      header.endLine = int(i);
+      break;
+    } else if (StartsWith(line, KeyProgCmt)) {
+      comment = true;
+    } else if (StartsWith(line, "Version=")) {
+      if (header.versionLine < 0) header.versionLine = int(i);
+    } else if (StartsWith(line, KeyPrjCheckSum)) {
+      if (header.checkSumLine < 0) header.checkSumLine = int(i);
+    }
+  }
+  return header;
+}
+
+int32_t TProjectInfo::CalcCheckSum(std::string_view text) {
+  uint32_t sum = 0;
+  for (const char c : text) sum += uint32_t(int32_t(static_cast<signed char>(c)));
+  return int32_t(sum);
+}
+
+bool TProjectInfo::VerifyCheckSum(const std::vector<std::string>& lines) {
+  const TProjectHeader header = ScanProjectHeader(lines);
+  if (header.checkSumLine < 0) return true;
+  if (header.endLine < 0) return false;
+  int32_t stored = 0;
+  if (!ParseInt32(std::string_view(lines[size_t(header.checkSumLine)]).substr(12), stored)) return false;
+  uint32_t sum = 0;
+  for (size_t i = size_t(header.endLine) + 1; i < lines.size(); ++i)
+    sum += uint32_t(CalcCheckSum(lines[i])) + 13u + 10u;
+  return int32_t(sum) == stored;
+}
+
+std::string TProjectInfo::SaveILForm(std::vector<std::string>* notes) {
+  std::string live;
+  if (host_->LiveILText(live)) ILText = live;
+  std::string out = std::string(TagILForm) + CRLF;
+  out.reserve(ILText.size() + 32);
+  for (std::string& line : SplitTextLines(ILText)) {
+    if (line == TagILFormEnd) line = Guarded(line, notes, "the IL program");
+    out += line;
+    out += CRLF;
+  }
+  return out + TagILFormEnd + CRLF;
+}
+
+std::string TProjectInfo::SaveLadderForm(std::vector<std::string>* notes) {
+  // A network comment line that would end the comment or the block early is
+  // changed for the file; the document keeps its own comment.
+  std::vector<std::pair<TLDNetwork*, std::string>> kept;
+  for (const auto& program : LadderPrograms) {
+    int number = 0;
+    for (TLDNetwork& network : program->ladder.networkList) {
+      ++number;
+      std::vector<std::string> lines = TextToFileLines(network.comment);
+      bool changed = false;
+      for (std::string& line : lines) {
+        if (IsNetEndLine(line)) {
+          line += ".";
+        } else if (line == TagLDFormEnd) {
+          line.insert(line.begin(), ' ');
+        } else {
+          continue;
+        }
+        changed = true;
+        Note(notes, "A comment line of network " + std::to_string(number) + " of program " + program->title +
+                        " was written as \"" + line + "\"");
+      }
+      if (!changed) continue;
+      kept.emplace_back(&network, network.comment);
+      network.comment = JoinLines(lines);
+    }
+  }
+  std::string text;
+  GetLadderProgramText(text, true);
+  for (auto& [network, comment] : kept) network->comment = std::move(comment);
+
+  std::string out = std::string(TagLDForm) + CRLF;
+  out.reserve(text.size() + 32);
+  for (const std::string& line : SplitTextLines(text)) {
+    out += line;
+    out += CRLF;
+  }
+  return out + CRLF + TagLDFormEnd + CRLF;
+}
+
+std::string TProjectInfo::SaveServoDrives() const {
+  std::string out;
+  for (const TServoDriveInfo& drive : ServoDrives) {
+    out += std::string(TagSDInfo) + CRLF;
+    out += KeyNodeId + std::to_string(drive.NodeId) + CRLF;
+    out += KeyStatus + std::to_string(drive.Status) + CRLF;
+    out += KeyError + std::to_string(drive.Error) + CRLF;
+    out += std::string(TagSDInfoEnd) + CRLF;
+  }
+  return out;
+}
+
+std::string TProjectInfo::SaveProtection() const {
+  std::string o100, ox, p;
+  for (size_t i = 0; i < ProgramTags.size(); ++i) {
+    const char flag = ProgramTags[i].Protected ? '1' : '0';
+    (i == 0 ? o100 : i <= 100 ? ox : p) += flag;
+  }
+  return std::string(TagProtection) + CRLF + KeyO100TagInfo + o100 + CRLF + KeyOxTagInfo + ox + CRLF + KeyPTagInfo +
+         p + CRLF + TagProtectionEnd + CRLF;
+}
+
+std::string TProjectInfo::SaveDevCommentTable(std::vector<std::string>* notes) const {
+  std::string out = std::string(TagDevCmtTable) + CRLF;
+  for (const auto& [device, comment] : DevComments) {
+    std::string key = device;
+    for (char& c : key)
+      if (c == '\r' || c == '\n') c = ' ';
+    if (key != device) Note(notes, "The line breaks in device name " + key + " were written as blanks");
+    // A leading blank reads back as the same name, which is trimmed.
+    if (key == TagDevCmtTableEnd || key == CommentStart) key.insert(key.begin(), ' ');
+    out += key + CRLF + CommentStart + CRLF;
+    for (std::string& line : TextToFileLines(comment)) {
+      if (line == CommentEnd) line = Guarded(line, notes, "the comment of device " + device);
+      out += line + CRLF;
+    }
+    out += std::string(CommentEnd) + CRLF;
+  }
+  return out + TagDevCmtTableEnd + CRLF;
+}
+
+std::vector<std::string> TProjectInfo::SaveToList() {
+  std::vector<std::string> notes;
+  SaveLines.clear();
+  SaveLines.push_back(TagProject);
+  SaveLines.push_back(ProjectVersionLine);
+  SaveLines.push_back(KeyFullVersion + FullVersionText);
+  SaveLines.push_back(KeyModel + Model);
+  SaveLines.push_back(KeyProgCmt);
+  SaveLines.push_back(CommentStart);
+  std::vector<std::string> comment = TextToFileLines(ProgCmt);
+  for (std::string& line : comment)
+    if (line == CommentStart || line == CommentEnd) line = Guarded(line, &notes, "the program comment");
+  SaveLines.push_back(JoinLines(comment));
+  SaveLines.push_back(CommentEnd);
+  std::string title = ProgTitle;
+  for (char& c : title)
+    if (c == '\r' || c == '\n') c = ' ';
+  if (title != ProgTitle) Note(&notes, "The line breaks in the program title were written as blanks");
+  SaveLines.push_back(KeyProgTitle + title);
+
+  // The open monitor tables' blocks go to the record.
+  std::string live;
+  for (const auto& table : MonitorTables)
+    if (host_->LiveMonitorBlock(*table, live)) table->BlockText = live;
+  if (int(MonitorTables.size()) > SaveMonitorFormCount) Message(Translate("SaveMonitorFormError1"));
+
+  std::vector<std::string> windowLines;
+  std::string body;
+  for (const auto& table : MonitorTables) {
+    if (table->BlockText.empty())
+      body += std::string(TagMonForm) + CRLF + KeyFormTitle + table->Title + CRLF + TagMonFormEnd + CRLF;
+    else
+      body += GuardBlock(table->BlockText, TagMonForm, TagMonFormEnd, "monitor table " + table->Title, &notes,
+                         KeyFormTitle);
+    TFormStat stat;
+    if (!host_->WindowStat(KindMonitorTable, table.get(), stat))
+      stat = table->ParkedStat ? *table->ParkedStat : TFormStat::Closed(KindMonitorTable, table->Title);
+    windowLines.push_back(stat.ToLine());
+  }
+  auto windowLine = [this](int kind, const std::optional<TFormStat>& parked) {
+    TFormStat stat;
+    if (!host_->WindowStat(kind, nullptr, stat)) stat = parked ? *parked : TFormStat::Closed(kind);
+    return stat.ToLine();
+  };
+  body += SaveILForm(&notes);
+  windowLines.push_back(windowLine(KindILEditor, ParkedILStat));
+  body += SaveLadderForm(&notes);
+  windowLines.push_back(windowLine(KindLadderEditor, ParkedLadderStat));
+  windowLines.push_back(windowLine(KindXYChart, ParkedXYStat));
+
+  for (const TMCFormInfo& chart : CamCharts) {
+    std::string block;
+    if (!(chart.ChartForm && host_->LiveCamChartBlock(chart, block))) block = chart.BlockText;
+    if (block.empty())
+      body += std::string(TagMCForm) + CRLF + TagMCFormEnd + CRLF;
+    else
+      body += GuardBlock(block, TagMCForm, TagMCFormEnd, chart.Name, &notes);
+  }
+  TBitViewData bits;
+  if (!BitViewText.empty())
+    body += GuardBlock(BitViewText, "<BV_FORM>", "</BV_FORM>", "bit memory", &notes);
+  else if (host_->LiveBitView(bits))
+    body += SaveBitViewForm(bits);
+  auto words = std::make_unique<TWordViewData>();
+  if (!WordViewText.empty())
+    body += GuardBlock(WordViewText, "<WV_FORM>", "</WV_FORM>", "register memory", &notes);
+  else if (host_->LiveWordView(*words))
+    body += SaveWordViewForm(*words);
+  body += SaveServoDrives();
+  body += SaveProtection();
+  body += SaveDevCommentTable(&notes);
+
+  for (std::string& line : windowLines) SaveLines.push_back(std::move(line));
+  SaveLines.push_back(KeyPrjCheckSum + std::to_string(CalcCheckSum(body)));
+  SaveLines.push_back(TagProjectEnd);
+  body.resize(body.size() - 2);  // SaveFile writes the last CR LF again
+  SaveLines.push_back(std::move(body));
+  return notes;
+}
