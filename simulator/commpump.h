@@ -1,43 +1,58 @@
 #pragma once
 // The host-link pump between the TCP connections and the firmware's channel 0.
 //
-// Complete request lines (ending CR LF) wait in arrival order. Each pass of
-// the simulation thread either hands the waiting frame to the firmware and
-// collects its reply, or moves the next line into channel 0: a line is taken
-// in one pass and answered in the next, and only one request is inside the
-// firmware at any time. The reply goes back to the connection that sent the
-// request.
+// Complete request lines (ending CR LF) wait in arrival order until Serve
+// hands them to the firmware, one at a time, each answered at once: the
+// firmware lock is taken between two batches of the simulation thread, the
+// line goes into channel 0's receive buffer, the firmware handles the frame
+// and its reply is drained from the transmit ring and delivered to the
+// connection that sent the request. The waiting text is bounded: a
+// connection whose text would pass the bound is refused (its caller closes
+// it), and the lines of a connection that has gone are dropped unanswered.
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
 
+#include "linklog.h"
+
 namespace sim {
+
+class FirmwareHost;
 
 class CommPump {
 public:
-    // conn identifies a connection; the sinks are called on the pump's thread.
+    // conn identifies a connection; called on the thread that runs Serve.
     using ReplySink = std::function<void(int conn, const std::string& reply)>;
-    using LogSink = std::function<void(const std::string& line)>;
 
-    static constexpr size_t MaxLineLength = 1024;  // channel 0's receive buffer
+    static constexpr size_t MaxLineLength = 1024;        // channel 0's receive buffer
+    static constexpr size_t MaxWaitingText = 64 * 1024;  // all connections together
+
+    explicit CommPump(FirmwareHost& host) : host_(host) {}
 
     void SetReplySink(ReplySink sink) { reply_ = std::move(sink); }
-    void SetRxLog(LogSink sink) { rxLog_ = std::move(sink); }
-    void SetTxLog(LogSink sink) { txLog_ = std::move(sink); }
 
-    // Adds received bytes of a connection (any thread). Complete lines are
-    // queued; text past MaxLineLength without a CR LF is dropped.
-    void Receive(int conn, const std::string& bytes);
-    // Forgets a connection's partial line.
+    // Adds received bytes of a connection (any thread). Complete lines wait;
+    // text past MaxLineLength without a CR LF is dropped. False when the
+    // waiting text would pass MaxWaitingText: the connection's text is then
+    // dropped and the caller should close the connection.
+    bool Receive(int conn, const std::string& bytes);
+    // Forgets a connection: its partial line and its waiting lines.
     void Forget(int conn);
 
-    // One pump pass; the caller holds the firmware lock.
-    void PassLocked();
+    // Answers every waiting line in arrival order (nothing before the
+    // firmware is powered on). The firmware lock is held for short slices,
+    // replies are delivered between them. Runs on one thread.
+    void Serve();
 
-    uint32_t PassCount() const { return passCount_; }
     size_t WaitingLines();
+    size_t WaitingText();
+    // Request lines handed to the firmware so far.
+    uint64_t Exchanges() const { return exchanges_; }
+
+    LinkLog& RxLog() { return rxLog_; }
+    LinkLog& TxLog() { return txLog_; }
 
 private:
     struct Line {
@@ -48,17 +63,24 @@ private:
         int conn;
         std::string text;
     };
+    struct Reply {
+        int conn;
+        std::string text;
+    };
 
+    bool TakeLine(Line& line);
+    // The firmware lock is held.
+    void ExchangeLocked(const Line& line, std::deque<Reply>& replies);
+
+    FirmwareHost& host_;
     std::mutex queueLock_;
     std::deque<Line> lines_;
     std::deque<Partial> partials_;
-    int frameConn_ = -1;  // connection of the frame inside the firmware
-    uint32_t passCount_ = 0;
-    uint32_t rxLogCount_ = 0;
-    uint32_t txLogCount_ = 0;
+    size_t waitingText_ = 0;
+    uint64_t exchanges_ = 0;
     ReplySink reply_;
-    LogSink rxLog_;
-    LogSink txLog_;
+    LinkLog rxLog_;
+    LinkLog txLog_;
 };
 
 }  // namespace sim

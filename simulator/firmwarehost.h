@@ -1,10 +1,16 @@
 #pragma once
 // The one owner of the simulated controller firmware: every firmware entry
 // point runs under this host's lock, whichever thread calls it. The
-// simulation thread holds the lock for one pass at a time; window handlers
-// take it for their short writes and reads. Nobody ever waits for another
-// thread while holding it, so closing never deadlocks.
+// simulation thread holds the lock for one batch (due ticks and a slice of
+// task steps) at a time and gives way between batches to any other thread
+// waiting in Run (the host link, window handlers), so their short calls never
+// wait longer than one batch. Nobody waits for another thread while holding
+// the lock, so closing never deadlocks.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 namespace sim {
@@ -20,39 +26,73 @@ struct FirmwareSnapshot {
 
 class FirmwareHost {
 public:
+    // Called under the lock after each 1 ms tick with its number (from 1);
+    // the tick is also the 10 ms tick when the number is a multiple of 10.
+    using TickHook = std::function<void(uint64_t tick)>;
+
     FirmwareHost() = default;
     FirmwareHost(const FirmwareHost&) = delete;
     FirmwareHost& operator=(const FirmwareHost&) = delete;
 
     // Powers the firmware on (once per run) and marks channel 0 as the host link.
     void PowerOn();
+    bool PoweredOn() const { return poweredOn_.load(); }
 
-    // One pass of the simulation: the 10 ms work with the axis status updates
-    // and the input switches when due, the 1 ms interrupt when due, then one
-    // step of the current task.
-    void Pass(bool tick10ms, bool tick1ms);
-
-    // Runs fn with the firmware locked.
+    // Runs fn with the firmware locked, ahead of the simulation thread's next batch.
     template <typename Fn>
     auto Run(Fn&& fn) {
-        std::lock_guard<std::mutex> guard(lock_);
+        waiting_.fetch_add(1);
+        std::unique_lock<std::mutex> guard(lock_);
+        if (waiting_.fetch_sub(1) == 1) waiting_.notify_all();
         return fn();
     }
 
+    // The simulation thread's side: locks for one batch once no other thread
+    // is waiting in Run, and unlocks after it.
+    void LockForBatch();
+    void UnlockBatch() { lock_.unlock(); }
+    // Batches begun so far (a waiting Run sees at most one begin).
+    uint64_t Batches() const { return batches_.load(); }
+    // The simulation thread's sleep: until `until` or until Nudge (a request
+    // or a handler changed the firmware, which may have work for it now);
+    // true when nudged.
+    bool SleepUntil(std::chrono::steady_clock::time_point until);
+    void Nudge();
+
+    // With the lock held: tick number `tick` of the 1 ms timer interrupt, and
+    // when it is a tenth tick the 10 ms work after it (the firmware's 10 ms
+    // tick, the input switches, the status update of every axis); then the
+    // tick hook.
+    void TickLocked(uint64_t tick);
+    // With the lock held: one step of the current task.
+    void StepLocked();
+    // With the lock held: false while the firmware only repeats its idle end
+    // of scan (no program running, every axis task idle), so that stepping it
+    // more than once a tick would change nothing.
+    bool TaskActiveLocked() const;
+
+    // Set before the simulation starts.
+    void SetTickHook(TickHook hook) { tickHook_ = std::move(hook); }
+
     // Input switches X0-X7 (bit n = Xn), taken into the input register at the next 10 ms tick.
-    void SetInputSwitches(uint8_t bits) { switches_ = bits; }
-    uint8_t InputSwitches() const { return switches_; }
+    void SetInputSwitches(uint8_t bits) { switches_.store(bits); }
+    uint8_t InputSwitches() const { return switches_.load(); }
 
     void SetMainProgramRun(bool on);
     FirmwareSnapshot Snapshot();
-
-    std::mutex& Lock() { return lock_; }
 
 private:
     void Tick10msLocked();
 
     std::mutex lock_;
-    uint8_t switches_ = 0;
+    std::atomic<int> waiting_{0};
+    std::atomic<uint64_t> batches_{0};
+    std::atomic<bool> poweredOn_{false};
+    std::atomic<uint8_t> switches_{0};
+    TickHook tickHook_;
+    std::mutex sleepLock_;
+    std::condition_variable wake_;
+    bool nudged_ = false;
 };
 
 }  // namespace sim

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "apppaths.h"
 #include "firmware.h"
 #include "hostlinkserver.h"
 #include "simulationthread.h"
@@ -17,7 +18,7 @@
 namespace sim {
 
 namespace {
-constexpr int MaxLogLines = 500;
+constexpr int RefreshMs = 100;
 }
 
 QString SimulatorCaption() {
@@ -62,44 +63,40 @@ SimulatorWindow::SimulatorWindow(quint16 port, QWidget* parent) : QMainWindow(pa
     txLog_ = new QPlainTextEdit(central);
     rxLog_->setReadOnly(true);
     txLog_->setReadOnly(true);
-    rxLog_->setMaximumBlockCount(MaxLogLines);
-    txLog_->setMaximumBlockCount(MaxLogLines);
+    rxLog_->setObjectName(QStringLiteral("cxMemo_Rx"));
+    txLog_->setObjectName(QStringLiteral("cxMemo_Tx"));
+    rxLog_->setMaximumBlockCount(int(LinkLog::MaxLines));
+    txLog_->setMaximumBlockCount(int(LinkLog::MaxLines));
     logs->addWidget(new QLabel(QStringLiteral("RX"), central), 0, 0);
     logs->addWidget(new QLabel(QStringLiteral("TX"), central), 0, 1);
     logs->addWidget(rxLog_, 1, 0);
     logs->addWidget(txLog_, 1, 1);
     layout->addLayout(logs, 1);
 
+    auto* statusRow = new QHBoxLayout;
     status_ = new QLabel(central);
+    status_->setObjectName(QStringLiteral("Panel_Status"));
     status_->setStyleSheet(QStringLiteral("background: black; color: white; padding: 2px;"));
-    layout->addWidget(status_);
+    // Simulated time skipped after the simulation thread was held up.
+    timeLost_ = new QLabel(central);
+    timeLost_->setObjectName(QStringLiteral("Label_TimeLost"));
+    timeLost_->setStyleSheet(QStringLiteral("background: black; color: yellow; padding: 2px;"));
+    timeLost_->hide();
+    statusRow->addWidget(status_, 1);
+    statusRow->addWidget(timeLost_);
+    layout->addLayout(statusRow);
     setCentralWidget(central);
 
     server_ = std::make_unique<HostLinkServer>(pump_);
     connect(server_.get(), &HostLinkServer::StatusChanged, this, [this](const QString& text) {
         if (started_) status_->setText(text);
     });
-    // The pump runs on the simulation thread; replies and logs are handed to
-    // this thread without waiting for it.
-    pump_.SetReplySink([this](int conn, const std::string& reply) {
-        const QByteArray bytes = QByteArray::fromStdString(reply);
-        QMetaObject::invokeMethod(server_.get(), [this, conn, bytes] { server_->SendReply(conn, bytes); }, Qt::QueuedConnection);
-    });
-    pump_.SetRxLog([this](const std::string& line) {
-        const QString text = QString::fromLatin1(line.data(), qsizetype(line.size())).trimmed();
-        QMetaObject::invokeMethod(this, [this, text] { AppendLog(rxLog_, text); }, Qt::QueuedConnection);
-    });
-    pump_.SetTxLog([this](const std::string& line) {
-        const QString text = QString::fromLatin1(line.data(), qsizetype(line.size())).trimmed();
-        QMetaObject::invokeMethod(this, [this, text] { AppendLog(txLog_, text); }, Qt::QueuedConnection);
-    });
-
     listening_ = server_->Listen(port);
     if (!listening_) status_->setText(QStringLiteral("Host link not available: ") + server_->ErrorText());
 
     refresh_ = new QTimer(this);
-    refresh_->setInterval(100);
-    connect(refresh_, &QTimer::timeout, this, &SimulatorWindow::RefreshLamps);
+    refresh_->setInterval(RefreshMs);
+    connect(refresh_, &QTimer::timeout, this, &SimulatorWindow::Refresh);
     refresh_->start();
 }
 
@@ -123,8 +120,12 @@ void SimulatorWindow::StartSimulation() {
     started_ = true;
     if (listening_) status_->setText(server_->StatusText());
     host_.PowerOn();
-    thread_ = std::make_unique<SimulationThread>(host_, pump_);
+    thread_ = std::make_unique<SimulationThread>(host_);
+    thread_->SetStepShare(ReadStepShare(ReadablePath("Sys/QZ.ini")));
     thread_->start();
+    // Requests that came before the first activation are answered now.
+    pump_.Serve();
+    server_->Flush();
 }
 
 void SimulatorWindow::StopSimulation() {
@@ -134,7 +135,20 @@ void SimulatorWindow::StopSimulation() {
     }
 }
 
-void SimulatorWindow::AppendLog(QPlainTextEdit* log, const QString& line) { log->appendPlainText(line); }
+void SimulatorWindow::AppendLog(QPlainTextEdit* log, LinkLog& lines) {
+    const std::vector<std::string> taken = lines.TakeNew();
+    if (taken.empty()) return;
+    QStringList texts;
+    texts.reserve(qsizetype(taken.size()));
+    for (const std::string& line : taken) texts << QString::fromLatin1(line.data(), qsizetype(line.size())).trimmed();
+    log->appendPlainText(texts.join(QLatin1Char('\n')));
+}
+
+void SimulatorWindow::Refresh() {
+    AppendLog(rxLog_, pump_.RxLog());
+    AppendLog(txLog_, pump_.TxLog());
+    RefreshLamps();
+}
 
 void SimulatorWindow::RefreshLamps() {
     if (!started_) return;
@@ -144,6 +158,11 @@ void SimulatorWindow::RefreshLamps() {
     text += QStringLiteral(" RUN:%1").arg(s.running ? 1 : 0);
     outputs_->setText(text);
     passes_->setText(QStringLiteral("#%1").arg(thread_ ? thread_->PassCount() : 0));
+    const quint64 lost = thread_ ? thread_->LostMs() : 0;
+    if (lost > 0) {
+        timeLost_->setText(QStringLiteral("Time lost: %1 ms").arg(lost));
+        timeLost_->show();
+    }
 }
 
 }  // namespace sim

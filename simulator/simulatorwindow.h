@@ -2,6 +2,9 @@
 // The simulator's main window: link status, the Start/Stop O100 buttons, the
 // input switches X0-X7, output and ready lamps, and the link logs. It owns the
 // firmware host, the comm pump, the host-link server and the simulation thread.
+// Lamps, logs and the pass count follow on its refresh timer: the logs take
+// the lines of the last interval in one batch and keep the newest
+// LinkLog::MaxLines.
 #include <QMainWindow>
 #include <QPointer>
 
@@ -39,11 +42,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void Refresh();
     void RefreshLamps();
-    void AppendLog(QPlainTextEdit* log, const QString& line);
+    static void AppendLog(QPlainTextEdit* log, LinkLog& lines);
 
     FirmwareHost host_;
-    CommPump pump_;
+    CommPump pump_{host_};
     std::unique_ptr<HostLinkServer> server_;
     std::unique_ptr<SimulationThread> thread_;
     bool listening_ = false;
@@ -51,6 +55,7 @@ private:
     QLabel* status_ = nullptr;
     QLabel* outputs_ = nullptr;
     QLabel* passes_ = nullptr;
+    QLabel* timeLost_ = nullptr;
     QPushButton* inputs_[8] = {};
     QPlainTextEdit* rxLog_ = nullptr;
     QPlainTextEdit* txLog_ = nullptr;

@@ -1,5 +1,5 @@
-// The host-link pump: order of answers, split frames, over-long lines, and
-// replies that start clean.
+// The host-link pump: order of answers, split frames, over-long lines,
+// replies that start clean, the bound on waiting text and the bounded logs.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +9,7 @@
 #include "commpump.h"
 #include "firmware.h"
 #include "firmwarehost.h"
+#include "linklog.h"
 #include "serial.h"
 
 namespace {
@@ -18,96 +19,120 @@ protected:
     void SetUp() override {
         host.PowerOn();
         pump.SetReplySink([this](int conn, const std::string& r) { replies.emplace_back(conn, r); });
-        pump.SetRxLog([this](const std::string& l) { rx.push_back(l); });
-        pump.SetTxLog([this](const std::string& l) { tx.push_back(l); });
     }
-    void Pass() { host.Run([this] { pump.PassLocked(); }); }
 
     sim::FirmwareHost host;
-    sim::CommPump pump;
+    sim::CommPump pump{host};
     std::vector<std::pair<int, std::string>> replies;
-    std::vector<std::string> rx, tx;
 };
 
 const std::string ReadD4000 = ":01031FA000013C\r\n";
 const std::string ReadVersion = ":0103BA11000130\r\n";
+const std::string D4000Is0 = ":0103020000FA\r\n";
 
-TEST_F(Pump, TwoLinesInOneChunkAreAnsweredInOrder) {
+TEST_F(Pump, TwoLinesInOneChunkAreAnsweredInOrderInOneServe) {
     pump.Receive(7, ReadD4000 + ReadVersion);
-    Pass();  // moves the first line in
-    EXPECT_TRUE(replies.empty());
-    Pass();  // answers it
-    ASSERT_EQ(replies.size(), 1u);
-    EXPECT_EQ(replies[0], std::make_pair(7, std::string(":0103020000FA\r\n")));
-    Pass();
-    Pass();
+    pump.Serve();
     ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(replies[0], std::make_pair(7, D4000Is0));
     EXPECT_EQ(replies[1].second, fw::AxisCount == 2 ? ":0103020016E4\r\n" : ":0103020002F8\r\n");
-    ASSERT_EQ(rx.size(), 2u);
-    EXPECT_EQ(rx[0], "#0-" + ReadD4000);
-    EXPECT_EQ(rx[1], "#1-" + ReadVersion);
-    EXPECT_EQ(tx[0], "#0-:0103020000FA\r\n");
-    EXPECT_EQ(pump.PassCount(), 4u);
+    EXPECT_EQ(pump.RxLog().TakeNew(), (std::vector<std::string>{"#0-" + ReadD4000, "#1-" + ReadVersion}));
+    const std::vector<std::string> tx = pump.TxLog().TakeNew();
+    ASSERT_EQ(tx.size(), 2u);
+    EXPECT_EQ(tx[0], "#0-" + D4000Is0);
+    EXPECT_EQ(pump.WaitingLines(), 0u);
 }
 
 TEST_F(Pump, AFrameSplitBeforeItsLfWaits) {
     pump.Receive(1, ReadD4000.substr(0, ReadD4000.size() - 1));  // up to the CR
-    Pass();
-    Pass();
+    pump.Serve();
     EXPECT_TRUE(replies.empty());
     pump.Receive(1, "\n");
-    Pass();
-    Pass();
+    pump.Serve();
     ASSERT_EQ(replies.size(), 1u);
-    EXPECT_EQ(replies[0].second, ":0103020000FA\r\n");
+    EXPECT_EQ(replies[0].second, D4000Is0);
 }
 
 TEST_F(Pump, RepliesGoToTheConnectionThatAsked) {
     pump.Receive(1, ReadD4000.substr(0, 5));
     pump.Receive(2, ReadVersion);
     pump.Receive(1, ReadD4000.substr(5));
-    for (int i = 0; i < 4; ++i) Pass();
+    pump.Serve();
     ASSERT_EQ(replies.size(), 2u);
     EXPECT_EQ(replies[0].first, 2);
-    EXPECT_EQ(replies[1].first, 1);
-    EXPECT_EQ(replies[1].second, ":0103020000FA\r\n");
+    EXPECT_EQ(replies[1], std::make_pair(1, D4000Is0));
 }
 
 TEST_F(Pump, NoAnswerAndOverlongLines) {
     pump.Receive(1, ":05031FA000013C\r\n");  // another station: no reply at all
     pump.Receive(1, std::string(2000, 'A'));  // dropped, never reaches the buffer
+    pump.Receive(1, std::string(1500, 'B') + "\r\n");  // complete but too long: dropped
     pump.Receive(1, "\r\n" + ReadD4000);
-    for (int i = 0; i < 8; ++i) Pass();
+    pump.Serve();
     ASSERT_EQ(replies.size(), 1u);
-    EXPECT_EQ(replies[0].second, ":0103020000FA\r\n");
+    EXPECT_EQ(replies[0].second, D4000Is0);
 }
 
 TEST_F(Pump, StrayBytesNeverEnterAReply) {
-    pump.Receive(1, ReadD4000);
-    Pass();
     host.Run([] { fw::UartTxPutChar('a', 0); });
-    Pass();
+    pump.Receive(1, ReadD4000);
+    pump.Serve();
     ASSERT_EQ(replies.size(), 1u);
-    EXPECT_EQ(replies[0].second, ":0103020000FA\r\n");
+    EXPECT_EQ(replies[0].second, D4000Is0);
 }
 
 TEST_F(Pump, HostLinkStaysAscii) {
     // Asking channel 0 for RTU framing must not cut the host link off.
     pump.Receive(1, ":01050C73FF0080\r\n");  // M1139 on
     pump.Receive(1, ReadD4000);
-    for (int i = 0; i < 4; ++i) Pass();
+    pump.Serve();
     ASSERT_EQ(replies.size(), 2u);
-    EXPECT_EQ(replies[1].second, ":0103020000FA\r\n");
+    EXPECT_EQ(replies[1].second, D4000Is0);
 }
 
-TEST_F(Pump, SimulationPassesRunTheFirmware) {
-    // Power-on leaves the main task at its end of scan; passes keep its
-    // scan time fresh so the watchdog stays quiet.
-    for (int i = 0; i < 300; ++i) host.Pass(i % 10 == 0, true);
-    EXPECT_FALSE(host.Run([] { return fw::M(1008); }));
-    host.SetInputSwitches(0x81);
-    host.Pass(true, true);
-    EXPECT_EQ(host.Run([] { return fw::F.InputRegister; }), 0x8100);
+TEST(PumpBeforePowerOn, LinesWaitUntilTheFirmwareIsOn) {
+    sim::FirmwareHost host;
+    sim::CommPump pump{host};
+    int answers = 0;
+    pump.SetReplySink([&](int, const std::string&) { ++answers; });
+    pump.Receive(1, ReadD4000);
+    pump.Serve();
+    EXPECT_EQ(answers, 0);
+    host.PowerOn();
+    pump.Serve();
+    EXPECT_EQ(answers, 1);
+}
+
+TEST_F(Pump, WaitingTextIsBoundedPerSender) {
+    // A connection whose text would pass the bound is refused and loses its
+    // lines; another connection's lines stay; a connection that goes loses
+    // its lines unanswered.
+    pump.Receive(1, ReadD4000);
+    pump.Receive(3, ReadVersion + ReadVersion);
+    std::string flood;
+    while (flood.size() <= sim::CommPump::MaxWaitingText) flood += ReadD4000;
+    EXPECT_FALSE(pump.Receive(2, flood));
+    EXPECT_EQ(pump.WaitingLines(), 3u);
+    EXPECT_EQ(pump.WaitingText(), ReadD4000.size() + 2 * ReadVersion.size());
+    pump.Forget(3);
+    EXPECT_TRUE(pump.Receive(2, ReadD4000));
+    pump.Serve();
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(replies[0].first, 1);
+    EXPECT_EQ(replies[1].first, 2);
+    EXPECT_EQ(pump.WaitingText(), 0u);
+}
+
+TEST(LinkLog, KeepsTheNewestLinesAndKeepsCounting) {
+    sim::LinkLog log;
+    for (int i = 0; i < 5000; ++i) log.Add("x\r\n");
+    const std::vector<std::string> lines = log.TakeNew();
+    ASSERT_EQ(lines.size(), sim::LinkLog::MaxLines);
+    EXPECT_EQ(lines.front(), "#3000-x\r\n");
+    EXPECT_EQ(lines.back(), "#4999-x\r\n");
+    EXPECT_TRUE(log.TakeNew().empty());
+    log.Add("y");
+    EXPECT_EQ(log.TakeNew(), std::vector<std::string>{"#5000-y"});
 }
 
 }  // namespace

@@ -9,12 +9,23 @@
 #include <QProcess>
 #include <QTcpSocket>
 
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <string>
 #include <thread>
 
 #include "commpump.h"
 #include "firmwarehost.h"
 #include "hostlinkserver.h"
+#include "linklog.h"
 #include "simulatorwindow.h"
 
 namespace {
@@ -28,15 +39,12 @@ QCoreApplication* App() {
     return app;
 }
 
-// Runs the event loop and the pump until pred holds or the time is up.
+// Runs the event loop until pred holds or the time is up.
 template <typename Pred>
-bool SpinUntil(sim::FirmwareHost& host, sim::CommPump& pump, Pred pred, int ms = 5000) {
+bool SpinUntil(Pred pred, int ms = 5000) {
     QElapsedTimer t;
     t.start();
-    while (!pred() && t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        host.Run([&] { pump.PassLocked(); });
-    }
+    while (!pred() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return pred();
 }
 
@@ -46,19 +54,18 @@ protected:
         App();
         host.PowerOn();
         server = std::make_unique<sim::HostLinkServer>(pump);
-        pump.SetReplySink([this](int conn, const std::string& r) { server->SendReply(conn, QByteArray::fromStdString(r)); });
         ASSERT_TRUE(server->Listen(0));
         ASSERT_EQ(server->StatusText(), "Listening...");
     }
     std::unique_ptr<QTcpSocket> Connect() {
         auto s = std::make_unique<QTcpSocket>();
         s->connectToHost(QHostAddress::LocalHost, server->Port());
-        EXPECT_TRUE(SpinUntil(host, pump, [&] { return s->state() == QAbstractSocket::ConnectedState && server->ConnectionCount() > 0; }));
+        EXPECT_TRUE(SpinUntil([&] { return s->state() == QAbstractSocket::ConnectedState && server->ConnectionCount() > 0; }));
         return s;
     }
 
     sim::FirmwareHost host;
-    sim::CommPump pump;
+    sim::CommPump pump{host};
     std::unique_ptr<sim::HostLinkServer> server;
 };
 
@@ -67,7 +74,7 @@ TEST_F(Server, TwoRequestsInOneWriteGetTwoAnswersInOrder) {
     EXPECT_TRUE(server->StatusText().startsWith("Connected From: 127.0.0.1"));
     client->write(":01031FA000013C\r\n:0103BA1200032D\r\n");
     QByteArray got;
-    SpinUntil(host, pump, [&] {
+    SpinUntil([&] {
         got += client->readAll();
         return got.count('\n') >= 2;
     });
@@ -79,11 +86,11 @@ TEST_F(Server, SplitFrameWaitsAndAnswersGoToTheAsker) {
     auto second = Connect();
     first->write(":01031FA000013C\r");
     QByteArray got1, got2;
-    SpinUntil(host, pump, [&] { return false; }, 100);
+    SpinUntil([&] { return false; }, 100);
     EXPECT_TRUE(first->readAll().isEmpty());
     second->write(":0103BA1200032D\r\n");
     first->write("\n");
-    SpinUntil(host, pump, [&] {
+    SpinUntil([&] {
         got1 += first->readAll();
         got2 += second->readAll();
         return got1.endsWith('\n') && got2.endsWith('\n');
@@ -91,7 +98,7 @@ TEST_F(Server, SplitFrameWaitsAndAnswersGoToTheAsker) {
     EXPECT_EQ(got1, QByteArray(":0103020000FA\r\n"));
     EXPECT_EQ(got2, QByteArray(":01030600001111222290\r\n"));
     first->disconnectFromHost();
-    SpinUntil(host, pump, [&] { return server->StatusText() == "Listening..."; });
+    SpinUntil([&] { return server->StatusText() == "Listening..."; });
     EXPECT_EQ(server->StatusText(), "Listening...");
 }
 
@@ -101,15 +108,72 @@ TEST_F(Server, ClientGoneBeforeItsAnswer) {
     client->flush();
     client->abort();
     // The answer has nowhere to go; nothing breaks and the next client is served.
-    SpinUntil(host, pump, [&] { return pump.WaitingLines() == 0 && server->ConnectionCount() == 0; });
+    SpinUntil([&] { return pump.WaitingLines() == 0 && server->ConnectionCount() == 0; });
     auto next = Connect();
     next->write(":01031FA000013C\r\n");
     QByteArray got;
-    SpinUntil(host, pump, [&] {
+    SpinUntil([&] {
         got += next->readAll();
         return got.endsWith('\n');
     });
     EXPECT_EQ(got, QByteArray(":0103020000FA\r\n"));
+}
+
+// A client on its own thread, with plain blocking sockets.
+int RawConnect(quint16 port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+TEST_F(Server, AClientThatFloodsAndLeavesDoesNotHoldUpTheNext) {
+    std::atomic<bool> sent{false};
+    std::thread flood([port = server->Port(), &sent] {
+        const int fd = RawConnect(port);
+        std::string text;
+        for (int i = 0; i < 20000; ++i) text += ":01031FA000013C\r\n";
+        for (size_t done = 0; fd >= 0 && done < text.size();) {
+            const ssize_t n = ::send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
+            if (n <= 0) break;
+            done += size_t(n);
+        }
+        if (fd >= 0) ::close(fd);  // leaves without reading a single answer
+        sent = true;
+    });
+    SpinUntil([&] { return sent.load(); }, 30000);
+    flood.join();
+    auto next = Connect();
+    QElapsedTimer t;
+    t.start();
+    next->write(":01031FA000013C\r\n");
+    QByteArray got;
+    SpinUntil([&] {
+        got += next->readAll();
+        return got.endsWith('\n');
+    });
+    EXPECT_EQ(got, QByteArray(":0103020000FA\r\n"));
+    // Milliseconds here; a pump that answered the lines of the client that
+    // left first took most of a minute.
+    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_LE(pump.WaitingText(), sim::CommPump::MaxWaitingText);
+}
+
+TEST_F(Server, AClientThatDoesNotReadItsAnswersIsCutOff) {
+    auto client = Connect();
+    ASSERT_EQ(server->ConnectionCount(), 1);
+    const QByteArray half(int(sim::HostLinkServer::MaxUnreadReplies / 2 + 1), 'x');
+    server->SendReply(1, half);  // the first connection's id
+    EXPECT_EQ(server->ConnectionCount(), 1);
+    server->SendReply(1, half);
+    EXPECT_EQ(server->ConnectionCount(), 0);
+    EXPECT_TRUE(SpinUntil([&] { return client->state() == QAbstractSocket::UnconnectedState; }));
 }
 
 void RunEndToEnd(const char* scenario) {
@@ -151,6 +215,33 @@ TEST(SimulatorWindowRun, ServesAndClosesWithoutDeadlock) {
         window.close();
     }
     EXPECT_LT(t.elapsed(), 10000);
+}
+
+TEST(SimulatorWindowRun, LogsShowTheNewestLinesInBatches) {
+    App();
+    sim::SimulatorWindow window(0);
+    window.show();
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, window.Server().Port());
+    QByteArray requests;
+    for (int i = 0; i < 2500; ++i) requests += ":01031FA000013C\r\n";
+    client.write(requests);
+    QByteArray got;
+    SpinUntil([&] {
+        got += client.readAll();
+        return got.count('\n') >= 2500;
+    }, 20000);
+    EXPECT_EQ(got.count('\n'), 2500);
+    QElapsedTimer t;
+    t.start();
+    SpinUntil([&] { return t.elapsed() > 300; });  // a few refreshes
+    auto* rx = window.findChild<QPlainTextEdit*>("cxMemo_Rx");
+    auto* tx = window.findChild<QPlainTextEdit*>("cxMemo_Tx");
+    ASSERT_TRUE(rx && tx);
+    EXPECT_EQ(rx->blockCount(), int(sim::LinkLog::MaxLines));
+    EXPECT_EQ(rx->document()->lastBlock().text(), "#2499-:01031FA000013C");
+    EXPECT_EQ(tx->document()->lastBlock().text(), "#2499-:0103020000FA");
+    EXPECT_EQ(tx->document()->firstBlock().text(), "#500-:0103020000FA");
 }
 
 TEST(SimulatorProgram, AnswersAnIndependentModbusClient) { RunEndToEnd("basic"); }
