@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "benchprograms.h"
 #include "firmware.h"
 #include "interpreter.h"
 #include "programmemory.h"
@@ -16,38 +17,6 @@
 using namespace fw;
 
 namespace {
-
-// A rung mix of basic instructions; returns the number of instructions.
-int BuildProgram(std::vector<uint16_t>& words, int instructions) {
-    words = {99, 1, 10480};
-    int count = 0;
-    int rung = 0;
-    while (count + 4 <= instructions) {
-        const uint16_t x = uint16_t(BitX(rung % 8)), y = uint16_t(BitY(rung % 64)), m = uint16_t(BitM(rung % 1000));
-        switch (rung % 4) {
-        case 0:  // LD, AND, OR, OUT
-            words.insert(words.end(), {29, 0, x, 31, 0, m, 33, 0, y, 67, 0, y});
-            count += 4;
-            break;
-        case 1:  // LD, ANI, OUT, OUT
-            words.insert(words.end(), {29, 0, x, 32, 0, m, 67, 0, m, 67, 0, y});
-            count += 4;
-            break;
-        case 2:  // LDP, SET, LDI, RST
-            words.insert(words.end(), {113, 0, x, 37, 0, m, 30, 0, x, 38, 0, m});
-            count += 4;
-            break;
-        default:  // LD, TMR, LD, CNT
-            words.insert(words.end(), {29, 0, x, 103, 1, uint16_t(DTimerValues + rung % 256), 7, 100, 29, 0, m, 104, 1,
-                                       uint16_t(DCounter16 + rung % 200), 7, 1000});
-            count += 4;
-            break;
-        }
-        ++rung;
-    }
-    words.insert(words.end(), {96, 7, 102, 0xFFFF});
-    return count + 1;
-}
 
 void Load(const std::vector<uint16_t>& words) {
     FirmwarePowerOn();
@@ -63,7 +32,7 @@ void Load(const std::vector<uint16_t>& words) {
 
 void Run(int instructions, double seconds) {
     std::vector<uint16_t> words;
-    const int real = BuildProgram(words, instructions);
+    const int real = BuildBasicProgram(words, instructions);
     Load(words);
     const uint16_t start = 3;
     for (int i = 0; i < 100; ++i) FirmwareStep();  // start the program

@@ -116,13 +116,11 @@ void CommPump::Serve() {
     if (!host_.PoweredOn()) return;
     std::deque<Reply> replies;
     bool more = true;
-    bool exchanged = false;
     while (more) {
-        more = host_.Run([this, &replies, &exchanged] {
+        more = host_.Run([this, &replies] {
             const auto end = std::chrono::steady_clock::now() + SliceTime;
             Line line;
             while (TakeLine(line)) {
-                exchanged = true;
                 ExchangeLocked(line, replies);
                 if (std::chrono::steady_clock::now() >= end) return true;
             }
@@ -132,9 +130,6 @@ void CommPump::Serve() {
             if (reply_) reply_(r.conn, r.text);
         replies.clear();
     }
-    // A request may have given the firmware work (a run switch, a write
-    // hook): its tasks need not wait for their next tick.
-    if (exchanged) host_.Nudge();
 }
 
 }  // namespace sim

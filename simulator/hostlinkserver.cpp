@@ -1,6 +1,9 @@
 #include "hostlinkserver.h"
 
 #include <QHostAddress>
+#include <QMetaObject>
+#include <QMutexLocker>
+#include <QTcpServer>
 #include <QTcpSocket>
 
 #include "commpump.h"
@@ -11,8 +14,9 @@ namespace {
 const char* const ListeningText = "Listening...";
 }
 
-HostLinkServer::HostLinkServer(CommPump& pump, QObject* parent) : QObject(parent), pump_(pump) {
-    connect(&server_, &QTcpServer::newConnection, this, &HostLinkServer::OnNewConnection);
+HostLinkServer::HostLinkServer(CommPump& pump, QObject* parent)
+    : QObject(parent), pump_(pump), server_(new QTcpServer(this)) {
+    connect(server_, &QTcpServer::newConnection, this, &HostLinkServer::OnNewConnection);
     pump_.SetReplySink([this](int conn, const std::string& reply) { SendReply(conn, QByteArray::fromStdString(reply)); });
 }
 
@@ -22,15 +26,21 @@ HostLinkServer::~HostLinkServer() {
 }
 
 bool HostLinkServer::Listen(quint16 port) {
-    if (!server_.listen(QHostAddress::LocalHost, port)) return false;
+    if (!server_->listen(QHostAddress::LocalHost, port)) {
+        QMutexLocker guard(&textLock_);
+        error_ = server_->errorString();
+        return false;
+    }
+    port_.storeRelaxed(server_->serverPort());
     SetStatus(ListeningText);
     return true;
 }
 
 void HostLinkServer::Close() {
-    server_.close();
+    server_->close();
     const auto sockets = sockets_;
     sockets_.clear();
+    connections_.storeRelaxed(0);
     for (auto it = sockets.begin(); it != sockets.end(); ++it) {
         pump_.Forget(it.key());
         it.value()->disconnect(this);
@@ -39,25 +49,39 @@ void HostLinkServer::Close() {
     }
 }
 
-quint16 HostLinkServer::Port() const { return server_.serverPort(); }
+QString HostLinkServer::ErrorText() const {
+    QMutexLocker guard(&textLock_);
+    return error_;
+}
+
+QString HostLinkServer::StatusText() const {
+    QMutexLocker guard(&textLock_);
+    return status_;
+}
 
 void HostLinkServer::SetStatus(const QString& text) {
-    if (status_ == text) return;
-    status_ = text;
+    {
+        QMutexLocker guard(&textLock_);
+        if (status_ == text) return;
+        status_ = text;
+    }
     emit StatusChanged(text);
 }
 
 void HostLinkServer::OnNewConnection() {
-    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+    while (QTcpSocket* socket = server_->nextPendingConnection()) {
         const int id = nextId_++;
         sockets_.insert(id, socket);
+        connections_.storeRelaxed(int(sockets_.size()));
         // Text is taken in chunks the pump can hold; the rest waits in the system.
         socket->setReadBufferSize(ReadChunk);
+        // Each answer is one short line that the client waits for.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         SetStatus(QStringLiteral("Connected From: ") + socket->peerAddress().toString());
         connect(socket, &QTcpSocket::readyRead, this, [this, socket, id] { OnReadyRead(socket, id); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket, id] {
             if (sockets_.remove(id)) {
-                pump_.Forget(id);
+                Forget(id);
                 socket->deleteLater();
             }
             SetStatus(ListeningText);
@@ -82,6 +106,11 @@ void HostLinkServer::OnReadyRead(QTcpSocket* socket, int id) {
     Flush();
 }
 
+void HostLinkServer::ServeWaiting() {
+    pump_.Serve();
+    Flush();
+}
+
 void HostLinkServer::SendReply(int conn, const QByteArray& reply) {
     QTcpSocket* socket = sockets_.value(conn, nullptr);
     if (!socket || socket->state() != QAbstractSocket::ConnectedState) return;
@@ -98,14 +127,43 @@ void HostLinkServer::Flush() {
         if (socket->bytesToWrite() > 0) socket->flush();
 }
 
+void HostLinkServer::Forget(int id) {
+    pump_.Forget(id);
+    connections_.storeRelaxed(int(sockets_.size()));
+}
+
 void HostLinkServer::Drop(int id) {
     QTcpSocket* socket = sockets_.take(id);
-    pump_.Forget(id);
+    Forget(id);
     if (!socket) return;
     socket->disconnect(this);
     socket->abort();
     socket->deleteLater();
     SetStatus(ListeningText);
+}
+
+HostLinkThread::HostLinkThread(CommPump& pump) : server_(new HostLinkServer(pump)) {
+    thread_.setObjectName(QStringLiteral("HostLink"));
+    server_->moveToThread(&thread_);
+    // The server goes with its thread, on that thread.
+    QObject::connect(&thread_, &QThread::finished, server_, &QObject::deleteLater);
+    thread_.start();
+}
+
+HostLinkThread::~HostLinkThread() {
+    QMetaObject::invokeMethod(server_, [this] { server_->Close(); }, Qt::BlockingQueuedConnection);
+    thread_.quit();
+    thread_.wait();
+}
+
+bool HostLinkThread::Listen(quint16 port) {
+    bool ok = false;
+    QMetaObject::invokeMethod(server_, [this, port, &ok] { ok = server_->Listen(port); }, Qt::BlockingQueuedConnection);
+    return ok;
+}
+
+void HostLinkThread::ServeWaiting() {
+    QMetaObject::invokeMethod(server_, [this] { server_->ServeWaiting(); }, Qt::QueuedConnection);
 }
 
 }  // namespace sim

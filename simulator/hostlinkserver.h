@@ -5,11 +5,17 @@
 // complete line at once; the answer goes back to the connection that sent the
 // request. A connection that floods the link (more text waiting than the
 // pump holds, or more answers unread than MaxUnreadReplies) is closed.
+//
+// The server works on the thread that owns it; HostLinkThread gives it a
+// thread of its own, so that no window work ever delays an answer.
+#include <QAtomicInt>
 #include <QHash>
+#include <QMutex>
 #include <QObject>
 #include <QString>
-#include <QTcpServer>
+#include <QThread>
 
+class QTcpServer;
 class QTcpSocket;
 
 namespace sim {
@@ -24,25 +30,28 @@ public:
     // Bytes taken from a connection at a time.
     static constexpr qint64 ReadChunk = 16 * 1024;
 
-    // Becomes the pump's reply sink; the server runs on the thread that owns it.
+    // Becomes the pump's reply sink.
     explicit HostLinkServer(CommPump& pump, QObject* parent = nullptr);
     ~HostLinkServer() override;
 
     // Listens on 127.0.0.1; port 0 picks a free one. False with ErrorText() on failure.
     bool Listen(quint16 port);
     void Close();
-    quint16 Port() const;
-    QString ErrorText() const { return server_.errorString(); }
 
+    // These four may be read from any thread.
+    quint16 Port() const { return quint16(port_.loadRelaxed()); }
+    QString ErrorText() const;
     // "Listening..." or "Connected From: <address>".
-    QString StatusText() const { return status_; }
-    int ConnectionCount() const { return int(sockets_.size()); }
+    QString StatusText() const;
+    int ConnectionCount() const { return connections_.loadRelaxed(); }
 
-    // Queues a reply for the connection with that id; it is written when the
-    // pump's pass ends (Flush).
+    // Queues a reply for the connection with that id; Flush writes it out.
     void SendReply(int conn, const QByteArray& reply);
     // Writes the queued replies out now.
     void Flush();
+    // Answers the lines that wait in the pump (those that came before the
+    // firmware was powered on).
+    void ServeWaiting();
 
 signals:
     void StatusChanged(const QString& text);
@@ -51,13 +60,38 @@ private:
     void OnNewConnection();
     void OnReadyRead(QTcpSocket* socket, int id);
     void Drop(int id);
+    void Forget(int id);
     void SetStatus(const QString& text);
 
     CommPump& pump_;
-    QTcpServer server_;
+    QTcpServer* server_;
     QHash<int, QTcpSocket*> sockets_;
     int nextId_ = 1;
+    QAtomicInt port_{0};
+    QAtomicInt connections_{0};
+    mutable QMutex textLock_;
     QString status_;
+    QString error_;
+};
+
+// A host-link server on a thread of its own, with an event loop.
+class HostLinkThread {
+public:
+    explicit HostLinkThread(CommPump& pump);
+    // Closes the server and ends the thread.
+    ~HostLinkThread();
+    HostLinkThread(const HostLinkThread&) = delete;
+    HostLinkThread& operator=(const HostLinkThread&) = delete;
+
+    // Listen on the link thread; returns when it has.
+    bool Listen(quint16 port);
+    // Calls ServeWaiting on the link thread.
+    void ServeWaiting();
+    HostLinkServer& Server() { return *server_; }
+
+private:
+    QThread thread_;
+    HostLinkServer* server_;
 };
 
 }  // namespace sim

@@ -87,12 +87,12 @@ SimulatorWindow::SimulatorWindow(quint16 port, QWidget* parent) : QMainWindow(pa
     layout->addLayout(statusRow);
     setCentralWidget(central);
 
-    server_ = std::make_unique<HostLinkServer>(pump_);
-    connect(server_.get(), &HostLinkServer::StatusChanged, this, [this](const QString& text) {
+    link_ = std::make_unique<HostLinkThread>(pump_);
+    connect(&link_->Server(), &HostLinkServer::StatusChanged, this, [this](const QString& text) {
         if (started_) status_->setText(text);
     });
-    listening_ = server_->Listen(port);
-    if (!listening_) status_->setText(QStringLiteral("Host link not available: ") + server_->ErrorText());
+    listening_ = link_->Listen(port);
+    if (!listening_) status_->setText(QStringLiteral("Host link not available: ") + Server().ErrorText());
 
     refresh_ = new QTimer(this);
     refresh_->setInterval(RefreshMs);
@@ -102,8 +102,10 @@ SimulatorWindow::SimulatorWindow(quint16 port, QWidget* parent) : QMainWindow(pa
 
 SimulatorWindow::~SimulatorWindow() {
     StopSimulation();
-    server_->Close();
+    link_.reset();
 }
+
+HostLinkServer& SimulatorWindow::Server() { return link_->Server(); }
 
 void SimulatorWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
@@ -118,14 +120,13 @@ void SimulatorWindow::closeEvent(QCloseEvent* event) {
 void SimulatorWindow::StartSimulation() {
     if (started_) return;
     started_ = true;
-    if (listening_) status_->setText(server_->StatusText());
+    if (listening_) status_->setText(Server().StatusText());
     host_.PowerOn();
     thread_ = std::make_unique<SimulationThread>(host_);
     thread_->SetStepShare(ReadStepShare(ReadablePath("Sys/QZ.ini")));
     thread_->start();
     // Requests that came before the first activation are answered now.
-    pump_.Serve();
-    server_->Flush();
+    link_->ServeWaiting();
 }
 
 void SimulatorWindow::StopSimulation() {

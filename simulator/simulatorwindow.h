@@ -1,7 +1,8 @@
 #pragma once
 // The simulator's main window: link status, the Start/Stop O100 buttons, the
 // input switches X0-X7, output and ready lamps, and the link logs. It owns the
-// firmware host, the comm pump, the host-link server and the simulation thread.
+// firmware host, the comm pump, the host link (on a thread of its own) and the
+// simulation thread.
 // Lamps, logs and the pass count follow on its refresh timer: the logs take
 // the lines of the last interval in one batch and keep the newest
 // LinkLog::MaxLines.
@@ -21,6 +22,7 @@ class QTimer;
 namespace sim {
 
 class HostLinkServer;
+class HostLinkThread;
 class SimulationThread;
 
 class SimulatorWindow : public QMainWindow {
@@ -30,7 +32,7 @@ public:
     explicit SimulatorWindow(quint16 port, QWidget* parent = nullptr);
     ~SimulatorWindow() override;
 
-    HostLinkServer& Server() { return *server_; }
+    HostLinkServer& Server();
     FirmwareHost& Host() { return host_; }
     bool Listening() const { return listening_; }
     // Powers the firmware on and starts the simulation thread (first activation).
@@ -48,7 +50,7 @@ private:
 
     FirmwareHost host_;
     CommPump pump_{host_};
-    std::unique_ptr<HostLinkServer> server_;
+    std::unique_ptr<HostLinkThread> link_;
     std::unique_ptr<SimulationThread> thread_;
     bool listening_ = false;
     bool started_ = false;

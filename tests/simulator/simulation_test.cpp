@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -119,6 +121,31 @@ TEST(FirmwareHostTicks, IdleUntilAProgramRuns) {
         for (int i = 0; i < 20; ++i) host.StepLocked();
         EXPECT_FALSE(host.TaskActiveLocked());
     });
+}
+
+TEST(StepShare, ReadFromTheSettingsFileAndKeptWithinBounds) {
+    const std::string dir = ::testing::TempDir();
+    struct Case {
+        const char* text;  // the settings file, or nullptr for none
+        double share;
+    };
+    const Case cases[] = {
+        {nullptr, 0.25},
+        {"[MainForm]\nLanguage=Default Str\n", 0.25},
+        {"[Simulation]\nStepShare=40\n", 0.40},
+        {"[Simulation]\nStepShare=1\n", sim::SimulationThread::MinStepShare},
+        {"[Simulation]\nStepShare=100\n", sim::SimulationThread::MaxStepShare},
+        {"[Simulation]\nStepShare=many\n", 0.25},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string file = dir + "/stepshare" + std::to_string(n++) + ".ini";
+        if (c.text) std::ofstream(file) << c.text;
+        sim::FirmwareHost host;
+        sim::SimulationThread thread(host);
+        thread.SetStepShare(sim::ReadStepShare(file));
+        EXPECT_DOUBLE_EQ(thread.StepShare(), c.share) << (c.text ? c.text : "no file");
+    }
 }
 
 class Running : public ::testing::Test {
