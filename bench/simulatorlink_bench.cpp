@@ -4,7 +4,8 @@
 //  (2) a full program download, frame by frame, against the same frames
 //      echoed,
 //  (3) the scan time (D1010) of a program of 10,000 basic instructions,
-//  (4) firmware time over wall time while downloads run,
+//  (4) firmware time (the motion clock D1013) over wall time while
+//      downloads run,
 //  (5) the idle simulator's processor time.
 // Each figure is printed beside its target; (1) and (2) are the best of a
 // few rounds, as other work on the machine only ever slows a round.
@@ -293,26 +294,26 @@ int main(int argc, char** argv) {
                     bad ? " (some answers were not good)" : "");
     }
 
-    // (4) the task timer of the X axis block (D1705 counts 10 ms up to D1704)
+    // (4) the motion clock D1013 (milliseconds, counted by the 10 ms tick)
     // measures firmware time through the link while downloads run.
     {
         Client c(port);
-        c.Exchange(WriteRegister(RegisterD(1704), 0xFFFF));
         const auto t0 = Clock::now();
-        c.Exchange(WriteRegister(RegisterD(1705), 0));
-        const auto written = Clock::now();
+        const uint16_t start = ReadWord(c, RegisterD(1013));
+        const auto read0 = Clock::now();
         int downloads = 0;
         while (Seconds(Clock::now() - t0) < 5.0) {
             Replay(c, download, false);
             ++downloads;
         }
-        const auto before = Clock::now();
-        const uint16_t ticks = ReadWord(c, RegisterD(1705));
-        const auto after = Clock::now();
-        // The write and the read each took effect within their round trips.
-        const double wallMs = Seconds((before - t0) + (after - written)) / 2 * 1000;
-        std::printf("(4) firmware time over wall time during %d downloads: %.1f %% (%u x 10 ms in %.0f ms)   target >= 99 %%\n",
-                    downloads, 100 * ticks * 10.0 / wallMs, unsigned(ticks), wallMs);
+        const auto t1 = Clock::now();
+        const uint16_t end = ReadWord(c, RegisterD(1013));
+        const auto read1 = Clock::now();
+        // Each read took effect within its round trip.
+        const double wallMs = Seconds((t1 - t0) + (read1 - read0)) / 2 * 1000;
+        const unsigned firmwareMs = uint16_t(end - start);
+        std::printf("(4) firmware time over wall time during %d downloads: %.1f %% (%u ms in %.0f ms)   target >= 99 %%\n",
+                    downloads, 100 * firmwareMs / wallMs, firmwareMs, wallMs);
     }
 
     // (3)
@@ -323,6 +324,7 @@ int main(int argc, char** argv) {
         if (Replay(c, DownloadFrames(scan), true) != 0) std::fprintf(stderr, "the program download was refused\n");
         c.Exchange(WriteCoil(0x0800 + 1072, true));
         std::this_thread::sleep_for(std::chrono::seconds(1));
+        c.Exchange(WriteRegister(RegisterD(1012), 0));  // the longest scan from here on
         std::vector<double> times;
         for (int i = 0; i < 50; ++i) {
             times.push_back(ReadWord(c, RegisterD(1010)));

@@ -167,17 +167,20 @@ TEST_F(Running, FirmwareTimeKeepsPaceWithTheClockWhileAProgramRuns) {
     host.Run([] { LoadAndRunLocked(LongProgram(10000)); });
     Start();
     std::this_thread::sleep_for(milliseconds(3000));
-    uint16_t counter = 0;
+    uint16_t counter = 0, motionClock = 0;
     quint64 ticks = 0, lost = 0;
     double wall = 0;
     host.Run([&] {
         counter = fw::F.MillisecondCounter;
+        motionClock = fw::DReg(1013);
         ticks = thread.TicksDelivered();
         lost = thread.LostMs();
         wall = WallMs();
     });
-    // Every delivered tick ran the 1 ms interrupt once.
+    // Every delivered tick ran the 1 ms interrupt once, every tenth the 10 ms
+    // tick, whose motion clock D1013 counts milliseconds by tens.
     EXPECT_EQ(counter, uint16_t(ticks));
+    EXPECT_EQ(motionClock, uint16_t(ticks / 10 * 10));
     // Firmware time and skipped time never run ahead of the clock, and lag
     // it by no more than the thread's last wake-up (allowed generously for a
     // loaded machine; dropping missed periods would lag 10-25 %).
