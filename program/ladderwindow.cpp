@@ -59,6 +59,22 @@ void TLadderWindow::UpdateUndoButtons() {
   redoEnabled = ladder && ladder->unReDo.CanRedo();
 }
 
+void TLadderWindow::GetVisibleNetworks(networkListItrType& first, networkListItrType& last) {
+  if (!ladder || ladder->networkList.empty()) return;
+  const TLDRect client = GetClientRect();
+  const int top = GetVertScrollPos();
+  const int bottomLine = top + (client.bottom - client.top);
+  first = last = ladder->networkList.begin();
+  int a = 0;
+  for (auto it = ladder->networkList.begin(); it != ladder->networkList.end(); ++it) {
+    const int b = a + it->BodyHeight() + it->CommentHeight();
+    if (a <= top && top < b) first = it;
+    last = it;
+    if (a <= bottomLine && bottomLine < b) break;
+    a = b;
+  }
+}
+
 bool TLadderWindow::UndoCommand() {
   if (!ladder) return false;
   const bool done = ladder->unReDo.Undo();

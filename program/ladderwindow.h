@@ -91,12 +91,23 @@ struct TInPlaceEditor {
   bool focused = false;
 };
 
-// Indexes of TLadderWindow::windowFlags.
+// Indexes of TLadderWindow::windowFlags: the editor window's byte flags in
+// their declaration order.
 namespace WindowFlag {
 constexpr int SearchRestart = 0;
+constexpr int SearchNextDocument = 1;
+constexpr int EditorOpen = 2;
+constexpr int Printing = 3;
+constexpr int ShowDeviceComments = 4;
+constexpr int SelectionActive = 5;
+constexpr int SkipEditRestore = 6;
 constexpr int Modified = 7;
-constexpr int EditMode = 8;
+constexpr int EditMode = 8;  // editing enabled
 }  // namespace WindowFlag
+
+// The flags of a new view: search restarts, comments shown, no editor open,
+// editing enabled.
+constexpr std::array<uint8_t, 9> NewViewWindowFlags{1, 1, 0, 0, 1, 0, 0, 0, 1};
 
 class TLadderWindow : public TLadderViewContext {
 public:
@@ -116,7 +127,7 @@ public:
   TLDRect selectionRect;
   std::array<nodeItrType, 3> viewElements{};         // [0] selection anchor, [1] cursor element, [2] spare
   std::array<networkListItrType, 6> viewNetworks{};  // [0] cursor network, [2] first and [3] last visible
-  std::array<uint8_t, 9> windowFlags{1, 0, 1, 0, 0, 0, 0, 0, 1};
+  std::array<uint8_t, 9> windowFlags = NewViewWindowFlags;
   std::string editText;
   int editValue = 0;
   std::string canvasFontName;
@@ -146,6 +157,42 @@ public:
   networkListItrType& LastVisibleNetwork() { return viewNetworks[3]; }
   bool IsEditMode() const { return windowFlags[WindowFlag::EditMode] != 0; }
   bool IsModified() const { return windowFlags[WindowFlag::Modified] != 0; }
+
+  // The editor window's names of the view fields above (the same storage).
+  nodeItrType& CursorNode() { return viewElements[1]; }
+  nodeItrType& SelectAnchorNode() { return viewElements[0]; }
+  nodeItrType& EditNode() { return foundElement; }
+  networkListItrType& SelectAnchorNetwork() { return viewNetworks[1]; }
+  networkListItrType& EditNetwork() { return viewNetworks[4]; }
+  networkListItrType& SearchStartNetwork() { return commentReportedNetwork; }
+  TLDPoint& CursorCentre() { return viewPoints[1]; }
+  TLDPoint& SelectAnchorPoint() { return viewPoints[0]; }
+  TLDPoint& EditPoint() { return foundPoint; }
+  TLDRect& CursorFrameRect() { return selectionRect; }  // the last frame drawn, ladder pixels
+  std::string& EditOldText() { return editText; }
+  int& TextSpanCells() { return editValue; }
+  uint8_t& SearchRestart() { return windowFlags[WindowFlag::SearchRestart]; }
+  uint8_t& SearchNextDocument() { return windowFlags[WindowFlag::SearchNextDocument]; }
+  uint8_t& EditorOpen() { return windowFlags[WindowFlag::EditorOpen]; }
+  uint8_t& Printing() { return windowFlags[WindowFlag::Printing]; }
+  uint8_t& ShowDeviceComments() { return windowFlags[WindowFlag::ShowDeviceComments]; }
+  uint8_t& SelectionActive() { return windowFlags[WindowFlag::SelectionActive]; }
+  uint8_t& SkipEditRestore() { return windowFlags[WindowFlag::SkipEditRestore]; }
+  uint8_t& Modified() { return windowFlags[WindowFlag::Modified]; }
+  uint8_t& EditEnabled() { return windowFlags[WindowFlag::EditMode]; }
+  // The two ends of the element range an insert tool or a keyboard range
+  // applies to; set by the command that uses them (not saved with a
+  // program's view).
+  nodeItrType ToolNode;
+  nodeItrType ToolNode2;
+
+  // The networks that meet the client area: walking the networks with a
+  // running top (not their stored positions), `first` is the one whose band
+  // holds the vertical scroll position, `last` the one whose band holds the
+  // client area's bottom line, or the last network when the walk ends
+  // first; both the first network when the position lies below them all.
+  // Nothing is set for a window without networks.
+  virtual void GetVisibleNetworks(networkListItrType& first, networkListItrType& last);
 
   // Makes a network the cursor network: cursor and anchor on its start node,
   // the selection that network alone.

@@ -29,7 +29,7 @@ public:
   size_t currentHit = 0;  // index into findHits
   std::deque<TFindNode> findHits;
   TLadderFindInfo findInfo;
-  std::array<uint8_t, 9> windowFlags{1, 0, 1, 0, 0, 0, 0, 0, 1};
+  std::array<uint8_t, 9> windowFlags = NewViewWindowFlags;
   std::string editText;
   int editValue = 0;
   int horzScrollPos = 0;

@@ -1,0 +1,20 @@
+#include "editorhost.h"
+
+#include "language.h"
+
+std::string TEditorHost::Translate(const std::string& englishText) const { return ::Translate(englishText); }
+
+namespace {
+
+TEditorHost& NeutralHost() {
+  static TEditorHost host;
+  return host;
+}
+
+TEditorHost* installedHost = nullptr;
+
+}  // namespace
+
+TEditorHost& EditorHost() { return installedHost ? *installedHost : NeutralHost(); }
+
+void SetEditorHost(TEditorHost* host) { installedHost = host; }

@@ -1,0 +1,93 @@
+#pragma once
+// What the editor windows need of the main window (and, through it, of the
+// open project): translated messages, the shared insert mode, the monitoring
+// radix combo, the project's code tables, the compiled-program flag, the
+// status bar, the Undo and Redo buttons, the insert tool that is down, the
+// instruction wizard, the current ladder program, and the objects that carry
+// device writes to the controller.
+//
+// The main window implements it and installs it with SetEditorHost(); until
+// then a host with neutral answers stands in, so the editors can be built and
+// driven by tests without a main window. Main thread only.
+#include <string>
+
+class TLDFormInfo;
+class TDeviceValueSource;
+class TCodeGenerator;
+class TQueManager;
+
+// The insert tool buttons of the main window, one down at a time.
+enum class TInsertTool {
+  Select = 0,   // the selection tool (Esc)
+  Contact,      // LD (F4)
+  ContactNC,    // LDI (F5)
+  ContactRising,   // LDP (F6)
+  ContactFalling,  // LDF (F7)
+  Compare,      // comparison contact (F8)
+  Output,       // coil (F9)
+  Application,  // application instruction box (F10)
+};
+
+class TEditorHost {
+public:
+  virtual ~TEditorHost() = default;
+
+  // An English text in the user's language (the text itself without a
+  // language), and a modal message box showing a translated English text.
+  virtual std::string Translate(const std::string& englishText) const;
+  virtual void ShowMessage(const std::string& englishText) {}
+
+  // The insert (true) or overwrite mode shared by the ladder and IL editors.
+  virtual bool GetInsertMode() const { return true; }
+  virtual void SetInsertMode(bool insert) {}
+
+  // The monitoring radix combo: its text ("Signed Decimal", "Unsigned
+  // Decimal", "Hexadecimal", "Float Point", translated) and item index
+  // (0 to 3; -1 with nothing selected).
+  virtual std::string GetMonitorRadixText() const { return Translate("Signed Decimal"); }
+  virtual int GetMonitorRadixIndex() const { return 0; }
+
+  // The project's code tables: whether a mnemonic is a motion instruction,
+  // an application instruction, another instruction of the tables.
+  virtual bool IsMotionInstruction(const std::string& word) const { return false; }
+  virtual bool IsApplicationInstruction(const std::string& word) const { return false; }
+  virtual bool IsOtherInstruction(const std::string& word) const { return false; }
+
+  // The compiled code matches the programs (cleared by every change), and
+  // the refresh of the edit buttons, the program's network count in the
+  // project tree and the status bar after a change.
+  virtual void SetCodeIsCurrent(bool current) {}
+  virtual void UpdateEditState() {}
+  // Status bar: the panels of the active child window (kind 4), shown or
+  // emptied; the refresh for the active child.
+  virtual void UpdateStatusBar(int kind, bool show) {}
+  virtual void RefreshStatusBar() {}
+
+  // The Undo and Redo buttons.
+  virtual void SetUndoEnabled(bool enabled) {}
+  virtual void SetRedoEnabled(bool enabled) {}
+
+  // The insert tool button that is down.
+  virtual TInsertTool GetInsertTool() const { return TInsertTool::Select; }
+
+  // Runs the model's instruction wizards on an instruction line; the edited
+  // line, empty when cancelled.
+  virtual std::string RunInstructionWizard(const std::string& instruction) { return {}; }
+
+  // The project's current ladder program (none without a project).
+  virtual TLDFormInfo* GetCurrentLadder() const { return nullptr; }
+
+  // Live values and device writes: the monitored-device buffer, the request
+  // builder and the request queue (writes go to its monitor-write queue).
+  // Null while there are none; the editors then show no values and write
+  // nothing.
+  virtual TDeviceValueSource* GetDeviceValues() const { return nullptr; }
+  virtual TCodeGenerator* GetCodeGenerator() const { return nullptr; }
+  virtual TQueManager* GetQueManager() const { return nullptr; }
+};
+
+// The installed host; never null (the neutral host when none is installed).
+TEditorHost& EditorHost();
+// Installs the main window's host; nullptr goes back to the neutral host.
+// The caller keeps ownership.
+void SetEditorHost(TEditorHost* host);

@@ -1,0 +1,77 @@
+#pragma once
+// Stand-ins for the main window and the monitored-device buffer in the
+// editor tests.
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "codegenerator.h"
+#include "devicevaluesource.h"
+#include "editorhost.h"
+#include "quemanager.h"
+
+class TFakeDeviceValues : public TDeviceValueSource {
+public:
+  std::map<std::string, uint8_t> bits;
+  std::map<std::string, std::vector<uint8_t>> words;  // four bytes as GetWordBytes2 gives them
+  bool monitoring = true;
+  bool m1304 = false;
+
+  bool HasDisplayedBits() const override { return !bits.empty(); }
+  bool GetDisplayedBit(const std::string& device, uint8_t& value) const override {
+    auto it = bits.find(device);
+    if (it == bits.end()) return false;
+    value = it->second;
+    return true;
+  }
+  bool HasDisplayedWords() const override { return !words.empty(); }
+  bool GetWordBytes2(const std::string& device, uint8_t bytes[4]) const override {
+    auto it = words.find(device);
+    if (it == words.end()) return false;
+    std::memcpy(bytes, it->second.data(), 4);
+    return true;
+  }
+  bool HasMonitoredDevices() const override { return !bits.empty() || !words.empty(); }
+  bool IsMonitoring() const override { return monitoring; }
+  bool IsM1304On() const override { return m1304; }
+
+  // A 16-bit value (high byte first) or a 32-bit one (low word first).
+  void SetWord(const std::string& device, uint16_t v) { words[device] = {uint8_t(v >> 8), uint8_t(v), 0, 0}; }
+  void SetDWord(const std::string& device, uint32_t v) {
+    words[device] = {uint8_t(v >> 8), uint8_t(v), uint8_t(v >> 24), uint8_t(v >> 16)};
+  }
+};
+
+class TFakeEditorHost : public TEditorHost {
+public:
+  TFakeDeviceValues values;
+  TCodeGenerator generator;
+  TQueManager queue;
+  TLDFormInfo* currentLadder = nullptr;
+  int radixIndex = 0;
+  std::set<std::string> motion, application, other;
+  std::vector<std::string> messages;
+  bool codeIsCurrent = true;
+  bool undoEnabled = false, redoEnabled = false;
+  bool withValues = true;
+
+  TFakeEditorHost() { SetEditorHost(this); }
+  ~TFakeEditorHost() override { SetEditorHost(nullptr); }
+
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  int GetMonitorRadixIndex() const override { return radixIndex; }
+  bool IsMotionInstruction(const std::string& w) const override { return motion.count(w) != 0; }
+  bool IsApplicationInstruction(const std::string& w) const override { return application.count(w) != 0; }
+  bool IsOtherInstruction(const std::string& w) const override { return other.count(w) != 0; }
+  void SetCodeIsCurrent(bool current) override { codeIsCurrent = current; }
+  void SetUndoEnabled(bool on) override { undoEnabled = on; }
+  void SetRedoEnabled(bool on) override { redoEnabled = on; }
+  TLDFormInfo* GetCurrentLadder() const override { return currentLadder; }
+  TDeviceValueSource* GetDeviceValues() const override {
+    return withValues ? const_cast<TFakeDeviceValues*>(&values) : nullptr;
+  }
+  TCodeGenerator* GetCodeGenerator() const override { return const_cast<TCodeGenerator*>(&generator); }
+  TQueManager* GetQueManager() const override { return const_cast<TQueManager*>(&queue); }
+};
