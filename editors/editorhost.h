@@ -41,10 +41,9 @@ public:
   virtual bool GetInsertMode() const { return true; }
   virtual void SetInsertMode(bool insert) {}
 
-  // The monitoring radix combo: its text ("Signed Decimal", "Unsigned
-  // Decimal", "Hexadecimal", "Float Point", translated) and item index
-  // (0 to 3; -1 with nothing selected).
-  virtual std::string GetMonitorRadixText() const { return Translate("Signed Decimal"); }
+  // The monitoring radix combo's item index: 0 "Signed Decimal",
+  // 1 "Unsigned Decimal", 2 "Hexadecimal", 3 "Float Point"; -1 with nothing
+  // selected. Live values are shown and typed in it.
   virtual int GetMonitorRadixIndex() const { return 0; }
 
   // The project's code tables: whether a mnemonic is a motion instruction,

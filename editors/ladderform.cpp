@@ -14,6 +14,7 @@
 #include "editorhost.h"
 #include "ladder.h"
 #include "laddercanvas.h"
+#include "laddercursors.h"
 #include "ladderpainter.h"
 #include "ldforminfo.h"
 #include "operanddevice.h"
@@ -131,7 +132,16 @@ void TForm_Ladder::InitView() {
   SetCellWidth(zoomSteps[3].cellWidth);
   SetCellHeight(zoomSteps[3].cellHeight);
   canvasFont_.setPointSize(zoomSteps[3].fontSize);
+  GetLadderCursor(LadderCursor::First);  // the insert-tool pointers are built once
   layoutDirty_ = true;
+}
+
+void TForm_Ladder::SetCursorShape(int index) {
+  CursorShape = index;
+  if (index >= LadderCursor::First && index <= LadderCursor::Last)
+    viewport()->setCursor(GetLadderCursor(index));
+  else
+    viewport()->unsetCursor();
 }
 
 void TForm_Ladder::ApplyZoom() {

@@ -57,6 +57,10 @@ public:
   uint8_t InsertMode = 1;
   uint8_t SkipMouseEvents = 0;
   uint8_t IsActive = 0;
+  // The insert-tool pointer shown over the ladder (an index of
+  // GetLadderCursor; 0 for the standard pointer).
+  int CursorShape = 0;
+  void SetCursorShape(int index);
 
   // View initialisation: the project's current ladder program, cursor on its
   // first network's start node, zoom step 3 (70 x 48, font size 8). A ladder

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 
 #include "ladder.h"
+#include "laddercursors.h"
 #include "ladderfixture.h"
 
 namespace {
@@ -192,6 +193,29 @@ TEST(LadderForm, ChangesReachTheMainWindow) {
   w.close();
   EXPECT_EQ(f.program.windowFlags[WindowFlag::ShowDeviceComments], 0);
   EXPECT_FALSE(f.host.undoEnabled);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LadderCursors, PicturesOfTheInsertTools) {
+  for (int i = LadderCursor::First; i <= LadderCursor::Last; ++i) {
+    const QCursor cursor = GetLadderCursor(i);
+    if (i <= LadderCursor::WithPicture) {
+      EXPECT_EQ(cursor.shape(), Qt::BitmapCursor) << LadderCursorName(i);
+      EXPECT_EQ(cursor.pixmap().size(), QSize(32, 32));
+    } else {
+      EXPECT_EQ(cursor.shape(), Qt::ArrowCursor) << LadderCursorName(i);
+    }
+  }
+  EXPECT_STREQ(LadderCursorName(1), "ldCur");
+  EXPECT_STREQ(LadderCursorName(26), "outDCur");
+  EXPECT_STREQ(LadderCursorName(29), "downArrowCur");
+  EXPECT_EQ(GetLadderCursor(30).shape(), Qt::ArrowCursor);
+  // Pictures differ from each other.
+  EXPECT_NE(GetLadderCursor(13).pixmap().toImage(), GetLadderCursor(14).pixmap().toImage());
+  EXPECT_NE(GetLadderCursor(1).pixmap().toImage(), GetLadderCursor(6).pixmap().toImage());
 }
 
 }  // namespace

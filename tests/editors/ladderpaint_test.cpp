@@ -201,3 +201,23 @@ TEST(LadderPaint, PagePainterDrawsEveryNetwork) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LadderPaint, ABlockWithoutBranchesIsReportedOnceAfterThePaint) {
+  TLadderFixture f;
+  TLDNode block;
+  block.SetProperty(CellProp::MacroBlock, true);
+  block.EraseLinks(0, int16_t(block.LinkCount()));
+  ASSERT_EQ(block.LinkCount(), 0);
+  f.Net(4).input.push_back(block);
+  f.window->Invalidate();
+  f.Grab();
+  EXPECT_TRUE(f.host.messages.empty()) << "no message box inside a paint";
+  QCoreApplication::processEvents();
+  f.Grab();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f.host.messages, std::vector<std::string>{"Error"});
+}
+
+}  // namespace
