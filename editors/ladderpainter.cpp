@@ -5,29 +5,10 @@
 #include <cstdio>
 #include <iterator>
 
+#include "iltoladder.h"
 #include "ladder.h"
 #include "laddercanvas.h"
 #include "textutils.h"
-
-namespace {
-
-// Lines of a text as a string list splits it: at CR LF, CR or LF; no line
-// after a final line break.
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t i = 0;
-  while (i < text.size()) {
-    size_t e = i;
-    while (e < text.size() && text[e] != '\r' && text[e] != '\n') ++e;
-    lines.push_back(text.substr(i, e - i));
-    i = e;
-    if (i < text.size() && text[i] == '\r') ++i;
-    if (i < text.size() && text[i] == '\n') ++i;
-  }
-  return lines;
-}
-
-}  // namespace
 
 std::string NetworkNumberText(int number) {
   char text[16];
@@ -114,7 +95,7 @@ void TLadderPainter::DrawNetworkComment(TLDNetwork& network) {
   const int lineHeight = canvas_.TextHeight("H");
   const int x = network.position.x + RailGap + NumberColumnWidth - view_.horzScroll + 2;
   const int y = network.position.y - view_.vertScroll + 1;
-  const std::vector<std::string> lines = SplitLines(network.comment);
+  const std::vector<std::string> lines = SplitTextLines(network.comment);
   for (size_t i = 0; i < lines.size(); ++i) canvas_.TextOut(x, y + int(i) * lineHeight, lines[i]);
   canvas_.fontColor = saved;
 }

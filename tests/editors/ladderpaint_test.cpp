@@ -62,6 +62,14 @@ TEST(LadderPaint, NumberBoxesStripsRailsAndSeparators) {
   f.window->selectedNetworks = {f.program.ladder.NetworkAt(0)};
   image = f.Grab();
   EXPECT_EQ(image.pixelColor(20, Band(f, 2).bottom() - 2), LadderColor::Gray);
+  // Scrolled sideways: the number column and rails move, the separators stay.
+  f.window->SetHorzScrollPos(20);
+  image = f.Grab();
+  const QRect band = Band(f, 1);
+  EXPECT_EQ(image.pixelColor(2, band.top()), LadderColor::Silver);
+  EXPECT_EQ(image.pixelColor(21, band.top() + band.height() / 2), LadderColor::Black);
+  EXPECT_EQ(image.pixelColor(22, band.top() + band.height() / 2), LadderColor::Black);
+  EXPECT_EQ(image.pixelColor(5, band.bottom() - 2), LadderColor::Silver);
 }
 
 TEST(LadderPaint, TextsWiresAndComments) {
