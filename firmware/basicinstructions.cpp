@@ -79,6 +79,8 @@ void Set() {
     NextInstruction();
 }
 
+}  // namespace
+
 void ClearBitDevice(uint16_t bit) {
     SetBitTo(bit, false);
     if (bit >= BitT(0) && bit <= BitT(255)) {
@@ -91,6 +93,8 @@ void ClearBitDevice(uint16_t bit) {
         DReg(d + 1) = 0;
     }
 }
+
+namespace {
 
 void Rst() {
     TaskContext& c = Ctx();

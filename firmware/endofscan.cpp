@@ -4,6 +4,7 @@
 #include "axistasks.h"
 #include "extmodules.h"
 #include "firmware.h"
+#include "functioncard.h"
 #include "interpreter.h"
 #include "serial.h"
 #include "specialregs.h"
@@ -113,15 +114,15 @@ void MainEndOfScan() {
     }
     // 8.-9.
     F.ModuleRegisterTable[0] = (F.ModuleRegisterTable[0] & 0xFFFF0000u) | model::IdentificationWord;
-    FunctionCardReadType();
+    ReadCardType();
     main.ProgramCounter = ProgramPointerTable()[PointerO100];
     main.StepState = 0;
     // 10.-11. RUN and STOP.
     if (main.ProgramFlags & 1) {
         if (M(1002)) {
-            FunctionCardActive();
+            CardSendActiveCode();
             if (M(1138)) ApplyCommFormat(2);  // channel 2 has no port of its own here
-            if (M(1136)) FunctionCardSetupPort();
+            if (M(1136)) CardSetupCommPort();
         }
         DReg(1734) = main.ProgramCounter;
         SetM(1000, true);
@@ -137,11 +138,12 @@ void MainEndOfScan() {
         }
         if (main.ProgramCounter != 0xFFFF) main.StateFunction = NextInstruction;
         if (!M(1072)) {
-            WriteExtensionOutputs(0xFF, 0);
+            WriteExtensionOutputs(0xFF, 0, 1);
             FallMainRunEdge();
             stopFlag = true;
         }
-        FunctionCardAnalogIo();
+        CardReadAnalogInputs();
+        CardWriteAnalogOutputs();
     } else {
         SetM(1000, false);
         SetM(1001, true);

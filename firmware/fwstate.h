@@ -104,6 +104,7 @@ struct CommChannel {
     uint16_t MasterValue;
     uint8_t MasterFlags;  // bits 0-1 request outstanding, 0x20 timed out, 0x40 instruction use, 0x80 handled
     uint8_t RtuFlag;
+    uint16_t MasterRequestTime;  // MillisecondCounter when this controller's request was sent
 };
 
 struct TaskContext {
@@ -207,6 +208,9 @@ struct FirmwareState {
     // serial rings and the port formats
     ByteRing TxRing;
     ByteRing RxRing;
+    // Transmitter of the second serial port (channel 1; channel 2 has no port
+    // of its own and shares it): master requests and channel 1's replies.
+    ByteRing TxRing2;
     uint8_t LineControl[2];
     uint16_t BaudDivisor[2];
     // The host link runs on channel 0 and carries ASCII frames only.
@@ -231,6 +235,21 @@ struct FirmwareState {
     uint16_t ScanTime;
     bool InputsHeld;
     bool PreviousM1074;
+
+    // extension-module bus: its peripheral registers and what the last scan found
+    uint16_t ModuleBusCommand;
+    uint16_t ModuleBusBitCount;
+    uint16_t ModuleBusData;
+    uint16_t ModuleInputPoints;
+    uint16_t ModuleOutputPoints;
+    uint16_t SpecialModuleCount;
+    uint16_t ModuleCount;
+    uint16_t LastModuleIndex;
+    uint16_t ModuleOutputWords;        // output points / 16, rounded up
+    uint16_t ModuleOutputPartialBits;  // output points AND 15
+    uint16_t ModuleCodes[32];
+    uint16_t SpecialModuleFirstRegister[8];
+    uint16_t ModuleWordSwap;           // 1 while a transfer moves 32-bit registers
 
     // sampling
     uint16_t SampleBuffer[SampleBufferSize];

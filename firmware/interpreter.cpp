@@ -150,12 +150,12 @@ void PassOverInstruction() {
 void BuildInstructionTable() {
     for (int i = 0; i < 256; ++i) InstructionTable[i] = EndOfScan;
     for (int i = 256; i < InstructionTableSize; ++i) InstructionTable[i] = GCodeWordPassOver;
-    // Motion and application instructions this build does not execute yet.
+    // Motion instructions this build does not execute yet.
     for (int i = 5; i <= 28; ++i)
         if (i != 16) InstructionTable[i] = PassOverInstruction;
-    for (int i = 40; i <= 95; ++i) InstructionTable[i] = PassOverInstruction;
-    for (int i = 116; i <= 154; ++i) InstructionTable[i] = PassOverInstruction;
+    for (int i = 116; i <= 126; ++i) InstructionTable[i] = PassOverInstruction;
     InstallBasicInstructions(InstructionTable);
+    InstallApplicationInstructions(InstructionTable);
     InstructionTable[39] = BlockMarker;
     InstructionTable[96] = MCodeLine;
     InstructionTable[97] = MCodeOperand;

@@ -64,7 +64,18 @@ void PassOverInstruction();
 
 // Shared by the end of scan and the tasks.
 void InstallBasicInstructions(StateRoutine* table);
-void InstallFlowWords(StateRoutine* table);
+void InstallApplicationInstructions(StateRoutine* table);
+
+// Clears a bit device, and for a timer or counter contact its value too.
+void ClearBitDevice(uint16_t bit);
+
+// The float whose bit pattern is bits; one that is not a finite number is a
+// task error (0x45) and counts as 0.0.
+double FloatOperand(uint32_t bits);
+// A float result rounded to single precision: zero gives the zero flag and
+// +0.0, an overflow the carry (positive) or borrow (negative) flag and the
+// infinity of its sign. Flags are ORed into flags (status word 4 bits).
+uint32_t ClassifyFloatResult(double x, uint16_t& flags);
 
 // The program check run by the end of scan; 1 when it found an error (or the
 // program is empty), else 0.

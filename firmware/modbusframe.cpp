@@ -155,8 +155,12 @@ int ModbusFrameReceived(const uint8_t* frame, uint16_t length) {
 
     if (rq.function & 0x80) {
         if (master) {
+            // The answer to this controller's own request is an exception:
+            // M1141 and D1130, and M1025 for the instruction that sent it.
             SetM(1141, true);
             DReg(1130) = rq.Byte(4);
+            SetM(1025, true);
+            DReg(1025) = rq.Byte(4);
             ch.MasterFlags |= 0x80;
             return 0;
         }

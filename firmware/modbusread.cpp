@@ -236,7 +236,7 @@ int ModbusReadHoldingRegisters(const ModbusRequest& rq) {
         }
     } else if (start == 0xBA10) {
         uint16_t regs[100];
-        ReadModuleRegisters(Sys(SysModuleNumber), Sys(SysModuleRegister), regs, int(qty));
+        ModuleReadWords(Sys(SysModuleNumber), Sys(SysModuleRegister), regs, int(qty));
         for (uint32_t i = 0; i < qty; ++i) out.Add(regs[i]);
     } else if (start == 0xBA12) {
         for (uint32_t i = 0; i < qty; ++i) out.Add(uint16_t(i * 0x1111));

@@ -147,7 +147,7 @@ int WriteSystemWord(int k, uint16_t value, bool singleRegisterWrite) {
     case SysSavedFormat1:
         if (F.CurrentChannel->ChannelNumber == 1) F.Channels[1].PendingLineSetting = 1;
         break;
-    case SysExtOutputLatch: F.ExtensionOutputLatch = value; break;
+    case SysExtOutputLatch: WriteExtensionOutputs(0xFF, value, 1); break;
     case SysOutputTest: {
         static const uint16_t patterns[4] = {0x0000, 0xFFFF, 0xAAAA, 0x5555};
         if (value < 4)
@@ -270,7 +270,7 @@ int ModbusWriteSingleRegister(const ModbusRequest& rq) {
     if (counter32) {
         SetCounter32(200 + int(a - 0x0EC8), (uint32_t(v) << 16) | rq.Word(12));
     } else if (a == 0xBA10) {
-        WriteModuleRegisters(Sys(SysModuleNumber), Sys(SysModuleRegister), &v, 1);
+        ModuleWriteWords(Sys(SysModuleNumber), Sys(SysModuleRegister), &v, 1);
     } else if ((a >= 0x1000 && a <= 0x1FFF) || (a >= 0x0600 && a <= 0x076F) || (a >= 0x0E00 && a <= 0x0EC7) ||
                (a >= base + 0x4000 && a <= base + 0x40C0) || (a >= base + 0x40DC && a <= base + 0x4140) ||
                (a >= 0x9000 && a <= 0xA8F0) || (a >= 0xBA00 && a <= 0xFFFF)) {
@@ -321,7 +321,7 @@ int ModbusWriteMultipleRegisters(const ModbusRequest& rq) {
         if (4 * int(qty) > dataNibbles) return ExIllegalValue;
         uint16_t regs[100];
         for (uint32_t i = 0; i < qty; ++i) regs[i] = dataWord(int(i));
-        WriteModuleRegisters(Sys(SysModuleNumber), Sys(SysModuleRegister), regs, int(qty));
+        ModuleWriteWords(Sys(SysModuleNumber), Sys(SysModuleRegister), regs, int(qty));
     } else {
         uint32_t lo = 0, hi = 0;
         if (StartsIn(a, 0x1000, 0x1FFF)) {

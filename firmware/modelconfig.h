@@ -18,6 +18,10 @@ inline constexpr uint16_t IdentificationWord = 0x6260;  // module register 0 (D1
 inline constexpr const char* BuildDateText = "Mar  5 2009";
 inline constexpr const char* BuildTimeText = "11:45:45";
 inline constexpr const char* ModelName = "K7A";
+// The function card's register read checks the reply's CRC; FROM with the
+// card reports its third failed read (error 0x41).
+inline constexpr bool CardReplyCrcChecked = true;
+inline constexpr bool CardReadFailureReported = true;
 }  // namespace fw::model
 #endif
 

@@ -3,6 +3,7 @@
 
 #include "extmodules.h"
 #include "firmware.h"
+#include "functioncard.h"
 #include "interpreter.h"
 #include "programmemory.h"
 #include "serial.h"
@@ -77,7 +78,7 @@ void FirmwarePowerOn() {
 
     ApplyCommFormat(1);
     ApplyCommFormat(2);
-    FunctionCardSetupPort();
+    CardSetupCommPort();
 
     F.DisplayOverride = 0;
     F.OutputLatchA = uint16_t(~DReg(1799));

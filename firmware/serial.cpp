@@ -56,9 +56,20 @@ void RunServiceCommand(CommChannel& ch) {
 
 uint16_t RtuFrameGapForIndex(int baudIndex) { return RtuGaps[baudIndex & 15]; }
 
-int UartTxPutChar(uint8_t byte, int) { return RingPut(F.TxRing, byte); }
+namespace {
+ByteRing& TxRingOf(int channel) { return channel == 0 ? F.TxRing : F.TxRing2; }
+}  // namespace
+
+int UartTxPutChar(uint8_t byte, int channel) { return RingPut(TxRingOf(channel), byte); }
 
 int UartTxGetChar() { return RingGet(F.TxRing); }
+
+int UartTxGetCharOn(int channel) { return RingGet(TxRingOf(channel)); }
+
+bool UartTxEmpty(int channel) {
+    const ByteRing& r = TxRingOf(channel);
+    return r.Put == r.Get;
+}
 
 int UartRxGetChar() { return RingGet(F.RxRing); }
 
@@ -120,9 +131,13 @@ void ApplyPendingLineSetting(int channel) {
 void CommServiceChar(int channel, uint8_t c) {
     if (channel < 0 || channel >= ChannelCount) return;
     CommChannel& ch = F.Channels[channel];
+    // While this controller waits for the reply to its own request, D1123
+    // counts down the characters of the reply still expected.
+    const bool counting = (ch.MasterFlags & 3) && DReg(1123) > 0;
     if (c == ':') {
         ch.ReceivePosition = 0;
         ch.InServiceCommand = 0;
+        if (counting) DReg(1123)--;
         return;
     }
     if (c == ';') {
@@ -142,6 +157,7 @@ void CommServiceChar(int channel, uint8_t c) {
         return;
     }
     if (ch.ReceivePosition >= ChannelBufferSize - 1) return;  // not inside a frame, or too long
+    if (counting) DReg(1123)--;
     ch.ReceiveBuffer[ch.ReceivePosition] = c;
     if (c == '\n') {
         const uint16_t length = ch.ReceivePosition;

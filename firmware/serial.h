@@ -5,9 +5,14 @@
 
 namespace fw {
 
-// 0, or -1 when the ring is full (the byte is dropped). The channel is not
-// used: every character goes into the one transmit ring.
+// 0, or -1 when the ring is full (the byte is dropped). Channel 0 sends on
+// the first serial port (the host link); channels 1 and 2 on the second one,
+// so that a master request never lands among the host link's replies.
 int UartTxPutChar(uint8_t byte, int channel);
+// Next byte (0-255) that the transmitter of a channel's port sends, or -1.
+int UartTxGetCharOn(int channel);
+// True when the transmitter of a channel's port has sent everything.
+bool UartTxEmpty(int channel);
 // Next received byte (0-255) or -1.
 int UartRxGetChar();
 // Host side of the receive ring (a stand-in for the serial receive interrupt).

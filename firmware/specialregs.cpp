@@ -5,6 +5,7 @@
 #include "axistasks.h"
 #include "extmodules.h"
 #include "firmware.h"
+#include "functioncard.h"
 #include "interpreter.h"
 
 namespace fw {
@@ -36,7 +37,7 @@ void HookMainRunCommand() {
             main.StopRequest |= 1;
             main.ProgramFlags = 0;
             SetM(1072, false);
-            FunctionCardIdle();
+            CardSendIdleCode();
             if (!M(1033)) ClearUnlatchedDevices();
             F.ScanStartTime = F.MillisecondCounter;
             main.StateFunction = EndOfScan;

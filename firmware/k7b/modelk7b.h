@@ -12,4 +12,8 @@ inline constexpr uint16_t IdentificationWord = 0x6261;  // module register 0 (D1
 inline constexpr const char* BuildDateText = "Feb 27 2009";
 inline constexpr const char* BuildTimeText = "16:05:17";
 inline constexpr const char* ModelName = "K7B";
+// The card's register read stores the reply words as they come without a
+// CRC check; three failed reads of FROM with the card report nothing.
+inline constexpr bool CardReplyCrcChecked = false;
+inline constexpr bool CardReadFailureReported = false;
 }  // namespace fw::model

@@ -11,6 +11,7 @@
 #include "firmware.h"
 #include "interpreter.h"
 #include "programmemory.h"
+#include "serial.h"
 
 namespace fwtest {
 
@@ -28,9 +29,11 @@ inline std::string Frame(const std::string& body) {
     return ":" + body + Hex2(0x100 - (sum & 0xFF)) + "\r\n";
 }
 
-inline std::string Drain() {
+// What the port of a channel has sent (channel 0: the host link; channels 1
+// and 2: the second serial port).
+inline std::string Drain(int channel = 0) {
     std::string out;
-    for (int c = fw::UartTxGetChar(); c >= 0; c = fw::UartTxGetChar()) out.push_back(char(c));
+    for (int c = fw::UartTxGetCharOn(channel); c >= 0; c = fw::UartTxGetCharOn(channel)) out.push_back(char(c));
     return out;
 }
 
@@ -39,7 +42,7 @@ inline std::string Exchange(const std::string& text, int channel = 0) {
     fw::F.CurrentChannel = &fw::F.Channels[channel];
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
     fw::ModbusFrameReceived(bytes + 1, uint16_t(text.size() - 2));
-    return Drain();
+    return Drain(channel);
 }
 
 inline std::string Request(const std::string& body, int channel = 0) { return Exchange(Frame(body), channel); }

@@ -304,7 +304,7 @@ TEST_F(ModbusSlave, MasterRequestFrame) {
     ch.MasterAddress = 0x1000;
     ch.MasterValue = 3;
     SendMasterRequest(3);
-    EXPECT_EQ(Drain(), Frame("020310000003"));
+    EXPECT_EQ(Drain(1), Frame("020310000003"));
     EXPECT_EQ(DReg(1122), 17);
     EXPECT_EQ(DReg(1123), 4 * 3 + 11);
 }
@@ -319,7 +319,7 @@ TEST_F(ModbusSlave, RtuFraming) {
     frame[6] = uint8_t(crc);
     frame[7] = uint8_t(crc >> 8);
     ModbusFrameReceived(frame, 8);
-    const std::string reply = Drain();
+    const std::string reply = Drain(1);
     ASSERT_EQ(reply.size(), 7u);
     EXPECT_EQ(uint8_t(reply[3]), 0x01);
     EXPECT_EQ(uint8_t(reply[4]), 0x02);
@@ -327,7 +327,7 @@ TEST_F(ModbusSlave, RtuFraming) {
     EXPECT_EQ(uint8_t(reply[5]), uint8_t(rcrc));
     frame[7] ^= 1;
     ModbusFrameReceived(frame, 8);
-    const std::string bad = Drain();
+    const std::string bad = Drain(1);
     ASSERT_EQ(bad.size(), 5u);
     EXPECT_EQ(uint8_t(bad[1]), 0x83);
     EXPECT_EQ(uint8_t(bad[2]), 7);
@@ -335,11 +335,11 @@ TEST_F(ModbusSlave, RtuFraming) {
 
 TEST_F(ModbusSlave, TextServiceCommandsOnASerialChannel) {
     for (char c : std::string(";b\r\n")) CommServiceChar(1, uint8_t(c));
-    EXPECT_NE(Drain().find(model::ModelName), std::string::npos);
+    EXPECT_NE(Drain(1).find(model::ModelName), std::string::npos);
     for (char c : std::string(";l1\r\n")) CommServiceChar(1, uint8_t(c));
     EXPECT_EQ(F.DisplayOverride, 0xAAAAAAAAu);
     for (char c : Frame("01031FA00001")) CommServiceChar(1, uint8_t(c));
-    EXPECT_EQ(Drain(), ":0103020000FA\r\n");
+    EXPECT_EQ(Drain(1), ":0103020000FA\r\n");
 }
 
 }  // namespace
