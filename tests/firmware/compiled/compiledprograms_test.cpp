@@ -1,5 +1,6 @@
 // Programs compiled from IL text by the programming application's compiler
 // run in the firmware with the expected outputs.
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,6 +110,66 @@ TEST_F(Compiled, RisingEdge) {
     EXPECT_TRUE(Output(4));
     EXPECT_FALSE(Output(3));  // one scan only
     EXPECT_FALSE(Output(5));
+}
+
+TEST_F(Compiled, RepeatLoopSum) {
+    // The loop body is a complete rung; D2 takes the sum after the loop.
+    Download("O100;\nLD M1000;\nMOV K0 D0;\nMOV K0 D1;\nRPT K10;\nLD M1000;\nINC D1;\nADD D0 D1 D0;\nRPE;\n"
+             "LD M1000;\nMOV D0 D2;\nMOV D1 D3;\nM102;\n");
+    EXPECT_EQ(DReg(2), 55);
+    EXPECT_EQ(DReg(3), 10);
+    EXPECT_EQ(DReg(1802), 0);
+}
+
+TEST_F(Compiled, CallAndJumpOverARung) {
+    Download("O100;\nLD X0;\nCALLP P1;\nLD X1;\nCJ P2;\nLD M1000;\nINC D11;\nP2;\nLD M1000;\nOUT Y1;\nM102;\n"
+             "P1;\nLD M1000;\nINC D10;\nSRET;\n");
+    EXPECT_TRUE(Output(1));
+    Input(1, true);  // CJ jumps over the rung that counts D11
+    Passes(50);
+    const uint16_t counted = DReg(11);
+    Passes(50);
+    EXPECT_EQ(DReg(11), counted);
+    EXPECT_TRUE(Output(1));
+    Input(1, false);
+    Passes(50);
+    EXPECT_GT(DReg(11), counted);
+    EXPECT_EQ(DReg(10), 0);
+    for (int i = 1; i <= 3; ++i) {  // one call per rising edge of X0
+        Input(0, true);
+        Passes(50);
+        Input(0, false);
+        Passes(50);
+        EXPECT_EQ(DReg(10), i);
+    }
+    EXPECT_EQ(MainContext().CallDepth, 0);
+}
+
+TEST_F(Compiled, FloatFormula) {
+    // The area of a circle of radius D30, rounded down into D26.
+    Download("O100;\nLD M1000;\nDFLT D30 D20;\nDEMUL D20 D20 D22;\nDEMUL F3.1415927 D22 D24;\nDINT D24 D26;\nM102;\n");
+    SetDReg32(30, 5);
+    Passes(50);
+    float area;
+    const uint32_t bits = DReg32(24);
+    std::memcpy(&area, &bits, sizeof area);
+    EXPECT_FLOAT_EQ(area, 78.539818f);
+    EXPECT_EQ(DReg32(26), 78u);
+    EXPECT_EQ(DReg(1802), 0);
+}
+
+TEST_F(Compiled, RangeResetRunsTheHooksOfTheSpecialBlockOnly) {
+    // From 65 words below the end of the special-register block to 5 past it
+    // (K7B: ZRST D1990 D2060).
+    const int first = SpecialRegisterLastD - 65, last = SpecialRegisterLastD + 5;
+    Download("O100;\nLD X0;\nZRST D" + std::to_string(first) + " D" + std::to_string(last) + ";\nM102;\n");
+    for (int d = first; d <= last; ++d) DReg(d) = 5;
+    for (int d = first; d <= SpecialRegisterLastD; ++d) F.PreviousSpecialRegisters[d - SpecialRegisterFirstD] = 5;
+    Input(0, true);
+    Passes(50);
+    for (int d = first; d <= last; ++d) EXPECT_EQ(DReg(d), 0) << d;
+    for (int d = first; d <= SpecialRegisterLastD; ++d)
+        EXPECT_EQ(F.PreviousSpecialRegisters[d - SpecialRegisterFirstD], 0) << d;  // its hook ran
 }
 
 }  // namespace
