@@ -2,6 +2,7 @@
 
 #include "firmware.h"
 #include "interpreter.h"
+#include "serial.h"
 #include "tickschedule.h"
 
 namespace sim {
@@ -53,7 +54,12 @@ void FirmwareHost::TickLocked(uint64_t tick) {
     if (tickHook_) tickHook_(tick);
 }
 
-void FirmwareHost::StepLocked() { fw::FirmwareStep(); }
+void FirmwareHost::StepLocked() {
+    fw::FirmwareStep();
+    // Nothing is attached to the second serial port: what it sends is gone.
+    while (fw::UartTxGetCharOn(1) >= 0) {
+    }
+}
 
 bool FirmwareHost::TaskActiveLocked() const {
     const fw::TaskContext& main = fw::MainContext();

@@ -250,4 +250,6 @@ TEST(SimulatorProgram, RunsADownloadedProgram) { RunEndToEnd("program"); }
 
 TEST(SimulatorProgram, ResetsAndJogsTheAxes) { RunEndToEnd("axes"); }
 
+TEST(SimulatorProgram, MasterRequestsAndTheMissingCardLeaveTheHostLinkAlone) { RunEndToEnd("masters"); }
+
 }  // namespace

@@ -5,7 +5,9 @@ independent Modbus ASCII client (pymodbus over TCP).
 usage: simulator_e2e.py <simulator executable> <scenario>
 scenarios: basic (power-on values and the maps), program (download and run
 O100 / LD X0 / OUT Y0 / M102), axes (control-word reset of the axis
-parameters, a jog of X through its operation command). Exit code 0 on success; every wait is bounded
+parameters, a jog of X through its operation command), masters (MODRD and
+FROM K254 in every scan while the host link is used for 10 s). Exit code 0
+on success; every wait is bounded
 and the simulator is always killed.
 """
 import os
@@ -145,6 +147,37 @@ def axes(client):
     expect(value32(1852) == stopped, "X moved after its stop")
 
 
+def masters(client):
+    """A program that sends MODRD on the second port and reads the missing
+    function card (FROM K254) in every scan; the host link answers as ever."""
+    m = lambda n: 2048 + n
+    words = [99, 1, 10480,
+             29, 0, m(1000), 50, 7, 20, 1, 1129,               # D1129 = 20 ms time-out
+             29, 0, m(1121), 37, 0, m(1122),                   # request again once finished
+             29, 0, m(1000), 94, 7, 2, 7, 0, 7, 2,             # MODRD K2 K0 K2
+             29, 0, m(1000), 66, 7, 254, 7, 0, 1, 100, 7, 4,   # FROM K254 K0 D100 K4
+             113, 0, m(1129), 59, 1, 200,                      # LDP M1129: INC D200
+             96, 7, 102, 0xFFFF]
+    expect(not client.write_register(0xBA0B, 0, slave=1).isError(), "begin download")
+    expect(not client.write_registers(0xC000, words, slave=1).isError(), "program words")
+    expect(not client.write_register(0xA8F0, 3, slave=1).isError(), "start tag")
+    expect(not client.write_register(0xBA0B, len(words), slave=1).isError(), "end download")
+    expect(not client.write_coil(0x0800 + 1072, True, slave=1).isError(), "M1072 on")
+    end = time.time() + 10
+    n = 0
+    while time.time() < end:
+        value = (n * 7919) & 0xFFFF
+        expect(not client.write_register(0x1000 + 5, value, slave=1).isError(), "write D5")
+        expect(regs(client, 0x1000 + 5, 1) == [value], "D5 read back")
+        expect(regs(client, 0xBA12, 3) == [0x0000, 0x1111, 0x2222], "0xBA12")
+        n += 1
+    rr = client.read_coils(0x0800 + 1072, 1, slave=1)
+    expect(not rr.isError() and rr.bits[0], "the program still runs")
+    expect(regs(client, 0x1000 + 1802, 1) == [0x41], "FROM K254 reports the missing card")
+    expect(regs(client, 0x1000 + 200, 1)[0] > 10, "MODRD requests time out and start again")
+    expect(n > 50, "only %d exchanges in 10 s" % n)
+
+
 def main():
     executable, scenario = sys.argv[1], sys.argv[2]
     proc, port = start(executable)
@@ -152,7 +185,7 @@ def main():
     try:
         client = ModbusTcpClient("127.0.0.1", port=port, framer=ModbusAsciiFramer, timeout=3, retries=1)
         expect(client.connect(), "connect")
-        {"basic": basic, "program": program, "axes": axes}[scenario](client)
+        {"basic": basic, "program": program, "axes": axes, "masters": masters}[scenario](client)
         print("simulator end-to-end %s: ok" % scenario)
         return 0
     except AssertionError as e:
