@@ -91,6 +91,14 @@ uint32_t FloatToBits(float f) {
 
 }  // namespace
 
+namespace {
+// A plain data register: no index, no module window, no 32-bit counter (and
+// for a 32-bit pair not C199); these take the short paths below.
+inline bool PlainRegister(uint16_t v, bool pair) {
+    return (v < 1500 || (v > 1699 && v < DCounter16 + 199 - (pair ? 1 : 0)));
+}
+}  // namespace
+
 int32_t FetchOperand(uint32_t mask, uint16_t options) {
     TaskContext& c = *F.CurrentContext;
     const uint16_t pc = c.ProgramCounter;
@@ -98,6 +106,21 @@ int32_t FetchOperand(uint32_t mask, uint16_t options) {
     const uint16_t v = Program()[uint16_t(pc + 1)];
     c.ProgramFlags &= uint16_t(~0x20);
     uint16_t next = uint16_t(pc + 2);
+    if (!(options & (OptWordIndex | OptFloat | Opt32Bit))) {
+        if (t == 7) {  // a 16-bit decimal constant
+            if (!(options & OptKeepCounter)) c.ProgramCounter = next;
+            return int16_t(v);
+        }
+        if (t == 1 && PlainRegister(v, false)) {
+            if (!(options & OptKeepCounter)) c.ProgramCounter = next;
+            return int16_t(Word(DBase + v));
+        }
+        if (t == 0x8001 && PlainRegister(v, true)) {
+            if (!(options & OptKeepCounter)) c.ProgramCounter = next;
+            c.ProgramFlags |= 0x20;
+            return int32_t(uint32_t(Word(DBase + v)) | (uint32_t(Word(DBase + v + 1)) << 16));
+        }
+    }
     const int kind = t & 15;
     if (kind == 6 || kind == 7) {
         if (options & OptWordIndex) c.ProgramFlags |= 0x40;
@@ -155,6 +178,11 @@ void StoreOperand(int32_t value, uint32_t mask, uint16_t options) {
     const uint16_t v = Program()[uint16_t(pc + 1)];
     const int kind = t & 15;
     uint16_t next = uint16_t(pc + 2);
+    if (t == 1 && !(options & (Opt32Bit | OptHighPair)) && PlainRegister(v, false)) {
+        if (!(options & OptKeepCounter)) c.ProgramCounter = next;
+        StoreWordWithHooks(DBase + v, uint16_t(value));
+        return;
+    }
     if (kind == 6 || kind == 7) {
         if (t & 0x8000) {
             c.ProgramFlags |= 0x20;
