@@ -130,9 +130,9 @@ TEST_F(ModbusSlave, FrameWithoutStationAndFunctionGetsNoAnswer) {
     const uint8_t read[8] = {1, 3, 0x10, 0x00, 0x00, 0x01, 0x80, 0xCA};
     for (uint16_t n : {0, 1}) {
         ModbusFrameReceived(read, 8);
-        EXPECT_EQ(Drain().size(), 7u);
+        EXPECT_EQ(Drain(1).size(), 7u);
         ModbusFrameReceived(read, n);
-        EXPECT_EQ(Drain(), "") << n;
+        EXPECT_EQ(Drain(1), "") << n;
     }
 }
 
