@@ -26,6 +26,7 @@ struct TMonRegDataInfo {
 struct TParaData {
     std::string DevName;  // upper case
     bool Is32Bit = false;
+    bool operator==(const TParaData&) const = default;
 };
 
 // The network node whose information a service step reads: its type (1 to 4)
@@ -34,4 +35,21 @@ struct TNodeStepInfo {
     int32_t Type = 0;
     uint8_t State = 0;
     uint8_t Error = 0;
+};
+
+// One point of a CAM chart (master and slave position).
+struct TFPoint {
+    float X = 0;
+    float Y = 0;
+    bool operator==(const TFPoint&) const = default;
+};
+
+// What a download or upload moves: the choices of the "Data Transfer"
+// dialog, stored by its OK.
+struct TTransferOptions {
+    bool Program = true;
+    bool Parameter = false;
+    bool Password = false;  // a new controller password goes with the download
+    bool ApplyPep = false;  // "Apply PEP Setting": the program-protection setting goes with it
+    bool Pep = false;       // the upload reads the protected program blocks too
 };

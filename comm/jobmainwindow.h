@@ -13,6 +13,9 @@
 
 #include "encodebase.h"
 
+class TCamChartSource;
+class TParameterSource;
+
 class TJobMainWindow {
 public:
     // Kinds of MDI child window (the child's Tag).
@@ -63,6 +66,11 @@ public:
     virtual void SetProgressMax(int max) {}
     // Lines of the IL editor (0 when there is none).
     virtual int ILEditorLineCount() const { return 0; }
+    // The IL text of the project's ladder programs (without network marks)
+    // replaces the IL editor's text (a download from a ladder window).
+    virtual void LoadLadderProgramText() {}
+    // The decoder's lines after DecodeProgram.
+    virtual std::vector<std::string> DecodedLines() const { return {}; }
 
     // ---- Child windows ----
     virtual int ActiveChildKind() const { return NoChild; }
@@ -74,6 +82,9 @@ public:
     virtual void SetStatusPanel(int panel, const std::string& text, uint32_t rgb = 0) {}
     // Status panels 4, 5, 6 and 9 emptied.
     virtual void ClearStatusPanels() {}
+    // The windows that show live values forget them: ladder windows are
+    // repainted, monitor tables empty their values and show the stopped look.
+    virtual void ClearLiveValueWindows() {}
     // Shows the error list: its button pressed and its dock panel raised.
     virtual void ShowErrorList() {}
 
@@ -87,6 +98,37 @@ public:
     // Type (1 to 4) of the network node selected in the project tree; 0 when
     // the selection is no node.
     virtual int SelectedNodeType() const { return 0; }
+    // Names of the project's programs ("O100", "OX3", "P0", ...).
+    virtual std::vector<std::string> ProgramNames() const { return {}; }
+    // The project's CAM charts and the model's parameter dialog; null when
+    // there are none.
+    virtual TCamChartSource* CamCharts() { return nullptr; }
+    virtual TParameterSource* Parameters() { return nullptr; }
+    // The model switch ("VK7A", "VK7B"): the project's model tag, the model
+    // chooser and the model's compiler, decoder, rule checker and dialogs.
+    virtual void SetModel(const std::string& tag) {}
+
+    // ---- Building a project from an upload ----
+    // Closes the open IL editor (which may ask to save it); false when the
+    // user kept it (the upload is then not applied). True without one.
+    virtual bool CloseILEditor() { return true; }
+    // A fresh project tree, an XY chart window, no ladder programs and a new
+    // empty IL editor.
+    virtual void PrepareUploadedProject() {}
+    // The IL editor, the current ladder window and the project are marked
+    // modified (the ladder window's program counts as changed).
+    virtual void MarkUploadedProjectModified() {}
+    virtual void AppendILEditorLine(const std::string& line) {}
+    virtual void InitProgramTags() {}
+    virtual void BuildPepTree() {}
+    // The next free untitled file name ("Untitled0.pqz", ...).
+    virtual std::string NewUntitledFileName() const { return "Untitled0.pqz"; }
+    virtual void SetProjectName(const std::string& name) {}
+
+    // ---- Remote command server ----
+    // A remote command is being executed: the download skips its window
+    // check, its recompile and its completion message.
+    virtual bool IsRemoteCommandPending() const { return false; }
 
     // ---- Communication timer (5000 ms, one shot) ----
     virtual void StartCommTimer() {}

@@ -25,6 +25,8 @@ public:
     virtual bool AskOkCancel(const std::string& text) { return false; }
 
     // ---- Progress window (downloads and uploads) ----
+    // Shows it modally with the caption; returns when it closes.
+    virtual void ShowProgress(const std::string& caption) {}
     virtual void SetProgressCaption(const std::string& caption) {}
     virtual void SetProgressMax(int max) {}
     virtual void SetProgressPosition(int position) {}

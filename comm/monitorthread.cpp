@@ -6,11 +6,13 @@
 #include "codegenerator.h"
 #include "commjob.h"
 #include "compilejob.h"
+#include "downloadjob.h"
 #include "jobmainwindow.h"
 #include "jobwindows.h"
 #include "language.h"
 #include "quemanager.h"
 #include "transfer.h"
+#include "uploadjob.h"
 
 TMonitorThread::TMonitorThread(TJobMainWindow& main, TJobWindows& windows, TCommInfo& settings,
                                TQueManager& queue, TCodeGenerator& codeGenerator, QObject* parent,
@@ -31,6 +33,8 @@ TMonitorThread::TMonitorThread(TJobMainWindow& main, TJobWindows& windows, TComm
     runTimer_.setInterval(1);
     connect(&runTimer_, &QTimer::timeout, this, &TMonitorThread::RunRound);
 
+    InstallJob(std::make_unique<TDownloadJob>(*this));
+    InstallJob(std::make_unique<TUploadJob>(*this));
     InstallJob(std::make_unique<TCompileJob>(*this));
 }
 

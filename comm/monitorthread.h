@@ -129,6 +129,9 @@ public:
     // state reset, the monitor-write queue and the request queue flushed.
     void PrepareMonitoring();
 
+    // Every parameter write not sent back to the pool.
+    void ReleaseParameterRecords();
+
     // ---- Passwords (four words each) ----
     void SetPasswordWords(const std::array<uint16_t, 4>& words) { PasswordWords = words; }
     void SetUnlockPasswordWords(const std::array<uint16_t, 4>& words) { UnlockPasswordWords = words; }
@@ -268,6 +271,8 @@ public:
     // Parameter writes built by the parameter dialog, taken one per step;
     // records of the pool, released to it when the jobs end.
     std::deque<TCodeFormat*> ParameterRecords;
+    // What the next download or upload moves (the transfer dialog's OK).
+    TTransferOptions TransferOptions;
 
     // Upload.
     uint16_t CodeReadAddress = CodeWindowStart;
@@ -288,6 +293,9 @@ public:
 signals:
     // A job flag was set or cleared.
     void JobFlagChanged(int jobNo, bool on);
+    // A download or upload has passed its entry: its starter shows the
+    // progress window now (connect it queued: the job's round is running).
+    void ProgressWindowDue(int jobNo);
 
 private:
     void ResetJob(int jobNo);
@@ -297,7 +305,6 @@ private:
     bool OpenSerialLink(bool forJob, bool apply);
     bool HoldHeadRequest(TCodeFormat* head);
     void StoreResumeState();
-    void ReleaseParameterRecords();
     TCodeFormat* BuildCodeBlock();
     TCodeFormat* BuildCamBlock();
     TCodeFormat* BuildProtectionTag();

@@ -1,0 +1,90 @@
+// The download job (job 0): moves the compiled program, the CAM chart data,
+// the axis parameters and the passwords from the PC to a controller.
+//
+// Entry_St opens the link and reads 0xBA12; Entry_St2 compiles when the
+// program changed, gathers the code words, the CAM words and the parameter
+// writes, and asks the starter to show the progress window. The steps then
+// check the model, release the controller password (and the protection
+// password when needed, asking the user for either), stop running programs
+// after a question, reset the code size, write the protection tags, the CAM
+// size and the start tags, the code in blocks of 32 words through the code
+// window, the CAM blocks at the top of page 3 and the code size; after a pause
+// the controller's checksum is compared with the job's own, then the
+// parameters and new passwords are written and both passwords locked again.
+//
+// A download that fails after the passwords were released locks them again
+// before it ends, as long as the link answers. The password words the job
+// used are zeroed when it ends.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "jobdata.h"
+#include "transferjob.h"
+
+class TDownloadJob : public TTransferJob {
+public:
+    // The controller's pause after the code size before its checksums are
+    // ready, in ms.
+    static constexpr int DefaultCodeSizePauseMs = 3000;
+
+    explicit TDownloadJob(TMonitorThread& thread);
+
+    // The pause after the code size (tests shorten it).
+    void SetCodeSizePause(int ms) { codeSizePauseMs_ = ms; }
+
+    // What the job computed for the code and CAM words it sends.
+    uint16_t CodeChecksum() const { return codeChecksum_; }
+    uint16_t ChecksumReadBack1() const { return checksumReadBack1_; }  // D1003
+    uint16_t ChecksumReadBack2() const { return checksumReadBack2_; }  // D1004
+    int32_t ProgressTotal() const { return progressTotal_; }
+
+    // The four CAM words of a point: x's float pattern low half first, then y's.
+    static void AppendCamWords(const TFPoint& point, std::vector<uint16_t>& words);
+    // Places the CAM area of `words` words (chart count x round count x 4 + 1)
+    // so that it ends with the last register of page 3: the page, the first
+    // register in the window and the size of its first block.
+    struct TCamArea {
+        uint16_t Page = 3;
+        uint16_t Address = 0;
+        uint16_t FirstBlock = 0;
+    };
+    static TCamArea PlaceCamArea(uint32_t words);
+
+protected:
+    bool RunState(int state) override;
+    void Reply(int step, TCodeFormat& answer) override;
+    void NothingToSend(int step) override;
+    void Abandoned() override;
+
+private:
+    void SetUp();
+    bool GatherProgram(int childKind, bool remote);
+    bool GatherCamData();
+    void GatherParameters();
+    bool HasCamData() const;
+    bool AnyProtected() const;
+    bool ProtectedInProject() const;
+    int StartChoice(bool withPep) const;
+    int AfterChecksum() const;
+    int AfterParameters() const;
+    int FinalChoice();
+    // Asks before stopping a running program; false for Cancel.
+    bool AskStop(const char* program);
+    void Progress(int32_t position);
+    void Interrupt();
+    // EndTransfer, and the CAM points and parameter writes dropped.
+    void Finish();
+
+    int codeSizePauseMs_ = DefaultCodeSizePauseMs;
+    uint16_t codeChecksum_ = 0;
+    uint16_t checksumReadBack1_ = 0;
+    uint16_t checksumReadBack2_ = 0;
+    std::vector<TFPoint> camPoints_;
+    bool askStopO100_ = true;
+    bool askStopOx_ = true;
+    bool askStopOy_ = true;
+    int32_t progress_ = 0;
+    int32_t progressTotal_ = 0;
+};

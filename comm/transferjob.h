@@ -1,0 +1,53 @@
+// What the download and upload jobs share: releasing, unlocking and locking
+// the controller password and the program-protection password, the progress
+// window, and the way both end.
+//
+// The password entry registers (0xBA05-0xBA08, 0xBA1B-0xBA1E) are released
+// by writing 0 to each and locked by writing 0xFFFF; a status register tells
+// whether the release opened the lock (0xBA00, 0xBA16), otherwise the user is
+// asked for the password, which the job writes to the entry registers before
+// it reads the status again. A job that fails after releasing a password
+// locks it again before it ends, as long as the link answers; the password
+// words the job used are zeroed when it ends.
+#pragma once
+
+#include <cstdint>
+
+#include "commjob.h"
+
+struct TTransferOptions;
+
+class TTransferJob : public TCommJob {
+public:
+    using TCommJob::TCommJob;
+
+protected:
+    const TTransferOptions& Options() const;
+
+    // Sets up the password cursors and forgets earlier releases (Entry_St2).
+    void ResetPasswordState();
+    // The replies of the release, unlock and lock steps; false for any other
+    // step.
+    bool PasswordReply(int step);
+    // A status read that found the lock closed: after a failed unlock the
+    // user is told and the job fails; else the user is asked for the
+    // password (Cancel fails the job). Returns the next state.
+    int LockedStatus(bool pep);
+    // The lock steps that close what the job released.
+    int LockChoice() const { return pepReleased_ ? LockPepPWStatus_St : LockPWStatus_St; }
+
+    // The first half of Interrupt_St: the progress window closes; released
+    // passwords are locked again first (the answer of a request in flight is
+    // awaited). True when the job must go on before it can end.
+    bool RelockBeforeEnd();
+    // The link closed unless monitoring runs, the job ended, the progress
+    // window closed, the password words zeroed.
+    void EndTransfer();
+    void ResumeMonitoringIfOn();
+    // The transport or ClearAllJobs ended the job.
+    void Abandoned() override;
+
+    bool passwordReleased_ = false;
+    bool pepReleased_ = false;
+    bool relocking_ = false;
+};
