@@ -12,33 +12,20 @@ void ReportBrokenTree() { LadderView().ShowMessage("Error"); }
 
 }  // namespace
 
-// Replaces a block by the cells of its one remaining link.
-void TLDNetwork::Dissolve(nodeItrType block, DissolveKind kind) {
+// Replaces a block by the cells of its one remaining link. Its line fillers
+// go: they padded the block, and in the series that takes the cells they
+// would stand between elements (padding of the enclosing block is redone by
+// PadBlocks).
+void TLDNetwork::Dissolve(nodeItrType block) {
   TLDLocation loc;
   if (!Locate(&*block, loc) || loc.output) return;
   if (block->LinkCount() == 0) {
     loc.series->erase(block);
     return;
   }
-  const std::vector<TLDNode> cells = LinkCells(*block->Link(0));
   const bool topLevel = loc.owner == nullptr;
-  bool seenCell = false;
-  for (const TLDNode& c : cells) {
-    const bool filler = c.IsLineFiller();
-    if (!filler) seenCell = true;
-    bool keep = true;
-    switch (kind) {
-      case DissolveKind::DropAllFillers:
-        keep = !filler;
-        break;
-      case DissolveKind::KeepFillersNested:
-        keep = !filler || !topLevel;
-        break;
-      case DissolveKind::DropLeadingFillers:
-        keep = seenCell;
-        break;
-    }
-    if (!keep) continue;
+  for (const TLDNode& c : LinkCells(*block->Link(0))) {
+    if (c.IsLineFiller()) continue;
     nodeItrType placed = loc.series->insert(block, c);
     placed->parent = topLevel ? nullptr : loc.owner;
     placed->linkIndex = int16_t(topLevel ? -1 : loc.linkNo);
@@ -74,7 +61,7 @@ void TLDNetwork::DeleteNode(nodeItrType element) {
   }
   if (c == 1) {
     P.EraseBranch(k);
-    if (n == 2) Dissolve(pPos, DissolveKind::KeepFillersNested);
+    if (n == 2) Dissolve(pPos);
     return;
   }
   if (c == 2) {
@@ -159,7 +146,7 @@ void TLDNetwork::DeleteSeriesRange(nodeItrType right, nodeItrType left) {
   const int c = P.LinkCellCount(k);
   if (c == 0) {
     P.EraseBranch(k);
-    if (P.LinkCount() <= 1) Dissolve(pPos, DissolveKind::DropLeadingFillers);
+    if (P.LinkCount() <= 1) Dissolve(pPos);
     return;
   }
   if (c == 1) {
@@ -186,5 +173,5 @@ void TLDNetwork::DeleteLinks(nodeItrType block, int first, int count) {
     return;
   }
   block->EraseLinks(int16_t(first), int16_t(count));
-  if (block->LinkCount() == 1) Dissolve(block, DissolveKind::DropAllFillers);
+  if (block->LinkCount() == 1) Dissolve(block);
 }

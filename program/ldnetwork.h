@@ -156,8 +156,7 @@ private:
   void TurnIntoBlock(nodeItrType target, const std::vector<std::vector<TLDNode>>& newLinks);
   void AddLinksAfter(TLDNode& block, int k, const std::vector<TLDNode>& cells);
   void NewTopBlock(const std::vector<std::vector<TLDNode>>& newLinks);
-  enum class DissolveKind { DropAllFillers, KeepFillersNested, DropLeadingFillers };
-  void Dissolve(nodeItrType block, DissolveKind kind);
+  void Dissolve(nodeItrType block);
   void CollectDevicesOf(std::deque<std::string>& names, bool visibleOnly);
 };
 

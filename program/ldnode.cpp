@@ -251,11 +251,11 @@ bool TLDNode::AppendCellsToLink(int16_t i, const std::vector<TLDNode>& cells) {
 // Inserts a copy of `cell` before `position` in link i. The inserted cell
 // absorbs line fillers of its link (the link keeps its width when it had
 // spare room); in a macro block the other links then get line cells so the
-// block stays about equally wide (PadBlocks evens out the rest).
+// block stays equally wide. Only line fillers are ever erased: they stand at
+// the right end of a link, and no cell of the link is lost with them.
 bool TLDNode::InsertIntoLink(int16_t i, nodeItrType position, const TLDNode& cell) {
   TLDLink* link = Link(i);
   if (!link || link->empty()) return false;
-  const int c0 = LinkLength(0);
   const TLDNode& header = link->front();
   const int f = LinkFillerCount(i);
   const int d = cell.Width();
@@ -265,59 +265,52 @@ bool TLDNode::InsertIntoLink(int16_t i, nodeItrType position, const TLDNode& cel
 
   // Walk from the last element towards element 1 for the first line cell;
   // the inserted cell itself is not a filler to absorb.
-  auto first = std::next(link->begin());
-  auto it = link->end();
+  const auto first = std::next(link->begin());
   nodeItrType found = link->end();
-  while (it != first) {
+  for (auto it = link->end(); it != first;) {
     --it;
-    if (it == inserted) continue;
-    if (it->type == CellType::Line) {
+    if (it != inserted && it->IsLineFiller()) {
       found = it;
       break;
     }
   }
   if (found != link->end()) {
-    if (d < f) {
-      // Erase the d elements ending at the found line (it and the d-1 to its right).
-      auto stop = std::next(found);
-      auto start = found;
-      for (int k = 1; k < d && start != first; ++k) --start;
-      for (auto e = start; e != stop;) {
-        if (e == inserted) {
-          ++e;
-          continue;
-        }
-        e = link->erase(e);
+    // d < f: d fillers go (the width is unchanged); otherwise every filler
+    // from element 1 up to the one found.
+    int toErase = std::min(d, f);
+    for (auto e = found; toErase > 0;) {
+      const bool atFirst = e == first;
+      const auto right = atFirst ? link->end() : std::prev(e);
+      if (e != inserted && e->IsLineFiller()) {
+        link->erase(e);
+        --toErase;
       }
-      return true;
+      if (atFirst) break;
+      e = right;
     }
-    // d >= f: erase elements 1 up to and including the found line.
-    auto stop = std::next(found);
-    for (auto e = first; e != stop;) {
-      if (e == inserted) {
-        ++e;
-        continue;
-      }
-      e = link->erase(e);
-    }
+    if (d < f) return true;
   } else if (d < f) {
     return true;
   }
 
   if (IsMacroBlock()) {
-    const int g = Width() - c0;
-    if (g > 0) {
-      int j = 0;
-      for (TLDLink& other : *links) {
-        if (j++ == i || other.empty()) continue;
-        const TLDNode& h = other.front();
-        for (int k = 0; k < g; ++k) {
-          TLDNode line = MakeLine();
-          line.parent = h.parent;
-          line.linkIndex = h.linkIndex;
-          other.insert(std::next(other.begin()), std::move(line));
-        }
+    // The other links get line cells up to the width of this one.
+    const int w = BranchWidth(i);
+    int j = 0;
+    for (TLDLink& other : *links) {
+      if (j == i || other.empty()) {
+        ++j;
+        continue;
       }
+      const int g = w - BranchWidth(j);
+      const TLDNode& h = other.front();
+      for (int k = 0; k < g; ++k) {
+        TLDNode line = MakeLine();
+        line.parent = h.parent;
+        line.linkIndex = h.linkIndex;
+        other.insert(std::next(other.begin()), std::move(line));
+      }
+      ++j;
     }
   }
   return true;
@@ -363,15 +356,7 @@ void TLDNode::RemoveFillers() {
   if (!links) return;
   for (TLDLink& link : *links) {
     if (link.empty()) continue;
-    int count = 0;
-    auto first = link.end();
-    for (auto it = std::next(link.begin()); it != link.end(); ++it) {
-      if (it->IsLineFiller()) {
-        if (count == 0) first = it;
-        ++count;
-      }
-    }
-    for (int k = 0; k < count && first != link.end(); ++k) first = link.erase(first);
+    for (auto it = std::next(link.begin()); it != link.end();) it = it->IsLineFiller() ? link.erase(it) : std::next(it);
   }
 }
 

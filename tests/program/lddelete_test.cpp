@@ -26,16 +26,38 @@ TEST_F(LDDelete, LastCellOfALinkDissolvesTheBlock) {
   EXPECT_EQ(DescribeInputs(n), "X A B");
   Close(n);
   EXPECT_EQ(Elem(n, 2)->parent, nullptr);
-  // Nested, they keep their fillers.
+  // Nested, the fillers go too: they would stand between the cells of the
+  // enclosing link; padding puts them back at its right end.
   TLDNetwork m = Net({Block({{Cell("A"), Cell("B"), Cell("C")}, {Block({{Filler(), Cell("P")}, {Cell("Q"), Cell("R")}})}})},
                      {Coil("Y0")});
   nodeItrType inner = In(Elem(m, 1), 1, 1);
   m.DeleteNode(In(inner, 1, 2));  // R: Q stays alone in its link
   EXPECT_EQ(DescribeInputs(m), "[A B C|[- P|- Q]]");
   m.DeleteNode(In(In(Elem(m, 1), 1, 1), 1, 2));  // Q, the only cell of its link
-  EXPECT_EQ(DescribeInputs(m), "[A B C|- P]");
+  EXPECT_EQ(DescribeInputs(m), "[A B C|P]");
   Close(m);
   EXPECT_EQ(DescribeInputs(m), "[A B C|- - P]");
+}
+
+// Deleting or inserting one cell never takes another with it: line fillers
+// stay at the right end of their link, so absorbing them erases fillers only.
+TEST_F(LDDelete, EditsAfterADissolvedBlockKeepEveryOtherCell) {
+  // X6 over a comparison, then M7; below, a comparison then X8.
+  TLDNetwork n = Net({Block({{Cell("M7"), Block({{InputBox("AND<= D0 K14")}, {Filler(), Filler(), Cell("X6")}})},
+                             {Cell("X8"), InputBox("LD> D9 K68")}})},
+                     {Coil("Y0")});
+  Close(n);
+  ASSERT_EQ(DescribeInputs(n), "[M7 [<AND<= D0 K14>|- - X6]|X8 <LD> D9 K68>]");
+  n.DeleteNode(In(In(Elem(n, 1), 0, 2), 0, 1));
+  Close(n);
+  EXPECT_EQ(DescribeInputs(n), "[- - M7 X6|X8 <LD> D9 K68>]");
+  n.InsertNodeLeft(In(Elem(n, 1), 0, 3), Cell("M10"), 1);
+  Close(n);
+  EXPECT_EQ(DescribeInputs(n), "[- M7 M10 X6|X8 <LD> D9 K68>]");
+  n.DeleteNode(In(Elem(n, 1), 0, 4));
+  Close(n);
+  EXPECT_EQ(DescribeInputs(n), "[- - M7 M10|X8 <LD> D9 K68>]");
+  EXPECT_TRUE(n.complete);
 }
 
 TEST_F(LDDelete, ShortenedLinkKeepsItsWidthWithAFiller) {

@@ -128,6 +128,17 @@ TEST(LDNode, InsertIntoLinkAbsorbsFillers) {
   l.InsertIntoLink(1, Nth(*l.Link(1), 1), Filler());
   EXPECT_EQ(Describe(l), "[- A B|- C D]");
 
+  // Line cells that stand between cells (as in a file from elsewhere) are
+  // absorbed without the cells next to them.
+  TLDNode g = Block({{Cell("A"), Cell("B"), Cell("C"), Cell("D")}, {Filler(), Cell("P"), Filler(), Cell("Q")}});
+  g.InsertIntoLink(1, g.Link(1)->end(), Cell("R"));
+  EXPECT_EQ(Describe(g), "[A B C D|- P Q R]");
+  g.InsertIntoLink(1, g.Link(1)->end(), Block({{Cell("S"), Cell("T")}, {Cell("U")}}));
+  EXPECT_EQ(Describe(g), "[- A B C D|P Q R [S T|U]]");
+  TLDNode r = Block({{Filler(), Cell("A"), Filler(), Cell("B")}, {Cell("C"), Cell("D"), Cell("E")}});
+  r.RemoveFillers();
+  EXPECT_EQ(Describe(r), "[A B|C D E]");
+
   EXPECT_FALSE(l.InsertIntoLink(2, Nth(*l.Link(1), 1), Cell("X")));
   EXPECT_FALSE(Cell("X").AppendCellsToLink(0, {Cell("Y")}));
   EXPECT_FALSE(l.AppendCellsToLink(-1, {Cell("Y")}));
