@@ -20,7 +20,27 @@ void SetWindowCursor(nodeItrType position) {
   }
 }
 
-std::vector<TLDNode> ClipboardCells() { return {CellClipboard.begin(), CellClipboard.end()}; }
+// The cells to insert. Line cells of the copied series itself pad nothing
+// once out of their block: they are left out (those inside copied blocks stay).
+std::vector<TLDNode> ClipboardCells() {
+  std::vector<TLDNode> cells;
+  for (const TLDNode& c : CellClipboard)
+    if (!c.IsLineFiller()) cells.push_back(c);
+  return cells;
+}
+
+// A paste of input cells that would surely take the network beyond its
+// element limit is refused before anything is inserted. (A single block
+// pasted in parallel may hand its links to a block of the network, so it is
+// counted without itself; the editor's check after the edit is exact.)
+bool RefusedAsTooLarge(const TLDNetwork& network, const std::vector<TLDNode>& cells) {
+  int added = 0;
+  for (const TLDNode& c : cells) added += ElementCount(c);
+  if (cells.size() == 1 && cells.front().IsMacroBlock()) --added;
+  if (network.ElementCount() + added <= MaxNetworkElements) return false;
+  LadderView().ShowMessage(OutOfRangeMessage);
+  return true;
+}
 
 bool IsOutputEnd(TLDNetwork& network, nodeItrType position) {
   TLDLocation loc;
@@ -55,16 +75,18 @@ bool TLDNetwork::CutSelection(nodeItrType a, nodeItrType b) {
 }
 
 void TLDNetwork::PasteAt(nodeItrType target, int direction) {
-  if (!ReadNWClipboard() || CellClipboard.empty()) return;
-  if (CellClipboard.size() == 1 && !CellClipboard.front().IsMacroBlock())
-    CellClipboard.front().SetProperty(CellProp::InputCursorMark, true);
-  const bool outputCells = CellClipboard.front().IsOutputKind();
-  const std::vector<TLDNode> cells = ClipboardCells();
+  if (!ReadNWClipboard()) return;
+  std::vector<TLDNode> cells = ClipboardCells();
+  if (cells.empty()) return;
+  if (cells.size() == 1 && !cells.front().IsMacroBlock())
+    cells.front().SetProperty(CellProp::InputCursorMark, true);
+  const bool outputCells = cells.front().IsOutputKind();
   if (SamePos(target, input.begin())) {
     if (outputCells) {
       InsertOutputs(output.end(), output.end(), InsertParallel, cells);
       return;
     }
+    if (RefusedAsTooLarge(*this, cells)) return;
     if (!HasInputElements() && direction == InsertParallel) direction = InsertLeft;
     InsertNodes(target, target, direction, cells);
     SetWindowCursor(input.begin());
@@ -75,20 +97,21 @@ void TLDNetwork::PasteAt(nodeItrType target, int direction) {
     if (targetIsOutput) InsertOutputs(target, target, direction, cells);
     return;
   }
-  if (targetIsOutput) return;
+  if (targetIsOutput || RefusedAsTooLarge(*this, cells)) return;
   InsertNodes(target, target, direction, cells);
   SetWindowCursor(input.begin());
 }
 
 void TLDNetwork::PasteAtSelection(nodeItrType a, nodeItrType b, int direction) {
-  if (!ReadNWClipboard() || CellClipboard.empty()) return;
+  if (!ReadNWClipboard()) return;
   const std::vector<TLDNode> cells = ClipboardCells();
+  if (cells.empty()) return;
   const bool aOut = IsOutputEnd(*this, a), bOut = IsOutputEnd(*this, b);
-  if (CellClipboard.front().IsOutputKind()) {
+  if (cells.front().IsOutputKind()) {
     if (aOut && bOut) InsertOutputs(a, b, direction, cells);
     return;
   }
-  if (aOut || bOut) return;
+  if (aOut || bOut || RefusedAsTooLarge(*this, cells)) return;
   InsertNodes(a, b, direction, cells);
   SetWindowCursor(input.begin());
 }

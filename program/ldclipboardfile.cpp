@@ -93,7 +93,8 @@ void OutputItem(const TLDNode& o, std::string& out, std::vector<const TLDNode*>&
   }
 }
 
-// The copied input elements, left to right, as padded copies.
+// The copied input elements, left to right. Line fillers of the copied
+// series are left out: they pad their block and nothing once out of it.
 bool SelectedInputs(TLDNetwork& network, nodeItrType a, nodeItrType b, std::vector<TLDNode>& elements) {
   const nodeItrType left = b->topLeft.x < a->topLeft.x ? b : a;
   const nodeItrType right = SamePos(left, a) ? b : a;
@@ -104,16 +105,16 @@ bool SelectedInputs(TLDNetwork& network, nodeItrType a, nodeItrType b, std::vect
     std::vector<TLDNode> run;
     for (auto it = R; it != loc.series->end(); ++it) {
       if (it->IsStartNode() || it->IsLinkHeader()) return false;
-      run.push_back(*it);
+      if (!it->IsLineFiller()) run.push_back(*it);
       if (SamePos(it, L)) {
         elements.assign(run.rbegin(), run.rend());
-        return true;
+        return !elements.empty();
       }
     }
     return false;
   }
   if (SamePos(left, right)) {
-    if (left->IsStartNode() || left->IsLinkHeader()) return false;
+    if (left->IsStartNode() || left->IsLinkHeader() || left->IsLineFiller()) return false;
     elements.push_back(*left);
     return true;
   }
@@ -126,7 +127,8 @@ bool SelectedInputs(TLDNetwork& network, nodeItrType a, nodeItrType b, std::vect
   if (lo == hi) {
     // Both ends in one link: that link's elements.
     const std::vector<TLDNode> cells = LinkCells(*C->Link(lo));
-    elements.assign(cells.rbegin(), cells.rend());
+    for (auto it = cells.rbegin(); it != cells.rend(); ++it)
+      if (!it->IsLineFiller()) elements.push_back(*it);
     return !elements.empty();
   }
   TLDNode block;

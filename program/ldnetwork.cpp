@@ -58,6 +58,21 @@ bool TLDNetwork::Locate(const TLDNode* cell, TLDLocation& location) {
          LocateIn(output, cell, nullptr, nodeItrType{}, -1, true, location);
 }
 
+int ElementCount(const TLDNode& cell) {
+  if (cell.IsLineFiller() || cell.IsLinkHeader()) return 0;
+  int n = 1;
+  if (cell.IsMacroBlock() && cell.links)
+    for (const TLDLink& link : *cell.links)
+      for (const TLDNode& c : link) n += ElementCount(c);
+  return n;
+}
+
+int TLDNetwork::ElementCount() const {
+  int n = 0;
+  for (const TLDNode& e : input) n += ::ElementCount(e);
+  return n;
+}
+
 bool TLDNetwork::IsInputElement(nodeItrType position) {
   TLDLocation loc;
   return Locate(&*position, loc) && !loc.output;

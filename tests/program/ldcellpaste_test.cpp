@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "apppaths.h"
+#include "atomicfile.h"
 #include "ladderhelpers.h"
 #include "ladderwindow.h"
 #include "ldclipboardfile.h"
@@ -24,6 +25,8 @@ public:
   ~TPasteWindow() override { SetLadderView(nullptr); }
   int TextWidth(const std::string& text) const override { return 7 * int(text.size()); }
   int TextHeight(const std::string&) const override { return 16; }
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  std::vector<std::string> messages;
 };
 
 class CellPaste : public ::testing::Test {
@@ -171,6 +174,75 @@ TEST_F(CellPaste, MarksOnOutputs) {
   EXPECT_EQ(pos->operand, "Y0");
   EXPECT_TRUE(SamePos(window.CursorElement(), pos));
   EXPECT_FALSE(n.PlaceCursorOnOutputMark(pos));
+}
+
+int NodeCount(const TLDLink& series) {
+  int n = 0;
+  for (const TLDNode& c : series) {
+    ++n;
+    if (c.links)
+      for (const TLDLink& link : *c.links) n += NodeCount(link);
+  }
+  return n;
+}
+
+// A cell copy that holds the line cells padding its link pastes as its cells
+// alone: M0 left of X0 lengthens the series, and the link below gets one
+// more filler; nodes grow with the cells pasted, never beyond.
+TEST_F(CellPaste, LineCellsOfACopiedLinkPadNothing) {
+  TLadder ladder;
+  std::vector<std::string> lines{"LD X0"};
+  for (int i = 1; i < 20; ++i) lines.push_back("AND X" + std::to_string(i));
+  lines.insert(lines.end(), {"OR M0", "OUT Y0"});
+  ASSERT_TRUE(ladder.FromILText(lines, false));
+  TLDNetwork& n = ladder.networkList.front();
+  Close(n);
+  const nodeItrType block = Elem(n, 1);
+  ASSERT_EQ(block->LinkFillerCount(1), 19);
+  const nodeItrType m0 = Nth(*block->Link(1), 20);
+  ASSERT_EQ(m0->operand, "M0");
+  // Ends on M0 and on the filler next to the block's right side.
+  ASSERT_TRUE(n.CopySelection(m0, Nth(*block->Link(1), 1)));
+  std::string text;
+  ASSERT_TRUE(ReadWholeFile(NWClipboardPath(), text));
+  EXPECT_EQ(text.find("NodeType=11"), std::string::npos);
+  // The same copy with its line cells, as a file from elsewhere holds it.
+  std::string withLines = "<LD_FORM>\r\n<LD_NETWORK>\r\n<LD_INPUT>\r\n<LD_NODE>\r\nNodeType=1\r\nDevName=M0\r\n</LD_NODE>\r\n";
+  for (int i = 0; i < 19; ++i) withLines += "<LD_NODE>\r\nNodeType=11\r\nDevName=???\r\n</LD_NODE>\r\n";
+  withLines += "</LD_INPUT>\r\n</LD_NETWORK>\r\n<LD_TABLE>\r\n</LD_TABLE>\r\n</LD_FORM>\r\n";
+  for (const std::string& file : {text, withLines}) {
+    ASSERT_TRUE(WriteFileAtomic(NWClipboardPath(), file));
+    const int before = NodeCount(n.input);
+    n.PasteAt(Nth(*block->Link(0), 20), InsertLeft);
+    Close(n);
+    EXPECT_EQ(NodeCount(n.input), before + 2);  // M0 and one filler below
+  }
+  EXPECT_EQ(block->LinkCellCount(0), 22);
+  EXPECT_EQ(block->LinkFillerCount(1), 21);
+  EXPECT_EQ(Nth(*block->Link(0), 20)->operand, "X0");
+}
+
+// A paste that would take the network beyond its element limit is refused
+// with the editor's message and changes nothing.
+TEST_F(CellPaste, PasteBeyondTheElementLimitIsRefused) {
+  std::vector<TLDNode> cells;
+  for (int i = 0; i < 200; ++i) cells.push_back(Cell("X" + std::to_string(i)));
+  TLDNetwork src = Laid(Net(cells));
+  ASSERT_TRUE(src.CopySelection(Elem(src, 1), Elem(src, 200)));
+  TLDNetwork dst = Laid(Net(std::vector<TLDNode>(cells.begin(), cells.begin() + 57)));
+  ASSERT_EQ(dst.ElementCount(), 58);
+  dst.PasteAt(Elem(dst, 1), InsertLeft);
+  EXPECT_EQ(dst.ElementCount(), 58);
+  EXPECT_EQ(window.messages, std::vector<std::string>{"Out of Range"});
+  dst.PasteAtSelection(Elem(dst, 1), Elem(dst, 2), InsertParallel);
+  EXPECT_EQ(dst.ElementCount(), 58);
+  // One element fewer fits.
+  dst.DeleteNode(Elem(dst, 1));
+  dst.PasteAt(Elem(dst, 1), InsertLeft);
+  TLDNetwork& fits = dst;
+  Close(fits);
+  EXPECT_EQ(fits.ElementCount(), MaxNetworkElements);
+  EXPECT_FALSE(fits.ExceedsElementLimit());
 }
 
 TEST_F(CellPaste, NothingToPaste) {
