@@ -199,6 +199,34 @@ bool InputElementType(int t) {
 
 bool BoxCellType(int t) { return t >= CellType::BoxSingle && t <= CellType::BoxBottomLast; }
 
+// A box cell holds one word of its instruction: the box's text is read back
+// word by word, so an empty cell or one with a blank would shift the others.
+bool OneWord(const std::string& s) {
+  return !s.empty() && std::none_of(s.begin(), s.end(), [](char c) { return IsWordSeparator(c); });
+}
+
+
+// A regrouped block as the editor keeps one: its line cells at the right end
+// of its links, as few as make them equally wide. A link of line cells alone
+// (a bare wire past the block) has no contact logic and is refused.
+bool PadReadBlock(TLDNode& block, std::string& error) {
+  if (!block.IsMacroBlock() || !block.links) return true;
+  for (TLDLink& link : *block.links) {
+    bool cell = false;
+    for (auto it = std::next(link.begin()); it != link.end(); ++it) {
+      if (!PadReadBlock(*it, error)) return false;
+      cell = cell || !it->IsLineFiller();
+    }
+    if (!cell) {
+      error = "a block link of line cells alone";
+      return false;
+    }
+  }
+  block.RemoveFillers();
+  block.Pad();
+  return true;
+}
+
 bool StartsWith(const std::string& s, const char* prefix, std::string& rest) {
   const size_t n = std::char_traits<char>::length(prefix);
   if (s.compare(0, n, prefix) != 0) return false;
@@ -406,6 +434,8 @@ bool ParseLines(const std::string& text, TParsed& parsed, std::string& error) {
   return true;
 }
 
+bool BoxCellItem(const TItem& item) { return item.kind == ItemKind::Cell && BoxCellType(item.type) && OneWord(item.operand); }
+
 TLDNode PlainCell(const TItem& item) {
   TLDNode cell;
   cell.type = uint8_t(item.type);
@@ -470,7 +500,7 @@ bool RegroupInputs(const std::vector<TItem>& items, std::vector<TLDNode>& series
       std::vector<TLDNode> cells;
       for (int j = 0; j < k; ++j) {
         TLDNode& c = work.back();
-        if (c.links || !BoxCellType(c.type)) {
+        if (c.links || !BoxCellType(c.type) || !OneWord(c.operand)) {
           error = "a box cell of a wrong type";
           return false;
         }
@@ -484,13 +514,20 @@ bool RegroupInputs(const std::vector<TItem>& items, std::vector<TLDNode>& series
       work.push_back(std::move(box));
     }
   }
-  for (const TLDNode& e : work) {
+  // Line cells of the top-level series pad nothing: they are left out.
+  series.clear();
+  for (TLDNode& e : work) {
     if (!e.links && !InputElementType(e.type)) {
       error = "an input cell of a wrong type";
       return false;
     }
+    if (!PadReadBlock(e, error)) return false;
+    if (!e.IsLineFiller()) series.push_back(std::move(e));
   }
-  series = std::move(work);
+  if (!items.empty() && series.empty()) {
+    error = "line cells alone";
+    return false;
+  }
   return true;
 }
 
@@ -510,8 +547,8 @@ bool RegroupOutputs(const std::vector<TItem>& items, std::vector<TLDNode>& outpu
     for (int k : item.lengths) {
       std::vector<TLDNode> row;
       for (int j = 0; j < k; ++j) {
-        if (++i >= items.size() || items[i].kind != ItemKind::Cell || !BoxCellType(items[i].type)) {
-          error = "an output box with fewer cells than it needs";
+        if (++i >= items.size() || !BoxCellItem(items[i])) {
+          error = "an output box with fewer cells or other cells than it needs";
           return false;
         }
         row.push_back(PlainCell(items[i]));
@@ -688,6 +725,11 @@ bool ParseLDClipboard(const std::string& text, std::list<TLDNetwork>& networks, 
     if (p.hasComment) net.comment = p.comment;
     net.active = p.active;
     for (auto it = series.rbegin(); it != series.rend(); ++it) net.input.push_back(std::move(*it));
+    if (net.ExceedsElementLimit()) {
+      ok = false;
+      why = "a network beyond the element limit";
+      break;
+    }
     net.Normalize();
     for (TLDNode& o : outputs) net.output.push_back(std::move(o));
     net.Normalize();

@@ -155,6 +155,27 @@ TEST_F(ClipboardFiles, FillersAndEmptyOperands) {
   EXPECT_TRUE(In(cells.begin(), 1, 1)->IsLineFiller());
 }
 
+// Line cells are padding: those of a copied series are left out, those of a
+// block end at the right of its links, as few as make them equally wide.
+TEST_F(ClipboardFiles, LineCellsAreReadAsPadding) {
+  WriteCellFile(Lines({"<LD_FORM>", "<LD_NETWORK>", "<LD_INPUT>"}) + Node(11, "???") + Node(1, "A") + Node(11, "???") +
+                Node(1, "B") + Node(11, "???") + Node(1, "C") + Node(1, "D") + Node(1, "E") +
+                Node(11, "???") +
+                Lines({"<LD_MACRO>", "LinkCount=2", "LinkLength=4", "</LD_MACRO>", "</LD_INPUT>", "</LD_NETWORK>",
+                       "<LD_TABLE>", "</LD_TABLE>", "</LD_FORM>"}));
+  TLDNetwork n;
+  ASSERT_TRUE(n.ReadNWClipboard());
+  ASSERT_EQ(CellClipboard.size(), 1u);
+  EXPECT_EQ(Describe(CellClipboard.front()), "[- B A|E D C]");
+  // The block's copy is written so that it reads back.
+  TLDNetwork m = Net({CellClipboard.front()});
+  m.SetPosition(0, 0);
+  std::list<TLDNode> cells;
+  TClipboardComments table;
+  ASSERT_TRUE(ParseNWClipboard(NWClipboardText(m, Elem(m, 1), Elem(m, 1)), cells, table));
+  EXPECT_EQ(Describe(cells.front()), "[- B A|E D C]");
+}
+
 TEST_F(ClipboardFiles, NetworkCommentsAndActiveFlag) {
   std::list<TLDNetwork> doc;
   doc.push_back(Net({Cell("X0")}, {Coil("Y0")}));
@@ -205,6 +226,16 @@ TEST_F(ClipboardFiles, BadFilesPasteNothing) {
       head + goodCell + Lines({"</LD_INPUT>", "</LD_NETWORK>"}),                      // cut short
       Lines({"<LD_FORM>", "<LD_NETWORK>", "<LD_OUTPUT>", "<LD_OUT_API>", "LinkLength=2", "</LD_OUT_API>"}) +
           Node(16, "MOV") + Lines({"</LD_OUTPUT>", "</LD_NETWORK>", "</LD_FORM>"}),  // box cells missing
+      // A box cell without a word, or with two: the box's words would shift.
+      head + Node(21, "K20") + Node(20, "") + Node(19, "AND>=") + Lines({"<LD_IN_API>", "LinkLength=3", "</LD_IN_API>"}) +
+          tail,
+      Lines({"<LD_FORM>", "<LD_NETWORK>", "<LD_OUTPUT>", "<LD_OUT_API>", "LinkLength=3", "</LD_OUT_API>"}) +
+          Node(16, "MOV") + Node(17, "K1 D0") + Node(18, "D1") + Lines({"</LD_OUTPUT>", "</LD_NETWORK>", "</LD_FORM>"}),
+      // A block link of line cells alone, and nothing but line cells.
+      head + Node(11, "???") + Node(11, "???") + Lines({"<LD_MACRO>", "LinkCount=2", "LinkLength=1", "</LD_MACRO>"}) +
+          tail,
+      head + goodCell + Node(11, "???") + Lines({"<LD_MACRO>", "LinkCount=2", "LinkLength=1", "</LD_MACRO>"}) + tail,
+      head + Node(11, "???") + tail,
   };
   for (const std::string& file : files) {
     CellClipboard.assign(1, Cell("KEEP"));
@@ -219,6 +250,14 @@ TEST_F(ClipboardFiles, BadFilesPasteNothing) {
   // A network file whose count does not match its networks.
   std::ofstream(LDClipboardPath(), std::ios::binary)
       << Lines({"<LD_FORM>", "LDNetworkCount=2", "<LD_NETWORK>", "</LD_NETWORK>", "</LD_FORM>"});
+  EXPECT_FALSE(ReadLDClipboard());
+  EXPECT_TRUE(NetworkClipboard.empty());
+  // A network file whose block holds line cells alone: its copy could not
+  // be written again, so it is refused.
+  std::ofstream(LDClipboardPath(), std::ios::binary)
+      << Lines({"<LD_FORM>", "LDNetworkCount=1", "<LD_NETWORK>", "<LD_INPUT>"}) + Node(11, "???") + Node(11, "???") +
+             Lines({"<LD_MACRO>", "LinkCount=2", "LinkLength=1", "</LD_MACRO>", "</LD_INPUT>", "</LD_NETWORK>",
+                    "</LD_FORM>"});
   EXPECT_FALSE(ReadLDClipboard());
   EXPECT_TRUE(NetworkClipboard.empty());
   // A network file that carries device comments is read, and they are stored.

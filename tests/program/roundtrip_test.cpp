@@ -220,7 +220,7 @@ TEST_F(RoundTrip, RandomEditsReloadTheSameLadder) {
         if (pick(2))
           n.InsertNodeLeft(target, cell, mode);
         else
-          n.InsertNodeRight(target, cell, mode);
+          n.InsertNodeRight(target, cell, 1);  // the editor inserts right in series only
       });
       if (pick(8) == 0 && targets.size() > 3) Edit(n, [&] { n.DeleteNode(targets[size_t(1 + pick(int(targets.size()) - 1))]); });
     }
