@@ -78,18 +78,22 @@ TILCMDtype::TILCMDtype() {
     }
   }
   nameCursor = typeCursor = cmdNames.size();
+  for (size_t k = 0; k < cmdNames.size(); ++k) byFirst[static_cast<unsigned char>(cmdNames[k][0])].push_back(uint16_t(k));
 }
 
+// The first entry of the table that occurs in the line: every place of the
+// line is tried against the entries that begin with its character.
 std::string TILCMDtype::GetCmdType(const std::string& line) {
   const std::string upper = UpperAscii(line);
-  for (size_t k = 0; k < cmdNames.size(); ++k) {
-    if (upper.find(cmdNames[k]) != std::string::npos) {
-      nameCursor = typeCursor = k;
-      return cmdTypes[k];
+  size_t best = cmdNames.size();
+  for (size_t p = 0; p < upper.size(); ++p) {
+    for (uint16_t k : byFirst[static_cast<unsigned char>(upper[p])]) {
+      if (k >= best) break;
+      if (upper.compare(p, cmdNames[k].size(), cmdNames[k]) == 0) best = k;
     }
   }
-  nameCursor = typeCursor = cmdNames.size();
-  return "A";
+  nameCursor = typeCursor = best;
+  return best < cmdNames.size() ? cmdTypes[best] : std::string("A");
 }
 
 void SetNodeFromILLine(TLDNode& cell, bool inputBox, bool splitComment) {

@@ -2,7 +2,9 @@
 // The IL instruction table: routes an instruction-list line to the input side
 // ("B", contact logic) or the output side ("A", "AM", "AMN") of a network by
 // the first known mnemonic that occurs anywhere in the line.
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,8 @@ private:
   size_t typeCursor = 0;
   std::vector<std::string> cmdNames;
   std::vector<std::string> cmdTypes;
+  // The entries by their first character, in table order.
+  std::array<std::vector<uint16_t>, 256> byFirst;
 };
 
 // Turns a cell whose operand holds an instruction text into an input box (a

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
-#include <set>
 
 #include "ilcmdtype.h"
 #include "ladderwindow.h"
@@ -18,7 +17,6 @@ namespace {
 
 const char* const CRLF = "\r\n";
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 bool Contains(const std::string& s, const char* what) { return s.find(what) != std::string::npos; }
 
@@ -29,8 +27,11 @@ std::vector<std::string> Words(const std::string& s) {
 }
 
 std::string FirstWord(const std::string& s) {
-  const std::vector<std::string> words = Words(s);
-  return words.empty() ? std::string() : words.front();
+  size_t b = 0;
+  while (b < s.size() && IsWordSeparator(s[b])) ++b;
+  size_t e = b;
+  while (e < s.size() && !IsWordSeparator(s[e])) ++e;
+  return s.substr(b, e - b);
 }
 
 // The text after the first blank, trimmed ("LD X0" gives "X0").
@@ -72,15 +73,15 @@ TLDNode MakeInputBox(const std::string& text, const std::string& comment, bool f
   return box;
 }
 
-// The cell made from one line of a reduction group.
+// The cell made from one contact line; the kind is the place where the
+// reduction joins it (a load, a series or a parallel pair), which decides how
+// its mnemonic reads. Its work text is its line index.
 TLDNode MakeCell(const TILWorkLine& line, GroupKind kind, bool fromFile) {
   const std::string instr = ILInstructionPart(line.text);
   std::string comment;
   ILCommentPart(line.text, comment);
   const std::string word = FirstWord(instr);
   TLDNode cell;
-  const bool block = Contains(instr, "Block");
-  const std::string work = block ? AfterFirstBlank(instr) : std::to_string(line.index);
 
   const size_t iapi = word.find("IAPI");
   if (iapi != std::string::npos) {
@@ -92,7 +93,7 @@ TLDNode MakeCell(const TILWorkLine& line, GroupKind kind, bool fromFile) {
   } else if (word == "STL") {
     cell.type = CellType::StepContact;
     cell.operand = AfterFirstBlank(instr);
-  } else if (!block && IsComparison(instr)) {
+  } else if (IsComparison(instr)) {
     cell = MakeInputBox(instr, comment, fromFile);
   } else {
     uint8_t type = CellType::Contact;
@@ -114,35 +115,12 @@ TLDNode MakeCell(const TILWorkLine& line, GroupKind kind, bool fromFile) {
     cell.type = type;
     cell.operand = AfterFirstBlank(instr);
   }
-  cell.workText = work;
+  cell.workText = std::to_string(line.index);
   return cell;
 }
 
 // The problem's line counts like ilLineMap: line 0 is the program's name
 // line, so the line of index i is line i + 1.
-// The placeholder shares its link of a block with nothing but one block
-// (line fillers aside).
-bool LoneBlockBeside(TLDNetwork& network, nodeItrType placeholder) {
-  TLDLocation loc;
-  if (!network.Locate(&*placeholder, loc) || !loc.owner || !loc.owner->IsMacroBlock()) return false;
-  int blocks = 0, others = 0;
-  for (auto it = std::next(loc.series->begin()); it != loc.series->end(); ++it) {
-    if (SamePos(it, placeholder) || it->IsLineFiller()) continue;
-    if (it->IsMacroBlock())
-      ++blocks;
-    else
-      ++others;
-  }
-  return blocks == 1 && others == 0;
-}
-
-// Removes the placeholder without merging the block beside it into the
-// enclosing block (as deleting a cell would).
-void EraseKeepingBlock(TLDNetwork& network, nodeItrType placeholder) {
-  TLDLocation loc;
-  if (network.Locate(&*placeholder, loc)) loc.series->erase(placeholder);
-}
-
 void SetProblem(TILTextProblem* problem, int index, const std::string& message) {
   if (problem) {
     problem->line = index + 1;
@@ -150,27 +128,98 @@ void SetProblem(TILTextProblem* problem, int index, const std::string& message) 
   }
 }
 
-// One line of the reduction: a program line or one made up for a block.
-struct TReduceLine {
-  TILWorkLine line;
-  std::string key;
-  bool isName = false;
-  int first = -1;  // the first program line the line stands for
-};
+const char* const NotALoadMessage = "The network does not start with a load instruction";
+const char* const NoLadderMessage = "These contact instructions cannot be shown as a ladder network";
+const char* const TooLargeMessage = "This network has more elements than a ladder network can hold";
+const char* const UnclosedMessage = "This ladder network is not closed by NETEND";
+const char* const MarkerMessage = "NETCMD, NETDEACT and NETEND mark ladder networks and cannot stand in a program";
 
-int RuleAt(const std::vector<TReduceLine>& L, size_t p) {
-  const std::string& k = L[p].key;
-  if (p == 0) return 0;
-  if (Contains(k, "STL") && Contains(L[p - 1].key, "STL")) return 1;
-  if (Contains(k, "ORB")) return 2;
-  if (Contains(k, "ANB")) return 3;
-  if (Contains(k, "OR")) return 4;
-  if (Contains(k, "AN")) return 5;
-  return 0;
+bool IsMarkerWord(const std::string& word) { return word == "NETCMD" || word == "NETDEACT" || word == "NETEND"; }
+
+// What a contact line does in the reduction, by the text its rules look at
+// (RuleKey): an STL right after a step contact series joins it in series, an
+// ORB or ANB joins the two blocks before it, an OR or AND line joins the
+// block before it, and any other line loads a new block.
+enum class Join { Load, StepSeries, Orb, Anb, Or, And };
+
+Join JoinOf(const std::string& key, bool afterSteps) {
+  if (afterSteps && Contains(key, "STL")) return Join::StepSeries;
+  if (Contains(key, "ORB")) return Join::Orb;
+  if (Contains(key, "ANB")) return Join::Anb;
+  if (Contains(key, "OR")) return Join::Or;
+  if (Contains(key, "AN")) return Join::And;
+  return Join::Load;
 }
 
-bool FindWork(TLDNetwork& network, const std::string& text, nodeItrType& position) {
-  return network.FindNodeByWorkText(text, position);
+// A block of the reduction: one line not made into a cell yet (how its
+// mnemonic reads depends on the join that takes it), a cell, or a series
+// (left to right) or parallel group (top to bottom) of blocks. A series holds
+// no series and a parallel group no parallel group: joining flattens them,
+// so no link of a built block holds a lone nested block (as the editor's own
+// edits keep it).
+struct TBlock {
+  enum Kind { Line, Cell, Series, Parallel } kind = Line;
+  const TILWorkLine* line = nullptr;
+  TLDNode cell;
+  std::vector<TBlock> parts;
+  bool steps = false;  // step contacts in series alone: a following STL joins it
+  int first = -1;      // index of its first line
+};
+
+// A line block becomes a cell the first time a join takes it.
+void MakeCellOf(TBlock& b, GroupKind kind, bool fromFile) {
+  if (b.kind != TBlock::Line) return;
+  b.cell = MakeCell(*b.line, kind, fromFile);
+  b.kind = TBlock::Cell;
+}
+
+TBlock Joined(TBlock::Kind kind, TBlock a, TBlock b) {
+  TBlock j;
+  j.kind = kind;
+  j.first = std::min(a.first, b.first);
+  for (TBlock* part : {&a, &b}) {
+    if (part->kind == kind)
+      for (TBlock& p : part->parts) j.parts.push_back(std::move(p));
+    else
+      j.parts.push_back(std::move(*part));
+  }
+  return j;
+}
+
+TBlock CellBlock(const TILWorkLine& line, GroupKind kind, bool fromFile) {
+  TBlock b;
+  b.kind = TBlock::Cell;
+  b.cell = MakeCell(line, kind, fromFile);
+  b.first = line.index;
+  return b;
+}
+
+// The cells of a block as a series in storage order (right to left).
+void StoreSeries(TBlock& b, std::vector<TLDNode>& series);
+
+TLDNode BlockNode(TBlock& b) {
+  TLDNode block;
+  block.operand = "B";
+  block.SetProperty(CellProp::MacroBlock, true);
+  int i = 0;
+  for (TBlock& part : b.parts) {
+    if (i >= 2) block.AddLink();
+    std::vector<TLDNode> link;
+    StoreSeries(part, link);
+    for (TLDNode& c : link) block.Link(i)->push_back(std::move(c));
+    ++i;
+  }
+  return block;
+}
+
+void StoreSeries(TBlock& b, std::vector<TLDNode>& series) {
+  if (b.kind == TBlock::Series) {
+    for (auto it = b.parts.rbegin(); it != b.parts.rend(); ++it) StoreSeries(*it, series);
+  } else if (b.kind == TBlock::Parallel) {
+    series.push_back(BlockNode(b));
+  } else {
+    series.push_back(std::move(b.cell));
+  }
 }
 
 void PutRecord(TLadder& ladder, TLDNetwork& network, int networkIndex, nodeItrType position) {
@@ -237,111 +286,93 @@ bool ILCommentPart(const std::string& line, std::string& comment) {
 bool ReduceILBlocks(TLDNetwork& network, const std::vector<TILWorkLine>& lines, bool fromFile,
                     TILTextProblem* problem) {
   if (lines.empty()) return true;
-  std::vector<TReduceLine> L;
-  for (const TILWorkLine& l : lines) L.push_back({l, RuleKey(l.text), false, l.index});
+  std::vector<std::string> keys;
+  keys.reserve(lines.size());
+  for (const TILWorkLine& l : lines) keys.push_back(RuleKey(l.text));
 
-  // Stack instructions have no picture in a ladder.
-  for (const TReduceLine& l : L) {
-    const std::string word = FirstWord(l.key);
+  // Stack instructions have no picture in a ladder; and a network beyond the
+  // element limit is refused before it is built (every line but ORB and ANB
+  // gives a cell).
+  int cells = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string word = FirstWord(keys[i]);
     if (word == "MPS" || word == "MRD" || word == "MPP") {
-      SetProblem(problem, l.line.index, "These contact instructions cannot be shown as a ladder network");
+      SetProblem(problem, lines[i].index, NoLadderMessage);
       return false;
     }
+    const Join j = JoinOf(keys[i], false);
+    if (j != Join::Orb && j != Join::Anb) ++cells;
   }
-  // A run must start with a load: an OR, AND, ORB or ANB first joins nothing.
-  {
-    const std::string& k = L.front().key;
-    if (Contains(k, "ORB") || Contains(k, "ANB") || Contains(k, "OR") || Contains(k, "AN")) {
-      SetProblem(problem, L.front().line.index, "The network does not start with a load instruction");
-      return false;
-    }
-  }
-
-  // Phase 1: merge pairs of lines into blocks until one line is left. Every
-  // merge removes a line, so the loop ends; a pass without a merge stops it.
-  std::vector<TReduceLine> D;
-  int counter = 1;
-  while (L.size() > 1) {
-    size_t p = 0;
-    int rule = 0;
-    for (; p < L.size(); ++p)
-      if ((rule = RuleAt(L, p)) != 0) break;
-    if (rule == 0) {
-      // Name the first line that nothing joins to the one before it.
-      SetProblem(problem, L[1].first, "These contact instructions cannot be shown as a ladder network");
-      return false;
-    }
-    const std::string name = "Block" + std::to_string(counter);
-    const char* prefix = rule == 1 ? "STL " : rule == 2 ? "OR " : rule == 3 ? "AND " : "LD ";
-    D.push_back(L[p - 1]);
-    D.push_back(L[p]);
-    D.push_back({{name, -1}, name, true});
-    TReduceLine merged{{prefix + name, -1}, prefix + name, false, std::min(L[p - 1].first, L[p].first)};
-    L.erase(L.begin() + long(p));
-    L[p - 1] = merged;
-    ++counter;
-  }
-  D.push_back(L.front());
-
-  // Phase 2: build from the last definition backwards, one group per block.
-  auto fail = [&](const TILWorkLine& at) {
-    SetProblem(problem, at.index >= 0 ? at.index : lines.front().index,
-               "These contact instructions cannot be shown as a ladder network");
+  if (cells + 1 > MaxInputElements) {
+    SetProblem(problem, lines.front().index, TooLargeMessage);
     return false;
-  };
-  long idx = long(D.size()) - 1;
-  std::string groupName;
-  // Blocks that the IL encloses with ORB or ANB: a parallel group of them
-  // stays a block of its own even where it is alone in a link.
-  std::set<std::string> enclosed;
-  bool first = true;
-  while (idx >= 0) {
-    std::vector<const TReduceLine*> group;
-    while (idx >= 0 && !D[size_t(idx)].isName) group.push_back(&D[size_t(idx--)]);
-    if (first) {
-      if (group.size() != 1) return fail(lines.front());
-      network.InsertNodeLeft(network.input.begin(), MakeCell(group[0]->line, GroupKind::Single, fromFile), 1);
-      first = false;
-    } else {
-      if (group.size() != 2) return fail(lines.front());
-      const TReduceLine& op = *group[0];
-      const TReduceLine& left = *group[1];
-      nodeItrType placeholder;
-      if (!FindWork(network, groupName, placeholder)) return fail(op.line);
-      if (Contains(op.key, "ORB") || Contains(op.key, "ANB")) {
-        const TLDNode leftCell = MakeCell(left.line, GroupKind::Single, fromFile);
-        if (Contains(ILInstructionPart(left.line.text), "Block")) enclosed.insert(leftCell.workText);
-        network.InsertNodeLeft(placeholder, leftCell, 1);
-      } else if (Contains(op.key, "AN") || Contains(op.key, "STL")) {
-        const TLDNode opCell = MakeCell(op.line, GroupKind::Series, fromFile);
-        network.InsertNodeLeft(placeholder, opCell, 1);
-        nodeItrType at;
-        if (!FindWork(network, opCell.workText, at)) return fail(op.line);
-        network.InsertNodeLeft(at, MakeCell(left.line, GroupKind::Series, fromFile), 1);
-      } else if (Contains(op.key, "OR")) {
-        const TLDNode leftCell = MakeCell(left.line, GroupKind::Parallel, fromFile);
-        network.InsertNodeLeft(placeholder, leftCell, 1);
-        nodeItrType at;
-        if (!FindWork(network, leftCell.workText, at)) return fail(left.line);
-        network.InsertNodeLeft(at, MakeCell(op.line, GroupKind::Parallel, fromFile), 2);
-      } else {
-        return fail(op.line);
-      }
-      if (!FindWork(network, groupName, placeholder)) return fail(op.line);
-      if (enclosed.count(groupName) && LoneBlockBeside(network, placeholder))
-        EraseKeepingBlock(network, placeholder);
-      else
-        network.DeleteNode(placeholder);
-    }
-    network.PadBlocks();
-    network.Normalize();
-    if (idx >= 0) groupName = D[size_t(idx--)].line.text;
   }
-  // No placeholder may survive.
-  std::vector<TLDNode*> nodes;
-  network.CollectNodes(nodes);
-  for (const TLDNode* n : nodes)
-    if (n->workText.rfind("Block", 0) == 0) return fail(lines.front());
+
+  // The blocks in the order of their loads; every join takes the latest one
+  // (and an ORB or ANB the one before it too). A join with nothing to take
+  // is refused at its line, as is a network that does not start with a load.
+  std::vector<TBlock> stack;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const TILWorkLine& line = lines[i];
+    const Join j = JoinOf(keys[i], !stack.empty() && stack.back().steps);
+    const size_t needs = j == Join::Load ? 0 : (j == Join::Orb || j == Join::Anb) ? 2 : 1;
+    if (stack.size() < needs) {
+      SetProblem(problem, line.index, NotALoadMessage);
+      return false;
+    }
+    switch (j) {
+      case Join::Load: {
+        TBlock b;
+        b.line = &line;
+        b.first = line.index;
+        b.steps = Contains(keys[i], "STL");
+        stack.push_back(std::move(b));
+        break;
+      }
+      case Join::StepSeries:
+      case Join::And:
+      case Join::Or: {
+        const bool parallel = j == Join::Or;
+        const GroupKind kind = parallel ? GroupKind::Parallel : GroupKind::Series;
+        TBlock left = std::move(stack.back());
+        stack.pop_back();
+        MakeCellOf(left, kind, fromFile);
+        TBlock joined = Joined(parallel ? TBlock::Parallel : TBlock::Series, std::move(left),
+                               CellBlock(line, kind, fromFile));
+        joined.steps = j == Join::StepSeries;
+        stack.push_back(std::move(joined));
+        break;
+      }
+      case Join::Orb:
+      case Join::Anb: {
+        const bool parallel = j == Join::Orb;
+        TBlock right = std::move(stack.back());
+        stack.pop_back();
+        TBlock left = std::move(stack.back());
+        stack.pop_back();
+        MakeCellOf(right, GroupKind::Single, fromFile);
+        MakeCellOf(left, parallel ? GroupKind::Parallel : GroupKind::Series, fromFile);
+        stack.push_back(Joined(parallel ? TBlock::Parallel : TBlock::Series, std::move(left), std::move(right)));
+        break;
+      }
+    }
+  }
+  if (stack.size() != 1) {
+    // Name the first line that nothing joins to the block before it.
+    SetProblem(problem, stack[1].first, NoLadderMessage);
+    return false;
+  }
+  MakeCellOf(stack.front(), GroupKind::Single, fromFile);
+
+  std::vector<TLDNode> series;
+  StoreSeries(stack.front(), series);
+  for (TLDNode& c : series) network.input.push_back(std::move(c));
+  network.PadBlocks();
+  network.Normalize();
+  if (network.ExceedsElementLimit()) {
+    SetProblem(problem, lines.front().index, TooLargeMessage);
+    return false;
+  }
   return true;
 }
 
@@ -394,6 +425,7 @@ void ILToNetworkOutput(TLDNetwork& network, const std::vector<TILWorkLine>& line
 
 bool TLadder::FromILText(const std::vector<std::string>& lines, bool fromFile, TILTextProblem* problem) {
   networkList.clear();
+  NetworkListChanged();
   ilLineMap.clear();
   ilLineMap.resize(lines.size());
   TILCMDtype table;
@@ -409,9 +441,11 @@ bool TLadder::FromILText(const std::vector<std::string>& lines, bool fromFile, T
     int counter = -1;
     std::string comment;
     std::vector<TILWorkLine> inputs, outputs;
+    int unclosed = -1;  // the first line since the last NETEND that is not empty
     for (size_t i = 0; i < lines.size(); ++i) {
       const std::string& line = lines[i];
       TLDNetwork& work = networkList.back();
+      if (unclosed < 0 && !TrimBlanks(line).empty()) unclosed = int(i);
       bool closes = false;
       if (counter < 0) {
         bool deact = false;
@@ -460,9 +494,16 @@ bool TLadder::FromILText(const std::vector<std::string>& lines, bool fromFile, T
         inputs.clear();
         outputs.clear();
         networkList.emplace_back();
+        unclosed = -1;
       }
     }
-    networkList.pop_back();  // the open work network: lines after the last NETEND build nothing
+    // Lines after the last NETEND belong to no network: a ladder that lost
+    // its last marker is kept as IL, never cut short.
+    if (unclosed >= 0) {
+      SetProblem(problem, unclosed, UnclosedMessage);
+      return failed();
+    }
+    networkList.pop_back();  // the open work network
     ilLineMap.clear();
     ForgetFormerNetworks(*this);
     return true;
@@ -495,6 +536,11 @@ bool TLadder::FromILText(const std::vector<std::string>& lines, bool fromFile, T
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string instr = ILInstructionPart(lines[i]);
     if (instr.empty()) continue;
+    // A marker line would end or start a network once the ladder is saved.
+    if (IsMarkerWord(FirstWord(instr))) {
+      SetProblem(problem, int(i), MarkerMessage);
+      return failed();
+    }
     const std::string cls = table.GetCmdType(instr);
     if (cls != previous) {
       if (!previous.empty() && !closeRun(false)) return failed();

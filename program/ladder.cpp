@@ -59,21 +59,27 @@ bool TLadder::NetworkAtY(TLDPoint p, networkListItrType& network) {
   return false;
 }
 
-void TLadder::AppendNetwork() { networkList.emplace_back(); }
+void TLadder::AppendNetwork() {
+  networkList.emplace_back();
+  NetworkListChanged();
+}
 
 void TLadder::InsertNetworkBefore(networkListItrType network) {
   networkList.emplace(network);
+  NetworkListChanged();
   MarkModified();
 }
 
 void TLadder::InsertNetworkAt(networkListItrType network) {
   networkList.emplace(network == networkList.end() ? network : std::next(network));
+  NetworkListChanged();
   MarkModified();
 }
 
 void TLadder::DeleteNetwork(networkListItrType network) {
   if (network == networkList.end()) return;
   networkList.erase(network);
+  NetworkListChanged();
   MarkModified();
 }
 
@@ -156,6 +162,7 @@ int TLadder::MoveClipboardNetworksBefore(networkListItrType position) {
   const int count = int(NetworkClipboard.size());
   for (TLDNetwork& n : NetworkClipboard) n.commentLines = int16_t(CountLines(n.comment));
   networkList.splice(position, NetworkClipboard);
+  NetworkListChanged();
   return count;
 }
 

@@ -110,7 +110,13 @@ public:
   void AddNameAndEndLineRecords();
   // Follows the map record of an IL line to its network and element; false
   // when the line has no element or the ladder no longer holds it there.
+  // The network is found through an index of the network list, built on the
+  // first call after the list changed.
   bool ResolveILLine(int line, networkListItrType& network, nodeItrType& position);
+  // Networks were added to networkList, removed or moved. The document's own
+  // operations and its undo history say so themselves; code that changes
+  // networkList directly calls it.
+  void NetworkListChanged() { networkIndex.clear(); }
   // Rebuilds every network from prepared IL lines (iltoladder.cpp): the file
   // form (fromFile, networks closed by their NETCMD/NETEND blocks) or plain
   // IL (networks cut where the instruction class changes; fills ilLineMap).
@@ -129,6 +135,11 @@ public:
   bool FindNext(TLadderWindow& window, const std::string& pattern);
   bool FindPrevious(TLadderWindow& window, const std::string& pattern);
 
+private:
+  // networkList by position, for ResolveILLine; empty until needed.
+  std::vector<networkListItrType> networkIndex;
+
+public:
   // The undo history (declared last: it refers to the networks above).
   TLadderUnReDo unReDo{*this};
 };

@@ -205,6 +205,7 @@ void NetworkOutputToIL(TLDNetwork& network, std::string& text, TLadder& ladder, 
 void TLadder::ToILText(std::string& text, bool forFile) {
   text.clear();
   ilLineMap.clear();
+  NetworkListChanged();
   ilProblems.clear();
   int counter = 1;
   for (TLDNetwork& network : networkList) {
@@ -233,7 +234,14 @@ bool TLadder::ResolveILLine(int line, networkListItrType& network, nodeItrType& 
   const TILlineNo2LDnodeItrItem& record = ilLineMap[size_t(line)];
   if (!record.hasNode || record.networkIndex < 0 || record.networkIndex >= NetworkCount() || record.path.size() < 2)
     return false;
-  networkListItrType net = std::next(networkList.begin(), record.networkIndex);
+  // An index of the list, built again when the list has changed (a list of
+  // another length surely has).
+  if (networkIndex.size() != networkList.size()) {
+    networkIndex.clear();
+    networkIndex.reserve(networkList.size());
+    for (auto it = networkList.begin(); it != networkList.end(); ++it) networkIndex.push_back(it);
+  }
+  networkListItrType net = networkIndex[size_t(record.networkIndex)];
   TLDLink* series = record.path[0] == 0 ? &net->input : &net->output;
   nodeItrType at;
   size_t i = 1;

@@ -7,6 +7,22 @@
 #include "ladder.h"
 #include "ladderwindow.h"
 
+namespace {
+
+// Networks moved in or out of the document: its network index is built again.
+class TNetworkListChange {
+public:
+  explicit TNetworkListChange(TLadder& ladder) : ladder(ladder) {}
+  ~TNetworkListChange() { ladder.NetworkListChanged(); }
+  TNetworkListChange(const TNetworkListChange&) = delete;
+  TNetworkListChange& operator=(const TNetworkListChange&) = delete;
+
+private:
+  TLadder& ladder;
+};
+
+}  // namespace
+
 // ---------------------------------------------------------------- records
 
 TUnReDoNode::TUnReDoNode(const TUnReDoNode& other) { *this = other; }
@@ -168,6 +184,7 @@ void TLadderUnReDo::MoveOutSelected(TUnReDoNode& record, const std::deque<networ
 }
 
 void TLadderUnReDo::RecordDelete(const std::deque<networkListItrType>& selection) {
+  const TNetworkListChange change(ladder);
   if (selection.empty()) return;
   DropRedoTail();
   TUnReDoNode& record = AppendRecord();
@@ -178,6 +195,7 @@ void TLadderUnReDo::RecordDelete(const std::deque<networkListItrType>& selection
 }
 
 void TLadderUnReDo::RecordCut(const std::deque<networkListItrType>& selection) {
+  const TNetworkListChange change(ladder);
   if (selection.empty()) return;
   // Resizing the list to one network would destroy networks that were not
   // selected: such a selection is removed as a plain delete.
@@ -268,6 +286,7 @@ void TLadderUnReDo::ForgetStaleWindowState() {
 }
 
 void TLadderUnReDo::ReinsertNetworks(TNetworkList& networks) {
+  const TNetworkListChange change(ladder);
   TNetworkList& list = ladder.networkList;
   auto position = list.begin();
   int p = 1;
@@ -288,6 +307,7 @@ void TLadderUnReDo::RemoveSelectionAgain(TUnReDoNode& record) {
 }
 
 bool TLadderUnReDo::Undo() {
+  const TNetworkListChange change(ladder);
   if (undoRecords.size() <= 1 || currentRecord == undoRecords.begin()) return false;
   TUnReDoNode& r = *currentRecord;
   switch (r.recordKind) {
@@ -355,6 +375,7 @@ bool TLadderUnReDo::Undo() {
 }
 
 bool TLadderUnReDo::Redo() {
+  const TNetworkListChange change(ladder);
   if (undoRecords.size() <= 1 || std::next(currentRecord) == undoRecords.end()) return false;
   ++currentRecord;
   TUnReDoNode& r = *currentRecord;

@@ -33,9 +33,14 @@ constexpr int InsertLeft = 12;      // in series, left of the target (outputs: a
 constexpr int InsertRight = 13;     // in series, right of the target (outputs: above)
 constexpr int InsertParallel = 15;  // in parallel, a new link below (outputs: below)
 
-// The editor refuses a network whose input side holds more elements than this
-// (start node included, a block counting one).
+// The element limit of a network: its input side holds at most this many
+// elements, the start node included. Every contact, comparison box and block
+// counts, wherever it stands; link headers, line fillers and the cells inside
+// a box do not (TLDNetwork::ElementCount). The editor refuses an edit that
+// goes beyond it with OutOfRangeMessage, a paste that surely would is refused
+// before it is made, and IL whose network would go beyond it stays IL.
 constexpr int MaxInputElements = 257;
+inline constexpr const char* OutOfRangeMessage = "Out of Range";
 
 class TLadderViewContext {
 public:

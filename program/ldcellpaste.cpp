@@ -37,7 +37,7 @@ bool RefusedAsTooLarge(const TLDNetwork& network, const std::vector<TLDNode>& ce
   int added = 0;
   for (const TLDNode& c : cells) added += ElementCount(c);
   if (cells.size() == 1 && cells.front().IsMacroBlock()) --added;
-  if (network.ElementCount() + added <= MaxNetworkElements) return false;
+  if (network.ElementCount() + added <= MaxInputElements) return false;
   LadderView().ShowMessage(OutOfRangeMessage);
   return true;
 }

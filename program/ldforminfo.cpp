@@ -7,7 +7,10 @@ TLDFormInfo::TLDFormInfo() : zoomSteps(DefaultZoomSteps()) { ResetView(); }
 TLDFormInfo::~TLDFormInfo() = default;
 
 void TLDFormInfo::ResetView() {
-  if (ladder.networkList.empty()) ladder.networkList.emplace_back();
+  if (ladder.networkList.empty()) {
+    ladder.networkList.emplace_back();
+    ladder.NetworkListChanged();
+  }
   const networkListItrType first = ladder.networkList.begin();
   selectedNetworks.assign(1, first);
   viewPoints = {};

@@ -24,15 +24,8 @@ struct TLDLocation {
 class TLadderWindow;
 struct TFindNode;
 
-// The element limit of a network: its input side holds at most this many
-// elements, the start node included. Every contact, comparison box and block
-// counts, wherever it stands; link headers, line fillers and the cells inside
-// a box do not. The editor refuses an edit that goes beyond it with
-// OutOfRangeMessage, a paste that surely would is refused before it is made,
-// and IL whose network would go beyond it stays IL.
-inline constexpr int MaxNetworkElements = 257;
-inline constexpr const char* OutOfRangeMessage = "Out of Range";
-// The elements of a cell as the limit counts them (0 for a line filler).
+// The elements of a cell as the element limit (MaxInputElements) counts them:
+// 0 for a line filler.
 int ElementCount(const TLDNode& cell);
 
 class TLDNetwork {
@@ -64,7 +57,7 @@ public:
   bool HasInputElements() const { return input.size() > 1; }
   // Input elements as the element limit counts them, the start node included.
   int ElementCount() const;
-  bool ExceedsElementLimit() const { return ElementCount() > MaxNetworkElements; }
+  bool ExceedsElementLimit() const { return ElementCount() > MaxInputElements; }
 
   // Flattened lists of the input side (the start node is never listed).
   void InputBegin(nodeItrType& position) { position = input.begin(); }

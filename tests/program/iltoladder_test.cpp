@@ -55,6 +55,11 @@ TEST_F(ILToLadder, ConvertingFormVectors) {
       {{"LD X0", "OR X1", "OUT Y0"}, {"[X0|X1] / Y0"}},
       {{"LD X0", "LD X1", "ORB", "OUT Y0"}, {"[X0|X1] / Y0"}},
       {{"LD X0", "LD X1", "OR X2", "ANB", "OUT Y0"}, {"[X1|X2] X0 / Y0"}},
+      // A parallel group joined to a parallel group adds its links (a link
+      // never holds a lone nested block).
+      {{"LD X0", "AND X1", "LD X2", "AND X3", "LD X4", "AND X5", "ORB", "ORB", "OUT Y0"}, {"[X1 X0|X3 X2|X5 X4] / Y0"}},
+      {{"LD X0", "OR X1", "LD X2", "OR X3", "ORB", "AND X4", "OUT Y0"}, {"X4 [X0|X1|X2|X3] / Y0"}},
+      {{"LD X0", "OR X1", "LD X2", "AND X3", "ORB", "OUT Y0"}, {"[- X0|- X1|X3 X2] / Y0"}},
       {{"LD X0", "OUT Y0", "MOV K1 D0", "TIM T0"}, {"X0 / Y0 <MOV K1 D0>", " / <TIM T0>"}},
       // Blank lines keep their index but build nothing; comments of plain IL are dropped.
       {{"", "LD X0 // start", "", "OUT Y0"}, {"X0 / Y0"}},
@@ -109,10 +114,9 @@ TEST_F(ILToLadder, FileFormComments) {
   ASSERT_TRUE(Build({"NETCMD ", "Only a comment", "NETEND",                   //
                      "NETCMD NETDEACT", "", "NETEND",                         //
                      "LD X0", "OUT Y0", "NETCMD ", "A", "B", "NETEND",        //
-                     "NETCMD ", "", "second line; mixed Case", "NETEND",      //
-                     "LD X9"},
+                     "NETCMD ", "", "second line; mixed Case", "NETEND", ""},
                     true));
-  ASSERT_EQ(ladder.NetworkCount(), 4);  // nothing after the last NETEND
+  ASSERT_EQ(ladder.NetworkCount(), 4);
   EXPECT_EQ(Net(0).comment, "Only a comment");
   EXPECT_FALSE(Net(0).HasInputElements());
   EXPECT_TRUE(Net(0).active);
@@ -198,6 +202,71 @@ TEST_F(ILToLadder, ReductionThatCannotEndIsRefused) {
     EXPECT_EQ(ladder.NetworkCount(), 0);
   }
   EXPECT_FALSE(Build({"LD X0", "LD X1", "OUT Y0", "NETCMD ", "", "NETEND"}, true));
+}
+
+// A join that has nothing to join is refused at its line, like a network
+// that begins with one; the program is never changed to make it fit.
+TEST_F(ILToLadder, JoinsWithNothingToJoinAreRefused) {
+  struct Case {
+    std::vector<std::string> lines;
+    int line;
+  } cases[] = {
+      {{"LD X0", "ANB", "OUT Y0"}, 2},
+      {{"LD X0", "LD X1", "ORB", "ORB", "OUT Y0"}, 4},
+      {{"LD X0", "OR X1", "ORB", "OUT Y0"}, 3},
+      {{"LD X0", "OUT Y0", "ANB", "AND X1", "OUT Y1"}, 3},
+  };
+  for (const Case& c : cases) {
+    problem = {};
+    EXPECT_FALSE(Build(c.lines, false)) << c.lines[c.line - 1];
+    EXPECT_EQ(problem.line, c.line) << c.lines[c.line - 1];
+    EXPECT_EQ(problem.message, "The network does not start with a load instruction");
+    EXPECT_EQ(ladder.NetworkCount(), 0);
+  }
+  EXPECT_FALSE(Build({"LD X0", "ANB", "OUT Y0", "NETCMD ", "", "NETEND"}, true));
+  EXPECT_EQ(problem.line, 2);
+}
+
+// What would not come back from the file form as it was stays IL: a marker
+// line in plain IL, and file-form lines that no NETEND closes.
+TEST_F(ILToLadder, TextThatWouldNotReloadAsItWasIsRefused) {
+  struct Case {
+    std::vector<std::string> lines;
+    bool fromFile;
+    int line;
+  } cases[] = {
+      {{"LD X0", "NETEND", "OUT Y0"}, false, 2},
+      {{"LD X0", "OUT Y0", "NETCMD NETDEACT"}, false, 3},
+      {{"LD X0", "OUT Y0", "NETCMD ", "", "NETEND", "LD X1", "OUT Y1"}, true, 6},
+      {{"LD X0", "OUT Y0", "NETCMD ", "", "NETEND", "", "NETCMD ", "last"}, true, 7},
+  };
+  for (const Case& c : cases) {
+    problem = {};
+    EXPECT_FALSE(Build(c.lines, c.fromFile)) << c.lines[size_t(c.line - 1)];
+    EXPECT_EQ(problem.line, c.line) << c.lines[size_t(c.line - 1)];
+    EXPECT_FALSE(problem.message.empty());
+    EXPECT_EQ(ladder.NetworkCount(), 0);
+  }
+}
+
+// A network beyond the editor's element limit stays IL, named by its first
+// line; one at the limit converts.
+TEST_F(ILToLadder, NetworksBeyondTheElementLimitAreRefused) {
+  auto parallel = [](int contacts) {
+    std::vector<std::string> lines{"LD X0", "OUT Y0", "LD M0"};
+    for (int i = 1; i < contacts; ++i) lines.push_back("OR M" + std::to_string(i));
+    lines.push_back("OUT Y1");
+    return lines;
+  };
+  // 255 contacts, their block and the start node.
+  ASSERT_TRUE(Build(parallel(255), false));
+  EXPECT_EQ(Net(1).ElementCount(), MaxInputElements);
+  for (int contacts : {256, 3000}) {
+    problem = {};
+    EXPECT_FALSE(Build(parallel(contacts), false)) << contacts;
+    EXPECT_EQ(problem.line, 3);
+    EXPECT_EQ(problem.message, "This network has more elements than a ladder network can hold");
+  }
 }
 
 TEST(ILToLadderView, RebuildForgetsTheFormerNetworks) {

@@ -179,4 +179,30 @@ TEST_F(LadderToIL, MapLeadsBackToElements) {
   EXPECT_FALSE(ladder.ResolveILLine(99, net, pos));
 }
 
+// The map's network index follows the list as it is now: networks deleted,
+// moved, removed and put back by undo.
+TEST_F(LadderToIL, MapFollowsTheListAsItIsNow) {
+  SetNetworks({Net({Cell("A")}, {Coil("Y0")}), Net({Cell("B")}, {Coil("Y1")}), Net({Cell("C")}, {Coil("Y2")})});
+  Compile();
+  networkListItrType net;
+  nodeItrType pos;
+  auto operandAt = [&](int line) {
+    return ladder.ResolveILLine(line, net, pos) ? pos->operand : std::string("-");
+  };
+  EXPECT_EQ(operandAt(3), "B");
+  EXPECT_EQ(operandAt(5), "C");
+  ladder.DeleteNetwork(ladder.networkList.begin());
+  EXPECT_EQ(operandAt(3), "C");  // the network now second
+  EXPECT_EQ(operandAt(5), "-");
+  ladder.networkList.splice(ladder.networkList.begin(), ladder.networkList, std::prev(ladder.networkList.end()));
+  ladder.NetworkListChanged();
+  EXPECT_EQ(operandAt(3), "B");
+  ladder.unReDo.RecordDelete({ladder.networkList.begin()});
+  EXPECT_EQ(operandAt(1), "B");
+  EXPECT_EQ(operandAt(3), "-");
+  ASSERT_TRUE(ladder.unReDo.Undo());  // back at the place of its number then
+  EXPECT_EQ(operandAt(1), "B");
+  EXPECT_EQ(operandAt(3), "C");
+}
+
 }  // namespace

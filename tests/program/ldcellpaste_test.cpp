@@ -241,7 +241,7 @@ TEST_F(CellPaste, PasteBeyondTheElementLimitIsRefused) {
   dst.PasteAt(Elem(dst, 1), InsertLeft);
   TLDNetwork& fits = dst;
   Close(fits);
-  EXPECT_EQ(fits.ElementCount(), MaxNetworkElements);
+  EXPECT_EQ(fits.ElementCount(), MaxInputElements);
   EXPECT_FALSE(fits.ExceedsElementLimit());
 }
 
