@@ -1,0 +1,87 @@
+#pragma once
+// The commands the main window's Edit menu, tool bars and pop-up menus route
+// to the child window they act on, and the little the main window reads of a
+// child for its status bar and its save question.
+//
+// Every MDI child (IL editor, ladder editor, monitor table, device comments,
+// charts, memory views) and the stroke table window implements this
+// interface next to its widget base; every member does nothing by default,
+// so a window overrides only what it supports. The main window decides, by
+// the child's kind (its "tag"), which command reaches which window; a window
+// never includes the main window.
+//
+// Plain C++ on purpose: the windows of every library above the foundation
+// can implement it without further dependencies.
+#include <cstdint>
+
+// The ladder editor's insert commands (the contacts and the output go to the
+// left of, or above, the cursor element).
+enum class TLadderInsertCommand : uint8_t {
+  LD,
+  LDI,
+  LDP,
+  LDF,
+  LDE,
+  OUT,
+  APP,
+  LDOR,
+  LDIOR,
+  LDPOR,
+  LDFOR,
+  LDEOR,
+  NetworkBefore,
+  NetworkAfter,
+};
+
+class TRoutedEditCommands {
+public:
+  virtual ~TRoutedEditCommands() = default;
+
+  // ---- Edit menu ----
+  virtual void Undo() {}
+  virtual void Redo() {}
+  virtual void Cut() {}
+  virtual void Copy() {}
+  virtual void Paste() {}
+  virtual void Delete() {}
+  virtual void SelectAll() {}
+  // A row inserted at the focused row (tables).
+  virtual void InsertRow() {}
+  // The find and replace dialogs, and the next hit forward or backward with
+  // the options last used.
+  virtual void Find() {}
+  virtual void Replace() {}
+  virtual void FindNext() {}
+  virtual void FindPrevious() {}
+
+  // ---- Ladder editor ----
+  virtual void PasteRight() {}
+  virtual void PasteDown() {}
+  virtual void InsertLadderElement(TLadderInsertCommand command) {}
+  // The selected networks made active (true) or inactive.
+  virtual void SetSelectedNetworksActive(bool active) {}
+  // Forces the bit device under the cursor on or off in the controller.
+  virtual void ForceBitDevice(bool on) {}
+
+  // ---- Monitor tables and device comments ----
+  virtual void InsertMultipleDevices() {}
+  virtual void JumpToDevice() {}
+  virtual void ExportComments() {}
+  virtual void ImportComments() {}
+
+  // ---- Printing ----
+  // The print preview of this window (modal).
+  virtual void Print() {}
+
+  // ---- Activation ----
+  // The window became the active child, or stopped being it.
+  virtual void FormActivate() {}
+  virtual void FormDeactivate() {}
+
+  // ---- What the main window reads ----
+  // The content differs from what was last saved.
+  virtual bool IsContentModified() const { return false; }
+  virtual void SetContentModified(bool modified) {}
+  // Caret line and column counted from 0; false for a window without a caret.
+  virtual bool GetCaretPosition(int& line, int& column) const { return false; }
+};
