@@ -27,6 +27,9 @@ inline constexpr uint16_t ErrorSquareRoot = 0xE1B;
 inline constexpr uint16_t ErrorModuleTransfer = 0x40;
 inline constexpr uint16_t ErrorCardRead = 0x41;
 
+// Every bit of a single-bit operand (FetchOperand's mask).
+inline constexpr uint32_t AllBits = 0xFFFFFFFFu;
+
 inline TaskContext& Task() { return *F.CurrentContext; }
 // Position of the running instruction's opcode word (valid before the first
 // operand is read).
@@ -41,6 +44,12 @@ inline int32_t InWidth(int32_t v, bool is32) { return is32 ? v : int32_t(int16_t
 inline void SetFlags(uint16_t flags) { StatusWord(Task(), 4) |= flags; }
 inline void Done() { Task().StateFunction = NextInstruction; }
 
+// The condition of the instruction (its rising edge in the pulse form),
+// with `at` set to its opcode word's position; when it is false the operands
+// are passed over, the program goes on and the handler returns at once.
+bool BeginInstruction(uint16_t& at);
+// Three consecutive bits from the destination: greater, equal, less.
+void StoreComparison(bool greater, bool equal, bool less);
 // Reports a task error at the instruction whose opcode word is at position.
 void InstructionError(uint16_t position, uint16_t code);
 // Passes over the remaining operands of the instruction at position (the

@@ -54,18 +54,9 @@ namespace app {
 
 namespace {
 
-constexpr uint32_t AllBits = 0xFFFFFFFFu;
 constexpr double Pi = 3.14159265358979323846;
 // The degree factor of DSIN, DCOS and DTAN, a single-precision constant.
 constexpr float DegreeFactor = 0.017453292f;
-
-bool Begin(uint16_t& at) {
-    at = OpcodePosition();
-    if (PulseConditionMet()) return true;
-    SkipRest(at, 0);
-    Done();
-    return false;
-}
 
 // A float operand (a constant's index register added as a number); one that
 // is not a finite number is reported at the instruction's step and counts 0.
@@ -92,13 +83,9 @@ void Refuse(uint16_t at, uint16_t code) {
     Done();
 }
 
-void StoreComparison(bool greater, bool equal, bool less) {
-    StoreOperand(int32_t((greater ? 1 : 0) | (equal ? 2 : 0) | (less ? 4 : 0)), 7, 0);
-}
-
 void Decmp() {
     uint16_t at;
-    if (!Begin(at)) return;
+    if (!BeginInstruction(at)) return;
     const double a = Source(at), b = Source(at);
     StoreComparison(a > b, a == b, a < b);
     Done();
@@ -106,7 +93,7 @@ void Decmp() {
 
 void Dezcp() {
     uint16_t at;
-    if (!Begin(at)) return;
+    if (!BeginInstruction(at)) return;
     const double low = Source(at), high = Source(at), s = Source(at);
     const double top = high > low ? high : low;
     StoreComparison(s < low, low <= s && s <= top, s > top);
@@ -120,7 +107,7 @@ using Unary = bool (*)(double s, double& r, uint16_t& error);
 template <Unary Op>
 void UnaryFloat() {
     uint16_t at;
-    if (!Begin(at)) return;
+    if (!BeginInstruction(at)) return;
     const double s = Source(at);
     double r = 0;
     uint16_t error = 0;
@@ -137,7 +124,7 @@ using Binary = bool (*)(double a, double b, double& r, uint16_t& error);
 template <Binary Op>
 void BinaryFloat() {
     uint16_t at;
-    if (!Begin(at)) return;
+    if (!BeginInstruction(at)) return;
     const double a = Source(at), b = Source(at);
     double r = 0;
     uint16_t error = 0;
@@ -202,7 +189,7 @@ bool PowF(double a, double b, double& r, uint16_t& e) {
 // is dropped, zero when the result is 0.
 void Int() {
     uint16_t at;
-    if (!Begin(at)) return;
+    if (!BeginInstruction(at)) return;
     const double s = Source(at);
     uint16_t flags = 0;
     int32_t r;
@@ -226,7 +213,7 @@ void Int() {
 // FLT: the integer S as a float.
 void Flt() {
     uint16_t at;
-    if (!Begin(at)) return;
+    if (!BeginInstruction(at)) return;
     const int32_t raw = FetchOperand(AllBits, 0);
     const int32_t v = InWidth(raw, Last32());
     StoreOperand(int32_t(FloatToBits(float(v))), AllBits, Opt32Bit);

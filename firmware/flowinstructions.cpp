@@ -18,12 +18,24 @@ void SkipRest(uint16_t position, int read) {
     for (int i = InstructionOperandCount(OpcodeWord(position)) - read; i > 0; --i) SkipOperand();
 }
 
+bool BeginInstruction(uint16_t& at) {
+    at = OpcodePosition();
+    if (PulseConditionMet()) return true;
+    SkipRest(at, 0);
+    Done();
+    return false;
+}
+
+void StoreComparison(bool greater, bool equal, bool less) {
+    StoreOperand(int32_t((greater ? 1 : 0) | (equal ? 2 : 0) | (less ? 4 : 0)), 7, 0);
+}
+
 namespace {
 
 inline constexpr uint16_t Undefined = 0xFFFF;
 
 // The program address of the label operand P n (0xFFFF: not defined).
-uint16_t LabelAddress() { return uint16_t(FetchOperand(0xFFFFFFFFu, 0)); }
+uint16_t LabelAddress() { return uint16_t(FetchOperand(AllBits, 0)); }
 
 void JumpIf(bool condition) {
     if (condition) {
@@ -69,7 +81,7 @@ void Sret() {
 
 void Rpt() {
     TaskContext& c = Task();
-    int32_t count = FetchOperand(0xFFFFFFFFu, 0);
+    int32_t count = FetchOperand(AllBits, 0);
     if (count < 1) count = 1;
     if (count > 0xFFFF) count = 0xFFFF;
     TaskRegister(c, 6) = uint16_t(count);

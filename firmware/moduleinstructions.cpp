@@ -15,20 +15,11 @@ namespace app {
 
 namespace {
 
-constexpr uint32_t AllBits = 0xFFFFFFFFu;
 constexpr int32_t CardModule = 254;
 constexpr int32_t CamModule = 100;
 constexpr int ModuleRegisterRoom = 500;
 constexpr int CardReadAttempts = 3;
 constexpr int MaxTransferWords = 1024;
-
-bool Begin(uint16_t& at) {
-    at = OpcodePosition();
-    if (PulseConditionMet()) return true;
-    SkipRest(at, 0);
-    Done();
-    return false;
-}
 
 // The data operand of a transfer: the words from a device's word index, or
 // a constant's own value (two words, low first).
@@ -94,7 +85,7 @@ void FromCard(uint16_t at, int word, uint16_t first, int count) {
 
 void ModuleTransfer(bool to) {
     uint16_t at;
-    if (!Begin(at)) return;
+    if (!BeginInstruction(at)) return;
     const int32_t m = FetchOperand(AllBits, 0);
     const int32_t r = FetchOperand(AllBits, 0);
     const DataOperand data = ReadDataOperand();

@@ -12,18 +12,6 @@ namespace app {
 
 namespace {
 
-constexpr uint32_t AllBits = 0xFFFFFFFFu;
-
-// The condition of the instruction (its rising edge in the pulse form);
-// when it is false the operands are passed over.
-bool Begin(uint16_t& at) {
-    at = OpcodePosition();
-    if (PulseConditionMet()) return true;
-    SkipRest(at, 0);
-    Done();
-    return false;
-}
-
 struct Sources {
     int32_t a;
     int32_t b;
@@ -46,14 +34,9 @@ void StorePairs(uint32_t low, uint32_t high) {
     StoreOperand(int32_t(high), AllBits, Opt32Bit | OptHighPair);
 }
 
-// Three consecutive bits from D: greater, equal, less.
-void StoreComparison(bool greater, bool equal, bool less) {
-    StoreOperand(int32_t((greater ? 1 : 0) | (equal ? 2 : 0) | (less ? 4 : 0)), 7, 0);
-}
-
 void Cmp() {
     uint16_t at;
-    if (!Begin(at)) return;
+    if (!BeginInstruction(at)) return;
     const Sources s = TwoSources();
     StoreComparison(s.a > s.b, s.a == s.b, s.a < s.b);
     Done();
@@ -61,7 +44,7 @@ void Cmp() {
 
 void Zcp() {
     uint16_t at;
-    if (!Begin(at)) return;
+    if (!BeginInstruction(at)) return;
     const int32_t low = FetchOperand(AllBits, 0);
     const int32_t high = FetchOperand(AllBits, 0);
     const int32_t value = FetchOperand(AllBits, 0);
@@ -74,7 +57,7 @@ void Zcp() {
 
 void Mov() {
     uint16_t at;
-    if (!Begin(at)) return;
+    if (!BeginInstruction(at)) return;
     const int32_t v = FetchOperand(AllBits, 0);
     Store(v, Last32());
     Done();
@@ -83,7 +66,7 @@ void Mov() {
 // Widening move: D (32-bit) = S; a 32-bit S also gets its sign pair in D+2, D+3.
 void Mmov() {
     uint16_t at;
-    if (!Begin(at)) return;
+    if (!BeginInstruction(at)) return;
     const int32_t raw = FetchOperand(AllBits, 0);
     const bool is32 = Last32();
     const int32_t v = InWidth(raw, is32);
@@ -98,7 +81,7 @@ void Mmov() {
 // Narrowing move: the low 15 bits of the 32-bit S with its sign in bit 15.
 void Rmov() {
     uint16_t at;
-    if (!Begin(at)) return;
+    if (!BeginInstruction(at)) return;
     const int32_t v = FetchOperand(AllBits, Opt32Bit);
     const uint16_t narrowed = uint16_t((uint32_t(v) & 0x7FFF) | (v < 0 ? 0x8000 : 0));
     StoreOperand(int16_t(narrowed), AllBits, 0);
@@ -107,7 +90,7 @@ void Rmov() {
 
 void Bcd() {
     uint16_t at;
-    if (!Begin(at)) return;
+    if (!BeginInstruction(at)) return;
     const int32_t raw = FetchOperand(AllBits, 0);
     const bool is32 = Last32();
     const int32_t v = InWidth(raw, is32);
@@ -126,7 +109,7 @@ void Bcd() {
 
 void Bin() {
     uint16_t at;
-    if (!Begin(at)) return;
+    if (!BeginInstruction(at)) return;
     const int32_t raw = FetchOperand(AllBits, 0);
     const bool is32 = Last32();
     const uint32_t v = is32 ? uint32_t(raw) : uint16_t(raw);
@@ -150,7 +133,7 @@ void Bin() {
 // smallest value + 1), and the zero flag follows the stored result.
 void AddOrSubtract(bool subtract) {
     uint16_t at;
-    if (!Begin(at)) return;
+    if (!BeginInstruction(at)) return;
     const Sources s = TwoSources();
     const bool positive = s.a > 0 && (subtract ? s.b < 0 : s.b > 0);
     const bool negative = s.a < 0 && (subtract ? s.b > 0 : s.b < 0);
@@ -188,7 +171,7 @@ void Sub() { AddOrSubtract(true); }
 
 void Mul() {
     uint16_t at;
-    if (!Begin(at)) return;
+    if (!BeginInstruction(at)) return;
     const Sources s = TwoSources();
     const int64_t p = int64_t(s.a) * int64_t(s.b);
     if (s.is32)
@@ -200,7 +183,7 @@ void Mul() {
 
 void Div() {
     uint16_t at;
-    if (!Begin(at)) return;
+    if (!BeginInstruction(at)) return;
     const Sources s = TwoSources();
     if (s.b == 0) {
         InstructionError(at, ErrorDivision);
@@ -221,7 +204,7 @@ void Div() {
 template <int32_t (*Op)(int32_t)>
 void InPlace() {
     uint16_t at;
-    if (!Begin(at)) return;
+    if (!BeginInstruction(at)) return;
     const int32_t raw = FetchOperand(AllBits, OptKeepCounter);
     const bool is32 = Last32();
     Store(Op(InWidth(raw, is32)), is32);
@@ -234,7 +217,7 @@ int32_t Negated(int32_t v) { return int32_t(0u - uint32_t(v)); }
 template <int Kind>
 void WordLogic() {
     uint16_t at;
-    if (!Begin(at)) return;
+    if (!BeginInstruction(at)) return;
     const Sources s = TwoSources();
     Store(Kind == 0 ? (s.a & s.b) : Kind == 1 ? (s.a | s.b) : (s.a ^ s.b), s.is32);
     Done();
@@ -245,7 +228,7 @@ void WordLogic() {
 // word devices run the special-register hooks.
 void Zrst() {
     uint16_t at;
-    if (!Begin(at)) return;
+    if (!BeginInstruction(at)) return;
     const uint16_t* program = F.Memory.ProgramMemory;
     TaskContext& c = Task();
     const uint16_t t1 = program[c.ProgramCounter], v1 = program[uint16_t(c.ProgramCounter + 1)];
