@@ -13,6 +13,17 @@ namespace {
 constexpr std::chrono::microseconds SliceTime{200};
 }  // namespace
 
+void CommPump::DropLinesLocked(int conn) {
+    for (auto it = lines_.begin(); it != lines_.end();) {
+        if (it->conn == conn) {
+            waitingText_ -= it->text.size();
+            it = lines_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 bool CommPump::Receive(int conn, const std::string& bytes) {
     std::lock_guard<std::mutex> guard(queueLock_);
     Partial* p = nullptr;
@@ -37,14 +48,7 @@ bool CommPump::Receive(int conn, const std::string& bytes) {
     // end may still meet its LF.
     if (p->text.size() > MaxLineLength) p->text.clear();
     if (waitingText_ <= MaxWaitingText) return true;
-    for (auto it = lines_.begin(); it != lines_.end();) {
-        if (it->conn == conn) {
-            waitingText_ -= it->text.size();
-            it = lines_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    DropLinesLocked(conn);
     p->text.clear();
     return false;
 }
@@ -57,14 +61,7 @@ void CommPump::Forget(int conn) {
             break;
         }
     }
-    for (auto it = lines_.begin(); it != lines_.end();) {
-        if (it->conn == conn) {
-            waitingText_ -= it->text.size();
-            it = lines_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    DropLinesLocked(conn);
 }
 
 size_t CommPump::WaitingLines() {

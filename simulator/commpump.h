@@ -69,6 +69,8 @@ private:
     };
 
     bool TakeLine(Line& line);
+    // Drops the waiting lines of a connection (queueLock_ held).
+    void DropLinesLocked(int conn);
     // The firmware lock is held.
     void ExchangeLocked(const Line& line, std::deque<Reply>& replies);
 

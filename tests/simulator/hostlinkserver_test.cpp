@@ -57,6 +57,16 @@ protected:
         ASSERT_TRUE(server->Listen(0));
         ASSERT_EQ(server->StatusText(), "Listening...");
     }
+    // Sends one request line and waits for its answer line.
+    static QByteArray Ask(QTcpSocket& s, const QByteArray& request) {
+        s.write(request);
+        QByteArray got;
+        SpinUntil([&] {
+            got += s.readAll();
+            return got.endsWith('\n');
+        });
+        return got;
+    }
     std::unique_ptr<QTcpSocket> Connect() {
         auto s = std::make_unique<QTcpSocket>();
         s->connectToHost(QHostAddress::LocalHost, server->Port());
@@ -110,13 +120,7 @@ TEST_F(Server, ClientGoneBeforeItsAnswer) {
     // The answer has nowhere to go; nothing breaks and the next client is served.
     SpinUntil([&] { return pump.WaitingLines() == 0 && server->ConnectionCount() == 0; });
     auto next = Connect();
-    next->write(":01031FA000013C\r\n");
-    QByteArray got;
-    SpinUntil([&] {
-        got += next->readAll();
-        return got.endsWith('\n');
-    });
-    EXPECT_EQ(got, QByteArray(":0103020000FA\r\n"));
+    EXPECT_EQ(Ask(*next, ":01031FA000013C\r\n"), QByteArray(":0103020000FA\r\n"));
 }
 
 // A client on its own thread, with plain blocking sockets.
@@ -152,13 +156,7 @@ TEST_F(Server, AClientThatFloodsAndLeavesDoesNotHoldUpTheNext) {
     auto next = Connect();
     QElapsedTimer t;
     t.start();
-    next->write(":01031FA000013C\r\n");
-    QByteArray got;
-    SpinUntil([&] {
-        got += next->readAll();
-        return got.endsWith('\n');
-    });
-    EXPECT_EQ(got, QByteArray(":0103020000FA\r\n"));
+    EXPECT_EQ(Ask(*next, ":01031FA000013C\r\n"), QByteArray(":0103020000FA\r\n"));
     // Milliseconds here; a pump that answered the lines of the client that
     // left first took most of a minute.
     EXPECT_LT(t.elapsed(), 1000);

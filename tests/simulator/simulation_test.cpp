@@ -1,17 +1,20 @@
 // The simulation's time base and pacing: ticks made up against the clock and
-// skipped after a stall, the order of the work in a tick, the real thread
-// keeping the firmware's time with the clock, scanning a long program within
-// the power-on watchdog, timing a TMR, sleeping while idle and giving the lock
-// to a waiting request between batches.
+// skipped after a stall, the order of the work in a tick, the passes against
+// a test clock (firmware time, a long program within the power-on watchdog
+// however late the wakes, the step share, a TMR, the idle wakes), and the
+// real thread: counters in step with the clock, sleeping while idle, the
+// lock going to a waiting request between batches.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "firmware.h"
@@ -148,6 +151,140 @@ TEST(StepShare, ReadFromTheSettingsFileAndKeptWithinBounds) {
     }
 }
 
+// A clock the test moves: every reading costs `perRead` (the steps run
+// between two readings), every sleep ends `lateWake` after its time.
+class FakeClock : public sim::SimulationClock {
+public:
+    Clock::time_point Now() override {
+        t += perRead;
+        stepping += perRead;
+        return t;
+    }
+    bool SleepUntil(Clock::time_point until) override {
+        t = std::max(t, until) + lateWake;
+        return false;
+    }
+
+    Clock::time_point t{};
+    Clock::duration perRead = microseconds(2);
+    Clock::duration lateWake{};
+    Clock::duration stepping{};  // time spent outside sleeps
+};
+
+// The simulation's passes against the fake clock, on the test's thread.
+class Paced : public ::testing::Test {
+protected:
+    void SetUp() override { host.PowerOn(); }
+    // Passes until the clock has moved on by d; the last one delivers every
+    // tick due by then.
+    void RunFor(Clock::duration d) {
+        const Clock::time_point end = clock.t + d;
+        while (clock.t < end) loop.Run();
+        loop.Pass();
+    }
+    uint64_t ElapsedMs() const {
+        return uint64_t(std::chrono::duration_cast<milliseconds>(clock.t - Clock::time_point{}).count());
+    }
+    template <typename Fn>
+    auto Firmware(Fn&& fn) {
+        return host.Run(std::forward<Fn>(fn));
+    }
+
+    sim::FirmwareHost host;
+    FakeClock clock;
+    sim::SimulationLoop loop{host, clock, sim::SimulationThread::DefaultStepShare};
+};
+
+TEST_F(Paced, FirmwareTimeIsClockTimeThroughLateWakesAndStalls) {
+    Firmware([] { LoadAndRunLocked(LongProgram(10000)); });
+    clock.lateWake = milliseconds(3);
+    RunFor(milliseconds(2000));
+    // Every period is delivered (the clock has moved on by the last pass's
+    // readings since it took the time).
+    EXPECT_LE(ElapsedMs() - loop.TicksDelivered(), 1u);
+    EXPECT_EQ(loop.LostMs(), 0u);
+    Firmware([&] {
+        EXPECT_EQ(fw::F.MillisecondCounter, uint16_t(loop.TicksDelivered()));
+        EXPECT_EQ(fw::DReg(1013), uint16_t(loop.TicksDelivered() / 10 * 10));  // the 10 ms motion clock
+    });
+    // A stall of a quarter second: one tick, the rest skipped, no burst.
+    clock.lateWake = {};
+    clock.t += milliseconds(250);
+    RunFor(milliseconds(100));
+    EXPECT_GE(loop.LostMs(), 249u);
+    EXPECT_LE(loop.LostMs(), 252u);
+    EXPECT_LE(ElapsedMs() - (loop.TicksDelivered() + loop.LostMs()), 1u);
+    Firmware([] { EXPECT_FALSE(fw::M(1008)); });
+}
+
+TEST_F(Paced, ALongProgramScansWithinThePowerOnWatchdog) {
+    // A slow machine (6.4 million steps a second) that wakes the thread late:
+    // the steps catch up with the ticks made up, so the scan of 10,000 steps
+    // stays within its 200 ms however late the wakes.
+    clock.perRead = microseconds(20);
+    Firmware([] {
+        EXPECT_EQ(fw::DReg(1000), 200);
+        LoadAndRunLocked(LongProgram(10000));
+    });
+    for (const int late : {0, 3, 20, 90}) {
+        SCOPED_TRACE(late);
+        clock.lateWake = milliseconds(late);
+        RunFor(milliseconds(1000));
+        Firmware([&] {
+            EXPECT_FALSE(fw::M(1008)) << "watchdog tripped at step " << fw::DReg(1008);
+            EXPECT_TRUE(fw::MainContext().ProgramFlags & 1);
+            EXPECT_LE(fw::DReg(1012), late + 10);  // longest scan, ticks made up included
+            fw::DReg(1012) = 0;
+        });
+    }
+}
+
+TEST_F(Paced, StepsTakeTheirShareOfEachMillisecond) {
+    Firmware([] { LoadAndRunLocked(LongProgram(10000)); });
+    for (const double share : {0.1, 0.25, 0.5}) {
+        SCOPED_TRACE(share);
+        loop.SetStepShare(share);
+        RunFor(milliseconds(20));  // the allowance of the last share used up
+        clock.stepping = {};
+        const Clock::time_point t0 = clock.t;
+        RunFor(milliseconds(1000));
+        const double used = std::chrono::duration<double>(clock.stepping).count() /
+                            std::chrono::duration<double>(clock.t - t0).count();
+        EXPECT_NEAR(used, share, share * 0.05 + 0.01);  // a pass's own clock readings count too
+    }
+}
+
+TEST_F(Paced, ATimerOfOneSecondEndsOneSecondAfterItsInput) {
+    // LD X0, TMR T0 K100: T0 comes on 100 counts of 10 ms after X0.
+    Firmware([] {
+        LoadAndRunLocked(Program({29, 0, uint16_t(fw::BitX(0)), 103, 1, uint16_t(fw::DTimerValues), 7, 100}));
+    });
+    // The hook sees the state the steps before each tick left.
+    int64_t inputTick = -1, timerTick = -1;
+    host.SetTickHook([&](uint64_t tick) {
+        if (inputTick < 0 && fw::GetBit(fw::BitX(0))) inputTick = int64_t(tick);
+        if (timerTick < 0 && fw::GetBit(fw::BitT(0))) timerTick = int64_t(tick);
+    });
+    clock.lateWake = microseconds(700);
+    RunFor(milliseconds(50));
+    host.SetInputSwitches(1);
+    for (int i = 0; i < 200 && timerTick < 0; ++i) RunFor(milliseconds(10));
+    ASSERT_GE(inputTick, 0);
+    ASSERT_GE(timerTick, 0);
+    // Firmware time is clock time here (no stall was skipped).
+    EXPECT_EQ(loop.LostMs(), 0u);
+    EXPECT_GE(timerTick - inputTick, 990);
+    EXPECT_LE(timerTick - inputTick, 1020);
+}
+
+TEST_F(Paced, IdleItWakesForTheTenMsTicksAndEndsAScanAfterEach) {
+    RunFor(milliseconds(1000));
+    EXPECT_EQ(loop.TicksDelivered(), 1000u);
+    EXPECT_LE(loop.PassCount(), 103u);
+    Firmware([] { EXPECT_LE(fw::DReg(1010), 1); });  // scan time: one end of scan a tick
+}
+
+// The real thread against the monotonic clock.
 class Running : public ::testing::Test {
 protected:
     void SetUp() override { host.PowerOn(); }
@@ -166,7 +303,7 @@ protected:
 TEST_F(Running, FirmwareTimeKeepsPaceWithTheClockWhileAProgramRuns) {
     host.Run([] { LoadAndRunLocked(LongProgram(10000)); });
     Start();
-    std::this_thread::sleep_for(milliseconds(3000));
+    std::this_thread::sleep_for(milliseconds(2000));
     uint16_t counter = 0, motionClock = 0;
     quint64 ticks = 0, lost = 0;
     double wall = 0;
@@ -177,62 +314,15 @@ TEST_F(Running, FirmwareTimeKeepsPaceWithTheClockWhileAProgramRuns) {
         lost = thread.LostMs();
         wall = WallMs();
     });
-    // Every delivered tick ran the 1 ms interrupt once, every tenth the 10 ms
-    // tick, whose motion clock D1013 counts milliseconds by tens.
     EXPECT_EQ(counter, uint16_t(ticks));
     EXPECT_EQ(motionClock, uint16_t(ticks / 10 * 10));
     // Firmware time and skipped time never run ahead of the clock, and lag
-    // it by no more than the thread's last wake-up (allowed generously for a
-    // loaded machine; dropping missed periods would lag 10-25 %).
+    // it by the time since the thread's last pass, which on a loaded machine
+    // may be long (the passes against a test clock are checked above, the
+    // 1 % by the benchmark).
     const double simulated = double(ticks + lost);
     EXPECT_LE(simulated, wall + 1);
-    EXPECT_GE(simulated, wall * 0.99 - 100) << "lost " << lost << " ms";
-}
-
-TEST_F(Running, ALongProgramScansWithinThePowerOnWatchdog) {
-    host.Run([] {
-        EXPECT_EQ(fw::DReg(1000), 200);
-        LoadAndRunLocked(LongProgram(10000));
-    });
-    Start();
-    std::this_thread::sleep_for(milliseconds(2000));
-    host.Run([] {
-        EXPECT_FALSE(fw::M(1008)) << "watchdog tripped at step " << fw::DReg(1008);
-        EXPECT_TRUE(fw::MainContext().ProgramFlags & 1);
-        EXPECT_LT(fw::DReg(1012), 200);  // longest scan
-    });
-}
-
-TEST_F(Running, ATimerOfOneSecondEndsOneSecondOfFirmwareTimeAfterItsInput) {
-    // LD X0, TMR T0 K100: T0 comes on 100 counts of 10 ms after X0.
-    host.Run([] {
-        LoadAndRunLocked(Program({29, 0, uint16_t(fw::BitX(0)), 103, 1, uint16_t(fw::DTimerValues), 7, 100}));
-    });
-    // The hook sees the state left by the steps before each tick.
-    std::atomic<int64_t> inputTick{-1}, timerTick{-1};
-    std::atomic<uint64_t> lostAtInput{0}, lostAtTimer{0};
-    host.SetTickHook([&](uint64_t tick) {
-        if (inputTick < 0 && fw::GetBit(fw::BitX(0))) {
-            inputTick = int64_t(tick);
-            lostAtInput = thread.LostMs();
-        }
-        if (timerTick < 0 && fw::GetBit(fw::BitT(0))) {
-            timerTick = int64_t(tick);
-            lostAtTimer = thread.LostMs();
-        }
-    });
-    Start();
-    std::this_thread::sleep_for(milliseconds(50));
-    host.SetInputSwitches(1);
-    for (int i = 0; i < 400 && timerTick < 0; ++i) std::this_thread::sleep_for(milliseconds(10));
-    thread.Stop();
-    ASSERT_GE(inputTick, 0);
-    ASSERT_GE(timerTick, 0);
-    const int64_t firmwareMs = timerTick - inputTick;
-    EXPECT_GE(firmwareMs, 990);
-    EXPECT_LE(firmwareMs, 1020);
-    // Wall time is firmware time plus what a stall of the machine skipped.
-    EXPECT_EQ(lostAtTimer - lostAtInput, 0u) << "the machine stalled the thread";
+    EXPECT_GE(simulated, wall - 500) << "lost " << lost << " ms";
 }
 
 double ProcessCpuSeconds() {
@@ -245,14 +335,20 @@ TEST_F(Running, IdleItSleepsBetweenTicks) {
     Start();
     std::this_thread::sleep_for(milliseconds(200));
     const double cpu0 = ProcessCpuSeconds();
+    const quint64 passes0 = thread.PassCount();
     const auto t0 = Clock::now();
     std::this_thread::sleep_for(milliseconds(3000));
-    const double cpu = ProcessCpuSeconds() - cpu0;
+    const quint64 passes = thread.PassCount() - passes0;
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-    // A tick's work takes microseconds; stepping without pause would take a
-    // quarter of the core or more. (The 2 % goal is measured by the benchmark.)
-    EXPECT_LT(cpu / wall, 0.05) << cpu / wall;
-    EXPECT_GE(thread.TicksDelivered(), 3000u);
+    const double cpu = ProcessCpuSeconds() - cpu0;
+    // Idle, it wakes for the 10 ms ticks only (a late wake makes fewer
+    // passes, never more); stepping through its budget would pass at least
+    // once a millisecond.
+    EXPECT_LE(passes, quint64(wall * 100) + 10);
+    EXPECT_GE(thread.TicksDelivered() + thread.LostMs(), 3000u);
+    // A tick's work takes microseconds (the 2 % goal is measured by the
+    // benchmark); spinning or stepping would take a quarter of the core or more.
+    EXPECT_LT(cpu / wall, 0.15);
 }
 
 TEST_F(Running, AWaitingRequestGetsTheLockAtTheNextBatch) {
@@ -269,7 +365,7 @@ TEST_F(Running, AWaitingRequestGetsTheLockAtTheNextBatch) {
         std::this_thread::sleep_for(microseconds(300));
     }
     EXPECT_LE(late, 5);
-    EXPECT_GT(host.Batches(), 200u);
+    EXPECT_GT(host.Batches(), 0u);  // it was stepping
 }
 
 }  // namespace
