@@ -19,6 +19,10 @@ void SetError(std::string* error, const std::string& text) {
 }  // namespace
 
 bool WriteFileAtomic(const std::string& path, const std::string& content, std::string* error) {
+    return WriteFileAtomic(path, std::vector<std::string_view>{content}, error);
+}
+
+bool WriteFileAtomic(const std::string& path, const std::vector<std::string_view>& pieces, std::string* error) {
     const fs::path target(path);
     fs::path dir = target.parent_path();
     if (dir.empty()) dir = ".";
@@ -38,16 +42,18 @@ bool WriteFileAtomic(const std::string& path, const std::string& content, std::s
         SetError(error, what + " " + path + ": " + std::strerror(e));
         return false;
     };
-    const char* p = content.data();
-    size_t left = content.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail("cannot write");
+    for (const std::string_view piece : pieces) {
+        const char* p = piece.data();
+        size_t left = piece.size();
+        while (left > 0) {
+            ssize_t n = ::write(fd, p, left);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return fail("cannot write");
+            }
+            p += n;
+            left -= static_cast<size_t>(n);
         }
-        p += n;
-        left -= static_cast<size_t>(n);
     }
     struct stat st {};
     mode_t mode = 0644;
@@ -86,12 +92,22 @@ bool ReadWholeFile(const std::string& path, std::string& content, std::string* e
         SetError(error, "cannot open " + path + ": " + std::strerror(errno));
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
+    // One read into a buffer of the file's size; a file that grows meanwhile
+    // is read to its end all the same.
+    std::string bytes;
+    const auto size = fs::file_size(path, ec);
+    if (!ec) bytes.resize(size_t(size));
+    in.read(bytes.data(), std::streamsize(bytes.size()));
+    bytes.resize(size_t(in.gcount()));
+    if (!in.bad() && in) {
+        std::ostringstream rest;
+        rest << in.rdbuf();
+        bytes += rest.str();
+    }
     if (in.bad()) {
         SetError(error, "cannot read " + path);
         return false;
     }
-    content = ss.str();
+    content = std::move(bytes);
     return true;
 }

@@ -2,10 +2,10 @@
 #include "projecttypes.h"
 #include "qzconst.h"
 
-bool TFormStat::Parse(const std::string& line) {
+bool TFormStat::Parse(std::string_view line) {
   const size_t eq = line.find('=');
   if (eq == std::string::npos) return false;
-  const std::string_view text = std::string_view(line).substr(eq + 1);
+  const std::string_view text = line.substr(eq + 1);
 
   // Kind: up to the first comma; the five numbers after the caption: from the
   // sixth-last comma on, counted from the right.

@@ -49,16 +49,17 @@ std::string SaveMonitorForm(const std::string& caption, const std::vector<TMonit
         if (c == '\r' || c == '\n' || c == '\t') c = ' ';
     out += device + FieldSeparator + radix + CRLF;
     out += std::string(CommentStart) + CRLF;
-    for (std::string line : TextToFileLines(row.Comment)) {
+    ForEachFileLine(row.Comment, [&](std::string_view line) {
       if (line == CommentEnd || line == TagMonFormEnd || StartsWith(line, KeyFormTitle)) {
-        Note(notes, "A comment line of monitor table " + title + " was written as \" " + line + "\"");
-        line.insert(line.begin(), ' ');
+        Note(notes, "A comment line of monitor table " + title + " was written as \" " + std::string(line) + "\"");
+        out += ' ';
       }
-      out += line + CRLF;
-    }
+      out += line;
+      out += CRLF;
+    });
     out += std::string(CommentEnd) + CRLF;
   }
-  return out + TagMonFormEnd + CRLF;
+  return std::move(out) + TagMonFormEnd + CRLF;
 }
 
 bool ReadMonitorBlock(const std::string& block, std::string& caption, std::vector<TMonitorRow>& rows) {
@@ -100,7 +101,7 @@ std::string SaveBitViewForm(const TBitViewData& data) {
     }
     out += CRLF;
   }
-  return out + TagMRegDataEnd + CRLF + TagBVFormEnd + CRLF;
+  return std::move(out) + TagMRegDataEnd + CRLF + TagBVFormEnd + CRLF;
 }
 
 bool ReadBitViewBlock(const std::string& block, TBitViewData& data) {
@@ -145,7 +146,7 @@ std::string SaveWordViewForm(const TWordViewData& data) {
   for (size_t i = 0; i < data.Registers.size(); ++i)
     if (data.Registers[i] != 0)
       out += std::to_string(i) + "\t" + std::to_string(int16_t(data.Registers[i])) + CRLF;
-  return out + TagDRegDataEnd + CRLF + TagWVFormEnd + CRLF;
+  return std::move(out) + TagDRegDataEnd + CRLF + TagWVFormEnd + CRLF;
 }
 
 bool ReadWordViewBlock(const std::string& block, TWordViewData& data) {
@@ -198,31 +199,55 @@ std::string SaveMotionChartForm(const std::vector<std::string>& first, const std
   std::string out = std::string(TagMCForm) + CRLF;
   for (const auto* list : {&first, &second, &third})
     for (const std::string& line : *list) out += line + CRLF;
-  return out + TagMCFormEnd + CRLF;
+  return std::move(out) + TagMCFormEnd + CRLF;
 }
 
 std::string GuardBlock(const std::string& block, const char* openTag, const char* closeTag, const std::string& what,
                        std::vector<std::string>* notes, const char* titleKey) {
-  std::vector<std::string> lines = SplitTextLines(block);
-  if (lines.empty() || lines.front() != openTag) {
-    lines.insert(lines.begin(), openTag);
-    Note(notes, "The " + what + " block had no opening line; one was added");
-  }
-  if (lines.size() < 2 || lines.back() != closeTag) {
-    lines.push_back(closeTag);
-    Note(notes, "The " + what + " block had no closing line; one was added");
-  }
   std::string out;
-  out.reserve(block.size() + 64);
+  AppendGuardedBlock(out, block, openTag, closeTag, what, notes, titleKey);
+  return out;
+}
+
+void AppendGuardedBlock(std::string& out, const std::string& block, const char* openTag, const char* closeTag,
+                        const std::string& what, std::vector<std::string>* notes, const char* titleKey) {
+  // Most blocks are clean: one pass over their lines, then one copy.
+  const std::string_view text = block;
+  bool crlf = IsCrLfText(text);
+  bool opened = false, titled = false;
+  size_t closings = 0;  // lines after the first equal to the closing tag
+  std::string_view last;
+  size_t index = 0;
+  ForEachTextLine(text, [&](std::string_view line) {
+    if (index == 0) opened = line == openTag;
+    if (index > 0 && line == closeTag) ++closings;
+    if (titleKey && index > 1 && StartsWith(line, titleKey)) titled = true;
+    last = line;
+    ++index;
+  });
+  const bool closed = index >= 2 && last == closeTag;
+  if (crlf && opened && closed && closings == 1 && !titled) {
+    out += block;
+    return;
+  }
+
+  std::vector<std::string_view> lines;
+  SplitLineViews(block, lines, crlf);
+  auto marker = [&](size_t i) {
+    const std::string_view line = lines[i];
+    return line == closeTag || (titleKey && i > 1 && StartsWith(line, titleKey));
+  };
+  if (!opened) Note(notes, "The " + what + " block had no opening line; one was added");
+  if (!closed) Note(notes, "The " + what + " block had no closing line; one was added");
+  if (!opened) out += std::string(openTag) + CRLF;
   for (size_t i = 0; i < lines.size(); ++i) {
-    std::string& line = lines[i];
-    const bool inner = i > 0 && i + 1 < lines.size();
-    if (inner && (line == closeTag || (titleKey && i > 1 && StartsWith(line, titleKey)))) {
-      Note(notes, "A line of the " + what + " block was written as \" " + line + "\"");
-      line.insert(line.begin(), ' ');
+    const bool inner = (i > 0 || !opened) && (i + 1 < lines.size() || !closed);
+    if (inner && marker(i)) {
+      Note(notes, "A line of the " + what + " block was written as \" " + std::string(lines[i]) + "\"");
+      out += ' ';
     }
-    out += line;
+    out += lines[i];
     out += CRLF;
   }
-  return out;
+  if (!closed) out += std::string(closeTag) + CRLF;
 }

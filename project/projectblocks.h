@@ -43,5 +43,9 @@ std::string SaveMotionChartForm(const std::vector<std::string>& first, const std
 std::string GuardBlock(const std::string& block, const char* openTag, const char* closeTag, const std::string& what,
                        std::vector<std::string>* notes, const char* titleKey = nullptr);
 
+// GuardBlock appending to `out`.
+void AppendGuardedBlock(std::string& out, const std::string& block, const char* openTag, const char* closeTag,
+                        const std::string& what, std::vector<std::string>* notes, const char* titleKey = nullptr);
+
 // Splits a line into fields at runs of blanks and tabs, trimmed first.
 std::vector<std::string> SplitFields(const std::string& line);

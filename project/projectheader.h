@@ -2,7 +2,7 @@
 // Where the header of a project file's lines ends and where its version and
 // checksum lines are, read the way the parser reads the header: keys count
 // at a line start only, and nothing inside the program comment counts.
-#include <string>
+#include <string_view>
 #include <vector>
 
 struct TProjectHeader {
@@ -11,4 +11,4 @@ struct TProjectHeader {
   int checkSumLine = -1;  // the first "PrjCheckSum=" line
 };
 
-TProjectHeader ScanProjectHeader(const std::vector<std::string>& lines);
+TProjectHeader ScanProjectHeader(const std::vector<std::string_view>& lines);

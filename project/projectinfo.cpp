@@ -1,6 +1,7 @@
 #include "projectinfo.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "apppaths.h"
 #include "atomicfile.h"
@@ -34,6 +35,8 @@ void TProjectInfo::SetHost(TProjectHost* host) { host_ = host ? host : &defaultH
 void TProjectInfo::Message(const std::string& text) const { host_->ShowProjectMessage(text); }
 
 void TProjectInfo::CloseProject() {
+  LoadLines.clear();
+  LoadText.clear();
   CurrentLadder = nullptr;
   LadderPrograms.clear();
   MonitorTables.clear();
@@ -69,37 +72,58 @@ std::string TProjectInfo::DataPath(const std::string& relative) const {
 
 bool TProjectInfo::LoadFile(const std::string& path, std::string* error) {
   LoadLines.clear();
+  LoadText.clear();
   std::string bytes;
   std::string why;
   if (!ReadWholeFile(TrimBlanks(path), bytes, &why)) {
     if (error) *error = why;
     return false;
   }
-  LoadLines = SplitTextLines(bytes);
   CodePage = IsValidUtf8(bytes) ? std::string("UTF-8") : LegacyCodePage(host_->LanguageName());
+  SetLoadText(std::move(bytes));
   return true;
+}
+
+void TProjectInfo::SetLoadText(std::string bytes) {
+  LoadText = std::move(bytes);
+  SplitLineViews(LoadText, LoadLines, loadTextCrLf_);
+}
+
+std::string TProjectInfo::LoadLinesText(size_t first, size_t last) const {
+  if (first > last || last >= LoadLines.size()) return std::string();
+  if (loadTextCrLf_) {
+    // The bytes of the file already are these lines with CR LF.
+    const char* from = LoadLines[first].data();
+    const char* to = LoadLines[last].data() + LoadLines[last].size() + 2;
+    return std::string(from, size_t(to - from));
+  }
+  std::string text;
+  for (size_t k = first; k <= last; ++k) {
+    text += LoadLines[k];
+    text += CRLF;
+  }
+  return text;
 }
 
 bool TProjectInfo::SaveFile(const std::string& path, std::string* error) {
-  size_t size = 0;
-  for (const std::string& line : SaveLines) size += line.size() + 2;
-  std::string content;
-  content.reserve(size);
-  for (const std::string& line : SaveLines) {
-    content += line;
-    content += CRLF;
+  // The items up to the body in one piece, then the body, each item with
+  // CR LF after it.
+  std::string head;
+  for (size_t i = 0; i + 1 < SaveLines.size(); ++i) {
+    head += SaveLines[i];
+    head += CRLF;
   }
-  SaveLines.clear();
+  std::vector<std::string_view> pieces{head};
+  if (!SaveLines.empty()) pieces.insert(pieces.end(), {SaveLines.back(), CRLF});
   std::string why;
-  if (!WriteFileAtomic(path, content, &why)) {
-    if (error) *error = why;
-    return false;
-  }
-  return true;
+  const bool written = WriteFileAtomic(path, pieces, &why);
+  SaveLines.clear();
+  if (!written && error) *error = why;
+  return written;
 }
 
-std::string TProjectInfo::GetLoadLine(int i) const {
-  return i >= 0 && i < int(LoadLines.size()) ? LoadLines[size_t(i)] : std::string();
+std::string_view TProjectInfo::GetLoadLine(int i) const {
+  return i >= 0 && i < int(LoadLines.size()) ? LoadLines[size_t(i)] : std::string_view();
 }
 
 bool TProjectInfo::TakeFormStat(int kind, TFormStat& stat) {
@@ -165,6 +189,14 @@ bool IsValidUtf8(std::string_view bytes) {
   size_t i = 0;
   const size_t n = bytes.size();
   while (i < n) {
+    // Runs of ASCII eight bytes at a time.
+    while (i + 8 <= n) {
+      uint64_t word;
+      std::memcpy(&word, bytes.data() + i, 8);
+      if (word & 0x8080808080808080ULL) break;
+      i += 8;
+    }
+    if (i >= n) break;
     const unsigned char c = static_cast<unsigned char>(bytes[i]);
     if (c < 0x80) {
       ++i;

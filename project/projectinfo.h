@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "codetable.h"
@@ -48,7 +49,10 @@ public:
   std::string ProgCmt;  // lines joined by CR LF
   int16_t XYChartCount = 0;
   std::vector<std::string> SaveLines;
-  std::vector<std::string> LoadLines;
+  // The bytes read by LoadFile and the lines the reader examines (views into
+  // LoadText; set both with SetLoadText).
+  std::string LoadText;
+  std::vector<std::string_view> LoadLines;
   std::deque<std::unique_ptr<TLDFormInfo>> LadderPrograms;
   TLDFormInfo* CurrentLadder = nullptr;
   std::string ILText;
@@ -105,7 +109,9 @@ public:
   // renames it over the path; SaveLines is emptied afterwards. False, with
   // `error` set and the old file unchanged, when that fails.
   bool SaveFile(const std::string& path, std::string* error = nullptr);
-  std::string GetLoadLine(int i) const;
+  // Takes a file's bytes as LoadText and splits them into LoadLines.
+  void SetLoadText(std::string bytes);
+  std::string_view GetLoadLine(int i) const;
   // Takes the first window state of the kind out of FormStats.
   bool TakeFormStat(int kind, TFormStat& stat);
   // Appends the IL text of every ladder program: the file form (network
@@ -145,7 +151,7 @@ public:
   static int32_t CalcCheckSum(std::string_view text);
   // True when the file's "PrjCheckSum=" (or none) matches the bytes after
   // the header's end line.
-  static bool VerifyCheckSum(const std::vector<std::string>& lines);
+  static bool VerifyCheckSum(const std::vector<std::string_view>& lines);
 
   // ---- Reader ----
   bool IsProjectFile() const;
@@ -226,6 +232,13 @@ private:
   void RecreateWindow(int kind, TmonInfo* table);
   void RecreateLadderWindow();
 
+  void AppendILForm(std::string& out, std::vector<std::string>* notes) const;
+  void AppendDevCommentTable(std::string& out, std::vector<std::string>* notes) const;
+  size_t DevCommentTableSize() const;
+  // LoadLines[first..last] each with CR LF, as one text.
+  std::string LoadLinesText(size_t first, size_t last) const;
+
+  bool loadTextCrLf_ = true;
   TProjectHost defaultHost_;
   TProjectHost* host_ = &defaultHost_;
 };

@@ -14,7 +14,13 @@ const char* const TagBVFormEnd = "</BV_FORM>";
 const char* const TagWVForm = "<WV_FORM>";
 const char* const TagWVFormEnd = "</WV_FORM>";
 
-std::string After(const std::string& line, const char* key) { return line.substr(std::string(key).size()); }
+std::string After(std::string_view line, const char* key) { return std::string(line.substr(std::string_view(key).size())); }
+
+bool IsBlank(std::string_view line) {
+  for (const char c : line)
+    if (static_cast<unsigned char>(c) > 32) return false;
+  return true;
+}
 
 TProjectReadResult Refusal(TProjectReadResult::Refusal why, const std::string& reason) {
   TProjectReadResult r;
@@ -26,18 +32,18 @@ TProjectReadResult Refusal(TProjectReadResult::Refusal why, const std::string& r
 }  // namespace
 
 bool TProjectInfo::IsProjectFile() const {
-  if (LoadLines.size() < 2 || TrimBlanks(LoadLines[0]) != TagProject) return false;
-  const std::string second = TrimBlanks(LoadLines[1]);
+  if (LoadLines.size() < 2 || TrimBlanks(std::string(LoadLines[0])) != TagProject) return false;
+  const std::string second = TrimBlanks(std::string(LoadLines[1]));
   return second == ProjectVersionLine || !StartsWith(second, "Version=");
 }
 
 namespace {
 // The version gate: files without a "Version=" line are of the earlier
 // format and pass; any other version than ours is refused.
-bool VersionAccepted(const std::vector<std::string>& lines, std::string& version) {
+bool VersionAccepted(const std::vector<std::string_view>& lines, std::string& version) {
   const TProjectHeader header = ScanProjectHeader(lines);
   if (header.versionLine < 0) return true;
-  version = lines[size_t(header.versionLine)].substr(8);
+  version = std::string(lines[size_t(header.versionLine)].substr(8));
   return version == ProjectFileVersion;
 }
 
@@ -61,6 +67,7 @@ TProjectReadResult TProjectInfo::OpenProjectFile(const std::string& path, bool s
   const std::string codePage = CodePage;
   auto refuse = [&](TProjectReadResult::Refusal why, const std::string& reason) {
     LoadLines.clear();
+    LoadText.clear();
     CodePage = codePage;
     return Refusal(why, reason);
   };
@@ -149,11 +156,6 @@ TProjectReadResult TProjectInfo::ParseProjectText() {
     stop(i, "A number does not convert: \"" + std::string(text) + "\"");
     return false;
   };
-  auto blockText = [&](size_t last) {
-    std::string text;
-    for (size_t k = blockStart; k <= last; ++k) text += LoadLines[k] + CRLF;
-    return text;
-  };
   auto tags = [&](size_t i, const std::string& value, size_t first, size_t count) {
     if (value.size() != count) {
       stop(i, "A protection line holds " + std::to_string(value.size()) + " flags instead of " +
@@ -171,7 +173,7 @@ TProjectReadResult TProjectInfo::ParseProjectText() {
 
   const size_t n = LoadLines.size();
   for (size_t i = 0; i < n && result.status == TProjectReadResult::Complete; ++i) {
-    const std::string& line = LoadLines[i];
+    const std::string_view line = LoadLines[i];
     switch (state) {
       case Start:
         if (line != TagProject) return Refusal(TProjectReadResult::UnknownFormat, "Not a project file");
@@ -192,7 +194,7 @@ TProjectReadResult TProjectInfo::ParseProjectText() {
           if (stat.Parse(line))
             FormStats.push_back(stat);
           else
-            stop(i, "A window line does not read: \"" + line + "\"");
+            stop(i, "A window line does not read: \"" + std::string(line) + "\"");
         } else if (line == TagProjectEnd) {
           state = Body;
         }
@@ -210,16 +212,18 @@ TProjectReadResult TProjectInfo::ParseProjectText() {
         if (line == TagILForm) {
           ILText.clear();
           if (int(MonitorTables.size()) > LoadMonitorFormCount) Message(Translate("LoadMonitorFormCount1"));
+          blockStart = i + 1;
           state = IL;
         } else if (line == TagLDForm) {
           transit.clear();
+          blockStart = i + 1;
           state = Ladder;
         } else if (line == TagLDDevCmd) {
           state = LadderComments;
         } else if (line == TagMonForm) {
           MonitorTables.push_back(std::make_unique<TmonInfo>(monCounter++));
           table = MonitorTables.back().get();
-          table->BlockText = line + CRLF;
+          blockStart = i;
           state = Monitor;
         } else if (line == TagMCForm) {
           CamCharts.emplace_back();
@@ -240,28 +244,24 @@ TProjectReadResult TProjectInfo::ParseProjectText() {
           state = Protection;
         } else if (line == TagDevCmtTable) {
           state = DevTable;
-        } else if (!TrimBlanks(line).empty()) {
-          stop(i, "A line that begins no block: \"" + line + "\"");
+        } else if (!IsBlank(line)) {
+          stop(i, "A line that begins no block: \"" + std::string(line) + "\"");
         }
         break;
       case IL:
         if (line == TagILFormEnd) {
+          ILText = LoadLinesText(blockStart, i - 1);
           RecreateWindow(KindILEditor, nullptr);
           state = Body;
-        } else {
-          ILText += line;
-          ILText += CRLF;
         }
         break;
       case Ladder:
         if (line == TagLDFormEnd) {
+          transit = LoadLinesText(blockStart, i - 1);
           ConvertILToLadder(transit, true, &result.warnings);
           RecreateLadderWindow();
           MarkLadderProgramCounts();
           state = Body;
-        } else {
-          transit += line;
-          transit += CRLF;
         }
         break;
       case LadderComments:
@@ -269,13 +269,13 @@ TProjectReadResult TProjectInfo::ParseProjectText() {
           state = Body;
         } else if (!LadderPrograms.empty()) {
           const size_t blank = line.find(' ');
-          AddDevComment(line.substr(0, blank), blank == std::string::npos ? std::string() : line.substr(blank + 1));
+          AddDevComment(std::string(line.substr(0, blank)),
+                        blank == std::string_view::npos ? std::string() : std::string(line.substr(blank + 1)));
         }
         break;
       case Monitor:
-        table->BlockText += line;
-        table->BlockText += CRLF;
         if (line == TagMonFormEnd) {
+          table->BlockText = LoadLinesText(blockStart, i);
           AddMonitorTableNode(*table);
           RecreateWindow(KindMonitorTable, table);
           state = Body;
@@ -286,20 +286,20 @@ TProjectReadResult TProjectInfo::ParseProjectText() {
       case Chart:
         if (line == TagMCFormEnd) {
           const std::vector<std::string> lines(LoadLines.begin() + long(blockStart), LoadLines.begin() + long(i) + 1);
-          if (!host_->CreateCamChartWindow(*chart, lines)) chart->BlockText = blockText(i);
+          if (!host_->CreateCamChartWindow(*chart, lines)) chart->BlockText = LoadLinesText(blockStart, i);
           BuildCamTree();
           state = Body;
         }
         break;
       case BitBlock:
         if (line == TagBVFormEnd) {
-          BitViewText = blockText(i);
+          BitViewText = LoadLinesText(blockStart, i);
           state = Body;
         }
         break;
       case WordBlock:
         if (line == TagWVFormEnd) {
-          WordViewText = blockText(i);
+          WordViewText = LoadLinesText(blockStart, i);
           state = Body;
         }
         break;
@@ -338,7 +338,7 @@ TProjectReadResult TProjectInfo::ParseProjectText() {
           buffer.clear();
           state = DevComment;
         } else {
-          device = line;
+          device = std::string(line);
         }
         break;
       case DevComment:
@@ -354,6 +354,9 @@ TProjectReadResult TProjectInfo::ParseProjectText() {
     }
   }
 
+  // A block the file does not close keeps what it holds.
+  if (state == IL) ILText = LoadLinesText(blockStart, n - 1);
+  if (state == Monitor) table->BlockText = LoadLinesText(blockStart, n - 1);
   RecreateWindow(KindXYChart, nullptr);
   if (result.status == TProjectReadResult::Complete && state != Body) {
     result.status = TProjectReadResult::Incomplete;

@@ -1,5 +1,8 @@
 #include "projecttext.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "iltoladder.h"
 
 bool ParseInt32(std::string_view text, int32_t& value) {
@@ -39,4 +42,45 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     out += lines[i];
   }
   return out;
+}
+
+bool IsCrLfText(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      if (i + 1 >= text.size() || text[i + 1] != '\n') return false;
+      ++i;
+    } else if (text[i] == '\n') {
+      return false;
+    }
+  }
+  return text.empty() || text.back() == '\n';
+}
+
+void SplitLineViews(std::string_view text, std::vector<std::string_view>& lines, bool& crlf) {
+  lines.clear();
+  lines.reserve(size_t(std::count(text.begin(), text.end(), '\n')) + 1);
+  crlf = true;
+  size_t i = 0;
+  const size_t n = text.size();
+  while (i < n) {
+    const char* from = text.data() + i;
+    const void* lfAt = std::memchr(from, '\n', n - i);
+    const size_t lf = lfAt ? size_t(static_cast<const char*>(lfAt) - text.data()) : n;
+    const void* crAt = std::memchr(from, '\r', lf - i);
+    size_t e = crAt ? size_t(static_cast<const char*>(crAt) - text.data()) : lf;
+    lines.emplace_back(from, e - i);
+    if (e < n && text[e] == '\r') {
+      ++e;
+      if (e < n && text[e] == '\n')
+        ++e;
+      else
+        crlf = false;
+    } else if (e < n) {
+      ++e;
+      crlf = false;
+    } else {
+      crlf = false;  // no break after the last line
+    }
+    i = e;
+  }
 }

@@ -15,6 +15,39 @@ inline bool StartsWith(std::string_view text, std::string_view prefix) {
 // the project file. False for anything else (no hexadecimal, no overflow).
 bool ParseInt32(std::string_view text, int32_t& value);
 
+// Calls f(line) for every line of a text split at CR LF, lone CR and lone
+// LF; a final line break gives no empty line after it (the lines of
+// SplitTextLines, without copying them).
+template <class F>
+void ForEachTextLine(std::string_view text, F&& f) {
+  size_t i = 0;
+  const size_t n = text.size();
+  while (i < n) {
+    size_t e = i;
+    while (e < n && text[e] != '\r' && text[e] != '\n') ++e;
+    f(text.substr(i, e - i));
+    if (e < n && text[e] == '\r') ++e;
+    if (e < n && text[e] == '\n') ++e;
+    i = e;
+  }
+}
+
+// As ForEachTextLine, with the lines of TextToFileLines: a final line break
+// gives a last empty line, and an empty text one empty line.
+template <class F>
+void ForEachFileLine(std::string_view text, F&& f) {
+  ForEachTextLine(text, f);
+  if (text.empty() || text.back() == '\r' || text.back() == '\n') f(std::string_view());
+}
+
+// True when the text's line breaks are all CR LF and it ends with one (or is
+// empty): the text then stands unchanged for its lines, each with CR LF.
+bool IsCrLfText(std::string_view text);
+
+// Splits a text into views of its lines (as ForEachTextLine); `crlf` tells
+// whether IsCrLfText holds.
+void SplitLineViews(std::string_view text, std::vector<std::string_view>& lines, bool& crlf);
+
 // The lines of a text as the project file writes them: one line per line
 // break (a final break too, which gives a last empty line) and at least one
 // line, so that "a" CR LF "b" and an empty text ("" -> one empty line) come

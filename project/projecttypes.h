@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TTreeNode;
@@ -33,7 +34,7 @@ struct TFormStat {
   // the last five are counted from the right and the caption is everything
   // between, so a caption may hold commas. False when a number does not
   // convert or fields are missing; the record is then unchanged.
-  bool Parse(const std::string& line);
+  bool Parse(std::string_view line);
   // The window line without its line end. Line breaks of the caption become
   // blanks (a window line is one line).
   std::string ToLine() const;

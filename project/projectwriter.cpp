@@ -21,11 +21,11 @@ std::string Guarded(std::string line, std::vector<std::string>* notes, const std
 }
 }  // namespace
 
-TProjectHeader ScanProjectHeader(const std::vector<std::string>& lines) {
+TProjectHeader ScanProjectHeader(const std::vector<std::string_view>& lines) {
   TProjectHeader header;
   bool comment = false;
   for (size_t i = (!lines.empty() && lines[0] == TagProject) ? 1 : 0; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
+    const std::string_view line = lines[i];
     if (comment) {
       if (line == CommentEnd) comment = false;
     } else if (line == TagProjectEnd) {
@@ -48,12 +48,12 @@ int32_t TProjectInfo::CalcCheckSum(std::string_view text) {
   return int32_t(sum);
 }
 
-bool TProjectInfo::VerifyCheckSum(const std::vector<std::string>& lines) {
+bool TProjectInfo::VerifyCheckSum(const std::vector<std::string_view>& lines) {
   const TProjectHeader header = ScanProjectHeader(lines);
   if (header.checkSumLine < 0) return true;
   if (header.endLine < 0) return false;
   int32_t stored = 0;
-  if (!ParseInt32(std::string_view(lines[size_t(header.checkSumLine)]).substr(12), stored)) return false;
+  if (!ParseInt32(lines[size_t(header.checkSumLine)].substr(12), stored)) return false;
   uint32_t sum = 0;
   for (size_t i = size_t(header.endLine) + 1; i < lines.size(); ++i)
     sum += uint32_t(CalcCheckSum(lines[i])) + 13u + 10u;
@@ -63,14 +63,25 @@ bool TProjectInfo::VerifyCheckSum(const std::vector<std::string>& lines) {
 std::string TProjectInfo::SaveILForm(std::vector<std::string>* notes) {
   std::string live;
   if (host_->LiveILText(live)) ILText = live;
-  std::string out = std::string(TagILForm) + CRLF;
+  std::string out;
   out.reserve(ILText.size() + 32);
-  for (std::string& line : SplitTextLines(ILText)) {
-    if (line == TagILFormEnd) line = Guarded(line, notes, "the IL program");
-    out += line;
+  AppendILForm(out, notes);
+  return out;
+}
+
+void TProjectInfo::AppendILForm(std::string& out, std::vector<std::string>* notes) const {
+  out += TagILForm;
+  out += CRLF;
+  ForEachTextLine(ILText, [&](std::string_view line) {
+    if (line == TagILFormEnd) {
+      out += Guarded(std::string(line), notes, "the IL program");
+    } else {
+      out += line;
+    }
     out += CRLF;
-  }
-  return out + TagILFormEnd + CRLF;
+  });
+  out += TagILFormEnd;
+  out += CRLF;
 }
 
 std::string TProjectInfo::SaveLadderForm(std::vector<std::string>* notes) {
@@ -81,8 +92,12 @@ std::string TProjectInfo::SaveLadderForm(std::vector<std::string>* notes) {
     int number = 0;
     for (TLDNetwork& network : program->ladder.networkList) {
       ++number;
+      bool marker = false;
+      ForEachFileLine(network.comment, [&](std::string_view line) {
+        marker = marker || IsNetEndLine(std::string(line)) || line == TagLDFormEnd;
+      });
+      if (!marker) continue;
       std::vector<std::string> lines = TextToFileLines(network.comment);
-      bool changed = false;
       for (std::string& line : lines) {
         if (IsNetEndLine(line)) {
           line += ".";
@@ -91,11 +106,9 @@ std::string TProjectInfo::SaveLadderForm(std::vector<std::string>* notes) {
         } else {
           continue;
         }
-        changed = true;
         Note(notes, "A comment line of network " + std::to_string(number) + " of program " + program->title +
                         " was written as \"" + line + "\"");
       }
-      if (!changed) continue;
       kept.emplace_back(&network, network.comment);
       network.comment = JoinLines(lines);
     }
@@ -105,12 +118,16 @@ std::string TProjectInfo::SaveLadderForm(std::vector<std::string>* notes) {
   for (auto& [network, comment] : kept) network->comment = std::move(comment);
 
   std::string out = std::string(TagLDForm) + CRLF;
-  out.reserve(text.size() + 32);
-  for (const std::string& line : SplitTextLines(text)) {
-    out += line;
-    out += CRLF;
+  if (IsCrLfText(text)) {
+    out += text;
+  } else {
+    out.reserve(text.size() + 32);
+    ForEachTextLine(text, [&](std::string_view line) {
+      out += line;
+      out += CRLF;
+    });
   }
-  return out + CRLF + TagLDFormEnd + CRLF;
+  return std::move(out) + CRLF + TagLDFormEnd + CRLF;
 }
 
 std::string TProjectInfo::SaveServoDrives() const {
@@ -136,7 +153,21 @@ std::string TProjectInfo::SaveProtection() const {
 }
 
 std::string TProjectInfo::SaveDevCommentTable(std::vector<std::string>* notes) const {
-  std::string out = std::string(TagDevCmtTable) + CRLF;
+  std::string out;
+  AppendDevCommentTable(out, notes);
+  return out;
+}
+
+size_t TProjectInfo::DevCommentTableSize() const {
+  size_t size = 64;
+  for (const auto& [device, comment] : DevComments) size += device.size() + comment.size() + 12;
+  return size;
+}
+
+void TProjectInfo::AppendDevCommentTable(std::string& out, std::vector<std::string>* notes) const {
+  out.reserve(out.size() + DevCommentTableSize());
+  out += TagDevCmtTable;
+  out += CRLF;
   for (const auto& [device, comment] : DevComments) {
     std::string key = device;
     for (char& c : key)
@@ -144,14 +175,22 @@ std::string TProjectInfo::SaveDevCommentTable(std::vector<std::string>* notes) c
     if (key != device) Note(notes, "The line breaks in device name " + key + " were written as blanks");
     // A leading blank reads back as the same name, which is trimmed.
     if (key == TagDevCmtTableEnd || key == CommentStart) key.insert(key.begin(), ' ');
-    out += key + CRLF + CommentStart + CRLF;
-    for (std::string& line : TextToFileLines(comment)) {
-      if (line == CommentEnd) line = Guarded(line, notes, "the comment of device " + device);
-      out += line + CRLF;
-    }
-    out += std::string(CommentEnd) + CRLF;
+    out += key;
+    out += CRLF;
+    out += CommentStart;
+    out += CRLF;
+    ForEachFileLine(comment, [&](std::string_view line) {
+      if (line == CommentEnd)
+        out += Guarded(std::string(line), notes, "the comment of device " + device);
+      else
+        out += line;
+      out += CRLF;
+    });
+    out += CommentEnd;
+    out += CRLF;
   }
-  return out + TagDevCmtTableEnd + CRLF;
+  out += TagDevCmtTableEnd;
+  out += CRLF;
 }
 
 std::vector<std::string> TProjectInfo::SaveToList() {
@@ -179,14 +218,34 @@ std::vector<std::string> TProjectInfo::SaveToList() {
   for (const auto& table : MonitorTables)
     if (host_->LiveMonitorBlock(*table, live)) table->BlockText = live;
   if (int(MonitorTables.size()) > SaveMonitorFormCount) Message(Translate("SaveMonitorFormError1"));
+  if (host_->LiveILText(live)) ILText = live;
+  const std::string ladder = SaveLadderForm(&notes);
+  std::vector<std::string> charts;
+  for (const TMCFormInfo& chart : CamCharts) {
+    std::string block;
+    if (!(chart.ChartForm && host_->LiveCamChartBlock(chart, block))) block = chart.BlockText;
+    charts.push_back(std::move(block));
+  }
+  TBitViewData bits;
+  std::string bitBlock = BitViewText;
+  if (bitBlock.empty() && host_->LiveBitView(bits)) bitBlock = SaveBitViewForm(bits);
+  auto words = std::make_unique<TWordViewData>();
+  std::string wordBlock = WordViewText;
+  if (wordBlock.empty() && host_->LiveWordView(*words)) wordBlock = SaveWordViewForm(*words);
+
+  // The body in one buffer of about its size.
+  size_t size = ILText.size() + ladder.size() + bitBlock.size() + wordBlock.size() + DevCommentTableSize() + 4096;
+  for (const auto& table : MonitorTables) size += table->BlockText.size() + table->Title.size() + 64;
+  for (const std::string& chart : charts) size += chart.size() + 64;
+  std::string body;
+  body.reserve(size);
 
   std::vector<std::string> windowLines;
-  std::string body;
   for (const auto& table : MonitorTables) {
     if (table->BlockText.empty())
       body += std::string(TagMonForm) + CRLF + KeyFormTitle + table->Title + CRLF + TagMonFormEnd + CRLF;
     else
-      body += GuardBlock(table->BlockText, TagMonForm, TagMonFormEnd, "monitor table " + table->Title, &notes,
+      AppendGuardedBlock(body, table->BlockText, TagMonForm, TagMonFormEnd, "monitor table " + table->Title, &notes,
                          KeyFormTitle);
     TFormStat stat;
     if (!host_->WindowStat(KindMonitorTable, table.get(), stat))
@@ -198,33 +257,24 @@ std::vector<std::string> TProjectInfo::SaveToList() {
     if (!host_->WindowStat(kind, nullptr, stat)) stat = parked ? *parked : TFormStat::Closed(kind);
     return stat.ToLine();
   };
-  body += SaveILForm(&notes);
+  AppendILForm(body, &notes);
   windowLines.push_back(windowLine(KindILEditor, ParkedILStat));
-  body += SaveLadderForm(&notes);
+  body += ladder;
   windowLines.push_back(windowLine(KindLadderEditor, ParkedLadderStat));
   windowLines.push_back(windowLine(KindXYChart, ParkedXYStat));
-
+  size_t chartIndex = 0;
   for (const TMCFormInfo& chart : CamCharts) {
-    std::string block;
-    if (!(chart.ChartForm && host_->LiveCamChartBlock(chart, block))) block = chart.BlockText;
+    const std::string& block = charts[chartIndex++];
     if (block.empty())
       body += std::string(TagMCForm) + CRLF + TagMCFormEnd + CRLF;
     else
-      body += GuardBlock(block, TagMCForm, TagMCFormEnd, chart.Name, &notes);
+      AppendGuardedBlock(body, block, TagMCForm, TagMCFormEnd, chart.Name, &notes);
   }
-  TBitViewData bits;
-  if (!BitViewText.empty())
-    body += GuardBlock(BitViewText, "<BV_FORM>", "</BV_FORM>", "bit memory", &notes);
-  else if (host_->LiveBitView(bits))
-    body += SaveBitViewForm(bits);
-  auto words = std::make_unique<TWordViewData>();
-  if (!WordViewText.empty())
-    body += GuardBlock(WordViewText, "<WV_FORM>", "</WV_FORM>", "register memory", &notes);
-  else if (host_->LiveWordView(*words))
-    body += SaveWordViewForm(*words);
+  if (!bitBlock.empty()) AppendGuardedBlock(body, bitBlock, "<BV_FORM>", "</BV_FORM>", "bit memory", &notes);
+  if (!wordBlock.empty()) AppendGuardedBlock(body, wordBlock, "<WV_FORM>", "</WV_FORM>", "register memory", &notes);
   body += SaveServoDrives();
   body += SaveProtection();
-  body += SaveDevCommentTable(&notes);
+  AppendDevCommentTable(body, &notes);
 
   for (std::string& line : windowLines) SaveLines.push_back(std::move(line));
   SaveLines.push_back(KeyPrjCheckSum + std::to_string(CalcCheckSum(body)));

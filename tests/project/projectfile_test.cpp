@@ -43,7 +43,10 @@ TEST(ProjectFile, CheckSumSumsSignedBytes) {
 
 TEST(ProjectFile, VerifyCheckSumCoversTheBodyOnly) {
   const std::vector<std::string> good = SplitTextLines(ReadBytes(std::string(QZ_TEST_FIXTURES) + "/project/empty.pqz"));
-  ASSERT_TRUE(TProjectInfo::VerifyCheckSum(good));
+  auto verify = [](const std::vector<std::string>& lines) {
+    return TProjectInfo::VerifyCheckSum(std::vector<std::string_view>(lines.begin(), lines.end()));
+  };
+  ASSERT_TRUE(verify(good));
   auto find = [&](const std::vector<std::string>& lines, const std::string& text) {
     return size_t(std::find(lines.begin(), lines.end(), text) - lines.begin());
   };
@@ -68,7 +71,7 @@ TEST(ProjectFile, VerifyCheckSumCoversTheBodyOnly) {
   for (const Case& c : cases) {
     std::vector<std::string> lines = good;
     c.edit(lines);
-    EXPECT_EQ(TProjectInfo::VerifyCheckSum(lines), c.accepted) << c.what;
+    EXPECT_EQ(verify(lines), c.accepted) << c.what;
   }
 }
 

@@ -353,7 +353,7 @@ TEST(ProjectReader, DamagedFilesCorpus) {
     std::string saved;
     for (const std::string& line : r.project.SaveLines) saved += line + "\r\n";
     TReader again;
-    again.project.LoadLines = SplitTextLines(saved);
+    again.project.SetLoadText(saved);
     ASSERT_TRUE(again.project.IsProjectFile());
     ASSERT_TRUE(TProjectInfo::VerifyCheckSum(again.project.LoadLines)) << "round " << round;
     OpenNewProject(again.project);
