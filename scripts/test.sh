@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test (no display needed).
+# Sets up, builds and runs every test (no display needed): the suite in
+# build/, then the same suite built with AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-asan/ (scripts/test-sanitizers.sh), with
+# the libFuzzer regression runs where clang offers libFuzzer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
-cd build
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+(cd build && ctest --output-on-failure --parallel "$(nproc)" --timeout 600)
+bash scripts/test-sanitizers.sh
