@@ -349,7 +349,7 @@ bool TIniFile::DeleteKey(const std::string& section, const std::string& key) {
 
 bool TIniFile::UpdateFile() {
     if (readFailed_) {
-        lastError_ = "not saved: " + fileName_ + " exists but could not be read";
+        lastError_ = fileName_ + " exists but could not be read";
         return false;
     }
     std::error_code ec;

@@ -86,8 +86,7 @@ void TEBarMDIDemoMainForm::closeEvent(QCloseEvent* event) {
         // Without a parent the message outlives the main window, so the
         // program ends once it has been read.
         settingsSaveReported_ = true;
-        ShowNonModalMessage(QString::fromStdString(Translate("File") + " " + ini.FileName() + " " +
-                                                   Translate("could not be saved:") + " " + ini.LastError()),
+        ShowNonModalMessage(QString::fromStdString(Translate("The settings were not saved:") + " " + ini.LastError()),
                             nullptr);
     }
     event->accept();
