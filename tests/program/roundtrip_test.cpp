@@ -173,15 +173,15 @@ TEST_F(RoundTrip, CompileFormConvertsBackToTheSameLogic) {
 
 namespace {
 
-// A first link whose only element (fillers aside) is a nested block: the IL
-// of such a block is that of one block holding all the links, and it reloads
-// so (a later link's lone block is enclosed by ORB and stays nested).
+// A link whose only element (fillers aside) is a nested block: its IL is
+// that of one block holding all the links, and it would reload so. The
+// editor's edits never leave one.
 bool HasLoneNestedBlock(TLDNetwork& n) {
   std::vector<TLDNode*> nodes;
   n.CollectNodes(nodes);
   for (TLDNode* b : nodes) {
     if (!b->IsMacroBlock()) continue;
-    for (int i = 0; i < 1; ++i) {
+    for (int i = 0; i < b->LinkCount(); ++i) {
       const std::vector<TLDNode> cells = LinkCells(*b->Link(i));
       int plain = 0, blocks = 0;
       for (const TLDNode& c : cells) {
@@ -279,7 +279,7 @@ TEST_F(RoundTrip, RandomEditsReloadTheSameLadder) {
       ASSERT_EQ(recompiled, compiled) << "seed " << seed;
       ++convertedCount;
     }
-    if (HasLoneNestedBlock(n)) continue;
+    ASSERT_FALSE(HasLoneNestedBlock(n)) << "seed " << seed << "\n" << DescribeInputs(n);
     ++compared;
     ASSERT_EQ(Dump(reloaded.networkList.front()), Dump(n)) << "seed " << seed << "\n" << saved;
   }
