@@ -134,8 +134,6 @@ const char* const TooLargeMessage = "This network has more elements than a ladde
 const char* const UnclosedMessage = "This ladder network is not closed by NETEND";
 const char* const MarkerMessage = "NETCMD, NETDEACT and NETEND mark ladder networks and cannot stand in a program";
 
-bool IsMarkerWord(const std::string& word) { return word == "NETCMD" || word == "NETDEACT" || word == "NETEND"; }
-
 // What a contact line does in the reduction, by the text its rules look at
 // (RuleKey): an STL right after a step contact series joins it in series, an
 // ORB or ANB joins the two blocks before it, an OR or AND line joins the
@@ -537,7 +535,7 @@ bool TLadder::FromILText(const std::vector<std::string>& lines, bool fromFile, T
     const std::string instr = ILInstructionPart(lines[i]);
     if (instr.empty()) continue;
     // A marker line would end or start a network once the ladder is saved.
-    if (IsMarkerWord(FirstWord(instr))) {
+    if (IsNetworkMarkerWord(FirstWord(instr))) {
       SetProblem(problem, int(i), MarkerMessage);
       return failed();
     }
@@ -618,6 +616,11 @@ bool IsNetCmdLine(const std::string& line, bool* deactivated) {
 }
 
 bool IsNetEndLine(const std::string& line) { return TrimBlanks(line) == "NETEND"; }
+
+bool IsNetworkMarkerWord(const std::string& word) {
+  const std::string w = UpperAscii(word);
+  return w == "NETCMD" || w == "NETDEACT" || w == "NETEND";
+}
 
 std::vector<std::string> SplitTextLines(const std::string& text) {
   std::vector<std::string> lines;

@@ -48,6 +48,10 @@ bool IsLadderProgramEnd(const std::string& preparedLine);
 // recognised as a whole line.
 bool IsNetCmdLine(const std::string& line, bool* deactivated = nullptr);
 bool IsNetEndLine(const std::string& line);
+// NETCMD, NETDEACT or NETEND (any case): such a word opening an instruction
+// would be read as a marker once the ladder is saved, so plain IL holding one
+// stays IL, and an instruction box must not begin with one.
+bool IsNetworkMarkerWord(const std::string& word);
 
 // One ladder program cut out of IL text: its name line ("O100" when the text
 // named none), its end line and its prepared body lines, ready for
