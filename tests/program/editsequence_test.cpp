@@ -16,26 +16,11 @@
 #include "apppaths.h"
 #include "atomicfile.h"
 #include "iltoladder.h"
-#include "ladderhelpers.h"
-#include "ladderwindow.h"
+#include "ladderwindowhelpers.h"
 #include "ldclipboardfile.h"
 
 namespace {
 
-class TSequenceWindow : public TLadderWindow {
-public:
-  TSequenceWindow() {
-    SetCellWidth(80);
-    SetCellHeight(48);
-    SetClientRect({0, 0, 800, 600});
-    SetLadderView(this);
-  }
-  ~TSequenceWindow() override { SetLadderView(nullptr); }
-  int TextWidth(const std::string& text) const override { return 7 * int(text.size()); }
-  int TextHeight(const std::string&) const override { return 16; }
-  void ShowMessage(const std::string& text) override { messages.push_back(text); }
-  std::vector<std::string> messages;
-};
 
 using TLeaves = std::map<std::string, int>;
 
@@ -85,31 +70,6 @@ TLeaves ClipLeaves(const std::string& text, bool& outputs) {
   return leaves;
 }
 
-// Everything the file form keeps, line fillers at their places.
-std::string Exact(const TLDNode& n) {
-  std::string out = n.IsMacroBlock() ? "B" : std::to_string(int(n.type)) + ":" + std::to_string(int(n.properties));
-  if (!n.IsMacroBlock() && !n.IsInputApi() && !n.IsOutputApi()) out += ":" + n.operand;
-  if (!n.comment.empty() && !n.IsMacroBlock()) out += "{" + n.comment + "}";
-  if (n.links) {
-    out += "[";
-    for (const TLDLink& link : *n.links) {
-      out += "(";
-      for (auto it = std::next(link.begin()); it != link.end(); ++it) out += Exact(*it) + " ";
-      out += ")";
-    }
-    out += "]";
-  }
-  return out;
-}
-
-std::string Exact(const TLDNetwork& n) {
-  std::string out = "in:";
-  for (const TLDNode& e : n.input) out += Exact(e) + " ";
-  out += "out:";
-  for (const TLDNode& o : n.output) out += Exact(o) + " ";
-  return out;
-}
-
 // The form the editor keeps a block in; an empty text when it holds.
 std::string BlockFault(const TLDNode& b) {
   if (b.LinkCount() < 2) return "a block of fewer than two links";
@@ -150,7 +110,7 @@ std::string TreeFault(const TLDNetwork& n) {
 
 class EditSequences : public ::testing::Test {
 protected:
-  TSequenceWindow window;
+  TTestWindow window;
   std::filesystem::path dir;
 
   void SetUp() override {
@@ -339,7 +299,7 @@ TEST_F(EditSequences, EditsKeepWhatTheyDidNotSelectAndReloadAsTheyWere) {
       ASSERT_TRUE(reloaded.FromILText(SplitTextLines(saved), true, &problem))
           << trace << "\n" << problem.message << " at " << problem.line << "\n" << saved;
       ASSERT_EQ(reloaded.NetworkCount(), 1) << trace;
-      ASSERT_EQ(Exact(reloaded.networkList.front()), Exact(n)) << trace << "\n" << saved;
+      ASSERT_EQ(Dump(reloaded.networkList.front()), Dump(n)) << trace << "\n" << saved;
       std::string again;
       reloaded.ToILText(again, true);
       ASSERT_EQ(again, saved) << trace;

@@ -143,3 +143,32 @@ inline void Close(TLDNetwork& n) {
   n.SetPosition(0, 0);
   n.SetOutputPositions(n.position);
 }
+
+// Everything a network stores that its file form keeps, line fillers at
+// their places (positions and work texts are not stored; a box's own operand
+// and a block's type, operand and comment are never shown).
+inline std::string Dump(const TLDNode& n) {
+  std::string out = (n.IsMacroBlock() ? std::string("B") : std::to_string(int(n.type))) + ":" +
+                    std::to_string(int(n.properties & 0x1F));
+  if (!n.IsMacroBlock() && !n.IsInputApi() && !n.IsOutputApi()) out += ":" + n.operand;
+  if (!n.comment.empty() && !n.IsMacroBlock()) out += "{" + n.comment + "}";
+  if (n.links) {
+    out += "[";
+    for (const TLDLink& link : *n.links) {
+      out += "(";
+      for (auto it = std::next(link.begin()); it != link.end(); ++it) out += Dump(*it) + " ";
+      out += ")";
+    }
+    out += "]";
+  }
+  return out;
+}
+
+inline std::string Dump(const TLDNetwork& n) {
+  std::string out = "comment=" + n.comment + " lines=" + std::to_string(n.commentLines) +
+                    " active=" + std::to_string(n.active) + " complete=" + std::to_string(n.complete) + " in:";
+  for (const TLDNode& e : n.input) out += Dump(e) + " ";
+  out += "out:";
+  for (const TLDNode& o : n.output) out += Dump(o) + " ";
+  return out;
+}

@@ -12,6 +12,7 @@ class TTestWindow : public TLadderWindow {
 public:
   int invalidated = 0;
   int programChanged = 0;
+  std::vector<std::string> messages;
 
   TTestWindow() {
     SetCellWidth(80);
@@ -25,6 +26,7 @@ public:
   int TextHeight(const std::string&) const override { return 16; }
   void Invalidate() override { ++invalidated; }
   void MarkProgramChanged() override { ++programChanged; }
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
 
   // Shows a document directly (without a program's saved view).
   void Show(TLadder& document) {

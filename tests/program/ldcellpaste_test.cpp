@@ -8,30 +8,15 @@
 
 #include "apppaths.h"
 #include "atomicfile.h"
-#include "ladderhelpers.h"
-#include "ladderwindow.h"
+#include "ladderwindowhelpers.h"
 #include "ldclipboardfile.h"
 
 namespace {
 
-class TPasteWindow : public TLadderWindow {
-public:
-  TPasteWindow() {
-    SetCellWidth(80);
-    SetCellHeight(48);
-    SetClientRect({0, 0, 800, 600});
-    SetLadderView(this);
-  }
-  ~TPasteWindow() override { SetLadderView(nullptr); }
-  int TextWidth(const std::string& text) const override { return 7 * int(text.size()); }
-  int TextHeight(const std::string&) const override { return 16; }
-  void ShowMessage(const std::string& text) override { messages.push_back(text); }
-  std::vector<std::string> messages;
-};
 
 class CellPaste : public ::testing::Test {
 protected:
-  TPasteWindow window;
+  TTestWindow window;
   std::filesystem::path dir;
 
   void SetUp() override {

@@ -13,42 +13,6 @@
 
 namespace {
 
-// Everything a network stores that the file form must keep (positions and
-// work texts are not stored; a box's own operand is never shown).
-std::string Dump(const TLDNode& n) {
-  // A block's own type and comment are neither stored nor shown.
-  std::string out = (n.IsMacroBlock() ? std::string("B") : std::to_string(int(n.type))) + ":" +
-                    std::to_string(int(n.properties & 0x1F));
-  if (!n.IsMacroBlock() && !n.IsInputApi() && !n.IsOutputApi()) out += ":" + n.operand;
-  if (!n.comment.empty() && !n.IsMacroBlock()) out += "{" + n.comment + "}";
-  if (n.links) {
-    out += "[";
-    // Where line fillers stand in a link is not part of the logic: their count is.
-    for (const TLDLink& link : *n.links) {
-      out += "(";
-      int fillers = 0;
-      for (auto it = std::next(link.begin()); it != link.end(); ++it) {
-        if (it->IsLineFiller())
-          ++fillers;
-        else
-          out += Dump(*it) + " ";
-      }
-      out += std::to_string(fillers) + "-)";
-    }
-    out += "]";
-  }
-  return out;
-}
-
-std::string Dump(const TLDNetwork& n) {
-  std::string out = "comment=" + n.comment + " lines=" + std::to_string(n.commentLines) +
-                    " active=" + std::to_string(n.active) + " complete=" + std::to_string(n.complete) + " in:";
-  for (const TLDNode& e : n.input) out += Dump(e) + " ";
-  out += "out:";
-  for (const TLDNode& o : n.output) out += Dump(o) + " ";
-  return out;
-}
-
 class RoundTrip : public ::testing::Test {
 protected:
   TTestView view;
