@@ -260,6 +260,19 @@ TEST_F(ClipboardFiles, BadFilesPasteNothing) {
                     "</LD_FORM>"});
   EXPECT_FALSE(ReadLDClipboard());
   EXPECT_TRUE(NetworkClipboard.empty());
+  // A network beyond the element limit would not come back from a saved
+  // project as a ladder: it is not pasted.
+  {
+    std::vector<TLDNode> cells;
+    for (int i = 0; i < MaxInputElements; ++i) cells.push_back(Cell("X" + std::to_string(i)));
+    std::list<TLDNetwork> doc;
+    doc.push_back(Net(cells));
+    std::list<TLDNetwork> read;
+    TClipboardComments table;
+    EXPECT_FALSE(ParseLDClipboard(LDClipboardText({doc.begin()}), read, table));
+    doc.front().input.pop_back();
+    EXPECT_TRUE(ParseLDClipboard(LDClipboardText({doc.begin()}), read, table));
+  }
   // A network file that carries device comments is read, and they are stored.
   std::ofstream(LDClipboardPath(), std::ios::binary)
       << Lines({"<LD_FORM>", "LDNetworkCount=1", "<LD_NETWORK>", "</LD_NETWORK>", "<LD_TABLE>", "M5", "/*", "Lamp",
