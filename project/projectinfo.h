@@ -155,8 +155,8 @@ public:
 
   // ---- Reader ----
   bool IsProjectFile() const;
-  // Empties window states, comment, device comments and CAM charts, checks
-  // the version and reads LoadLines.
+  // Empties window states, title, comment, device comments and CAM charts,
+  // checks the version and reads LoadLines.
   TProjectReadResult OpenProject();
   TProjectReadResult ParseProjectText();
   // The whole open sequence on a closed project: load, format (when

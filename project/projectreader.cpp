@@ -55,6 +55,8 @@ std::string UnknownVersionText(const std::string& version) {
 TProjectReadResult TProjectInfo::OpenProject() {
   FormStats.clear();
   ProgCmt.clear();
+  ProgTitle.clear();  // a file with an empty title must not keep the last one's
+  XYChartCount = 0;
   DevComments.clear();
   CamCharts.clear();
   std::string version;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "iltoladder.h"
 
 bool ParseInt32(std::string_view text, int32_t& value) {
   size_t b = 0, e = text.size();
@@ -26,22 +25,6 @@ bool ParseInt32(std::string_view text, int32_t& value) {
   if (v > INT32_MAX || v < INT32_MIN) return false;
   value = int32_t(v);
   return true;
-}
-
-std::vector<std::string> TextToFileLines(std::string_view text) {
-  std::vector<std::string> lines = SplitTextLines(std::string(text));
-  if (!text.empty() && (text.back() == '\r' || text.back() == '\n')) lines.emplace_back();
-  if (lines.empty()) lines.emplace_back();
-  return lines;
-}
-
-std::string JoinLines(const std::vector<std::string>& lines) {
-  std::string out;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (i) out += CRLF;
-    out += lines[i];
-  }
-  return out;
 }
 
 bool IsCrLfText(std::string_view text) {

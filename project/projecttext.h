@@ -32,8 +32,9 @@ void ForEachTextLine(std::string_view text, F&& f) {
   }
 }
 
-// As ForEachTextLine, with the lines of TextToFileLines: a final line break
-// gives a last empty line, and an empty text one empty line.
+// As ForEachTextLine, with the lines a project file writes for a text: a
+// final line break gives a last empty line and an empty text one empty line,
+// so that the lines joined by CR LF read back as the same text.
 template <class F>
 void ForEachFileLine(std::string_view text, F&& f) {
   ForEachTextLine(text, f);
@@ -48,10 +49,16 @@ bool IsCrLfText(std::string_view text);
 // whether IsCrLfText holds.
 void SplitLineViews(std::string_view text, std::vector<std::string_view>& lines, bool& crlf);
 
-// The lines of a text as the project file writes them: one line per line
-// break (a final break too, which gives a last empty line) and at least one
-// line, so that "a" CR LF "b" and an empty text ("" -> one empty line) come
-// back unchanged when read.
-std::vector<std::string> TextToFileLines(std::string_view text);
-// Joins lines with CR LF between them (none after the last).
-std::string JoinLines(const std::vector<std::string>& lines);
+// The file lines of a text (ForEachFileLine), each passed through `change`,
+// joined by CR LF.
+template <class F>
+std::string MapFileLines(std::string_view text, F&& change) {
+  std::string out;
+  bool first = true;
+  ForEachFileLine(text, [&](std::string_view line) {
+    if (!first) out += CRLF;
+    first = false;
+    out += change(line);
+  });
+  return out;
+}

@@ -97,20 +97,20 @@ std::string TProjectInfo::SaveLadderForm(std::vector<std::string>* notes) {
         marker = marker || IsNetEndLine(std::string(line)) || line == TagLDFormEnd;
       });
       if (!marker) continue;
-      std::vector<std::string> lines = TextToFileLines(network.comment);
-      for (std::string& line : lines) {
-        if (IsNetEndLine(line)) {
+      std::string changed = MapFileLines(network.comment, [&](std::string_view view) {
+        std::string line(view);
+        if (IsNetEndLine(line))
           line += ".";
-        } else if (line == TagLDFormEnd) {
+        else if (line == TagLDFormEnd)
           line.insert(line.begin(), ' ');
-        } else {
-          continue;
-        }
+        else
+          return line;
         Note(notes, "A comment line of network " + std::to_string(number) + " of program " + program->title +
                         " was written as \"" + line + "\"");
-      }
-      kept.emplace_back(&network, network.comment);
-      network.comment = JoinLines(lines);
+        return line;
+      });
+      kept.emplace_back(&network, std::move(network.comment));
+      network.comment = std::move(changed);
     }
   }
   std::string text;
@@ -202,10 +202,10 @@ std::vector<std::string> TProjectInfo::SaveToList() {
   SaveLines.push_back(KeyModel + Model);
   SaveLines.push_back(KeyProgCmt);
   SaveLines.push_back(CommentStart);
-  std::vector<std::string> comment = TextToFileLines(ProgCmt);
-  for (std::string& line : comment)
-    if (line == CommentStart || line == CommentEnd) line = Guarded(line, &notes, "the program comment");
-  SaveLines.push_back(JoinLines(comment));
+  SaveLines.push_back(MapFileLines(ProgCmt, [&](std::string_view line) {
+    return line == CommentStart || line == CommentEnd ? Guarded(std::string(line), &notes, "the program comment")
+                                                      : std::string(line);
+  }));
   SaveLines.push_back(CommentEnd);
   std::string title = ProgTitle;
   for (char& c : title)
