@@ -21,6 +21,11 @@ int32_t RoundToInt32(double x) {
     return int32_t(std::trunc(x - 0.000001));
 }
 
+int32_t EffectiveBiasSpeed(const MoveParameters& m) {
+    if (m.BiasSpeed == 0 && m.MaxSpeed > 0) return int32_t(uint32_t(m.MaxSpeed) / std::max<uint32_t>(m.AccelTime, 1));
+    return m.BiasSpeed;
+}
+
 namespace {
 
 constexpr double Infinity = std::numeric_limits<double>::infinity();
@@ -49,10 +54,7 @@ double CruiseTime(uint32_t distance, int64_t used, double speed) {
     return left > 0 ? double(left) * 1000.0 / std::max(speed, 1.0) : 0.0;
 }
 
-// A bias of 0 becomes the speed gained in the first millisecond.
-void ApplyBiasRule(MoveParameters& m) {
-    if (m.BiasSpeed == 0 && m.MaxSpeed > 0) m.BiasSpeed = int32_t(uint32_t(m.MaxSpeed) / std::max<uint32_t>(m.AccelTime, 1));
-}
+void ApplyBiasRule(MoveParameters& m) { m.BiasSpeed = EffectiveBiasSpeed(m); }
 
 // The commanded speed, never below the bias and never 0.
 int32_t CruiseSpeed(int32_t speed, int32_t bias) { return std::max({speed, bias, int32_t(1)}); }

@@ -63,6 +63,10 @@ struct MotionProfile {
     uint8_t CurveType;     // 0 trapezoid, 1 S-curve
 };
 
+// The bias speed a plan runs with: a bias of 0 becomes the speed gained in
+// the first millisecond of the acceleration ramp.
+int32_t EffectiveBiasSpeed(const MoveParameters& move);
+
 // The planners write the list from ring entry 0 and reset the stepping
 // state. They may raise BiasSpeed (a bias of 0 becomes the speed gained in the
 // first millisecond) and Speed1/Speed2 (never below the bias). The caller
