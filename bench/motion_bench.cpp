@@ -1,7 +1,8 @@
 // Speed of the motion planner and of the 10 ms axis tick: plans per second
-// of the three planners over a spread of moves, and 10 ms profile ticks per
+// of the three planners over a spread of moves, 10 ms profile ticks per
 // second with every axis of the three-axis model jogging (output, speed
-// changes, limit checks and one profile step per axis).
+// changes, limit checks and one profile step per axis), and 10 ms path
+// ticks with both groups of axis contexts running lines and full circles.
 //
 // usage: bench_motion [seconds per measurement, default 2]
 #include <chrono>
@@ -11,6 +12,7 @@
 #include "axistasks.h"
 #include "firmware.h"
 #include "motionprofile.h"
+#include "paths.h"
 #include "specialregs.h"
 
 using namespace fw;
@@ -21,9 +23,9 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-void Report(const char* what, long count, double elapsed) {
+void Report(const char* what, long count, double elapsed, const char* target = "<= 2 us each") {
     const double perSecond = double(count) / elapsed;
-    std::printf("%-34s %12.0f /s  %8.3f us each  (target: <= 2 us each)\n", what, perSecond, 1e6 / perSecond);
+    std::printf("%-34s %12.0f /s  %8.3f us each  (target: %s)\n", what, perSecond, 1e6 / perSecond, target);
 }
 
 void Plans(double seconds) {
@@ -96,11 +98,57 @@ void Ticks(double seconds) {
     Report(what, ticks, elapsed);
 }
 
+// Starts a path on a group: a line, or a full circle, in incremental mode.
+void StartGroupPath(int group, long n) {
+    TaskContext& x = F.Contexts[0];
+    x.ClaimedPair = uint16_t(GroupBase(group));
+    const bool circle = n % 2;
+    for (int a = 0; a < 2; ++a) {
+        SetAxisWord32(a, 22, circle ? 0 : uint32_t(a ? -3000 - n % 700 : 4000 + n % 500));
+        SetAxisWord32(a, 24, 200000);
+        SetAxisWord32(a, 26, circle && a == 0 ? 1500 : 0);
+    }
+    F.CurrentContext = &x;
+    F.CurrentAxisBlock = AxisBlock(0);
+    StartPathMove(circle ? 8 : 1);
+    x.ProgramFlags |= GroupBusyBit(group);
+    F.CurrentContext = &MainContext();
+}
+
+void PathTicks(double seconds) {
+    FirmwarePowerOn();
+    F.HostLinkOnChannel0 = true;
+    for (int a = 0; a < AxisCount; ++a) {
+        WriteSpecialRegister(AxisWordIndex(a, 0), 0x5000);  // incremental, S curve
+        WriteSpecialRegister(AxisWordIndex(a, 20), 50);
+        WriteSpecialRegister(AxisWordIndex(a, 21), 50);
+    }
+    long ticks = 0, bothBusy = 0, paths = 0;
+    for (int g = 0; g < PathGroupCount; ++g) StartGroupPath(g, paths++);
+    const auto t0 = Clock::now();
+    while (Seconds(t0) < seconds) {
+        for (int k = 0; k < 1000; ++k, ++ticks) {
+            PathTick10ms();
+            if ((F.Contexts[0].ProgramFlags & GroupBusyBits) == GroupBusyBits) ++bothBusy;
+            UpdateAxisBusyFlags();
+            for (int g = 0; g < PathGroupCount; ++g)
+                if (!(F.Contexts[0].ProgramFlags & GroupBusyBit(g))) StartGroupPath(g, paths++);
+        }
+    }
+    const double elapsed = Seconds(t0);
+    if (AxisWord(0, 41) || AxisWord(1, 41)) std::printf("path refused: %d %d\n", AxisWord(0, 41), AxisWord(1, 41));
+    char what[64];
+    std::snprintf(what, sizeof what, "10 ms path ticks, %.0f%% both busy",
+                  100.0 * double(bothBusy) / double(ticks));
+    Report(what, ticks, elapsed, "<= 5 us each");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 2.0;
     Plans(seconds);
     Ticks(seconds);
+    PathTicks(seconds);
     return 0;
 }

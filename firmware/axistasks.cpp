@@ -196,30 +196,24 @@ uint16_t HandwheelPeriod(uint16_t responseWord) {
 
 // ---- building blocks -------------------------------------------------------------
 
-void LoadAxisMoveParameters(int32_t distanceOverride, bool relative, bool keepRemainder) {
+int32_t UnitDistanceKeepingRemainder(double value) {
     TaskContext& c = Ctx();
-    MoveParameters& m = c.Move;
     const uint16_t* b = Block();
-    const bool incremental = b[0] & 0x1000;
-    const bool keep = keepRemainder && incremental;
-    if (!keep) c.PositionRemainder = 0;
+    if (UnitSystem(b) == 0) return RoundToInt32(value);
+    // The fraction of a pulse carries over to the next incremental move.
+    c.PositionRemainder += UserToPulses(b, value);
+    const int32_t pulses = RoundToInt32(c.PositionRemainder);
+    c.PositionRemainder -= pulses;
+    if (!std::isfinite(c.PositionRemainder)) c.PositionRemainder = 0;
+    return pulses;
+}
 
-    // 2. Units.
-    const int16_t offsetWord = int16_t(b[17]);
-    const int32_t offset = offsetWord < 0 ? -int32_t(offsetWord) : offsetWord;
-    if (UnitSystem(b) == 0) {
-        m.Distance1 = Word32(b, 22);
-        m.Distance2 = Word32(b, 26);
-        m.ZeroOffset = offset;
-    } else {
-        // The fraction of a pulse carries over to the next incremental move.
-        c.PositionRemainder += UserToPulses(b, Word32(b, 22));
-        m.Distance1 = RoundToInt32(c.PositionRemainder);
-        c.PositionRemainder -= m.Distance1;
-        if (!std::isfinite(c.PositionRemainder)) c.PositionRemainder = 0;
-        m.Distance2 = UnitDistanceToPulses(b, Word32(b, 26));
-        m.ZeroOffset = UnitDistanceToPulses(b, offset);
-    }
+double DistanceMultiplier(const uint16_t* block) {
+    static const double multipliers[4] = {1, 10, 100, 1000};
+    return multipliers[(block[0] >> 2) & 3];
+}
+
+void LoadMoveSpeeds(const uint16_t* b, MoveParameters& m) {
     m.Speed1 = UnitSpeedToPps(b, Word32(b, 24));
     m.Speed2 = UnitSpeedToPps(b, Word32(b, 28));
     m.JogSpeed = UnitSpeedToPps(b, Word32(b, 10));
@@ -229,19 +223,51 @@ void LoadAxisMoveParameters(int32_t distanceOverride, bool relative, bool keepRe
     m.BiasSpeed = UnitSpeedToPps(b, Word32(b, 8));
     m.AccelTime = b[20];
     m.DecelTime = b[21];
+    for (int32_t* s : {&m.Speed1, &m.Speed2, &m.JogSpeed, &m.ZeroReturnSpeed, &m.CreepSpeed}) *s = ClampSpeed(*s, true);
+    m.BiasSpeed = ClampSpeed(m.BiasSpeed, false);
+    m.MaxSpeed = ClampSpeed(m.MaxSpeed, false);
+}
 
-    // 3.-5. The override (already in pulses), speed limits, distance multiplier.
-    static const double multipliers[4] = {1, 10, 100, 1000};
-    const double multiplier = multipliers[(b[0] >> 2) & 3];
+void CheckLimitInputs(int32_t distance) {
+    TaskContext& c = Ctx();
+    const uint8_t inputs = F.AxisInputs[c.AxisNumber];
+    const int64_t d = (Block()[0] & 0x0800) ? -int64_t(distance) : int64_t(distance);
+    uint16_t code = 0;
+    if ((inputs & 0x10) && d > 0) code = 0x31;
+    if ((inputs & 0x08) && d < 0) code = 0x32;
+    uint16_t& error = AxisWord(c.AxisNumber, 41);
+    if (code) {
+        SetError(c, code);
+    } else if (error == 0x31 || error == 0x32) {
+        error = 0;
+        StatusWord(c, 3) &= uint16_t(~2);
+    }
+}
+
+void LoadAxisMoveParameters(int32_t distanceOverride, bool relative, bool keepRemainder) {
+    TaskContext& c = Ctx();
+    MoveParameters& m = c.Move;
+    const uint16_t* b = Block();
+    const bool incremental = b[0] & 0x1000;
+    const bool keep = keepRemainder && incremental;
+    if (!keep) c.PositionRemainder = 0;
+
+    // 2.-4. Units and the speed limits.
+    const int16_t offsetWord = int16_t(b[17]);
+    const int32_t offset = offsetWord < 0 ? -int32_t(offsetWord) : offsetWord;
+    m.Distance1 = UnitDistanceKeepingRemainder(Word32(b, 22));
+    m.Distance2 = UnitDistanceToPulses(b, Word32(b, 26));
+    m.ZeroOffset = UnitDistanceToPulses(b, offset);
+    LoadMoveSpeeds(b, m);
+
+    // 3., 5. The override (already in pulses), the distance multiplier.
+    const double multiplier = DistanceMultiplier(b);
     if (distanceOverride != 0)
         m.Distance1 = distanceOverride;
     else
         m.Distance1 = RoundToInt32(m.Distance1 * multiplier);
     m.Distance2 = RoundToInt32(m.Distance2 * multiplier);
     m.ZeroOffset = RoundToInt32(m.ZeroOffset * multiplier);
-    for (int32_t* s : {&m.Speed1, &m.Speed2, &m.JogSpeed, &m.ZeroReturnSpeed, &m.CreepSpeed}) *s = ClampSpeed(*s, true);
-    m.BiasSpeed = ClampSpeed(m.BiasSpeed, false);
-    m.MaxSpeed = ClampSpeed(m.MaxSpeed, false);
 
     // 6. Absolute targets.
     if (!incremental && !relative) {
@@ -256,18 +282,7 @@ void LoadAxisMoveParameters(int32_t distanceOverride, bool relative, bool keepRe
     }
 
     // 7. Limit inputs.
-    const uint8_t inputs = F.AxisInputs[c.AxisNumber];
-    const int64_t d = (b[0] & 0x0800) ? -int64_t(m.Distance1) : int64_t(m.Distance1);
-    uint16_t code = 0;
-    if ((inputs & 0x10) && d > 0) code = 0x31;
-    if ((inputs & 0x08) && d < 0) code = 0x32;
-    uint16_t& error = AxisWord(c.AxisNumber, 41);
-    if (code) {
-        SetError(c, code);
-    } else if (error == 0x31 || error == 0x32) {
-        error = 0;
-        StatusWord(c, 3) &= uint16_t(~2);
-    }
+    CheckLimitInputs(m.Distance1);
 
     // 8.-9.
     Reg(8) = ControlRegisterValue(c, b);
@@ -369,7 +384,6 @@ void ProfileTick10ms() {
     DReg(1013) = uint16_t(DReg(1013) + 10);
 }
 
-void PathTick10ms() {}
 void CamStep(int) {}
 void CamSwitchTable(int) {}
 

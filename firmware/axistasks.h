@@ -6,6 +6,8 @@
 // it takes an axis; the ones that switch them restore them.
 #include <cstdint>
 
+#include "motionprofile.h"
+
 namespace fw {
 
 // ---- mode states -----------------------------------------------------------
@@ -43,6 +45,16 @@ void VariableSpeedRunning();
 // distance 1; relative skips the absolute-target rule; keepRemainder keeps the
 // fraction of a pulse of incremental moves. Sets limit errors 0x31/0x32.
 void LoadAxisMoveParameters(int32_t distanceOverride, bool relative, bool keepRemainder);
+// The pieces of LoadAxisMoveParameters that the path start shares:
+// a distance of user units in pulses, the fraction of a pulse kept for the
+// next incremental move; the distance multiplier of parameter bits 2-3; the
+// speeds and ramp times of a block in pps and ms, limited to 500000 pps;
+// the limit inputs against a move's direction (errors 0x31/0x32 set, or a
+// pending one of them cleared).
+int32_t UnitDistanceKeepingRemainder(double value);
+double DistanceMultiplier(const uint16_t* block);
+void LoadMoveSpeeds(const uint16_t* block, MoveParameters& move);
+void CheckLimitInputs(int32_t distance);
 // Handwheel variant: maximum and bias speed, the ramp times, Distance1 = distance.
 void LoadMpgMoveParameters(int32_t distance);
 // Speed index 0-4: Speed1, Speed2, JogSpeed, ZeroReturnSpeed, CreepSpeed; it

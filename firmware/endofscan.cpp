@@ -6,6 +6,7 @@
 #include "firmware.h"
 #include "functioncard.h"
 #include "interpreter.h"
+#include "paths.h"
 #include "serial.h"
 #include "specialregs.h"
 
@@ -84,6 +85,12 @@ void StepAxisTask(int axis, bool stopFlag) {
             c.StateFunction();
         }
     } else {
+        // Paths that no instruction waits for any more (continuous mode, or
+        // a task stopped under them) release the axes when they end.
+        if (axis == 0 && AnyPathGroupBusy() && (M(1036) || c.StateFunction == AxisIdle)) {
+            UpdateAxisBusyFlags();
+            if (!AnyPathGroupBusy()) ReleaseAxes(true);
+        }
         c.StateFunction();
     }
 }
@@ -204,7 +211,8 @@ void MainEndOfScan() {
 void EndOfScan() {
     TaskContext& c = *F.CurrentContext;
     if (!IsMainTask(c)) {
-        c.ProgramFlags = 0;
+        // Paths still running finish on their own.
+        c.ProgramFlags &= GroupBusyBits;
         c.StateFunction = AxisIdle;
         StatusWord(c, 3) |= 1;
         return;

@@ -10,6 +10,7 @@
 
 #include "modelconfig.h"
 #include "motionprofile.h"
+#include "pathplanner.h"
 
 namespace fw {
 
@@ -127,6 +128,13 @@ struct TaskContext {
     uint16_t SpeedChangeRequest;
     MoveParameters Move;        // the move being planned (pulses, pps, ms)
     MotionProfile Profile;      // the speed profile the axis outputs
+    PathState Path;             // this context's share of a line or arc
+    int32_t CompensationAmount; // user units the next path start adds (MOVC, CNTC, RADC)
+    int32_t ReversalAmount;     // pulses a DRV takes off at a reversal (nothing sets it: 0)
+    int32_t AxisPathStep;       // first-group contexts: the axis's path pulses of the last tick
+    int32_t AxisPathSpeed;      // and their speed, output at the next tick
+    uint16_t SavedParameterWord;  // DRVR: axis word 0 to restore
+    bool LastDirectionForward;  // direction of the axis when its contexts were last released
     int32_t TargetPosition;     // absolute target of the running positioning
     uint32_t ManualInputFlags;  // last operation command built from the manual inputs
     uint16_t ManualInputTick;   // TenMillisecondCounter of the last manual-input sample

@@ -6,6 +6,8 @@
 #include "axistasks.h"
 #include "extmodules.h"
 #include "firmware.h"
+#include "motioninstructions.h"
+#include "paths.h"
 #include "programmemory.h"
 #include "specialregs.h"
 
@@ -98,6 +100,10 @@ void MCodeLine() {
         return;
     }
     if (M(1036)) {
+        // Continuous mode: the program ends once the paths have.
+        UpdateAxisBusyFlags();
+        if (AnyPathGroupBusy()) return;
+        ReleaseAxes(true);
         EndTaskProgram(c);
         return;
     }
@@ -150,12 +156,13 @@ void PassOverInstruction() {
 void BuildInstructionTable() {
     for (int i = 0; i < 256; ++i) InstructionTable[i] = EndOfScan;
     for (int i = 256; i < InstructionTableSize; ++i) InstructionTable[i] = GCodeWordPassOver;
-    // Motion instructions this build does not execute yet.
+    // Motion entries the model installs no handler for pass over their operands.
     for (int i = 5; i <= 28; ++i)
         if (i != 16) InstructionTable[i] = PassOverInstruction;
     for (int i = 116; i <= 126; ++i) InstructionTable[i] = PassOverInstruction;
     InstallBasicInstructions(InstructionTable);
     InstallApplicationInstructions(InstructionTable);
+    InstallMotionInstructions(InstructionTable);
     InstructionTable[39] = BlockMarker;
     InstructionTable[96] = MCodeLine;
     InstructionTable[97] = MCodeOperand;
@@ -266,14 +273,24 @@ void ProgramTaskStart() {
         return;
     }
     for (int k = 0; k < 2 * AxisCount; ++k) F.Contexts[k].Profile.ProfileFlags &= uint16_t(~0x0C00);
-    // Restart modes 1 (resume the interrupted paths) and 2 (continue) need the
-    // path planner; without a path to resume both continue after the stop.
-    if (block[49] == 2) {
+    // Restart mode 1 resumes the interrupted paths under the instruction that
+    // started them, 2 goes on after that instruction, any other starts again.
+    const uint16_t mode = block[49];
+    if (mode == 1 && ResumePaths()) {
+        c.ProgramFlags |= 1;
+        SetM(1074, true);
+        F.PreviousM1074 = true;
+        c.StateFunction = c.ReturnState;
+        // An instruction still waiting for its hand-over waits for it again.
+        if (c.StepState == 1) c.ProgramFlags &= uint16_t(~GroupBusyBit(c.ClaimedPair / AxisCount));
+    } else if (mode == 2) {
+        ForgetInterruptedPaths();
         c.ProgramFlags |= 1;
         SetM(1074, true);
         F.PreviousM1074 = true;
         c.StateFunction = NextInstruction;
     } else {
+        ForgetInterruptedPaths();
         c.StepState = 0;
         c.StateFunction = ProgramTaskInit;
     }
@@ -370,6 +387,7 @@ void ProgramTaskInit() {
         for (int k = 0; k < 2 * AxisCount; ++k) {
             F.Contexts[k].AxisEvents = 0;
             F.Contexts[k].StopRequest = 0;
+            F.Contexts[k].ProgramFlags &= uint16_t(~0x10);  // no compensation left from an earlier run
         }
     }
     c.StateFunction = NextInstruction;
