@@ -14,21 +14,17 @@
 
 #include "axistasks.h"
 #include "firmware.h"
+#include "fwcode.h"
 #include "interpreter.h"
 #include "programmemory.h"
 #include "specialregs.h"
 
 namespace axisprog {
 
-using Words = std::vector<uint16_t>;
+using fwcode::Join;
+using fwcode::Words;
 // An optional operand that is left out.
 inline constexpr int32_t None = INT32_MIN;
-
-inline void PutK(Words& w, int32_t v) {
-    w.push_back(0x8007);
-    w.push_back(uint16_t(uint32_t(v) >> 16));
-    w.push_back(uint16_t(uint32_t(v)));
-}
 
 // A motion instruction whose operand mask names its optional operands: each
 // pair is (mask bit, value), in operand order; None leaves it out.
@@ -37,14 +33,18 @@ inline Words Motion(uint16_t opcode, std::initializer_list<std::pair<int, int32_
     for (const auto& [bit, v] : operands) {
         if (v == None) continue;
         w[0] = uint16_t(w[0] | (1u << bit));
-        PutK(w, v);
+        const Words k = fwcode::K32(v);
+        w.insert(w.end(), k.begin(), k.end());
     }
     return w;
 }
 // An instruction with fixed operands.
 inline Words Fixed(uint16_t opcode, std::initializer_list<int32_t> operands = {}) {
     Words w{opcode};
-    for (int32_t v : operands) PutK(w, v);
+    for (int32_t v : operands) {
+        const Words k = fwcode::K32(v);
+        w.insert(w.end(), k.begin(), k.end());
+    }
     return w;
 }
 
@@ -71,25 +71,27 @@ inline bool TwoAxisOpcode(uint16_t opcode) {
 inline Words MCode(uint16_t n) { return {97, 7, n}; }
 inline Words MLine(uint16_t n) { return {96, 7, n}; }
 
-inline Words Join(std::initializer_list<Words> parts) {
-    Words w;
-    for (const Words& p : parts) w.insert(w.end(), p.begin(), p.end());
-    return w;
-}
-
-// Stores O100 and OX0 as a download would (program words, start pointers,
-// length with the end word, checksums).
-inline void Load(const Words& main, const Words& ox0) {
+// Stores O100, OX0 and (when given) the subroutine P255 as a download would
+// (program words, start pointers, length with the end word, checksums).
+inline void Load(const Words& main, const Words& ox0, const Words& p255 = {}) {
     Words words{99, 1, 10480};
     words.insert(words.end(), main.begin(), main.end());
     const size_t axisStart = words.size();
     for (uint16_t w : {uint16_t(99), uint16_t(1), uint16_t(10280)}) words.push_back(w);
     words.insert(words.end(), ox0.begin(), ox0.end());
     words.push_back(0xFFFF);
+    size_t subroutine = 0;
+    if (!p255.empty()) {
+        for (uint16_t w : {uint16_t(98), uint16_t(1), uint16_t(10279)}) words.push_back(w);
+        subroutine = words.size();
+        words.insert(words.end(), p255.begin(), p255.end());
+        words.push_back(0xFFFF);
+    }
     fw::BeginOrEndProgramWrite(0);
     for (size_t i = 0; i < words.size(); ++i) fw::F.Memory.ProgramMemory[i] = words[i];
     fw::ProgramPointerTable()[fw::PointerO100] = 3;
     fw::ProgramPointerTable()[fw::PointerOX0] = uint16_t(axisStart + 3);
+    if (subroutine) fw::ProgramPointerTable()[255] = uint16_t(subroutine);
     fw::ProgramLength() = uint16_t(words.size());
     fw::BeginOrEndProgramWrite(uint16_t(words.size()));
 }
@@ -144,9 +146,9 @@ protected:
         return -1;
     }
 
-    // Loads the axis program (with an empty O100) and starts it through M1074.
-    void Start(const Words& ox0, const Words& main = {}) {
-        Load(main, ox0);
+    // Loads the axis program (O100 empty unless given) and starts it through M1074.
+    void Start(const Words& ox0, const Words& main = {}, const Words& p255 = {}) {
+        Load(main, ox0, p255);
         fw::SetM(1074, true);
         RunMs(5);
     }

@@ -128,6 +128,29 @@ TEST_F(MotionInstructions, DrvzWaitsForTheZeroReturns) {
     EXPECT_EQ(Position(1), 301);
 }
 
+TEST_F(MotionInstructions, ZMoveRunsTheSubroutineP255AndGoesOn) {
+    // P255: LDI M21, SET M20, DMOV D1328 D100, SRET.
+    using namespace fwcode;
+    const Words p255 = Join({I(30, {Mb(21)}), I(37, {Mb(20)}), I(50, {D32(1328), D32(100)}), I(43)});
+    Start(Join({Fixed(0x807E, {500, 2000}), SettX(9), Fixed(125, {-70}), SettY(8)}), {}, p255);
+    Finish();
+    EXPECT_TRUE(M(20));
+    EXPECT_EQ(Position(0), 9);
+    EXPECT_EQ(Position(1), 8);
+    EXPECT_EQ(DReg32(1328), uint32_t(-70));  // the G00Z after it ran the subroutine as well
+    EXPECT_EQ(DReg32(100), uint32_t(-70));
+    EXPECT_EQ(DReg32(1330), 0xFFFFFFFFu);   // G00Z has no speed
+    EXPECT_EQ(F.Contexts[0].PathSpeed, 2000);
+    EXPECT_EQ(F.Contexts[0].CallDepth, 0);
+}
+
+TEST_F(MotionInstructions, ZMoveWithoutP255GoesOn) {
+    Start(Join({Fixed(125, {500}), SettX(9)}));
+    Finish();
+    EXPECT_EQ(Position(0), 9);
+    EXPECT_EQ(F.Contexts[0].CallDepth, 0);
+}
+
 struct InterruptCase {
     const char* name;
     Words instruction;

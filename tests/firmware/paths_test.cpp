@@ -218,7 +218,7 @@ TEST_F(Paths, ArcWhoseEndMissesTheCircleIsRefusedAndSkipped) {
 
 TEST_F(Paths, MotionInstructionsInTheMainProgramArePassedOver) {
     // O100: LIN with an M code and DRV, then LD M1000, SET M10.
-    const Words setM10 = {29, 0, uint16_t(BitM(1000)), 37, 0, uint16_t(BitM(10))};
+    const Words setM10 = Join({fwcode::Always(), fwcode::I(37, {fwcode::Mb(10)})});
     Load(Join({Lin(1000, 1000, 5000), MCode(7), Drv(10, 100, None, None), setM10}), {});
     F.CheckRequested = false;  // the program check is not under test
     F.ProgramChecked = true;
