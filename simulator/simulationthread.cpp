@@ -61,7 +61,9 @@ std::optional<SimulationLoop::Clock::time_point> SimulationLoop::Pass() {
             for (int k = 0; k < StepsPerClockRead; ++k) host_.StepLocked();
             t = clock_.Now();
         } while (t < end);
-        allowance_ -= t - now;
+        // Time the thread was held up inside the batch is no debt of the
+        // tasks: at most the batch's own allowance is used up.
+        allowance_ = std::max(allowance_ - (t - now), Clock::duration{});
         active_ = host_.TaskActiveLocked();
     }
     host_.UnlockBatch();

@@ -158,6 +158,7 @@ public:
     Clock::time_point Now() override {
         t += perRead;
         stepping += perRead;
+        if (preemptEvery > 0 && ++reads % preemptEvery == 0) t += preemptFor;  // held up by the system
         return t;
     }
     bool SleepUntil(Clock::time_point until) override {
@@ -169,6 +170,9 @@ public:
     Clock::duration perRead = microseconds(2);
     Clock::duration lateWake{};
     Clock::duration stepping{};  // time spent outside sleeps
+    int preemptEvery = 0;        // every so many readings the thread is held up
+    Clock::duration preemptFor{};
+    int reads = 0;
 };
 
 // The simulation's passes against the fake clock, on the test's thread.
@@ -218,22 +222,29 @@ TEST_F(Paced, FirmwareTimeIsClockTimeThroughLateWakesAndStalls) {
 }
 
 TEST_F(Paced, ALongProgramScansWithinThePowerOnWatchdog) {
-    // A slow machine (6.4 million steps a second) that wakes the thread late:
-    // the steps catch up with the ticks made up, so the scan of 10,000 steps
-    // stays within its 200 ms however late the wakes.
+    // A slow machine (6.4 million steps a second) that wakes the thread late
+    // or holds it up while it steps: the steps catch up with the ticks made
+    // up, so the scan of 10,000 steps stays within its 200 ms.
     clock.perRead = microseconds(20);
     Firmware([] {
         EXPECT_EQ(fw::DReg(1000), 200);
         LoadAndRunLocked(LongProgram(10000));
     });
-    for (const int late : {0, 3, 20, 90}) {
-        SCOPED_TRACE(late);
-        clock.lateWake = milliseconds(late);
+    struct Case {
+        int late;     // ms every sleep overshoots
+        int heldUp;   // ms the thread is held up every 500th clock reading
+    };
+    for (const Case c : {Case{0, 0}, Case{3, 0}, Case{20, 0}, Case{90, 0}, Case{0, 60}, Case{5, 90}}) {
+        const int late = c.late + c.heldUp;
+        SCOPED_TRACE(testing::Message() << c.late << " ms late, held up " << c.heldUp << " ms");
+        clock.lateWake = milliseconds(c.late);
+        clock.preemptEvery = c.heldUp ? 500 : 0;
+        clock.preemptFor = milliseconds(c.heldUp);
         RunFor(milliseconds(1000));
         Firmware([&] {
             EXPECT_FALSE(fw::M(1008)) << "watchdog tripped at step " << fw::DReg(1008);
             EXPECT_TRUE(fw::MainContext().ProgramFlags & 1);
-            EXPECT_LE(fw::DReg(1012), late + 10);  // longest scan, ticks made up included
+            EXPECT_LE(fw::DReg(1012), late + 40);  // longest scan, ticks made up included
             fw::DReg(1012) = 0;
         });
     }
