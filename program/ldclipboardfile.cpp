@@ -490,6 +490,11 @@ bool RegroupInputs(const std::vector<TItem>& items, std::vector<TLDNode>& series
         }
       }
       block.Relink();
+      // No network holds more: a copy of one never does (and nesting stays shallow).
+      if (ElementCount(block) > MaxInputElements) {
+        error = "a block beyond the element limit";
+        return false;
+      }
       work.push_back(std::move(block));
     } else if (item.kind == ItemKind::InBox) {
       const int k = item.lengths.front();

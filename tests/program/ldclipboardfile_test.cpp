@@ -236,6 +236,13 @@ TEST_F(ClipboardFiles, BadFilesPasteNothing) {
           tail,
       head + goodCell + Node(11, "???") + Lines({"<LD_MACRO>", "LinkCount=2", "LinkLength=1", "</LD_MACRO>"}) + tail,
       head + Node(11, "???") + tail,
+      // Blocks nested deeper than any network can hold.
+      [&] {
+        std::string deep = head + Node(1, "X0");
+        for (int i = 1; i <= MaxInputElements; ++i)
+          deep += Node(1, "X" + std::to_string(i)) + Lines({"<LD_MACRO>", "LinkCount=2", "LinkLength=1", "</LD_MACRO>"});
+        return deep + tail;
+      }(),
   };
   for (const std::string& file : files) {
     CellClipboard.assign(1, Cell("KEEP"));
