@@ -217,6 +217,45 @@ TEST(ProjectReader, LadderWindowShowsTheProgramItsCaptionNames) {
   }
 }
 
+TEST(ProjectReader, ProgramThatIsNoLadderStaysIL) {
+  Lines lines = Minimal();
+  lines[IndexOf(lines, "<IL_FORM>") + 1] = "LD X7";
+  lines.insert(lines.begin() + long(IndexOf(lines, "<IL_FORM>") + 2), "</IL_FORM>");
+  const Lines programs = {"O100", "NETCMD", "NETEND", "LD X0", "OUT Y0", "NETCMD ", "", "NETEND", "M102", "NETCMD", "NETEND",
+                          "P1", "NETCMD", "NETEND", "ORB", "OUT Y1", "NETCMD ", "", "NETEND", "SRET", "NETCMD", "NETEND"};
+  lines.insert(lines.begin() + long(IndexOf(lines, "<LD_FORM>") + 1), programs.begin(), programs.end());
+  TReader r;
+  ASSERT_TRUE(r.Read(lines).ok()) << r.result.reason;
+  ASSERT_EQ(r.project.LadderPrograms.size(), 1u);
+  ASSERT_EQ(r.result.warnings.size(), 1u);
+  EXPECT_NE(r.result.warnings[0].find("P1"), std::string::npos);
+  EXPECT_EQ(r.project.ILText, "LD X7\r\nP1\r\nORB\r\nOUT Y1\r\n/*  */\r\nSRET\r\n");  // comments kept
+}
+
+TEST(ProjectReader, CodePage) {
+  struct Case {
+    const char* language;
+    const char* title;
+    const char* codePage;
+  } cases[] = {
+      {"Traditional Chinese", "\xE5\x90\x8D", "UTF-8"},
+      {"Traditional Chinese", "\xA6\x57", "Big5"},
+      {"Simplified Chinese", "\xC3\xFB", "GBK"},
+      {"English", "caf\xE9", "windows-1252"},
+  };
+  for (const Case& c : cases) {
+    Lines lines = Minimal();
+    lines[IndexOf(lines, "ProgTitle=")] = std::string("ProgTitle=") + c.title;
+    TReader r;
+    r.host.language = c.language;
+    ASSERT_TRUE(r.Read(lines).ok());
+    EXPECT_EQ(r.project.CodePage, c.codePage) << c.language;
+    EXPECT_EQ(r.project.ProgTitle, c.title);  // the bytes as read
+    r.project.CloseProject();
+    EXPECT_EQ(r.project.CodePage, "UTF-8");
+  }
+}
+
 TEST(ProjectReader, DeviceCommentBlocks) {
   Lines lines = Minimal();
   lines[IndexOf(lines, "")] = "kept";
