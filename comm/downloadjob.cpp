@@ -156,6 +156,8 @@ int TDownloadJob::FinalChoice()
 bool TDownloadJob::RunState(int state)
 {
     switch (state) {
+    case Entry_St:
+        return EntryAfterDetectCancel();
     case Entry_St2:
         SetUp();
         return true;

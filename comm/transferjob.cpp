@@ -130,3 +130,12 @@ void TTransferJob::Abandoned()
     pepReleased_ = false;
     relocking_ = false;
 }
+
+bool TTransferJob::EntryAfterDetectCancel()
+{
+    if (Thread().ControlRequest == DetectCancelRequest) {
+        passwordReleased_ = false;
+        pepReleased_ = false;
+    }
+    return false;
+}

@@ -46,6 +46,9 @@ protected:
     void ResumeMonitoringIfOn();
     // The transport or ClearAllJobs ended the job.
     void Abandoned() override;
+    // Entry_St after the detection window was cancelled: the link does not
+    // answer, so nothing will be locked again. False: the generic entry runs.
+    bool EntryAfterDetectCancel();
 
     bool passwordReleased_ = false;
     bool pepReleased_ = false;

@@ -116,6 +116,8 @@ std::vector<std::vector<TFPoint>> TUploadJob::SplitCamWords(const std::deque<uin
 bool TUploadJob::RunState(int state)
 {
     switch (state) {
+    case Entry_St:
+        return EntryAfterDetectCancel();
     case Entry_St2:
         SetUp();
         return true;

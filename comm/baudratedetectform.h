@@ -1,0 +1,63 @@
+// The window that shows the serial settings the transport tries while it
+// detects the controller's line settings. Its Cancel stops the running work;
+// closing it after a successful detection starts the running jobs again from
+// their first step.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class TJobMainWindow;
+class TJobWindows;
+class TMonitorThread;
+
+class TBaudRateDetectForm : public QDialog {
+    Q_OBJECT
+public:
+    // `windows` closes the wait window when this one closes.
+    TBaudRateDetectForm(TMonitorThread* thread, TJobMainWindow* main, TJobWindows* windows, QWidget* parent = nullptr);
+    ~TBaudRateDetectForm() override;
+
+    void SetComPortText(const QString& text);
+    void SetDataBitsText(const QString& text);
+    void SetParityText(const QString& text);
+    void SetStopBitsText(const QString& text);
+    void SetBaudRateText(const QString& text);
+    void SetRetryText(const QString& text);
+
+    // Cancel (the transport presses it too when detection fails): stops
+    // monitoring and clears what shows live values, fails the running
+    // download or upload (or ends every job and closes the link), forgets
+    // the transport's detection state and closes the window.
+    void cxButton1Click();
+    // Closes the window the way its own close does.
+    void CloseWindow();
+    bool IsClosed() const { return closed_; }
+
+    QLabel* cxComPortLbl;
+    QLabel* cxBaudRateLbl;
+    QLabel* cxDataBitsLbl;
+    QLabel* cxParityLbl;
+    QLabel* cxStopBitsLbl;
+    QLabel* cxLabel_Retry;
+    QPushButton* cxButton1;
+
+public slots:
+    void reject() override { cxButton1Click(); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Enables the main window, closes the wait window, resets the transport,
+    // closes the link and the job table starts over.
+    void FormClose();
+
+    TMonitorThread* thread_;
+    TJobMainWindow* main_;
+    TJobWindows* windows_;
+    bool closed_ = false;
+};

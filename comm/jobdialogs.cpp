@@ -1,0 +1,172 @@
+#include "jobdialogs.h"
+
+#include <QMessageBox>
+
+#include "baudratedetectform.h"
+#include "language.h"
+#include "monitorthread.h"
+#include "passwordforms.h"
+#include "progressform.h"
+#include "qzconst.h"
+#include "transferform.h"
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+TJobDialogs::TJobDialogs(QWidget* parent, TJobMainWindow* main) : parent_(parent), main_(main) {}
+
+TJobDialogs::~TJobDialogs()
+{
+    delete detect_.data();
+}
+
+void TJobDialogs::SetThread(TMonitorThread* thread)
+{
+    thread_ = thread;
+    transfer_.reset();
+    progress_.reset();
+    wait_.reset();
+    MakeWindows();
+}
+
+void TJobDialogs::MakeWindows()
+{
+    if (!transfer_)
+        transfer_ = std::make_unique<TForm_Transfer>(thread_, *this, parent_);
+    if (!progress_)
+        progress_ = std::make_unique<TProgressForm>(thread_, main_, parent_);
+    if (!wait_)
+        wait_ = std::make_unique<TForm_Wait>(parent_);
+}
+
+TForm_Transfer& TJobDialogs::TransferForm()
+{
+    MakeWindows();
+    return *transfer_;
+}
+
+TProgressForm& TJobDialogs::ProgressForm()
+{
+    MakeWindows();
+    return *progress_;
+}
+
+TForm_Wait& TJobDialogs::WaitForm()
+{
+    MakeWindows();
+    return *wait_;
+}
+
+// ---------------------------------------------------------------- message boxes
+
+void TJobDialogs::ShowMessage(const std::string& text)
+{
+    QMessageBox::information(parent_, QString::fromLatin1(ApplicationTitle), Q(text));
+}
+
+bool TJobDialogs::AskOkCancel(const std::string& text)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Arvane"), Q(text), QMessageBox::Ok | QMessageBox::Cancel,
+                    parent_);
+    return box.exec() == QMessageBox::Ok;
+}
+
+// ---------------------------------------------------------------- progress and wait
+
+void TJobDialogs::ShowProgress(const std::string& caption)
+{
+    TProgressForm& p = ProgressForm();
+    p.setWindowTitle(Q(caption));
+    p.exec();
+}
+
+void TJobDialogs::SetProgressCaption(const std::string& caption) { ProgressForm().setWindowTitle(Q(caption)); }
+void TJobDialogs::SetProgressMax(int max) { ProgressForm().SetMax(max); }
+void TJobDialogs::SetProgressPosition(int position) { ProgressForm().SetPosition(position); }
+void TJobDialogs::SetProgressToMax() { ProgressForm().SetPositionToMax(); }
+void TJobDialogs::EnableProgressCancel(bool enabled) { ProgressForm().EnableCancel(enabled); }
+
+void TJobDialogs::CloseProgress()
+{
+    if (progress_)
+        progress_->CloseWindow();
+}
+
+void TJobDialogs::SetWaitCaption(const std::string& caption) { WaitForm().setWindowTitle(Q(caption)); }
+void TJobDialogs::SetWaitMax(int max) { WaitForm().SetMax(max); }
+void TJobDialogs::SetWaitPosition(int position) { WaitForm().SetPosition(position); }
+bool TJobDialogs::IsWaitVisible() const { return wait_ && wait_->isVisible(); }
+
+void TJobDialogs::CloseWait()
+{
+    if (wait_)
+        wait_->CloseWindow();
+}
+
+void TJobDialogs::CloseWaitWindows()
+{
+    CloseWait();
+    if (progress_ && progress_->isVisible())
+        progress_->CloseWindow();
+}
+
+// ---------------------------------------------------------------- passwords
+
+bool TJobDialogs::EnterPassword(bool pep)
+{
+    TPasswordEnter dialog(pep ? TPasswordKind::Pep : TPasswordKind::Controller, thread_, *this, parent_);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+// ---------------------------------------------------------------- detection window
+
+void TJobDialogs::CreateDetectWindow()
+{
+    if (!HasDetectWindow())
+        detect_ = new TBaudRateDetectForm(thread_, main_, this, parent_);
+}
+
+bool TJobDialogs::HasDetectWindow() const { return detect_ && !detect_->IsClosed(); }
+
+void TJobDialogs::ShowDetectWindow()
+{
+    if (detect_ && !detect_->isVisible())
+        detect_->show();
+}
+
+void TJobDialogs::SetDetectDisplay(const TDetectDisplay& d)
+{
+    if (!detect_)
+        return;
+    detect_->SetComPortText(QStringLiteral("COM %1").arg(d.ComPort));
+    detect_->SetBaudRateText(QString::number(d.Baud));
+    detect_->SetDataBitsText(QString::number(d.DataBits));
+    detect_->SetParityText(Q(d.Parity));
+    detect_->SetStopBitsText(QString::number(d.StopBits));
+    detect_->SetRetryText(QString::number(d.RetryCount));
+}
+
+void TJobDialogs::CancelDetectWindow()
+{
+    if (TBaudRateDetectForm* form = detect_.data()) {
+        detect_.clear();
+        form->cxButton1Click();
+    }
+}
+
+bool TJobDialogs::CloseDetectWindow()
+{
+    if (TBaudRateDetectForm* form = detect_.data()) {
+        detect_.clear();
+        form->CloseWindow();
+    }
+    return true;
+}
+
+void TJobDialogs::SetDetectResultOk()
+{
+    CloseDetectWindow();
+}

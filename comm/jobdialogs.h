@@ -1,0 +1,75 @@
+// The windows of the communication jobs as Qt dialogs: message boxes and
+// questions, the "Data Transfer" dialog, the progress and wait windows, the
+// password entry and the serial-settings detection window. The main window
+// makes one, hands it to the monitor thread as its TJobWindows and then tells
+// it the thread (SetThread).
+#pragma once
+
+#include <QPointer>
+#include <memory>
+#include <string>
+
+#include "jobwindows.h"
+
+class QWidget;
+class TBaudRateDetectForm;
+class TForm_Transfer;
+class TForm_Wait;
+class TJobMainWindow;
+class TMonitorThread;
+class TProgressForm;
+
+class TJobDialogs : public TJobWindows {
+public:
+    // `parent`: the main window (owner and centre of the dialogs; may be null).
+    explicit TJobDialogs(QWidget* parent = nullptr, TJobMainWindow* main = nullptr);
+    ~TJobDialogs() override;
+    TJobDialogs(const TJobDialogs&) = delete;
+    TJobDialogs& operator=(const TJobDialogs&) = delete;
+
+    // The thread the dialogs hand passwords and cancels to; the transfer,
+    // progress and wait windows are made here.
+    void SetThread(TMonitorThread* thread);
+    TMonitorThread* Thread() const { return thread_; }
+
+    TForm_Transfer& TransferForm();
+    TProgressForm& ProgressForm();
+    TForm_Wait& WaitForm();
+    TBaudRateDetectForm* DetectForm() const { return detect_; }
+
+    // ---- TJobWindows ----
+    void ShowMessage(const std::string& text) override;
+    bool AskOkCancel(const std::string& text) override;
+    void ShowProgress(const std::string& caption) override;
+    void SetProgressCaption(const std::string& caption) override;
+    void SetProgressMax(int max) override;
+    void SetProgressPosition(int position) override;
+    void SetProgressToMax() override;
+    void EnableProgressCancel(bool enabled) override;
+    void CloseProgress() override;
+    void SetWaitCaption(const std::string& caption) override;
+    void SetWaitMax(int max) override;
+    void SetWaitPosition(int position) override;
+    bool IsWaitVisible() const override;
+    void CloseWait() override;
+    void CloseWaitWindows() override;
+    bool EnterPassword(bool pep) override;
+    void CreateDetectWindow() override;
+    bool HasDetectWindow() const override;
+    void ShowDetectWindow() override;
+    void SetDetectDisplay(const TDetectDisplay& display) override;
+    void CancelDetectWindow() override;
+    bool CloseDetectWindow() override;
+    void SetDetectResultOk() override;
+
+private:
+    void MakeWindows();
+
+    QWidget* parent_;
+    TJobMainWindow* main_;
+    TMonitorThread* thread_ = nullptr;
+    std::unique_ptr<TForm_Transfer> transfer_;
+    std::unique_ptr<TProgressForm> progress_;
+    std::unique_ptr<TForm_Wait> wait_;
+    QPointer<TBaudRateDetectForm> detect_;
+};
