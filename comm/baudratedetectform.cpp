@@ -71,12 +71,6 @@ TBaudRateDetectForm::TBaudRateDetectForm(TMonitorThread* thread, TJobMainWindow*
     connect(cxButton1, &QPushButton::clicked, this, &TBaudRateDetectForm::cxButton1Click);
 }
 
-TBaudRateDetectForm::~TBaudRateDetectForm()
-{
-    if (thread_ && thread_->TransData())
-        thread_->TransData()->ResetLinkState();
-}
-
 void TBaudRateDetectForm::showEvent(QShowEvent* event)
 {
     if (const TLanguage* language = CurrentLanguage())

@@ -5,20 +5,20 @@
 #pragma once
 
 #include <QDialog>
-#include <functional>
+#include <QPointer>
+
+#include "monitorthread.h"
 
 class QLabel;
 class QPushButton;
 class TJobMainWindow;
 class TJobWindows;
-class TMonitorThread;
 
 class TBaudRateDetectForm : public QDialog {
     Q_OBJECT
 public:
     // `windows` closes the wait window when this one closes.
     TBaudRateDetectForm(TMonitorThread* thread, TJobMainWindow* main, TJobWindows* windows, QWidget* parent = nullptr);
-    ~TBaudRateDetectForm() override;
 
     void SetComPortText(const QString& text);
     void SetDataBitsText(const QString& text);
@@ -56,7 +56,9 @@ private:
     // closes the link and the job table starts over.
     void FormClose();
 
-    TMonitorThread* thread_;
+    // The window is freed after its close, later: it must not reach a thread
+    // that has gone meanwhile.
+    QPointer<TMonitorThread> thread_;
     TJobMainWindow* main_;
     TJobWindows* windows_;
     bool closed_ = false;

@@ -54,6 +54,8 @@ TProgressForm& TJobDialogs::ProgressForm()
     return *progress_;
 }
 
+TBaudRateDetectForm* TJobDialogs::DetectForm() const { return detect_.data(); }
+
 TForm_Wait& TJobDialogs::WaitForm()
 {
     MakeWindows();

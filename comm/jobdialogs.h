@@ -35,7 +35,7 @@ public:
     TForm_Transfer& TransferForm();
     TProgressForm& ProgressForm();
     TForm_Wait& WaitForm();
-    TBaudRateDetectForm* DetectForm() const { return detect_; }
+    TBaudRateDetectForm* DetectForm() const;
 
     // ---- TJobWindows ----
     void ShowMessage(const std::string& text) override;

@@ -1,7 +1,10 @@
 #include "comminfo.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 
 #include "inifile.h"
 #include "qzconst.h"
@@ -31,6 +34,24 @@ void TCommInfo::SetLineSettings(const TLineSettings& s)
 std::string TCommInfo::TcpHost() const
 {
     return ComPort == FQZCPort ? FQZCAddress : std::string(SimulatorAddress);
+}
+
+uint16_t TCommInfo::TcpPort() const
+{
+    return ComPort == FQZCPort ? DefaultTcpPort : SimulatorTcpPort();
+}
+
+uint16_t SimulatorTcpPort()
+{
+    const char* text = std::getenv("QZ_SIMULATOR_PORT");
+    if (!text || !*text)
+        return TCommInfo::DefaultTcpPort;
+    unsigned value = 0;
+    const char* end = text + std::strlen(text);
+    const auto result = std::from_chars(text, end, value);
+    if (result.ec != std::errc() || result.ptr != end || value == 0 || value > 65535)
+        return TCommInfo::DefaultTcpPort;
+    return static_cast<uint16_t>(value);
 }
 
 namespace {

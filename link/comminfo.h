@@ -16,6 +16,7 @@ class TCommInfo {
 public:
     static constexpr int16_t SimulatorPort = -1;
     static constexpr int16_t FQZCPort = -2;
+    static constexpr uint16_t DefaultTcpPort = 1024;
 
     // Choices the settings dialog offers; values read from QZ.ini must be
     // among them (4800 baud too, which the detection may find).
@@ -51,6 +52,8 @@ public:
     // Host of the TCP link: the local machine for the simulator, else the
     // FQZC address.
     std::string TcpHost() const;
+    // Port of the TCP link: the simulator's (SimulatorTcpPort), else 1024.
+    uint16_t TcpPort() const;
 
     // Reads section "CommSetting"; an absent key keeps the field's current
     // value, a value outside the dialog's choices gives the default.
@@ -58,6 +61,11 @@ public:
     // Writes section "CommSetting"; false when the file could not be written.
     bool Save(TIniFile& ini) const;
 };
+
+// The simulator's TCP port: 1024, or the port named by the environment
+// variable QZ_SIMULATOR_PORT when it holds one (1-65535), as the simulator
+// programs themselves follow it.
+uint16_t SimulatorTcpPort();
 
 // Section and keys in QZ.ini.
 namespace CommSettingKeys {

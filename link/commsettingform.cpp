@@ -27,7 +27,7 @@ TCommForm* CommForm = nullptr;
 namespace {
 
 const char* const BroadcastIdText = "0 (Broadcast ID)";
-uint16_t simulatorProbePort = TTransData::DefaultSocketPort;
+uint16_t simulatorProbePort = 0;  // 0: the simulator's port (SimulatorTcpPort)
 
 QString Q(const std::string& s)
 {
@@ -207,7 +207,7 @@ QString TCommForm::SimulatorProgram(const std::string& modelTag)
 bool TCommForm::SimulatorRunning()
 {
     QTcpSocket probe;
-    probe.connectToHost(QLatin1String(SimulatorAddress), simulatorProbePort);
+    probe.connectToHost(QLatin1String(SimulatorAddress), simulatorProbePort != 0 ? simulatorProbePort : SimulatorTcpPort());
     const bool running = probe.waitForConnected(300);
     probe.abort();
     return running;

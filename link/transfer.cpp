@@ -224,7 +224,12 @@ void TTransData::OpenSocket(const QString& host)
     socket_->abort();
     socketState_ = SocketPending;
     socketText_.clear();
-    socket_->connectToHost(host, socketPort_);
+    socket_->connectToHost(host, SocketPort());
+}
+
+uint16_t TTransData::SocketPort() const
+{
+    return socketPort_ != 0 ? socketPort_ : info_.TcpPort();
 }
 
 void TTransData::CloseSocket()

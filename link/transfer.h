@@ -38,7 +38,6 @@ class TTransData : public QObject {
 public:
     static constexpr int MaxBadAnswerResends = 3;
     static constexpr int MaxTimeoutResends = 3;
-    static constexpr uint16_t DefaultSocketPort = 1024;
     static constexpr size_t DataAreaSize = 256;
 
     enum SocketStates { SocketPending = 0, SocketConnected = 1, SocketClosed = 2 };
@@ -90,13 +89,15 @@ public:
     TSerialLine& SerialLine() { return *line_; }
 
     // ---- TCP ----
-    // Connects the socket to `host` (port 1024 unless changed); SocketState
-    // is 0 until the connection succeeds (1) or fails (2).
+    // Connects the socket to `host` at the settings' TCP port (the
+    // simulator's port follows QZ_SIMULATOR_PORT) unless a port was set;
+    // SocketState is 0 until the connection succeeds (1) or fails (2).
     void OpenSocket(const QString& host);
     void CloseSocket();
     bool IsSocketActive() const;
+    // A fixed port for the socket (0: the settings' port).
     void SetSocketPort(uint16_t port) { socketPort_ = port; }
-    uint16_t SocketPort() const { return socketPort_; }
+    uint16_t SocketPort() const;
     QTcpSocket* Socket() const { return socket_; }
 
     // ---- Link state ----
@@ -152,7 +153,7 @@ private:
     std::unique_ptr<TSerialLine> line_;
     std::unique_ptr<TResponseTimer> timer_;
     QTcpSocket* socket_;
-    uint16_t socketPort_ = DefaultSocketPort;
+    uint16_t socketPort_ = 0;
     int comPort_ = 0;
 
     ModbusAscii::TAnswerAssembler rx_;

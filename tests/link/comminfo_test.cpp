@@ -136,3 +136,28 @@ TEST(SerialPorts, NumbersMapToDevicesInOnePlace)
     EXPECT_EQ(ComPortFromLabel("COM"), 0);
     EXPECT_EQ((TComPortEntry{101, "/dev/ttyUSB0"}.Label()), "COM101 (ttyUSB0)");
 }
+
+TEST(CommInfo, TheSimulatorsPortFollowsTheEnvironmentLikeTheSimulator)
+{
+    const QByteArray saved = qgetenv("QZ_SIMULATOR_PORT");
+    TCommInfo info;
+    info.ComPort = TCommInfo::SimulatorPort;
+    const std::pair<const char*, uint16_t> cases[] = {
+        {nullptr, 1024}, {"", 1024}, {"5020", 5020}, {"0", 1024}, {"70000", 1024}, {"12ab", 1024},
+    };
+    for (const auto& [value, port] : cases) {
+        if (value)
+            qputenv("QZ_SIMULATOR_PORT", value);
+        else
+            qunsetenv("QZ_SIMULATOR_PORT");
+        EXPECT_EQ(info.TcpPort(), port) << (value ? value : "unset");
+    }
+    // The network controller keeps its port.
+    qputenv("QZ_SIMULATOR_PORT", "5020");
+    info.ComPort = TCommInfo::FQZCPort;
+    EXPECT_EQ(info.TcpPort(), 1024);
+    if (saved.isNull())
+        qunsetenv("QZ_SIMULATOR_PORT");
+    else
+        qputenv("QZ_SIMULATOR_PORT", saved);
+}
