@@ -267,6 +267,12 @@ TEST_F(Dialogs, ThePasswordSetupTakesANewPasswordOrAnUnlockingOne)
 TEST_F(Dialogs, TheProgressWindowsCancelFailsTheRunningTransfer)
 {
     TProgressForm& progress = dialogs.ProgressForm();
+    // Jobs that stay where the window puts them.
+    for (int job : {DownloadJobNo, UploadJobNo}) {
+        auto idle = std::make_unique<ScriptJob>(*thread, job);
+        idle->onState = [](int) { return true; };
+        thread->InstallJob(std::move(idle));
+    }
     thread->SetJobFlag(DownloadJobNo, true);
     thread->ActiveJob = DownloadJobNo;
     thread->Record(DownloadJobNo).State = Waiting_St;
@@ -290,6 +296,7 @@ TEST_F(Dialogs, TheProgressWindowsCancelFailsTheRunningTransfer)
     EXPECT_EQ(thread->Record(DownloadJobNo).State, Interrupt_St);
 
     // An upload's Cancel by Escape.
+    thread->SetJobFlag(UploadJobNo, true);
     thread->ActiveJob = UploadJobNo;
     QTimer::singleShot(0, [&] { QTest::keyClick(&progress, Qt::Key_Escape); });
     dialogs.ShowProgress("QZ => PC");
