@@ -169,7 +169,7 @@ void PlanTwoSpeedProfile(MoveParameters& m, MotionProfile& p) {
     const auto [b, v1, v2, s1, s2] = BeginTwoPartPlan(m, p);
 
     // Peak of each part on its own: its speed, or what its distance allows.
-    auto peakOf = [&](int32_t v, uint32_t s, double& ta, double& td) {
+    auto peakOf = [&, b = b](int32_t v, uint32_t s, double& ta, double& td) {
         ta = AccelFor(m, v - b);
         td = DecelFor(m, v - b);
         if (int64_t(s) > RampDistance(b, v, ta + td)) return v;

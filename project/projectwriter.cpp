@@ -179,7 +179,7 @@ void TProjectInfo::AppendDevCommentTable(std::string& out, std::vector<std::stri
     out += CRLF;
     out += CommentStart;
     out += CRLF;
-    ForEachFileLine(comment, [&](std::string_view line) {
+    ForEachFileLine(comment, [&, &device = device](std::string_view line) {
       if (line == CommentEnd)
         out += Guarded(std::string(line), notes, "the comment of device " + device);
       else
