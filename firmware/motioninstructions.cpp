@@ -138,25 +138,22 @@ void ReadPathOperands(Operands kind, uint16_t word, int base) {
             }
         }
         break;
-    case Operands::Line:
-        ReadTarget(word, 15, 0, cx);
-        ReadTarget(word, 14, 1, cy);
-        ReadPathSpeed(word, 13);
-        break;
-    case Operands::ArcCentre:
-        ReadTarget(word, 15, 0, cx);
-        ReadTarget(word, 14, 1, cy);
-        ReadSecondValue(word, 13, 0, cx);
-        ReadSecondValue(word, 12, 1, cy);
-        ReadPathSpeed(word, 11);
-        break;
-    case Operands::ArcRadius:
-        ReadTarget(word, 15, 0, cx);
-        ReadTarget(word, 14, 1, cy);
-        ReadSecondValue(word, 13, 0, cx);
-        ReadPathSpeed(word, 12);
-        break;
     case Operands::None: break;
+    default:
+        // Line and arcs: X, Y, then the centre offsets I, J or the radius R, then F.
+        ReadTarget(word, 15, 0, cx);
+        ReadTarget(word, 14, 1, cy);
+        if (kind == Operands::Line) {
+            ReadPathSpeed(word, 13);
+        } else if (kind == Operands::ArcRadius) {
+            ReadSecondValue(word, 13, 0, cx);
+            ReadPathSpeed(word, 12);
+        } else {
+            ReadSecondValue(word, 13, 0, cx);
+            ReadSecondValue(word, 12, 1, cy);
+            ReadPathSpeed(word, 11);
+        }
+        break;
     }
 }
 

@@ -230,6 +230,24 @@ TEST_F(Paths, MotionInstructionsInTheMainProgramArePassedOver) {
     EXPECT_EQ(DReg(1802), 0);
 }
 
+TEST_F(Paths, ContinuousModeEndsTheProgramWhileThePathRunsItsCourse) {
+    SetM(1036, true);  // the program does not wait for its paths
+    Start(Lin(8000, 0, 20000));
+    ASSERT_GE(RunUntil(Ended, 100), 0);
+    EXPECT_LT(Position(0), 8000);
+    ASSERT_GE(RunUntil([] { return Position(0) == 8000 && DReg(D(0, 40)) == 0; }), 0);
+    EXPECT_FALSE(F.Contexts[0].ProgramFlags & GroupBusyBits);
+    // The axes are free again: the next start runs.
+    SetM(1036, false);
+    Load({}, Lin(0, 0, 20000));
+    SetM(1074, false);
+    RunMs(3);
+    SetM(1074, true);
+    RunMs(3);
+    Finish();
+    EXPECT_EQ(Position(0), 0);
+}
+
 // ---- stops and restarts -----------------------------------------------------------
 
 class Restart : public Paths {
