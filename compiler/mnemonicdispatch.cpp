@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "arvaneencode.h"
+#include "mnemoniclist.h"
 
 namespace {
 
@@ -132,7 +133,51 @@ constexpr TNamedWord kContactCompare[] = {
     {"OR<>", 152}, {"OR<=", 153}, {"OR>=", 154},
 };
 
+// Group A: motion commands without operands.
+struct TGroupA {
+  const char* name;
+  uint16_t wordK7A, wordK7B;
+  bool k7bOnly;
+};
+constexpr TGroupA kA[] = {
+    {"DRVZ", 13, 13, false}, {"SETR", 14, 14, false}, {"DRVR", 15, 15, false},
+    {"CANC", 24, 24, false}, {"ABST", 25, 25, false}, {"INCT", 26, 26, false},
+    {"G90", 123, 23295, false}, {"G91", 124, 23551, false}, {"G17", 0, 4607, true},
+    {"G18", 0, 4863, true}, {"G19", 0, 5119, true},
+};
+
+// Group C: the motion and positioning mnemonics the dispatch below tests one
+// by one (keep this list in step with it).
+constexpr const char* kMotion[] = {
+    "DRV", "LIN", "G00", "G00Z", "G01", "G01Z", "CW", "CCW", "G02", "G03", "TIM", "G04",
+    "INTR", "SINTR", "DINTR", "MOVC", "CNTC", "RADC", "SETT",
+};
+
 }  // namespace
+
+TMnemonicList CompilerMnemonics()
+{
+  TMnemonicList list;
+  auto add = [](std::vector<std::string>& to, const std::string& name) {
+    if (std::find(to.begin(), to.end(), name) == to.end())
+      to.push_back(name);
+  };
+  for (const TBitInstr& b : kBit)
+    add(list.basic, b.name);
+  for (const TNamedWord& b : kNoOperand)
+    add(list.basic, b.name);
+  for (const TApplied& a : kApplied)
+    add(list.basic, a.name);
+  for (const TNamedWord& f : kContactCompare)
+    add(list.basic, f.name);
+  for (const TNamedWord& f : kContactCompare)
+    add(list.basic, std::string("D") + f.name);
+  for (const TGroupA& a : kA)
+    add(list.motion, a.name);
+  for (const char* m : kMotion)
+    add(list.motion, m);
+  return list;
+}
 
 bool TArvaneEncode::IsMnemonic(std::string_view name, std::string_view statement)
 {
@@ -170,17 +215,6 @@ int TArvaneEncode::DispatchStatement(const std::string& statement)
 
   // Group A: motion commands without operands, an M-code may follow.
   if (after == ';' || (h + 1 < statement.size() && statement[h + 1] == 'M')) {
-    struct TGroupA {
-      const char* name;
-      uint16_t wordK7A, wordK7B;
-      bool k7bOnly;
-    };
-    static constexpr TGroupA kA[] = {
-        {"DRVZ", 13, 13, false}, {"SETR", 14, 14, false}, {"DRVR", 15, 15, false},
-        {"CANC", 24, 24, false}, {"ABST", 25, 25, false}, {"INCT", 26, 26, false},
-        {"G90", 123, 23295, false}, {"G91", 124, 23551, false}, {"G17", 0, 4607, true},
-        {"G18", 0, 4863, true}, {"G19", 0, 5119, true},
-    };
     for (const TGroupA& a : kA) {
       if (a.k7bOnly && !k7b)
         continue;

@@ -12,6 +12,7 @@
 #include <string>
 
 class TLDFormInfo;
+class TLineNoTable;
 class TDeviceValueSource;
 class TCodeGenerator;
 class TQueManager;
@@ -61,6 +62,22 @@ public:
   // emptied; the refresh for the active child.
   virtual void UpdateStatusBar(int kind, bool show) {}
   virtual void RefreshStatusBar() {}
+
+  // Empties the step-count panel of the status bar (an IL edit: the step
+  // count of the last compilation no longer holds).
+  virtual void ClearStepCount() {}
+  // The current model compiler's line table (IL line of each compiled
+  // instruction); a new IL window empties it, so no error line of an earlier
+  // compilation points into the new text. Null without a compiler.
+  virtual TLineNoTable* GetLineNoTable() const { return nullptr; }
+  // Empties the error list and its line numbers (the IL window closes).
+  virtual void ClearErrorList() {}
+
+  // The project's IL text: the code page its bytes are in (the project's
+  // CodePage: "UTF-8", "windows-1252", "Big5", "GBK"), and the text the IL
+  // window leaves in the project when it closes (the project's ILText).
+  virtual std::string GetTextCodePage() const { return "UTF-8"; }
+  virtual void StoreILText(const std::string& text) {}
 
   // The Undo and Redo buttons.
   virtual void SetUndoEnabled(bool enabled) {}

@@ -8,20 +8,34 @@
 
 QColor LadderColor::Window() { return QApplication::palette().color(QPalette::Base); }
 
-TLadderCanvas::TLadderCanvas(QPainter& painter, const QFont& font)
-    : brushColor(LadderColor::Window()), painter_(painter), font_(font), metrics_(font_, painter.device()) {
+TLadderCanvas::TLadderCanvas(QPainter& painter, const QFont& font, int pageDpi)
+    : brushColor(LadderColor::Window()),
+      painter_(painter),
+      pageDpi_(pageDpi),
+      points_(font.pointSize()),
+      font_(font),
+      metrics_(font_, painter.device()) {
   font_.setStyleStrategy(QFont::NoAntialias);
-  metrics_ = QFontMetrics(font_, painter_.device());
   painter_.setRenderHint(QPainter::Antialiasing, false);
   painter_.setRenderHint(QPainter::TextAntialiasing, false);
+  ApplyFontSize();
+}
+
+void TLadderCanvas::ApplyFontSize() {
+  if (pageDpi_ > 0 && points_ > 0) {
+    font_.setHintingPreference(QFont::PreferNoHinting);
+    font_.setPixelSize(std::max(1, qRound(points_ * pageDpi_ / 72.0)));
+  } else if (points_ > 0) {
+    font_.setPointSize(points_);
+  }
+  metrics_ = QFontMetrics(font_, painter_.device());
   painter_.setFont(font_);
 }
 
 void TLadderCanvas::SetFontSize(int points) {
-  if (points <= 0 || points == font_.pointSize()) return;
-  font_.setPointSize(points);
-  metrics_ = QFontMetrics(font_, painter_.device());
-  painter_.setFont(font_);
+  if (points <= 0 || points == points_) return;
+  points_ = points;
+  ApplyFontSize();
 }
 
 void TLadderCanvas::SetFontName(const std::string& name) {
@@ -97,7 +111,7 @@ void TLadderCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, 
   double span = angle(x4, y4) - start;
   if (span <= 0) span += 360;
   QPen pen(penColor, penWidth);
-  pen.setCosmetic(true);
+  pen.setCosmetic(pageDpi_ == 0);
   painter_.setPen(pen);
   painter_.setBrush(Qt::NoBrush);
   painter_.drawArc(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1), qRound(start * 16), qRound(span * 16));

@@ -36,7 +36,13 @@ class TLadderCanvas {
 public:
   // The canvas draws on the painter, which must stay active while the canvas
   // is used; it starts with a black solid pen, a window brush and `font`.
-  TLadderCanvas(QPainter& painter, const QFont& font);
+  //
+  // A page canvas (pageDpi > 0) draws in pixels of a screen of pageDpi dots
+  // per inch whatever the device and its transform: point sizes become
+  // pixel sizes at that resolution (a 600-dpi printer would otherwise grow
+  // every text against the cells), and arcs are drawn with a pen that scales
+  // with the page.
+  TLadderCanvas(QPainter& painter, const QFont& font, int pageDpi = 0);
 
   QPainter& Painter() { return painter_; }
 
@@ -50,7 +56,7 @@ public:
   QColor fontColor = LadderColor::Black;
 
   void SetFontSize(int points);
-  int FontSize() const { return font_.pointSize(); }
+  int FontSize() const { return points_; }
   void SetFontName(const std::string& name);
   const QFont& Font() const { return font_; }
 
@@ -76,8 +82,11 @@ public:
 
 private:
   void Plot(int x, int y);
+  void ApplyFontSize();
 
   QPainter& painter_;
+  int pageDpi_ = 0;
+  int points_ = 0;
   QFont font_;
   QFontMetrics metrics_;
   int penX_ = 0;

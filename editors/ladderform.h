@@ -83,6 +83,9 @@ public:
   // The page painter: every network, every row, no cursor and no selection
   // colours, at scroll position 0, on a page's painter (a print picture).
   void PaintAllNetworks(QPainter& page);
+  // The same for the networks that meet `area` (ladder coordinates) only: a
+  // printed page of a long ladder draws what it shows.
+  void PaintNetworksIn(QPainter& page, const QRect& area);
   // Width and height of the whole ladder drawn on a page.
   void GetPrintSize(int& width, int& height);
   // Repaints with the values of the last monitoring round.

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <algorithm>
 #include <iterator>
 
 #include "ladder.h"
@@ -121,19 +122,42 @@ void TForm_Ladder::DrawCursor(TLadderPainter& painter, int firstNumber, int last
 }
 
 void TForm_Ladder::PaintAllNetworks(QPainter& page) {
+  int width = 0, height = 0;
+  GetPrintSize(width, height);
+  PaintNetworksIn(page, QRect(0, 0, std::max(width, 1), std::max(height, 1)));
+}
+
+void TForm_Ladder::PaintNetworksIn(QPainter& page, const QRect& area) {
   if (!ladder || ladder->networkList.empty()) return;
   Printing() = 1;
-  ladder->LayoutNetworks(ladder->networkList.begin(), std::prev(ladder->networkList.end()));
-  TLadderCanvas canvas(page, canvasFont_);
-  TLadderCanvas* windowCanvas = DrawCanvas;
-  DrawCanvas = &canvas;
-  TLadderPaintView view = PaintView();
-  view.formWidth = ladder->PrintWidth();
-  view.client = QRect(0, 0, view.formWidth, ladder->PrintHeight());
-  TLadderPainter painter(canvas, *ladder, view);
-  painter.reportError = [this](const std::string& text) { ReportPaintError(text); };
-  for (TLDNetwork& network : ladder->networkList) painter.PaintNetwork(network);
-  DrawCanvas = windowCanvas;
+  // Positions of every network (no element is placed), then the elements of
+  // the networks that meet the area.
+  ladder->LayoutNetworks(ladder->networkList.end(), ladder->networkList.end());
+  auto first = ladder->networkList.end(), last = ladder->networkList.end();
+  for (auto it = ladder->networkList.begin(); it != ladder->networkList.end(); ++it) {
+    const int top = it->position.y, bottom = top + it->height;
+    if (bottom <= area.top()) continue;
+    if (top > area.bottom()) break;
+    if (first == ladder->networkList.end()) first = it;
+    last = it;
+  }
+  if (first != ladder->networkList.end()) {
+    ladder->LayoutNetworks(first, last);
+    TLadderCanvas canvas(page, canvasFont_, logicalDpiY());
+    TLadderCanvas* windowCanvas = DrawCanvas;
+    DrawCanvas = &canvas;
+    TLadderPaintView view = PaintView();
+    view.horzScroll = view.vertScroll = 0;
+    view.formWidth = ladder->PrintWidth();
+    view.client = QRect(0, 0, view.formWidth, ladder->PrintHeight());
+    TLadderPainter painter(canvas, *ladder, view);
+    painter.reportError = [this](const std::string& text) { ReportPaintError(text); };
+    for (auto it = first;; ++it) {
+      painter.PaintNetwork(*it);
+      if (it == last) break;
+    }
+    DrawCanvas = windowCanvas;
+  }
   Printing() = 0;
   // The window lays its visible networks out again at its own scroll position.
   layoutDirty_ = true;

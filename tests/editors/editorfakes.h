@@ -10,6 +10,7 @@
 #include "codegenerator.h"
 #include "devicevaluesource.h"
 #include "editorhost.h"
+#include "linenotable.h"
 #include "quemanager.h"
 
 class TFakeDeviceValues : public TDeviceValueSource {
@@ -57,6 +58,15 @@ public:
   bool undoEnabled = false, redoEnabled = false;
   bool withValues = true;
 
+  // The IL window's part of the main window.
+  bool insertMode = true;
+  int stepCountClears = 0;
+  int errorListClears = 0;
+  TLineNoTable lineTable;
+  std::string codePage = "UTF-8";
+  std::string storedILText;
+  int storedCount = 0;
+
   TFakeEditorHost() { SetEditorHost(this); }
   ~TFakeEditorHost() override { SetEditorHost(nullptr); }
 
@@ -69,6 +79,16 @@ public:
   void SetUndoEnabled(bool on) override { undoEnabled = on; }
   void SetRedoEnabled(bool on) override { redoEnabled = on; }
   TLDFormInfo* GetCurrentLadder() const override { return currentLadder; }
+  bool GetInsertMode() const override { return insertMode; }
+  void SetInsertMode(bool insert) override { insertMode = insert; }
+  void ClearStepCount() override { ++stepCountClears; }
+  TLineNoTable* GetLineNoTable() const override { return const_cast<TLineNoTable*>(&lineTable); }
+  void ClearErrorList() override { ++errorListClears; }
+  std::string GetTextCodePage() const override { return codePage; }
+  void StoreILText(const std::string& text) override {
+    storedILText = text;
+    ++storedCount;
+  }
   TDeviceValueSource* GetDeviceValues() const override {
     return withValues ? const_cast<TFakeDeviceValues*>(&values) : nullptr;
   }

@@ -1,0 +1,88 @@
+#pragma once
+// The printer pages are printed on, and the page-setup dialog of the print
+// preview: page number, title, fit page and margins (pushed into the preview
+// while the dialog is open), paper size, source and orientation (applied to
+// the printer on OK), and the print range, copies and collation of the
+// print dialog.
+#include <QDialog>
+#include <QPointer>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPrinter;
+class QPushButton;
+class QRadioButton;
+class TForm_PrintPreview;
+
+// The print range, copies and collation a print job uses (1-based pages).
+struct TPrintRange {
+  int FromPage = 1;
+  int ToPage = 1;
+  int MinPage = 1;
+  int MaxPage = 1;
+  bool PageNumbers = false;  // from..to; otherwise every page min..max
+  int Copies = 1;
+  bool Collate = false;
+};
+
+// The printer of the program: 600 dots per inch, its printable area the
+// whole sheet. Tests point it at a PDF file.
+QPrinter& CurrentPrinter();
+// The printer's page in its own pixels (the current paper and orientation).
+QSize PrinterPageSize(QPrinter& printer);
+
+class TForm_PrinterSetup : public QDialog {
+  Q_OBJECT
+public:
+  explicit TForm_PrinterSetup(TForm_PrintPreview* preview);
+  ~TForm_PrinterSetup() override;
+
+  QGroupBox* cxGroupBox_PAPER = nullptr;
+  QCheckBox* cxCheckBox_PageNo = nullptr;
+  QCheckBox* cxCheckBox_FitPage = nullptr;
+  QCheckBox* cxCheckBox_Title = nullptr;
+  QLineEdit* cxTextEdit_Title = nullptr;
+  QLabel* cxLabel2 = nullptr;
+  QComboBox* cxComboBox_Size = nullptr;
+  QLabel* cxLabel3 = nullptr;
+  QComboBox* cxComboBox_Source = nullptr;
+  QGroupBox* cxGroupBox_ORIENTATION = nullptr;
+  QRadioButton* cxRadioButton_L = nullptr;
+  QRadioButton* cxRadioButton_P = nullptr;
+  QGroupBox* cxGroupBox1 = nullptr;
+  QLineEdit* cxTextEdit_Left = nullptr;
+  QLineEdit* cxTextEdit_Top = nullptr;
+  QLineEdit* cxTextEdit_Right = nullptr;
+  QLineEdit* cxTextEdit_Bottom = nullptr;
+  QPushButton* cxButton_OK = nullptr;
+  QPushButton* cxButton_Cancel = nullptr;
+  QPushButton* cxButton_Printer = nullptr;
+  QLabel* cxLabel1 = nullptr;
+  TPrintRange PrintDialog1;
+
+  // Changes reach the preview while set.
+  bool LiveUpdate = false;
+
+  // Paper size and orientation into the printer (after OK); with no paper
+  // selected the printer keeps its own.
+  void ApplyToPrinter();
+  // The page settings into the preview, which builds its page again.
+  void PushToPreview();
+  // The print dialog (range, copies, collation; the printer itself).
+  void cxButton_PrinterClick();
+
+protected:
+  void showEvent(QShowEvent* event) override;
+  void done(int result) override;
+
+private:
+  void FillPaperLists();
+  void ShowPageSize();
+
+  TForm_PrintPreview* preview_;
+};
+
+extern QPointer<TForm_PrinterSetup> Form_PrinterSetup;

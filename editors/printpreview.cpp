@@ -1,0 +1,457 @@
+#include "printpreview.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "editorhost.h"
+#include "formtexts.h"
+#include "language.h"
+#include "printsource.h"
+
+QPointer<TForm_PrintPreview> Form_PrintPreview;
+
+namespace {
+
+constexpr int PanelLeft = 10;
+constexpr int PanelTop = 12;
+
+// The page on the screen; a click zooms.
+class TPreviewPage : public QWidget {
+public:
+  explicit TPreviewPage(TForm_PrintPreview& preview, QWidget* parent) : QWidget(parent), preview_(preview) {}
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    preview_.DrawPage(painter, QRectF(rect()), preview_.PageIndex);
+  }
+  void mousePressEvent(QMouseEvent* event) override { preview_.TreeView1MouseDown(event->button()); }
+
+private:
+  TForm_PrintPreview& preview_;
+};
+
+}  // namespace
+
+TForm_PrintPreview::TForm_PrintPreview(QWidget* parent, TPrintSource* source) : QDialog(parent), source_(source) {
+  setObjectName("Form_PrintPreview");
+  setWindowTitle("Print Preview");
+  resize(700, 528);
+  Form_PrintPreview = this;
+
+  auto button = [this](const char* name, const char* text) {
+    auto* b = new QPushButton(text, this);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+  };
+  cxButton_FirstPage = button("cxButton_FirstPage", "First Page");
+  cxButton_PreviousPage = button("cxButton_PreviousPage", "Previous Page");
+  cxButton_NextPage = button("cxButton_NextPage", "Next Page");
+  cxButton_LastPage = button("cxButton_LastPage", "Last Page");
+  cxButton_Print = button("cxButton_Print", "Print");
+  cxButton_Setup = button("cxButton_Setup", "Setup");
+  cxButton_Close = button("cxButton_Close", "Close");
+
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName("PopupMenu1");
+  auto zoomItem = [this](const char* name, const char* text, int tag) {
+    QAction* action = PopupMenu1->addAction(text);
+    action->setObjectName(name);
+    connect(action, &QAction::triggered, this, [this, tag] { Fitto1Click(tag); });
+  };
+  zoomItem("Fitto1", "Whole page", ZoomWholePage);
+  zoomItem("Pagewidth1", "Page width", ZoomPageWidth);
+  PopupMenu1->addSeparator();
+  zoomItem("N251", "25%", 25);
+  zoomItem("N501", "50%", 50);
+  zoomItem("N1001", "100%", 100);
+  zoomItem("N2001", "200%", 200);
+  zoomItem("N4001", "400%", 400);
+  ToolButton3 = new QToolButton(this);
+  ToolButton3->setObjectName("ToolButton3");
+  ToolButton3->setText("Zoom");
+  ToolButton3->setMenu(PopupMenu1);
+  ToolButton3->setPopupMode(QToolButton::MenuButtonPopup);
+
+  // The page settings: hidden, written by the page setup.
+  auto* settings = new QWidget(this);
+  settings->setObjectName("ToolBarSettings");
+  auto edit = [settings](const char* name, const char* text) {
+    auto* e = new QLineEdit(text, settings);
+    e->setObjectName(name);
+    return e;
+  };
+  Edit_Left = edit("Edit_Left", "5");
+  Edit_Top = edit("Edit_Top", "5");
+  Edit_Right = edit("Edit_Right", "5");
+  Edit_Bottom = edit("Edit_Bottom", "5");
+  CheckBox_PageNo = new QCheckBox(" PageNo", settings);
+  CheckBox_PageNo->setObjectName("CheckBox_PageNo");
+  CheckBox_FitPage = new QCheckBox("FitPage", settings);
+  CheckBox_FitPage->setObjectName("CheckBox_FitPage");
+  Edit_Title = edit("Edit_Title", "Key In Your Tile Here.");
+  Edit_Title->setEnabled(false);
+  CheckBox_Title = new QCheckBox(" Title", settings);
+  CheckBox_Title->setObjectName("CheckBox_Title");
+  settings->hide();
+
+  ScrollBox1 = new QScrollArea(this);
+  ScrollBox1->setObjectName("ScrollBox1");
+  ScrollBox1->setBackgroundRole(QPalette::Dark);
+  auto* sheet = new QWidget;
+  sheet->setObjectName("ScrollBoxSheet");
+  Panel_Back = new QFrame(sheet);
+  Panel_Back->setObjectName("Panel_Back");
+  Panel_Back->setAutoFillBackground(true);
+  Panel_Back->setStyleSheet("background: black");
+  Panel_Front = new QFrame(sheet);
+  Panel_Front->setObjectName("Panel_Front");
+  Panel_Front->setFrameStyle(QFrame::Box | QFrame::Plain);
+  Panel_Front->setLineWidth(2);
+  Panel_Front->setStyleSheet("QFrame#Panel_Front { background: rgb(255, 251, 240); border: 2px solid black; }");
+  TreeView1 = new TPreviewPage(*this, Panel_Front);
+  TreeView1->setObjectName("TreeView1");
+  auto* pageLayout = new QVBoxLayout(Panel_Front);
+  pageLayout->setContentsMargins(2, 2, 2, 2);
+  pageLayout->addWidget(TreeView1);
+  ScrollBox1->setWidget(sheet);
+  auto* cancel = new QPushButton("cancel", sheet);
+  cancel->setObjectName("cxButton_cancel");
+  cancel->setGeometry(0, 0, 1, 1);
+  cancel->lower();
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  StatusBar = new QStatusBar(this);
+  StatusBar->setObjectName("StatusBar");
+  StatusBar->setSizeGripEnabled(false);
+  StatusPanel0 = new QLabel(StatusBar);
+  StatusPanel0->setObjectName("StatusPanel0");
+  StatusPanel0->setMinimumWidth(400);
+  StatusPanel1 = new QLabel(StatusBar);
+  StatusPanel1->setObjectName("StatusPanel1");
+  StatusPanel1->setMinimumWidth(100);
+  StatusBar->addWidget(StatusPanel0);
+  StatusBar->addWidget(StatusPanel1);
+
+  auto* top = new QHBoxLayout;
+  for (QWidget* w : {static_cast<QWidget*>(cxButton_FirstPage), static_cast<QWidget*>(cxButton_PreviousPage),
+                     static_cast<QWidget*>(cxButton_NextPage), static_cast<QWidget*>(cxButton_LastPage)})
+    top->addWidget(w);
+  top->addSpacing(12);
+  top->addWidget(cxButton_Print);
+  top->addWidget(cxButton_Setup);
+  top->addWidget(cxButton_Close);
+  top->addStretch();
+  auto* second = new QHBoxLayout;
+  second->addWidget(ToolButton3);
+  second->addStretch();
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(2, 2, 2, 0);
+  layout->setSpacing(2);
+  layout->addLayout(top);
+  layout->addLayout(second);
+  layout->addWidget(settings);
+  layout->addWidget(ScrollBox1, 1);
+  layout->addWidget(StatusBar);
+
+  auto action = [this](QAction*& a, const char* name, const char* text, const QKeySequence& key, const char* hint) {
+    a = new QAction(text, this);
+    a->setObjectName(name);
+    a->setShortcut(key);
+    a->setToolTip(hint);
+    a->setStatusTip(hint);
+    addAction(a);
+  };
+  action(FirstCmd, "FirstCmd", "First", QKeySequence(Qt::ALT | Qt::Key_F), "Go to first page");
+  action(PrevCmd, "PrevCmd", "Previous", QKeySequence(Qt::ALT | Qt::Key_P), "Go to previous page");
+  action(NextCmd, "NextCmd", "Next", QKeySequence(Qt::ALT | Qt::Key_N), "Go to next page");
+  action(LastCmd, "LastCmd", "Last", QKeySequence(Qt::ALT | Qt::Key_L), "Go to last page");
+  action(ZoomCmd, "ZoomCmd", "Zoom", QKeySequence(Qt::ALT | Qt::Key_Z), "Zoom In/Out");
+  action(PrintCmd, "PrintCmd", "Print", QKeySequence(Qt::CTRL | Qt::Key_P), "Print the document");
+  action(CloseCmd, "CloseCmd", "Close", QKeySequence(Qt::ALT | Qt::Key_C), "Close Print Preview");
+
+  connect(cxButton_FirstPage, &QPushButton::clicked, this, &TForm_PrintPreview::FirstCmdExecute);
+  connect(cxButton_PreviousPage, &QPushButton::clicked, this, &TForm_PrintPreview::PrevCmdExecute);
+  connect(cxButton_NextPage, &QPushButton::clicked, this, &TForm_PrintPreview::NextCmdExecute);
+  connect(cxButton_LastPage, &QPushButton::clicked, this, &TForm_PrintPreview::LastCmdExecute);
+  connect(cxButton_Print, &QPushButton::clicked, this, &TForm_PrintPreview::ToolButtonPrintClick);
+  connect(cxButton_Setup, &QPushButton::clicked, this, &TForm_PrintPreview::ToolButton_PrnSetClick);
+  connect(cxButton_Close, &QPushButton::clicked, this, &QDialog::reject);
+  connect(ToolButton3, &QToolButton::clicked, this, &TForm_PrintPreview::ToolButton3Click);
+  connect(FirstCmd, &QAction::triggered, this, &TForm_PrintPreview::FirstCmdExecute);
+  connect(PrevCmd, &QAction::triggered, this, &TForm_PrintPreview::PrevCmdExecute);
+  connect(NextCmd, &QAction::triggered, this, &TForm_PrintPreview::NextCmdExecute);
+  connect(LastCmd, &QAction::triggered, this, &TForm_PrintPreview::LastCmdExecute);
+  // Alt+Z does what the zoom button does.
+  connect(ZoomCmd, &QAction::triggered, this, &TForm_PrintPreview::ToolButton3Click);
+  connect(PrintCmd, &QAction::triggered, this, &TForm_PrintPreview::ToolButton_PrnSetClick);
+  connect(CloseCmd, &QAction::triggered, this, &QDialog::reject);
+  connect(Edit_Left, &QLineEdit::textChanged, this, &TForm_PrintPreview::Edit_LeftChange);
+  connect(Edit_Top, &QLineEdit::textChanged, this, &TForm_PrintPreview::Edit_TopChange);
+  connect(Edit_Right, &QLineEdit::textChanged, this, &TForm_PrintPreview::Edit_RightChange);
+  connect(Edit_Bottom, &QLineEdit::textChanged, this, &TForm_PrintPreview::Edit_BottomChange);
+  connect(Edit_Title, &QLineEdit::textChanged, this, &TForm_PrintPreview::Edit_TitleChange);
+  connect(CheckBox_Title, &QCheckBox::toggled, this, &TForm_PrintPreview::CheckBox_TitleClick);
+  connect(CheckBox_PageNo, &QCheckBox::toggled, this, &TForm_PrintPreview::CheckBox_PageNoClick);
+  connect(CheckBox_FitPage, &QCheckBox::toggled, this, &TForm_PrintPreview::CheckBox_PageNoClick);
+}
+
+TForm_PrintPreview::~TForm_PrintPreview() = default;
+
+void TForm_PrintPreview::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!activated_) {
+    if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, this);
+    FormActivate();
+  }
+}
+
+void TForm_PrintPreview::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (activated_) UpdateZoom();
+}
+
+void TForm_PrintPreview::ReadPrinterPage() {
+  const QSize page = PrinterPageSize(CurrentPrinter());
+  Layout.PrinterWidth = page.width();
+  Layout.PrinterHeight = page.height();
+}
+
+void TForm_PrintPreview::FormActivate() {
+  activated_ = true;
+  const int ppi = logicalDpiY();
+  Layout.MarginTop = MarginUnitsFromText(Edit_Top->text().toStdString(), ppi);
+  Layout.MarginBottom = MarginUnitsFromText(Edit_Bottom->text().toStdString(), ppi);
+  Layout.MarginLeft = MarginUnitsFromText(Edit_Left->text().toStdString(), ppi);
+  Layout.MarginRight = MarginUnitsFromText(Edit_Right->text().toStdString(), ppi);
+  PageIndex = 0;
+  BuildPage(false);
+  Zoom = ZoomPageWidth;
+  UpdateZoom();
+  PrintDialog1.FromPage = PrintDialog1.MinPage = 1;
+  PrintDialog1.ToPage = PrintDialog1.MaxPage = Layout.PageCount;
+  PrintDialog1.Copies = 1;
+  PagePrinted = false;
+}
+
+void TForm_PrintPreview::BuildPage(bool print) {
+  if (Layout.ContentWidth < 0) {
+    int width = 1, height = 1;
+    if (source_) source_->MeasurePrintSize(width, height);
+    Layout.ContentWidth = std::max(width, 1);
+    Layout.ContentHeight = std::max(height, 1);
+  }
+  ReadPrinterPage();
+  Layout.UpdateScale(CheckBox_FitPage->isChecked());
+  Layout.UpdateGrid();
+  PageIndex = std::clamp(PageIndex, 0, Layout.PageCount - 1);
+  StatusPanel1->setText(QString::fromStdString(
+      PageStatusText(EditorHost().Translate("Page"), PageIndex, Layout.PageCount)));
+  if (print && printPainter_) {
+    if (PagePrinted) CurrentPrinter().newPage();
+    DrawPage(*printPainter_, QRectF(0, 0, Layout.PrinterWidth, Layout.PrinterHeight), PageIndex);
+    PagePrinted = true;
+  } else {
+    TreeView1->update();
+  }
+}
+
+QFont TForm_PrintPreview::OverlayFont() const {
+  QFont font = QWidget::font();
+  font.setPixelSize(13);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  return font;
+}
+
+void TForm_PrintPreview::DrawPage(QPainter& painter, const QRectF& target, int page) {
+  const int W = std::max(Layout.PageWidthUnits(false), 1);
+  const int H = std::max(Layout.PageHeightUnits(false), 1);
+  painter.save();
+  painter.translate(target.topLeft());
+  painter.scale(target.width() / W, target.height() / H);
+  if (!printPainter_ || &painter != printPainter_) painter.fillRect(QRect(0, 0, W, H), Qt::white);
+
+  if (source_) {
+    int x = 0, y = 0, w = 1, h = 1;
+    Layout.SourceRect(page, x, y, w, h);
+    painter.save();
+    painter.setClipRect(QRect(Layout.MarginLeft, Layout.MarginTop, w, h));
+    painter.translate(Layout.MarginLeft - x, Layout.MarginTop - y);
+    source_->DrawPrintArea(painter, QRect(x, y, w, h));
+    painter.restore();
+  }
+
+  const QFont font = OverlayFont();
+  const QFontMetrics metrics(font);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  if (CheckBox_Title->isChecked() && !Edit_Title->text().isEmpty()) {
+    const QString title = Edit_Title->text();
+    int x = 0, y = 0;
+    TitlePosition(W, Layout.MarginTop, metrics.horizontalAdvance(title), metrics.height(), x, y);
+    painter.drawText(QPoint(x, y + metrics.ascent()), title);
+  }
+  if (CheckBox_PageNo->isChecked()) {
+    const QString number = QString::number(page + 1);
+    int x = 0, y = 0;
+    PageNumberPosition(W, H, Layout.MarginRight, metrics.horizontalAdvance(number), metrics.height(), x, y);
+    painter.drawText(QPoint(x, y + metrics.ascent()), number);
+  }
+  painter.restore();
+}
+
+void TForm_PrintPreview::UpdateZoom() {
+  ReadPrinterPage();
+  const TPanelSize size =
+      ZoomPanelSize(Zoom, width(), height(), Layout.PrinterWidth, Layout.PrinterHeight, Layout.PageWidthUnits(false),
+                    Layout.PageHeightUnits(false), PanelLeft, PanelTop);
+  Panel_Front->setGeometry(PanelLeft, PanelTop, size.width, size.height);
+  Panel_Back->setGeometry(PanelLeft + 3, PanelTop + 3, size.width, size.height);
+  ScrollBox1->widget()->resize(PanelLeft + size.width + 8, PanelTop + size.height + 8);
+  StatusPanel0->setText(QString::fromStdString(ZoomStatusText(Zoom)));
+  TreeView1->update();
+}
+
+// ---------------------------------------------------------------- commands
+
+void TForm_PrintPreview::FirstCmdExecute() {
+  PageIndex = 0;
+  BuildPage(false);
+}
+
+void TForm_PrintPreview::PrevCmdExecute() {
+  PageIndex = std::max(PageIndex - 1, 0);
+  BuildPage(false);
+}
+
+void TForm_PrintPreview::NextCmdExecute() {
+  PageIndex = std::min(PageIndex + 1, Layout.PageCount - 1);
+  BuildPage(false);
+}
+
+void TForm_PrintPreview::LastCmdExecute() {
+  PageIndex = Layout.PageCount - 1;
+  BuildPage(false);
+}
+
+void TForm_PrintPreview::Fitto1Click(int zoom) {
+  Zoom = zoom;
+  UpdateZoom();
+}
+
+void TForm_PrintPreview::ToolButton3Click() {
+  Zoom = ZoomIn(Zoom);
+  UpdateZoom();
+}
+
+void TForm_PrintPreview::TreeView1MouseDown(Qt::MouseButton button) {
+  Zoom = button == Qt::LeftButton ? ZoomIn(Zoom) : ZoomOut(Zoom);
+  UpdateZoom();
+}
+
+bool TForm_PrintPreview::ToolButtonPrintClick() {
+  const bool numbers = PrintDialog1.PageNumbers;
+  const int from = std::clamp((numbers ? PrintDialog1.FromPage : PrintDialog1.MinPage) - 1, 0, Layout.PageCount - 1);
+  const int to = std::clamp((numbers ? PrintDialog1.ToPage : PrintDialog1.MaxPage) - 1, 0, Layout.PageCount - 1);
+  QPrinter& printer = CurrentPrinter();
+  // Copies are printed by repeating pages.
+  printer.setCopyCount(1);
+  QPainter painter;
+  if (!painter.begin(&printer)) {
+    EditorHost().ShowMessage("The printer could not be started.");
+    return false;
+  }
+  const int saved = PageIndex;
+  PagePrinted = false;
+  printPainter_ = &painter;
+  for (int page : PrintOrder(from, to, PrintDialog1.Copies, PrintDialog1.Collate)) {
+    PageIndex = page;
+    BuildPage(true);
+  }
+  printPainter_ = nullptr;
+  const bool ok = painter.end();
+  PageIndex = saved;
+  BuildPage(false);
+  if (!ok) EditorHost().ShowMessage("The printer could not be started.");
+  return ok;
+}
+
+void TForm_PrintPreview::ToolButton_PrnSetClick() {
+  TForm_PrinterSetup setup(this);
+  setup.cxCheckBox_PageNo->setChecked(CheckBox_PageNo->isChecked());
+  setup.cxCheckBox_Title->setChecked(CheckBox_Title->isChecked());
+  setup.cxCheckBox_FitPage->setChecked(CheckBox_FitPage->isChecked());
+  setup.cxTextEdit_Title->setText(Edit_Title->text());
+  setup.cxTextEdit_Right->setText(Edit_Right->text());
+  setup.cxTextEdit_Left->setText(Edit_Left->text());
+  setup.cxTextEdit_Top->setText(Edit_Top->text());
+  setup.cxTextEdit_Bottom->setText(Edit_Bottom->text());
+  setup.PrintDialog1 = PrintDialog1;
+  setup.PrintDialog1.ToPage = setup.PrintDialog1.MaxPage = Layout.PageCount;
+  setup.LiveUpdate = true;
+  if (setup.exec() == QDialog::Accepted) {
+    setup.ApplyToPrinter();
+    const QSignalBlocker b1(CheckBox_PageNo), b2(CheckBox_Title), b3(CheckBox_FitPage), b4(Edit_Title),
+        b5(Edit_Right), b6(Edit_Left), b7(Edit_Top), b8(Edit_Bottom);
+    CheckBox_PageNo->setChecked(setup.cxCheckBox_PageNo->isChecked());
+    CheckBox_Title->setChecked(setup.cxCheckBox_Title->isChecked());
+    CheckBox_FitPage->setChecked(setup.cxCheckBox_FitPage->isChecked());
+    Edit_Title->setText(setup.cxTextEdit_Title->text());
+    Edit_Right->setText(setup.cxTextEdit_Right->text());
+    Edit_Left->setText(setup.cxTextEdit_Left->text());
+    Edit_Top->setText(setup.cxTextEdit_Top->text());
+    Edit_Bottom->setText(setup.cxTextEdit_Bottom->text());
+    PrintDialog1 = setup.PrintDialog1;
+    CheckBox_PageNoClick();
+    CheckBox_TitleClick();
+    Edit_RightChange();
+    Edit_LeftChange();
+    Edit_TopChange();
+    Edit_BottomChange();
+    UpdateZoom();
+    BuildPage(false);
+  }
+}
+
+// ---------------------------------------------------------------- page settings
+
+void TForm_PrintPreview::MarginChanged(QLineEdit* edit, TPageLayout::TMarginSide side) {
+  double mm = 0;
+  if (!ParseMillimetres(edit->text().toStdString(), mm)) return;
+  ReadPrinterPage();
+  if (!Layout.SetMargin(side, MarginUnitsTyped(mm, logicalDpiY()))) return;
+  if (activated_) BuildPage(false);
+}
+
+void TForm_PrintPreview::Edit_LeftChange() { MarginChanged(Edit_Left, TPageLayout::Left); }
+void TForm_PrintPreview::Edit_TopChange() { MarginChanged(Edit_Top, TPageLayout::Top); }
+void TForm_PrintPreview::Edit_RightChange() { MarginChanged(Edit_Right, TPageLayout::Right); }
+void TForm_PrintPreview::Edit_BottomChange() { MarginChanged(Edit_Bottom, TPageLayout::Bottom); }
+
+void TForm_PrintPreview::Edit_TitleChange() {
+  if (activated_) BuildPage(false);
+}
+
+void TForm_PrintPreview::CheckBox_TitleClick() {
+  Edit_Title->setEnabled(CheckBox_Title->isChecked());
+  if (activated_) BuildPage(false);
+}
+
+void TForm_PrintPreview::CheckBox_PageNoClick() {
+  if (activated_) BuildPage(false);
+}

@@ -1,0 +1,522 @@
+#include "syneditorform.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <Qsci/qsciscintilla.h>
+#include <algorithm>
+
+#include "apppaths.h"
+#include "devicevaluesource.h"
+#include "editorhost.h"
+#include "formtexts.h"
+#include "illexer.h"
+#include "ilsearch.h"
+#include "language.h"
+#include "linenotable.h"
+#include "printpreview.h"
+#include "searchdialogs.h"
+
+QPointer<TSynEditorForm> SynEditorForm;
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+constexpr int NumberMargin = 0;
+
+// Project bytes shown in a window: decoded by the code page when they come
+// back unchanged from encoding the text again, else byte by byte (Latin-1),
+// so that saving writes the same bytes.
+QString DecodeText(const std::string& bytes, const std::string& codePage, std::string& usedCodePage) {
+  const QByteArrayView view(bytes.data(), qsizetype(bytes.size()));
+  usedCodePage = "ISO-8859-1";
+  QStringDecoder decoder(codePage.c_str(), QStringDecoder::Flag::Stateless);
+  if (decoder.isValid()) {
+    const QString text = decoder.decode(view);
+    QStringEncoder encoder(codePage.c_str(), QStringEncoder::Flag::Stateless);
+    const QByteArray back = encoder.encode(text);
+    if (!decoder.hasError() && !encoder.hasError() && back == view) {
+      usedCodePage = codePage;
+      return text;
+    }
+  }
+  return QString::fromLatin1(view);
+}
+
+std::string EncodeText(const QString& text, const std::string& codePage) {
+  QStringEncoder encoder(codePage.c_str(), QStringEncoder::Flag::Stateless);
+  const QByteArray bytes = encoder.isValid() ? QByteArray(encoder.encode(text)) : text.toLatin1();
+  return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
+bool IsArrowKey(int key) { return key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down; }
+
+// Tabs of a printed line go to the next multiple of four columns.
+QString ExpandTabs(const QString& line) {
+  if (!line.contains('\t')) return line;
+  QString out;
+  for (QChar c : line) {
+    if (c == '\t') {
+      do out += ' ';
+      while (out.size() % 4 != 0);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+QString WithoutLineEnd(QString line) {
+  while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+  return line;
+}
+
+}  // namespace
+
+TSynEditorForm::TSynEditorForm(QWidget* parent) : QWidget(parent) {
+  setObjectName("SynEditorForm");
+  SetObjectTag(this, Tag);
+  setWindowTitle("Instruction");
+  resize(594, 263);
+
+  Editor = new QsciScintilla(this);
+  Editor->setObjectName("Editor");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(Editor);
+
+  Editor->setUtf8(true);
+  Editor->setEolMode(QsciScintilla::EolWindows);
+  Editor->setCaretLineVisible(true);
+  Editor->setCaretLineBackgroundColor(QColor(192, 220, 192));
+  Editor->setTabWidth(4);
+  Editor->setIndentationsUseTabs(false);
+  Editor->setTabIndents(true);
+  Editor->setAutoIndent(true);
+  Editor->SendScintilla(Sci::SCI_SETENDATLASTLINE, 0UL);
+  // The horizontal scroll bar follows the widest line shown.
+  Editor->SendScintilla(Sci::SCI_SETSCROLLWIDTH, 1UL);
+  Editor->SendScintilla(Sci::SCI_SETSCROLLWIDTHTRACKING, 1UL);
+  Editor->setContextMenuPolicy(Qt::NoContextMenu);
+
+  // The shared insert mode; the search starts from the caret.
+  Editor->setOverwriteMode(!EditorHost().GetInsertMode());
+  OptFromCaret = true;
+  ArrowKeyMark = false;
+
+  // A new text: no error line of an earlier compilation may point into it.
+  if (TLineNoTable* table = EditorHost().GetLineNoTable()) table->Clear();
+
+  BuildHighlighter();
+
+  // The gutter: five-digit line numbers with leading zeros.
+  QFont gutterFont("Courier New");
+  gutterFont.setStyleHint(QFont::TypeWriter);
+  gutterFont.setPointSize(8);
+  Editor->setMarginsFont(gutterFont);
+  Editor->setMarginsBackgroundColor(QColor(228, 228, 228));
+  Editor->setMarginsForegroundColor(QColor(0, 0, 0));
+  Editor->setMarginType(NumberMargin, QsciScintilla::TextMarginRightJustified);
+  Editor->setMarginWidth(NumberMargin, QFontMetrics(gutterFont).horizontalAdvance("00000") + 10);
+  Editor->setMarginWidth(1, 0);
+  Editor->SendScintilla(Sci::SCI_SETMARGINLEFT, 0UL, 4L);
+
+  connect(Editor, &QsciScintillaBase::SCN_UPDATEUI, this, &TSynEditorForm::EditorStatusChange);
+  connect(Editor, &QsciScintilla::linesChanged, this, [this] {
+    shownNumbers_.assign(size_t(std::max(Editor->lines(), 0)), -1);
+    RefreshLineNumbers();
+  });
+  connect(Editor, &QsciScintilla::textChanged, this, [this] {
+    EditorHost().UpdateEditState();
+    UpdateUndoButtons();
+  });
+  connect(Editor, &QsciScintilla::modificationChanged, this, [] { EditorHost().RefreshStatusBar(); });
+  Editor->installEventFilter(this);
+  Editor->viewport()->installEventFilter(this);
+
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName("PopupMenu1");
+
+  shownNumbers_.assign(1, -1);
+  RefreshLineNumbers();
+  SynEditorForm = this;
+}
+
+TSynEditorForm::~TSynEditorForm() = default;
+
+void TSynEditorForm::BuildHighlighter() {
+  if (Editor->lexer()) Editor->setLexer(nullptr);
+  delete SynUniSyn;
+  SynUniSyn = new TILLexer(this);
+  SynUniSyn->setObjectName("SynUniSyn");
+  std::vector<std::string> missing;
+  SynUniSyn->Keywords.Load(GetAppDir() + "/Sys", missing);
+  Editor->setLexer(SynUniSyn);
+  if (!missing.empty()) {
+    // The window opens without those keywords; said once, after it is made.
+    std::string text = EditorHost().Translate("The keyword file could not be read; its keywords are not highlighted:");
+    for (const std::string& path : missing) text += "\n" + path;
+    QTimer::singleShot(0, this, [text] { EditorHost().ShowMessage(text); });
+  }
+}
+
+// ---------------------------------------------------------------- text
+
+void TSynEditorForm::SetILText(const std::string& bytes) {
+  loadedBytes_ = bytes;
+  const QString text = DecodeText(bytes, EditorHost().GetTextCodePage(), loadedCodePage_);
+  Editor->setText(text);
+  Editor->setModified(false);
+  Editor->SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
+  shownNumbers_.assign(size_t(std::max(Editor->lines(), 0)), -1);
+  RefreshLineNumbers();
+  UpdateUndoButtons();
+}
+
+std::string TSynEditorForm::GetILText() const {
+  const QString text = Editor->text();
+  std::string used;
+  if (!loadedCodePage_.empty() && text == DecodeText(loadedBytes_, loadedCodePage_, used)) return loadedBytes_;
+  const std::string codePage = loadedCodePage_ == "ISO-8859-1" || loadedCodePage_.empty()
+                                   ? EditorHost().GetTextCodePage()
+                                   : loadedCodePage_;
+  return EncodeText(text, codePage);
+}
+
+QString TSynEditorForm::Text() const { return Editor->text(); }
+
+int TSynEditorForm::LineCount() const { return Editor->lines(); }
+
+QString TSynEditorForm::LineText(int line) const { return WithoutLineEnd(Editor->text(line)); }
+
+void TSynEditorForm::AppendLine(const QString& line) {
+  const int lines = Editor->lines();
+  const bool endsOpen = lines > 0 && !WithoutLineEnd(Editor->text(lines - 1)).isEmpty();
+  const bool empty = Editor->length() == 0;
+  Editor->append((endsOpen && !empty ? QString("\r\n") : QString()) + line);
+}
+
+void TSynEditorForm::GotoLine(int line) {
+  line = std::clamp(line, 0, std::max(Editor->lines() - 1, 0));
+  Editor->setCursorPosition(line, 0);
+  Editor->ensureLineVisible(line);
+  MarkProgramChanged();
+}
+
+// ---------------------------------------------------------------- events
+
+void TSynEditorForm::MarkProgramChanged() {
+  EditorHost().SetCodeIsCurrent(false);
+  EditorHost().ClearStepCount();
+}
+
+void TSynEditorForm::EditorStatusChange(int updated) {
+  EditorHost().SetInsertMode(!Editor->overwriteMode());
+  EditorHost().RefreshStatusBar();
+  if (updated & (Sci::SC_UPDATE_V_SCROLL | Sci::SC_UPDATE_CONTENT | Sci::SC_UPDATE_SELECTION)) RefreshLineNumbers();
+  ArrowKeyMark = false;
+}
+
+bool TSynEditorForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != Editor && watched != Editor->viewport()) return QWidget::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (IsArrowKey(key->key())) {
+        ArrowKeyMark = true;
+        break;
+      }
+      MarkProgramChanged();
+      if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier) {
+        Editor->setOverwriteMode(!Editor->overwriteMode());
+        EditorHost().SetInsertMode(!Editor->overwriteMode());
+        EditorHost().RefreshStatusBar();
+        return true;
+      }
+      break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      ArrowKeyMark = false;
+      if (mouse->button() == Qt::RightButton) {
+        ShowPopupMenu(mouse->globalPosition().toPoint());
+        return true;
+      }
+      // What the click does to the caret and selection is seen after it.
+      const long anchor = Editor->SendScintilla(Sci::SCI_GETANCHOR);
+      const long caret = Editor->SendScintilla(Sci::SCI_GETCURRENTPOS);
+      QTimer::singleShot(0, this, [this, anchor, caret] {
+        if (Editor->SendScintilla(Sci::SCI_GETANCHOR) != anchor || Editor->SendScintilla(Sci::SCI_GETCURRENTPOS) != caret)
+          MarkProgramChanged();
+      });
+      break;
+    }
+    case QEvent::MouseButtonRelease: {
+      // A drag moves the caret and the selection while the button is down.
+      const long anchor = Editor->SendScintilla(Sci::SCI_GETANCHOR);
+      const long caret = Editor->SendScintilla(Sci::SCI_GETCURRENTPOS);
+      QTimer::singleShot(0, this, [this, anchor, caret] {
+        if (Editor->SendScintilla(Sci::SCI_GETANCHOR) != anchor || Editor->SendScintilla(Sci::SCI_GETCURRENTPOS) != caret)
+          MarkProgramChanged();
+      });
+      break;
+    }
+    case QEvent::Resize:
+      QTimer::singleShot(0, this, [this] { RefreshLineNumbers(); });
+      break;
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TSynEditorForm::showEvent(QShowEvent* event) {
+  if (!formTextsApplied_) {
+    formTextsApplied_ = true;
+    if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, this);
+  }
+  QWidget::showEvent(event);
+}
+
+void TSynEditorForm::closeEvent(QCloseEvent* event) {
+  EditorHost().ClearErrorList();
+  EditorHost().SetUndoEnabled(false);
+  EditorHost().SetRedoEnabled(false);
+  EditorHost().StoreILText(GetILText());
+  event->accept();
+}
+
+void TSynEditorForm::RefreshLineNumbers() {
+  const int lines = Editor->lines();
+  if (int(shownNumbers_.size()) != lines) shownNumbers_.assign(size_t(std::max(lines, 0)), -1);
+  const int firstShown = int(Editor->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE));
+  const int first = int(Editor->SendScintilla(Sci::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(firstShown)));
+  const int count = int(Editor->SendScintilla(Sci::SCI_LINESONSCREEN)) + 2;
+  for (int line = std::max(first, 0); line < std::min(lines, first + count); ++line) {
+    if (shownNumbers_[size_t(line)] == line + 1) continue;
+    shownNumbers_[size_t(line)] = line + 1;
+    Editor->setMarginText(line, QString("%1").arg(line + 1, 5, 10, QChar('0')), Sci::STYLE_LINENUMBER);
+  }
+}
+
+void TSynEditorForm::ShowPopupMenu(const QPoint& globalPos) {
+  PopupMenu1->clear();
+  const TDeviceValueSource* values = EditorHost().GetDeviceValues();
+  const bool monitoring = values && values->IsMonitoring();
+  auto item = [&](const char* name, const char* text, void (TSynEditorForm::*command)(), bool enabled) {
+    QAction* action = PopupMenu1->addAction(QString::fromStdString(EditorHost().Translate(text)));
+    action->setObjectName(name);
+    action->setEnabled(enabled);
+    connect(action, &QAction::triggered, this, command);
+  };
+  item("dxBarButtonUndo", "Undo", &TSynEditorForm::Undo, Editor->isUndoAvailable());
+  item("dxBarButtonRedo", "Redo", &TSynEditorForm::Redo, Editor->isRedoAvailable());
+  PopupMenu1->addSeparator();
+  item("dxBarButtonCut", "Cut", &TSynEditorForm::Cut, !monitoring);
+  item("dxBarButtonCopy", "Copy", &TSynEditorForm::Copy, !monitoring);
+  item("dxBarButtonPaste", "Paste", &TSynEditorForm::Paste, !monitoring);
+  item("dxBarButtonDelete", "Delete", &TSynEditorForm::Delete, !monitoring);
+  item("dxBarButtonSelectAll", "Select All", &TSynEditorForm::SelectAll, true);
+  PopupMenu1->addSeparator();
+  item("dxBarButtonFind", "Find", &TSynEditorForm::Find, true);
+  item("dxBarLargeButtonFindNext", "Find Next", &TSynEditorForm::FindNext, true);
+  item("dxBarLargeButtonFindPrevious", "Find Previous", &TSynEditorForm::FindPrevious, true);
+  item("dxBarButtonReplace", "Replace", &TSynEditorForm::Replace, true);
+  PopupMenu1->popup(globalPos);
+}
+
+// ---------------------------------------------------------------- edit commands
+
+void TSynEditorForm::UpdateUndoButtons() {
+  EditorHost().SetUndoEnabled(Editor->isUndoAvailable());
+  EditorHost().SetRedoEnabled(Editor->isRedoAvailable());
+}
+
+void TSynEditorForm::Undo() {
+  Editor->undo();
+  MarkProgramChanged();
+  UpdateUndoButtons();
+}
+
+void TSynEditorForm::Redo() {
+  Editor->redo();
+  MarkProgramChanged();
+  UpdateUndoButtons();
+}
+
+void TSynEditorForm::Cut() {
+  Editor->cut();
+  MarkProgramChanged();
+}
+
+void TSynEditorForm::Copy() { Editor->copy(); }
+
+void TSynEditorForm::Paste() {
+  Editor->paste();
+  MarkProgramChanged();
+}
+
+void TSynEditorForm::Delete() {
+  QCoreApplication::postEvent(Editor, new QKeyEvent(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier));
+}
+
+void TSynEditorForm::SelectAll() {
+  Editor->selectAll();
+  MarkProgramChanged();
+}
+
+void TSynEditorForm::FormActivate() {
+  Editor->setOverwriteMode(!EditorHost().GetInsertMode());
+  EditorHost().UpdateEditState();
+  EditorHost().UpdateStatusBar(4, true);
+  UpdateUndoButtons();
+}
+
+bool TSynEditorForm::IsContentModified() const { return Editor->isModified(); }
+
+void TSynEditorForm::SetContentModified(bool modified) { Editor->setModified(modified); }
+
+bool TSynEditorForm::GetCaretPosition(int& line, int& column) const {
+  Editor->getCursorPosition(&line, &column);
+  return true;
+}
+
+void TSynEditorForm::Print() {
+  TForm_PrintPreview preview(QApplication::activeWindow(), this);
+  preview.exec();
+}
+
+// ---------------------------------------------------------------- printing
+
+QFont TSynEditorForm::PrintFont() {
+  QFont font("Courier New");
+  font.setStyleHint(QFont::TypeWriter);
+  font.setPixelSize(16);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  return font;
+}
+
+void TSynEditorForm::MeasurePrintSize(int& width, int& height) {
+  const QFontMetrics metrics(PrintFont());
+  const int lines = Editor->length() == 0 ? 0 : Editor->lines();
+  int widest = 0;
+  for (int i = 0; i < lines; ++i) widest = std::max(widest, metrics.horizontalAdvance(ExpandTabs(LineText(i))));
+  width = std::max(widest, 1);
+  height = std::max(lines * metrics.height(), 1);
+}
+
+void TSynEditorForm::DrawPrintArea(QPainter& page, const QRect& area) {
+  const QFont font = PrintFont();
+  const QFontMetrics metrics(font);
+  const int lineHeight = std::max(metrics.height(), 1);
+  page.setFont(font);
+  page.setPen(Qt::black);
+  const int lines = Editor->length() == 0 ? 0 : Editor->lines();
+  const int first = std::max(area.top() / lineHeight, 0);
+  const int last = std::min((area.top() + area.height()) / lineHeight + 1, lines - 1);
+  for (int i = first; i <= last; ++i) page.drawText(QPoint(0, i * lineHeight + metrics.ascent()), ExpandTabs(LineText(i)));
+}
+
+// ---------------------------------------------------------------- search
+
+void TSynEditorForm::ShowSearchDialog(bool replace) {
+  TTextSearchDialog dialog(this);
+  dialog.SetFindOnly(!replace);
+  dialog.SetSearchDirection(OptBackwards ? 1 : 0);
+  dialog.cbSearchCaseSensitive->setChecked(OptMatchCase);
+  dialog.cbSearchWholeWords->setChecked(OptWholeWords);
+  dialog.cbSearchFromCursor->setChecked(OptFromCaret);
+  dialog.cbSearchSelectedOnly->setChecked(OptSelectedOnly);
+  dialog.cbRegularExpression->setChecked(false);
+
+  // The search text: a selection within one line, else the word at the caret.
+  OptTextAtCaret = true;
+  QString seed;
+  int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
+  Editor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+  if (Editor->hasSelectedText() && lineFrom == lineTo) {
+    seed = Editor->selectedText();
+  } else {
+    int line = 0, index = 0;
+    Editor->getCursorPosition(&line, &index);
+    seed = Editor->wordAtLineIndex(line, index);
+  }
+  dialog.WriteSearchHistory(SearchHistory);
+  dialog.cbSearchText->setEditText(seed);
+  if (replace) {
+    dialog.WriteReplaceHistory(ReplaceHistory);
+    dialog.cbReplaceText->setEditText(ReplaceString);
+  }
+  if (dialog.exec() != QDialog::Accepted) return;
+
+  OptBackwards = dialog.SearchDirection() != 0;
+  OptMatchCase = dialog.cbSearchCaseSensitive->isChecked();
+  OptWholeWords = dialog.cbSearchWholeWords->isChecked();
+  OptFromCaret = dialog.cbSearchFromCursor->isChecked();
+  OptSelectedOnly = dialog.cbSearchSelectedOnly->isChecked();
+  OptRegex = dialog.cbRegularExpression->isChecked();
+  SearchString = dialog.cbSearchText->currentText();
+  SearchHistory = dialog.ReadSearchHistory();
+  if (replace) {
+    ReplaceString = dialog.cbReplaceText->currentText();
+    ReplaceHistory = dialog.ReadReplaceHistory();
+  }
+  ContinueFromCaret = OptFromCaret;
+  if (!SearchString.isEmpty()) {
+    SearchText(replace, OptBackwards);
+    ContinueFromCaret = true;
+  }
+}
+
+void TSynEditorForm::SearchText(bool replace, bool backwards) {
+  unsigned options = 0;
+  if (OptMatchCase) options |= ssoMatchCase;
+  if (OptWholeWords) options |= ssoWholeWord;
+  if (backwards) options |= ssoBackwards;
+  if (!ContinueFromCaret) options |= ssoEntireScope;
+  if (OptSelectedOnly) options |= ssoSelectedOnly;
+  if (replace) options |= ssoReplace | ssoReplaceAll | ssoPrompt;
+  const int hits = SearchReplace(*Editor, SearchString, ReplaceString, options, OptRegex,
+                                 [this](const QString& search, const QString& replacement, int line, int index) {
+                                   const int answer = EditorReplaceText(search, replacement, line, index);
+                                   return static_cast<TReplaceAction>(answer);
+                                 });
+  if (hits == 0) {
+    // Nothing found: the selection collapses toward the search direction.
+    const long start = Editor->SendScintilla(Sci::SCI_GETSELECTIONSTART);
+    const long end = Editor->SendScintilla(Sci::SCI_GETSELECTIONEND);
+    const long at = backwards ? start : end;
+    Editor->SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(at), at);
+  }
+  MarkProgramChanged();
+}
+
+int TSynEditorForm::EditorReplaceText(const QString& search, const QString& replacement, int line, int index) {
+  if (search == replacement) return int(TReplaceAction::Skip);
+  const long pos = Editor->positionFromLineIndex(line, index);
+  const int x = int(Editor->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, pos));
+  const int y = int(Editor->SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0UL, pos));
+  const int lineHeight = int(Editor->SendScintilla(Sci::SCI_TEXTHEIGHT, static_cast<unsigned long>(line)));
+  const QPoint top = Editor->viewport()->mapToGlobal(QPoint(x, y));
+  const QRect editorRect(mapToGlobal(QPoint(0, 0)), size());
+
+  if (!ConfirmReplaceDialog) new TConfirmReplaceDialog(this);
+  ConfirmReplaceDialog->SetupPrompt(editorRect, top.x(), top.y(), top.y() + lineHeight, search);
+  switch (ConfirmReplaceDialog->exec()) {
+    case TConfirmReplaceDialog::Yes: return int(TReplaceAction::Replace);
+    case TConfirmReplaceDialog::No: return int(TReplaceAction::Skip);
+    case TConfirmReplaceDialog::YesToAll: return int(TReplaceAction::ReplaceAll);
+    default: return int(TReplaceAction::Cancel);
+  }
+}

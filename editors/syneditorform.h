@@ -1,0 +1,133 @@
+#pragma once
+// The IL editor window: the controller program as instruction-list text in
+// a QScintilla editor with the IL highlighter, five-digit line numbers, the
+// shared insert mode, search and replace, and the text as a printed
+// document.
+//
+// While the window exists its text is the project's IL program; the window
+// leaves it in the project (the editor host's StoreILText) when it closes.
+// Texts go in and out as the project's bytes in the project's code page; a
+// text nobody edited goes out as the very bytes that came in.
+//
+// Every key but the four arrows, and every caret or selection move not made
+// by an arrow key, marks the program changed (the compiled code no longer
+// counts as current and the step count is emptied).
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "printsource.h"
+#include "routededitcommands.h"
+
+class QMenu;
+class QsciScintilla;
+class TILLexer;
+
+class TSynEditorForm : public QWidget, public TRoutedEditCommands, public TPrintSource {
+  Q_OBJECT
+public:
+  // The kind of MDI child this window is.
+  static constexpr int Tag = 1;
+
+  // Creates the window, empties the compiler's line table and reads the
+  // keyword files (a missing one is reported once; its group stays empty).
+  explicit TSynEditorForm(QWidget* parent = nullptr);
+  ~TSynEditorForm() override;
+
+  QsciScintilla* Editor = nullptr;
+  QMenu* PopupMenu1 = nullptr;
+  TILLexer* SynUniSyn = nullptr;
+
+  // ---- The text ----
+  // Replaces the text with project bytes (the host's code page); the editor
+  // counts as unmodified and its undo history starts here.
+  void SetILText(const std::string& bytes);
+  // The text as project bytes.
+  std::string GetILText() const;
+  // The text, and its lines without line ends.
+  QString Text() const;
+  int LineCount() const;
+  QString LineText(int line) const;
+  // Appends a line (a decoded program line) at the end.
+  void AppendLine(const QString& line);
+  // Caret to the start of a line (from 0), shown in the window.
+  void GotoLine(int line);
+
+  // ---- Routed edit commands ----
+  void Undo() override;
+  void Redo() override;
+  void Cut() override;
+  void Copy() override;
+  void Paste() override;
+  // Runs as a Delete key press (it marks the program changed like one).
+  void Delete() override;
+  void SelectAll() override;
+  void Find() override { ShowSearchDialog(false); }
+  void Replace() override { ShowSearchDialog(true); }
+  void FindNext() override { SearchText(false, false); }
+  void FindPrevious() override { SearchText(false, true); }
+  void Print() override;
+  void FormActivate() override;
+  void FormDeactivate() override {}
+  bool IsContentModified() const override;
+  void SetContentModified(bool modified) override;
+  bool GetCaretPosition(int& line, int& column) const override;
+
+  // ---- Search and replace ----
+  // Opens the search dialog (with the replacement for replace) and runs the
+  // first search on OK.
+  void ShowSearchDialog(bool replace);
+  // One search, or one replace pass, with the stored texts and options.
+  void SearchText(bool replace, bool backwards);
+
+  // The search state; it lasts as long as the window.
+  bool ContinueFromCaret = false;
+  bool OptBackwards = false;
+  bool OptMatchCase = false;
+  bool OptWholeWords = false;
+  bool OptFromCaret = true;
+  bool OptSelectedOnly = false;
+  bool OptTextAtCaret = false;
+  bool OptRegex = false;
+  QString SearchString;
+  QString SearchHistory;   // up to 10 entries, CR LF between them, newest first
+  QString ReplaceString;
+  QString ReplaceHistory;
+
+  // Set when the last key pressed in the editor was an arrow key.
+  bool ArrowKeyMark = false;
+
+  // ---- Printing ----
+  // Lines of the editor in the print font: widest line x line count x the
+  // height of one line.
+  void MeasurePrintSize(int& width, int& height) override;
+  void DrawPrintArea(QPainter& page, const QRect& area) override;
+  // The font of printed lines (measured and drawn alike).
+  static QFont PrintFont();
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+private:
+  void BuildHighlighter();
+  void EditorStatusChange(int updated);
+  void MarkProgramChanged();
+  void UpdateUndoButtons();
+  void RefreshLineNumbers();
+  void ShowPopupMenu(const QPoint& globalPos);
+  // The prompt of a replace pass for a hit at (line, index): replace, skip,
+  // cancel or replace all.
+  int EditorReplaceText(const QString& search, const QString& replacement, int line, int index);
+
+  std::string loadedBytes_;     // the bytes of the last SetILText
+  std::string loadedCodePage_;  // the code page they were decoded with
+  std::vector<int> shownNumbers_;  // line number each line's margin shows (-1: none)
+  bool formTextsApplied_ = false;
+};
+
+// The IL editor window, while one exists.
+extern QPointer<TSynEditorForm> SynEditorForm;
