@@ -210,5 +210,14 @@ QPoint TConfirmReplaceDialog::PromptPlace(const QRect& rect, const QSize& dialog
 
 void TConfirmReplaceDialog::SetupPrompt(const QRect& editorRect, int x, int y1, int y2, const QString& text) {
   lblConfirmation->setText("Replace this occurence of [" + text + "]?");
+  promptRect_ = editorRect;
+  promptX_ = x;
+  promptY1_ = y1;
+  promptY2_ = y2;
   move(PromptPlace(editorRect, frameGeometry().size(), x, y1, y2));
+}
+
+void TConfirmReplaceDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (promptRect_.isValid()) move(PromptPlace(promptRect_, frameGeometry().size(), promptX_, promptY1_, promptY2_));
 }

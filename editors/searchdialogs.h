@@ -82,6 +82,14 @@ public:
   // the line when the line ends in the lower third of the rectangle, else
   // below it, 4 pixels away.
   static QPoint PromptPlace(const QRect& editorRect, const QSize& dialogSize, int x, int y1, int y2);
+
+protected:
+  // The place is taken again once the window's frame is known.
+  void showEvent(QShowEvent* event) override;
+
+private:
+  QRect promptRect_;
+  int promptX_ = 0, promptY1_ = 0, promptY2_ = 0;
 };
 
 // The dialogs while they exist.

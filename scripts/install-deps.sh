@@ -8,6 +8,7 @@ pkgs=(
   libgtest-dev libgmock-dev libjpeg-dev
   python3 python3-pymodbus python3-serial python3-serial-asyncio socat
   fonts-liberation2 fonts-wqy-microhei
+  poppler-utils
   # the sanitizer build: clang, its libFuzzer and sanitizer runtimes, llvm-symbolizer
   clang libclang-rt-14-dev llvm-14
 )

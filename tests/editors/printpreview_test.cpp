@@ -1,0 +1,276 @@
+// The print preview and page setup: pages on the screen, PDF files printed
+// through the printer (read back with poppler's pdfinfo and pdftotext), the
+// print order of copies, and what the page setup changes when.
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "ilfixture.h"
+#include "ladderfixture.h"
+#include "modalanswers.h"
+#include "printersetup.h"
+#include "printpreview.h"
+#include "printsource.h"
+
+namespace {
+
+// The printer writes a PDF file into a fresh folder, portrait A4.
+class TPdfPrinter {
+public:
+  QTemporaryDir dir;
+  QString path;
+  explicit TPdfPrinter(const char* name = "out.pdf") : path(dir.filePath(name)) {
+    QPrinter& printer = CurrentPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+  }
+};
+
+QString Run(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
+  EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << " " << p.readAllStandardError().toStdString();
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int PdfPages(const QString& path) {
+  const QString info = Run("pdfinfo", {path});
+  for (const QString& line : info.split('\n'))
+    if (line.startsWith("Pages:")) return line.mid(6).trimmed().toInt();
+  return -1;
+}
+
+QString PdfText(const QString& path, int page = 0) {
+  QStringList args{"-raw"};
+  if (page > 0) args << "-f" << QString::number(page) << "-l" << QString::number(page);
+  return Run("pdftotext", args << path << "-");
+}
+
+// The page number of a page's text: drawn last, it is the text's last word.
+QString PageNumberOf(const QString& pageText) {
+  const QStringList words = pageText.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+  return words.isEmpty() ? QString() : words.last();
+}
+
+std::string ILProgram(int lines) {
+  std::string text;
+  for (int i = 0; i < lines; ++i) text += "MOV K" + std::to_string(i) + " D" + std::to_string(1000 + i) + "\r\n";
+  return text;
+}
+
+std::vector<std::string> LadderProgram(int networks) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < networks; ++i) {
+    const std::string n = std::to_string(i);
+    for (const std::string& l : {"LD X" + n, "AND M" + n, "OUT Y" + n, std::string("NETCMD "), std::string(""),
+                                 std::string("NETEND")})
+      lines.push_back(l);
+  }
+  return lines;
+}
+
+void ShowPreview(TForm_PrintPreview& preview) {
+  preview.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+}
+
+TEST(PrintPreview, ILProgramPrintsEveryLineWithTitleAndPageNumbers) {
+  TPdfPrinter pdf;
+  TILFixture f(ILProgram(300));
+  TForm_PrintPreview preview(nullptr, f.window.get());
+  ShowPreview(preview);
+  preview.CheckBox_Title->setChecked(true);
+  preview.Edit_Title->setText("Pump station");
+  preview.CheckBox_PageNo->setChecked(true);
+  const int pages = preview.Layout.PageCount;
+  ASSERT_GT(pages, 3);
+  EXPECT_EQ(preview.Layout.PageColumns, 1);
+  ASSERT_TRUE(preview.ToolButtonPrintClick());
+  EXPECT_EQ(PdfPages(pdf.path), pages);
+
+  const QString text = PdfText(pdf.path);
+  for (int i = 0; i < 300; ++i) EXPECT_TRUE(text.contains(QString("MOV K%1 D%2").arg(i).arg(1000 + i))) << i;
+  EXPECT_EQ(text.count("Pump station"), pages);
+  for (int p = 1; p <= pages; ++p) EXPECT_EQ(PageNumberOf(PdfText(pdf.path, p)), QString::number(p));
+}
+
+TEST(PrintPreview, LadderPrintsNetworkNumbersAndOperands) {
+  TPdfPrinter pdf;
+  TLadderFixture ladder(LadderProgram(40));
+  TLadderPrintSource source(*ladder.window);
+  TForm_PrintPreview preview(nullptr, &source);
+  ShowPreview(preview);
+  preview.CheckBox_Title->setChecked(true);
+  preview.Edit_Title->setText("Conveyor");
+  preview.CheckBox_PageNo->setChecked(true);
+  const int pages = preview.Layout.PageCount;
+  ASSERT_GT(pages, 1);
+  ASSERT_TRUE(preview.ToolButtonPrintClick());
+  EXPECT_EQ(PdfPages(pdf.path), pages);
+  const QString text = PdfText(pdf.path);
+  for (const char* word : {"00001", "00020", "00040", "X0", "M17", "Y39", "Conveyor"})
+    EXPECT_TRUE(text.contains(word)) << word;
+  EXPECT_EQ(text.count("Conveyor"), pages);
+  // Pages run row by row: the last row's first page holds the last network.
+  ASSERT_EQ(preview.Layout.PageColumns, 2);  // the outputs stand at the window's right edge
+  const QString lastRow = PdfText(pdf.path, (preview.Layout.PageRows - 1) * preview.Layout.PageColumns + 1);
+  EXPECT_TRUE(lastRow.contains("00040"));
+  EXPECT_FALSE(lastRow.contains("00001"));
+  EXPECT_TRUE(PdfText(pdf.path, 2).contains("Y0"));
+  // The window lays its own networks out again afterwards.
+  EXPECT_EQ(ladder.window->Printing(), 0);
+}
+
+TEST(PrintPreview, CopiesRepeatPagesCollatedOrNot) {
+  struct TCase {
+    bool collate;
+    QStringList order;
+  };
+  for (const TCase& c : {TCase{true, {"2", "3", "2", "3"}}, TCase{false, {"2", "2", "3", "3"}}}) {
+    SCOPED_TRACE(c.collate);
+    TPdfPrinter pdf;
+    TILFixture f(ILProgram(200));
+    TForm_PrintPreview preview(nullptr, f.window.get());
+    ShowPreview(preview);
+    preview.CheckBox_PageNo->setChecked(true);
+    ASSERT_GE(preview.Layout.PageCount, 3);
+    preview.PrintDialog1.PageNumbers = true;
+    preview.PrintDialog1.FromPage = 2;
+    preview.PrintDialog1.ToPage = 3;
+    preview.PrintDialog1.Copies = 2;
+    preview.PrintDialog1.Collate = c.collate;
+    preview.NextCmdExecute();
+    ASSERT_TRUE(preview.ToolButtonPrintClick());
+    EXPECT_EQ(preview.PageIndex, 1);  // the page shown before printing
+    ASSERT_EQ(PdfPages(pdf.path), 4);
+    QStringList order;
+    for (int p = 1; p <= 4; ++p) order << PageNumberOf(PdfText(pdf.path, p));
+    EXPECT_EQ(order, c.order);
+  }
+}
+
+TEST(PrintPreview, PagesStatusAndZoomOnTheScreen) {
+  TPdfPrinter pdf;
+  TILFixture f(ILProgram(200));
+  TForm_PrintPreview preview(nullptr, f.window.get());
+  ShowPreview(preview);
+  const int pages = preview.Layout.PageCount;
+  EXPECT_EQ(preview.StatusPanel1->text(), QString("Page1 / %1").arg(pages));
+  EXPECT_EQ(preview.StatusPanel0->text(), "Zoom : Page Width");
+  preview.NextCmdExecute();
+  EXPECT_EQ(preview.StatusPanel1->text(), QString("Page2 / %1").arg(pages));
+  preview.LastCmdExecute();
+  preview.NextCmdExecute();
+  EXPECT_EQ(preview.PageIndex, pages - 1);
+  preview.FirstCmdExecute();
+  preview.PrevCmdExecute();
+  EXPECT_EQ(preview.PageIndex, 0);
+
+  // The zoom button and Alt+Z: 100 %, then doubling up to 400 %; a right
+  // click on the page halves.
+  preview.ToolButton3Click();
+  EXPECT_EQ(preview.Zoom, 100);
+  EXPECT_EQ(preview.Panel_Front->width(), preview.Layout.PageWidthUnits(false));
+  QTest::keyClick(&preview, Qt::Key_Z, Qt::AltModifier);
+  EXPECT_EQ(preview.Zoom, 200);
+  EXPECT_EQ(preview.StatusPanel0->text(), "Zoom : 200 %");
+  QTest::mouseClick(preview.TreeView1, Qt::RightButton);
+  EXPECT_EQ(preview.Zoom, 100);
+
+  // The page shows the IL lines in black on white, the margins empty.
+  preview.Fitto1Click(ZoomWholePage);
+  preview.repaint();
+  const QImage page = preview.TreeView1->grab().toImage();
+  int dark = 0;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) dark += qGray(page.pixel(x, y)) < 100;
+  EXPECT_GT(dark, 500);
+  const int marginPixels = page.width() * 18 / preview.Layout.PageWidthUnits(false) - 1;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < marginPixels; ++x) ASSERT_GT(qGray(page.pixel(x, y)), 200) << x << "," << y;
+}
+
+TEST(PrintPreview, WithoutASourceOnePageWithTitleAndPageNumberOnly) {
+  TPdfPrinter pdf;
+  TFakeEditorHost host;
+  TForm_PrintPreview preview(nullptr, nullptr);
+  ShowPreview(preview);
+  EXPECT_EQ(preview.Layout.PageCount, 1);
+  preview.CheckBox_Title->setChecked(true);
+  preview.Edit_Title->setText("XY path");
+  preview.CheckBox_PageNo->setChecked(true);
+  ASSERT_TRUE(preview.ToolButtonPrintClick());
+  EXPECT_EQ(PdfPages(pdf.path), 1);
+  const QString text = PdfText(pdf.path);
+  EXPECT_TRUE(text.contains("XY path"));
+  EXPECT_EQ(text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts), QStringList({"XY", "path", "1"}));
+}
+
+TEST(PrintPreview, MarginEditsAreTakenOrRefused) {
+  TPdfPrinter pdf;
+  TILFixture f(ILProgram(20));
+  TForm_PrintPreview preview(nullptr, f.window.get());
+  ShowPreview(preview);
+  EXPECT_EQ(preview.Layout.MarginLeft, 18);
+  preview.Edit_Left->setText("20.9");
+  EXPECT_EQ(preview.Layout.MarginLeft, MarginUnitsTyped(20, preview.logicalDpiY()));
+  preview.Edit_Left->setText("wide");
+  preview.Edit_Left->setText("500");  // wider than the page
+  EXPECT_EQ(preview.Layout.MarginLeft, MarginUnitsTyped(20, preview.logicalDpiY()));
+}
+
+TEST(PrinterSetup, MarginsShowBeforeOkOrientationOnlyAfterOkCancelKeepsWhatWasPushed) {
+  TPdfPrinter pdf;
+  TILFixture f(ILProgram(100));
+  TForm_PrintPreview preview(nullptr, f.window.get());
+  ShowPreview(preview);
+  const int portraitWidth = preview.Layout.PrinterWidth;
+  ASSERT_LT(portraitWidth, preview.Layout.PrinterHeight);
+
+  int leftSeen = -1, widthSeen = -1;
+  {
+    TModalAnswers answers([&](QWidget* modal, int) {
+      auto* setup = qobject_cast<TForm_PrinterSetup*>(modal);
+      ASSERT_NE(setup, nullptr);
+      setup->cxTextEdit_Left->setText("30");
+      leftSeen = preview.Layout.MarginLeft;
+      setup->cxRadioButton_L->setChecked(true);
+      widthSeen = preview.Layout.PrinterWidth;
+      setup->cxButton_Cancel->click();
+    });
+    preview.ToolButton_PrnSetClick();
+  }
+  EXPECT_EQ(leftSeen, MarginUnitsTyped(30, preview.logicalDpiY()));
+  EXPECT_EQ(widthSeen, portraitWidth);  // the paper turns only with OK
+  EXPECT_EQ(preview.Layout.MarginLeft, leftSeen);  // Cancel keeps the margin
+  EXPECT_EQ(preview.Edit_Left->text(), "30");
+  EXPECT_EQ(preview.Layout.PrinterWidth, portraitWidth);
+
+  {
+    TModalAnswers answers([&](QWidget* modal, int) {
+      auto* setup = qobject_cast<TForm_PrinterSetup*>(modal);
+      EXPECT_EQ(setup->cxTextEdit_Left->text(), "30");
+      setup->cxRadioButton_L->setChecked(true);
+      setup->cxCheckBox_PageNo->setChecked(true);
+      setup->cxButton_OK->click();
+    });
+    preview.ToolButton_PrnSetClick();
+  }
+  EXPECT_GT(preview.Layout.PrinterWidth, preview.Layout.PrinterHeight);
+  EXPECT_EQ(preview.Layout.PrinterWidth, PrinterPageSize(CurrentPrinter()).width());
+  EXPECT_TRUE(preview.CheckBox_PageNo->isChecked());
+  EXPECT_EQ(preview.Layout.PageHeightUnits(false), preview.Layout.PrinterHeight / preview.Layout.Scale);
+}
+
+}  // namespace
