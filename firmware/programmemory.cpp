@@ -171,6 +171,10 @@ void BeginOrEndProgramWrite(uint16_t value) {
             }
         }
         Program()[0] = 0xFFFF;
+        // A check still pending (from power-on, say) would run over a half
+        // written program at the next end of scan and leave its error behind;
+        // the end of this download asks for the check of the new program.
+        F.CheckRequested = false;
         SetM(1008, false);
         StatusWord(MainContext(), 3) &= uint16_t(~2);  // M1953
         DReg(1802) = 0;

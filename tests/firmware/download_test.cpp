@@ -75,4 +75,25 @@ TEST_F(Download, ProgramWindowPages) {
     EXPECT_EQ(Read(3, 0xC000, 1), ExceptionReply(3, 3));
 }
 
+// The check that power-on asks for must not run over a program while it is
+// being downloaded: a download that begins before the first end of scan, with
+// a scan between its blocks, still ends with a program that starts cleanly.
+TEST_F(Download, CheckPendingFromPowerOnWaitsForTheDownloadsEnd) {
+    F.HostLinkOnChannel0 = true;
+    ASSERT_TRUE(F.CheckRequested);
+    EXPECT_EQ(WriteSingle(0xBA0B, 0), Frame("0106BA0B0000"));
+    const std::vector<unsigned> head(Words.begin(), Words.begin() + 6);
+    const std::vector<unsigned> tail(Words.begin() + 6, Words.end());
+    EXPECT_EQ(WriteMultiple(0xC000, head), Frame("0110C0000006"));
+    for (int i = 0; i < 50; ++i) ShellPass(true);  // scans while the download is half done
+    EXPECT_EQ(WriteMultiple(0xC006, tail), Frame("0110C0060007"));
+    EXPECT_EQ(WriteSingle(0xA8F0, 3), Frame("0106A8F00003"));
+    EXPECT_EQ(WriteSingle(0xBA0B, unsigned(Words.size())), Frame("0106BA0B000D"));
+    EXPECT_EQ(WriteCoil(0x0800 + 1072, true), Frame("01050C30FF00"));
+    for (int i = 0; i < 200; ++i) ShellPass(true);
+    EXPECT_EQ(DReg(1802), 0);
+    EXPECT_FALSE(StatusWord(MainContext(), 3) & 2);
+    EXPECT_TRUE(MainContext().ProgramFlags & 1);
+}
+
 }  // namespace
