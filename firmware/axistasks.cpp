@@ -384,9 +384,6 @@ void ProfileTick10ms() {
     DReg(1013) = uint16_t(DReg(1013) + 10);
 }
 
-void CamStep(int) {}
-void CamSwitchTable(int) {}
-
 // ---- status update -----------------------------------------------------------------
 
 void AxisStatusUpdate() {
@@ -790,13 +787,6 @@ void VariableSpeedRunning() {
     if (Running(c)) return;
     c.AxisEvents &= ~6u;
     c.StateFunction = VariableSpeedWait;
-}
-
-// Electronic CAM is not part of this build yet: its start ends at once.
-void CamStart() {
-    TaskContext& c = Ctx();
-    c.StateFunction = AxisIdle;
-    c.AxisEvents &= ~1u;
 }
 
 }  // namespace fw

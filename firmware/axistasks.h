@@ -85,6 +85,8 @@ uint16_t HandwheelPeriod(uint16_t responseWord);
 // D1013 += 10.
 void ProfileTick10ms();
 void PathTick10ms();
+// Electronic CAM (electroniccam.h): the 1 ms refill of the segment ring, and
+// the table switch that every status update starts when one is pending.
 void CamStep(int axis);
 void CamSwitchTable(int axis);
 

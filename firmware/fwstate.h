@@ -8,6 +8,7 @@
 // whoever hosts it calls them from one thread at a time.
 #include <cstdint>
 
+#include "camrecords.h"
 #include "modelconfig.h"
 #include "motionprofile.h"
 #include "pathplanner.h"
@@ -148,8 +149,7 @@ struct TaskContext {
     int32_t InterpolationSpeed;
     int32_t PathSpeed;
     uint16_t PathPlane;
-    uint16_t CamKind;
-    uint16_t CamUpdateCounter;
+    uint16_t CamUpdateCounter;  // writes of home-position words since the CAM took them
     uint32_t LastPortSample;
 };
 
@@ -269,6 +269,9 @@ struct FirmwareState {
 
     // Blending distance of consecutive paths (D1796-D1797 in pulses).
     int32_t BlendDistance;
+
+    // Electronic CAM: records, segment log, last build parameters.
+    CamState Cam;
 };
 
 // The one firmware instance.

@@ -117,6 +117,10 @@ void ModuleTransfer(bool to) {
         bool refused = true;
         if (to) {
             refused = !GatherSource(data, buf, words) || CamModuleTransfer(true, uint32_t(r), buf, uint32_t(n));
+            // A CAM table build writes its results back into the parameter block.
+            if (!refused && !data.constant)
+                for (int i = 0; i < words; ++i)
+                    if (buf[i] != Word(data.word + i)) StoreWordWithHooks(data.word + i, buf[i]);
         } else {
             for (int i = 0; i < words; ++i) buf[i] = Word(data.word + i);
             refused = CamModuleTransfer(false, uint32_t(r), buf, uint32_t(n));

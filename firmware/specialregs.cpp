@@ -188,8 +188,7 @@ void OperationCommandWritten() {
                     if ((now >> m) & 1) chosen = m;
                 if (chosen < 0) continue;
             }
-            if (chosen == 13) c.CamKind = 0;
-            if (chosen == 14) c.CamKind = 1;
+            if (chosen == 13 || chosen == 14) F.Cam.Records[axis].CamKind = chosen == 13 ? 0 : 1;
             c.StateFunction = StartStateOfBit(chosen);
             break;
         }

@@ -15,6 +15,7 @@
 #include "axistasks.h"
 #include "firmware.h"
 #include "fwcode.h"
+#include "fwtest.h"
 #include "interpreter.h"
 #include "programmemory.h"
 #include "specialregs.h"
@@ -117,22 +118,7 @@ protected:
     std::function<void()> onTick;
 
     // One millisecond of the shell.
-    void Pass() {
-        if (fw::F.MillisecondCounter % 10 == 9) {
-            fw::FirmwareTick10ms();
-            fw::TaskContext* savedContext = fw::F.CurrentContext;
-            uint16_t* savedBlock = fw::F.CurrentAxisBlock;
-            for (int a = 0; a < fw::AxisCount; ++a) {
-                fw::SelectAxis(a);
-                fw::AxisStatusUpdate();
-            }
-            fw::F.CurrentContext = savedContext;
-            fw::F.CurrentAxisBlock = savedBlock;
-            if (onTick) onTick();
-        }
-        fw::FirmwareTimerIsr1ms();
-        fw::FirmwareStep();
-    }
+    void Pass() { fwtest::ShellMillisecond(onTick); }
     void RunMs(int ms) {
         for (int i = 0; i < ms; ++i) Pass();
     }

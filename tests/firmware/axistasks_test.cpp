@@ -24,21 +24,7 @@ protected:
     static int D(int axis, int k) { return 1816 + 80 * axis + k; }
 
     // One millisecond of the shell.
-    static void Pass() {
-        if (F.MillisecondCounter % 10 == 9) {
-            FirmwareTick10ms();
-            TaskContext* savedContext = F.CurrentContext;
-            uint16_t* savedBlock = F.CurrentAxisBlock;
-            for (int a = 0; a < AxisCount; ++a) {
-                SelectAxis(a);
-                AxisStatusUpdate();
-            }
-            F.CurrentContext = savedContext;
-            F.CurrentAxisBlock = savedBlock;
-        }
-        FirmwareTimerIsr1ms();
-        FirmwareStep();
-    }
+    static void Pass() { ShellMillisecond(); }
     static void RunMs(int ms) {
         for (int i = 0; i < ms; ++i) Pass();
     }

@@ -399,8 +399,8 @@ TEST_F(Extensions, FromAndToRefuseOutOfRangeTransfers) {
         {"register 500", I(66, {K(0), K(500), D(100), K(1)})},
         {"count 0", I(66, {K(0), K(0), D(100), K(0)})},
         {"32-bit past the room", I(66, {K32(0), K32(499), D32(100), K32(1)})},
-        {"CAM table write", I(65, {K32(100), K32(0), D32(100), K32(2)})},
-        {"CAM state read", I(66, {K32(100), K32(10001), D32(100), K32(5)})},
+        {"CAM table write without tables", I(65, {K32(100), K32(0), D32(100), K32(2)})},
+        {"CAM table read without tables", I(66, {K32(100), K32(0), D32(100), K32(2)})},
         {"destination past memory", I(66, {K(0), K(0), D(11040), K(20)})},
     };
     for (const auto& c : refused) {

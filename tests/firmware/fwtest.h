@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,26 @@ inline void ShellPass(bool tick) {
         if (fw::F.MillisecondCounter % 10 == 9) fw::FirmwareTick10ms();
         fw::FirmwareTimerIsr1ms();
     }
+    fw::FirmwareStep();
+}
+
+// One millisecond of the simulator shell: every tenth millisecond the 10 ms
+// tick with the status update of every axis, then the 1 ms interrupt and one
+// task step. afterTick runs after every 10 ms tick and its status updates.
+inline void ShellMillisecond(const std::function<void()>& afterTick = {}) {
+    if (fw::F.MillisecondCounter % 10 == 9) {
+        fw::FirmwareTick10ms();
+        fw::TaskContext* savedContext = fw::F.CurrentContext;
+        uint16_t* savedBlock = fw::F.CurrentAxisBlock;
+        for (int a = 0; a < fw::AxisCount; ++a) {
+            fw::SelectAxis(a);
+            fw::AxisStatusUpdate();
+        }
+        fw::F.CurrentContext = savedContext;
+        fw::F.CurrentAxisBlock = savedBlock;
+        if (afterTick) afterTick();
+    }
+    fw::FirmwareTimerIsr1ms();
     fw::FirmwareStep();
 }
 

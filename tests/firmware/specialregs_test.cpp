@@ -78,7 +78,7 @@ TEST_F(Hooks, OperationCommandSelectsTheModeByPriority) {
     }
     FirmwarePowerOn();
     WriteSpecialRegister(Op(0), 0x4000);
-    EXPECT_EQ(F.Contexts[0].CamKind, 1);
+    EXPECT_EQ(F.Cam.Records[0].CamKind, 1);
 }
 
 TEST_F(Hooks, RestartTakesThePositioningStillCommanded) {

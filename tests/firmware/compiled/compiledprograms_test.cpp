@@ -8,6 +8,8 @@
 #include "../fwtest.h"
 #include "arvaneencode.h"
 #include "arvaneencode_k7b.h"
+#include "camcurve.h"
+#include "electroniccam.h"
 
 using namespace fw;
 using namespace fwtest;
@@ -26,7 +28,7 @@ class Compiled : public Firmware {
 protected:
     // Compiles the IL text and downloads it as the download job does: code
     // words with the end word, start tags, length, then RUN.
-    void Download(const std::string& il) {
+    void Download(const std::string& il, unsigned camSize = 0) {
         auto enc = ModelCompiler();
         ASSERT_FALSE(enc->Encode(il)) << il;
         const std::string code = enc->GetCode() + "FFFF";
@@ -34,6 +36,9 @@ protected:
         for (size_t i = 0; i + 4 <= code.size(); i += 4) words.push_back(unsigned(std::stoul(code.substr(i, 4), nullptr, 16)));
         F.HostLinkOnChannel0 = true;
         ASSERT_EQ(WriteSingle(0xBA0B, 0), Frame("0106BA0B0000"));
+        if (camSize) {
+            ASSERT_EQ(WriteSingle(0xBA14, camSize).substr(3, 2), "06");  // the CAM size, as the download job writes it
+        }
         for (size_t i = 0; i < words.size(); i += 32) {
             std::vector<unsigned> block(words.begin() + long(i), words.begin() + long(std::min(words.size(), i + 32)));
             ASSERT_EQ(WriteMultiple(unsigned(0xC000 + i), block).substr(3, 2), "10");
@@ -170,6 +175,90 @@ TEST_F(Compiled, RangeResetRunsTheHooksOfTheSpecialBlockOnly) {
     for (int d = first; d <= last; ++d) EXPECT_EQ(DReg(d), 0) << d;
     for (int d = first; d <= SpecialRegisterLastD; ++d)
         EXPECT_EQ(F.PreviousSpecialRegisters[d - SpecialRegisterFirstD], 0) << d;  // its hook ran
+}
+
+// CAM through module 100: the assemblers take no constant register of 500
+// or more, so the program names registers 10000-10002 through D registers.
+TEST_F(Compiled, CamTableBuiltStartedReadSwitchedAndStopped) {
+    Download("O100;\nLD M0;\nDMOV K10000 D200;\nDTOP K100 D200 D100 K7;\n"
+             "LD M1;\nDMOV K10001 D202;\nDFROMP K100 D202 D300 K5;\n"
+             "LD M2;\nDMOV K10002 D204;\nDTOP K100 D204 D206 K1;\nM102;\n",
+             0x8000 | 301);
+    const auto run = [](int ms) {
+        for (int i = 0; i < ms; ++i) ShellMillisecond();
+    };
+    const auto pulse = [&](int m) {
+        SetM(m, true);
+        run(20);
+        SetM(m, false);
+        run(20);
+    };
+    const auto floatBits = [](float f) {
+        uint32_t b;
+        std::memcpy(&b, &f, sizeof b);
+        return b;
+    };
+    SetDReg32(100, 1000);
+    SetDReg32(102, 600);
+    SetDReg32(104, 300);
+    SetDReg32(106, floatBits(1.0f));
+    SetDReg32(108, floatBits(100000.0f));
+    DReg(110) = 3;  // "Cycloid"
+    DReg(111) = 0;  // "leftCAM"
+    pulse(0);
+    ASSERT_EQ(DReg(1802), 0);
+    CamCurveGenerator g;
+    ASSERT_EQ(CamCurveSetup(g, 1000, 600, 1.0f, 100000.0f, 300, 3, 0), 0);
+    for (uint32_t i = 0; i < 301; ++i) {
+        float p[2];
+        CamCurveNextLeft(g, p);
+        if (p[0] == -1.0f) p[0] = p[1] = 0;
+        uint16_t w[4];
+        ASSERT_FALSE(ReadCamTableWords(0, 4 * i, w, 2));
+        ASSERT_EQ(w[0] | (uint32_t(w[1]) << 16), floatBits(p[0])) << i;
+        ASSERT_EQ(w[2] | (uint32_t(w[3]) << 16), floatBits(p[1])) << i;
+    }
+    const uint16_t d1004 = DReg(1004);
+    EXPECT_FALSE(ComputeProgramChecksum());
+    EXPECT_EQ(DReg(1004), d1004);
+
+    // Operation command 0x2000 of X starts CAM.
+    ASSERT_EQ(WriteSingle(0x1000 + 1846, 0x2000).substr(3, 2), "06");
+    run(30);
+    EXPECT_TRUE(M(1812));
+    EXPECT_EQ(F.Cam.Log.Entries, 10u);
+    for (int i = 300; i < 310; ++i) DReg(i) = 7;
+    pulse(1);
+    for (int i = 300; i < 310; ++i) EXPECT_EQ(DReg(i), 0) << i;
+
+    // A rebuild with changed parameters fills bank 1 and waits for the engine.
+    SetDReg32(100, 1200);
+    pulse(0);
+    const CamRecord& r = F.Cam.Records[0];
+    EXPECT_EQ(r.CamSwitchState, 3);
+    ASSERT_EQ(F.Cam.Log.Entries, 20u);
+    for (uint32_t i = 10; i < 20; ++i) EXPECT_EQ(F.Cam.Log.Slot[i], 118 + i);
+    EXPECT_EQ(CamRegister(0, CamRegWriteSlot), 0u);
+
+    // A newer request (table 1) gives that bank up and fills it again.
+    DReg(206) = 1;
+    SetM(2, true);
+    bool pendingSeen = false;
+    for (int i = 0; i < 40; ++i) {
+        run(1);
+        pendingSeen = pendingSeen || (CamRegister(0, CamRegStatus) & 0x100);
+    }
+    EXPECT_TRUE(pendingSeen);
+    EXPECT_EQ(r.CamSwitchState, 3);
+    EXPECT_EQ(r.CamSwitchesTaken, r.CamSwitchRequests);
+    EXPECT_EQ(F.Cam.Log.Entries, 30u);
+
+    // The falling command bit stops CAM; the X task is idle again.
+    ASSERT_EQ(WriteSingle(0x1000 + 1846, 0).substr(3, 2), "06");
+    run(30);
+    EXPECT_FALSE(M(1812));
+    EXPECT_EQ(F.Contexts[0].StateFunction, &AxisIdle);
+    EXPECT_EQ(DReg(1802), 0);
 }
 
 }  // namespace

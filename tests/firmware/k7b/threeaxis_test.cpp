@@ -3,6 +3,7 @@
 // in the default-settings command and the scan watchdog.
 #include "../fwtest.h"
 #include "axistasks.h"
+#include "electroniccam.h"
 #include "specialregs.h"
 
 using namespace fw;
@@ -66,6 +67,23 @@ TEST_F(ThreeAxis, WatchdogStopsAllThreeAxes) {
 TEST_F(ThreeAxis, ErasedProgramLeavesNoMainStep) {
     WriteSingle(0xBA09, 2);
     EXPECT_EQ(ReadRegister(0x1000 + 1734), 0u);
+}
+
+TEST_F(ThreeAxis, ZAxisCamTakesTheThirdTableAndIsSteppedEveryMillisecond) {
+    Sys(SysCamSize) = uint16_t((3 << 14) | 3);
+    const uint16_t zTable[12] = {0, 0, 0, 0, 0, 0x42C8, 0, 0x4248, 0, 0x4396, 0, 0x4316};  // (0,0) (100,50) (300,150)
+    for (int i = 0; i < 12; ++i) F.Memory.ProgramMemory[CamTableAddress(2) + uint32_t(i)] = zTable[i];
+    WriteSingle(0x1000 + 2006, 0x2000);
+    SelectAxis(2);
+    FirmwareStep();
+    EXPECT_EQ(F.Contexts[2].StateFunction, &CamRunning);
+    EXPECT_EQ(F.Cam.Records[2].CamPointCount, 3u);
+    EXPECT_EQ(F.Cam.Log.Entries, 10u);
+    EXPECT_TRUE(StatusWord(F.Contexts[2], 4) & 0x10);
+    // The 1 ms interrupt moves the Z ring's write slot behind its read slot.
+    CamRegister(2, CamRegReadSlot) = 3;
+    FirmwareTimerIsr1ms();
+    EXPECT_EQ(CamRegister(2, CamRegWriteSlot), 1u);
 }
 
 }  // namespace
