@@ -237,7 +237,6 @@ void TForm_PrinterSetup::cxButton_PrinterClick() {
     PrintDialog1.ToPage = printer.toPage() > 0 ? printer.toPage() : PrintDialog1.MaxPage;
     PrintDialog1.Copies = std::max(printer.copyCount(), 1);
     PrintDialog1.Collate = printer.collateCopies();
-    PushToPreview();
   }
   // The pages are repeated by the preview, never by the printer.
   printer.setCopyCount(1);

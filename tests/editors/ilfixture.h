@@ -29,8 +29,11 @@ public:
   ~TILFixture() { window.reset(); }
 
   QsciScintilla& Editor() { return *window->Editor; }
-  // Styles every line now, as a paint would.
-  void Colourise() { Editor().SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L); }
+  // Styles the text from a line on now, as a paint would.
+  void Colourise(int fromLine = 0) {
+    Editor().SendScintilla(QsciScintillaBase::SCI_COLOURISE,
+                           static_cast<unsigned long>(Editor().positionFromLineIndex(fromLine, 0)), -1L);
+  }
   int StyleAt(int line, int index) {
     return int(Editor().SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT,
                                       static_cast<unsigned long>(Editor().positionFromLineIndex(line, index))));

@@ -4,11 +4,13 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -271,6 +273,53 @@ TEST(PrinterSetup, MarginsShowBeforeOkOrientationOnlyAfterOkCancelKeepsWhatWasPu
   EXPECT_EQ(preview.Layout.PrinterWidth, PrinterPageSize(CurrentPrinter()).width());
   EXPECT_TRUE(preview.CheckBox_PageNo->isChecked());
   EXPECT_EQ(preview.Layout.PageHeightUnits(false), preview.Layout.PrinterHeight / preview.Layout.Scale);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PrinterSetup, PrintDialogRangeAndCopiesReachThePreviewOnOk) {
+  TPdfPrinter pdf;
+  TILFixture f(ILProgram(200));
+  TForm_PrintPreview preview(nullptr, f.window.get());
+  ShowPreview(preview);
+  {
+    TModalAnswers answers([&](QWidget* modal, int n) {
+      if (auto* setup = qobject_cast<TForm_PrinterSetup*>(modal)) {
+        if (n == 0) {
+          QTimer::singleShot(0, setup, [setup] {
+            setup->cxButton_PrinterClick();
+            setup->cxButton_OK->click();
+          });
+        }
+        return;
+      }
+      auto* dialog = qobject_cast<QPrintDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      // The platform dialog's own controls.
+      auto* range = dialog->findChild<QRadioButton*>("printRange");
+      auto* from = dialog->findChild<QSpinBox*>("from");
+      auto* to = dialog->findChild<QSpinBox*>("to");
+      auto* copies = dialog->findChild<QSpinBox*>("copies");
+      auto* collate = dialog->findChild<QCheckBox*>("collate");
+      ASSERT_TRUE(range && from && to && copies && collate);
+      range->setChecked(true);
+      from->setValue(2);
+      to->setValue(3);
+      copies->setValue(2);
+      collate->setChecked(false);
+      dialog->accept();
+    });
+    preview.ToolButton_PrnSetClick();
+  }
+  EXPECT_EQ(preview.PrintDialog1.MaxPage, preview.Layout.PageCount);
+  EXPECT_TRUE(preview.PrintDialog1.PageNumbers);
+  EXPECT_EQ(preview.PrintDialog1.FromPage, 2);
+  EXPECT_EQ(preview.PrintDialog1.ToPage, 3);
+  EXPECT_EQ(preview.PrintDialog1.Copies, 2);
+  EXPECT_FALSE(preview.PrintDialog1.Collate);
+  EXPECT_EQ(CurrentPrinter().copyCount(), 1);  // pages are repeated by the preview
 }
 
 }  // namespace

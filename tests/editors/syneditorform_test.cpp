@@ -107,6 +107,14 @@ TEST(ILEditor, KeywordsInAnyCaseAndCommentsAcrossLines) {
     EXPECT_EQ(f.StyleAt(c.line, c.index), c.style);
   }
 
+  // An edit inside the comment restyles from its own line, which starts
+  // inside the comment.
+  f.Editor().insertAt("and ", 5, 0);
+  f.Colourise(5);
+  EXPECT_EQ(f.StyleAt(5, 0), TILLexer::CommentStyle);
+  EXPECT_EQ(f.StyleAt(5, 10), TILLexer::CommentStyle);
+  EXPECT_EQ(f.StyleAt(6, 8), TILLexer::Group1Style);
+
   // Opening a comment in the first line restyles the lines below it; closing
   // it again gives them back.
   f.Editor().insertAt("/*", 1, 0);
