@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "benchladder.h"
 #include "editorhost.h"
 #include "fontsetup.h"
 #include "ladderform.h"
@@ -24,24 +25,6 @@
 #include "printsource.h"
 
 namespace {
-
-class TBenchHost : public TEditorHost {
-public:
-  TLDFormInfo* program = nullptr;
-  TLDFormInfo* GetCurrentLadder() const override { return program; }
-};
-
-std::vector<std::string> Program(int networks) {
-  std::vector<std::string> lines;
-  for (int i = 0; i < networks; ++i) {
-    const std::string a = std::to_string(i % 64), b = std::to_string((i + 1) % 64), m = std::to_string(i % 1000);
-    for (const std::string& l :
-         {"LD X" + a, "AND X" + b, "OR M" + m, "ANI M" + b, "AND> D" + a + " K5", "OUT Y" + a, "MOV K1 D" + m,
-          "SET M" + a, std::string("NETCMD "), "Network " + std::to_string(i + 1), std::string("NETEND")})
-      lines.push_back(l);
-  }
-  return lines;
-}
 
 double Ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
@@ -57,7 +40,7 @@ int main(int argc, char** argv) {
   SetEditorHost(&host);
   TLDFormInfo program;
   program.title = "O100";
-  if (!program.ladder.FromILText(Program(5000), true)) {
+  if (!program.ladder.FromILText(BenchLadderProgram(5000), true)) {
     std::fprintf(stderr, "the benchmark program does not convert\n");
     return 1;
   }

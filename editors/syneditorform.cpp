@@ -254,24 +254,13 @@ bool TSynEditorForm::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       // What the click does to the caret and selection is seen after it.
-      const long anchor = Editor->SendScintilla(Sci::SCI_GETANCHOR);
-      const long caret = Editor->SendScintilla(Sci::SCI_GETCURRENTPOS);
-      QTimer::singleShot(0, this, [this, anchor, caret] {
-        if (Editor->SendScintilla(Sci::SCI_GETANCHOR) != anchor || Editor->SendScintilla(Sci::SCI_GETCURRENTPOS) != caret)
-          MarkProgramChanged();
-      });
+      WatchCaretMove();
       break;
     }
-    case QEvent::MouseButtonRelease: {
+    case QEvent::MouseButtonRelease:
       // A drag moves the caret and the selection while the button is down.
-      const long anchor = Editor->SendScintilla(Sci::SCI_GETANCHOR);
-      const long caret = Editor->SendScintilla(Sci::SCI_GETCURRENTPOS);
-      QTimer::singleShot(0, this, [this, anchor, caret] {
-        if (Editor->SendScintilla(Sci::SCI_GETANCHOR) != anchor || Editor->SendScintilla(Sci::SCI_GETCURRENTPOS) != caret)
-          MarkProgramChanged();
-      });
+      WatchCaretMove();
       break;
-    }
     case QEvent::Resize:
       QTimer::singleShot(0, this, [this] { RefreshLineNumbers(); });
       break;
@@ -279,6 +268,15 @@ bool TSynEditorForm::eventFilter(QObject* watched, QEvent* event) {
       break;
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void TSynEditorForm::WatchCaretMove() {
+  const long anchor = Editor->SendScintilla(Sci::SCI_GETANCHOR);
+  const long caret = Editor->SendScintilla(Sci::SCI_GETCURRENTPOS);
+  QTimer::singleShot(0, this, [this, anchor, caret] {
+    if (Editor->SendScintilla(Sci::SCI_GETANCHOR) != anchor || Editor->SendScintilla(Sci::SCI_GETCURRENTPOS) != caret)
+      MarkProgramChanged();
+  });
 }
 
 void TSynEditorForm::showEvent(QShowEvent* event) {

@@ -116,6 +116,9 @@ private:
   void BuildHighlighter();
   void EditorStatusChange(int updated);
   void MarkProgramChanged();
+  // Marks the program changed when the mouse event being handled moves the
+  // caret or the selection (seen once the editor has handled it).
+  void WatchCaretMove();
   void UpdateUndoButtons();
   void RefreshLineNumbers();
   void ShowPopupMenu(const QPoint& globalPos);
