@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <sstream>
@@ -21,6 +22,7 @@
 #include "passwordforms.h"
 #include "peerprocess.h"
 #include "progressform.h"
+#include "serialports.h"
 #include "transferstarter.h"
 #include "transfertestutil.h"
 
@@ -376,4 +378,49 @@ TEST_F(Road, AConnectionLostAfterTheThirdCodeBlockFailsOnceAndTheNextDownloadCom
     RunTransferJob(*thread, DownloadJobNo);
     EXPECT_EQ(dialogs.messages, (std::vector<std::string>{"Transfer Complete"}));
     EXPECT_EQ(Values(Ops({"r:0xBA0B:1"}).at(0)), std::vector<int>{static_cast<int>(main.code.size() / 4)});
+}
+
+TEST_F(Road, OverASerialBridgeTheProgramGoesDownAndComesBack)
+{
+    ASSERT_NE(sim.Port(), 0) << sim.Errors();
+    QTemporaryDir dir;
+    const QString device = dir.filePath(QStringLiteral("ttyQZ"));
+    constexpr int comPort = 390;
+    auto bridge = std::make_unique<SocatBridge>(device, sim.Port());
+    ASSERT_TRUE(bridge->Ok()) << bridge->Errors();
+    SetComPortDevice(comPort, device);
+    info.ComPort = comPort;
+    info.TimeOutSec = 3;
+
+    ASSERT_TRUE(main.Compile(RoadProgram));
+    RunTransferJob(*thread, DownloadJobNo);
+    EXPECT_EQ(dialogs.messages, (std::vector<std::string>{"Transfer Complete"}));
+    thread->TransferOptions.Program = true;
+    RunTransferJob(*thread, UploadJobNo);
+    EXPECT_EQ(dialogs.messages.back(), "Transfer Complete");
+    TArvaneEncode encoder;
+    ASSERT_FALSE(encoder.Encode(CompilerText(main.ilLinesAppended)));
+    EXPECT_EQ(encoder.GetCode() + "FFFF", main.code);
+
+    // The bridge goes while code blocks travel: the transport's message, no success.
+    std::string il = "O100\n";
+    for (int i = 0; i < 300; ++i)
+        il += "LD X0\nOUT Y" + std::to_string(i % 8) + "\n";
+    ASSERT_TRUE(main.Compile(il + "M102\n"));
+    dialogs.messages.clear();
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (thread->Record(DownloadJobNo).Step == GenWriteToPLCCode_St)
+            bridge->Kill();
+    });
+    watch.start(5);
+    RunTransferJob(*thread, DownloadJobNo);
+    watch.stop();
+    // The transport says what went wrong, once.
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0] == "Line Error" || dialogs.messages[0] == "Time out!!") << dialogs.messages[0];
+    EXPECT_FALSE(thread->AnyJobFlag());
+    EXPECT_FALSE(dialogs.ProgressForm().isVisible());
+    EXPECT_FALSE(thread->TransData()->IsComPortOpen());
+    SetComPortDevice(comPort, QString());
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -47,4 +48,40 @@ public:
 private:
     QProcess proc_;
     uint16_t port_ = 0;
+};
+
+// socat bridging a pseudo-terminal (raw, no echo) to a TCP port: a serial
+// line into the simulator. `extra` goes before the addresses (socat's -r and
+// -R record the two directions). Killed at the end.
+class SocatBridge {
+public:
+    SocatBridge(const QString& link, uint16_t tcpPort, const QStringList& extra = {}) : link_(link)
+    {
+        QStringList args = {"-d", "-d"};
+        args += extra;
+        args << QStringLiteral("pty,raw,echo=0,link=%1").arg(link) << QStringLiteral("tcp:127.0.0.1:%1").arg(tcpPort);
+        proc_.start(QStringLiteral("socat"), args);
+        if (!proc_.waitForStarted(5000))
+            return;
+        QElapsedTimer t;
+        t.start();
+        while (!QFileInfo::exists(link) && t.elapsed() < 10000 && proc_.state() == QProcess::Running)
+            proc_.waitForReadyRead(50);
+        ok_ = QFileInfo::exists(link);
+    }
+    ~SocatBridge() { Kill(); }
+    bool Ok() const { return ok_; }
+    void Kill()
+    {
+        if (proc_.state() == QProcess::NotRunning)
+            return;
+        proc_.kill();
+        proc_.waitForFinished(5000);
+    }
+    std::string Errors() { return QString::fromLocal8Bit(proc_.readAllStandardError()).toStdString(); }
+
+private:
+    QString link_;
+    QProcess proc_;
+    bool ok_ = false;
 };
