@@ -157,7 +157,8 @@ void TCommJob::Delay(int ms, int nextState)
     Record().State = Waiting_St;
     const uint64_t id = runId_;
     const std::weak_ptr<bool> alive = alive_;
-    QTimer::singleShot(ms, &thread_, [this, alive, id, nextState] {
+    // Precise: a coarse timer may end a controller's pause up to 5 % early.
+    QTimer::singleShot(ms, Qt::PreciseTimer, &thread_, [this, alive, id, nextState] {
         if (alive.expired())
             return;
         if (runId_ == id && Running() && Record().State == Waiting_St)

@@ -32,6 +32,9 @@ TMonitorThread::TMonitorThread(TJobMainWindow& main, TJobWindows& windows, TComm
 
     runTimer_.setInterval(1);
     connect(&runTimer_, &QTimer::timeout, this, &TMonitorThread::RunRound);
+    answerTimer_.setSingleShot(true);
+    answerTimer_.setInterval(0);
+    connect(&answerTimer_, &QTimer::timeout, this, &TMonitorThread::RunRound);
 
     InstallJob(std::make_unique<TDownloadJob>(*this));
     InstallJob(std::make_unique<TUploadJob>(*this));
@@ -196,16 +199,10 @@ private:
 
 void TMonitorThread::QueueRound()
 {
-    if (roundQueued_)
-        return;
-    roundQueued_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            roundQueued_ = false;
-            RunRound();
-        },
-        Qt::QueuedConnection);
+    // A zero timer runs the round as soon as the event loop is back, without
+    // posting an event (which would wake the loop through the system).
+    if (!answerTimer_.isActive())
+        answerTimer_.start();
 }
 
 void TMonitorThread::RunRound()

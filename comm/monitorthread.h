@@ -324,7 +324,7 @@ private:
     std::array<std::unique_ptr<TCommJob>, JobCount> jobs_;
     std::array<bool, JobCount> flags_{};
     QTimer runTimer_;
+    QTimer answerTimer_;  // a round at once after an answer
     bool inRound_ = false;
-    bool roundQueued_ = false;
     uint64_t flushCount_ = 0;  // counts flushes, so a reply handler's flush is seen
 };

@@ -24,9 +24,9 @@ TQtSerialLine::TQtSerialLine() : port_(std::make_unique<QSerialPort>())
             onDataReady();
     });
     QObject::connect(port_.get(), &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) {
-        // Qt reports no parity or framing errors; a read failure on an open
-        // line is the nearest thing to a line error.
-        if (e == QSerialPort::ReadError && port_->isOpen() && onLineError)
+        // Qt reports no parity or framing errors; a read failure or a device
+        // that went away on an open line is the nearest thing to a line error.
+        if ((e == QSerialPort::ReadError || e == QSerialPort::ResourceError) && port_->isOpen() && onLineError)
             onLineError();
     });
 }

@@ -224,7 +224,9 @@ void TTransData::OpenSocket(const QString& host)
     socket_->abort();
     socketState_ = SocketPending;
     socketText_.clear();
-    socket_->connectToHost(host, SocketPort());
+    // Unbuffered: a frame goes to the socket at once, without arming and
+    // disarming a write notifier for every request.
+    socket_->connectToHost(host, SocketPort(), QIODevice::ReadWrite | QIODevice::Unbuffered);
 }
 
 uint16_t TTransData::SocketPort() const
@@ -355,12 +357,22 @@ void TTransData::ArvaneComTrigger()
 
 void TTransData::ArvaneComTriggerLineError()
 {
-    ShowMessage("Line Error");
+    // The line reports errors only when it no longer reads (a device gone,
+    // the other end of a pseudo-terminal closed); they would come again at
+    // every poll. Said once, the port closed, the jobs ended.
+    if (!line_->IsOpen())
+        return;
+    FailSerial("Line Error");
 }
 
 void TTransData::ClientSocket1Read()
 {
-    socketText_ += socket_->readAll().toStdString();
+    // One read of what has come (the socket is unbuffered); more data makes
+    // the socket call again.
+    char chunk[4096];
+    const qint64 n = socket_->read(chunk, sizeof chunk);
+    if (n > 0)
+        socketText_.append(chunk, static_cast<size_t>(n));
     size_t pos = 0;
     while (pos < socketText_.size()) {
         pos += rx_.FeedUntilLineEnd(socketText_, pos);
@@ -493,6 +505,8 @@ void TTransData::EndDetection(const std::string& message)
 
 void TTransData::ClientSocket1Connect()
 {
+    // One short request, then its answer: no waiting to fill segments.
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socketState_ = SocketConnected;
     emit SocketStateChanged(socketState_);
 }

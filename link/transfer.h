@@ -117,7 +117,7 @@ public:
 
     // ---- Event handlers ----
     void ArvaneComTrigger();           // serial characters waiting
-    void ArvaneComTriggerLineError();  // serial line error
+    void ArvaneComTriggerLineError();  // serial line error: "Line Error" once, the link ends
     void Timer_uartTimeOutTimer();     // no answer in time
     void ClientSocket1Connect();
     void ClientSocket1Disconnect();
