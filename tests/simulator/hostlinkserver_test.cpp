@@ -250,4 +250,6 @@ TEST(SimulatorProgram, ResetsAndJogsTheAxes) { RunEndToEnd("axes"); }
 
 TEST(SimulatorProgram, MasterRequestsAndTheMissingCardLeaveTheHostLinkAlone) { RunEndToEnd("masters"); }
 
+TEST(SimulatorProgram, BuildsACamTableAndEngagesCam) { RunEndToEnd("cam"); }
+
 }  // namespace

@@ -6,7 +6,9 @@ usage: simulator_e2e.py <simulator executable> <scenario>
 scenarios: basic (power-on values and the maps), program (download and run
 O100 / LD X0 / OUT Y0 / M102), axes (control-word reset of the axis
 parameters, a jog of X through its operation command), masters (MODRD and
-FROM K254 in every scan while the host link is used for 10 s). Exit code 0
+FROM K254 in every scan while the host link is used for 10 s), cam (a
+downloaded program builds a CAM table through module 100; the X operation
+command starts and stops CAM). Exit code 0
 on success; every wait is bounded
 and the simulator is always killed.
 """
@@ -178,6 +180,60 @@ def masters(client):
     expect(n > 50, "only %d exchanges in 10 s" % n)
 
 
+def cam(client):
+    """DMOV K10000 D200 / DTOP K100 D200 D100 K7 on M0 builds CAM table 0 from
+    the parameter block D100-D113; D1846 = 0x2000 engages CAM (M1812)."""
+    m = lambda n: 2048 + n
+    k32 = lambda v: [0x8007, (v >> 16) & 0xFFFF, v & 0xFFFF]
+    d32 = lambda n: [0x8001, n]
+    words = ([99, 1, 10480,
+              29, 0, m(0)]
+             + [50] + k32(10000) + d32(200)                       # DMOV K10000 D200
+             + [1089] + k32(100) + d32(200) + d32(100) + k32(7)   # DTOP K100 D200 D100 K7
+             + [96, 7, 102, 0xFFFF])
+    cam_size = 0x8000 | 301  # two tables of 301 points
+    for address, value in ((0xBA0B, 0), (0xBA14, cam_size)):
+        expect(not client.write_register(address, value, slave=1).isError(), "write 0x%04X" % address)
+    expect(not client.write_registers(0xC000, words, slave=1).isError(), "program words")
+    expect(not client.write_register(0xA8F0, 3, slave=1).isError(), "start tag")
+    expect(not client.write_register(0xBA0B, len(words), slave=1).isError(), "end download")
+    # Master 1000, slave 600, synchronous 300, ratio 1.0, ramp ratio maximum
+    # 100000.0, "ConstSpeed", "leftCAM".
+    block = [1000, 0, 600, 0, 300, 0, 0x0000, 0x3F80, 0x5000, 0x47C3, 0, 0, 0, 0]
+    expect(not client.write_registers(0x1000 + 100, block, slave=1).isError(), "parameter block")
+    expect(not client.write_coil(0x0800 + 1072, True, slave=1).isError(), "M1072 on")
+
+    def wait_until(cond, what):
+        end = time.time() + 10
+        while time.time() < end:
+            if cond():
+                return
+            time.sleep(0.05)
+        fail(what)
+
+    def coil(n):
+        # M0-M1535 from 0x0800, M1536-M4095 from 0xB000.
+        rr = client.read_coils(0x0800 + n if n < 1536 else 0xB000 + n - 1536, 1, slave=1)
+        expect(not rr.isError(), "M%d read: %s" % (n, rr))
+        return rr.bits[0]
+
+    wait_until(lambda: coil(1072), "the program does not run")
+    expect(not client.write_coil(0x0800, True, slave=1).isError(), "M0 on")
+    # Table 0 starts at word 0xFFFF - 4 x 301 x 2 = 0xF697 (page 3 of the window).
+    expect(not client.write_register(0xBA0A, 3, slave=1).isError(), "page 3")
+    table = 0xC000 + (0xF697 - 3 * 0x4000)
+    last = table + 4 * 207  # the curve's end point, (1000.0, 600.0)
+    wait_until(lambda: regs(client, last, 4) == [0, 0x447A, 0, 0x4416], "the CAM table was not built")
+    expect(regs(client, table, 4) == [0, 0, 0, 0], "first point")
+    expect(regs(client, last + 4, 4) == [0, 0, 0, 0], "points after the curve")
+    expect(regs(client, 0x1000 + 1802, 1) == [0], "no program error")
+    expect(not coil(1812), "CAM engaged before its command")
+    expect(not client.write_register(0x1000 + 1846, 0x2000, slave=1).isError(), "CAM on")
+    wait_until(lambda: coil(1812), "M1812 did not turn on")
+    expect(not client.write_register(0x1000 + 1846, 0, slave=1).isError(), "CAM off")
+    wait_until(lambda: not coil(1812), "M1812 did not turn off")
+
+
 def main():
     executable, scenario = sys.argv[1], sys.argv[2]
     proc, port = start(executable)
@@ -185,7 +241,7 @@ def main():
     try:
         client = ModbusTcpClient("127.0.0.1", port=port, framer=ModbusAsciiFramer, timeout=3, retries=1)
         expect(client.connect(), "connect")
-        {"basic": basic, "program": program, "axes": axes, "masters": masters}[scenario](client)
+        {"basic": basic, "program": program, "axes": axes, "masters": masters, "cam": cam}[scenario](client)
         print("simulator end-to-end %s: ok" % scenario)
         return 0
     except AssertionError as e:
