@@ -3,7 +3,7 @@
 // the CAM state.
 #include "camtransfer.h"
 
-#include <cstring>
+#include <bit>
 
 #include "camcurve.h"
 #include "electroniccam.h"
@@ -22,17 +22,6 @@ uint32_t Pair(const uint16_t* w) { return uint32_t(w[0]) | (uint32_t(w[1]) << 16
 void SetPair(uint16_t* w, uint32_t v) {
     w[0] = uint16_t(v);
     w[1] = uint16_t(v >> 16);
-}
-
-float AsFloat(uint32_t bits) {
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-uint32_t FloatBits(float f) {
-    uint32_t b;
-    std::memcpy(&b, &f, sizeof b);
-    return b;
 }
 
 // Replaces the 4 words of a table point, keeping D1004 and the program
@@ -88,8 +77,13 @@ bool CamBuildTable(int axis, uint16_t* block) {
     CamRecord& r = F.Cam.Records[axis];
     r.CamNextTable = 0;
     if (CamTableCount() < 2 || CamTableSize() < 300 || !CamAreaUsable(true)) return true;
-    CamBuildParameters p{Pair(block), Pair(block + 2), AsFloat(Pair(block + 6)), AsFloat(Pair(block + 8)),
-                         Pair(block + 4), int32_t(block[10]), block[11]};
+    CamBuildParameters p{Pair(block),
+                         Pair(block + 2),
+                         std::bit_cast<float>(Pair(block + 6)),
+                         std::bit_cast<float>(Pair(block + 8)),
+                         Pair(block + 4),
+                         int32_t(block[10]),
+                         block[11]};
     CamCurveGenerator g;
     const auto setup = [&] {
         return CamCurveSetup(g, p.MasterDistance, p.SlaveDistance, p.SyncRatio, p.RampRatioMax, p.SyncDistance,
@@ -109,8 +103,8 @@ bool CamBuildTable(int axis, uint16_t* block) {
         CamCurveNext(g, p.PositionKind, point);
         if (point[0] == -1.0f) point[0] = point[1] = 0;
         uint16_t words[4];
-        SetPair(words, FloatBits(point[0]));
-        SetPair(words + 2, FloatBits(point[1]));
+        SetPair(words, std::bit_cast<uint32_t>(point[0]));
+        SetPair(words + 2, std::bit_cast<uint32_t>(point[1]));
         StoreTablePoint(first + 4 * i, words);
     }
     if (CamRegister(axis, CamRegControl) & 0x0800) {

@@ -2,6 +2,7 @@
 // CAM engine, the start and run states, the 1 ms step and the table switch.
 #include "electroniccam.h"
 
+#include <bit>
 #include <cstring>
 
 #include "axistasks.h"
@@ -41,12 +42,6 @@ void SetProgramWord32(uint32_t word, uint32_t v) {
     if (word + 1 < uint32_t(ProgramMemorySize)) Program()[word + 1] = uint16_t(v >> 16);
 }
 
-float PatternFloat(uint32_t bits) {
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-
 // The conversion factors of an axis: master m / d (handwheel ratio, words
 // 42 / 43), slave pulse rate / feed rate (words 2-3, 4-5).
 struct CamFactors {
@@ -63,12 +58,12 @@ CamFactors FactorsOf(int axis) {
 bool FactorsUsable(const CamFactors& f) { return f.unitSystem == 0 || (f.d != 0 && f.pr != 0 && f.fr != 0); }
 
 int32_t ConvertMaster(const CamFactors& f, uint32_t pattern) {
-    const float v = PatternFloat(pattern);
+    const float v = std::bit_cast<float>(pattern);
     if (f.unitSystem == 0) return RoundToInt32(double(v));
     return RoundToInt32(double((long double)v * f.m / f.d));
 }
 int32_t ConvertSlave(const CamFactors& f, uint32_t pattern) {
-    const float v = PatternFloat(pattern);
+    const float v = std::bit_cast<float>(pattern);
     if (f.unitSystem == 0) return RoundToInt32(double(v));
     return RoundToInt32(double((long double)v * f.pr / f.fr));
 }

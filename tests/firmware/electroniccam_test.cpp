@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "axistasks.h"
-#include "camcurve.h"
+#include "camcheck.h"
 #include "electroniccam.h"
 #include "fwcode.h"
 #include "fwtest.h"
@@ -288,17 +288,7 @@ TEST_F(Cam, BuiltTableHoldsTheGeneratorsPointsAndThenZeros) {
     std::vector<uint16_t> block = BuildBlock(1000, 600, 300, 1.0f, 100000.0f, 1, 0);
     EXPECT_FALSE(CamBuildTable(0, block.data()));
     EXPECT_EQ(block[12], 0);
-    CamCurveGenerator g;
-    ASSERT_EQ(CamCurveSetup(g, 1000, 600, 1.0f, 100000.0f, 300, 1, 0), 0);
-    for (uint32_t i = 0; i < 301; ++i) {
-        float p[2];
-        CamCurveNextLeft(g, p);
-        if (p[0] == -1.0f) p[0] = p[1] = 0;
-        uint16_t w[4];
-        ASSERT_FALSE(ReadCamTableWords(0, 4 * i, w, 2));
-        EXPECT_EQ(w[0] | (uint32_t(w[1]) << 16), FloatBits(p[0])) << i;
-        EXPECT_EQ(w[2] | (uint32_t(w[3]) << 16), FloatBits(p[1])) << i;
-    }
+    ExpectTableHoldsCurve(1000, 600, 1.0f, 100000.0f, 300, 1);
     EXPECT_FALSE(ComputeProgramChecksum());
 
     // A master distance too short: the block gets the one the curve needs.

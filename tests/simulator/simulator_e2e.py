@@ -61,6 +61,15 @@ def start(executable):
     return proc, int(text.rsplit(":", 1)[1])
 
 
+def wait_until(cond, what):
+    end = time.time() + 10
+    while time.time() < end:
+        if cond():
+            return
+        time.sleep(0.05)
+    fail(what)
+
+
 def regs(client, address, count):
     rr = client.read_holding_registers(address, count, slave=1)
     expect(not rr.isError(), "read 0x%04X failed: %s" % (address, rr))
@@ -122,14 +131,6 @@ def axes(client):
         low, high = regs(client, 0x1000 + d, 2)
         v = low | (high << 16)
         return v - (1 << 32) if v & 0x80000000 else v
-
-    def wait_until(cond, what):
-        end = time.time() + 10
-        while time.time() < end:
-            if cond():
-                return
-            time.sleep(0.05)
-        fail(what)
 
     # X pulse rate and jog speed changed, then bit 15 of the control word.
     expect(not client.write_registers(0x1000 + 1818, [7, 0], slave=1).isError(), "write D1818")
@@ -202,14 +203,6 @@ def cam(client):
     block = [1000, 0, 600, 0, 300, 0, 0x0000, 0x3F80, 0x5000, 0x47C3, 0, 0, 0, 0]
     expect(not client.write_registers(0x1000 + 100, block, slave=1).isError(), "parameter block")
     expect(not client.write_coil(0x0800 + 1072, True, slave=1).isError(), "M1072 on")
-
-    def wait_until(cond, what):
-        end = time.time() + 10
-        while time.time() < end:
-            if cond():
-                return
-            time.sleep(0.05)
-        fail(what)
 
     def coil(n):
         # M0-M1535 from 0x0800, M1536-M4095 from 0xB000.

@@ -1,5 +1,6 @@
 // Programs compiled from IL text by the programming application's compiler
 // run in the firmware with the expected outputs.
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -8,7 +9,7 @@
 #include "../fwtest.h"
 #include "arvaneencode.h"
 #include "arvaneencode_k7b.h"
-#include "camcurve.h"
+#include "../camcheck.h"
 #include "electroniccam.h"
 
 using namespace fw;
@@ -193,31 +194,16 @@ TEST_F(Compiled, CamTableBuiltStartedReadSwitchedAndStopped) {
         SetM(m, false);
         run(20);
     };
-    const auto floatBits = [](float f) {
-        uint32_t b;
-        std::memcpy(&b, &f, sizeof b);
-        return b;
-    };
     SetDReg32(100, 1000);
     SetDReg32(102, 600);
     SetDReg32(104, 300);
-    SetDReg32(106, floatBits(1.0f));
-    SetDReg32(108, floatBits(100000.0f));
+    SetDReg32(106, std::bit_cast<uint32_t>(1.0f));
+    SetDReg32(108, std::bit_cast<uint32_t>(100000.0f));
     DReg(110) = 3;  // "Cycloid"
     DReg(111) = 0;  // "leftCAM"
     pulse(0);
     ASSERT_EQ(DReg(1802), 0);
-    CamCurveGenerator g;
-    ASSERT_EQ(CamCurveSetup(g, 1000, 600, 1.0f, 100000.0f, 300, 3, 0), 0);
-    for (uint32_t i = 0; i < 301; ++i) {
-        float p[2];
-        CamCurveNextLeft(g, p);
-        if (p[0] == -1.0f) p[0] = p[1] = 0;
-        uint16_t w[4];
-        ASSERT_FALSE(ReadCamTableWords(0, 4 * i, w, 2));
-        ASSERT_EQ(w[0] | (uint32_t(w[1]) << 16), floatBits(p[0])) << i;
-        ASSERT_EQ(w[2] | (uint32_t(w[3]) << 16), floatBits(p[1])) << i;
-    }
+    ExpectTableHoldsCurve(1000, 600, 1.0f, 100000.0f, 300, 3);
     const uint16_t d1004 = DReg(1004);
     EXPECT_FALSE(ComputeProgramChecksum());
     EXPECT_EQ(DReg(1004), d1004);
