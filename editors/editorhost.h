@@ -83,8 +83,19 @@ public:
   virtual void SetUndoEnabled(bool enabled) {}
   virtual void SetRedoEnabled(bool enabled) {}
 
+  // The main window's Cut, Copy, Paste, Delete and select-tool shortcuts:
+  // cleared while an in-place editor has the keyboard, so that its keys
+  // reach the editor, and set again afterwards.
+  virtual void SetEditShortcuts() {}
+  virtual void ClearEditShortcuts() {}
+
   // The insert tool button that is down.
   virtual TInsertTool GetInsertTool() const { return TInsertTool::Select; }
+
+  // The ladder window's pop-up menu (the main window's Undo, Redo, Cut, Copy,
+  // Paste, Paste Right, Paste Down, Delete, Select All, find, activate and
+  // Set ON/OFF commands) at a screen point.
+  virtual void PopupLadderMenu(int globalX, int globalY) {}
 
   // Runs the model's instruction wizards on an instruction line; the edited
   // line, empty when cancelled.

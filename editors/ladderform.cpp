@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -69,6 +71,20 @@ TForm_Ladder::TForm_Ladder(QWidget* parent)
   cxTextEdit1 = new QLineEdit(viewport());
   cxTextEdit1->setObjectName("cxTextEdit1");
   cxTextEdit1->hide();
+  // Tab in the memo moves on to the next network, as in the window.
+  cxMemo_Comment->setTabChangesFocus(true);
+  // What is typed reaches the model's editors; their keys and their focus
+  // loss reach the window.
+  connect(DevNameEdit, &QLineEdit::textChanged, this, [this] {
+    if (!fillingEditors_) SyncEditorsFromWidgets();
+  });
+  connect(cxMemo_Comment, &QPlainTextEdit::textChanged, this, [this] {
+    if (!fillingEditors_) SyncEditorsFromWidgets();
+  });
+  DevNameEdit->installEventFilter(this);
+  cxMemo_Comment->installEventFilter(this);
+  // Pointer shapes follow the mouse without a button down.
+  viewport()->setMouseTracking(true);
 
   SetLadderView(this);
   InitView();
@@ -137,9 +153,12 @@ void TForm_Ladder::InitView() {
 }
 
 void TForm_Ladder::SetCursorShape(int index) {
+  if (index == CursorShape) return;
   CursorShape = index;
   if (index >= LadderCursor::First && index <= LadderCursor::Last)
     viewport()->setCursor(GetLadderCursor(index));
+  else if (index == ArrowShape)
+    viewport()->setCursor(Qt::ArrowCursor);
   else
     viewport()->unsetCursor();
 }
@@ -245,6 +264,7 @@ int TForm_Ladder::GetCommentEditorHeight() const { return cxMemo_Comment->height
 
 void TForm_Ladder::MarkModified() {
   layoutDirty_ = true;
+  ++ContentSerial;
   TLadderWindow::MarkModified();
 }
 
@@ -261,6 +281,7 @@ void TForm_Ladder::UpdateUndoButtons() {
 
 void TForm_Ladder::Invalidate() {
   layoutDirty_ = true;
+  ++ContentSerial;
   errorShown_ = false;
   viewport()->update();
 }
@@ -279,9 +300,17 @@ void TForm_Ladder::SetCanvasFontName(const std::string& name) {
 
 void TForm_Ladder::InPlaceEditorChanged(TInPlaceEditor& editor) {
   const QRect bounds(editor.left, editor.top, editor.width, editor.height);
-  const QString text = QString::fromUtf8(editor.text.data(), qsizetype(editor.text.size()));
-  const int start = CharOffset(editor.text, editor.selStart);
-  const int end = CharOffset(editor.text, editor.selStart + editor.selLength);
+  QString text = QString::fromUtf8(editor.text.data(), qsizetype(editor.text.size()));
+  int start = CharOffset(editor.text, editor.selStart);
+  int end = CharOffset(editor.text, editor.selStart + editor.selLength);
+  fillingEditors_ = true;
+  if (&editor == &commentEditor) {
+    // The memo's lines end in LF; a comment's in CR LF.
+    const auto lf = [&](int at) { return at - int(text.left(at).count("\r\n")); };
+    start = lf(start);
+    end = lf(end);
+    text.replace("\r\n", "\n");
+  }
   if (&editor == &operandEditor) {
     DevNameEdit->setGeometry(bounds);
     DevNameEdit->setText(text);
@@ -298,6 +327,7 @@ void TForm_Ladder::InPlaceEditorChanged(TInPlaceEditor& editor) {
     cxMemo_Comment->setVisible(editor.visible);
     if (editor.visible && editor.focused) cxMemo_Comment->setFocus();
   }
+  fillingEditors_ = false;
 }
 
 void TForm_Ladder::ShowMessage(const std::string& englishText) { EditorHost().ShowMessage(englishText); }
@@ -318,8 +348,7 @@ void TForm_Ladder::FormDeactivate() { IsActive = 0; }
 
 void TForm_Ladder::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
-  DevNameEdit->hide();
-  cxMemo_Comment->hide();
+  HideEditors();
   ApplyScrollRanges();
   viewport()->update();
 }

@@ -19,8 +19,11 @@
 #include <QFontMetrics>
 #include <QPointer>
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "ladderwindow.h"
+#include "routededitcommands.h"
 
 class QLineEdit;
 class QPainter;
@@ -29,7 +32,43 @@ class TLadderCanvas;
 class TLadderPainter;
 struct TLadderPaintView;
 
-class TForm_Ladder : public QAbstractScrollArea, public TLadderWindow {
+// Modifier keys and buttons of the window's key and mouse commands.
+namespace LadderShift {
+constexpr int Shift = 1;
+constexpr int Alt = 2;
+constexpr int Ctrl = 4;
+}  // namespace LadderShift
+enum class TLadderButton { Left, Right, Middle };
+
+// What an in-place operand editor edits, decided when it opens: the operand
+// or the device comment of a contact or coil, a box's text or its own
+// comment, or one operand cell of a box (its operand, or a value for the
+// controller while word values are monitored) or the device comment of a
+// cell's operand.
+enum class TEditTarget {
+  None,  // decided at the commit from the editor's point (an editor opened elsewhere)
+  Operand,
+  DeviceComment,
+  BoxText,
+  BoxComment,
+  CellOperand,
+  CellValue,
+  CellDeviceComment,
+};
+
+// The new-instruction dialog as a key or a double click asks for it: to
+// change the element under the cursor (Enter, double click) or to insert a
+// new one, whether "Insert After" is offered, the instruction and comment it
+// starts with, and whether the instruction's text stays selected.
+struct TCmdInputRequest {
+  bool editCurrent = false;
+  bool insertAfterEnabled = false;
+  std::string command;
+  std::string comment;
+  bool keepSelection = false;
+};
+
+class TForm_Ladder : public QAbstractScrollArea, public TLadderWindow, public TRoutedEditCommands {
   Q_OBJECT
 public:
   // The kind of MDI child this window is (the main window finds it by it).
@@ -57,9 +96,12 @@ public:
   uint8_t InsertMode = 1;
   uint8_t SkipMouseEvents = 0;
   uint8_t IsActive = 0;
-  // The insert-tool pointer shown over the ladder (an index of
-  // GetLadderCursor; 0 for the standard pointer).
-  int CursorShape = 0;
+  // The insert-tool pointer shown over the ladder: an index of
+  // GetLadderCursor, ArrowShape once the mouse has moved with no insert shape,
+  // DefaultShape before the mouse first moved over the window.
+  static constexpr int DefaultShape = 0;
+  static constexpr int ArrowShape = -2;
+  int CursorShape = DefaultShape;
   void SetCursorShape(int index);
 
   // View initialisation: the project's current ladder program, cursor on its
@@ -77,8 +119,124 @@ public:
   bool IsPointOnOutputSide(TLDPoint point);
 
   // Window activation, as the main window reports it.
-  void FormActivate();
-  void FormDeactivate();
+  void FormActivate() override;
+  void FormDeactivate() override;
+  // The modified flag, as the main window's save question and status bar read it.
+  bool IsContentModified() const override { return TLadderWindow::windowFlags[WindowFlag::Modified] != 0; }
+  void SetContentModified(bool modified) override { Modified() = modified ? 1 : 0; }
+
+  // ---- Selection and editing commands (laddercommands.cpp) ----
+  // The handlers of the main window's edit commands: with an in-place editor
+  // open Copy, Cut, Paste, Delete and Select All act on its text.
+  void Copy1Click();
+  void Cut1Click();
+  void Paste1Click();
+  void PasteRightClick();
+  void PasteDownClick();
+  void Delete1Click();
+  void SelectAll1Click();
+  void Undo1Click();
+  void Redo1Click();
+  void Set1Click();
+  void Rst1Click();
+  // Delete, cut and copy of the selection: whole networks with the cursor on
+  // a start node (Delete also with two or more networks selected), the range
+  // of elements while one is shown, else the cursor element.
+  void DeleteSelected();
+  void CutSelected();
+  void CopySelected();
+  // Pastes the clipboard file there is: networks above the cursor network,
+  // or elements at the cursor element or range (InsertLeft, InsertRight,
+  // InsertParallel).
+  void PasteClipboard(int direction);
+  void SetSelectedNetworksActive(bool active) override;
+  void UndoEdit();
+  void RedoEdit();
+  // Forces the bit device of the contact or coil under the cursor ON or OFF
+  // in the controller while monitoring runs.
+  void ForceBit(bool on);
+  // The kind of the cursor position with the in-place editors: 0 comment
+  // memo open; 1 element, 2 comparison box, 4 output box without an editor;
+  // 5 (7 for an output box) operand editor open on the element's top line;
+  // 6 open elsewhere.
+  uint8_t GetCursorEditState();
+  void RefreshStatusBar();
+
+  // The routed edit commands of the main window.
+  void Undo() override { Undo1Click(); }
+  void Redo() override { Redo1Click(); }
+  void Cut() override { Cut1Click(); }
+  void Copy() override { Copy1Click(); }
+  void Paste() override { Paste1Click(); }
+  void Delete() override { Delete1Click(); }
+  void SelectAll() override { SelectAll1Click(); }
+  void PasteRight() override { PasteRightClick(); }
+  void PasteDown() override { PasteDownClick(); }
+  void InsertLadderElement(TLadderInsertCommand command) override;
+  void ForceBitDevice(bool on) override { on ? Set1Click() : Rst1Click(); }
+
+  // ---- Keyboard (ladderkeyboard.cpp) ----
+  // A key with its modifiers (LadderShift bits); key codes are Qt's.
+  void FormKeyDown(int key, int shift);
+  // The instruction of the cursor element as one IL line.
+  std::string NodeILText(nodeItrType node);
+
+  // ---- In-place editors (ladderinplace.cpp) ----
+  // The operand editor opened on an element to edit a target, at the
+  // element's top line or its comment line, and the memo on the cursor
+  // network's comment. Both commit when they close (Hide...), unless Esc
+  // closed them.
+  void OpenOperandEditor(nodeItrType element, TEditTarget target, nodeItrType cell, const std::string& text,
+                         bool commentLine);
+  void OpenCommentEditor();
+  void HideOperandEditor();
+  void HideCommentEditor();
+  void HideEditors();
+  void DevNameEditEnter();
+  void DevNameEditKeyDown(int key);
+  void DevNameEditExit();
+  void cxMemo_CommentEnter();
+  void cxMemo_CommentKeyDown(int key);
+  void cxMemo_CommentExit();
+  // What the open operand editor edits, and the box cell it edits.
+  TEditTarget EditTarget = TEditTarget::None;
+  nodeItrType EditCell;
+
+  // ---- Mouse (laddermouse.cpp) ----
+  // Window coordinates; the double click answers whether it stood for the
+  // second click's press (false: take it as a press).
+  void FormMouseDown(TLadderButton button, int shift, int x, int y);
+  void FormMouseMove(int shift, int x, int y);
+  void FormMouseUp(TLadderButton button, int shift, int x, int y);
+  bool FormDblClick();
+  bool IsInsertToolDown() const;
+
+  // ---- Insert commands (ladderinserts.cpp) ----
+  void InsertLD(bool left);
+  void InsertLDI(bool left);
+  void InsertLDP(bool left);
+  void InsertLDF(bool left);
+  void InsertLDE(bool left);
+  void InsertLDOR();
+  void InsertLDIOR();
+  void InsertLDPOR();
+  void InsertLDFOR();
+  void InsertLDEOR();
+  void InsertOUT(bool above);
+  void InsertAPP(bool above);
+  void InsertNetworkBefore();
+  void InsertNetworkAfter();
+  // The insert tool's action for the window's pointer shape after a click.
+  void ApplyToolClick();
+  // Records the range an insert tool applies to (moving end, fixed end) in
+  // the cursor network.
+  void SetToolRange(nodeItrType moving, nodeItrType fixed);
+
+  // ---- Dialogs of the find and new-instruction commands ----
+  // Finds the next or previous hit with the find dialog's options.
+  void FindInLadder();
+  // Shows the new-instruction dialog; nothing while none is installed.
+  std::function<void(const TCmdInputRequest&)> ShowCmdInput;
 
   // The page painter: every network, every row, no cursor and no selection
   // colours, at scroll position 0, on a page's painter (a print picture).
@@ -131,8 +289,71 @@ protected:
   void scrollContentsBy(int dx, int dy) override;
   void wheelEvent(QWheelEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  // One end of a range kept with the document, network and state of the
+  // ladder it was taken in: after the network changed, or in another
+  // network or ladder, it counts as none.
+  struct TRangeEnd {
+    const TLadder* ladder = nullptr;
+    networkListItrType network;
+    nodeItrType node;
+    uint64_t serial = 0;
+    bool set = false;
+  };
+  // The fixed end of a mouse range selection, shared by every ladder window.
+  static TRangeEnd RangeAnchor;
+  // Counts the changes of any shown ladder (a range end taken before a
+  // change counts as none).
+  static uint64_t ContentSerial;
+  bool IsRangeEndValid(const TRangeEnd& end) const;
+  TRangeEnd MakeRangeEnd(nodeItrType node);
+  bool RangeAnchorIsNone();
+
+  // Commands.
+  bool InLadder(networkListItrType network) const;
+  void Repaint();
+  void EnsureLayout();
+  void LayoutNetwork(networkListItrType network);
+  void RecordBefore();
+  void RecordAfter();
+  void RefreshHeight(networkListItrType network);
+  bool RefuseBeyondLimit();
+  networkListItrType NextOfSelection();
+  void RemoveSelectedNetworks();
+  void RemoveCursorNetwork();
+  // Keyboard.
+  bool IsOnOutputSide(nodeItrType node);
+  bool IsOnInputSide(nodeItrType node);
+  void ArrowKey(int key, int shift);
+  void ShiftArrow(int key, int kind);
+  void StepNetwork(bool down);
+  void OpenEditorForKind(nodeItrType element, uint8_t kind);
+  void InstructionDialogKey(int key);
+  TLDRect CursorFrameOf(nodeItrType node) const;
+  void SetRangeFrame(bool outputSide);
+  // In-place editors.
+  void ResolveEditTarget(nodeItrType element, TLDPoint point, TEditTarget& target, nodeItrType& cell);
+  bool CommitOperandEditor(const std::string& text);
+  void SyncEditorsFromWidgets();
+  // Mouse.
+  void SelectNetworksByClick(int shift);
+  void ClickElement(int shift, nodeItrType previous, networkListItrType previousNetwork, bool& plainFrame,
+                    bool& framed);
+  void OpenEditorByClick(nodeItrType element);
+  int ToolShape(bool orShape, bool left, bool up) const;
+  // Inserts.
+  void InsertSingle(const TLDNode& element, int kind, bool leftOrAbove);
+  bool IsToolRangeValid() const;
+  TRangeEnd toolRange_;
+
   void FormPaint();
   void DrawCursor(TLadderPainter& painter, int firstNumber, int lastNumber);
   void LayoutForPaint(networkListItrType& first, networkListItrType& last);
@@ -146,6 +367,7 @@ private:
   int laidOutCount_ = -1;
   bool errorShown_ = false;
   int wheelRemainder_ = 0;
+  bool fillingEditors_ = false;
 };
 
 // The ladder editor window, while one exists.

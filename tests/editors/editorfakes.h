@@ -57,6 +57,9 @@ public:
   bool codeIsCurrent = true;
   bool undoEnabled = false, redoEnabled = false;
   bool withValues = true;
+  TInsertTool tool = TInsertTool::Select;
+  int statusRefreshes = 0;
+  int popups = 0;
 
   // The IL window's part of the main window.
   bool insertMode = true;
@@ -89,6 +92,9 @@ public:
     storedILText = text;
     ++storedCount;
   }
+  TInsertTool GetInsertTool() const override { return tool; }
+  void RefreshStatusBar() override { ++statusRefreshes; }
+  void PopupLadderMenu(int, int) override { ++popups; }
   TDeviceValueSource* GetDeviceValues() const override {
     return withValues ? const_cast<TFakeDeviceValues*>(&values) : nullptr;
   }

@@ -1,0 +1,463 @@
+// Selection and editing commands of the ladder window: delete, cut, copy and
+// paste of networks or elements, select all, activating networks, undo and
+// redo, the element limit after an edit, forcing a bit device, and the
+// cursor's edit state.
+//
+// Every change of elements inside one network is bracketed by the undo
+// history: the cursor network is recorded before the change when the
+// history is empty or its current record is another network's, and always
+// after it. Networks leave the ladder only through the history's removal
+// records, so Undo brings back whatever a command took away.
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <algorithm>
+#include <iterator>
+#include <unordered_map>
+
+#include "codegenerator.h"
+#include "deviceinfo.h"
+#include "devicevaluesource.h"
+#include "editorhost.h"
+#include "ladder.h"
+#include "ladderform.h"
+#include "ldclipboardfile.h"
+#include "quemanager.h"
+#include "textutils.h"
+
+// ---------------------------------------------------------------- helpers
+
+bool TForm_Ladder::InLadder(networkListItrType network) const {
+  if (!ladder) return false;
+  for (auto it = ladder->networkList.begin(); it != ladder->networkList.end(); ++it)
+    if (it == network) return true;
+  return false;
+}
+
+void TForm_Ladder::Repaint() { viewport()->update(); }
+
+// Positions of every network and of the elements of the visible networks and
+// the cursor network, so that hit tests and moves see what is drawn.
+void TForm_Ladder::EnsureLayout() {
+  if (!ladder || ladder->networkList.empty()) return;
+  LayoutForPaint(FirstVisibleNetwork(), LastVisibleNetwork());
+  if (InLadder(CursorNetwork())) LayoutNetwork(CursorNetwork());
+}
+
+void TForm_Ladder::LayoutNetwork(networkListItrType network) {
+  network->SetPosition(0, network->position.y);
+  network->SetOutputPositions(network->position);
+}
+
+void TForm_Ladder::RecordBefore() {
+  TLadderUnReDo& history = ladder->unReDo;
+  if (history.IsEmpty() || history.IsOtherNetwork(CursorNetwork())) history.RecordNetwork(CursorNetwork());
+}
+
+void TForm_Ladder::RecordAfter() {
+  ladder->unReDo.RecordNetwork(CursorNetwork());
+  UpdateUndoButtons();
+}
+
+void TForm_Ladder::RefreshHeight(networkListItrType network) {
+  network->height = network->BodyHeight() + network->CommentHeight();
+}
+
+// An edit that left the cursor network beyond the element limit is shown
+// "Out of Range" and taken back at once.
+bool TForm_Ladder::RefuseBeyondLimit() {
+  if (!InLadder(CursorNetwork()) || !CursorNetwork()->ExceedsElementLimit()) return false;
+  EditorHost().ShowMessage(OutOfRangeMessage);
+  UndoEdit();
+  UpdateUndoButtons();
+  return true;
+}
+
+namespace {
+
+// The networks of a ladder by their position in it.
+std::unordered_map<const TLDNetwork*, int> NetworkIndexes(TLadder& ladder) {
+  std::unordered_map<const TLDNetwork*, int> index;
+  int i = 0;
+  for (TLDNetwork& n : ladder.networkList) index[&n] = i++;
+  return index;
+}
+
+}  // namespace
+
+// The selected networks that are networks of the ladder, once each, in
+// ladder order.
+static void SanitizeSelection(TLadder& ladder, std::deque<networkListItrType>& selection) {
+  const auto index = NetworkIndexes(ladder);
+  std::deque<networkListItrType> kept;
+  for (networkListItrType n : selection) {
+    if (index.count(&*n) == 0) continue;
+    if (std::none_of(kept.begin(), kept.end(), [n](networkListItrType k) { return k == n; })) kept.push_back(n);
+  }
+  std::sort(kept.begin(), kept.end(),
+            [&index](networkListItrType a, networkListItrType b) { return index.at(&*a) < index.at(&*b); });
+  selection.swap(kept);
+}
+
+// Where the cursor goes when the selected networks leave: the network after
+// the selection's last one, or, when the selection reaches the last network,
+// the nearest network above it that is not selected.
+networkListItrType TForm_Ladder::NextOfSelection() {
+  auto& list = ladder->networkList;
+  const std::deque<networkListItrType>& selection = selectedNetworks;
+  const auto next = std::next(selection.back());
+  if (next != list.end()) return next;
+  networkListItrType walk = selection.back();
+  for (auto it = selection.rbegin(); it != selection.rend() && *it == walk && walk != list.begin(); ++it) --walk;
+  return walk;
+}
+
+// Takes the selected networks out of the ladder into one undo record (every
+// network: the ladder keeps one new empty network) and puts the cursor on
+// the network that follows them.
+void TForm_Ladder::RemoveSelectedNetworks() {
+  TLadderUnReDo& history = ladder->unReDo;
+  CursorNetwork() = NextOfSelection();
+  if (int(selectedNetworks.size()) >= ladder->NetworkCount()) {
+    history.RecordCut(selectedNetworks);
+    CursorNetwork() = ladder->networkList.begin();
+  } else {
+    history.RecordDelete(selectedNetworks);
+  }
+  UpdateUndoButtons();
+  SetCursorNetwork(CursorNetwork());
+  SelectAnchorNetwork() = CursorNetwork();
+}
+
+// The cursor network leaves the ladder through the undo history (the last
+// network is replaced by an empty one); the cursor goes to the network that
+// followed it, or the new last one.
+void TForm_Ladder::RemoveCursorNetwork() {
+  auto& list = ladder->networkList;
+  const networkListItrType network = CursorNetwork();
+  const std::deque<networkListItrType> one{network};
+  if (ladder->NetworkCount() <= 1) {
+    ladder->unReDo.RecordCut(one);
+    CursorNetwork() = list.begin();
+  } else {
+    const auto next = std::next(network);
+    CursorNetwork() = next != list.end() ? next : std::prev(network);
+    ladder->unReDo.RecordDelete(one);
+  }
+  ladder->MarkModified();
+  UpdateUndoButtons();
+  SetCursorNetwork(CursorNetwork());
+  SelectAnchorNetwork() = CursorNetwork();
+  RefreshHeight(CursorNetwork());
+}
+
+// ---------------------------------------------------------------- handlers
+
+void TForm_Ladder::Copy1Click() {
+  if (operandEditor.visible)
+    DevNameEdit->copy();
+  else if (commentEditor.visible)
+    cxMemo_Comment->copy();
+  else
+    CopySelected();
+}
+
+void TForm_Ladder::Cut1Click() {
+  if (operandEditor.visible)
+    DevNameEdit->cut();
+  else if (commentEditor.visible)
+    cxMemo_Comment->cut();
+  else
+    CutSelected();
+}
+
+void TForm_Ladder::Paste1Click() {
+  if (operandEditor.visible)
+    DevNameEdit->paste();
+  else if (commentEditor.visible)
+    cxMemo_Comment->paste();
+  else
+    PasteClipboard(InsertLeft);
+}
+
+void TForm_Ladder::PasteRightClick() { PasteClipboard(InsertRight); }
+void TForm_Ladder::PasteDownClick() { PasteClipboard(InsertParallel); }
+
+void TForm_Ladder::Delete1Click() {
+  if (operandEditor.visible)
+    DevNameEdit->del();
+  else if (commentEditor.visible)
+    cxMemo_Comment->textCursor().removeSelectedText();
+  else
+    DeleteSelected();
+}
+
+void TForm_Ladder::SelectAll1Click() {
+  if (operandEditor.visible) {
+    DevNameEdit->selectAll();
+  } else if (commentEditor.visible) {
+    cxMemo_Comment->selectAll();
+  } else if (ladder) {
+    selectedNetworks.clear();
+    for (auto it = ladder->networkList.begin(); it != ladder->networkList.end(); ++it) selectedNetworks.push_back(it);
+    Repaint();
+  }
+}
+
+void TForm_Ladder::Undo1Click() {
+  UndoEdit();
+  UpdateUndoButtons();
+}
+
+void TForm_Ladder::Redo1Click() {
+  RedoEdit();
+  UpdateUndoButtons();
+}
+
+void TForm_Ladder::Set1Click() { ForceBit(true); }
+void TForm_Ladder::Rst1Click() { ForceBit(false); }
+
+void TForm_Ladder::InsertLadderElement(TLadderInsertCommand command) {
+  using C = TLadderInsertCommand;
+  switch (command) {
+    case C::LD: InsertLD(true); break;
+    case C::LDI: InsertLDI(true); break;
+    case C::LDP: InsertLDP(true); break;
+    case C::LDF: InsertLDF(true); break;
+    case C::LDE: InsertLDE(true); break;
+    case C::OUT: InsertOUT(true); break;
+    case C::APP: InsertAPP(true); break;
+    case C::LDOR: InsertLDOR(); break;
+    case C::LDIOR: InsertLDIOR(); break;
+    case C::LDPOR: InsertLDPOR(); break;
+    case C::LDFOR: InsertLDFOR(); break;
+    case C::LDEOR: InsertLDEOR(); break;
+    case C::NetworkBefore: InsertNetworkBefore(); break;
+    case C::NetworkAfter: InsertNetworkAfter(); break;
+  }
+}
+
+void TForm_Ladder::RefreshStatusBar() { EditorHost().RefreshStatusBar(); }
+
+// ---------------------------------------------------------------- delete
+
+void TForm_Ladder::DeleteSelected() {
+  if (!EditEnabled() || !ladder || !InLadder(CursorNetwork())) return;
+  EnsureLayout();
+  SanitizeSelection(*ladder, selectedNetworks);
+  const bool wholeNetworks = CursorNode()->IsStartNode() || selectedNetworks.size() >= 2;
+  // Whole networks need a selection to take them from.
+  if (wholeNetworks && selectedNetworks.empty()) return;
+  Modified() = 1;
+  MarkProgramChanged();
+
+  if (wholeNetworks) {
+    ladder->MarkModified();
+    RemoveSelectedNetworks();
+    SelectAnchorNode() = CursorNode();
+    Invalidate();
+    Modified() = 1;
+    MarkProgramChanged();
+    return;
+  }
+  if (SelectionActive()) {
+    RecordBefore();
+    TLDNetwork& network = *CursorNetwork();
+    network.DeleteSelection(CursorNode(), SelectAnchorNode());
+    network.PadBlocks();
+    network.Normalize();
+    RefreshHeight(CursorNetwork());
+    CursorNode() = SelectAnchorNode() = network.input.begin();
+    RecordAfter();
+    if (!RefuseBeyondLimit()) Invalidate();
+  } else {
+    networkListItrType network;
+    if (!ladder->NetworkAtY(CursorCentre(), network)) return;
+    CursorNetwork() = network;
+    LayoutNetwork(network);
+    nodeItrType element = network->input.begin();
+    const bool found = network->HitTestInput(CursorCentre(), element);
+    if (!found || element->IsStartNode()) {
+      // The network itself goes, as a network removal Undo puts back.
+      RemoveCursorNetwork();
+      Invalidate();
+    } else {
+      CursorNode() = element;
+      RecordBefore();
+      if (element->IsOutputKind()) {
+        const int k = int(std::distance(network->output.begin(), element));
+        network->DeleteOutput(element);
+        const int n = network->OutputCount();
+        if (n == 0) {
+          SelectAnchorNode() = network->input.begin();
+        } else {
+          SelectAnchorNode() = std::next(network->output.begin(), n == k ? k - 1 : k);
+          SelectAnchorNode()->SetProperty(CellProp::OutputCursorMark, true);
+        }
+      } else {
+        network->DeleteNode(element);
+        SelectAnchorNode() = network->input.begin();
+      }
+      network->PadBlocks();
+      network->Normalize();
+      RefreshHeight(network);
+      CursorNode() = network->input.begin();
+      RecordAfter();
+      if (!RefuseBeyondLimit()) Invalidate();
+    }
+  }
+
+  // The cursor on the output that took the deleted one's place, else on the
+  // start node.
+  if (!InLadder(CursorNetwork())) CursorNetwork() = ladder->networkList.begin();
+  TLDNetwork& network = *CursorNetwork();
+  LayoutNetwork(CursorNetwork());
+  nodeItrType marked;
+  if (network.PlaceCursorOnOutputMark(marked))
+    CursorNode() = marked;
+  else
+    CursorNode() = network.input.begin();
+  CursorCentre() = {CursorNode()->topLeft.x + 2, CursorNode()->topLeft.y + 2};
+  Modified() = 1;
+  MarkProgramChanged();
+}
+
+// ---------------------------------------------------------------- cut, copy, paste
+
+void TForm_Ladder::CutSelected() {
+  if (!EditEnabled() || !ladder || !InLadder(CursorNetwork())) return;
+  SanitizeSelection(*ladder, selectedNetworks);
+  const bool wholeNetworks = CursorNode()->IsStartNode();
+  if (wholeNetworks && selectedNetworks.empty()) return;
+  DeleteClipboardFiles();
+  CellClipboard.clear();
+  NetworkClipboard.clear();
+
+  if (wholeNetworks) {
+    // Networks that could not be copied stay where they are.
+    if (!ladder->CutNetworks(selectedNetworks)) return;
+    RemoveSelectedNetworks();
+  } else {
+    RecordBefore();
+    TLDNetwork& network = *CursorNetwork();
+    if (!network.CutSelection(CursorNode(), SelectionActive() ? SelectAnchorNode() : CursorNode())) return;
+    network.PadBlocks();
+    network.Normalize();
+    RefreshHeight(CursorNetwork());
+    RecordAfter();
+  }
+  Modified() = 1;
+  MarkProgramChanged();
+  CursorNode() = SelectAnchorNode() = CursorNetwork()->input.begin();
+  SelectionActive() = 0;
+  if (!RefuseBeyondLimit()) Invalidate();
+}
+
+void TForm_Ladder::CopySelected() {
+  if (!ladder || !InLadder(CursorNetwork())) return;
+  SanitizeSelection(*ladder, selectedNetworks);
+  const bool wholeNetworks = CursorNode()->IsStartNode();
+  if (wholeNetworks && selectedNetworks.empty()) return;
+  DeleteClipboardFiles();
+  if (wholeNetworks)
+    ladder->CopyNetworks(selectedNetworks);
+  else
+    CursorNetwork()->CopySelection(CursorNode(), SelectionActive() ? SelectAnchorNode() : CursorNode());
+}
+
+void TForm_Ladder::PasteClipboard(int direction) {
+  if (!EditEnabled() || !ladder || !InLadder(CursorNetwork())) return;
+  TLDNetwork& network = *CursorNetwork();
+  if (!TLadder::NetworkClipboardMissing()) {
+    const int count = ladder->PasteNetworks(CursorNetwork());
+    ladder->unReDo.RecordNetworkInsert(CursorNetwork(), count, true);
+    UpdateUndoButtons();
+    network.Normalize();
+    SetCursorNetwork(CursorNetwork());
+    SelectionActive() = 0;
+  } else {
+    RecordBefore();
+    if (SelectionActive())
+      network.PasteAtSelection(CursorNode(), SelectAnchorNode(), direction);
+    else
+      network.PasteAt(CursorNode(), direction);
+    network.PadBlocks();
+    network.Normalize();
+    SelectionActive() = 0;
+    nodeItrType marked;
+    CursorNode() = network.PlaceCursorOnMark(marked) ? marked : network.input.begin();
+    SelectAnchorNode() = CursorNode();
+    RecordAfter();
+  }
+  RefreshHeight(CursorNetwork());
+  if (!RefuseBeyondLimit()) Invalidate();
+  Modified() = 1;
+  MarkProgramChanged();
+}
+
+// ---------------------------------------------------------------- networks, undo
+
+void TForm_Ladder::SetSelectedNetworksActive(bool active) {
+  if (!EditEnabled() || !ladder) return;
+  Modified() = 1;
+  MarkProgramChanged();
+  SanitizeSelection(*ladder, selectedNetworks);
+  for (networkListItrType n : selectedNetworks) n->active = active;
+  Invalidate();
+}
+
+// Undo and redo put the cursor on a start node; a range shown before
+// designates elements the history may have replaced.
+void TForm_Ladder::UndoEdit() {
+  if (!ladder) return;
+  HideEditors();
+  SelectionActive() = 0;
+  ladder->unReDo.Undo();
+  if (!InLadder(CursorNetwork())) SetCursorNetwork(ladder->networkList.begin());
+  Invalidate();
+}
+
+void TForm_Ladder::RedoEdit() {
+  if (!ladder) return;
+  HideEditors();
+  SelectionActive() = 0;
+  ladder->unReDo.Redo();
+  if (!InLadder(CursorNetwork())) SetCursorNetwork(ladder->networkList.begin());
+  Invalidate();
+}
+
+// ---------------------------------------------------------------- forcing a bit
+
+void TForm_Ladder::ForceBit(bool on) {
+  TEditorHost& host = EditorHost();
+  const TDeviceValueSource* source = host.GetDeviceValues();
+  TCodeGenerator* generator = host.GetCodeGenerator();
+  TQueManager* queue = host.GetQueManager();
+  if (!source || !generator || !queue || !source->HasMonitoredDevices()) return;
+  if (!ladder || !InLadder(CursorNetwork())) return;
+  const TLDNode& element = *CursorNode();
+  // Only a contact or a coil whose operand names a bit device.
+  const bool contactOrCoil = (element.type >= CellType::Contact && element.type <= CellType::StepContact) ||
+                             element.type == CellType::Coil;
+  if (!contactOrCoil || element.links) return;
+  const std::string device = UpperAscii(TrimBlanks(element.operand));
+  if (device.empty() || !TDeviceInfo::CheckDevName(device) || !TDeviceInfo::IsBitDevType(device)) return;
+  const std::string letter = UpperAscii(TDeviceInfo::GetDevType(device));
+  if (letter != "X" && letter != "Y" && letter != "M" && letter != "S" && letter != "T" && letter != "C") return;
+  if (letter == "X" && !source->IsM1304On()) {
+    host.ShowMessage("Communication Error!");
+    return;
+  }
+  if (TCodeFormat* request = generator->GenWriteDevCode(device, on ? 1 : 0, "bit")) queue->PushMonitorWrite(request);
+}
+
+// ---------------------------------------------------------------- edit state
+
+uint8_t TForm_Ladder::GetCursorEditState() {
+  if (commentEditor.visible) return 0;
+  const TLDNode& c = *CursorNode();
+  const bool editor = operandEditor.visible;
+  if (c.IsInputApi()) return editor ? 6 : 2;
+  if (!editor) return c.IsOutputApi() ? 4 : 1;
+  if (c.topLeft.y - GetVertScrollPos() + 1 == operandEditor.top) return c.IsOutputApi() ? 7 : 5;
+  return 6;
+}
