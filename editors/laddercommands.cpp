@@ -242,6 +242,7 @@ void TForm_Ladder::RefreshStatusBar() { EditorHost().RefreshStatusBar(); }
 
 void TForm_Ladder::DeleteSelected() {
   if (!EditEnabled() || !ladder || !InLadder(CursorNetwork())) return;
+  HideEditors();
   EnsureLayout();
   SanitizeSelection(*ladder, selectedNetworks);
   const bool wholeNetworks = CursorNode()->IsStartNode() || selectedNetworks.size() >= 2;
@@ -325,6 +326,7 @@ void TForm_Ladder::DeleteSelected() {
 
 void TForm_Ladder::CutSelected() {
   if (!EditEnabled() || !ladder || !InLadder(CursorNetwork())) return;
+  HideEditors();
   SanitizeSelection(*ladder, selectedNetworks);
   const bool wholeNetworks = CursorNode()->IsStartNode();
   if (wholeNetworks && selectedNetworks.empty()) return;
@@ -366,6 +368,7 @@ void TForm_Ladder::CopySelected() {
 
 void TForm_Ladder::PasteClipboard(int direction) {
   if (!EditEnabled() || !ladder || !InLadder(CursorNetwork())) return;
+  HideEditors();
   TLDNetwork& network = *CursorNetwork();
   if (!TLadder::NetworkClipboardMissing()) {
     const int count = ladder->PasteNetworks(CursorNetwork());

@@ -179,6 +179,34 @@ TEST(LadderCommands, CopyAndPasteThroughTheClipboardFiles) {
   }
 }
 
+TEST(LadderCommands, PasteAtARangeAndBeyondTheLimit) {
+  TEditFixture f;
+  const std::string before = f.Text();
+  f.Click(TEditFixture::Symbol(f.In(1, 2)));  // LDP X3
+  f.W().Copy();
+  // Paste Down with a range shown goes below the range.
+  f.Click(TEditFixture::Symbol(f.In(5, 0)));
+  f.Key(Qt::Key_Left, Qt::ShiftModifier);
+  f.W().PasteDown();
+  const std::string after =
+      Replaced(before, "LD M5\r\nANI M5\r\nANDP M5\r\n", "LD M5\r\nLDI M5\r\nANDP M5\r\nORP X3\r\nANB\r\n");
+  EXPECT_EQ(f.Text(), after);
+  EXPECT_EQ(f.W().SelectionActive(), 0);
+  f.ExpectUndoRedo(before, after);
+
+  // A network at the element limit takes nothing more.
+  std::vector<std::string> lines{"LD X0"};
+  for (int i = 1; i < 256; ++i) lines.push_back("AND X1");
+  for (const char* l : {"OUT Y0", "NETCMD ", "", "NETEND"}) lines.push_back(l);
+  TEditFixture g(lines);
+  g.Click(TEditFixture::Symbol(g.In(0, 0)));
+  g.W().Copy();
+  const std::string full = g.Text();
+  g.W().Paste();
+  EXPECT_EQ(g.host.messages, std::vector<std::string>{"Out of Range"});
+  EXPECT_EQ(g.Text(), full);
+}
+
 TEST(LadderCommands, ActivatingNetworksIsNoUndoStep) {
   TEditFixture f;
   f.W().SelectAll1Click();

@@ -69,7 +69,8 @@ public:
   TLDNode& Out(int network, int k) { return *std::next(Net(network).output.begin(), k); }
   TLDNode& Start(int network) { return Net(network).input.front(); }
   // Points of an element (ladder coordinates): its symbol, its operand band
-  // and its device-comment band.
+  // and its device-comment band. Positions are those of the last layout:
+  // after a change, Grab() lays the ladder out again.
   static TLDPoint Symbol(const TLDNode& e) { return {e.topLeft.x + 35, e.topLeft.y + 24}; }
   static TLDPoint Upper(const TLDNode& e) { return {e.topLeft.x + 5, e.topLeft.y + 3}; }
   static TLDPoint Lower(const TLDNode& e) { return {e.topLeft.x + 5, e.bottomRight.y - 6}; }
