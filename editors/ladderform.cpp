@@ -101,6 +101,8 @@ TForm_Ladder::TForm_Ladder(QWidget* parent)
 }
 
 TForm_Ladder::~TForm_Ladder() {
+  DevNameEdit->removeEventFilter(this);
+  cxMemo_Comment->removeEventFilter(this);
   if (&LadderView() == this) SetLadderView(nullptr);
 }
 
@@ -372,6 +374,8 @@ void TForm_Ladder::wheelEvent(QWheelEvent* event) {
 }
 
 void TForm_Ladder::closeEvent(QCloseEvent* event) {
+  // What an open editor holds is kept.
+  HideEditors();
   EditorHost().SetUndoEnabled(false);
   EditorHost().SetRedoEnabled(false);
   if (TLDFormInfo* current = EditorHost().GetCurrentLadder()) current->SaveFromForm(*this);
