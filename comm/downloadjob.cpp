@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
-#include <charconv>
 #include <string>
 
 #include "codegenerator.h"
@@ -17,23 +16,13 @@
 namespace {
 
 constexpr uint32_t MaxCodeWords = 65536;
-constexpr uint32_t WordsPerPage = 16384;
+constexpr uint32_t WordsPerPage = TMonitorThread::WordsPerPage;
 constexpr int MaxCamCharts = 3;        // the chart count has two bits in 0xBA14
 constexpr int32_t CamSizeLimit = 65535;
 
 // Model codes the controller reports in D1119.
 constexpr uint16_t ModelCodeK7A = 64;
 constexpr uint16_t ModelCodeK7B = 65;
-
-uint16_t HexWord(const std::string& text, size_t at)
-{
-    unsigned value = 0;
-    if (at + 4 > text.size())
-        return 0xFFFF;
-    const char* first = text.data() + at;
-    const auto result = std::from_chars(first, first + 4, value, 16);
-    return result.ec == std::errc() && result.ptr == first + 4 ? static_cast<uint16_t>(value) : 0;
-}
 
 std::string Upper(std::string s)
 {
@@ -64,15 +53,6 @@ void TDownloadJob::AppendCamWords(const TFPoint& point, std::vector<uint16_t>& w
     words.push_back(static_cast<uint16_t>(x >> 16));
     words.push_back(static_cast<uint16_t>(y & 0xFFFF));
     words.push_back(static_cast<uint16_t>(y >> 16));
-}
-
-TDownloadJob::TCamArea TDownloadJob::PlaceCamArea(uint32_t words)
-{
-    TCamArea area;
-    area.Page = static_cast<uint16_t>(3 - words / WordsPerPage);
-    area.Address = static_cast<uint16_t>(0x10000 - words % WordsPerPage);
-    area.FirstBlock = static_cast<uint16_t>(words % TMonitorThread::BlockWords);
-    return area;
 }
 
 // ---------------------------------------------------------------- predicates
@@ -264,7 +244,7 @@ bool TDownloadJob::GatherProgram(int childKind, bool remote)
     }
     uint16_t sum = 0;
     for (size_t at = 0; at + 4 <= t.CodeText.size(); at += 4)
-        sum = static_cast<uint16_t>(sum + HexWord(t.CodeText, at));
+        sum = static_cast<uint16_t>(sum + TMonitorThread::CodeTextWord(t.CodeText, at));
     codeChecksum_ = sum;
     return true;
 }
@@ -461,7 +441,7 @@ void TDownloadJob::Reply(int step, TCodeFormat& answer)
             if (!Options().Parameter && HasCamData())
                 Progress(progress_);
             if (!camPoints_.empty() && t.CamChartCount > 0) {
-                const TCamArea area = PlaceCamArea(4u * t.CamChartCount * t.CamRoundCount + 1);
+                const TCamArea area = PlaceCamArea();
                 t.WritePage = area.Page;
                 t.CodeWriteAddress = area.Address;
                 t.PartialBlock = area.FirstBlock;

@@ -42,15 +42,6 @@ public:
 
     // The four CAM words of a point: x's float pattern low half first, then y's.
     static void AppendCamWords(const TFPoint& point, std::vector<uint16_t>& words);
-    // Places the CAM area of `words` words (chart count x round count x 4 + 1)
-    // so that it ends with the last register of page 3: the page, the first
-    // register in the window and the size of its first block.
-    struct TCamArea {
-        uint16_t Page = 3;
-        uint16_t Address = 0;
-        uint16_t FirstBlock = 0;
-    };
-    static TCamArea PlaceCamArea(uint32_t words);
 
 protected:
     bool RunState(int state) override;

@@ -72,6 +72,7 @@ public:
     static constexpr int ProtectionFlagCount = 357;  // O100, Ox0-Ox99, P0-P255
     static constexpr int BlockWords = 32;            // registers per code or CAM block
     static constexpr uint16_t CodeWindowStart = 0xC000;
+    static constexpr int32_t WordsPerPage = 16384;   // code words a code page holds
     static constexpr int32_t NetworkStation = 254;   // station of the network module
 
     // `main`, `windows`, `settings`, `queue` and `codeGenerator` belong to the
@@ -192,6 +193,10 @@ public:
     TCodeFormat* BuildStepRequest(int step);
     // True for the steps whose factory builds a request.
     static bool StepBuildsRequest(int step);
+
+    // The code word of four hexadecimal digits at character `at` of a code
+    // text: 0xFFFF past its end, 0 for a group that is no number.
+    static uint16_t CodeTextWord(const std::string& text, size_t at);
 
     // ---- Port configuration, small helpers ----
     static TPortConfigSettings DecodePortConfig(uint16_t word);

@@ -14,25 +14,49 @@ namespace {
 // A window without border icons: a title, no close box.
 constexpr Qt::WindowFlags NoBorderIcons = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 
-void ApplyTexts(QWidget* window)
-{
-    if (const TLanguage* language = CurrentLanguage())
-        ApplyFormTexts(*language, window);
-}
-
 }  // namespace
 
-TProgressForm::TProgressForm(TMonitorThread* thread, TJobMainWindow* main, QWidget* parent)
-    : QDialog(parent, NoBorderIcons), thread_(thread), main_(main)
+TBarWindow::TBarWindow(QWidget* parent, Qt::WindowFlags flags, const char* name) : QDialog(parent, flags)
 {
-    setObjectName(QStringLiteral("ProgressForm"));
-    setWindowTitle(QStringLiteral("PC => QZ"));
+    setObjectName(QLatin1String(name));
     setModal(true);
     cxProgressBar1 = new QProgressBar(this);
     cxProgressBar1->setObjectName(QStringLiteral("cxProgressBar1"));
-    cxProgressBar1->setGeometry(12, 14, 329, 22);
     cxProgressBar1->setRange(0, 100);
     cxProgressBar1->setValue(0);
+}
+
+void TBarWindow::showEvent(QShowEvent* event)
+{
+    const QString caption = windowTitle();
+    if (const TLanguage* language = CurrentLanguage())
+        ApplyFormTexts(*language, this);
+    setWindowTitle(caption);
+    QDialog::showEvent(event);
+}
+
+void TBarWindow::SetMax(int max)
+{
+    cxProgressBar1->setMaximum(std::max(0, max));
+}
+
+void TBarWindow::SetPosition(int position)
+{
+    cxProgressBar1->setValue(std::clamp(position, cxProgressBar1->minimum(), cxProgressBar1->maximum()));
+}
+
+void TBarWindow::CloseWindow()
+{
+    if (isVisible())
+        done(QDialog::Rejected);
+    hide();
+}
+
+TProgressForm::TProgressForm(TMonitorThread* thread, TJobMainWindow* main, QWidget* parent)
+    : TBarWindow(parent, NoBorderIcons, "ProgressForm"), thread_(thread), main_(main)
+{
+    setWindowTitle(QStringLiteral("PC => QZ"));
+    cxProgressBar1->setGeometry(12, 14, 329, 22);
     cxButton1 = new QPushButton(QStringLiteral("Cancel"), this);
     cxButton1->setObjectName(QStringLiteral("cxButton1"));
     cxButton1->setGeometry(133, 48, 88, 28);
@@ -43,20 +67,7 @@ TProgressForm::TProgressForm(TMonitorThread* thread, TJobMainWindow* main, QWidg
 void TProgressForm::showEvent(QShowEvent* event)
 {
     cxProgressBar1->setValue(cxProgressBar1->minimum());
-    const QString caption = windowTitle();
-    ApplyTexts(this);
-    setWindowTitle(caption);  // the starter's caption stays
-    QDialog::showEvent(event);
-}
-
-void TProgressForm::SetMax(int max)
-{
-    cxProgressBar1->setMaximum(std::max(0, max));
-}
-
-void TProgressForm::SetPosition(int position)
-{
-    cxProgressBar1->setValue(std::clamp(position, cxProgressBar1->minimum(), cxProgressBar1->maximum()));
+    TBarWindow::showEvent(event);
 }
 
 void TProgressForm::SetPositionToMax()
@@ -67,13 +78,6 @@ void TProgressForm::SetPositionToMax()
 void TProgressForm::EnableCancel(bool enable)
 {
     cxButton1->setEnabled(enable);
-}
-
-void TProgressForm::CloseWindow()
-{
-    if (isVisible())
-        done(QDialog::Rejected);
-    hide();
 }
 
 void TProgressForm::reject()
@@ -98,39 +102,9 @@ void TProgressForm::cxButton1Click()
     CloseWindow();
 }
 
-TForm_Wait::TForm_Wait(QWidget* parent) : QDialog(parent, NoBorderIcons | Qt::WindowStaysOnTopHint)
+TForm_Wait::TForm_Wait(QWidget* parent) : TBarWindow(parent, NoBorderIcons | Qt::WindowStaysOnTopHint, "Form_Wait")
 {
-    setObjectName(QStringLiteral("Form_Wait"));
-    setModal(true);
-    cxProgressBar1 = new QProgressBar(this);
-    cxProgressBar1->setObjectName(QStringLiteral("cxProgressBar1"));
     cxProgressBar1->setTextVisible(false);
     cxProgressBar1->setGeometry(12, 14, 329, 18);
-    cxProgressBar1->setRange(0, 100);
     setFixedSize(353, 46);
-}
-
-void TForm_Wait::showEvent(QShowEvent* event)
-{
-    const QString caption = windowTitle();
-    ApplyTexts(this);
-    setWindowTitle(caption);
-    QDialog::showEvent(event);
-}
-
-void TForm_Wait::SetMax(int max)
-{
-    cxProgressBar1->setMaximum(std::max(0, max));
-}
-
-void TForm_Wait::SetPosition(int position)
-{
-    cxProgressBar1->setValue(std::clamp(position, cxProgressBar1->minimum(), cxProgressBar1->maximum()));
-}
-
-void TForm_Wait::CloseWindow()
-{
-    if (isVisible())
-        done(QDialog::Rejected);
-    hide();
 }

@@ -9,23 +9,35 @@ class QPushButton;
 class TJobMainWindow;
 class TMonitorThread;
 
-class TProgressForm : public QDialog {
+// A window around one progress bar, shown modally by the work it follows.
+class TBarWindow : public QDialog {
+    Q_OBJECT
+public:
+    void SetMax(int max);
+    void SetPosition(int position);
+    // Hides it and ends its modal loop.
+    void CloseWindow();
+
+    QProgressBar* cxProgressBar1;
+
+protected:
+    TBarWindow(QWidget* parent, Qt::WindowFlags flags, const char* name);
+    // The language's texts; the caption the starter gave stays.
+    void showEvent(QShowEvent* event) override;
+};
+
+class TProgressForm : public TBarWindow {
     Q_OBJECT
 public:
     TProgressForm(TMonitorThread* thread, TJobMainWindow* main, QWidget* parent = nullptr);
 
-    void SetMax(int max);
-    void SetPosition(int position);
     void SetPositionToMax();
     void EnableCancel(bool enable);
-    // Hides it and ends its modal loop.
-    void CloseWindow();
 
     // Cancel (and Escape): fails the running download or upload, or stops
     // monitoring, then the window closes.
     void cxButton1Click();
 
-    QProgressBar* cxProgressBar1;
     QPushButton* cxButton1;
 
 public slots:
@@ -39,21 +51,12 @@ private:
     TJobMainWindow* main_;
 };
 
-class TForm_Wait : public QDialog {
+class TForm_Wait : public TBarWindow {
     Q_OBJECT
 public:
     explicit TForm_Wait(QWidget* parent = nullptr);
 
-    void SetMax(int max);
-    void SetPosition(int position);
-    void CloseWindow();
-
-    QProgressBar* cxProgressBar1;
-
 public slots:
     // No Escape: the work it waits for ends it.
     void reject() override {}
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };

@@ -62,17 +62,6 @@ uint16_t ProtectionRegister(int i)
     return static_cast<uint16_t>(StartTagP + (i - 101));
 }
 
-// One code word of four hexadecimal digits; 0 for a malformed group.
-uint16_t CodeWord(const std::string& text, size_t at)
-{
-    unsigned value = 0;
-    if (at + 4 > text.size())
-        return 0xFFFF;
-    const char* first = text.data() + at;
-    const auto result = std::from_chars(first, first + 4, value, 16);
-    return result.ec == std::errc() && result.ptr == first + 4 ? static_cast<uint16_t>(value) : 0;
-}
-
 bool IsBitName(const std::string& name)
 {
     const std::string type = TDeviceInfo::GetDevType(name);
@@ -81,6 +70,16 @@ bool IsBitName(const std::string& name)
 }
 
 }  // namespace
+
+uint16_t TMonitorThread::CodeTextWord(const std::string& text, size_t at)
+{
+    unsigned value = 0;
+    if (at + 4 > text.size())
+        return 0xFFFF;
+    const char* first = text.data() + at;
+    const auto result = std::from_chars(first, first + 4, value, 16);
+    return result.ec == std::errc() && result.ptr == first + 4 ? static_cast<uint16_t>(value) : 0;
+}
 
 bool TMonitorThread::StepBuildsRequest(int step)
 {
@@ -304,7 +303,7 @@ TCodeFormat* TMonitorThread::BuildCodeBlock()
     }
     uint16_t block[BlockWords];
     for (int i = 0; i < words; ++i) {
-        block[i] = CodePos <= CodeLength ? CodeWord(CodeText, CodePos - 1) : 0xFFFF;
+        block[i] = CodePos <= CodeLength ? CodeTextWord(CodeText, CodePos - 1) : 0xFFFF;
         CodePos += 4;
     }
     TCodeFormat* code = codeGenerator_.GenWriteRegsCode(CodeWriteAddress, words, block);

@@ -198,26 +198,37 @@ void TForm_Transfer::Refuse(const char* text)
     messages_.ShowMessage(Translate(text));
 }
 
+bool TForm_Transfer::CheckPasswordPair(const QCheckBox* option, const QLineEdit* first, const QLineEdit* second,
+                                       TPasswordWords& words)
+{
+    const std::string entry = Text(first);
+    // A disabled option (the upload's password box) does not judge its entries.
+    if (!IsValidPassword(entry) && option->isEnabled()) {
+        Refuse("Invalid Password!!");
+        return false;
+    }
+    if (entry != Text(second)) {
+        Refuse("Password confirmation failed!!");
+        return false;
+    }
+    words = PackPassword(entry);
+    return true;
+}
+
 void TForm_Transfer::cxButton_OkClick()
 {
+    TPasswordWords words{};
     if (cxCheckBox_Password->isChecked()) {
-        const std::string pw = Text(cxMaskEdit_PW1);
-        // An upload lays the password box out disabled: its entries are not judged.
-        if (!IsValidPassword(pw) && cxCheckBox_Password->isEnabled())
-            return Refuse("Invalid Password!!");
-        if (pw != Text(cxMaskEdit_PW2))
-            return Refuse("Password confirmation failed!!");
+        if (!CheckPasswordPair(cxCheckBox_Password, cxMaskEdit_PW1, cxMaskEdit_PW2, words))
+            return;
         if (thread_)
-            thread_->SetPasswordWords(PackPassword(pw));
+            thread_->SetPasswordWords(words);
     }
     if (cxCheckBox_ApplyPEP->isChecked() && cxCheckBox_Pep->isHidden()) {
-        const std::string pep = Text(cxMaskEdit_PEP_PW1);
-        if (!IsValidPassword(pep) && cxCheckBox_ApplyPEP->isEnabled())
-            return Refuse("Invalid Password!!");
-        if (pep != Text(cxMaskEdit_PEP_PW2))
-            return Refuse("Password confirmation failed!!");
+        if (!CheckPasswordPair(cxCheckBox_ApplyPEP, cxMaskEdit_PEP_PW1, cxMaskEdit_PEP_PW2, words))
+            return;
         if (thread_)
-            thread_->SetPepPasswordWords(PackPassword(pep));
+            thread_->SetPepPasswordWords(words);
     }
     if (thread_)
         thread_->TransferOptions = Options();

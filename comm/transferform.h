@@ -10,6 +10,8 @@
 
 #include <QDialog>
 
+#include "passwords.h"
+
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -69,6 +71,10 @@ protected:
 
 private:
     void Refuse(const char* text);
+    // The entry of a password option and its confirmation: false, after
+    // saying why, when they cannot be taken.
+    bool CheckPasswordPair(const QCheckBox* option, const QLineEdit* first, const QLineEdit* second,
+                           TPasswordWords& words);
 
     TMonitorThread* thread_;
     TJobWindows& messages_;

@@ -15,6 +15,18 @@ constexpr uint16_t LastPepEntry = 0xBA1E;
 
 const TTransferOptions& TTransferJob::Options() const { return Thread().TransferOptions; }
 
+TTransferJob::TCamArea TTransferJob::PlaceCamArea() const
+{
+    constexpr uint32_t wordsPerPage = TMonitorThread::WordsPerPage;
+    const TMonitorThread& t = Thread();
+    const uint32_t words = 4u * t.CamChartCount * t.CamRoundCount + 1;
+    TCamArea area;
+    area.Page = static_cast<uint16_t>(3 - words / wordsPerPage);
+    area.Address = static_cast<uint16_t>(0x10000 - words % wordsPerPage);
+    area.FirstBlock = static_cast<uint16_t>(words % TMonitorThread::BlockWords);
+    return area;
+}
+
 void TTransferJob::ResetPasswordState()
 {
     Thread().PasswordRegister = FirstPasswordEntry;

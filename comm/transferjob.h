@@ -33,6 +33,16 @@ protected:
     // user is told and the job fails; else the user is asked for the
     // password (Cancel fails the job). Returns the next state.
     int LockedStatus(bool pep);
+    // The CAM area (chart count x round count x 4 words and one more) ends
+    // with the last register of page 3: its page, its first register in the
+    // code window and the size of its first block.
+    struct TCamArea {
+        uint16_t Page = 3;
+        uint16_t Address = 0;
+        uint16_t FirstBlock = 0;
+    };
+    TCamArea PlaceCamArea() const;
+
     // The lock steps that close what the job released.
     int LockChoice() const { return pepReleased_ ? LockPepPWStatus_St : LockPWStatus_St; }
 

@@ -16,7 +16,7 @@ namespace {
 
 constexpr uint16_t ModelCodeK7A = 64;
 constexpr uint16_t ModelCodeK7B = 65;
-constexpr int32_t WordsPerPage = 16384;
+constexpr int32_t WordsPerPage = TMonitorThread::WordsPerPage;
 constexpr int MaxBlockWords = TMonitorThread::BlockWords;
 
 std::string Upper(std::string s)
@@ -176,11 +176,10 @@ int TUploadJob::AfterCode() const
 void TUploadJob::EnterCamArea()
 {
     TMonitorThread& t = Thread();
-    // The download's placement: the area ends with the last register of page 3.
-    const uint32_t words = 4u * t.CamChartCount * t.CamRoundCount + 1;
-    t.ReadPage = static_cast<uint16_t>(3 - words / WordsPerPage);
-    t.CodeReadAddress = static_cast<uint16_t>(0x10000 - words % WordsPerPage);
-    t.PartialBlock = static_cast<uint16_t>(words % MaxBlockWords);
+    const TCamArea area = PlaceCamArea();
+    t.ReadPage = area.Page;
+    t.CodeReadAddress = area.Address;
+    t.PartialBlock = area.FirstBlock;
     t.LastStep = GenReadCAMDataCode_St;
     Record().State = ChangeReadCodePage_St;
 }

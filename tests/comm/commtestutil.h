@@ -146,9 +146,10 @@ public:
 
 // A monitor thread over a scripted serial line and a response timer that
 // fires only when the test says so.
-class ThreadFixture {
+template <class MainWindow, class JobWindows>
+class BasicThreadFixture {
 public:
-    ThreadFixture()
+    BasicThreadFixture()
     {
         CommTestApp();
         info.ComPort = 1;
@@ -185,9 +186,11 @@ public:
     TCommInfo info;
     TQueManager queue;
     TCodeGenerator gen;
-    FakeMainWindow main;
-    FakeJobWindows windows;
+    MainWindow main;
+    JobWindows windows;
     LoggingSerialLine* line = nullptr;
     FakeTimer* timer = nullptr;
     std::unique_ptr<TMonitorThread> thread;
 };
+
+using ThreadFixture = BasicThreadFixture<FakeMainWindow, FakeJobWindows>;

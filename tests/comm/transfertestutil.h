@@ -379,18 +379,10 @@ public:
 };
 
 // A monitor thread whose serial line is answered by a FakeController.
-class TransferFixture {
+class TransferFixture : public BasicThreadFixture<TransferMainWindow, TransferWindows> {
 public:
     TransferFixture()
     {
-        CommTestApp();
-        info.ComPort = 1;
-        auto lineOwned = std::make_unique<LoggingSerialLine>();
-        auto timerOwned = std::make_unique<FakeTimer>();
-        line = lineOwned.get();
-        timer = timerOwned.get();
-        thread = std::make_unique<TMonitorThread>(main, windows, info, queue, gen, nullptr, std::move(lineOwned),
-                                                  std::move(timerOwned));
         windows.thread = thread.get();
         line->onWrite = [this](const std::string& frame) {
             const int job = thread->ActiveJob;
@@ -438,17 +430,9 @@ public:
         return r;
     }
 
-    TCommInfo info;
-    TQueManager queue;
-    TCodeGenerator gen;
-    TransferMainWindow main;
-    TransferWindows windows;
-    LoggingSerialLine* line = nullptr;
-    FakeTimer* timer = nullptr;
     FakeController controller;
     bool answering = true;
     std::string held;
-    std::unique_ptr<TMonitorThread> thread;
 };
 
 inline void PrintTo(const TransferFixture::Block& b, std::ostream* os)
