@@ -206,6 +206,14 @@ void SetObjectTag(QObject* object, int tag) {
     object->setProperty("tag", tag);
 }
 
+const void* ChildRecord(const QObject* object) {
+    return reinterpret_cast<const void*>(object->property("childRecord").value<quintptr>());
+}
+
+void SetChildRecord(QObject* object, const void* record) {
+    object->setProperty("childRecord", QVariant::fromValue(reinterpret_cast<quintptr>(record)));
+}
+
 QString FormSection(const QWidget* window) {
     const QString cls = QString::fromLatin1(window->metaObject()->className());
     if (cls == "TForm1" || cls == "TForm_MotionChart" || cls == "TForm_DevNameGoto") return cls.mid(1);

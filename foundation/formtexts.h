@@ -45,5 +45,10 @@ void ApplyFormTexts(const TLanguage& language, QWidget* window);
 int ObjectTag(const QObject* object);
 void SetObjectTag(QObject* object, int tag);
 
+// The record a window shows (for a monitor table, its record's block-text
+// object): windows are found by it. Null when none is set.
+const void* ChildRecord(const QObject* object);
+void SetChildRecord(QObject* object, const void* record);
+
 // The Data file section of a window.
 QString FormSection(const QWidget* window);

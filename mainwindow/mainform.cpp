@@ -1,93 +1,206 @@
 #include "mainform.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QTimer>
 
 #include "apppaths.h"
+#include "codegenerator.h"
 #include "commanddb.h"
+#include "comminfo.h"
+#include "deviceinfo.h"
 #include "formtexts.h"
-#include "inifile.h"
+#include "mainhosts.h"
+#include "monitorthread.h"
+#include "projectinfo.h"
 #include "qzconst.h"
+#include "quemanager.h"
+#include "splashform.h"
 
-TEBarMDIDemoMainForm::TEBarMDIDemoMainForm(QWidget* parent) : QMainWindow(parent) {
-    setObjectName("EBarMDIDemoMainForm");
-    setWindowTitle(AppCaption);
-    setCentralWidget(new QMdiArea(this));
-    resize(1024, 768);
-    StartLanguage();
+TEBarMDIDemoMainForm* EBarMDIDemoMainForm = nullptr;
+
+TEBarMDIDemoMainForm::TEBarMDIDemoMainForm(QWidget* parent)
+    : QMainWindow(parent),
+      editorHost_(std::make_unique<TMainEditorHost>(*this)),
+      projectHost_(std::make_unique<TMainProjectHost>(*this)),
+      jobHost_(std::make_unique<TMainJobHost>(*this)),
+      jobWindows_(std::make_unique<TMainJobWindows>(*this)) {
+  EBarMDIDemoMainForm = this;
+  setObjectName("EBarMDIDemoMainForm");
+  resize(1024, 768);
+  TestCondition.SetOwner(this);
+  AppDir = ::GetAppDir();
+  ProjectDir = AppDir + "/Project";
+  CommandLine = QCoreApplication::arguments().mid(1).join(' ').trimmed();
+
+  // The language first: the window texts below are applied from it.
+  StartLanguage();
+  FormCreate();
+  MonitorTableTitle = ::Translate("Monitor Table");
+  SaveConfirmed = true;
+  ReadStartupSettings();
+  // The monitor thread works with the settings just read.
+  MonitorThread = std::make_unique<TMonitorThread>(*jobHost_, *jobWindows_, *CommInfo, *QueManager, *CodeGenerator);
+  if (Form_Slash) Form_Slash->hide();
+  ApplyFormTexts(*language_, this);
+  language_->LoadCurrentLanguageFiles();
+  if (Settings.LoadPreviousProject != 0) ComThreadTimer->start();
+  RegisterDatabaseAlias();
+  // The instruction help table, in the current language.
+  if (QSqlDatabase::contains(CommandDbConnection)) {
+    const std::string helpFile = language_->CommandDataBaseFile();
+    if (!helpFile.empty()) {
+      const TCommandDbResult r = LoadCommandDataBase(*language_, helpFile);
+      if (!r.ok) ShowLanguageMessage(r.text.toStdString());
+    }
+  }
+  CompileFailed = false;
+  ProgressPos = ProgressMax = 0;
+  Ready = true;
+  Compiled = false;
+  NewProject = false;
+  CreateModelCodecs();
+  UpdateStatusBar(4, false);
+  constructing_ = false;
 }
 
 TEBarMDIDemoMainForm::~TEBarMDIDemoMainForm() {
-    SetCurrentLanguage(nullptr);
-    CloseCommandDatabase();
+  // The monitor thread ends first: its jobs use everything below.
+  if (MonitorThread) MonitorThread->ClearAllJobs();
+  MonitorThread.reset();
+  CloseProject();
+  // Children still open (closed without a project) go before the objects
+  // their windows point at.
+  for (QMdiSubWindow* sub : MDIClient->subWindowList()) delete sub;
+  QueManager.reset();
+  DeviceInfo.reset();
+  CodeGenerator.reset();
+  CommInfo.reset();
+  Models.Clear();
+  ProjectInfo.reset();
+  SetEditorHost(nullptr);
+  SetCurrentLanguage(nullptr);
+  CloseCommandDatabase();
+  if (EBarMDIDemoMainForm == this) EBarMDIDemoMainForm = nullptr;
+}
+
+// The objects the window owns, its bars, docks, status bar and timers.
+void TEBarMDIDemoMainForm::FormCreate() {
+  setWindowTitle(AppCaption);
+  ProjectInfo = std::make_unique<TProjectInfo>(projectHost_.get());
+  CommInfo = std::make_unique<TCommInfo>();
+  QueManager = std::make_unique<TQueManager>();
+  CodeGenerator = std::make_unique<TCodeGenerator>();
+  DeviceInfo = std::make_unique<TDeviceInfo>();
+  SetEditorHost(editorHost_.get());
+
+  MDIClient = new QMdiArea(this);
+  MDIClient->setObjectName("MDIClient");
+  MDIClient->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+  setCentralWidget(MDIClient);
+  connect(MDIClient, &QMdiArea::subWindowActivated, this, &TEBarMDIDemoMainForm::SubWindowActivated);
+
+  CreateBars();
+  CreateDocks();
+  CreateStatusBar();
+  ConnectEditCommands();
+  ConnectWindowCommands();
+  ConnectSmallCommands();
+
+  ComThreadTimer = new QTimer(this);
+  ComThreadTimer->setObjectName("ComThreadTimer");
+  ComThreadTimer->setSingleShot(true);
+  ComThreadTimer->setInterval(1);
+  connect(ComThreadTimer, &QTimer::timeout, this, &TEBarMDIDemoMainForm::ComThreadTimerTimer);
+  CommTimer = new QTimer(this);
+  CommTimer->setObjectName("CommTimer");
+  CommTimer->setSingleShot(true);
+  CommTimer->setInterval(5000);
+  CommTimer->start();
+
+  Button1 = new QPushButton("Button1", this);
+  Button1->setObjectName("Button1");
+  Button1->hide();
+  Button2 = new QPushButton("Button2", this);
+  Button2->setObjectName("Button2");
+  Button2->hide();
+
+  InsertMode = true;
+  CmdLinePending = true;
+  Action("dxBarButtonUndo")->setEnabled(false);
+  Action("dxBarButtonRedo")->setEnabled(false);
+  SetBarGroupEnabled("dxBarGroup_PrjClose", false);
+  EnableGroupsForKind(-1);
+  FirstActivation = true;
+  RefreshProjectTree();
 }
 
 // The language object lists the languages and, on a first run, loads the one
-// of the system; then the stored language's Data and Message files are loaded
-// when that language is installed.
+// of the system; the stored language's Data and Message files are loaded
+// once the window's texts exist.
 void TEBarMDIDemoMainForm::StartLanguage() {
-    TLanguageSetup setup;
-    setup.languageDir = GetAppDir() + "/Language";
-    setup.settingsFile = ReadablePath(std::string(SysFolder) + SettingsFile);
-    setup.systemLanguageId = LanguageIdFromLocaleName(QLocale::system().name().toStdString());
-    setup.host = this;
-    language_ = std::make_unique<TLanguage>(setup);
-    SetCurrentLanguage(language_.get());
-    ApplyFormTexts(*language_, this);
-    language_->LoadCurrentLanguageFiles();
+  TLanguageSetup setup;
+  setup.languageDir = ::GetAppDir() + "/Language";
+  setup.settingsFile = ReadablePath(std::string(SysFolder) + SettingsFile);
+  setup.systemLanguageId = LanguageIdFromLocaleName(QLocale::system().name().toStdString());
+  setup.host = this;
+  language_ = std::make_unique<TLanguage>(setup);
+  SetCurrentLanguage(language_.get());
+}
 
-    // The instruction help table, in the current language.
-    if (OpenCommandDatabase(ReadablePath(CommandTableScript))) {
-        const std::string helpFile = language_->CommandDataBaseFile();
-        if (!helpFile.empty()) {
-            const TCommandDbResult r = LoadCommandDataBase(*language_, helpFile);
-            if (!r.ok) ShowLanguageMessage(r.text.toStdString());
-        }
-    }
+// The "QZDB" connection the instruction tables are read through.
+void TEBarMDIDemoMainForm::RegisterDatabaseAlias() {
+  if (QSqlDatabase::contains(CommandDbConnection) && QSqlDatabase::database(CommandDbConnection, false).isOpen())
+    return;
+  OpenCommandDatabase(ReadablePath(CommandTableScript));
 }
 
 void TEBarMDIDemoMainForm::ShowLanguageMessage(const std::string& text) {
-    ShowNonModalMessage(QString::fromStdString(text), this);
+  ShowNonModalMessage(QString::fromStdString(text), this);
 }
 
 // A warning that blocks no window: this may run while the window is being
 // built or closed.
 QMessageBox* TEBarMDIDemoMainForm::ShowNonModalMessage(const QString& text, QWidget* parent) {
-    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(Translate("Error")), text,
-                                QMessageBox::Ok, parent);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::NonModal);
-    box->show();
-    return box;
+  auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(::Translate("Error")), text,
+                              QMessageBox::Ok, parent);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::NonModal);
+  box->show();
+  return box;
+}
+
+void TEBarMDIDemoMainForm::ShowMessage(const QString& text) {
+  if (MessageHook) {
+    MessageHook(text);
+    return;
+  }
+  // While the window is being built nothing may wait for a click.
+  if (constructing_) {
+    QMessageBox* box = ShowNonModalMessage(text, this);
+    box->setIcon(QMessageBox::Information);
+    box->setWindowTitle("Arvane");
+    return;
+  }
+  QMessageBox::information(this, "Arvane", text);
 }
 
 void TEBarMDIDemoMainForm::LanguageDataChanged(TLanguage& language) {
-    QFont f = font();
-    f.setFamily(QString::fromStdString(language.FontName()));
-    f.setPointSize(language.FontSize());
-    setFont(f);
-    ApplyFormTexts(language, this);
-    if (auto* mdi = qobject_cast<QMdiArea*>(centralWidget())) {
-        const auto children = mdi->subWindowList(QMdiArea::CreationOrder);
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            if ((*it)->widget()) ApplyFormTexts(language, (*it)->widget());
-    }
-}
-
-void TEBarMDIDemoMainForm::closeEvent(QCloseEvent* event) {
-    // The first-run language choice is made until the program has closed once.
-    TIniFile ini(WritablePath(std::string(SysFolder) + SettingsFile), false);
-    ini.WriteString("MainForm", "FirstRun", "0");
-    if (!language_->currentLanguage.empty()) ini.WriteString("MainForm", "Language", language_->currentLanguage);
-    if (!ini.UpdateFile() && !settingsSaveReported_) {
-        // Without a parent the message outlives the main window, so the
-        // program ends once it has been read.
-        settingsSaveReported_ = true;
-        ShowNonModalMessage(QString::fromStdString(Translate("The settings were not saved:") + " " + ini.LastError()),
-                            nullptr);
-    }
-    event->accept();
+  QFont f = font();
+  f.setFamily(QString::fromStdString(language.FontName()));
+  f.setPointSize(language.FontSize());
+  setFont(f);
+  ApplyFormTexts(language, this);
+  if (MDIClient) {
+    const auto children = MDIClient->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+      if ((*it)->widget()) ApplyFormTexts(language, (*it)->widget());
+  }
 }

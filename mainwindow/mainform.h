@@ -1,31 +1,443 @@
 #pragma once
+// The MDI main window of NewArvane: the hub of the process.
+//
+// It owns, for the whole run, the project, the communication settings, the
+// request queue and builder, the device map, the monitor thread and the
+// model's compiler, decoder and rule checker, and it implements every host
+// interface of the libraries below (editor host, project host, the jobs'
+// main window and windows). Other code reaches it through the global
+// EBarMDIDemoMainForm.
+//
+// The class is split by topic:
+//   mainform.cpp      construction, shared objects, language, destruction
+//   mainstartup.cpp   settings, layout, first activation, start-up project,
+//                     close query and close
+//   mainbars.cpp      menus, tool bars, bar items and bar groups (one place:
+//                     later commands connect their handlers to these items)
+//   maindocks.cpp     the project tree and error list docks, the status bar
+//   childwindows.cpp  MDI children: registry, lookups, window states,
+//                     window commands
+//   editrouting.cpp   the edit commands routed to the active child
+//   mainmodel.cpp     the model switch
+//   mainproject.cpp   opening and saving a project, the save question
+//   mainhosts.cpp     the host interfaces handed to the libraries below
+//
+// A command added later creates nothing of its own in the bars: it finds its
+// item by name (Action("dxBarButtonNew")) and connects its handler in one of
+// the Connect...Commands functions called by the constructor.
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "generalutils.h"
 #include "language.h"
+#include "mainsettings.h"
+#include "modelobjects.h"
+#include "routededitcommands.h"
 
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QDockWidget;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
 class QMessageBox;
+class QPushButton;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+class QTreeWidget;
+class TCodeGenerator;
+class TCommInfo;
+class TDeviceInfo;
+class TForm_Ladder;
+class TLDFormInfo;
+class TMonitorThread;
+class TProjectInfo;
+class TQueManager;
+struct TFormStat;
+struct TmonInfo;
+class TMainEditorHost;
+class TMainProjectHost;
+class TMainJobHost;
+class TMainJobWindows;
 
-// The MDI main window of NewArvane.
+// Kinds of MDI child window, their "tag".
+enum TChildKind : int {
+  MonitorTableKind = 0,
+  ILEditorKind = 1,
+  LadderKind = 2,
+  XYChartKind = 3,
+  CamChartKind = 4,
+  DeviceCommentKind = 5,
+  BitViewKind = 100,
+  WordViewKind = 101,
+};
+
+// The commands the main window routes to a child window.
+enum class TEditCommand {
+  Undo,
+  Redo,
+  Cut,
+  Copy,
+  Paste,
+  Delete,
+  SelectAll,
+  InsertRow,
+  Find,
+  Replace,
+  FindNext,
+  FindPrevious,
+  PasteRight,
+  PasteDown,
+  ActivateNetworks,
+  DeactivateNetworks,
+  SetOn,
+  SetOff,
+  InsertMultipleDevices,
+  JumpTo,
+  ExportComments,
+  ImportComments,
+  Print,
+};
+
+// Where a command goes for a child of a kind: nowhere, to the active child,
+// or to the stroke table window when that window is the active one.
+enum class TRouteTarget { Nothing, Child, StrokeWindow };
+TRouteTarget RouteEditCommand(int kind, TEditCommand command);
+
+// The status bar's image list (indexes the panels show).
+namespace StatusImage {
+constexpr int Insert = 0;
+constexpr int Modified = 1;
+constexpr int Position = 2;
+constexpr int NoMode = 3;
+constexpr int NotModified = 4;
+constexpr int NoPosition = 5;
+constexpr int Monitoring = 6;
+constexpr int NotMonitoring = 7;
+constexpr int Count = 8;
+}  // namespace StatusImage
+
 class TEBarMDIDemoMainForm : public QMainWindow, public TLanguageHost {
-    Q_OBJECT
+  Q_OBJECT
 public:
-    explicit TEBarMDIDemoMainForm(QWidget* parent = nullptr);
-    ~TEBarMDIDemoMainForm() override;
+  static constexpr int StatusPanelCount = 11;
+  // Version of the tool-bar and dock layout saved in QZdock.ini.
+  static constexpr int LayoutVersion = 1;
 
-    TLanguage& Language() { return *language_; }
+  explicit TEBarMDIDemoMainForm(QWidget* parent = nullptr);
+  ~TEBarMDIDemoMainForm() override;
 
-    // TLanguageHost
-    void ShowLanguageMessage(const std::string& text) override;
-    void LanguageDataChanged(TLanguage& language) override;
+  // ================================================================ members
+  bool FontUpdating = false;
+  std::string AppDir;               // the executable's folder, no trailing separator
+  std::string ProjectFilePath;      // the project file named in the save question
+  std::string ProjectDir;           // start folder of the open and save dialogs
+  std::string StartupProjectFile;   // opened by the one-shot start-up timer
+  std::string MonitorTableTitle;    // proposed name of the next monitor table
+  std::vector<int32_t> ErrorLines;  // the source line of each error-list entry
+  TGeneralUtils Utils;
+  TTestCondition TestCondition;
+  // Recent files, "loadDefaultLayout", "loadPreviousPqz" and the project file
+  // name ("ProjectName"): Settings.ProjectFileName is the project file.
+  TMainSettings Settings;
+  std::string CodeText;  // compiled code: 4-digit words, "FFFF" last
+  std::string ILText;    // IL text of the last compile or decoded upload
+  int32_t ProgressPos = 0;
+  int32_t ProgressMax = 0;
+  int32_t CodeWordCount = 0;
+  bool SaveConfirmed = true;
+  bool CmdLinePending = true;
+  bool InfoRequested = false;
+  bool CompileFailed = false;
+  bool FirstActivation = true;
+  bool Ready = true;
+  bool Compiled = false;
+  bool InsertMode = true;
+  bool NewProject = false;
+
+  // The objects the window owns for the whole run.
+  std::unique_ptr<TProjectInfo> ProjectInfo;
+  std::unique_ptr<TCommInfo> CommInfo;
+  std::unique_ptr<TQueManager> QueManager;
+  std::unique_ptr<TCodeGenerator> CodeGenerator;
+  std::unique_ptr<TDeviceInfo> DeviceInfo;
+  std::unique_ptr<TMonitorThread> MonitorThread;
+  TModelObjects Models;
+  TEncodeBase* Encoder() const { return Models.Encoder(); }
+  TDecodeBase* Decoder() const { return Models.Decoder(); }
+  TRuleCheckBase* RuleChecker() const { return Models.RuleChecker(); }
+
+  TLanguage& Language() { return *language_; }
+  const std::string& GetAppDir() const { return AppDir; }
+
+  // ================================================================ widgets
+  QMdiArea* MDIClient = nullptr;
+  QDockWidget* dxDockPanel_sysInfo = nullptr;  // "System Information"
+  QTreeWidget* cxTreeView_sysInfo = nullptr;   // the project tree
+  QDockWidget* dxDockPanel_ErrMsg = nullptr;   // "Error Messages"
+  QTreeWidget* cxTreeView_ErrMsg = nullptr;    // the error list
+  QStatusBar* dxStatusBar = nullptr;
+  QTimer* ComThreadTimer = nullptr;  // one shot: opens the start-up project
+  QTimer* CommTimer = nullptr;       // 5000 ms, one shot: bounds module requests
+  QPushButton* Button1 = nullptr;    // hidden, unreachable
+  QPushButton* Button2 = nullptr;    // hidden, unreachable
+  QComboBox* dxBarCombo_ViewRatio = nullptr;
+  QComboBox* dxBarCombo_MonRadix = nullptr;
+  QComboBox* dxBarComboFontName = nullptr;
+  QComboBox* dxBarComboFontSize = nullptr;
+  QComboBox* dxBarComboFontColor = nullptr;
+  QMenu* dxBarMRUFiles = nullptr;     // "List of Recently Used Files"
+  QMenu* dxBarListWindows = nullptr;  // "List of Current Windows"
+  QMenu* dxBarSubItem_Diagnosis = nullptr;
+  QMenu* dxBarPopupMenu_SysInfo = nullptr;
+  QActionGroup* InsertToolGroup = nullptr;  // dxBarLargeButton_slt ... sltAPP
+
+  // ================================================================ bars
+  // The bar item of a name (the spec's component name); null when none.
+  QAction* Action(const QString& name) const;
+  // The items of a bar group ("dxBarGroup_PrjClose", ...); empty when none.
+  QList<QAction*> BarGroup(const QString& name) const;
+  void SetBarGroupEnabled(const QString& name, bool enabled);
+  QMenu* Menu(const QString& name) const;
+  QToolBar* ToolBar(const QString& name) const;
+  // The recent-file menu rebuilt from Settings.RecentFiles.
+  void RefreshRecentFiles();
+  void AddRecentFile(const std::string& path);
+
+  // ================================================================ status bar
+  // Panels 0-3 for the active child (kind 4, show true), emptied (kind 4,
+  // show false); other kinds change nothing.
+  void UpdateStatusBar(int kind, bool show);
+  void RefreshStatusBar() { UpdateStatusBar(4, true); }
+  void SetStatusPanelText(int panel, const QString& text);
+  QString StatusPanelText(int panel) const;
+  void SetStatusPanelImage(int panel, int image);
+  int StatusPanelImage(int panel) const;  // -1 when none
+  // Steps of the compiled code and the CAM charts into panel 10.
+  void ShowStepCount();
+  // After an edit: the Undo button, the program's network count in the
+  // tree, the status bar.
+  void UpdateEditState();
+  // The shortcuts of Cut, Copy, Paste, Delete and the select tool on (Ctrl+X,
+  // Ctrl+C, Ctrl+V, Del, Esc) or off while an in-place editor has the keys.
+  void SetEditShortcuts();
+  void ClearEditShortcuts();
+
+  // ================================================================ children
+  // Adds a window as an MDI child of a kind; the window is shown. The
+  // sub-window frees the window when it closes.
+  QMdiSubWindow* AddChildWindow(QWidget* window, int kind);
+  // Creates the window of a kind for GetILEditor and the other Get lookups
+  // (the IL editor, the XY chart); null: none can be made.
+  void SetChildFactory(int kind, std::function<QWidget*()> factory);
+  QWidget* ActiveChild() const;  // the current MDI child's window, or null
+  int ActiveChildKind() const;   // its kind, -1 without one
+  // The child of a kind with the highest index; null when none.
+  QWidget* FindChildOfKind(int kind) const;
+  QList<QWidget*> ChildWindows() const;  // in creation order
+  QMdiSubWindow* SubWindowOf(const QWidget* window) const;
+  QWidget* GetILEditor();  // creates one when none (and a factory is set)
+  QWidget* FindILEditor();
+  QWidget* GetLadderForm();  // creates a ladder window when none
+  QWidget* FindLadderForm();
+  QWidget* FindXYChartForm();
+  // The IL editor's caret, from 0.
+  int GetILCaretLine();
+  int GetILCaretColumn();
+  bool IsActiveChildNamed(const QString& prefix) const;
+  // Closes every child (the active one last) and shows "Norvik Arvane".
+  void CloseAllChildren();
+  // The monitor table window showing the record (by its block-text object).
+  QWidget* FindMonitorForm(const void* blockText);
+  // The project-file line of a child, and a stored state applied to one.
+  std::string GetMDIChildInfo(QWidget* window) const;
+  TFormStat ChildFormStat(QWidget* window) const;
+  void ApplyFormStat(QWidget* window, const TFormStat& stat);
+  // A free "Untitled<n>.pqz" of ProjectDir; marks the project untitled.
+  std::string NewUntitledFileName();
+  // Tiling: horizontal (rows) or vertical (columns).
+  bool TileHorizontal = true;
+  void TileChildren();
+  // The window the Window menu's list shows for entry i.
+  QList<QWidget*> WindowListEntries() const { return ChildWindows(); }
+  // The stroke table window: edit commands reach it while it is active.
+  void SetStrokeWindow(QWidget* window);
+  QWidget* StrokeWindow() const { return strokeWindow_; }
+  // The window the routed commands reach for a command, null for none.
+  TRoutedEditCommands* RouteTarget(TEditCommand command) const;
+  void RunEditCommand(TEditCommand command);
+
+  // ================================================================ model
+  // Creates the model objects of the project's model (start-up).
+  void CreateModelCodecs();
+  // Replaces the model objects; an unknown tag gives K7A and, unless it is
+  // the earlier tag "QZK7A", the message "Model Name Error".
+  void SetModel(const std::string& tag);
+
+  // ================================================================ project
+  bool HasProjectTree() const;
+  bool IsProjectModified();
+  void MarkProjectSaved();
+  // True when the caller may go on (saved, not modified, or No).
+  bool QuerySaveProject();
+  // False when the save was refused or failed.
+  bool SaveProject(bool askName);
+  // Opens a named project file without a dialog.
+  bool OpenProjectFile(const std::string& path);
+  // Closes the project's windows and empties the project.
+  void CloseProject();
+  // The caption for a project name ("name - Norvik Arvane"), or the bare
+  // product title for an empty name.
+  void SetProjectCaption(const std::string& projectName);
+  // The project tree control rebuilt from the project's tree.
+  void RefreshProjectTree();
+  // Replaces the file dialog of SaveProject (tests): returns the chosen
+  // path, empty for Cancel.
+  std::function<std::string(const std::string& fileName, const std::string& folder)> SaveDialogHook;
+
+  // ================================================================ start-up and close
+  // The command line after the program's own path, trimmed.
+  QString CommandLine;
+  void FormActivate();
+  void ComThreadTimerTimer();
+  // The settings file and the layout file: where they are read and written.
+  std::string SettingsFilePath() const;
+  std::string LayoutFilePath() const;
+  // Writes QZ.ini whole and the layout; false (told once) when one failed.
+  bool SaveSettings();
+  // Replaces the question box of the close query (tests): returns
+  // QMessageBox::Yes, No or Cancel.
+  std::function<int(const QString& text)> SaveQuestionHook;
+
+  // ================================================================ messages
+  // A message box with a text already translated (the caption "Arvane").
+  void ShowMessage(const QString& text);
+  // Replaces the message boxes (tests).
+  std::function<void(const QString& text)> MessageHook;
+
+  // ================================================================ handlers
+  // Edit routing.
+  void dxBarButtonUndoClick();
+  void dxBarButtonRedoClick();
+  void dxBarButtonCutClick();
+  void dxBarButtonCopyClick();
+  void dxBarButtonPasteClick();
+  void dxBarButtonDeleteClick();
+  void dxBarButtonSelectAllClick();
+  void dxBarLargeButton_InsertRowClick();
+  void dxBarButtonFindClick();
+  void dxBarButtonReplaceClick();
+  void dxBarLargeButtonFindNextClick();
+  void dxBarLargeButtonFindPreviousClick();
+  void dxBarLargeButton_PasteRightClick();
+  void dxBarLargeButton_PasteDownClick();
+  void InsertLadderElementClick(TLadderInsertCommand command);
+  void dxBarCombo_ViewRatioChange(int index);
+  void dxBarButtonPrintClick();
+  void dxBarButtonExitClick();
+  // Windows.
+  void dxBarButtonArrangeAllClick();
+  void dxBarHorizontalButtonClick();
+  void dxBarVerticalButtonClick();
+  void dxBarButtonNextWindowClick();
+  void dxBarButtonPreviousWindowClick();
+  void dxBarListWindowsGetData();
+  // Small commands.
+  void dxBarButton_BaudRateHighClick();
+  void dxBarButton_BaudRateLowClick();
+  void Button1Click();
+  void Button2Click() {}
+  void dxBarLargeButton_ErrMsgClick();
+  void dxBarLargeButton_sysInfoClick();
+  // Shows the remote command server (Button1); none until one is set.
+  std::function<void()> ShowCommandServer;
+
+  // ================================================================ TLanguageHost
+  void ShowLanguageMessage(const std::string& text) override;
+  void LanguageDataChanged(TLanguage& language) override;
+
+signals:
+  // The model objects changed (parameter dialogs, controller information and
+  // the change-model combo follow): index 0 K7A, 1 K7B, 2 K7AC.
+  void ModelChanged(int modelIndex, const QString& tag);
+  // The main window got activated for the first time.
+  void FirstActivated();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void StartLanguage();
-    static QMessageBox* ShowNonModalMessage(const QString& text, QWidget* parent);
+  friend class TMainEditorHost;
+  friend class TMainProjectHost;
+  friend class TMainJobHost;
+  friend class TMainJobWindows;
 
-    std::unique_ptr<TLanguage> language_;
-    bool settingsSaveReported_ = false;
+  // Construction steps.
+  void FormCreate();
+  void StartLanguage();
+  void CreateBars();
+  void CreateDocks();
+  void CreateStatusBar();
+  void ReadStartupSettings();
+  void RestoreLayout();
+  void RegisterDatabaseAlias();
+  // Connecting the bar items to their handlers, one function per topic.
+  void ConnectEditCommands();
+  void ConnectWindowCommands();
+  void ConnectSmallCommands();
+  // Bar items and groups.
+  QAction* NewAction(const QString& name, const QString& caption, const QKeySequence& shortcut = {});
+  void AddToGroup(const QString& group, const QStringList& names);
+  QMenu* NewMenu(const QString& name, const QString& title);
+  QToolBar* NewToolBar(const QString& name, const QString& title);
+  // Close.
+  bool FormCloseQuery();
+  void FormClose();
+  void RestorePlacement();
+  TWindowPlacementValues CurrentPlacement() const;
+  // Children.
+  void SubWindowActivated(QMdiSubWindow* window);
+  void EnableGroupsForKind(int kind);
+  // Baud buttons.
+  void QuickBaudRate(const char* baud);
+  static QMessageBox* ShowNonModalMessage(const QString& text, QWidget* parent);
+
+  std::unique_ptr<TLanguage> language_;
+  std::unique_ptr<TMainEditorHost> editorHost_;
+  std::unique_ptr<TMainProjectHost> projectHost_;
+  std::unique_ptr<TMainJobHost> jobHost_;
+  std::unique_ptr<TMainJobWindows> jobWindows_;
+  QHash<QString, QAction*> actions_;
+  QHash<QString, QList<QAction*>> groups_;
+  QHash<QString, QMenu*> menus_;
+  QHash<QString, QToolBar*> toolBars_;
+  std::array<QLabel*, StatusPanelCount> panelTexts_{};
+  std::array<QLabel*, StatusPanelCount> panelImages_{};
+  std::array<int, StatusPanelCount> panelImageIndex_{};
+  QHash<int, std::function<QWidget*()>> childFactories_;
+  QPointer<QMdiSubWindow> activeSub_;
+  QPointer<QWidget> strokeWindow_;
+  bool settingsSaveReported_ = false;
+  bool treeRefreshPending_ = false;
+  bool constructing_ = true;
+  bool closing_ = false;
 };
+
+// The main window (null before it is made and after it is gone).
+extern TEBarMDIDemoMainForm* EBarMDIDemoMainForm;
+// The windows each lookup found last.
+extern QPointer<QWidget> SynEditorForm;
+extern QPointer<QWidget> Form_RoutingChart;
+extern QPointer<QWidget> Form1;

@@ -5,38 +5,15 @@
 #include <QMessageBox>
 #include <filesystem>
 
-#include "apppaths.h"
-#include "mainform.h"
-#include "testdir.h"
+#include "mainwindowtest.h"
 
 namespace {
 
-// The message boxes on screen.
-std::vector<QMessageBox*> VisibleBoxes() {
-    std::vector<QMessageBox*> boxes;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) boxes.push_back(box);
-    return boxes;
-}
+using mwtest::CloseBoxes;
+using mwtest::VisibleBoxes;
 
-void CloseBoxes() {
-    for (QMessageBox* box : VisibleBoxes()) box->close();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-class MainWindowStartUp : public ::testing::Test {
-protected:
-    void SetUp() override {
-        SetAppDir(dir.path().string());
-        SetWritableDir(dir.path().string());
-    }
-    void TearDown() override { CloseBoxes(); }
-    void WriteEnglish() {
-        dir.write("Language/Data_Eng.txt", "[Native]\nLanguage=English\nShortName=ENG\nFontSize=9\n");
-        dir.write("Language/Message_Eng.txt", "[Native]\nLanguage=English\nShortName=ENG\n[Message]\nFile=File\n");
-    }
-    TestDir dir;
-};
+// Damaged settings and language files on an otherwise complete installation.
+class MainWindowStartUp : public mwtest::MainWindowTest {};
 
 }  // namespace
 

@@ -1,0 +1,96 @@
+#pragma once
+// The host interfaces the main window hands to the libraries below: the
+// editors' host, the project's host, and the communication jobs' main window
+// and windows. Each is a small adapter over the main window, so that the
+// interfaces' members of equal names (ShowMessage, SetProgressMax, ...) keep
+// their own meanings.
+#include "editorhost.h"
+#include "jobmainwindow.h"
+#include "jobwindows.h"
+#include "projecthost.h"
+
+class TEBarMDIDemoMainForm;
+
+class TMainEditorHost : public TEditorHost {
+public:
+  explicit TMainEditorHost(TEBarMDIDemoMainForm& window) : w_(window) {}
+
+  void ShowMessage(const std::string& englishText) override;
+  bool GetInsertMode() const override;
+  void SetInsertMode(bool insert) override;
+  int GetMonitorRadixIndex() const override;
+  bool IsMotionInstruction(const std::string& word) const override;
+  bool IsApplicationInstruction(const std::string& word) const override;
+  bool IsOtherInstruction(const std::string& word) const override;
+  void SetCodeIsCurrent(bool current) override;
+  void UpdateEditState() override;
+  void UpdateStatusBar(int kind, bool show) override;
+  void RefreshStatusBar() override;
+  void SetUndoEnabled(bool enabled) override;
+  void SetRedoEnabled(bool enabled) override;
+  void SetEditShortcuts() override;
+  void ClearEditShortcuts() override;
+  TInsertTool GetInsertTool() const override;
+  TLDFormInfo* GetCurrentLadder() const override;
+  TCodeGenerator* GetCodeGenerator() const override;
+  TQueManager* GetQueManager() const override;
+
+private:
+  TEBarMDIDemoMainForm& w_;
+};
+
+class TMainProjectHost : public TProjectHost {
+public:
+  explicit TMainProjectHost(TEBarMDIDemoMainForm& window) : w_(window) {}
+
+  void SetModel(const std::string& modelTag) override;
+  void ShowProjectMessage(const std::string& text) override;
+  std::string LanguageName() const override;
+  void RefreshStepCount() override;
+  bool CreateILWindow(const TFormStat& stat) override;
+  bool CreateLadderWindow(const TFormStat& stat, TLDFormInfo& program) override;
+  bool CreateXYChartWindow() override;
+  bool WindowStat(int kind, const TmonInfo* table, TFormStat& stat) override;
+
+private:
+  TEBarMDIDemoMainForm& w_;
+};
+
+class TMainJobHost : public TJobMainWindow {
+public:
+  explicit TMainJobHost(TEBarMDIDemoMainForm& window) : w_(window) {}
+
+  bool Compiled() const override;
+  bool CompileFailed() const override;
+  std::string CodeText() const override;
+  int CodeWordCount() const override;
+  std::vector<TProgStartTagInfo> ProgStartTags() const override;
+  int ProgressMax() const override;
+  void SetProgressMax(int max) override;
+  int ActiveChildKind() const override;
+  void ActivateActiveChild() override;
+  void SetStatusPanel(int panel, const std::string& text, uint32_t rgb) override;
+  void ClearStatusPanels() override;
+  void ShowErrorList() override;
+  std::string ModelTag() const override;
+  void MarkLadderProgramCounts() override;
+  std::vector<bool> ProgramProtectionFlags() const override;
+  void StartCommTimer() override;
+  void StopCommTimer() override;
+  bool IsCommTimerRunning() const override;
+  void SetMainWindowEnabled(bool enabled) override;
+
+private:
+  TEBarMDIDemoMainForm& w_;
+};
+
+class TMainJobWindows : public TJobWindows {
+public:
+  explicit TMainJobWindows(TEBarMDIDemoMainForm& window) : w_(window) {}
+
+  void ShowMessage(const std::string& text) override;
+  bool AskOkCancel(const std::string& text) override;
+
+private:
+  TEBarMDIDemoMainForm& w_;
+};

@@ -1,0 +1,19 @@
+// The model switch: the compiler, decoder and rule checker of the project's
+// controller model.
+#include "mainform.h"
+#include "qzconst.h"
+#include "projectinfo.h"
+
+void TEBarMDIDemoMainForm::CreateModelCodecs() {
+  Models.SetModel(ProjectInfo->Model);
+  emit ModelChanged(Models.ModelIndex(), QString::fromStdString(ModelTexts[size_t(Models.ModelIndex())]));
+}
+
+void TEBarMDIDemoMainForm::SetModel(const std::string& tag) {
+  if (!Models.SetModel(tag)) {
+    // Files of earlier versions name K7A "QZK7A": taken without a word.
+    if (tag != "QZK7A" && ProjectInfo->Model != "QZK7A") ShowMessage("Model Name Error");
+    ProjectInfo->Model = ModelTexts[0];
+  }
+  emit ModelChanged(Models.ModelIndex(), QString::fromStdString(ModelTexts[size_t(Models.ModelIndex())]));
+}

@@ -1,0 +1,181 @@
+// Start-up and close of the main window: QZ.ini, the tool-bar and dock
+// layout, the first activation, the start-up project, the close query and
+// the settings written at close.
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QTimer>
+
+#include "apppaths.h"
+#include "atomicfile.h"
+#include "comminfo.h"
+#include "inifile.h"
+#include "mainform.h"
+#include "monitorthread.h"
+#include "projectinfo.h"
+#include "qzconst.h"
+
+namespace {
+
+constexpr const char* LayoutSection = "Layout";
+constexpr const char* LayoutVersionKey = "Version";
+constexpr const char* LayoutStateKey = "State";
+
+// The project's name: the file name without folder and last extension.
+std::string ProjectNameOf(const std::string& path) {
+  return QFileInfo(QString::fromStdString(path)).completeBaseName().toStdString();
+}
+
+}  // namespace
+
+std::string TEBarMDIDemoMainForm::SettingsFilePath() const {
+  return WritablePath(std::string(SysFolder) + SettingsFile);
+}
+
+std::string TEBarMDIDemoMainForm::LayoutFilePath() const {
+  return WritablePath(std::string(SysFolder) + DockLayoutFile);
+}
+
+// QZ.ini as the constructor reads it; a missing file reads as all keys
+// absent.
+void TEBarMDIDemoMainForm::ReadStartupSettings() {
+  const TIniFile ini(ReadablePath(std::string(SysFolder) + SettingsFile), false);
+  Settings.ReadAtStart(ini, *CommInfo, TestCondition);
+  if (Settings.LoadDefaultLayout == 0) RestoreLayout();
+  ProjectInfo->SaveMonitorFormCount = TestCondition.SaveMonitorFormCount;
+  ProjectInfo->LoadMonitorFormCount = TestCondition.LoadMonitorFormCount;
+  RefreshRecentFiles();
+}
+
+// The tool bars and docks as the last close left them. A missing, damaged
+// or older layout leaves the designed one.
+void TEBarMDIDemoMainForm::RestoreLayout() {
+  const TIniFile ini(ReadablePath(std::string(SysFolder) + DockLayoutFile), false);
+  const auto version = ReadSettingNumber(ini, LayoutSection, LayoutVersionKey, LayoutVersion, LayoutVersion);
+  const auto state = ReadSetting(ini, LayoutSection, LayoutStateKey);
+  if (!version || !state) return;
+  const QByteArray bytes =
+      QByteArray::fromBase64(QByteArray::fromStdString(*state), QByteArray::AbortOnBase64DecodingErrors);
+  if (!bytes.isEmpty()) restoreState(bytes, LayoutVersion);
+}
+
+void TEBarMDIDemoMainForm::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+void TEBarMDIDemoMainForm::FormActivate() {
+  if (!CommandLine.isEmpty() && CmdLinePending) ComThreadTimer->start();
+  CmdLinePending = false;
+  if (!FirstActivation) return;
+  FirstActivation = false;
+  if (Settings.LoadDefaultLayout == 0) RestorePlacement();
+  emit FirstActivated();
+}
+
+// The placement keys of QZ.ini; each value present is applied, the window
+// state last, so that a maximised window keeps its normal place.
+void TEBarMDIDemoMainForm::RestorePlacement() {
+  const TIniFile ini(ReadablePath(std::string(SysFolder) + SettingsFile), false);
+  const TWindowPlacement p = TWindowPlacement::Read(ini);
+  if (p.Top) move(x(), *p.Top);
+  if (p.Left) move(*p.Left, y());
+  if (p.Height) resize(width(), *p.Height);
+  if (p.Width) resize(*p.Width, height());
+  if (p.WindowState) {
+    if (*p.WindowState == 1)
+      setWindowState(Qt::WindowMinimized);
+    else if (*p.WindowState == 2)
+      setWindowState(Qt::WindowMaximized);
+    else
+      setWindowState(Qt::WindowNoState);
+  }
+}
+
+TWindowPlacementValues TEBarMDIDemoMainForm::CurrentPlacement() const {
+  TWindowPlacementValues p;
+  p.WindowState = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+  QRect normal = p.WindowState == 0 ? QRect(pos(), size()) : normalGeometry();
+  if (!normal.isValid()) normal = QRect(pos(), size());
+  p.Top = normal.y();
+  p.Left = normal.x();
+  p.Height = normal.height();
+  p.Width = normal.width();
+  return p;
+}
+
+// The one-shot start-up timer: the project of the command line, else the
+// last project when the settings ask for it.
+void TEBarMDIDemoMainForm::ComThreadTimerTimer() {
+  ComThreadTimer->stop();
+  std::string file;
+  if (!CommandLine.isEmpty())
+    file = CommandLine.toStdString();
+  else if (Settings.LoadPreviousProject != 0)
+    file = Settings.ProjectFileName;
+  else
+    return;
+  StartupProjectFile = file;
+  OpenProjectFile(file);
+  const std::string name = ProjectNameOf(file);
+  ProjectInfo->ProjectName = name;
+  SetProjectCaption(name);
+}
+
+// ---------------------------------------------------------------- close
+
+void TEBarMDIDemoMainForm::closeEvent(QCloseEvent* event) {
+  if (!FormCloseQuery()) {
+    event->ignore();
+    return;
+  }
+  FormClose();
+  event->accept();
+}
+
+// A project being opened refuses; otherwise the save question decides.
+bool TEBarMDIDemoMainForm::FormCloseQuery() {
+  if (!Ready) return false;
+  return QuerySaveProject();
+}
+
+void TEBarMDIDemoMainForm::FormClose() {
+  SaveSettings();
+  // The jobs end at once (nothing waits for a round); the link closes.
+  if (MonitorThread) {
+    MonitorThread->ClearAllJobs();
+    MonitorThread->CloseLink();
+  }
+}
+
+// QZ.ini rewritten whole, then the layout; each written to a temporary file
+// and renamed, so a failure leaves the previous file whole. A failure is
+// told once per run, in a box that outlives the window.
+bool TEBarMDIDemoMainForm::SaveSettings() {
+  const std::string text =
+      BuildSettingsText(Settings, CurrentPlacement(), language_->currentLanguage, *CommInfo, TestCondition);
+  std::string error;
+  std::string failedFile;
+  const std::string settingsPath = SettingsFilePath();
+  if (!WriteFileAtomic(settingsPath, text, &error)) failedFile = settingsPath;
+
+  TIniFile layout(std::string(), false);
+  layout.SetText(std::string());
+  layout.WriteInteger(LayoutSection, LayoutVersionKey, LayoutVersion);
+  layout.WriteString(LayoutSection, LayoutStateKey, saveState(LayoutVersion).toBase64().toStdString());
+  std::string layoutError;
+  const std::string layoutPath = LayoutFilePath();
+  if (!WriteFileAtomic(layoutPath, layout.ToText(), &layoutError) && failedFile.empty()) {
+    failedFile = layoutPath;
+    error = layoutError;
+  }
+  if (failedFile.empty()) return true;
+  if (!settingsSaveReported_) {
+    // Without a parent the message outlives the main window, so the
+    // program ends once it has been read.
+    settingsSaveReported_ = true;
+    // The file is named once: the write's own reason names it as a rule.
+    const std::string reason = error.find(failedFile) != std::string::npos ? error : failedFile + ": " + error;
+    ShowNonModalMessage(QString::fromStdString(::Translate("The settings were not saved:") + " " + reason), nullptr);
+  }
+  return false;
+}

@@ -1,0 +1,262 @@
+// QZ.ini and the layout file: what a start reads, what a close writes.
+#include <QAction>
+#include <QDockWidget>
+#include <QMenu>
+#include <QTest>
+#include <QToolBar>
+#include <filesystem>
+#include <sstream>
+
+#include "comminfo.h"
+#include "inifile.h"
+#include "mainwindowtest.h"
+#include "projectinfo.h"
+
+namespace {
+
+class MainWindowSettings : public mwtest::MainWindowTest {
+protected:
+  std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty()) lines.push_back(line);
+    }
+    return lines;
+  }
+  // The value a key got in the QZ.ini the close wrote; "absent" when none.
+  std::string Written(const std::string& section, const std::string& key) {
+    TIniFile ini(dir.file("Sys/QZ.ini"), false);
+    return ini.ReadString(section, key, "absent");
+  }
+};
+
+}  // namespace
+
+TEST_F(MainWindowSettings, NoSettingsFileGivesTheDefaultsAndTheCloseWritesExactlyTheListedKeys) {
+  WriteEnglish();
+  TEBarMDIDemoMainForm& w = MakeForm();
+  EXPECT_TRUE(w.Settings.RecentFiles.empty());
+  EXPECT_EQ(w.Settings.LoadDefaultLayout, 0);
+  EXPECT_EQ(w.Settings.LoadPreviousProject, 0);
+  EXPECT_EQ(w.Settings.ProjectFileName, "");
+  EXPECT_EQ(w.CommInfo->ComPort, 1);
+  EXPECT_EQ(w.CommInfo->Baud, 9600);
+  EXPECT_EQ(w.CommInfo->DataBits, 7);
+  EXPECT_EQ(w.CommInfo->Parity, 2);
+  EXPECT_EQ(w.CommInfo->StopBits, 1);
+  EXPECT_EQ(w.CommInfo->StationId, 1);
+  EXPECT_EQ(w.CommInfo->TimeOutSec, 1);
+  EXPECT_EQ(w.CommInfo->Retry, 0);
+  EXPECT_EQ(w.TestCondition.SaveMonitorFormCount, 10000);
+  EXPECT_EQ(w.TestCondition.LoadMonitorFormCount, 10000);
+  w.show();
+  ASSERT_TRUE(CloseForm());
+
+  const std::vector<std::string> lines = Lines(dir.read("Sys/QZ.ini"));
+  std::vector<std::string> keys;
+  for (const std::string& line : lines) keys.push_back(line.substr(0, line.find('=')));
+  const std::vector<std::string> expected = {
+      "[MainForm]",      "MRUfile0",   "MRUfile1", "MRUfile2",   "MRUfile3",         "WindowState",
+      "Top",             "Left",       "Height",   "Width",      "FirstRun",         "Language",
+      "loadDefaultLayout", "loadPreviousPqz", "[Project]", "ProjectName", "[CommSetting]", "BaudRate",
+      "ComPortNo",       "DataBits",   "ID",       "Parity",     "StopBits",         "timeOut",
+      "retry",           "FQZCAddress", "[TestCondition]", "SaveMonitorFormCount", "LoadMonitorFormCount"};
+  EXPECT_EQ(keys, expected);
+  EXPECT_EQ(Written("MainForm", "FirstRun"), "0");
+  EXPECT_EQ(Written("MainForm", "Language"), "English");
+  EXPECT_EQ(Written("MainForm", "MRUfile0"), "");
+  EXPECT_EQ(Written("CommSetting", "Parity"), "2");
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MainWindowSettings, ARestartReadsBackWhatTheCloseWrote) {
+  WriteEnglish();
+  QPoint placedAt;
+  {
+    TEBarMDIDemoMainForm& w = MakeForm();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.setGeometry(40, 60, 700, 500);
+    placedAt = w.pos();
+    w.AddRecentFile("/p/a.pqz");
+    w.AddRecentFile("/p/b.pqz");
+    w.AddRecentFile("/p/c.pqz");
+    w.Settings.LoadPreviousProject = 1;
+    w.Settings.ProjectFileName = "/p/c.pqz";
+    w.CommInfo->ComPort = -1;
+    w.CommInfo->Baud = 115200;
+    w.CommInfo->DataBits = 8;
+    w.CommInfo->Parity = 0;
+    w.CommInfo->StopBits = 2;
+    w.CommInfo->StationId = 12;
+    w.CommInfo->TimeOutSec = 3;
+    w.CommInfo->Retry = 2;
+    w.TestCondition.SaveMonitorFormCount = 25;
+    w.TestCondition.LoadMonitorFormCount = 0;  // not written
+    ASSERT_TRUE(CloseForm());
+  }
+  EXPECT_EQ(Written("TestCondition", "LoadMonitorFormCount"), "absent");
+  form.reset();
+
+  TEBarMDIDemoMainForm& w = MakeForm();
+  // Newest first, as they were added.
+  EXPECT_EQ(w.Settings.RecentFiles, (std::vector<std::string>{"/p/c.pqz", "/p/b.pqz", "/p/a.pqz"}));
+  ASSERT_EQ(w.dxBarMRUFiles->actions().size(), 3);
+  EXPECT_EQ(w.dxBarMRUFiles->actions()[0]->data().toString(), "/p/c.pqz");
+  EXPECT_EQ(w.Settings.LoadPreviousProject, 1);
+  EXPECT_EQ(w.Settings.ProjectFileName, "/p/c.pqz");
+  EXPECT_EQ(w.CommInfo->ComPort, -1);
+  EXPECT_EQ(w.CommInfo->Baud, 115200);
+  EXPECT_EQ(w.CommInfo->DataBits, 8);
+  EXPECT_EQ(w.CommInfo->Parity, 0);
+  EXPECT_EQ(w.CommInfo->StopBits, 2);
+  EXPECT_EQ(w.CommInfo->StationId, 12);
+  EXPECT_EQ(w.CommInfo->TimeOutSec, 3);
+  EXPECT_EQ(w.CommInfo->Retry, 2);
+  EXPECT_EQ(w.TestCondition.SaveMonitorFormCount, 25);
+  EXPECT_EQ(w.ProjectInfo->SaveMonitorFormCount, 25);
+  EXPECT_EQ(w.TestCondition.LoadMonitorFormCount, 10000);
+  // The placement comes back on the first activation.
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  EXPECT_EQ(w.pos(), placedAt);
+  EXPECT_EQ(w.size(), QSize(700, 500));
+}
+
+TEST_F(MainWindowSettings, ValuesThatAreNoNumbersInRangeKeepTheDefaultsWithoutAMessage) {
+  WriteEnglish();
+  for (const char* bad : {"", "abc", "9x", "99999999999", "1.5"}) {
+    std::string ini = "[MainForm]\n";
+    for (const char* key : {"WindowState", "Top", "Left", "Height", "Width", "loadDefaultLayout", "loadPreviousPqz"})
+      ini += std::string(key) + "=" + bad + "\n";
+    ini += "[CommSetting]\n";
+    for (const char* key : {"BaudRate", "ComPortNo", "DataBits", "ID", "Parity", "StopBits", "timeOut", "retry"})
+      ini += std::string(key) + "=" + bad + "\n";
+    dir.write("Sys/QZ.ini", ini);
+    TEBarMDIDemoMainForm& w = MakeForm();
+    w.resize(640, 480);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w)) << bad;
+    EXPECT_EQ(w.Settings.LoadDefaultLayout, 0) << bad;
+    EXPECT_EQ(w.Settings.LoadPreviousProject, 0) << bad;
+    EXPECT_EQ(w.CommInfo->ComPort, 1) << bad;
+    EXPECT_EQ(w.CommInfo->Baud, 9600) << bad;
+    EXPECT_EQ(w.CommInfo->DataBits, 7) << bad;
+    EXPECT_EQ(w.CommInfo->StationId, 1) << bad;
+    EXPECT_EQ(w.CommInfo->Parity, 2) << bad;
+    EXPECT_EQ(w.CommInfo->StopBits, 1) << bad;
+    EXPECT_EQ(w.CommInfo->TimeOutSec, 1) << bad;
+    EXPECT_EQ(w.CommInfo->Retry, 0) << bad;
+    EXPECT_EQ(w.size(), QSize(640, 480)) << bad;  // no placement key applied
+    EXPECT_FALSE(w.isMaximized()) << bad;
+    EXPECT_TRUE(messages.empty()) << bad;
+    EXPECT_TRUE(mwtest::VisibleBoxes().empty()) << bad;
+    form.reset();
+  }
+}
+
+TEST_F(MainWindowSettings, TestConditionLimitsTakeTheirLeadingDigits) {
+  const struct {
+    const char* text;
+    int limit;
+  } cases[] = {{"25abc", 25}, {"abc", 10000}, {"", 10000}, {"0", 0}, {"007", 7}, {"40000", 10000}, {"-5", 10000}};
+  for (const auto& c : cases) {
+    dir.write("Sys/QZ.ini", std::string("[TestCondition]\nSaveMonitorFormCount=") + c.text + "\n");
+    TEBarMDIDemoMainForm& w = MakeForm();
+    EXPECT_EQ(w.TestCondition.SaveMonitorFormCount, c.limit) << c.text;
+    EXPECT_EQ(w.TestCondition.SaveMonitorFormCountText, c.text) << c.text;
+    ASSERT_TRUE(CloseForm());
+    EXPECT_EQ(Written("TestCondition", "SaveMonitorFormCount"), c.limit ? std::to_string(c.limit) : "absent")
+        << c.text;
+    form.reset();
+  }
+  EXPECT_EQ(TTestCondition::LeadingDigits("12ab"), "12");
+  EXPECT_EQ(TTestCondition::LeadingDigits("ab"), "");
+  EXPECT_TRUE(TTestCondition::IsAllDigits(""));
+  EXPECT_TRUE(TTestCondition::IsAllDigits("0123"));
+  EXPECT_FALSE(TTestCondition::IsAllDigits("12a"));
+}
+
+TEST_F(MainWindowSettings, RecentFilesStopAtTheFirstEmptyKeyAndADefaultLayoutSkipsThem) {
+  dir.write("Sys/QZ.ini",
+            "[MainForm]\nMRUfile0=/a.pqz\nMRUfile1=\nMRUfile2=/c.pqz\n[Project]\nProjectName=/x.pqz\n"
+            "[CommSetting]\nBaudRate=19200\n");
+  EXPECT_EQ(MakeForm().Settings.RecentFiles, std::vector<std::string>{"/a.pqz"});
+  form.reset();
+
+  dir.write("Sys/QZ.ini",
+            "[MainForm]\nMRUfile0=/a.pqz\nMRUfile1=/b.pqz\nMRUfile2=/c.pqz\nMRUfile3=\nTop=5\nWidth=300\n"
+            "loadDefaultLayout=1\n[Project]\nProjectName=/x.pqz\n[CommSetting]\nBaudRate=19200\n"
+            "[TestCondition]\nLoadMonitorFormCount=33\n");
+  TEBarMDIDemoMainForm& w = MakeForm();
+  EXPECT_TRUE(w.Settings.RecentFiles.empty());
+  EXPECT_EQ(w.Settings.ProjectFileName, "/x.pqz");
+  EXPECT_EQ(w.CommInfo->Baud, 19200);
+  EXPECT_EQ(w.TestCondition.LoadMonitorFormCount, 33);
+  w.resize(640, 480);
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  EXPECT_EQ(w.width(), 640);  // the placement is not restored either
+}
+
+TEST_F(MainWindowSettings, AMovedDockAndAHiddenToolBarComeBackAfterARestart) {
+  WriteEnglish();
+  {
+    TEBarMDIDemoMainForm& w = MakeForm();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.addDockWidget(Qt::RightDockWidgetArea, w.dxDockPanel_sysInfo);
+    w.ToolBar("Comm")->hide();
+    ASSERT_TRUE(CloseForm());
+    form.reset();
+  }
+  EXPECT_NE(dir.read("Sys/QZdock.ini").find("Version=1"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "Sys" / "QZbar.ini"));
+  {
+    TEBarMDIDemoMainForm& w = MakeForm();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_EQ(w.dockWidgetArea(w.dxDockPanel_sysInfo), Qt::RightDockWidgetArea);
+    EXPECT_FALSE(w.ToolBar("Comm")->isVisible());
+    EXPECT_TRUE(w.ToolBar("Standard")->isVisible());
+    form.reset();
+  }
+  // With "loadDefaultLayout" set the designed layout stays.
+  TIniFile ini(dir.file("Sys/QZ.ini"));
+  ini.WriteString("MainForm", "loadDefaultLayout", "1");
+  TEBarMDIDemoMainForm& w = MakeForm();
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  EXPECT_EQ(w.dockWidgetArea(w.dxDockPanel_sysInfo), Qt::LeftDockWidgetArea);
+  EXPECT_TRUE(w.ToolBar("Comm")->isVisible());
+}
+
+TEST_F(MainWindowSettings, ADamagedLayoutFileLeavesTheDesignedLayout) {
+  for (const char* layout : {"[Layout]\nVersion=1\nState=%%%not base64%%%\n", "[Layout]\nVersion=1\nState=AAAA\n",
+                             "[Layout]\nVersion=99\nState=AAAA\n", "garbage"}) {
+    dir.write("Sys/QZdock.ini", layout);
+    TEBarMDIDemoMainForm& w = MakeForm();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_EQ(w.dockWidgetArea(w.dxDockPanel_ErrMsg), Qt::BottomDockWidgetArea) << layout;
+    EXPECT_TRUE(w.ToolBar("Comm")->isVisible()) << layout;
+    form.reset();
+  }
+}
+
+TEST_F(MainWindowSettings, AFailedLayoutWriteIsToldAndTheSettingsStillWritten) {
+  WriteEnglish();
+  std::filesystem::create_directories(dir.path() / "Sys" / "QZdock.ini");  // never writable as a file
+  TEBarMDIDemoMainForm& w = MakeForm();
+  w.show();
+  ASSERT_TRUE(CloseForm());
+  const auto boxes = mwtest::VisibleBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(boxes[0]->text().contains("QZdock.ini")) << boxes[0]->text().toStdString();
+  EXPECT_NE(dir.read("Sys/QZ.ini").find("FirstRun=0"), std::string::npos);
+}
