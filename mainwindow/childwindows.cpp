@@ -24,6 +24,13 @@ namespace {
 // maximised, kept as it changes (Qt keeps it privately).
 constexpr const char* NormalGeometryProperty = "qzNormalGeometry";
 
+// A sub-window whose child has not been closed (a minimised one hides its
+// child; a closed child waits hidden for its deletion).
+bool IsOpenChild(const QMdiSubWindow* sub) {
+  const QWidget* child = sub->widget();
+  return child && !sub->isHidden() && (!child->isHidden() || sub->isMinimized());
+}
+
 int StateOf(const QMdiSubWindow* sub) {
   if (sub->isMinimized()) return 1;
   if (sub->isMaximized()) return 2;
@@ -38,6 +45,12 @@ QMdiSubWindow* TEBarMDIDemoMainForm::AddChildWindow(QWidget* window, int kind) {
   QMdiSubWindow* sub = MDIClient->addSubWindow(window);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->installEventFilter(this);
+  // A child that closed itself is freed at the next event loop pass; its
+  // empty frame goes then too.
+  QPointer<QMdiSubWindow> frame = sub;
+  connect(window, &QObject::destroyed, this, [frame] {
+    if (frame) frame->close();
+  }, Qt::QueuedConnection);
   sub->show();
   sub->setProperty(NormalGeometryProperty, sub->geometry());
   return sub;
@@ -59,7 +72,7 @@ void TEBarMDIDemoMainForm::SetChildFactory(int kind, std::function<QWidget*()> f
 QList<QWidget*> TEBarMDIDemoMainForm::ChildWindows() const {
   QList<QWidget*> windows;
   for (QMdiSubWindow* sub : MDIClient->subWindowList(QMdiArea::CreationOrder))
-    if (sub->widget() && !sub->isHidden()) windows.append(sub->widget());
+    if (IsOpenChild(sub)) windows.append(sub->widget());
   return windows;
 }
 
@@ -72,7 +85,7 @@ QMdiSubWindow* TEBarMDIDemoMainForm::SubWindowOf(const QWidget* window) const {
 
 QWidget* TEBarMDIDemoMainForm::ActiveChild() const {
   QMdiSubWindow* sub = MDIClient->currentSubWindow();
-  return sub && !sub->isHidden() ? sub->widget() : nullptr;
+  return sub && IsOpenChild(sub) ? sub->widget() : nullptr;
 }
 
 int TEBarMDIDemoMainForm::ActiveChildKind() const {

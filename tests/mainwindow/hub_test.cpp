@@ -1,6 +1,7 @@
 // The main window as a whole: its bars and docks, the status bar, the child
 // windows, the model switch.
 #include <QAction>
+#include <QCloseEvent>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMdiArea>
@@ -30,7 +31,13 @@ public:
   explicit FakeChild(const QString& title) { setWindowTitle(title); }
   std::vector<std::string> calls;
   bool modified = false;
+  bool refuseClose = false;
+  int closeEvents = 0;
   int line = 0, column = 0;
+  void closeEvent(QCloseEvent* event) override {
+    ++closeEvents;
+    event->setAccepted(!refuseClose);
+  }
   void Undo() override { calls.push_back("Undo"); }
   void Redo() override { calls.push_back("Redo"); }
   void Cut() override { calls.push_back("Cut"); }
@@ -111,4 +118,196 @@ TEST_F(MainWindowHub, StartedWindowShowsBarsDocksAndStatusPanels) {
   const QPoint panelInWindow = w.dxStatusBar->findChild<QFrame*>("dxStatusBarPanel10")->mapTo(&w, QPoint(2, 2));
   EXPECT_TRUE(grab.rect().contains(panelInWindow));
   EXPECT_TRUE(grab.rect().contains(w.dxDockPanel_ErrMsg->geometry()));
+}
+
+namespace {
+
+// A child of a kind added to the window, and made the active one.
+FakeChild* AddFake(TEBarMDIDemoMainForm& w, int kind, const QString& title) {
+  auto* child = new FakeChild(title);
+  QMdiSubWindow* sub = w.AddChildWindow(child, kind);
+  w.MDIClient->setActiveSubWindow(sub);
+  return child;
+}
+
+}  // namespace
+
+TEST_F(MainWindowHub, LookupsFindTheChildWithTheHighestIndexAndRememberIt) {
+  TEBarMDIDemoMainForm& w = MakeForm();
+  w.show();
+  EXPECT_EQ(w.FindILEditor(), nullptr);
+  EXPECT_EQ(w.GetILEditor(), nullptr);  // no IL editor can be made without its factory
+  FakeChild* first = AddFake(w, ILEditorKind, "IL one");
+  AddFake(w, MonitorTableKind, "Table0");
+  FakeChild* second = AddFake(w, ILEditorKind, "IL two");
+  AddFake(w, XYChartKind, "XY");
+  EXPECT_EQ(w.FindILEditor(), second);
+  EXPECT_EQ(SynEditorForm, second);
+  EXPECT_EQ(w.FindXYChartForm(), Form_RoutingChart);
+  EXPECT_EQ(w.FindLadderForm(), nullptr);
+  // A child closing itself takes its frame along; one that refuses stays.
+  second->refuseClose = true;
+  EXPECT_FALSE(w.SubWindowOf(second)->close());
+  EXPECT_EQ(second->closeEvents, 1);
+  EXPECT_EQ(w.FindILEditor(), second);
+  second->refuseClose = false;
+  second->close();
+  EXPECT_EQ(second->closeEvents, 2);
+  EXPECT_EQ(w.FindILEditor(), first);
+  for (int i = 0; i < 3; ++i) {
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_EQ(w.MDIClient->subWindowList().size(), 3);  // no empty frame left
+
+  // The IL caret through the IL editor, counted from 0.
+  first->line = 4;
+  first->column = 7;
+  EXPECT_EQ(w.GetILCaretLine(), 4);
+  EXPECT_EQ(w.GetILCaretColumn(), 7);
+
+  // A factory makes the window a Get lookup asks for.
+  first->close();
+  int made = 0;
+  w.SetChildFactory(ILEditorKind, [&made] {
+    ++made;
+    return new FakeChild("IL");
+  });
+  QWidget* created = w.GetILEditor();
+  ASSERT_NE(created, nullptr);
+  EXPECT_EQ(ObjectTag(created), ILEditorKind);
+  EXPECT_EQ(w.GetILEditor(), created);
+  EXPECT_EQ(made, 1);
+
+  // A ladder window is made when none is open.
+  QWidget* ladder = w.GetLadderForm();
+  ASSERT_NE(qobject_cast<TForm_Ladder*>(ladder), nullptr);
+  EXPECT_EQ(w.GetLadderForm(), ladder);
+  EXPECT_EQ(Form_Ladder, ladder);
+
+  // The active child's component name.
+  w.MDIClient->setActiveSubWindow(w.SubWindowOf(ladder));
+  EXPECT_TRUE(w.IsActiveChildNamed("Form_Lad"));
+  EXPECT_FALSE(w.IsActiveChildNamed("Form_Ladder_and_more"));
+
+  w.setWindowTitle("P - Norvik Arvane");
+  w.CloseAllChildren();
+  EXPECT_TRUE(w.ChildWindows().isEmpty());
+  EXPECT_EQ(w.windowTitle(), "Norvik Arvane");
+}
+
+TEST_F(MainWindowHub, AMonitorTableIsFoundByItsRecord) {
+  TEBarMDIDemoMainForm& w = MakeForm();
+  TmonInfo one, two;
+  FakeChild* a = AddFake(w, MonitorTableKind, "Table0");
+  SetChildRecord(a, &one.BlockText);
+  FakeChild* b = AddFake(w, MonitorTableKind, "Table0");  // same caption, another record
+  SetChildRecord(b, &two.BlockText);
+  EXPECT_EQ(w.FindMonitorForm(&two.BlockText), b);
+  EXPECT_EQ(Form1, b);
+  EXPECT_EQ(w.FindMonitorForm(&one.BlockText), a);
+  TmonInfo none;
+  EXPECT_EQ(w.FindMonitorForm(&none.BlockText), nullptr);
+  EXPECT_EQ(Form1, nullptr);
+}
+
+TEST_F(MainWindowHub, NewUntitledFileNameSkipsTheNamesTakenInTheProjectFolder) {
+  dir.write("Project/Untitled0.pqz", "");
+  dir.write("Project/Untitled1.pqz", "");
+  dir.write("Elsewhere/Untitled2.pqz", "");
+  TEBarMDIDemoMainForm& w = MakeForm();
+  w.ProjectInfo->IsNewProject = false;
+  EXPECT_EQ(w.NewUntitledFileName(), "Untitled2.pqz");
+  EXPECT_TRUE(w.ProjectInfo->IsNewProject);
+}
+
+TEST_F(MainWindowHub, AStoredWindowStateComesBackWholeInItsProjectFileLine) {
+  TEBarMDIDemoMainForm& w = MakeForm();
+  w.resize(1000, 800);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  for (int state : {0, 1, 2}) {
+    FakeChild* child = AddFake(w, ILEditorKind, "x");
+    TFormStat stat;
+    stat.Kind = 3;
+    stat.Caption = "A,B";
+    stat.WindowState = state;
+    stat.Top = 21;
+    stat.Left = 34;
+    stat.Height = 250;
+    stat.Width = 320;
+    w.ApplyFormStat(child, stat);
+    EXPECT_EQ(ObjectTag(child), 3);
+    EXPECT_EQ(w.ChildFormStat(child), stat) << state;
+    const std::string line = w.GetMDIChildInfo(child);
+    EXPECT_EQ(line, "MDIChildInfo=3,A,B," + std::to_string(state) + ",21,34,250,320\r\n");
+    TFormStat back;
+    ASSERT_TRUE(back.Parse(line.substr(0, line.size() - 2)));
+    EXPECT_EQ(back, stat);
+    child->close();
+  }
+  // An empty caption keeps the window's own.
+  FakeChild* child = AddFake(w, LadderKind, "Ladder - O100");
+  TFormStat stat;
+  stat.Kind = 2;
+  stat.Width = 200;
+  stat.Height = 100;
+  w.ApplyFormStat(child, stat);
+  EXPECT_EQ(child->windowTitle(), "Ladder - O100");
+}
+
+TEST_F(MainWindowHub, TheModelSwitchMakesTheObjectsOfTheTagAndSharesTheLineTable) {
+  TEBarMDIDemoMainForm& w = MakeForm();
+  std::vector<int> changes;
+  QObject::connect(&w, &TEBarMDIDemoMainForm::ModelChanged, [&](int index, const QString&) { changes.push_back(index); });
+  const struct {
+    const char* tag;
+    int index;
+    const char* encoder;
+    const char* decoder;
+    const char* checker;
+  } cases[] = {{"VK7B", 1, "TArvaneEncode_K7B", "TArvaneDecode_K7B", "TArvaneRuleCheck_K7B"},
+               {"VK7AC", 2, "TArvaneEncode_K7AC", "TArvaneDecode_K7AC", "TArvaneRuleCheck_K7AC"},
+               {"VK7A", 0, "TArvaneEncode", "TArvaneDecode", "TArvaneRuleCheck"}};
+  auto className = [](const auto* object) {
+    std::string name = typeid(*object).name();
+    // Itanium names: length prefix, then the name.
+    size_t i = 0;
+    while (i < name.size() && std::isdigit(static_cast<unsigned char>(name[i]))) ++i;
+    return name.substr(i);
+  };
+  for (const auto& c : cases) {
+    w.ProjectInfo->Model = c.tag;
+    w.SetModel(c.tag);
+    ASSERT_NE(w.Encoder(), nullptr);
+    EXPECT_EQ(className(w.Encoder()), c.encoder) << c.tag;
+    EXPECT_EQ(className(w.Decoder()), c.decoder) << c.tag;
+    EXPECT_EQ(className(w.RuleChecker()), c.checker) << c.tag;
+    EXPECT_EQ(w.Models.ModelIndex(), c.index);
+    EXPECT_EQ(changes.back(), c.index);
+  }
+  EXPECT_TRUE(messages.empty());
+
+  // An earlier file's "QZK7A" becomes K7A without a word; anything else is
+  // told once.
+  w.ProjectInfo->Model = "QZK7A";
+  w.SetModel("QZK7A");
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(w.ProjectInfo->Model, "VK7A");
+  w.ProjectInfo->Model = "K9";
+  w.SetModel("K9");
+  EXPECT_EQ(messages, std::vector<std::string>{"Model Name Error"});
+  EXPECT_EQ(w.ProjectInfo->Model, "VK7A");
+  EXPECT_EQ(className(w.Encoder()), "TArvaneEncode");
+
+  // Code decoded after the switch fills the compiler's own line table.
+  w.SetModel("VK7B");
+  TLineNoTable& lines = w.Encoder()->GetLineNoTable();
+  lines.Clear();
+  ASSERT_FALSE(w.Encoder()->Encode("O100;\r\nLD X0;\r\nOUT Y0;\r\nM102;"));
+  const std::string code = w.Encoder()->GetCode() + "FFFF";
+  lines.Clear();
+  ASSERT_EQ(lines.GetCount(), 0);
+  w.Decoder()->Decode(code);
+  EXPECT_GE(lines.GetCount(), 4);  // the decode filled the compiler's table
 }

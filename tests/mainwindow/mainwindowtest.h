@@ -36,9 +36,10 @@ protected:
   void SetUp() override {
     SetAppDir(dir.path().string());
     SetWritableDir(dir.path().string());
-    dir.write("Sys/CodeTableData/MotionCodeTable.txt", "DRV\r\nLIN\r\n");
-    dir.write("Sys/CodeTableData/AppCodeTable.txt", "MOV\r\nADD\r\n");
-    dir.write("Sys/CodeTableData/OtherCodeTable.txt", "DSIN\r\n");
+    // The shipped Sys folder: code tables, default device comments, the
+    // instruction table script, the splash picture.
+    std::filesystem::copy(std::filesystem::path(QZ_SOURCE_DIR) / "data" / "Sys", dir.path() / "Sys",
+                          std::filesystem::copy_options::recursive);
   }
   void TearDown() override {
     form.reset();
@@ -47,6 +48,7 @@ protected:
   void WriteEnglish() {
     dir.write("Language/Data_Eng.txt", "[Native]\nLanguage=English\nShortName=ENG\nFontSize=9\n");
     dir.write("Language/Message_Eng.txt", "[Native]\nLanguage=English\nShortName=ENG\n[Message]\nFile=File\n");
+    dir.write("Language/DataBase_Eng.txt", "");
   }
   // A main window on the folder; its messages go to `messages`.
   TEBarMDIDemoMainForm& MakeForm() {

@@ -1,0 +1,276 @@
+// The edit commands reach the window the active child's kind says, and the
+// status bar shows the active child.
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+#include "comminfo.h"
+#include "commsettingform.h"
+#include "formtexts.h"
+#include "ladderform.h"
+#include "mainwindowtest.h"
+#include "monitorthread.h"
+#include "projectinfo.h"
+
+namespace {
+
+class MainWindowRouting : public mwtest::MainWindowTest {};
+
+// A child window (or the stroke table) that records what reaches it.
+class Recorder : public QWidget, public TRoutedEditCommands {
+public:
+  std::vector<std::string> calls;
+  bool modified = false;
+  int line = 0, column = 0;
+  void Undo() override { calls.push_back("Undo"); }
+  void Redo() override { calls.push_back("Redo"); }
+  void Cut() override { calls.push_back("Cut"); }
+  void Copy() override { calls.push_back("Copy"); }
+  void Paste() override { calls.push_back("Paste"); }
+  void Delete() override { calls.push_back("Delete"); }
+  void SelectAll() override { calls.push_back("SelectAll"); }
+  void InsertRow() override { calls.push_back("InsertRow"); }
+  void Find() override { calls.push_back("Find"); }
+  void Replace() override { calls.push_back("Replace"); }
+  void FindNext() override { calls.push_back("FindNext"); }
+  void FindPrevious() override { calls.push_back("FindPrevious"); }
+  void PasteRight() override { calls.push_back("PasteRight"); }
+  void PasteDown() override { calls.push_back("PasteDown"); }
+  void SetSelectedNetworksActive(bool on) override { calls.push_back(on ? "ActNet" : "DeActNet"); }
+  void ForceBitDevice(bool on) override { calls.push_back(on ? "SetOn" : "SetOff"); }
+  void InsertMultipleDevices() override { calls.push_back("InsertMultipleDevices"); }
+  void JumpToDevice() override { calls.push_back("JumpTo"); }
+  void ExportComments() override { calls.push_back("Export"); }
+  void ImportComments() override { calls.push_back("Import"); }
+  void Print() override { calls.push_back("Print"); }
+  bool IsContentModified() const override { return modified; }
+  bool GetCaretPosition(int& l, int& c) const override {
+    l = line;
+    c = column;
+    return true;
+  }
+};
+
+Recorder* AddChild(TEBarMDIDemoMainForm& w, int kind) {
+  auto* child = new Recorder;
+  child->setWindowTitle(QString("kind %1").arg(kind));
+  w.MDIClient->setActiveSubWindow(w.AddChildWindow(child, kind));
+  return child;
+}
+
+}  // namespace
+
+TEST_F(MainWindowRouting, EachCommandReachesTheKindsItsTableNames) {
+  TEBarMDIDemoMainForm& w = MakeForm();
+  w.show();
+  // Bar item, call it makes, and the kinds it reaches.
+  const struct {
+    const char* item;
+    const char* call;
+    std::vector<int> kinds;
+  } table[] = {
+      {"dxBarButtonUndo", "Undo", {1, 2, 5}},
+      {"dxBarButtonRedo", "Redo", {1, 2, 5}},
+      {"dxBarButtonCut", "Cut", {0, 1, 2, 5}},
+      {"dxBarButtonCopy", "Copy", {0, 1, 2, 5}},
+      {"dxBarButtonPaste", "Paste", {0, 1, 2, 5}},
+      {"dxBarButtonDelete", "Delete", {0, 1, 2, 5}},
+      {"dxBarButtonSelectAll", "SelectAll", {0, 1, 2, 5}},
+      {"dxBarLargeButton_InsertRow", "InsertRow", {0}},
+      {"dxBarButtonFind", "Find", {1, 2}},
+      {"dxBarButtonReplace", "Replace", {1, 2}},
+      {"dxBarLargeButtonFindNext", "FindNext", {1, 2}},
+      {"dxBarLargeButtonFindPrevious", "FindPrevious", {1, 2}},
+      {"dxBarLargeButton_PasteRight", "PasteRight", {2}},
+      {"dxBarLargeButton_PasteDown", "PasteDown", {2}},
+      {"dxBarLargeButton_ActNet", "ActNet", {2}},
+      {"dxBarLargeButton_DeActNet", "DeActNet", {2}},
+      {"dxBarLargeButton_SetON", "SetOn", {2}},
+      {"dxBarLargeButton_SetOFF", "SetOff", {2}},
+      {"dxBarLargeButton_InsertMultipleDevices", "InsertMultipleDevices", {0}},
+      {"dxBarLargeButton_JumpTo", "JumpTo", {5}},
+      {"dxBarLargeButton_Export", "Export", {5}},
+      {"dxBarLargeButton_Import", "Import", {5}},
+      {"dxBarButtonPrint", "Print", {1, 2, 3}},
+  };
+  for (int kind : {0, 1, 2, 3, 4, 5, 100, 101}) {
+    Recorder* child = AddChild(w, kind);
+    for (const auto& row : table) {
+      child->calls.clear();
+      QAction* item = w.Action(row.item);
+      ASSERT_NE(item, nullptr) << row.item;
+      item->setEnabled(true);  // the routing, not the groups, is under test
+      item->trigger();
+      const bool reaches = std::find(row.kinds.begin(), row.kinds.end(), kind) != row.kinds.end();
+      EXPECT_EQ(child->calls, reaches ? std::vector<std::string>{row.call} : std::vector<std::string>{})
+          << row.item << " on kind " << kind;
+    }
+    child->close();
+  }
+}
+
+TEST_F(MainWindowRouting, TheStrokeTableGetsTheTableCommandsWhileItIsTheActiveWindow) {
+  TEBarMDIDemoMainForm& w = MakeForm();
+  w.show();
+  Recorder stroke;
+  w.SetStrokeWindow(&stroke);
+  Recorder* chart = AddChild(w, CamChartKind);
+  stroke.show();
+  stroke.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&stroke));
+  for (const char* item : {"dxBarButtonCut", "dxBarButtonCopy", "dxBarButtonPaste", "dxBarButtonDelete",
+                           "dxBarLargeButton_InsertRow", "dxBarButtonUndo", "dxBarButtonSelectAll"}) {
+    w.Action(item)->setEnabled(true);
+    w.Action(item)->trigger();
+  }
+  EXPECT_EQ(stroke.calls, (std::vector<std::string>{"Cut", "Copy", "Paste", "Delete", "InsertRow"}));
+  EXPECT_TRUE(chart->calls.empty());
+
+  // A monitor table keeps its own; the stroke table gets nothing while not active.
+  Recorder* table = AddChild(w, MonitorTableKind);
+  stroke.calls.clear();
+  w.Action("dxBarButtonCut")->trigger();
+  EXPECT_EQ(table->calls, std::vector<std::string>{"Cut"});
+  EXPECT_TRUE(stroke.calls.empty());
+  stroke.hide();
+  w.MDIClient->setActiveSubWindow(w.SubWindowOf(chart));
+  w.Action("dxBarButtonCut")->trigger();
+  EXPECT_TRUE(stroke.calls.empty());
+
+  // Without an active child no edit command acts, not even on the stroke table.
+  w.CloseAllChildren();
+  stroke.show();
+  stroke.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&stroke));
+  w.Action("dxBarButtonCut")->setEnabled(true);
+  w.Action("dxBarButtonCut")->trigger();
+  EXPECT_TRUE(stroke.calls.empty());
+}
+
+TEST_F(MainWindowRouting, LadderInsertsAndZoomMakeALadderWindowWhenNoneIsOpen) {
+  TEBarMDIDemoMainForm& w = MakeForm();
+  w.show();
+  ASSERT_EQ(w.FindLadderForm(), nullptr);
+  for (QAction* a : w.BarGroup("dxBarGroup_All")) a->setEnabled(true);  // the routing is under test
+  w.Action("dxBarLargeButton_LD")->trigger();
+  auto* ladder = qobject_cast<TForm_Ladder*>(w.FindLadderForm());
+  ASSERT_NE(ladder, nullptr);
+  EXPECT_EQ(ObjectTag(ladder), LadderKind);
+
+  // An open ladder-kind window gets the insert commands.
+  ladder->close();
+  Recorder* fake = AddChild(w, LadderKind);
+  const struct {
+    const char* item;
+    TLadderInsertCommand command;
+  } inserts[] = {{"dxBarLargeButton_LD", TLadderInsertCommand::LD},
+                 {"dxBarLargeButtonLDI", TLadderInsertCommand::LDI},
+                 {"dxBarLargeButton_LDEOR", TLadderInsertCommand::LDEOR},
+                 {"dxBarLargeButton_NEWNETafter", TLadderInsertCommand::NetworkAfter}};
+  struct InsertRecorder : Recorder {
+    std::vector<TLadderInsertCommand> inserts;
+    void InsertLadderElement(TLadderInsertCommand c) override { inserts.push_back(c); }
+  };
+  fake->close();
+  auto* recorder = new InsertRecorder;
+  w.MDIClient->setActiveSubWindow(w.AddChildWindow(recorder, LadderKind));
+  for (const auto& i : inserts) w.Action(i.item)->trigger();
+  ASSERT_EQ(recorder->inserts.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(recorder->inserts[i], inserts[i].command);
+  recorder->close();
+  QApplication::processEvents();
+
+  // "200%" is zoom step 6 of the ladder window (made again).
+  w.dxBarCombo_ViewRatio->setCurrentIndex(5);
+  auto* zoomed = qobject_cast<TForm_Ladder*>(w.FindLadderForm());
+  ASSERT_NE(zoomed, nullptr);
+  // The window takes step 6 (counted from 1) and keeps its index from 0.
+  EXPECT_EQ(zoomed->zoomIndex, 5);
+  EXPECT_EQ(TForm_Ladder::CellWidth, zoomed->zoomSteps[5].cellWidth);
+}
+
+TEST_F(MainWindowRouting, TheStatusBarShowsTheActiveChild) {
+  dir.write("Language/Data_Eng.txt", "[Native]\nLanguage=English\nShortName=ENG\n");
+  dir.write("Language/Message_Eng.txt",
+            "[Native]\nLanguage=English\nShortName=ENG\n[Message]\nRow: =Zeile: \n Col: = Spalte: \n"
+            "Modified=Geaendert\n");
+  TEBarMDIDemoMainForm& w = MakeForm();
+  w.show();
+  auto panels = [&w] {
+    return std::vector<std::string>{w.StatusPanelText(0).toStdString(), w.StatusPanelText(1).toStdString(),
+                                    w.StatusPanelText(2).toStdString()};
+  };
+  auto images = [&w] { return std::vector<int>{w.StatusPanelImage(0), w.StatusPanelImage(1), w.StatusPanelImage(2)}; };
+
+  // At start: emptied, images 5, 3, 4 and 7.
+  EXPECT_EQ(panels(), (std::vector<std::string>{"", "", ""}));
+  EXPECT_EQ(images(), (std::vector<int>{5, 3, 4}));
+  EXPECT_EQ(w.StatusPanelImage(3), 7);
+
+  Recorder* il = AddChild(w, ILEditorKind);
+  EXPECT_EQ(panels(), (std::vector<std::string>{"Zeile: 0 Spalte: 0", "INS", ""}));
+  EXPECT_EQ(images(), (std::vector<int>{2, 0, 4}));
+  il->line = 11;
+  il->column = 3;
+  il->modified = true;
+  w.InsertMode = false;
+  w.RefreshStatusBar();
+  EXPECT_EQ(panels(), (std::vector<std::string>{"Zeile: 11 Spalte: 3", "OVR", "Geaendert"}));
+  EXPECT_EQ(images(), (std::vector<int>{2, 0, 1}));
+
+  // Other kinds change nothing.
+  w.UpdateStatusBar(3, true);
+  w.UpdateStatusBar(3, false);
+  EXPECT_EQ(panels()[0], "Zeile: 11 Spalte: 3");
+
+  // The ladder: "Net Id: " and "Modified" stay English.
+  w.InsertMode = true;
+  auto* ladder = qobject_cast<TForm_Ladder*>(w.GetLadderForm());
+  ASSERT_NE(ladder, nullptr);
+  w.MDIClient->setActiveSubWindow(w.SubWindowOf(ladder));
+  EXPECT_EQ(panels(), (std::vector<std::string>{"Net Id: 0", "INS", ""}));
+  ladder->Modified() = 1;
+  w.RefreshStatusBar();
+  EXPECT_EQ(panels()[2], "Modified");
+  EXPECT_EQ(images(), (std::vector<int>{2, 0, 1}));
+
+  // A monitor table empties the panels: images 5, 3, 4.
+  AddChild(w, MonitorTableKind);
+  EXPECT_EQ(panels(), (std::vector<std::string>{"", "", ""}));
+  EXPECT_EQ(images(), (std::vector<int>{5, 3, 4}));
+
+  // The step count of the code words, "FFFF" included.
+  w.CodeText = "0063000180000066FFFF";
+  w.ShowStepCount();
+  EXPECT_EQ(w.StatusPanelText(10), "5 Steps");
+}
+
+TEST_F(MainWindowRouting, EditShortcutsGoAndComeBack) {
+  TEBarMDIDemoMainForm& w = MakeForm();
+  const char* items[] = {"dxBarButtonCut", "dxBarButtonCopy", "dxBarButtonPaste", "dxBarButtonDelete",
+                         "dxBarLargeButton_slt"};
+  const char* keys[] = {"Ctrl+X", "Ctrl+C", "Ctrl+V", "Del", "Esc"};
+  w.ClearEditShortcuts();
+  for (const char* item : items) EXPECT_TRUE(w.Action(item)->shortcut().isEmpty()) << item;
+  w.SetEditShortcuts();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(w.Action(items[i])->shortcut(), QKeySequence(keys[i])) << items[i];
+}
+
+TEST_F(MainWindowRouting, TheBaudRateButtonsStoreTheirRateUnlessTheSettingsDialogIsOpen) {
+  TEBarMDIDemoMainForm& w = MakeForm();
+  w.CommInfo->StationId = 7;
+  w.Action("dxBarButton_BaudRateHigh")->trigger();
+  EXPECT_EQ(w.CommInfo->Baud, 115200);
+  EXPECT_EQ(w.CommInfo->StationId, 7);
+  EXPECT_TRUE(w.MonitorThread->IsBaudRateJobRunning());
+  EXPECT_EQ(CommForm, nullptr);
+  w.MonitorThread->ClearAllJobs();
+
+  TCommForm open(*w.CommInfo, nullptr, "VK7A");
+  w.Action("dxBarButton_BaudRateLow")->trigger();
+  EXPECT_EQ(w.CommInfo->Baud, 115200);
+  EXPECT_FALSE(w.MonitorThread->IsBaudRateJobRunning());
+}
