@@ -13,10 +13,13 @@
 QPointer<TForm_Slash> Form_Slash;
 
 TForm_Slash::TForm_Slash(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
   setObjectName("Form_Slash");
   setAttribute(Qt::WA_DeleteOnClose);
-  setEnabled(false);
+  // It takes no input; it is not disabled, which would grey the picture.
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setFocusPolicy(Qt::NoFocus);
   setFixedSize(434, 302);
 
   auto* panel = new QFrame(this);
