@@ -51,6 +51,11 @@ QMdiSubWindow* TEBarMDIDemoMainForm::AddChildWindow(QWidget* window, int kind) {
   connect(window, &QObject::destroyed, this, [frame] {
     if (frame) frame->close();
   }, Qt::QueuedConnection);
+  // A window that was given no size of its own opens at a working size.
+  if (!window->testAttribute(Qt::WA_Resized)) {
+    const QSize area = MDIClient->viewport()->size();
+    sub->resize(std::max(480, area.width() * 3 / 5), std::max(320, area.height() * 3 / 5));
+  }
   sub->show();
   sub->setProperty(NormalGeometryProperty, sub->geometry());
   return sub;

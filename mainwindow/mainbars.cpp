@@ -10,10 +10,11 @@
 #include <QToolBar>
 #include <QWidgetAction>
 
+#include "baricons.h"
 #include "mainform.h"
 
 QAction* TEBarMDIDemoMainForm::NewAction(const QString& name, const QString& caption, const QKeySequence& shortcut) {
-  auto* action = new QAction(caption, this);
+  auto* action = new QAction(BarIcon(name), caption, this);
   action->setObjectName(name);
   if (!shortcut.isEmpty()) action->setShortcut(shortcut);
   actions_.insert(name, action);
@@ -33,6 +34,7 @@ QToolBar* TEBarMDIDemoMainForm::NewToolBar(const QString& name, const QString& t
   auto* bar = new QToolBar(title, this);
   bar->setObjectName(name);
   bar->toggleViewAction()->setObjectName(name + "_Visible");
+  bar->setIconSize(QSize(20, 20));
   toolBars_.insert(name, bar);
   addToolBar(Qt::TopToolBarArea, bar);
   return bar;
@@ -331,6 +333,7 @@ void TEBarMDIDemoMainForm::CreateBars() {
   dxBarCombo_ViewRatio->setToolTip("ViewRatio");
   dxBarCombo_ViewRatio->setCurrentIndex(3);
 
+  addToolBarBreak(Qt::TopToolBarArea);
   QToolBar* commBar = NewToolBar("Comm", "Comm");
   for (const char* n : {"dxBarLargeButton_Download", "dxBarLargeButton_Upload", "-", "dxBarLargeButton_STMonitoring",
                         "dxBarLargeButton_SPMonitoring"}) {

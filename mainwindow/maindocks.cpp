@@ -162,7 +162,8 @@ void TEBarMDIDemoMainForm::CreateStatusBar() {
     auto* panel = new QFrame(dxStatusBar);
     panel->setObjectName(QString("dxStatusBarPanel%1").arg(i));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setFixedWidth(PanelWidths[size_t(i)]);
+    // The panels with a picture get its width besides their text's.
+    panel->setFixedWidth(PanelWidths[size_t(i)] + (i < 3 ? 18 : 0));
     auto* layout = new QHBoxLayout(panel);
     layout->setContentsMargins(2, 0, 2, 0);
     layout->setSpacing(2);

@@ -2,7 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "apppaths.h"
+#include "baricons.h"
 #include "codegenerator.h"
 #include "commanddb.h"
 #include "comminfo.h"
@@ -94,6 +95,7 @@ TEBarMDIDemoMainForm::~TEBarMDIDemoMainForm() {
 // The objects the window owns, its bars, docks, status bar and timers.
 void TEBarMDIDemoMainForm::FormCreate() {
   setWindowTitle(AppCaption);
+  QApplication::setWindowIcon(ApplicationIcon());
   ProjectInfo = std::make_unique<TProjectInfo>(projectHost_.get());
   CommInfo = std::make_unique<TCommInfo>();
   QueManager = std::make_unique<TQueManager>();

@@ -95,7 +95,7 @@ TEST_F(MainWindowHub, StartedWindowShowsBarsDocksAndStatusPanels) {
   for (int i = 0; i < TEBarMDIDemoMainForm::StatusPanelCount; ++i) {
     auto* panel = w.dxStatusBar->findChild<QFrame*>(QString("dxStatusBarPanel%1").arg(i));
     ASSERT_NE(panel, nullptr) << i;
-    EXPECT_EQ(panel->width(), widths[i]) << i;
+    EXPECT_EQ(panel->width(), widths[i] + (i < 3 ? 18 : 0)) << i;  // panels 0-2 also hold a picture
     EXPECT_TRUE(panel->isVisible()) << i;
     EXPECT_EQ(panel->findChild<QLabel*>(QString("dxStatusBarPanel%1Text").arg(i))->font().bold(), i >= 4 && i <= 8);
   }

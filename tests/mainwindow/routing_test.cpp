@@ -236,6 +236,8 @@ TEST_F(MainWindowRouting, TheStatusBarShowsTheActiveChild) {
   w.RefreshStatusBar();
   EXPECT_EQ(panels()[2], "Modified");
   EXPECT_EQ(images(), (std::vector<int>{2, 0, 1}));
+  if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
+    w.grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/mainwindow_ladder.png");
 
   // A monitor table empties the panels: images 5, 3, 4.
   AddChild(w, MonitorTableKind);
