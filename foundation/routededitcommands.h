@@ -14,6 +14,19 @@
 // can implement it without further dependencies.
 #include <cstdint>
 
+// Kinds of MDI child window: the window's "tag" (ObjectTag), also written as
+// the first field of a project file's window line.
+enum TWindowKind : int {
+  KindMonitorTable = 0,
+  KindILEditor = 1,
+  KindLadderEditor = 2,
+  KindXYChart = 3,
+  KindCamChart = 4,
+  KindDeviceComments = 5,
+  KindBitView = 100,
+  KindWordView = 101,
+};
+
 // The ladder editor's insert commands (the contacts and the output go to the
 // left of, or above, the cursor element).
 enum class TLadderInsertCommand : uint8_t {

@@ -106,22 +106,22 @@ QWidget* TEBarMDIDemoMainForm::FindChildOfKind(int kind) const {
 }
 
 QWidget* TEBarMDIDemoMainForm::FindILEditor() {
-  SynEditorForm = FindChildOfKind(ILEditorKind);
+  SynEditorForm = FindChildOfKind(KindILEditor);
   return SynEditorForm;
 }
 
 QWidget* TEBarMDIDemoMainForm::GetILEditor() {
   if (FindILEditor()) return SynEditorForm;
-  const auto factory = childFactories_.value(ILEditorKind);
+  const auto factory = childFactories_.value(KindILEditor);
   if (QWidget* editor = factory ? factory() : nullptr) {
-    AddChildWindow(editor, ILEditorKind);
+    AddChildWindow(editor, KindILEditor);
     SynEditorForm = editor;
   }
   return SynEditorForm;
 }
 
 QWidget* TEBarMDIDemoMainForm::FindLadderForm() {
-  QWidget* found = FindChildOfKind(LadderKind);
+  QWidget* found = FindChildOfKind(KindLadderEditor);
   Form_Ladder = qobject_cast<TForm_Ladder*>(found);
   return found;
 }
@@ -129,13 +129,13 @@ QWidget* TEBarMDIDemoMainForm::FindLadderForm() {
 QWidget* TEBarMDIDemoMainForm::GetLadderForm() {
   if (QWidget* found = FindLadderForm()) return found;
   auto* ladder = new TForm_Ladder();
-  AddChildWindow(ladder, LadderKind);
+  AddChildWindow(ladder, KindLadderEditor);
   Form_Ladder = ladder;
   return ladder;
 }
 
 QWidget* TEBarMDIDemoMainForm::FindXYChartForm() {
-  Form_RoutingChart = FindChildOfKind(XYChartKind);
+  Form_RoutingChart = FindChildOfKind(KindXYChart);
   return Form_RoutingChart;
 }
 
@@ -172,7 +172,7 @@ void TEBarMDIDemoMainForm::CloseAllChildren() {
 QWidget* TEBarMDIDemoMainForm::FindMonitorForm(const void* blockText) {
   Form1 = nullptr;
   for (QWidget* window : ChildWindows())
-    if (ObjectTag(window) == MonitorTableKind && blockText && ChildRecord(window) == blockText) {
+    if (ObjectTag(window) == KindMonitorTable && blockText && ChildRecord(window) == blockText) {
       Form1 = window;
       break;
     }
@@ -259,10 +259,10 @@ void TEBarMDIDemoMainForm::EnableGroupsForKind(int kind) {
     return;
   }
   SetBarGroupEnabled("dxBarGroup_All", true);
-  if (kind == ILEditorKind) {
+  if (kind == KindILEditor) {
     SetBarGroupEnabled("dxBarGroup_ILForm", false);
     if (monitoring) SetBarGroupEnabled("dxBarGroup_MonOn", false);
-  } else if (kind == LadderKind) {
+  } else if (kind == KindLadderEditor) {
     SetBarGroupEnabled("dxBarGroup_LDForm", false);
     if (monitoring) SetBarGroupEnabled("dxBarGroup_MonOn", false);
   } else {

@@ -10,8 +10,8 @@
 #include "mainform.h"
 
 TRouteTarget RouteEditCommand(int kind, TEditCommand command) {
-  const bool table = kind == MonitorTableKind, il = kind == ILEditorKind, ladder = kind == LadderKind,
-             comments = kind == DeviceCommentKind;
+  const bool table = kind == KindMonitorTable, il = kind == KindILEditor, ladder = kind == KindLadderEditor,
+             comments = kind == KindDeviceComments;
   const bool editor = il || ladder;
   auto child = [](bool yes) { return yes ? TRouteTarget::Child : TRouteTarget::Nothing; };
   switch (command) {
@@ -48,7 +48,7 @@ TRouteTarget RouteEditCommand(int kind, TEditCommand command) {
     case TEditCommand::ImportComments:
       return child(comments);
     case TEditCommand::Print:
-      return child(editor || kind == XYChartKind);
+      return child(editor || kind == KindXYChart);
   }
   return TRouteTarget::Nothing;
 }
@@ -78,11 +78,11 @@ void TEBarMDIDemoMainForm::RunEditCommand(TEditCommand command) {
   if (command == TEditCommand::Print || command == TEditCommand::Find || command == TEditCommand::Replace ||
       command == TEditCommand::FindNext || command == TEditCommand::FindPrevious) {
     if (RouteEditCommand(kind, command) != TRouteTarget::Child) return;
-    if (kind == ILEditorKind)
+    if (kind == KindILEditor)
       GetILEditor();
-    else if (kind == LadderKind)
+    else if (kind == KindLadderEditor)
       GetLadderForm();
-    else if (kind == XYChartKind)
+    else if (kind == KindXYChart)
       FindXYChartForm();
   }
   TRoutedEditCommands* target = RouteTarget(command);

@@ -220,7 +220,7 @@ void TEBarMDIDemoMainForm::UpdateStatusBar(int kind, bool show) {
   if (!child) return;
   const int childKind = ActiveChildKind();
   const QString mode = InsertMode ? "INS" : "OVR";
-  if (childKind == ILEditorKind) {
+  if (childKind == KindILEditor) {
     const bool modified = dynamic_cast<TRoutedEditCommands*>(child) &&
                           dynamic_cast<TRoutedEditCommands*>(child)->IsContentModified();
     SetStatusPanelText(0, QString::fromStdString(::Translate("Row: ")) + QString::number(GetILCaretLine()) +
@@ -230,7 +230,7 @@ void TEBarMDIDemoMainForm::UpdateStatusBar(int kind, bool show) {
     SetStatusPanelImage(0, StatusImage::Position);
     SetStatusPanelImage(1, StatusImage::Insert);
     SetStatusPanelImage(2, modified ? StatusImage::Modified : StatusImage::NotModified);
-  } else if (childKind == LadderKind) {
+  } else if (childKind == KindLadderEditor) {
     auto* ladder = qobject_cast<TForm_Ladder*>(child);
     int network = 0;
     if (ladder && ladder->ladder && ladder->ladder->NetworkCount() > 0) network = ladder->CursorNetwork()->number;
@@ -256,7 +256,7 @@ void TEBarMDIDemoMainForm::ShowStepCount() {
 }
 
 void TEBarMDIDemoMainForm::UpdateEditState() {
-  if (ActiveChildKind() == LadderKind) {
+  if (ActiveChildKind() == KindLadderEditor) {
     TLDFormInfo* program = ProjectInfo->CurrentLadder;
     if (program && program->treeNode) {
       if (TTreeNode* node = ProjectInfo->FindProgramNode(program->title)) {

@@ -70,18 +70,6 @@ class TMainProjectHost;
 class TMainJobHost;
 class TMainJobWindows;
 
-// Kinds of MDI child window, their "tag".
-enum TChildKind : int {
-  MonitorTableKind = 0,
-  ILEditorKind = 1,
-  LadderKind = 2,
-  XYChartKind = 3,
-  CamChartKind = 4,
-  DeviceCommentKind = 5,
-  BitViewKind = 100,
-  WordViewKind = 101,
-};
-
 // The commands the main window routes to a child window.
 enum class TEditCommand {
   Undo,

@@ -95,7 +95,7 @@ bool TMainProjectHost::CreateILWindow(const TFormStat& stat) {
 
 bool TMainProjectHost::CreateLadderWindow(const TFormStat& stat, TLDFormInfo& program) {
   auto* ladder = new TForm_Ladder();
-  w_.AddChildWindow(ladder, LadderKind);
+  w_.AddChildWindow(ladder, KindLadderEditor);
   program.AttachToForm(*ladder);
   ladder->Invalidate();
   w_.ApplyFormStat(ladder, stat);
@@ -104,17 +104,17 @@ bool TMainProjectHost::CreateLadderWindow(const TFormStat& stat, TLDFormInfo& pr
 
 bool TMainProjectHost::CreateXYChartWindow() {
   if (w_.FindXYChartForm()) return true;
-  auto factory = w_.childFactories_.value(XYChartKind);
+  auto factory = w_.childFactories_.value(KindXYChart);
   QWidget* chart = factory ? factory() : nullptr;
   if (!chart) return false;
-  w_.AddChildWindow(chart, XYChartKind);
+  w_.AddChildWindow(chart, KindXYChart);
   Form_RoutingChart = chart;
   return true;
 }
 
 bool TMainProjectHost::WindowStat(int kind, const TmonInfo* table, TFormStat& stat) {
   QWidget* window = nullptr;
-  if (kind == MonitorTableKind)
+  if (kind == KindMonitorTable)
     window = table ? w_.FindMonitorForm(&table->BlockText) : nullptr;
   else
     window = w_.FindChildOfKind(kind);

@@ -9,15 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "routededitcommands.h"  // TWindowKind
+
 class TTreeNode;
 
-// Window kinds, equal to the windows' Tag.
-enum TWindowKind : int {
-  KindMonitorTable = 0,
-  KindILEditor = 1,
-  KindLadderEditor = 2,
-  KindXYChart = 3,
-};
 
 // One saved window state: one "MDIChildInfo=" line of the project file.
 struct TFormStat {

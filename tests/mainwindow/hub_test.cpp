@@ -25,48 +25,7 @@ namespace {
 
 class MainWindowHub : public mwtest::MainWindowTest {};
 
-// A child window that records what reaches it.
-class FakeChild : public QWidget, public TRoutedEditCommands {
-public:
-  explicit FakeChild(const QString& title) { setWindowTitle(title); }
-  std::vector<std::string> calls;
-  bool modified = false;
-  bool refuseClose = false;
-  int closeEvents = 0;
-  int line = 0, column = 0;
-  void closeEvent(QCloseEvent* event) override {
-    ++closeEvents;
-    event->setAccepted(!refuseClose);
-  }
-  void Undo() override { calls.push_back("Undo"); }
-  void Redo() override { calls.push_back("Redo"); }
-  void Cut() override { calls.push_back("Cut"); }
-  void Copy() override { calls.push_back("Copy"); }
-  void Paste() override { calls.push_back("Paste"); }
-  void Delete() override { calls.push_back("Delete"); }
-  void SelectAll() override { calls.push_back("SelectAll"); }
-  void InsertRow() override { calls.push_back("InsertRow"); }
-  void Find() override { calls.push_back("Find"); }
-  void Replace() override { calls.push_back("Replace"); }
-  void FindNext() override { calls.push_back("FindNext"); }
-  void FindPrevious() override { calls.push_back("FindPrevious"); }
-  void PasteRight() override { calls.push_back("PasteRight"); }
-  void PasteDown() override { calls.push_back("PasteDown"); }
-  void InsertLadderElement(TLadderInsertCommand c) override { calls.push_back("Insert" + std::to_string(int(c))); }
-  void SetSelectedNetworksActive(bool on) override { calls.push_back(on ? "ActNet" : "DeActNet"); }
-  void ForceBitDevice(bool on) override { calls.push_back(on ? "SetOn" : "SetOff"); }
-  void InsertMultipleDevices() override { calls.push_back("InsertMultipleDevices"); }
-  void JumpToDevice() override { calls.push_back("JumpTo"); }
-  void Print() override { calls.push_back("Print"); }
-  void FormActivate() override { calls.push_back("FormActivate"); }
-  bool IsContentModified() const override { return modified; }
-  void SetContentModified(bool m) override { modified = m; }
-  bool GetCaretPosition(int& l, int& c) const override {
-    l = line;
-    c = column;
-    return true;
-  }
-};
+using mwtest::RecordingChild;
 
 }  // namespace
 
@@ -120,27 +79,16 @@ TEST_F(MainWindowHub, StartedWindowShowsBarsDocksAndStatusPanels) {
   EXPECT_TRUE(grab.rect().contains(w.dxDockPanel_ErrMsg->geometry()));
 }
 
-namespace {
-
-// A child of a kind added to the window, and made the active one.
-FakeChild* AddFake(TEBarMDIDemoMainForm& w, int kind, const QString& title) {
-  auto* child = new FakeChild(title);
-  QMdiSubWindow* sub = w.AddChildWindow(child, kind);
-  w.MDIClient->setActiveSubWindow(sub);
-  return child;
-}
-
-}  // namespace
 
 TEST_F(MainWindowHub, LookupsFindTheChildWithTheHighestIndexAndRememberIt) {
   TEBarMDIDemoMainForm& w = MakeForm();
   w.show();
   EXPECT_EQ(w.FindILEditor(), nullptr);
   EXPECT_EQ(w.GetILEditor(), nullptr);  // no IL editor can be made without its factory
-  FakeChild* first = AddFake(w, ILEditorKind, "IL one");
-  AddFake(w, MonitorTableKind, "Table0");
-  FakeChild* second = AddFake(w, ILEditorKind, "IL two");
-  AddFake(w, XYChartKind, "XY");
+  RecordingChild* first = mwtest::AddRecordingChild(w, KindILEditor, "IL one");
+  mwtest::AddRecordingChild(w, KindMonitorTable, "Table0");
+  RecordingChild* second = mwtest::AddRecordingChild(w, KindILEditor, "IL two");
+  mwtest::AddRecordingChild(w, KindXYChart, "XY");
   EXPECT_EQ(w.FindILEditor(), second);
   EXPECT_EQ(SynEditorForm, second);
   EXPECT_EQ(w.FindXYChartForm(), Form_RoutingChart);
@@ -169,13 +117,13 @@ TEST_F(MainWindowHub, LookupsFindTheChildWithTheHighestIndexAndRememberIt) {
   // A factory makes the window a Get lookup asks for.
   first->close();
   int made = 0;
-  w.SetChildFactory(ILEditorKind, [&made] {
+  w.SetChildFactory(KindILEditor, [&made] {
     ++made;
-    return new FakeChild("IL");
+    return new RecordingChild("IL");
   });
   QWidget* created = w.GetILEditor();
   ASSERT_NE(created, nullptr);
-  EXPECT_EQ(ObjectTag(created), ILEditorKind);
+  EXPECT_EQ(ObjectTag(created), KindILEditor);
   EXPECT_EQ(w.GetILEditor(), created);
   EXPECT_EQ(made, 1);
 
@@ -199,9 +147,9 @@ TEST_F(MainWindowHub, LookupsFindTheChildWithTheHighestIndexAndRememberIt) {
 TEST_F(MainWindowHub, AMonitorTableIsFoundByItsRecord) {
   TEBarMDIDemoMainForm& w = MakeForm();
   TmonInfo one, two;
-  FakeChild* a = AddFake(w, MonitorTableKind, "Table0");
+  RecordingChild* a = mwtest::AddRecordingChild(w, KindMonitorTable, "Table0");
   SetChildRecord(a, &one.BlockText);
-  FakeChild* b = AddFake(w, MonitorTableKind, "Table0");  // same caption, another record
+  RecordingChild* b = mwtest::AddRecordingChild(w, KindMonitorTable, "Table0");  // same caption, another record
   SetChildRecord(b, &two.BlockText);
   EXPECT_EQ(w.FindMonitorForm(&two.BlockText), b);
   EXPECT_EQ(Form1, b);
@@ -227,7 +175,7 @@ TEST_F(MainWindowHub, AStoredWindowStateComesBackWholeInItsProjectFileLine) {
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   for (int state : {0, 1, 2}) {
-    FakeChild* child = AddFake(w, ILEditorKind, "x");
+    RecordingChild* child = mwtest::AddRecordingChild(w, KindILEditor, "x");
     TFormStat stat;
     stat.Kind = 3;
     stat.Caption = "A,B";
@@ -247,7 +195,7 @@ TEST_F(MainWindowHub, AStoredWindowStateComesBackWholeInItsProjectFileLine) {
     child->close();
   }
   // An empty caption keeps the window's own.
-  FakeChild* child = AddFake(w, LadderKind, "Ladder - O100");
+  RecordingChild* child = mwtest::AddRecordingChild(w, KindLadderEditor, "Ladder - O100");
   TFormStat stat;
   stat.Kind = 2;
   stat.Width = 200;

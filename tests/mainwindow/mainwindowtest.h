@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMessageBox>
 #include <filesystem>
 #include <memory>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "apppaths.h"
+#include <QMdiArea>
+
 #include "mainform.h"
 #include "testdir.h"
 
@@ -28,6 +31,62 @@ inline std::vector<QMessageBox*> VisibleBoxes() {
 inline void CloseBoxes() {
   for (QMessageBox* box : VisibleBoxes()) box->close();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A child window (or the stroke table) that records the routed commands
+// reaching it.
+class RecordingChild : public QWidget, public TRoutedEditCommands {
+public:
+  explicit RecordingChild(const QString& title = QString()) { setWindowTitle(title); }
+  std::vector<std::string> calls;
+  std::vector<TLadderInsertCommand> inserts;
+  bool modified = false;
+  bool refuseClose = false;
+  int closeEvents = 0;
+  int line = 0, column = 0;
+
+  void Undo() override { calls.push_back("Undo"); }
+  void Redo() override { calls.push_back("Redo"); }
+  void Cut() override { calls.push_back("Cut"); }
+  void Copy() override { calls.push_back("Copy"); }
+  void Paste() override { calls.push_back("Paste"); }
+  void Delete() override { calls.push_back("Delete"); }
+  void SelectAll() override { calls.push_back("SelectAll"); }
+  void InsertRow() override { calls.push_back("InsertRow"); }
+  void Find() override { calls.push_back("Find"); }
+  void Replace() override { calls.push_back("Replace"); }
+  void FindNext() override { calls.push_back("FindNext"); }
+  void FindPrevious() override { calls.push_back("FindPrevious"); }
+  void PasteRight() override { calls.push_back("PasteRight"); }
+  void PasteDown() override { calls.push_back("PasteDown"); }
+  void InsertLadderElement(TLadderInsertCommand c) override { inserts.push_back(c); }
+  void SetSelectedNetworksActive(bool on) override { calls.push_back(on ? "ActNet" : "DeActNet"); }
+  void ForceBitDevice(bool on) override { calls.push_back(on ? "SetOn" : "SetOff"); }
+  void InsertMultipleDevices() override { calls.push_back("InsertMultipleDevices"); }
+  void JumpToDevice() override { calls.push_back("JumpTo"); }
+  void ExportComments() override { calls.push_back("Export"); }
+  void ImportComments() override { calls.push_back("Import"); }
+  void Print() override { calls.push_back("Print"); }
+  bool IsContentModified() const override { return modified; }
+  void SetContentModified(bool m) override { modified = m; }
+  bool GetCaretPosition(int& l, int& c) const override {
+    l = line;
+    c = column;
+    return true;
+  }
+
+protected:
+  void closeEvent(QCloseEvent* event) override {
+    ++closeEvents;
+    event->setAccepted(!refuseClose);
+  }
+};
+
+// Adds a recording child of a kind to the window and makes it the active one.
+inline RecordingChild* AddRecordingChild(TEBarMDIDemoMainForm& w, int kind, const QString& title = QString()) {
+  auto* child = new RecordingChild(title.isEmpty() ? QString("kind %1").arg(kind) : title);
+  w.MDIClient->setActiveSubWindow(w.AddChildWindow(child, kind));
+  return child;
 }
 
 // A program folder in a temporary folder: the tests' own writable root.

@@ -19,47 +19,9 @@ namespace {
 
 class MainWindowRouting : public mwtest::MainWindowTest {};
 
-// A child window (or the stroke table) that records what reaches it.
-class Recorder : public QWidget, public TRoutedEditCommands {
-public:
-  std::vector<std::string> calls;
-  bool modified = false;
-  int line = 0, column = 0;
-  void Undo() override { calls.push_back("Undo"); }
-  void Redo() override { calls.push_back("Redo"); }
-  void Cut() override { calls.push_back("Cut"); }
-  void Copy() override { calls.push_back("Copy"); }
-  void Paste() override { calls.push_back("Paste"); }
-  void Delete() override { calls.push_back("Delete"); }
-  void SelectAll() override { calls.push_back("SelectAll"); }
-  void InsertRow() override { calls.push_back("InsertRow"); }
-  void Find() override { calls.push_back("Find"); }
-  void Replace() override { calls.push_back("Replace"); }
-  void FindNext() override { calls.push_back("FindNext"); }
-  void FindPrevious() override { calls.push_back("FindPrevious"); }
-  void PasteRight() override { calls.push_back("PasteRight"); }
-  void PasteDown() override { calls.push_back("PasteDown"); }
-  void SetSelectedNetworksActive(bool on) override { calls.push_back(on ? "ActNet" : "DeActNet"); }
-  void ForceBitDevice(bool on) override { calls.push_back(on ? "SetOn" : "SetOff"); }
-  void InsertMultipleDevices() override { calls.push_back("InsertMultipleDevices"); }
-  void JumpToDevice() override { calls.push_back("JumpTo"); }
-  void ExportComments() override { calls.push_back("Export"); }
-  void ImportComments() override { calls.push_back("Import"); }
-  void Print() override { calls.push_back("Print"); }
-  bool IsContentModified() const override { return modified; }
-  bool GetCaretPosition(int& l, int& c) const override {
-    l = line;
-    c = column;
-    return true;
-  }
-};
+using mwtest::RecordingChild;
 
-Recorder* AddChild(TEBarMDIDemoMainForm& w, int kind) {
-  auto* child = new Recorder;
-  child->setWindowTitle(QString("kind %1").arg(kind));
-  w.MDIClient->setActiveSubWindow(w.AddChildWindow(child, kind));
-  return child;
-}
+RecordingChild* AddChild(TEBarMDIDemoMainForm& w, int kind) { return mwtest::AddRecordingChild(w, kind); }
 
 }  // namespace
 
@@ -97,7 +59,7 @@ TEST_F(MainWindowRouting, EachCommandReachesTheKindsItsTableNames) {
       {"dxBarButtonPrint", "Print", {1, 2, 3}},
   };
   for (int kind : {0, 1, 2, 3, 4, 5, 100, 101}) {
-    Recorder* child = AddChild(w, kind);
+    RecordingChild* child = AddChild(w, kind);
     for (const auto& row : table) {
       child->calls.clear();
       QAction* item = w.Action(row.item);
@@ -115,9 +77,9 @@ TEST_F(MainWindowRouting, EachCommandReachesTheKindsItsTableNames) {
 TEST_F(MainWindowRouting, TheStrokeTableGetsTheTableCommandsWhileItIsTheActiveWindow) {
   TEBarMDIDemoMainForm& w = MakeForm();
   w.show();
-  Recorder stroke;
+  RecordingChild stroke;
   w.SetStrokeWindow(&stroke);
-  Recorder* chart = AddChild(w, CamChartKind);
+  RecordingChild* chart = AddChild(w, KindCamChart);
   stroke.show();
   stroke.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&stroke));
@@ -130,7 +92,7 @@ TEST_F(MainWindowRouting, TheStrokeTableGetsTheTableCommandsWhileItIsTheActiveWi
   EXPECT_TRUE(chart->calls.empty());
 
   // A monitor table keeps its own; the stroke table gets nothing while not active.
-  Recorder* table = AddChild(w, MonitorTableKind);
+  RecordingChild* table = AddChild(w, KindMonitorTable);
   stroke.calls.clear();
   w.Action("dxBarButtonCut")->trigger();
   EXPECT_EQ(table->calls, std::vector<std::string>{"Cut"});
@@ -158,11 +120,11 @@ TEST_F(MainWindowRouting, LadderInsertsAndZoomMakeALadderWindowWhenNoneIsOpen) {
   w.Action("dxBarLargeButton_LD")->trigger();
   auto* ladder = qobject_cast<TForm_Ladder*>(w.FindLadderForm());
   ASSERT_NE(ladder, nullptr);
-  EXPECT_EQ(ObjectTag(ladder), LadderKind);
+  EXPECT_EQ(ObjectTag(ladder), KindLadderEditor);
 
   // An open ladder-kind window gets the insert commands.
   ladder->close();
-  Recorder* fake = AddChild(w, LadderKind);
+  RecordingChild* fake = AddChild(w, KindLadderEditor);
   const struct {
     const char* item;
     TLadderInsertCommand command;
@@ -170,13 +132,9 @@ TEST_F(MainWindowRouting, LadderInsertsAndZoomMakeALadderWindowWhenNoneIsOpen) {
                  {"dxBarLargeButtonLDI", TLadderInsertCommand::LDI},
                  {"dxBarLargeButton_LDEOR", TLadderInsertCommand::LDEOR},
                  {"dxBarLargeButton_NEWNETafter", TLadderInsertCommand::NetworkAfter}};
-  struct InsertRecorder : Recorder {
-    std::vector<TLadderInsertCommand> inserts;
-    void InsertLadderElement(TLadderInsertCommand c) override { inserts.push_back(c); }
-  };
   fake->close();
-  auto* recorder = new InsertRecorder;
-  w.MDIClient->setActiveSubWindow(w.AddChildWindow(recorder, LadderKind));
+  auto* recorder = new RecordingChild;
+  w.MDIClient->setActiveSubWindow(w.AddChildWindow(recorder, KindLadderEditor));
   for (const auto& i : inserts) w.Action(i.item)->trigger();
   ASSERT_EQ(recorder->inserts.size(), 4u);
   for (size_t i = 0; i < 4; ++i) EXPECT_EQ(recorder->inserts[i], inserts[i].command);
@@ -210,7 +168,7 @@ TEST_F(MainWindowRouting, TheStatusBarShowsTheActiveChild) {
   EXPECT_EQ(images(), (std::vector<int>{5, 3, 4}));
   EXPECT_EQ(w.StatusPanelImage(3), 7);
 
-  Recorder* il = AddChild(w, ILEditorKind);
+  RecordingChild* il = AddChild(w, KindILEditor);
   EXPECT_EQ(panels(), (std::vector<std::string>{"Zeile: 0 Spalte: 0", "INS", ""}));
   EXPECT_EQ(images(), (std::vector<int>{2, 0, 4}));
   il->line = 11;
@@ -240,7 +198,7 @@ TEST_F(MainWindowRouting, TheStatusBarShowsTheActiveChild) {
     w.grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/mainwindow_ladder.png");
 
   // A monitor table empties the panels: images 5, 3, 4.
-  AddChild(w, MonitorTableKind);
+  AddChild(w, KindMonitorTable);
   EXPECT_EQ(panels(), (std::vector<std::string>{"", "", ""}));
   EXPECT_EQ(images(), (std::vector<int>{5, 3, 4}));
 

@@ -25,6 +25,15 @@ protected:
     }
     return lines;
   }
+  // Port 1, 9600 baud, 7 data bits, even parity, 1 stop bit, station 1,
+  // 1 s time-out, no retries.
+  static void ExpectDefaultLink(const TEBarMDIDemoMainForm& w, const std::string& why) {
+    const TCommInfo& c = *w.CommInfo;
+    EXPECT_EQ(std::vector<int>({c.ComPort, c.Baud, c.DataBits, c.Parity, c.StopBits, c.StationId, c.TimeOutSec,
+                                c.Retry}),
+              std::vector<int>({1, 9600, 7, 2, 1, 1, 1, 0}))
+        << why;
+  }
   // The value a key got in the QZ.ini the close wrote; "absent" when none.
   std::string Written(const std::string& section, const std::string& key) {
     TIniFile ini(dir.file("Sys/QZ.ini"), false);
@@ -41,14 +50,7 @@ TEST_F(MainWindowSettings, NoSettingsFileGivesTheDefaultsAndTheCloseWritesExactl
   EXPECT_EQ(w.Settings.LoadDefaultLayout, 0);
   EXPECT_EQ(w.Settings.LoadPreviousProject, 0);
   EXPECT_EQ(w.Settings.ProjectFileName, "");
-  EXPECT_EQ(w.CommInfo->ComPort, 1);
-  EXPECT_EQ(w.CommInfo->Baud, 9600);
-  EXPECT_EQ(w.CommInfo->DataBits, 7);
-  EXPECT_EQ(w.CommInfo->Parity, 2);
-  EXPECT_EQ(w.CommInfo->StopBits, 1);
-  EXPECT_EQ(w.CommInfo->StationId, 1);
-  EXPECT_EQ(w.CommInfo->TimeOutSec, 1);
-  EXPECT_EQ(w.CommInfo->Retry, 0);
+  ExpectDefaultLink(w, "no QZ.ini");
   EXPECT_EQ(w.TestCondition.SaveMonitorFormCount, 10000);
   EXPECT_EQ(w.TestCondition.LoadMonitorFormCount, 10000);
   w.show();
@@ -143,14 +145,7 @@ TEST_F(MainWindowSettings, ValuesThatAreNoNumbersInRangeKeepTheDefaultsWithoutAM
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w)) << bad;
     EXPECT_EQ(w.Settings.LoadDefaultLayout, 0) << bad;
     EXPECT_EQ(w.Settings.LoadPreviousProject, 0) << bad;
-    EXPECT_EQ(w.CommInfo->ComPort, 1) << bad;
-    EXPECT_EQ(w.CommInfo->Baud, 9600) << bad;
-    EXPECT_EQ(w.CommInfo->DataBits, 7) << bad;
-    EXPECT_EQ(w.CommInfo->StationId, 1) << bad;
-    EXPECT_EQ(w.CommInfo->Parity, 2) << bad;
-    EXPECT_EQ(w.CommInfo->StopBits, 1) << bad;
-    EXPECT_EQ(w.CommInfo->TimeOutSec, 1) << bad;
-    EXPECT_EQ(w.CommInfo->Retry, 0) << bad;
+    ExpectDefaultLink(w, bad);
     EXPECT_EQ(w.size(), QSize(640, 480)) << bad;  // no placement key applied
     EXPECT_FALSE(w.isMaximized()) << bad;
     EXPECT_TRUE(messages.empty()) << bad;
