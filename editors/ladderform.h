@@ -124,6 +124,8 @@ public:
   // The modified flag, as the main window's save question and status bar read it.
   bool IsContentModified() const override { return TLadderWindow::windowFlags[WindowFlag::Modified] != 0; }
   void SetContentModified(bool modified) override { Modified() = modified ? 1 : 0; }
+  // The print preview of the program shown (modal).
+  void Print() override;
 
   // ---- Selection and editing commands (laddercommands.cpp) ----
   // The handlers of the main window's edit commands: with an in-place editor

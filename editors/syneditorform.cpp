@@ -8,8 +8,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <Qsci/qsciscintilla.h>
@@ -25,6 +23,7 @@
 #include "linenotable.h"
 #include "printpreview.h"
 #include "searchdialogs.h"
+#include "textcodec.h"
 
 QPointer<TSynEditorForm> SynEditorForm;
 
@@ -33,31 +32,6 @@ namespace {
 using Sci = QsciScintillaBase;
 
 constexpr int NumberMargin = 0;
-
-// Project bytes shown in a window: decoded by the code page when they come
-// back unchanged from encoding the text again, else byte by byte (Latin-1),
-// so that saving writes the same bytes.
-QString DecodeText(const std::string& bytes, const std::string& codePage, std::string& usedCodePage) {
-  const QByteArrayView view(bytes.data(), qsizetype(bytes.size()));
-  usedCodePage = "ISO-8859-1";
-  QStringDecoder decoder(codePage.c_str(), QStringDecoder::Flag::Stateless);
-  if (decoder.isValid()) {
-    const QString text = decoder.decode(view);
-    QStringEncoder encoder(codePage.c_str(), QStringEncoder::Flag::Stateless);
-    const QByteArray back = encoder.encode(text);
-    if (!decoder.hasError() && !encoder.hasError() && back == view) {
-      usedCodePage = codePage;
-      return text;
-    }
-  }
-  return QString::fromLatin1(view);
-}
-
-std::string EncodeText(const QString& text, const std::string& codePage) {
-  QStringEncoder encoder(codePage.c_str(), QStringEncoder::Flag::Stateless);
-  const QByteArray bytes = encoder.isValid() ? QByteArray(encoder.encode(text)) : text.toLatin1();
-  return std::string(bytes.constData(), size_t(bytes.size()));
-}
 
 bool IsArrowKey(int key) { return key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down; }
 
@@ -174,7 +148,7 @@ void TSynEditorForm::BuildHighlighter() {
 
 void TSynEditorForm::SetILText(const std::string& bytes) {
   loadedBytes_ = bytes;
-  const QString text = DecodeText(bytes, EditorHost().GetTextCodePage(), loadedCodePage_);
+  const QString text = ProjectTextToQString(bytes, EditorHost().GetTextCodePage(), &loadedCodePage_);
   Editor->setText(text);
   Editor->setModified(false);
   Editor->SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
@@ -186,11 +160,14 @@ void TSynEditorForm::SetILText(const std::string& bytes) {
 std::string TSynEditorForm::GetILText() const {
   const QString text = Editor->text();
   std::string used;
-  if (!loadedCodePage_.empty() && text == DecodeText(loadedBytes_, loadedCodePage_, used)) return loadedBytes_;
+  if (!loadedCodePage_.empty() && text == ProjectTextToQString(loadedBytes_, loadedCodePage_, &used))
+    return loadedBytes_;
   const std::string codePage = loadedCodePage_ == "ISO-8859-1" || loadedCodePage_.empty()
                                    ? EditorHost().GetTextCodePage()
                                    : loadedCodePage_;
-  return EncodeText(text, codePage);
+  std::string bytes;
+  QStringToProjectText(text, codePage, bytes);  // a character the page lacks goes out as '?'
+  return bytes;
 }
 
 QString TSynEditorForm::Text() const { return Editor->text(); }

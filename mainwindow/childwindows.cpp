@@ -13,8 +13,8 @@
 #include "mainform.h"
 #include "projectinfo.h"
 #include "qzconst.h"
+#include "syneditorform.h"
 
-QPointer<QWidget> SynEditorForm;
 QPointer<QWidget> Form_RoutingChart;
 QPointer<QWidget> Form1;
 
@@ -106,18 +106,20 @@ QWidget* TEBarMDIDemoMainForm::FindChildOfKind(int kind) const {
 }
 
 QWidget* TEBarMDIDemoMainForm::FindILEditor() {
-  SynEditorForm = FindChildOfKind(KindILEditor);
-  return SynEditorForm;
+  QWidget* found = FindChildOfKind(KindILEditor);
+  SynEditorForm = qobject_cast<TSynEditorForm*>(found);
+  return found;
 }
 
 QWidget* TEBarMDIDemoMainForm::GetILEditor() {
-  if (FindILEditor()) return SynEditorForm;
+  if (QWidget* found = FindILEditor()) return found;
   const auto factory = childFactories_.value(KindILEditor);
-  if (QWidget* editor = factory ? factory() : nullptr) {
+  QWidget* editor = factory ? factory() : nullptr;
+  if (editor) {
     AddChildWindow(editor, KindILEditor);
-    SynEditorForm = editor;
+    SynEditorForm = qobject_cast<TSynEditorForm*>(editor);
   }
-  return SynEditorForm;
+  return editor;
 }
 
 QWidget* TEBarMDIDemoMainForm::FindLadderForm() {

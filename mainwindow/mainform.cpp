@@ -24,6 +24,7 @@
 #include "qzconst.h"
 #include "quemanager.h"
 #include "splashform.h"
+#include "syneditorform.h"
 
 TEBarMDIDemoMainForm* EBarMDIDemoMainForm = nullptr;
 
@@ -108,6 +109,12 @@ void TEBarMDIDemoMainForm::FormCreate() {
   MDIClient->setActivationOrder(QMdiArea::ActivationHistoryOrder);
   setCentralWidget(MDIClient);
   connect(MDIClient, &QMdiArea::subWindowActivated, this, &TEBarMDIDemoMainForm::SubWindowActivated);
+  // The IL editor shows the project's IL program.
+  SetChildFactory(KindILEditor, [this]() -> QWidget* {
+    auto* editor = new TSynEditorForm();
+    editor->SetILText(ProjectInfo->ILText);
+    return editor;
+  });
 
   CreateBars();
   CreateDocks();

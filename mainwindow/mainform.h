@@ -225,8 +225,9 @@ public:
   // Adds a window as an MDI child of a kind; the window is shown. The
   // sub-window frees the window when it closes.
   QMdiSubWindow* AddChildWindow(QWidget* window, int kind);
-  // Creates the window of a kind for GetILEditor and the other Get lookups
-  // (the IL editor, the XY chart); null: none can be made.
+  // Creates the window of a kind for the Get lookups and the project's
+  // window factory (the IL editor by default; the XY chart once set); null:
+  // none can be made.
   void SetChildFactory(int kind, std::function<QWidget*()> factory);
   QWidget* ActiveChild() const;  // the current MDI child's window, or null
   int ActiveChildKind() const;   // its kind, -1 without one
@@ -234,7 +235,8 @@ public:
   QWidget* FindChildOfKind(int kind) const;
   QList<QWidget*> ChildWindows() const;  // in creation order
   QMdiSubWindow* SubWindowOf(const QWidget* window) const;
-  QWidget* GetILEditor();  // creates one when none (and a factory is set)
+  // The IL editor, made with the project's IL text when none is open.
+  QWidget* GetILEditor();
   QWidget* FindILEditor();
   QWidget* GetLadderForm();  // creates a ladder window when none
   QWidget* FindLadderForm();
@@ -425,7 +427,7 @@ private:
 
 // The main window (null before it is made and after it is gone).
 extern TEBarMDIDemoMainForm* EBarMDIDemoMainForm;
-// The windows each lookup found last.
-extern QPointer<QWidget> SynEditorForm;
+// The windows each lookup found last (the IL editor's and the ladder's
+// globals live with their windows).
 extern QPointer<QWidget> Form_RoutingChart;
 extern QPointer<QWidget> Form1;

@@ -8,11 +8,13 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "encodebase.h"
 #include "ladderform.h"
 #include "mainform.h"
 #include "projectinfo.h"
+#include "syneditorform.h"
 
 // ---------------------------------------------------------------- editor host
 
@@ -42,6 +44,21 @@ bool TMainEditorHost::IsOtherInstruction(const std::string& word) const {
 }
 
 void TMainEditorHost::SetCodeIsCurrent(bool current) { w_.Compiled = current; }
+
+void TMainEditorHost::ClearStepCount() { w_.SetStatusPanelText(10, QString()); }
+
+TLineNoTable* TMainEditorHost::GetLineNoTable() const {
+  return w_.Encoder() ? &w_.Encoder()->GetLineNoTable() : nullptr;
+}
+
+void TMainEditorHost::ClearErrorList() {
+  w_.cxTreeView_ErrMsg->clear();
+  w_.ErrorLines.clear();
+}
+
+std::string TMainEditorHost::GetTextCodePage() const { return w_.ProjectInfo->CodePage; }
+
+void TMainEditorHost::StoreILText(const std::string& text) { w_.ProjectInfo->ILText = text; }
 
 void TMainEditorHost::UpdateEditState() { w_.UpdateEditState(); }
 
@@ -120,6 +137,13 @@ bool TMainProjectHost::WindowStat(int kind, const TmonInfo* table, TFormStat& st
     window = w_.FindChildOfKind(kind);
   if (!window) return false;
   stat = w_.ChildFormStat(window);
+  return true;
+}
+
+bool TMainProjectHost::LiveILText(std::string& text) {
+  w_.FindILEditor();
+  if (!SynEditorForm) return false;
+  text = SynEditorForm->GetILText();
   return true;
 }
 

@@ -23,6 +23,11 @@ public:
   bool IsApplicationInstruction(const std::string& word) const override;
   bool IsOtherInstruction(const std::string& word) const override;
   void SetCodeIsCurrent(bool current) override;
+  void ClearStepCount() override;
+  TLineNoTable* GetLineNoTable() const override;
+  void ClearErrorList() override;
+  std::string GetTextCodePage() const override;
+  void StoreILText(const std::string& text) override;
   void UpdateEditState() override;
   void UpdateStatusBar(int kind, bool show) override;
   void RefreshStatusBar() override;
@@ -51,6 +56,7 @@ public:
   bool CreateLadderWindow(const TFormStat& stat, TLDFormInfo& program) override;
   bool CreateXYChartWindow() override;
   bool WindowStat(int kind, const TmonInfo* table, TFormStat& stat) override;
+  bool LiveILText(std::string& text) override;
 
 private:
   TEBarMDIDemoMainForm& w_;

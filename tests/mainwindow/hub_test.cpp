@@ -16,6 +16,7 @@
 #include "encodebase.h"
 #include "formtexts.h"
 #include "ladderform.h"
+#include "syneditorform.h"
 #include "linenotable.h"
 #include "mainwindowtest.h"
 #include "projectinfo.h"
@@ -84,13 +85,20 @@ TEST_F(MainWindowHub, LookupsFindTheChildWithTheHighestIndexAndRememberIt) {
   TEBarMDIDemoMainForm& w = MakeForm();
   w.show();
   EXPECT_EQ(w.FindILEditor(), nullptr);
-  EXPECT_EQ(w.GetILEditor(), nullptr);  // no IL editor can be made without its factory
+  // The IL editor is made with the project's IL program.
+  w.ProjectInfo->ILText = "O100\r\nLD X0\r\nM102\r\n";
+  auto* il = qobject_cast<TSynEditorForm*>(w.GetILEditor());
+  ASSERT_NE(il, nullptr);
+  EXPECT_EQ(SynEditorForm, il);
+  EXPECT_EQ(il->GetILText(), w.ProjectInfo->ILText);
+  EXPECT_EQ(ObjectTag(il), KindILEditor);
+  EXPECT_EQ(w.GetILEditor(), il);
+  il->close();
   RecordingChild* first = mwtest::AddRecordingChild(w, KindILEditor, "IL one");
   mwtest::AddRecordingChild(w, KindMonitorTable, "Table0");
   RecordingChild* second = mwtest::AddRecordingChild(w, KindILEditor, "IL two");
   mwtest::AddRecordingChild(w, KindXYChart, "XY");
   EXPECT_EQ(w.FindILEditor(), second);
-  EXPECT_EQ(SynEditorForm, second);
   EXPECT_EQ(w.FindXYChartForm(), Form_RoutingChart);
   EXPECT_EQ(w.FindLadderForm(), nullptr);
   // A child closing itself takes its frame along; one that refuses stays.
