@@ -82,6 +82,10 @@ void TJobDialogs::ShowProgress(const std::string& caption)
 {
     TProgressForm& p = ProgressForm();
     p.setWindowTitle(Q(caption));
+    // A job that starts over (after the serial settings were found) asks
+    // again while the window is up: it stays as it is.
+    if (p.isVisible())
+        return;
     p.exec();
 }
 

@@ -282,6 +282,7 @@ TEST_F(Dialogs, TheProgressWindowsCancelFailsTheRunningTransfer)
     QTimer::singleShot(0, [&] {
         EXPECT_TRUE(progress.isVisible());
         EXPECT_EQ(progress.windowTitle(), QStringLiteral("PC => QZ"));
+        dialogs.ShowProgress("PC => QZ");  // asked again while up: returns at once
         Grab(&progress, "progress");
         dialogs.EnableProgressCancel(false);
         QTest::keyClick(&progress, Qt::Key_Escape);  // Cancel disabled: nothing
