@@ -344,6 +344,7 @@ private:
   // In-place editors.
   void ResolveEditTarget(nodeItrType element, TLDPoint point, TEditTarget& target, nodeItrType& cell);
   bool CommitOperandEditor(const std::string& text);
+  void HideEditor(TInPlaceEditor& editor, void (TForm_Ladder::*exit)());
   void SyncEditorsFromWidgets();
   // Mouse.
   void SelectNetworksByClick(int shift);
@@ -353,6 +354,7 @@ private:
   int ToolShape(bool orShape, bool left, bool up) const;
   // Inserts.
   void InsertSingle(const TLDNode& element, int kind, bool leftOrAbove);
+  void InsertNetwork(bool before);
   bool IsToolRangeValid() const;
   TRangeEnd toolRange_;
 

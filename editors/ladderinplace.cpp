@@ -33,19 +33,8 @@ bool IsFirstBoxCell(const TLDNode& cell) {
          cell.type == CellType::CompareFirst || cell.type == CellType::BoxTopFirst;
 }
 
-// Lines of a comment as the memo counts them (a final line break opens no
-// line; at least one).
-int16_t CommentLineCount(const std::string& text) {
-  int lines = 0;
-  size_t i = 0;
-  while (i < text.size()) {
-    ++lines;
-    while (i < text.size() && text[i] != '\r' && text[i] != '\n') ++i;
-    if (i < text.size() && text[i] == '\r') ++i;
-    if (i < text.size() && text[i] == '\n') ++i;
-  }
-  return int16_t(std::max(1, lines));
-}
+// Lines of a comment as the memo counts them (at least one).
+int16_t CommentLineCount(const std::string& text) { return int16_t(std::max(1, CountTextLines(text))); }
 
 std::string DeviceCommentOf(TLadder& ladder, const std::string& operand) {
   std::string comment;
@@ -155,23 +144,18 @@ void TForm_Ladder::OpenEditorForKind(nodeItrType element, uint8_t kind) {
 
 // ---------------------------------------------------------------- closing
 
-void TForm_Ladder::HideOperandEditor() {
-  if (!operandEditor.visible) return;
+// Hiding an open editor takes what was typed and runs its exit.
+void TForm_Ladder::HideEditor(TInPlaceEditor& editor, void (TForm_Ladder::*exit)()) {
+  if (!editor.visible) return;
   SyncEditorsFromWidgets();
-  operandEditor.visible = false;
-  operandEditor.focused = false;
-  InPlaceEditorChanged(operandEditor);
-  DevNameEditExit();
+  editor.visible = false;
+  editor.focused = false;
+  InPlaceEditorChanged(editor);
+  (this->*exit)();
 }
 
-void TForm_Ladder::HideCommentEditor() {
-  if (!commentEditor.visible) return;
-  SyncEditorsFromWidgets();
-  commentEditor.visible = false;
-  commentEditor.focused = false;
-  InPlaceEditorChanged(commentEditor);
-  cxMemo_CommentExit();
-}
+void TForm_Ladder::HideOperandEditor() { HideEditor(operandEditor, &TForm_Ladder::DevNameEditExit); }
+void TForm_Ladder::HideCommentEditor() { HideEditor(commentEditor, &TForm_Ladder::cxMemo_CommentExit); }
 
 void TForm_Ladder::HideEditors() {
   HideCommentEditor();

@@ -135,7 +135,9 @@ void TForm_Ladder::InsertAPP(bool above) { InsertSingle(ApplicationBox(), Output
 
 // ---------------------------------------------------------------- networks
 
-void TForm_Ladder::InsertNetworkBefore() {
+// An empty network before or after the first selected network (the cursor
+// network when none is selected), selected alone with the cursor on it.
+void TForm_Ladder::InsertNetwork(bool before) {
   if (!EditEnabled() || !ladder) return;
   HideEditors();
   auto& list = ladder->networkList;
@@ -148,36 +150,20 @@ void TForm_Ladder::InsertNetworkBefore() {
   std::erase_if(selectedNetworks, [this](networkListItrType n) { return !InLadder(n); });
   const networkListItrType p = selectedNetworks.empty() ? CursorNetwork() : selectedNetworks.front();
   if (!InLadder(p)) return;
-  ladder->InsertNetworkBefore(p);
-  ladder->unReDo.RecordNetworkInsert(p, 1, true);
+  if (before)
+    ladder->InsertNetworkBefore(p);
+  else
+    ladder->InsertNetworkAt(p);
+  ladder->unReDo.RecordNetworkInsert(p, 1, before);
   UpdateUndoButtons();
   SelectionActive() = 0;
-  SetCursorNetwork(std::prev(p));
+  SetCursorNetwork(before ? std::prev(p) : std::next(p));
   RefreshHeight(CursorNetwork());
   Invalidate();
 }
 
-void TForm_Ladder::InsertNetworkAfter() {
-  if (!EditEnabled() || !ladder) return;
-  HideEditors();
-  auto& list = ladder->networkList;
-  if (list.empty()) {
-    ladder->AppendNetwork();
-    RefreshHeight(list.begin());
-    Invalidate();
-    return;
-  }
-  std::erase_if(selectedNetworks, [this](networkListItrType n) { return !InLadder(n); });
-  const networkListItrType p = selectedNetworks.empty() ? CursorNetwork() : selectedNetworks.front();
-  if (!InLadder(p)) return;
-  ladder->InsertNetworkAt(p);
-  ladder->unReDo.RecordNetworkInsert(p, 1, false);
-  UpdateUndoButtons();
-  SelectionActive() = 0;
-  SetCursorNetwork(std::next(p));
-  RefreshHeight(CursorNetwork());
-  Invalidate();
-}
+void TForm_Ladder::InsertNetworkBefore() { InsertNetwork(true); }
+void TForm_Ladder::InsertNetworkAfter() { InsertNetwork(false); }
 
 // ---------------------------------------------------------------- tool clicks
 

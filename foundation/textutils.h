@@ -17,3 +17,17 @@ inline std::string UpperAscii(std::string s) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return s;
 }
+
+// Lines of a text as a string list splits it: at CR LF, CR or LF; no line
+// for a final line break; none for an empty text.
+inline int CountTextLines(const std::string& text) {
+    int lines = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        ++lines;
+        while (i < text.size() && text[i] != '\r' && text[i] != '\n') ++i;
+        if (i < text.size() && text[i] == '\r') ++i;
+        if (i < text.size() && text[i] == '\n') ++i;
+    }
+    return lines;
+}

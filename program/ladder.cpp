@@ -12,24 +12,6 @@
 #include "qzconst.h"
 #include "textutils.h"
 
-namespace {
-
-// Lines of a text as a string list splits it: at CR LF, CR or LF; no line
-// for a final line break; none for an empty text.
-int CountLines(const std::string& text) {
-  int lines = 0;
-  size_t i = 0;
-  while (i < text.size()) {
-    ++lines;
-    while (i < text.size() && text[i] != '\r' && text[i] != '\n') ++i;
-    if (i < text.size() && text[i] == '\r') ++i;
-    if (i < text.size() && text[i] == '\n') ++i;
-  }
-  return lines;
-}
-
-}  // namespace
-
 TLadder::TLadder() {
   for (int i = 0; i < 10; ++i) networkList.emplace_back();
   ilLineMap.clear();
@@ -160,7 +142,7 @@ bool TLadder::NetworkClipboardMissing() {
 
 int TLadder::MoveClipboardNetworksBefore(networkListItrType position) {
   const int count = int(NetworkClipboard.size());
-  for (TLDNetwork& n : NetworkClipboard) n.commentLines = int16_t(CountLines(n.comment));
+  for (TLDNetwork& n : NetworkClipboard) n.commentLines = int16_t(CountTextLines(n.comment));
   networkList.splice(position, NetworkClipboard);
   NetworkListChanged();
   return count;

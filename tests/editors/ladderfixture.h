@@ -24,6 +24,16 @@ inline std::vector<std::string> FixtureProgram() {
           "LD M5",     "LDI M5",      "ANB", "LDP M5", "ANB", "OUT M5", "SET M5", "NETCMD ", "", "NETEND"};  // 6
 }
 
+// The file form of `count` networks of one contact and one coil each.
+inline std::vector<std::string> NetworkLines(int count) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < count; ++i)
+    for (const std::string& l : {"LD X" + std::to_string(i % 8), std::string("OUT Y0"), std::string("NETCMD "),
+                                 std::string(""), std::string("NETEND")})
+      lines.push_back(l);
+  return lines;
+}
+
 class TLadderFixture {
 public:
   TFakeEditorHost host;

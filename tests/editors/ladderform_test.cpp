@@ -11,15 +11,6 @@
 
 namespace {
 
-std::vector<std::string> Networks(int count) {
-  std::vector<std::string> lines;
-  for (int i = 0; i < count; ++i)
-    for (const std::string& l : {"LD X" + std::to_string(i % 8), std::string("OUT Y0"), std::string("NETCMD "),
-                                 std::string(""), std::string("NETEND")})
-      lines.push_back(l);
-  return lines;
-}
-
 TEST(LadderForm, InitViewAndANewProgramsFlags) {
   TLadderFixture f;
   TForm_Ladder& w = *f.window;
@@ -86,7 +77,7 @@ TEST(LadderForm, ZoomSteps) {
 }
 
 TEST(LadderForm, ScrollRangesAreContentSizes) {
-  TLadderFixture f(Networks(40), 600, 400);
+  TLadderFixture f(NetworkLines(40), 600, 400);
   TForm_Ladder& w = *f.window;
   f.Grab();
   int total = 0;
@@ -107,7 +98,7 @@ TEST(LadderForm, ScrollRangesAreContentSizes) {
 }
 
 TEST(LadderForm, VisibleNetworks) {
-  TLadderFixture f(Networks(30), 600, 300);
+  TLadderFixture f(NetworkLines(30), 600, 300);
   TForm_Ladder& w = *f.window;
   f.Grab();
   networkListItrType first, last;

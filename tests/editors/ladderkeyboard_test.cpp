@@ -58,8 +58,9 @@ TEST(LadderKeyboard, CursorMoves) {
     EXPECT_EQ(f.CursorIndex(), c.to.network) << c.name;
     EXPECT_EQ(&*f.W().CursorNode(), &NodeAt(f, c.to)) << c.name;
     EXPECT_EQ(f.W().SelectionActive(), 0) << c.name;
-    if (c.to.side == 's' && c.key != Qt::Key_Home && c.key != Qt::Key_End)
+    if (c.to.side == 's' && c.key != Qt::Key_Home && c.key != Qt::Key_End) {
       EXPECT_EQ(f.Selected(), std::vector<int>{c.to.network}) << c.name;
+    }
     EXPECT_FALSE(f.W().operandEditor.visible) << c.name;
   }
 }

@@ -9,17 +9,8 @@
 
 namespace {
 
-std::vector<std::string> Networks(int count) {
-  std::vector<std::string> lines;
-  for (int i = 0; i < count; ++i)
-    for (const std::string& l : {"LD X" + std::to_string(i % 8), std::string("OUT Y0"), std::string("NETCMD "),
-                                 std::string(""), std::string("NETEND")})
-      lines.push_back(l);
-  return lines;
-}
-
 TEST(LadderMouse, NetworkSelection) {
-  TEditFixture f(Networks(10), 800, 900);
+  TEditFixture f(NetworkLines(10), 800, 900);
   auto click = [&f](int network, Qt::KeyboardModifiers modifiers = {}) {
     f.Click(TEditFixture::Symbol(f.Start(network)), modifiers);
   };
