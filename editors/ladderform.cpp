@@ -313,6 +313,9 @@ void TForm_Ladder::InPlaceEditorChanged(TInPlaceEditor& editor) {
     end = lf(end);
     text.replace("\r\n", "\n");
   }
+  // A closing editor hands the keyboard back to the ladder.
+  QWidget* widget = &editor == &operandEditor ? static_cast<QWidget*>(DevNameEdit) : cxMemo_Comment;
+  if (!editor.visible && widget->hasFocus()) setFocus(Qt::OtherFocusReason);
   if (&editor == &operandEditor) {
     DevNameEdit->setGeometry(bounds);
     DevNameEdit->setText(text);

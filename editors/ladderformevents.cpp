@@ -36,6 +36,11 @@ bool IsOperandEditorKey(int key) {
 }
 bool IsMemoKey(int key) { return key == Qt::Key_Down || key == Qt::Key_Escape || key == Qt::Key_F3; }
 
+// Tab and Shift+Tab step networks; Ctrl+Tab is left to the main window.
+bool IsTab(const QKeyEvent* key) {
+  return (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && !(key->modifiers() & Qt::ControlModifier);
+}
+
 // Focus that leaves for another window or a menu comes back: no commit.
 bool CommitsOnFocusOut(const QEvent* event) {
   const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
@@ -70,9 +75,19 @@ void TForm_Ladder::mouseDoubleClickEvent(QMouseEvent* event) {
   FormMouseDown(ButtonOf(event->button()), ShiftOf(event->modifiers()), X(event), Y(event));
 }
 
-// Tab, in the window or in one of its editors, steps to the next network.
+// Tab, in the window or in one of its editors, steps to the next network
+// (before Qt would take it for a focus move).
+bool TForm_Ladder::event(QEvent* event) {
+  if (event->type() == QEvent::KeyPress && IsTab(static_cast<QKeyEvent*>(event))) {
+    FormKeyDown(Qt::Key_Tab, 0);
+    return true;
+  }
+  return QAbstractScrollArea::event(event);
+}
+
+// The keyboard stays with the ladder when an editor inside it closes.
 bool TForm_Ladder::focusNextPrevChild(bool) {
-  FormKeyDown(Qt::Key_Tab, 0);
+  setFocus(Qt::OtherFocusReason);
   return true;
 }
 
@@ -91,6 +106,10 @@ bool TForm_Ladder::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::KeyPress: {
       const auto* key = static_cast<QKeyEvent*>(event);
+      if (IsTab(key)) {
+        FormKeyDown(Qt::Key_Tab, 0);
+        return true;
+      }
       if (operand && IsOperandEditorKey(key->key())) {
         DevNameEditKeyDown(key->key());
         return true;

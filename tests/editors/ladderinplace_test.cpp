@@ -61,6 +61,30 @@ TEST(LadderInPlace, EscLeavesTheOperandAndFocusLossCommits) {
   EXPECT_EQ(f.Text(), Replaced(before, "LDI X6", "LDI X5"));
 }
 
+TEST(LadderInPlace, TheKeyboardGoesBetweenEditorAndLadder) {
+  TEditFixture f;
+  f.W().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f.W()));
+  const std::string before = f.Text();
+  f.Click(TEditFixture::Upper(f.In(2, 0)));
+  ASSERT_TRUE(f.W().DevNameEdit->hasFocus());
+  // The text opens selected; Enter closes the editor and gives the keyboard
+  // back, nothing else moves.
+  EXPECT_EQ(f.W().DevNameEdit->selectedText(), "X6");
+  QTest::keyClick(f.W().DevNameEdit, Qt::Key_End);
+  QTest::keyClicks(f.W().DevNameEdit, "1");
+  QTest::keyClick(f.W().DevNameEdit, Qt::Key_Return);
+  EXPECT_TRUE(f.W().hasFocus());
+  EXPECT_EQ(f.CursorIndex(), 2);
+  EXPECT_EQ(f.Text(), Replaced(before, "LDI X6", "LDI X61"));
+  // The focus leaving the editor commits it.
+  f.Click(TEditFixture::Upper(f.In(2, 0)));
+  f.W().DevNameEdit->setText("X7");
+  f.W().setFocus(Qt::OtherFocusReason);
+  EXPECT_FALSE(f.W().DevNameEdit->isVisible());
+  EXPECT_EQ(f.Text(), Replaced(before, "LDI X6", "LDI X7"));
+}
+
 TEST(LadderInPlace, DeviceCommentBand) {
   TEditFixture f;
   f.Click(TEditFixture::Lower(f.In(0, 1)));
