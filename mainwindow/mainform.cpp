@@ -17,6 +17,7 @@
 #include "commanddb.h"
 #include "comminfo.h"
 #include "deviceinfo.h"
+#include "jobdialogs.h"
 #include "formtexts.h"
 #include "mainhosts.h"
 #include "monitorthread.h"
@@ -32,8 +33,7 @@ TEBarMDIDemoMainForm::TEBarMDIDemoMainForm(QWidget* parent)
     : QMainWindow(parent),
       editorHost_(std::make_unique<TMainEditorHost>(*this)),
       projectHost_(std::make_unique<TMainProjectHost>(*this)),
-      jobHost_(std::make_unique<TMainJobHost>(*this)),
-      jobWindows_(std::make_unique<TMainJobWindows>(*this)) {
+      jobHost_(std::make_unique<TMainJobHost>(*this)) {
   EBarMDIDemoMainForm = this;
   setObjectName("EBarMDIDemoMainForm");
   resize(1024, 768);
@@ -49,7 +49,9 @@ TEBarMDIDemoMainForm::TEBarMDIDemoMainForm(QWidget* parent)
   SaveConfirmed = true;
   ReadStartupSettings();
   // The monitor thread works with the settings just read.
-  MonitorThread = std::make_unique<TMonitorThread>(*jobHost_, *jobWindows_, *CommInfo, *QueManager, *CodeGenerator);
+  JobDialogs = std::make_unique<TJobDialogs>(this, jobHost_.get());
+  MonitorThread = std::make_unique<TMonitorThread>(*jobHost_, *JobDialogs, *CommInfo, *QueManager, *CodeGenerator);
+  JobDialogs->SetThread(MonitorThread.get());
   if (Form_Slash) Form_Slash->hide();
   ApplyFormTexts(*language_, this);
   language_->LoadCurrentLanguageFiles();
@@ -77,6 +79,7 @@ TEBarMDIDemoMainForm::~TEBarMDIDemoMainForm() {
   // The monitor thread ends first: its jobs use everything below.
   if (MonitorThread) MonitorThread->ClearAllJobs();
   MonitorThread.reset();
+  JobDialogs.reset();
   CloseProject();
   // Children still open (closed without a project) go before the objects
   // their windows point at.
@@ -122,6 +125,7 @@ void TEBarMDIDemoMainForm::FormCreate() {
   ConnectEditCommands();
   ConnectWindowCommands();
   ConnectSmallCommands();
+  ConnectFontCommands();
 
   ComThreadTimer = new QTimer(this);
   ComThreadTimer->setObjectName("ComThreadTimer");

@@ -68,7 +68,8 @@ struct TmonInfo;
 class TMainEditorHost;
 class TMainProjectHost;
 class TMainJobHost;
-class TMainJobWindows;
+class TJobDialogs;
+class TSynEditorForm;
 
 // The commands the main window routes to a child window.
 enum class TEditCommand {
@@ -160,6 +161,9 @@ public:
   std::unique_ptr<TCodeGenerator> CodeGenerator;
   std::unique_ptr<TDeviceInfo> DeviceInfo;
   std::unique_ptr<TMonitorThread> MonitorThread;
+  // The communication jobs' windows (transfer options, progress, wait,
+  // passwords, serial-settings detection, their messages).
+  std::unique_ptr<TJobDialogs> JobDialogs;
   TModelObjects Models;
   TEncodeBase* Encoder() const { return Models.Encoder(); }
   TDecodeBase* Decoder() const { return Models.Decoder(); }
@@ -335,6 +339,12 @@ public:
   void dxBarCombo_ViewRatioChange(int index);
   void dxBarButtonPrintClick();
   void dxBarButtonExitClick();
+  // The IL editor's font (fontcommands.cpp).
+  void dxBarComboFontNameChange();
+  void dxBarComboFontSizeChange();
+  void dxBarComboFontColorChange();
+  void dxBarButtonFontClick();
+  void dxBarButtonProtectedClick();
   // Windows.
   void dxBarButtonArrangeAllClick();
   void dxBarHorizontalButtonClick();
@@ -372,7 +382,6 @@ private:
   friend class TMainEditorHost;
   friend class TMainProjectHost;
   friend class TMainJobHost;
-  friend class TMainJobWindows;
 
   // Construction steps.
   void FormCreate();
@@ -387,6 +396,8 @@ private:
   void ConnectEditCommands();
   void ConnectWindowCommands();
   void ConnectSmallCommands();
+  void ConnectFontCommands();
+  TSynEditorForm* FontTarget();
   // Bar items and groups.
   QAction* NewAction(const QString& name, const QString& caption, const QKeySequence& shortcut = {});
   void AddToGroup(const QString& group, const QStringList& names);
@@ -408,7 +419,6 @@ private:
   std::unique_ptr<TMainEditorHost> editorHost_;
   std::unique_ptr<TMainProjectHost> projectHost_;
   std::unique_ptr<TMainJobHost> jobHost_;
-  std::unique_ptr<TMainJobWindows> jobWindows_;
   QHash<QString, QAction*> actions_;
   QHash<QString, QList<QAction*>> groups_;
   QHash<QString, QMenu*> menus_;

@@ -6,7 +6,6 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QMdiSubWindow>
-#include <QMessageBox>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -165,6 +164,11 @@ int TMainJobHost::ProgressMax() const { return w_.ProgressMax; }
 
 void TMainJobHost::SetProgressMax(int max) { w_.ProgressMax = max; }
 
+int TMainJobHost::ILEditorLineCount() const {
+  w_.FindILEditor();
+  return SynEditorForm ? SynEditorForm->LineCount() : 0;
+}
+
 int TMainJobHost::ActiveChildKind() const { return w_.ActiveChildKind(); }
 
 void TMainJobHost::ActivateActiveChild() { w_.SubWindowActivated(w_.SubWindowOf(w_.ActiveChild())); }
@@ -192,6 +196,24 @@ std::vector<bool> TMainJobHost::ProgramProtectionFlags() const {
   return flags;
 }
 
+void TMainJobHost::SetModel(const std::string& tag) { w_.SetModel(tag); }
+
+void TMainJobHost::AppendILEditorLine(const std::string& line) {
+  w_.GetILEditor();
+  if (SynEditorForm) SynEditorForm->AppendLine(QString::fromStdString(line));
+}
+
+void TMainJobHost::InitProgramTags() { w_.ProjectInfo->InitProgramTags(); }
+
+void TMainJobHost::BuildPepTree() { w_.ProjectInfo->BuildPepTree(); }
+
+std::string TMainJobHost::NewUntitledFileName() const { return w_.NewUntitledFileName(); }
+
+void TMainJobHost::SetProjectName(const std::string& name) {
+  w_.ProjectInfo->ProjectName = name;
+  w_.SetProjectCaption(name);
+}
+
 void TMainJobHost::StartCommTimer() { w_.CommTimer->start(); }
 
 void TMainJobHost::StopCommTimer() { w_.CommTimer->stop(); }
@@ -199,13 +221,3 @@ void TMainJobHost::StopCommTimer() { w_.CommTimer->stop(); }
 bool TMainJobHost::IsCommTimerRunning() const { return w_.CommTimer->isActive(); }
 
 void TMainJobHost::SetMainWindowEnabled(bool enabled) { w_.setEnabled(enabled); }
-
-// ---------------------------------------------------------------- the jobs' windows
-
-void TMainJobWindows::ShowMessage(const std::string& text) { w_.ShowMessage(QString::fromStdString(text)); }
-
-bool TMainJobWindows::AskOkCancel(const std::string& text) {
-  QMessageBox box(QMessageBox::Question, "Arvane", QString::fromStdString(text), QMessageBox::Ok | QMessageBox::Cancel,
-                  &w_);
-  return box.exec() == QMessageBox::Ok;
-}

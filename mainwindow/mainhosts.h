@@ -1,12 +1,11 @@
 #pragma once
 // The host interfaces the main window hands to the libraries below: the
-// editors' host, the project's host, and the communication jobs' main window
-// and windows. Each is a small adapter over the main window, so that the
-// interfaces' members of equal names (ShowMessage, SetProgressMax, ...) keep
-// their own meanings.
+// editors' host, the project's host and the communication jobs' main window
+// (the jobs' windows are the communication library's own TJobDialogs). Each
+// is a small adapter over the main window, so that the interfaces' members
+// of equal names (ShowMessage, SetProgressMax, ...) keep their own meanings.
 #include "editorhost.h"
 #include "jobmainwindow.h"
-#include "jobwindows.h"
 #include "projecthost.h"
 
 class TEBarMDIDemoMainForm;
@@ -73,6 +72,7 @@ public:
   std::vector<TProgStartTagInfo> ProgStartTags() const override;
   int ProgressMax() const override;
   void SetProgressMax(int max) override;
+  int ILEditorLineCount() const override;
   int ActiveChildKind() const override;
   void ActivateActiveChild() override;
   void SetStatusPanel(int panel, const std::string& text, uint32_t rgb) override;
@@ -81,21 +81,16 @@ public:
   std::string ModelTag() const override;
   void MarkLadderProgramCounts() override;
   std::vector<bool> ProgramProtectionFlags() const override;
+  void SetModel(const std::string& tag) override;
+  void AppendILEditorLine(const std::string& line) override;
+  void InitProgramTags() override;
+  void BuildPepTree() override;
+  std::string NewUntitledFileName() const override;
+  void SetProjectName(const std::string& name) override;
   void StartCommTimer() override;
   void StopCommTimer() override;
   bool IsCommTimerRunning() const override;
   void SetMainWindowEnabled(bool enabled) override;
-
-private:
-  TEBarMDIDemoMainForm& w_;
-};
-
-class TMainJobWindows : public TJobWindows {
-public:
-  explicit TMainJobWindows(TEBarMDIDemoMainForm& window) : w_(window) {}
-
-  void ShowMessage(const std::string& text) override;
-  bool AskOkCancel(const std::string& text) override;
 
 private:
   TEBarMDIDemoMainForm& w_;

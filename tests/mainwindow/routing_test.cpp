@@ -10,10 +10,14 @@
 #include "comminfo.h"
 #include "commsettingform.h"
 #include "formtexts.h"
+#include "illexer.h"
 #include "ladderform.h"
 #include "mainwindowtest.h"
 #include "monitorthread.h"
 #include "projectinfo.h"
+#include "syneditorform.h"
+
+#include <Qsci/qsciscintilla.h>
 
 namespace {
 
@@ -233,4 +237,39 @@ TEST_F(MainWindowRouting, TheBaudRateButtonsStoreTheirRateUnlessTheSettingsDialo
   w.Action("dxBarButton_BaudRateLow")->trigger();
   EXPECT_EQ(w.CommInfo->Baud, 115200);
   EXPECT_FALSE(w.MonitorThread->IsBaudRateJobRunning());
+}
+
+TEST_F(MainWindowRouting, TheFontCommandsActOnTheILEditor) {
+  TEBarMDIDemoMainForm& w = MakeForm();
+  w.show();
+  auto* il = qobject_cast<TSynEditorForm*>(w.GetILEditor());
+  ASSERT_NE(il, nullptr);
+  QsciLexer* lexer = il->Editor->lexer();
+  ASSERT_NE(lexer, nullptr);
+  const int before = lexer->font(TILLexer::DefaultStyle).pointSize();
+
+  auto chooseSize = [&w](const QString& text) {
+    w.dxBarComboFontSize->setEditText(text);
+    emit w.dxBarComboFontSize->activated(w.dxBarComboFontSize->currentIndex());
+  };
+  chooseSize("abc");  // not a size
+  EXPECT_EQ(lexer->font(TILLexer::DefaultStyle).pointSize(), before);
+  w.FontUpdating = true;
+  chooseSize("20");
+  EXPECT_EQ(lexer->font(TILLexer::DefaultStyle).pointSize(), before);
+  w.FontUpdating = false;
+  chooseSize("20");
+  EXPECT_EQ(lexer->font(TILLexer::DefaultStyle).pointSize(), 20);
+  EXPECT_EQ(lexer->font(TILLexer::Group1Style).pointSize(), 20);
+  EXPECT_TRUE(lexer->font(TILLexer::Group1Style).bold());  // the styles keep their weight
+
+  w.dxBarComboFontColor->setCurrentText("Red");
+  emit w.dxBarComboFontColor->activated(w.dxBarComboFontColor->currentIndex());
+  EXPECT_EQ(lexer->color(TILLexer::DefaultStyle), QColor(Qt::red));
+
+  EXPECT_FALSE(il->Editor->isReadOnly());
+  w.Action("dxBarButtonProtected")->trigger();
+  EXPECT_TRUE(il->Editor->isReadOnly());
+  w.Action("dxBarButtonProtected")->trigger();
+  EXPECT_FALSE(il->Editor->isReadOnly());
 }
