@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QLabel>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -266,4 +267,46 @@ TEST_F(MainWindowHub, TheModelSwitchMakesTheObjectsOfTheTagAndSharesTheLineTable
   ASSERT_EQ(lines.GetCount(), 0);
   w.Decoder()->Decode(code);
   EXPECT_GE(lines.GetCount(), 4);  // the decode filled the compiler's table
+}
+
+TEST_F(MainWindowHub, WindowCommandsTileCycleAndListTheChildren) {
+  TEBarMDIDemoMainForm& w = MakeForm();
+  w.resize(1000, 800);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  RecordingChild* a = mwtest::AddRecordingChild(w, KindILEditor, "A");
+  RecordingChild* b = mwtest::AddRecordingChild(w, KindMonitorTable, "B");
+  RecordingChild* c = mwtest::AddRecordingChild(w, KindXYChart, "C");
+  const QRect area = w.MDIClient->viewport()->rect();
+
+  // Horizontally: one above the other, each as wide as the area.
+  w.Action("dxBarHorizontalButton")->trigger();
+  const QRect ra = w.SubWindowOf(a)->geometry(), rb = w.SubWindowOf(b)->geometry(), rc = w.SubWindowOf(c)->geometry();
+  for (const QRect& r : {ra, rb, rc}) EXPECT_EQ(r.width(), area.width());
+  EXPECT_LT(ra.top(), rb.top());
+  EXPECT_LT(rb.top(), rc.top());
+  // Vertically: side by side, each as high as the area; Arrange All keeps it.
+  w.Action("dxBarVerticalButton")->trigger();
+  w.SubWindowOf(a)->move(300, 300);
+  w.Action("dxBarButtonArrangeAll")->trigger();
+  for (RecordingChild* child : {a, b, c}) EXPECT_EQ(w.SubWindowOf(child)->height(), area.height());
+  EXPECT_LT(w.SubWindowOf(a)->x(), w.SubWindowOf(b)->x());
+
+  // Next and previous window.
+  w.MDIClient->setActiveSubWindow(w.SubWindowOf(a));
+  w.Action("dxBarButtonNextWindow")->trigger();
+  EXPECT_NE(w.ActiveChild(), a);
+  w.Action("dxBarButtonPreviousWindow")->trigger();
+  EXPECT_EQ(w.ActiveChild(), a);
+
+  // The list: one entry per child, the active one checked; an entry shows
+  // its window.
+  w.dxBarListWindowsGetData();
+  const QList<QAction*> entries = w.dxBarListWindows->actions();
+  ASSERT_EQ(entries.size(), 3);
+  EXPECT_EQ(entries[0]->text(), "A");
+  EXPECT_TRUE(entries[0]->isChecked());
+  EXPECT_FALSE(entries[2]->isChecked());
+  entries[2]->trigger();
+  EXPECT_EQ(w.ActiveChild(), c);
 }
