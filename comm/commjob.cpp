@@ -112,10 +112,14 @@ void TCommJob::RunEntry()
 
 void TCommJob::QueueStep(int step)
 {
+    QueueRequest(step, step == Entry_St ? thread_.CodeGenerator().GenReadRegsCode(0xBA12, 1)
+                                        : thread_.BuildStepRequest(step));
+}
+
+void TCommJob::QueueRequest(int step, TCodeFormat* code)
+{
     TJobRecord& rec = Record();
     rec.Step = step;
-    TCodeFormat* code = step == Entry_St ? thread_.CodeGenerator().GenReadRegsCode(0xBA12, 1)
-                                         : thread_.BuildStepRequest(step);
     if (!code) {
         NothingToSend(step);
         return;

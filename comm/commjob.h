@@ -79,6 +79,9 @@ protected:
     // Builds the step's request and queues it; Waiting_St. A step with
     // nothing to send goes to NothingToSend.
     void QueueStep(int step);
+    // Queues a request the job built itself as the request of `step`
+    // (Waiting_St); null goes to NothingToSend.
+    void QueueRequest(int step, TCodeFormat* code);
     // Shows "Communication Error at " with the step's name and the detail.
     void ShowCommError();
     // The job's flag off, its record at Entry_St, ActiveJob 9 when it was this

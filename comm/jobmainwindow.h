@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "encodebase.h"
+#include "projecttypes.h"
 
 class TCamChartSource;
+class TMonitoredView;
 class TParameterSource;
+class TQBuffer;
 
 class TJobMainWindow {
 public:
@@ -39,6 +42,19 @@ public:
     virtual void StopMonitoringDisplay() {}
     // Releases the monitoring and the trace buttons.
     virtual void ReleaseMonitorButtons() {}
+    // The main window's monitored-device buffer; null when there is none
+    // (the monitoring job then ends at once).
+    virtual TQBuffer* GetQBuffer() { return nullptr; }
+    // The open child windows a monitoring round reads and refreshes, in the
+    // order the main window lists its children (monitor tables, the IL
+    // editor, ladder windows, the XY chart).
+    virtual std::vector<TMonitoredView*> MonitoredViews() { return {}; }
+    // The Trace OX Position button is down: each round moves the IL editor to
+    // the line of the OX program position.
+    virtual bool IsTraceOxPositionOn() const { return false; }
+    // The IL line (from 1) of the instruction at a word offset of the last
+    // compiled code; 0 when none.
+    virtual int ILLineOfCodeAddress(uint32_t address) const { return 0; }
 
     // ---- Compile and conversion call-backs ----
     // Compiles the program of the active window.
@@ -80,6 +96,9 @@ public:
     // ---- Status bar and error list ----
     // Panel i shows the text (already translated) in the colour (0xRRGGBB).
     virtual void SetStatusPanel(int panel, const std::string& text, uint32_t rgb = 0) {}
+    // Panel i shows image n of the status images (3: 6 reading addresses, 7
+    // reading values).
+    virtual void SetStatusPanelImage(int panel, int image) {}
     // Status panels 4, 5, 6 and 9 emptied.
     virtual void ClearStatusPanels() {}
     // The windows that show live values forget them: ladder windows are
@@ -125,10 +144,43 @@ public:
     virtual std::string NewUntitledFileName() const { return "Untitled0.pqz"; }
     virtual void SetProjectName(const std::string& name) {}
 
+    // ---- Servo drives on the network module (the project's list) ----
+    virtual std::vector<TServoDriveInfo> ServoDrives() const { return {}; }
+    virtual void ReplaceServoDrives(const std::vector<TServoDriveInfo>& drives) {}
+    // The record at `index` of the list takes `drive`.
+    virtual void SetServoDrive(int index, const TServoDriveInfo& drive) {}
+    // Index in the list of the drive selected in the project tree; -1 when
+    // none is.
+    virtual int SelectedServoIndex() const { return -1; }
+    // The project tree's network-module node rebuilt from the list and
+    // expanded.
+    virtual void RebuildServoDriveTree() {}
+
+    // ---- Memory views (device block transfers) ----
+    // The bit view's memory of its active page (M or S): its size in bytes,
+    // and the bits of one byte under `mask` replaced by those of `value`.
+    virtual int BitViewByteCount() const { return 0; }
+    virtual void StoreBitViewByte(int index, uint8_t value, uint8_t mask) {}
+    virtual void RefreshBitView() {}
+    // The register view's memory of its active page (D, C, 32-bit C or T):
+    // its size in values, and one value stored by device number.
+    virtual int WordViewCount() const { return 0; }
+    virtual void StoreWordViewValue(int index, uint32_t value) {}
+    virtual void RefreshWordView() {}
+
+    // ---- Controller information ----
+    // The information operation has started: the QZ Information command
+    // shows the information dialog while the job fills it.
+    virtual void SetInfoRequested(bool requested) {}
+
     // ---- Remote command server ----
     // A remote command is being executed: the download skips its window
     // check, its recompile and its completion message.
     virtual bool IsRemoteCommandPending() const { return false; }
+    // The server's pending registers enter a normal monitoring round; after
+    // the round each takes its value from the buffer.
+    virtual void AddRemoteRegistersToMonitor(TQBuffer& buffer) {}
+    virtual void CollectRemoteRegisterValues(const TQBuffer& buffer) {}
 
     // ---- Communication timer (5000 ms, one shot) ----
     virtual void StartCommTimer() {}

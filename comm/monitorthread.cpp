@@ -10,7 +10,11 @@
 #include "jobmainwindow.h"
 #include "jobwindows.h"
 #include "language.h"
+#include "monitorjob.h"
+#include "qbuffer.h"
 #include "quemanager.h"
+#include "servicejob.h"
+#include "settingjobs.h"
 #include "transfer.h"
 #include "uploadjob.h"
 
@@ -38,6 +42,11 @@ TMonitorThread::TMonitorThread(TJobMainWindow& main, TJobWindows& windows, TComm
 
     InstallJob(std::make_unique<TDownloadJob>(*this));
     InstallJob(std::make_unique<TUploadJob>(*this));
+    InstallJob(std::make_unique<TMonitorJob>(*this));
+    InstallJob(std::make_unique<TBaudRateJob>(*this));
+    InstallJob(std::make_unique<TPasswordJob>(*this));
+    InstallJob(std::make_unique<TRestoreJob>(*this));
+    InstallJob(std::make_unique<TServiceJob>(*this));
     InstallJob(std::make_unique<TCompileJob>(*this));
 }
 
@@ -74,6 +83,9 @@ void TMonitorThread::SetJobFlag(int jobNo, bool on)
         return;
     const bool changed = flags_[static_cast<size_t>(jobNo)] != on;
     flags_[static_cast<size_t>(jobNo)] = on;
+    if (jobNo == MonitorJobNo)
+        if (TQBuffer* buffer = main_.GetQBuffer())
+            buffer->SetMonitoring(on);  // what the editors ask before they write
     if (on && !runTimer_.isActive())
         runTimer_.start();
     if (changed)

@@ -25,9 +25,10 @@ size_t RequestPayloadSize(const TCodeFormat& code)
     if (code.FunctionCode == 15) {
         n = (static_cast<size_t>(code.CountOrValue) + 7) / 8;
     } else if (code.FunctionCode == 16) {
-        const bool wide = (code.Address >= TCodeGenerator::Counter32First
-                           && code.Address <= TCodeGenerator::Counter32Last)
-            || (code.Address >= 0xA718 && code.Address <= 0xA71F);
+        // The controller takes one counter as four bytes; any other register,
+        // the index registers Z included, as two.
+        const bool wide = code.Address >= TCodeGenerator::Counter32First
+            && code.Address <= TCodeGenerator::Counter32Last;
         n = static_cast<size_t>(code.CountOrValue) * (wide ? 4 : 2);
     }
     return std::min(n, TCodeFormat::DataSize);

@@ -45,8 +45,8 @@ public:
 // The number of payload bytes a request sends from its Data: for function 15
 // one byte per started group of eight coils; for function 16 two bytes per
 // register, four per item for the 32-bit counters C200-C255 (0x0EC8-0x0EFF)
-// and the index registers Z (0xA718-0xA71F); none for other functions. Never
-// more than Data holds.
+// (the index registers Z are two registers each, two bytes per register);
+// none for other functions. Never more than Data holds.
 size_t RequestPayloadSize(const TCodeFormat& code);
 
 class TCodeGenerator {

@@ -122,7 +122,7 @@ TEST_F(LiveValues, WritesGoOutAsWholeFrames) {
       // A 32-bit counter: one item carrying the whole value, high word first.
       {"C210", &app, 0, "100000", ":01100ED2000104000186A0E3\r\n"},
       // An index register: word count 2.
-      {"Z1", &app, 1, "65537", ":0110A71A000208000100010000000022\r\n"},
+      {"Z1", &app, 1, "65537", ":0110A71A0002040001000126\r\n"},
       {"DD200", &motion, 2, "123456789", ""},
   };
   for (const Case& c : cases) {

@@ -130,7 +130,7 @@ TEST(CodeGenerator, ValueWriteOfA32BitCounterCarriesTheWholeValueHighWordFirst)
         {"c210", 2, 100000, ":01100ED2000104000186A0E3\r\n"},
         {"C255", 1, -2, ":01100EFF000104FFFFFFFEE2\r\n"},
         // Index registers: two registers, low word first.
-        {"Z1", 2, 0x12345678, ":0110A71A000208567812340000000010\r\n"},
+        {"Z1", 2, 0x12345678, ":0110A71A0002045678123414\r\n"},
         // Other devices keep the words the caller asks for, low word first.
         {"D10", 2, 100000, ":0110100A00020486A00001A8\r\n"},
     };
@@ -212,7 +212,7 @@ TEST(CodeGenerator, PayloadSizeOfTheQueuePump)
         size_t bytes;
     } cases[] = {
         {15, 0x0500, 3, 1}, {15, 0x0500, 8, 1}, {15, 0x0500, 9, 2}, {15, 0x0EC8, 16, 2},
-        {16, 0x1000, 3, 6}, {16, 0x0EC8, 1, 4}, {16, 0xA718, 1, 4}, {16, 0xA720, 1, 2},
+        {16, 0x1000, 3, 6}, {16, 0x0EC8, 1, 4}, {16, 0xA718, 2, 4}, {16, 0xA720, 1, 2},
         {16, 0x1000, 200, TCodeFormat::DataSize}, {3, 0x1000, 2, 0}, {5, 0x0500, 0xFF00, 0},
     };
     for (const Case& k : cases) {
