@@ -1,12 +1,15 @@
 #include "jobdialogs.h"
 
+#include <QLabel>
 #include <QMessageBox>
+#include <QProgressBar>
 
 #include "baudratedetectform.h"
 #include "language.h"
 #include "monitorthread.h"
 #include "passwordforms.h"
 #include "progressform.h"
+#include "qzinfoform.h"
 #include "qzconst.h"
 #include "transferform.h"
 
@@ -101,6 +104,15 @@ void TJobDialogs::CloseProgress()
         progress_->CloseWindow();
 }
 
+int TJobDialogs::ProgressMax() const { return progress_ ? progress_->cxProgressBar1->maximum() : 0; }
+
+void TJobDialogs::ShowWait()
+{
+    TForm_Wait& w = WaitForm();
+    w.show();
+    w.raise();
+}
+
 void TJobDialogs::SetWaitCaption(const std::string& caption) { WaitForm().setWindowTitle(Q(caption)); }
 void TJobDialogs::SetWaitMax(int max) { WaitForm().SetMax(max); }
 void TJobDialogs::SetWaitPosition(int position) { WaitForm().SetPosition(position); }
@@ -125,6 +137,51 @@ bool TJobDialogs::EnterPassword(bool pep)
 {
     TPasswordEnter dialog(pep ? TPasswordKind::Pep : TPasswordKind::Controller, thread_, *this, parent_);
     return dialog.exec() == QDialog::Accepted;
+}
+
+bool TJobDialogs::SetupPassword(bool unlocked)
+{
+    TPasswordSetup dialog(TPasswordKind::Controller, thread_, *this, parent_);
+    dialog.SetStatusText(Q(Translate(unlocked ? "Unlocked" : "Locked")));
+    dialog.SetConfirmationVisible(unlocked);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+// ---------------------------------------------------------------- information dialog
+
+namespace {
+
+QLabel* InfoLabel(int index)
+{
+    if (!Form_QZInfoBase || index < 0 || index >= InfoLabelCount)
+        return nullptr;
+    return Form_QZInfoBase->GetInfoLabels()[static_cast<size_t>(index)];
+}
+
+}  // namespace
+
+void TJobDialogs::SetInfoLabelEnabled(int index, bool enabled)
+{
+    if (QLabel* l = InfoLabel(index))
+        l->setEnabled(enabled);
+}
+
+void TJobDialogs::SetInfoLabelVisible(int index, bool visible)
+{
+    if (QLabel* l = InfoLabel(index))
+        l->setVisible(visible);
+}
+
+void TJobDialogs::SetInfoLabelText(int index, const std::string& text)
+{
+    if (QLabel* l = InfoLabel(index))
+        l->setText(Q(text));
+}
+
+std::string TJobDialogs::InfoLabelText(int index) const
+{
+    const QLabel* l = InfoLabel(index);
+    return l ? l->text().toStdString() : std::string();
 }
 
 // ---------------------------------------------------------------- detection window

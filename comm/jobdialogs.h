@@ -47,6 +47,8 @@ public:
     void SetProgressToMax() override;
     void EnableProgressCancel(bool enabled) override;
     void CloseProgress() override;
+    int ProgressMax() const override;
+    void ShowWait() override;
     void SetWaitCaption(const std::string& caption) override;
     void SetWaitMax(int max) override;
     void SetWaitPosition(int position) override;
@@ -54,6 +56,12 @@ public:
     void CloseWait() override;
     void CloseWaitWindows() override;
     bool EnterPassword(bool pep) override;
+    bool SetupPassword(bool unlocked) override;
+    // The information dialog's labels: those of Form_QZInfoBase.
+    void SetInfoLabelEnabled(int index, bool enabled) override;
+    void SetInfoLabelVisible(int index, bool visible) override;
+    void SetInfoLabelText(int index, const std::string& text) override;
+    std::string InfoLabelText(int index) const override;
     void CreateDetectWindow() override;
     bool HasDetectWindow() const override;
     void ShowDetectWindow() override;

@@ -128,14 +128,21 @@ bool TMonitorJob::RunState(int state)
     TQBuffer* b = Buffer();
     switch (state) {
     case Entry_St:
-        if (t.ControlRequest == StopMonitoringRequest) {
-            t.ControlRequest = NoControlRequest;
-            rec.State = Exit_St;
-            rec.Step = Entry_St;
-            return true;
-        }
         if (!b) {
             rec.State = Interrupt_St;
+            return true;
+        }
+        if (t.ControlRequest == StopMonitoringRequest) {
+            if (t.Queue().IsMonitorWriteEmpty()) {
+                t.ControlRequest = NoControlRequest;
+                rec.State = Exit_St;
+                rec.Step = Entry_St;
+                return true;
+            }
+            // Stopped before the first round: the writes queued meanwhile
+            // still go out, then the job ends.
+            RunEntry();
+            t.ControlRequest = StopMonitoringRequest;
             return true;
         }
         return false;  // the generic entry

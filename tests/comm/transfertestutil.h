@@ -44,6 +44,9 @@ public:
     std::vector<FakeRequest> log;
     // Runs first for every request; an exception code refuses it.
     std::function<std::optional<uint8_t>(const FakeRequest&)> onRequest;
+    // Runs next; an answer body (function code first, no station) replaces
+    // the controller's own answer.
+    std::function<std::optional<std::vector<uint8_t>>(const FakeRequest&)> serve;
 
     uint16_t Reg(uint16_t a) const
     {
@@ -100,10 +103,18 @@ public:
         if (q.fc == 16)
             for (int i = 0; i < q.count; ++i)
                 q.values.push_back(static_cast<uint16_t>(b[7 + 2 * i] << 8 | b[8 + 2 * i]));
+        if (q.fc == 15)
+            for (size_t i = 0; i < b[6] && 7 + i < b.size(); ++i)
+                q.values.push_back(b[7 + i]);  // the coil bytes
         log.push_back(q);
         if (onRequest)
             if (std::optional<uint8_t> code = onRequest(q))
                 return AnswerFrame({station, static_cast<uint8_t>(q.fc | 0x80), *code});
+        if (serve)
+            if (std::optional<std::vector<uint8_t>> body = serve(q)) {
+                body->insert(body->begin(), station);
+                return AnswerFrame(*body);
+            }
 
         std::vector<uint8_t> out = {station, q.fc};
         switch (q.fc) {
@@ -132,6 +143,11 @@ public:
             break;
         case 6:
             Write(q.address, q.count);
+            out.insert(out.end(), b.begin() + 2, b.begin() + 6);
+            break;
+        case 15:
+            for (int i = 0; i < q.count && static_cast<size_t>(i / 8) < q.values.size(); ++i)
+                coils[static_cast<uint16_t>(q.address + i)] = (q.values[static_cast<size_t>(i / 8)] >> (i % 8)) & 1;
             out.insert(out.end(), b.begin() + 2, b.begin() + 6);
             break;
         case 16:
