@@ -3,6 +3,7 @@
 // window's Cancel and the detection window.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -262,6 +263,33 @@ TEST_F(Dialogs, ThePasswordSetupTakesANewPasswordOrAnUnlockingOne)
     EXPECT_EQ(unlock.result(), QDialog::Accepted);
     EXPECT_EQ(thread->UnlockPepPasswordWords, PackPassword("wxyz"));
     EXPECT_EQ(thread->PepPasswordWords, (TPasswordWords{}));
+}
+
+TEST_F(Dialogs, ThePasswordJobsSetUpShowsTheLockAndAsksAccordingly)
+{
+    // Each time the set-up dialog is up: its texts, then an entry and Enter.
+    std::vector<std::string> seen;
+    QTimer typer;
+    typer.setInterval(20);
+    QObject::connect(&typer, &QTimer::timeout, [&] {
+        auto* form = qobject_cast<TPasswordSetup*>(QApplication::activeModalWidget());
+        if (!form || !form->isVisible())
+            return;
+        auto* first = Child<QLineEdit>(form, "cx1stPWMaskEdit");
+        auto* second = Child<QLineEdit>(form, "cx2ndPWMaskEdit");
+        seen.push_back(form->windowTitle().toStdString() + " / " + Child<QLabel>(form, "StatusPanel")->text().toStdString()
+                       + (second->isHidden() ? " / one entry" : " / two entries"));
+        first->setText("abcd12");
+        second->setText("abcd12");
+        QTest::keyClick(first, Qt::Key_Return);
+    });
+    typer.start();
+    EXPECT_TRUE(dialogs.SetupPassword(false));
+    EXPECT_EQ(thread->UnlockPasswordWords, PackPassword("abcd12"));
+    EXPECT_TRUE(dialogs.SetupPassword(true));
+    EXPECT_EQ(thread->PasswordWords, PackPassword("abcd12"));
+    EXPECT_EQ(seen, (std::vector<std::string>{"QZ Password Setting / Locked / one entry",
+                                              "QZ Password Setting / Unlocked / two entries"}));
 }
 
 TEST_F(Dialogs, TheProgressWindowsCancelFailsTheRunningTransfer)

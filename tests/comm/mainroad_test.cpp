@@ -22,6 +22,7 @@
 #include "passwordforms.h"
 #include "peerprocess.h"
 #include "progressform.h"
+#include "roadutil.h"
 #include "serialports.h"
 #include "transferstarter.h"
 #include "transfertestutil.h"
@@ -30,30 +31,6 @@ namespace {
 
 const char* const RoadProgram =
     "O100\nLD X0\nOR Y0\nANI X1\nOUT Y0\nLD Y0\nTMR T0 K100\nLD T0\nOUT Y1\nLD X2\nCNT C0 K3\nLD C0\nOUT Y2\nM102\n";
-
-// The IL text as the compile commands hand it to the compiler: ";" after every line.
-std::string CompilerText(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& l : lines)
-        if (!l.empty())
-            text += l + ";\r\n";
-    return text;
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return lines;
-}
 
 // The real job windows; message boxes and questions are recorded and
 // answered with OK.
@@ -78,15 +55,7 @@ public:
 class RoadMainWindow : public TransferMainWindow {
 public:
     RoadMainWindow() : decoder_(CreateDecoder(0)) {}
-    bool Compile(const std::string& il)
-    {
-        TArvaneEncode encoder;
-        if (encoder.Encode(CompilerText(Lines(il))))
-            return false;
-        code = encoder.GetCode() + "FFFF";
-        startTags = encoder.GetProgStartTags();
-        return true;
-    }
+    bool Compile(const std::string& il) { return CompileK7A(il, code, startTags); }
     void DecodeProgram(const std::string& text) override
     {
         TransferMainWindow::DecodeProgram(text);
@@ -153,29 +122,9 @@ protected:
     // pymodbus operations (modbus_ops.py); the lines it printed.
     std::vector<std::string> Ops(const QStringList& ops, uint16_t port = 0)
     {
-        QProcess p;
-        QStringList args = {QStringLiteral(QZ_TEST_FIXTURES "/comm/modbus_ops.py"),
-                            QString::number(port ? port : sim.Port())};
-        args += ops;
-        p.start(qEnvironmentVariable("QZ_PYTHON", "/usr/bin/python3"), args);
-        const bool finished = p.waitForFinished(60000);
-        const std::string out = QString::fromLocal8Bit(p.readAllStandardOutput()).toStdString();
-        EXPECT_TRUE(finished && p.exitCode() == 0)
-            << out << QString::fromLocal8Bit(p.readAllStandardError()).toStdString();
-        return Lines(out.empty() || out.back() != '\n' ? out : out.substr(0, out.size() - 1));
+        return PymodbusOps(port ? port : sim.Port(), ops);
     }
-    // The values of a read line "r ADDR v1 v2 ...".
-    static std::vector<int> Values(const std::string& line)
-    {
-        std::vector<int> v;
-        std::istringstream in(line);
-        std::string kind;
-        int address = 0, x = 0;
-        in >> kind >> address;
-        while (in >> x)
-            v.push_back(x);
-        return v;
-    }
+    static std::vector<int> Values(const std::string& line) { return OpValues(line); }
     static std::vector<int> CodeWords(const std::string& code)
     {
         std::vector<int> w;

@@ -47,9 +47,11 @@ TEST(QZInfoDialog, LabelsByIndexAndTheWayOut)
     EXPECT_EQ(t[OyStatusCaptionLabel], Label(dialog, "cxLabel_OyStatus"));
     for (int i : {28, 29, 30, 40, 41})
         EXPECT_EQ(t[size_t(i)], nullptr) << i;
-    for (int i = 0; i < InfoLabelCount; ++i)
-        if (t[size_t(i)])
+    for (int i = 0; i < InfoLabelCount; ++i) {
+        if (t[size_t(i)]) {
             EXPECT_EQ(std::count(t.begin(), t.end(), t[size_t(i)]), 1) << i;
+        }
+    }
 
     const QRect group = dialog.cxGroupBox1->geometry();
     dialog.SetModelLayout("VK7B");
@@ -67,7 +69,9 @@ TEST(QZInfoDialog, LabelsByIndexAndTheWayOut)
         EXPECT_EQ(Label(dialog, "ProgVersion")->text(), "V1.6 (3050)");
         EXPECT_FALSE(Label(dialog, "O100ErrNo")->isVisible());
         const QImage grab = dialog.grab().toImage();
-        grab.save(QDir::temp().filePath("qzinfo_dialog.png"));
+        const QByteArray dir = qgetenv("QZ_GRAB_DIR");
+        if (!dir.isEmpty())
+            grab.save(QDir(QString::fromLocal8Bit(dir)).filePath("qzinfo_dialog.png"));
         // Value labels draw their texts: some dark pixels beside "Model Name :".
         const QRect model = Label(dialog, "ModelName")->geometry().translated(dialog.cxGroupBox1->pos());
         int dark = 0;
