@@ -322,9 +322,13 @@ TEST(JobPeers, TheNetworkModuleAndItsDrives)
         ASSERT_TRUE(p.Run(ServiceJobNo, Op::ModuleInfo));
         EXPECT_EQ(p.windows.events.back(), "module 7 192.168.1.10 502");
         EXPECT_EQ(p.info.StationId, 1);
-        const std::string writes = peer.Errors();
+        // The peer's log of writes, in order: node 3's scan came last.
+        std::string writes;
+        EXPECT_TRUE(WaitFor([&] {
+            writes += peer.Errors();
+            return writes.find("w 10 4") != std::string::npos;
+        }));
         EXPECT_NE(writes.find("w 10 255"), std::string::npos) << writes;  // All Scan
-        EXPECT_NE(writes.find("w 10 4"), std::string::npos) << writes;    // node 3's scan
         EXPECT_EQ(writes.find("w 240"), std::string::npos) << writes;     // no reset of node 2
     }
     {
