@@ -323,11 +323,8 @@ TEST(JobPeers, TheNetworkModuleAndItsDrives)
         EXPECT_EQ(p.windows.events.back(), "module 7 192.168.1.10 502");
         EXPECT_EQ(p.info.StationId, 1);
         // The peer's log of writes, in order: node 3's scan came last.
-        std::string writes;
-        EXPECT_TRUE(WaitFor([&] {
-            writes += peer.Errors();
-            return writes.find("w 10 4") != std::string::npos;
-        }));
+        const std::string writes = peer.ErrorsWith("w 10 4");
+        EXPECT_NE(writes.find("w 10 4"), std::string::npos) << writes;
         EXPECT_NE(writes.find("w 10 255"), std::string::npos) << writes;  // All Scan
         EXPECT_EQ(writes.find("w 240"), std::string::npos) << writes;     // no reset of node 2
     }
@@ -350,7 +347,7 @@ TEST(JobPeers, TheNetworkModuleAndItsDrives)
         PeerJobs p(peer.Port());
         ASSERT_TRUE(p.Run(ServiceJobNo, Op::AllServoOn));
         EXPECT_EQ(p.windows.messages, (std::vector<std::string>{"No QZC is connected"}));
-        EXPECT_EQ(peer.Errors().find("w "), std::string::npos);
+        EXPECT_EQ(peer.ErrorsWith("w ", 1000).find("w "), std::string::npos);
     }
     {
         // A scan that stays busy for the 5 s of the communication timer.

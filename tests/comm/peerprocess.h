@@ -44,10 +44,26 @@ public:
     }
     uint16_t Port() const { return port_; }
     std::string Errors() { return QString::fromLocal8Bit(proc_.readAllStandardError()).toStdString(); }
+    // What the program wrote to stderr, waiting at most `ms` for `text` to
+    // appear in it.
+    std::string ErrorsWith(const std::string& text, int ms = 10000)
+    {
+        QElapsedTimer t;
+        t.start();
+        errors_ += Errors();
+        proc_.setReadChannel(QProcess::StandardError);
+        while (errors_.find(text) == std::string::npos && t.elapsed() < ms && proc_.state() == QProcess::Running) {
+            proc_.waitForReadyRead(100);
+            errors_ += Errors();
+        }
+        proc_.setReadChannel(QProcess::StandardOutput);
+        return errors_;
+    }
 
 private:
     QProcess proc_;
     uint16_t port_ = 0;
+    std::string errors_;
 };
 
 // socat bridging a pseudo-terminal (raw, no echo) to a TCP port: a serial
