@@ -315,14 +315,19 @@ std::string ErrorCodeText(uint16_t code) {
 
 std::string ErrorLookfor(uint16_t code, int line) {
     const std::string digits = ErrorCodeText(code);
-    const std::string text = Translate(digits);
-    // A code the language has no text for comes back as its own key.
-    if (text == digits) return Translate("Unknow Error Code");
-    std::string result = Translate("Error at line (") + std::to_string(line) + "), " + Translate("Code : ") + digits +
-                         " " + text;
-    const std::string actionKey = digits + "Action";
-    const std::string action = Translate(actionKey);
-    if (action != actionKey) result += Translate(", Action : ") + action;
+    // A key the language has no text for comes back as itself; an entry
+    // holding the ini reader's "Default Str" counts as none.
+    auto lookup = [](const std::string& key, std::string& out) {
+        out = Translate(key);
+        return out != key && out != "Default Str";
+    };
+    std::string text;
+    if (!lookup(digits, text)) return Translate("Unknow Error Code");
+    // The line is shown as the unsigned 16-bit number it is stored as (-1 is 65535).
+    std::string result = Translate("Error at line (") + std::to_string(static_cast<uint16_t>(line)) + "), " +
+                         Translate("Code : ") + digits + " " + text;
+    std::string action;
+    if (lookup(digits + "Action", action)) result += Translate(", Action : ") + action;
     return result;
 }
 

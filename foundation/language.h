@@ -158,6 +158,8 @@ std::string Translate(const std::string& text);
 // An error code and its line as the error list shows them:
 // "Error at line (12), Code : C4FF <text>[, Action : <action>]", each part
 // translated; "Unknow Error Code" (translated) when the code has no text.
+// The line shows as an unsigned 16-bit number (-1 as 65535); a text or an
+// action that reads "Default Str" counts as missing.
 std::string ErrorLookfor(uint16_t code, int line);
 // Four upper-case hexadecimal digits: 0xC4FF -> "C4FF".
 std::string ErrorCodeText(uint16_t code);

@@ -236,6 +236,14 @@ TEST_F(LanguageTest, ErrorLookforWithAndWithoutActionText) {
     EXPECT_EQ(ErrorLookfor(0xC4FF, 12), "Error at line (12), Code : C4FF Syntax error, Action : Check the line");
     EXPECT_EQ(ErrorLookfor(0xC401, 3), "Error at line (3), Code : C401 Stack error");
     EXPECT_EQ(ErrorLookfor(0x0002, 5), "Unknown error code");
+    // The line is an unsigned 16-bit number; an entry reading "Default Str"
+    // is no text.
+    lang.AddMessageText("1008", "Watchdog");
+    lang.AddMessageText("1009", "Default Str");
+    lang.AddMessageText("1008Action", "Default Str");
+    EXPECT_EQ(ErrorLookfor(0x1008, -1), "Error at line (65535), Code : 1008 Watchdog");
+    EXPECT_EQ(ErrorLookfor(0x1008, 65536 + 7), "Error at line (7), Code : 1008 Watchdog");
+    EXPECT_EQ(ErrorLookfor(0x1009, 4), "Unknown error code");
     EXPECT_EQ(ErrorCodeText(0x000A), "000A");
     EXPECT_EQ(Translate("C401"), "Stack error");
     SetCurrentLanguage(nullptr);
