@@ -641,11 +641,13 @@ void SplitLadderPrograms(const std::vector<std::string>& rawLines, bool fromFile
   TLadderProgramText current;
   bool skipping = false;   // wrapper markers after a name or end line
   bool inComment = false;  // network comment lines of the file form
-  for (const std::string& raw0 : rawLines) {
-    std::string raw = raw0;
+  for (size_t index = 0; index < rawLines.size(); ++index) {
+    std::string raw = rawLines[index];
     while (!raw.empty() && (raw.back() == '\r' || raw.back() == '\n')) raw.pop_back();
+    if (current.source.empty()) current.firstLine = int(index);
     if (fromFile && inComment) {
       current.lines.push_back(raw);
+      current.lineIndexes.push_back(int(index));
       current.source.push_back(raw);
       if (IsNetEndLine(raw)) inComment = false;
       continue;
@@ -662,6 +664,7 @@ void SplitLadderPrograms(const std::vector<std::string>& rawLines, bool fromFile
       skipping = false;
     } else if (!skipping) {
       current.lines.push_back(line);
+      current.lineIndexes.push_back(int(index));
       if (fromFile && IsNetCmdLine(line)) inComment = true;
     }
     if (!current.endLine.empty() && (!fromFile || IsNetEndLine(line))) {

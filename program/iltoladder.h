@@ -62,6 +62,10 @@ struct TLadderProgramText {
   std::string endLine;
   std::vector<std::string> lines;
   std::vector<std::string> source;
+  // Where the program stands in the text cut: the 0-based index of its first
+  // line and of each entry of `lines`.
+  int firstLine = 0;
+  std::vector<int> lineIndexes;
 };
 
 // Cuts IL text lines into ladder programs. A name line starts a program

@@ -33,7 +33,8 @@ void TProjectInfo::LinkProgramNode(TLDFormInfo& program) {
   Tree.SetText(node, BaseText(node->Text) + "_(" + std::to_string(program.ladder.NetworkCount()) + ")");
 }
 
-void TProjectInfo::ConvertILToLadder(const std::string& ilText, bool fromFile, std::vector<std::string>* warnings) {
+void TProjectInfo::ConvertILToLadder(const std::string& ilText, bool fromFile, std::vector<std::string>* warnings,
+                                     std::vector<TLadderRefusal>* refusals) {
   const std::vector<std::string> lines = SplitTextLines(ilText);
   if (lines.empty()) return;
   ClearLadderPrograms();
@@ -52,6 +53,12 @@ void TProjectInfo::ConvertILToLadder(const std::string& ilText, bool fromFile, s
         warnings->push_back("Program " + text.title + " cannot be shown as a ladder (line " +
                             std::to_string(problem.line) + ": " + problem.message +
                             "); it was added to the IL program");
+      if (refusals) {
+        // The problem's line counts the name line as 0, the body from 1.
+        const size_t body = size_t(problem.line - 1);
+        const int line = problem.line >= 1 && body < text.lineIndexes.size() ? text.lineIndexes[body] : text.firstLine;
+        refusals->push_back({text.title, line + 1, problem.message});
+      }
       continue;
     }
     if (program->ladder.NetworkCount() == 0) continue;

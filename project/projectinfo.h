@@ -39,6 +39,14 @@ struct TProjectReadResult {
   bool ok() const { return status == Complete; }
 };
 
+// A program that could not be shown as a ladder: its name, the 1-based line
+// of the converted text where its problem stands, and the English reason.
+struct TLadderRefusal {
+  std::string title;
+  int line = 0;
+  std::string message;
+};
+
 class TProjectInfo {
 public:
   // ---- Project data ----
@@ -134,7 +142,10 @@ public:
   // is appended to ILText and a warning names it. A program without
   // networks is dropped. Each program is linked to its tree node, which
   // shows its network count. No lines: nothing changes.
-  void ConvertILToLadder(const std::string& ilText, bool fromFile, std::vector<std::string>* warnings = nullptr);
+  // `refusals` (when given) receives each program kept as IL with the 1-based
+  // line of `ilText` its problem stands on.
+  void ConvertILToLadder(const std::string& ilText, bool fromFile, std::vector<std::string>* warnings = nullptr,
+                         std::vector<TLadderRefusal>* refusals = nullptr);
   // Unlinks the programs' tree nodes, frees every program, no current one.
   void ClearLadderPrograms();
 

@@ -157,6 +157,32 @@ TEST(ProjectTree, ConvertILToLadder) {
   EXPECT_EQ(p.LadderPrograms.size(), 1u);
 }
 
+TEST(ProjectTree, ProgramsKeptAsILNameTheLineOfTheirProblem) {
+  struct Case {
+    const char* what;
+    const char* il;
+    std::vector<std::pair<std::string, int>> refused;  // title, 1-based line
+  } cases[] = {
+      {"second program", "O100\r\nLD X0\r\nOUT Y0\r\nM102\r\nP1\r\nAND X0\r\nOUT Y0\r\nSRET\r\n", {{"P1", 6}}},
+      {"unnamed, after blank lines", "\r\n\r\nLD X0\r\nAND X1\r\nANB\r\nOUT Y0\r\nM102\r\n", {{"O100", 5}}},
+      {"two refused",
+       "P1\r\nOR X3\r\nOUT Y0\r\nSRET\r\nP2\r\nLD X0\r\nOUT Y1\r\nSRET\r\nP3\r\nLD X0\r\nORB\r\nOUT Y2\r\nSRET\r\n",
+       {{"P1", 2}, {"P3", 11}}},
+  };
+  for (const Case& c : cases) {
+    TProjectInfo p;
+    OpenNewProject(p);
+    std::vector<TLadderRefusal> refusals;
+    p.ConvertILToLadder(c.il, false, nullptr, &refusals);
+    std::vector<std::pair<std::string, int>> got;
+    for (const TLadderRefusal& r : refusals) {
+      got.emplace_back(r.title, r.line);
+      EXPECT_FALSE(r.message.empty()) << c.what;
+    }
+    EXPECT_EQ(got, c.refused) << c.what;
+  }
+}
+
 TEST(ProjectTree, CamCharts) {
   TTestHost host;
   host.makeWindows = true;
