@@ -19,13 +19,16 @@
 #include <QFontMetrics>
 #include <QPointer>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "ladderwindow.h"
 #include "routededitcommands.h"
 
 class QLineEdit;
+class TLDFormInfo;
 class QPainter;
 class QPlainTextEdit;
 class TLadderCanvas;
@@ -233,6 +236,20 @@ public:
   // Records the range an insert tool applies to (moving end, fixed end) in
   // the cursor network.
   void SetToolRange(nodeItrType moving, nodeItrType fixed);
+
+  // ---- Go to an IL line (laddergoto.cpp) ----
+  // Shows the element that produced IL line `line` (from 0, counted over the
+  // compile-form IL text of `programs`, program after program, as their last
+  // conversion to IL numbered the lines): the shown program's view is saved,
+  // the program holding the line is attached, and the cursor goes to the
+  // line's element with the element scrolled into view. Returns the program
+  // now shown (the caller makes it the project's current one); null when no
+  // program holds the line, and then only the view was saved.
+  TLDFormInfo* GotoLadderLine(int line, const std::deque<std::unique_ptr<TLDFormInfo>>& programs);
+  // The cursor on the element of IL line `line` (from 0) of the shown
+  // program, scrolled into view; false, changing nothing, when the line has
+  // no element.
+  bool GoToILLine(int line);
 
   // ---- Dialogs of the find and new-instruction commands ----
   // Finds the next or previous hit with the find dialog's options.
