@@ -13,7 +13,9 @@ QString Latin1(const std::string& bytes) {
 
 QString ProjectTextToQString(const std::string& bytes, const std::string& codePage, std::string* usedCodePage) {
   if (usedCodePage) *usedCodePage = Latin1CodePage;
-  QStringDecoder decoder(codePage.c_str(), QStringDecoder::Flag::Stateless);
+  // A byte-order mark (a file saved by another editor) stays in the text as
+  // U+FEFF, so that the text still comes back as the same bytes.
+  QStringDecoder decoder(codePage.c_str(), QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
   if (!decoder.isValid()) return Latin1(bytes);
   const QByteArrayView view(bytes.data(), qsizetype(bytes.size()));
   const QString text = decoder.decode(view);

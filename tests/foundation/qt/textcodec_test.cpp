@@ -18,6 +18,8 @@ TEST(TextCodec, TextsComeBackByteForByteThroughTheirCodePage) {
       {"bad \xFF\xFE", "UTF-8", QString::fromLatin1("bad \xFF\xFE"), "ISO-8859-1"},
       {"\x81", "Big5", QString::fromLatin1("\x81"), "ISO-8859-1"},
       {"plain", "no-such-page", "plain", "ISO-8859-1"},
+      // A byte-order mark stays a character of the text.
+      {"\xEF\xBB\xBFLD X0", "UTF-8", QString(QChar(0xFEFF)) + "LD X0", "UTF-8"},
   };
   for (const auto& c : cases) {
     std::string used;
