@@ -18,6 +18,7 @@
 #include "comminfo.h"
 #include "deviceinfo.h"
 #include "jobdialogs.h"
+#include "errorlist.h"
 #include "formtexts.h"
 #include "mainhosts.h"
 #include "monitorthread.h"
@@ -126,6 +127,7 @@ void TEBarMDIDemoMainForm::FormCreate() {
   ConnectWindowCommands();
   ConnectSmallCommands();
   ConnectFontCommands();
+  ConnectCompileCommands();
 
   ComThreadTimer = new QTimer(this);
   ComThreadTimer->setObjectName("ComThreadTimer");

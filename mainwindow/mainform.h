@@ -70,6 +70,7 @@ class TMainProjectHost;
 class TMainJobHost;
 class TJobDialogs;
 class TSynEditorForm;
+class TErrorList;
 
 // The commands the main window routes to a child window.
 enum class TEditCommand {
@@ -362,6 +363,47 @@ public:
   // Shows the remote command server (Button1); none until one is set.
   std::function<void()> ShowCommandServer;
 
+  // ================================================================ compile (compilecommands.cpp)
+  // The error list the compilers and rule checkers report to.
+  std::unique_ptr<TErrorList> ErrorList;
+  // Compiles the IL editor's text into CodeText; false on errors (listed)
+  // and without an IL editor.
+  bool EncodeProgram();
+  // Checks CodeText with the rule checker; false on an error (listed).
+  bool RuleCheckProgram();
+  // Decodes code words into ILText and the decoder's lines ("NULL" for no code).
+  void DecodeProgram(const std::string& codeText);
+  // Every ladder program into the IL editor, then compile and check.
+  void CompileLadder();
+  // The project's ladder programs rebuilt from ILText; the commands
+  // (fromParser false) compile and check the IL editor's text first.
+  void ConvertILToLadder(bool fromParser);
+  // Compiles the program of the active window.
+  void DoCompile();
+  // The ladder programs' IL text (without network marks) as the IL editor's
+  // whole text; the editor is made when there is none.
+  void LoadLadderProgramText();
+  // "Compile Program", "LD to IL", "IL to LD": the compile job with the wait
+  // window shown modally until the job closes it.
+  void dxBarButton_CompileClick();
+  void dxBarButton_LD2ILClick();
+  void dxBarButton_IL2LDClick();
+  // The error list emptied.
+  void ClearErrorList();
+  // The jump of the selected entry: the IL editor (made when missing) to the
+  // entry's line, centred, and the ladder window to the line's element.
+  void cxTreeView_ErrMsgDblClick();
+  // Diagnosis commands (while monitoring) and the clearing of the
+  // controller's errors.
+  void dxBarLargeButton_ChkO100ErrClick();
+  void dxBarLargeButton_ChkOxErrClick();
+  void dxBarLargeButton_ChkOyErrClick();
+  void dxBarLargeButton_ClrAllErrClick();
+  void errorClr();
+  // A register's 16-bit value from the monitoring job's latest round; false
+  // when the round did not read it (tests replace it).
+  std::function<bool(const std::string& device, uint16_t& value)> MonitorRegisters;
+
   // ================================================================ TLanguageHost
   void ShowLanguageMessage(const std::string& text) override;
   void LanguageDataChanged(TLanguage& language) override;
@@ -398,6 +440,10 @@ private:
   void ConnectSmallCommands();
   void ConnectFontCommands();
   TSynEditorForm* FontTarget();
+  void ConnectCompileCommands();
+  // Compile: the wait window's run of the compile job; one diagnosis check.
+  void RunCompileJob(int operation, const QString& caption);
+  void CheckProgramErrorCommand(int check);
   // Bar items and groups.
   QAction* NewAction(const QString& name, const QString& caption, const QKeySequence& shortcut = {});
   void AddToGroup(const QString& group, const QStringList& names);

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "decodebase.h"
 #include "encodebase.h"
 #include "ladderform.h"
 #include "mainform.h"
@@ -167,6 +168,26 @@ void TMainJobHost::SetProgressMax(int max) { w_.ProgressMax = max; }
 int TMainJobHost::ILEditorLineCount() const {
   w_.FindILEditor();
   return SynEditorForm ? SynEditorForm->LineCount() : 0;
+}
+
+void TMainJobHost::DoCompile() { w_.DoCompile(); }
+
+void TMainJobHost::CompileLadder() { w_.CompileLadder(); }
+
+void TMainJobHost::ConvertILToLadder(bool fromParser) { w_.ConvertILToLadder(fromParser); }
+
+bool TMainJobHost::EncodeProgram() { return w_.EncodeProgram(); }
+
+bool TMainJobHost::RuleCheckProgram() { return w_.RuleCheckProgram(); }
+
+void TMainJobHost::DecodeProgram(const std::string& codeText) { w_.DecodeProgram(codeText); }
+
+void TMainJobHost::LoadLadderProgramText() { w_.LoadLadderProgramText(); }
+
+std::vector<std::string> TMainJobHost::DecodedLines() const {
+  if (!w_.Decoder()) return {};
+  const std::deque<std::string>& lines = w_.Decoder()->GetLines();
+  return std::vector<std::string>(lines.begin(), lines.end());
 }
 
 int TMainJobHost::ActiveChildKind() const { return w_.ActiveChildKind(); }

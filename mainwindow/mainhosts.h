@@ -73,6 +73,15 @@ public:
   int ProgressMax() const override;
   void SetProgressMax(int max) override;
   int ILEditorLineCount() const override;
+  // The compile and conversion call-backs (compilecommands.cpp).
+  void DoCompile() override;
+  void CompileLadder() override;
+  void ConvertILToLadder(bool fromParser) override;
+  bool EncodeProgram() override;
+  bool RuleCheckProgram() override;
+  void DecodeProgram(const std::string& codeText) override;
+  void LoadLadderProgramText() override;
+  std::vector<std::string> DecodedLines() const override;
   int ActiveChildKind() const override;
   void ActivateActiveChild() override;
   void SetStatusPanel(int panel, const std::string& text, uint32_t rgb) override;

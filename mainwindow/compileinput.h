@@ -1,0 +1,12 @@
+#pragma once
+// The text the model's compiler gets from the IL editor.
+#include <string>
+
+// The compiler input of an IL text: the text's lines (split at LF, a CR
+// before it dropped; a final line break gives an empty last line, as the
+// editor shows it), a UTF-8 byte-order mark before the first line dropped,
+// every "/*" ... "*/" comment removed (also across lines; line i stays line
+// i, trimmed), ";" after every line and CR LF between the lines. Line n of
+// the input is line n of the editor, so compile errors point at the editor's
+// lines.
+std::string BuildCompilerInput(const std::string& ilText);

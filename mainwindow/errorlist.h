@@ -1,0 +1,53 @@
+#pragma once
+// The error list: the entries of the "Error Messages" panel's tree and the IL
+// line of each entry, in list order.
+//
+// The compilers and rule checkers report to it as their error sink: a coded
+// error becomes its message line (ErrorLookfor), a text error its
+// translation. The list holds no window logic of its own: what a finished
+// report does (select the first entry, jump to its line, show the panel) and
+// where the line progress goes are the owner's call-backs.
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "errorsink.h"
+
+class QTreeWidget;
+
+class TErrorList : public TErrorSink {
+public:
+  // `tree`: the entries; `lines`: the line of each entry (the main window's
+  // ErrorLines); both outlive the list.
+  TErrorList(QTreeWidget& tree, std::vector<int32_t>& lines);
+
+  // ---- TErrorSink ----
+  void AddError(uint16_t code, int32_t line) override;
+  void AddErrorText(const std::string& englishText, int32_t line) override;
+  void ErrorsReported() override;
+  void LineProgress(int32_t linesDone) override;
+
+  // One entry of a text already translated, jumping to `line`.
+  void AddEntry(const QString& text, int32_t line);
+  // No entries, no lines.
+  void Clear();
+  int Count() const;
+  // The line of entry `index`; 0 outside the list.
+  int32_t LineOf(int index) const;
+  // Makes the first entry the selected one (nothing without entries).
+  void SelectFirst();
+  // The selected entry's index, -1 without one.
+  int SelectedIndex() const;
+
+  // What a report that added errors ends with (the main window: select the
+  // first entry, jump to its line, show the panel).
+  std::function<void()> onReported;
+  // The lines a compile has finished so far.
+  std::function<void(int32_t)> onLineProgress;
+
+private:
+  QTreeWidget& tree_;
+  std::vector<int32_t>& lines_;
+};

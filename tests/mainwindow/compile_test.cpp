@@ -1,0 +1,421 @@
+// The compile and conversion commands of the main window, run as the user
+// runs them: the command, the compile job behind the wait window, the error
+// list and its jump to the line, the ladder programs rebuilt from IL text.
+#include <QAction>
+#include <QDockWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <Qsci/qsciscintilla.h>
+#include <filesystem>
+#include <map>
+
+#include "codegenerator.h"
+#include "compileinput.h"
+#include "decodebase.h"
+#include "deviceinfo.h"
+#include "encodebase.h"
+#include "errorlist.h"
+#include "jobdialogs.h"
+#include "ladderform.h"
+#include "linenotable.h"
+#include "mainwindowtest.h"
+#include "monitorthread.h"
+#include "progressform.h"
+#include "quemanager.h"
+#include "projectinfo.h"
+#include "projecttree.h"
+#include "syneditorform.h"
+
+namespace {
+
+// Closes every message box as it comes up (the job's messages are modal
+// boxes inside the wait window's loop) and keeps its text.
+class BoxCloser {
+public:
+  BoxCloser() {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      for (QMessageBox* box : mwtest::VisibleBoxes()) {
+        texts.push_back(box->text().toStdString());
+        box->done(QMessageBox::Ok);
+      }
+    });
+    timer_.start();
+  }
+  std::vector<std::string> texts;
+
+private:
+  QTimer timer_;
+};
+
+const char* const FourLines = "O100\r\nLD X0\r\nOUT Y0\r\nM102";
+
+class CompileCommands : public mwtest::MainWindowTest {
+protected:
+  // The shipped English texts (error codes and their actions) and a new
+  // project's tree.
+  TEBarMDIDemoMainForm& Start() {
+    std::filesystem::create_directories(dir.path() / "Language");
+    for (const char* file : {"Data_Eng.txt", "Message_Eng.txt", "DataBase_Eng.txt"})
+      std::filesystem::copy(std::filesystem::path(QZ_SOURCE_DIR) / "data" / "Language" / file,
+                            dir.path() / "Language" / file, std::filesystem::copy_options::overwrite_existing);
+    TEBarMDIDemoMainForm& w = MakeForm();
+    BuildProjectTree(w.ProjectInfo->Tree);
+    w.ProjectInfo->InitProgramTags();
+    w.ProjectInfo->BuildPepTree();
+    // What opening a project enables.
+    w.SetBarGroupEnabled("dxBarGroup_PrjClose", true);
+    w.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+    return w;
+  }
+  // The IL window with a text, the active child.
+  TSynEditorForm& IL(TEBarMDIDemoMainForm& w, const std::string& text) {
+    w.GetILEditor();
+    EXPECT_NE(SynEditorForm, nullptr);
+    SynEditorForm->SetILText(text);
+    w.MDIClient->setActiveSubWindow(w.SubWindowOf(SynEditorForm));
+    return *SynEditorForm;
+  }
+  TForm_Ladder& Ladder(TEBarMDIDemoMainForm& w) {
+    auto* ladder = qobject_cast<TForm_Ladder*>(w.GetLadderForm());
+    EXPECT_NE(ladder, nullptr);
+    return *ladder;
+  }
+  static std::vector<std::string> Entries(TEBarMDIDemoMainForm& w) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < w.cxTreeView_ErrMsg->topLevelItemCount(); ++i)
+      texts.push_back(w.cxTreeView_ErrMsg->topLevelItem(i)->text(0).toStdString());
+    return texts;
+  }
+  static std::vector<std::string> Titles(TEBarMDIDemoMainForm& w) {
+    std::vector<std::string> titles;
+    for (const auto& program : w.ProjectInfo->LadderPrograms) titles.push_back(program->title);
+    return titles;
+  }
+  static int CaretLine() {
+    int line = -1, column = -1;
+    SynEditorForm->GetCaretPosition(line, column);
+    return line;
+  }
+};
+
+TEST(CompileInput, CommentsBomAndLineEnds) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string input;
+  } cases[] = {
+      {"lines", "O100\r\nLD X0\nM102", "O100;\r\nLD X0;\r\nM102;"},
+      {"final break keeps its empty line", "LD X0\r\n", "LD X0;\r\n;"},
+      {"block comment across lines keeps the lines",
+       "/* a\r\nb */ O100\r\n  LD X0 /*c*/\r\nM102", ";\r\nO100;\r\nLD X0;\r\nM102;"},
+      {"byte-order mark", "\xEF\xBB\xBFO100\r\nM102", "O100;\r\nM102;"},
+      {"empty", "", ";"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(BuildCompilerInput(c.text), c.input) << c.what;
+}
+
+TEST_F(CompileCommands, CompileProgramFromTheILWindow) {
+  TEBarMDIDemoMainForm& w = Start();
+  IL(w, FourLines);
+  BoxCloser boxes;
+  w.Action("dxBarButton_Compile")->trigger();
+
+  EXPECT_TRUE(Entries(w).empty());
+  EXPECT_EQ(w.CodeText, "0063000128F0001D00000400004300000500006000070066FFFF");
+  EXPECT_EQ(w.StatusPanelText(10), "13 Steps");
+  EXPECT_FALSE(w.CompileFailed);
+  EXPECT_TRUE(w.Compiled);
+  EXPECT_EQ(w.ILText, "O100;\r\nLD X0;\r\nOUT Y0;\r\nM102;");
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{"Compiling is completed!!"});
+  EXPECT_FALSE(w.JobDialogs->WaitForm().isVisible());
+  EXPECT_FALSE(w.MonitorThread->JobFlag(CompileJobNo));
+  // A clean compile from the IL window rebuilds the ladder programs.
+  EXPECT_EQ(Titles(w), std::vector<std::string>{"O100"});
+  EXPECT_EQ(w.ProjectInfo->FindProgramNode("O100")->Text, "O100_(1)");
+}
+
+TEST_F(CompileCommands, ErrorsListedAtTheirEditorLines) {
+  struct Case {
+    const char* what;
+    const char* text;
+    int line;  // 1-based
+    const char* entry;
+  } cases[] = {
+      {"syntax error", "O100\r\nLD X0\r\nOUTT Y0\r\nM102", 3,
+       "Error at line (3), Code : C4FF Syntax error, Action : Check the instruction and its operands on this line"},
+      {"no end: the rule checker", "O100\r\nLD X0\r\nOUT Y0", 3,
+       "Error at line (3), Code : C4EE The program ends with an OX/OY or O100 block open, Action : Close the block "
+       "with its end instruction"},
+      {"after a block comment of two lines", "/* first\r\n second */\r\nO100\r\nLD X0\r\nOUTT Y0\r\nM102", 5,
+       "Error at line (5), Code : C4FF Syntax error, Action : Check the instruction and its operands on this line"},
+  };
+  TEBarMDIDemoMainForm& w = Start();
+  for (const Case& c : cases) {
+    IL(w, c.text);
+    w.dxDockPanel_ErrMsg->hide();
+    BoxCloser boxes;
+    w.Action("dxBarButton_Compile")->trigger();
+    EXPECT_EQ(Entries(w), std::vector<std::string>{c.entry}) << c.what;
+    EXPECT_EQ(w.ErrorLines, std::vector<int32_t>{c.line}) << c.what;
+    EXPECT_EQ(CaretLine(), c.line - 1) << c.what;
+    EXPECT_TRUE(w.dxDockPanel_ErrMsg->isVisible()) << c.what;
+    EXPECT_EQ(w.cxTreeView_ErrMsg->currentItem(), w.cxTreeView_ErrMsg->topLevelItem(0)) << c.what;
+    EXPECT_TRUE(w.CompileFailed) << c.what;
+    EXPECT_TRUE(w.Compiled) << c.what;  // set by the command whatever came of it
+    EXPECT_TRUE(boxes.texts.empty()) << c.what;
+    EXPECT_FALSE(w.JobDialogs->WaitForm().isVisible()) << c.what;
+    if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR") && c.line == 3)
+      w.grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/compileerror.png");
+  }
+  // A byte-order mark before the first line (a file of another editor).
+  IL(w, std::string("\xEF\xBB\xBF") + FourLines);
+  BoxCloser boxes;
+  w.Action("dxBarButton_Compile")->trigger();
+  EXPECT_TRUE(Entries(w).empty()) << ::testing::PrintToString(Entries(w));
+  EXPECT_EQ(w.CodeText.size(), 52u);
+}
+
+TEST_F(CompileCommands, DoubleClickJumpsToTheLineOpeningTheILWindow) {
+  TEBarMDIDemoMainForm& w = Start();
+  w.ErrorList->AddEntry("first", 7);
+  w.ErrorList->AddEntry("second", 2);
+  ASSERT_EQ(w.FindILEditor(), nullptr);
+  w.cxTreeView_ErrMsg->setCurrentItem(w.cxTreeView_ErrMsg->topLevelItem(1));
+  w.cxTreeView_ErrMsgDblClick();
+  ASSERT_NE(w.FindILEditor(), nullptr);  // made for the jump
+  SynEditorForm->SetILText(std::string(200, '\n'));
+  w.cxTreeView_ErrMsgDblClick();
+  EXPECT_EQ(CaretLine(), 1);
+  // A line far down is brought to the middle of the view.
+  w.ErrorList->AddEntry("third", 150);
+  w.cxTreeView_ErrMsg->setCurrentItem(w.cxTreeView_ErrMsg->topLevelItem(2));
+  w.cxTreeView_ErrMsgDblClick();
+  EXPECT_EQ(CaretLine(), 149);
+  const int first = SynEditorForm->Editor->firstVisibleLine();
+  const int shown = int(SynEditorForm->Editor->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN));
+  EXPECT_NEAR(149 - first, shown / 2, 1);
+}
+
+TEST_F(CompileCommands, ILToLadder) {
+  TEBarMDIDemoMainForm& w = Start();
+  TForm_Ladder& ladder = Ladder(w);
+  IL(w, FourLines);
+  BoxCloser boxes;
+  w.Action("dxBarButton_IL2LD")->trigger();
+  ASSERT_EQ(Titles(w), std::vector<std::string>{"O100"});
+  const TLDFormInfo* o100 = w.ProjectInfo->LadderPrograms[0].get();
+  EXPECT_EQ(o100->endLine, "M102");
+  EXPECT_EQ(o100->ladder.NetworkCount(), 1);
+  EXPECT_EQ(w.ProjectInfo->FindProgramNode("O100")->Text, "O100_(1)");
+  EXPECT_EQ(ladder.formInfo, o100);
+  EXPECT_EQ(ladder.windowTitle(), "Ladder - O100");
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{"Compiling is completed!!"});
+  EXPECT_EQ(w.JobDialogs->WaitForm().windowTitle(), "IL to LD");
+
+  // P1 and P10 each on their own node.
+  IL(w, "O100\r\nLD X0\r\nOUT Y0\r\nM102\r\nP10\r\nLD X2\r\nOUT Y2\r\nSRET\r\np1\r\nLD X1\r\nOUT Y1\r\nSRET");
+  w.Action("dxBarButton_IL2LD")->trigger();
+  ASSERT_EQ(Titles(w), (std::vector<std::string>{"O100", "P10", "P1"}));
+  TTreeNode* p10 = w.ProjectInfo->FindProgramNode("P10");
+  TTreeNode* p1 = w.ProjectInfo->FindProgramNode("P1");
+  EXPECT_EQ(p10->Data, w.ProjectInfo->LadderPrograms[1].get());
+  EXPECT_EQ(p1->Data, w.ProjectInfo->LadderPrograms[2].get());
+  EXPECT_EQ(p1->Text, "1_(1)");
+  EXPECT_EQ(w.ProjectInfo->FindProgramNode("P2")->Data, nullptr);
+
+  // Text that does not compile (MPS is no K7A instruction) leaves the ladder
+  // programs as they were.
+  std::vector<const TLDFormInfo*> before;
+  for (const auto& program : w.ProjectInfo->LadderPrograms) before.push_back(program.get());
+  IL(w, "O100\r\nLD X0\r\nMPS\r\nAND X1\r\nOUT Y0\r\nMPP\r\nOUT Y1\r\nM102");
+  boxes.texts.clear();
+  w.Action("dxBarButton_IL2LD")->trigger();
+  EXPECT_FALSE(Entries(w).empty());
+  EXPECT_TRUE(w.CompileFailed);
+  std::vector<const TLDFormInfo*> after;
+  for (const auto& program : w.ProjectInfo->LadderPrograms) after.push_back(program.get());
+  EXPECT_EQ(after, before);
+  EXPECT_TRUE(boxes.texts.empty());
+}
+
+TEST_F(CompileCommands, ProgramThatIsNoLadderIsListedAndStaysIL) {
+  TEBarMDIDemoMainForm& w = Start();
+  // P1's network holds more contacts than a ladder network can.
+  std::string text = "O100\r\nLD X0\r\nOUT Y0\r\nM102\r\nP1\r\nLD X0\r\n";
+  for (int i = 0; i < 300; ++i) text += "AND M" + std::to_string(i) + "\r\n";
+  text += "OUT Y1\r\nSRET";
+  TSynEditorForm& il = IL(w, text);
+  BoxCloser boxes;
+  w.Action("dxBarButton_IL2LD")->trigger();
+  EXPECT_FALSE(w.CompileFailed) << ::testing::PrintToString(Entries(w));  // the code is good: a download may go on
+  EXPECT_EQ(Titles(w), std::vector<std::string>{"O100"});
+  ASSERT_EQ(Entries(w).size(), 1u);
+  EXPECT_EQ(Entries(w)[0].rfind("Error at line (6), P1: ", 0), 0u) << Entries(w)[0];
+  EXPECT_EQ(w.ErrorLines, std::vector<int32_t>{6});
+  EXPECT_EQ(CaretLine(), 5);
+  EXPECT_EQ(il.GetILText(), text);
+  EXPECT_TRUE(w.dxDockPanel_ErrMsg->isVisible());
+}
+
+TEST_F(CompileCommands, LadderToILAndCompileFromTheLadderWindow) {
+  TEBarMDIDemoMainForm& w = Start();
+  IL(w, "O100\r\nLD X0\r\nOUT Y0\r\nLD X1\r\nOUTT Y1\r\nM102");
+  w.ProjectInfo->ConvertILToLadder("O100\r\nLD X0\r\nOUT Y0\r\nLD X1\r\nOUT Y1\r\nM102\r\n", false);
+  TForm_Ladder& ladder = Ladder(w);
+  w.ProjectInfo->LadderPrograms[0]->AttachToForm(ladder);
+  w.MDIClient->setActiveSubWindow(w.SubWindowOf(&ladder));
+  BoxCloser boxes;
+  w.Action("dxBarButton_LD2IL")->trigger();
+  EXPECT_EQ(SynEditorForm->GetILText(), "O100\r\nLD X0\r\nOUT Y0\r\nLD X1\r\nOUT Y1\r\nM102\r\n");
+  EXPECT_TRUE(Entries(w).empty());
+  EXPECT_FALSE(w.CompileFailed);
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{"Compiling is completed!!"});
+  EXPECT_EQ(w.JobDialogs->WaitForm().windowTitle(), "LD to IL");
+
+  // A ladder the rule checker refuses: "Failed to compile!", the panel, and
+  // the jump of the error to its line in both windows.
+  w.ProjectInfo->LadderPrograms[0]->endLine = "M101";
+  w.dxDockPanel_ErrMsg->hide();
+  messages.clear();
+  boxes.texts.clear();
+  w.MDIClient->setActiveSubWindow(w.SubWindowOf(&ladder));
+  w.Action("dxBarButton_Compile")->trigger();
+  EXPECT_EQ(messages, std::vector<std::string>{"Failed to compile!"});
+  EXPECT_TRUE(boxes.texts.empty());
+  ASSERT_EQ(w.ErrorLines.size(), 1u);
+  EXPECT_TRUE(w.dxDockPanel_ErrMsg->isVisible());
+  EXPECT_FALSE(w.JobDialogs->WaitForm().isVisible());
+}
+
+TEST_F(CompileCommands, CompileWithoutAWindow) {
+  TEBarMDIDemoMainForm& w = Start();
+  BoxCloser boxes;
+  w.Action("dxBarButton_Compile")->trigger();
+  EXPECT_EQ(messages, std::vector<std::string>{"No Program Can Be Compiled!!"});
+  EXPECT_TRUE(boxes.texts.empty());  // nothing compiled: no completion
+  EXPECT_TRUE(w.CompileFailed);
+  EXPECT_FALSE(w.JobDialogs->WaitForm().isVisible());
+  EXPECT_FALSE(w.EncodeProgram());  // no IL window: nothing to compile
+}
+
+TEST_F(CompileCommands, DecodeAndStepCount) {
+  TEBarMDIDemoMainForm& w = Start();
+  w.DecodeProgram("");
+  EXPECT_EQ(w.ILText, "NULL");
+
+  IL(w, FourLines);
+  ASSERT_TRUE(w.EncodeProgram());
+  const std::string code = w.CodeText;
+  TLineNoTable& table = w.Encoder()->GetLineNoTable();
+  const int32_t compiledEnd = table.GetEndOffset();
+  table.Clear();
+  w.DecodeProgram(code);
+  EXPECT_NE(w.ILText.find("LD X0"), std::string::npos);
+  const auto& lines = w.Decoder()->GetLines();
+  EXPECT_EQ(int(lines.size()), table.GetCount()) << w.ILText;
+  EXPECT_EQ(table.GetEndOffset(), compiledEnd);
+
+  // Two CAM charts of resolutions 5 and 9: 2 x (10 x 9 + 10) more steps.
+  w.ProjectInfo->CamCharts.push_back({"CAM Chart - 0", "", 5, nullptr});
+  w.ProjectInfo->CamCharts.push_back({"CAM Chart - 1", "", 9, nullptr});
+  w.ShowStepCount();
+  EXPECT_EQ(w.StatusPanelText(10), "213 Steps");
+}
+
+}  // namespace
+
+namespace {
+
+class ProgramErrorChecks : public CompileCommands {
+protected:
+  // A compiled four-line program, monitoring on (as far as the window can
+  // tell), and registers of a monitoring round.
+  TEBarMDIDemoMainForm& StartMonitoring() {
+    TEBarMDIDemoMainForm& w = Start();
+    IL(w, FourLines);
+    EXPECT_TRUE(w.EncodeProgram());
+    w.MonitorThread->SetMonitoring(true);
+    w.MonitorRegisters = [this](const std::string& device, uint16_t& value) {
+      auto it = registers.find(device);
+      if (it == registers.end()) return false;
+      value = it->second;
+      return true;
+    };
+    return w;
+  }
+  std::map<std::string, uint16_t> registers;
+};
+
+TEST_F(ProgramErrorChecks, ErrorCodeAndLineOfTheRunningProgram) {
+  // Code words: O100 at 0-2, LD X0 at 3-5, OUT Y0 at 6-8, M102 at 9-11.
+  struct Case {
+    const char* what;
+    const char* command;
+    std::map<std::string, uint16_t> registers;
+    const char* panel6;
+    std::string entry;
+    int line;
+  } cases[] = {
+      {"O100", "dxBarLargeButton_ChkO100Err", {{"D1802", 0xC4FF}, {"D1803", 4}}, "RUN",
+       "Error at line (2), Code : C4FF Syntax error, Action : Check the instruction and its operands on this line", 2},
+      {"O100 watchdog", "dxBarLargeButton_ChkO100Err", {{"D1802", 0xC4FF}, {"D1803", 7}}, "WDT ERR",
+       "Error at line (3), Code : 1008 Watchdog timer error", 3},
+      {"O100 low voltage", "dxBarLargeButton_ChkO100Err", {{"D1802", 0xC4FF}}, "LV",
+       "Error at line (1), Code : 1009 Low voltage, Action : Check the power supply of the controller", 1},
+      {"Ox", "dxBarLargeButton_ChkOxErr", {{"D1857", 0xC401}, {"D1869", 10}, {"D1802", 0xC4FF}}, "WDT",
+       "Error at line (4), Code : C401 Program block structure error", 4},
+      {"Ox, nothing read", "dxBarLargeButton_ChkOxErr", {}, "", "Unknown error code", 1},
+      {"Oy: no address register", "dxBarLargeButton_ChkOyErr", {{"D1937", 0xC4FF}, {"D1869", 7}}, "LV",
+       "Error at line (1), Code : C4FF", 1},
+  };
+  for (const Case& c : cases) {
+    TEBarMDIDemoMainForm& w = StartMonitoring();
+    registers = c.registers;
+    w.SetStatusPanelText(6, c.panel6);
+    w.dxDockPanel_ErrMsg->hide();
+    w.Action(c.command)->trigger();
+    ASSERT_EQ(Entries(w).size(), 1u) << c.what;
+    EXPECT_EQ(Entries(w)[0].rfind(c.entry, 0), 0u) << c.what << ": " << Entries(w)[0];
+    EXPECT_EQ(w.ErrorLines, std::vector<int32_t>{c.line}) << c.what;
+    EXPECT_EQ(CaretLine(), std::max(0, c.line - 1)) << c.what;
+    EXPECT_TRUE(w.dxDockPanel_ErrMsg->isVisible()) << c.what;
+    EXPECT_TRUE(messages.empty()) << c.what;
+    form.reset();
+  }
+}
+
+TEST_F(ProgramErrorChecks, ClearAllErrorsQueuesTenWrites) {
+  TEBarMDIDemoMainForm& w = StartMonitoring();
+  w.Action("dxBarLargeButton_ClrAllErr")->trigger();
+  std::vector<std::string> writes;
+  while (TCodeFormat* code = w.QueManager->PopMonitorWrite()) {
+    writes.push_back(std::to_string(code->Address) + ":" + std::to_string(code->FunctionCode) + ":" +
+                     std::to_string(code->CountOrValue));
+    w.CodeGenerator->ReleaseCodeFormat(code);
+  }
+  std::vector<std::string> expected;
+  for (const char* device : {"D1802", "D1857", "D1937", "D2017"})
+    expected.push_back(std::to_string(*TDeviceInfo::GetDevAddress(device)) + ":6:0");
+  for (const char* device : {"M1953", "M1793", "M1873", "M2033", "M1008", "M1009"})
+    expected.push_back(std::to_string(*TDeviceInfo::GetDevAddress(device)) + ":5:0");
+  EXPECT_EQ(writes, expected);
+}
+
+TEST_F(ProgramErrorChecks, NotMonitoring) {
+  TEBarMDIDemoMainForm& w = Start();
+  w.ErrorList->AddEntry("kept", 1);
+  for (const char* command : {"dxBarLargeButton_ChkO100Err", "dxBarLargeButton_ChkOxErr", "dxBarLargeButton_ChkOyErr",
+                              "dxBarLargeButton_ClrAllErr"})
+    w.Action(command)->trigger();
+  EXPECT_EQ(messages, std::vector<std::string>(4, "Start Monitoring First!"));
+  EXPECT_EQ(Entries(w), std::vector<std::string>{"kept"});
+  w.errorClr();
+  EXPECT_TRUE(w.QueManager->IsMonitorWriteEmpty());
+}
+
+}  // namespace
