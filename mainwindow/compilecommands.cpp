@@ -21,10 +21,12 @@
 #include "jobdialogs.h"
 #include "ladderform.h"
 #include "language.h"
+#include "mainhosts.h"
 #include "mainform.h"
 #include "monitorthread.h"
 #include "progressform.h"
 #include "projectinfo.h"
+#include "qbuffer.h"
 #include "rulecheckbase.h"
 #include "syneditorform.h"
 #include "textcodec.h"
@@ -65,6 +67,14 @@ void TEBarMDIDemoMainForm::ConnectCompileCommands() {
     dxBarLargeButton_ErrMsgClick();
   };
   Models.SetErrorSink(ErrorList.get());
+  // The diagnosis reads the monitoring job's last complete round.
+  MonitorRegisters = [this](const std::string& device, uint16_t& value) {
+    const TQBuffer* buffer = jobHost_->GetQBuffer();
+    uint8_t bytes[4];
+    if (!buffer || !buffer->GetWordBytes2(device, bytes)) return false;
+    value = uint16_t(bytes[0] << 8 | bytes[1]);  // the low word, high byte first
+    return true;
+  };
   connect(cxTreeView_ErrMsg, &QTreeWidget::itemDoubleClicked, this, [this] { cxTreeView_ErrMsgDblClick(); });
   connect(Action("dxBarButton_Compile"), &QAction::triggered, this, [this] { dxBarButton_CompileClick(); });
   connect(Action("dxBarButton_LD2IL"), &QAction::triggered, this, [this] { dxBarButton_LD2ILClick(); });

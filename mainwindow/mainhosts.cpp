@@ -51,10 +51,7 @@ TLineNoTable* TMainEditorHost::GetLineNoTable() const {
   return w_.Encoder() ? &w_.Encoder()->GetLineNoTable() : nullptr;
 }
 
-void TMainEditorHost::ClearErrorList() {
-  w_.cxTreeView_ErrMsg->clear();
-  w_.ErrorLines.clear();
-}
+void TMainEditorHost::ClearErrorList() { w_.ClearErrorList(); }
 
 std::string TMainEditorHost::GetTextCodePage() const { return w_.ProjectInfo->CodePage; }
 
