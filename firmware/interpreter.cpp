@@ -6,6 +6,7 @@
 #include "axistasks.h"
 #include "extmodules.h"
 #include "firmware.h"
+#include "k7b/motionwords.h"
 #include "motioninstructions.h"
 #include "paths.h"
 #include "programmemory.h"
@@ -43,17 +44,6 @@ void GCodeDispatch() {
     }
     c.StateFunction = InstructionTable[256 + g];
     c.StateFunction();
-}
-
-// Entries 256-355: G-code words this build does not move with pass over
-// their operand mask word and the operands it names.
-void GCodeWordPassOver() {
-    TaskContext& c = *F.CurrentContext;
-    const uint16_t mask = Program()[c.ProgramCounter];
-    c.ProgramCounter++;
-    for (int b = 0; b < 16; ++b)
-        if (Bit(mask, b)) SkipOperand();
-    c.StateFunction = NextInstruction;
 }
 
 // Block marker 39: passes over the word.
@@ -149,13 +139,24 @@ int InstructionOperandCount(uint16_t w) {
 void PassOverInstruction() {
     TaskContext& c = *F.CurrentContext;
     const uint16_t w = Program()[uint16_t(c.ProgramCounter - 1)];
-    for (int i = InstructionOperandCount(w); i > 0; --i) SkipOperand();
+    int operands = InstructionOperandCount(w);
+    if (AxisCount == 3) {
+        // The three-axis format: measured as the program check measures it.
+        const k7b::MotionWordMeasure m = k7b::MeasureMotionWord(w, Program()[c.ProgramCounter]);
+        if (m.Kind == k7b::MotionWordKind::Motion) {
+            if (m.PatternWord) c.ProgramCounter++;
+            operands = m.Operands;
+        }
+    }
+    for (int i = operands; i > 0; --i) SkipOperand();
     c.StateFunction = NextInstruction;
 }
 
 void BuildInstructionTable() {
     for (int i = 0; i < 256; ++i) InstructionTable[i] = EndOfScan;
-    for (int i = 256; i < InstructionTableSize; ++i) InstructionTable[i] = GCodeWordPassOver;
+    // G-code words (three-axis format) that no state runs yet pass over their
+    // pattern word and operands.
+    for (int i = 256; i < InstructionTableSize; ++i) InstructionTable[i] = PassOverInstruction;
     // Motion entries the model installs no handler for pass over their operands.
     for (int i = 5; i <= 28; ++i)
         if (i != 16) InstructionTable[i] = PassOverInstruction;

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "interpreter.h"
+#include "k7b/motionwords.h"
 #include "programmemory.h"
 
 namespace fw {
@@ -93,6 +94,18 @@ int ClassifyInstruction(Checker& ck, uint16_t w, uint8_t& cls, uint16_t& value) 
     const int op = w & 0xFF;
     auto labelOf = [](uint16_t v) { return int(v) - DProgramPointers; };
     value = ReadProgramWord(ck.index + 1);
+    if (AxisCount == 3) {
+        // The three-axis format: axis-pattern words and G-code words; the
+        // two-axis model's G-code opcodes set no class there.
+        const k7b::MotionWordMeasure m = k7b::MeasureMotionWord(w, ReadProgramWord(ck.index));
+        if (m.Kind == k7b::MotionWordKind::NoClass) return NoLabel;
+        if (m.Kind == k7b::MotionWordKind::Motion) {
+            cls = StatementClass;
+            if (m.PatternWord) ck.index++;
+            SkipCheckedInstructions(ck, m.Operands);
+            return NoLabel;
+        }
+    }
     if ((op >= 0 && op <= 28) || (op >= 116 && op <= 126)) {
         cls = StatementClass;
         SkipCheckedInstructions(ck, InstructionOperandCount(w));

@@ -30,6 +30,7 @@ struct CheckCase {
     const char* name;
     W words;
     uint16_t error;  // 0 = passes
+    bool twoAxisOnly = false;  // words of the two-axis format
 };
 
 class ProgramCheck : public Firmware {
@@ -65,13 +66,15 @@ TEST_F(ProgramCheck, Table) {
         {"axis block", Cat({OX0, drv, M2}), 0},
         {"M code in O100", Cat({O100, Ld(0), Out(0), W{96, 7, 5}, M102}), 0xC401},
         {"empty subroutine", Cat({O100, Ld(0), Out(0), M102, P(1), SRET}), 2},
-        {"G01Z without P255", Cat({OX0, g01z, M2}), 5},
-        {"G01Z with P255", Cat({OX0, g01z, M2, P(255), Ld(0), Out(0), SRET}), 0},
+        // The two-axis Z move calls P255; the three-axis format has no such word.
+        {"G01Z without P255", Cat({OX0, g01z, M2}), 5, true},
+        {"G01Z with P255", Cat({OX0, g01z, M2, P(255), Ld(0), Out(0), SRET}), 0, true},
         {"call of a jump label", Cat({O100, Ld(0), Call(2), P(2), Ld(1), Out(1), M102}), 4},
         {"label beyond P255", Cat({O100, Ld(0), W{40, 1, 10300}, M102}), 0xC401},
         {"stack limit", Cat({O100, Repeat(Cat({W{13}, Out(0)}), 30), M102}), 0xC401},
     };
     for (const CheckCase& c : cases) {
+        if (c.twoAxisOnly && AxisCount != 2) continue;
         FirmwarePowerOn();
         const int result = Check(c.words);
         EXPECT_EQ(result, c.error ? 1 : 0) << c.name;

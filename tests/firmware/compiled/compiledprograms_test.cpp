@@ -248,3 +248,37 @@ TEST_F(Compiled, CamTableBuiltStartedReadSwitchedAndStopped) {
 }
 
 }  // namespace
+
+#if defined(QZ_FW_MODEL_K7B)
+namespace {
+
+// The three-axis compiler's motion words in an axis block: the program check
+// measures them, the main program runs, and the X task passes over them to
+// the end of its block.
+TEST_F(Compiled, ThreeAxisMotionWordsPassTheCheckAndArePassedOver) {
+    Download("O100;\nLD X0;\nOUT Y0;\nM102;\n"
+             "OX0;\nG04 X1.5;\nDRV X100 Y200;\nG01 X10 Y20 Z30 F40;\nSETT X1 Y2 Z3;\nM2;\n");
+    EXPECT_EQ(DReg(1802), 0);
+    Input(0, true);
+    Passes(20);
+    EXPECT_TRUE(Output(0));
+    Input(0, false);
+    Passes(20);
+    EXPECT_FALSE(Output(0));
+
+    ASSERT_EQ(WriteSingle(0x1000 + 1846, 0x1000).substr(3, 2), "06");  // run OX0
+    bool ran = false;
+    for (int i = 0; i < 300 && !(ran && !(F.Contexts[0].ProgramFlags & 1)); ++i) {
+        Passes(1);
+        ran = ran || (F.Contexts[0].ProgramFlags & 1);
+    }
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(F.Contexts[0].ProgramFlags & 1);  // ended at its M2
+    // The M2 it ended at is the block's last word.
+    EXPECT_EQ(F.Memory.ProgramMemory[uint16_t(F.Contexts[0].ProgramCounter)], 0xFFFF);
+    EXPECT_EQ(AxisWord(0, 41), 0);
+    EXPECT_EQ(DReg(1802), 0);
+}
+
+}  // namespace
+#endif
