@@ -93,12 +93,26 @@ void TCommJob::RunEntry()
         rec.Step = Entry_St;
         return;
     }
-    if (jobNo_ != MonitorJobNo && t.IsMonitoring()) {
-        Main().StopMonitoring();
-        return;  // tried again on the next pass
-    }
+    if (jobNo_ != MonitorJobNo && StopMonitoringFirst())
+        return;
     if (!t.OpenLinkForJob(true) || !Running())
         return;  // the failed link has ended every job with its message
+    ResetLinkWork();
+    t.RestoreStation();
+    QueueStep(Entry_St);
+}
+
+bool TCommJob::StopMonitoringFirst()
+{
+    if (!thread_.IsMonitoring())
+        return false;
+    Main().StopMonitoring();
+    return true;
+}
+
+void TCommJob::ResetLinkWork()
+{
+    TMonitorThread& t = thread_;
     t.PortSelector = 1;
     t.FlushRequestQueue();
     if (TTransData* trans = t.TransData())
@@ -106,8 +120,6 @@ void TCommJob::RunEntry()
     t.PortConfig = 0;
     t.NewPortConfig = 0;
     t.ControlRequest = NoControlRequest;
-    t.RestoreStation();
-    QueueStep(Entry_St);
 }
 
 void TCommJob::QueueStep(int step)

@@ -76,6 +76,12 @@ protected:
     // ended every job with one message), the queue flushed, the station
     // restored and 0xBA12 read; ActiveJob = this job.
     void RunEntry();
+    // While monitoring runs (another job's), the main window stops it: true
+    // then, and the caller tries again on the next pass.
+    bool StopMonitoringFirst();
+    // A fresh exchange: port 1, the queue flushed, the detection flag and the
+    // port words cleared, no control request.
+    void ResetLinkWork();
     // Builds the step's request and queues it; Waiting_St. A step with
     // nothing to send goes to NothingToSend.
     void QueueStep(int step);

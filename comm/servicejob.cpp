@@ -117,11 +117,7 @@ void TServiceJob::SetUp()
 {
     TMonitorThread& t = Thread();
     TJobRecord& rec = Record();
-    if (t.IsMonitoring()) {
-        Main().StopMonitoring();
-        return;  // tried again on the next pass
-    }
-    if (!t.OpenLink() || !Running())
+    if (StopMonitoringFirst() || !t.OpenLink() || !Running())
         return;
     t.PasswordRegister = FirstPasswordEntry;
     if (!timeoutSaved_) {

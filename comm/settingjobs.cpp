@@ -15,20 +15,10 @@ bool TBaudRateJob::RunState(int state)
     TJobRecord& rec = Record();
     switch (state) {
     case Entry_St2:
-        if (t.IsMonitoring()) {
-            Main().StopMonitoring();
-            return true;  // tried again on the next pass
-        }
         // The port keeps the settings the entry answered at.
-        if (!t.OpenLinkForJob(false) || !Running())
+        if (StopMonitoringFirst() || !t.OpenLinkForJob(false) || !Running())
             return true;
-        t.PortSelector = 1;
-        t.FlushRequestQueue();
-        if (TTransData* trans = t.TransData())
-            trans->SetDetectUsed(false);
-        t.PortConfig = 0;
-        t.NewPortConfig = 0;
-        t.ControlRequest = NoControlRequest;
+        ResetLinkWork();
         writes_ = 0;
         rec.State = GetPLCComPort_St;
         rec.Step = Entry_St2;
@@ -111,11 +101,7 @@ bool TPasswordJob::RunState(int state)
     TJobRecord& rec = Record();
     switch (state) {
     case Entry_St2:
-        if (t.IsMonitoring()) {
-            Main().StopMonitoring();
-            return true;
-        }
-        if (!t.OpenLink() || !Running())
+        if (StopMonitoringFirst() || !t.OpenLink() || !Running())
             return true;
         ResetPasswordState();
         t.FlushRequestQueue();
@@ -199,15 +185,11 @@ bool TRestoreJob::RunState(int state)
     TJobRecord& rec = Record();
     switch (state) {
     case Entry_St2:
-        if (t.IsMonitoring()) {
-            Main().StopMonitoring();
-            return true;
-        }
-        if (!t.OpenLink() || !Running())
+        if (StopMonitoringFirst() || !t.OpenLink() || !Running())
             return true;
         ResetPasswordState();
-        t.ControlRequest = NoControlRequest;
         t.FlushRequestQueue();
+        t.ControlRequest = NoControlRequest;
         t.LastStep = 1;
         failed_ = false;
         rec.State = t.JobOperation == RestoreDefault ? SetPLCDefaultStatus_St : ReleasePW_St;

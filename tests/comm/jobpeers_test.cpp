@@ -35,9 +35,10 @@ public:
 // A monitor thread over TCP to a peer's port.
 class PeerJobs {
 public:
-    PeerJobs(uint16_t port, TJobWindows* dialogs = nullptr) : main(gen), port_(port)
+    PeerJobs(uint16_t port, TJobWindows* dialogs = nullptr) : port_(port)
     {
         CommTestApp();
+        main.buffer.emplace(gen);
         info.ComPort = TCommInfo::SimulatorPort;
         info.TimeOutSec = 5;
         thread = std::make_unique<TMonitorThread>(main, dialogs ? *dialogs : windows, info, queue, gen);
@@ -79,6 +80,19 @@ private:
     uint16_t port_;
 };
 
+// The information operation against a peer, into the real dialog through the
+// real job windows; the messages shown.
+std::vector<std::string> RunInformation(uint16_t port, TForm_QZInfo& info)
+{
+    RecordingDialogs dialogs;
+    PeerJobs p(port, &dialogs);
+    dialogs.SetThread(p.thread.get());
+    Form_QZInfoBase = &info;
+    EXPECT_TRUE(p.Run(ServiceJobNo, Op::ControllerInfo));
+    Form_QZInfoBase = nullptr;
+    return dialogs.messages;
+}
+
 uint16_t SnapshotWord(const TQBuffer& b, const char* device)
 {
     uint8_t bytes[4] = {};
@@ -101,7 +115,7 @@ TEST(JobPeers, MonitoringFollowsARunningProgramAndSendsAQueuedWrite)
     std::vector<uint16_t> t0;
     std::vector<std::string> d0;
     table.onRefresh = [&] {
-        t0.push_back(SnapshotWord(p.main.buffer, "T0"));
+        t0.push_back(SnapshotWord(*p.main.buffer, "T0"));
         d0.push_back(table.values[1]);
         if (d0.size() == 3)
             p.queue.PushMonitorWrite(p.gen.GenWriteDevCode("D0", 1234, "d16s"));
@@ -186,14 +200,8 @@ TEST(JobPeers, ServiceOperationsOnTheSimulator)
 
     // The information operation into the real dialog.
     {
-        RecordingDialogs dialogs;
-        PeerJobs p(sim.Port(), &dialogs);
-        dialogs.SetThread(p.thread.get());
         TForm_QZInfo info;
-        Form_QZInfoBase = &info;
-        ASSERT_TRUE(p.Run(ServiceJobNo, Op::ControllerInfo));
-        Form_QZInfoBase = nullptr;
-        EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
+        EXPECT_EQ(RunInformation(sim.Port(), info), std::vector<std::string>{});
         auto text = [&info](const char* name) { return info.findChild<QLabel*>(name)->text().toStdString(); };
         EXPECT_EQ(text("ModelName"), "20QZK7A");
         EXPECT_EQ(text("ProgVersion"), "V1.6 (3050)");
@@ -269,13 +277,8 @@ TEST(JobPeers, AnotherFirmwareWordAndAPortWordThatIsNotTaken)
     {
         Peer peer = OddPeer({"firmware", "word=0x13"});
         ASSERT_NE(peer.Port(), 0) << peer.Errors();
-        RecordingDialogs dialogs;
-        PeerJobs p(peer.Port(), &dialogs);
-        dialogs.SetThread(p.thread.get());
         TForm_QZInfo info;
-        Form_QZInfoBase = &info;
-        ASSERT_TRUE(p.Run(ServiceJobNo, Op::ControllerInfo));
-        Form_QZInfoBase = nullptr;
+        RunInformation(peer.Port(), info);
         for (const char* caption : {"cxLabel_ProgSteps", "cxLabel_PepSteps", "cxLabel_CamSteps"})
             EXPECT_FALSE(info.findChild<QLabel*>(caption)->isEnabled()) << caption;
         EXPECT_EQ(info.findChild<QLabel*>("ProgVersion")->text().left(5), "V1.3 ");

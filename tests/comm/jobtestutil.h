@@ -116,10 +116,7 @@ public:
 
 class JobMainWindow : public TransferMainWindow {
 public:
-    explicit JobMainWindow(TCodeGenerator& gen) : buffer(gen)
-    {
-        commTimer.setSingleShot(true);
-    }
+    JobMainWindow() { commTimer.setSingleShot(true); }
 
     // StopMonitoring as the main window does it: the running monitoring job
     // is asked to end.
@@ -130,7 +127,7 @@ public:
             thread->ControlRequest = StopMonitoringRequest;
     }
     void StopMonitoringDisplay() override { ++monitoringDisplayStops; }
-    TQBuffer* GetQBuffer() override { return &buffer; }
+    TQBuffer* GetQBuffer() override { return buffer ? &*buffer : nullptr; }
     std::vector<TMonitoredView*> MonitoredViews() override { return views; }
     bool IsTraceOxPositionOn() const override { return trace; }
     int ILLineOfCodeAddress(uint32_t address) const override
@@ -177,7 +174,7 @@ public:
     void SetInfoRequested(bool requested) override { infoRequested = requested; }
 
     TMonitorThread* thread = nullptr;
-    TQBuffer buffer;
+    std::optional<TQBuffer> buffer;  // over the thread's request builder
     std::vector<TMonitoredView*> views;
     bool trace = false;
     std::map<uint32_t, int> lines;
@@ -257,18 +254,11 @@ public:
 
 // A monitor thread over the scripted serial line answered by a
 // FakeController that also serves the monitoring lists.
-class JobFixture {
+class JobFixture : public BasicThreadFixture<JobMainWindow, JobWindows> {
 public:
-    JobFixture() : main(gen)
+    JobFixture()
     {
-        CommTestApp();
-        info.ComPort = 1;
-        auto lineOwned = std::make_unique<LoggingSerialLine>();
-        auto timerOwned = std::make_unique<FakeTimer>();
-        line = lineOwned.get();
-        timer = timerOwned.get();
-        thread = std::make_unique<TMonitorThread>(main, windows, info, queue, gen, nullptr, std::move(lineOwned),
-                                                  std::move(timerOwned));
+        main.buffer.emplace(gen);
         windows.thread = thread.get();
         main.thread = thread.get();
         controller.serve = [this](const FakeRequest& q) { return lists.Serve(q); };
@@ -313,14 +303,6 @@ public:
         return r;
     }
 
-    TCommInfo info;
-    TQueManager queue;
-    TCodeGenerator gen;
-    JobMainWindow main;
-    JobWindows windows;
-    LoggingSerialLine* line = nullptr;
-    FakeTimer* timer = nullptr;
     FakeController controller;
     MonitorLists lists{controller};
-    std::unique_ptr<TMonitorThread> thread;
 };

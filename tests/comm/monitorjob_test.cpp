@@ -50,15 +50,15 @@ TEST(MonitorJob, AnExchangeReadsItsDevicesInGroupsThenRefreshesAndEnds)
         f.main.views = {&table};
         f.thread->PrepareMonitoring();
         for (const std::string& n : Names("M", 0, c.bits))
-            f.main.buffer.ExclusiveDevices.push_back(n);
+            f.main.buffer->ExclusiveDevices.push_back(n);
         for (const std::string& n : Names("d", 0, c.words))
-            f.main.buffer.ExclusiveDevices.push_back(n);
+            f.main.buffer->ExclusiveDevices.push_back(n);
         ASSERT_TRUE(f.RunJob(MonitorJobNo)) << c.bits;
         EXPECT_EQ(log.text, c.reads) << c.bits << " " << c.words;
         // One round only; the list, the buffer and the link are left clean.
-        EXPECT_TRUE(f.main.buffer.ExclusiveDevices.empty());
-        EXPECT_FALSE(f.main.buffer.HasDisplayedBits() || f.main.buffer.HasDisplayedWords());
-        EXPECT_FALSE(f.main.buffer.IsMonitoring());
+        EXPECT_TRUE(f.main.buffer->ExclusiveDevices.empty());
+        EXPECT_FALSE(f.main.buffer->HasDisplayedBits() || f.main.buffer->HasDisplayedWords());
+        EXPECT_FALSE(f.main.buffer->IsMonitoring());
         EXPECT_EQ(f.thread->ActiveJob, NoActiveJob);
         EXPECT_EQ(f.gen.PoolSize(), size_t(TCodeGenerator::InitialPoolSize));
     }
@@ -112,8 +112,8 @@ TEST(MonitorJob, RoundsShowTheValuesAndTheRunState)
     EXPECT_EQ(f.main.panels[9], "Scan Time:7 ms");
     // The displayed values stay between rounds; the round's maps do not.
     uint8_t bytes[4];
-    EXPECT_TRUE(f.main.buffer.GetWordBytes2("D100", bytes));
-    EXPECT_TRUE(f.main.buffer.IsMonitoring());
+    EXPECT_TRUE(f.main.buffer->GetWordBytes2("D100", bytes));
+    EXPECT_TRUE(f.main.buffer->IsMonitoring());
 
     // A position that maps to no IL line leaves the editor where it is.
     c.regs[Addr("D1702")] = 41;
@@ -126,8 +126,8 @@ TEST(MonitorJob, RoundsShowTheValuesAndTheRunState)
     ASSERT_TRUE(WaitFor([&] { return !f.thread->IsMonitoring(); }));
     EXPECT_TRUE(f.main.panels.empty());
     EXPECT_GE(f.main.liveValueClears, 1);
-    EXPECT_FALSE(f.main.buffer.HasDisplayedWords());
-    EXPECT_FALSE(f.main.buffer.IsMonitoring());
+    EXPECT_FALSE(f.main.buffer->HasDisplayedWords());
+    EXPECT_FALSE(f.main.buffer->IsMonitoring());
     EXPECT_EQ(f.thread->ControlRequest, NoControlRequest);
     EXPECT_EQ(f.gen.PoolSize(), size_t(TCodeGenerator::InitialPoolSize));
 }
@@ -180,12 +180,12 @@ TEST(MonitorJob, AControllerErrorAddsTheErrorRegistersUntilItClears)
     f.StartMonitoring();
     ASSERT_TRUE(WaitFor([&] { return f.Monitor().RoundCompleted; }));
     EXPECT_EQ(f.main.panels[6], "O100:Error");
-    EXPECT_EQ(f.main.buffer.ExtraDevices.size(), 5u);
+    EXPECT_EQ(f.main.buffer->ExtraDevices.size(), 5u);
     f.Monitor().RoundCompleted = false;
     ASSERT_TRUE(WaitFor([&] { return f.Monitor().RoundCompleted; }));
     EXPECT_NE(std::find(f.lists.words.begin(), f.lists.words.end(), Addr("D1802")), f.lists.words.end());
     uint8_t bytes[4];
-    ASSERT_TRUE(f.main.buffer.GetWordBytes2("D1802", bytes));
+    ASSERT_TRUE(f.main.buffer->GetWordBytes2("D1802", bytes));
     EXPECT_EQ(bytes[0] << 8 | bytes[1], 0x0C01);
 
     f.controller.coils[Addr("M1953")] = false;
@@ -193,7 +193,7 @@ TEST(MonitorJob, AControllerErrorAddsTheErrorRegistersUntilItClears)
         f.Monitor().RoundCompleted = false;
         ASSERT_TRUE(WaitFor([&] { return f.Monitor().RoundCompleted; }));
     }
-    EXPECT_TRUE(f.main.buffer.ExtraDevices.empty());
+    EXPECT_TRUE(f.main.buffer->ExtraDevices.empty());
     EXPECT_EQ(f.lists.words.size(), 2u);  // D1010 and D1702 again
     f.main.StopMonitoring();
     ASSERT_TRUE(WaitFor([&] { return !f.thread->IsMonitoring(); }));
