@@ -93,7 +93,19 @@ void TBaudRateJob::End(const char* message)
 
 // ================================================================ password
 
-TPasswordJob::TPasswordJob(TMonitorThread& thread) : TTransferJob(thread, PasswordJobNo) {}
+bool TPasswordStepsJob::SetUpPasswordSteps(int lastStep)
+{
+    TMonitorThread& t = Thread();
+    if (StopMonitoringFirst() || !t.OpenLink() || !Running())
+        return false;
+    ResetPasswordState();
+    t.FlushRequestQueue();
+    t.ControlRequest = NoControlRequest;
+    t.LastStep = lastStep;
+    return true;
+}
+
+TPasswordJob::TPasswordJob(TMonitorThread& thread) : TPasswordStepsJob(thread, PasswordJobNo) {}
 
 bool TPasswordJob::RunState(int state)
 {
@@ -101,13 +113,8 @@ bool TPasswordJob::RunState(int state)
     TJobRecord& rec = Record();
     switch (state) {
     case Entry_St2:
-        if (StopMonitoringFirst() || !t.OpenLink() || !Running())
-            return true;
-        ResetPasswordState();
-        t.FlushRequestQueue();
-        t.ControlRequest = NoControlRequest;
-        t.LastStep = 0;
-        rec.State = t.JobOperation == RemovePassword ? UnlockPassword_St : ReleasePW_St;
+        if (SetUpPasswordSteps(0))
+            rec.State = t.JobOperation == RemovePassword ? UnlockPassword_St : ReleasePW_St;
         return true;
     case Interrupt_St:
         if (RelockBeforeEnd())
@@ -177,7 +184,7 @@ int TPasswordJob::StatusRead(bool unlocked)
 
 // ================================================================ restore
 
-TRestoreJob::TRestoreJob(TMonitorThread& thread) : TTransferJob(thread, RestoreJobNo) {}
+TRestoreJob::TRestoreJob(TMonitorThread& thread) : TPasswordStepsJob(thread, RestoreJobNo) {}
 
 bool TRestoreJob::RunState(int state)
 {
@@ -185,14 +192,10 @@ bool TRestoreJob::RunState(int state)
     TJobRecord& rec = Record();
     switch (state) {
     case Entry_St2:
-        if (StopMonitoringFirst() || !t.OpenLink() || !Running())
-            return true;
-        ResetPasswordState();
-        t.FlushRequestQueue();
-        t.ControlRequest = NoControlRequest;
-        t.LastStep = 1;
-        failed_ = false;
-        rec.State = t.JobOperation == RestoreDefault ? SetPLCDefaultStatus_St : ReleasePW_St;
+        if (SetUpPasswordSteps(1)) {
+            failed_ = false;
+            rec.State = t.JobOperation == RestoreDefault ? SetPLCDefaultStatus_St : ReleasePW_St;
+        }
         return true;
     case Interrupt_St:
         // An error or a cancel: what was released is locked again, then the

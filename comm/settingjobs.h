@@ -39,7 +39,19 @@ private:
     int writes_ = 0;
 };
 
-class TPasswordJob : public TTransferJob {
+// What the password and restore jobs share: their set-up.
+class TPasswordStepsJob : public TTransferJob {
+public:
+    using TTransferJob::TTransferJob;
+
+protected:
+    // Entry_St2: monitoring stopped first, the link opened, the password
+    // cursors and the queue reset, no control request, LastStep set. False
+    // while the job must try again or has ended.
+    bool SetUpPasswordSteps(int lastStep);
+};
+
+class TPasswordJob : public TPasswordStepsJob {
 public:
     enum Operation { PasswordCommand = 1, SetPassword = 2, RemovePassword = 3 };
 
@@ -53,7 +65,7 @@ private:
     int StatusRead(bool unlocked);
 };
 
-class TRestoreJob : public TTransferJob {
+class TRestoreJob : public TPasswordStepsJob {
 public:
     enum Operation { RestoreDefault = 4, ClearCodeArea = 5 };
 

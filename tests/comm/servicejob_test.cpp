@@ -60,6 +60,22 @@ TEST(ServiceJob, TheInformationOperationFillsTheDialogsLabels)
     EXPECT_EQ(f.controller.Requests(ReleasePW_St).size(), 4u);
 }
 
+TEST(ServiceJob, AnInterruptWhileARequestIsOutEndsTheInformationThere)
+{
+    JobFixture f;
+    f.controller.onRequest = [&](const FakeRequest& q) -> std::optional<uint8_t> {
+        if (q.address == Addr("D1002"))
+            f.thread->InterruptServiceJob(6);  // the dialog closed first
+        return std::nullopt;
+    };
+    ASSERT_TRUE(f.RunJob(ServiceJobNo, Op::ControllerInfo));
+    EXPECT_FALSE(f.controller.Requests(GetProgSize_St).empty());
+    EXPECT_TRUE(f.controller.Requests(GetQZCheckSum_St).empty());
+    EXPECT_TRUE(f.windows.info[ProgSizeLabel].text.empty());
+    EXPECT_EQ(f.thread->ActiveJob, NoActiveJob);
+    EXPECT_TRUE(f.windows.messages.empty());
+}
+
 TEST(ServiceJob, AK7AWithFirmwareWord0x13SkipsTheThreeSizes)
 {
     struct Case {
