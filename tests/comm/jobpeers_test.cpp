@@ -200,6 +200,7 @@ TEST(JobPeers, ServiceOperationsOnTheSimulator)
 
     // The information operation into the real dialog.
     {
+        CommTestApp();
         TForm_QZInfo info;
         EXPECT_EQ(RunInformation(sim.Port(), info), std::vector<std::string>{});
         auto text = [&info](const char* name) { return info.findChild<QLabel*>(name)->text().toStdString(); };
@@ -277,6 +278,7 @@ TEST(JobPeers, AnotherFirmwareWordAndAPortWordThatIsNotTaken)
     {
         Peer peer = OddPeer({"firmware", "word=0x13"});
         ASSERT_NE(peer.Port(), 0) << peer.Errors();
+        CommTestApp();
         TForm_QZInfo info;
         RunInformation(peer.Port(), info);
         for (const char* caption : {"cxLabel_ProgSteps", "cxLabel_PepSteps", "cxLabel_CamSteps"})
