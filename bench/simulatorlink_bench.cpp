@@ -33,66 +33,10 @@
 #include <vector>
 
 #include "benchprograms.h"
+#include "benchsimulator.h"
 #include "modbusframe.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-void NoDelay(int fd) {
-    const int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-}
-
-int Connect(uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        std::perror("connect");
-        std::exit(1);
-    }
-    NoDelay(fd);
-    return fd;
-}
-
-// A blocking client: one request line out, one answer line back.
-class Client {
-public:
-    explicit Client(uint16_t port) : fd_(Connect(port)) {}
-    ~Client() { ::close(fd_); }
-    std::string Exchange(const std::string& frame) {
-        for (size_t done = 0; done < frame.size();) {
-            const ssize_t n = ::send(fd_, frame.data() + done, frame.size() - done, MSG_NOSIGNAL);
-            if (n <= 0) Fail("send");
-            done += size_t(n);
-        }
-        for (;;) {
-            const size_t lf = buffer_.find('\n');
-            if (lf != std::string::npos) {
-                std::string line = buffer_.substr(0, lf + 1);
-                buffer_.erase(0, lf + 1);
-                return line;
-            }
-            char chunk[4096];
-            const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
-            if (n <= 0) Fail("recv");
-            buffer_.append(chunk, size_t(n));
-        }
-    }
-
-private:
-    [[noreturn]] static void Fail(const char* what) {
-        std::fprintf(stderr, "link failed: %s\n", what);
-        std::exit(1);
-    }
-    int fd_;
-    std::string buffer_;
-};
 
 // Echoes every byte back, one connection at a time, on its own thread.
 class EchoServer {
@@ -143,17 +87,6 @@ std::vector<uint8_t> WordBytes(const uint16_t* words, size_t count) {
     return bytes;
 }
 
-std::string WriteRegister(uint16_t address, uint16_t value) {
-    return ModbusAscii::BuildRequestFrame(1, 6, address, value);
-}
-std::string ReadRegisters(uint16_t address, uint16_t count) {
-    return ModbusAscii::BuildRequestFrame(1, 3, address, count);
-}
-std::string WriteCoil(uint16_t address, bool on) {
-    return ModbusAscii::BuildRequestFrame(1, 5, address, on ? 0xFF00 : 0x0000);
-}
-constexpr uint16_t RegisterD(int n) { return uint16_t(0x1000 + n); }
-
 // The frames of a program download as the download job sends them: code
 // size reset, the O100 start tag, the code page, blocks of 32 words through
 // the code window with a page change every 16384 words, the code size, the
@@ -179,15 +112,6 @@ int Replay(Client& c, const std::vector<std::string>& frames, bool check) {
         if (check && ModbusAscii::CheckAnswer(answer).result != ModbusAscii::TAnswerResult::Good) ++bad;
     }
     return bad;
-}
-
-uint16_t ReadWord(Client& c, uint16_t address) {
-    const ModbusAscii::TAnswerCheck a = ModbusAscii::CheckAnswer(c.Exchange(ReadRegisters(address, 1)));
-    if (a.result != ModbusAscii::TAnswerResult::Good || a.bytes.size() < 4) {
-        std::fprintf(stderr, "read 0x%04X failed\n", unsigned(address));
-        std::exit(1);
-    }
-    return uint16_t(a.bytes[2] << 8 | a.bytes[3]);
 }
 
 double Median(std::vector<double> v) {
@@ -231,29 +155,19 @@ int main(int argc, char** argv) {
     const QString program = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7A");
     const double idleSeconds = argc > 2 ? std::atof(argv[2]) : 10.0;
 
-    QProcess simulator;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("QZ_SIMULATOR_PORT"), QStringLiteral("0"));
-    simulator.setProcessEnvironment(env);
-    simulator.start(program, {});
-    QByteArray line;
-    while (!line.contains('\n') && simulator.waitForReadyRead(20000)) line += simulator.readAllStandardOutput();
-    if (!line.startsWith("Listening on 127.0.0.1:")) {
-        std::fprintf(stderr, "the simulator did not start: %s\n", line.constData());
-        return 1;
-    }
-    const uint16_t port = uint16_t(line.trimmed().mid(line.lastIndexOf(':') + 1).toUInt());
+    SimulatorProgram simulator(program);
+    const uint16_t port = simulator.Port();
+    if (port == 0) return 1;
     EchoServer echo;
     std::printf("simulator %s on port %u, echo server on port %u\n", qPrintable(program), unsigned(port),
                 unsigned(echo.Port()));
 
     // (5) first, while nothing has connected and no program is stored.
     if (idleSeconds > 0) {
-        const double cpu0 = ProcessCpuSeconds(simulator.processId());
+        const double cpu0 = ProcessCpuSeconds(simulator.Pid());
         const auto t0 = Clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
-        const double share = (ProcessCpuSeconds(simulator.processId()) - cpu0) / Seconds(Clock::now() - t0);
+        const double share = (ProcessCpuSeconds(simulator.Pid()) - cpu0) / Seconds(Clock::now() - t0);
         std::printf("(5) idle simulator over %.0f s: %.2f %% of a core            target < 2 %%\n", idleSeconds,
                     100 * share);
     }
@@ -337,7 +251,5 @@ int main(int argc, char** argv) {
                     instructions, Median(times), unsigned(longest), watchdog ? " (the watchdog tripped)" : "");
     }
 
-    simulator.kill();
-    simulator.waitForFinished(5000);
     return 0;
 }

@@ -1,5 +1,8 @@
 #include "firmwarehost.h"
 
+#include <algorithm>
+
+#include "electroniccam.h"
 #include "firmware.h"
 #include "interpreter.h"
 #include "serial.h"
@@ -82,8 +85,31 @@ FirmwareSnapshot FirmwareHost::Snapshot() {
         s.ledImage = fw::F.StatusLedImage;
         for (int a = 0; a < fw::AxisCount && a < 3; ++a) s.axisStatus[a] = fw::AxisWord(a, 40);
         s.running = fw::M(1072);
+        s.camReadSlot = uint16_t(fw::CamRegister(0, fw::CamRegReadSlot));
+        s.camWriteSlot = uint16_t(fw::CamRegister(0, fw::CamRegWriteSlot));
+        s.camLogEntries = fw::F.Cam.Log.Entries;
         return s;
     });
+}
+
+std::vector<CamLogEntry> FirmwareHost::CamLog(uint32_t from, uint32_t count) {
+    return Run([&] {
+        const fw::CamSegmentLog& log = fw::F.Cam.Log;
+        const uint32_t end = std::min<uint32_t>(log.Entries, fw::CamLogSize);
+        std::vector<CamLogEntry> entries;
+        for (uint32_t i = from; i < end && i - from < count; ++i)
+            entries.push_back({int32_t(log.Slot[i]), log.CountWord[i], log.Quotient[i], log.Remainder[i]});
+        return entries;
+    });
+}
+
+void FirmwareHost::CamStepReadSlot() {
+    Run([] { fw::CamAdvanceReadSlot(); });
+    Nudge();
+}
+
+void FirmwareHost::CamClearLog() {
+    Run([] { fw::CamClearSegmentLog(); });
 }
 
 }  // namespace sim

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 namespace sim {
 
@@ -22,6 +23,22 @@ struct FirmwareSnapshot {
     uint16_t ledImage = 0;     // status LEDs: bit 3 X ready, bit 7 Y ready
     uint16_t axisStatus[3] = {0, 0, 0};  // axis word 40 of each axis
     bool running = false;      // M1072
+    uint16_t camReadSlot = 0;  // X axis CAM read slot (table address), low 16 bits of register 71
+    uint16_t camWriteSlot = 0; // and write slot (RAM address), register 70
+    uint32_t camLogEntries = 0;  // entries of the CAM segment log
+};
+
+// One entry of the CAM segment log.
+struct CamLogEntry {
+    int32_t slot;        // write slot of the segment
+    uint32_t countWord;  // bits 0-29 master pulses, bits 30-31 flags
+    int32_t quotient;
+    int32_t remainder;
+    int32_t MasterPulses() const { return int32_t(countWord & 0x3FFFFFFF); }
+    // quotient x master + remainder, in 32-bit arithmetic as the engine counts.
+    int32_t SlavePulses() const {
+        return int32_t(uint32_t(quotient) * uint32_t(MasterPulses()) + uint32_t(remainder));
+    }
 };
 
 class FirmwareHost {
@@ -80,6 +97,13 @@ public:
 
     void SetMainProgramRun(bool on);
     FirmwareSnapshot Snapshot();
+
+    // CAM debugging: the entries [from, from + count) of the segment log that
+    // exist; the read slot stepped on as if the engine had taken a segment;
+    // the log emptied.
+    std::vector<CamLogEntry> CamLog(uint32_t from, uint32_t count);
+    void CamStepReadSlot();
+    void CamClearLog();
 
 private:
     void Tick10msLocked();

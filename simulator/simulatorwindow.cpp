@@ -1,24 +1,31 @@
 #include "simulatorwindow.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
-#include <QVBoxLayout>
+
+#include <cstdio>
 
 #include "apppaths.h"
 #include "firmware.h"
 #include "hostlinkserver.h"
+#include "lamps.h"
 #include "simulationthread.h"
+#include "simulatorsettings.h"
 
 namespace sim {
 
 namespace {
 constexpr int RefreshMs = 100;
-}
+constexpr int CamStepMs = 500;
+}  // namespace
 
 QString SimulatorCaption() {
     return QStringLiteral("QZsimulator_") + QString::fromLatin1(fw::model::ModelName) + QStringLiteral(", ") +
@@ -26,73 +33,46 @@ QString SimulatorCaption() {
 }
 
 SimulatorWindow::SimulatorWindow(quint16 port, QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("Form_Simulator"));
     setWindowTitle(SimulatorCaption());
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
+    // A fixed picture of the controller: no resizing, no maximising.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSize(8);
+    setFont(f);
+    language_ = QString::fromStdString(ReadLanguageSetting());
 
-    auto* ioRow = new QHBoxLayout;
-    for (int i = 0; i < 8; ++i) {
-        inputs_[i] = new QPushButton(QStringLiteral("X%1").arg(i), central);
-        inputs_[i]->setCheckable(true);
-        connect(inputs_[i], &QPushButton::toggled, this, [this] {
-            uint8_t bits = 0;
-            for (int k = 0; k < 8; ++k)
-                if (inputs_[k]->isChecked()) bits |= uint8_t(1 << k);
-            host_.SetInputSwitches(bits);
-        });
-        ioRow->addWidget(inputs_[i]);
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("Panel6"));
+    client->setFixedSize(ClientWidth, ClientHeight);
+    setCentralWidget(client);
+    BuildFace(client);
+    BuildCamControls(client);
+    setFixedSize(ClientWidth, ClientHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(ClientWidth / 2, ClientHeight / 2));
     }
-    layout->addLayout(ioRow);
-
-    auto* controlRow = new QHBoxLayout;
-    auto* start = new QPushButton(QStringLiteral("Start O100"), central);
-    auto* stop = new QPushButton(QStringLiteral("Stop O100"), central);
-    connect(start, &QPushButton::clicked, this, [this] { host_.SetMainProgramRun(true); });
-    connect(stop, &QPushButton::clicked, this, [this] { host_.SetMainProgramRun(false); });
-    outputs_ = new QLabel(central);
-    passes_ = new QLabel(QStringLiteral("#0"), central);
-    controlRow->addWidget(start);
-    controlRow->addWidget(stop);
-    controlRow->addWidget(outputs_, 1);
-    controlRow->addWidget(passes_);
-    layout->addLayout(controlRow);
-
-    auto* logs = new QGridLayout;
-    rxLog_ = new QPlainTextEdit(central);
-    txLog_ = new QPlainTextEdit(central);
-    rxLog_->setReadOnly(true);
-    txLog_->setReadOnly(true);
-    rxLog_->setObjectName(QStringLiteral("cxMemo_Rx"));
-    txLog_->setObjectName(QStringLiteral("cxMemo_Tx"));
-    rxLog_->setMaximumBlockCount(int(LinkLog::MaxLines));
-    txLog_->setMaximumBlockCount(int(LinkLog::MaxLines));
-    logs->addWidget(new QLabel(QStringLiteral("RX"), central), 0, 0);
-    logs->addWidget(new QLabel(QStringLiteral("TX"), central), 0, 1);
-    logs->addWidget(rxLog_, 1, 0);
-    logs->addWidget(txLog_, 1, 1);
-    layout->addLayout(logs, 1);
-
-    auto* statusRow = new QHBoxLayout;
-    status_ = new QLabel(central);
-    status_->setObjectName(QStringLiteral("Panel_Status"));
-    status_->setStyleSheet(QStringLiteral("background: black; color: white; padding: 2px;"));
-    // Simulated time skipped after the simulation thread was held up.
-    timeLost_ = new QLabel(central);
-    timeLost_->setObjectName(QStringLiteral("Label_TimeLost"));
-    timeLost_->setStyleSheet(QStringLiteral("background: black; color: yellow; padding: 2px;"));
-    timeLost_->hide();
-    statusRow->addWidget(status_, 1);
-    statusRow->addWidget(timeLost_);
-    layout->addLayout(statusRow);
-    setCentralWidget(central);
 
     link_ = std::make_unique<HostLinkThread>(pump_);
     connect(&link_->Server(), &HostLinkServer::StatusChanged, this, [this](const QString& text) {
-        if (started_) status_->setText(text);
+        if (started_ && listening_) status_->setText(text);
     });
     listening_ = link_->Listen(port);
-    if (!listening_) status_->setText(QStringLiteral("Host link not available: ") + Server().ErrorText());
 
+    timer10ms_ = new QTimer(this);
+    timer10ms_->setObjectName(QStringLiteral("Timer10ms"));
+    timer10ms_->setInterval(10);
+    connect(timer10ms_, &QTimer::timeout, this, &SimulatorWindow::Refresh10ms);
+    timer10ms_->start();
+    timer1s_ = new QTimer(this);
+    timer1s_->setObjectName(QStringLiteral("Timer1s"));
+    timer1s_->setInterval(CamStepMs);
+    connect(timer1s_, &QTimer::timeout, this, [this] {
+        if (camContinue_->isChecked()) StepCamSlot();
+    });
+    timer1s_->start();
     refresh_ = new QTimer(this);
     refresh_->setInterval(RefreshMs);
     connect(refresh_, &QTimer::timeout, this, &SimulatorWindow::Refresh);
@@ -111,18 +91,38 @@ void SimulatorWindow::showEvent(QShowEvent* event) {
     StartSimulation();
 }
 
+bool SimulatorWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) StartSimulation();
+    return QMainWindow::event(event);
+}
+
 void SimulatorWindow::closeEvent(QCloseEvent* event) {
     StopSimulation();
+    // The close completes whatever happens to the settings file.
+    std::string error;
+    if (!WriteSettingsAtClose(language_.toStdString(), &error))
+        std::fprintf(stderr, "Settings not saved: %s\n", error.c_str());
     event->accept();
 }
 
 void SimulatorWindow::StartSimulation() {
     if (started_) return;
     started_ = true;
-    if (listening_) status_->setText(Server().StatusText());
+    if (listening_) {
+        status_->setText(Server().StatusText());
+    } else {
+        // The simulator runs on without its host link; the user is told once.
+        const QString text = QStringLiteral("Host link not available: ") + Server().ErrorText();
+        status_->setText(text);
+        linkMessage_ = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+        linkMessage_->setObjectName(QStringLiteral("HostLinkMessage"));
+        linkMessage_->setWindowModality(Qt::NonModal);
+        linkMessage_->setAttribute(Qt::WA_DeleteOnClose);
+        linkMessage_->show();
+    }
     host_.PowerOn();
     thread_ = std::make_unique<SimulationThread>(host_);
-    thread_->SetStepShare(ReadStepShare(ReadablePath("Sys/QZ.ini")));
+    thread_->SetStepShare(ReadStepShare(ReadablePath(SettingsFile)));
     thread_->start();
     // Requests that came before the first activation are answered now.
     link_->ServeWaiting();
@@ -133,6 +133,19 @@ void SimulatorWindow::StopSimulation() {
         thread_->Stop();
         thread_.reset();
     }
+}
+
+void SimulatorWindow::Refresh10ms() {
+    if (!started_) return;
+    const FirmwareSnapshot s = host_.Snapshot();
+    RefreshLamps(s);
+    RefreshCamControls(s);
+}
+
+void SimulatorWindow::RefreshLamps(const FirmwareSnapshot& s) {
+    const std::vector<LampSpec>& specs = SourcedLamps();
+    const uint16_t held = panel_.Held();
+    for (size_t i = 0; i < specs.size(); ++i) lamps_[i]->SetOn(LampOn(specs[i], s, held));
 }
 
 void SimulatorWindow::AppendLog(QPlainTextEdit* log, LinkLog& lines) {
@@ -147,22 +160,44 @@ void SimulatorWindow::AppendLog(QPlainTextEdit* log, LinkLog& lines) {
 void SimulatorWindow::Refresh() {
     AppendLog(rxLog_, pump_.RxLog());
     AppendLog(txLog_, pump_.TxLog());
-    RefreshLamps();
-}
-
-void SimulatorWindow::RefreshLamps() {
-    if (!started_) return;
-    const FirmwareSnapshot s = host_.Snapshot();
-    QString text;
-    for (int i = 0; i < 8; ++i) text += QStringLiteral("Y%1:%2 ").arg(i).arg((s.outputs >> i) & 1);
-    text += QStringLiteral(" RUN:%1").arg(s.running ? 1 : 0);
-    outputs_->setText(text);
-    passes_->setText(QStringLiteral("#%1").arg(thread_ ? thread_->PassCount() : 0));
-    const quint64 lost = thread_ ? thread_->LostMs() : 0;
+    if (!thread_) return;
+    passes_->setText(QStringLiteral("#%1").arg(thread_->PassCount()));
+    const quint64 lost = thread_->LostMs();
     if (lost > 0) {
         timeLost_->setText(QStringLiteral("Time lost: %1 ms").arg(lost));
         timeLost_->show();
     }
+}
+
+// ---- CAM debugging -----------------------------------------------------------------
+
+void SimulatorWindow::RefreshCamControls(const FirmwareSnapshot& s) {
+    camAddr_->setText(QString::number(s.camReadSlot));
+    ramAddr_->setText(QString::number(s.camWriteSlot));
+    // A log emptied by the firmware adds nothing until it has more entries
+    // than the memo has lines; the next line is then the entry of that index.
+    if (s.camLogEntries <= camLines_) return;
+    const std::vector<CamLogEntry> entries = host_.CamLog(camLines_, s.camLogEntries - camLines_);
+    if (entries.empty()) return;
+    QStringList lines;
+    lines.reserve(qsizetype(entries.size()));
+    for (const CamLogEntry& e : entries) {
+        lines << QString::asprintf("#%d, %d, %d, %d, %d", int(camLines_), int(e.slot), int(e.MasterPulses()),
+                                   int(e.quotient), int(e.remainder));
+        ++camLines_;
+        emit CamPointLogged(e.MasterPulses(), e.SlavePulses());
+    }
+    camPoints_->appendPlainText(lines.join(QLatin1Char('\n')));
+}
+
+void SimulatorWindow::ClearCamPoints() {
+    if (host_.PoweredOn()) host_.CamClearLog();
+    camPoints_->clear();
+    camLines_ = 0;
+}
+
+void SimulatorWindow::StepCamSlot() {
+    if (host_.PoweredOn()) host_.CamStepReadSlot();
 }
 
 }  // namespace sim

@@ -1,20 +1,32 @@
 #pragma once
-// The simulator's main window: link status, the Start/Stop O100 buttons, the
-// input switches X0-X7, output and ready lamps, and the link logs. It owns the
-// firmware host, the comm pump, the host link (on a thread of its own) and the
-// simulation thread.
-// Lamps, logs and the pass count follow on its refresh timer: the logs take
-// the lines of the last interval in one batch and keep the newest
-// LinkLog::MaxLines.
+// The simulator's main window: a fixed picture of the controller with the
+// I/O panel's buttons, the lamps of the inputs, outputs and axis signals,
+// the Start/Stop O100 buttons, the link logs and status, and (right of the
+// visible area) the CAM debugging controls. It owns the firmware host, the
+// comm pump, the host link (on a thread of its own) and the simulation
+// thread, which it starts at its first activation.
+//
+// Displays follow snapshots of the firmware: lamps and the CAM controls on a
+// 10 ms timer (a lamp repaints only when it changes), the logs and the pass
+// count on a 100 ms refresh that takes the lines of the interval in one batch
+// and keeps the newest LinkLog::MaxLines. Every handler that changes the
+// firmware goes through the firmware host.
 #include <QMainWindow>
 #include <QPointer>
+#include <QString>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "commpump.h"
 #include "firmwarehost.h"
+#include "iopanel.h"
 
+class QCheckBox;
 class QLabel;
+class QLineEdit;
+class QMessageBox;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
@@ -23,44 +35,89 @@ namespace sim {
 
 class HostLinkServer;
 class HostLinkThread;
+class Lamp;
 class SimulationThread;
 
 class SimulatorWindow : public QMainWindow {
     Q_OBJECT
 public:
+    static constexpr int ClientWidth = 760;
+    static constexpr int ClientHeight = 428;
+
     // port: the host-link port (1024 in the program).
     explicit SimulatorWindow(quint16 port, QWidget* parent = nullptr);
     ~SimulatorWindow() override;
 
     HostLinkServer& Server();
     FirmwareHost& Host() { return host_; }
+    IoPanel& Panel() { return panel_; }
     bool Listening() const { return listening_; }
-    // Powers the firmware on and starts the simulation thread (first activation).
+    // First activation: powers the firmware on and starts the simulation
+    // thread; later calls do nothing.
     void StartSimulation();
     void StopSimulation();
+    bool SimulationStarted() const { return started_; }
+
+    // CAM debugging: empties the CAM point memo and the firmware's segment
+    // log (also used by the CAM chart); steps the X axis's CAM read slot.
+    void ClearCamPoints();
+    void StepCamSlot();
+
+    // The language written to the settings file at close ("Default Str"
+    // when none was chosen).
+    QString LanguageName() const { return language_; }
+    void SetLanguageName(const QString& name) { language_ = name; }
+
+signals:
+    // Each CAM segment logged by the firmware as the memo lists it: master
+    // pulses and slave pulses (for the CAM chart).
+    void CamPointLogged(int master, int slave);
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    // simulatorlayout.cpp: the controls on the controller face.
+    void BuildFace(QWidget* client);
+    void BuildCamControls(QWidget* client);
+    QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption, const QRect& place);
+
+    // Every 10 ms: lamps, then the CAM controls.
+    void Refresh10ms();
+    void RefreshLamps(const FirmwareSnapshot& s);
+    void RefreshCamControls(const FirmwareSnapshot& s);
+    // Every 100 ms: logs, pass count, lost time.
     void Refresh();
-    void RefreshLamps();
     static void AppendLog(QPlainTextEdit* log, LinkLog& lines);
 
     FirmwareHost host_;
     CommPump pump_{host_};
+    IoPanel panel_{host_};
     std::unique_ptr<HostLinkThread> link_;
     std::unique_ptr<SimulationThread> thread_;
     bool listening_ = false;
     bool started_ = false;
+    QString language_;
+
     QLabel* status_ = nullptr;
-    QLabel* outputs_ = nullptr;
-    QLabel* passes_ = nullptr;
     QLabel* timeLost_ = nullptr;
-    QPushButton* inputs_[8] = {};
+    QPushButton* passes_ = nullptr;
     QPlainTextEdit* rxLog_ = nullptr;
     QPlainTextEdit* txLog_ = nullptr;
+    QPointer<QMessageBox> linkMessage_;
+    // The lamps that have a source, in the order of SourcedLamps().
+    std::vector<Lamp*> lamps_;
+
+    QLineEdit* camAddr_ = nullptr;
+    QLineEdit* ramAddr_ = nullptr;
+    QPlainTextEdit* camPoints_ = nullptr;
+    QCheckBox* camContinue_ = nullptr;
+    uint32_t camLines_ = 0;  // lines in the CAM point memo
+
+    QTimer* timer10ms_ = nullptr;
+    QTimer* timer1s_ = nullptr;
     QTimer* refresh_ = nullptr;
 };
 

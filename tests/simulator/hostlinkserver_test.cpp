@@ -26,27 +26,10 @@
 #include "firmwarehost.h"
 #include "hostlinkserver.h"
 #include "linklog.h"
+#include "simtestutil.h"
 #include "simulatorwindow.h"
 
 namespace {
-
-QCoreApplication* App() {
-    static int argc = 1;
-    static char name[] = "test_simulator";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance() ? QCoreApplication::instance()
-                                                                : new QApplication(argc, argv);
-    return app;
-}
-
-// Runs the event loop until pred holds or the time is up.
-template <typename Pred>
-bool SpinUntil(Pred pred, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!pred() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return pred();
-}
 
 class Server : public ::testing::Test {
 protected:
