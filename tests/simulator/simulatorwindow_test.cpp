@@ -295,17 +295,22 @@ TEST_F(Window, CamControlsListTheSegmentLogAndStepTheReadSlot) {
                QString::number(Firmware([] { return fw::CamRegister(0, fw::CamRegWriteSlot) & 0xFFFF; }));
     }));
 
-    // "+1" from slot 9 wraps to 0.
-    Firmware([] { fw::CamRegister(0, fw::CamRegReadSlot) = 9; });
+    // "+1" steps the read slot as if the engine had taken a segment, which
+    // lets the CAM refill the ring; from 9 the read slot wraps to 0.
+    auto readSlot = [&] { return Firmware([] { return fw::CamRegister(0, fw::CamRegReadSlot); }); };
+    for (int i = 0; i < 10 && readSlot() != 9; ++i) Click("cxButton_CAMaddrAddOne");
+    ASSERT_EQ(readSlot(), 9u);
     EXPECT_TRUE(SpinUntil([&] { return Find<QLineEdit>("cxTextEdit_CAMAddr")->text() == "9"; }));
+    // The refill behind the read slot is listed too.
+    EXPECT_TRUE(SpinUntil([&] { return uint32_t(memoLines()) == logEntries() && logEntries() > n; }));
     Click("cxButton_CAMaddrAddOne");
-    EXPECT_EQ(Firmware([] { return fw::CamRegister(0, fw::CamRegReadSlot); }), 0u);
+    EXPECT_EQ(readSlot(), 0u);
     EXPECT_TRUE(SpinUntil([&] { return Find<QLineEdit>("cxTextEdit_CAMAddr")->text() == "0"; }));
 
     // Cleared, the memo starts again at "#0" with the next segment.
     Click("cxButton_ClrCAMPoint");
     EXPECT_EQ(memoLines(), 0);
-    EXPECT_LE(logEntries(), 1u);
+    EXPECT_EQ(logEntries(), 0u);
     Click("cxButton_CAMaddrAddOne");
     EXPECT_TRUE(SpinUntil([&] { return memoLines() > 0; }));
     EXPECT_TRUE(memo->document()->firstBlock().text().startsWith("#0, "));
