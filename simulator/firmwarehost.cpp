@@ -104,7 +104,12 @@ std::vector<CamLogEntry> FirmwareHost::CamLog(uint32_t from, uint32_t count) {
 }
 
 void FirmwareHost::CamStepReadSlot() {
-    Run([] { fw::CamAdvanceReadSlot(); });
+    // Only the low 16 bits are the slot: they step through 0-9, the high
+    // bits stay as they are.
+    Run([] {
+        uint32_t& slot = fw::CamRegister(0, fw::CamRegReadSlot);
+        slot = (slot & 0xFFFF0000u) | (((slot & 0xFFFFu) + 1u) & 0xFFFFu) % fw::CamRingSlots;
+    });
     Nudge();
 }
 

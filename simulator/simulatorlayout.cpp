@@ -177,8 +177,12 @@ void SimulatorWindow::BuildFace(QWidget* client) {
     AddButton(client, "Button_Tool", QStringLiteral("tool .."), QRect(452, 364, 70, 24))->setEnabled(false);
     AddButton(client, "Button_ShowCAM", QStringLiteral("CAM"), QRect(530, 364, 70, 24))->hide();
     AddButton(client, "Button_3dChart", QStringLiteral("3D Chart"), QRect(606, 364, 70, 24))->hide();
-    AddButton(client, "Button_Encode", QStringLiteral("Encode"), QRect(530, 334, 70, 24))->hide();
-    AddButton(client, "Button_initProg", QStringLiteral("InitProg"), QRect(606, 334, 70, 24))->hide();
+    auto* encode = AddButton(client, "Button_Encode", QStringLiteral("Encode"), QRect(530, 334, 70, 24));
+    auto* initProg = AddButton(client, "Button_initProg", QStringLiteral("InitProg"), QRect(606, 334, 70, 24));
+    encode->hide();
+    initProg->hide();
+    connect(encode, &QPushButton::clicked, this, &SimulatorWindow::EncodeProgramFile);
+    connect(initProg, &QPushButton::clicked, this, &SimulatorWindow::LoadInitialProgram);
 }
 
 void SimulatorWindow::BuildCamControls(QWidget* client) {

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include "firmware.h"
 #include "hostlinkserver.h"
 #include "lamps.h"
+#include "programloader.h"
 #include "simulationthread.h"
 #include "simulatorsettings.h"
 
@@ -198,6 +200,27 @@ void SimulatorWindow::ClearCamPoints() {
 
 void SimulatorWindow::StepCamSlot() {
     if (host_.PoweredOn()) host_.CamStepReadSlot();
+}
+
+// ---- programs without the host link --------------------------------------------
+
+void SimulatorWindow::EncodeProgramFile() {
+    if (!host_.PoweredOn()) return;
+    QString path;
+    if (EncodeFileDialog) {
+        path = EncodeFileDialog();
+    } else {
+        QFileDialog dialog(this);
+        dialog.setObjectName(QStringLiteral("OpenDialog1"));
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) path = dialog.selectedFiles().front();
+    }
+    if (path.isEmpty()) return;
+    AssembleProgramFile(host_, path);
+}
+
+void SimulatorWindow::LoadInitialProgram() {
+    if (host_.PoweredOn()) LoadBuiltInProgram(host_);
 }
 
 }  // namespace sim

@@ -63,6 +63,13 @@ public:
     void ClearCamPoints();
     void StepCamSlot();
 
+    // The hidden program buttons: "Encode" assembles the IL text file that
+    // EncodeFileDialog names (the file dialog when it is not set; an empty
+    // name cancels), "InitProg" loads the firmware's built-in program.
+    std::function<QString()> EncodeFileDialog;
+    void EncodeProgramFile();
+    void LoadInitialProgram();
+
     // The language written to the settings file at close ("Default Str"
     // when none was chosen).
     QString LanguageName() const { return language_; }

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 
@@ -331,6 +332,88 @@ TEST_F(Window, CamControlsListTheSegmentLogAndStepTheReadSlot) {
         EXPECT_GE(steps[2] - steps[0], 800);
     }
     Find<QCheckBox>("CheckBox_cxButton_CAMaddrAddContinue")->setChecked(false);
+}
+
+TEST_F(Window, CamStepKeepsTheHighBitsOfTheReadSlotRegister) {
+    Firmware([] { fw::CamRegister(0, fw::CamRegReadSlot) = 0x00070009; });
+    Click("cxButton_CAMaddrAddOne");
+    EXPECT_EQ(Firmware([] { return fw::CamRegister(0, fw::CamRegReadSlot); }), 0x00070000u);
+    Click("cxButton_CAMaddrAddOne");
+    EXPECT_EQ(Firmware([] { return fw::CamRegister(0, fw::CamRegReadSlot); }), 0x00070001u);
+    Firmware([] { fw::CamRegister(0, fw::CamRegReadSlot) = 0; });
+}
+
+// The hidden program buttons: IL files and the built-in program go through
+// the program check before they run; a file with a failing line leaves no
+// program.
+TEST_F(Window, HiddenButtonsLoadIlFilesAndTheBuiltInProgram) {
+    auto programLength = [&] { return Firmware([] { return fw::ProgramLength(); }); };
+    auto running = [&] { return Firmware([] { return bool(fw::MainContext().ProgramFlags & 1); }); };
+    auto checkedAndRunning = [&] {
+        return SpinUntil([&] {
+            return running() && Firmware([] { return fw::F.ProgramChecked && fw::DReg(1802) == 0; });
+        });
+    };
+    auto* initProg = Find<QPushButton>("Button_initProg");
+    auto* encode = Find<QPushButton>("Button_Encode");
+    EXPECT_FALSE(initProg->isVisible());
+    EXPECT_FALSE(encode->isVisible());
+
+    QTemporaryDir dir;
+    auto file = [&](const char* name, const char* text) {
+        const QString path = dir.filePath(QLatin1String(name));
+        std::ofstream(path.toStdString(), std::ios::binary) << text;
+        return path;
+    };
+    QString chosen;
+    int asked = 0;
+    window->EncodeFileDialog = [&] {
+        ++asked;
+        return chosen;
+    };
+    // Cancelled: nothing changes.
+    const uint16_t before = programLength();
+    encode->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(programLength(), before);
+
+    // Blanks, control characters, a ';' of its own and empty lines are no
+    // failures; the program waits for its check before it runs.
+    chosen = file("good.txt", "  O100\t\r\n\x01LD X0;\r\n\r\nOUT Y0 \r\nM102\r\n");
+    encode->click();
+    EXPECT_EQ(programLength(), 13);
+    EXPECT_EQ(Firmware([] { return fw::F.Memory.ProgramMemory[12]; }), 0xFFFF);
+    Click("cxButtonSTO100");
+    EXPECT_TRUE(checkedAndRunning());
+    Press("cxButton_X0");
+    EXPECT_TRUE(SpinUntil([&] { return Red("ShapeY0"); }));
+    Release("cxButton_X0");
+    EXPECT_TRUE(SpinUntil([&] { return White("ShapeY0"); }));
+
+    // A file that cannot be read leaves the firmware alone.
+    chosen = dir.filePath(QStringLiteral("missing.txt"));
+    encode->click();
+    EXPECT_EQ(programLength(), 13);
+    EXPECT_TRUE(running());
+
+    // The third line fails: the program stops, the first two lines were
+    // stored but are no program, and nothing starts.
+    chosen = file("bad.txt", "O100\nLD X5\nOUT Q99\nM102\n");
+    encode->click();
+    EXPECT_EQ(programLength(), 0);
+    EXPECT_EQ(Firmware([] { return fw::F.Memory.ProgramMemory[5]; }), 1024 + 5);
+    EXPECT_FALSE(running());
+    Click("cxButtonSTO100");
+    Spin(100);
+    EXPECT_FALSE(running());
+    Click("cxButtonSPO100");
+
+    initProg->click();
+    EXPECT_GT(programLength(), 100);
+    EXPECT_EQ(Firmware([] { return fw::F.Memory.ProgramMemory[fw::ProgramLength() - 1]; }), 0xFFFF);
+    Click("cxButtonSTO100");
+    EXPECT_TRUE(checkedAndRunning());
+    Click("cxButtonSPO100");
 }
 
 TEST_F(Window, LaterActivationsPowerNothingOnAgain) {
