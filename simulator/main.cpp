@@ -1,8 +1,10 @@
 #include <QApplication>
 #include <QByteArray>
+#include <QMessageBox>
 #include <QTextStream>
 
 #include <cstdio>
+#include <exception>
 
 #include "apppaths.h"
 #include "fontsetup.h"
@@ -25,12 +27,22 @@ int main(int argc, char* argv[]) {
         if (ok && value <= 65535) port = quint16(value);
     }
 
-    sim::SimulatorWindow window(port);
-    window.show();
-    if (window.Listening())
-        std::printf("Listening on 127.0.0.1:%u\n", unsigned(window.Server().Port()));
-    else
-        std::fprintf(stderr, "Host link not available: %s\n", window.Server().ErrorText().toLocal8Bit().constData());
-    std::fflush(stdout);
-    return app.exec();
+    // A failure while the program starts is shown and ends it (the box only
+    // where there is a screen to show it on).
+    try {
+        sim::SimulatorWindow window(port);
+        window.show();
+        if (window.Listening())
+            std::printf("Listening on 127.0.0.1:%u\n", unsigned(window.Server().Port()));
+        else
+            std::fprintf(stderr, "Host link not available: %s\n",
+                         window.Server().ErrorText().toLocal8Bit().constData());
+        std::fflush(stdout);
+        return app.exec();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "QZSimulator: %s\n", e.what());
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            QMessageBox::critical(nullptr, QStringLiteral("QZSimulator"), QString::fromLocal8Bit(e.what()));
+        return 1;
+    }
 }
