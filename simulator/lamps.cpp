@@ -61,9 +61,9 @@ void LampStrip::paintEvent(QPaintEvent*) {
     for (const auto& [box, text] : captions_) p.drawText(box, Qt::AlignHCenter | Qt::AlignTop, text);
 }
 
-const std::vector<LampSpec>& SourcedLamps() {
-    static const std::vector<LampSpec> lamps = [] {
-        std::vector<LampSpec> v;
+const std::vector<SourcedLamp>& SourcedLamps() {
+    static const std::vector<SourcedLamp> lamps = [] {
+        std::vector<SourcedLamp> v;
         static const char* const inputNames[8] = {"ShapeX0", "ShapeX1", "ShapeX2", "ShapeX3",
                                                    "ShapeX4", "ShapeX5", "ShapeX6", "ShapeX7"};
         static const char* const outputNames[8] = {"ShapeY0", "ShapeY1", "ShapeY2", "ShapeY3",
@@ -89,7 +89,7 @@ const std::vector<LampSpec>& SourcedLamps() {
     return lamps;
 }
 
-bool LampOn(const LampSpec& lamp, const FirmwareSnapshot& s, uint16_t held) {
+bool LampOn(const SourcedLamp& lamp, const FirmwareSnapshot& s, uint16_t held) {
     switch (lamp.source) {
     case LampSource::Held: return (held >> lamp.index) & 1;
     case LampSource::AxisStatus: return (s.axisStatus[lamp.index] >> lamp.bit) & 1;

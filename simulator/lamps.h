@@ -70,7 +70,7 @@ enum class LampSource {
     StatusLed,   // a bit of the status LED image
 };
 
-struct LampSpec {
+struct SourcedLamp {
     const char* name;  // object name of the lamp
     LampSource source;
     int index;
@@ -78,9 +78,9 @@ struct LampSpec {
 };
 
 // The lamps that have a source, in the order in which the refresh colours them.
-const std::vector<LampSpec>& SourcedLamps();
+const std::vector<SourcedLamp>& SourcedLamps();
 // Whether a lamp is on for a firmware snapshot and the panel's held buttons
 // (bit n = the button with tag n).
-bool LampOn(const LampSpec& lamp, const FirmwareSnapshot& s, uint16_t held);
+bool LampOn(const SourcedLamp& lamp, const FirmwareSnapshot& s, uint16_t held);
 
 }  // namespace sim

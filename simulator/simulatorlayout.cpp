@@ -158,7 +158,7 @@ void SimulatorWindow::BuildFace(QWidget* client) {
                 panel_.Release(tag);
         });
     }
-    for (const LampSpec& spec : SourcedLamps()) lamps_.push_back(client->findChild<Lamp*>(QLatin1String(spec.name)));
+    for (const SourcedLamp& lamp : SourcedLamps()) lamps_.push_back(client->findChild<Lamp*>(QLatin1String(lamp.name)));
 
     // The main program.
     auto* start = AddButton(client, "cxButtonSTO100", QStringLiteral("Start O100"), QRect(246, 108, 84, 26));

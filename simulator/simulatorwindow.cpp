@@ -145,9 +145,9 @@ void SimulatorWindow::Refresh10ms() {
 }
 
 void SimulatorWindow::RefreshLamps(const FirmwareSnapshot& s) {
-    const std::vector<LampSpec>& specs = SourcedLamps();
+    const std::vector<SourcedLamp>& sources = SourcedLamps();
     const uint16_t held = panel_.Held();
-    for (size_t i = 0; i < specs.size(); ++i) lamps_[i]->SetOn(LampOn(specs[i], s, held));
+    for (size_t i = 0; i < sources.size(); ++i) lamps_[i]->SetOn(LampOn(sources[i], s, held));
 }
 
 void SimulatorWindow::AppendLog(QPlainTextEdit* log, LinkLog& lines) {

@@ -93,11 +93,11 @@ TEST(Lamps, FollowTheirSources) {
     s.ledImage = 1 << 7;      // Y ready only
     const uint16_t held = (1 << sim::PanelLSP0) | (1 << sim::PanelPG1) | (1 << 3);
     const std::set<std::string> on = {"ShapeX3", "ShapeY6", "ShapeXFP", "ShapeYRP", "ShapeYRDY", "ShapeXLSP", "ShapeYPG"};
-    for (const sim::LampSpec& lamp : sim::SourcedLamps())
+    for (const sim::SourcedLamp& lamp : sim::SourcedLamps())
         EXPECT_EQ(sim::LampOn(lamp, s, held), on.count(lamp.name) == 1) << lamp.name;
     s.ledImage = 1 << 3;
     s.axisStatus[0] = 2;
-    for (const sim::LampSpec& lamp : sim::SourcedLamps()) {
+    for (const sim::SourcedLamp& lamp : sim::SourcedLamps()) {
         const std::string name = lamp.name;
         if (name == "ShapeXRDY" || name == "ShapeXRP") {
             EXPECT_TRUE(sim::LampOn(lamp, s, 0)) << name;
