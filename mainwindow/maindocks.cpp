@@ -249,7 +249,15 @@ void TEBarMDIDemoMainForm::UpdateStatusBar(int kind, bool show) {
 
 void TEBarMDIDemoMainForm::ShowStepCount() {
   int largest = 0;
-  for (const TMCFormInfo& chart : ProjectInfo->CamCharts) largest = std::max(largest, chart.Resolution);
+  for (const TMCFormInfo& chart : ProjectInfo->CamCharts) {
+    // An open chart window's resolution edit holds the current value; the
+    // record's copy is taken when the window closes.
+    int resolution = chart.Resolution;
+    if (auto* window = static_cast<QWidget*>(chart.ChartForm))
+      if (QWidget* edit = window->findChild<QWidget*>("cxMaskEdit_Resolut"))
+        resolution = int(uint16_t(edit->property("text").toString().trimmed().toInt()));
+    largest = std::max(largest, resolution);
+  }
   CodeWordCount = int32_t(CodeText.size() / 4);
   const int steps = ProjectInfo->GetCamChartCount() * (10 * largest + 10) + CodeWordCount;
   SetStatusPanelText(10, QString::number(steps) + " " + QString::fromStdString(::Translate("Steps")));

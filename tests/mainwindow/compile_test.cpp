@@ -3,6 +3,7 @@
 // list and its jump to the line, the ladder programs rebuilt from IL text.
 #include <QAction>
 #include <QDockWidget>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -290,6 +291,25 @@ TEST_F(CompileCommands, LadderToILAndCompileFromTheLadderWindow) {
   ASSERT_EQ(w.ErrorLines.size(), 1u);
   EXPECT_TRUE(w.dxDockPanel_ErrMsg->isVisible());
   EXPECT_FALSE(w.JobDialogs->WaitForm().isVisible());
+
+  // A compile error in the second program: the IL window's caret and the
+  // ladder window's cursor both go to the element of the error line.
+  w.ProjectInfo->ConvertILToLadder(
+      "O100\r\nLD X0\r\nOUT Y0\r\nM102\r\nP1\r\nLD X1\r\nOUT Y1\r\nLD X2\r\nOUT Q7\r\nSRET\r\n", false);
+  ASSERT_EQ(Titles(w), (std::vector<std::string>{"O100", "P1"}));
+  w.ProjectInfo->LadderPrograms[0]->AttachToForm(ladder);
+  w.ProjectInfo->CurrentLadder = w.ProjectInfo->LadderPrograms[0].get();
+  messages.clear();
+  w.MDIClient->setActiveSubWindow(w.SubWindowOf(&ladder));
+  w.Action("dxBarButton_Compile")->trigger();
+  EXPECT_EQ(messages, std::vector<std::string>{"Failed to compile!"});
+  ASSERT_EQ(w.ErrorLines.size(), 1u) << ::testing::PrintToString(Entries(w));
+  const int line = w.ErrorLines[0];
+  EXPECT_EQ(CaretLine(), line - 1);
+  EXPECT_TRUE(SynEditorForm->Editor->text(line - 1).contains("Q7")) << SynEditorForm->Editor->text(line - 1).toStdString();
+  EXPECT_EQ(ladder.formInfo, w.ProjectInfo->LadderPrograms[1].get());
+  EXPECT_EQ(w.ProjectInfo->CurrentLadder, w.ProjectInfo->LadderPrograms[1].get());
+  EXPECT_EQ(ladder.CursorNode()->operand, "Q7");
 }
 
 TEST_F(CompileCommands, CompileWithoutAWindow) {
@@ -325,6 +345,14 @@ TEST_F(CompileCommands, DecodeAndStepCount) {
   w.ProjectInfo->CamCharts.push_back({"CAM Chart - 1", "", 9, nullptr});
   w.ShowStepCount();
   EXPECT_EQ(w.StatusPanelText(10), "213 Steps");
+  // An open chart window: its resolution edit, not the record's copy.
+  QWidget chartWindow;
+  auto* resolution = new QLineEdit("20", &chartWindow);
+  resolution->setObjectName("cxMaskEdit_Resolut");
+  w.ProjectInfo->CamCharts.front().ChartForm = &chartWindow;
+  w.ShowStepCount();
+  EXPECT_EQ(w.StatusPanelText(10), "433 Steps");
+  w.ProjectInfo->CamCharts.front().ChartForm = nullptr;
 }
 
 }  // namespace
