@@ -21,6 +21,9 @@
 #include "errorlist.h"
 #include "formtexts.h"
 #include "mainhosts.h"
+#include "maindialogs.h"
+#include "monitoredview.h"
+#include "qbuffer.h"
 #include "monitorthread.h"
 #include "projectinfo.h"
 #include "qzconst.h"
@@ -50,7 +53,7 @@ TEBarMDIDemoMainForm::TEBarMDIDemoMainForm(QWidget* parent)
   SaveConfirmed = true;
   ReadStartupSettings();
   // The monitor thread works with the settings just read.
-  JobDialogs = std::make_unique<TJobDialogs>(this, jobHost_.get());
+  JobDialogs = std::make_unique<TMainJobDialogs>(*this, jobHost_.get());
   MonitorThread = std::make_unique<TMonitorThread>(*jobHost_, *JobDialogs, *CommInfo, *QueManager, *CodeGenerator);
   JobDialogs->SetThread(MonitorThread.get());
   if (Form_Slash) Form_Slash->hide();
@@ -80,6 +83,8 @@ TEBarMDIDemoMainForm::~TEBarMDIDemoMainForm() {
   // The monitor thread ends first: its jobs use everything below.
   if (MonitorThread) MonitorThread->ClearAllJobs();
   MonitorThread.reset();
+  MonitorBuffer.reset();
+  monitoredViews_.clear();
   JobDialogs.reset();
   CloseProject();
   // Children still open (closed without a project) go before the objects
@@ -128,6 +133,9 @@ void TEBarMDIDemoMainForm::FormCreate() {
   ConnectSmallCommands();
   ConnectFontCommands();
   ConnectCompileCommands();
+  ConnectCommCommands();
+  ConnectToolsCommands();
+  ConnectServoCommands();
 
   ComThreadTimer = new QTimer(this);
   ComThreadTimer->setObjectName("ComThreadTimer");

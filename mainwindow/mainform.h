@@ -44,6 +44,9 @@
 class QAction;
 class QActionGroup;
 class QComboBox;
+class QDialog;
+class QUrl;
+class QEventLoop;
 class QDockWidget;
 class QLabel;
 class QMdiArea;
@@ -71,6 +74,9 @@ class TMainJobHost;
 class TJobDialogs;
 class TSynEditorForm;
 class TErrorList;
+class TQBuffer;
+class TTreeNode;
+class TMonitoredView;
 
 // The commands the main window routes to a child window.
 enum class TEditCommand {
@@ -404,6 +410,84 @@ public:
   // when the round did not read it (tests replace it).
   std::function<bool(const std::string& device, uint16_t& value)> MonitorRegisters;
 
+  // ================================================================ communication (commcommands.cpp)
+  // The devices monitored and their values of the last complete round.
+  std::unique_ptr<TQBuffer> MonitorBuffer;
+  // Cyclic monitoring on; StopMonitoring asks the monitoring job to end at
+  // its next round (a no-op request while nothing monitors).
+  void StartMonitoring();
+  void StopMonitoring();
+  // The look of every monitor table window: 3 monitoring, 2 stopped.
+  void SetMonitorTablesState(int kind);
+  // Compiles when the code is not current, then runs the download job until
+  // it ends.
+  void DownloadProgram();
+  // Runs the upload job until it ends.
+  void UploadProgram();
+  // The communication settings changed: the baud-rate job carries them.
+  void SetCommSettingChanged(bool changed);
+  void dxBarLargeButton_DownloadClick();
+  void dxBarLargeButton_UploadClick();
+  void dxBarLargeButton_STMonitoringClick();
+  void dxBarLargeButton_SPMonitoringClick();
+  void dxBarLargeButton_CommSettingClick();
+  void dxBarButton_ReturnDefaultClick();
+  void dxBarButton_PSWClick();
+  void dxBarButton_CLRqzCodeClick();
+  void dxBarButton_CpSram2FlashClick();
+  void dxBarButtonBitSetClick();
+  void dxBarButtonBitRstClick();
+  void dxBarLargeButton_O100RunClick();
+  void dxBarLargeButton_O100StopClick();
+  void dxBarLargeButton_CopyFlashToSRAMClick();
+  void dxBarLargeButton_QZinfoClick();
+  // The views a monitoring round reads: the IL editor and the ladder windows.
+  std::vector<TMonitoredView*> MonitoredViews();
+  // Wakes a command waiting for a job (the information has arrived).
+  void WakeJobWait();
+  // The pause of the information command before it starts the job, in ms.
+  int InfoPauseMs = 200;
+  // Tests: the modal dialogs of the commands (transfer options, settings,
+  // Tools, servo drive) go to ModalHook instead of exec(); it returns the
+  // dialog's result. The jobs' message boxes and OK/Cancel questions go to
+  // JobMessageHook and JobQuestionHook.
+  std::function<int(QDialog& dialog)> ModalHook;
+  std::function<void(const QString& text)> JobMessageHook;
+  std::function<bool(const QString& text)> JobQuestionHook;
+  int ExecModal(QDialog& dialog);
+
+  // ================================================================ Tools, help, About (toolscommands.cpp)
+  void dxBarLargeButton_ToolsClick();
+  void dxBarLargeButton_UserManualClick();
+  void dxBarLargeButton_InstructionManualClick();
+  void actAboutExecute();
+  // The manual files of a language name ("UserManual/..." below the program
+  // folder).
+  static std::string UserManualFile(const std::string& languageName);
+  static std::string InstructionManualFile(const std::string& languageName);
+  // Opens a file or web address with the desktop's handler (tests replace
+  // it); false when it could not.
+  std::function<bool(const QUrl& url)> OpenUrl;
+
+  // ================================================================ servo drives (servocommands.cpp)
+  // A network-module operation of the service job (the table's codes); the
+  // drive commands act on the selected drive.
+  void StartServoOperation(int operation);
+  void dxBarLargeButton_AllStartClick();
+  void dxBarLargeButton_AllStopClick();
+  void dxBarLargeButton_AllResetClick();
+  void dxBarLargeButton_AllScanClick();
+  void dxBarLargeButton_StartClick();
+  void dxBarLargeButton_StopClick();
+  void dxBarLargeButton_ResetClick();
+  void dxBarLargeButton_ServoDriveInfoClick();
+  void dxBarLargeButton_AddServoDriveClick();
+  void dxBarLargeButton_DelServoDriveClick();
+  // The project tree's selected node (null when none).
+  const TTreeNode* SelectedTreeNode() const;
+  // The network-module node rebuilt from the project's drives and expanded.
+  void RebuildServoDriveTree();
+
   // ================================================================ TLanguageHost
   void ShowLanguageMessage(const std::string& text) override;
   void LanguageDataChanged(TLanguage& language) override;
@@ -441,6 +525,14 @@ private:
   void ConnectFontCommands();
   TSynEditorForm* FontTarget();
   void ConnectCompileCommands();
+  void ConnectCommCommands();
+  void ConnectToolsCommands();
+  void ConnectServoCommands();
+  // Runs the event loop until `done` holds; checked whenever a job flag
+  // changes or WakeJobWait is called.
+  void WaitForJobs(const std::function<bool()>& done);
+  void Pause(int ms);
+  void SetMonitorWrite(const char* device, int value);
   // Compile: the wait window's run of the compile job; one diagnosis check.
   void RunCompileJob(int operation, const QString& caption);
   void CheckProgramErrorCommand(int check);
@@ -479,6 +571,9 @@ private:
   bool treeRefreshPending_ = false;
   bool constructing_ = true;
   bool closing_ = false;
+  QPointer<QEventLoop> jobWait_;
+  const std::function<bool()>* jobWaitDone_ = nullptr;
+  std::vector<std::unique_ptr<TMonitoredView>> monitoredViews_;
 };
 
 // The main window (null before it is made and after it is gone).

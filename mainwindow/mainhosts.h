@@ -38,6 +38,7 @@ public:
   TLDFormInfo* GetCurrentLadder() const override;
   TCodeGenerator* GetCodeGenerator() const override;
   TQueManager* GetQueManager() const override;
+  TDeviceValueSource* GetDeviceValues() const override;
 
 private:
   TEBarMDIDemoMainForm& w_;
@@ -100,6 +101,26 @@ public:
   void StopCommTimer() override;
   bool IsCommTimerRunning() const override;
   void SetMainWindowEnabled(bool enabled) override;
+  // Monitoring, the upload's project and the information wait
+  // (commcommands.cpp).
+  void StopMonitoring() override;
+  void StopMonitoringDisplay() override;
+  void ReleaseMonitorButtons() override;
+  TQBuffer* GetQBuffer() override;
+  std::vector<TMonitoredView*> MonitoredViews() override;
+  void SetStatusPanelImage(int panel, int image) override;
+  void ClearLiveValueWindows() override;
+  bool CloseILEditor() override;
+  void PrepareUploadedProject() override;
+  void MarkUploadedProjectModified() override;
+  void SetInfoRequested(bool requested) override;
+  // The project's servo drives and the tree's selected drive (servocommands.cpp).
+  int SelectedNodeType() const override;
+  std::vector<TServoDriveInfo> ServoDrives() const override;
+  void ReplaceServoDrives(const std::vector<TServoDriveInfo>& drives) override;
+  void SetServoDrive(int index, const TServoDriveInfo& drive) override;
+  int SelectedServoIndex() const override;
+  void RebuildServoDriveTree() override;
 
 private:
   TEBarMDIDemoMainForm& w_;

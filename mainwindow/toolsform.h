@@ -1,0 +1,69 @@
+#pragma once
+// The Tools dialog (language, diagnosis, recent files, start-up options) and
+// the About box.
+#include <QDialog>
+#include <QUrl>
+#include <functional>
+#include <string>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+class TForm_Tools : public QDialog {
+  Q_OBJECT
+public:
+  explicit TForm_Tools(QWidget* parent = nullptr);
+
+  // The chosen diagnosis: 0 "O100", 1 "Ox", 2 "Oy", 3 "Clear Error"; -1 none.
+  int DiagnosisIndex() const;
+  void SetDiagnosisIndex(int index);
+
+  QGroupBox* cxGroupBox_Language;
+  QComboBox* cxComboBox_Language;
+  QGroupBox* cxRadioGroup_Diagnosis;
+  QGroupBox* cxGroupBox_Misc;
+  QCheckBox* cxCheckBox_MRUclr;
+  QCheckBox* cxCheckBox_LoadDefaultLayout;
+  QCheckBox* cxCheckBox_LoadPreviousPQZ;
+  QPushButton* cxButton_OK;
+  QPushButton* cxButton_Cancel;
+
+protected:
+  // The current language's texts.
+  void showEvent(QShowEvent* event) override;
+
+private:
+  QButtonGroup* diagnosis_;
+};
+
+class TAboutFrm : public QDialog {
+  Q_OBJECT
+public:
+  // The maker's page in English and in the other languages.
+  static constexpr const char* EnglishAddress = "https://www.example.com/arvane/";
+  static constexpr const char* OtherAddress = "https://www.example.com/zh/arvane/";
+
+  explicit TAboutFrm(QWidget* parent = nullptr);
+
+  // The page for a language name.
+  static QString AddressFor(const std::string& languageName);
+  // The link: opens the page through `open` (the desktop's handler by default).
+  void CmpAddr_LabClick();
+  std::function<bool(const QUrl&)> open;
+  std::string languageName = "English";
+
+  QLabel* Image1;
+  QLabel* Label_Product;
+  QLabel* Label_Version;
+  QLabel* Label_Rights;
+  QLabel* Label_Internet;
+  QLabel* CmpAddr_Lab;
+  QPushButton* OKButton;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};

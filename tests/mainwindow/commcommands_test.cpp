@@ -1,0 +1,404 @@
+// The communication and controller commands of the main window: their bar
+// items, what each hands the job runner (recorded by stand-in jobs), and the
+// main road against the K7A simulator program: download, run O100, the
+// controller information, upload into a new project, monitoring on and off.
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <filesystem>
+
+#include "../comm/peerprocess.h"
+#include "../comm/roadutil.h"
+#include "codegenerator.h"
+#include "commjob.h"
+#include "comminfo.h"
+#include "deviceinfo.h"
+#include "jobdialogs.h"
+#include "mainwindowtest.h"
+#include "monitorthread.h"
+#include "progressform.h"
+#include "projectinfo.h"
+#include "projecttree.h"
+#include "qbuffer.h"
+#include "quemanager.h"
+#include "qzinfoform.h"
+#include "syneditorform.h"
+#include "transferform.h"
+
+namespace {
+
+// A job that, when it starts, records its number, the operation code and the
+// wait window's caption, closes the wait window and ends.
+struct JobStart {
+  int job;
+  int operation;
+  std::string waitCaption;
+  bool operator==(const JobStart&) const = default;
+};
+
+class RecordingJob : public TCommJob {
+public:
+  RecordingJob(TMonitorThread& thread, int jobNo, std::vector<JobStart>& log, TJobDialogs& dialogs)
+      : TCommJob(thread, jobNo), log_(log), dialogs_(dialogs) {}
+
+protected:
+  bool RunState(int) override {
+    log_.push_back({JobNo(), Thread().JobOperation,
+                    dialogs_.IsWaitVisible() ? dialogs_.WaitForm().windowTitle().toStdString() : std::string()});
+    Windows().CloseWait();
+    EndJob();
+    return true;
+  }
+  void Reply(int, TCodeFormat& answer) override { Release(answer); }
+
+private:
+  std::vector<JobStart>& log_;
+  TJobDialogs& dialogs_;
+};
+
+const char* const ShortProgram = "O100\nLD X0\nOUT Y0\nM102";
+
+class CommCommands : public mwtest::MainWindowTest {
+protected:
+  // A window with the shipped English texts, shown; `project`: a new
+  // project's tree, as opening one leaves it.
+  TEBarMDIDemoMainForm& Start(bool project) {
+    std::filesystem::create_directories(dir.path() / "Language");
+    for (const char* file : {"Data_Eng.txt", "Message_Eng.txt", "DataBase_Eng.txt"})
+      std::filesystem::copy(std::filesystem::path(QZ_SOURCE_DIR) / "data" / "Language" / file,
+                            dir.path() / "Language" / file, std::filesystem::copy_options::overwrite_existing);
+    TEBarMDIDemoMainForm& w = MakeForm();
+    w.JobMessageHook = [this](const QString& text) { jobMessages.push_back(text.toStdString()); };
+    w.JobQuestionHook = [this](const QString& text) {
+      questions.push_back(text.toStdString());
+      return answer;
+    };
+    if (project) {
+      BuildProjectTree(w.ProjectInfo->Tree);
+      w.ProjectInfo->InitProgramTags();
+      w.ProjectInfo->BuildPepTree();
+      w.RefreshProjectTree();
+      w.SetBarGroupEnabled("dxBarGroup_PrjClose", true);
+    }
+    w.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+    return w;
+  }
+  // Every job replaced by a recording stand-in.
+  void RecordJobs(TEBarMDIDemoMainForm& w) {
+    for (int job = 0; job < JobCount; ++job)
+      w.MonitorThread->InstallJob(std::make_unique<RecordingJob>(*w.MonitorThread, job, starts, *w.JobDialogs));
+  }
+  // Runs the event loop until the job runner is idle.
+  static bool Idle(TEBarMDIDemoMainForm& w, int ms = 30000) {
+    return QTest::qWaitFor([&w] { return !w.MonitorThread->AnyJobFlag(); }, ms);
+  }
+  // The IL window with a text, the active child.
+  static void IL(TEBarMDIDemoMainForm& w, const std::string& text) {
+    w.GetILEditor();
+    ASSERT_NE(SynEditorForm, nullptr);
+    SynEditorForm->SetILText(text);
+    w.MDIClient->setActiveSubWindow(w.SubWindowOf(SynEditorForm));
+  }
+
+  std::vector<JobStart> starts;
+  std::vector<std::string> jobMessages, questions;
+  bool answer = true;
+};
+
+bool InMenu(const QMenu* menu, const QAction* action) { return menu && menu->actions().contains(action); }
+
+}  // namespace
+
+TEST_F(CommCommands, ItemsTheirPlacesAndWhenTheyAreEnabled) {
+  TEBarMDIDemoMainForm& w = Start(false);
+  const QMenu* comm = w.Menu("dxBarSubItemComm");
+  const QMenu* options = w.Menu("dxBarSubItemOptions");
+  const QToolBar* bar = w.ToolBar("Comm");
+  struct Item {
+    const char* name;
+    const char* caption;
+    const QMenu* menu;
+    bool onBar;
+    bool withoutProject;
+  } items[] = {
+      {"dxBarLargeButton_Download", "Download Program(&D)", comm, true, false},
+      {"dxBarLargeButton_Upload", "Upload Program(&U)", comm, true, true},
+      {"dxBarLargeButton_STMonitoring", "Monitoring(&M)", comm, true, true},
+      {"dxBarLargeButton_SPMonitoring", "Stop Monitoring(&M)", comm, true, true},
+      {"dxBarLargeButton_O100Run", "Run O100(&R)", comm, true, true},
+      {"dxBarLargeButton_O100Stop", "Stop O100(&S)", comm, true, true},
+      {"dxBarLargeButton_QZinfo", "QZ Information(&P)", comm, false, true},
+      {"dxBarLargeButton_CommSetting", "Communication Setting(&C)", comm, true, true},
+      {"dxBarButton_ReturnDefault", "Restore QZ Default Setting(&R)", options, false, true},
+      {"dxBarButton_PSW", "Password Setting(&P)", options, false, true},
+      {"dxBarButton_CLRqzCode", "Clear QZ Code Area(&A)", options, false, true},
+      {"dxBarButton_CpSram2Flash", "Copy SRAM to Flash(&F)", options, false, true},
+      {"dxBarLargeButton_CopyFlashToSRAM", "Copy Flash to SRAM(&S)", options, false, true},
+  };
+  for (const Item& item : items) {
+    QAction* a = w.Action(item.name);
+    ASSERT_NE(a, nullptr) << item.name;
+    EXPECT_EQ(a->text(), item.caption) << item.name;
+    EXPECT_TRUE(a->shortcut().isEmpty()) << item.name;
+    EXPECT_TRUE(InMenu(item.menu, a)) << item.name;
+    EXPECT_EQ(bar->actions().contains(a), item.onBar) << item.name;
+    EXPECT_EQ(a->isEnabled(), item.withoutProject) << item.name;
+  }
+  EXPECT_TRUE(w.Action("dxBarLargeButton_STMonitoring")->isCheckable());
+
+  // Opening a project enables the download.
+  w.SetBarGroupEnabled("dxBarGroup_PrjClose", true);
+  for (const Item& item : items) EXPECT_TRUE(w.Action(item.name)->isEnabled()) << item.name;
+
+  // While monitoring, the file, edit and compile commands are off; the
+  // status picture follows the stop.
+  RecordJobs(w);
+  w.Action("dxBarLargeButton_STMonitoring")->trigger();
+  EXPECT_TRUE(w.Action("dxBarLargeButton_STMonitoring")->isChecked());
+  for (const char* off : {"dxBarSubItemFile", "dxBarButtonNew", "dxBarButtonSave", "dxBarButton_Compile"})
+    EXPECT_FALSE(w.Action(off)->isEnabled()) << off;
+  ASSERT_TRUE(Idle(w));
+  EXPECT_EQ(starts, (std::vector<JobStart>{{MonitorJobNo, 32, ""}}));
+}
+
+TEST_F(CommCommands, EachCommandSetsItsOperationAndJob) {
+  TEBarMDIDemoMainForm& w = Start(true);
+  RecordJobs(w);
+  w.ModalHook = [](QDialog& d) {
+    d.accept();
+    return int(QDialog::Accepted);
+  };
+  struct Case {
+    const char* item;
+    bool answer;
+    std::vector<JobStart> expected;
+    size_t questions;
+  } cases[] = {
+      {"dxBarButton_ReturnDefault", false, {}, 1},
+      {"dxBarButton_ReturnDefault", true, {{RestoreJobNo, 4, ""}}, 1},
+      {"dxBarButton_PSW", true, {{PasswordJobNo, 1, ""}}, 0},
+      {"dxBarButton_CLRqzCode", true, {{RestoreJobNo, 5, ""}}, 0},
+      {"dxBarButton_CpSram2Flash", true, {{ServiceJobNo, 6, ""}}, 0},
+      {"dxBarLargeButton_CopyFlashToSRAM", true, {{ServiceJobNo, 7, ""}}, 0},
+  };
+  for (const Case& c : cases) {
+    starts.clear();
+    questions.clear();
+    answer = c.answer;
+    w.MonitorThread->JobOperation = 32;
+    w.Action(c.item)->trigger();
+    ASSERT_TRUE(Idle(w)) << c.item;
+    EXPECT_EQ(starts, c.expected) << c.item;
+    EXPECT_EQ(questions.size(), c.questions) << c.item;
+  }
+  // The restore question.
+  questions.clear();
+  answer = false;
+  w.Action("dxBarButton_ReturnDefault")->trigger();
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0], "QZ data will be lost!!\n\nContinue to restore QZ default setting?");
+
+  // A download after an edit compiles first, behind the wait window.
+  IL(w, ShortProgram);
+  starts.clear();
+  w.Compiled = false;
+  w.Action("dxBarLargeButton_Download")->trigger();
+  EXPECT_EQ(starts, (std::vector<JobStart>{{CompileJobNo, 28, "PC=>QZ [Compiling...]"}, {DownloadJobNo, 28, ""}}));
+  // Right after that compile, with no edit, the download starts at once.
+  starts.clear();
+  w.Action("dxBarLargeButton_Download")->trigger();
+  EXPECT_EQ(starts, (std::vector<JobStart>{{DownloadJobNo, 28, ""}}));
+  // A failed compile downloads nothing.
+  starts.clear();
+  w.Compiled = false;
+  w.CompileFailed = true;
+  w.Action("dxBarLargeButton_Download")->trigger();
+  EXPECT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts.at(0).job, CompileJobNo);
+
+  // Cancel in the transfer options ends the commands before anything runs.
+  w.ModalHook = [](QDialog& d) {
+    d.reject();
+    return int(QDialog::Rejected);
+  };
+  starts.clear();
+  w.Action("dxBarLargeButton_Download")->trigger();
+  w.Action("dxBarLargeButton_Upload")->trigger();
+  EXPECT_TRUE(starts.empty());
+  EXPECT_TRUE(w.HasProjectTree());
+
+  // An upload without "Program" keeps the project and its name.
+  w.ProjectInfo->ProjectName = "Kept";
+  w.ModalHook = [](QDialog& d) {
+    auto& form = static_cast<TForm_Transfer&>(d);
+    EXPECT_FALSE(form.IsDownloadLayout());
+    EXPECT_FALSE(form.cxCheckBox_Password->isEnabled());
+    form.cxCheckBox_Program->setChecked(false);
+    form.cxCheckBox_Parameter->setChecked(true);
+    form.cxButton_OkClick();
+    return d.result();
+  };
+  w.Action("dxBarLargeButton_Upload")->trigger();
+  EXPECT_EQ(starts, (std::vector<JobStart>{{UploadJobNo, 28, ""}}));
+  EXPECT_TRUE(w.HasProjectTree());
+  EXPECT_EQ(w.ProjectInfo->ProjectName, "Kept");
+  EXPECT_TRUE(SynEditorForm != nullptr);
+
+  // Stop Monitoring while not monitoring does nothing.
+  starts.clear();
+  w.Action("dxBarLargeButton_SPMonitoring")->trigger();
+  EXPECT_EQ(w.MonitorThread->ControlRequest, NoControlRequest);
+  EXPECT_TRUE(starts.empty());
+}
+
+TEST_F(CommCommands, RunO100WhileNotMonitoringReadsOnlyD1000) {
+  TEBarMDIDemoMainForm& w = Start(true);
+  // The monitoring job keeps its flag for the check: a stand-in that does
+  // nothing yet.
+  class Holding : public TCommJob {
+  public:
+    using TCommJob::TCommJob;
+
+  protected:
+    bool RunState(int) override { return true; }
+    void Reply(int, TCodeFormat& a) override { Release(a); }
+  };
+  w.MonitorThread->InstallJob(std::make_unique<Holding>(*w.MonitorThread, MonitorJobNo));
+  w.Action("dxBarLargeButton_O100Run")->trigger();
+  EXPECT_TRUE(w.MonitorThread->IsMonitoring());
+  EXPECT_EQ(w.MonitorBuffer->ExclusiveDevices, std::vector<std::string>{"D1000"});
+  EXPECT_FALSE(w.QueManager->IsMonitorWriteEmpty());
+  EXPECT_FALSE(w.Action("dxBarLargeButton_STMonitoring")->isChecked());
+  // While monitoring, Stop O100 only queues its write.
+  w.Action("dxBarLargeButton_O100Stop")->trigger();
+  EXPECT_EQ(w.MonitorBuffer->ExclusiveDevices, std::vector<std::string>{"D1000"});
+  int writes = 0;
+  while (TCodeFormat* code = w.QueManager->PopMonitorWrite()) {
+    ++writes;
+    w.CodeGenerator->ReleaseCodeFormat(code);
+  }
+  EXPECT_EQ(writes, 2);
+  w.MonitorThread->ClearAllJobs();
+}
+
+// ---------------------------------------------------------------- against the simulator
+
+namespace {
+
+class CommRoad : public CommCommands {
+protected:
+  CommRoad() : savedPort_(qgetenv("QZ_SIMULATOR_PORT")) {}
+  ~CommRoad() override {
+    if (savedPort_.isNull())
+      qunsetenv("QZ_SIMULATOR_PORT");
+    else
+      qputenv("QZ_SIMULATOR_PORT", savedPort_);
+  }
+  TEBarMDIDemoMainForm& Connect(bool project) {
+    TEBarMDIDemoMainForm& w = Start(project);
+    // NewArvane finds the simulator's port where the simulator takes it.
+    qputenv("QZ_SIMULATOR_PORT", QByteArray::number(sim.Port()));
+    w.CommInfo->ComPort = TCommInfo::SimulatorPort;
+    w.CommInfo->TimeOutSec = 5;
+    w.InfoPauseMs = 20;
+    // The transfer options as they are: OK.
+    w.ModalHook = [&w](QDialog& d) {
+      if (auto* transfer = qobject_cast<TForm_Transfer*>(&d)) {
+        transfer->cxButton_OkClick();
+        return d.result();
+      }
+      // The information dialog: closed once the job has filled it.
+      QTimer poll;
+      QObject::connect(&poll, &QTimer::timeout, &d, [&w, &d] {
+        if (!w.MonitorThread->JobFlag(ServiceJobNo)) d.done(QDialog::Accepted);
+      });
+      poll.start(20);
+      return d.exec();
+    };
+    return w;
+  }
+  std::vector<std::string> Ops(const QStringList& ops) { return PymodbusOps(sim.Port(), ops); }
+  static QString A(const char* device) { return QString::number(TDeviceInfo::GetDevAddress(device).value_or(0)); }
+
+  Peer sim{QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7A"), {}, QStringLiteral("Listening on 127.0.0.1:")};
+
+private:
+  QByteArray savedPort_;
+};
+
+}  // namespace
+
+TEST_F(CommRoad, DownloadRunInformationUploadAndMonitoring) {
+  ASSERT_NE(sim.Port(), 0) << sim.Errors();
+  TEBarMDIDemoMainForm& w = Connect(true);
+  IL(w, ShortProgram);
+
+  // Download: compiled first, then sent.
+  w.Action("dxBarLargeButton_Download")->trigger();
+  EXPECT_EQ(jobMessages, (std::vector<std::string>{"Transfer Complete"}));
+  EXPECT_FALSE(w.MonitorThread->AnyJobFlag());
+  const std::string code = w.CodeText;
+  ASSERT_FALSE(code.empty());
+  const auto size = Ops({"r:0xBA0B:1"});
+  ASSERT_EQ(size.size(), 1u);
+  EXPECT_EQ(OpValues(size[0]), std::vector<int>{int(code.size() / 4)});
+
+  // Run O100: the controller's M1072 goes on and the program runs.
+  w.Action("dxBarLargeButton_O100Run")->trigger();
+  ASSERT_TRUE(Idle(w));
+  const auto run = Ops({"rc:" + A("M1072") + ":1", "wait:" + A("M1000") + ":1:5000"});
+  ASSERT_EQ(run.size(), 2u);
+  EXPECT_EQ(run[0], "rc " + A("M1072").toStdString() + " 1");
+  EXPECT_EQ(run[1].rfind("wait ", 0), 0u) << run[1];
+  w.Action("dxBarLargeButton_O100Stop")->trigger();
+  ASSERT_TRUE(Idle(w));
+  const auto stop = Ops({"rc:" + A("M1072") + ":1"});
+  EXPECT_EQ(stop, std::vector<std::string>{"rc " + A("M1072").toStdString() + " 0"});
+
+  // The controller information.
+  jobMessages.clear();
+  w.Action("dxBarLargeButton_QZinfo")->trigger();
+  ASSERT_TRUE(Idle(w));
+  auto* model = Form_QZInfoBase->findChild<QLabel*>("ModelName");
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->text(), "20QZK7A");
+  EXPECT_FALSE(w.InfoRequested);
+
+  // Monitoring on: the button stays down, the file commands are off and the
+  // status picture shows the rounds; off: all back.
+  w.Action("dxBarLargeButton_STMonitoring")->trigger();
+  EXPECT_TRUE(w.Action("dxBarLargeButton_STMonitoring")->isChecked());
+  EXPECT_FALSE(w.Action("dxBarButtonSave")->isEnabled());
+  ASSERT_TRUE(QTest::qWaitFor([&w] { return w.MonitorBuffer->HasDisplayedWords(); }, 10000));
+  EXPECT_TRUE(w.MonitorThread->IsMonitoring());
+  // Panel 3 shows the rounds reading their addresses.
+  EXPECT_TRUE(QTest::qWaitFor([&w] { return w.StatusPanelImage(3) == StatusImage::Monitoring; }, 10000));
+  w.Action("dxBarLargeButton_STMonitoring")->trigger();
+  EXPECT_FALSE(w.Action("dxBarLargeButton_STMonitoring")->isChecked());
+  EXPECT_TRUE(w.Action("dxBarButtonSave")->isEnabled());
+  ASSERT_TRUE(Idle(w));
+  EXPECT_EQ(w.StatusPanelImage(3), StatusImage::NotMonitoring);
+  EXPECT_TRUE(jobMessages.empty()) << jobMessages.front();
+
+  // Upload into a new project: the same program comes back.
+  SynEditorForm->SetContentModified(false);
+  w.Action("dxBarLargeButton_Upload")->trigger();
+  EXPECT_EQ(jobMessages, (std::vector<std::string>{"Transfer Complete"}));
+  w.FindILEditor();
+  ASSERT_NE(SynEditorForm, nullptr);
+  std::string back;
+  std::vector<TProgStartTagInfo> tags;
+  const std::string text = SynEditorForm->Text().remove('\r').toStdString();
+  ASSERT_TRUE(CompileK7A(text, back, tags)) << text;
+  EXPECT_EQ(back, code);
+  EXPECT_TRUE(w.HasProjectTree());
+  EXPECT_TRUE(w.Action("dxBarButtonSave")->isEnabled());
+  EXPECT_EQ(w.windowTitle().toStdString(), "Untitled0 - Norvik Arvane");
+}
