@@ -12,6 +12,7 @@
 #include "modelconfig.h"
 #include "motionprofile.h"
 #include "pathplanner.h"
+#include "ymodem.h"
 
 namespace fw {
 
@@ -216,6 +217,8 @@ struct FirmwareState {
     // serial rings and the port formats
     ByteRing TxRing;
     ByteRing RxRing;
+    // Receive ring of the second serial port (channel 1; channel 2 shares it).
+    ByteRing RxRing2;
     // Transmitter of the second serial port (channel 1; channel 2 has no port
     // of its own and shares it): master requests and channel 1's replies.
     ByteRing TxRing2;
@@ -272,6 +275,9 @@ struct FirmwareState {
 
     // Electronic CAM: records, segment log, last build parameters.
     CamState Cam;
+
+    // The YMODEM program download.
+    YmodemReceiver Ymodem;
 };
 
 // The one firmware instance.

@@ -6,6 +6,7 @@
 
 #include "firmware.h"
 #include "sampling.h"
+#include "ymodem.h"
 
 namespace fw {
 
@@ -48,8 +49,9 @@ void RunServiceCommand(CommChannel& ch) {
         SendText(" ");
         SendText(model::BuildTimeText);
         SendText("\r\n");
+    } else if (std::strcmp(cmd, "Ym") == 0) {
+        YmodemStart(ch.ChannelNumber);
     }
-    // "Ym" (the YMODEM program download) has no serial port to run on here.
 }
 
 }  // namespace
@@ -58,6 +60,7 @@ uint16_t RtuFrameGapForIndex(int baudIndex) { return RtuGaps[baudIndex & 15]; }
 
 namespace {
 ByteRing& TxRingOf(int channel) { return channel == 0 ? F.TxRing : F.TxRing2; }
+ByteRing& RxRingOf(int channel) { return channel == 0 ? F.RxRing : F.RxRing2; }
 }  // namespace
 
 int UartTxPutChar(uint8_t byte, int channel) { return RingPut(TxRingOf(channel), byte); }
@@ -74,6 +77,10 @@ bool UartTxEmpty(int channel) {
 int UartRxGetChar() { return RingGet(F.RxRing); }
 
 int UartRxPutChar(uint8_t byte) { return RingPut(F.RxRing, byte); }
+
+int UartRxGetCharOn(int channel) { return RingGet(RxRingOf(channel)); }
+
+int UartRxPutCharOn(uint8_t byte, int channel) { return RingPut(RxRingOf(channel), byte); }
 
 void SendText(const char* text) {
     const int channel = F.CurrentChannel ? F.CurrentChannel->ChannelNumber : 0;
@@ -178,22 +185,27 @@ void SerialReceivePoll() {
             ch.ReceivePosition = rtu ? 0 : ChannelBufferSize;
         }
     }
-    // The board's receive ring feeds channel 0.
-    CommChannel& ch = F.Channels[0];
-    for (int b = UartRxGetChar(); b >= 0; b = UartRxGetChar()) {
-        if (!ch.RtuFlag) {
-            CommServiceChar(0, uint8_t(b));
-            continue;
+    // Each port's receive ring feeds its channel.
+    for (int channel = 0; channel < 2; ++channel) {
+        CommChannel& ch = F.Channels[channel];
+        // A ";Ym" among the bytes hands the rest of them to the download.
+        while (!YmodemOwnsChannel(channel)) {
+            const int b = UartRxGetCharOn(channel);
+            if (b < 0) break;
+            if (!ch.RtuFlag) {
+                CommServiceChar(channel, uint8_t(b));
+                continue;
+            }
+            if (ch.ReceivePosition < ChannelBufferSize / 2) ch.ReceiveBuffer[ch.ReceivePosition++] = uint8_t(b);
+            ch.LastCharTime = F.MillisecondCounter;
         }
-        if (ch.ReceivePosition < ChannelBufferSize / 2) ch.ReceiveBuffer[ch.ReceivePosition++] = uint8_t(b);
-        ch.LastCharTime = F.MillisecondCounter;
-    }
-    if (ch.RtuFlag && ch.ReceivePosition > 0 &&
-        uint16_t(F.MillisecondCounter - ch.LastCharTime) > ch.RtuFrameGap) {
-        const uint16_t length = ch.ReceivePosition;
-        ch.ReceivePosition = 0;
-        F.CurrentChannel = &ch;
-        ModbusFrameReceived(ch.ReceiveBuffer, length);
+        if (ch.RtuFlag && ch.ReceivePosition > 0 &&
+            uint16_t(F.MillisecondCounter - ch.LastCharTime) > ch.RtuFrameGap) {
+            const uint16_t length = ch.ReceivePosition;
+            ch.ReceivePosition = 0;
+            F.CurrentChannel = &ch;
+            ModbusFrameReceived(ch.ReceiveBuffer, length);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "firmware.h"
 #include "sampling.h"
 #include "specialregs.h"
+#include "ymodem.h"
 
 namespace fw {
 
@@ -172,6 +173,7 @@ void FirmwareTimerIsr1ms() {
     DReg(2998) = uint16_t(F.HardwarePort & 0xFFFF);
     if (DReg(2998) > DReg(2999)) DReg(2999) = DReg(2998);
     SamplingTick();
+    YmodemTick();
     F.HardwarePort = 1;  // acknowledge
 }
 

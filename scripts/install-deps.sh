@@ -7,6 +7,8 @@ pkgs=(
   libqscintilla2-qt6-dev libqt6opengl6-dev libqt6sql6-sqlite libgl-dev
   libgtest-dev libgmock-dev libjpeg-dev
   python3 python3-pymodbus python3-serial python3-serial-asyncio socat
+  # the YMODEM sender that the program download is tested against
+  lrzsz
   fonts-liberation2 fonts-wqy-microhei
   poppler-utils
   # the sanitizer build: clang, its libFuzzer and sanitizer runtimes, llvm-symbolizer
