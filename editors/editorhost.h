@@ -10,12 +10,14 @@
 // then a host with neutral answers stands in, so the editors can be built and
 // driven by tests without a main window. Main thread only.
 #include <string>
+#include <vector>
 
 class TLDFormInfo;
 class TLineNoTable;
 class TDeviceValueSource;
 class TCodeGenerator;
 class TQueManager;
+class TEncodeBase;
 
 // The insert tool buttons of the main window, one down at a time.
 enum class TInsertTool {
@@ -101,8 +103,16 @@ public:
   // line, empty when cancelled.
   virtual std::string RunInstructionWizard(const std::string& instruction) { return {}; }
 
-  // The project's current ladder program (none without a project).
+  // The project's current ladder program (none without a project), the
+  // project's ladder programs in project order, and the program a search or
+  // an instruction insert leaves shown made the current one.
   virtual TLDFormInfo* GetCurrentLadder() const { return nullptr; }
+  virtual std::vector<TLDFormInfo*> GetLadderPrograms() const { return {}; }
+  virtual void SetCurrentLadder(TLDFormInfo* program) {}
+
+  // The current model's compiler, which checks a typed instruction; null
+  // without a model.
+  virtual TEncodeBase* GetEncoder() const { return nullptr; }
 
   // Live values and device writes: the monitored-device buffer, the request
   // builder and the request queue (writes go to its monitor-write queue).

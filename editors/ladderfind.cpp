@@ -1,6 +1,523 @@
-// The find of the ladder window: F3 and Ctrl+F3 in the window and in its
-// in-place editors ask for the next or previous hit in the direction set in
-// the find options. The search itself comes with the find dialog.
-#include "ladderform.h"
+// Find and replace in the ladder programs: F3 and Ctrl+F3 in the window and
+// in its in-place editors, the main window's Find Next and Find Previous,
+// and the find dialog's Find Next, Replace and Replace All.
+//
+// The search inside one program is the model's (TLadder::FindNext and
+// FindPrevious, which show each hit in an in-place editor). The window
+// decides where a search starts and walks the programs of a pass: the
+// program shown alone, or with "All Programs" every ladder program of the
+// project ordered by label, the shown one first, the ones before it last.
+// A pass never comes back to the program it started in; when nothing more
+// is found the window goes back to the program of the last hit and the next
+// search starts a new pass.
+//
+// A pass holds program pointers only while the project's program list is
+// the one it was built from; a changed list, or another program put into
+// the window meanwhile, starts a new pass.
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <algorithm>
+#include <charconv>
+#include <iterator>
+#include <set>
 
-void TForm_Ladder::FindInLadder() {}
+#include "deviceinfo.h"
+#include "editorhost.h"
+#include "ladder.h"
+#include "ladderform.h"
+#include "ldforminfo.h"
+#include "textutils.h"
+
+size_t TForm_Ladder::LastFindProgram = 0;
+size_t TForm_Ladder::LastReplaceProgram = 0;
+
+namespace {
+
+constexpr const char* NotFoundMessage = "Not found";
+constexpr const char* ReplacedAllMessage = "Replace all occurrences of ";
+
+long long LabelNumber(const std::string& digits) {
+  long long value = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  return value;
+}
+
+int16_t CommentLineCount(const std::string& text) { return int16_t(std::max(1, CountTextLines(text))); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- program order
+
+bool TForm_Ladder::CompareProgramLabels(const std::string& a, const std::string& b) {
+  std::string lettersA, numberA, lettersB, numberB;
+  TDeviceInfo::SplitDevName(a, lettersA, numberA);
+  TDeviceInfo::SplitDevName(b, lettersB, numberB);
+  if (lettersA == lettersB) return LabelNumber(numberA) < LabelNumber(numberB);
+  return lettersA < lettersB;
+}
+
+void TForm_Ladder::BuildSearchDocuments() {
+  SearchDocuments.clear();
+  searchProgramList_ = EditorHost().GetLadderPrograms();
+  if (!formInfo) return;
+  if (!findInfo.allPrograms) {
+    SearchDocuments.push_back(formInfo);
+    return;
+  }
+  std::vector<TLDFormInfo*> order;
+  for (TLDFormInfo* program : searchProgramList_)
+    if (program && (program == formInfo || program->ladder.NetworkCount() > 0)) order.push_back(program);
+  std::stable_sort(order.begin(), order.end(), [](const TLDFormInfo* a, const TLDFormInfo* b) {
+    return CompareProgramLabels(a->title, b->title);
+  });
+  if (!findInfo.forward) std::reverse(order.begin(), order.end());
+  const auto shown = std::find(order.begin(), order.end(), formInfo);
+  if (shown == order.end()) {
+    SearchDocuments.push_back(formInfo);
+    SearchDocuments.insert(SearchDocuments.end(), order.begin(), order.end());
+    return;
+  }
+  SearchDocuments.assign(shown, order.end());
+  SearchDocuments.insert(SearchDocuments.end(), order.begin(), shown);
+}
+
+// A pass built from another program list, or one the program shown is not
+// part of, starts over around the program shown; a finished pass of Find or
+// Replace (Replace All runs to the end of the list) starts a new one.
+void TForm_Ladder::ArmPassIfStale(bool replaceAll) {
+  const bool listChanged = EditorHost().GetLadderPrograms() != searchProgramList_;
+  const bool outside = std::find(SearchDocuments.begin(), SearchDocuments.end(), formInfo) == SearchDocuments.end();
+  if (listChanged || outside) {
+    SearchNextDocument() = 1;
+    SearchDocumentIndex = 0;
+    return;
+  }
+  if (SearchNextDocument()) return;
+  if (SearchDocumentIndex >= SearchDocuments.size()) {
+    if (!replaceAll) SearchNextDocument() = 1;
+  } else if (SearchDocuments[SearchDocumentIndex] != formInfo) {
+    SearchNextDocument() = 1;
+    SearchDocumentIndex = 0;
+  }
+}
+
+void TForm_Ladder::RestartSearch() {
+  SearchNextDocument() = 1;
+  SearchRestart() = 1;
+  SearchDocumentIndex = 0;
+  ClearFindHits();
+  findInfo.notFoundShown = false;
+  findInfo.searchStatus = SearchStatus::NothingFound;
+  shownHit_ = {};
+}
+
+// ---------------------------------------------------------------- program switch
+
+void TForm_Ladder::ResetViewForProgram() {
+  LastPaintScrollY = -1;
+  CellHeightDivisor = 1;
+  CursorCentre() = SelectAnchorPoint() = {0, 0};
+  CursorFrameRect() = {};
+  SkipMouseEvents = 0;
+  Printing() = 0;
+  ShowDeviceComments() = 1;
+  SelectionActive() = 0;
+  SkipEditRestore() = 0;
+  Modified() = 0;
+  EditEnabled() = 1;
+  ClearFindHits();
+  layoutDirty_ = true;
+  if (!ladder || ladder->networkList.empty()) return;
+  const networkListItrType network =
+      findInfo.forward ? ladder->networkList.begin() : std::prev(ladder->networkList.end());
+  CursorNetwork() = SelectAnchorNetwork() = FirstVisibleNetwork() = LastVisibleNetwork() = EditNetwork() = network;
+  searchNetwork = network;
+  selectedNetworks.assign(1, network);
+  CursorNode() = SelectAnchorNode() = ToolNode2 = ToolNode = EditNode() = network->input.begin();
+  EditPoint() = {0, 0};
+  ladder->unReDo.ladderForm = this;
+}
+
+// Puts a program of the pass into the window. The changed mark of the
+// program that leaves stays with it, and the program that comes keeps its
+// own, so that nothing a search replaced goes unsaved.
+void TForm_Ladder::PutProgram(TLDFormInfo* program, bool layout) {
+  if (formInfo && Modified()) formInfo->windowFlags[WindowFlag::Modified] = 1;
+  if (ladder && ladder != &program->ladder && ladder->unReDo.ladderForm == this) ladder->unReDo.ladderForm = nullptr;
+  formInfo = program;
+  ladder = &program->ladder;
+  ResetViewForProgram();
+  Modified() = program->windowFlags[WindowFlag::Modified];
+  SearchStartNetwork() = ladder->networkList.end();
+  if (layout) EnsureLayout();
+  UpdateUndoButtons();
+}
+
+// ---------------------------------------------------------------- one step
+
+bool TForm_Ladder::SearchCurrentProgram() {
+  if (!ladder || ladder->networkList.empty()) return false;
+  // Hits taken before the ladder changed may designate elements that are gone.
+  if (hitSerial_ != ContentSerial) {
+    ClearFindHits();
+    hitSerial_ = ContentSerial;
+  }
+  if (SearchRestart()) {
+    SearchRestart() = 0;
+    ClearFindHits();
+    if (!findInfo.entireScope && InLadder(CursorNetwork()))
+      searchNetwork = CursorNetwork();
+    else
+      searchNetwork = findInfo.forward ? ladder->networkList.begin() : std::prev(ladder->networkList.end());
+    findInfo.searchStatus = SearchStatus::NothingFound;
+  }
+  EnsureLayout();
+  const bool hit = findInfo.forward ? ladder->FindNext(*this, findInfo.findText)
+                                    : ladder->FindPrevious(*this, findInfo.findText);
+  if (hit) NoteHitForEditors();
+  return hit;
+}
+
+// The editors a hit was put into edit that hit: their commit goes to its
+// network and element, and an editor left as the search filled it commits
+// nothing.
+void TForm_Ladder::NoteHitForEditors() {
+  const networkListItrType network = searchNetwork;
+  EditNetwork() = network;
+  EditTarget = TEditTarget::None;
+  if (findInfo.searchStatus == SearchStatus::CommentHit) {
+    EditPoint() = {network->position.x + RailMargin + NumberColumnWidth + 2, network->position.y + 2};
+    EditOldText() = commentEditor.text;
+    shownHit_ = {formInfo, network, network->input.begin(), EditPoint()};
+  } else {
+    EditOldText() = operandEditor.text;
+    searchFilled_ = true;
+    shownHit_ = {formInfo, network, EditNode(), EditPoint()};
+  }
+  hitSerial_ = ContentSerial;
+}
+
+bool TForm_Ladder::IsShownHitValid() {
+  if (!formInfo || shownHit_.program != formInfo || hitSerial_ != ContentSerial || !InLadder(shownHit_.network))
+    return false;
+  TLDNetwork& network = *shownHit_.network;
+  TLDLocation where;
+  return SamePos(shownHit_.node, network.input.begin()) || network.Locate(&*shownHit_.node, where);
+}
+
+// The hits after the current one that lie in a box's cells, before the box's
+// row is built again.
+void TForm_Ladder::DropHitsInto(const TLDNode& box) {
+  std::set<const TLDNode*> cells;
+  if (box.links)
+    for (const TLDLink& row : *box.links)
+      for (const TLDNode& cell : row) cells.insert(&cell);
+  std::deque<TFindNode> kept;
+  size_t current = 0;
+  for (size_t i = 0; i < findHits.size(); ++i) {
+    if (i != currentHit && cells.count(&*findHits[i].position)) continue;
+    if (i == currentHit) current = kept.size();
+    kept.push_back(findHits[i]);
+  }
+  findHits.swap(kept);
+  currentHit = current;
+}
+
+bool TForm_Ladder::ReplaceHit() {
+  if (!ladder) return false;
+  const bool hitValid = IsShownHitValid();
+  bool replaced = false;
+  if (findInfo.searchStatus == SearchStatus::CommentHit) {
+    findInfo.searchStatus = SearchStatus::NothingFound;
+    if (hitValid) {
+      const networkListItrType network = shownHit_.network;
+      TInPlaceEditor& memo = commentEditor;
+      const size_t start = std::min(size_t(std::max(0, memo.selStart)), memo.text.size());
+      const size_t length = std::min(size_t(std::max(0, memo.selLength)), memo.text.size() - start);
+      memo.text.replace(start, length, findInfo.replaceText);
+      memo.selLength = int(findInfo.replaceText.size());
+      TLadderUnReDo& history = ladder->unReDo;
+      if (history.IsEmpty() || history.IsOtherNetwork(network)) history.RecordNetwork(network);
+      network->comment = memo.text;
+      network->commentLines = CommentLineCount(memo.text);
+      RefreshHeight(network);
+      history.RecordNetwork(network);
+      replaced = true;
+    }
+  } else if (hitValid && currentHit < findHits.size()) {
+    const TFindNode hit = findHits[currentHit];
+    const uint8_t kind = hit.matchKind;
+    const bool upper = kind == FindKind::Operand || kind == FindKind::InputBoxText || kind == FindKind::OutputBoxText;
+    TInPlaceEditor& editor = operandEditor;
+    const size_t start = std::min(size_t(std::max(0, editor.selStart)), editor.text.size());
+    const size_t length = std::min(size_t(std::max(0, editor.selLength)), editor.text.size() - start);
+    const std::string with = upper ? UpperAscii(findInfo.replaceText) : findInfo.replaceText;
+    std::string text = editor.text;
+    text.replace(start, length, with);
+    if (upper) text = UpperAscii(text);
+    editor.text = text;
+    editor.selStart = int(start);
+    editor.selLength = int(with.size());
+    EditOldText() = text;
+
+    const networkListItrType network = shownHit_.network;
+    TLadderUnReDo& history = ladder->unReDo;
+    TLDNode& node = *hit.position;
+    if (kind == FindKind::DeviceComment) {
+      const std::string device = TrimBlanks(node.operand);
+      std::string old;
+      ladder->GetDeviceComment(device, old);
+      history.RecordComment(device, old, true);
+      if (text.empty())
+        ladder->DeleteDeviceComment(device);
+      else
+        ladder->MergeDeviceComment(device, text);
+      history.RecordComment(device, text, false);
+    } else {
+      if (history.IsEmpty() || history.IsOtherNetwork(network)) history.RecordNetwork(network);
+      switch (kind) {
+        case FindKind::Operand: node.operand = text; break;
+        case FindKind::InputBoxText: node.SetInputApiText(text); break;
+        case FindKind::OutputBoxText:
+          DropHitsInto(node);
+          node.SetOutputApiText(text);
+          break;
+        default: node.comment = text; break;  // a box's own comment
+      }
+      network->UpdateComplete();
+      RefreshHeight(network);
+      history.RecordNetwork(network);
+    }
+    replaced = true;
+  }
+  if (replaced) {
+    ++replacedCount_;
+    UpdateUndoButtons();
+    SearchRestart() = 0;
+    Modified() = 1;
+    MarkProgramChanged();
+    layoutDirty_ = true;
+    // Ranges taken before count as none; the hits were kept consistent.
+    ++ContentSerial;
+    hitSerial_ = ContentSerial;
+  }
+
+  if (!SearchCurrentProgram()) return false;
+  // The hit is shown by the editor; the cursor stays on the network's start
+  // node, where every key finds an element.
+  selectedNetworks.assign(1, searchNetwork);
+  SetCursorNetwork(searchNetwork);
+  return true;
+}
+
+bool TForm_Ladder::ReplaceAllInProgram() {
+  const int before = replacedCount_;
+  while (ReplaceHit()) {
+  }
+  return replacedCount_ != before;
+}
+
+// ---------------------------------------------------------------- over the programs
+
+bool TForm_Ladder::StepThroughPrograms(bool replace) {
+  if (!ladder || !formInfo) return false;
+  size_t& last = replace ? LastReplaceProgram : LastFindProgram;
+  ArmPassIfStale(false);
+  if (SearchNextDocument()) {
+    SearchNextDocument() = 0;
+    if (SearchDocumentIndex != 0) {
+      SearchDocumentIndex = 0;
+      PutProgram(SearchDocuments[0], true);
+    } else {
+      BuildSearchDocuments();
+      SearchDocumentIndex = 0;
+    }
+    SetCaption("Ladder - " + formInfo->title);
+  }
+  if (replace ? ReplaceHit() : SearchCurrentProgram()) {
+    last = SearchDocumentIndex;
+    return true;
+  }
+  const size_t n = SearchDocuments.size();
+  if (SearchDocumentIndex + 1 >= n) {
+    SearchNextDocument() = 1;
+    return false;
+  }
+  ++SearchDocumentIndex;
+  PutProgram(SearchDocuments[SearchDocumentIndex], true);
+  SearchRestart() = 1;
+  bool hit = false;
+  while (SearchDocumentIndex < n) {
+    // A program just put into the window has no current hit to replace.
+    if (SearchCurrentProgram()) {
+      hit = true;
+      break;
+    }
+    if (++SearchDocumentIndex < n) PutProgram(SearchDocuments[SearchDocumentIndex], true);
+  }
+  if (hit) {
+    last = SearchDocumentIndex;
+    EditorHost().SetCurrentLadder(formInfo);
+    SetCaption("Ladder - " + formInfo->title);
+    return true;
+  }
+  // Back to the program of the last hit, its whole view with it.
+  SearchDocumentIndex = n - 1;
+  PutProgram(SearchDocuments[std::min(last, n - 1)], true);
+  EditorHost().SetCurrentLadder(formInfo);
+  SetCaption("Ladder - " + formInfo->title);
+  SearchNextDocument() = 1;
+  return false;
+}
+
+bool TForm_Ladder::FindInPrograms() { return StepThroughPrograms(false); }
+
+bool TForm_Ladder::ReplaceInPrograms() { return StepThroughPrograms(true); }
+
+bool TForm_Ladder::ReplaceAllInPrograms() {
+  if (!ladder || !formInfo) return false;
+  ArmPassIfStale(true);
+  if (SearchNextDocument()) {
+    SearchNextDocument() = 0;
+    BuildSearchDocuments();
+    SearchDocumentIndex = 0;
+    SetCaption("Ladder - " + formInfo->title);
+  }
+  const int before = replacedCount_;
+  const size_t n = SearchDocuments.size();
+  while (SearchDocumentIndex < n) {
+    ReplaceAllInProgram();
+    if (++SearchDocumentIndex < n) PutProgram(SearchDocuments[SearchDocumentIndex], true);
+  }
+  if (n > 0) {
+    PutProgram(SearchDocuments[0], true);
+    EditorHost().SetCurrentLadder(formInfo);
+    SetCaption("Ladder - " + formInfo->title);
+  }
+  Repaint();
+  return replacedCount_ != before;
+}
+
+// ---------------------------------------------------------------- the commands
+
+void TForm_Ladder::ShowSearchHit() {
+  if (!ladder || !InLadder(searchNetwork)) return;
+  EnsureLayout();
+  LayoutNetwork(searchNetwork);
+  selectedNetworks.assign(1, searchNetwork);
+  CursorNetwork() = searchNetwork;
+  const int before = GetVertScrollPos();
+  const int clientHeight = viewport()->height();
+  const int top = searchNetwork->position.y;
+  if (top < before || top >= before + clientHeight) {
+    if (findInfo.searchStatus == SearchStatus::CommentHit)
+      SetVertScrollPos(top);
+    else if (findInfo.forward)
+      SetVertScrollPos(EditNode()->bottomRight.y - clientHeight);
+    else
+      SetVertScrollPos(EditNode()->topLeft.y);
+  }
+  // The editor showing the hit moves with the ladder.
+  const int dy = GetVertScrollPos() - before;
+  if (dy != 0)
+    for (TInPlaceEditor* editor : {&operandEditor, &commentEditor}) {
+      if (!editor->visible) continue;
+      editor->top -= dy;
+      InPlaceEditorChanged(*editor);
+    }
+}
+
+// No further hit: the cursor on the network of the last hit, "Not found",
+// and the editor that showed the last hit shown again.
+void TForm_Ladder::FinishNotFound(bool editorWasVisible, bool memoWasVisible, bool keepSelection) {
+  if (ladder && !ladder->networkList.empty()) {
+    EnsureLayout();
+    const int number = findInfo.hitNetworkNumber;
+    SetCursorNetwork(number >= 1 && number <= ladder->NetworkCount() ? ladder->NetworkAt(number - 1)
+                                                                       : ladder->networkList.begin());
+  }
+  findInfo.notFoundShown = true;
+  EditorHost().ShowMessage(NotFoundMessage);
+  if (currentHit >= findHits.size() && (editorWasVisible || memoWasVisible)) {
+    if (IsShownHitValid()) {
+      EditNetwork() = shownHit_.network;
+      EditPoint() = shownHit_.point;
+      TInPlaceEditor& editor = memoWasVisible ? commentEditor : operandEditor;
+      if (!memoWasVisible) {
+        EditNode() = shownHit_.node;
+        EditTarget = TEditTarget::None;
+        EditOldText() = editor.text;
+        searchFilled_ = true;
+        if (!keepSelection) editor.selStart = editor.selLength = 0;
+      }
+      editor.visible = editor.focused = true;
+      InPlaceEditorChanged(editor);
+    }
+    SearchRestart() = 1;
+  }
+  findInfo.replaceFound = false;
+}
+
+void TForm_Ladder::FindInLadder() {
+  SyncEditorsFromWidgets();
+  const bool editorWasVisible = operandEditor.visible;
+  const bool memoWasVisible = commentEditor.visible;
+  HideEditors();
+  if (findInfo.findText.empty() || !ladder) return;
+  bool hit = false;
+  if (!(findInfo.notFoundShown && (editorWasVisible || memoWasVisible))) hit = FindInPrograms();
+  if (hit) {
+    findInfo.notFoundShown = false;
+    ShowSearchHit();
+    // A comment is the last hit of its network going backward: the next
+    // search goes on above it.
+    if (!findInfo.forward && findInfo.searchStatus == SearchStatus::CommentHit &&
+        searchNetwork != ladder->networkList.begin())
+      --searchNetwork;
+  } else {
+    FinishNotFound(editorWasVisible, memoWasVisible, true);
+  }
+  Repaint();
+}
+
+void TForm_Ladder::ReplaceInLadder() {
+  if (!EditEnabled()) return;
+  SyncEditorsFromWidgets();
+  const bool editorWasVisible = operandEditor.visible;
+  const bool memoWasVisible = commentEditor.visible;
+  HideEditors();
+  if (findInfo.findText.empty() || !ladder) return;
+  bool hit = false;
+  if (!(findInfo.notFoundShown && (editorWasVisible || memoWasVisible))) hit = ReplaceInPrograms();
+  if (hit) {
+    findInfo.notFoundShown = false;
+    findInfo.replaceFound = true;
+    ShowSearchHit();
+  } else {
+    FinishNotFound(editorWasVisible, memoWasVisible, false);
+  }
+  layoutDirty_ = true;
+  Repaint();
+}
+
+void TForm_Ladder::ReplaceAllInLadder() {
+  if (!EditEnabled()) return;
+  HideEditors();
+  if (findInfo.findText.empty() || !ladder) return;
+  findInfo.editorsSuppressed = true;
+  if (ReplaceAllInPrograms()) {
+    HideEditors();
+    EditorHost().ShowMessage(EditorHost().Translate(ReplacedAllMessage) + findInfo.findText);
+  }
+  findInfo.editorsSuppressed = false;
+}
+
+void TForm_Ladder::FindNext() {
+  findInfo.forward = true;
+  FindInLadder();
+}
+
+void TForm_Ladder::FindPrevious() {
+  findInfo.forward = false;
+  FindInLadder();
+}

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ladderwindow.h"
 #include "routededitcommands.h"
@@ -251,9 +252,48 @@ public:
   // no element.
   bool GoToILLine(int line);
 
-  // ---- Dialogs of the find and new-instruction commands ----
-  // Finds the next or previous hit with the find dialog's options.
+  // ---- Find, replace (ladderfind.cpp) ----
+  // The find options and texts are findInfo's. FindInLadder shows the next
+  // hit in the direction set, or "Not found"; ReplaceInLadder replaces the
+  // hit shown and shows the next one; ReplaceAllInLadder replaces every
+  // remaining hit of the pass. With allPrograms a pass walks the project's
+  // programs ordered by label, starting with the one shown.
   void FindInLadder();
+  void ReplaceInLadder();
+  void ReplaceAllInLadder();
+  // One search step in the program shown.
+  bool SearchCurrentProgram();
+  // One find or replace step over the programs of the pass.
+  bool FindInPrograms();
+  bool ReplaceInPrograms();
+  // Replaces the hit shown, then searches the program shown for the next.
+  bool ReplaceHit();
+  bool ReplaceAllInProgram();
+  bool ReplaceAllInPrograms();
+  // Marks and scrolls to the network of a new hit.
+  void ShowSearchHit();
+  // The view of a program put into the window by a search: cursor on the
+  // first (last, searching backward) network's start node.
+  void ResetViewForProgram();
+  // The programs of a pass in search order.
+  void BuildSearchDocuments();
+  // Label order of programs: letters byte by byte, equal letters by number.
+  static bool CompareProgramLabels(const std::string& a, const std::string& b);
+  // The programs of the pass in search order and the index of the one shown.
+  std::vector<TLDFormInfo*> SearchDocuments;
+  size_t SearchDocumentIndex = 0;
+  // Index in SearchDocuments of the program of the last hit of Find and of
+  // Replace (shared by every ladder window).
+  static size_t LastFindProgram;
+  static size_t LastReplaceProgram;
+  // A changed find text or option: the next search starts a new pass and
+  // no hit is current.
+  void RestartSearch();
+  // The routed find commands: the next hit forward or backward.
+  void FindNext() override;
+  void FindPrevious() override;
+
+  // ---- New instruction ----
   // Shows the new-instruction dialog; nothing while none is installed.
   std::function<void(const TCmdInputRequest&)> ShowCmdInput;
 
@@ -370,6 +410,26 @@ private:
                     bool& framed);
   void OpenEditorByClick(nodeItrType element);
   int ToolShape(bool orShape, bool left, bool up) const;
+  // Find.
+  bool StepThroughPrograms(bool replace);
+  void PutProgram(TLDFormInfo* program, bool layout);
+  void ArmPassIfStale(bool replaceAll);
+  void FinishNotFound(bool editorWasVisible, bool memoWasVisible, bool keepSelection);
+  void NoteHitForEditors();
+  bool IsShownHitValid();
+  void DropHitsInto(const TLDNode& box);
+  uint64_t hitSerial_ = 0;     // ContentSerial when the hits were taken
+  int replacedCount_ = 0;      // replacements made by ReplaceHit
+  std::vector<TLDFormInfo*> searchProgramList_;  // the project's programs when the pass was built
+  // Where the last hit was shown, so that the editor shown again after "Not
+  // found" still edits that hit.
+  struct TShownHit {
+    TLDFormInfo* program = nullptr;
+    networkListItrType network;
+    nodeItrType node;
+    TLDPoint point;
+  } shownHit_;
+  bool searchFilled_ = false;  // the operand editor holds a search hit's text
   // Inserts.
   void InsertSingle(const TLDNode& element, int kind, bool leftOrAbove);
   void InsertNetwork(bool before);

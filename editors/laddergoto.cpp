@@ -27,6 +27,7 @@ bool TForm_Ladder::GoToILLine(int line) {
   if (!ladder->ResolveILLine(line, network, element)) return false;
   HideEditors();
   SetCursorNetwork(network);
+  searchNetwork = network;
   CursorNode() = element;
   SelectAnchorNode() = element;
   EnsureLayout();

@@ -80,6 +80,7 @@ void TForm_Ladder::OpenOperandEditor(nodeItrType element, TEditTarget target, no
   const int H = CellHeight;
   EditNode() = element;
   EditTarget = target;
+  searchFilled_ = false;
   EditCell = cell;
   TInPlaceEditor& ed = operandEditor;
   ed.left = base.topLeft.x - GetHorzScrollPos() + 1;
@@ -353,8 +354,10 @@ bool TForm_Ladder::CommitOperandEditor(const std::string& text) {
 
 void TForm_Ladder::DevNameEditExit() {
   EditorHost().SetEditShortcuts();
-  const bool cancelled = EditKeyHandled != 0;
+  // An editor a search filled commits only what was typed into it.
+  const bool cancelled = EditKeyHandled != 0 || (searchFilled_ && operandEditor.text == EditOldText());
   EditKeyHandled = 0;
+  searchFilled_ = false;
   EditorOpen() = 0;
   bool changed = false;
   if (!cancelled && ladder && InLadder(EditNetwork())) {

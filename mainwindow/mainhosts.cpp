@@ -83,6 +83,16 @@ TInsertTool TMainEditorHost::GetInsertTool() const {
 
 TLDFormInfo* TMainEditorHost::GetCurrentLadder() const { return w_.ProjectInfo->CurrentLadder; }
 
+std::vector<TLDFormInfo*> TMainEditorHost::GetLadderPrograms() const {
+  std::vector<TLDFormInfo*> programs;
+  for (const auto& program : w_.ProjectInfo->LadderPrograms) programs.push_back(program.get());
+  return programs;
+}
+
+void TMainEditorHost::SetCurrentLadder(TLDFormInfo* program) { w_.ProjectInfo->CurrentLadder = program; }
+
+TEncodeBase* TMainEditorHost::GetEncoder() const { return w_.Encoder(); }
+
 TCodeGenerator* TMainEditorHost::GetCodeGenerator() const { return w_.CodeGenerator.get(); }
 
 TQueManager* TMainEditorHost::GetQueManager() const { return w_.QueManager.get(); }

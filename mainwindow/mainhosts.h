@@ -36,6 +36,9 @@ public:
   void ClearEditShortcuts() override;
   TInsertTool GetInsertTool() const override;
   TLDFormInfo* GetCurrentLadder() const override;
+  std::vector<TLDFormInfo*> GetLadderPrograms() const override;
+  void SetCurrentLadder(TLDFormInfo* program) override;
+  TEncodeBase* GetEncoder() const override;
   TCodeGenerator* GetCodeGenerator() const override;
   TQueManager* GetQueManager() const override;
   TDeviceValueSource* GetDeviceValues() const override;

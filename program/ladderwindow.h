@@ -58,13 +58,21 @@ struct TFindNode {
 
 // Options and results of the find dialog.
 struct TLadderFindInfo {
+  bool entireScope = false;       // a fresh search starts at the first (last) network, not the cursor's
   bool matchCase = false;
   bool wholeWord = false;
   bool deviceComment = false;     // also match the device comments of operands
+  bool allPrograms = false;       // every ladder program of the project is searched
   bool forward = true;
+  bool replaceFound = false;      // the last Replace found its next hit
+  bool detailCollapsed = false;   // the find dialog's option panel is collapsed
+  int tabIndex = 0;               // the find dialog's tab when it last ran or closed
+  std::string findText;
+  std::string replaceText;
+  bool notFoundShown = false;     // "Not found" was shown and nothing searched since
   bool editorsSuppressed = false;  // set during "Replace All": editors are filled but not shown
   uint8_t searchStatus = SearchStatus::NothingFound;
-  int hitNetworkNumber = 0;
+  int hitNetworkNumber = 0;       // 1-based number of the network of the last hit
 };
 
 // One zoom step of the ladder window.

@@ -82,6 +82,19 @@ public:
   void SetUndoEnabled(bool on) override { undoEnabled = on; }
   void SetRedoEnabled(bool on) override { redoEnabled = on; }
   TLDFormInfo* GetCurrentLadder() const override { return currentLadder; }
+  std::vector<TLDFormInfo*> programs;
+  std::vector<TLDFormInfo*> GetLadderPrograms() const override { return programs; }
+  void SetCurrentLadder(TLDFormInfo* program) override { currentLadder = program; }
+  // The model's compiler and the instruction wizard: the lines the wizard
+  // was run on and the line it gives back.
+  TEncodeBase* encoder = nullptr;
+  TEncodeBase* GetEncoder() const override { return encoder; }
+  std::vector<std::string> wizardInputs;
+  std::string wizardResult;
+  std::string RunInstructionWizard(const std::string& line) override {
+    wizardInputs.push_back(line);
+    return wizardResult;
+  }
   bool GetInsertMode() const override { return insertMode; }
   void SetInsertMode(bool insert) override { insertMode = insert; }
   void ClearStepCount() override { ++stepCountClears; }
