@@ -1,10 +1,12 @@
 // A program of the three-axis compiler with motion words in its axis block
-// downloaded to the K7B simulator program over its TCP host link: the
-// controller checks it and runs it.
+// downloaded to the K7B simulator program over its TCP host link, by the
+// tests' own client and by an independent one (pymodbus): the controller
+// checks it and runs it.
 #if defined(QZ_FW_MODEL_K7B)
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 
 #include "arvaneencode_k7b.h"
@@ -15,14 +17,24 @@ using namespace simtest;
 
 namespace {
 
-TEST(SimulatorProgramK7B, CompiledThreeAxisProgramPassesTheCheckAndRuns) {
-    const std::string path = QZ_BIN_DIR "/Simulator/QZsimulator_K7B";
+const std::string SimulatorPath = QZ_BIN_DIR "/Simulator/QZsimulator_K7B";
+
+// O100 lets Y0 follow X0; OX0 holds G04, DRV, G01 and SETT.
+constexpr const char* ThreeAxisProgram =
+    "O100;\nLD X0;\nOUT Y0;\nM102;\n"
+    "OX0;\nG04 X1.5;\nDRV X100 FX20 Y200 Z300;\nG01 X10 Y20 Z30 F40;\nSETT X1 Y2 Z3;\nM2;\n";
+
+bool SimulatorBuilt() {
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0) GTEST_SKIP() << "no simulator program at " << path;
+    return stat(SimulatorPath.c_str(), &st) == 0;
+}
+
+TEST(SimulatorProgramK7B, CompiledThreeAxisProgramPassesTheCheckAndRuns) {
+    const std::string path = SimulatorPath;
+    if (!SimulatorBuilt()) GTEST_SKIP() << "no simulator program at " << path;
 
     TArvaneEncode_K7B enc;
-    ASSERT_FALSE(enc.Encode("O100;\nLD X0;\nOUT Y0;\nM102;\n"
-                            "OX0;\nG04 X1.5;\nDRV X100 FX20 Y200 Z300;\nG01 X10 Y20 Z30 F40;\nSETT X1 Y2 Z3;\nM2;\n"));
+    ASSERT_FALSE(enc.Encode(ThreeAxisProgram));
 
     SimulatorProgram sim(path);
     ASSERT_NE(sim.Port(), 0) << "the simulator did not report its port";
@@ -46,6 +58,28 @@ TEST(SimulatorProgramK7B, CompiledThreeAxisProgramPassesTheCheckAndRuns) {
     EXPECT_EQ(link.Read(DAddress(1802), 1), std::vector<unsigned>{0});
     ASSERT_TRUE(link.WriteCoil(0x0400, false));
     EXPECT_TRUE(wait([&] { return !y0(); }));
+}
+
+TEST(SimulatorProgramK7B, DownloadedByPymodbusRuns) {
+    if (!SimulatorBuilt()) GTEST_SKIP() << "no simulator program at " << SimulatorPath;
+    TArvaneEncode_K7B enc;
+    ASSERT_FALSE(enc.Encode(ThreeAxisProgram));
+    std::string tags;
+    for (const TProgStartTagInfo& tag : enc.GetProgStartTags()) {
+        char pair[16];
+        std::snprintf(pair, sizeof pair, "%X=%X,", tag.tag, tag.wordOffset);
+        tags += pair;
+    }
+    const std::string script = QZ_SOURCE_DIR "/tests/firmware/compiled/pymodbus_download.py";
+    std::vector<std::string> args = {"/usr/bin/python3", script, SimulatorPath, enc.GetCode() + "FFFF", tags};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the pymodbus client reported a failure";
 }
 
 }  // namespace
