@@ -401,6 +401,11 @@ TEST_F(TwoAxisAssembler, GCodeLines) {
         {"G04 X0.125", {122, KK, 0, 12}},
         {"G04 P1500", {122, KK, 0, 150}},
         {"G04 P5", {122, KK, 0, 0}},
+        // Every piece of a line, in order: G90, Z, the move, the dwell, the M code.
+        {"G90 G00 X10 Y5 Z5 G04 X1 M3",
+         {123, 125, KK, 0, 5, 0xA074, KK, 0, 10, KK, 0, 5, 122, KK, 0, 100, 97, 7, 3}},
+        {"G04 X1.5 M3", {122, KK, 0, 150, 97, 7, 3}},
+        {"G91 G04 P500", {124, 122, KK, 0, 50}},
         {"G04 K100", {}},
         {"G04", {}},
         {"G04 XD0", {}},

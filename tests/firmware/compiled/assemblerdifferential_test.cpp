@@ -43,8 +43,9 @@ std::string Compiled(const std::string& line) {
 }
 
 // One statement per line; every row of the assembler's mnemonic table with
-// its P and D forms where they exist, index suffixes, the G-code dialect and
-// statements both sides refuse.
+// each of its P and D forms, index suffixes, the G-code dialect (the Z
+// mnemonics that its lines produce are refused when written as statements,
+// on both sides) and statements both sides refuse.
 constexpr const char* Corpus = R"(DRVZ
 SETR
 DRVR
@@ -264,6 +265,78 @@ DINTP D0 D2
 DFLT D0 D2
 DFLTP D0 D2
 DFLT K5 D0
+DBCDP D0 D2
+BINP D0 D1
+DBIN D0 D2
+DBINP D0 D2
+SUBP D0 K1 D2
+DSUB D0 K1 D2
+DSUBP D0 K1 D2
+MULP D0 K2 D2
+DMULP D0 K2 D4
+DIVP D0 K2 D2
+DDIVP D0 K2 D4
+WANDP D0 H0F D2
+DWAND D0 H0F D2
+DWANDP D0 H0F D2
+WORP D0 H0F D2
+DWOR D0 H0F D2
+DWORP D0 H0F D2
+WXORP D0 H0F D2
+DWXOR D0 H0F D2
+DCMPP K1 D0 M0
+ZCPP K1 K5 D0 M0
+DZCP K1 K5 D0 M0
+DLD& D0 K1
+DLD| D0 K1
+DLD^ D0 K1
+DAND& D0 K1
+DAND| D0 K1
+DAND^ D0 K1
+DOR& D0 K1
+DOR| D0 K1
+DOR^ D0 K1
+DLD> D0 K1
+DLD< D0 K1
+DLD<> D0 K1
+DLD<= D0 K1
+DLD>= D0 K1
+DAND= D0 K1
+DAND< D0 K1
+DAND<> D0 K1
+DAND<= D0 K1
+DAND>= D0 K1
+DOR= D0 K1
+DOR> D0 K1
+DOR< D0 K1
+DOR<= D0 K1
+DOR>= D0 K1
+DECP D0
+DDEC D0
+DDECP D0
+NEGP D0
+DNEG D0
+DNEGP D0
+DECMPP D0 D2 M0
+DEZCPP D0 D2 D4 M0
+DRADP D0 D2
+DDEGP D0 D2
+DESUBP D0 D2 D4
+DEMULP D0 D2 D4
+DEDIVP D0 D2 D4
+DEXPP D0 D2
+DLNP D0 D2
+DLOGP D0 D2 D4
+DESQRP D0 D2
+DPOWP D0 D2 D4
+DCOSP D0 D2
+DTANP D0 D2
+DASINP D0 D2
+DACOSP D0 D2
+DATANP D0 D2
+DSINHP D0 D2
+DCOSHP D0 D2
+DTANHP D0 D2
 M5
 M2
 M102
@@ -278,6 +351,11 @@ G90 G01 X10
 G04 X1.5
 G04 X2
 G04 P1500
+G04 X1.5 M3
+G91 G04 P500
+G90 G00 X10 Y5 Z5 G04 X1 M3
+G00Z ZKK5
+G01Z ZKK5 FKK10
 G17 G01 X10
 G01 F100
 MOV X0 D0
