@@ -43,6 +43,23 @@ const std::vector<TProgStartTagInfo>& TArvaneEncode::GetProgStartTags() const
   return const_cast<TArvaneEncode*>(this)->ModelTags();
 }
 
+bool TArvaneEncode::CheckText(const std::string& ilText)
+{
+  // The line table and the start tags are the model's, shared with the
+  // decoder and read after a compilation: they are put back.
+  const std::string savedCode = code;
+  const TLineNoTable savedTable = ModelLineTable();
+  const std::vector<TProgStartTagInfo> savedTags = ModelTags();
+  TErrorSink* const savedSink = errorSink;
+  errorSink = nullptr;
+  const bool failed = Encode(ilText);
+  errorSink = savedSink;
+  code = savedCode;
+  ModelLineTable() = savedTable;
+  ModelTags() = savedTags;
+  return !failed;
+}
+
 bool TArvaneEncode::Encode(const std::string& ilText)
 {
   code.clear();

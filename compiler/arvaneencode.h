@@ -21,6 +21,7 @@ public:
   ~TArvaneEncode() override = default;
 
   bool Encode(const std::string& ilText) override;
+  bool CheckText(const std::string& ilText) override;
   const std::string& GetCode() const override { return code; }
   TLineNoTable& GetLineNoTable() override;
   const std::vector<TProgStartTagInfo>& GetProgStartTags() const override;

@@ -26,6 +26,10 @@ public:
   // failed compilation. Returns true when a syntax error was found; errors go
   // to the error sink.
   virtual bool Encode(const std::string& ilText) = 0;
+  // Compiles a text only to learn whether it is valid: the code, line table
+  // and start tags of the last compilation stay as they were and no error
+  // reaches the error sink. True when the text has no syntax error.
+  virtual bool CheckText(const std::string& ilText) = 0;
   // The code of the last compilation: four upper-case hex digits per word, no
   // separator and no end mark.
   virtual const std::string& GetCode() const = 0;

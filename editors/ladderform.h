@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "instructionelement.h"
 #include "ladderwindow.h"
 #include "routededitcommands.h"
 
@@ -293,9 +294,25 @@ public:
   void FindNext() override;
   void FindPrevious() override;
 
-  // ---- New instruction ----
+  // ---- New instruction (ladderinstruction.cpp) ----
   // Shows the new-instruction dialog; nothing while none is installed.
   std::function<void(const TCmdInputRequest&)> ShowCmdInput;
+  // The new-instruction dialog's element placed at the cursor: inserted (in
+  // insert mode unless the dialog was opened to change the element, on the
+  // start node, or on the other side) or put in place of the cursor element.
+  // One step of the undo history; an insert beyond the element limit is
+  // shown "Out of Range" and taken back, a replace while a range is shown is
+  // "Illegal operation!!" and places nothing.
+  enum class TPlaceResult { Placed, Illegal, OutOfRange };
+  TPlaceResult PlaceInstruction(const TInstructionElement& made, bool editCurrent);
+  // The instruction wizard's line: inserted on a start node or in insert
+  // mode, else put in place of the cursor element ("Position Error!!" for an
+  // element of the other side).
+  void InsertInstruction(const std::string& text);
+  // The main window's "Instruction Wizard" on this window: refused in insert
+  // mode; else the wizard runs on the cursor element's instruction and its
+  // line is inserted.
+  void InstructionWizardCommand();
 
   // The page painter: every network, every row, no cursor and no selection
   // colours, at scroll position 0, on a page's painter (a print picture).
@@ -430,6 +447,8 @@ private:
     TLDPoint point;
   } shownHit_;
   bool searchFilled_ = false;  // the operand editor holds a search hit's text
+  // New instruction.
+  void ReplaceCursorElement(const TLDNode& element);
   // Inserts.
   void InsertSingle(const TLDNode& element, int kind, bool leftOrAbove);
   void InsertNetwork(bool before);

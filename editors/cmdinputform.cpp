@@ -1,0 +1,191 @@
+#include "cmdinputform.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "editorhost.h"
+#include "encodebase.h"
+#include "formtexts.h"
+#include "instructionelement.h"
+#include "ladder.h"
+#include "ladderform.h"
+#include "language.h"
+#include "textutils.h"
+
+namespace {
+
+constexpr const char* InputErrorMessage = "Input Error!!";
+
+bool Contains(const std::string& word, const char* part) { return word.find(part) != std::string::npos; }
+
+}  // namespace
+
+TForm_CmdInput::TForm_CmdInput(QWidget* parent) : QDialog(parent) {
+  setObjectName("Form_CmdInput");
+  setWindowTitle("New Instruction");
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setModal(true);
+  QFont font("Times New Roman");
+  font.setPixelSize(13);
+  setFont(font);
+  setFixedSize(217, 186);
+
+  Panel1 = new QFrame(this);
+  Panel1->setObjectName("Panel1");
+  Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  Panel1->setGeometry(0, 0, 217, 186);
+  Bevel1 = new QFrame(Panel1);
+  Bevel1->setObjectName("Bevel1");
+  Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+  Bevel1->setGeometry(8, 8, 201, 129);
+
+  cxLabel_Cmd = new QLabel("Instruction", Panel1);
+  cxLabel_Cmd->setObjectName("cxLabel_Cmd");
+  cxLabel_Cmd->move(16, 12);
+  cxTextEdit_Cmd = new QLineEdit(Panel1);
+  cxTextEdit_Cmd->setObjectName("cxTextEdit_Cmd");
+  cxTextEdit_Cmd->setGeometry(16, 32, 153, 21);
+  SpeedButton1 = new QToolButton(Panel1);
+  SpeedButton1->setObjectName("SpeedButton1");
+  SpeedButton1->setText(". . .");
+  SpeedButton1->setGeometry(176, 32, 23, 22);
+  cxLabel_Cmt = new QLabel("Comment", Panel1);
+  cxLabel_Cmt->setObjectName("cxLabel_Cmt");
+  cxLabel_Cmt->move(16, 59);
+  cxLabel_Cmt->setEnabled(false);
+  cxTextEdit_Cmt = new QLineEdit(Panel1);
+  cxTextEdit_Cmt->setObjectName("cxTextEdit_Cmt");
+  cxTextEdit_Cmt->setGeometry(16, 80, 153, 21);
+  cxTextEdit_Cmt->setEnabled(false);
+  cxCheckBox_ApplyCmt = new QCheckBox(Panel1);
+  cxCheckBox_ApplyCmt->setObjectName("cxCheckBox_ApplyCmt");
+  cxCheckBox_ApplyCmt->setGeometry(176, 80, 25, 21);
+  cxCheckBox_Direction = new QCheckBox("Insert After", Panel1);
+  cxCheckBox_Direction->setObjectName("cxCheckBox_Direction");
+  cxCheckBox_Direction->setGeometry(16, 104, 97, 21);
+  cxCheckBox_Direction->setChecked(true);
+  cxButton_Ok = new QPushButton("OK", Panel1);
+  cxButton_Ok->setObjectName("cxButton_Ok");
+  cxButton_Ok->setGeometry(16, 152, 65, 25);
+  cxButton_Ok->setAutoDefault(false);
+  cxButton_Cancel = new QPushButton("Cancel", Panel1);
+  cxButton_Cancel->setObjectName("cxButton_Cancel");
+  cxButton_Cancel->setGeometry(136, 152, 65, 25);
+  cxButton_Cancel->setAutoDefault(false);
+
+  connect(cxCheckBox_ApplyCmt, &QCheckBox::toggled, this, [this](bool on) {
+    cxLabel_Cmt->setEnabled(on);
+    cxTextEdit_Cmt->setEnabled(on);
+  });
+  connect(SpeedButton1, &QToolButton::clicked, this, &TForm_CmdInput::SpeedButton1Click);
+  connect(cxButton_Ok, &QPushButton::clicked, this, &TForm_CmdInput::cxButton_OkClick);
+  connect(cxButton_Cancel, &QPushButton::clicked, this, &TForm_CmdInput::cxButton_CancelClick);
+  // Enter is OK and Esc Cancel in every control.
+  for (QWidget* w : std::initializer_list<QWidget*>{cxTextEdit_Cmd, cxTextEdit_Cmt, cxCheckBox_Direction,
+                                                    cxCheckBox_ApplyCmt, cxButton_Ok, cxButton_Cancel})
+    w->installEventFilter(this);
+}
+
+bool TForm_CmdInput::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      cxButton_OkClick();
+      return true;
+    }
+    if (key == Qt::Key_Escape) {
+      cxButton_CancelClick();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+// After the dialog's own focus handling, which selects the focused text.
+void TForm_CmdInput::setVisible(bool visible) {
+  if (visible) {
+    if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, this);
+    cxTextEdit_Cmd->setFocus();
+  }
+  QDialog::setVisible(visible);
+  if (!visible) return;
+  if (!KeepSelection) {
+    cxTextEdit_Cmd->deselect();
+    cxTextEdit_Cmd->setCursorPosition(std::min(1, int(cxTextEdit_Cmd->text().size())));
+  }
+  KeepSelection = 0;
+}
+
+bool TForm_CmdInput::HasInstruction() const { return !TrimBlanks(cxTextEdit_Cmd->text().toStdString()).empty(); }
+
+void TForm_CmdInput::cxButton_CancelClick() { reject(); }
+
+void TForm_CmdInput::SpeedButton1Click() {
+  const std::string result = EditorHost().RunInstructionWizard(cxTextEdit_Cmd->text().toStdString());
+  if (!result.empty()) cxTextEdit_Cmd->setText(QString::fromStdString(result));
+}
+
+void TForm_CmdInput::cxButton_OkClick() {
+  const std::string text = cxTextEdit_Cmd->text().toStdString();
+  if (TEncodeBase* encoder = EditorHost().GetEncoder(); encoder && !encoder->CheckText(text + ";")) {
+    EditorHost().ShowMessage(InputErrorMessage);
+    return;
+  }
+  TForm_Ladder* ladderForm = Form_Ladder;
+  if (!HasInstruction() || !ladderForm || !ladderForm->EditEnabled() || !ladderForm->ladder) {
+    reject();
+    return;
+  }
+  TInstructionElement made;
+  if (!BuildInstructionElement(text, cxCheckBox_Direction->isChecked(), false, made)) {
+    reject();
+    return;
+  }
+  const std::string& first = made.words.front();
+  if (made.words.size() == 1 && (Contains(first, "LD") || Contains(first, "AND") || Contains(first, "OR"))) {
+    reject();
+    return;
+  }
+  const std::string comment = cxTextEdit_Cmt->text().toStdString();
+  TLDNode& element = made.element;
+  if (element.IsInputApi() || element.IsOutputApi()) {
+    element.comment = comment;
+  } else if (made.hasDevice && cxCheckBox_ApplyCmt->isChecked()) {
+    // The device's comment in the project, one step of the undo history.
+    TLadder& ladder = *ladderForm->ladder;
+    const std::string device = TrimBlanks(made.device);
+    std::string old;
+    ladder.GetDeviceComment(device, old);
+    if (old != comment && !device.empty() && device != "???") {
+      ladder.unReDo.RecordComment(device, old, true);
+      ladder.MergeDeviceComment(device, comment);
+      ladder.unReDo.RecordComment(device, comment, false);
+    }
+  }
+  ladderForm->PlaceInstruction(made, EditCurrent != 0);
+  accept();
+}
+
+TForm_CmdInput* Form_CmdInput() {
+  static QPointer<TForm_CmdInput> dialog;
+  if (!dialog) dialog = new TForm_CmdInput();
+  return dialog;
+}
+
+void ShowCmdInputDialog(const TCmdInputRequest& request) {
+  TForm_CmdInput* dialog = Form_CmdInput();
+  dialog->EditCurrent = request.editCurrent ? 1 : 0;
+  dialog->cxCheckBox_Direction->setEnabled(request.insertAfterEnabled);
+  dialog->cxTextEdit_Cmd->setText(QString::fromStdString(request.command));
+  dialog->cxTextEdit_Cmt->setText(QString::fromStdString(request.comment));
+  dialog->KeepSelection = request.keepSelection ? 1 : 0;
+  if (request.keepSelection) dialog->cxTextEdit_Cmd->selectAll();
+  dialog->exec();
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The new-instruction dialog: one instruction-list line, optionally with a
+// comment, placed as a ladder element in the ladder window (Form_Ladder),
+// inserted next to the cursor or in place of the cursor element. One
+// instance serves the whole run; it is shown modally.
+#include <QDialog>
+#include <QPointer>
+#include <cstdint>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+class TForm_CmdInput : public QDialog {
+  Q_OBJECT
+public:
+  explicit TForm_CmdInput(QWidget* parent = nullptr);
+
+  QFrame* Panel1 = nullptr;
+  QFrame* Bevel1 = nullptr;
+  QLabel* cxLabel_Cmd = nullptr;
+  QLineEdit* cxTextEdit_Cmd = nullptr;
+  QToolButton* SpeedButton1 = nullptr;
+  QLabel* cxLabel_Cmt = nullptr;
+  QLineEdit* cxTextEdit_Cmt = nullptr;
+  QCheckBox* cxCheckBox_ApplyCmt = nullptr;
+  QCheckBox* cxCheckBox_Direction = nullptr;
+  QPushButton* cxButton_Ok = nullptr;
+  QPushButton* cxButton_Cancel = nullptr;
+
+  // Opened to change the element under the cursor rather than to insert
+  // one; the instruction's text stays as it is when the dialog shows (else
+  // the caret goes after its first character). Showing clears KeepSelection.
+  uint8_t EditCurrent = 0;
+  uint8_t KeepSelection = 0;
+
+  // The instruction box holds more than blanks.
+  bool HasInstruction() const;
+  // OK: a line the compiler refuses is "Input Error!!" and the dialog stays
+  // open; a blank line, a ladder that cannot be edited or a lone LD, AND or
+  // OR word closes it as cancelled; otherwise the element is placed.
+  void cxButton_OkClick();
+  void cxButton_CancelClick();
+  // The instruction wizard on the typed line; its line replaces the typed one.
+  void SpeedButton1Click();
+
+  // Shown: the caret after the first character unless KeepSelection.
+  void setVisible(bool visible) override;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// The one new-instruction dialog, made on first use.
+TForm_CmdInput* Form_CmdInput();
+
+struct TCmdInputRequest;
+// Shows the dialog modally as a key or a double click of the ladder window
+// asks for it.
+void ShowCmdInputDialog(const TCmdInputRequest& request);
