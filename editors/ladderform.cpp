@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 #include <iterator>
 
+#include "cmdinputform.h"
 #include "editorhost.h"
 #include "ladder.h"
 #include "laddercanvas.h"
@@ -88,6 +89,7 @@ TForm_Ladder::TForm_Ladder(QWidget* parent)
 
   SetLadderView(this);
   InitView();
+  ShowCmdInput = [](const TCmdInputRequest& request) { ShowCmdInputDialog(request); };
 
   // Creation: scroll ranges, insert mode, Undo and Redo off until a document
   // with a history is shown.

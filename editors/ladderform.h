@@ -290,9 +290,13 @@ public:
   // A changed find text or option: the next search starts a new pass and
   // no hit is current.
   void RestartSearch();
-  // The routed find commands: the next hit forward or backward.
+  // The routed find commands: the find dialog (none while one is open) on
+  // its Find or Replace tab, and the next hit forward or backward.
+  void Find() override;
+  void Replace() override;
   void FindNext() override;
   void FindPrevious() override;
+  void OpenFindDialog(int tab);
 
   // ---- New instruction (ladderinstruction.cpp) ----
   // Shows the new-instruction dialog; nothing while none is installed.

@@ -165,6 +165,7 @@ void TEBarMDIDemoMainForm::ConnectEditCommands() {
       {"dxBarButtonReplace", &F::dxBarButtonReplaceClick},
       {"dxBarLargeButtonFindNext", &F::dxBarLargeButtonFindNextClick},
       {"dxBarLargeButtonFindPrevious", &F::dxBarLargeButtonFindPreviousClick},
+      {"dxBarLargeButton_InstWzd", &F::dxBarLargeButton_InstWzdClick},
       {"dxBarLargeButton_PasteRight", &F::dxBarLargeButton_PasteRightClick},
       {"dxBarLargeButton_PasteDown", &F::dxBarLargeButton_PasteDownClick},
       {"dxBarButtonPrint", &F::dxBarButtonPrintClick},

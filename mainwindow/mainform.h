@@ -340,6 +340,8 @@ public:
   void dxBarButtonReplaceClick();
   void dxBarLargeButtonFindNextClick();
   void dxBarLargeButtonFindPreviousClick();
+  // "Instruction Wizard" on the active ladder window (instwizard.cpp).
+  void dxBarLargeButton_InstWzdClick();
   void dxBarLargeButton_PasteRightClick();
   void dxBarLargeButton_PasteDownClick();
   void InsertLadderElementClick(TLadderInsertCommand command);
