@@ -72,6 +72,7 @@ bool TEBarMDIDemoMainForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TEBarMDIDemoMainForm::SetChildFactory(int kind, std::function<QWidget*()> factory) {
   childFactories_.insert(kind, std::move(factory));
+  UpdateWindowCommands();
 }
 
 QList<QWidget*> TEBarMDIDemoMainForm::ChildWindows() const {

@@ -49,7 +49,7 @@ QList<QAction*> TEBarMDIDemoMainForm::BarGroup(const QString& name) const {
 }
 
 void TEBarMDIDemoMainForm::SetBarGroupEnabled(const QString& name, bool enabled) {
-  for (QAction* a : groups_.value(name)) a->setEnabled(enabled);
+  for (QAction* a : groups_.value(name)) a->setEnabled(enabled && IsActionAvailable(a));
 }
 
 QMenu* TEBarMDIDemoMainForm::Menu(const QString& name) const {

@@ -136,6 +136,7 @@ void TEBarMDIDemoMainForm::FormCreate() {
   ConnectCommCommands();
   ConnectToolsCommands();
   ConnectServoCommands();
+  ConnectMonitorCommands();
 
   ComThreadTimer = new QTimer(this);
   ComThreadTimer->setObjectName("ComThreadTimer");

@@ -490,6 +490,27 @@ public:
   // The network-module node rebuilt from the project's drives and expanded.
   void RebuildServoDriveTree();
 
+  // ================================================================ monitor tables, memory views (monitorcommands.cpp)
+  // Adds a monitor table window, record and tree node: named in the dialog
+  // (fromControl), else titled MonitorTableTitle.
+  void dxBarLargeButton_addMonClick(bool fromControl);
+  void dxBarLargeButton_delMonClick();
+  void dxBarLargeButton_renameMonClick();
+  void dxBarLargeButton_ChageRadixClick();
+  void dxBarLargeButton_EditRegMemClick();
+  void dxBarLargeButton_EditBitMem1Click();
+  void dxBarLargeButton_DevCmtTableClick();
+  void dxBarLargeButton_InstWzdClick();
+  void dxBarLargeButton_ParaClick();
+  int GetMonitorTableCount() const;
+  // The dialogs of later subsystems; a command whose dialog or window (the
+  // child factory of its kind) is missing is not offered.
+  std::function<QDialog*(QWidget* owner)> ChangeRadixDialog;
+  std::function<std::string(const std::string& instruction)> InstructionWizard;
+  std::function<void()> ParameterDialog;
+  bool IsActionAvailable(const QAction* action) const;
+  void UpdateWindowCommands();
+
   // ================================================================ TLanguageHost
   void ShowLanguageMessage(const std::string& text) override;
   void LanguageDataChanged(TLanguage& language) override;
@@ -530,6 +551,9 @@ private:
   void ConnectCommCommands();
   void ConnectToolsCommands();
   void ConnectServoCommands();
+  void ConnectMonitorCommands();
+  TmonInfo* SelectedMonitorTable() const;
+  QWidget* ShowSingleWindow(int kind);
   // Runs the event loop until `done` holds; checked whenever a job flag
   // changes or WakeJobWait is called.
   void WaitForJobs(const std::function<bool()>& done);

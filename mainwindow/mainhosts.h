@@ -42,6 +42,7 @@ public:
   TCodeGenerator* GetCodeGenerator() const override;
   TQueManager* GetQueManager() const override;
   TDeviceValueSource* GetDeviceValues() const override;
+  std::string RunInstructionWizard(const std::string& instruction) override;
 
 private:
   TEBarMDIDemoMainForm& w_;

@@ -182,6 +182,10 @@ TForm_WaitForProcess::TForm_WaitForProcess(QWidget* mainWindow)
   panel->setPalette(pal);
   panel->setGeometry(0, 0, 231, 51);
   cxLabel_WaitForProcess = NewLabel("Please wait for the scanning process", "cxLabel_WaitForProcess", panel, 16, 16);
+  // The text fits the window in any font.
+  cxLabel_WaitForProcess->setGeometry(4, 2, 223, 47);
+  cxLabel_WaitForProcess->setAlignment(Qt::AlignCenter);
+  cxLabel_WaitForProcess->setWordWrap(true);
   ApplyTexts(this);
   if (mainWindow) {
     const QRect r = mainWindow->frameGeometry();

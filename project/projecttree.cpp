@@ -1,5 +1,7 @@
 #include "projecttree.h"
 
+#include <algorithm>
+
 #include "language.h"
 
 int TTreeNode::Index() const {
@@ -59,6 +61,16 @@ void TProjectTree::DeleteChildren(TTreeNode* node) {
   if (!node) return;
   node->children_.clear();
   StructureChanged(node);
+}
+
+void TProjectTree::DeleteNode(TTreeNode* node) {
+  if (!node) return;
+  TTreeNode* parent = node->parent_;
+  auto& siblings = parent ? parent->children_ : roots_;
+  const auto it = std::find_if(siblings.begin(), siblings.end(), [node](const auto& n) { return n.get() == node; });
+  if (it == siblings.end()) return;
+  siblings.erase(it);
+  StructureChanged(parent);
 }
 
 void TProjectTree::SetText(TTreeNode* node, const std::string& text) {

@@ -75,6 +75,8 @@ public:
   TTreeNode* AddRoot(const std::string& text, int image, TTreeRole role, void* data = nullptr);
   TTreeNode* AddChild(TTreeNode* parent, const std::string& text, int image, TTreeRole role, void* data = nullptr);
   void DeleteChildren(TTreeNode* node);
+  // Removes a node with its children.
+  void DeleteNode(TTreeNode* node);
   void SetText(TTreeNode* node, const std::string& text);
   void SetData(TTreeNode* node, void* data);
 

@@ -1,0 +1,223 @@
+// The servo drive and network module commands of the project tree's pop-up:
+// the drive list edits, the operations handed to the service job, the
+// information dialog's two panels, the "Scanning..." window and CommTimer.
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "commjob.h"
+#include "maindialogs.h"
+#include "mainwindowtest.h"
+#include "monitorthread.h"
+#include "projectinfo.h"
+#include "projecttree.h"
+#include "servoforms.h"
+
+namespace {
+
+// A service job that records the operation it starts with and ends.
+class OperationJob : public TCommJob {
+public:
+  OperationJob(TMonitorThread& thread, std::vector<int>& log) : TCommJob(thread, ServiceJobNo), log_(log) {}
+
+protected:
+  bool RunState(int) override {
+    log_.push_back(Thread().JobOperation);
+    EndJob();
+    return true;
+  }
+  void Reply(int, TCodeFormat& answer) override { Release(answer); }
+
+private:
+  std::vector<int>& log_;
+};
+
+class ServoCommands : public mwtest::MainWindowTest {
+protected:
+  TEBarMDIDemoMainForm& Start(const std::vector<int>& drives) {
+    WriteEnglish();
+    TEBarMDIDemoMainForm& w = MakeForm();
+    BuildProjectTree(w.ProjectInfo->Tree);
+    for (int id : drives) w.ProjectInfo->AddServoDrive(id);
+    w.RebuildServoDriveTree();
+    w.SetBarGroupEnabled("dxBarGroup_PrjClose", true);
+    w.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+    return w;
+  }
+  // Selects the tree item of a text under the network module (or the module).
+  static QTreeWidgetItem* Select(TEBarMDIDemoMainForm& w, const QString& text) {
+    w.RefreshProjectTree();
+    for (QTreeWidgetItem* item : w.cxTreeView_sysInfo->findItems(text, Qt::MatchExactly | Qt::MatchRecursive)) {
+      const bool underModule = item->parent() && item->parent()->text(0) == "ZRK-FQZC";
+      if (underModule || item->text(0) == "ZRK-FQZC") {
+        w.cxTreeView_sysInfo->setCurrentItem(item);
+        return item;
+      }
+    }
+    ADD_FAILURE() << text.toStdString();
+    return nullptr;
+  }
+  static std::vector<std::string> DriveItems(TEBarMDIDemoMainForm& w) {
+    std::vector<std::string> texts;
+    w.RefreshProjectTree();
+    const auto found = w.cxTreeView_sysInfo->findItems("ZRK-FQZC", Qt::MatchExactly | Qt::MatchRecursive);
+    if (found.isEmpty()) return texts;
+    EXPECT_TRUE(found[0]->isExpanded());
+    for (int i = 0; i < found[0]->childCount(); ++i) texts.push_back(found[0]->child(i)->text(0).toStdString());
+    return texts;
+  }
+  static std::vector<int> Ids(const TEBarMDIDemoMainForm& w) {
+    std::vector<int> ids;
+    for (const TServoDriveInfo& d : w.ProjectInfo->ServoDrives) ids.push_back(d.NodeId);
+    return ids;
+  }
+};
+
+// Types a text into the dialog's id box and presses Enter there.
+int TypeId(QDialog& d, const QString& text) {
+  auto& form = static_cast<TForm_NewServoDrive&>(d);
+  form.show();
+  form.cxComboBox_NodeId->lineEdit()->selectAll();
+  QTest::keyClicks(form.cxComboBox_NodeId->lineEdit(), text);
+  QTest::keyClick(form.cxComboBox_NodeId->lineEdit(), Qt::Key_Return);
+  const int result = form.isVisible() ? -1 : form.result();
+  form.hide();
+  return result;
+}
+
+}  // namespace
+
+TEST_F(ServoCommands, AddServoDriveProposesTheFreeIdAndRefusesTakenAndForeignIds) {
+  TEBarMDIDemoMainForm& w = Start({1, 2, 4});
+  std::vector<std::string> proposed;
+  struct Case {
+    const char* typed;
+    int result;  // -1: the dialog stays open
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"2", -1, {"The Servo Id 2 is already existed"}},
+      {"7", -1, {"Servo drive node ID must be 1 to 4!!"}},
+      {"x", -1, {"Servo drive node ID must be 1 to 4!!"}},
+      {"3", QDialog::Accepted, {}},
+  };
+  for (const Case& c : cases) {
+    messages.clear();
+    int result = 0;
+    w.ModalHook = [&](QDialog& d) {
+      proposed.push_back(static_cast<TForm_NewServoDrive&>(d).cxComboBox_NodeId->currentText().toStdString());
+      result = TypeId(d, c.typed);
+      return result;
+    };
+    w.Action("dxBarLargeButton_AddServoDrive")->trigger();
+    EXPECT_EQ(result, c.result) << c.typed;
+    EXPECT_EQ(messages, c.messages) << c.typed;
+  }
+  EXPECT_EQ(proposed, (std::vector<std::string>{"3", "3", "3", "3"}));
+  EXPECT_EQ(Ids(w), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(DriveItems(w), (std::vector<std::string>{"1", "2", "3", "4"}));
+}
+
+TEST_F(ServoCommands, CancelAddsNothingAndDeleteKeepsTheOthersInIdOrder) {
+  TEBarMDIDemoMainForm& w = Start({});
+  w.ModalHook = [](QDialog& d) {
+    EXPECT_EQ(static_cast<TForm_NewServoDrive&>(d).cxComboBox_NodeId->currentText(), "1");
+    static_cast<TForm_NewServoDrive&>(d).cxButton_Cancel->click();
+    return d.result();
+  };
+  w.Action("dxBarLargeButton_AddServoDrive")->trigger();
+  EXPECT_TRUE(Ids(w).empty());
+  EXPECT_TRUE(DriveItems(w).empty());
+
+  w.ProjectInfo->AddServoDrive(3);
+  w.ProjectInfo->AddServoDrive(1);
+  w.ProjectInfo->AddServoDrive(2);
+  w.RebuildServoDriveTree();
+  Select(w, "2");
+  w.Action("dxBarLargeButton_DelServoDrive")->trigger();
+  EXPECT_EQ(Ids(w), (std::vector<int>{1, 3}));
+  EXPECT_EQ(DriveItems(w), (std::vector<std::string>{"1", "3"}));
+}
+
+TEST_F(ServoCommands, OperationsGoToTheServiceJob) {
+  TEBarMDIDemoMainForm& w = Start({1, 2});
+  std::vector<int> operations;
+  w.MonitorThread->InstallJob(std::make_unique<OperationJob>(*w.MonitorThread, operations));
+  Select(w, "2");
+  const std::pair<const char*, int> cases[] = {
+      {"dxBarLargeButton_AllStart", 17}, {"dxBarLargeButton_AllStop", 18}, {"dxBarLargeButton_AllReset", 19},
+      {"dxBarLargeButton_AllScan", 14},  {"dxBarLargeButton_Start", 20},   {"dxBarLargeButton_Stop", 21},
+      {"dxBarLargeButton_Reset", 22},    {"dxBarLargeButton_ServoDriveInfo", 16},
+  };
+  for (const auto& [item, operation] : cases) {
+    operations.clear();
+    w.Action(item)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&w] { return !w.MonitorThread->AnyJobFlag(); }, 5000)) << item;
+    EXPECT_EQ(operations, std::vector<int>{operation}) << item;
+  }
+  // The drive the operations act on, and the module node's information.
+  EXPECT_EQ(w.MonitorThread->NodeRegisterBase(), 240);
+  Select(w, "ZRK-FQZC");
+  operations.clear();
+  w.Action("dxBarLargeButton_ServoDriveInfo")->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&w] { return !w.MonitorThread->AnyJobFlag(); }, 5000));
+  EXPECT_EQ(operations, std::vector<int>{15});
+}
+
+TEST_F(ServoCommands, InformationPanelsAndTheScanningWindow) {
+  TEBarMDIDemoMainForm& w = Start({1});
+  auto& dialogs = static_cast<TMainJobDialogs&>(*w.JobDialogs);
+  QString title, ip, vendor;
+  QSize size;
+  w.ModalHook = [&](QDialog& d) {
+    d.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+    auto& info = static_cast<TForm_ServoDriveInfo&>(d);
+    title = d.windowTitle();
+    size = d.size();
+    ip = info.FQZC_IP->text();
+    vendor = info.Vender->text();
+    d.hide();
+    return int(QDialog::Accepted);
+  };
+  Select(w, "ZRK-FQZC");
+  dialogs.ShowServoModuleInfo(0, "192.168.1.5", 502);
+  EXPECT_EQ(title, "FQZC Information");
+  EXPECT_EQ(size, QSize(233, 209));
+  EXPECT_EQ(ip, "192.168.1.5");
+  EXPECT_FALSE(dialogs.ServoDriveInfoForm().ShowModuleInfo);
+
+  Select(w, "1");
+  TServoDriveInfo drive;
+  drive.NodeId = 1;
+  drive.VendorId = 0xABCD;
+  dialogs.ShowServoDriveInfo(drive);
+  EXPECT_EQ(title, "Servo Drive Information");
+  EXPECT_EQ(size, QSize(273, 273));
+  EXPECT_EQ(vendor, "H'0000ABCD");
+
+  // "Scanning...": the main window takes no input until it closes.
+  dialogs.ShowWaitForProcess();
+  ASSERT_TRUE(dialogs.IsWaitForProcessShown());
+  EXPECT_EQ(QApplication::activeModalWidget()->windowTitle(), "Scanning...");
+  dialogs.CloseWaitWindows();
+  EXPECT_FALSE(dialogs.IsWaitForProcessShown());
+}
+
+TEST_F(ServoCommands, CommTimerFiresOnceAfterItsStart) {
+  TEBarMDIDemoMainForm& w = Start({});
+  EXPECT_TRUE(w.CommTimer->isActive());
+  EXPECT_EQ(w.CommTimer->interval(), 5000);
+  int fired = 0;
+  QObject::connect(w.CommTimer, &QTimer::timeout, [&fired] { ++fired; });
+  w.CommTimer->setInterval(10);
+  w.CommTimer->start();
+  QTest::qWait(100);
+  EXPECT_EQ(fired, 1);
+  EXPECT_FALSE(w.CommTimer->isActive());
+}

@@ -1,0 +1,144 @@
+// The Tools dialog (language switch, diagnosis, recent files, start-up
+// options), the manuals of the Help menu and the About box.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QUrl>
+
+#include "mainwindowtest.h"
+#include "qzconst.h"
+#include "toolsform.h"
+
+namespace {
+
+class ToolsCommands : public mwtest::MainWindowTest {
+protected:
+  // English and Traditional Chinese language files; the Chinese ones name
+  // the Communication menu and the missing-file message.
+  TEBarMDIDemoMainForm& Start() {
+    WriteEnglish();
+    dir.write("Language/Data_Cht.txt",
+              "[Native]\nLanguage=Traditional Chinese\nShortName=CHT\nFontSize=9\n"
+              "[EBarMDIDemoMainForm]\nEBarMDIDemoMainForm.dxBarSubItemComm.Caption=通訊(&M)\n");
+    dir.write("Language/Message_Cht.txt",
+              "[Native]\nLanguage=Traditional Chinese\nShortName=CHT\n[Message]\nFile does not exist!!=檔案不存在!!\n");
+    dir.write("Language/DataBase_Cht.txt", "");
+    TEBarMDIDemoMainForm& w = MakeForm();
+    w.OpenUrl = [this](const QUrl& url) {
+      opened.push_back((url.isLocalFile() ? url.toLocalFile() : url.toString()).toStdString());
+      return true;
+    };
+    return w;
+  }
+  // The Tools dialog answered by `answer` (which sets its controls).
+  void RunTools(TEBarMDIDemoMainForm& w, const std::function<int(TForm_Tools&)>& answer) {
+    w.ModalHook = [&answer](QDialog& d) { return answer(static_cast<TForm_Tools&>(d)); };
+    w.Action("dxBarLargeButton_Tools")->trigger();
+    w.ModalHook = nullptr;
+  }
+  std::vector<std::string> opened;
+};
+
+}  // namespace
+
+TEST_F(ToolsCommands, TheLanguageSwitchesAtOnceAndCancelChangesNothing) {
+  TEBarMDIDemoMainForm& w = Start();
+  ASSERT_EQ(w.Language().currentLanguage, "English");
+  w.Settings.RecentFiles = {"/p/a.pqz", "/p/b.pqz"};
+  w.RefreshRecentFiles();
+
+  // Cancel: every control changed, nothing taken.
+  RunTools(w, [](TForm_Tools& d) {
+    EXPECT_EQ(d.cxComboBox_Language->currentText(), "English");
+    EXPECT_EQ(d.DiagnosisIndex(), -1);
+    d.cxComboBox_Language->setCurrentIndex(d.cxComboBox_Language->findText("Traditional Chinese"));
+    d.cxCheckBox_MRUclr->setChecked(true);
+    d.cxCheckBox_LoadDefaultLayout->setChecked(true);
+    d.cxCheckBox_LoadPreviousPQZ->setChecked(true);
+    d.SetDiagnosisIndex(3);
+    return int(QDialog::Rejected);
+  });
+  EXPECT_EQ(w.Language().currentLanguage, "English");
+  EXPECT_EQ(w.Settings.RecentFiles.size(), 2u);
+  EXPECT_EQ(w.Settings.LoadDefaultLayout, 0);
+  EXPECT_EQ(w.Settings.LoadPreviousProject, 0);
+  EXPECT_TRUE(messages.empty());
+
+  // The same language: nothing reloads, the other choices still apply.
+  RunTools(w, [](TForm_Tools& d) {
+    d.cxCheckBox_MRUclr->setChecked(true);
+    d.cxCheckBox_LoadDefaultLayout->setChecked(true);
+    d.SetDiagnosisIndex(3);
+    return int(QDialog::Accepted);
+  });
+  EXPECT_EQ(w.Language().currentLanguage, "English");
+  EXPECT_TRUE(w.Settings.RecentFiles.empty());
+  EXPECT_FALSE(w.dxBarMRUFiles->menuAction()->isEnabled());
+  EXPECT_EQ(w.Settings.LoadDefaultLayout, 1);
+  EXPECT_EQ(w.Settings.LoadPreviousProject, 0);
+  EXPECT_EQ(messages, std::vector<std::string>{"Start Monitoring First!"});
+
+  // Traditional Chinese: the menu caption and the messages change at once.
+  messages.clear();
+  RunTools(w, [](TForm_Tools& d) {
+    d.cxComboBox_Language->setCurrentIndex(d.cxComboBox_Language->findText("Traditional Chinese"));
+    return int(QDialog::Accepted);
+  });
+  EXPECT_EQ(w.Language().currentLanguage, "Traditional Chinese");
+  EXPECT_EQ(w.Menu("dxBarSubItemComm")->title(), "通訊(&M)");
+  w.Action("dxBarLargeButton_UserManual")->trigger();
+  EXPECT_EQ(messages, std::vector<std::string>{"檔案不存在!!"});
+}
+
+TEST_F(ToolsCommands, ManualsByLanguage) {
+  TEBarMDIDemoMainForm& w = Start();
+  dir.write("UserManual/Arvane User Manual-ENG.html", "<html></html>");
+  dir.write("UserManual/Arvane User Manual-TC.html", "<html></html>");
+  dir.write("UserManual/Arvane APP TC_V1.0.1.html", "<html></html>");
+  const std::string folder = dir.path().string();
+
+  w.Action("dxBarLargeButton_UserManual")->trigger();
+  // The English instruction manual is missing: nothing is said.
+  w.Action("dxBarLargeButton_InstructionManual")->trigger();
+  EXPECT_EQ(opened, std::vector<std::string>{folder + "/UserManual/Arvane User Manual-ENG.html"});
+  EXPECT_TRUE(messages.empty());
+
+  // A language without manuals of its own gets the Traditional Chinese ones.
+  opened.clear();
+  w.Language().currentLanguage = "Klingon";
+  w.Action("dxBarLargeButton_UserManual")->trigger();
+  w.Action("dxBarLargeButton_InstructionManual")->trigger();
+  EXPECT_EQ(opened, (std::vector<std::string>{folder + "/UserManual/Arvane User Manual-TC.html",
+                                               folder + "/UserManual/Arvane APP TC_V1.0.1.html"}));
+
+  // Simplified Chinese has no user manual here.
+  opened.clear();
+  w.Language().currentLanguage = "Simplified Chinese";
+  w.Action("dxBarLargeButton_UserManual")->trigger();
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(messages, std::vector<std::string>{"File does not exist!!"});
+}
+
+TEST_F(ToolsCommands, AboutBoxShowsTheVersionAndOpensTheMakersPage) {
+  TEBarMDIDemoMainForm& w = Start();
+  w.ModalHook = [](QDialog& d) {
+    auto& about = static_cast<TAboutFrm&>(d);
+    EXPECT_EQ(about.objectName(), "AboutFrm");
+    EXPECT_EQ(about.windowTitle(), "About Arvane");
+    EXPECT_EQ(about.Label_Version->text().toStdString(), VersionText());
+    EXPECT_TRUE(about.Label_Rights->text().contains(QString::fromStdString(BuildYearText())));
+    about.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&about));
+    const QImage shot = about.grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    QTest::mouseClick(about.CmpAddr_Lab, Qt::LeftButton);
+    return int(QDialog::Accepted);
+  };
+  w.Action("actAbout")->trigger();
+  w.Language().currentLanguage = "Traditional Chinese";
+  w.Action("dxBarButton1")->trigger();
+  EXPECT_EQ(opened, (std::vector<std::string>{TAboutFrm::EnglishAddress, TAboutFrm::OtherAddress}));
+}
