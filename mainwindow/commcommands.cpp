@@ -160,7 +160,7 @@ void TEBarMDIDemoMainForm::StopMonitoring() {
 
 void TEBarMDIDemoMainForm::SetMonitorTablesState(int kind) {
   for (QWidget* child : ChildWindows())
-    if (child->objectName().startsWith("Form1"))
+    if (child->objectName().startsWith("Form1") && child->metaObject()->indexOfMethod("SetGridStyle(int)") >= 0)
       QMetaObject::invokeMethod(child, "SetGridStyle", Qt::DirectConnection, Q_ARG(int, kind));
 }
 

@@ -500,11 +500,13 @@ public:
   void dxBarLargeButton_EditRegMemClick();
   void dxBarLargeButton_EditBitMem1Click();
   void dxBarLargeButton_DevCmtTableClick();
-  void dxBarLargeButton_InstWzdClick();
+  // The Instruction Wizard command on the IL editor.
+  void ILInstructionWizard();
   void dxBarLargeButton_ParaClick();
   int GetMonitorTableCount() const;
   // The dialogs of later subsystems; a command whose dialog or window (the
-  // child factory of its kind) is missing is not offered.
+  // child factory of its kind) is missing is not offered. The wizards run
+  // through InstructionWizard (empty result: cancelled or none).
   std::function<QDialog*(QWidget* owner)> ChangeRadixDialog;
   std::function<std::string(const std::string& instruction)> InstructionWizard;
   std::function<void()> ParameterDialog;

@@ -45,7 +45,6 @@ void TEBarMDIDemoMainForm::ConnectMonitorCommands() {
   on("dxBarLargeButton_EditRegMem", &TEBarMDIDemoMainForm::dxBarLargeButton_EditRegMemClick);
   on("dxBarLargeButton_EditBitMem", &TEBarMDIDemoMainForm::dxBarLargeButton_EditBitMem1Click);
   on("dxBarLargeButton_DevCmtTable", &TEBarMDIDemoMainForm::dxBarLargeButton_DevCmtTableClick);
-  on("dxBarLargeButton_InstWzd", &TEBarMDIDemoMainForm::dxBarLargeButton_InstWzdClick);
   on("dxBarLargeButton_Para", &TEBarMDIDemoMainForm::dxBarLargeButton_ParaClick);
   UpdateWindowCommands();
 }
@@ -58,14 +57,13 @@ bool TEBarMDIDemoMainForm::IsActionAvailable(const QAction* action) const {
   if (name == "dxBarLargeButton_EditBitMem") return childFactories_.contains(KindBitView);
   if (name == "dxBarLargeButton_DevCmtTable") return childFactories_.contains(KindDeviceComments);
   if (name == "dxBarLargeButton_ChageRadix") return bool(ChangeRadixDialog);
-  if (name == "dxBarLargeButton_InstWzd") return bool(InstructionWizard);
   if (name == "dxBarLargeButton_Para") return bool(ParameterDialog);
   return true;
 }
 
 void TEBarMDIDemoMainForm::UpdateWindowCommands() {
   for (const char* name : {"dxBarLargeButton_EditRegMem", "dxBarLargeButton_EditBitMem", "dxBarLargeButton_ChageRadix",
-                           "dxBarLargeButton_InstWzd", "dxBarLargeButton_Para", "dxBarLargeButton_delMon",
+                           "dxBarLargeButton_Para", "dxBarLargeButton_delMon",
                            "dxBarLargeButton_renameMon"})
     if (QAction* a = Action(name)) a->setEnabled(IsActionAvailable(a));
   // The items of the project's group follow the project as well.
@@ -186,8 +184,10 @@ void TEBarMDIDemoMainForm::dxBarLargeButton_DevCmtTableClick() { ShowSingleWindo
 
 // ---------------------------------------------------------------- wizard and parameters
 
-void TEBarMDIDemoMainForm::dxBarLargeButton_InstWzdClick() {
-  if (ActiveChildKind() != KindILEditor) return;  // the ladder window runs its own
+// The IL editor's part of the Instruction Wizard command: the selected line
+// edited by the wizards.
+void TEBarMDIDemoMainForm::ILInstructionWizard() {
+  if (ActiveChildKind() != KindILEditor) return;
   FindILEditor();
   if (!SynEditorForm) return;
   const QString text = SynEditorForm->Editor->selectedText();

@@ -402,3 +402,63 @@ TEST_F(CommRoad, DownloadRunInformationUploadAndMonitoring) {
   EXPECT_TRUE(w.Action("dxBarButtonSave")->isEnabled());
   EXPECT_EQ(w.windowTitle().toStdString(), "Untitled0 - Norvik Arvane");
 }
+
+TEST_F(CommCommands, MonitorToolsAndServoItemsAndTheirPlaces) {
+  TEBarMDIDemoMainForm& w = Start(true);
+  const QMenu* view = w.Menu("dxBarSubItemView");
+  const QMenu* comm = w.Menu("dxBarSubItemComm");
+  const QMenu* options = w.Menu("dxBarSubItemOptions");
+  const QMenu* help = w.Menu("dxBarSubItemHelp");
+  const QMenu* popup = w.dxBarPopupMenu_SysInfo;
+  const QToolBar* bar = w.ToolBar("Comm");
+  struct Item {
+    const char* name;
+    const char* caption;
+    const char* shortcut;
+    const QMenu* menu;
+    bool onBar;
+  } items[] = {
+      {"dxBarLargeButton_addMon", "Add Monitor Table(&A)", "", view, true},
+      {"dxBarLargeButton_delMon", "Del Monitor Table(&D)", "", popup, false},
+      {"dxBarLargeButton_renameMon", "Rename Monitor Table(&R)", "", popup, false},
+      {"dxBarLargeButton_InsertMultipleDevices", "Insert Multiple Devices(&M)...", "Ctrl+M", nullptr, false},
+      {"dxBarLargeButton_ChageRadix", "Change Radix(&R)...", "Ctrl+R", nullptr, false},
+      {"dxBarLargeButton_EditRegMem", "Edit Register Memory(D)", "", comm, true},
+      {"dxBarLargeButton_EditBitMem", "Edit Bit Memory(M)", "", comm, true},
+      {"dxBarLargeButton_DevCmtTable", "Edit Device Comments(&D)", "", view, false},
+      {"dxBarLargeButton_InstWzd", "Instruction Wizard", "", help, true},
+      {"dxBarLargeButton_Para", "Parameter(&P)", "", options, false},
+      {"dxBarLargeButton_Tools", "Tools (&T)", "", options, false},
+      {"dxBarLargeButton_UserManual", "Arvane User Manual(&I)", "F1", help, false},
+      {"dxBarLargeButton_InstructionManual", "QZ Instruction Manual(&M)", "", help, false},
+      {"dxBarButton1", "About Arvane(&A)", "", help, false},
+  };
+  for (const Item& item : items) {
+    QAction* a = w.Action(item.name);
+    ASSERT_NE(a, nullptr) << item.name;
+    EXPECT_EQ(a->text(), item.caption) << item.name;
+    EXPECT_EQ(a->shortcut(), QKeySequence(item.shortcut)) << item.name;
+    if (item.menu) EXPECT_TRUE(InMenu(item.menu, a)) << item.name;
+    EXPECT_EQ(bar->actions().contains(a), item.onBar) << item.name;
+  }
+  EXPECT_TRUE(InMenu(popup, w.Action("dxBarLargeButton_addMon")));
+  EXPECT_TRUE(bar->actions().contains(w.Action("dxBarLargeButton_addMon")));
+  // The Help menu's order.
+  QStringList helpItems;
+  for (QAction* a : help->actions()) helpItems << a->objectName();
+  EXPECT_EQ(helpItems, (QStringList{"actAbout", "dxBarLargeButton_InstWzd", "dxBarLargeButton_InstructionManual",
+                                    "dxBarLargeButton_UserManual"}));
+  // The pop-up's servo items in order, each with its caption as hint.
+  const QStringList servo = {"dxBarLargeButton_AllStart",       "dxBarLargeButton_AllStop",
+                             "dxBarLargeButton_AllReset",       "dxBarLargeButton_AllScan",
+                             "dxBarLargeButton_AddServoDrive",  "dxBarLargeButton_DelServoDrive",
+                             "dxBarLargeButton_Start",          "dxBarLargeButton_Stop",
+                             "dxBarLargeButton_Reset",          "dxBarLargeButton_ServoDriveInfo"};
+  QStringList inPopup;
+  for (QAction* a : popup->actions())
+    if (servo.contains(a->objectName())) {
+      inPopup << a->objectName();
+      EXPECT_EQ(a->toolTip(), a->text()) << a->objectName().toStdString();
+    }
+  EXPECT_EQ(inPopup, servo);
+}

@@ -12,6 +12,8 @@
 #include "monitorforms.h"
 #include "projectinfo.h"
 #include "projecttree.h"
+#include "syneditorform.h"
+#include <Qsci/qsciscintilla.h>
 
 namespace {
 
@@ -71,8 +73,7 @@ TEST_F(MonitorCommands, WithoutTheirWindowsTheCommandsAreNotOffered) {
   TEBarMDIDemoMainForm& w = Start(false);
   for (const char* name : {"dxBarLargeButton_addMon", "dxBarLargeButton_delMon", "dxBarLargeButton_renameMon",
                            "dxBarLargeButton_EditRegMem", "dxBarLargeButton_EditBitMem",
-                           "dxBarLargeButton_DevCmtTable", "dxBarLargeButton_ChageRadix", "dxBarLargeButton_InstWzd",
-                           "dxBarLargeButton_Para"})
+                           "dxBarLargeButton_DevCmtTable", "dxBarLargeButton_ChageRadix", "dxBarLargeButton_Para"})
     EXPECT_FALSE(w.Action(name)->isEnabled()) << name;
   w.dxBarLargeButton_addMonClick(true);
   EXPECT_TRUE(w.ProjectInfo->MonitorTables.empty());
@@ -149,4 +150,30 @@ TEST_F(MonitorCommands, MemoryViewsAndCommentsAreSingleWindows) {
   w.Action("dxBarLargeButton_DevCmtTable")->trigger();
   w.Action("dxBarLargeButton_DevCmtTable")->trigger();
   EXPECT_EQ(made, (std::map<int, int>{{KindWordView, 1}, {KindBitView, 1}, {KindDeviceComments, 1}}));
+}
+
+TEST_F(MonitorCommands, TheWizardEditsTheSelectedLineOfTheILEditor) {
+  TEBarMDIDemoMainForm& w = Start(false);
+  std::vector<std::string> asked;
+  w.InstructionWizard = [&asked](const std::string& text) {
+    asked.push_back(text);
+    return text == "MOV K1 D0" ? std::string("MOV K2 D0") : std::string();
+  };
+  w.GetILEditor();
+  ASSERT_NE(SynEditorForm, nullptr);
+  SynEditorForm->SetILText("O100\nMOV K1 D0\nM102");
+  w.MDIClient->setActiveSubWindow(w.SubWindowOf(SynEditorForm));
+  QsciScintilla* e = SynEditorForm->Editor;
+  e->setSelection(1, 0, 1, 9);
+  w.ILInstructionWizard();
+  EXPECT_EQ(e->text(1).trimmed(), "MOV K2 D0");
+  // Cancelled: the line stays.
+  e->setSelection(0, 0, 0, 4);
+  w.ILInstructionWizard();
+  EXPECT_EQ(e->text(0).trimmed(), "O100");
+  // Two lines are refused before any wizard runs.
+  e->setSelection(0, 0, 1, 3);
+  w.ILInstructionWizard();
+  EXPECT_EQ(messages, std::vector<std::string>{"Please select single row!"});
+  EXPECT_EQ(asked, (std::vector<std::string>{"MOV K1 D0", "O100"}));
 }
