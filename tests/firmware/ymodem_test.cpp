@@ -243,6 +243,23 @@ TEST_F(Ymodem, AnswersAndCancels) {
     }
 }
 
+TEST_F(Ymodem, EndOfFileWithoutAHeaderLeavesTheProgramAlone) {
+    FirmwarePowerOn();
+    LoadMainProgram(MainProgram({29, 0, 1024, 67, 0, 1280}));
+    const Words before = ProgramWords();
+    const uint16_t d1004 = DReg(1004);
+    Put(";Ym\r\n");
+    SerialReceivePoll();
+    EXPECT_EQ(Wait(1000), C);
+    EXPECT_EQ(Send(Eot), Ack);
+    EXPECT_EQ(ProgramWords(), before);
+    EXPECT_EQ(DReg(1004), d1004);
+    EXPECT_EQ(Wait(1000), C);
+    EXPECT_EQ(Send(BatchEnd), Ack);
+    EXPECT_FALSE(YmodemOwnsChannel(Channel));
+    EXPECT_EQ(ProgramWords(), before);
+}
+
 TEST_F(Ymodem, BeforeTheFirstBlockErrorsAreNotCounted) {
     EXPECT_EQ(Wait(10000), std::string(10, 'C'));
     EXPECT_EQ(Send("xxxxxxxxxx"), std::string(10, 'C'));
