@@ -11,6 +11,15 @@
 #include <cstdint>
 #include <string>
 
+#include <signal.h>
+#include <sys/prctl.h>
+
+// A peer dies with the test that started it, also when the test is killed.
+inline void EndWithParent(QProcess& process)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+
 // A peer program that prints the port it listens on; killed at the end.
 class Peer {
 public:
@@ -22,6 +31,7 @@ public:
         env.insert("QZ_SIMULATOR_PORT", "0");
         proc_.setProcessEnvironment(env);
         proc_.setProgram(program);
+        EndWithParent(proc_);
         proc_.setArguments(args);
         proc_.start();
         if (!proc_.waitForStarted(10000))
@@ -76,6 +86,7 @@ public:
         QStringList args = {"-d", "-d"};
         args += extra;
         args << QStringLiteral("pty,raw,echo=0,link=%1").arg(link) << QStringLiteral("tcp:127.0.0.1:%1").arg(tcpPort);
+        EndWithParent(proc_);
         proc_.start(QStringLiteral("socat"), args);
         if (!proc_.waitForStarted(5000))
             return;

@@ -10,10 +10,15 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
+#include <sys/prctl.h>
+
 class ModbusPeer {
 public:
     explicit ModbusPeer(quint16 port) {
         proc_.setProcessChannelMode(QProcess::SeparateChannels);
+        // The peer dies with the test, also when the test is killed.
+        proc_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
         proc_.start(qEnvironmentVariable("QZ_PYTHON", "/usr/bin/python3"),
                     {QStringLiteral(QZ_SOURCE_DIR "/tests/simulator/modbus_peer.py"), QString::number(port)});
         ready_ = proc_.waitForStarted(10000) && ReadLine() == "ready";
