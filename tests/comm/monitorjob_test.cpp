@@ -117,6 +117,9 @@ TEST(MonitorJob, RoundsShowTheValuesAndTheRunState)
 
     // A position that maps to no IL line leaves the editor where it is.
     c.regs[Addr("D1702")] = 41;
+    // A round under way may have read the old position: it ends first.
+    f.Monitor().RoundCompleted = false;
+    ASSERT_TRUE(WaitFor([&] { return f.Monitor().RoundCompleted; }));
     const size_t shown = editor.lines.size();
     f.Monitor().RoundCompleted = false;
     ASSERT_TRUE(WaitFor([&] { return f.Monitor().RoundCompleted; }));
