@@ -165,7 +165,7 @@ TEST_F(MonitorCommands, TheWizardEditsTheSelectedLineOfTheILEditor) {
   w.MDIClient->setActiveSubWindow(w.SubWindowOf(SynEditorForm));
   QsciScintilla* e = SynEditorForm->Editor;
   e->setSelection(1, 0, 1, 9);
-  w.ILInstructionWizard();
+  w.Action("dxBarLargeButton_InstWzd")->trigger();
   EXPECT_EQ(e->text(1).trimmed(), "MOV K2 D0");
   // Cancelled: the line stays.
   e->setSelection(0, 0, 0, 4);
