@@ -14,6 +14,7 @@
 #include "ldnetwork.h"
 #include "mainform.h"
 #include "projectinfo.h"
+#include "projecttreeview.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ QTreeWidget* NewDockTree(const QString& name, QWidget* parent) {
 void AddTreeNodes(QTreeWidgetItem* parent, QTreeWidget* tree, const TTreeNode& node) {
   auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
   item->setText(0, QString::fromStdString(node.Text));
+  item->setIcon(0, ProjectTreeImage(node.ImageIndex));
   item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(&node)));
   for (const auto& child : node.Children()) AddTreeNodes(item, tree, *child);
 }

@@ -137,6 +137,8 @@ void TEBarMDIDemoMainForm::FormCreate() {
   ConnectToolsCommands();
   ConnectServoCommands();
   ConnectMonitorCommands();
+  ConnectProjectCommands();
+  ConnectProjectTree();
 
   ComThreadTimer = new QTimer(this);
   ComThreadTimer->setObjectName("ComThreadTimer");

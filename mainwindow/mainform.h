@@ -58,6 +58,9 @@ class QStatusBar;
 class QTimer;
 class QToolBar;
 class QTreeWidget;
+class QTreeWidgetItem;
+class QPoint;
+class TTreeNode;
 class TCodeGenerator;
 class TCommInfo;
 class TDeviceInfo;
@@ -305,6 +308,71 @@ public:
   // Replaces the file dialog of SaveProject (tests): returns the chosen
   // path, empty for Cancel.
   std::function<std::string(const std::string& fileName, const std::string& folder)> SaveDialogHook;
+
+  // ================================================================ project commands (projectcommands.cpp)
+  // The ways a project file is opened; each has its own messages.
+  enum class TOpenRoute { OpenCommand, OpenExamples, RecentFile, CommandLine };
+  // Opens a project file on a route, after the caller's save question: the
+  // project is closed, then read. A refused file leaves no project; a file
+  // read only in part stays open as a new untitled project; neither is
+  // bound to the file or listed as recent. True when read completely.
+  bool OpenProjectRoute(const std::string& path, TOpenRoute route);
+  // Replaces the open dialog (tests): given the start folder and filter,
+  // returns the chosen path, empty for Cancel.
+  std::function<std::string(const std::string& folder, const QString& filter)> OpenDialogHook;
+  // The folder of the example projects.
+  std::string ExamplesDir() const;
+  // All ladder programs replaced by one empty "O100" in a new ladder window.
+  void ResetLadderPrograms();
+  // The project tree of a new or opened project (the project tree model's
+  // builder, then the untitled flag cleared and the project commands on).
+  void BuildProjectTree();
+  void EnableProjectCommands();
+  void ClearLadderPrograms();
+  void ClearMonitorTables();
+  void ClearCamCharts();
+  void dxBarButtonNewClick();
+  void dxBarButtonOpenClick();
+  void dxBarButtonOpenExamplesClick();
+  void dxBarButtonCloseClick();
+  void dxBarButtonSaveClick();
+  void dxBarButtonSaveAsClick();
+  void dxBarButton_GcodeImportClick();
+  void dxBarMRUFilesClick(const std::string& entry);
+
+  // ================================================================ project tree (projecttreeview.cpp)
+  // The project tree model's node of a tree control item, null when the
+  // item stands for none (any more).
+  TTreeNode* TreeNodeOf(const QTreeWidgetItem* item) const;
+  // The item of a node, the tree control first brought up to date.
+  QTreeWidgetItem* TreeItemOf(const TTreeNode* node);
+  // Opens a ladder program node's program (made when it has none yet).
+  void OpenProgramNode(TTreeNode* node);
+  void cxTreeView_sysInfoDblClick(QTreeWidgetItem* item);
+  // The right click on an item: selects it, enables the pop-up's items for
+  // its node and opens the pop-up at `globalPos`; false when the node has
+  // no pop-up.
+  bool cxTreeView_sysInfoMouseDown(QTreeWidgetItem* item, const QPoint& globalPos);
+  // Told, after the pop-up's items were enabled for a node and before the
+  // pop-up opens, so that commands added later enable their own items.
+  std::vector<std::function<void(const TTreeNode* node)>> TreePopupHooks;
+  void DisableTreeMenuItems();
+  void dxBarLargeButton_ViewILClick();
+  void dxBarLargeButton_ViewLadderClick();
+  void dxBarLargeButton_ViewXYChartClick();
+  void dxBarLargeButton_DelProgClick();
+  void dxBarLargeButton_AddCAMChartClick();
+  void dxBarLargeButton_DelCAMChartClick();
+  void dxBarLargeButton_EnableProtectionClick();
+  void dxBarLargeButton_DisableProtectionClick();
+  void dxBarLargeButton_ChangeQZTypeClick();
+  void dxBarLargeButton_SimulatorClick();
+  // Replaces the OK/Cancel question of "Delete Porgram" (tests): true for OK.
+  std::function<bool(const QString& text)> DeleteQuestionHook;
+  // The simulator program started last (0: none) and, when set, the file its
+  // output goes to (tests).
+  qint64 SimulatorPid = 0;
+  QString SimulatorOutputFile;
 
   // ================================================================ start-up and close
   // The command line after the program's own path, trimmed.
@@ -556,6 +624,8 @@ private:
   void ConnectMonitorCommands();
   TmonInfo* SelectedMonitorTable() const;
   QWidget* ShowSingleWindow(int kind);
+  void ConnectProjectCommands();
+  void ConnectProjectTree();
   // Runs the event loop until `done` holds; checked whenever a job flag
   // changes or WakeJobWait is called.
   void WaitForJobs(const std::function<bool()>& done);

@@ -20,11 +20,6 @@ constexpr const char* LayoutSection = "Layout";
 constexpr const char* LayoutVersionKey = "Version";
 constexpr const char* LayoutStateKey = "State";
 
-// The project's name: the file name without folder and last extension.
-std::string ProjectNameOf(const std::string& path) {
-  return QFileInfo(QString::fromStdString(path)).completeBaseName().toStdString();
-}
-
 }  // namespace
 
 std::string TEBarMDIDemoMainForm::SettingsFilePath() const {
@@ -115,10 +110,7 @@ void TEBarMDIDemoMainForm::ComThreadTimerTimer() {
   else
     return;
   StartupProjectFile = file;
-  OpenProjectFile(file);
-  const std::string name = ProjectNameOf(file);
-  ProjectInfo->ProjectName = name;
-  SetProjectCaption(name);
+  OpenProjectRoute(file, TOpenRoute::CommandLine);
 }
 
 // ---------------------------------------------------------------- close

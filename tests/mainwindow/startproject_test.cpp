@@ -82,7 +82,7 @@ TEST_F(MainWindowProject, TheLastProjectOpensWhenTheSettingsAskForIt) {
   EXPECT_FALSE(again.HasProjectTree());
 }
 
-TEST_F(MainWindowProject, AStartUpProjectThatCannotBeOpenedIsToldAndStillNamesTheWindow) {
+TEST_F(MainWindowProject, AStartUpProjectThatCannotBeOpenedIsToldAndLeavesNoProject) {
   const std::string good = WriteProject("Damaged");
   std::string text = dir.read("Project/Damaged.pqz");
   text.replace(text.find("O100TagInfo=0"), 13, "O100TagInfo=1");  // the checksum no longer matches
@@ -97,8 +97,7 @@ TEST_F(MainWindowProject, AStartUpProjectThatCannotBeOpenedIsToldAndStillNamesTh
     StartUp(w);
     ASSERT_FALSE(messages.empty()) << c.path;
     EXPECT_EQ(messages.front().substr(0, std::string(c.message).size()), c.message);
-    EXPECT_EQ(w.windowTitle().toStdString(),
-              std::filesystem::path(c.path).stem().string() + " - Norvik Arvane");
+    EXPECT_EQ(w.windowTitle().toStdString(), "Norvik Arvane");
     EXPECT_FALSE(w.HasProjectTree());
     EXPECT_TRUE(w.Ready);
     messages.clear();

@@ -1,0 +1,80 @@
+#pragma once
+// The project's header dialogs: "QZ Type Setting" (title, model, comment and
+// name of the project; New and "Change QZ Type") and the model chooser
+// "Change QZ Type", made once and kept in step with the model.
+#include <QDialog>
+#include <QPointer>
+#include <string>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class TEBarMDIDemoMainForm;
+
+class TForm_PrjSetting : public QDialog {
+  Q_OBJECT
+public:
+  static constexpr int MaxCommentLines = 100;
+
+  // Works on the main window's project; frees itself when it closes.
+  explicit TForm_PrjSetting(TEBarMDIDemoMainForm& main);
+  ~TForm_PrjSetting() override;
+
+  QLabel* cxLabel_ProgTitle = nullptr;
+  QLineEdit* cxTextEdit_ProgTitle = nullptr;
+  QLabel* cxLabel_QZType = nullptr;
+  QComboBox* cxComboBox_QZtype = nullptr;  // "20QZK7A", "20QZK7B"
+  QLabel* cxLabel2 = nullptr;
+  QPlainTextEdit* cxMemo_ProgCmt = nullptr;
+  QLabel* cxLabel1 = nullptr;
+  QLineEdit* cxTextEdit_FileName = nullptr;
+  QPushButton* cxButton_OK = nullptr;
+  QPushButton* cxButton_Cancel = nullptr;
+
+  // Fills the dialog from the project (title, model, comment, name).
+  void LoadFromProject();
+  // OK: title and comment stored; with a file name, the name, caption and
+  // model too, and the dialog closes with Accepted.
+  void cxButton_OKClick();
+  void cxButton_CancelClick() { reject(); }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+private:
+  void cxMemo_ProgCmtPropertiesChange();
+
+  TEBarMDIDemoMainForm& main_;
+  QString ModelOnEnter, ModelOnExit;
+  // The code pages the title and comment were shown with, so that texts
+  // nobody edited are stored as they were.
+  std::string titlePage_, commentPage_;
+  bool limiting_ = false;
+};
+
+class TForm_ChangeQZType : public QDialog {
+  Q_OBJECT
+public:
+  explicit TForm_ChangeQZType(TEBarMDIDemoMainForm& main);
+
+  QComboBox* cxComboBox_QZType = nullptr;  // "QZ K7A", "QZ K7B", "QZ K7AC"
+  QPushButton* cxButton_Ok = nullptr;
+  QPushButton* cxButton_Cancel = nullptr;
+
+  void cxButton_OkClick();
+  void cxButton_CancelClick() { close(); }
+
+private:
+  TEBarMDIDemoMainForm& main_;
+};
+
+// The open settings dialog (null when none) and the one model chooser.
+extern QPointer<TForm_PrjSetting> Form_PrjSetting;
+extern QPointer<TForm_ChangeQZType> Form_ChangeQZType;
+
+// The comment as the project keeps it: the lines of the memo's text joined
+// by CR LF, nothing after the last; empty when only blanks and line breaks.
+QString CommentOfMemoText(const QString& text);
