@@ -188,6 +188,7 @@ bool TEBarMDIDemoMainForm::OpenProjectRoute(const std::string& path, TOpenRoute 
     SetProjectCaption(name);
     NewProject = true;
     ShowStepCount();
+    RefreshProjectTree();
     ShowMessage(Tr(texts.corrupt) + "\n\n" + Tr("Line") + " " + QString::number(result.line) + ": " +
                 Tr(result.reason));
     return false;
@@ -203,6 +204,7 @@ bool TEBarMDIDemoMainForm::OpenProjectRoute(const std::string& path, TOpenRoute 
   SetProjectCaption(name);
   NewProject = false;
   ShowStepCount();
+  RefreshProjectTree();
   return true;
 }
 
@@ -333,6 +335,7 @@ void TEBarMDIDemoMainForm::dxBarButtonNewClick() {
   Compiled = false;
   NewProject = true;
   ProjectInfo->IsNewProject = true;
+  RefreshProjectTree();
 }
 
 void TEBarMDIDemoMainForm::dxBarButtonCloseClick() {
@@ -381,6 +384,7 @@ void TEBarMDIDemoMainForm::dxBarButton_GcodeImportClick() {
   MarkProjectSaved();
   NewProject = true;
   Compiled = false;
+  RefreshProjectTree();
   QApplication::restoreOverrideCursor();
 }
 
