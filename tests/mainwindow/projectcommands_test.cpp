@@ -341,3 +341,31 @@ TEST_F(ProjectCommands, MemoryViewBlocksOfOneProjectAreNotWrittenIntoTheNext) {
   EXPECT_EQ(plain.find("<BV_FORM>"), std::string::npos);
   EXPECT_EQ(plain.find("<WV_FORM>"), std::string::npos);
 }
+
+TEST_F(ProjectCommands, ARecentFileAsksToSaveAModifiedProjectFirst) {
+  TEBarMDIDemoMainForm& w = Window();
+  const std::string a = Write("Project/A.pqz", Minimal());
+  const std::string b = Write("Project/B.pqz", Minimal("VK7B"));
+  const std::string before = dir.read("Project/A.pqz");
+  ASSERT_TRUE(w.OpenProjectRoute(a, Route::RecentFile));
+  w.Action("dxBarLargeButton_ViewLadder")->trigger();
+  auto* ladder = qobject_cast<TForm_Ladder*>(w.FindLadderForm());
+  ASSERT_NE(ladder, nullptr);
+  ladder->Modified() = 1;
+  int answer = QMessageBox::Cancel;
+  w.SaveQuestionHook = [&](const QString&) {
+    ++questions;
+    return answer;
+  };
+  w.dxBarMRUFilesClick(b);  // Cancel: nothing happens
+  EXPECT_EQ(questions, 1);
+  EXPECT_EQ(w.windowTitle(), "A - Norvik Arvane");
+  EXPECT_TRUE(w.IsProjectModified());
+  answer = QMessageBox::Yes;  // Yes: saved, then the other file
+  w.dxBarMRUFilesClick(b);
+  EXPECT_EQ(questions, 2);
+  EXPECT_EQ(w.windowTitle(), "B - Norvik Arvane");
+  EXPECT_EQ(w.ProjectInfo->Model, "VK7B");
+  EXPECT_NE(dir.read("Project/A.pqz"), before);
+  EXPECT_NE(dir.read("Project/A.pqz").find("<LD_FORM>\r\nO100"), std::string::npos);
+}
