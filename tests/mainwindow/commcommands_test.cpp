@@ -294,13 +294,6 @@ namespace {
 
 class CommRoad : public CommCommands {
 protected:
-  CommRoad() : savedPort_(qgetenv("QZ_SIMULATOR_PORT")) {}
-  ~CommRoad() override {
-    if (savedPort_.isNull())
-      qunsetenv("QZ_SIMULATOR_PORT");
-    else
-      qputenv("QZ_SIMULATOR_PORT", savedPort_);
-  }
   TEBarMDIDemoMainForm& Connect(bool project) {
     TEBarMDIDemoMainForm& w = Start(project);
     // NewArvane finds the simulator's port where the simulator takes it.
@@ -330,7 +323,7 @@ protected:
   Peer sim{QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7A"), {}, QStringLiteral("Listening on 127.0.0.1:")};
 
 private:
-  QByteArray savedPort_;
+  mwtest::SimulatorPortKept port_;
 };
 
 }  // namespace

@@ -32,26 +32,6 @@
 
 namespace {
 
-// Closes every message box as it comes up (the job's messages are modal
-// boxes inside the wait window's loop) and keeps its text.
-class BoxCloser {
-public:
-  BoxCloser() {
-    timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      for (QMessageBox* box : mwtest::VisibleBoxes()) {
-        texts.push_back(box->text().toStdString());
-        box->done(QMessageBox::Ok);
-      }
-    });
-    timer_.start();
-  }
-  std::vector<std::string> texts;
-
-private:
-  QTimer timer_;
-};
-
 const char* const FourLines = "O100\r\nLD X0\r\nOUT Y0\r\nM102";
 
 class CompileCommands : public mwtest::MainWindowTest {
@@ -123,7 +103,7 @@ TEST(CompileInput, CommentsBomAndLineEnds) {
 TEST_F(CompileCommands, CompileProgramFromTheILWindow) {
   TEBarMDIDemoMainForm& w = Start();
   IL(w, FourLines);
-  BoxCloser boxes;
+  mwtest::BoxCloser boxes;
   w.Action("dxBarButton_Compile")->trigger();
 
   EXPECT_TRUE(Entries(w).empty());
@@ -159,7 +139,7 @@ TEST_F(CompileCommands, ErrorsListedAtTheirEditorLines) {
   for (const Case& c : cases) {
     IL(w, c.text);
     w.dxDockPanel_ErrMsg->hide();
-    BoxCloser boxes;
+    mwtest::BoxCloser boxes;
     w.Action("dxBarButton_Compile")->trigger();
     EXPECT_EQ(Entries(w), std::vector<std::string>{c.entry}) << c.what;
     EXPECT_EQ(w.ErrorLines, std::vector<int32_t>{c.line}) << c.what;
@@ -175,7 +155,7 @@ TEST_F(CompileCommands, ErrorsListedAtTheirEditorLines) {
   }
   // A byte-order mark before the first line (a file of another editor).
   IL(w, std::string("\xEF\xBB\xBF") + FourLines);
-  BoxCloser boxes;
+  mwtest::BoxCloser boxes;
   w.Action("dxBarButton_Compile")->trigger();
   EXPECT_TRUE(Entries(w).empty()) << ::testing::PrintToString(Entries(w));
   EXPECT_EQ(w.CodeText.size(), 52u);
@@ -206,7 +186,7 @@ TEST_F(CompileCommands, ILToLadder) {
   TEBarMDIDemoMainForm& w = Start();
   TForm_Ladder& ladder = Ladder(w);
   IL(w, FourLines);
-  BoxCloser boxes;
+  mwtest::BoxCloser boxes;
   w.Action("dxBarButton_IL2LD")->trigger();
   ASSERT_EQ(Titles(w), std::vector<std::string>{"O100"});
   const TLDFormInfo* o100 = w.ProjectInfo->LadderPrograms[0].get();
@@ -251,7 +231,7 @@ TEST_F(CompileCommands, ProgramThatIsNoLadderIsListedAndStaysIL) {
   for (int i = 0; i < 300; ++i) text += "AND M" + std::to_string(i) + "\r\n";
   text += "OUT Y1\r\nSRET";
   TSynEditorForm& il = IL(w, text);
-  BoxCloser boxes;
+  mwtest::BoxCloser boxes;
   w.Action("dxBarButton_IL2LD")->trigger();
   EXPECT_FALSE(w.CompileFailed) << ::testing::PrintToString(Entries(w));  // the code is good: a download may go on
   EXPECT_EQ(Titles(w), std::vector<std::string>{"O100"});
@@ -270,7 +250,7 @@ TEST_F(CompileCommands, LadderToILAndCompileFromTheLadderWindow) {
   TForm_Ladder& ladder = Ladder(w);
   w.ProjectInfo->LadderPrograms[0]->AttachToForm(ladder);
   w.MDIClient->setActiveSubWindow(w.SubWindowOf(&ladder));
-  BoxCloser boxes;
+  mwtest::BoxCloser boxes;
   w.Action("dxBarButton_LD2IL")->trigger();
   EXPECT_EQ(SynEditorForm->GetILText(), "O100\r\nLD X0\r\nOUT Y0\r\nLD X1\r\nOUT Y1\r\nM102\r\n");
   EXPECT_TRUE(Entries(w).empty());
@@ -314,7 +294,7 @@ TEST_F(CompileCommands, LadderToILAndCompileFromTheLadderWindow) {
 
 TEST_F(CompileCommands, CompileWithoutAWindow) {
   TEBarMDIDemoMainForm& w = Start();
-  BoxCloser boxes;
+  mwtest::BoxCloser boxes;
   w.Action("dxBarButton_Compile")->trigger();
   EXPECT_EQ(messages, std::vector<std::string>{"No Program Can Be Compiled!!"});
   EXPECT_TRUE(boxes.texts.empty());  // nothing compiled: no completion

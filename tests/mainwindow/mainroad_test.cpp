@@ -32,35 +32,8 @@
 
 namespace {
 
-// Message boxes the commands put up (the compile's "Compiling is completed!!"
-// and the like), answered OK as they come, their texts kept.
-class BoxCloser {
-public:
-  BoxCloser() {
-    timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      for (QMessageBox* box : mwtest::VisibleBoxes()) {
-        texts.push_back(box->text().toStdString());
-        box->done(QMessageBox::Ok);
-      }
-    });
-    timer_.start();
-  }
-  std::vector<std::string> texts;
-
-private:
-  QTimer timer_;
-};
-
 class MainRoad : public mwtest::MainWindowTest {
 protected:
-  MainRoad() : savedPort_(qgetenv("QZ_SIMULATOR_PORT")) {}
-  ~MainRoad() override {
-    if (savedPort_.isNull())
-      qunsetenv("QZ_SIMULATOR_PORT");
-    else
-      qputenv("QZ_SIMULATOR_PORT", savedPort_);
-  }
 
   TEBarMDIDemoMainForm& Start() {
     std::filesystem::create_directories(dir.path() / "Language");
@@ -131,7 +104,7 @@ protected:
   std::vector<std::string> jobMessages;
 
 private:
-  QByteArray savedPort_;
+  mwtest::SimulatorPortKept port_;
 };
 
 }  // namespace
@@ -147,7 +120,7 @@ TEST_F(MainRoad, NewProjectCompileSaveReopenDownloadRunMonitorUpload) {
   QsciScintilla* editor =
       TypeIL(w, {"O100", "LD M1000", "OUTT Y0", "LD M1000", "TMR T0 K30000", "M102"});
   {
-    BoxCloser boxes;
+    mwtest::BoxCloser boxes;
     w.Action("dxBarButton_Compile")->trigger();
     ASSERT_EQ(Entries(w).size(), 1u);
     EXPECT_EQ(Entries(w)[0].rfind("Error at line (3), Code : C4FF", 0), 0u) << Entries(w)[0];
@@ -163,7 +136,7 @@ TEST_F(MainRoad, NewProjectCompileSaveReopenDownloadRunMonitorUpload) {
   QTest::keyClick(editor, Qt::Key_End, Qt::ShiftModifier);
   QTest::keyClicks(editor, "OUT Y0");
   {
-    BoxCloser boxes;
+    mwtest::BoxCloser boxes;
     w.Action("dxBarButton_Compile")->trigger();
     EXPECT_TRUE(Entries(w).empty()) << Entries(w)[0];
     boxes.texts.insert(boxes.texts.end(), jobMessages.begin(), jobMessages.end());

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMessageBox>
+#include <QTimer>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -32,6 +33,41 @@ inline void CloseBoxes() {
   for (QMessageBox* box : VisibleBoxes()) box->close();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+// Message boxes put up by the commands, answered OK as they come, their
+// texts kept.
+class BoxCloser {
+public:
+  BoxCloser() {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      for (QMessageBox* box : VisibleBoxes()) {
+        texts.push_back(box->text().toStdString());
+        box->done(QMessageBox::Ok);
+      }
+    });
+    timer_.start();
+  }
+  std::vector<std::string> texts;
+
+private:
+  QTimer timer_;
+};
+
+// QZ_SIMULATOR_PORT as it was before the test, put back at its end.
+class SimulatorPortKept {
+public:
+  SimulatorPortKept() : saved_(qgetenv("QZ_SIMULATOR_PORT")) {}
+  ~SimulatorPortKept() {
+    if (saved_.isNull())
+      qunsetenv("QZ_SIMULATOR_PORT");
+    else
+      qputenv("QZ_SIMULATOR_PORT", saved_);
+  }
+
+private:
+  QByteArray saved_;
+};
 
 // A child window (or the stroke table) that records the routed commands
 // reaching it.
