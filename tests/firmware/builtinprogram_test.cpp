@@ -68,6 +68,14 @@ TEST_F(BuiltInProgram, RunsAndEngagesCamOnAStartRequest) {
     EXPECT_EQ(DReg(360), 3);
     EXPECT_EQ(DReg(361), 1);
     EXPECT_GT(F.Cam.Log.Entries, 0u);
+    // P2 reads the CAM state with DFROM K100 (register 10001) into D300 on
+    // and works with the table position it found there.
+    uint16_t state[10];
+    ReadCamState(0, state);
+    EXPECT_EQ(DReg(300), state[0]);
+    EXPECT_EQ(DReg(301), state[1]);
+    EXPECT_EQ(DReg32(320), DReg32(304) + 1000);
+    EXPECT_EQ(DReg32(322), DReg32(304) - 1000);
     // P10's floats: the synchronous ratio 1.0 and the ramp limit 100000.0.
     EXPECT_EQ(DReg32(376), 0x3F800000u);
     EXPECT_EQ(DReg32(378), 0x47C35000u);
