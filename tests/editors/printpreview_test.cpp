@@ -1,6 +1,7 @@
 // The print preview and page setup: pages on the screen, PDF files printed
 // through the printer (read back with poppler's pdfinfo and pdftotext), the
 // print order of copies, and what the page setup changes when.
+#include <QComboBox>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -273,6 +274,24 @@ TEST(PrinterSetup, MarginsShowBeforeOkOrientationOnlyAfterOkCancelKeepsWhatWasPu
   EXPECT_EQ(preview.Layout.PrinterWidth, PrinterPageSize(CurrentPrinter()).width());
   EXPECT_TRUE(preview.CheckBox_PageNo->isChecked());
   EXPECT_EQ(preview.Layout.PageHeightUnits(false), preview.Layout.PrinterHeight / preview.Layout.Scale);
+}
+
+TEST(PrinterSetup, OkWithNoPaperSizeChosenKeepsThePrintersSize) {
+  TPdfPrinter pdf;
+  TILFixture f(ILProgram(100));
+  TForm_PrintPreview preview(nullptr, f.window.get());
+  ShowPreview(preview);
+  CurrentPrinter().setPageSize(QPageSize(QPageSize::Legal));
+  {
+    TModalAnswers answers([&](QWidget* modal, int) {
+      auto* setup = qobject_cast<TForm_PrinterSetup*>(modal);
+      ASSERT_NE(setup, nullptr);
+      setup->cxComboBox_Size->setCurrentIndex(-1);
+      setup->cxButton_OK->click();
+    });
+    preview.ToolButton_PrnSetClick();
+  }
+  EXPECT_EQ(CurrentPrinter().pageLayout().pageSize().id(), QPageSize::Legal);
 }
 
 }  // namespace
