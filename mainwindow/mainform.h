@@ -317,6 +317,8 @@ public:
   // read only in part stays open as a new untitled project; neither is
   // bound to the file or listed as recent. True when read completely.
   bool OpenProjectRoute(const std::string& path, TOpenRoute route);
+  // The open dialog on a folder, then the save question and the open routine.
+  void OpenChosenProject(const std::string& folder, TOpenRoute route);
   // Replaces the open dialog (tests): given the start folder and filter,
   // returns the chosen path, empty for Cancel.
   std::function<std::string(const std::string& folder, const QString& filter)> OpenDialogHook;

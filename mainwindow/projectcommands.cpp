@@ -208,35 +208,24 @@ bool TEBarMDIDemoMainForm::OpenProjectRoute(const std::string& path, TOpenRoute 
   return true;
 }
 
-void TEBarMDIDemoMainForm::dxBarButtonOpenClick() {
+void TEBarMDIDemoMainForm::OpenChosenProject(const std::string& folder, TOpenRoute route) {
   Ready = false;
-  const std::string chosen =
-      OpenDialogHook ? OpenDialogHook(ProjectDir, ProjectFilter) : RunOpenDialog(this, ProjectDir, ProjectFilter);
-  if (chosen.empty()) {
-    Ready = true;
-    Compiled = false;
-    ShowStepCount();
-    return;
-  }
-  Ready = true;
-  if (!QuerySaveProject()) return;
-  OpenProjectRoute(chosen, TOpenRoute::OpenCommand);
-}
-
-void TEBarMDIDemoMainForm::dxBarButtonOpenExamplesClick() {
-  Ready = false;
-  const std::string folder = ExamplesDir();
   const std::string chosen =
       OpenDialogHook ? OpenDialogHook(folder, ProjectFilter) : RunOpenDialog(this, folder, ProjectFilter);
+  Ready = true;
   if (chosen.empty()) {
-    Ready = true;
     Compiled = false;
     ShowStepCount();
     return;
   }
-  Ready = true;
   if (!QuerySaveProject()) return;
-  OpenProjectRoute(chosen, TOpenRoute::OpenExamples);
+  OpenProjectRoute(chosen, route);
+}
+
+void TEBarMDIDemoMainForm::dxBarButtonOpenClick() { OpenChosenProject(ProjectDir, TOpenRoute::OpenCommand); }
+
+void TEBarMDIDemoMainForm::dxBarButtonOpenExamplesClick() {
+  OpenChosenProject(ExamplesDir(), TOpenRoute::OpenExamples);
 }
 
 // A recent file: the save question first (unsaved changes are never dropped
