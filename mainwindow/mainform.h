@@ -205,7 +205,7 @@ public:
   QActionGroup* InsertToolGroup = nullptr;  // dxBarLargeButton_slt ... sltAPP
 
   // ================================================================ bars
-  // The bar item of a name (the spec's component name); null when none.
+  // The bar item of a component name; null when none.
   QAction* Action(const QString& name) const;
   // The items of a bar group ("dxBarGroup_PrjClose", ...); empty when none.
   QList<QAction*> BarGroup(const QString& name) const;

@@ -39,10 +39,7 @@ protected:
   // The shipped English texts (error codes and their actions) and a new
   // project's tree.
   TEBarMDIDemoMainForm& Start() {
-    std::filesystem::create_directories(dir.path() / "Language");
-    for (const char* file : {"Data_Eng.txt", "Message_Eng.txt", "DataBase_Eng.txt"})
-      std::filesystem::copy(std::filesystem::path(QZ_SOURCE_DIR) / "data" / "Language" / file,
-                            dir.path() / "Language" / file, std::filesystem::copy_options::overwrite_existing);
+    CopyShippedEnglish();
     TEBarMDIDemoMainForm& w = MakeForm();
     BuildProjectTree(w.ProjectInfo->Tree);
     w.ProjectInfo->InitProgramTags();

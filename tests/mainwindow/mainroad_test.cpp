@@ -36,10 +36,7 @@ class MainRoad : public mwtest::MainWindowTest {
 protected:
 
   TEBarMDIDemoMainForm& Start() {
-    std::filesystem::create_directories(dir.path() / "Language");
-    for (const char* file : {"Data_Eng.txt", "Message_Eng.txt", "DataBase_Eng.txt"})
-      std::filesystem::copy(std::filesystem::path(QZ_SOURCE_DIR) / "data" / "Language" / file,
-                            dir.path() / "Language" / file, std::filesystem::copy_options::overwrite_existing);
+    CopyShippedEnglish();
     TEBarMDIDemoMainForm& w = MakeForm();
     w.JobMessageHook = [this](const QString& text) { jobMessages.push_back(text.toStdString()); };
     w.JobQuestionHook = [](const QString&) { return true; };

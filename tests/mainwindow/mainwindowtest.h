@@ -145,6 +145,13 @@ protected:
     dir.write("Language/Message_Eng.txt", "[Native]\nLanguage=English\nShortName=ENG\n[Message]\nFile=File\n");
     dir.write("Language/DataBase_Eng.txt", "");
   }
+  // The shipped English language files (messages, error codes and their actions).
+  void CopyShippedEnglish() {
+    std::filesystem::create_directories(dir.path() / "Language");
+    for (const char* file : {"Data_Eng.txt", "Message_Eng.txt", "DataBase_Eng.txt"})
+      std::filesystem::copy(std::filesystem::path(QZ_SOURCE_DIR) / "data" / "Language" / file,
+                            dir.path() / "Language" / file, std::filesystem::copy_options::overwrite_existing);
+  }
   // A main window on the folder; its messages go to `messages`.
   TEBarMDIDemoMainForm& MakeForm() {
     form = std::make_unique<TEBarMDIDemoMainForm>();
