@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "apppaths.h"
-#include "encodebase.h"
-#include "rulecheckbase.h"
 #include "compileinput.h"
+#include "encodebase.h"
 #include "fontsetup.h"
 #include "mainform.h"
 #include "projectinfo.h"
+#include "rulecheckbase.h"
 #include "syneditorform.h"
 
 namespace {
@@ -99,14 +99,14 @@ int main(int argc, char** argv) {
   SynEditorForm->SetILText(program);
   bool ok = true;
   const double compile = BestMs(runs, [&] { ok = window.EncodeProgram() && window.RuleCheckProgram() && ok; });
-  if (!ok) std::fprintf(stderr, "errors: %zu, first line %d, IL window %s\n", window.ErrorLines.size(),
-                        window.ErrorLines.empty() ? 0 : window.ErrorLines[0], window.FindILEditor() ? "open" : "missing");
+  if (!ok)
+    std::fprintf(stderr, "errors: %zu, first line %d, IL window %s\n", window.ErrorLines.size(),
+                 window.ErrorLines.empty() ? 0 : window.ErrorLines[0], window.FindILEditor() ? "open" : "missing");
   std::vector<std::string> statements;
   const double split = BestMs(runs, [&] { ReadAndSplit(*SynEditorForm, statements); });
   std::printf("compile + rule check, %d lines, %zu code words%s: %.1f ms\n", lines, window.CodeText.size() / 4,
               ok ? "" : " (FAILED)", compile);
-  std::printf("reading the IL window's text and splitting it into %zu statements: %.1f ms\n", statements.size(),
-              split);
+  std::printf("reading the IL window's text and splitting it into %zu statements: %.1f ms\n", statements.size(), split);
   std::printf("ratio %.2f (target <= 2.00)\n", compile / split);
   // Where the time goes.
   std::string input;
@@ -120,8 +120,8 @@ int main(int argc, char** argv) {
   std::string ladderIL = "O100\r\n";
   for (int i = 0; i < 5000; ++i) {
     const std::string a = Oct(i % 64), b = Oct((i + 1) % 64), m = std::to_string(i % 1000);
-    ladderIL += "LD X" + a + "\r\nAND X" + b + "\r\nOR M" + m + "\r\nANI M" + b + "\r\nOUT Y" + a +
-                "\r\nMOV K1 D" + m + "\r\n";
+    ladderIL +=
+        "LD X" + a + "\r\nAND X" + b + "\r\nOR M" + m + "\r\nANI M" + b + "\r\nOUT Y" + a + "\r\nMOV K1 D" + m + "\r\n";
   }
   ladderIL += "M102\r\n";
   window.ProjectInfo->ConvertILToLadder(ladderIL, false);
@@ -134,8 +134,9 @@ int main(int argc, char** argv) {
     window.ProjectInfo->GetLadderProgramText(text, false);
   });
   const double toWindow = BestMs(runs, [&] { window.LoadLadderProgramText(); });
-  std::printf("LD to IL, %d networks, %d IL lines: ladder to IL text %.1f ms, into the IL window %.1f ms "
-              "(target <= 50 ms)\n",
-              networks, SynEditorForm->LineCount(), toText, toWindow);
+  std::printf(
+      "LD to IL, %d networks, %d IL lines: ladder to IL text %.1f ms, into the IL window %.1f ms "
+      "(target <= 50 ms)\n",
+      networks, SynEditorForm->LineCount(), toText, toWindow);
   return 0;
 }

@@ -3,9 +3,9 @@
 // end with the repaint that follows; each with its target.
 //
 // usage: bench_il_editor [repetitions, default 5]
+#include <Qsci/qsciscintilla.h>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <Qsci/qsciscintilla.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -23,14 +23,30 @@ std::string Program(int lines) {
   for (int i = 0; i < lines; ++i) {
     const std::string n = std::to_string(i % 1000);
     switch (i % 8) {
-      case 0: text += "LD X" + std::to_string(i % 64); break;
-      case 1: text += "AND M" + n + " /* interlock */"; break;
-      case 2: text += "OUT Y" + std::to_string(i % 64); break;
-      case 3: text += "MOV K" + n + " D" + n; break;
-      case 4: text += "DRV X" + n + " FX500"; break;
-      case 5: text += "/* a comment over"; break;
-      case 6: text += "   two lines */ LDP X1"; break;
-      default: text += "CJ P" + std::to_string(i % 256); break;
+      case 0:
+        text += "LD X" + std::to_string(i % 64);
+        break;
+      case 1:
+        text += "AND M" + n + " /* interlock */";
+        break;
+      case 2:
+        text += "OUT Y" + std::to_string(i % 64);
+        break;
+      case 3:
+        text += "MOV K" + n + " D" + n;
+        break;
+      case 4:
+        text += "DRV X" + n + " FX500";
+        break;
+      case 5:
+        text += "/* a comment over";
+        break;
+      case 6:
+        text += "   two lines */ LDP X1";
+        break;
+      default:
+        text += "CJ P" + std::to_string(i % 256);
+        break;
     }
     text += "\r\n";
   }
@@ -70,7 +86,9 @@ int main(int argc, char** argv) {
     bestEdit = std::min(bestEdit, Ms(timer));
   }
   std::printf("IL window, 40,000 lines: open and first paint %.1f ms (target <= 200 ms)\n", best);
-  std::printf("IL window, 40,000 lines: a line typed near the end and its paint %.1f ms (every line number rewritten would cost about 54 ms)\n",
-              bestEdit);
+  std::printf(
+      "IL window, 40,000 lines: a line typed near the end and its paint %.1f ms (every line number rewritten would "
+      "cost about 54 ms)\n",
+      bestEdit);
   return 0;
 }

@@ -98,8 +98,9 @@ int main(int argc, char** argv) {
     std::printf("  %-38s %3d elements  %8.3f ms   target <= 10 ms\n", s.name, elements, ms);
   }
   std::printf("Refused, far beyond the limit (stays IL)\n");
-  for (const Shape& s : {Shape{"3,000 parallel OR", AllParallel(3000)}, Shape{"3,000 right-nested ORB", RightNestedOrb(3000)},
-                         Shape{"1,000 alternating ORB/ANB", AlternatingAnbOrb(1000)}}) {
+  for (const Shape& s :
+       {Shape{"3,000 parallel OR", AllParallel(3000)}, Shape{"3,000 right-nested ORB", RightNestedOrb(3000)},
+        Shape{"1,000 alternating ORB/ANB", AlternatingAnbOrb(1000)}}) {
     TILTextProblem problem;
     TLadder ladder;
     Convert(ladder, s.lines, &problem);

@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
   int resolved = 0;
   networkListItrType network;
   nodeItrType position;
-  for (int line = 0; line < int(ladder.ilLineMap.size()); ++line) resolved += ladder.ResolveILLine(line, network, position);
+  for (int line = 0; line < int(ladder.ilLineMap.size()); ++line)
+    resolved += ladder.ResolveILLine(line, network, position);
   const auto t2 = std::chrono::steady_clock::now();
   using ms = std::chrono::duration<double, std::milli>;
   std::printf("Compile form of %d networks (%zu map records)   %8.3f ms\n", networks, ladder.ilLineMap.size(),

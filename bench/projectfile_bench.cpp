@@ -39,18 +39,20 @@ void Fill(TProjectInfo& p, double megabytes, int instructions) {
     il += program == 0 ? "O100\r\n" : "P" + std::to_string(program % 256) + "\r\n";
     for (int n = 0; n < 200 && count < instructions; ++n, count += 6) {
       const std::string d = std::to_string(n);
-      il += "LD X" + std::to_string(n % 8) + "\r\nAND M" + d + "\r\nOR M" + std::to_string(n + 1000) +
-            "\r\nOUT Y" + std::to_string(n % 8) + "\r\nLD M" + d + "\r\nMOV K" + d + " D" + d + "\r\n";
+      il += "LD X" + std::to_string(n % 8) + "\r\nAND M" + d + "\r\nOR M" + std::to_string(n + 1000) + "\r\nOUT Y" +
+            std::to_string(n % 8) + "\r\nLD M" + d + "\r\nMOV K" + d + " D" + d + "\r\n";
     }
     il += program == 0 ? "M102\r\n" : "SRET\r\n";
   }
   p.ConvertILToLadder(il, false);
-  for (int n = 0; n < instructions; n += 3) p.ILText += "LD X0\r\nAND M10\r\nMOV K100 D200 // a comment of the line\r\n";
+  for (int n = 0; n < instructions; n += 3)
+    p.ILText += "LD X0\r\nAND M10\r\nMOV K100 D200 // a comment of the line\r\n";
   std::string ladder;
   p.GetLadderProgramText(ladder, true);
   const size_t quarter = size_t(std::max(0.0, megabytes * 1024 * 1024 - double(ladder.size() + p.ILText.size())) / 2);
   std::vector<TMonitorRow> rows;
-  for (int i = 0; i < 500; ++i) rows.push_back({"D" + std::to_string(i), "d16s", "Register of the axis " + std::to_string(i)});
+  for (int i = 0; i < 500; ++i)
+    rows.push_back({"D" + std::to_string(i), "d16s", "Register of the axis " + std::to_string(i)});
   for (size_t size = 0, n = 0; size < quarter; ++n) {
     p.MonitorTables.push_back(std::make_unique<TmonInfo>(int(n)));
     p.MonitorTables.back()->BlockText = SaveMonitorForm("Table " + std::to_string(n), rows);

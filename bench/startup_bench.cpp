@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
     delete window;
   }
   std::sort(times.begin(), times.end());
-  std::printf("start to first activation: median %.1f ms, best %.1f ms, worst %.1f ms over %d runs (target <= 500 ms)\n",
-              times[times.size() / 2], times.front(), times.back(), runs);
+  std::printf(
+      "start to first activation: median %.1f ms, best %.1f ms, worst %.1f ms over %d runs (target <= 500 ms)\n",
+      times[times.size() / 2], times.front(), times.back(), runs);
   return 0;
 }

@@ -17,193 +17,159 @@ TJobWindows& TCommJob::Windows() const { return thread_.Windows(); }
 TJobRecord& TCommJob::Record() const { return thread_.Record(jobNo_); }
 bool TCommJob::Running() const { return thread_.JobFlag(jobNo_); }
 
-void TCommJob::Run()
-{
-    const int state = Record().State;
-    if (RunState(state))
-        return;
-    RunGenericState(state);
+void TCommJob::Run() {
+  const int state = Record().State;
+  if (RunState(state)) return;
+  RunGenericState(state);
 }
 
-void TCommJob::RunGenericState(int state)
-{
-    TJobRecord& rec = Record();
-    switch (state) {
+void TCommJob::RunGenericState(int state) {
+  TJobRecord& rec = Record();
+  switch (state) {
     case Entry_St:
-        RunEntry();
-        return;
+      RunEntry();
+      return;
     case Waiting_St:
-        return;
+      return;
     case Suspend_St:
-        thread_.SetJobFlag(jobNo_, false);
-        return;
+      thread_.SetJobFlag(jobNo_, false);
+      return;
     case Resume_St:
-        rec.State = thread_.ResumeState;
-        return;
+      rec.State = thread_.ResumeState;
+      return;
     case Error_St:
-        ShowCommError();
-        rec.State = AfterErrorState();
-        return;
+      ShowCommError();
+      rec.State = AfterErrorState();
+      return;
     case Interrupt_St:
     case Exit_St:
-        CloseLinkUnlessMonitoring();
-        EndJob();
-        return;
+      CloseLinkUnlessMonitoring();
+      EndJob();
+      return;
     default:
-        if (TMonitorThread::StepBuildsRequest(state)) {
-            QueueStep(state);
-        } else {
-            // A state this job does not know: end it rather than spin.
-            rec.State = Interrupt_St;
-        }
-        return;
-    }
-}
-
-void TCommJob::HandleReply(TCodeFormat& answer)
-{
-    const int step = Record().Step;
-    if (step == Entry_St) {
-        // The entry read only tells that the controller answers.
-        Release(answer);
-        Record().State = Entry_St2;
-        return;
-    }
-    Reply(step, answer);
-}
-
-void TCommJob::Abandon()
-{
-    ++runId_;
-    Abandoned();
-}
-
-void TCommJob::NothingToSend(int step)
-{
-    Record().State = Interrupt_St;
-}
-
-void TCommJob::RunEntry()
-{
-    TMonitorThread& t = thread_;
-    TJobRecord& rec = Record();
-    if (t.ControlRequest == DetectCancelRequest) {
-        t.ControlRequest = NoControlRequest;
+      if (TMonitorThread::StepBuildsRequest(state)) {
+        QueueStep(state);
+      } else {
+        // A state this job does not know: end it rather than spin.
         rec.State = Interrupt_St;
-        rec.Step = Entry_St;
-        return;
-    }
-    if (jobNo_ != MonitorJobNo && StopMonitoringFirst())
-        return;
-    if (!t.OpenLinkForJob(true) || !Running())
-        return;  // the failed link has ended every job with its message
-    ResetLinkWork();
-    t.RestoreStation();
-    QueueStep(Entry_St);
+      }
+      return;
+  }
 }
 
-bool TCommJob::StopMonitoringFirst()
-{
-    if (!thread_.IsMonitoring())
-        return false;
-    Main().StopMonitoring();
-    return true;
+void TCommJob::HandleReply(TCodeFormat& answer) {
+  const int step = Record().Step;
+  if (step == Entry_St) {
+    // The entry read only tells that the controller answers.
+    Release(answer);
+    Record().State = Entry_St2;
+    return;
+  }
+  Reply(step, answer);
 }
 
-void TCommJob::ResetLinkWork()
-{
-    TMonitorThread& t = thread_;
-    t.PortSelector = 1;
-    t.FlushRequestQueue();
-    if (TTransData* trans = t.TransData())
-        trans->SetDetectUsed(false);
-    t.PortConfig = 0;
-    t.NewPortConfig = 0;
+void TCommJob::Abandon() {
+  ++runId_;
+  Abandoned();
+}
+
+void TCommJob::NothingToSend(int step) { Record().State = Interrupt_St; }
+
+void TCommJob::RunEntry() {
+  TMonitorThread& t = thread_;
+  TJobRecord& rec = Record();
+  if (t.ControlRequest == DetectCancelRequest) {
     t.ControlRequest = NoControlRequest;
+    rec.State = Interrupt_St;
+    rec.Step = Entry_St;
+    return;
+  }
+  if (jobNo_ != MonitorJobNo && StopMonitoringFirst()) return;
+  if (!t.OpenLinkForJob(true) || !Running()) return;  // the failed link has ended every job with its message
+  ResetLinkWork();
+  t.RestoreStation();
+  QueueStep(Entry_St);
 }
 
-void TCommJob::QueueStep(int step)
-{
-    QueueRequest(step, step == Entry_St ? thread_.CodeGenerator().GenReadRegsCode(0xBA12, 1)
-                                        : thread_.BuildStepRequest(step));
+bool TCommJob::StopMonitoringFirst() {
+  if (!thread_.IsMonitoring()) return false;
+  Main().StopMonitoring();
+  return true;
 }
 
-void TCommJob::QueueRequest(int step, TCodeFormat* code)
-{
-    TJobRecord& rec = Record();
-    rec.Step = step;
-    if (!code) {
-        NothingToSend(step);
-        return;
-    }
-    thread_.CurrentRequest = code;
-    thread_.ActiveJob = jobNo_;
-    thread_.Queue().Push(code);
-    rec.State = Waiting_St;
+void TCommJob::ResetLinkWork() {
+  TMonitorThread& t = thread_;
+  t.PortSelector = 1;
+  t.FlushRequestQueue();
+  if (TTransData* trans = t.TransData()) trans->SetDetectUsed(false);
+  t.PortConfig = 0;
+  t.NewPortConfig = 0;
+  t.ControlRequest = NoControlRequest;
 }
 
-void TCommJob::ShowCommError()
-{
-    Windows().ShowMessage(Translate("Communication Error at ") + JobStepName(Record().Step) + "\n\n"
-                          + thread_.ErrorDetail);
+void TCommJob::QueueStep(int step) {
+  QueueRequest(step,
+               step == Entry_St ? thread_.CodeGenerator().GenReadRegsCode(0xBA12, 1) : thread_.BuildStepRequest(step));
 }
 
-void TCommJob::EndJob()
-{
-    ++runId_;
-    thread_.SetJobFlag(jobNo_, false);
-    Record() = TJobRecord{};
-    if (thread_.ActiveJob == jobNo_) {
-        // A request of this job still queued (a cancel while it was in flight)
-        // goes back to the pool; its late answer is dropped.
-        thread_.FlushRequestQueue();
-        thread_.ActiveJob = NoActiveJob;
-    }
-    thread_.RestoreStation();
+void TCommJob::QueueRequest(int step, TCodeFormat* code) {
+  TJobRecord& rec = Record();
+  rec.Step = step;
+  if (!code) {
+    NothingToSend(step);
+    return;
+  }
+  thread_.CurrentRequest = code;
+  thread_.ActiveJob = jobNo_;
+  thread_.Queue().Push(code);
+  rec.State = Waiting_St;
 }
 
-void TCommJob::CloseLinkUnlessMonitoring()
-{
-    if (!thread_.IsMonitoring())
-        thread_.CloseLink();
+void TCommJob::ShowCommError() {
+  Windows().ShowMessage(Translate("Communication Error at ") + JobStepName(Record().Step) + "\n\n" +
+                        thread_.ErrorDetail);
 }
 
-void TCommJob::Delay(int ms, int nextState)
-{
-    Record().State = Waiting_St;
-    const uint64_t id = runId_;
-    const std::weak_ptr<bool> alive = alive_;
-    // Precise: a coarse timer may end a controller's pause up to 5 % early.
-    QTimer::singleShot(ms, Qt::PreciseTimer, &thread_, [this, alive, id, nextState] {
-        if (alive.expired())
-            return;
-        if (runId_ == id && Running() && Record().State == Waiting_St)
-            Record().State = nextState;
-    });
+void TCommJob::EndJob() {
+  ++runId_;
+  thread_.SetJobFlag(jobNo_, false);
+  Record() = TJobRecord{};
+  if (thread_.ActiveJob == jobNo_) {
+    // A request of this job still queued (a cancel while it was in flight)
+    // goes back to the pool; its late answer is dropped.
+    thread_.FlushRequestQueue();
+    thread_.ActiveJob = NoActiveJob;
+  }
+  thread_.RestoreStation();
 }
 
-void TCommJob::Release(TCodeFormat& answer)
-{
-    thread_.ReleaseRequest(&answer);
+void TCommJob::CloseLinkUnlessMonitoring() {
+  if (!thread_.IsMonitoring()) thread_.CloseLink();
 }
 
-void TCommJob::Message(const std::string& text)
-{
-    Windows().ShowMessage(Translate(text));
+void TCommJob::Delay(int ms, int nextState) {
+  Record().State = Waiting_St;
+  const uint64_t id = runId_;
+  const std::weak_ptr<bool> alive = alive_;
+  // Precise: a coarse timer may end a controller's pause up to 5 % early.
+  QTimer::singleShot(ms, Qt::PreciseTimer, &thread_, [this, alive, id, nextState] {
+    if (alive.expired()) return;
+    if (runId_ == id && Running() && Record().State == Waiting_St) Record().State = nextState;
+  });
 }
 
-uint16_t TCommJob::RegisterValue(const TCodeFormat& answer, int index)
-{
-    const size_t at = 2 + 2 * static_cast<size_t>(index);
-    if (index < 0 || at + 1 >= TCodeFormat::DataSize)
-        return 0;
-    return static_cast<uint16_t>((answer.Data[at] << 8) | answer.Data[at + 1]);
+void TCommJob::Release(TCodeFormat& answer) { thread_.ReleaseRequest(&answer); }
+
+void TCommJob::Message(const std::string& text) { Windows().ShowMessage(Translate(text)); }
+
+uint16_t TCommJob::RegisterValue(const TCodeFormat& answer, int index) {
+  const size_t at = 2 + 2 * static_cast<size_t>(index);
+  if (index < 0 || at + 1 >= TCodeFormat::DataSize) return 0;
+  return static_cast<uint16_t>((answer.Data[at] << 8) | answer.Data[at + 1]);
 }
 
-bool TCommJob::CoilValue(const TCodeFormat& answer, int index)
-{
-    const size_t at = 2 + static_cast<size_t>(index) / 8;
-    if (index < 0 || at >= TCodeFormat::DataSize)
-        return false;
-    return (answer.Data[at] >> (index % 8)) & 1;
+bool TCommJob::CoilValue(const TCodeFormat& answer, int index) {
+  const size_t at = 2 + static_cast<size_t>(index) / 8;
+  if (index < 0 || at >= TCodeFormat::DataSize) return false;
+  return (answer.Data[at] >> (index % 8)) & 1;
 }

@@ -36,88 +36,88 @@ struct TJobRecord;
 
 class TCommJob {
 public:
-    TCommJob(TMonitorThread& thread, int jobNo);
-    virtual ~TCommJob() = default;
-    TCommJob(const TCommJob&) = delete;
-    TCommJob& operator=(const TCommJob&) = delete;
+  TCommJob(TMonitorThread& thread, int jobNo);
+  virtual ~TCommJob() = default;
+  TCommJob(const TCommJob&) = delete;
+  TCommJob& operator=(const TCommJob&) = delete;
 
-    int JobNo() const { return jobNo_; }
+  int JobNo() const { return jobNo_; }
 
-    // The driver: one state of the job.
-    void Run();
-    // The answer to the job's request in flight (answered, not failed).
-    void HandleReply(TCodeFormat& answer);
-    // A request step had nothing to send (an exhausted list, no such node):
-    // the job moves on as its empty case says. By default it ends through
-    // Interrupt_St.
-    virtual void NothingToSend(int step);
-    // The job is ended from outside (all jobs cleared, the link failed):
-    // a pending Delay is dropped and Abandoned runs.
-    void Abandon();
-    // Back to the state of a new job (the monitoring job's counters and
-    // buffers, say); the monitor thread's PrepareMonitoring calls it.
-    virtual void ResetWork() {}
+  // The driver: one state of the job.
+  void Run();
+  // The answer to the job's request in flight (answered, not failed).
+  void HandleReply(TCodeFormat& answer);
+  // A request step had nothing to send (an exhausted list, no such node):
+  // the job moves on as its empty case says. By default it ends through
+  // Interrupt_St.
+  virtual void NothingToSend(int step);
+  // The job is ended from outside (all jobs cleared, the link failed):
+  // a pending Delay is dropped and Abandoned runs.
+  void Abandon();
+  // Back to the state of a new job (the monitoring job's counters and
+  // buffers, say); the monitor thread's PrepareMonitoring calls it.
+  virtual void ResetWork() {}
 
 protected:
-    // Ended from outside: the job drops its working state and closes its
-    // windows (the runner resets its record and flag).
-    virtual void Abandoned() {}
-    // One state of the job; false leaves the state to the generic handling.
-    virtual bool RunState(int state) { return false; }
-    // The answer of `step`; must Release (or keep and pop) the record.
-    virtual void Reply(int step, TCodeFormat& answer) = 0;
-    // Where Error_St goes after its message.
-    virtual int AfterErrorState() const { return Interrupt_St; }
+  // Ended from outside: the job drops its working state and closes its
+  // windows (the runner resets its record and flag).
+  virtual void Abandoned() {}
+  // One state of the job; false leaves the state to the generic handling.
+  virtual bool RunState(int state) { return false; }
+  // The answer of `step`; must Release (or keep and pop) the record.
+  virtual void Reply(int step, TCodeFormat& answer) = 0;
+  // Where Error_St goes after its message.
+  virtual int AfterErrorState() const { return Interrupt_St; }
 
-    // ---- Generic pieces ----
-    // The generic Entry_St: a detection cancel goes to Interrupt_St; while
-    // monitoring runs (another job) the main window stops it and the entry is
-    // tried again; then the link is opened (a link that cannot be opened has
-    // ended every job with one message), the queue flushed, the station
-    // restored and 0xBA12 read; ActiveJob = this job.
-    void RunEntry();
-    // While monitoring runs (another job's), the main window stops it: true
-    // then, and the caller tries again on the next pass.
-    bool StopMonitoringFirst();
-    // A fresh exchange: port 1, the queue flushed, the detection flag and the
-    // port words cleared, no control request.
-    void ResetLinkWork();
-    // Builds the step's request and queues it; Waiting_St. A step with
-    // nothing to send goes to NothingToSend.
-    void QueueStep(int step);
-    // Queues a request the job built itself as the request of `step`
-    // (Waiting_St); null goes to NothingToSend.
-    void QueueRequest(int step, TCodeFormat* code);
-    // Shows "Communication Error at " with the step's name and the detail.
-    void ShowCommError();
-    // The job's flag off, its record at Entry_St, ActiveJob 9 when it was this
-    // job, the station restored; a pending Delay is dropped.
-    void EndJob();
-    void CloseLinkUnlessMonitoring();
-    // State becomes `nextState` after `ms` milliseconds, unless the job has
-    // ended meanwhile; Waiting_St until then. No sleep on the GUI thread.
-    void Delay(int ms, int nextState);
-    // Returns the answer's record to the pool and pops it.
-    void Release(TCodeFormat& answer);
-    // A message box with the translated text.
-    void Message(const std::string& text);
+  // ---- Generic pieces ----
+  // The generic Entry_St: a detection cancel goes to Interrupt_St; while
+  // monitoring runs (another job) the main window stops it and the entry is
+  // tried again; then the link is opened (a link that cannot be opened has
+  // ended every job with one message), the queue flushed, the station
+  // restored and 0xBA12 read; ActiveJob = this job.
+  void RunEntry();
+  // While monitoring runs (another job's), the main window stops it: true
+  // then, and the caller tries again on the next pass.
+  bool StopMonitoringFirst();
+  // A fresh exchange: port 1, the queue flushed, the detection flag and the
+  // port words cleared, no control request.
+  void ResetLinkWork();
+  // Builds the step's request and queues it; Waiting_St. A step with
+  // nothing to send goes to NothingToSend.
+  void QueueStep(int step);
+  // Queues a request the job built itself as the request of `step`
+  // (Waiting_St); null goes to NothingToSend.
+  void QueueRequest(int step, TCodeFormat* code);
+  // Shows "Communication Error at " with the step's name and the detail.
+  void ShowCommError();
+  // The job's flag off, its record at Entry_St, ActiveJob 9 when it was this
+  // job, the station restored; a pending Delay is dropped.
+  void EndJob();
+  void CloseLinkUnlessMonitoring();
+  // State becomes `nextState` after `ms` milliseconds, unless the job has
+  // ended meanwhile; Waiting_St until then. No sleep on the GUI thread.
+  void Delay(int ms, int nextState);
+  // Returns the answer's record to the pool and pops it.
+  void Release(TCodeFormat& answer);
+  // A message box with the translated text.
+  void Message(const std::string& text);
 
-    // Register i of a function-3 answer (high byte first).
-    static uint16_t RegisterValue(const TCodeFormat& answer, int index = 0);
-    // Coil i of a function-1 answer.
-    static bool CoilValue(const TCodeFormat& answer, int index = 0);
+  // Register i of a function-3 answer (high byte first).
+  static uint16_t RegisterValue(const TCodeFormat& answer, int index = 0);
+  // Coil i of a function-1 answer.
+  static bool CoilValue(const TCodeFormat& answer, int index = 0);
 
-    TMonitorThread& Thread() const { return thread_; }
-    TJobMainWindow& Main() const;
-    TJobWindows& Windows() const;
-    TJobRecord& Record() const;
-    bool Running() const;  // the job's flag
+  TMonitorThread& Thread() const { return thread_; }
+  TJobMainWindow& Main() const;
+  TJobWindows& Windows() const;
+  TJobRecord& Record() const;
+  bool Running() const;  // the job's flag
 
 private:
-    void RunGenericState(int state);
+  void RunGenericState(int state);
 
-    TMonitorThread& thread_;
-    const int jobNo_;
-    uint64_t runId_ = 0;  // changes when the job ends, so stale delays are dropped
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  TMonitorThread& thread_;
+  const int jobNo_;
+  uint64_t runId_ = 0;  // changes when the job ends, so stale delays are dropped
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

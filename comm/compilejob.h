@@ -11,20 +11,20 @@
 
 class TCompileJob : public TCommJob {
 public:
-    static constexpr int DownloadCompileOperation = 28;
-    static constexpr int CompileOperation = 29;
-    static constexpr int LadderToILOperation = 30;
-    static constexpr int ILToLadderOperation = 31;
+  static constexpr int DownloadCompileOperation = 28;
+  static constexpr int CompileOperation = 29;
+  static constexpr int LadderToILOperation = 30;
+  static constexpr int ILToLadderOperation = 31;
 
-    explicit TCompileJob(TMonitorThread& thread);
+  explicit TCompileJob(TMonitorThread& thread);
 
 protected:
-    bool RunState(int state) override;
-    void Reply(int step, TCodeFormat& answer) override;
-    void Abandoned() override;
+  bool RunState(int state) override;
+  void Reply(int step, TCodeFormat& answer) override;
+  void Abandoned() override;
 
 private:
-    // A clean compile: the wait window at its end and closed; with `tell`,
-    // "Compiling is completed!!".
-    void Completed(int position, bool tell);
+  // A clean compile: the wait window at its end and closed; with `tell`,
+  // "Compiling is completed!!".
+  void Completed(int position, bool tell);
 };

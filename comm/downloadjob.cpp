@@ -17,570 +17,516 @@ namespace {
 
 constexpr uint32_t MaxCodeWords = 65536;
 constexpr uint32_t WordsPerPage = TMonitorThread::WordsPerPage;
-constexpr int MaxCamCharts = 3;        // the chart count has two bits in 0xBA14
+constexpr int MaxCamCharts = 3;  // the chart count has two bits in 0xBA14
 constexpr int32_t CamSizeLimit = 65535;
 
 // Model codes the controller reports in D1119.
 constexpr uint16_t ModelCodeK7A = 64;
 constexpr uint16_t ModelCodeK7B = 65;
 
-std::string Upper(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
 }
 
 // Name of protection entry i: O100, Ox0-Ox99, P0-P255.
-std::string ProtectedProgramName(int i)
-{
-    if (i == 0)
-        return "O100";
-    if (i <= 100)
-        return "Ox" + std::to_string(i - 1);
-    return "P" + std::to_string(i - 101);
+std::string ProtectedProgramName(int i) {
+  if (i == 0) return "O100";
+  if (i <= 100) return "Ox" + std::to_string(i - 1);
+  return "P" + std::to_string(i - 101);
 }
 
 }  // namespace
 
 TDownloadJob::TDownloadJob(TMonitorThread& thread) : TTransferJob(thread, DownloadJobNo) {}
 
-void TDownloadJob::AppendCamWords(const TFPoint& point, std::vector<uint16_t>& words)
-{
-    const auto x = std::bit_cast<uint32_t>(point.X);
-    const auto y = std::bit_cast<uint32_t>(point.Y);
-    words.push_back(static_cast<uint16_t>(x & 0xFFFF));
-    words.push_back(static_cast<uint16_t>(x >> 16));
-    words.push_back(static_cast<uint16_t>(y & 0xFFFF));
-    words.push_back(static_cast<uint16_t>(y >> 16));
+void TDownloadJob::AppendCamWords(const TFPoint& point, std::vector<uint16_t>& words) {
+  const auto x = std::bit_cast<uint32_t>(point.X);
+  const auto y = std::bit_cast<uint32_t>(point.Y);
+  words.push_back(static_cast<uint16_t>(x & 0xFFFF));
+  words.push_back(static_cast<uint16_t>(x >> 16));
+  words.push_back(static_cast<uint16_t>(y & 0xFFFF));
+  words.push_back(static_cast<uint16_t>(y >> 16));
 }
 
 // ---------------------------------------------------------------- predicates
 
 bool TDownloadJob::HasCamData() const { return !Thread().CamWords.empty(); }
 
-bool TDownloadJob::AnyProtected() const
-{
-    const auto& flags = Thread().ProtectionFlags;
-    return std::any_of(flags.begin(), flags.end(), [](bool f) { return f; });
+bool TDownloadJob::AnyProtected() const {
+  const auto& flags = Thread().ProtectionFlags;
+  return std::any_of(flags.begin(), flags.end(), [](bool f) { return f; });
 }
 
-bool TDownloadJob::ProtectedInProject() const
-{
-    const auto& flags = Thread().ProtectionFlags;
-    const std::vector<std::string> names = Main().ProgramNames();
-    for (int i = 0; i < TMonitorThread::ProtectionFlagCount; ++i) {
-        if (!flags[static_cast<size_t>(i)])
-            continue;
-        const std::string name = Upper(ProtectedProgramName(i));
-        for (const std::string& program : names)
-            if (Upper(program) == name)
-                return true;
-    }
-    return false;
+bool TDownloadJob::ProtectedInProject() const {
+  const auto& flags = Thread().ProtectionFlags;
+  const std::vector<std::string> names = Main().ProgramNames();
+  for (int i = 0; i < TMonitorThread::ProtectionFlagCount; ++i) {
+    if (!flags[static_cast<size_t>(i)]) continue;
+    const std::string name = Upper(ProtectedProgramName(i));
+    for (const std::string& program : names)
+      if (Upper(program) == name) return true;
+  }
+  return false;
 }
 
-int TDownloadJob::StartChoice(bool withPep) const
-{
-    if (Options().Program)
-        return CheckO100Status_St;
-    if (Options().Parameter)
-        return WriteParaDataToPLC_St;
-    if (withPep && Options().ApplyPep)
-        return SetPepUserPassword_St;
-    return LockPepPWStatus_St;
+int TDownloadJob::StartChoice(bool withPep) const {
+  if (Options().Program) return CheckO100Status_St;
+  if (Options().Parameter) return WriteParaDataToPLC_St;
+  if (withPep && Options().ApplyPep) return SetPepUserPassword_St;
+  return LockPepPWStatus_St;
 }
 
-int TDownloadJob::AfterChecksum() const
-{
-    if (Options().Parameter)
-        return WriteParaDataToPLC_St;
-    if (Options().Password)
-        return SetUserPassword_St;
-    if (Options().ApplyPep)
-        return SetPepUserPassword_St;
-    return HasCamData() ? LockPepPWStatus_St : LockPWStatus_St;
+int TDownloadJob::AfterChecksum() const {
+  if (Options().Parameter) return WriteParaDataToPLC_St;
+  if (Options().Password) return SetUserPassword_St;
+  if (Options().ApplyPep) return SetPepUserPassword_St;
+  return HasCamData() ? LockPepPWStatus_St : LockPWStatus_St;
 }
 
-int TDownloadJob::AfterParameters() const
-{
-    if (Options().Password)
-        return SetUserPassword_St;
-    if (Options().ApplyPep)
-        return SetPepUserPassword_St;
-    return LockPepPWStatus_St;
+int TDownloadJob::AfterParameters() const {
+  if (Options().Password) return SetUserPassword_St;
+  if (Options().ApplyPep) return SetPepUserPassword_St;
+  return LockPepPWStatus_St;
 }
 
-int TDownloadJob::FinalChoice()
-{
-    TMonitorThread& t = Thread();
-    if (t.StartTags.empty())
-        return LockPepPWStatus_St;
-    const bool cam = HasCamData();
-    const bool pep = Options().ApplyPep;
-    if (pep && ProtectedInProject())
-        return GetQZContentChkSum_St;
-    if (cam) {
-        // The CAM area is checked through the content checksum, after the
-        // protection password has been written: without a protection setting
-        // of the user's, an empty one.
-        t.PepPasswordWords.fill(0);
-        t.LastStep = WriteCodeSizeToPLC_St;
-        return SetPepUserPassword_St;
-    }
-    return GetQZCheckSum_St;
+int TDownloadJob::FinalChoice() {
+  TMonitorThread& t = Thread();
+  if (t.StartTags.empty()) return LockPepPWStatus_St;
+  const bool cam = HasCamData();
+  const bool pep = Options().ApplyPep;
+  if (pep && ProtectedInProject()) return GetQZContentChkSum_St;
+  if (cam) {
+    // The CAM area is checked through the content checksum, after the
+    // protection password has been written: without a protection setting
+    // of the user's, an empty one.
+    t.PepPasswordWords.fill(0);
+    t.LastStep = WriteCodeSizeToPLC_St;
+    return SetPepUserPassword_St;
+  }
+  return GetQZCheckSum_St;
 }
 
 // ---------------------------------------------------------------- states
 
-bool TDownloadJob::RunState(int state)
-{
-    switch (state) {
+bool TDownloadJob::RunState(int state) {
+  switch (state) {
     case Entry_St:
-        return EntryAfterDetectCancel();
+      return EntryAfterDetectCancel();
     case Entry_St2:
-        SetUp();
-        return true;
+      SetUp();
+      return true;
     case Error_St:
-        ShowCommError();
-        Main().ActivateActiveChild();
-        Record().State = Interrupt_St;
-        return true;
+      ShowCommError();
+      Main().ActivateActiveChild();
+      Record().State = Interrupt_St;
+      return true;
     case Interrupt_St:
-        Interrupt();
-        return true;
+      Interrupt();
+      return true;
     case Exit_St: {
-        Finish();
-        if (!Main().IsRemoteCommandPending())
-            Message("Transfer Complete");
-        Main().ActivateActiveChild();
-        ResumeMonitoringIfOn();
-        return true;
+      Finish();
+      if (!Main().IsRemoteCommandPending()) Message("Transfer Complete");
+      Main().ActivateActiveChild();
+      ResumeMonitoringIfOn();
+      return true;
     }
     default:
-        return false;
+      return false;
+  }
+}
+
+void TDownloadJob::SetUp() {
+  TMonitorThread& t = Thread();
+  TJobWindows& w = Windows();
+  t.FlushRequestQueue();
+  t.CodeWriteAddress = TMonitorThread::CodeWindowStart;
+  progress_ = 0;
+  progressTotal_ = 0;
+  ResetPasswordState();
+  checksumReadBack1_ = 0;
+  checksumReadBack2_ = 0;
+
+  const bool remote = Main().IsRemoteCommandPending();
+  const int child = Main().ActiveChildKind();
+  if (!remote && child != TJobMainWindow::ILEditorChild && child != TJobMainWindow::LadderChild) {
+    Record().State = Interrupt_St;
+    return;
+  }
+  w.EnableProgressCancel(false);
+  if (!GatherProgram(child, remote) || !GatherCamData()) return;
+  GatherParameters();
+
+  w.EnableProgressCancel(true);
+  if (!t.IsMonitoring()) t.OpenLink();
+  if (!Running()) return;  // the link could not be opened: every job has ended
+  w.SetProgressCaption(Translate("PC => QZ"));
+  w.SetProgressMax(progressTotal_);
+
+  askStopO100_ = askStopOx_ = askStopOy_ = true;
+  const uint32_t words = t.CodeLength / 4;
+  t.PageCount = static_cast<uint16_t>(words / WordsPerPage + (words % WordsPerPage != 0 ? 1 : 0));
+  t.CodePos = 1;
+  t.StartTagIndex = 0;
+  t.WritePage = 0;
+  t.CollectProtectionFlags();
+  t.ProtectionIndex = 0;
+  t.ControlRequest = NoControlRequest;
+  Record().State = CheckModelName_St;
+  Record().Step = Entry_St2;
+  t.LastStep = 0;
+  t.ActiveJob = DownloadJobNo;
+  emit t.ProgressWindowDue(DownloadJobNo);
+}
+
+bool TDownloadJob::GatherProgram(int childKind, bool remote) {
+  TMonitorThread& t = Thread();
+  TJobMainWindow& main = Main();
+  t.CodeText.clear();
+  t.CodeLength = 0;
+  t.PartialBlock = 0;
+  t.StartTags.clear();
+  codeChecksum_ = 0;
+  if (!Options().Program) return true;
+  if (!remote && (!main.Compiled() || main.CompileFailed())) {
+    if (childKind == TJobMainWindow::LadderChild) main.LoadLadderProgramText();
+    if (!main.EncodeProgram() || !main.RuleCheckProgram()) {
+      Finish();
+      Message("Failed to compile!");
+      main.ShowErrorList();
+      return false;
     }
+  }
+  t.CodeText = main.CodeText();
+  t.CodeLength = static_cast<uint32_t>(t.CodeText.size());
+  // The size of the short last block is counted in characters, as the
+  // controllers in the field expect it.
+  t.PartialBlock = static_cast<uint16_t>(t.CodeLength % TMonitorThread::BlockWords);
+  t.StartTags = main.ProgStartTags();
+  progressTotal_ += static_cast<int32_t>(t.CodeLength);
+  if (t.CodeLength / 4 > MaxCodeWords) {
+    Finish();
+    Message("Code size is out of memory!!");
+    return false;
+  }
+  uint16_t sum = 0;
+  for (size_t at = 0; at + 4 <= t.CodeText.size(); at += 4)
+    sum = static_cast<uint16_t>(sum + TMonitorThread::CodeTextWord(t.CodeText, at));
+  codeChecksum_ = sum;
+  return true;
 }
 
-void TDownloadJob::SetUp()
-{
-    TMonitorThread& t = Thread();
-    TJobWindows& w = Windows();
-    t.FlushRequestQueue();
-    t.CodeWriteAddress = TMonitorThread::CodeWindowStart;
-    progress_ = 0;
-    progressTotal_ = 0;
-    ResetPasswordState();
-    checksumReadBack1_ = 0;
-    checksumReadBack2_ = 0;
-
-    const bool remote = Main().IsRemoteCommandPending();
-    const int child = Main().ActiveChildKind();
-    if (!remote && child != TJobMainWindow::ILEditorChild && child != TJobMainWindow::LadderChild) {
-        Record().State = Interrupt_St;
-        return;
-    }
-    w.EnableProgressCancel(false);
-    if (!GatherProgram(child, remote) || !GatherCamData())
-        return;
-    GatherParameters();
-
-    w.EnableProgressCancel(true);
-    if (!t.IsMonitoring())
-        t.OpenLink();
-    if (!Running())
-        return;  // the link could not be opened: every job has ended
-    w.SetProgressCaption(Translate("PC => QZ"));
-    w.SetProgressMax(progressTotal_);
-
-    askStopO100_ = askStopOx_ = askStopOy_ = true;
-    const uint32_t words = t.CodeLength / 4;
-    t.PageCount = static_cast<uint16_t>(words / WordsPerPage + (words % WordsPerPage != 0 ? 1 : 0));
-    t.CodePos = 1;
-    t.StartTagIndex = 0;
-    t.WritePage = 0;
-    t.CollectProtectionFlags();
-    t.ProtectionIndex = 0;
-    t.ControlRequest = NoControlRequest;
-    Record().State = CheckModelName_St;
-    Record().Step = Entry_St2;
-    t.LastStep = 0;
-    t.ActiveJob = DownloadJobNo;
-    emit t.ProgressWindowDue(DownloadJobNo);
+bool TDownloadJob::GatherCamData() {
+  TMonitorThread& t = Thread();
+  TCamChartSource* charts = Main().CamCharts();
+  const int count = charts ? charts->ChartCount() : 0;
+  t.CamChartCount = static_cast<uint16_t>(std::max(0, count));
+  t.CamRoundCount = 0;
+  t.CamWords.clear();
+  t.CamWordIndex = 0;
+  camPoints_.clear();
+  if (count <= 0) return true;
+  const uint32_t codeWords = Options().Program ? t.CodeLength / 4 : static_cast<uint32_t>(Main().CodeWordCount());
+  auto tooLarge = [&] {
+    Finish();
+    Message("Transfer data size is out of memory!!");
+    return false;
+  };
+  if (count > MaxCamCharts) return tooLarge();
+  int largest = 0;
+  for (int i = 0; i < count; ++i) largest = std::max(largest, charts->RoundCount(i));
+  const int32_t rounds = largest + 1;
+  if (rounds > 0x3FFF) return tooLarge();  // the round count has 14 bits in 0xBA14
+  t.CamRoundCount = static_cast<uint16_t>(rounds);
+  std::vector<uint16_t> words;
+  for (int i = 0; i < count; ++i) {
+    camPoints_ = charts->Points(i);
+    camPoints_.resize(static_cast<size_t>(rounds));
+    for (const TFPoint& p : camPoints_) AppendCamWords(p, words);
+    if (5 * ((static_cast<int64_t>(words.size()) + codeWords + 1) / 2) >= CamSizeLimit) return tooLarge();
+  }
+  t.CamWords.assign(words.begin(), words.end());
+  progressTotal_ += static_cast<int32_t>(words.size());
+  for (uint16_t w : words) codeChecksum_ = static_cast<uint16_t>(codeChecksum_ + w);
+  return true;
 }
 
-bool TDownloadJob::GatherProgram(int childKind, bool remote)
-{
-    TMonitorThread& t = Thread();
-    TJobMainWindow& main = Main();
-    t.CodeText.clear();
-    t.CodeLength = 0;
-    t.PartialBlock = 0;
-    t.StartTags.clear();
-    codeChecksum_ = 0;
-    if (!Options().Program)
-        return true;
-    if (!remote && (!main.Compiled() || main.CompileFailed())) {
-        if (childKind == TJobMainWindow::LadderChild)
-            main.LoadLadderProgramText();
-        if (!main.EncodeProgram() || !main.RuleCheckProgram()) {
-            Finish();
-            Message("Failed to compile!");
-            main.ShowErrorList();
-            return false;
-        }
-    }
-    t.CodeText = main.CodeText();
-    t.CodeLength = static_cast<uint32_t>(t.CodeText.size());
-    // The size of the short last block is counted in characters, as the
-    // controllers in the field expect it.
-    t.PartialBlock = static_cast<uint16_t>(t.CodeLength % TMonitorThread::BlockWords);
-    t.StartTags = main.ProgStartTags();
-    progressTotal_ += static_cast<int32_t>(t.CodeLength);
-    if (t.CodeLength / 4 > MaxCodeWords) {
-        Finish();
-        Message("Code size is out of memory!!");
-        return false;
-    }
-    uint16_t sum = 0;
-    for (size_t at = 0; at + 4 <= t.CodeText.size(); at += 4)
-        sum = static_cast<uint16_t>(sum + TMonitorThread::CodeTextWord(t.CodeText, at));
-    codeChecksum_ = sum;
-    return true;
+void TDownloadJob::GatherParameters() {
+  TMonitorThread& t = Thread();
+  t.ReleaseParameterRecords();
+  if (!Options().Parameter) return;
+  TParameterSource* params = Main().Parameters();
+  if (!params) return;
+  for (TCodeFormat* code : params->BuildWriteRequests(t.CodeGenerator()))
+    if (code) t.ParameterRecords.push_back(code);
+  progressTotal_ += 4 * params->AxisNodeCount() + 2;
 }
 
-bool TDownloadJob::GatherCamData()
-{
-    TMonitorThread& t = Thread();
-    TCamChartSource* charts = Main().CamCharts();
-    const int count = charts ? charts->ChartCount() : 0;
-    t.CamChartCount = static_cast<uint16_t>(std::max(0, count));
-    t.CamRoundCount = 0;
-    t.CamWords.clear();
-    t.CamWordIndex = 0;
-    camPoints_.clear();
-    if (count <= 0)
-        return true;
-    const uint32_t codeWords = Options().Program ? t.CodeLength / 4 : static_cast<uint32_t>(Main().CodeWordCount());
-    auto tooLarge = [&] {
-        Finish();
-        Message("Transfer data size is out of memory!!");
-        return false;
-    };
-    if (count > MaxCamCharts)
-        return tooLarge();
-    int largest = 0;
-    for (int i = 0; i < count; ++i)
-        largest = std::max(largest, charts->RoundCount(i));
-    const int32_t rounds = largest + 1;
-    if (rounds > 0x3FFF)
-        return tooLarge();  // the round count has 14 bits in 0xBA14
-    t.CamRoundCount = static_cast<uint16_t>(rounds);
-    std::vector<uint16_t> words;
-    for (int i = 0; i < count; ++i) {
-        camPoints_ = charts->Points(i);
-        camPoints_.resize(static_cast<size_t>(rounds));
-        for (const TFPoint& p : camPoints_)
-            AppendCamWords(p, words);
-        if (5 * ((static_cast<int64_t>(words.size()) + codeWords + 1) / 2) >= CamSizeLimit)
-            return tooLarge();
-    }
-    t.CamWords.assign(words.begin(), words.end());
-    progressTotal_ += static_cast<int32_t>(words.size());
-    for (uint16_t w : words)
-        codeChecksum_ = static_cast<uint16_t>(codeChecksum_ + w);
-    return true;
-}
+void TDownloadJob::Progress(int32_t position) { Windows().SetProgressPosition(position); }
 
-void TDownloadJob::GatherParameters()
-{
-    TMonitorThread& t = Thread();
-    t.ReleaseParameterRecords();
-    if (!Options().Parameter)
-        return;
-    TParameterSource* params = Main().Parameters();
-    if (!params)
-        return;
-    for (TCodeFormat* code : params->BuildWriteRequests(t.CodeGenerator()))
-        if (code)
-            t.ParameterRecords.push_back(code);
-    progressTotal_ += 4 * params->AxisNodeCount() + 2;
-}
-
-void TDownloadJob::Progress(int32_t position)
-{
-    Windows().SetProgressPosition(position);
-}
-
-bool TDownloadJob::AskStop(const char* program)
-{
-    const std::string text = Translate(std::string("Currently program ") + program + " is running.") + "\n\n"
-        + Translate("Do you want to stop QZ?");
-    return Windows().AskOkCancel(text);
+bool TDownloadJob::AskStop(const char* program) {
+  const std::string text = Translate(std::string("Currently program ") + program + " is running.") + "\n\n" +
+                           Translate("Do you want to stop QZ?");
+  return Windows().AskOkCancel(text);
 }
 
 // ---------------------------------------------------------------- answers
 
-void TDownloadJob::Reply(int step, TCodeFormat& answer)
-{
-    TMonitorThread& t = Thread();
-    TJobRecord& rec = Record();
-    const uint16_t value = RegisterValue(answer);
-    const bool coil = CoilValue(answer);
-    Release(answer);
-    if (rec.State == Interrupt_St)
-        return;  // cancelled while the request was in flight: the job is ending
+void TDownloadJob::Reply(int step, TCodeFormat& answer) {
+  TMonitorThread& t = Thread();
+  TJobRecord& rec = Record();
+  const uint16_t value = RegisterValue(answer);
+  const bool coil = CoilValue(answer);
+  Release(answer);
+  if (rec.State == Interrupt_St) return;  // cancelled while the request was in flight: the job is ending
 
-    if (PasswordReply(step))
-        return;
-    switch (step) {
+  if (PasswordReply(step)) return;
+  switch (step) {
     case CheckModelName_St: {
-        const std::string model = Main().ModelTag();
-        const int expected = model == "VK7B" ? ModelCodeK7B : (model == "VK7A" || model == "VK7AC") ? ModelCodeK7A : -1;
-        if (value == expected) {
-            rec.State = ReleasePW_St;
-        } else {
-            t.ControlRequest = ModelErrorRequest;
-            rec.State = Interrupt_St;
-        }
-        return;
+      const std::string model = Main().ModelTag();
+      const int expected = model == "VK7B" ? ModelCodeK7B : (model == "VK7A" || model == "VK7AC") ? ModelCodeK7A : -1;
+      if (value == expected) {
+        rec.State = ReleasePW_St;
+      } else {
+        t.ControlRequest = ModelErrorRequest;
+        rec.State = Interrupt_St;
+      }
+      return;
     }
     case ReadPWStatus_St:
-        if (value == 1)
-            rec.State = Options().ApplyPep || HasCamData() ? ReleasePepPW_St : StartChoice(true);
-        else
-            rec.State = LockedStatus(false);
-        return;
+      if (value == 1)
+        rec.State = Options().ApplyPep || HasCamData() ? ReleasePepPW_St : StartChoice(true);
+      else
+        rec.State = LockedStatus(false);
+      return;
     case ReadPepPWStatus_St:
-        rec.State = value == 1 ? StartChoice(true) : LockedStatus(true);
-        return;
+      rec.State = value == 1 ? StartChoice(true) : LockedStatus(true);
+      return;
 
     // Running programs: M1952, M1792 and M1872 are set while O100, Ox and Oy
     // are stopped.
     case CheckO100Status_St:
-        if (coil) {
-            rec.State = t.LastStep == StopO100Prog_St ? ResetCodeSize_St : CheckOxStatus_St;
-        } else if (askStopO100_) {
-            askStopO100_ = false;
-            rec.State = AskStop("O100") ? StopO100Prog_St : Interrupt_St;
-        } else {
-            rec.State = CheckO100Status_St;
-        }
-        return;
-    case StopO100Prog_St:
+      if (coil) {
+        rec.State = t.LastStep == StopO100Prog_St ? ResetCodeSize_St : CheckOxStatus_St;
+      } else if (askStopO100_) {
+        askStopO100_ = false;
+        rec.State = AskStop("O100") ? StopO100Prog_St : Interrupt_St;
+      } else {
         rec.State = CheckO100Status_St;
-        t.LastStep = StopO100Prog_St;
-        return;
+      }
+      return;
+    case StopO100Prog_St:
+      rec.State = CheckO100Status_St;
+      t.LastStep = StopO100Prog_St;
+      return;
     case CheckOxStatus_St:
-        if (coil) {
-            rec.State = CheckOyStatus_St;
-        } else if (askStopOx_) {
-            askStopOx_ = false;
-            rec.State = AskStop("Ox") ? GetOxRegValue_St : Interrupt_St;
-        } else {
-            rec.State = CheckOxStatus_St;
-        }
-        return;
+      if (coil) {
+        rec.State = CheckOyStatus_St;
+      } else if (askStopOx_) {
+        askStopOx_ = false;
+        rec.State = AskStop("Ox") ? GetOxRegValue_St : Interrupt_St;
+      } else {
+        rec.State = CheckOxStatus_St;
+      }
+      return;
     case CheckOyStatus_St:
-        if (coil) {
-            rec.State = ResetCodeSize_St;
-        } else if (askStopOy_) {
-            askStopOy_ = false;
-            rec.State = AskStop("Oy") ? GetOyRegValue_St : Interrupt_St;
-        } else {
-            rec.State = CheckOyStatus_St;
-        }
-        return;
+      if (coil) {
+        rec.State = ResetCodeSize_St;
+      } else if (askStopOy_) {
+        askStopOy_ = false;
+        rec.State = AskStop("Oy") ? GetOyRegValue_St : Interrupt_St;
+      } else {
+        rec.State = CheckOyStatus_St;
+      }
+      return;
     case GetOxRegValue_St:
-        rec.State = GetOyRegValue_St;
-        t.LastStep = GetOxRegValue_St;
-        return;
+      rec.State = GetOyRegValue_St;
+      t.LastStep = GetOxRegValue_St;
+      return;
     case GetOyRegValue_St:
-        rec.State = t.LastStep == GetOxRegValue_St ? StopOxProg_St : StopOyProg_St;
-        return;
+      rec.State = t.LastStep == GetOxRegValue_St ? StopOxProg_St : StopOyProg_St;
+      return;
     case StopOxProg_St:
-        rec.State = StopOyProg_St;
-        t.LastStep = StopOxProg_St;
-        return;
+      rec.State = StopOyProg_St;
+      t.LastStep = StopOxProg_St;
+      return;
     case StopOyProg_St:
-        rec.State = t.LastStep == StopOxProg_St ? CheckOxStatus_St : CheckOyStatus_St;
-        return;
+      rec.State = t.LastStep == StopOxProg_St ? CheckOxStatus_St : CheckOyStatus_St;
+      return;
 
     // Sizes, tags and protection.
     case ResetCodeSize_St:
-        if (Options().ApplyPep && AnyProtected())
-            rec.State = EnableWritePnStatus_St;
-        else
-            rec.State = HasCamData() ? WriteCAMSizeInfo_St : WriteStartTagInfoToPLC_St;
-        return;
+      if (Options().ApplyPep && AnyProtected())
+        rec.State = EnableWritePnStatus_St;
+      else
+        rec.State = HasCamData() ? WriteCAMSizeInfo_St : WriteStartTagInfoToPLC_St;
+      return;
     case EnableWritePnStatus_St:
-        rec.State = WritePnStatus_St;
-        return;
+      rec.State = WritePnStatus_St;
+      return;
     case WritePnStatus_St:
-        rec.State = t.ProtectionIndex < TMonitorThread::ProtectionFlagCount ? WritePnStatus_St : WritePepSize_St;
-        return;
+      rec.State = t.ProtectionIndex < TMonitorThread::ProtectionFlagCount ? WritePnStatus_St : WritePepSize_St;
+      return;
     case WritePepSize_St:
-        rec.State = DisableWritePnStatus_St;
-        return;
+      rec.State = DisableWritePnStatus_St;
+      return;
     case DisableWritePnStatus_St:
-        rec.State = WriteCAMSizeInfo_St;
-        return;
+      rec.State = WriteCAMSizeInfo_St;
+      return;
     case WriteCAMSizeInfo_St:
-        rec.State = WriteStartTagInfoToPLC_St;
-        return;
+      rec.State = WriteStartTagInfoToPLC_St;
+      return;
     case WriteStartTagInfoToPLC_St:
-        rec.State = t.StartTagIndex < t.StartTags.size() ? WriteStartTagInfoToPLC_St : ChangeWriteCodePage_St;
-        return;
+      rec.State = t.StartTagIndex < t.StartTags.size() ? WriteStartTagInfoToPLC_St : ChangeWriteCodePage_St;
+      return;
 
     // Code and CAM blocks.
     case ChangeWriteCodePage_St:
-        rec.State = t.LastStep == GenWriteCAMDataCode_St ? GenWriteCAMDataCode_St : GenWriteToPLCCode_St;
-        return;
+      rec.State = t.LastStep == GenWriteCAMDataCode_St ? GenWriteCAMDataCode_St : GenWriteToPLCCode_St;
+      return;
     case GenWriteToPLCCode_St:
-        if (t.CodePos > t.CodeLength) {
-            if (!Options().Parameter && HasCamData())
-                Progress(progress_);
-            if (!camPoints_.empty() && t.CamChartCount > 0) {
-                const TCamArea area = PlaceCamArea();
-                t.WritePage = area.Page;
-                t.CodeWriteAddress = area.Address;
-                t.PartialBlock = area.FirstBlock;
-                t.CamWordIndex = 0;
-                t.LastStep = GenWriteCAMDataCode_St;
-                rec.State = ChangeWriteCodePage_St;
-            } else {
-                t.CamChartCount = 0;
-                t.CamRoundCount = 0;
-                rec.State = WriteCodeSizeToPLC_St;
-            }
-        } else if (t.CodeWriteAddress < TMonitorThread::CodeWindowStart) {
-            t.CodeWriteAddress = TMonitorThread::CodeWindowStart;
-            ++t.WritePage;
-            rec.State = ChangeWriteCodePage_St;
+      if (t.CodePos > t.CodeLength) {
+        if (!Options().Parameter && HasCamData()) Progress(progress_);
+        if (!camPoints_.empty() && t.CamChartCount > 0) {
+          const TCamArea area = PlaceCamArea();
+          t.WritePage = area.Page;
+          t.CodeWriteAddress = area.Address;
+          t.PartialBlock = area.FirstBlock;
+          t.CamWordIndex = 0;
+          t.LastStep = GenWriteCAMDataCode_St;
+          rec.State = ChangeWriteCodePage_St;
         } else {
-            progress_ += 4 * TMonitorThread::BlockWords;
-            Progress(progress_);
-            rec.State = GenWriteToPLCCode_St;
+          t.CamChartCount = 0;
+          t.CamRoundCount = 0;
+          rec.State = WriteCodeSizeToPLC_St;
         }
-        return;
+      } else if (t.CodeWriteAddress < TMonitorThread::CodeWindowStart) {
+        t.CodeWriteAddress = TMonitorThread::CodeWindowStart;
+        ++t.WritePage;
+        rec.State = ChangeWriteCodePage_St;
+      } else {
+        progress_ += 4 * TMonitorThread::BlockWords;
+        Progress(progress_);
+        rec.State = GenWriteToPLCCode_St;
+      }
+      return;
     case GenWriteCAMDataCode_St:
-        t.LastStep = GenWriteCAMDataCode_St;
-        if (t.CodeWriteAddress < TMonitorThread::CodeWindowStart) {
-            if (t.WritePage >= 3) {
-                if (!Options().Parameter)
-                    Progress(progress_);
-                rec.State = WriteCodeSizeToPLC_St;
-            } else {
-                t.CodeWriteAddress = TMonitorThread::CodeWindowStart;
-                ++t.WritePage;
-                rec.State = ChangeWriteCodePage_St;
-            }
+      t.LastStep = GenWriteCAMDataCode_St;
+      if (t.CodeWriteAddress < TMonitorThread::CodeWindowStart) {
+        if (t.WritePage >= 3) {
+          if (!Options().Parameter) Progress(progress_);
+          rec.State = WriteCodeSizeToPLC_St;
         } else {
-            progress_ += TMonitorThread::BlockWords;
-            Progress(progress_);
-            rec.State = GenWriteCAMDataCode_St;
+          t.CodeWriteAddress = TMonitorThread::CodeWindowStart;
+          ++t.WritePage;
+          rec.State = ChangeWriteCodePage_St;
         }
-        return;
+      } else {
+        progress_ += TMonitorThread::BlockWords;
+        Progress(progress_);
+        rec.State = GenWriteCAMDataCode_St;
+      }
+      return;
     case WriteCodeSizeToPLC_St:
-        // The controller checks the program and computes its checksums
-        // meanwhile; the progress window and its Cancel stay live.
-        Delay(codeSizePauseMs_, FinalChoice());
-        return;
+      // The controller checks the program and computes its checksums
+      // meanwhile; the progress window and its Cancel stay live.
+      Delay(codeSizePauseMs_, FinalChoice());
+      return;
 
     // Checksums, parameters, passwords.
     case GetQZCheckSum_St:
     case GetQZContentChkSum_St:
-        (step == GetQZCheckSum_St ? checksumReadBack1_ : checksumReadBack2_) = value;
-        Windows().SetProgressToMax();
-        if (value != codeChecksum_) {
-            t.ControlRequest = ChecksumErrorRequest;
-            rec.State = ResetCodeSizeToPLC_St;
-        } else {
-            rec.State = AfterChecksum();
-        }
-        return;
+      (step == GetQZCheckSum_St ? checksumReadBack1_ : checksumReadBack2_) = value;
+      Windows().SetProgressToMax();
+      if (value != codeChecksum_) {
+        t.ControlRequest = ChecksumErrorRequest;
+        rec.State = ResetCodeSizeToPLC_St;
+      } else {
+        rec.State = AfterChecksum();
+      }
+      return;
     case ResetCodeSizeToPLC_St:
-        rec.State = Interrupt_St;
-        return;
+      rec.State = Interrupt_St;
+      return;
     case WriteParaDataToPLC_St:
-        if (!t.ParameterRecords.empty()) {
-            progress_ += 2;
-            Progress(progress_);
-            rec.State = WriteParaDataToPLC_St;
-        } else {
-            Progress(progressTotal_);
-            rec.State = AfterParameters();
-        }
-        return;
+      if (!t.ParameterRecords.empty()) {
+        progress_ += 2;
+        Progress(progress_);
+        rec.State = WriteParaDataToPLC_St;
+      } else {
+        Progress(progressTotal_);
+        rec.State = AfterParameters();
+      }
+      return;
     case SetUserPassword_St:
-        rec.State = LockPWStatus_St;
-        return;
+      rec.State = LockPWStatus_St;
+      return;
     case SetPepUserPassword_St:
-        if (Options().ApplyPep)
-            rec.State = LockPepPWStatus_St;
-        else if (HasCamData() && t.LastStep == WriteCodeSizeToPLC_St)
-            rec.State = GetQZContentChkSum_St;
-        else
-            rec.State = StartChoice(false);
-        return;
+      if (Options().ApplyPep)
+        rec.State = LockPepPWStatus_St;
+      else if (HasCamData() && t.LastStep == WriteCodeSizeToPLC_St)
+        rec.State = GetQZContentChkSum_St;
+      else
+        rec.State = StartChoice(false);
+      return;
     default:
-        rec.State = Interrupt_St;
-        return;
-    }
+      rec.State = Interrupt_St;
+      return;
+  }
 }
 
-void TDownloadJob::NothingToSend(int step)
-{
-    TJobRecord& rec = Record();
-    switch (step) {
+void TDownloadJob::NothingToSend(int step) {
+  TJobRecord& rec = Record();
+  switch (step) {
     case WriteStartTagInfoToPLC_St:
-        rec.State = ChangeWriteCodePage_St;  // a program without start tags
-        return;
+      rec.State = ChangeWriteCodePage_St;  // a program without start tags
+      return;
     case WriteParaDataToPLC_St:
-        Progress(progressTotal_);
-        rec.State = AfterParameters();  // no parameter writes left
-        return;
+      Progress(progressTotal_);
+      rec.State = AfterParameters();  // no parameter writes left
+      return;
     case WritePnStatus_St:
-        rec.State = WritePepSize_St;
-        return;
+      rec.State = WritePepSize_St;
+      return;
     default:
-        TCommJob::NothingToSend(step);
-        return;
-    }
+      TCommJob::NothingToSend(step);
+      return;
+  }
 }
 
 // ---------------------------------------------------------------- endings
 
-void TDownloadJob::Interrupt()
-{
-    TMonitorThread& t = Thread();
-    if (RelockBeforeEnd())
-        return;
-    const int32_t request = t.ControlRequest;
-    Finish();
-    switch (request) {
-    case ChecksumErrorRequest: Message("Check Sum Error!!"); break;
-    case ModelErrorRequest: Message("QZ Type Error!!"); break;
-    case SizeErrorRequest: Message("Transfer data size is out of memory!!"); break;
+void TDownloadJob::Interrupt() {
+  TMonitorThread& t = Thread();
+  if (RelockBeforeEnd()) return;
+  const int32_t request = t.ControlRequest;
+  Finish();
+  switch (request) {
+    case ChecksumErrorRequest:
+      Message("Check Sum Error!!");
+      break;
+    case ModelErrorRequest:
+      Message("QZ Type Error!!");
+      break;
+    case SizeErrorRequest:
+      Message("Transfer data size is out of memory!!");
+      break;
     default:
-        if (Windows().HasDetectWindow())
-            Windows().SetDetectResultOk();
-        Message("Transfer Fail");
-        break;
-    }
-    Main().ActivateActiveChild();
-    ResumeMonitoringIfOn();
+      if (Windows().HasDetectWindow()) Windows().SetDetectResultOk();
+      Message("Transfer Fail");
+      break;
+  }
+  Main().ActivateActiveChild();
+  ResumeMonitoringIfOn();
 }
 
-void TDownloadJob::Finish()
-{
-    camPoints_.clear();
-    EndTransfer();
-    Thread().ReleaseParameterRecords();
+void TDownloadJob::Finish() {
+  camPoints_.clear();
+  EndTransfer();
+  Thread().ReleaseParameterRecords();
 }
 
-void TDownloadJob::Abandoned()
-{
-    camPoints_.clear();
-    TTransferJob::Abandoned();
+void TDownloadJob::Abandoned() {
+  camPoints_.clear();
+  TTransferJob::Abandoned();
 }

@@ -25,57 +25,57 @@
 
 class TDownloadJob : public TTransferJob {
 public:
-    // The controller's pause after the code size before its checksums are
-    // ready, in ms.
-    static constexpr int DefaultCodeSizePauseMs = 3000;
+  // The controller's pause after the code size before its checksums are
+  // ready, in ms.
+  static constexpr int DefaultCodeSizePauseMs = 3000;
 
-    explicit TDownloadJob(TMonitorThread& thread);
+  explicit TDownloadJob(TMonitorThread& thread);
 
-    // The pause after the code size (tests shorten it).
-    void SetCodeSizePause(int ms) { codeSizePauseMs_ = ms; }
+  // The pause after the code size (tests shorten it).
+  void SetCodeSizePause(int ms) { codeSizePauseMs_ = ms; }
 
-    // What the job computed for the code and CAM words it sends.
-    uint16_t CodeChecksum() const { return codeChecksum_; }
-    uint16_t ChecksumReadBack1() const { return checksumReadBack1_; }  // D1003
-    uint16_t ChecksumReadBack2() const { return checksumReadBack2_; }  // D1004
-    int32_t ProgressTotal() const { return progressTotal_; }
+  // What the job computed for the code and CAM words it sends.
+  uint16_t CodeChecksum() const { return codeChecksum_; }
+  uint16_t ChecksumReadBack1() const { return checksumReadBack1_; }  // D1003
+  uint16_t ChecksumReadBack2() const { return checksumReadBack2_; }  // D1004
+  int32_t ProgressTotal() const { return progressTotal_; }
 
-    // The four CAM words of a point: x's float pattern low half first, then y's.
-    static void AppendCamWords(const TFPoint& point, std::vector<uint16_t>& words);
+  // The four CAM words of a point: x's float pattern low half first, then y's.
+  static void AppendCamWords(const TFPoint& point, std::vector<uint16_t>& words);
 
 protected:
-    bool RunState(int state) override;
-    void Reply(int step, TCodeFormat& answer) override;
-    void NothingToSend(int step) override;
-    void Abandoned() override;
+  bool RunState(int state) override;
+  void Reply(int step, TCodeFormat& answer) override;
+  void NothingToSend(int step) override;
+  void Abandoned() override;
 
 private:
-    void SetUp();
-    bool GatherProgram(int childKind, bool remote);
-    bool GatherCamData();
-    void GatherParameters();
-    bool HasCamData() const;
-    bool AnyProtected() const;
-    bool ProtectedInProject() const;
-    int StartChoice(bool withPep) const;
-    int AfterChecksum() const;
-    int AfterParameters() const;
-    int FinalChoice();
-    // Asks before stopping a running program; false for Cancel.
-    bool AskStop(const char* program);
-    void Progress(int32_t position);
-    void Interrupt();
-    // EndTransfer, and the CAM points and parameter writes dropped.
-    void Finish();
+  void SetUp();
+  bool GatherProgram(int childKind, bool remote);
+  bool GatherCamData();
+  void GatherParameters();
+  bool HasCamData() const;
+  bool AnyProtected() const;
+  bool ProtectedInProject() const;
+  int StartChoice(bool withPep) const;
+  int AfterChecksum() const;
+  int AfterParameters() const;
+  int FinalChoice();
+  // Asks before stopping a running program; false for Cancel.
+  bool AskStop(const char* program);
+  void Progress(int32_t position);
+  void Interrupt();
+  // EndTransfer, and the CAM points and parameter writes dropped.
+  void Finish();
 
-    int codeSizePauseMs_ = DefaultCodeSizePauseMs;
-    uint16_t codeChecksum_ = 0;
-    uint16_t checksumReadBack1_ = 0;
-    uint16_t checksumReadBack2_ = 0;
-    std::vector<TFPoint> camPoints_;
-    bool askStopO100_ = true;
-    bool askStopOx_ = true;
-    bool askStopOy_ = true;
-    int32_t progress_ = 0;
-    int32_t progressTotal_ = 0;
+  int codeSizePauseMs_ = DefaultCodeSizePauseMs;
+  uint16_t codeChecksum_ = 0;
+  uint16_t checksumReadBack1_ = 0;
+  uint16_t checksumReadBack2_ = 0;
+  std::vector<TFPoint> camPoints_;
+  bool askStopO100_ = true;
+  bool askStopOx_ = true;
+  bool askStopOy_ = true;
+  int32_t progress_ = 0;
+  int32_t progressTotal_ = 0;
 };

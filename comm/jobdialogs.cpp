@@ -9,8 +9,8 @@
 #include "monitorthread.h"
 #include "passwordforms.h"
 #include "progressform.h"
-#include "qzinfoform.h"
 #include "qzconst.h"
+#include "qzinfoform.h"
 #include "transferform.h"
 
 namespace {
@@ -21,75 +21,60 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 TJobDialogs::TJobDialogs(QWidget* parent, TJobMainWindow* main) : parent_(parent), main_(main) {}
 
-TJobDialogs::~TJobDialogs()
-{
-    delete detect_.data();
+TJobDialogs::~TJobDialogs() { delete detect_.data(); }
+
+void TJobDialogs::SetThread(TMonitorThread* thread) {
+  thread_ = thread;
+  transfer_.reset();
+  progress_.reset();
+  wait_.reset();
+  MakeWindows();
 }
 
-void TJobDialogs::SetThread(TMonitorThread* thread)
-{
-    thread_ = thread;
-    transfer_.reset();
-    progress_.reset();
-    wait_.reset();
-    MakeWindows();
+void TJobDialogs::MakeWindows() {
+  if (!transfer_) transfer_ = std::make_unique<TForm_Transfer>(thread_, *this, parent_);
+  if (!progress_) progress_ = std::make_unique<TProgressForm>(thread_, main_, parent_);
+  if (!wait_) wait_ = std::make_unique<TForm_Wait>(parent_);
 }
 
-void TJobDialogs::MakeWindows()
-{
-    if (!transfer_)
-        transfer_ = std::make_unique<TForm_Transfer>(thread_, *this, parent_);
-    if (!progress_)
-        progress_ = std::make_unique<TProgressForm>(thread_, main_, parent_);
-    if (!wait_)
-        wait_ = std::make_unique<TForm_Wait>(parent_);
+TForm_Transfer& TJobDialogs::TransferForm() {
+  MakeWindows();
+  return *transfer_;
 }
 
-TForm_Transfer& TJobDialogs::TransferForm()
-{
-    MakeWindows();
-    return *transfer_;
-}
-
-TProgressForm& TJobDialogs::ProgressForm()
-{
-    MakeWindows();
-    return *progress_;
+TProgressForm& TJobDialogs::ProgressForm() {
+  MakeWindows();
+  return *progress_;
 }
 
 TBaudRateDetectForm* TJobDialogs::DetectForm() const { return detect_.data(); }
 
-TForm_Wait& TJobDialogs::WaitForm()
-{
-    MakeWindows();
-    return *wait_;
+TForm_Wait& TJobDialogs::WaitForm() {
+  MakeWindows();
+  return *wait_;
 }
 
 // ---------------------------------------------------------------- message boxes
 
-void TJobDialogs::ShowMessage(const std::string& text)
-{
-    QMessageBox::information(parent_, QString::fromLatin1(ApplicationTitle), Q(text));
+void TJobDialogs::ShowMessage(const std::string& text) {
+  QMessageBox::information(parent_, QString::fromLatin1(ApplicationTitle), Q(text));
 }
 
-bool TJobDialogs::AskOkCancel(const std::string& text)
-{
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Arvane"), Q(text), QMessageBox::Ok | QMessageBox::Cancel,
-                    parent_);
-    return box.exec() == QMessageBox::Ok;
+bool TJobDialogs::AskOkCancel(const std::string& text) {
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Arvane"), Q(text), QMessageBox::Ok | QMessageBox::Cancel,
+                  parent_);
+  return box.exec() == QMessageBox::Ok;
 }
 
 // ---------------------------------------------------------------- progress and wait
 
-void TJobDialogs::ShowProgress(const std::string& caption)
-{
-    TProgressForm& p = ProgressForm();
-    p.setWindowTitle(Q(caption));
-    // A job that starts over (after the serial settings were found) asks
-    // again while the window is up: it stays as it is.
-    if (p.isVisible())
-        return;
-    p.exec();
+void TJobDialogs::ShowProgress(const std::string& caption) {
+  TProgressForm& p = ProgressForm();
+  p.setWindowTitle(Q(caption));
+  // A job that starts over (after the serial settings were found) asks
+  // again while the window is up: it stays as it is.
+  if (p.isVisible()) return;
+  p.exec();
 }
 
 void TJobDialogs::SetProgressCaption(const std::string& caption) { ProgressForm().setWindowTitle(Q(caption)); }
@@ -98,19 +83,16 @@ void TJobDialogs::SetProgressPosition(int position) { ProgressForm().SetPosition
 void TJobDialogs::SetProgressToMax() { ProgressForm().SetPositionToMax(); }
 void TJobDialogs::EnableProgressCancel(bool enabled) { ProgressForm().EnableCancel(enabled); }
 
-void TJobDialogs::CloseProgress()
-{
-    if (progress_)
-        progress_->CloseWindow();
+void TJobDialogs::CloseProgress() {
+  if (progress_) progress_->CloseWindow();
 }
 
 int TJobDialogs::ProgressMax() const { return progress_ ? progress_->cxProgressBar1->maximum() : 0; }
 
-void TJobDialogs::ShowWait()
-{
-    TForm_Wait& w = WaitForm();
-    w.show();
-    w.raise();
+void TJobDialogs::ShowWait() {
+  TForm_Wait& w = WaitForm();
+  w.show();
+  w.raise();
 }
 
 void TJobDialogs::SetWaitCaption(const std::string& caption) { WaitForm().setWindowTitle(Q(caption)); }
@@ -118,118 +100,92 @@ void TJobDialogs::SetWaitMax(int max) { WaitForm().SetMax(max); }
 void TJobDialogs::SetWaitPosition(int position) { WaitForm().SetPosition(position); }
 bool TJobDialogs::IsWaitVisible() const { return wait_ && wait_->isVisible(); }
 
-void TJobDialogs::CloseWait()
-{
-    if (wait_)
-        wait_->CloseWindow();
+void TJobDialogs::CloseWait() {
+  if (wait_) wait_->CloseWindow();
 }
 
-void TJobDialogs::CloseWaitWindows()
-{
-    CloseWait();
-    if (progress_ && progress_->isVisible())
-        progress_->CloseWindow();
+void TJobDialogs::CloseWaitWindows() {
+  CloseWait();
+  if (progress_ && progress_->isVisible()) progress_->CloseWindow();
 }
 
 // ---------------------------------------------------------------- passwords
 
-bool TJobDialogs::EnterPassword(bool pep)
-{
-    TPasswordEnter dialog(pep ? TPasswordKind::Pep : TPasswordKind::Controller, thread_, *this, parent_);
-    return dialog.exec() == QDialog::Accepted;
+bool TJobDialogs::EnterPassword(bool pep) {
+  TPasswordEnter dialog(pep ? TPasswordKind::Pep : TPasswordKind::Controller, thread_, *this, parent_);
+  return dialog.exec() == QDialog::Accepted;
 }
 
-bool TJobDialogs::SetupPassword(bool unlocked)
-{
-    TPasswordSetup dialog(TPasswordKind::Controller, thread_, *this, parent_);
-    dialog.SetStatusText(Q(Translate(unlocked ? "Unlocked" : "Locked")));
-    dialog.SetConfirmationVisible(unlocked);
-    return dialog.exec() == QDialog::Accepted;
+bool TJobDialogs::SetupPassword(bool unlocked) {
+  TPasswordSetup dialog(TPasswordKind::Controller, thread_, *this, parent_);
+  dialog.SetStatusText(Q(Translate(unlocked ? "Unlocked" : "Locked")));
+  dialog.SetConfirmationVisible(unlocked);
+  return dialog.exec() == QDialog::Accepted;
 }
 
 // ---------------------------------------------------------------- information dialog
 
 namespace {
 
-QLabel* InfoLabel(int index)
-{
-    if (!Form_QZInfoBase || index < 0 || index >= InfoLabelCount)
-        return nullptr;
-    return Form_QZInfoBase->GetInfoLabels()[static_cast<size_t>(index)];
+QLabel* InfoLabel(int index) {
+  if (!Form_QZInfoBase || index < 0 || index >= InfoLabelCount) return nullptr;
+  return Form_QZInfoBase->GetInfoLabels()[static_cast<size_t>(index)];
 }
 
 }  // namespace
 
-void TJobDialogs::SetInfoLabelEnabled(int index, bool enabled)
-{
-    if (QLabel* l = InfoLabel(index))
-        l->setEnabled(enabled);
+void TJobDialogs::SetInfoLabelEnabled(int index, bool enabled) {
+  if (QLabel* l = InfoLabel(index)) l->setEnabled(enabled);
 }
 
-void TJobDialogs::SetInfoLabelVisible(int index, bool visible)
-{
-    if (QLabel* l = InfoLabel(index))
-        l->setVisible(visible);
+void TJobDialogs::SetInfoLabelVisible(int index, bool visible) {
+  if (QLabel* l = InfoLabel(index)) l->setVisible(visible);
 }
 
-void TJobDialogs::SetInfoLabelText(int index, const std::string& text)
-{
-    if (QLabel* l = InfoLabel(index))
-        l->setText(Q(text));
+void TJobDialogs::SetInfoLabelText(int index, const std::string& text) {
+  if (QLabel* l = InfoLabel(index)) l->setText(Q(text));
 }
 
-std::string TJobDialogs::InfoLabelText(int index) const
-{
-    const QLabel* l = InfoLabel(index);
-    return l ? l->text().toStdString() : std::string();
+std::string TJobDialogs::InfoLabelText(int index) const {
+  const QLabel* l = InfoLabel(index);
+  return l ? l->text().toStdString() : std::string();
 }
 
 // ---------------------------------------------------------------- detection window
 
-void TJobDialogs::CreateDetectWindow()
-{
-    if (!HasDetectWindow())
-        detect_ = new TBaudRateDetectForm(thread_, main_, this, parent_);
+void TJobDialogs::CreateDetectWindow() {
+  if (!HasDetectWindow()) detect_ = new TBaudRateDetectForm(thread_, main_, this, parent_);
 }
 
 bool TJobDialogs::HasDetectWindow() const { return detect_ && !detect_->IsClosed(); }
 
-void TJobDialogs::ShowDetectWindow()
-{
-    if (detect_ && !detect_->isVisible())
-        detect_->show();
+void TJobDialogs::ShowDetectWindow() {
+  if (detect_ && !detect_->isVisible()) detect_->show();
 }
 
-void TJobDialogs::SetDetectDisplay(const TDetectDisplay& d)
-{
-    if (!detect_)
-        return;
-    detect_->SetComPortText(QStringLiteral("COM %1").arg(d.ComPort));
-    detect_->SetBaudRateText(QString::number(d.Baud));
-    detect_->SetDataBitsText(QString::number(d.DataBits));
-    detect_->SetParityText(Q(d.Parity));
-    detect_->SetStopBitsText(QString::number(d.StopBits));
-    detect_->SetRetryText(QString::number(d.RetryCount));
+void TJobDialogs::SetDetectDisplay(const TDetectDisplay& d) {
+  if (!detect_) return;
+  detect_->SetComPortText(QStringLiteral("COM %1").arg(d.ComPort));
+  detect_->SetBaudRateText(QString::number(d.Baud));
+  detect_->SetDataBitsText(QString::number(d.DataBits));
+  detect_->SetParityText(Q(d.Parity));
+  detect_->SetStopBitsText(QString::number(d.StopBits));
+  detect_->SetRetryText(QString::number(d.RetryCount));
 }
 
-void TJobDialogs::CancelDetectWindow()
-{
-    if (TBaudRateDetectForm* form = detect_.data()) {
-        detect_.clear();
-        form->cxButton1Click();
-    }
+void TJobDialogs::CancelDetectWindow() {
+  if (TBaudRateDetectForm* form = detect_.data()) {
+    detect_.clear();
+    form->cxButton1Click();
+  }
 }
 
-bool TJobDialogs::CloseDetectWindow()
-{
-    if (TBaudRateDetectForm* form = detect_.data()) {
-        detect_.clear();
-        form->CloseWindow();
-    }
-    return true;
+bool TJobDialogs::CloseDetectWindow() {
+  if (TBaudRateDetectForm* form = detect_.data()) {
+    detect_.clear();
+    form->CloseWindow();
+  }
+  return true;
 }
 
-void TJobDialogs::SetDetectResultOk()
-{
-    CloseDetectWindow();
-}
+void TJobDialogs::SetDetectResultOk() { CloseDetectWindow(); }

@@ -21,63 +21,63 @@ class TProgressForm;
 
 class TJobDialogs : public TJobWindows {
 public:
-    // `parent`: the main window (owner and centre of the dialogs; may be null).
-    explicit TJobDialogs(QWidget* parent = nullptr, TJobMainWindow* main = nullptr);
-    ~TJobDialogs() override;
-    TJobDialogs(const TJobDialogs&) = delete;
-    TJobDialogs& operator=(const TJobDialogs&) = delete;
+  // `parent`: the main window (owner and centre of the dialogs; may be null).
+  explicit TJobDialogs(QWidget* parent = nullptr, TJobMainWindow* main = nullptr);
+  ~TJobDialogs() override;
+  TJobDialogs(const TJobDialogs&) = delete;
+  TJobDialogs& operator=(const TJobDialogs&) = delete;
 
-    // The thread the dialogs hand passwords and cancels to; the transfer,
-    // progress and wait windows are made here.
-    void SetThread(TMonitorThread* thread);
-    TMonitorThread* Thread() const { return thread_; }
+  // The thread the dialogs hand passwords and cancels to; the transfer,
+  // progress and wait windows are made here.
+  void SetThread(TMonitorThread* thread);
+  TMonitorThread* Thread() const { return thread_; }
 
-    TForm_Transfer& TransferForm();
-    TProgressForm& ProgressForm();
-    TForm_Wait& WaitForm();
-    TBaudRateDetectForm* DetectForm() const;
+  TForm_Transfer& TransferForm();
+  TProgressForm& ProgressForm();
+  TForm_Wait& WaitForm();
+  TBaudRateDetectForm* DetectForm() const;
 
-    // ---- TJobWindows ----
-    void ShowMessage(const std::string& text) override;
-    bool AskOkCancel(const std::string& text) override;
-    void ShowProgress(const std::string& caption) override;
-    void SetProgressCaption(const std::string& caption) override;
-    void SetProgressMax(int max) override;
-    void SetProgressPosition(int position) override;
-    void SetProgressToMax() override;
-    void EnableProgressCancel(bool enabled) override;
-    void CloseProgress() override;
-    int ProgressMax() const override;
-    void ShowWait() override;
-    void SetWaitCaption(const std::string& caption) override;
-    void SetWaitMax(int max) override;
-    void SetWaitPosition(int position) override;
-    bool IsWaitVisible() const override;
-    void CloseWait() override;
-    void CloseWaitWindows() override;
-    bool EnterPassword(bool pep) override;
-    bool SetupPassword(bool unlocked) override;
-    // The information dialog's labels: those of Form_QZInfoBase.
-    void SetInfoLabelEnabled(int index, bool enabled) override;
-    void SetInfoLabelVisible(int index, bool visible) override;
-    void SetInfoLabelText(int index, const std::string& text) override;
-    std::string InfoLabelText(int index) const override;
-    void CreateDetectWindow() override;
-    bool HasDetectWindow() const override;
-    void ShowDetectWindow() override;
-    void SetDetectDisplay(const TDetectDisplay& display) override;
-    void CancelDetectWindow() override;
-    bool CloseDetectWindow() override;
-    void SetDetectResultOk() override;
+  // ---- TJobWindows ----
+  void ShowMessage(const std::string& text) override;
+  bool AskOkCancel(const std::string& text) override;
+  void ShowProgress(const std::string& caption) override;
+  void SetProgressCaption(const std::string& caption) override;
+  void SetProgressMax(int max) override;
+  void SetProgressPosition(int position) override;
+  void SetProgressToMax() override;
+  void EnableProgressCancel(bool enabled) override;
+  void CloseProgress() override;
+  int ProgressMax() const override;
+  void ShowWait() override;
+  void SetWaitCaption(const std::string& caption) override;
+  void SetWaitMax(int max) override;
+  void SetWaitPosition(int position) override;
+  bool IsWaitVisible() const override;
+  void CloseWait() override;
+  void CloseWaitWindows() override;
+  bool EnterPassword(bool pep) override;
+  bool SetupPassword(bool unlocked) override;
+  // The information dialog's labels: those of Form_QZInfoBase.
+  void SetInfoLabelEnabled(int index, bool enabled) override;
+  void SetInfoLabelVisible(int index, bool visible) override;
+  void SetInfoLabelText(int index, const std::string& text) override;
+  std::string InfoLabelText(int index) const override;
+  void CreateDetectWindow() override;
+  bool HasDetectWindow() const override;
+  void ShowDetectWindow() override;
+  void SetDetectDisplay(const TDetectDisplay& display) override;
+  void CancelDetectWindow() override;
+  bool CloseDetectWindow() override;
+  void SetDetectResultOk() override;
 
 private:
-    void MakeWindows();
+  void MakeWindows();
 
-    QWidget* parent_;
-    TJobMainWindow* main_;
-    TMonitorThread* thread_ = nullptr;
-    std::unique_ptr<TForm_Transfer> transfer_;
-    std::unique_ptr<TProgressForm> progress_;
-    std::unique_ptr<TForm_Wait> wait_;
-    QPointer<TBaudRateDetectForm> detect_;
+  QWidget* parent_;
+  TJobMainWindow* main_;
+  TMonitorThread* thread_ = nullptr;
+  std::unique_ptr<TForm_Transfer> transfer_;
+  std::unique_ptr<TProgressForm> progress_;
+  std::unique_ptr<TForm_Wait> wait_;
+  QPointer<TBaudRateDetectForm> detect_;
 };

@@ -29,49 +29,49 @@ class TQBuffer;
 
 class TMonitorJob : public TCommJob {
 public:
-    explicit TMonitorJob(TMonitorThread& thread);
+  explicit TMonitorJob(TMonitorThread& thread);
 
-    // Set when a round ends with no write pending and the next starts; the
-    // remote command server clears it and waits for it.
-    bool RoundCompleted = false;
+  // Set when a round ends with no write pending and the next starts; the
+  // remote command server clears it and waits for it.
+  bool RoundCompleted = false;
 
-    // Counters of the round in progress.
-    uint32_t ReadFrameCount = 0;
-    uint32_t ReplyCount = 0;
-    int32_t BitDevicesLeft = 0;
-    int32_t WordDevicesLeft = 0;
-    bool BitGroupPending = false;
-    bool WordGroupPending = false;
+  // Counters of the round in progress.
+  uint32_t ReadFrameCount = 0;
+  uint32_t ReplyCount = 0;
+  int32_t BitDevicesLeft = 0;
+  int32_t WordDevicesLeft = 0;
+  bool BitGroupPending = false;
+  bool WordGroupPending = false;
 
-    // The Value text of a monitor table row: the value's four bytes (low word
-    // first) in the row's display format; empty for "bit" and unknown formats.
-    static std::string FormatWordValue(const std::string& radix, const uint8_t bytes[4]);
-    // The Value text of a monitor table row of a bit device (any case), or
-    // nothing when the buffer lacks the value or the format is no bit format.
-    static bool FormatBitValue(const TQBuffer& buffer, const std::string& device, const std::string& radix,
-                               std::string& text);
+  // The Value text of a monitor table row: the value's four bytes (low word
+  // first) in the row's display format; empty for "bit" and unknown formats.
+  static std::string FormatWordValue(const std::string& radix, const uint8_t bytes[4]);
+  // The Value text of a monitor table row of a bit device (any case), or
+  // nothing when the buffer lacks the value or the format is no bit format.
+  static bool FormatBitValue(const TQBuffer& buffer, const std::string& device, const std::string& radix,
+                             std::string& text);
 
-    // Monitoring from its start: counters, buffer and exclusive list reset.
-    void ResetWork() override;
+  // Monitoring from its start: counters, buffer and exclusive list reset.
+  void ResetWork() override;
 
 protected:
-    bool RunState(int state) override;
-    void Reply(int step, TCodeFormat& answer) override;
-    void NothingToSend(int step) override;
-    void Abandoned() override;
-    int AfterErrorState() const override { return Exit_St; }
+  bool RunState(int state) override;
+  void Reply(int step, TCodeFormat& answer) override;
+  void NothingToSend(int step) override;
+  void Abandoned() override;
+  int AfterErrorState() const override { return Exit_St; }
 
 private:
-    TQBuffer* Buffer();
-    void StartRound();
-    void ScanDevices();
-    void GroupRead();
-    void RoundComplete();
-    void RefreshMonitorViews();
-    void UpdateMonitorTable(TMonitoredView& view);
-    void UpdateRunStatus();
-    // Exit_St (error) or Interrupt_St: everything of the job dropped.
-    void Finish(bool interrupted);
-    // The state after the last monitor write.
-    int AfterWrites() const;
+  TQBuffer* Buffer();
+  void StartRound();
+  void ScanDevices();
+  void GroupRead();
+  void RoundComplete();
+  void RefreshMonitorViews();
+  void UpdateMonitorTable(TMonitoredView& view);
+  void UpdateRunStatus();
+  // Exit_St (error) or Interrupt_St: everything of the job dropped.
+  void Finish(bool interrupted);
+  // The state after the last monitor write.
+  int AfterWrites() const;
 };

@@ -18,177 +18,146 @@
 #include "transfer.h"
 #include "uploadjob.h"
 
-TMonitorThread::TMonitorThread(TJobMainWindow& main, TJobWindows& windows, TCommInfo& settings,
-                               TQueManager& queue, TCodeGenerator& codeGenerator, QObject* parent,
-                               std::unique_ptr<TSerialLine> line, std::unique_ptr<TResponseTimer> responseTimer)
+TMonitorThread::TMonitorThread(TJobMainWindow& main, TJobWindows& windows, TCommInfo& settings, TQueManager& queue,
+                               TCodeGenerator& codeGenerator, QObject* parent, std::unique_ptr<TSerialLine> line,
+                               std::unique_ptr<TResponseTimer> responseTimer)
     : QObject(parent),
       main_(main),
       windows_(windows),
       settings_(settings),
       queue_(queue),
-      codeGenerator_(codeGenerator)
-{
-    setObjectName(QStringLiteral("MonitorThread"));
-    SavedStationId = settings_.StationId == NetworkStation ? 1 : settings_.StationId;
+      codeGenerator_(codeGenerator) {
+  setObjectName(QStringLiteral("MonitorThread"));
+  SavedStationId = settings_.StationId == NetworkStation ? 1 : settings_.StationId;
 
-    trans_ = new TTransData(settings_, queue_, this, this, std::move(line), std::move(responseTimer));
-    connect(trans_, &TTransData::RequestAnswered, this, &TMonitorThread::QueueRound);
+  trans_ = new TTransData(settings_, queue_, this, this, std::move(line), std::move(responseTimer));
+  connect(trans_, &TTransData::RequestAnswered, this, &TMonitorThread::QueueRound);
 
-    runTimer_.setInterval(1);
-    connect(&runTimer_, &QTimer::timeout, this, &TMonitorThread::RunRound);
-    answerTimer_.setSingleShot(true);
-    answerTimer_.setInterval(0);
-    connect(&answerTimer_, &QTimer::timeout, this, &TMonitorThread::RunRound);
+  runTimer_.setInterval(1);
+  connect(&runTimer_, &QTimer::timeout, this, &TMonitorThread::RunRound);
+  answerTimer_.setSingleShot(true);
+  answerTimer_.setInterval(0);
+  connect(&answerTimer_, &QTimer::timeout, this, &TMonitorThread::RunRound);
 
-    InstallJob(std::make_unique<TDownloadJob>(*this));
-    InstallJob(std::make_unique<TUploadJob>(*this));
-    InstallJob(std::make_unique<TMonitorJob>(*this));
-    InstallJob(std::make_unique<TBaudRateJob>(*this));
-    InstallJob(std::make_unique<TPasswordJob>(*this));
-    InstallJob(std::make_unique<TRestoreJob>(*this));
-    InstallJob(std::make_unique<TServiceJob>(*this));
-    InstallJob(std::make_unique<TCompileJob>(*this));
+  InstallJob(std::make_unique<TDownloadJob>(*this));
+  InstallJob(std::make_unique<TUploadJob>(*this));
+  InstallJob(std::make_unique<TMonitorJob>(*this));
+  InstallJob(std::make_unique<TBaudRateJob>(*this));
+  InstallJob(std::make_unique<TPasswordJob>(*this));
+  InstallJob(std::make_unique<TRestoreJob>(*this));
+  InstallJob(std::make_unique<TServiceJob>(*this));
+  InstallJob(std::make_unique<TCompileJob>(*this));
 }
 
-TMonitorThread::~TMonitorThread()
-{
-    runTimer_.stop();
-    ReleaseParameterRecords();
-    FreeTransData();
+TMonitorThread::~TMonitorThread() {
+  runTimer_.stop();
+  ReleaseParameterRecords();
+  FreeTransData();
 }
 
 // ---------------------------------------------------------------- jobs and flags
 
-void TMonitorThread::InstallJob(std::unique_ptr<TCommJob> job)
-{
-    if (!job || job->JobNo() < 0 || job->JobNo() >= JobCount)
-        return;
-    const int n = job->JobNo();
-    jobs_[static_cast<size_t>(n)] = std::move(job);
+void TMonitorThread::InstallJob(std::unique_ptr<TCommJob> job) {
+  if (!job || job->JobNo() < 0 || job->JobNo() >= JobCount) return;
+  const int n = job->JobNo();
+  jobs_[static_cast<size_t>(n)] = std::move(job);
 }
 
-TCommJob* TMonitorThread::Job(int jobNo) const
-{
-    return jobNo >= 0 && jobNo < JobCount ? jobs_[static_cast<size_t>(jobNo)].get() : nullptr;
+TCommJob* TMonitorThread::Job(int jobNo) const {
+  return jobNo >= 0 && jobNo < JobCount ? jobs_[static_cast<size_t>(jobNo)].get() : nullptr;
 }
 
-bool TMonitorThread::JobFlag(int jobNo) const
-{
-    return jobNo >= 0 && jobNo < JobCount && flags_[static_cast<size_t>(jobNo)];
+bool TMonitorThread::JobFlag(int jobNo) const {
+  return jobNo >= 0 && jobNo < JobCount && flags_[static_cast<size_t>(jobNo)];
 }
 
-void TMonitorThread::SetJobFlag(int jobNo, bool on)
-{
-    if (jobNo < 0 || jobNo >= JobCount)
-        return;
-    const bool changed = flags_[static_cast<size_t>(jobNo)] != on;
-    flags_[static_cast<size_t>(jobNo)] = on;
-    if (jobNo == MonitorJobNo)
-        if (TQBuffer* buffer = main_.GetQBuffer())
-            buffer->SetMonitoring(on);  // what the editors ask before they write
-    if (on && !runTimer_.isActive())
-        runTimer_.start();
-    if (changed)
-        emit JobFlagChanged(jobNo, on);
+void TMonitorThread::SetJobFlag(int jobNo, bool on) {
+  if (jobNo < 0 || jobNo >= JobCount) return;
+  const bool changed = flags_[static_cast<size_t>(jobNo)] != on;
+  flags_[static_cast<size_t>(jobNo)] = on;
+  if (jobNo == MonitorJobNo)
+    if (TQBuffer* buffer = main_.GetQBuffer()) buffer->SetMonitoring(on);  // what the editors ask before they write
+  if (on && !runTimer_.isActive()) runTimer_.start();
+  if (changed) emit JobFlagChanged(jobNo, on);
 }
 
-bool TMonitorThread::AnyJobFlag() const
-{
-    return std::any_of(flags_.begin(), flags_.end(), [](bool f) { return f; });
+bool TMonitorThread::AnyJobFlag() const {
+  return std::any_of(flags_.begin(), flags_.end(), [](bool f) { return f; });
 }
 
-uint16_t TMonitorThread::GetJobWord(int index) const
-{
-    if (index < 0 || index >= 2 * JobCount)
-        return 0;
-    const TJobRecord& r = JobRecords[static_cast<size_t>(index / 2)];
-    return static_cast<uint16_t>(index % 2 == 0 ? r.State : r.Step);
+uint16_t TMonitorThread::GetJobWord(int index) const {
+  if (index < 0 || index >= 2 * JobCount) return 0;
+  const TJobRecord& r = JobRecords[static_cast<size_t>(index / 2)];
+  return static_cast<uint16_t>(index % 2 == 0 ? r.State : r.Step);
 }
 
-void TMonitorThread::ResetJobTable()
-{
-    JobRecords.fill(TJobRecord{});
-    ResumeState = 0;
-    LastStep = 0;
-    ActiveJob = NoActiveJob;
+void TMonitorThread::ResetJobTable() {
+  JobRecords.fill(TJobRecord{});
+  ResumeState = 0;
+  LastStep = 0;
+  ActiveJob = NoActiveJob;
 }
 
-void TMonitorThread::ResetJob(int jobNo)
-{
-    SetJobFlag(jobNo, false);
-    Record(jobNo).State = Entry_St;
+void TMonitorThread::ResetJob(int jobNo) {
+  SetJobFlag(jobNo, false);
+  Record(jobNo).State = Entry_St;
 }
 
-void TMonitorThread::EndAllJobs()
-{
-    for (int j = 0; j < JobCount; ++j) {
-        const TJobRecord& r = JobRecords[static_cast<size_t>(j)];
-        if (jobs_[static_cast<size_t>(j)] && (flags_[static_cast<size_t>(j)] || r.State != Entry_St))
-            jobs_[static_cast<size_t>(j)]->Abandon();
-    }
-    for (int j = 0; j < JobCount; ++j)
-        SetJobFlag(j, false);
-    ResetJobTable();
-    FlushRequestQueue();
-    ReleaseParameterRecords();
-    RestoreStation();
+void TMonitorThread::EndAllJobs() {
+  for (int j = 0; j < JobCount; ++j) {
+    const TJobRecord& r = JobRecords[static_cast<size_t>(j)];
+    if (jobs_[static_cast<size_t>(j)] && (flags_[static_cast<size_t>(j)] || r.State != Entry_St))
+      jobs_[static_cast<size_t>(j)]->Abandon();
+  }
+  for (int j = 0; j < JobCount; ++j) SetJobFlag(j, false);
+  ResetJobTable();
+  FlushRequestQueue();
+  ReleaseParameterRecords();
+  RestoreStation();
 }
 
-void TMonitorThread::InterruptServiceJob(int32_t request)
-{
-    ControlRequest = request;
-    Record(ServiceJobNo).State = Interrupt_St;
+void TMonitorThread::InterruptServiceJob(int32_t request) {
+  ControlRequest = request;
+  Record(ServiceJobNo).State = Interrupt_St;
 }
 
-void TMonitorThread::FailDownload(int32_t request)
-{
-    windows_.CloseProgress();
-    ControlRequest = request;
-    Record(DownloadJobNo).State = Interrupt_St;
+void TMonitorThread::FailDownload(int32_t request) {
+  windows_.CloseProgress();
+  ControlRequest = request;
+  Record(DownloadJobNo).State = Interrupt_St;
 }
 
-void TMonitorThread::FailUpload(int32_t request)
-{
-    windows_.CloseProgress();
-    ControlRequest = request;
-    Record(UploadJobNo).State = Interrupt_St;
+void TMonitorThread::FailUpload(int32_t request) {
+  windows_.CloseProgress();
+  ControlRequest = request;
+  Record(UploadJobNo).State = Interrupt_St;
 }
 
-void TMonitorThread::SuspendMonitoring()
-{
-    Record(MonitorJobNo).State = Suspend_St;
+void TMonitorThread::SuspendMonitoring() { Record(MonitorJobNo).State = Suspend_St; }
+
+void TMonitorThread::ResumeMonitoring() {
+  Record(MonitorJobNo).State = Resume_St;
+  SetMonitoring(true);
 }
 
-void TMonitorThread::ResumeMonitoring()
-{
-    Record(MonitorJobNo).State = Resume_St;
-    SetMonitoring(true);
+void TMonitorThread::PrepareMonitoring() {
+  Record(MonitorJobNo) = TJobRecord{};
+  ActiveJob = MonitorJobNo;
+  if (TCommJob* job = Job(MonitorJobNo)) job->ResetWork();
+  while (TCodeFormat* code = queue_.PopMonitorWrite()) codeGenerator_.ReleaseCodeFormat(code);
+  FlushRequestQueue();
 }
 
-void TMonitorThread::PrepareMonitoring()
-{
-    Record(MonitorJobNo) = TJobRecord{};
-    ActiveJob = MonitorJobNo;
-    if (TCommJob* job = Job(MonitorJobNo))
-        job->ResetWork();
-    while (TCodeFormat* code = queue_.PopMonitorWrite())
-        codeGenerator_.ReleaseCodeFormat(code);
-    FlushRequestQueue();
+void TMonitorThread::ClearPasswordWords() {
+  PasswordWords.fill(0);
+  UnlockPasswordWords.fill(0);
+  PepPasswordWords.fill(0);
+  UnlockPepPasswordWords.fill(0);
 }
 
-void TMonitorThread::ClearPasswordWords()
-{
-    PasswordWords.fill(0);
-    UnlockPasswordWords.fill(0);
-    PepPasswordWords.fill(0);
-    UnlockPepPasswordWords.fill(0);
-}
-
-void TMonitorThread::ReleaseParameterRecords()
-{
-    for (TCodeFormat* code : ParameterRecords)
-        codeGenerator_.ReleaseCodeFormat(code);
-    ParameterRecords.clear();
+void TMonitorThread::ReleaseParameterRecords() {
+  for (TCodeFormat* code : ParameterRecords) codeGenerator_.ReleaseCodeFormat(code);
+  ParameterRecords.clear();
 }
 
 // ---------------------------------------------------------------- runner
@@ -198,254 +167,240 @@ namespace {
 // Clears a flag on every way out of its scope.
 class TScopeFlag {
 public:
-    explicit TScopeFlag(bool& flag) : flag_(flag) { flag_ = true; }
-    ~TScopeFlag() { flag_ = false; }
-    TScopeFlag(const TScopeFlag&) = delete;
-    TScopeFlag& operator=(const TScopeFlag&) = delete;
+  explicit TScopeFlag(bool& flag) : flag_(flag) { flag_ = true; }
+  ~TScopeFlag() { flag_ = false; }
+  TScopeFlag(const TScopeFlag&) = delete;
+  TScopeFlag& operator=(const TScopeFlag&) = delete;
 
 private:
-    bool& flag_;
+  bool& flag_;
 };
 
 }  // namespace
 
-void TMonitorThread::QueueRound()
-{
-    // A zero timer runs the round as soon as the event loop is back, without
-    // posting an event (which would wake the loop through the system).
-    if (!answerTimer_.isActive())
-        answerTimer_.start();
+void TMonitorThread::QueueRound() {
+  // A zero timer runs the round as soon as the event loop is back, without
+  // posting an event (which would wake the loop through the system).
+  if (!answerTimer_.isActive()) answerTimer_.start();
 }
 
-void TMonitorThread::RunRound()
-{
-    if (inRound_)
-        return;  // a job step is in a modal dialog or waits for the link
-    {
-        TScopeFlag running(inRound_);
-        for (int pass = 0; pass < PassesPerRound && AnyJobFlag(); ++pass)
-            RunPass();
-    }
-    if (!AnyJobFlag())
-        runTimer_.stop();
+void TMonitorThread::RunRound() {
+  if (inRound_) return;  // a job step is in a modal dialog or waits for the link
+  {
+    TScopeFlag running(inRound_);
+    for (int pass = 0; pass < PassesPerRound && AnyJobFlag(); ++pass) RunPass();
+  }
+  if (!AnyJobFlag()) runTimer_.stop();
 }
 
-void TMonitorThread::RunPass()
-{
-    for (int j = 0; j < CompileJobNo; ++j) {
-        if (!flags_[static_cast<size_t>(j)])
-            continue;
-        if (TCommJob* job = Job(j))
-            job->Run();
-        else
-            SetJobFlag(j, false);  // nothing drives this job
-    }
-    if (AnyJobFlag())
-        PumpQueue();
-    if (flags_[CompileJobNo]) {
-        if (TCommJob* job = Job(CompileJobNo))
-            job->Run();
-        else
-            SetJobFlag(CompileJobNo, false);
-    }
+void TMonitorThread::RunPass() {
+  for (int j = 0; j < CompileJobNo; ++j) {
+    if (!flags_[static_cast<size_t>(j)]) continue;
+    if (TCommJob* job = Job(j))
+      job->Run();
+    else
+      SetJobFlag(j, false);  // nothing drives this job
+  }
+  if (AnyJobFlag()) PumpQueue();
+  if (flags_[CompileJobNo]) {
+    if (TCommJob* job = Job(CompileJobNo))
+      job->Run();
+    else
+      SetJobFlag(CompileJobNo, false);
+  }
 }
 
 // ---------------------------------------------------------------- link
 
-bool TMonitorThread::OpenLink()
-{
-    if (!trans_)
-        return false;
-    return settings_.IsTcp() ? OpenSocketLink() : OpenSerialLink(false, true);
+bool TMonitorThread::OpenLink() {
+  if (!trans_) return false;
+  return settings_.IsTcp() ? OpenSocketLink() : OpenSerialLink(false, true);
 }
 
-bool TMonitorThread::OpenLinkForJob(bool apply)
-{
-    if (!trans_)
-        return false;
-    bool open = settings_.IsTcp() ? OpenSocketLink() : OpenSerialLink(true, apply);
-    if (open)
-        trans_->SetAnsweredFlag(false);
-    return open;
+bool TMonitorThread::OpenLinkForJob(bool apply) {
+  if (!trans_) return false;
+  bool open = settings_.IsTcp() ? OpenSocketLink() : OpenSerialLink(true, apply);
+  if (open) trans_->SetAnsweredFlag(false);
+  return open;
 }
 
-bool TMonitorThread::OpenSocketLink()
-{
-    if (trans_->IsSocketActive() && trans_->SocketState() == TTransData::SocketConnected)
-        return true;
-    QEventLoop wait;
-    connect(trans_, &TTransData::SocketStateChanged, &wait, &QEventLoop::quit);
-    QTimer limit;
-    limit.setSingleShot(true);
-    connect(&limit, &QTimer::timeout, &wait, &QEventLoop::quit);
-    trans_->OpenSocket(QString::fromStdString(settings_.TcpHost()));
-    if (trans_->SocketState() == TTransData::SocketPending) {
-        limit.start(std::max(1, settings_.TimeOutSec) * 1000);
-        wait.exec();
-    }
-    if (trans_->SocketState() == TTransData::SocketConnected)
-        return true;
-    if (trans_->SocketState() == TTransData::SocketPending) {
-        // No answer within the time-out: the transport has reported nothing yet.
-        trans_->CloseSocket();
-        trans_->SetSocketState(TTransData::SocketClosed);
-        EndAllJobs();
-        windows_.CloseWaitWindows();
-        windows_.ShowMessage(Translate(settings_.ComPort == TCommInfo::FQZCPort ? "Error connecting to FQZC!!"
-                                                                               : "Error connecting to simulator!!"));
-        main_.ReleaseMonitorButtons();
-    }
-    // A refused connection was reported by the transport, which ended the jobs.
+bool TMonitorThread::OpenSocketLink() {
+  if (trans_->IsSocketActive() && trans_->SocketState() == TTransData::SocketConnected) return true;
+  QEventLoop wait;
+  connect(trans_, &TTransData::SocketStateChanged, &wait, &QEventLoop::quit);
+  QTimer limit;
+  limit.setSingleShot(true);
+  connect(&limit, &QTimer::timeout, &wait, &QEventLoop::quit);
+  trans_->OpenSocket(QString::fromStdString(settings_.TcpHost()));
+  if (trans_->SocketState() == TTransData::SocketPending) {
+    limit.start(std::max(1, settings_.TimeOutSec) * 1000);
+    wait.exec();
+  }
+  if (trans_->SocketState() == TTransData::SocketConnected) return true;
+  if (trans_->SocketState() == TTransData::SocketPending) {
+    // No answer within the time-out: the transport has reported nothing yet.
+    trans_->CloseSocket();
+    trans_->SetSocketState(TTransData::SocketClosed);
+    EndAllJobs();
+    windows_.CloseWaitWindows();
+    windows_.ShowMessage(Translate(settings_.ComPort == TCommInfo::FQZCPort ? "Error connecting to FQZC!!"
+                                                                            : "Error connecting to simulator!!"));
+    main_.ReleaseMonitorButtons();
+  }
+  // A refused connection was reported by the transport, which ended the jobs.
+  return false;
+}
+
+bool TMonitorThread::OpenSerialLink(bool forJob, bool apply) {
+  trans_->SetComPort(settings_.ComPort);
+  TSerialLine& line = trans_->SerialLine();
+  if (forJob) trans_->SetPreviousLineSettings(trans_->LineSettings());
+  if (apply) trans_->ApplyCommSettings();
+  if (line.IsOpen()) return true;
+  bool open = line.Open();
+  if (!open) {
+    line.Close();
+    open = line.Open();
+  }
+  if (!open) {
+    if (forJob) trans_->CloseComPort();
+    EndAllJobs();
+    windows_.ShowMessage(Translate("Communication port has been used or this port doesn't exist!!"));
     return false;
+  }
+  line.Pause(10);
+  return true;
 }
 
-bool TMonitorThread::OpenSerialLink(bool forJob, bool apply)
-{
-    trans_->SetComPort(settings_.ComPort);
-    TSerialLine& line = trans_->SerialLine();
-    if (forJob)
-        trans_->SetPreviousLineSettings(trans_->LineSettings());
-    if (apply)
-        trans_->ApplyCommSettings();
-    if (line.IsOpen())
-        return true;
-    bool open = line.Open();
-    if (!open) {
-        line.Close();
-        open = line.Open();
+void TMonitorThread::CloseLink() {
+  if (!trans_) return;
+  if (settings_.IsTcp()) {
+    if (!trans_->IsSocketActive()) return;
+    trans_->SetSocketState(TTransData::SocketPending);
+    trans_->CloseSocket();
+    if (trans_->IsSocketActive()) {
+      QEventLoop wait;
+      connect(trans_, &TTransData::SocketStateChanged, &wait, &QEventLoop::quit);
+      QTimer::singleShot(std::max(1, settings_.TimeOutSec) * 1000, &wait, &QEventLoop::quit);
+      wait.exec();
     }
-    if (!open) {
-        if (forJob)
-            trans_->CloseComPort();
-        EndAllJobs();
-        windows_.ShowMessage(Translate("Communication port has been used or this port doesn't exist!!"));
-        return false;
-    }
-    line.Pause(10);
-    return true;
+    trans_->SetSocketState(TTransData::SocketClosed);
+  } else if (trans_->IsComPortOpen()) {
+    trans_->CloseComPort();
+  }
 }
 
-void TMonitorThread::CloseLink()
-{
-    if (!trans_)
-        return;
-    if (settings_.IsTcp()) {
-        if (!trans_->IsSocketActive())
-            return;
-        trans_->SetSocketState(TTransData::SocketPending);
-        trans_->CloseSocket();
-        if (trans_->IsSocketActive()) {
-            QEventLoop wait;
-            connect(trans_, &TTransData::SocketStateChanged, &wait, &QEventLoop::quit);
-            QTimer::singleShot(std::max(1, settings_.TimeOutSec) * 1000, &wait, &QEventLoop::quit);
-            wait.exec();
-        }
-        trans_->SetSocketState(TTransData::SocketClosed);
-    } else if (trans_->IsComPortOpen()) {
-        trans_->CloseComPort();
-    }
+void TMonitorThread::SaveLinkSettings() {
+  if (trans_) LinkSettings.SetLineSettings(trans_->LineSettings());
 }
 
-void TMonitorThread::SaveLinkSettings()
-{
-    if (trans_)
-        LinkSettings.SetLineSettings(trans_->LineSettings());
-}
-
-void TMonitorThread::FreeTransData()
-{
-    delete trans_;
-    trans_ = nullptr;
+void TMonitorThread::FreeTransData() {
+  delete trans_;
+  trans_ = nullptr;
 }
 
 // ---------------------------------------------------------------- stations
 
-void TMonitorThread::RestoreStation()
-{
-    if (settings_.StationId == NetworkStation)
-        settings_.StationId = SavedStationId;
-    else
-        SavedStationId = settings_.StationId;
+void TMonitorThread::RestoreStation() {
+  if (settings_.StationId == NetworkStation)
+    settings_.StationId = SavedStationId;
+  else
+    SavedStationId = settings_.StationId;
 }
 
-void TMonitorThread::UseNetworkStation()
-{
-    if (settings_.StationId != NetworkStation)
-        SavedStationId = settings_.StationId;
-    settings_.StationId = NetworkStation;
+void TMonitorThread::UseNetworkStation() {
+  if (settings_.StationId != NetworkStation) SavedStationId = settings_.StationId;
+  settings_.StationId = NetworkStation;
 }
 
 // ---------------------------------------------------------------- port configuration
 
-TPortConfigSettings TMonitorThread::DecodePortConfig(uint16_t word)
-{
-    TPortConfigSettings s;
-    s.DataBits = (word & 0x01) ? 8 : 7;
-    switch (word & 0x06) {
-    case 0x06: s.Parity = 2; break;
-    case 0x02: s.Parity = 1; break;
-    case 0x00: s.Parity = 0; break;
-    default: break;  // bit 2 alone leaves the parity as it is
-    }
-    s.StopBits = (word & 0x08) ? 2 : 1;
-    static constexpr int32_t bauds[8] = {9600, 19200, 38400, 57600, 115200, 230400, 460800, 921600};
-    const int code = word & 0xF0;
-    if (code >= 0x80)
-        s.Baud = bauds[(code - 0x80) >> 4];
-    return s;
+TPortConfigSettings TMonitorThread::DecodePortConfig(uint16_t word) {
+  TPortConfigSettings s;
+  s.DataBits = (word & 0x01) ? 8 : 7;
+  switch (word & 0x06) {
+    case 0x06:
+      s.Parity = 2;
+      break;
+    case 0x02:
+      s.Parity = 1;
+      break;
+    case 0x00:
+      s.Parity = 0;
+      break;
+    default:
+      break;  // bit 2 alone leaves the parity as it is
+  }
+  s.StopBits = (word & 0x08) ? 2 : 1;
+  static constexpr int32_t bauds[8] = {9600, 19200, 38400, 57600, 115200, 230400, 460800, 921600};
+  const int code = word & 0xF0;
+  if (code >= 0x80) s.Baud = bauds[(code - 0x80) >> 4];
+  return s;
 }
 
-void TMonitorThread::BuildCommConfigByte()
-{
-    settings_.DataBits = settings_.NewDataBits;
-    settings_.Parity = settings_.NewParity;
-    settings_.StopBits = settings_.NewStopBits;
-    settings_.Baud = settings_.NewBaud;
+void TMonitorThread::BuildCommConfigByte() {
+  settings_.DataBits = settings_.NewDataBits;
+  settings_.Parity = settings_.NewParity;
+  settings_.StopBits = settings_.NewStopBits;
+  settings_.Baud = settings_.NewBaud;
 
-    uint16_t word = PortConfig & 0xFF00;
-    if (settings_.DataBits != 7)
-        word |= 0x01;
-    if (settings_.Parity == 1)
-        word |= 0x02;
-    else if (settings_.Parity == 2)
-        word |= 0x06;
-    if (settings_.StopBits != 1)
-        word |= 0x08;
-    switch (settings_.Baud) {
-    case 19200: word |= 0x90; break;
-    case 38400: word |= 0xA0; break;
-    case 57600: word |= 0xB0; break;
-    case 115200: word |= 0xC0; break;
-    case 230400: word |= 0xD0; break;
-    case 460800: word |= 0xE0; break;
-    case 921600: word |= 0xF0; break;
-    default: word |= 0x80; break;  // 9600 and anything the controller lacks
-    }
-    NewPortConfig = word;
+  uint16_t word = PortConfig & 0xFF00;
+  if (settings_.DataBits != 7) word |= 0x01;
+  if (settings_.Parity == 1)
+    word |= 0x02;
+  else if (settings_.Parity == 2)
+    word |= 0x06;
+  if (settings_.StopBits != 1) word |= 0x08;
+  switch (settings_.Baud) {
+    case 19200:
+      word |= 0x90;
+      break;
+    case 38400:
+      word |= 0xA0;
+      break;
+    case 57600:
+      word |= 0xB0;
+      break;
+    case 115200:
+      word |= 0xC0;
+      break;
+    case 230400:
+      word |= 0xD0;
+      break;
+    case 460800:
+      word |= 0xE0;
+      break;
+    case 921600:
+      word |= 0xF0;
+      break;
+    default:
+      word |= 0x80;
+      break;  // 9600 and anything the controller lacks
+  }
+  NewPortConfig = word;
 }
 
-int32_t TMonitorThread::RoundUpTo16(int32_t n)
-{
-    if (n >= 128)
-        return 256;
-    return n < 0 ? 16 : (n / 16 + 1) * 16;
+int32_t TMonitorThread::RoundUpTo16(int32_t n) {
+  if (n >= 128) return 256;
+  return n < 0 ? 16 : (n / 16 + 1) * 16;
 }
 
-int TMonitorThread::NodeRegisterBase() const
-{
-    switch (main_.SelectedNodeType()) {
-    case 2: return 240;
-    case 3: return 340;
-    case 4: return 440;
-    default: return 140;
-    }
+int TMonitorThread::NodeRegisterBase() const {
+  switch (main_.SelectedNodeType()) {
+    case 2:
+      return 240;
+    case 3:
+      return 340;
+    case 4:
+      return 440;
+    default:
+      return 140;
+  }
 }
 
-void TMonitorThread::CollectProtectionFlags()
-{
-    const std::vector<bool> tags = main_.ProgramProtectionFlags();
-    for (size_t i = 0; i < ProtectionFlags.size(); ++i)
-        ProtectionFlags[i] = i < tags.size() && tags[i];
+void TMonitorThread::CollectProtectionFlags() {
+  const std::vector<bool> tags = main_.ProgramProtectionFlags();
+  for (size_t i = 0; i < ProtectionFlags.size(); ++i) ProtectionFlags[i] = i < tags.size() && tags[i];
 }
 
 // ---------------------------------------------------------------- TCommJobHost

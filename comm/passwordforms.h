@@ -18,59 +18,59 @@ class TJobWindows;
 class TMonitorThread;
 
 class TPasswordEnter : public QDialog {
-    Q_OBJECT
+  Q_OBJECT
 public:
-    // `messages` shows the refusal of an invalid entry.
-    TPasswordEnter(TPasswordKind kind, TMonitorThread* thread, TJobWindows& messages, QWidget* parent = nullptr);
+  // `messages` shows the refusal of an invalid entry.
+  TPasswordEnter(TPasswordKind kind, TMonitorThread* thread, TJobWindows& messages, QWidget* parent = nullptr);
 
-    TPasswordKind Kind() const { return kind_; }
-    // OK (and Enter in the edit): a valid entry goes to the thread as the
-    // unlocking words of the dialog's kind and the dialog ends with OK.
-    void cxOkBtnClick();
+  TPasswordKind Kind() const { return kind_; }
+  // OK (and Enter in the edit): a valid entry goes to the thread as the
+  // unlocking words of the dialog's kind and the dialog ends with OK.
+  void cxOkBtnClick();
 
-    QFrame* Panel1;
-    QLabel* cxLabel1;
-    QLineEdit* cxPWMaskEdit;
-    QLabel* cxLabel_PEPMsg;
-    QPushButton* cxOkBtn;
-    QPushButton* cxCancelBtn;
+  QFrame* Panel1;
+  QLabel* cxLabel1;
+  QLineEdit* cxPWMaskEdit;
+  QLabel* cxLabel_PEPMsg;
+  QPushButton* cxOkBtn;
+  QPushButton* cxCancelBtn;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
 private:
-    TPasswordKind kind_;
-    TMonitorThread* thread_;
-    TJobWindows& messages_;
+  TPasswordKind kind_;
+  TMonitorThread* thread_;
+  TJobWindows& messages_;
 };
 
 class TPasswordSetup : public QDialog {
-    Q_OBJECT
+  Q_OBJECT
 public:
-    TPasswordSetup(TPasswordKind kind, TMonitorThread* thread, TJobWindows& messages, QWidget* parent = nullptr);
+  TPasswordSetup(TPasswordKind kind, TMonitorThread* thread, TJobWindows& messages, QWidget* parent = nullptr);
 
-    TPasswordKind Kind() const { return kind_; }
-    // The status bar's text, in bold.
-    void SetStatusText(const QString& text);
-    // With the confirmation the entry is a new password; without it, the
-    // password that unlocks.
-    void SetConfirmationVisible(bool visible);
-    void cxOkBtnClick();
+  TPasswordKind Kind() const { return kind_; }
+  // The status bar's text, in bold.
+  void SetStatusText(const QString& text);
+  // With the confirmation the entry is a new password; without it, the
+  // password that unlocks.
+  void SetConfirmationVisible(bool visible);
+  void cxOkBtnClick();
 
-    QLabel* cxLabel_PW1;
-    QLineEdit* cx1stPWMaskEdit;
-    QLabel* cxLabel_PW2;
-    QLineEdit* cx2ndPWMaskEdit;
-    QPushButton* cxOkBtn;
-    QPushButton* cxButton2;
-    QStatusBar* dxStatusBar_PW;
-    QLabel* StatusPanel;
+  QLabel* cxLabel_PW1;
+  QLineEdit* cx1stPWMaskEdit;
+  QLabel* cxLabel_PW2;
+  QLineEdit* cx2ndPWMaskEdit;
+  QPushButton* cxOkBtn;
+  QPushButton* cxButton2;
+  QStatusBar* dxStatusBar_PW;
+  QLabel* StatusPanel;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
 private:
-    TPasswordKind kind_;
-    TMonitorThread* thread_;
-    TJobWindows& messages_;
+  TPasswordKind kind_;
+  TMonitorThread* thread_;
+  TJobWindows& messages_;
 };

@@ -16,95 +16,78 @@ constexpr Qt::WindowFlags NoBorderIcons = Qt::Dialog | Qt::CustomizeWindowHint |
 
 }  // namespace
 
-TBarWindow::TBarWindow(QWidget* parent, Qt::WindowFlags flags, const char* name) : QDialog(parent, flags)
-{
-    setObjectName(QLatin1String(name));
-    setModal(true);
-    cxProgressBar1 = new QProgressBar(this);
-    cxProgressBar1->setObjectName(QStringLiteral("cxProgressBar1"));
-    cxProgressBar1->setRange(0, 100);
-    cxProgressBar1->setValue(0);
+TBarWindow::TBarWindow(QWidget* parent, Qt::WindowFlags flags, const char* name) : QDialog(parent, flags) {
+  setObjectName(QLatin1String(name));
+  setModal(true);
+  cxProgressBar1 = new QProgressBar(this);
+  cxProgressBar1->setObjectName(QStringLiteral("cxProgressBar1"));
+  cxProgressBar1->setRange(0, 100);
+  cxProgressBar1->setValue(0);
 }
 
-void TBarWindow::showEvent(QShowEvent* event)
-{
-    const QString caption = windowTitle();
-    if (const TLanguage* language = CurrentLanguage())
-        ApplyFormTexts(*language, this);
-    setWindowTitle(caption);
-    QDialog::showEvent(event);
+void TBarWindow::showEvent(QShowEvent* event) {
+  const QString caption = windowTitle();
+  if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, this);
+  setWindowTitle(caption);
+  QDialog::showEvent(event);
 }
 
-void TBarWindow::SetMax(int max)
-{
-    cxProgressBar1->setMaximum(std::max(0, max));
+void TBarWindow::SetMax(int max) { cxProgressBar1->setMaximum(std::max(0, max)); }
+
+void TBarWindow::SetPosition(int position) {
+  cxProgressBar1->setValue(std::clamp(position, cxProgressBar1->minimum(), cxProgressBar1->maximum()));
 }
 
-void TBarWindow::SetPosition(int position)
-{
-    cxProgressBar1->setValue(std::clamp(position, cxProgressBar1->minimum(), cxProgressBar1->maximum()));
-}
-
-void TBarWindow::CloseWindow()
-{
-    if (isVisible())
-        done(QDialog::Rejected);
-    hide();
+void TBarWindow::CloseWindow() {
+  if (isVisible()) done(QDialog::Rejected);
+  hide();
 }
 
 TProgressForm::TProgressForm(TMonitorThread* thread, TJobMainWindow* main, QWidget* parent)
-    : TBarWindow(parent, NoBorderIcons, "ProgressForm"), thread_(thread), main_(main)
-{
-    setWindowTitle(QStringLiteral("PC => QZ"));
-    cxProgressBar1->setGeometry(12, 14, 329, 22);
-    cxButton1 = new QPushButton(QStringLiteral("Cancel"), this);
-    cxButton1->setObjectName(QStringLiteral("cxButton1"));
-    cxButton1->setGeometry(133, 48, 88, 28);
-    setFixedSize(353, 88);
-    connect(cxButton1, &QPushButton::clicked, this, &TProgressForm::cxButton1Click);
+    : TBarWindow(parent, NoBorderIcons, "ProgressForm"), thread_(thread), main_(main) {
+  setWindowTitle(QStringLiteral("PC => QZ"));
+  cxProgressBar1->setGeometry(12, 14, 329, 22);
+  cxButton1 = new QPushButton(QStringLiteral("Cancel"), this);
+  cxButton1->setObjectName(QStringLiteral("cxButton1"));
+  cxButton1->setGeometry(133, 48, 88, 28);
+  setFixedSize(353, 88);
+  connect(cxButton1, &QPushButton::clicked, this, &TProgressForm::cxButton1Click);
 }
 
-void TProgressForm::showEvent(QShowEvent* event)
-{
-    cxProgressBar1->setValue(cxProgressBar1->minimum());
-    TBarWindow::showEvent(event);
+void TProgressForm::showEvent(QShowEvent* event) {
+  cxProgressBar1->setValue(cxProgressBar1->minimum());
+  TBarWindow::showEvent(event);
 }
 
-void TProgressForm::SetPositionToMax()
-{
-    cxProgressBar1->setValue(cxProgressBar1->maximum());
+void TProgressForm::SetPositionToMax() { cxProgressBar1->setValue(cxProgressBar1->maximum()); }
+
+void TProgressForm::EnableCancel(bool enable) { cxButton1->setEnabled(enable); }
+
+void TProgressForm::reject() {
+  if (cxButton1->isEnabled()) cxButton1Click();
 }
 
-void TProgressForm::EnableCancel(bool enable)
-{
-    cxButton1->setEnabled(enable);
-}
-
-void TProgressForm::reject()
-{
-    if (cxButton1->isEnabled())
-        cxButton1Click();
-}
-
-void TProgressForm::cxButton1Click()
-{
-    if (thread_) {
-        switch (thread_->GetActiveJob()) {
-        case DownloadJobNo: thread_->FailDownload(CancelDownloadRequest); break;
-        case UploadJobNo: thread_->FailUpload(CancelUploadRequest); break;
-        case MonitorJobNo:
-            if (main_)
-                main_->StopMonitoring();
-            break;
-        default: break;
-        }
+void TProgressForm::cxButton1Click() {
+  if (thread_) {
+    switch (thread_->GetActiveJob()) {
+      case DownloadJobNo:
+        thread_->FailDownload(CancelDownloadRequest);
+        break;
+      case UploadJobNo:
+        thread_->FailUpload(CancelUploadRequest);
+        break;
+      case MonitorJobNo:
+        if (main_) main_->StopMonitoring();
+        break;
+      default:
+        break;
     }
-    CloseWindow();
+  }
+  CloseWindow();
 }
 
-TForm_Wait::TForm_Wait(QWidget* parent) : TBarWindow(parent, NoBorderIcons | Qt::WindowStaysOnTopHint, "Form_Wait")
-{
-    cxProgressBar1->setTextVisible(false);
-    cxProgressBar1->setGeometry(12, 14, 329, 18);
-    setFixedSize(353, 46);
+TForm_Wait::TForm_Wait(QWidget* parent) : TBarWindow(parent, NoBorderIcons | Qt::WindowStaysOnTopHint, "Form_Wait") {
+  cxProgressBar1->setTextVisible(false);
+  cxProgressBar1->setGeometry(12, 14, 329, 18);
+  setFixedSize(353, 46);
 }

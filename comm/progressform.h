@@ -11,52 +11,52 @@ class TMonitorThread;
 
 // A window around one progress bar, shown modally by the work it follows.
 class TBarWindow : public QDialog {
-    Q_OBJECT
+  Q_OBJECT
 public:
-    void SetMax(int max);
-    void SetPosition(int position);
-    // Hides it and ends its modal loop.
-    void CloseWindow();
+  void SetMax(int max);
+  void SetPosition(int position);
+  // Hides it and ends its modal loop.
+  void CloseWindow();
 
-    QProgressBar* cxProgressBar1;
+  QProgressBar* cxProgressBar1;
 
 protected:
-    TBarWindow(QWidget* parent, Qt::WindowFlags flags, const char* name);
-    // The language's texts; the caption the starter gave stays.
-    void showEvent(QShowEvent* event) override;
+  TBarWindow(QWidget* parent, Qt::WindowFlags flags, const char* name);
+  // The language's texts; the caption the starter gave stays.
+  void showEvent(QShowEvent* event) override;
 };
 
 class TProgressForm : public TBarWindow {
-    Q_OBJECT
+  Q_OBJECT
 public:
-    TProgressForm(TMonitorThread* thread, TJobMainWindow* main, QWidget* parent = nullptr);
+  TProgressForm(TMonitorThread* thread, TJobMainWindow* main, QWidget* parent = nullptr);
 
-    void SetPositionToMax();
-    void EnableCancel(bool enable);
+  void SetPositionToMax();
+  void EnableCancel(bool enable);
 
-    // Cancel (and Escape): fails the running download or upload, or stops
-    // monitoring, then the window closes.
-    void cxButton1Click();
+  // Cancel (and Escape): fails the running download or upload, or stops
+  // monitoring, then the window closes.
+  void cxButton1Click();
 
-    QPushButton* cxButton1;
+  QPushButton* cxButton1;
 
 public slots:
-    void reject() override;
+  void reject() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
 private:
-    TMonitorThread* thread_;
-    TJobMainWindow* main_;
+  TMonitorThread* thread_;
+  TJobMainWindow* main_;
 };
 
 class TForm_Wait : public TBarWindow {
-    Q_OBJECT
+  Q_OBJECT
 public:
-    explicit TForm_Wait(QWidget* parent = nullptr);
+  explicit TForm_Wait(QWidget* parent = nullptr);
 
 public slots:
-    // No Escape: the work it waits for ends it.
-    void reject() override {}
+  // No Escape: the work it waits for ends it.
+  void reject() override {}
 };

@@ -21,55 +21,55 @@ class QLabel;
 class QPushButton;
 
 class TForm_QZInfoBase : public QDialog {
-    Q_OBJECT
+  Q_OBJECT
 public:
-    using TLabelTable = std::array<QLabel*, InfoLabelCount>;
+  using TLabelTable = std::array<QLabel*, InfoLabelCount>;
 
-    explicit TForm_QZInfoBase(QWidget* parent = nullptr, Qt::WindowFlags flags = {}) : QDialog(parent, flags) {}
+  explicit TForm_QZInfoBase(QWidget* parent = nullptr, Qt::WindowFlags flags = {}) : QDialog(parent, flags) {}
 
-    // The label table.
-    virtual TLabelTable& GetInfoLabels() = 0;
-    // Adapts the dialog to a model ("VK7A", "VK7B", "VK7AC").
-    virtual void SetModelLayout(const std::string& modelTag) = 0;
+  // The label table.
+  virtual TLabelTable& GetInfoLabels() = 0;
+  // Adapts the dialog to a model ("VK7A", "VK7B", "VK7AC").
+  virtual void SetModelLayout(const std::string& modelTag) = 0;
 };
 
 // The dialog the service job fills; null when none is set.
 extern QPointer<TForm_QZInfoBase> Form_QZInfoBase;
 
 class TForm_QZInfo : public TForm_QZInfoBase {
-    Q_OBJECT
+  Q_OBJECT
 public:
-    explicit TForm_QZInfo(QWidget* parent = nullptr);
+  explicit TForm_QZInfo(QWidget* parent = nullptr);
 
-    TLabelTable& GetInfoLabels() override { return labels_; }
-    // The layout is the same for every model.
-    void SetModelLayout(const std::string& modelTag) override {}
+  TLabelTable& GetInfoLabels() override { return labels_; }
+  // The layout is the same for every model.
+  void SetModelLayout(const std::string& modelTag) override {}
 
-    // Empties the value texts (the issue date and the hidden labels keep
-    // theirs; enabled and visible states are left as they are).
-    void ClearInfoTexts();
-    // "Close": modal result OK.
-    void cxButton1Click();
+  // Empties the value texts (the issue date and the hidden labels keep
+  // theirs; enabled and visible states are left as they are).
+  void ClearInfoTexts();
+  // "Close": modal result OK.
+  void cxButton1Click();
 
-    QFrame* Bevel1;
-    QGroupBox* cxGroupBox1;
-    QGroupBox* cxGroupBox2;
-    QGroupBox* cxGroupBox3;
-    QGroupBox* cxGroupBox4;
-    QPushButton* cxButton1;
-    QPushButton* cxButton2;
-    // The issue date, written and read back by the job.
-    QLabel* IssuedDate = nullptr;
+  QFrame* Bevel1;
+  QGroupBox* cxGroupBox1;
+  QGroupBox* cxGroupBox2;
+  QGroupBox* cxGroupBox3;
+  QGroupBox* cxGroupBox4;
+  QPushButton* cxButton1;
+  QPushButton* cxButton2;
+  // The issue date, written and read back by the job.
+  QLabel* IssuedDate = nullptr;
 
 public slots:
-    // No way out but "Close".
-    void reject() override {}
-    // Closing enables the step captions 31 to 33 again.
-    void done(int result) override;
+  // No way out but "Close".
+  void reject() override {}
+  // Closing enables the step captions 31 to 33 again.
+  void done(int result) override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
 private:
-    TLabelTable labels_{};
+  TLabelTable labels_{};
 };

@@ -21,10 +21,9 @@ namespace {
 constexpr uint16_t FirstPasswordEntry = 0xBA05;
 constexpr uint16_t LastPasswordEntry = 0xBA08;
 
-int64_t NowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 bool IsNetworkOperation(int op) { return op >= TServiceJob::AllScan && op <= TServiceJob::ErrorReset; }
@@ -34,398 +33,372 @@ bool IsBlockOperation(int op) { return op >= TServiceJob::ReadBitBlocks && op <=
 
 TServiceJob::TServiceJob(TMonitorThread& thread) : TCommJob(thread, ServiceJobNo) {}
 
-bool TServiceJob::AnyNodeActive() const
-{
-    for (const TServoDriveInfo& d : ServoDrives)
-        if (d.Status != 0)
-            return true;
-    return false;
+bool TServiceJob::AnyNodeActive() const {
+  for (const TServoDriveInfo& d : ServoDrives)
+    if (d.Status != 0) return true;
+  return false;
 }
 
-uint16_t TServiceJob::ProjectChecksum() const
-{
-    uint16_t sum = 0;
-    const std::string code = Main().CodeText();
-    for (size_t at = 0; at + 4 <= code.size(); at += 4) {
-        unsigned word = 0;
-        if (std::sscanf(code.c_str() + at, "%4x", &word) == 1)
-            sum = static_cast<uint16_t>(sum + word);
+uint16_t TServiceJob::ProjectChecksum() const {
+  uint16_t sum = 0;
+  const std::string code = Main().CodeText();
+  for (size_t at = 0; at + 4 <= code.size(); at += 4) {
+    unsigned word = 0;
+    if (std::sscanf(code.c_str() + at, "%4x", &word) == 1) sum = static_cast<uint16_t>(sum + word);
+  }
+  if (TCamChartSource* charts = Main().CamCharts()) {
+    const int count = charts->ChartCount();
+    int largest = 0;
+    for (int i = 0; i < count; ++i) largest = std::max(largest, charts->RoundCount(i));
+    std::vector<uint16_t> words;
+    for (int i = 0; i < count; ++i) {
+      std::vector<TFPoint> points = charts->Points(i);
+      points.resize(static_cast<size_t>(largest) + 1);
+      for (const TFPoint& p : points) TDownloadJob::AppendCamWords(p, words);
     }
-    if (TCamChartSource* charts = Main().CamCharts()) {
-        const int count = charts->ChartCount();
-        int largest = 0;
-        for (int i = 0; i < count; ++i)
-            largest = std::max(largest, charts->RoundCount(i));
-        std::vector<uint16_t> words;
-        for (int i = 0; i < count; ++i) {
-            std::vector<TFPoint> points = charts->Points(i);
-            points.resize(static_cast<size_t>(largest) + 1);
-            for (const TFPoint& p : points)
-                TDownloadJob::AppendCamWords(p, words);
-        }
-        for (uint16_t w : words)
-            sum = static_cast<uint16_t>(sum + w);
-    }
-    return sum;
+    for (uint16_t w : words) sum = static_cast<uint16_t>(sum + w);
+  }
+  return sum;
 }
 
 // ---------------------------------------------------------------- frame
 
-bool TServiceJob::RunState(int state)
-{
-    TMonitorThread& t = Thread();
-    TJobRecord& rec = Record();
-    switch (state) {
+bool TServiceJob::RunState(int state) {
+  TMonitorThread& t = Thread();
+  TJobRecord& rec = Record();
+  switch (state) {
     case Entry_St2:
-        SetUp();
-        return true;
+      SetUp();
+      return true;
     case GetCheckSum_St:
-        Windows().SetInfoLabelText(CheckSumLabel, std::to_string(ProjectChecksum()));
-        rec.State = GetUploadCodeSize_St;
-        return true;
+      Windows().SetInfoLabelText(CheckSumLabel, std::to_string(ProjectChecksum()));
+      rec.State = GetUploadCodeSize_St;
+      return true;
     case GetComInfo_St:
-        Windows().SetInfoLabelText(ComInfoLabel, ComInfoText(t.Settings()));
-        rec.State = GetStationNo_St;
-        return true;
+      Windows().SetInfoLabelText(ComInfoLabel, ComInfoText(t.Settings()));
+      rec.State = GetStationNo_St;
+      return true;
     case Interrupt_St:
-        CloseLinkUnlessMonitoring();
-        RestoreTimeout();
-        CloseJobWindows();
-        if (Windows().HasDetectWindow())
-            Windows().CloseDetectWindow();
-        Finish();
-        return true;
+      CloseLinkUnlessMonitoring();
+      RestoreTimeout();
+      CloseJobWindows();
+      if (Windows().HasDetectWindow()) Windows().CloseDetectWindow();
+      Finish();
+      return true;
     case Exit_St:
-        if (IsNetworkOperation(t.JobOperation) && networkStarted_ && !NetworkEnding())
-            return true;  // a pause before the message
-        CloseLinkUnlessMonitoring();
-        Main().StopCommTimer();
-        if (t.JobOperation == CopySramToFlash)
-            Message("Copying SRAM to Flash process finished");
-        else if (t.JobOperation == CopyFlashToSram)
-            Message("Copying Flash to SRAM process finished");
-        RestoreTimeout();
-        CloseJobWindows();
-        Finish();
-        return true;
+      if (IsNetworkOperation(t.JobOperation) && networkStarted_ && !NetworkEnding())
+        return true;  // a pause before the message
+      CloseLinkUnlessMonitoring();
+      Main().StopCommTimer();
+      if (t.JobOperation == CopySramToFlash)
+        Message("Copying SRAM to Flash process finished");
+      else if (t.JobOperation == CopyFlashToSram)
+        Message("Copying Flash to SRAM process finished");
+      RestoreTimeout();
+      CloseJobWindows();
+      Finish();
+      return true;
     default:
-        return false;
-    }
+      return false;
+  }
 }
 
-void TServiceJob::SetUp()
-{
-    TMonitorThread& t = Thread();
-    TJobRecord& rec = Record();
-    if (StopMonitoringFirst() || !t.OpenLink() || !Running())
-        return;
-    t.PasswordRegister = FirstPasswordEntry;
-    if (!timeoutSaved_) {
-        savedTimeoutSec_ = t.Settings().TimeOutSec;
-        timeoutSaved_ = true;
-    }
-    t.FlushRequestQueue();
-    ResetTransferFields();
-    Main().StopCommTimer();
-    t.ControlRequest = NoControlRequest;
-    rec.Step = Entry_St2;
-    t.LastStep = Entry_St2;
-    rec.State = GetQZFirmwareVer_St;
-    t.ActiveJob = ServiceJobNo;
+void TServiceJob::SetUp() {
+  TMonitorThread& t = Thread();
+  TJobRecord& rec = Record();
+  if (StopMonitoringFirst() || !t.OpenLink() || !Running()) return;
+  t.PasswordRegister = FirstPasswordEntry;
+  if (!timeoutSaved_) {
+    savedTimeoutSec_ = t.Settings().TimeOutSec;
+    timeoutSaved_ = true;
+  }
+  t.FlushRequestQueue();
+  ResetTransferFields();
+  Main().StopCommTimer();
+  t.ControlRequest = NoControlRequest;
+  rec.Step = Entry_St2;
+  t.LastStep = Entry_St2;
+  rec.State = GetQZFirmwareVer_St;
+  t.ActiveJob = ServiceJobNo;
 }
 
-void TServiceJob::FirmwareVersionRead(uint16_t word)
-{
-    TMonitorThread& t = Thread();
-    TJobRecord& rec = Record();
-    Main().StopCommTimer();
-    ResetNetworkFields();
-    t.FirmwareVersion = word;
-    const int op = t.JobOperation;
-    if (IsBlockOperation(op)) {
-        StartBlockTransfer();
-        return;
-    }
-    if (IsNetworkOperation(op)) {
-        networkStarted_ = true;
-        rec.State = CheckFQZCStatus_St;
-        return;
-    }
-    switch (op) {
+void TServiceJob::FirmwareVersionRead(uint16_t word) {
+  TMonitorThread& t = Thread();
+  TJobRecord& rec = Record();
+  Main().StopCommTimer();
+  ResetNetworkFields();
+  t.FirmwareVersion = word;
+  const int op = t.JobOperation;
+  if (IsBlockOperation(op)) {
+    StartBlockTransfer();
+    return;
+  }
+  if (IsNetworkOperation(op)) {
+    networkStarted_ = true;
+    rec.State = CheckFQZCStatus_St;
+    return;
+  }
+  switch (op) {
     case CopySramToFlash:
-        t.Settings().TimeOutSec = CopyTimeoutSec;
-        rec.State = CopySramToFlash_St;
-        return;
+      t.Settings().TimeOutSec = CopyTimeoutSec;
+      rec.State = CopySramToFlash_St;
+      return;
     case CopyFlashToSram:
-        t.Settings().TimeOutSec = CopyTimeoutSec;
-        rec.State = CopyFlashToSram_St;
-        return;
+      t.Settings().TimeOutSec = CopyTimeoutSec;
+      rec.State = CopyFlashToSram_St;
+      return;
     case ControllerInfo:
-        Main().SetInfoRequested(true);
-        rec.State = GetIssuedDate_St;
-        return;
+      Main().SetInfoRequested(true);
+      rec.State = GetIssuedDate_St;
+      return;
     case RunO100:
-        rec.State = RunProg_St;
-        return;
+      rec.State = RunProg_St;
+      return;
     case StopO100:
-        rec.State = StopProg_St;
-        return;
+      rec.State = StopProg_St;
+      return;
     case WriteRegisters:
-        t.MonRegIndex = 0;
-        rec.State = WriteRegDataToQZ_St;
-        return;
+      t.MonRegIndex = 0;
+      rec.State = WriteRegDataToQZ_St;
+      return;
     default:
-        rec.State = Exit_St;
-        return;
-    }
+      rec.State = Exit_St;
+      return;
+  }
 }
 
-void TServiceJob::Reply(int step, TCodeFormat& answer)
-{
-    TMonitorThread& t = Thread();
-    TJobRecord& rec = Record();
-    const TCodeFormat copy = answer;
-    Release(answer);
-    switch (step) {
+void TServiceJob::Reply(int step, TCodeFormat& answer) {
+  TMonitorThread& t = Thread();
+  TJobRecord& rec = Record();
+  const TCodeFormat copy = answer;
+  Release(answer);
+  switch (step) {
     case GetQZFirmwareVer_St:
-        FirmwareVersionRead(RegisterValue(copy));
-        return;
+      FirmwareVersionRead(RegisterValue(copy));
+      return;
     case CopySramToFlash_St:
-        rec.State = Exit_St;
-        return;
+      rec.State = Exit_St;
+      return;
     case CopyFlashToSram_St:
-        rec.State = ResetO100Error_St;
-        return;
+      rec.State = ResetO100Error_St;
+      return;
     case ResetO100Error_St:
-        rec.State = ResetO100ErrNo_St;
-        return;
+      rec.State = ResetO100ErrNo_St;
+      return;
     case ResetO100ErrNo_St:
-        rec.State = Exit_St;
-        return;
+      rec.State = Exit_St;
+      return;
     case RunProg_St:
     case StopProg_St:
-        t.LastStep = step;
-        programWaitStart_ = NowMs();
-        rec.State = CheckProgStatus_St;
-        return;
+      t.LastStep = step;
+      programWaitStart_ = NowMs();
+      rec.State = CheckProgStatus_St;
+      return;
     case CheckProgStatus_St:
-        ProgramStateReply(copy.Data[2] != 0);
-        return;
+      ProgramStateReply(copy.Data[2] != 0);
+      return;
     case WriteRegDataToQZ_St:
-        ++t.MonRegIndex;
-        rec.State = static_cast<size_t>(t.MonRegIndex) < t.MonRegRequests.size() ? WriteRegDataToQZ_St : Exit_St;
-        return;
+      ++t.MonRegIndex;
+      rec.State = static_cast<size_t>(t.MonRegIndex) < t.MonRegRequests.size() ? WriteRegDataToQZ_St : Exit_St;
+      return;
     default:
-        if (InfoReply(step, copy) || BlockReply(step, copy) || NetworkReply(step, copy))
-            return;
-        rec.State = Interrupt_St;
-        return;
-    }
+      if (InfoReply(step, copy) || BlockReply(step, copy) || NetworkReply(step, copy)) return;
+      rec.State = Interrupt_St;
+      return;
+  }
 }
 
-void TServiceJob::ProgramStateReply(bool ready)
-{
-    TMonitorThread& t = Thread();
-    TJobRecord& rec = Record();
-    // The ready relay is set while O100 stands still.
-    const bool reached = t.LastStep == StopProg_St ? ready : !ready;
-    if (reached)
-        rec.State = Exit_St;
-    else if (NowMs() - programWaitStart_ > ProgramStateWaitMs)
-        rec.State = Interrupt_St;  // the program never got there (no program, an error)
-    else
-        rec.State = CheckProgStatus_St;
+void TServiceJob::ProgramStateReply(bool ready) {
+  TMonitorThread& t = Thread();
+  TJobRecord& rec = Record();
+  // The ready relay is set while O100 stands still.
+  const bool reached = t.LastStep == StopProg_St ? ready : !ready;
+  if (reached)
+    rec.State = Exit_St;
+  else if (NowMs() - programWaitStart_ > ProgramStateWaitMs)
+    rec.State = Interrupt_St;  // the program never got there (no program, an error)
+  else
+    rec.State = CheckProgStatus_St;
 }
 
-void TServiceJob::NothingToSend(int step)
-{
-    if (step == WriteRegDataToQZ_St) {
-        Record().State = Exit_St;  // no (more) records
-        return;
-    }
-    if (step == WriteBitDevToQZ_St || step == WriteWordDevToQZ_St) {
-        NextBlock(step);
-        return;
-    }
-    TCommJob::NothingToSend(step);
+void TServiceJob::NothingToSend(int step) {
+  if (step == WriteRegDataToQZ_St) {
+    Record().State = Exit_St;  // no (more) records
+    return;
+  }
+  if (step == WriteBitDevToQZ_St || step == WriteWordDevToQZ_St) {
+    NextBlock(step);
+    return;
+  }
+  TCommJob::NothingToSend(step);
 }
 
-void TServiceJob::RestoreTimeout()
-{
-    if (timeoutSaved_) {
-        Thread().Settings().TimeOutSec = savedTimeoutSec_;
-        timeoutSaved_ = false;
-    }
+void TServiceJob::RestoreTimeout() {
+  if (timeoutSaved_) {
+    Thread().Settings().TimeOutSec = savedTimeoutSec_;
+    timeoutSaved_ = false;
+  }
 }
 
-void TServiceJob::CloseJobWindows()
-{
-    if (transferStarted_) {
-        Windows().CloseWait();
-        Main().SetMainWindowEnabled(true);
-        transferStarted_ = false;
-    }
-    if (processWindowShown_) {
-        Windows().CloseWaitForProcess();
-        processWindowShown_ = false;
-    }
+void TServiceJob::CloseJobWindows() {
+  if (transferStarted_) {
+    Windows().CloseWait();
+    Main().SetMainWindowEnabled(true);
+    transferStarted_ = false;
+  }
+  if (processWindowShown_) {
+    Windows().CloseWaitForProcess();
+    processWindowShown_ = false;
+  }
 }
 
-void TServiceJob::Finish()
-{
-    networkStarted_ = false;
-    endingPaused_ = false;
-    EndJob();
+void TServiceJob::Finish() {
+  networkStarted_ = false;
+  endingPaused_ = false;
+  EndJob();
 }
 
-void TServiceJob::Abandoned()
-{
-    RestoreTimeout();
-    CloseJobWindows();
-    networkStarted_ = false;
-    endingPaused_ = false;
+void TServiceJob::Abandoned() {
+  RestoreTimeout();
+  CloseJobWindows();
+  networkStarted_ = false;
+  endingPaused_ = false;
 }
 
 // ---------------------------------------------------------------- information
 
-bool TServiceJob::InfoReply(int step, const TCodeFormat& answer)
-{
-    TJobWindows& w = Windows();
-    TJobRecord& rec = Record();
-    TMonitorThread& t = Thread();
-    const uint16_t value = RegisterValue(answer);
-    const std::string number = std::to_string(value);
-    const bool set = answer.Data[2] != 0;
-    auto showError = [&w](std::initializer_list<int> captions, std::initializer_list<int> values, bool on) {
-        for (int c : captions)
-            w.SetInfoLabelEnabled(c, on);
-        for (int v : values)
-            w.SetInfoLabelVisible(v, on);
-    };
-    switch (step) {
+bool TServiceJob::InfoReply(int step, const TCodeFormat& answer) {
+  TJobWindows& w = Windows();
+  TJobRecord& rec = Record();
+  TMonitorThread& t = Thread();
+  const uint16_t value = RegisterValue(answer);
+  const std::string number = std::to_string(value);
+  const bool set = answer.Data[2] != 0;
+  auto showError = [&w](std::initializer_list<int> captions, std::initializer_list<int> values, bool on) {
+    for (int c : captions) w.SetInfoLabelEnabled(c, on);
+    for (int v : values) w.SetInfoLabelVisible(v, on);
+  };
+  switch (step) {
     case GetIssuedDate_St:
-        w.SetInfoLabelText(IssuedDateLabel, IssuedDateText(value));
-        rec.State = GetModelName_St;
-        return true;
+      w.SetInfoLabelText(IssuedDateLabel, IssuedDateText(value));
+      rec.State = GetModelName_St;
+      return true;
     case GetModelName_St:
-        w.SetInfoLabelText(ModelNameLabel, ModelNameText(value));
-        rec.State = GetVenderID_St;
-        return true;
+      w.SetInfoLabelText(ModelNameLabel, ModelNameText(value));
+      rec.State = GetVenderID_St;
+      return true;
     case GetVenderID_St:
-        w.SetInfoLabelText(ProgVersionLabel, ProgramVersionText(value, w.InfoLabelText(IssuedDateLabel)));
-        rec.State = GetProgSize_St;
-        return true;
+      w.SetInfoLabelText(ProgVersionLabel, ProgramVersionText(value, w.InfoLabelText(IssuedDateLabel)));
+      rec.State = GetProgSize_St;
+      return true;
     case GetProgSize_St:
-        w.SetInfoLabelText(ProgSizeLabel, number);
-        rec.State = GetQZCheckSum_St;
-        return true;
+      w.SetInfoLabelText(ProgSizeLabel, number);
+      rec.State = GetQZCheckSum_St;
+      return true;
     case GetQZCheckSum_St:
-        w.SetInfoLabelText(QZCheckSumLabel, number);
-        rec.State = GetQZContentChkSum_St;
-        return true;
+      w.SetInfoLabelText(QZCheckSumLabel, number);
+      rec.State = GetQZContentChkSum_St;
+      return true;
     case GetQZContentChkSum_St:
-        w.SetInfoLabelText(QZCheckSumLabel, w.InfoLabelText(QZCheckSumLabel) + "(" + number + ")");
-        rec.State = GetCheckSum_St;
-        return true;
+      w.SetInfoLabelText(QZCheckSumLabel, w.InfoLabelText(QZCheckSumLabel) + "(" + number + ")");
+      rec.State = GetCheckSum_St;
+      return true;
     case GetUploadCodeSize_St:
-        w.SetInfoLabelText(ProgStepsLabel, number);
-        rec.State = GetPepSize_St;
-        return true;
+      w.SetInfoLabelText(ProgStepsLabel, number);
+      rec.State = GetPepSize_St;
+      return true;
     case GetPepSize_St:
-        w.SetInfoLabelText(PepStepsLabel, number);
-        rec.State = GetCAMSizeInfoCode_St;
-        return true;
+      w.SetInfoLabelText(PepStepsLabel, number);
+      rec.State = GetCAMSizeInfoCode_St;
+      return true;
     case GetCAMSizeInfoCode_St:
-        w.SetInfoLabelText(CamStepsLabel, CamStepsText(value));
-        rec.State = GetComInfo_St;
-        return true;
+      w.SetInfoLabelText(CamStepsLabel, CamStepsText(value));
+      rec.State = GetComInfo_St;
+      return true;
     case GetStationNo_St:
-        w.SetInfoLabelText(StationNoLabel, number);
-        rec.State = ReleasePW_St;
-        return true;
+      w.SetInfoLabelText(StationNoLabel, number);
+      rec.State = ReleasePW_St;
+      return true;
     case ReleasePW_St:
-        if (++t.PasswordRegister <= LastPasswordEntry) {
-            rec.State = ReleasePW_St;
-        } else {
-            t.PasswordRegister = FirstPasswordEntry;
-            rec.State = GetPWStatus_St;
-        }
-        return true;
+      if (++t.PasswordRegister <= LastPasswordEntry) {
+        rec.State = ReleasePW_St;
+      } else {
+        t.PasswordRegister = FirstPasswordEntry;
+        rec.State = GetPWStatus_St;
+      }
+      return true;
     case GetPWStatus_St:
-        w.SetInfoLabelText(PWStatusLabel, Translate(value != 0 ? "Unlocked" : "Locked"));
-        rec.State = GetSwitchStatus_St;
-        return true;
+      w.SetInfoLabelText(PWStatusLabel, Translate(value != 0 ? "Unlocked" : "Locked"));
+      rec.State = GetSwitchStatus_St;
+      return true;
     case GetSwitchStatus_St:
-        w.SetInfoLabelText(SwitchStatusLabel, Translate(set ? "AUTO" : "MANU"));
-        rec.State = GetO100Status_St;
-        return true;
+      w.SetInfoLabelText(SwitchStatusLabel, Translate(set ? "AUTO" : "MANU"));
+      rec.State = GetO100Status_St;
+      return true;
     case GetO100Status_St:
-        w.SetInfoLabelText(O100StatusLabel, Translate(set ? "Stop" : "Run"));
-        rec.State = GetO100ErrNo_St;
-        return true;
+      w.SetInfoLabelText(O100StatusLabel, Translate(set ? "Stop" : "Run"));
+      rec.State = GetO100ErrNo_St;
+      return true;
     case GetO100ErrNo_St:
-        showError({O100ErrNoCaptionLabel, O100ErrAddrCaptionLabel}, {O100ErrNoLabel, O100ErrAddrLabel}, value != 0);
-        if (value != 0) {
-            w.SetInfoLabelText(O100ErrNoLabel, number);
-            rec.State = GetO100ErrAddr_St;
-        } else {
-            rec.State = CheckWDTErr_St;
-        }
-        return true;
+      showError({O100ErrNoCaptionLabel, O100ErrAddrCaptionLabel}, {O100ErrNoLabel, O100ErrAddrLabel}, value != 0);
+      if (value != 0) {
+        w.SetInfoLabelText(O100ErrNoLabel, number);
+        rec.State = GetO100ErrAddr_St;
+      } else {
+        rec.State = CheckWDTErr_St;
+      }
+      return true;
     case GetO100ErrAddr_St:
-        w.SetInfoLabelText(O100ErrAddrLabel, number);
-        rec.State = GetOxStatus_St;
-        return true;
+      w.SetInfoLabelText(O100ErrAddrLabel, number);
+      rec.State = GetOxStatus_St;
+      return true;
     case CheckWDTErr_St:
-        if (set)
-            w.SetInfoLabelText(O100StatusLabel, "WDT");
-        rec.State = CheckLVErr_St;
-        return true;
+      if (set) w.SetInfoLabelText(O100StatusLabel, "WDT");
+      rec.State = CheckLVErr_St;
+      return true;
     case CheckLVErr_St:
-        if (set)
-            w.SetInfoLabelText(O100StatusLabel, "LV");
-        rec.State = GetOxStatus_St;
-        return true;
+      if (set) w.SetInfoLabelText(O100StatusLabel, "LV");
+      rec.State = GetOxStatus_St;
+      return true;
     case GetOxStatus_St:
-        w.SetInfoLabelText(OxStatusLabel, Translate(set ? "Stop" : "Run"));
-        rec.State = GetOxErrNo_St;
-        return true;
+      w.SetInfoLabelText(OxStatusLabel, Translate(set ? "Stop" : "Run"));
+      rec.State = GetOxErrNo_St;
+      return true;
     case GetOxErrNo_St:
-        showError({OxErrNoCaptionLabel, OxErrAddrCaptionLabel}, {OxErrNoLabel, OxErrAddrLabel}, value != 0);
-        if (value != 0) {
-            w.SetInfoLabelText(OxErrNoLabel, number);
-            rec.State = GetOxErrAddr_St;
-        } else {
-            rec.State = GetOyStatus_St;
-        }
-        return true;
-    case GetOxErrAddr_St:
-        w.SetInfoLabelText(OxErrAddrLabel, number);
+      showError({OxErrNoCaptionLabel, OxErrAddrCaptionLabel}, {OxErrNoLabel, OxErrAddrLabel}, value != 0);
+      if (value != 0) {
+        w.SetInfoLabelText(OxErrNoLabel, number);
+        rec.State = GetOxErrAddr_St;
+      } else {
         rec.State = GetOyStatus_St;
-        return true;
+      }
+      return true;
+    case GetOxErrAddr_St:
+      w.SetInfoLabelText(OxErrAddrLabel, number);
+      rec.State = GetOyStatus_St;
+      return true;
     case GetOyStatus_St:
-        w.SetInfoLabelText(OyStatusLabel, Translate(set ? "Stop" : "Run"));
-        rec.State = GetOyErrNo_St;
-        return true;
+      w.SetInfoLabelText(OyStatusLabel, Translate(set ? "Stop" : "Run"));
+      rec.State = GetOyErrNo_St;
+      return true;
     case GetOyErrNo_St:
-        showError({OyErrNoCaptionLabel}, {OyErrNoLabel}, value != 0);
-        if (value != 0)
-            w.SetInfoLabelText(OyErrNoLabel, number);
-        rec.State = GetRightExpQzNo_St;
-        return true;
+      showError({OyErrNoCaptionLabel}, {OyErrNoLabel}, value != 0);
+      if (value != 0) w.SetInfoLabelText(OyErrNoLabel, number);
+      rec.State = GetRightExpQzNo_St;
+      return true;
     case GetRightExpQzNo_St:
-        w.SetInfoLabelText(RightExpQzNoLabel, number);
-        rec.State = GetExpQzNoX_St;
-        return true;
+      w.SetInfoLabelText(RightExpQzNoLabel, number);
+      rec.State = GetExpQzNoX_St;
+      return true;
     case GetExpQzNoX_St:
-        w.SetInfoLabelText(ExpQzNoXLabel, number);
-        rec.State = GetExpQzNoY_St;
-        return true;
+      w.SetInfoLabelText(ExpQzNoXLabel, number);
+      rec.State = GetExpQzNoY_St;
+      return true;
     case GetExpQzNoY_St:
-        w.SetInfoLabelText(ExpQzNoYLabel, number);
-        rec.State = Exit_St;
-        return true;
+      w.SetInfoLabelText(ExpQzNoYLabel, number);
+      rec.State = Exit_St;
+      return true;
     default:
-        return false;
-    }
+      return false;
+  }
 }

@@ -35,104 +35,104 @@ class TCodeFormat;
 
 class TServiceJob : public TCommJob {
 public:
-    enum Operation {
-        CopySramToFlash = 6,
-        CopyFlashToSram = 7,
-        ControllerInfo = 8,
-        ReadBitBlocks = 10,
-        ReadWordBlocks = 11,
-        WriteBitBlocks = 12,
-        WriteWordBlocks = 13,
-        AllScan = 14,
-        ModuleInfo = 15,
-        DriveInfo = 16,
-        AllServoOn = 17,
-        AllServoOff = 18,
-        AllErrorReset = 19,
-        ServoOn = 20,
-        ServoOff = 21,
-        ErrorReset = 22,
-        RunO100 = 25,
-        StopO100 = 26,
-        WriteRegisters = 27,
-    };
-    // Response time-out of the copies, in seconds.
-    static constexpr int CopyTimeoutSec = 3;
-    // How long run and stop wait for the ready relay before they give up.
-    static constexpr int ProgramStateWaitMs = 5000;
+  enum Operation {
+    CopySramToFlash = 6,
+    CopyFlashToSram = 7,
+    ControllerInfo = 8,
+    ReadBitBlocks = 10,
+    ReadWordBlocks = 11,
+    WriteBitBlocks = 12,
+    WriteWordBlocks = 13,
+    AllScan = 14,
+    ModuleInfo = 15,
+    DriveInfo = 16,
+    AllServoOn = 17,
+    AllServoOff = 18,
+    AllErrorReset = 19,
+    ServoOn = 20,
+    ServoOff = 21,
+    ErrorReset = 22,
+    RunO100 = 25,
+    StopO100 = 26,
+    WriteRegisters = 27,
+  };
+  // Response time-out of the copies, in seconds.
+  static constexpr int CopyTimeoutSec = 3;
+  // How long run and stop wait for the ready relay before they give up.
+  static constexpr int ProgramStateWaitMs = 5000;
 
-    explicit TServiceJob(TMonitorThread& thread);
+  explicit TServiceJob(TMonitorThread& thread);
 
-    // Some node of ServoDrives is present (state not 0).
-    bool AnyNodeActive() const;
+  // Some node of ServoDrives is present (state not 0).
+  bool AnyNodeActive() const;
 
-    // The project's program checksum as the download computes it: the code
-    // words of the last compile plus the words of its CAM charts.
-    uint16_t ProjectChecksum() const;
+  // The project's program checksum as the download computes it: the code
+  // words of the last compile plus the words of its CAM charts.
+  uint16_t ProjectChecksum() const;
 
-    // Device block transfers.
-    int32_t BitByteIndex = 0;
-    int32_t WordIndex = 0;
-    int32_t TransferProgress = 0;
-    int32_t TransferTotal = 0;
+  // Device block transfers.
+  int32_t BitByteIndex = 0;
+  int32_t WordIndex = 0;
+  int32_t TransferProgress = 0;
+  int32_t TransferTotal = 0;
 
-    // Network module operations.
-    std::deque<TServoDriveInfo> ServoDrives;
-    std::deque<uint16_t> ModuleWords;  // node id, IP address (2 words), port
-    std::array<uint16_t, 9> NodeInfoWords{};
-    bool TimerStartPending = false;
-    bool ScanTimedOut = false;
-    bool NoModule = false;
-    bool StatusError = false;
-    bool NodeIdRefused = false;
-    bool ResetSent = false;
-    uint16_t NetStatusWord = 0;
+  // Network module operations.
+  std::deque<TServoDriveInfo> ServoDrives;
+  std::deque<uint16_t> ModuleWords;  // node id, IP address (2 words), port
+  std::array<uint16_t, 9> NodeInfoWords{};
+  bool TimerStartPending = false;
+  bool ScanTimedOut = false;
+  bool NoModule = false;
+  bool StatusError = false;
+  bool NodeIdRefused = false;
+  bool ResetSent = false;
+  uint16_t NetStatusWord = 0;
 
 protected:
-    bool RunState(int state) override;
-    void Reply(int step, TCodeFormat& answer) override;
-    void NothingToSend(int step) override;
-    void Abandoned() override;
+  bool RunState(int state) override;
+  void Reply(int step, TCodeFormat& answer) override;
+  void NothingToSend(int step) override;
+  void Abandoned() override;
 
 private:
-    void SetUp();
-    void FirmwareVersionRead(uint16_t word);
-    void RestoreTimeout();
-    void Finish();
-    // Closes what the job opened (wait windows), enables the main window.
-    void CloseJobWindows();
-    bool InfoReply(int step, const TCodeFormat& answer);
-    void ProgramStateReply(bool ready);
+  void SetUp();
+  void FirmwareVersionRead(uint16_t word);
+  void RestoreTimeout();
+  void Finish();
+  // Closes what the job opened (wait windows), enables the main window.
+  void CloseJobWindows();
+  bool InfoReply(int step, const TCodeFormat& answer);
+  void ProgramStateReply(bool ready);
 
-    // Device block transfers (servicenetwork.cpp).
-    void ResetTransferFields();
-    void StartBlockTransfer();
-    bool BlockReply(int step, const TCodeFormat& answer);
-    void StoreBitBlock(const std::vector<uint32_t>& values, int count);
-    void StoreWordBlock(uint16_t start, const std::vector<uint32_t>& values, int count);
-    void NextBlock(int state);
-    void EndBlockTransfer(const char* message);
+  // Device block transfers (servicenetwork.cpp).
+  void ResetTransferFields();
+  void StartBlockTransfer();
+  bool BlockReply(int step, const TCodeFormat& answer);
+  void StoreBitBlock(const std::vector<uint32_t>& values, int count);
+  void StoreWordBlock(uint16_t start, const std::vector<uint32_t>& values, int count);
+  void NextBlock(int state);
+  void EndBlockTransfer(const char* message);
 
-    // Network module operations (servicenetwork.cpp).
-    void ResetNetworkFields();
-    int SelectedNodeId() const;
-    void ModulePresent(uint16_t d1149);
-    bool NetworkReply(int step, const TCodeFormat& answer);
-    int PollReply(int step, uint16_t word);
-    void ReadNodeStates(uint16_t word, bool all);
-    void ReadAlarms(uint16_t word);
-    // The success ending of a network operation; false while it pauses.
-    bool NetworkEnding();
-    // The job's records into the project's list, keeping the parameter
-    // lists the project holds for the same node ids.
-    void StoreAllDrives();
-    void StoreDrive(int index, TServoDriveInfo drive);
+  // Network module operations (servicenetwork.cpp).
+  void ResetNetworkFields();
+  int SelectedNodeId() const;
+  void ModulePresent(uint16_t d1149);
+  bool NetworkReply(int step, const TCodeFormat& answer);
+  int PollReply(int step, uint16_t word);
+  void ReadNodeStates(uint16_t word, bool all);
+  void ReadAlarms(uint16_t word);
+  // The success ending of a network operation; false while it pauses.
+  bool NetworkEnding();
+  // The job's records into the project's list, keeping the parameter
+  // lists the project holds for the same node ids.
+  void StoreAllDrives();
+  void StoreDrive(int index, TServoDriveInfo drive);
 
-    int savedTimeoutSec_ = 1;
-    bool timeoutSaved_ = false;
-    bool transferStarted_ = false;
-    bool networkStarted_ = false;
-    bool endingPaused_ = false;
-    bool processWindowShown_ = false;
-    int64_t programWaitStart_ = 0;
+  int savedTimeoutSec_ = 1;
+  bool timeoutSaved_ = false;
+  bool transferStarted_ = false;
+  bool networkStarted_ = false;
+  bool endingPaused_ = false;
+  bool processWindowShown_ = false;
+  int64_t programWaitStart_ = 0;
 };

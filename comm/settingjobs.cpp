@@ -9,267 +9,246 @@
 
 TBaudRateJob::TBaudRateJob(TMonitorThread& thread) : TCommJob(thread, BaudRateJobNo) {}
 
-bool TBaudRateJob::RunState(int state)
-{
-    TMonitorThread& t = Thread();
-    TJobRecord& rec = Record();
-    switch (state) {
+bool TBaudRateJob::RunState(int state) {
+  TMonitorThread& t = Thread();
+  TJobRecord& rec = Record();
+  switch (state) {
     case Entry_St2:
-        // The port keeps the settings the entry answered at.
-        if (StopMonitoringFirst() || !t.OpenLinkForJob(false) || !Running())
-            return true;
-        ResetLinkWork();
-        writes_ = 0;
-        rec.State = GetPLCComPort_St;
-        rec.Step = Entry_St2;
-        return true;
+      // The port keeps the settings the entry answered at.
+      if (StopMonitoringFirst() || !t.OpenLinkForJob(false) || !Running()) return true;
+      ResetLinkWork();
+      writes_ = 0;
+      rec.State = GetPLCComPort_St;
+      rec.Step = Entry_St2;
+      return true;
     case Interrupt_St:
-        End("Baud rate setting failed!!");
-        return true;
+      End("Baud rate setting failed!!");
+      return true;
     case Exit_St:
-        End("Baud rate setting finished!!");
-        return true;
+      End("Baud rate setting finished!!");
+      return true;
     default:
-        return false;
-    }
+      return false;
+  }
 }
 
-void TBaudRateJob::Reply(int step, TCodeFormat& answer)
-{
-    TMonitorThread& t = Thread();
-    TJobRecord& rec = Record();
-    const uint16_t value = RegisterValue(answer);
-    Release(answer);
-    switch (step) {
+void TBaudRateJob::Reply(int step, TCodeFormat& answer) {
+  TMonitorThread& t = Thread();
+  TJobRecord& rec = Record();
+  const uint16_t value = RegisterValue(answer);
+  Release(answer);
+  switch (step) {
     case GetPLCComPort_St: {
-        t.PortSelector = static_cast<int16_t>(value);
-        // Settings the detection had to change to get the answer: again
-        // from the entry, at those settings.
-        TTransData* trans = t.TransData();
-        rec.State = trans && trans->DetectUsed() ? Entry_St : GetPLCBaudRate_St;
-        return;
+      t.PortSelector = static_cast<int16_t>(value);
+      // Settings the detection had to change to get the answer: again
+      // from the entry, at those settings.
+      TTransData* trans = t.TransData();
+      rec.State = trans && trans->DetectUsed() ? Entry_St : GetPLCBaudRate_St;
+      return;
     }
     case GetPLCBaudRate_St:
-        t.PortConfig = value;
-        if (value == t.NewPortConfig)
-            rec.State = Exit_St;
-        else if (writes_ >= MaxConfigWrites)
-            rec.State = Interrupt_St;  // the controller does not take the word
-        else
-            rec.State = ChangePLCBaudRate_St;
-        return;
+      t.PortConfig = value;
+      if (value == t.NewPortConfig)
+        rec.State = Exit_St;
+      else if (writes_ >= MaxConfigWrites)
+        rec.State = Interrupt_St;  // the controller does not take the word
+      else
+        rec.State = ChangePLCBaudRate_St;
+      return;
     case ChangePLCBaudRate_St: {
-        ++writes_;
-        // The PC's port follows the controller's, then reads the word back.
-        if (TTransData* trans = t.TransData()) {
-            const TPortConfigSettings c = TMonitorThread::DecodePortConfig(t.NewPortConfig);
-            TLineSettings s = trans->LineSettings();
-            s.DataBits = c.DataBits;
-            if (c.Parity)
-                s.Parity = *c.Parity;
-            s.StopBits = c.StopBits;
-            s.Baud = c.Baud.value_or(9600);
-            trans->SetLineSettings(s);
-        }
-        rec.State = GetPLCBaudRate_St;
-        return;
+      ++writes_;
+      // The PC's port follows the controller's, then reads the word back.
+      if (TTransData* trans = t.TransData()) {
+        const TPortConfigSettings c = TMonitorThread::DecodePortConfig(t.NewPortConfig);
+        TLineSettings s = trans->LineSettings();
+        s.DataBits = c.DataBits;
+        if (c.Parity) s.Parity = *c.Parity;
+        s.StopBits = c.StopBits;
+        s.Baud = c.Baud.value_or(9600);
+        trans->SetLineSettings(s);
+      }
+      rec.State = GetPLCBaudRate_St;
+      return;
     }
     default:
-        rec.State = Interrupt_St;
-        return;
-    }
+      rec.State = Interrupt_St;
+      return;
+  }
 }
 
-void TBaudRateJob::End(const char* message)
-{
-    TMonitorThread& t = Thread();
-    t.SaveLinkSettings();
-    CloseLinkUnlessMonitoring();
-    if (TTransData* trans = t.TransData())
-        trans->SetDetectUsed(false);
-    EndJob();
-    Message(message);
+void TBaudRateJob::End(const char* message) {
+  TMonitorThread& t = Thread();
+  t.SaveLinkSettings();
+  CloseLinkUnlessMonitoring();
+  if (TTransData* trans = t.TransData()) trans->SetDetectUsed(false);
+  EndJob();
+  Message(message);
 }
 
 // ================================================================ password
 
-bool TPasswordStepsJob::SetUpPasswordSteps(int lastStep)
-{
-    TMonitorThread& t = Thread();
-    if (StopMonitoringFirst() || !t.OpenLink() || !Running())
-        return false;
-    ResetPasswordState();
-    t.FlushRequestQueue();
-    t.ControlRequest = NoControlRequest;
-    t.LastStep = lastStep;
-    return true;
+bool TPasswordStepsJob::SetUpPasswordSteps(int lastStep) {
+  TMonitorThread& t = Thread();
+  if (StopMonitoringFirst() || !t.OpenLink() || !Running()) return false;
+  ResetPasswordState();
+  t.FlushRequestQueue();
+  t.ControlRequest = NoControlRequest;
+  t.LastStep = lastStep;
+  return true;
 }
 
 TPasswordJob::TPasswordJob(TMonitorThread& thread) : TPasswordStepsJob(thread, PasswordJobNo) {}
 
-bool TPasswordJob::RunState(int state)
-{
-    TMonitorThread& t = Thread();
-    TJobRecord& rec = Record();
-    switch (state) {
+bool TPasswordJob::RunState(int state) {
+  TMonitorThread& t = Thread();
+  TJobRecord& rec = Record();
+  switch (state) {
     case Entry_St2:
-        if (SetUpPasswordSteps(0))
-            rec.State = t.JobOperation == RemovePassword ? UnlockPassword_St : ReleasePW_St;
-        return true;
+      if (SetUpPasswordSteps(0)) rec.State = t.JobOperation == RemovePassword ? UnlockPassword_St : ReleasePW_St;
+      return true;
     case Interrupt_St:
-        if (RelockBeforeEnd())
-            return true;
-        EndTransfer();
-        Message(t.JobOperation == RemovePassword ? "Fail to remove password!!" : "Fail to setup password!!");
-        return true;
+      if (RelockBeforeEnd()) return true;
+      EndTransfer();
+      Message(t.JobOperation == RemovePassword ? "Fail to remove password!!" : "Fail to setup password!!");
+      return true;
     case Exit_St:
-        EndTransfer();
-        if (t.JobOperation == RemovePassword)
-            Message("Remove password successfully");
-        else if (t.JobOperation != PasswordCommand)
-            Message("Password protection is enabled");
-        return true;
+      EndTransfer();
+      if (t.JobOperation == RemovePassword)
+        Message("Remove password successfully");
+      else if (t.JobOperation != PasswordCommand)
+        Message("Password protection is enabled");
+      return true;
     default:
-        return false;
-    }
+      return false;
+  }
 }
 
-void TPasswordJob::Reply(int step, TCodeFormat& answer)
-{
-    TJobRecord& rec = Record();
-    const uint16_t value = RegisterValue(answer);
-    Release(answer);
-    switch (step) {
+void TPasswordJob::Reply(int step, TCodeFormat& answer) {
+  TJobRecord& rec = Record();
+  const uint16_t value = RegisterValue(answer);
+  Release(answer);
+  switch (step) {
     case ReadPWStatus_St:
-        rec.State = StatusRead(value == 1);
-        return;
+      rec.State = StatusRead(value == 1);
+      return;
     case SetUserPassword_St:
-        rec.State = LockPWStatus_St;
-        return;
+      rec.State = LockPWStatus_St;
+      return;
     default:
-        if (!PasswordReply(step))
-            rec.State = Interrupt_St;
-        return;
-    }
+      if (!PasswordReply(step)) rec.State = Interrupt_St;
+      return;
+  }
 }
 
-int TPasswordJob::StatusRead(bool unlocked)
-{
-    TMonitorThread& t = Thread();
-    if (unlocked)
-        passwordReleased_ = true;  // whatever opened it, it is locked again on the way out
-    switch (t.JobOperation) {
+int TPasswordJob::StatusRead(bool unlocked) {
+  TMonitorThread& t = Thread();
+  if (unlocked) passwordReleased_ = true;  // whatever opened it, it is locked again on the way out
+  switch (t.JobOperation) {
     case PasswordCommand:
-        if (!Windows().SetupPassword(unlocked))
-            return passwordReleased_ ? LockPWStatus_St : Exit_St;
-        if (unlocked) {
-            t.JobOperation = SetPassword;
-            return ReadPWStatus_St;
-        }
-        t.JobOperation = RemovePassword;
-        return UnlockPassword_St;
+      if (!Windows().SetupPassword(unlocked)) return passwordReleased_ ? LockPWStatus_St : Exit_St;
+      if (unlocked) {
+        t.JobOperation = SetPassword;
+        return ReadPWStatus_St;
+      }
+      t.JobOperation = RemovePassword;
+      return UnlockPassword_St;
     case SetPassword:
-        return unlocked ? SetUserPassword_St : LockedStatus(false);
+      return unlocked ? SetUserPassword_St : LockedStatus(false);
     case RemovePassword:
-        if (unlocked) {
-            t.PasswordWords.fill(0);  // an empty password removes it
-            return SetUserPassword_St;
-        }
-        Message("Input Wrong Password!!");
-        return Interrupt_St;
+      if (unlocked) {
+        t.PasswordWords.fill(0);  // an empty password removes it
+        return SetUserPassword_St;
+      }
+      Message("Input Wrong Password!!");
+      return Interrupt_St;
     default:
-        return Interrupt_St;
-    }
+      return Interrupt_St;
+  }
 }
 
 // ================================================================ restore
 
 TRestoreJob::TRestoreJob(TMonitorThread& thread) : TPasswordStepsJob(thread, RestoreJobNo) {}
 
-bool TRestoreJob::RunState(int state)
-{
-    TMonitorThread& t = Thread();
-    TJobRecord& rec = Record();
-    switch (state) {
+bool TRestoreJob::RunState(int state) {
+  TMonitorThread& t = Thread();
+  TJobRecord& rec = Record();
+  switch (state) {
     case Entry_St2:
-        if (SetUpPasswordSteps(1)) {
-            failed_ = false;
-            rec.State = t.JobOperation == RestoreDefault ? SetPLCDefaultStatus_St : ReleasePW_St;
-        }
-        return true;
+      if (SetUpPasswordSteps(1)) {
+        failed_ = false;
+        rec.State = t.JobOperation == RestoreDefault ? SetPLCDefaultStatus_St : ReleasePW_St;
+      }
+      return true;
     case Interrupt_St:
-        // An error or a cancel: what was released is locked again, then the
-        // job ends without a success message.
-        failed_ = true;
-        if (RelockBeforeEnd())
-            return true;
-        EndTransfer();
-        return true;
+      // An error or a cancel: what was released is locked again, then the
+      // job ends without a success message.
+      failed_ = true;
+      if (RelockBeforeEnd()) return true;
+      EndTransfer();
+      return true;
     case Exit_St:
-        EndTransfer();
-        if (!failed_) {
-            if (t.JobOperation == RestoreDefault)
-                Message("Restore QZ default status successfully");
-            else if (t.JobOperation == ClearCodeArea && t.ControlRequest == NoControlRequest)
-                Message("Clear QZ code area successfully");
-        }
-        return true;
+      EndTransfer();
+      if (!failed_) {
+        if (t.JobOperation == RestoreDefault)
+          Message("Restore QZ default status successfully");
+        else if (t.JobOperation == ClearCodeArea && t.ControlRequest == NoControlRequest)
+          Message("Clear QZ code area successfully");
+      }
+      return true;
     default:
-        return false;
-    }
+      return false;
+  }
 }
 
-int TRestoreJob::Refused(bool pep)
-{
-    Thread().ControlRequest = PasswordRefusedRequest;
-    return pep ? LockPepPWStatus_St : LockPWStatus_St;
+int TRestoreJob::Refused(bool pep) {
+  Thread().ControlRequest = PasswordRefusedRequest;
+  return pep ? LockPepPWStatus_St : LockPWStatus_St;
 }
 
-void TRestoreJob::Reply(int step, TCodeFormat& answer)
-{
-    TMonitorThread& t = Thread();
-    TJobRecord& rec = Record();
-    const uint16_t value = RegisterValue(answer);
-    Release(answer);
-    switch (step) {
+void TRestoreJob::Reply(int step, TCodeFormat& answer) {
+  TMonitorThread& t = Thread();
+  TJobRecord& rec = Record();
+  const uint16_t value = RegisterValue(answer);
+  Release(answer);
+  switch (step) {
     case SetPLCDefaultStatus_St: {
-        // The controller now talks 9600 baud, even parity, 7 data bits, 1 stop bit.
-        TCommInfo& s = t.Settings();
-        s.Baud = 9600;
-        s.Parity = 2;
-        s.DataBits = 7;
-        s.StopBits = 1;
-        rec.State = Exit_St;
-        return;
+      // The controller now talks 9600 baud, even parity, 7 data bits, 1 stop bit.
+      TCommInfo& s = t.Settings();
+      s.Baud = 9600;
+      s.Parity = 2;
+      s.DataBits = 7;
+      s.StopBits = 1;
+      rec.State = Exit_St;
+      return;
     }
     case ReadPWStatus_St:
-        if (value == 1) {
-            passwordReleased_ = true;
-            rec.State = ReleasePepPW_St;
-        } else if (t.LastStep == UnlockPassword_St) {
-            Message("Input Wrong Password!!");
-            rec.State = Refused(false);
-        } else {
-            rec.State = Windows().EnterPassword(false) ? UnlockPassword_St : Refused(false);
-        }
-        return;
+      if (value == 1) {
+        passwordReleased_ = true;
+        rec.State = ReleasePepPW_St;
+      } else if (t.LastStep == UnlockPassword_St) {
+        Message("Input Wrong Password!!");
+        rec.State = Refused(false);
+      } else {
+        rec.State = Windows().EnterPassword(false) ? UnlockPassword_St : Refused(false);
+      }
+      return;
     case ReadPepPWStatus_St:
-        if (value == 1) {
-            pepReleased_ = true;
-            rec.State = t.JobOperation == ClearCodeArea ? ClearPLCCodeArea_St : LockPepPWStatus_St;
-        } else if (t.LastStep == UnlockPepPassword_St) {
-            Message("Input Wrong Password!!");
-            rec.State = Refused(true);
-        } else {
-            rec.State = Windows().EnterPassword(true) ? UnlockPepPassword_St : Refused(true);
-        }
-        return;
+      if (value == 1) {
+        pepReleased_ = true;
+        rec.State = t.JobOperation == ClearCodeArea ? ClearPLCCodeArea_St : LockPepPWStatus_St;
+      } else if (t.LastStep == UnlockPepPassword_St) {
+        Message("Input Wrong Password!!");
+        rec.State = Refused(true);
+      } else {
+        rec.State = Windows().EnterPassword(true) ? UnlockPepPassword_St : Refused(true);
+      }
+      return;
     case ClearPLCCodeArea_St:
-        rec.State = LockPepPWStatus_St;
-        return;
+      rec.State = LockPepPWStatus_St;
+      return;
     default:
-        if (!PasswordReply(step))
-            rec.State = Interrupt_St;
-        return;
-    }
+      if (!PasswordReply(step)) rec.State = Interrupt_St;
+      return;
+  }
 }

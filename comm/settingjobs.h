@@ -24,61 +24,61 @@
 
 class TBaudRateJob : public TCommJob {
 public:
-    // Writes of the configuration word before the job gives up.
-    static constexpr int MaxConfigWrites = 3;
+  // Writes of the configuration word before the job gives up.
+  static constexpr int MaxConfigWrites = 3;
 
-    explicit TBaudRateJob(TMonitorThread& thread);
+  explicit TBaudRateJob(TMonitorThread& thread);
 
 protected:
-    bool RunState(int state) override;
-    void Reply(int step, TCodeFormat& answer) override;
+  bool RunState(int state) override;
+  void Reply(int step, TCodeFormat& answer) override;
 
 private:
-    void End(const char* message);
+  void End(const char* message);
 
-    int writes_ = 0;
+  int writes_ = 0;
 };
 
 // What the password and restore jobs share: their set-up.
 class TPasswordStepsJob : public TTransferJob {
 public:
-    using TTransferJob::TTransferJob;
+  using TTransferJob::TTransferJob;
 
 protected:
-    // Entry_St2: monitoring stopped first, the link opened, the password
-    // cursors and the queue reset, no control request, LastStep set. False
-    // while the job must try again or has ended.
-    bool SetUpPasswordSteps(int lastStep);
+  // Entry_St2: monitoring stopped first, the link opened, the password
+  // cursors and the queue reset, no control request, LastStep set. False
+  // while the job must try again or has ended.
+  bool SetUpPasswordSteps(int lastStep);
 };
 
 class TPasswordJob : public TPasswordStepsJob {
 public:
-    enum Operation { PasswordCommand = 1, SetPassword = 2, RemovePassword = 3 };
+  enum Operation { PasswordCommand = 1, SetPassword = 2, RemovePassword = 3 };
 
-    explicit TPasswordJob(TMonitorThread& thread);
+  explicit TPasswordJob(TMonitorThread& thread);
 
 protected:
-    bool RunState(int state) override;
-    void Reply(int step, TCodeFormat& answer) override;
+  bool RunState(int state) override;
+  void Reply(int step, TCodeFormat& answer) override;
 
 private:
-    int StatusRead(bool unlocked);
+  int StatusRead(bool unlocked);
 };
 
 class TRestoreJob : public TPasswordStepsJob {
 public:
-    enum Operation { RestoreDefault = 4, ClearCodeArea = 5 };
+  enum Operation { RestoreDefault = 4, ClearCodeArea = 5 };
 
-    explicit TRestoreJob(TMonitorThread& thread);
+  explicit TRestoreJob(TMonitorThread& thread);
 
 protected:
-    bool RunState(int state) override;
-    void Reply(int step, TCodeFormat& answer) override;
+  bool RunState(int state) override;
+  void Reply(int step, TCodeFormat& answer) override;
 
 private:
-    // A refused or cancelled password: the released passwords are locked
-    // again and the job ends without a success message.
-    int Refused(bool pep);
+  // A refused or cancelled password: the released passwords are locked
+  // again and the job ends without a success message.
+  int Refused(bool pep);
 
-    bool failed_ = false;
+  bool failed_ = false;
 };

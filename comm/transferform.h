@@ -22,61 +22,61 @@ class TMonitorThread;
 struct TTransferOptions;
 
 class TForm_Transfer : public QDialog {
-    Q_OBJECT
+  Q_OBJECT
 public:
-    // `messages` shows the dialog's refusals; `thread` takes the passwords
-    // and options (none: they are only checked).
-    TForm_Transfer(TMonitorThread* thread, TJobWindows& messages, QWidget* parent = nullptr);
+  // `messages` shows the dialog's refusals; `thread` takes the passwords
+  // and options (none: they are only checked).
+  TForm_Transfer(TMonitorThread* thread, TJobWindows& messages, QWidget* parent = nullptr);
 
-    // Download layout: the password options; upload layout: the PEP box in
-    // their place.
-    void SetDownloadLayout(bool download);
-    bool IsDownloadLayout() const { return download_; }
-    // Enable or disable the two edits with their labels, and empty them.
-    void EnablePasswordEdits(bool enable);
-    void EnablePepPasswordEdits(bool enable);
+  // Download layout: the password options; upload layout: the PEP box in
+  // their place.
+  void SetDownloadLayout(bool download);
+  bool IsDownloadLayout() const { return download_; }
+  // Enable or disable the two edits with their labels, and empty them.
+  void EnablePasswordEdits(bool enable);
+  void EnablePepPasswordEdits(bool enable);
 
-    bool IsProgramChecked() const;
-    bool IsParameterChecked() const;
-    bool IsPasswordChecked() const;
-    bool IsPepChecked() const;
-    bool IsApplyPepChecked() const;
-    TTransferOptions Options() const;
+  bool IsProgramChecked() const;
+  bool IsParameterChecked() const;
+  bool IsPasswordChecked() const;
+  bool IsPepChecked() const;
+  bool IsApplyPepChecked() const;
+  TTransferOptions Options() const;
 
-    // Handlers.
-    void cxCheckBox_ProgramChange();
-    void cxCheckBox_PasswordChange();
-    void cxCheckBox_ApplyPEPChange();
-    void cxButton_OkClick();
+  // Handlers.
+  void cxCheckBox_ProgramChange();
+  void cxCheckBox_PasswordChange();
+  void cxCheckBox_ApplyPEPChange();
+  void cxButton_OkClick();
 
-    QFrame* Bevel1;
-    QCheckBox* cxCheckBox_Program;
-    QCheckBox* cxCheckBox_Parameter;
-    QCheckBox* cxCheckBox_Password;
-    QLabel* cxLabel_PW1;
-    QLineEdit* cxMaskEdit_PW1;
-    QLabel* cxLabel_PW2;
-    QLineEdit* cxMaskEdit_PW2;
-    QCheckBox* cxCheckBox_ApplyPEP;
-    QLabel* cxLabel_PEP_PW1;
-    QLineEdit* cxMaskEdit_PEP_PW1;
-    QLabel* cxLabel_PEP_PW2;
-    QLineEdit* cxMaskEdit_PEP_PW2;
-    QCheckBox* cxCheckBox_Pep;
-    QPushButton* cxButton_Ok;
-    QPushButton* cxButton_Cancel;
+  QFrame* Bevel1;
+  QCheckBox* cxCheckBox_Program;
+  QCheckBox* cxCheckBox_Parameter;
+  QCheckBox* cxCheckBox_Password;
+  QLabel* cxLabel_PW1;
+  QLineEdit* cxMaskEdit_PW1;
+  QLabel* cxLabel_PW2;
+  QLineEdit* cxMaskEdit_PW2;
+  QCheckBox* cxCheckBox_ApplyPEP;
+  QLabel* cxLabel_PEP_PW1;
+  QLineEdit* cxMaskEdit_PEP_PW1;
+  QLabel* cxLabel_PEP_PW2;
+  QLineEdit* cxMaskEdit_PEP_PW2;
+  QCheckBox* cxCheckBox_Pep;
+  QPushButton* cxButton_Ok;
+  QPushButton* cxButton_Cancel;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
 private:
-    void Refuse(const char* text);
-    // The entry of a password option and its confirmation: false, after
-    // saying why, when they cannot be taken.
-    bool CheckPasswordPair(const QCheckBox* option, const QLineEdit* first, const QLineEdit* second,
-                           TPasswordWords& words);
+  void Refuse(const char* text);
+  // The entry of a password option and its confirmation: false, after
+  // saying why, when they cannot be taken.
+  bool CheckPasswordPair(const QCheckBox* option, const QLineEdit* first, const QLineEdit* second,
+                         TPasswordWords& words);
 
-    TMonitorThread* thread_;
-    TJobWindows& messages_;
-    bool download_ = true;
+  TMonitorThread* thread_;
+  TJobWindows& messages_;
+  bool download_ = true;
 };

@@ -15,139 +15,127 @@ constexpr uint16_t LastPepEntry = 0xBA1E;
 
 const TTransferOptions& TTransferJob::Options() const { return Thread().TransferOptions; }
 
-TTransferJob::TCamArea TTransferJob::PlaceCamArea() const
-{
-    constexpr uint32_t wordsPerPage = TMonitorThread::WordsPerPage;
-    const TMonitorThread& t = Thread();
-    const uint32_t words = 4u * t.CamChartCount * t.CamRoundCount + 1;
-    TCamArea area;
-    area.Page = static_cast<uint16_t>(3 - words / wordsPerPage);
-    area.Address = static_cast<uint16_t>(0x10000 - words % wordsPerPage);
-    area.FirstBlock = static_cast<uint16_t>(words % TMonitorThread::BlockWords);
-    return area;
+TTransferJob::TCamArea TTransferJob::PlaceCamArea() const {
+  constexpr uint32_t wordsPerPage = TMonitorThread::WordsPerPage;
+  const TMonitorThread& t = Thread();
+  const uint32_t words = 4u * t.CamChartCount * t.CamRoundCount + 1;
+  TCamArea area;
+  area.Page = static_cast<uint16_t>(3 - words / wordsPerPage);
+  area.Address = static_cast<uint16_t>(0x10000 - words % wordsPerPage);
+  area.FirstBlock = static_cast<uint16_t>(words % TMonitorThread::BlockWords);
+  return area;
 }
 
-void TTransferJob::ResetPasswordState()
-{
-    Thread().PasswordRegister = FirstPasswordEntry;
-    Thread().PepPasswordRegister = FirstPepEntry;
-    passwordReleased_ = false;
-    pepReleased_ = false;
-    relocking_ = false;
+void TTransferJob::ResetPasswordState() {
+  Thread().PasswordRegister = FirstPasswordEntry;
+  Thread().PepPasswordRegister = FirstPepEntry;
+  passwordReleased_ = false;
+  pepReleased_ = false;
+  relocking_ = false;
 }
 
-bool TTransferJob::PasswordReply(int step)
-{
-    TMonitorThread& t = Thread();
-    TJobRecord& rec = Record();
-    switch (step) {
+bool TTransferJob::PasswordReply(int step) {
+  TMonitorThread& t = Thread();
+  TJobRecord& rec = Record();
+  switch (step) {
     case ReleasePW_St:
-        passwordReleased_ = true;
-        if (++t.PasswordRegister <= LastPasswordEntry) {
-            rec.State = ReleasePW_St;
-        } else {
-            t.PasswordRegister = FirstPasswordEntry;
-            rec.State = ReadPWStatus_St;
-        }
-        return true;
-    case UnlockPassword_St:
+      passwordReleased_ = true;
+      if (++t.PasswordRegister <= LastPasswordEntry) {
+        rec.State = ReleasePW_St;
+      } else {
+        t.PasswordRegister = FirstPasswordEntry;
         rec.State = ReadPWStatus_St;
-        t.LastStep = UnlockPassword_St;
-        return true;
+      }
+      return true;
+    case UnlockPassword_St:
+      rec.State = ReadPWStatus_St;
+      t.LastStep = UnlockPassword_St;
+      return true;
     case ReleasePepPW_St:
-        pepReleased_ = true;
-        if (++t.PepPasswordRegister <= LastPepEntry) {
-            rec.State = ReleasePepPW_St;
-        } else {
-            t.PepPasswordRegister = FirstPepEntry;
-            rec.State = ReadPepPWStatus_St;
-        }
-        return true;
-    case UnlockPepPassword_St:
+      pepReleased_ = true;
+      if (++t.PepPasswordRegister <= LastPepEntry) {
+        rec.State = ReleasePepPW_St;
+      } else {
+        t.PepPasswordRegister = FirstPepEntry;
         rec.State = ReadPepPWStatus_St;
-        t.LastStep = UnlockPepPassword_St;
-        return true;
+      }
+      return true;
+    case UnlockPepPassword_St:
+      rec.State = ReadPepPWStatus_St;
+      t.LastStep = UnlockPepPassword_St;
+      return true;
     case LockPepPWStatus_St:
-        if (++t.PepPasswordRegister <= LastPepEntry) {
-            rec.State = LockPepPWStatus_St;
-        } else {
-            t.PepPasswordRegister = FirstPepEntry;
-            pepReleased_ = false;
-            rec.State = LockPWStatus_St;
-        }
-        return true;
-    case LockPWStatus_St:
-        if (++t.PasswordRegister <= LastPasswordEntry) {
-            rec.State = LockPWStatus_St;
-        } else {
-            t.PasswordRegister = FirstPasswordEntry;
-            passwordReleased_ = false;
-            rec.State = relocking_ ? Interrupt_St : Exit_St;
-        }
-        return true;
-    default:
-        return false;
-    }
-}
-
-int TTransferJob::LockedStatus(bool pep)
-{
-    if (Thread().LastStep == (pep ? UnlockPepPassword_St : UnlockPassword_St)) {
-        Message("Input Wrong Password!!");
-        return Interrupt_St;
-    }
-    if (!Windows().EnterPassword(pep))
-        return Interrupt_St;
-    return pep ? UnlockPepPassword_St : UnlockPassword_St;
-}
-
-bool TTransferJob::RelockBeforeEnd()
-{
-    TMonitorThread& t = Thread();
-    Windows().CloseProgress();
-    if (relocking_ || (!passwordReleased_ && !pepReleased_) || t.ControlRequest == DetectCancelRequest)
-        return false;
-    if (t.ActiveJob == JobNo() && !t.Queue().IsEmpty())
-        return true;  // the answer of the request in flight comes first; it is dropped
-    relocking_ = true;
-    t.FlushRequestQueue();
-    t.PepPasswordRegister = FirstPepEntry;
-    t.PasswordRegister = FirstPasswordEntry;
-    Record().State = LockChoice();
-    return true;
-}
-
-void TTransferJob::EndTransfer()
-{
-    CloseLinkUnlessMonitoring();
-    EndJob();
-    Windows().CloseProgress();
-    Thread().ClearPasswordWords();
-    passwordReleased_ = false;
-    pepReleased_ = false;
-    relocking_ = false;
-}
-
-void TTransferJob::ResumeMonitoringIfOn()
-{
-    if (Thread().IsMonitoring())
-        Thread().ResumeMonitoring();
-}
-
-void TTransferJob::Abandoned()
-{
-    Windows().CloseProgress();
-    Thread().ClearPasswordWords();
-    passwordReleased_ = false;
-    pepReleased_ = false;
-    relocking_ = false;
-}
-
-bool TTransferJob::EntryAfterDetectCancel()
-{
-    if (Thread().ControlRequest == DetectCancelRequest) {
-        passwordReleased_ = false;
+      if (++t.PepPasswordRegister <= LastPepEntry) {
+        rec.State = LockPepPWStatus_St;
+      } else {
+        t.PepPasswordRegister = FirstPepEntry;
         pepReleased_ = false;
-    }
-    return false;
+        rec.State = LockPWStatus_St;
+      }
+      return true;
+    case LockPWStatus_St:
+      if (++t.PasswordRegister <= LastPasswordEntry) {
+        rec.State = LockPWStatus_St;
+      } else {
+        t.PasswordRegister = FirstPasswordEntry;
+        passwordReleased_ = false;
+        rec.State = relocking_ ? Interrupt_St : Exit_St;
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+int TTransferJob::LockedStatus(bool pep) {
+  if (Thread().LastStep == (pep ? UnlockPepPassword_St : UnlockPassword_St)) {
+    Message("Input Wrong Password!!");
+    return Interrupt_St;
+  }
+  if (!Windows().EnterPassword(pep)) return Interrupt_St;
+  return pep ? UnlockPepPassword_St : UnlockPassword_St;
+}
+
+bool TTransferJob::RelockBeforeEnd() {
+  TMonitorThread& t = Thread();
+  Windows().CloseProgress();
+  if (relocking_ || (!passwordReleased_ && !pepReleased_) || t.ControlRequest == DetectCancelRequest) return false;
+  if (t.ActiveJob == JobNo() && !t.Queue().IsEmpty())
+    return true;  // the answer of the request in flight comes first; it is dropped
+  relocking_ = true;
+  t.FlushRequestQueue();
+  t.PepPasswordRegister = FirstPepEntry;
+  t.PasswordRegister = FirstPasswordEntry;
+  Record().State = LockChoice();
+  return true;
+}
+
+void TTransferJob::EndTransfer() {
+  CloseLinkUnlessMonitoring();
+  EndJob();
+  Windows().CloseProgress();
+  Thread().ClearPasswordWords();
+  passwordReleased_ = false;
+  pepReleased_ = false;
+  relocking_ = false;
+}
+
+void TTransferJob::ResumeMonitoringIfOn() {
+  if (Thread().IsMonitoring()) Thread().ResumeMonitoring();
+}
+
+void TTransferJob::Abandoned() {
+  Windows().CloseProgress();
+  Thread().ClearPasswordWords();
+  passwordReleased_ = false;
+  pepReleased_ = false;
+  relocking_ = false;
+}
+
+bool TTransferJob::EntryAfterDetectCancel() {
+  if (Thread().ControlRequest == DetectCancelRequest) {
+    passwordReleased_ = false;
+    pepReleased_ = false;
+  }
+  return false;
 }

@@ -19,48 +19,48 @@ struct TTransferOptions;
 
 class TTransferJob : public TCommJob {
 public:
-    using TCommJob::TCommJob;
+  using TCommJob::TCommJob;
 
 protected:
-    const TTransferOptions& Options() const;
+  const TTransferOptions& Options() const;
 
-    // Sets up the password cursors and forgets earlier releases (Entry_St2).
-    void ResetPasswordState();
-    // The replies of the release, unlock and lock steps; false for any other
-    // step.
-    bool PasswordReply(int step);
-    // A status read that found the lock closed: after a failed unlock the
-    // user is told and the job fails; else the user is asked for the
-    // password (Cancel fails the job). Returns the next state.
-    int LockedStatus(bool pep);
-    // The CAM area (chart count x round count x 4 words and one more) ends
-    // with the last register of page 3: its page, its first register in the
-    // code window and the size of its first block.
-    struct TCamArea {
-        uint16_t Page = 3;
-        uint16_t Address = 0;
-        uint16_t FirstBlock = 0;
-    };
-    TCamArea PlaceCamArea() const;
+  // Sets up the password cursors and forgets earlier releases (Entry_St2).
+  void ResetPasswordState();
+  // The replies of the release, unlock and lock steps; false for any other
+  // step.
+  bool PasswordReply(int step);
+  // A status read that found the lock closed: after a failed unlock the
+  // user is told and the job fails; else the user is asked for the
+  // password (Cancel fails the job). Returns the next state.
+  int LockedStatus(bool pep);
+  // The CAM area (chart count x round count x 4 words and one more) ends
+  // with the last register of page 3: its page, its first register in the
+  // code window and the size of its first block.
+  struct TCamArea {
+    uint16_t Page = 3;
+    uint16_t Address = 0;
+    uint16_t FirstBlock = 0;
+  };
+  TCamArea PlaceCamArea() const;
 
-    // The lock steps that close what the job released.
-    int LockChoice() const { return pepReleased_ ? LockPepPWStatus_St : LockPWStatus_St; }
+  // The lock steps that close what the job released.
+  int LockChoice() const { return pepReleased_ ? LockPepPWStatus_St : LockPWStatus_St; }
 
-    // The first half of Interrupt_St: the progress window closes; released
-    // passwords are locked again first (the answer of a request in flight is
-    // awaited). True when the job must go on before it can end.
-    bool RelockBeforeEnd();
-    // The link closed unless monitoring runs, the job ended, the progress
-    // window closed, the password words zeroed.
-    void EndTransfer();
-    void ResumeMonitoringIfOn();
-    // The transport or ClearAllJobs ended the job.
-    void Abandoned() override;
-    // Entry_St after the detection window was cancelled: the link does not
-    // answer, so nothing will be locked again. False: the generic entry runs.
-    bool EntryAfterDetectCancel();
+  // The first half of Interrupt_St: the progress window closes; released
+  // passwords are locked again first (the answer of a request in flight is
+  // awaited). True when the job must go on before it can end.
+  bool RelockBeforeEnd();
+  // The link closed unless monitoring runs, the job ended, the progress
+  // window closed, the password words zeroed.
+  void EndTransfer();
+  void ResumeMonitoringIfOn();
+  // The transport or ClearAllJobs ended the job.
+  void Abandoned() override;
+  // Entry_St after the detection window was cancelled: the link does not
+  // answer, so nothing will be locked again. False: the generic entry runs.
+  bool EntryAfterDetectCancel();
 
-    bool passwordReleased_ = false;
-    bool pepReleased_ = false;
-    bool relocking_ = false;
+  bool passwordReleased_ = false;
+  bool pepReleased_ = false;
+  bool relocking_ = false;
 };

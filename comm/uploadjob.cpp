@@ -19,18 +19,15 @@ constexpr uint16_t ModelCodeK7B = 65;
 constexpr int32_t WordsPerPage = TMonitorThread::WordsPerPage;
 constexpr int MaxBlockWords = TMonitorThread::BlockWords;
 
-std::string Upper(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
 }
 
-std::string Hex4(uint16_t w)
-{
-    char text[5];
-    std::snprintf(text, sizeof text, "%04X", w);
-    return text;
+std::string Hex4(uint16_t w) {
+  char text[5];
+  std::snprintf(text, sizeof text, "%04X", w);
+  return text;
 }
 
 }  // namespace
@@ -39,412 +36,376 @@ TUploadJob::TUploadJob(TMonitorThread& thread) : TTransferJob(thread, UploadJobN
 
 // ---------------------------------------------------------------- helpers
 
-std::deque<TParaData> TUploadJob::CollectParaData(const std::string& model, const TParameterSource& trees)
-{
-    std::deque<TParaData> list;
-    const int axisNodes = trees.AxisNodeCount() - 1;  // the last node holds no parameter
-    auto add = [&list](const std::string& name, bool is32) { list.push_back({Upper(name), is32}); };
-    if (model == "VK7A") {
-        for (int node = 0; node < axisNodes; ++node) {
-            const bool is32 = trees.AxisCell(node, 7) == "1";
-            add(trees.AxisCell(node, 8), is32);
-            add(trees.AxisCell(node, 9), is32);
-        }
-        add(trees.CommonCell(0, 5), trees.CommonCell(0, 4) == "1");
-    } else if (model == "VK7B") {
-        for (int node = 0; node < axisNodes; ++node) {
-            const bool is32 = trees.AxisCell(node, 12) == "1";
-            for (int column : {9, 10, 11})
-                add(trees.AxisCell(node, column), is32);
-        }
-        for (int node : {0, 1})
-            add(trees.CommonCell(node, 4), trees.CommonCell(node, 5) == "1");
+std::deque<TParaData> TUploadJob::CollectParaData(const std::string& model, const TParameterSource& trees) {
+  std::deque<TParaData> list;
+  const int axisNodes = trees.AxisNodeCount() - 1;  // the last node holds no parameter
+  auto add = [&list](const std::string& name, bool is32) { list.push_back({Upper(name), is32}); };
+  if (model == "VK7A") {
+    for (int node = 0; node < axisNodes; ++node) {
+      const bool is32 = trees.AxisCell(node, 7) == "1";
+      add(trees.AxisCell(node, 8), is32);
+      add(trees.AxisCell(node, 9), is32);
     }
-    return list;
+    add(trees.CommonCell(0, 5), trees.CommonCell(0, 4) == "1");
+  } else if (model == "VK7B") {
+    for (int node = 0; node < axisNodes; ++node) {
+      const bool is32 = trees.AxisCell(node, 12) == "1";
+      for (int column : {9, 10, 11}) add(trees.AxisCell(node, column), is32);
+    }
+    for (int node : {0, 1}) add(trees.CommonCell(node, 4), trees.CommonCell(node, 5) == "1");
+  }
+  return list;
 }
 
 void TUploadJob::StoreParaValue(const std::string& model, TParameterSource& trees, uint32_t index, size_t count,
-                                uint32_t value)
-{
-    const std::string text = std::to_string(value);
-    const int node = static_cast<int>(index);
-    if (model == "VK7A") {
-        if (index + 1 == count)
-            trees.SetCommonCell(0, 2, text);
-        else
-            trees.SetAxisCell(node / 2, index % 2 == 0 ? 2 : 4, text);
-    } else if (model == "VK7B") {
-        if (index + 1 == count)
-            trees.SetCommonCell(1, 2, text);
-        else if (index + 2 == count)
-            trees.SetCommonCell(0, 2, text);
-        else
-            trees.SetAxisCell(node / 3, 2 + 2 * (node % 3), text);
-    }
+                                uint32_t value) {
+  const std::string text = std::to_string(value);
+  const int node = static_cast<int>(index);
+  if (model == "VK7A") {
+    if (index + 1 == count)
+      trees.SetCommonCell(0, 2, text);
+    else
+      trees.SetAxisCell(node / 2, index % 2 == 0 ? 2 : 4, text);
+  } else if (model == "VK7B") {
+    if (index + 1 == count)
+      trees.SetCommonCell(1, 2, text);
+    else if (index + 2 == count)
+      trees.SetCommonCell(0, 2, text);
+    else
+      trees.SetAxisCell(node / 3, 2 + 2 * (node % 3), text);
+  }
 }
 
-std::string TUploadJob::CodeTextForDecoder(const std::string& uploadText, int32_t words)
-{
-    // A controller without a program gives an empty one.
-    if (words < 1)
-        return "FFFF";
-    std::string text = uploadText;
-    const size_t at = std::min(text.size(), 4 * static_cast<size_t>(words));
-    text.insert(at, "FFFF");
-    return text;
+std::string TUploadJob::CodeTextForDecoder(const std::string& uploadText, int32_t words) {
+  // A controller without a program gives an empty one.
+  if (words < 1) return "FFFF";
+  std::string text = uploadText;
+  const size_t at = std::min(text.size(), 4 * static_cast<size_t>(words));
+  text.insert(at, "FFFF");
+  return text;
 }
 
-std::vector<std::vector<TFPoint>> TUploadJob::SplitCamWords(const std::deque<uint16_t>& words, int charts,
-                                                           int rounds)
-{
-    std::vector<std::vector<TFPoint>> result(static_cast<size_t>(std::max(0, charts)));
-    for (int c = 0; c < charts; ++c) {
-        for (int r = 0; r < rounds; ++r) {
-            const size_t at = 4 * (static_cast<size_t>(c) * static_cast<size_t>(rounds) + static_cast<size_t>(r));
-            if (at + 4 > words.size())
-                return result;
-            const uint32_t x = words[at] | (static_cast<uint32_t>(words[at + 1]) << 16);
-            const uint32_t y = words[at + 2] | (static_cast<uint32_t>(words[at + 3]) << 16);
-            result[static_cast<size_t>(c)].push_back({std::bit_cast<float>(x), std::bit_cast<float>(y)});
-        }
+std::vector<std::vector<TFPoint>> TUploadJob::SplitCamWords(const std::deque<uint16_t>& words, int charts, int rounds) {
+  std::vector<std::vector<TFPoint>> result(static_cast<size_t>(std::max(0, charts)));
+  for (int c = 0; c < charts; ++c) {
+    for (int r = 0; r < rounds; ++r) {
+      const size_t at = 4 * (static_cast<size_t>(c) * static_cast<size_t>(rounds) + static_cast<size_t>(r));
+      if (at + 4 > words.size()) return result;
+      const uint32_t x = words[at] | (static_cast<uint32_t>(words[at + 1]) << 16);
+      const uint32_t y = words[at + 2] | (static_cast<uint32_t>(words[at + 3]) << 16);
+      result[static_cast<size_t>(c)].push_back({std::bit_cast<float>(x), std::bit_cast<float>(y)});
     }
-    return result;
+  }
+  return result;
 }
 
 // ---------------------------------------------------------------- states
 
-bool TUploadJob::RunState(int state)
-{
-    switch (state) {
+bool TUploadJob::RunState(int state) {
+  switch (state) {
     case Entry_St:
-        return EntryAfterDetectCancel();
+      return EntryAfterDetectCancel();
     case Entry_St2:
-        SetUp();
-        return true;
+      SetUp();
+      return true;
     case Interrupt_St:
-        Interrupt();
-        return true;
+      Interrupt();
+      return true;
     case Exit_St:
-        Exit();
-        return true;
+      Exit();
+      return true;
     default:
-        return false;
-    }
+      return false;
+  }
 }
 
-void TUploadJob::SetUp()
-{
-    TMonitorThread& t = Thread();
-    if (t.IsMonitoring()) {
-        t.SuspendMonitoring();
-        Record().State = Entry_St;
-        return;
-    }
-    t.OpenLink();
-    if (!Running())
-        return;  // the link could not be opened: every job has ended
-    t.FlushRequestQueue();
-    ResetPasswordState();
-    uploadWords_ = 0;
-    readPos_ = 0;
-    uploadText_.clear();
-    t.CodeReadAddress = TMonitorThread::CodeWindowStart;
-    t.ReadPage = 0;
-    t.PageCount = 0;
-    t.PartialBlock = 0;
-    t.ParaIndex = 0;
-    t.ParaData.clear();
-    t.CamWords.clear();
-    t.CamWordIndex = 0;
-    t.CamChartCount = 0;
-    t.CamRoundCount = 0;
-    Windows().SetProgressCaption(Translate("QZ => PC"));
-    if (Options().Parameter)
-        Windows().SetProgressMax(0);
-    t.ControlRequest = NoControlRequest;
-    Record().State = CheckModelName_St;
-    Record().Step = Entry_St2;
-    t.LastStep = 0;
-    t.ActiveJob = UploadJobNo;
+void TUploadJob::SetUp() {
+  TMonitorThread& t = Thread();
+  if (t.IsMonitoring()) {
+    t.SuspendMonitoring();
+    Record().State = Entry_St;
+    return;
+  }
+  t.OpenLink();
+  if (!Running()) return;  // the link could not be opened: every job has ended
+  t.FlushRequestQueue();
+  ResetPasswordState();
+  uploadWords_ = 0;
+  readPos_ = 0;
+  uploadText_.clear();
+  t.CodeReadAddress = TMonitorThread::CodeWindowStart;
+  t.ReadPage = 0;
+  t.PageCount = 0;
+  t.PartialBlock = 0;
+  t.ParaIndex = 0;
+  t.ParaData.clear();
+  t.CamWords.clear();
+  t.CamWordIndex = 0;
+  t.CamChartCount = 0;
+  t.CamRoundCount = 0;
+  Windows().SetProgressCaption(Translate("QZ => PC"));
+  if (Options().Parameter) Windows().SetProgressMax(0);
+  t.ControlRequest = NoControlRequest;
+  Record().State = CheckModelName_St;
+  Record().Step = Entry_St2;
+  t.LastStep = 0;
+  t.ActiveJob = UploadJobNo;
 }
 
-int TUploadJob::AfterCode() const
-{
-    return Options().Parameter ? ReadParaDataFromPLC_St : ClosingChoice();
-}
+int TUploadJob::AfterCode() const { return Options().Parameter ? ReadParaDataFromPLC_St : ClosingChoice(); }
 
-void TUploadJob::EnterCamArea()
-{
-    TMonitorThread& t = Thread();
-    const TCamArea area = PlaceCamArea();
-    t.ReadPage = area.Page;
-    t.CodeReadAddress = area.Address;
-    t.PartialBlock = area.FirstBlock;
-    t.LastStep = GenReadCAMDataCode_St;
-    Record().State = ChangeReadCodePage_St;
+void TUploadJob::EnterCamArea() {
+  TMonitorThread& t = Thread();
+  const TCamArea area = PlaceCamArea();
+  t.ReadPage = area.Page;
+  t.CodeReadAddress = area.Address;
+  t.PartialBlock = area.FirstBlock;
+  t.LastStep = GenReadCAMDataCode_St;
+  Record().State = ChangeReadCodePage_St;
 }
 
 // ---------------------------------------------------------------- answers
 
-void TUploadJob::Reply(int step, TCodeFormat& answer)
-{
-    TMonitorThread& t = Thread();
-    TJobRecord& rec = Record();
-    uint16_t words[MaxBlockWords] = {};
-    const int count = std::min<int>(MaxBlockWords, answer.Data[1] / 2);
-    for (int i = 0; i < count; ++i)
-        words[i] = RegisterValue(answer, i);
-    const uint16_t value = words[0];
-    Release(answer);
-    if (rec.State == Interrupt_St)
-        return;  // cancelled while the request was in flight: the job is ending
-    if (PasswordReply(step)) {
-        if (step == LockPWStatus_St)
-            Windows().SetProgressToMax();
-        return;
-    }
+void TUploadJob::Reply(int step, TCodeFormat& answer) {
+  TMonitorThread& t = Thread();
+  TJobRecord& rec = Record();
+  uint16_t words[MaxBlockWords] = {};
+  const int count = std::min<int>(MaxBlockWords, answer.Data[1] / 2);
+  for (int i = 0; i < count; ++i) words[i] = RegisterValue(answer, i);
+  const uint16_t value = words[0];
+  Release(answer);
+  if (rec.State == Interrupt_St) return;  // cancelled while the request was in flight: the job is ending
+  if (PasswordReply(step)) {
+    if (step == LockPWStatus_St) Windows().SetProgressToMax();
+    return;
+  }
 
-    switch (step) {
+  switch (step) {
     case CheckModelName_St:
-        // Another model code keeps the project's model.
-        if (value == ModelCodeK7A)
-            Main().SetModel("VK7A");
-        else if (value == ModelCodeK7B)
-            Main().SetModel("VK7B");
-        if (TParameterSource* params = Main().Parameters())
-            t.ParaData = CollectParaData(Main().ModelTag(), *params);
-        else
-            t.ParaData.clear();
-        rec.State = ReleasePW_St;
-        emit t.ProgressWindowDue(UploadJobNo);
-        return;
+      // Another model code keeps the project's model.
+      if (value == ModelCodeK7A)
+        Main().SetModel("VK7A");
+      else if (value == ModelCodeK7B)
+        Main().SetModel("VK7B");
+      if (TParameterSource* params = Main().Parameters())
+        t.ParaData = CollectParaData(Main().ModelTag(), *params);
+      else
+        t.ParaData.clear();
+      rec.State = ReleasePW_St;
+      emit t.ProgressWindowDue(UploadJobNo);
+      return;
     case ReadPWStatus_St:
-        rec.State = value == 1 ? GetCAMSizeInfoCode_St : LockedStatus(false);
-        return;
+      rec.State = value == 1 ? GetCAMSizeInfoCode_St : LockedStatus(false);
+      return;
     case GetCAMSizeInfoCode_St:
-        t.CamWords.clear();
-        t.CamChartCount = static_cast<uint16_t>(value >> 14);
-        t.CamRoundCount = static_cast<uint16_t>(value & 0x3FFF);
-        if (t.CamChartCount != 0 || Options().Pep)
-            rec.State = ReleasePepPW_St;
-        else if (!Options().Program)
-            rec.State = Options().Parameter ? ReadParaDataFromPLC_St : ClosingChoice();
-        else
-            rec.State = GetUploadCodeSize_St;
-        return;
-    case ReadPepPWStatus_St:
-        if (value != 1)
-            rec.State = LockedStatus(true);
-        else if (Options().Program)
-            rec.State = Options().Pep ? GetPepSize_St : GetUploadCodeSize_St;
-        else
-            rec.State = Options().Parameter ? ReadParaDataFromPLC_St : ClosingChoice();
-        return;
-    case GetPepSize_St:
-        uploadWords_ += value;
+      t.CamWords.clear();
+      t.CamChartCount = static_cast<uint16_t>(value >> 14);
+      t.CamRoundCount = static_cast<uint16_t>(value & 0x3FFF);
+      if (t.CamChartCount != 0 || Options().Pep)
+        rec.State = ReleasePepPW_St;
+      else if (!Options().Program)
+        rec.State = Options().Parameter ? ReadParaDataFromPLC_St : ClosingChoice();
+      else
         rec.State = GetUploadCodeSize_St;
-        return;
+      return;
+    case ReadPepPWStatus_St:
+      if (value != 1)
+        rec.State = LockedStatus(true);
+      else if (Options().Program)
+        rec.State = Options().Pep ? GetPepSize_St : GetUploadCodeSize_St;
+      else
+        rec.State = Options().Parameter ? ReadParaDataFromPLC_St : ClosingChoice();
+      return;
+    case GetPepSize_St:
+      uploadWords_ += value;
+      rec.State = GetUploadCodeSize_St;
+      return;
     case GetUploadCodeSize_St: {
-        uploadWords_ += value;
-        const int32_t camWords = 4 * t.CamChartCount * t.CamRoundCount;
-        Main().SetStatusPanel(10, std::to_string(uploadWords_ + 10 * t.CamChartCount * t.CamRoundCount) + " "
-                                      + Translate("Steps"));
-        uploadWords_ -= 1;
-        t.PartialBlock = static_cast<uint16_t>(std::max(0, uploadWords_) % MaxBlockWords);
-        Windows().SetProgressCaption(Translate("QZ => PC"));
-        Windows().SetProgressMax(camWords + uploadWords_);
-        t.PageCount = static_cast<uint16_t>(std::max(0, uploadWords_) / WordsPerPage
-                                            + (std::max(0, uploadWords_) % WordsPerPage != 0 ? 1 : 0));
-        if (uploadWords_ >= 1)
-            rec.State = ChangeReadCodePage_St;
-        else if (Options().Parameter)
-            rec.State = ReadParaDataFromPLC_St;
-        else if (t.CamChartCount > 0)
-            EnterCamArea();
-        else
-            rec.State = ClosingChoice();
-        return;
+      uploadWords_ += value;
+      const int32_t camWords = 4 * t.CamChartCount * t.CamRoundCount;
+      Main().SetStatusPanel(
+          10, std::to_string(uploadWords_ + 10 * t.CamChartCount * t.CamRoundCount) + " " + Translate("Steps"));
+      uploadWords_ -= 1;
+      t.PartialBlock = static_cast<uint16_t>(std::max(0, uploadWords_) % MaxBlockWords);
+      Windows().SetProgressCaption(Translate("QZ => PC"));
+      Windows().SetProgressMax(camWords + uploadWords_);
+      t.PageCount = static_cast<uint16_t>(std::max(0, uploadWords_) / WordsPerPage +
+                                          (std::max(0, uploadWords_) % WordsPerPage != 0 ? 1 : 0));
+      if (uploadWords_ >= 1)
+        rec.State = ChangeReadCodePage_St;
+      else if (Options().Parameter)
+        rec.State = ReadParaDataFromPLC_St;
+      else if (t.CamChartCount > 0)
+        EnterCamArea();
+      else
+        rec.State = ClosingChoice();
+      return;
     }
     case ChangeReadCodePage_St:
-        rec.State = t.LastStep == GenReadCAMDataCode_St ? GenReadCAMDataCode_St : GenReadFromPLCCode_St;
-        return;
+      rec.State = t.LastStep == GenReadCAMDataCode_St ? GenReadCAMDataCode_St : GenReadFromPLCCode_St;
+      return;
     case GenReadFromPLCCode_St:
-        CodeBlockReply(words, count);
-        return;
+      CodeBlockReply(words, count);
+      return;
     case GenReadCAMDataCode_St:
-        CamBlockReply(words, count);
-        return;
+      CamBlockReply(words, count);
+      return;
     case ReadParaDataFromPLC_St:
-        ParameterReply(words, count);
-        return;
+      ParameterReply(words, count);
+      return;
     default:
-        rec.State = Interrupt_St;
-        return;
-    }
+      rec.State = Interrupt_St;
+      return;
+  }
 }
 
-void TUploadJob::CodeBlockReply(const uint16_t* words, int count)
-{
-    TMonitorThread& t = Thread();
-    TJobRecord& rec = Record();
-    const bool last = t.PartialBlock != 0 && t.ReadPage + 1 == t.PageCount && t.PartialBlock + readPos_ >= uploadWords_;
-    readPos_ += MaxBlockWords;
-    t.CodeReadAddress = static_cast<uint16_t>(t.CodeReadAddress + MaxBlockWords);
-    // A short last block keeps the words up to the next multiple of 16.
-    int keep = count;
-    if (last) {
-        keep = std::min(count, static_cast<int>(TMonitorThread::RoundUpTo16(t.PartialBlock)));
-        t.PartialBlock = 0;
-    }
-    for (int i = 0; i < keep; ++i)
-        uploadText_ += Hex4(words[i]);
-    if (readPos_ > uploadWords_) {
-        if (t.CamChartCount > 0)
-            EnterCamArea();
-        else
-            rec.State = AfterCode();
-    } else if (t.CodeReadAddress < TMonitorThread::CodeWindowStart) {
-        t.CodeReadAddress = TMonitorThread::CodeWindowStart;
-        ++t.ReadPage;
-        rec.State = ChangeReadCodePage_St;
-    } else {
-        Windows().SetProgressPosition(readPos_);
-        rec.State = GenReadFromPLCCode_St;
-    }
-}
-
-void TUploadJob::CamBlockReply(const uint16_t* words, int count)
-{
-    TMonitorThread& t = Thread();
-    TJobRecord& rec = Record();
-    t.LastStep = GenReadCAMDataCode_St;
-    const size_t target = 4u * t.CamChartCount * t.CamRoundCount;
-    for (int i = 0; i < count && t.CamWords.size() < target; ++i)
-        t.CamWords.push_back(words[i]);
-    t.CamWordIndex = static_cast<int32_t>(t.CamWords.size());
-    readPos_ += count;
-    t.CodeReadAddress = static_cast<uint16_t>(t.CodeReadAddress + count);
+void TUploadJob::CodeBlockReply(const uint16_t* words, int count) {
+  TMonitorThread& t = Thread();
+  TJobRecord& rec = Record();
+  const bool last = t.PartialBlock != 0 && t.ReadPage + 1 == t.PageCount && t.PartialBlock + readPos_ >= uploadWords_;
+  readPos_ += MaxBlockWords;
+  t.CodeReadAddress = static_cast<uint16_t>(t.CodeReadAddress + MaxBlockWords);
+  // A short last block keeps the words up to the next multiple of 16.
+  int keep = count;
+  if (last) {
+    keep = std::min(count, static_cast<int>(TMonitorThread::RoundUpTo16(t.PartialBlock)));
     t.PartialBlock = 0;
-    if (t.CodeReadAddress < TMonitorThread::CodeWindowStart) {
-        if (t.ReadPage >= 3) {
-            rec.State = AfterCode();
-        } else {
-            t.CodeReadAddress = TMonitorThread::CodeWindowStart;
-            ++t.ReadPage;
-            rec.State = ChangeReadCodePage_St;
-        }
+  }
+  for (int i = 0; i < keep; ++i) uploadText_ += Hex4(words[i]);
+  if (readPos_ > uploadWords_) {
+    if (t.CamChartCount > 0)
+      EnterCamArea();
+    else
+      rec.State = AfterCode();
+  } else if (t.CodeReadAddress < TMonitorThread::CodeWindowStart) {
+    t.CodeReadAddress = TMonitorThread::CodeWindowStart;
+    ++t.ReadPage;
+    rec.State = ChangeReadCodePage_St;
+  } else {
+    Windows().SetProgressPosition(readPos_);
+    rec.State = GenReadFromPLCCode_St;
+  }
+}
+
+void TUploadJob::CamBlockReply(const uint16_t* words, int count) {
+  TMonitorThread& t = Thread();
+  TJobRecord& rec = Record();
+  t.LastStep = GenReadCAMDataCode_St;
+  const size_t target = 4u * t.CamChartCount * t.CamRoundCount;
+  for (int i = 0; i < count && t.CamWords.size() < target; ++i) t.CamWords.push_back(words[i]);
+  t.CamWordIndex = static_cast<int32_t>(t.CamWords.size());
+  readPos_ += count;
+  t.CodeReadAddress = static_cast<uint16_t>(t.CodeReadAddress + count);
+  t.PartialBlock = 0;
+  if (t.CodeReadAddress < TMonitorThread::CodeWindowStart) {
+    if (t.ReadPage >= 3) {
+      rec.State = AfterCode();
     } else {
-        Windows().SetProgressPosition(readPos_);
-        rec.State = GenReadCAMDataCode_St;
+      t.CodeReadAddress = TMonitorThread::CodeWindowStart;
+      ++t.ReadPage;
+      rec.State = ChangeReadCodePage_St;
     }
+  } else {
+    Windows().SetProgressPosition(readPos_);
+    rec.State = GenReadCAMDataCode_St;
+  }
 }
 
-void TUploadJob::ParameterReply(const uint16_t* words, int count)
-{
-    TMonitorThread& t = Thread();
-    if (t.ParaIndex < t.ParaData.size()) {
-        const uint32_t value = t.ParaData[t.ParaIndex].Is32Bit && count >= 2
-            ? static_cast<uint32_t>(words[1]) * 65536u + words[0]
-            : words[0];
-        if (TParameterSource* params = Main().Parameters())
-            StoreParaValue(Main().ModelTag(), *params, t.ParaIndex, t.ParaData.size(), value);
-    }
-    ++t.ParaIndex;
-    if (t.ParaIndex < t.ParaData.size()) {
-        readPos_ += 8;
-        Windows().SetProgressPosition(readPos_);
-        Record().State = ReadParaDataFromPLC_St;
-        return;
-    }
-    Windows().SetProgressPosition(4 * t.CamChartCount * t.CamRoundCount + uploadWords_);
-    t.ParaData.clear();
-    Record().State = ClosingChoice();
+void TUploadJob::ParameterReply(const uint16_t* words, int count) {
+  TMonitorThread& t = Thread();
+  if (t.ParaIndex < t.ParaData.size()) {
+    const uint32_t value =
+        t.ParaData[t.ParaIndex].Is32Bit && count >= 2 ? static_cast<uint32_t>(words[1]) * 65536u + words[0] : words[0];
+    if (TParameterSource* params = Main().Parameters())
+      StoreParaValue(Main().ModelTag(), *params, t.ParaIndex, t.ParaData.size(), value);
+  }
+  ++t.ParaIndex;
+  if (t.ParaIndex < t.ParaData.size()) {
+    readPos_ += 8;
+    Windows().SetProgressPosition(readPos_);
+    Record().State = ReadParaDataFromPLC_St;
+    return;
+  }
+  Windows().SetProgressPosition(4 * t.CamChartCount * t.CamRoundCount + uploadWords_);
+  t.ParaData.clear();
+  Record().State = ClosingChoice();
 }
 
-void TUploadJob::NothingToSend(int step)
-{
-    TMonitorThread& t = Thread();
-    if (step != ReadParaDataFromPLC_St) {
-        TCommJob::NothingToSend(step);
-        return;
-    }
-    if (t.ParaIndex < t.ParaData.size()) {
-        ++t.ParaIndex;  // a device name the map does not know: skipped
-        Record().State = ReadParaDataFromPLC_St;
-        return;
-    }
-    t.ParaData.clear();
-    Record().State = ClosingChoice();
+void TUploadJob::NothingToSend(int step) {
+  TMonitorThread& t = Thread();
+  if (step != ReadParaDataFromPLC_St) {
+    TCommJob::NothingToSend(step);
+    return;
+  }
+  if (t.ParaIndex < t.ParaData.size()) {
+    ++t.ParaIndex;  // a device name the map does not know: skipped
+    Record().State = ReadParaDataFromPLC_St;
+    return;
+  }
+  t.ParaData.clear();
+  Record().State = ClosingChoice();
 }
 
 // ---------------------------------------------------------------- endings
 
-void TUploadJob::Interrupt()
-{
-    if (RelockBeforeEnd())
-        return;
-    EndTransfer();
-    if (Windows().HasDetectWindow())
-        Windows().SetDetectResultOk();
+void TUploadJob::Interrupt() {
+  if (RelockBeforeEnd()) return;
+  EndTransfer();
+  if (Windows().HasDetectWindow()) Windows().SetDetectResultOk();
+  Message("Transfer Fail");
+  ResumeMonitoringIfOn();
+}
+
+void TUploadJob::Exit() {
+  CloseLinkUnlessMonitoring();
+  const bool applied = BuildUploadedProject();
+  EndTransfer();
+  if (!applied) {
     Message("Transfer Fail");
-    ResumeMonitoringIfOn();
+  } else if (Options().Program && Main().CompileFailed()) {
+    Message("Failed to compile!");
+    Main().ShowErrorList();
+  } else {
+    Message("Transfer Complete");
+  }
+  ResumeMonitoringIfOn();
+  if (applied && Options().Program) {
+    const std::string name = Main().NewUntitledFileName();
+    const size_t dot = name.rfind('.');
+    Main().SetProjectName(dot == std::string::npos ? name : name.substr(0, dot));
+  }
 }
 
-void TUploadJob::Exit()
-{
-    CloseLinkUnlessMonitoring();
-    const bool applied = BuildUploadedProject();
-    EndTransfer();
-    if (!applied) {
-        Message("Transfer Fail");
-    } else if (Options().Program && Main().CompileFailed()) {
-        Message("Failed to compile!");
-        Main().ShowErrorList();
-    } else {
-        Message("Transfer Complete");
-    }
-    ResumeMonitoringIfOn();
-    if (applied && Options().Program) {
-        const std::string name = Main().NewUntitledFileName();
-        const size_t dot = name.rfind('.');
-        Main().SetProjectName(dot == std::string::npos ? name : name.substr(0, dot));
-    }
-}
-
-bool TUploadJob::BuildUploadedProject()
-{
-    TMonitorThread& t = Thread();
-    TJobMainWindow& main = Main();
-    if (!Options().Program) {
-        main.ActivateActiveChild();
-        return true;
-    }
-    // The user kept the IL editor that is open: nothing is replaced.
-    if (!main.CloseILEditor())
-        return false;
-    main.PrepareUploadedProject();
-    if (TCamChartSource* charts = main.CamCharts()) {
-        std::vector<TCamChartSource::TUploadedChart> uploaded;
-        int i = 0;
-        for (auto& points : SplitCamWords(t.CamWords, t.CamChartCount, t.CamRoundCount))
-            uploaded.push_back({"CAM Chart - " + std::to_string(i++), std::move(points)});
-        charts->ReplaceCharts(uploaded);
-    }
-    main.MarkUploadedProjectModified();
-    Windows().EnableProgressCancel(false);
-    main.DecodeProgram(CodeTextForDecoder(uploadText_, uploadWords_));
-    for (const std::string& line : main.DecodedLines())
-        main.AppendILEditorLine(line);
-    main.InitProgramTags();
-    main.ConvertILToLadder(true);
-    Windows().EnableProgressCancel(true);
-    main.MarkLadderProgramCounts();
-    main.BuildPepTree();
+bool TUploadJob::BuildUploadedProject() {
+  TMonitorThread& t = Thread();
+  TJobMainWindow& main = Main();
+  if (!Options().Program) {
+    main.ActivateActiveChild();
     return true;
+  }
+  // The user kept the IL editor that is open: nothing is replaced.
+  if (!main.CloseILEditor()) return false;
+  main.PrepareUploadedProject();
+  if (TCamChartSource* charts = main.CamCharts()) {
+    std::vector<TCamChartSource::TUploadedChart> uploaded;
+    int i = 0;
+    for (auto& points : SplitCamWords(t.CamWords, t.CamChartCount, t.CamRoundCount))
+      uploaded.push_back({"CAM Chart - " + std::to_string(i++), std::move(points)});
+    charts->ReplaceCharts(uploaded);
+  }
+  main.MarkUploadedProjectModified();
+  Windows().EnableProgressCancel(false);
+  main.DecodeProgram(CodeTextForDecoder(uploadText_, uploadWords_));
+  for (const std::string& line : main.DecodedLines()) main.AppendILEditorLine(line);
+  main.InitProgramTags();
+  main.ConvertILToLadder(true);
+  Windows().EnableProgressCancel(true);
+  main.MarkLadderProgramCounts();
+  main.BuildPepTree();
+  return true;
 }
 
-void TUploadJob::Abandoned()
-{
-    Thread().ParaData.clear();
-    TTransferJob::Abandoned();
+void TUploadJob::Abandoned() {
+  Thread().ParaData.clear();
+  TTransferJob::Abandoned();
 }

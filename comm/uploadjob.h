@@ -24,46 +24,46 @@ class TParameterSource;
 
 class TUploadJob : public TTransferJob {
 public:
-    explicit TUploadJob(TMonitorThread& thread);
+  explicit TUploadJob(TMonitorThread& thread);
 
-    // The words read, as 4-digit upper-case hexadecimal groups.
-    const std::string& UploadText() const { return uploadText_; }
-    int32_t UploadWords() const { return uploadWords_; }
+  // The words read, as 4-digit upper-case hexadecimal groups.
+  const std::string& UploadText() const { return uploadText_; }
+  int32_t UploadWords() const { return uploadWords_; }
 
-    // The parameters to read from a model's parameter trees (device name,
-    // 32-bit flag); empty for a model without them.
-    static std::deque<TParaData> CollectParaData(const std::string& model, const TParameterSource& trees);
-    // Where the value of parameter `index` of `count` goes in the trees.
-    static void StoreParaValue(const std::string& model, TParameterSource& trees, uint32_t index,
-                               size_t count, uint32_t value);
-    // The code text the decoder gets: the words read with the end word
-    // "FFFF" after the first `words` words.
-    static std::string CodeTextForDecoder(const std::string& uploadText, int32_t words);
-    // CAM words into charts: 4 words a point (x then y, low half first), a
-    // new chart every 4 x `rounds` words.
-    static std::vector<std::vector<TFPoint>> SplitCamWords(const std::deque<uint16_t>& words, int charts, int rounds);
+  // The parameters to read from a model's parameter trees (device name,
+  // 32-bit flag); empty for a model without them.
+  static std::deque<TParaData> CollectParaData(const std::string& model, const TParameterSource& trees);
+  // Where the value of parameter `index` of `count` goes in the trees.
+  static void StoreParaValue(const std::string& model, TParameterSource& trees, uint32_t index, size_t count,
+                             uint32_t value);
+  // The code text the decoder gets: the words read with the end word
+  // "FFFF" after the first `words` words.
+  static std::string CodeTextForDecoder(const std::string& uploadText, int32_t words);
+  // CAM words into charts: 4 words a point (x then y, low half first), a
+  // new chart every 4 x `rounds` words.
+  static std::vector<std::vector<TFPoint>> SplitCamWords(const std::deque<uint16_t>& words, int charts, int rounds);
 
 protected:
-    bool RunState(int state) override;
-    void Reply(int step, TCodeFormat& answer) override;
-    void NothingToSend(int step) override;
-    void Abandoned() override;
+  bool RunState(int state) override;
+  void Reply(int step, TCodeFormat& answer) override;
+  void NothingToSend(int step) override;
+  void Abandoned() override;
 
 private:
-    void SetUp();
-    int ClosingChoice() const { return LockChoice(); }
-    int AfterCode() const;
-    void EnterCamArea();
-    void CodeBlockReply(const uint16_t* words, int count);
-    void CamBlockReply(const uint16_t* words, int count);
-    void ParameterReply(const uint16_t* words, int count);
-    void Interrupt();
-    void Exit();
-    // Builds the windows from the uploaded data; false when the user kept
-    // the open IL editor, so nothing was applied.
-    bool BuildUploadedProject();
+  void SetUp();
+  int ClosingChoice() const { return LockChoice(); }
+  int AfterCode() const;
+  void EnterCamArea();
+  void CodeBlockReply(const uint16_t* words, int count);
+  void CamBlockReply(const uint16_t* words, int count);
+  void ParameterReply(const uint16_t* words, int count);
+  void Interrupt();
+  void Exit();
+  // Builds the windows from the uploaded data; false when the user kept
+  // the open IL editor, so nothing was applied.
+  bool BuildUploadedProject();
 
-    int32_t uploadWords_ = 0;
-    int32_t readPos_ = 0;
-    std::string uploadText_;
+  int32_t uploadWords_ = 0;
+  int32_t readPos_ = 0;
+  std::string uploadText_;
 };

@@ -6,8 +6,7 @@
 
 namespace {
 
-void AppendHex4(std::string& out, uint16_t w)
-{
+void AppendHex4(std::string& out, uint16_t w) {
   static const char digits[] = "0123456789ABCDEF";
   out.push_back(digits[(w >> 12) & 0xF]);
   out.push_back(digits[(w >> 8) & 0xF]);
@@ -21,30 +20,23 @@ TArvaneEncode::TArvaneEncode() : TArvaneEncode(TArvaneModel::K7A) {}
 
 TArvaneEncode::TArvaneEncode(TArvaneModel m) : model(m) {}
 
-TLineNoTable& TArvaneEncode::ModelLineTable()
-{
+TLineNoTable& TArvaneEncode::ModelLineTable() {
   static TLineNoTable table;
   return table;
 }
 
-std::vector<TProgStartTagInfo>& TArvaneEncode::ModelTags()
-{
+std::vector<TProgStartTagInfo>& TArvaneEncode::ModelTags() {
   static std::vector<TProgStartTagInfo> tags;
   return tags;
 }
 
-TLineNoTable& TArvaneEncode::GetLineNoTable()
-{
-  return ModelLineTable();
-}
+TLineNoTable& TArvaneEncode::GetLineNoTable() { return ModelLineTable(); }
 
-const std::vector<TProgStartTagInfo>& TArvaneEncode::GetProgStartTags() const
-{
+const std::vector<TProgStartTagInfo>& TArvaneEncode::GetProgStartTags() const {
   return const_cast<TArvaneEncode*>(this)->ModelTags();
 }
 
-bool TArvaneEncode::CheckText(const std::string& ilText)
-{
+bool TArvaneEncode::CheckText(const std::string& ilText) {
   // The line table and the start tags are the model's, shared with the
   // decoder and read after a compilation: they are put back.
   const std::string savedCode = code;
@@ -60,8 +52,7 @@ bool TArvaneEncode::CheckText(const std::string& ilText)
   return !failed;
 }
 
-bool TArvaneEncode::Encode(const std::string& ilText)
-{
+bool TArvaneEncode::Encode(const std::string& ilText) {
   code.clear();
   ModelLineTable().Clear();
   ModelTags().clear();
@@ -83,8 +74,7 @@ bool TArvaneEncode::Encode(const std::string& ilText)
     bool tooLong = false;
     for (char ch : ilText) {
       unsigned char c = static_cast<unsigned char>(ch);
-      if (c == 0xFF || c == '\r')
-        continue;
+      if (c == 0xFF || c == '\r') continue;
       if (length < StatementCapacity)
         statement[length++] = ch;
       else
@@ -103,11 +93,9 @@ bool TArvaneEncode::Encode(const std::string& ilText)
         tooLong = false;
       }
       if (c == '\n') {
-        if (stopFlag)
-          break;
+        if (stopFlag) break;
         ++linesDone;
-        if (errorSink)
-          errorSink->LineProgress(linesDone);
+        if (errorSink) errorSink->LineProgress(linesDone);
         ++lineNo;
       }
     }
@@ -121,24 +109,19 @@ bool TArvaneEncode::Encode(const std::string& ilText)
     }
   }
 
-  if (anyErrorReported && errorSink)
-    errorSink->ErrorsReported();
+  if (anyErrorReported && errorSink) errorSink->ErrorsReported();
   lineNo = 0;
   return errorFlag;
 }
 
-bool TArvaneEncode::EmitInstruction(int error)
-{
+bool TArvaneEncode::EmitInstruction(int error) {
   // The size check counts the instruction being emitted.
-  if (error == 0 && static_cast<int>(code.size() / 4) + wordCount > MaxCodeWords)
-    error = ErrCodeSize;
+  if (error == 0 && static_cast<int>(code.size() / 4) + wordCount > MaxCodeWords) error = ErrCodeSize;
 
   if (error == 0) {
-    for (int i = 0; i < wordCount; ++i)
-      AppendHex4(code, words[i]);
+    for (int i = 0; i < wordCount; ++i) AppendHex4(code, words[i]);
     wordTotal += wordCount;
-    if (labelFlag && wordCount >= 3)
-      RecordProgStartTag(words[2]);
+    if (labelFlag && wordCount >= 3) RecordProgStartTag(words[2]);
     labelFlag = false;
     return true;
   }
@@ -147,8 +130,7 @@ bool TArvaneEncode::EmitInstruction(int error)
   errorFlag = true;
   // K7A and K7B stop at the end of the line; K7AC goes on, except when the
   // code is full (every further instruction would fail the same way).
-  if (model != TArvaneModel::K7AC || error == ErrCodeSize)
-    stopFlag = true;
+  if (model != TArvaneModel::K7AC || error == ErrCodeSize) stopFlag = true;
   if (errorSink) {
     if (error == ErrCodeSize)
       errorSink->AddErrorText("Code size is out of memory!!", lineNo);
@@ -159,8 +141,7 @@ bool TArvaneEncode::EmitInstruction(int error)
   return false;
 }
 
-void TArvaneEncode::RecordProgStartTag(uint16_t valueWord)
-{
+void TArvaneEncode::RecordProgStartTag(uint16_t valueWord) {
   if (valueWord >= 10024 && valueWord <= 10480) {
     TProgStartTagInfo tag;
     tag.tag = static_cast<uint16_t>(valueWord + 0x8000);
@@ -170,26 +151,20 @@ void TArvaneEncode::RecordProgStartTag(uint16_t valueWord)
   labelFlag = false;
 }
 
-bool TArvaneEncode::IsProgramEndDevice(const std::string& text) const
-{
-  if (text.size() < 2 || text[0] != 'M')
-    return false;
+bool TArvaneEncode::IsProgramEndDevice(const std::string& text) const {
+  if (text.size() < 2 || text[0] != 'M') return false;
   uint64_t value = 0;
   for (size_t i = 1; i < text.size(); ++i) {
     char c = text[i];
-    if (c < '0' || c > '9')
-      return false;
+    if (c < '0' || c > '9') return false;
     value = value * 10 + static_cast<uint64_t>(c - '0');
-    if (value > 0x7FFFFFFF)
-      return false;  // too large to be a device number
+    if (value > 0x7FFFFFFF) return false;  // too large to be a device number
   }
   return value == 2 || value == 102;
 }
 
-bool TArvaneEncode::AppendWord(uint32_t word)
-{
-  if (wordCount >= static_cast<int>(sizeof(words) / sizeof(words[0])))
-    return false;
+bool TArvaneEncode::AppendWord(uint32_t word) {
+  if (wordCount >= static_cast<int>(sizeof(words) / sizeof(words[0]))) return false;
   words[wordCount++] = static_cast<uint16_t>(word);
   return true;
 }

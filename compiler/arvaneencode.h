@@ -63,13 +63,13 @@ protected:
   // ---- operand layer (operandparser.cpp) ----
   enum class TRangeType : uint8_t { None, Bits16, Bits32 };
   struct TParseOptions {
-    bool wordForm = false;       // T and C are word devices
-    bool threeBits = false;      // Y, M, S: n + 2 within the limit
-    bool registerPair = false;   // D n+1; T word n+1; C 200..255 allowed
-    bool fourWords = false;      // D n+3; V, Z n+1; TT n+3; CC n+1
-    bool noNegative = false;     // a minus sign is refused
-    bool constant = false;       // the range options below apply
-    bool moduleNumber = false;   // 0..255
+    bool wordForm = false;      // T and C are word devices
+    bool threeBits = false;     // Y, M, S: n + 2 within the limit
+    bool registerPair = false;  // D n+1; T word n+1; C 200..255 allowed
+    bool fourWords = false;     // D n+3; V, Z n+1; TT n+3; CC n+1
+    bool noNegative = false;    // a minus sign is refused
+    bool constant = false;      // the range options below apply
+    bool moduleNumber = false;  // 0..255
     bool registerNumber16 = false;
     bool registerNumber32 = false;
     bool count16 = false;
@@ -79,7 +79,7 @@ protected:
     bool doubleCounter = false;  // CC needs n >= 200
     bool registerIsConstant = false;
     uint32_t registerNumber = 0;
-    int sign = 0;                // minus signs removed from the token
+    int sign = 0;  // minus signs removed from the token
   };
   bool ParseNumber(int radix, int first, int end, std::string_view text, uint32_t& value);
   bool ParseOperand(std::string_view token);
@@ -108,7 +108,9 @@ protected:
   struct TAxisScan {
     int count[16] = {};  // per TAxisLetter
     int pos[16];         // position of the last token of each letter, -1 none
-    TAxisScan() { for (int& p : pos) p = -1; }
+    TAxisScan() {
+      for (int& p : pos) p = -1;
+    }
   };
   enum TAxisLetter { LX, LY, LZ, LI, LJ, LK, LR, LF, LFX, LFY, LFZ, LetterCount };
   // Scans the motion tokens of `text` (up to ";").
@@ -154,7 +156,7 @@ protected:
   bool labelFlag = false;
   bool mCodeStatement = false;  // the dispatch compiles an M-code taken out of a motion line
   bool is32Instruction = false;
-  char modalMotion = '5';        // digit of the last G00..G03, '5' before any
+  char modalMotion = '5';  // digit of the last G00..G03, '5' before any
   uint16_t words[32] = {};
   int wordCount = 0;
   int lastOperandWords = 2;

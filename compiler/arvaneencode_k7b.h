@@ -30,8 +30,8 @@ protected:
 
 private:
   // Reads the operands the found record announces, in its column order.
-  int ReadPatternOperands(std::string_view text, const char* const* prefixes, int speedColumn,
-                          int speedColumn2 = -1, int speedColumn3 = -1);
+  int ReadPatternOperands(std::string_view text, const char* const* prefixes, int speedColumn, int speedColumn2 = -1,
+                          int speedColumn3 = -1);
 
   k7b::TK7BPatternTable patternTable = k7b::TK7BPatternTable::Drv;
   int patternIndex = -1;

@@ -24,12 +24,12 @@ struct TK7BAxisPattern {
 };
 
 // Pattern word bits per letter.
-inline constexpr uint16_t DrvBitX = 0x8000, DrvBitFX = 0x4000, DrvBitY = 0x2000,
-                          DrvBitFY = 0x1000, DrvBitZ = 0x0800, DrvBitFZ = 0x0400;
+inline constexpr uint16_t DrvBitX = 0x8000, DrvBitFX = 0x4000, DrvBitY = 0x2000, DrvBitFY = 0x1000, DrvBitZ = 0x0800,
+                          DrvBitFZ = 0x0400;
 inline constexpr uint16_t G00BitX = 0x8000, G00BitY = 0x2000, G00BitZ = 0x0800;
 inline constexpr uint16_t LinBitX = 0x8000, LinBitY = 0x4000, LinBitZ = 0x2000, LinBitF = 0x0001;
-inline constexpr uint16_t ArcBitX = 0x80, ArcBitY = 0x40, ArcBitZ = 0x20, ArcBitI = 0x10,
-                          ArcBitJ = 0x08, ArcBitK = 0x04, ArcBitR = 0x02, ArcBitF = 0x01;
+inline constexpr uint16_t ArcBitX = 0x80, ArcBitY = 0x40, ArcBitZ = 0x20, ArcBitI = 0x10, ArcBitJ = 0x08,
+                          ArcBitK = 0x04, ArcBitR = 0x02, ArcBitF = 0x01;
 inline constexpr uint16_t SettBitX = 0x8000, SettBitY = 0x4000, SettBitZ = 0x2000;
 // INTR: bits of the instruction word (0x8011 X, 0x4011 Y, 0x2011 F); key = word >> 12.
 inline constexpr uint16_t IntrBitX = 0x8000, IntrBitY = 0x4000, IntrBitF = 0x2000;
@@ -218,26 +218,29 @@ struct TK7BPatternSpan {
   int count;
 };
 
-constexpr TK7BPatternSpan PatternTable(TK7BPatternTable table)
-{
+constexpr TK7BPatternSpan PatternTable(TK7BPatternTable table) {
   switch (table) {
-  case TK7BPatternTable::Drv: return {K7BDrvPatterns, 26};
-  case TK7BPatternTable::Intr: return {K7BIntrPatterns, 6};
-  case TK7BPatternTable::Sett: return {K7BSettPatterns, 7};
-  case TK7BPatternTable::G00: return {K7BG00Patterns, 7};
-  case TK7BPatternTable::Lin: return {K7BLinPatterns, 14};
-  case TK7BPatternTable::Arc: return {K7BArcPatterns, 92};
+    case TK7BPatternTable::Drv:
+      return {K7BDrvPatterns, 26};
+    case TK7BPatternTable::Intr:
+      return {K7BIntrPatterns, 6};
+    case TK7BPatternTable::Sett:
+      return {K7BSettPatterns, 7};
+    case TK7BPatternTable::G00:
+      return {K7BG00Patterns, 7};
+    case TK7BPatternTable::Lin:
+      return {K7BLinPatterns, 14};
+    case TK7BPatternTable::Arc:
+      return {K7BArcPatterns, 92};
   }
   return {nullptr, 0};
 }
 
 // Index of the record whose key equals `key` in `table`, or -1.
-constexpr int FindPattern(TK7BPatternTable table, uint16_t key)
-{
+constexpr int FindPattern(TK7BPatternTable table, uint16_t key) {
   TK7BPatternSpan span = PatternTable(table);
   for (int i = 0; i < span.count; ++i)
-    if (span.rows[i].key == key)
-      return i;
+    if (span.rows[i].key == key) return i;
   return -1;
 }
 

@@ -2,16 +2,14 @@
 
 #include <cstddef>
 
-void TLineNoTable::Clear()
-{
+void TLineNoTable::Clear() {
   lines.clear();
   ends.clear();
   entryCount = 0;
   endOffset = -1;
 }
 
-void TLineNoTable::Add(int32_t line, int32_t words)
-{
+void TLineNoTable::Add(int32_t line, int32_t words) {
   lines.push_back(line);
   endOffset += words;
   // A key is never overwritten: an entry without words leaves the last word
@@ -20,38 +18,29 @@ void TLineNoTable::Add(int32_t line, int32_t words)
   ++entryCount;
 }
 
-void TLineNoTable::ExtendLast(int32_t words)
-{
+void TLineNoTable::ExtendLast(int32_t words) {
   auto it = ends.find(endOffset);
-  if (it == ends.end())
-    return;
+  if (it == ends.end()) return;
   // When the last entry owns no word, the key belongs to an earlier entry and
   // stays with it; only a key of the last entry itself moves.
-  if (it->second == entryCount - 1)
-    ends.erase(it);
+  if (it->second == entryCount - 1) ends.erase(it);
   endOffset += words;
   ends.emplace(endOffset, entryCount - 1);
 }
 
-int32_t TLineNoTable::EntryLine(int32_t index) const
-{
-  if (index < 0 || index >= static_cast<int32_t>(lines.size()))
-    return -1;
+int32_t TLineNoTable::EntryLine(int32_t index) const {
+  if (index < 0 || index >= static_cast<int32_t>(lines.size())) return -1;
   return lines[static_cast<size_t>(index)];
 }
 
-int32_t TLineNoTable::FindEntry(int32_t offset) const
-{
-  if (offset >= endOffset)
-    return -1;
+int32_t TLineNoTable::FindEntry(int32_t offset) const {
+  if (offset >= endOffset) return -1;
   auto it = ends.lower_bound(offset);
   return it == ends.end() ? -1 : it->second;
 }
 
-int32_t TLineNoTable::LineOfAddress(int32_t offset) const
-{
+int32_t TLineNoTable::LineOfAddress(int32_t offset) const {
   int32_t e = FindEntry(offset);
-  if (e == -1)
-    return lines.empty() ? -1 : lines.back();
+  if (e == -1) return lines.empty() ? -1 : lines.back();
   return EntryLine(e);
 }

@@ -13,8 +13,20 @@
 namespace {
 
 enum class TClass : uint8_t {
-  Range, Timer, Counter, Counter32, Pulse, Label, Word, Compare, ModbusConvert,
-  Single, ModuleTo, ModuleFrom, Out, Float
+  Range,
+  Timer,
+  Counter,
+  Counter32,
+  Pulse,
+  Label,
+  Word,
+  Compare,
+  ModbusConvert,
+  Single,
+  ModuleTo,
+  ModuleFrom,
+  Out,
+  Float
 };
 
 struct TApplied {
@@ -28,76 +40,145 @@ struct TApplied {
 // Group D and E: the applied instructions with operands (pulse forms listed
 // after their plain forms), then the 32-bit forms.
 constexpr TApplied kApplied[] = {
-    {"ZRST", 127, TClass::Range, false, 0},          {"ZRSTP", 1151, TClass::Range, false, 0},
-    {"TMR", 103, TClass::Timer, false, 0},           {"CNT", 104, TClass::Counter, false, 0},
-    {"DCNT", 104, TClass::Counter32, true, 0},       {"PLS", 108, TClass::Pulse, false, 0},
-    {"PLF", 109, TClass::Pulse, false, 0},           {"CJ", 40, TClass::Label, false, 0},
-    {"CJP", 1064, TClass::Label, false, 0},          {"CJN", 41, TClass::Label, false, 0},
-    {"CJNP", 1065, TClass::Label, false, 0},         {"CALL", 42, TClass::Label, false, 0},
-    {"CALLP", 1066, TClass::Label, false, 0},        {"JMP", 44, TClass::Label, false, 0},
-    {"RPT", 46, TClass::Word, false, 0},             {"CMP", 48, TClass::Compare, false, 0},
-    {"CMPP", 1072, TClass::Compare, false, 0},       {"ZCP", 49, TClass::Compare, false, 1},
-    {"ZCPP", 1073, TClass::Compare, false, 1},       {"MOV", 50, TClass::Word, false, 1},
-    {"MOVP", 1074, TClass::Word, false, 1},          {"MMOV", 51, TClass::Word, false, 1},
-    {"MMOVP", 1075, TClass::Word, false, 1},         {"RMOV", 52, TClass::Word, true, 1},
-    {"RMOVP", 1076, TClass::Word, true, 1},          {"BCD", 53, TClass::Word, false, 3},
-    {"BCDP", 1077, TClass::Word, false, 3},          {"BIN", 54, TClass::Word, false, 3},
-    {"BINP", 1078, TClass::Word, false, 3},          {"ADD", 55, TClass::Word, false, 2},
-    {"ADDP", 1079, TClass::Word, false, 2},          {"SUB", 56, TClass::Word, false, 2},
-    {"SUBP", 1080, TClass::Word, false, 2},          {"MUL", 57, TClass::Word, false, 2},
-    {"MULP", 1081, TClass::Word, false, 2},          {"DIV", 58, TClass::Word, false, 2},
-    {"DIVP", 1082, TClass::Word, false, 2},          {"INC", 59, TClass::Single, false, 0},
-    {"INCP", 1083, TClass::Single, false, 0},        {"DEC", 60, TClass::Single, false, 0},
-    {"DECP", 1084, TClass::Single, false, 0},        {"WAND", 61, TClass::Word, false, 2},
-    {"WANDP", 1085, TClass::Word, false, 2},         {"WOR", 62, TClass::Word, false, 2},
-    {"WORP", 1086, TClass::Word, false, 2},          {"WXOR", 63, TClass::Word, false, 2},
-    {"WXORP", 1087, TClass::Word, false, 2},         {"NEG", 64, TClass::Single, false, 0},
-    {"NEGP", 1088, TClass::Single, false, 0},        {"TO", 65, TClass::ModuleTo, false, 0},
-    {"TOP", 1089, TClass::ModuleTo, false, 0},       {"FROM", 66, TClass::ModuleFrom, false, 0},
-    {"FROMP", 1090, TClass::ModuleFrom, false, 0},   {"OUT", 67, TClass::Out, false, 0},
-    {"DECMP", 70, TClass::Float, true, 0},           {"DECMPP", 1094, TClass::Float, true, 0},
-    {"DEZCP", 71, TClass::Float, true, 5},           {"DEZCPP", 1095, TClass::Float, true, 5},
-    {"DRAD", 72, TClass::Float, true, 1},            {"DRADP", 1096, TClass::Float, true, 1},
-    {"DDEG", 73, TClass::Float, true, 1},            {"DDEGP", 1097, TClass::Float, true, 1},
-    {"DEADD", 74, TClass::Float, true, 2},           {"DEADDP", 1098, TClass::Float, true, 2},
-    {"DESUB", 75, TClass::Float, true, 2},           {"DESUBP", 1099, TClass::Float, true, 2},
-    {"DEMUL", 76, TClass::Float, true, 2},           {"DEMULP", 1100, TClass::Float, true, 2},
-    {"DEDIV", 77, TClass::Float, true, 2},           {"DEDIVP", 1101, TClass::Float, true, 2},
-    {"DEXP", 78, TClass::Float, true, 3},            {"DEXPP", 1102, TClass::Float, true, 3},
-    {"DLN", 79, TClass::Float, true, 3},             {"DLNP", 1103, TClass::Float, true, 3},
-    {"DLOG", 80, TClass::Float, true, 2},            {"DLOGP", 1104, TClass::Float, true, 2},
-    {"DESQR", 81, TClass::Float, true, 3},           {"DESQRP", 1105, TClass::Float, true, 3},
-    {"DPOW", 82, TClass::Float, true, 2},            {"DPOWP", 1106, TClass::Float, true, 2},
-    {"DSIN", 83, TClass::Float, true, 3},            {"DSINP", 1107, TClass::Float, true, 3},
-    {"DCOS", 84, TClass::Float, true, 3},            {"DCOSP", 1108, TClass::Float, true, 3},
-    {"DTAN", 85, TClass::Float, true, 3},            {"DTANP", 1109, TClass::Float, true, 3},
-    {"DASIN", 86, TClass::Float, true, 3},           {"DASINP", 1110, TClass::Float, true, 3},
-    {"DACOS", 87, TClass::Float, true, 3},           {"DACOSP", 1111, TClass::Float, true, 3},
-    {"DATAN", 88, TClass::Float, true, 3},           {"DATANP", 1112, TClass::Float, true, 3},
-    {"DSINH", 89, TClass::Float, true, 3},           {"DSINHP", 1113, TClass::Float, true, 3},
-    {"DCOSH", 90, TClass::Float, true, 3},           {"DCOSHP", 1114, TClass::Float, true, 3},
-    {"DTANH", 91, TClass::Float, true, 3},           {"DTANHP", 1115, TClass::Float, true, 3},
-    {"MODRD", 94, TClass::ModbusConvert, false, 1},  {"MODWR", 95, TClass::ModbusConvert, false, 2},
+    {"ZRST", 127, TClass::Range, false, 0},
+    {"ZRSTP", 1151, TClass::Range, false, 0},
+    {"TMR", 103, TClass::Timer, false, 0},
+    {"CNT", 104, TClass::Counter, false, 0},
+    {"DCNT", 104, TClass::Counter32, true, 0},
+    {"PLS", 108, TClass::Pulse, false, 0},
+    {"PLF", 109, TClass::Pulse, false, 0},
+    {"CJ", 40, TClass::Label, false, 0},
+    {"CJP", 1064, TClass::Label, false, 0},
+    {"CJN", 41, TClass::Label, false, 0},
+    {"CJNP", 1065, TClass::Label, false, 0},
+    {"CALL", 42, TClass::Label, false, 0},
+    {"CALLP", 1066, TClass::Label, false, 0},
+    {"JMP", 44, TClass::Label, false, 0},
+    {"RPT", 46, TClass::Word, false, 0},
+    {"CMP", 48, TClass::Compare, false, 0},
+    {"CMPP", 1072, TClass::Compare, false, 0},
+    {"ZCP", 49, TClass::Compare, false, 1},
+    {"ZCPP", 1073, TClass::Compare, false, 1},
+    {"MOV", 50, TClass::Word, false, 1},
+    {"MOVP", 1074, TClass::Word, false, 1},
+    {"MMOV", 51, TClass::Word, false, 1},
+    {"MMOVP", 1075, TClass::Word, false, 1},
+    {"RMOV", 52, TClass::Word, true, 1},
+    {"RMOVP", 1076, TClass::Word, true, 1},
+    {"BCD", 53, TClass::Word, false, 3},
+    {"BCDP", 1077, TClass::Word, false, 3},
+    {"BIN", 54, TClass::Word, false, 3},
+    {"BINP", 1078, TClass::Word, false, 3},
+    {"ADD", 55, TClass::Word, false, 2},
+    {"ADDP", 1079, TClass::Word, false, 2},
+    {"SUB", 56, TClass::Word, false, 2},
+    {"SUBP", 1080, TClass::Word, false, 2},
+    {"MUL", 57, TClass::Word, false, 2},
+    {"MULP", 1081, TClass::Word, false, 2},
+    {"DIV", 58, TClass::Word, false, 2},
+    {"DIVP", 1082, TClass::Word, false, 2},
+    {"INC", 59, TClass::Single, false, 0},
+    {"INCP", 1083, TClass::Single, false, 0},
+    {"DEC", 60, TClass::Single, false, 0},
+    {"DECP", 1084, TClass::Single, false, 0},
+    {"WAND", 61, TClass::Word, false, 2},
+    {"WANDP", 1085, TClass::Word, false, 2},
+    {"WOR", 62, TClass::Word, false, 2},
+    {"WORP", 1086, TClass::Word, false, 2},
+    {"WXOR", 63, TClass::Word, false, 2},
+    {"WXORP", 1087, TClass::Word, false, 2},
+    {"NEG", 64, TClass::Single, false, 0},
+    {"NEGP", 1088, TClass::Single, false, 0},
+    {"TO", 65, TClass::ModuleTo, false, 0},
+    {"TOP", 1089, TClass::ModuleTo, false, 0},
+    {"FROM", 66, TClass::ModuleFrom, false, 0},
+    {"FROMP", 1090, TClass::ModuleFrom, false, 0},
+    {"OUT", 67, TClass::Out, false, 0},
+    {"DECMP", 70, TClass::Float, true, 0},
+    {"DECMPP", 1094, TClass::Float, true, 0},
+    {"DEZCP", 71, TClass::Float, true, 5},
+    {"DEZCPP", 1095, TClass::Float, true, 5},
+    {"DRAD", 72, TClass::Float, true, 1},
+    {"DRADP", 1096, TClass::Float, true, 1},
+    {"DDEG", 73, TClass::Float, true, 1},
+    {"DDEGP", 1097, TClass::Float, true, 1},
+    {"DEADD", 74, TClass::Float, true, 2},
+    {"DEADDP", 1098, TClass::Float, true, 2},
+    {"DESUB", 75, TClass::Float, true, 2},
+    {"DESUBP", 1099, TClass::Float, true, 2},
+    {"DEMUL", 76, TClass::Float, true, 2},
+    {"DEMULP", 1100, TClass::Float, true, 2},
+    {"DEDIV", 77, TClass::Float, true, 2},
+    {"DEDIVP", 1101, TClass::Float, true, 2},
+    {"DEXP", 78, TClass::Float, true, 3},
+    {"DEXPP", 1102, TClass::Float, true, 3},
+    {"DLN", 79, TClass::Float, true, 3},
+    {"DLNP", 1103, TClass::Float, true, 3},
+    {"DLOG", 80, TClass::Float, true, 2},
+    {"DLOGP", 1104, TClass::Float, true, 2},
+    {"DESQR", 81, TClass::Float, true, 3},
+    {"DESQRP", 1105, TClass::Float, true, 3},
+    {"DPOW", 82, TClass::Float, true, 2},
+    {"DPOWP", 1106, TClass::Float, true, 2},
+    {"DSIN", 83, TClass::Float, true, 3},
+    {"DSINP", 1107, TClass::Float, true, 3},
+    {"DCOS", 84, TClass::Float, true, 3},
+    {"DCOSP", 1108, TClass::Float, true, 3},
+    {"DTAN", 85, TClass::Float, true, 3},
+    {"DTANP", 1109, TClass::Float, true, 3},
+    {"DASIN", 86, TClass::Float, true, 3},
+    {"DASINP", 1110, TClass::Float, true, 3},
+    {"DACOS", 87, TClass::Float, true, 3},
+    {"DACOSP", 1111, TClass::Float, true, 3},
+    {"DATAN", 88, TClass::Float, true, 3},
+    {"DATANP", 1112, TClass::Float, true, 3},
+    {"DSINH", 89, TClass::Float, true, 3},
+    {"DSINHP", 1113, TClass::Float, true, 3},
+    {"DCOSH", 90, TClass::Float, true, 3},
+    {"DCOSHP", 1114, TClass::Float, true, 3},
+    {"DTANH", 91, TClass::Float, true, 3},
+    {"DTANHP", 1115, TClass::Float, true, 3},
+    {"MODRD", 94, TClass::ModbusConvert, false, 1},
+    {"MODWR", 95, TClass::ModbusConvert, false, 2},
     // 32-bit forms.
-    {"DCMP", 48, TClass::Compare, true, 0},          {"DCMPP", 1072, TClass::Compare, true, 0},
-    {"DZCP", 49, TClass::Compare, true, 1},          {"DZCPP", 1073, TClass::Compare, true, 1},
-    {"DMOV", 50, TClass::Word, true, 1},             {"DMOVP", 1074, TClass::Word, true, 1},
-    {"DBCD", 53, TClass::Word, true, 3},             {"DBCDP", 1077, TClass::Word, true, 3},
-    {"DBIN", 54, TClass::Word, true, 3},             {"DBINP", 1078, TClass::Word, true, 3},
-    {"DADD", 55, TClass::Word, true, 2},             {"DADDP", 1079, TClass::Word, true, 2},
-    {"DSUB", 56, TClass::Word, true, 2},             {"DSUBP", 1080, TClass::Word, true, 2},
-    {"DMUL", 57, TClass::Word, true, 2},             {"DMULP", 1081, TClass::Word, true, 2},
-    {"DDIV", 58, TClass::Word, true, 2},             {"DDIVP", 1082, TClass::Word, true, 2},
-    {"DINC", 59, TClass::Single, true, 0},           {"DINCP", 1083, TClass::Single, true, 0},
-    {"DDEC", 60, TClass::Single, true, 0},           {"DDECP", 1084, TClass::Single, true, 0},
-    {"DWAND", 61, TClass::Word, true, 2},            {"DWANDP", 1085, TClass::Word, true, 2},
-    {"DWOR", 62, TClass::Word, true, 2},             {"DWORP", 1086, TClass::Word, true, 2},
-    {"DWXOR", 63, TClass::Word, true, 2},            {"DWXORP", 1087, TClass::Word, true, 2},
-    {"DNEG", 64, TClass::Single, true, 0},           {"DNEGP", 1088, TClass::Single, true, 0},
-    {"DTO", 65, TClass::ModuleTo, true, 0},          {"DTOP", 1089, TClass::ModuleTo, true, 0},
-    {"DFROM", 66, TClass::ModuleFrom, true, 0},      {"DFROMP", 1090, TClass::ModuleFrom, true, 0},
-    {"DFLT", 93, TClass::ModbusConvert, true, 3},    {"DFLTP", 1117, TClass::ModbusConvert, true, 3},
-    {"DINT", 92, TClass::ModbusConvert, true, 4},    {"DINTP", 1116, TClass::ModbusConvert, true, 4},
+    {"DCMP", 48, TClass::Compare, true, 0},
+    {"DCMPP", 1072, TClass::Compare, true, 0},
+    {"DZCP", 49, TClass::Compare, true, 1},
+    {"DZCPP", 1073, TClass::Compare, true, 1},
+    {"DMOV", 50, TClass::Word, true, 1},
+    {"DMOVP", 1074, TClass::Word, true, 1},
+    {"DBCD", 53, TClass::Word, true, 3},
+    {"DBCDP", 1077, TClass::Word, true, 3},
+    {"DBIN", 54, TClass::Word, true, 3},
+    {"DBINP", 1078, TClass::Word, true, 3},
+    {"DADD", 55, TClass::Word, true, 2},
+    {"DADDP", 1079, TClass::Word, true, 2},
+    {"DSUB", 56, TClass::Word, true, 2},
+    {"DSUBP", 1080, TClass::Word, true, 2},
+    {"DMUL", 57, TClass::Word, true, 2},
+    {"DMULP", 1081, TClass::Word, true, 2},
+    {"DDIV", 58, TClass::Word, true, 2},
+    {"DDIVP", 1082, TClass::Word, true, 2},
+    {"DINC", 59, TClass::Single, true, 0},
+    {"DINCP", 1083, TClass::Single, true, 0},
+    {"DDEC", 60, TClass::Single, true, 0},
+    {"DDECP", 1084, TClass::Single, true, 0},
+    {"DWAND", 61, TClass::Word, true, 2},
+    {"DWANDP", 1085, TClass::Word, true, 2},
+    {"DWOR", 62, TClass::Word, true, 2},
+    {"DWORP", 1086, TClass::Word, true, 2},
+    {"DWXOR", 63, TClass::Word, true, 2},
+    {"DWXORP", 1087, TClass::Word, true, 2},
+    {"DNEG", 64, TClass::Single, true, 0},
+    {"DNEGP", 1088, TClass::Single, true, 0},
+    {"DTO", 65, TClass::ModuleTo, true, 0},
+    {"DTOP", 1089, TClass::ModuleTo, true, 0},
+    {"DFROM", 66, TClass::ModuleFrom, true, 0},
+    {"DFROMP", 1090, TClass::ModuleFrom, true, 0},
+    {"DFLT", 93, TClass::ModbusConvert, true, 3},
+    {"DFLTP", 1117, TClass::ModbusConvert, true, 3},
+    {"DINT", 92, TClass::ModbusConvert, true, 4},
+    {"DINTP", 1116, TClass::ModbusConvert, true, 4},
 };
 
 struct TNamedWord {
@@ -107,8 +188,8 @@ struct TNamedWord {
 
 // Group B: no operands. INV (the ladder's inverter) is word 110.
 constexpr TNamedWord kNoOperand[] = {
-    {"ANB", 35}, {"ORB", 36}, {"SRET", 43}, {"BRET", 45}, {"RPE", 47}, {"XAB", 68},
-    {"XABP", 1092}, {"YAB", 69}, {"YABP", 1093}, {"INV", 110},
+    {"ANB", 35}, {"ORB", 36},    {"SRET", 43}, {"BRET", 45},   {"RPE", 47},
+    {"XAB", 68}, {"XABP", 1092}, {"YAB", 69},  {"YABP", 1093}, {"INV", 110},
 };
 
 // Group D bit instructions; kind 1 contacts, 2 SET, 3 RST.
@@ -118,19 +199,17 @@ struct TBitInstr {
   int kind;
 };
 constexpr TBitInstr kBit[] = {
-    {"LD", 29, 1},  {"LDP", 113, 1},  {"LDF", 105, 1}, {"LDI", 30, 1},
-    {"AND", 31, 1}, {"ANDP", 114, 1}, {"ANDF", 106, 1}, {"ANI", 32, 1},
-    {"OR", 33, 1},  {"ORP", 115, 1},  {"ORF", 107, 1}, {"ORI", 34, 1},
-    {"SET", 37, 2}, {"RST", 38, 3},
+    {"LD", 29, 1},    {"LDP", 113, 1},  {"LDF", 105, 1}, {"LDI", 30, 1}, {"AND", 31, 1},
+    {"ANDP", 114, 1}, {"ANDF", 106, 1}, {"ANI", 32, 1},  {"OR", 33, 1},  {"ORP", 115, 1},
+    {"ORF", 107, 1},  {"ORI", 34, 1},   {"SET", 37, 2},  {"RST", 38, 3},
 };
 
 // Group F: contact comparisons (the D forms share the words).
 constexpr TNamedWord kContactCompare[] = {
-    {"LD&", 128},  {"LD|", 129},  {"LD^", 130},  {"AND&", 131}, {"AND|", 132}, {"AND^", 133},
-    {"OR&", 134},  {"OR|", 135},  {"OR^", 136},  {"LD=", 137},  {"LD>", 138},  {"LD<", 139},
-    {"LD<>", 140}, {"LD<=", 141}, {"LD>=", 142}, {"AND=", 143}, {"AND>", 144}, {"AND<", 145},
-    {"AND<>", 146}, {"AND<=", 147}, {"AND>=", 148}, {"OR=", 149}, {"OR>", 150}, {"OR<", 151},
-    {"OR<>", 152}, {"OR<=", 153}, {"OR>=", 154},
+    {"LD&", 128},  {"LD|", 129},  {"LD^", 130},  {"AND&", 131}, {"AND|", 132},  {"AND^", 133},  {"OR&", 134},
+    {"OR|", 135},  {"OR^", 136},  {"LD=", 137},  {"LD>", 138},  {"LD<", 139},   {"LD<>", 140},  {"LD<=", 141},
+    {"LD>=", 142}, {"AND=", 143}, {"AND>", 144}, {"AND<", 145}, {"AND<>", 146}, {"AND<=", 147}, {"AND>=", 148},
+    {"OR=", 149},  {"OR>", 150},  {"OR<", 151},  {"OR<>", 152}, {"OR<=", 153},  {"OR>=", 154},
 };
 
 // Group A: motion commands without operands.
@@ -140,59 +219,44 @@ struct TGroupA {
   bool k7bOnly;
 };
 constexpr TGroupA kA[] = {
-    {"DRVZ", 13, 13, false}, {"SETR", 14, 14, false}, {"DRVR", 15, 15, false},
-    {"CANC", 24, 24, false}, {"ABST", 25, 25, false}, {"INCT", 26, 26, false},
-    {"G90", 123, 23295, false}, {"G91", 124, 23551, false}, {"G17", 0, 4607, true},
-    {"G18", 0, 4863, true}, {"G19", 0, 5119, true},
+    {"DRVZ", 13, 13, false}, {"SETR", 14, 14, false}, {"DRVR", 15, 15, false},    {"CANC", 24, 24, false},
+    {"ABST", 25, 25, false}, {"INCT", 26, 26, false}, {"G90", 123, 23295, false}, {"G91", 124, 23551, false},
+    {"G17", 0, 4607, true},  {"G18", 0, 4863, true},  {"G19", 0, 5119, true},
 };
 
 // Group C: the motion and positioning mnemonics the dispatch below tests one
 // by one (keep this list in step with it).
 constexpr const char* kMotion[] = {
-    "DRV", "LIN", "G00", "G00Z", "G01", "G01Z", "CW", "CCW", "G02", "G03", "TIM", "G04",
-    "INTR", "SINTR", "DINTR", "MOVC", "CNTC", "RADC", "SETT",
+    "DRV", "LIN", "G00",  "G00Z",  "G01",   "G01Z", "CW",   "CCW",  "G02",  "G03",
+    "TIM", "G04", "INTR", "SINTR", "DINTR", "MOVC", "CNTC", "RADC", "SETT",
 };
 
 }  // namespace
 
-TMnemonicList CompilerMnemonics()
-{
+TMnemonicList CompilerMnemonics() {
   TMnemonicList list;
   auto add = [](std::vector<std::string>& to, const std::string& name) {
-    if (std::find(to.begin(), to.end(), name) == to.end())
-      to.push_back(name);
+    if (std::find(to.begin(), to.end(), name) == to.end()) to.push_back(name);
   };
-  for (const TBitInstr& b : kBit)
-    add(list.basic, b.name);
-  for (const TNamedWord& b : kNoOperand)
-    add(list.basic, b.name);
-  for (const TApplied& a : kApplied)
-    add(list.basic, a.name);
-  for (const TNamedWord& f : kContactCompare)
-    add(list.basic, f.name);
-  for (const TNamedWord& f : kContactCompare)
-    add(list.basic, std::string("D") + f.name);
-  for (const TGroupA& a : kA)
-    add(list.motion, a.name);
-  for (const char* m : kMotion)
-    add(list.motion, m);
+  for (const TBitInstr& b : kBit) add(list.basic, b.name);
+  for (const TNamedWord& b : kNoOperand) add(list.basic, b.name);
+  for (const TApplied& a : kApplied) add(list.basic, a.name);
+  for (const TNamedWord& f : kContactCompare) add(list.basic, f.name);
+  for (const TNamedWord& f : kContactCompare) add(list.basic, std::string("D") + f.name);
+  for (const TGroupA& a : kA) add(list.motion, a.name);
+  for (const char* m : kMotion) add(list.motion, m);
   return list;
 }
 
-bool TArvaneEncode::IsMnemonic(std::string_view name, std::string_view statement)
-{
-  if (statement.size() < name.size() || statement.substr(0, name.size()) != name)
-    return false;
-  if (statement.size() == name.size())
-    return true;
+bool TArvaneEncode::IsMnemonic(std::string_view name, std::string_view statement) {
+  if (statement.size() < name.size() || statement.substr(0, name.size()) != name) return false;
+  if (statement.size() == name.size()) return true;
   const char next = statement[name.size()];
   return next == ' ' || next == ';' || next == '\0';
 }
 
-int TArvaneEncode::DispatchStatement(const std::string& statement)
-{
-  if (statementTrace)
-    statementTrace->push_back(statement);
+int TArvaneEncode::DispatchStatement(const std::string& statement) {
+  if (statementTrace) statementTrace->push_back(statement);
   // Every statement starts from the same parse state.
   wordCount = 0;
   opt = TParseOptions{};
@@ -216,8 +280,7 @@ int TArvaneEncode::DispatchStatement(const std::string& statement)
   // Group A: motion commands without operands, an M-code may follow.
   if (after == ';' || (h + 1 < statement.size() && statement[h + 1] == 'M')) {
     for (const TGroupA& a : kA) {
-      if (a.k7bOnly && !k7b)
-        continue;
+      if (a.k7bOnly && !k7b) continue;
       if (is(a.name)) {
         result = EncodeMCodeOnly(k7b ? a.wordK7B : a.wordK7A, operands);
         break;
@@ -241,8 +304,7 @@ int TArvaneEncode::DispatchStatement(const std::string& statement)
   if (result < 0) {
     std::string text(operands);
     auto masked = [&](uint16_t codeWord, int (TArvaneEncode::*encoder)(std::string_view)) {
-      if (int e = BuildAxisMask(codeWord, text))
-        return e;
+      if (int e = BuildAxisMask(codeWord, text)) return e;
       return (this->*encoder)(text);
     };
     if (is("DRV")) {
@@ -281,14 +343,13 @@ int TArvaneEncode::DispatchStatement(const std::string& statement)
       result = k7ac ? BuildAxisMask(20, text) : 0;
       if (result == 0) {
         const int cls = ClassifyAxes(text);
-        result = cls == 1 ? EncodeSetPositionOperands(1, 20, text)
-               : cls == 3 ? EncodeSetPositionOperands(3, 21, text)
-                          : ErrSyntax;
+        result = cls == 1   ? EncodeSetPositionOperands(1, 20, text)
+                 : cls == 3 ? EncodeSetPositionOperands(3, 21, text)
+                            : ErrSyntax;
       }
     } else if (is("CNTC")) {
       result = k7ac ? BuildAxisMask(22, text) : 0;
-      if (result == 0)
-        result = EncodeCentreOperands(22, text);
+      if (result == 0) result = EncodeCentreOperands(22, text);
     } else if (is("RADC")) {
       result = EncodeRadiusOperand(23, text);
     } else if (is("SETT")) {
@@ -309,25 +370,50 @@ int TArvaneEncode::DispatchStatement(const std::string& statement)
   // Groups D and E: applied instructions.
   if (result < 0) {
     for (const TApplied& a : kApplied) {
-      if (!is(a.name))
-        continue;
+      if (!is(a.name)) continue;
       switch (a.cls) {
-      case TClass::Range: result = EncodeRangeOperands(a.word, operands); break;
-      case TClass::Timer: result = EncodeTimerCounterOperands(a.word, false, true, operands); break;
-      case TClass::Counter: result = EncodeTimerCounterOperands(a.word, false, false, operands); break;
-      case TClass::Counter32: result = EncodeTimerCounterOperands(a.word, true, false, operands); break;
-      case TClass::Pulse: result = EncodePulseOperand(a.word, operands); break;
-      case TClass::Label: result = EncodeLabelOperand(a.word, operands); break;
-      case TClass::Word: result = EncodeWordOperands(a.word, a.is32, a.kind, operands); break;
-      case TClass::Compare: result = EncodeCompareOperands(a.word, a.is32, a.kind, operands); break;
-      case TClass::ModbusConvert:
-        result = EncodeModbusConvertOperands(a.word, a.is32, a.kind, operands);
-        break;
-      case TClass::Single: result = EncodeSingleWordOperand(a.word, a.is32, operands); break;
-      case TClass::ModuleTo: result = EncodeModuleTransferOperands(a.word, a.is32, true, operands); break;
-      case TClass::ModuleFrom: result = EncodeModuleTransferOperands(a.word, a.is32, false, operands); break;
-      case TClass::Out: result = EncodeOutOperand(a.word, operands); break;
-      case TClass::Float: result = EncodeFloatOperands(a.word, a.kind, operands); break;
+        case TClass::Range:
+          result = EncodeRangeOperands(a.word, operands);
+          break;
+        case TClass::Timer:
+          result = EncodeTimerCounterOperands(a.word, false, true, operands);
+          break;
+        case TClass::Counter:
+          result = EncodeTimerCounterOperands(a.word, false, false, operands);
+          break;
+        case TClass::Counter32:
+          result = EncodeTimerCounterOperands(a.word, true, false, operands);
+          break;
+        case TClass::Pulse:
+          result = EncodePulseOperand(a.word, operands);
+          break;
+        case TClass::Label:
+          result = EncodeLabelOperand(a.word, operands);
+          break;
+        case TClass::Word:
+          result = EncodeWordOperands(a.word, a.is32, a.kind, operands);
+          break;
+        case TClass::Compare:
+          result = EncodeCompareOperands(a.word, a.is32, a.kind, operands);
+          break;
+        case TClass::ModbusConvert:
+          result = EncodeModbusConvertOperands(a.word, a.is32, a.kind, operands);
+          break;
+        case TClass::Single:
+          result = EncodeSingleWordOperand(a.word, a.is32, operands);
+          break;
+        case TClass::ModuleTo:
+          result = EncodeModuleTransferOperands(a.word, a.is32, true, operands);
+          break;
+        case TClass::ModuleFrom:
+          result = EncodeModuleTransferOperands(a.word, a.is32, false, operands);
+          break;
+        case TClass::Out:
+          result = EncodeOutOperand(a.word, operands);
+          break;
+        case TClass::Float:
+          result = EncodeFloatOperands(a.word, a.kind, operands);
+          break;
       }
       break;
     }
@@ -354,20 +440,22 @@ int TArvaneEncode::DispatchStatement(const std::string& statement)
   // Group G: program words, decided by the first letter.
   if (result < 0) {
     switch (statement.empty() ? '\0' : statement[0]) {
-    case 'M': result = EncodeProgramWord(96, statement); break;
-    case 'P':
-      labelFlag = true;
-      result = EncodeProgramWord(98, statement);
-      break;
-    case 'O':
-      labelFlag = true;
-      result = EncodeProgramWord(99, statement);
-      break;
-    default:
-      words[0] = 0;
-      wordCount = 0;
-      result = ErrSyntax;
-      break;
+      case 'M':
+        result = EncodeProgramWord(96, statement);
+        break;
+      case 'P':
+        labelFlag = true;
+        result = EncodeProgramWord(98, statement);
+        break;
+      case 'O':
+        labelFlag = true;
+        result = EncodeProgramWord(99, statement);
+        break;
+      default:
+        words[0] = 0;
+        wordCount = 0;
+        result = ErrSyntax;
+        break;
     }
   }
 

@@ -35,19 +35,14 @@ struct TOpcode {
 struct TOpcodeTable {
   TOpcode op[256];
 
-  void Set(std::initializer_list<int> codes, EKind kind, int cls, int n = 0)
-  {
-    for (int c : codes)
-      op[c] = {kind, static_cast<int8_t>(cls), static_cast<uint8_t>(n)};
+  void Set(std::initializer_list<int> codes, EKind kind, int cls, int n = 0) {
+    for (int c : codes) op[c] = {kind, static_cast<int8_t>(cls), static_cast<uint8_t>(n)};
   }
-  void Range(int first, int last, EKind kind, int cls, int n = 0)
-  {
-    for (int c = first; c <= last; ++c)
-      op[c] = {kind, static_cast<int8_t>(cls), static_cast<uint8_t>(n)};
+  void Range(int first, int last, EKind kind, int cls, int n = 0) {
+    for (int c = first; c <= last; ++c) op[c] = {kind, static_cast<int8_t>(cls), static_cast<uint8_t>(n)};
   }
 
-  TOpcodeTable()
-  {
+  TOpcodeTable() {
     // Motion instructions.
     Range(0, 11, EKind::Motion, ClsStatement);
     Set({17, 157}, EKind::Motion, ClsStatement);
@@ -98,15 +93,14 @@ struct TOpcodeTable {
   }
 };
 
-const TOpcodeTable& Opcodes()
-{
+const TOpcodeTable& Opcodes() {
   static const TOpcodeTable table;
   return table;
 }
 
-constexpr int32_t PLabelBase = 10024;          // P n is written as 10024 + n
-constexpr int32_t FirstOxOyLabel = 10280;      // OX0
-constexpr int32_t LastOxOyLabel = 10479;       // OY99
+constexpr int32_t PLabelBase = 10024;      // P n is written as 10024 + n
+constexpr int32_t FirstOxOyLabel = 10280;  // OX0
+constexpr int32_t LastOxOyLabel = 10479;   // OY99
 constexpr int32_t O100Label = 10480;
 
 // One reduction: the entries `seq` (two or three classes) become `result`.
@@ -115,78 +109,59 @@ struct TRule {
   int32_t result;
 };
 
-const std::vector<TRule>& Rules()
-{
+const std::vector<TRule>& Rules() {
   static const std::vector<TRule> rules = [] {
     std::vector<TRule> r = {
-        {{2, 2, -1}, 2},    {{2, 26, -1}, 44},  {{2, 30, -1}, 30},
-        {{5, 12, -1}, 12},  {{5, 17, -1}, 17},  {{5, 18, -1}, 18},  {{5, 21, -1}, 21},
-        {{5, 39, -1}, 45},  {{5, 43, -1}, 46},
-        {{14, 17, -1}, 38}, {{15, 18, -1}, 38},
-        {{20, 21, -1}, 39}, {{20, 26, 21}, 33},
-        {{26, 26, -1}, 26},
-        {{28, 2, -1}, 28},  {{28, 3, -1}, 28},  {{28, 6, -1}, 30},  {{28, 26, -1}, 43},
-        {{28, 28, 6}, 29},  {{28, 28, 7}, 29},  {{28, 29, 6}, 29},  {{28, 29, 7}, 29},
-        {{29, 2, -1}, 29},  {{29, 3, -1}, 29},  {{29, 6, -1}, 30},  {{29, 26, -1}, 43},
-        {{29, 28, 6}, 29},  {{29, 28, 7}, 29},  {{29, 29, 6}, 29},  {{29, 29, 7}, 29},
-        {{30, 2, -1}, 30},  {{30, 26, -1}, 44}, {{30, 30, -1}, 30},
-        {{38, 38, -1}, 38},
-        {{39, 39, -1}, 39}, {{39, 45, -1}, 39}, {{39, 43, -1}, 43}, {{39, 46, -1}, 43},
-        {{43, 26, -1}, 43}, {{43, 43, -1}, 43}, {{43, 44, -1}, 43}, {{43, 46, -1}, 43},
-        {{43, 39, -1}, 39}, {{43, 45, -1}, 39},
-        {{44, 44, -1}, 44},
-        {{45, 12, -1}, 38}, {{45, 39, -1}, 45}, {{45, 45, -1}, 45}, {{45, 43, -1}, 46},
-        {{45, 46, -1}, 46},
-        {{46, 12, -1}, 38}, {{46, 26, -1}, 46}, {{46, 43, -1}, 46}, {{46, 44, -1}, 46},
-        {{46, 46, -1}, 46}, {{46, 39, -1}, 45}, {{46, 45, -1}, 45},
+        {{2, 2, -1}, 2},    {{2, 26, -1}, 44},  {{2, 30, -1}, 30},  {{5, 12, -1}, 12},  {{5, 17, -1}, 17},
+        {{5, 18, -1}, 18},  {{5, 21, -1}, 21},  {{5, 39, -1}, 45},  {{5, 43, -1}, 46},  {{14, 17, -1}, 38},
+        {{15, 18, -1}, 38}, {{20, 21, -1}, 39}, {{20, 26, 21}, 33}, {{26, 26, -1}, 26}, {{28, 2, -1}, 28},
+        {{28, 3, -1}, 28},  {{28, 6, -1}, 30},  {{28, 26, -1}, 43}, {{28, 28, 6}, 29},  {{28, 28, 7}, 29},
+        {{28, 29, 6}, 29},  {{28, 29, 7}, 29},  {{29, 2, -1}, 29},  {{29, 3, -1}, 29},  {{29, 6, -1}, 30},
+        {{29, 26, -1}, 43}, {{29, 28, 6}, 29},  {{29, 28, 7}, 29},  {{29, 29, 6}, 29},  {{29, 29, 7}, 29},
+        {{30, 2, -1}, 30},  {{30, 26, -1}, 44}, {{30, 30, -1}, 30}, {{38, 38, -1}, 38}, {{39, 39, -1}, 39},
+        {{39, 45, -1}, 39}, {{39, 43, -1}, 43}, {{39, 46, -1}, 43}, {{43, 26, -1}, 43}, {{43, 43, -1}, 43},
+        {{43, 44, -1}, 43}, {{43, 46, -1}, 43}, {{43, 39, -1}, 39}, {{43, 45, -1}, 39}, {{44, 44, -1}, 44},
+        {{45, 12, -1}, 38}, {{45, 39, -1}, 45}, {{45, 45, -1}, 45}, {{45, 43, -1}, 46}, {{45, 46, -1}, 46},
+        {{46, 12, -1}, 38}, {{46, 26, -1}, 46}, {{46, 43, -1}, 46}, {{46, 44, -1}, 46}, {{46, 46, -1}, 46},
+        {{46, 39, -1}, 45}, {{46, 45, -1}, 45},
     };
     for (int32_t k : {38, 39, 43, 45, 46}) {
       r.push_back({{14, k, 17}, 38});
       r.push_back({{15, k, 18}, 38});
     }
-    for (int32_t k : {39, 43, 45, 46})
-      r.push_back({{20, k, 21}, 39});
+    for (int32_t k : {39, 43, 45, 46}) r.push_back({{20, k, 21}, 39});
     return r;
   }();
   return rules;
 }
 
-int HexDigit(char c)
-{
+int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
 }
 
-bool Contains(const std::vector<int32_t>& table, int32_t label)
-{
+bool Contains(const std::vector<int32_t>& table, int32_t label) {
   return std::find(table.begin(), table.end(), label) != table.end();
 }
 
 }  // namespace
 
-TArvaneRuleCheck::TArvaneRuleCheck()
-{
-  stack.reserve(StackCapacity);
-}
+TArvaneRuleCheck::TArvaneRuleCheck() { stack.reserve(StackCapacity); }
 
-bool TArvaneRuleCheck::Check(const std::string& codeText)
-{
+bool TArvaneRuleCheck::Check(const std::string& codeText) {
   hasError = false;
   errorCode = 0;
   errorPosition = -1;
   errorLine = 0;
   words.clear();
-  if (ParseCode(codeText))
-    Walk();
-  if (errorCode != 0)
-    Report();
+  if (ParseCode(codeText)) Walk();
+  if (errorCode != 0) Report();
   return hasError;
 }
 
-bool TArvaneRuleCheck::ParseCode(const std::string& codeText)
-{
+bool TArvaneRuleCheck::ParseCode(const std::string& codeText) {
   words.reserve(codeText.size() / 4 + 1);
   for (size_t i = 0; i < codeText.size(); i += 4) {
     if (i + 4 > codeText.size()) {
@@ -207,14 +182,12 @@ bool TArvaneRuleCheck::ParseCode(const std::string& codeText)
   return true;
 }
 
-void TArvaneRuleCheck::Fail(uint16_t code, int32_t position)
-{
+void TArvaneRuleCheck::Fail(uint16_t code, int32_t position) {
   errorCode = code;
   errorPosition = position;
 }
 
-void TArvaneRuleCheck::Report()
-{
+void TArvaneRuleCheck::Report() {
   hasError = true;
   int32_t line = lineTable ? lineTable->LineOfAddress(errorPosition) : 0;
   errorLine = line < 0 ? 0 : line;
@@ -224,8 +197,7 @@ void TArvaneRuleCheck::Report()
   }
 }
 
-uint16_t TArvaneRuleCheck::ReadWord()
-{
+uint16_t TArvaneRuleCheck::ReadWord() {
   if (pos >= words.size()) {
     overrun = true;
     return 0;
@@ -233,15 +205,12 @@ uint16_t TArvaneRuleCheck::ReadWord()
   return words[pos++];
 }
 
-void TArvaneRuleCheck::SkipWords(size_t n)
-{
+void TArvaneRuleCheck::SkipWords(size_t n) {
   pos += n;
-  if (pos > words.size())
-    overrun = true;
+  if (pos > words.size()) overrun = true;
 }
 
-void TArvaneRuleCheck::SkipOperands(int n)
-{
+void TArvaneRuleCheck::SkipOperands(int n) {
   for (int i = 0; i < n && !overrun; ++i) {
     uint16_t type = ReadWord();
     uint16_t form = type & 0xF00F;
@@ -249,104 +218,115 @@ void TArvaneRuleCheck::SkipOperands(int n)
   }
 }
 
-int TArvaneRuleCheck::MotionOperandCount(uint16_t w)
-{
+int TArvaneRuleCheck::MotionOperandCount(uint16_t w) {
   static constexpr int byAxisBits[16] = {0, 0, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
   int n = byAxisBits[w >> 12];
-  if (((w >> 8) & 0xF) == 8)
-    ++n;
+  if (((w >> 8) & 0xF) == 8) ++n;
   return n;
 }
 
-bool TArvaneRuleCheck::IsP255Call(uint16_t w) const
-{
-  return w == 0x007D || w == 0x007E || w == 0x807E;
-}
+bool TArvaneRuleCheck::IsP255Call(uint16_t w) const { return w == 0x007D || w == 0x007E || w == 0x807E; }
 
-void TArvaneRuleCheck::Classify(uint16_t w, TInstrInfo& info)
-{
+void TArvaneRuleCheck::Classify(uint16_t w, TInstrInfo& info) {
   const TOpcode& op = Opcodes().op[w & 0xFF];
   ++pos;  // the instruction word
   auto valueWord = [this]() -> int32_t {
     return pos + 1 < words.size() ? words[pos + 1] : 0;  // after the type word
   };
   switch (op.kind) {
-  case EKind::Unchanged:
-    return;
-  case EKind::Words:
-    currentClass = op.cls;
-    SkipWords(op.n);
-    return;
-  case EKind::Operands:
-    currentClass = op.cls;
-    SkipOperands(op.n);
-    return;
-  case EKind::Motion:
-    currentClass = op.cls;
-    SkipOperands(MotionOperandCount(w));
-    return;
-  case EKind::G01Z: {
-    currentClass = op.cls;
-    int axis = w >> 12;
-    SkipOperands(axis == 0 ? 1 : axis == 8 ? 2 : 0);
-    return;
-  }
-  case EKind::Pattern: {
-    currentClass = op.cls;
-    uint16_t p = ReadWord();
-    int n = 0;
-    switch (p & 0x0F) {
-    case 0x08: n = 1; break;
-    case 0x0C: n = 2; break;
-    default: break;
+    case EKind::Unchanged:
+      return;
+    case EKind::Words:
+      currentClass = op.cls;
+      SkipWords(op.n);
+      return;
+    case EKind::Operands:
+      currentClass = op.cls;
+      SkipOperands(op.n);
+      return;
+    case EKind::Motion:
+      currentClass = op.cls;
+      SkipOperands(MotionOperandCount(w));
+      return;
+    case EKind::G01Z: {
+      currentClass = op.cls;
+      int axis = w >> 12;
+      SkipOperands(axis == 0 ? 1 : axis == 8 ? 2 : 0);
+      return;
     }
-    switch (p & 0xF0) {
-    case 0x20: case 0x80: n += 1; break;
-    case 0x30: case 0xA0: case 0xC0: n += 2; break;
-    case 0xB0: case 0xE0: n += 3; break;
-    case 0xF0: n += 4; break;
-    default: break;
+    case EKind::Pattern: {
+      currentClass = op.cls;
+      uint16_t p = ReadWord();
+      int n = 0;
+      switch (p & 0x0F) {
+        case 0x08:
+          n = 1;
+          break;
+        case 0x0C:
+          n = 2;
+          break;
+        default:
+          break;
+      }
+      switch (p & 0xF0) {
+        case 0x20:
+        case 0x80:
+          n += 1;
+          break;
+        case 0x30:
+        case 0xA0:
+        case 0xC0:
+          n += 2;
+          break;
+        case 0xB0:
+        case 0xE0:
+          n += 3;
+          break;
+        case 0xF0:
+          n += 4;
+          break;
+        default:
+          break;
+      }
+      SkipOperands(n);
+      return;
     }
-    SkipOperands(n);
-    return;
-  }
-  case EKind::SkipBlock:
-    currentClass = ClsSkip;
-    SkipWords(w >> 11);
-    return;
-  case EKind::MCode: {
-    int32_t value = valueWord();
-    currentClass = value == 2 ? ClsM2 : value == 102 ? ClsM102 : ClsStatement;
-    SkipWords(2);
-    return;
-  }
-  case EKind::PLabel:
-    currentClass = ClsPLabel;
-    info.kind = ELabel::PLabel;
-    info.label = valueWord() - PLabelBase;
-    SkipWords(2);
-    return;
-  case EKind::OLabel: {
-    int32_t value = valueWord();
-    if (value >= FirstOxOyLabel && value <= LastOxOyLabel)
-      currentClass = ClsOxLabel;
-    else if (value == O100Label)
-      currentClass = ClsO100Label;
-    SkipWords(2);
-    return;
-  }
-  case EKind::Jump:
-  case EKind::Call:
-    currentClass = op.cls;
-    info.kind = op.kind == EKind::Jump ? ELabel::Jump : ELabel::Call;
-    info.label = valueWord() - PLabelBase;
-    SkipWords(2);
-    return;
+    case EKind::SkipBlock:
+      currentClass = ClsSkip;
+      SkipWords(w >> 11);
+      return;
+    case EKind::MCode: {
+      int32_t value = valueWord();
+      currentClass = value == 2 ? ClsM2 : value == 102 ? ClsM102 : ClsStatement;
+      SkipWords(2);
+      return;
+    }
+    case EKind::PLabel:
+      currentClass = ClsPLabel;
+      info.kind = ELabel::PLabel;
+      info.label = valueWord() - PLabelBase;
+      SkipWords(2);
+      return;
+    case EKind::OLabel: {
+      int32_t value = valueWord();
+      if (value >= FirstOxOyLabel && value <= LastOxOyLabel)
+        currentClass = ClsOxLabel;
+      else if (value == O100Label)
+        currentClass = ClsO100Label;
+      SkipWords(2);
+      return;
+    }
+    case EKind::Jump:
+    case EKind::Call:
+      currentClass = op.cls;
+      info.kind = op.kind == EKind::Jump ? ELabel::Jump : ELabel::Call;
+      info.label = valueWord() - PLabelBase;
+      SkipWords(2);
+      return;
   }
 }
 
-bool TArvaneRuleCheck::Push(int32_t cls, int32_t instrNo, int32_t instrPos)
-{
+bool TArvaneRuleCheck::Push(int32_t cls, int32_t instrNo, int32_t instrPos) {
   if (stack.size() >= static_cast<size_t>(StackCapacity)) {
     Fail(ErrBlock, instrPos);
     return false;
@@ -356,8 +336,7 @@ bool TArvaneRuleCheck::Push(int32_t cls, int32_t instrNo, int32_t instrPos)
   return true;
 }
 
-void TArvaneRuleCheck::Reduce()
-{
+void TArvaneRuleCheck::Reduce() {
   const std::vector<TRule>& rules = Rules();
   bool reduced = true;
   while (reduced) {
@@ -365,13 +344,10 @@ void TArvaneRuleCheck::Reduce()
     for (size_t i = 0; i < stack.size() && !reduced; ++i) {
       for (const TRule& rule : rules) {
         size_t len = rule.seq[2] < 0 ? 2 : 3;
-        if (i + len > stack.size())
-          continue;
+        if (i + len > stack.size()) continue;
         bool match = true;
-        for (size_t k = 0; k < len && match; ++k)
-          match = stack[i + k].cls == rule.seq[k];
-        if (!match)
-          continue;
+        for (size_t k = 0; k < len && match; ++k) match = stack[i + k].cls == rule.seq[k];
+        if (!match) continue;
         TStackEntry last = stack[i + len - 1];
         stack[i] = {rule.result, last.instrNo, last.pos};
         stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(i + 1),
@@ -383,35 +359,27 @@ void TArvaneRuleCheck::Reduce()
   }
 }
 
-int32_t TArvaneRuleCheck::EntryPosition(int index) const
-{
-  if (index < 0)
-    return -1;
-  if (static_cast<size_t>(index) < stack.size())
-    return stack[static_cast<size_t>(index)].pos;
+int32_t TArvaneRuleCheck::EntryPosition(int index) const {
+  if (index < 0) return -1;
+  if (static_cast<size_t>(index) < stack.size()) return stack[static_cast<size_t>(index)].pos;
   // An entry without a position takes the position after the entry before it.
   return EntryPosition(index - 1) + 1;
 }
 
-bool TArvaneRuleCheck::OnPLabel(int32_t label)
-{
+bool TArvaneRuleCheck::OnPLabel(int32_t label) {
   const bool subroutineLabel = inSubroutine && !innerLabels;
   if (!subroutineLabel) {
-    if (Contains(jumpLabels, label))
-      return false;  // caller reports 6
+    if (Contains(jumpLabels, label)) return false;  // caller reports 6
     jumpLabels.push_back(label);
-    if (inBlock && firstBlockLabel < 0)
-      firstBlockLabel = static_cast<int>(jumpLabels.size()) - 1;
+    if (inBlock && firstBlockLabel < 0) firstBlockLabel = static_cast<int>(jumpLabels.size()) - 1;
   } else {
-    if (Contains(subLabels, label))
-      return false;  // caller reports 7
+    if (Contains(subLabels, label)) return false;  // caller reports 7
     subLabels.push_back(label);
   }
   return true;
 }
 
-bool TArvaneRuleCheck::OnJump(int32_t label, int32_t instrPos)
-{
+bool TArvaneRuleCheck::OnJump(int32_t label, int32_t instrPos) {
   for (int i = 0; i < jumpsBeforeBlock; ++i) {
     if (jumps[static_cast<size_t>(i)].label == label) {
       Fail(ErrJumpOfEarlierBlock, instrPos);
@@ -419,25 +387,20 @@ bool TArvaneRuleCheck::OnJump(int32_t label, int32_t instrPos)
     }
   }
   for (size_t i = static_cast<size_t>(jumpsBeforeBlock); i < jumps.size(); ++i)
-    if (jumps[i].label == label)
-      return true;  // already present
+    if (jumps[i].label == label) return true;  // already present
   jumps.push_back({label, instrPos});
-  if (inBlock && firstBlockJump < 0)
-    firstBlockJump = static_cast<int>(jumps.size()) - 1;
+  if (inBlock && firstBlockJump < 0) firstBlockJump = static_cast<int>(jumps.size()) - 1;
   return true;
 }
 
-bool TArvaneRuleCheck::OnCall(int32_t label, int32_t instrPos)
-{
+bool TArvaneRuleCheck::OnCall(int32_t label, int32_t instrPos) {
   for (const TLabelRef& c : calls)
-    if (c.label == label)
-      return true;
+    if (c.label == label) return true;
   calls.push_back({label, instrPos});
   return true;
 }
 
-bool TArvaneRuleCheck::CheckBlockEnd()
-{
+bool TArvaneRuleCheck::CheckBlockEnd() {
   // Jump errors belong to the block: they are reported at its start label
   // (or, in a program without one, at the instruction that ends the block).
   const int32_t at = blockStartPos;
@@ -465,8 +428,7 @@ bool TArvaneRuleCheck::CheckBlockEnd()
   return true;
 }
 
-bool TArvaneRuleCheck::CheckEndOfCode()
-{
+bool TArvaneRuleCheck::CheckEndOfCode() {
   for (const TLabelRef& c : calls) {
     if (!Contains(subLabels, c.label)) {
       Fail(ErrNoSubroutine, c.pos);
@@ -476,8 +438,7 @@ bool TArvaneRuleCheck::CheckEndOfCode()
   return true;
 }
 
-void TArvaneRuleCheck::Walk()
-{
+void TArvaneRuleCheck::Walk() {
   pos = 0;
   overrun = false;
   currentClass = 0;
@@ -502,8 +463,7 @@ void TArvaneRuleCheck::Walk()
       return;
     }
     const uint16_t w = words[pos];
-    if (w == 0xFFFF)
-      break;
+    if (w == 0xFFFF) break;
     const auto instrPos = static_cast<int32_t>(pos);
     lastPos = instrPos;
     const bool otherMCode = (w == 96 || w == 97) && pos + 2 < words.size() && words[pos + 2] != 102;
@@ -524,21 +484,17 @@ void TArvaneRuleCheck::Walk()
       continue;
     }
     // 4. Start label of an OX/OY or O100 block.
-    if (c == ClsOxLabel || c == ClsO100Label)
-      blockStartPos = instrPos;
+    if (c == ClsOxLabel || c == ClsO100Label) blockStartPos = instrPos;
     // 5., 6. Subroutines hold no block start or end and end with SRET.
     if (inSubroutine && (c == ClsOxLabel || c == ClsO100Label || c == ClsM2 || c == ClsM102)) {
       Fail(ErrBlock, instrPos);
       return;
     }
-    if (inSubroutine && c == ClsSret)
-      inSubroutine = innerLabels = false;
+    if (inSubroutine && c == ClsSret) inSubroutine = innerLabels = false;
     // 7. P labels: the first outside a block starts a subroutine.
     if (c == ClsPLabel) {
-      if (inSubroutine)
-        innerLabels = true;
-      if (!inBlock)
-        inSubroutine = true;
+      if (inSubroutine) innerLabels = true;
+      if (!inBlock) inSubroutine = true;
     }
     // 8. Every instruction stands inside a block.
     if (!inBlock && c != ClsOxLabel && c != ClsO100Label && c != ClsPLabel) {
@@ -623,8 +579,7 @@ void TArvaneRuleCheck::Walk()
           return;
         }
       } else if (kind == ELabel::Jump) {
-        if (!OnJump(label, instrPos))
-          return;
+        if (!OnJump(label, instrPos)) return;
       } else {
         OnCall(label, instrPos);
       }
@@ -641,13 +596,11 @@ void TArvaneRuleCheck::Walk()
     }
     // 16. Block end.
     if ((c == ClsM2 || c == ClsM102 || c == ClsSret) && !CheckBlockEnd()) {
-      if (errorPosition < 0)
-        errorPosition = instrPos;
+      if (errorPosition < 0) errorPosition = instrPos;
       return;
     }
     // 17. End of code: every call has its subroutine.
-    if (atEnd && !CheckEndOfCode())
-      return;
+    if (atEnd && !CheckEndOfCode()) return;
     // 18. The main program ends with M102 and holds no other M-code.
     if (o100Blocks > 0 && otherMCode) {
       Fail(ErrBlock, instrPos);
@@ -656,13 +609,11 @@ void TArvaneRuleCheck::Walk()
     // 19. Push; only the first of consecutive P labels counts.
     const bool repeatedLabel = c == ClsPLabel && previousClass == ClsPLabel;
     previousClass = c;
-    if (!repeatedLabel && !Push(c, instrNo, instrPos))
-      return;
+    if (!repeatedLabel && !Push(c, instrNo, instrPos)) return;
   }
 
   // The program must have reduced to complete blocks.
-  if (stack.size() == 1 && stack[0].cls == ClsBlock)
-    return;
+  if (stack.size() == 1 && stack[0].cls == ClsBlock) return;
   const bool sretAfterBlock = stack.size() >= 2 && stack[1].cls == ClsSret;
   const bool secondIsStart = stack.size() >= 2 && (stack[1].cls == ClsOxLabel || stack[1].cls == ClsO100Label);
   Fail(sretAfterBlock ? ErrSretAfterBlock : ErrBlock, EntryPosition(secondIsStart ? 2 : 1));

@@ -30,10 +30,9 @@ inline constexpr uint16_t ErrCalledAndJumped = 9;     // label both called and j
 inline constexpr uint16_t ErrSubAndJumpLabel = 10;    // label both subroutine and jump label
 
 // Instruction classes.
-inline constexpr int32_t ClsAnd = 2, ClsOr = 3, ClsPLabel = 5, ClsAnb = 6, ClsOrb = 7, ClsSret = 12,
-                         ClsOxLabel = 14, ClsO100Label = 15, ClsM2 = 17, ClsM102 = 18, ClsRpt = 20,
-                         ClsRpe = 21, ClsOutput = 26, ClsLoad = 28, ClsBlock = 38, ClsStatement = 39,
-                         ClsRung = 43, ClsSkip = 51;
+inline constexpr int32_t ClsAnd = 2, ClsOr = 3, ClsPLabel = 5, ClsAnb = 6, ClsOrb = 7, ClsSret = 12, ClsOxLabel = 14,
+                         ClsO100Label = 15, ClsM2 = 17, ClsM102 = 18, ClsRpt = 20, ClsRpe = 21, ClsOutput = 26,
+                         ClsLoad = 28, ClsBlock = 38, ClsStatement = 39, ClsRung = 43, ClsSkip = 51;
 
 inline constexpr int StackCapacity = 50;
 inline constexpr int LabelCapacity = 256;
@@ -115,13 +114,13 @@ private:
   int32_t oxBlocks = 0;
   int32_t o100Blocks = 0;
   int32_t blockStartPos = -1;
-  std::vector<int32_t> subLabels;    // A: first label of each subroutine
-  std::vector<int32_t> jumpLabels;   // B: every other P label
-  std::vector<TLabelRef> calls;      // C: call targets
-  std::vector<TLabelRef> jumps;      // D: jump targets
-  int jumpsBeforeBlock = 0;          // D entries that belong to earlier blocks
-  int firstBlockJump = -1;           // index in D of the block's first jump target
-  int firstBlockLabel = -1;          // index in B of the block's first jump label
+  std::vector<int32_t> subLabels;   // A: first label of each subroutine
+  std::vector<int32_t> jumpLabels;  // B: every other P label
+  std::vector<TLabelRef> calls;     // C: call targets
+  std::vector<TLabelRef> jumps;     // D: jump targets
+  int jumpsBeforeBlock = 0;         // D entries that belong to earlier blocks
+  int firstBlockJump = -1;          // index in D of the block's first jump target
+  int firstBlockLabel = -1;         // index in B of the block's first jump label
 };
 
 // K7AC classifies and walks exactly as K7A.

@@ -8,11 +8,10 @@
 namespace {
 
 constexpr const char* kFloatMnemonics[] = {
-    "DECMP", "DECMPP", "DEZCP", "DEZCPP", "DRAD",  "DRADP",  "DDEG",  "DDEGP",  "DEADD",
-    "DEADDP", "DESUB", "DESUBP", "DEMUL", "DEMULP", "DEDIV", "DEDIVP", "DEXP",  "DEXPP",
-    "DLN",   "DLNP",   "DLOG",  "DLOGP",  "DESQR", "DESQRP", "DPOW",  "DPOWP",  "DSIN",
-    "DSINP", "DCOS",   "DCOSP", "DTAN",   "DTANP", "DASIN",  "DASINP", "DACOS", "DACOSP",
-    "DATAN", "DATANP", "DSINH", "DSINHP", "DCOSH", "DCOSHP", "DTANH", "DTANHP",
+    "DECMP",  "DECMPP", "DEZCP",  "DEZCPP", "DRAD",   "DRADP", "DDEG",   "DDEGP", "DEADD",  "DEADDP", "DESUB",
+    "DESUBP", "DEMUL",  "DEMULP", "DEDIV",  "DEDIVP", "DEXP",  "DEXPP",  "DLN",   "DLNP",   "DLOG",   "DLOGP",
+    "DESQR",  "DESQRP", "DPOW",   "DPOWP",  "DSIN",   "DSINP", "DCOS",   "DCOSP", "DTAN",   "DTANP",  "DASIN",
+    "DASINP", "DACOS",  "DACOSP", "DATAN",  "DATANP", "DSINH", "DSINHP", "DCOSH", "DCOSHP", "DTANH",  "DTANHP",
 };
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -23,32 +22,24 @@ bool IsHexLetter(char c) { return c >= 'A' && c <= 'F'; }
 // the word's prefix (X, FX, ...) or a sign, "H" or "HH", then hexadecimal
 // digits only. Its letters A to F belong to the number: XHH1F0 is X with the
 // value 0x1F0, never X1 and a feed F0.
-bool IsHexConstant(const std::string& s, size_t start)
-{
+bool IsHexConstant(const std::string& s, size_t start) {
   size_t i = start;
-  while (i < s.size() && s[i] != 'H' && (IsLetter(s[i]) || s[i] == '-'))
-    ++i;
-  if (i >= s.size() || s[i] != 'H')
-    return false;
+  while (i < s.size() && s[i] != 'H' && (IsLetter(s[i]) || s[i] == '-')) ++i;
+  if (i >= s.size() || s[i] != 'H') return false;
   ++i;
-  if (i < s.size() && s[i] == 'H')
-    ++i;
+  if (i < s.size() && s[i] == 'H') ++i;
   for (; i < s.size(); ++i)
-    if (!IsDigit(s[i]) && !IsHexLetter(s[i]) && s[i] != '-')
-      return false;
+    if (!IsDigit(s[i]) && !IsHexLetter(s[i]) && s[i] != '-') return false;
   return true;
 }
 
 // True when the word s[start..] being written takes no decimal point: an "H"
 // or "HH" constant or a D or DD register, after the word's prefix letters
 // (XHH1.5, FD5.5 are refused, never read as HH1500 or D5500).
-bool RefusesPoint(const std::string& s, size_t start)
-{
+bool RefusesPoint(const std::string& s, size_t start) {
   size_t i = start;
-  while (i < s.size() && s[i] != 'H' && s[i] != 'D' && (IsLetter(s[i]) || s[i] == '-'))
-    ++i;
-  if (i >= s.size())
-    return false;
+  while (i < s.size() && s[i] != 'H' && s[i] != 'D' && (IsLetter(s[i]) || s[i] == '-')) ++i;
+  if (i >= s.size()) return false;
   return s[i] == 'D' || IsHexConstant(s, start);
 }
 
@@ -60,47 +51,32 @@ bool IsPlainNumber(const std::string& v) { return v.find_first_not_of("-01234567
 // Takes `c` into such a value: "-" first, then digits, or the operand's
 // letters (H, HH, K, KK, D, DD), its digits (A to F after an H) and a
 // register's index (@, V, Z).
-bool ValueTakes(const std::string& v, char c)
-{
-  if (IsDigit(c))
-    return true;
-  if (c == '-')
-    return v.empty();
+bool ValueTakes(const std::string& v, char c) {
+  if (IsDigit(c)) return true;
+  if (c == '-') return v.empty();
   const size_t lead = v.find_first_not_of('-');
-  if (lead == std::string::npos)
-    return c == 'H' || c == 'K' || c == 'D';
+  if (lead == std::string::npos) return c == 'H' || c == 'K' || c == 'D';
   const char form = v[lead];
-  if (IsDigit(form))
-    return false;  // a plain number ends at its first letter
+  if (IsDigit(form)) return false;  // a plain number ends at its first letter
   const bool digits = v.find_first_of("0123456789") != std::string::npos;
-  if (form == 'H')
-    return c == 'H' ? !digits && v.size() - lead < 2 : IsHexLetter(c);
-  if (!digits)
-    return c == form && v.size() - lead < 2;
+  if (form == 'H') return c == 'H' ? !digits && v.size() - lead < 2 : IsHexLetter(c);
+  if (!digits) return c == form && v.size() - lead < 2;
   return form == 'D' && (c == '@' || c == 'V' || c == 'Z');
 }
 
 // A dwell held in a register: D or DD, its number, then optionally an index
 // (V or Z, also written @V or @Z, and its number): D100, DD20, D100V3, D10@Z1.
-bool IsDwellRegister(const std::string& s)
-{
+bool IsDwellRegister(const std::string& s) {
   size_t i = 1;
-  if (i < s.size() && s[i] == 'D')
-    ++i;
+  if (i < s.size() && s[i] == 'D') ++i;
   size_t start = i;
-  while (i < s.size() && IsDigit(s[i]))
-    ++i;
-  if (i == start)
-    return false;
-  if (i == s.size())
-    return true;
-  if (s[i] == '@')
-    ++i;
-  if (i >= s.size() || (s[i] != 'V' && s[i] != 'Z'))
-    return false;
+  while (i < s.size() && IsDigit(s[i])) ++i;
+  if (i == start) return false;
+  if (i == s.size()) return true;
+  if (s[i] == '@') ++i;
+  if (i >= s.size() || (s[i] != 'V' && s[i] != 'Z')) return false;
   start = ++i;
-  while (i < s.size() && IsDigit(s[i]))
-    ++i;
+  while (i < s.size() && IsDigit(s[i])) ++i;
   return i > start && i == s.size();
 }
 
@@ -118,19 +94,17 @@ constexpr size_t kMCodeDigits = 13;
 class TStatementLexer {
 public:
   explicit TStatementLexer(TArvaneEncode& encoder)
-      : e(encoder), k7a(encoder.model == TArvaneModel::K7A), k7b(encoder.model == TArvaneModel::K7B),
-        k7ac(encoder.model == TArvaneModel::K7AC)
-  {}
+      : e(encoder),
+        k7a(encoder.model == TArvaneModel::K7A),
+        k7b(encoder.model == TArvaneModel::K7B),
+        k7ac(encoder.model == TArvaneModel::K7AC) {}
 
-  void Run(const char* buf, int len)
-  {
+  void Run(const char* buf, int len) {
     char prev = '\0';
     for (int i = 0; i < len && !aborted; ++i) {
       char c = buf[i];
-      if (c == '\t')
-        c = ' ';
-      if (c >= 'a' && c <= 'z')
-        c = static_cast<char>(c - 'a' + 'A');
+      if (c == '\t') c = ' ';
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
       if (c == ' ' && (i == 0 || prev == ' ')) {
         prev = c;
         continue;
@@ -139,8 +113,7 @@ public:
       FloatPrefix(c);
       Handle(c);
     }
-    if (!aborted)
-      Finish();
+    if (!aborted) Finish();
   }
 
 private:
@@ -169,27 +142,33 @@ private:
 
   bool ModalActive() const { return e.modalMotion >= '0' && e.modalMotion <= '3'; }
 
-  bool IsAxisLetter(char c) const
-  {
+  bool IsAxisLetter(char c) const {
     if (k7a) return c == 'X' || c == 'Y';
     if (k7b) return c == 'X' || c == 'Y' || c == 'Z';
     return c == 'X' || c == 'Z';
   }
 
-  bool IsSeparatedLetter(char c) const
-  {
+  bool IsSeparatedLetter(char c) const {
     switch (c) {
-    case 'F': case 'G': case 'I': case 'R': case 'X': return true;
-    case 'J': case 'Y': return !k7ac;
-    case 'K': case 'Z': return !k7a;
-    default: return false;
+      case 'F':
+      case 'G':
+      case 'I':
+      case 'R':
+      case 'X':
+        return true;
+      case 'J':
+      case 'Y':
+        return !k7ac;
+      case 'K':
+      case 'Z':
+        return !k7a;
+      default:
+        return false;
     }
   }
 
-  void FloatPrefix(char c)
-  {
-    if (floatFlag || prefixDone)
-      return;
+  void FloatPrefix(char c) {
+    if (floatFlag || prefixDone) return;
     if (!floatPrefix.empty() && floatPrefix[0] != 'D') {
       prefixDone = true;
       return;
@@ -204,12 +183,10 @@ private:
         }
       }
     }
-    if (n >= 7 || c == ' ' || c == ';')
-      prefixDone = true;
+    if (n >= 7 || c == ' ' || c == ';') prefixDone = true;
   }
 
-  void Abort()
-  {
+  void Abort() {
     e.EmitInstruction(TArvaneEncode::ErrSyntax);
     e.ModelLineTable().Add(e.lineNo, 0);
     aborted = true;
@@ -218,8 +195,7 @@ private:
   // A value character: to the Z move while one is captured (also a dropped
   // one, so that its form is known to its end), else to the main statement
   // (and the copied feed).
-  void PutValue(char c)
-  {
+  void PutValue(char c) {
     if (zCapture) {
       zValue.push_back(c);
       return;
@@ -228,33 +204,25 @@ private:
   }
 
   // The start of the word at the end of the main statement.
-  size_t MainWordStart() const
-  {
+  size_t MainWordStart() const {
     const size_t blank = main.rfind(' ');
     return blank == std::string::npos ? 0 : blank + 1;
   }
 
-  void PutMain(char c)
-  {
+  void PutMain(char c) {
     if (c == ' ') {
-      if (!main.empty() && main.back() == ' ')
-        return;
-      if (main.empty() && ModalActive())
-        return;
+      if (!main.empty() && main.back() == ' ') return;
+      if (main.empty() && ModalActive()) return;
     }
     // A letter A to F inside a hexadecimal constant is one of its digits,
     // never the start of the next word.
     const bool hexDigit = (motion || continuation) && IsHexLetter(c) && IsHexConstant(main, MainWordStart());
     main.push_back(c);
-    if (!motion && !continuation)
-      return;
+    if (!motion && !continuation) return;
     // Words written together: X10Y20 -> X10 Y20.
-    const bool separated =
-        !hexDigit && main.size() >= 2 && IsSeparatedLetter(c) && IsDigit(main[main.size() - 2]);
-    if (separated)
-      main.insert(main.size() - 1, 1, ' ');
-    if (!k7a)
-      return;
+    const bool separated = !hexDigit && main.size() >= 2 && IsSeparatedLetter(c) && IsDigit(main[main.size() - 2]);
+    if (separated) main.insert(main.size() - 1, 1, ' ');
+    if (!k7a) return;
     // The feed of the line is copied for a Z move (on G00 only behind the Z word).
     if (c == 'F' && !hexDigit && !feedSeen && (e.modalMotion != '0' || zSeen)) {
       feedCapture = feedSeen = true;
@@ -267,8 +235,7 @@ private:
     }
   }
 
-  void MotionCode(char d)
-  {
+  void MotionCode(char d) {
     e.modalMotion = d;
     main = "G0";
     main.push_back(d);
@@ -277,10 +244,8 @@ private:
   }
 
   // A one-digit motion code G0..G3 ended by `c`.
-  bool StartMotionCode(char c, char d)
-  {
-    if (c != ' ' && c != ';' && c != 'G' && !IsAxisLetter(c))
-      return false;
+  bool StartMotionCode(char c, char d) {
+    if (c != ' ' && c != ';' && c != 'G' && !IsAxisLetter(c)) return false;
     MotionCode(d);
     if (c == 'G') {
       g = G::AfterG;
@@ -289,14 +254,12 @@ private:
     } else {
       main.push_back(' ');
       main.push_back(c);
-      if (!k7b)
-        main += "KK";
+      if (!k7b) main += "KK";
     }
     return true;
   }
 
-  void StartZ()
-  {
+  void StartZ() {
     zSeen = true;
     zCapture = true;
     zValue.clear();
@@ -304,40 +267,43 @@ private:
     zDrop = zKind != '0' && zKind != '1';
   }
 
-  void DwellZero()
-  {
+  void DwellZero() {
     dwellValue = "0";
     dwellClosed = true;
   }
 
-  bool IsDwellTerminator(char c) const
-  {
+  bool IsDwellTerminator(char c) const {
     switch (c) {
-    case ' ': case 'G': case 'X': case 'Y': case 'I': case 'J': case 'R': case 'F': case 'M': case ';':
-      return true;
-    default:
-      return false;
+      case ' ':
+      case 'G':
+      case 'X':
+      case 'Y':
+      case 'I':
+      case 'J':
+      case 'R':
+      case 'F':
+      case 'M':
+      case ';':
+        return true;
+      default:
+        return false;
     }
   }
 
-  void StartDwellRegister()
-  {
+  void StartDwellRegister() {
     dwellForm = 3;
     dwellValue = "D";
   }
 
-  void CloseDwell()
-  {
+  void CloseDwell() {
     if (dwellForm == 3) {
-      if (!IsDwellRegister(dwellValue))
-        dwellBad = true;
+      if (!IsDwellRegister(dwellValue)) dwellBad = true;
     } else if (dwellForm == 1 && !dwellValue.empty()) {
       int have = dwellDecimals < 0 ? 0 : dwellDecimals;
       dwellValue.append(static_cast<size_t>(2 - have), '0');
     } else if (dwellForm == 2 && !dwellValue.empty()) {
       dwellValue.pop_back();
-      if (dwellValue.empty())
-        dwellValue = "0";
+      if (dwellValue.empty()) dwellValue = "0";
     }
     dwellMode = false;
     dwellClosed = true;
@@ -345,8 +311,7 @@ private:
 
   // Returns true when the dwell consumed `c`. A character that belongs to no
   // dwell form is never dropped silently: it makes the dwell a syntax error.
-  bool DwellChar(char c)
-  {
+  bool DwellChar(char c) {
     if (dwellForm == 0) {
       if (c == 'X')
         dwellForm = 1;
@@ -393,137 +358,129 @@ private:
 
   // The first word of a statement that starts with an axis letter continues
   // the modal motion code. Returns true when `next` was consumed.
-  bool BeginContinuation(char next)
-  {
+  bool BeginContinuation(char next) {
     const char l = main[0];
     if ((l == 'X' && next != 'A') || (l == 'Y' && next != 'A' && !k7ac)) {
       continuation = true;
-      if (!k7b && ModalActive())
-        main += "KK";
+      if (!k7b && ModalActive()) main += "KK";
       return false;
     }
     if (l == 'Z' && next != 'R' && next != 'C') {
       if (k7a) {
-        if (e.modalMotion != '0' && e.modalMotion != '1')
-          return false;
+        if (e.modalMotion != '0' && e.modalMotion != '1') return false;
         main.clear();
         continuation = true;
         StartZ();
-        if (next == '.')
-          return false;
+        if (next == '.') return false;
         PutValue(next);
         return true;
       }
       continuation = true;
-      if (k7ac && ModalActive())
-        main += "KK";
+      if (k7ac && ModalActive()) main += "KK";
       return false;
     }
     return false;
   }
 
-  bool GChar(char c)
-  {
+  bool GChar(char c) {
     const G state = g;
-    if (state != G::G5to8)
-      g = G::None;
+    if (state != G::G5to8) g = G::None;
     switch (state) {
-    case G::AfterG:
-      if (c == '9') g = G::G9;
-      else if (c == '0') g = G::G0;
-      else if (c == '1') g = G::G1;
-      else if (c == '2') g = G::G2;
-      else if (c == '3') g = G::G3;
-      else if (c == '4') g = G::G4;
-      else if (c >= '5' && c <= '8') g = G::G5to8;
-      else Abort();
-      return true;
-    case G::G9:
-      if (c == '0' || c == '1') {
-        mode = c == '0' ? "G90;" : "G91;";
-        modeSeen = true;
+      case G::AfterG:
+        if (c == '9')
+          g = G::G9;
+        else if (c == '0')
+          g = G::G0;
+        else if (c == '1')
+          g = G::G1;
+        else if (c == '2')
+          g = G::G2;
+        else if (c == '3')
+          g = G::G3;
+        else if (c == '4')
+          g = G::G4;
+        else if (c >= '5' && c <= '8')
+          g = G::G5to8;
+        else
+          Abort();
         return true;
-      }
-      if (c == 'G') {
-        g = G::AfterG;
-        return true;
-      }
-      return IsDigit(c);  // G92..G99 ignored
-    case G::G0:
-      if (c >= '0' && c <= '3') {
-        MotionCode(c);
-        return true;
-      }
-      if (c == '4') {
-        dwellMode = true;
-        dwellForm = 0;
-        return true;
-      }
-      if (c == 'Z' && k7a) {
-        MotionCode('0');
-        StartZ();
-        return true;
-      }
-      if (IsDigit(c))
-        return true;
-      return StartMotionCode(c, '0');
-    case G::G1:
-      if (c == 'Z' && k7a) {
-        MotionCode('1');
-        StartZ();
-        return true;
-      }
-      if (k7b && c >= '7' && c <= '9') {
-        plane = std::string("G1") + c + ";";
-        return true;
-      }
-      if (IsDigit(c))
-        return true;
-      return StartMotionCode(c, '1');
-    case G::G2:
-      if (IsDigit(c))
-        return true;
-      return StartMotionCode(c, '2');
-    case G::G3:
-      if (c >= '1' && c <= '9')
-        return true;
-      return StartMotionCode(c, '3');
-    case G::G4:
-      if (IsDigit(c))
-        return true;
-      if (c == 'X' || c == 'P' || c == ' ') {
-        dwellMode = true;
-        dwellForm = c == 'X' ? 1 : c == 'P' ? 2 : 0;
-        return true;
-      }
-      if (c == 'D') {
-        dwellMode = true;
-        StartDwellRegister();
-        return true;
-      }
-      if (c == 'G') {
-        DwellZero();
-        g = G::AfterG;
-        return true;
-      }
-      if (IsLetter(c) || c == ';' || c == '.')
-        DwellZero();
-      return false;
-    case G::G5to8:
-      if (IsDigit(c) || c == ' ')
-        return true;
-      g = G::None;
-      return false;
-    case G::None:
-      break;
+      case G::G9:
+        if (c == '0' || c == '1') {
+          mode = c == '0' ? "G90;" : "G91;";
+          modeSeen = true;
+          return true;
+        }
+        if (c == 'G') {
+          g = G::AfterG;
+          return true;
+        }
+        return IsDigit(c);  // G92..G99 ignored
+      case G::G0:
+        if (c >= '0' && c <= '3') {
+          MotionCode(c);
+          return true;
+        }
+        if (c == '4') {
+          dwellMode = true;
+          dwellForm = 0;
+          return true;
+        }
+        if (c == 'Z' && k7a) {
+          MotionCode('0');
+          StartZ();
+          return true;
+        }
+        if (IsDigit(c)) return true;
+        return StartMotionCode(c, '0');
+      case G::G1:
+        if (c == 'Z' && k7a) {
+          MotionCode('1');
+          StartZ();
+          return true;
+        }
+        if (k7b && c >= '7' && c <= '9') {
+          plane = std::string("G1") + c + ";";
+          return true;
+        }
+        if (IsDigit(c)) return true;
+        return StartMotionCode(c, '1');
+      case G::G2:
+        if (IsDigit(c)) return true;
+        return StartMotionCode(c, '2');
+      case G::G3:
+        if (c >= '1' && c <= '9') return true;
+        return StartMotionCode(c, '3');
+      case G::G4:
+        if (IsDigit(c)) return true;
+        if (c == 'X' || c == 'P' || c == ' ') {
+          dwellMode = true;
+          dwellForm = c == 'X' ? 1 : c == 'P' ? 2 : 0;
+          return true;
+        }
+        if (c == 'D') {
+          dwellMode = true;
+          StartDwellRegister();
+          return true;
+        }
+        if (c == 'G') {
+          DwellZero();
+          g = G::AfterG;
+          return true;
+        }
+        if (IsLetter(c) || c == ';' || c == '.') DwellZero();
+        return false;
+      case G::G5to8:
+        if (IsDigit(c) || c == ' ') return true;
+        g = G::None;
+        return false;
+      case G::None:
+        break;
     }
     return false;
   }
 
-  void Handle(char c)
-  {
-    if (dwellMode && DwellChar(c))
-      return;
+  void Handle(char c) {
+    if (dwellMode && DwellChar(c)) return;
     if (mCollecting) {
       if (IsDigit(c)) {
         mDigits.push_back(c);
@@ -539,12 +496,10 @@ private:
         }
         return;  // digits past the third decimal are dropped
       }
-      for (; decPending > 0; --decPending)
-        PutValue('0');
+      for (; decPending > 0; --decPending) PutValue('0');
       decActive = false;
     }
-    if (zCapture && !ValueTakes(zValue, c) && c != '.')
-      zCapture = false;
+    if (zCapture && !ValueTakes(zValue, c) && c != '.') zCapture = false;
     if (zCapture && c != '.') {
       PutValue(c);
       return;
@@ -557,23 +512,19 @@ private:
       return;
     }
     if (c == '.' && decPending == 0 && !dwellMode && !floatFlag) {
-      if (!motion && !continuation && main.size() == 1)
-        BeginContinuation(c);
+      if (!motion && !continuation && main.size() == 1) BeginContinuation(c);
       decPending = 3;
       decActive = ModalActive();
       return;
     }
     if (g != G::None) {
-      if (GChar(c))
-        return;
-    } else if (c == 'G' && !dwellMode &&
-               !(!main.empty() && (main[0] == 'N' || main[0] == 'S' || main[0] == 'D'))) {
+      if (GChar(c)) return;
+    } else if (c == 'G' && !dwellMode && !(!main.empty() && (main[0] == 'N' || main[0] == 'S' || main[0] == 'D'))) {
       g = G::AfterG;
       mCollecting = false;
       return;
     }
-    if (aborted)
-      return;
+    if (aborted) return;
     // On K7B a plane statement takes an M-code as G90 and G91 do: G17 M3.
     if (c == 'M' && (motion || continuation || modeSeen || dwellClosed || !plane.empty())) {
       if (mPresent) {
@@ -588,41 +539,33 @@ private:
       StartZ();
       return;
     }
-    if (!motion && !continuation && main.size() == 1 && BeginContinuation(c))
-      return;
+    if (!motion && !continuation && main.size() == 1 && BeginContinuation(c)) return;
     PutMain(c);
   }
 
   // True when a word of `s` (after a blank) starts with one of the model's axis letters.
-  bool HasAxisWord(const std::string& s) const
-  {
+  bool HasAxisWord(const std::string& s) const {
     for (size_t i = 1; i < s.size(); ++i)
-      if (s[i - 1] == ' ' && IsAxisLetter(s[i]))
-        return true;
+      if (s[i - 1] == ' ' && IsAxisLetter(s[i])) return true;
     return false;
   }
 
-  void Compile(const std::string& statement)
-  {
+  void Compile(const std::string& statement) {
     const int w = e.DispatchStatement(statement);
     e.ModelLineTable().Add(e.lineNo, w);
     ++entries;
   }
 
-  void Finish()
-  {
+  void Finish() {
     if (dwellMode) {
       dwellMode = false;
       dwellClosed = true;
     }
     // Blanks before the final ";" go.
     bool ended = !main.empty() && main.back() == ';';
-    if (ended)
-      main.pop_back();
-    while (!main.empty() && main.back() == ' ')
-      main.pop_back();
-    if (ended || !main.empty())
-      main.push_back(';');
+    if (ended) main.pop_back();
+    while (!main.empty() && main.back() == ' ') main.pop_back();
+    if (ended || !main.empty()) main.push_back(';');
 
     std::string zStatement;
     bool feedError = false;
@@ -647,14 +590,11 @@ private:
       return;
     }
 
-    if (!mode.empty())
-      Compile(mode);
-    if (!plane.empty())
-      Compile(plane);
+    if (!mode.empty()) Compile(mode);
+    if (!plane.empty()) Compile(plane);
     if (!zStatement.empty()) {
       Compile(zStatement);
-      if (feedError)
-        e.EmitInstruction(TArvaneEncode::ErrSyntax);  // a rapid Z move takes no feed
+      if (feedError) e.EmitInstruction(TArvaneEncode::ErrSyntax);  // a rapid Z move takes no feed
     }
     if (main.empty() || main[0] != ';') {
       std::string s = continuation ? std::string("G0") + e.modalMotion + " " + main : main;
@@ -683,8 +623,7 @@ private:
     }
     if (mPresent) {
       uint32_t n = 0;
-      for (char d : mDigits)
-        n = n * 10 + static_cast<uint32_t>(d - '0');
+      for (char d : mDigits) n = n * 10 + static_cast<uint32_t>(d - '0');
       if (!mDigits.empty() && (n == 2 || n == 102)) {
         e.EmitInstruction(TArvaneEncode::ErrEndDeviceMCode);
       } else if (entries > 0) {
@@ -692,22 +631,19 @@ private:
         e.mCodeStatement = true;
         const int w = e.DispatchStatement("M" + mDigits + ";");
         e.mCodeStatement = false;
-        if (w > 0)
-          e.ModelLineTable().ExtendLast(w);
+        if (w > 0) e.ModelLineTable().ExtendLast(w);
       } else {
         // Nothing of the line was compiled ("G01 M3;", "G01 F500 M3;"): the
         // M-code is an instruction of its own, as the line "M3;" gives. As an
         // operand word behind no instruction it would be skipped.
         const int w = e.DispatchStatement("M" + mDigits + ";");
-        if (w > 0)
-          e.ModelLineTable().Add(e.lineNo, w);
+        if (w > 0) e.ModelLineTable().Add(e.lineNo, w);
       }
     }
   }
 };
 
-void TArvaneEncode::LexStatement(const char* statement, int length)
-{
+void TArvaneEncode::LexStatement(const char* statement, int length) {
   TStatementLexer lexer(*this);
   lexer.Run(statement, length);
 }

@@ -16,13 +16,9 @@ const char* const SettTokens[8] = {"X", "Y", "Z", "", "", "", "", ""};
 
 }  // namespace
 
-std::deque<std::string>& TArvaneDecode_K7B::ClassLines() const
-{
-  return K7BLines;
-}
+std::deque<std::string>& TArvaneDecode_K7B::ClassLines() const { return K7BLines; }
 
-TArvaneDecode_K7B::TArvaneDecode_K7B()
-{
+TArvaneDecode_K7B::TArvaneDecode_K7B() {
   HasSkipBlock = true;
   HasKey801B = false;
   HasG04Word = false;
@@ -36,11 +32,10 @@ TArvaneDecode_K7B::TArvaneDecode_K7B()
     int count, noAxisPattern, gCodeFormat, keyOffset;
   };
   static const Row motion[] = {
-      {12, "TIM ", 2, 1, 0, 0},   {13, "DRVZ", 1, 1, 0, 0},   {14, "SETR", 1, 1, 0, 0},
-      {15, "DRVR", 1, 1, 0, 0},   {17, "INTR ", 0, 0, 0, 0},  {18, "SINTR ", 0, 0, 0, 0},
-      {19, "DINTR ", 0, 0, 0, 0}, {20, "MOVC ", 0, 0, 0, 0},  {21, "MOVC ", 0, 0, 0, 0},
-      {22, "CNTC ", 0, 0, 0, 0},  {23, "RADC ", 0, 0, 0, 0},  {24, "CANC", 1, 1, 0, 0},
-      {25, "ABST", 1, 1, 0, 0},   {26, "INCT", 1, 1, 0, 0},   {157, "SETT ", 0, 0, 0, 0},
+      {12, "TIM ", 2, 1, 0, 0},  {13, "DRVZ", 1, 1, 0, 0},   {14, "SETR", 1, 1, 0, 0},   {15, "DRVR", 1, 1, 0, 0},
+      {17, "INTR ", 0, 0, 0, 0}, {18, "SINTR ", 0, 0, 0, 0}, {19, "DINTR ", 0, 0, 0, 0}, {20, "MOVC ", 0, 0, 0, 0},
+      {21, "MOVC ", 0, 0, 0, 0}, {22, "CNTC ", 0, 0, 0, 0},  {23, "RADC ", 0, 0, 0, 0},  {24, "CANC", 1, 1, 0, 0},
+      {25, "ABST", 1, 1, 0, 0},  {26, "INCT", 1, 1, 0, 0},   {157, "SETT ", 0, 0, 0, 0},
   };
   for (const Row& r : motion)
     MOTcmdTable.emplace(r.key, TQZ_MOTcmdType(r.text, r.count, r.noAxisPattern, r.gCodeFormat, r.keyOffset));
@@ -50,52 +45,48 @@ TArvaneDecode_K7B::TArvaneDecode_K7B()
     const char* pattern;
     int count;
   } patterns[] = {
-      {0x4011, "Y ", 2}, {0x6011, "Y F ", 3},   {0x8011, "X ", 2},   {0xA011, "X F ", 3},   {0xC011, "X Y ", 3},
-      {0xE011, "X Y F ", 4}, {21, "X Y ", 3},   {0x8012, "X F ", 3}, {18, "Y F ", 3},       {0x8013, "X F F ", 4},
-      {19, "Y F F ", 4}, {20, "X ", 2},         {22, "I J ", 3},     {23, "R ", 2},
+      {0x4011, "Y ", 2},     {0x6011, "Y F ", 3}, {0x8011, "X ", 2},   {0xA011, "X F ", 3}, {0xC011, "X Y ", 3},
+      {0xE011, "X Y F ", 4}, {21, "X Y ", 3},     {0x8012, "X F ", 3}, {18, "Y F ", 3},     {0x8013, "X F F ", 4},
+      {19, "Y F F ", 4},     {20, "X ", 2},       {22, "I J ", 3},     {23, "R ", 2},
   };
-  for (const auto& r : patterns)
-    MOTcmdOPTable.emplace(r.key, TQZ_MOTcmdOPType(r.pattern, r.count));
+  for (const auto& r : patterns) MOTcmdOPTable.emplace(r.key, TQZ_MOTcmdOPType(r.pattern, r.count));
 }
 
-bool TArvaneDecode_K7B::AxisPattern(uint16_t instructionWord, uint16_t axisWord, std::string& pattern,
-                                    int& tokens)
-{
+bool TArvaneDecode_K7B::AxisPattern(uint16_t instructionWord, uint16_t axisWord, std::string& pattern, int& tokens) {
   k7b::TK7BPatternTable table;
   const char* const* names;
   switch (instructionWord) {
-  case 5:
-    table = k7b::TK7BPatternTable::Drv;
-    names = DrvTokens;
-    break;
-  case 0xFF:
-    table = k7b::TK7BPatternTable::G00;
-    names = G00Tokens;
-    break;
-  case 7:
-  case 0x1FF:
-    table = k7b::TK7BPatternTable::Lin;
-    names = LinTokens;
-    break;
-  case 8:
-  case 9:
-  case 10:
-  case 11:
-  case 0x2FF:
-  case 0x3FF:
-    table = k7b::TK7BPatternTable::Arc;
-    names = ArcTokens;
-    break;
-  case 28:
-    table = k7b::TK7BPatternTable::Sett;
-    names = SettTokens;
-    break;
-  default:
-    return false;  // a word with further bits set chooses no table
+    case 5:
+      table = k7b::TK7BPatternTable::Drv;
+      names = DrvTokens;
+      break;
+    case 0xFF:
+      table = k7b::TK7BPatternTable::G00;
+      names = G00Tokens;
+      break;
+    case 7:
+    case 0x1FF:
+      table = k7b::TK7BPatternTable::Lin;
+      names = LinTokens;
+      break;
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 0x2FF:
+    case 0x3FF:
+      table = k7b::TK7BPatternTable::Arc;
+      names = ArcTokens;
+      break;
+    case 28:
+      table = k7b::TK7BPatternTable::Sett;
+      names = SettTokens;
+      break;
+    default:
+      return false;  // a word with further bits set chooses no table
   }
   const int row = k7b::FindPattern(table, axisWord);
-  if (row < 0)
-    return false;
+  if (row < 0) return false;
   const k7b::TK7BAxisPattern& rec = k7b::PatternTable(table).rows[row];
   pattern.clear();
   tokens = 0;
@@ -109,8 +100,7 @@ bool TArvaneDecode_K7B::AxisPattern(uint16_t instructionWord, uint16_t axisWord,
   return true;
 }
 
-bool TArvaneDecode_K7B::DecodeModelInstruction(uint16_t w, int key)
-{
+bool TArvaneDecode_K7B::DecodeModelInstruction(uint16_t w, int key) {
   if (key == 5 || (key >= 7 && key <= 11) || key == 28) {
     // An instruction with an axis word.
     uint16_t axisWord = 0;
@@ -119,13 +109,23 @@ bool TArvaneDecode_K7B::DecodeModelInstruction(uint16_t w, int key)
     Run.noPattern = false;
     Run.gcodeFormat = false;
     switch (key) {
-    case 5: Text += "DRV "; break;
-    case 7: Text += "LIN "; break;
-    case 8:
-    case 9: Text += "CW "; break;
-    case 10:
-    case 11: Text += "CCW "; break;
-    default: Text += "SETT "; break;
+      case 5:
+        Text += "DRV ";
+        break;
+      case 7:
+        Text += "LIN ";
+        break;
+      case 8:
+      case 9:
+        Text += "CW ";
+        break;
+      case 10:
+      case 11:
+        Text += "CCW ";
+        break;
+      default:
+        Text += "SETT ";
+        break;
     }
     std::string pattern;
     int tokens = 0;

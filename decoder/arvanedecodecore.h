@@ -55,10 +55,10 @@ protected:
   int KeyOf(uint16_t word) const;
 
   // Model switches.
-  bool HasSkipBlock = true;    // low byte 39: the next n words (bits 15..11) belong to no line
-  bool HasKey801B = false;     // the word 0x801B has a key of its own (K7A: SETT with Y alone)
-  bool HasG04Word = true;      // the word 122 is the dwell G04
-  bool G04BlankX = false;      // the dwell operand prints " X" (a blank first) instead of "X"
+  bool HasSkipBlock = true;  // low byte 39: the next n words (bits 15..11) belong to no line
+  bool HasKey801B = false;   // the word 0x801B has a key of its own (K7A: SETT with Y alone)
+  bool HasG04Word = true;    // the word 122 is the dwell G04
+  bool G04BlankX = false;    // the dwell operand prints " X" (a blank first) instead of "X"
 
   // The instruction tables.
   TLineNoTable* LineNoTable = nullptr;

@@ -16,8 +16,7 @@ struct TQZ_APIcmdType {
   int OperandCount = 0;
 
   TQZ_APIcmdType() = default;
-  TQZ_APIcmdType(std::string text, int operandCount)
-      : CmdText(std::move(text)), OperandCount(operandCount) {}
+  TQZ_APIcmdType(std::string text, int operandCount) : CmdText(std::move(text)), OperandCount(operandCount) {}
 };
 
 // Word instructions that also have a 32-bit form written with a leading "D".
@@ -26,8 +25,7 @@ struct TQZ_APIcmdAddDType {
   int OperandCount = 0;
 
   TQZ_APIcmdAddDType() = default;
-  TQZ_APIcmdAddDType(std::string text, int operandCount)
-      : CmdText(std::move(text)), OperandCount(operandCount) {}
+  TQZ_APIcmdAddDType(std::string text, int operandCount) : CmdText(std::move(text)), OperandCount(operandCount) {}
 };
 
 // Floating-point instructions.
@@ -36,8 +34,7 @@ struct TQZ_APIcmdFloatType {
   int OperandCount = 0;
 
   TQZ_APIcmdFloatType() = default;
-  TQZ_APIcmdFloatType(std::string text, int operandCount)
-      : CmdText(std::move(text)), OperandCount(operandCount) {}
+  TQZ_APIcmdFloatType(std::string text, int operandCount) : CmdText(std::move(text)), OperandCount(operandCount) {}
 };
 
 // Motion and G-code instructions.
@@ -55,8 +52,11 @@ struct TQZ_MOTcmdType {
 
   TQZ_MOTcmdType() = default;
   TQZ_MOTcmdType(std::string text, int operandCount, int noAxisPattern, int gCodeFormat, int keyOffset)
-      : CmdText(std::move(text)), OperandCount(operandCount), NoAxisPattern(noAxisPattern),
-        GCodeFormat(gCodeFormat), KeyOffset(keyOffset) {}
+      : CmdText(std::move(text)),
+        OperandCount(operandCount),
+        NoAxisPattern(noAxisPattern),
+        GCodeFormat(gCodeFormat),
+        KeyOffset(keyOffset) {}
 };
 
 // Operand pattern of a motion instruction, keyed by the instruction word with
@@ -67,6 +67,5 @@ struct TQZ_MOTcmdOPType {
   int OperandCount = 0;
 
   TQZ_MOTcmdOPType() = default;
-  TQZ_MOTcmdOPType(std::string text, int operandCount)
-      : PatternText(std::move(text)), OperandCount(operandCount) {}
+  TQZ_MOTcmdOPType(std::string text, int operandCount) : PatternText(std::move(text)), OperandCount(operandCount) {}
 };

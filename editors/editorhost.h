@@ -21,14 +21,14 @@ class TEncodeBase;
 
 // The insert tool buttons of the main window, one down at a time.
 enum class TInsertTool {
-  Select = 0,   // the selection tool (Esc)
-  Contact,      // LD (F4)
-  ContactNC,    // LDI (F5)
+  Select = 0,      // the selection tool (Esc)
+  Contact,         // LD (F4)
+  ContactNC,       // LDI (F5)
   ContactRising,   // LDP (F6)
   ContactFalling,  // LDF (F7)
-  Compare,      // comparison contact (F8)
-  Output,       // coil (F9)
-  Application,  // application instruction box (F10)
+  Compare,         // comparison contact (F8)
+  Output,          // coil (F9)
+  Application,     // application instruction box (F10)
 };
 
 class TEditorHost {

@@ -4,7 +4,7 @@
 #include <fstream>
 
 const std::array<const char*, 3> TILKeywords::FileNames = {"IL_KW/IL_KW01.txt", "IL_KW/IL_KW02.txt",
-                                                            "IL_KW/IL_KW03.txt"};
+                                                           "IL_KW/IL_KW03.txt"};
 
 namespace {
 
@@ -51,22 +51,33 @@ TILLexer::TILLexer(QObject* parent) : QsciLexerCustom(parent) {}
 
 QString TILLexer::description(int style) const {
   switch (style) {
-    case DefaultStyle: return "Default";
-    case Group1Style: return "kwGroup1";
-    case Group2Style: return "kwGroup2";
-    case Group3Style: return "kwGroup3";
-    case CommentStyle: return "Comment";
-    default: return {};
+    case DefaultStyle:
+      return "Default";
+    case Group1Style:
+      return "kwGroup1";
+    case Group2Style:
+      return "kwGroup2";
+    case Group3Style:
+      return "kwGroup3";
+    case CommentStyle:
+      return "Comment";
+    default:
+      return {};
   }
 }
 
 QColor TILLexer::defaultColor(int style) const {
   switch (style) {
-    case Group1Style: return QColor(0, 128, 0);
-    case Group2Style: return QColor(0, 0, 255);
-    case Group3Style: return QColor(128, 0, 128);
-    case CommentStyle: return QColor(0, 0, 128);
-    default: return QColor(0, 0, 0);
+    case Group1Style:
+      return QColor(0, 128, 0);
+    case Group2Style:
+      return QColor(0, 0, 255);
+    case Group3Style:
+      return QColor(128, 0, 128);
+    case CommentStyle:
+      return QColor(0, 0, 128);
+    default:
+      return QColor(0, 0, 0);
   }
 }
 
@@ -120,9 +131,8 @@ void TILLexer::styleText(int start, int end) {
   // From the start of the line, in the state the line before left.
   const long line = sci->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(start));
   start = int(sci->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)));
-  const bool inComment =
-      start > 0 && sci->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(start - 1)) ==
-                       CommentStyle;
+  const bool inComment = start > 0 && sci->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT,
+                                                         static_cast<unsigned long>(start - 1)) == CommentStyle;
   std::string text(size_t(end - start) + 1, '\0');
   sci->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, start, end, text.data());
   text.resize(size_t(end - start));

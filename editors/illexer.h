@@ -8,9 +8,9 @@
 // Scintilla asks for styling from the start of the first line it has not
 // styled; whether that line starts inside a comment is read from the style
 // of the character before it, so an edit restyles only from its own line.
+#include <Qsci/qscilexercustom.h>
 #include <QColor>
 #include <QFont>
-#include <Qsci/qscilexercustom.h>
 #include <array>
 #include <string>
 #include <unordered_set>

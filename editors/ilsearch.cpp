@@ -17,8 +17,8 @@ void Select(QsciScintilla& e, long from, long to) {
 // range, or false.
 bool FindInTarget(QsciScintilla& e, const QByteArray& pattern, long from, long to, long& hitStart, long& hitEnd) {
   Send(e, Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(from), to);
-  const long found = e.SendScintilla(Sci::SCI_SEARCHINTARGET, static_cast<unsigned long>(pattern.size()),
-                                     pattern.constData());
+  const long found =
+      e.SendScintilla(Sci::SCI_SEARCHINTARGET, static_cast<unsigned long>(pattern.size()), pattern.constData());
   if (found < 0) return false;
   hitStart = Send(e, Sci::SCI_GETTARGETSTART);
   hitEnd = Send(e, Sci::SCI_GETTARGETEND);
@@ -84,9 +84,8 @@ int SearchReplace(QsciScintilla& editor, const QString& search, const QString& r
       grouped = true;
     }
     Send(editor, Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(hs), he);
-    const long written =
-        editor.SendScintilla(regex ? Sci::SCI_REPLACETARGETRE : Sci::SCI_REPLACETARGET,
-                             static_cast<unsigned long>(with.size()), with.constData());
+    const long written = editor.SendScintilla(regex ? Sci::SCI_REPLACETARGETRE : Sci::SCI_REPLACETARGET,
+                                              static_cast<unsigned long>(with.size()), with.constData());
     scopeEnd += written - (he - hs);
     Select(editor, hs, hs + written);
     if (!all) break;
@@ -96,9 +95,7 @@ int SearchReplace(QsciScintilla& editor, const QString& search, const QString& r
   return hits;
 }
 
-QStringList HistoryEntries(const QString& history) {
-  return history.isEmpty() ? QStringList() : history.split("\r\n");
-}
+QStringList HistoryEntries(const QString& history) { return history.isEmpty() ? QStringList() : history.split("\r\n"); }
 
 QString HistoryText(const QStringList& entries) { return entries.mid(0, 10).join("\r\n"); }
 

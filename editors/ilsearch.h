@@ -20,8 +20,8 @@ enum TSearchOption : unsigned {
   ssoEntireScope = 1u << 3,   // from the start (end) of the scope, not the caret
   ssoSelectedOnly = 1u << 4,  // the scope is the selection (when there is one)
   ssoReplace = 1u << 5,
-  ssoReplaceAll = 1u << 6,    // every hit of the scope, not only the first
-  ssoPrompt = 1u << 7,        // ask before each replacement
+  ssoReplaceAll = 1u << 6,  // every hit of the scope, not only the first
+  ssoPrompt = 1u << 7,      // ask before each replacement
 };
 
 enum class TReplaceAction { Cancel, Skip, Replace, ReplaceAll };

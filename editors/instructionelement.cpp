@@ -55,10 +55,18 @@ bool BuildInstructionElement(const std::string& text, bool insertAfter, bool for
   TLDNode& e = out.element;
   if (contactFamily) {
     switch (contact) {
-      case TContact::NC: e.type = CellType::ContactNC; break;
-      case TContact::Rising: e.type = CellType::ContactRising; break;
-      case TContact::Falling: e.type = CellType::ContactFalling; break;
-      case TContact::Plain: e.type = CellType::Contact; break;
+      case TContact::NC:
+        e.type = CellType::ContactNC;
+        break;
+      case TContact::Rising:
+        e.type = CellType::ContactRising;
+        break;
+      case TContact::Falling:
+        e.type = CellType::ContactFalling;
+        break;
+      case TContact::Plain:
+        e.type = CellType::Contact;
+        break;
       case TContact::Compare: {
         std::vector<TLDNode> cells(3);
         for (size_t i = 0; i < 3; ++i) cells[i].operand = WordAt(w, i);
@@ -66,7 +74,8 @@ bool BuildInstructionElement(const std::string& text, bool insertAfter, bool for
         e.SetInputApiTypes();
         return true;
       }
-      case TContact::Blank: return true;
+      case TContact::Blank:
+        return true;
     }
     e.operand = WordAt(w, 1);
     out.hasDevice = true;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ldnode.h"
 #include "ladderview.h"
+#include "ldnode.h"
 
 // Where a new element goes: series left or right of the cursor element
 // (InsertLeft, InsertRight), above the cursor output (or appended below the

@@ -219,20 +219,48 @@ void TForm_Ladder::Rst1Click() { ForceBit(false); }
 void TForm_Ladder::InsertLadderElement(TLadderInsertCommand command) {
   using C = TLadderInsertCommand;
   switch (command) {
-    case C::LD: InsertLD(true); break;
-    case C::LDI: InsertLDI(true); break;
-    case C::LDP: InsertLDP(true); break;
-    case C::LDF: InsertLDF(true); break;
-    case C::LDE: InsertLDE(true); break;
-    case C::OUT: InsertOUT(true); break;
-    case C::APP: InsertAPP(true); break;
-    case C::LDOR: InsertLDOR(); break;
-    case C::LDIOR: InsertLDIOR(); break;
-    case C::LDPOR: InsertLDPOR(); break;
-    case C::LDFOR: InsertLDFOR(); break;
-    case C::LDEOR: InsertLDEOR(); break;
-    case C::NetworkBefore: InsertNetworkBefore(); break;
-    case C::NetworkAfter: InsertNetworkAfter(); break;
+    case C::LD:
+      InsertLD(true);
+      break;
+    case C::LDI:
+      InsertLDI(true);
+      break;
+    case C::LDP:
+      InsertLDP(true);
+      break;
+    case C::LDF:
+      InsertLDF(true);
+      break;
+    case C::LDE:
+      InsertLDE(true);
+      break;
+    case C::OUT:
+      InsertOUT(true);
+      break;
+    case C::APP:
+      InsertAPP(true);
+      break;
+    case C::LDOR:
+      InsertLDOR();
+      break;
+    case C::LDIOR:
+      InsertLDIOR();
+      break;
+    case C::LDPOR:
+      InsertLDPOR();
+      break;
+    case C::LDFOR:
+      InsertLDFOR();
+      break;
+    case C::LDEOR:
+      InsertLDEOR();
+      break;
+    case C::NetworkBefore:
+      InsertNetworkBefore();
+      break;
+    case C::NetworkAfter:
+      InsertNetworkAfter();
+      break;
   }
 }
 
@@ -439,8 +467,8 @@ void TForm_Ladder::ForceBit(bool on) {
   if (!ladder || !InLadder(CursorNetwork())) return;
   const TLDNode& element = *CursorNode();
   // Only a contact or a coil whose operand names a bit device.
-  const bool contactOrCoil = (element.type >= CellType::Contact && element.type <= CellType::StepContact) ||
-                             element.type == CellType::Coil;
+  const bool contactOrCoil =
+      (element.type >= CellType::Contact && element.type <= CellType::StepContact) || element.type == CellType::Coil;
   if (!contactOrCoil || element.links) return;
   const std::string device = UpperAscii(TrimBlanks(element.operand));
   if (device.empty() || !TDeviceInfo::CheckDevName(device) || !TDeviceInfo::IsBitDevType(device)) return;

@@ -8,11 +8,11 @@
 namespace {
 
 const char* const Names[LadderCursor::Last] = {
-    "ldCur",       "ldiCur",        "ldpCur",       "ldfCur",        "inputAppCur",  "ldorCur",    "ldiorCur",
-    "ldporCur",    "ldforCur",      "inputApporCur", "appCur",       "outCur",       "ldLCur",     "ldRCur",
-    "ldiLCur",     "ldiRCur",       "ldpLCur",      "ldpRCur",       "ldfLCur",      "ldfRCur",    "inputAppLCur",
-    "inputAppRCur", "appUCur",      "appDCur",      "outUCur",       "outDCur",      "leftArrowCur", "rightArrowCur",
-    "downArrowCur"};
+    "ldCur",    "ldiCur",   "ldpCur",       "ldfCur",        "inputAppCur", "ldorCur",
+    "ldiorCur", "ldporCur", "ldforCur",     "inputApporCur", "appCur",      "outCur",
+    "ldLCur",   "ldRCur",   "ldiLCur",      "ldiRCur",       "ldpLCur",     "ldpRCur",
+    "ldfLCur",  "ldfRCur",  "inputAppLCur", "inputAppRCur",  "appUCur",     "appDCur",
+    "outUCur",  "outDCur",  "leftArrowCur", "rightArrowCur", "downArrowCur"};
 
 enum class Symbol { Contact, ContactNC, Rising, Falling, Compare, Box, Coil };
 enum class Side { None, Branch, Left, Right, Up, Down };
@@ -24,19 +24,19 @@ struct Picture {
 
 // Pictures of indexes 1 to 26.
 const Picture Pictures[LadderCursor::WithPicture] = {
-    {Symbol::Contact, Side::None},   {Symbol::ContactNC, Side::None},  {Symbol::Rising, Side::None},
-    {Symbol::Falling, Side::None},   {Symbol::Compare, Side::None},    {Symbol::Contact, Side::Branch},
-    {Symbol::ContactNC, Side::Branch}, {Symbol::Rising, Side::Branch}, {Symbol::Falling, Side::Branch},
-    {Symbol::Compare, Side::Branch}, {Symbol::Box, Side::None},        {Symbol::Coil, Side::None},
-    {Symbol::Contact, Side::Left},   {Symbol::Contact, Side::Right},   {Symbol::ContactNC, Side::Left},
-    {Symbol::ContactNC, Side::Right}, {Symbol::Rising, Side::Left},    {Symbol::Rising, Side::Right},
-    {Symbol::Falling, Side::Left},   {Symbol::Falling, Side::Right},   {Symbol::Compare, Side::Left},
-    {Symbol::Compare, Side::Right},  {Symbol::Box, Side::Up},          {Symbol::Box, Side::Down},
-    {Symbol::Coil, Side::Up},        {Symbol::Coil, Side::Down}};
+    {Symbol::Contact, Side::None},     {Symbol::ContactNC, Side::None}, {Symbol::Rising, Side::None},
+    {Symbol::Falling, Side::None},     {Symbol::Compare, Side::None},   {Symbol::Contact, Side::Branch},
+    {Symbol::ContactNC, Side::Branch}, {Symbol::Rising, Side::Branch},  {Symbol::Falling, Side::Branch},
+    {Symbol::Compare, Side::Branch},   {Symbol::Box, Side::None},       {Symbol::Coil, Side::None},
+    {Symbol::Contact, Side::Left},     {Symbol::Contact, Side::Right},  {Symbol::ContactNC, Side::Left},
+    {Symbol::ContactNC, Side::Right},  {Symbol::Rising, Side::Left},    {Symbol::Rising, Side::Right},
+    {Symbol::Falling, Side::Left},     {Symbol::Falling, Side::Right},  {Symbol::Compare, Side::Left},
+    {Symbol::Compare, Side::Right},    {Symbol::Box, Side::Up},         {Symbol::Box, Side::Down},
+    {Symbol::Coil, Side::Up},          {Symbol::Coil, Side::Down}};
 
 void DrawArrowPointer(QPainter& p) {
-  const QPolygon arrow({QPoint(0, 0), QPoint(0, 13), QPoint(3, 10), QPoint(6, 15), QPoint(8, 14), QPoint(5, 9),
-                        QPoint(9, 9)});
+  const QPolygon arrow(
+      {QPoint(0, 0), QPoint(0, 13), QPoint(3, 10), QPoint(6, 15), QPoint(8, 14), QPoint(5, 9), QPoint(9, 9)});
   p.setPen(Qt::white);
   p.setBrush(Qt::black);
   p.drawPolygon(arrow);
@@ -58,7 +58,8 @@ void DrawSymbol(QPainter& p, Symbol symbol) {
       p.drawLine(23, y - 5, 23, y + 5);
       if (symbol == Symbol::ContactNC) p.drawLine(22, y - 4, 18, y + 4);
       if (symbol == Symbol::Rising) p.drawPolyline(QPolygon({QPoint(18, y - 1), QPoint(20, y - 4), QPoint(22, y - 1)}));
-      if (symbol == Symbol::Falling) p.drawPolyline(QPolygon({QPoint(18, y + 1), QPoint(20, y + 4), QPoint(22, y + 1)}));
+      if (symbol == Symbol::Falling)
+        p.drawPolyline(QPolygon({QPoint(18, y + 1), QPoint(20, y + 4), QPoint(22, y + 1)}));
       if (symbol == Symbol::Rising || symbol == Symbol::Falling) p.drawLine(20, y - 4, 20, y + 4);
       break;
     case Symbol::Compare:

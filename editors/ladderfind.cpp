@@ -67,9 +67,8 @@ void TForm_Ladder::BuildSearchDocuments() {
   std::vector<TLDFormInfo*> order;
   for (TLDFormInfo* program : searchProgramList_)
     if (program && (program == formInfo || program->ladder.NetworkCount() > 0)) order.push_back(program);
-  std::stable_sort(order.begin(), order.end(), [](const TLDFormInfo* a, const TLDFormInfo* b) {
-    return CompareProgramLabels(a->title, b->title);
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [](const TLDFormInfo* a, const TLDFormInfo* b) { return CompareProgramLabels(a->title, b->title); });
   if (!findInfo.forward) std::reverse(order.begin(), order.end());
   const auto shown = std::find(order.begin(), order.end(), formInfo);
   if (shown == order.end()) {
@@ -172,8 +171,8 @@ bool TForm_Ladder::SearchCurrentProgram() {
     findInfo.searchStatus = SearchStatus::NothingFound;
   }
   EnsureLayout();
-  const bool hit = findInfo.forward ? ladder->FindNext(*this, findInfo.findText)
-                                    : ladder->FindPrevious(*this, findInfo.findText);
+  const bool hit =
+      findInfo.forward ? ladder->FindNext(*this, findInfo.findText) : ladder->FindPrevious(*this, findInfo.findText);
   if (hit) NoteHitForEditors();
   return hit;
 }
@@ -276,13 +275,19 @@ bool TForm_Ladder::ReplaceHit() {
     } else {
       if (history.IsEmpty() || history.IsOtherNetwork(network)) history.RecordNetwork(network);
       switch (kind) {
-        case FindKind::Operand: node.operand = text; break;
-        case FindKind::InputBoxText: node.SetInputApiText(text); break;
+        case FindKind::Operand:
+          node.operand = text;
+          break;
+        case FindKind::InputBoxText:
+          node.SetInputApiText(text);
+          break;
         case FindKind::OutputBoxText:
           DropHitsInto(node);
           node.SetOutputApiText(text);
           break;
-        default: node.comment = text; break;  // a box's own comment
+        default:
+          node.comment = text;
+          break;  // a box's own comment
       }
       network->UpdateComplete();
       RefreshHeight(network);
@@ -434,7 +439,7 @@ void TForm_Ladder::FinishNotFound(bool editorWasVisible, bool memoWasVisible, bo
     EnsureLayout();
     const int number = findInfo.hitNetworkNumber;
     SetCursorNetwork(number >= 1 && number <= ladder->NetworkCount() ? ladder->NetworkAt(number - 1)
-                                                                       : ladder->networkList.begin());
+                                                                     : ladder->networkList.begin());
   }
   findInfo.notFoundShown = true;
   EditorHost().ShowMessage(NotFoundMessage);

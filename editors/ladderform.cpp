@@ -44,8 +44,7 @@ int CharOffset(const std::string& text, int bytes) {
 
 }  // namespace
 
-TForm_Ladder::TForm_Ladder(QWidget* parent)
-    : QAbstractScrollArea(parent), mainMetrics_(QApplication::font()) {
+TForm_Ladder::TForm_Ladder(QWidget* parent) : QAbstractScrollArea(parent), mainMetrics_(QApplication::font()) {
   setObjectName("Form_Ladder");
   setWindowTitle("Ladder");
   setFocusPolicy(Qt::StrongFocus);

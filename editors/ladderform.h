@@ -439,8 +439,8 @@ private:
   void NoteHitForEditors();
   bool IsShownHitValid();
   void DropHitsInto(const TLDNode& box);
-  uint64_t hitSerial_ = 0;     // ContentSerial when the hits were taken
-  int replacedCount_ = 0;      // replacements made by ReplaceHit
+  uint64_t hitSerial_ = 0;                       // ContentSerial when the hits were taken
+  int replacedCount_ = 0;                        // replacements made by ReplaceHit
   std::vector<TLDFormInfo*> searchProgramList_;  // the project's programs when the pass was built
   // Where the last hit was shown, so that the editor shown again after "Not
   // found" still edits that hit.

@@ -58,7 +58,9 @@ void TForm_Ladder::mousePressEvent(QMouseEvent* event) {
   FormMouseDown(ButtonOf(event->button()), ShiftOf(event->modifiers()), X(event), Y(event));
 }
 
-void TForm_Ladder::mouseMoveEvent(QMouseEvent* event) { FormMouseMove(ShiftOf(event->modifiers()), X(event), Y(event)); }
+void TForm_Ladder::mouseMoveEvent(QMouseEvent* event) {
+  FormMouseMove(ShiftOf(event->modifiers()), X(event), Y(event));
+}
 
 void TForm_Ladder::mouseReleaseEvent(QMouseEvent* event) {
   FormMouseUp(ButtonOf(event->button()), ShiftOf(event->modifiers()), X(event), Y(event));

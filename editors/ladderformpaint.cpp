@@ -89,8 +89,9 @@ void TForm_Ladder::DrawCursor(TLadderPainter& painter, int firstNumber, int last
   const bool selection = SelectionActive() != 0;
   auto toWindow = [hs, vs](TLDRect r) { return TLDRect{r.left - hs, r.top - vs, r.right - hs, r.bottom - vs}; };
 
-  if (!c.IsStartNode()) CursorCentre() = {c.topLeft.x + (c.bottomRight.x - c.topLeft.x) / 2,
-                                          c.topLeft.y + (c.bottomRight.y - c.topLeft.y) / 2};
+  if (!c.IsStartNode())
+    CursorCentre() = {c.topLeft.x + (c.bottomRight.x - c.topLeft.x) / 2,
+                      c.topLeft.y + (c.bottomRight.y - c.topLeft.y) / 2};
   TLDRect frame;
   if (c.IsStartNode()) {
     if (network->number < firstNumber || network->number > lastNumber) return;

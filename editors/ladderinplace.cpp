@@ -71,11 +71,10 @@ void TForm_Ladder::ResolveEditTarget(nodeItrType element, TLDPoint point, TEditT
     target = TEditTarget::DeviceComment;
 }
 
-void TForm_Ladder::OpenOperandEditor(nodeItrType element, TEditTarget target, nodeItrType cell,
-                                     const std::string& text, bool commentLine) {
+void TForm_Ladder::OpenOperandEditor(nodeItrType element, TEditTarget target, nodeItrType cell, const std::string& text,
+                                     bool commentLine) {
   const bool inCell = target == TEditTarget::CellOperand || target == TEditTarget::CellValue ||
-                      target == TEditTarget::CellDeviceComment ||
-                      (target == TEditTarget::BoxComment && commentLine);
+                      target == TEditTarget::CellDeviceComment || (target == TEditTarget::BoxComment && commentLine);
   const TLDNode& base = inCell ? *cell : *element;
   const int H = CellHeight;
   EditNode() = element;
@@ -217,9 +216,9 @@ void TForm_Ladder::DevNameEditKeyDown(int key) {
       const int direction = key == Qt::Key_Up ? 0 : 1;
       const bool inputSide = CursorNode()->topLeft.x < network.input.front().topLeft.x;
       TFindNode result;
-      const bool moved = inputSide ? network.MoveInputCursor(*this, CursorNode(), result, direction)
-                                   : network.MoveOutputCursor(*this, TFindNode{CursorNode(), kind, 0}, result,
-                                                              direction);
+      const bool moved = inputSide
+                             ? network.MoveInputCursor(*this, CursorNode(), result, direction)
+                             : network.MoveOutputCursor(*this, TFindNode{CursorNode(), kind, 0}, result, direction);
       if (!moved) break;
       HideOperandEditor();
       CursorNode() = result.position;
@@ -344,8 +343,7 @@ bool TForm_Ladder::CommitOperandEditor(const std::string& text) {
       break;
   }
   if (!changed) return false;
-  if (target != TEditTarget::DeviceComment && target != TEditTarget::CellDeviceComment)
-    history.RecordNetwork(network);
+  if (target != TEditTarget::DeviceComment && target != TEditTarget::CellDeviceComment) history.RecordNetwork(network);
   UpdateUndoButtons();
   Modified() = 1;
   MarkProgramChanged();

@@ -43,14 +43,48 @@ TLDNode ApplicationBox() {
 // insert nothing.
 bool ElementOfShape(int shape, TLDNode& element) {
   switch (shape) {
-    case 1: case 6: case 13: case 14: element = Contact(CellType::Contact); return true;
-    case 2: case 7: case 15: case 16: element = Contact(CellType::ContactNC); return true;
-    case 3: case 8: case 17: case 18: element = Contact(CellType::ContactRising); return true;
-    case 4: case 9: case 19: case 20: element = Contact(CellType::ContactFalling); return true;
-    case 5: case 10: case 21: case 22: element = CompareBox(); return true;
-    case 11: case 23: case 24: element = ApplicationBox(); return true;
-    case 12: case 25: case 26: element = Coil(); return true;
-    default: return false;
+    case 1:
+    case 6:
+    case 13:
+    case 14:
+      element = Contact(CellType::Contact);
+      return true;
+    case 2:
+    case 7:
+    case 15:
+    case 16:
+      element = Contact(CellType::ContactNC);
+      return true;
+    case 3:
+    case 8:
+    case 17:
+    case 18:
+      element = Contact(CellType::ContactRising);
+      return true;
+    case 4:
+    case 9:
+    case 19:
+    case 20:
+      element = Contact(CellType::ContactFalling);
+      return true;
+    case 5:
+    case 10:
+    case 21:
+    case 22:
+      element = CompareBox();
+      return true;
+    case 11:
+    case 23:
+    case 24:
+      element = ApplicationBox();
+      return true;
+    case 12:
+    case 25:
+    case 26:
+      element = Coil();
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -179,26 +213,72 @@ void TForm_Ladder::ApplyToolClick() {
   const int shape = CursorShape;
   if (!SelectionActive()) {
     switch (shape) {
-      case 1: case 13: InsertLD(true); break;
-      case 14: InsertLD(false); break;
-      case 2: case 15: InsertLDI(true); break;
-      case 16: InsertLDI(false); break;
-      case 3: case 17: InsertLDP(true); break;
-      case 18: InsertLDP(false); break;
-      case 4: case 19: InsertLDF(true); break;
-      case 20: InsertLDF(false); break;
-      case 5: case 21: InsertLDE(true); break;
-      case 22: InsertLDE(false); break;
-      case 6: InsertLDOR(); break;
-      case 7: InsertLDIOR(); break;
-      case 8: InsertLDPOR(); break;
-      case 9: InsertLDFOR(); break;
-      case 10: InsertLDEOR(); break;
-      case 11: case 23: InsertAPP(true); break;
-      case 24: InsertAPP(false); break;
-      case 12: case 25: InsertOUT(true); break;
-      case 26: InsertOUT(false); break;
-      default: break;
+      case 1:
+      case 13:
+        InsertLD(true);
+        break;
+      case 14:
+        InsertLD(false);
+        break;
+      case 2:
+      case 15:
+        InsertLDI(true);
+        break;
+      case 16:
+        InsertLDI(false);
+        break;
+      case 3:
+      case 17:
+        InsertLDP(true);
+        break;
+      case 18:
+        InsertLDP(false);
+        break;
+      case 4:
+      case 19:
+        InsertLDF(true);
+        break;
+      case 20:
+        InsertLDF(false);
+        break;
+      case 5:
+      case 21:
+        InsertLDE(true);
+        break;
+      case 22:
+        InsertLDE(false);
+        break;
+      case 6:
+        InsertLDOR();
+        break;
+      case 7:
+        InsertLDIOR();
+        break;
+      case 8:
+        InsertLDPOR();
+        break;
+      case 9:
+        InsertLDFOR();
+        break;
+      case 10:
+        InsertLDEOR();
+        break;
+      case 11:
+      case 23:
+        InsertAPP(true);
+        break;
+      case 24:
+        InsertAPP(false);
+        break;
+      case 12:
+      case 25:
+        InsertOUT(true);
+        break;
+      case 26:
+        InsertOUT(false);
+        break;
+      default:
+        break;
     }
     return;
   }

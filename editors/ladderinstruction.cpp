@@ -49,8 +49,8 @@ TForm_Ladder::TPlaceResult TForm_Ladder::PlaceInstruction(const TInstructionElem
   TLDNode element = made.element;
   element.SetProperty(CellProp::InputCursorMark, true);
   const bool output = element.IsOutputKind();
-  const bool insert = (InsertMode && !editCurrent) || CursorNode()->IsStartNode() ||
-                      output != CursorNode()->IsOutputKind();
+  const bool insert =
+      (InsertMode && !editCurrent) || CursorNode()->IsStartNode() || output != CursorNode()->IsOutputKind();
   TPlaceResult result = TPlaceResult::Placed;
   if (insert) {
     const int code = made.insertCode;

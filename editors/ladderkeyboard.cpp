@@ -37,12 +37,18 @@ std::string TForm_Ladder::NodeILText(nodeItrType node) {
     return text;
   }
   switch (e.type) {
-    case CellType::Contact: return "LD " + e.operand;
-    case CellType::ContactNC: return "LDI " + e.operand;
-    case CellType::ContactRising: return "LDP " + e.operand;
-    case CellType::ContactFalling: return "LDF " + e.operand;
-    case CellType::Coil: return "OUT " + e.operand;
-    default: return e.operand;
+    case CellType::Contact:
+      return "LD " + e.operand;
+    case CellType::ContactNC:
+      return "LDI " + e.operand;
+    case CellType::ContactRising:
+      return "LDP " + e.operand;
+    case CellType::ContactFalling:
+      return "LDF " + e.operand;
+    case CellType::Coil:
+      return "OUT " + e.operand;
+    default:
+      return e.operand;
   }
 }
 
@@ -207,9 +213,15 @@ void TForm_Ladder::ArrowKey(int key, int shift) {
   bool moved = false;
   if (onStart) {
     switch (key) {
-      case Qt::Key_Up: StepNetwork(false); break;
-      case Qt::Key_Down: StepNetwork(true); break;
-      case Qt::Key_Left: moved = network.MoveInputCursor(*this, CursorNode(), result, 2); break;
+      case Qt::Key_Up:
+        StepNetwork(false);
+        break;
+      case Qt::Key_Down:
+        StepNetwork(true);
+        break;
+      case Qt::Key_Left:
+        moved = network.MoveInputCursor(*this, CursorNode(), result, 2);
+        break;
       default:
         if (!network.output.empty()) {
           CursorNode() = network.output.begin();

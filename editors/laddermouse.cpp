@@ -33,11 +33,16 @@ struct TToolShapes {
 };
 TToolShapes ContactShapes(TInsertTool tool) {
   switch (tool) {
-    case TInsertTool::Contact: return {6, 13, 14};
-    case TInsertTool::ContactNC: return {7, 15, 16};
-    case TInsertTool::ContactRising: return {8, 17, 18};
-    case TInsertTool::ContactFalling: return {9, 19, 20};
-    default: return {10, 21, 22};
+    case TInsertTool::Contact:
+      return {6, 13, 14};
+    case TInsertTool::ContactNC:
+      return {7, 15, 16};
+    case TInsertTool::ContactRising:
+      return {8, 17, 18};
+    case TInsertTool::ContactFalling:
+      return {9, 19, 20};
+    default:
+      return {10, 21, 22};
   }
 }
 int OutputShape(TInsertTool tool, bool up) {
@@ -50,8 +55,8 @@ int OutputShape(TInsertTool tool, bool up) {
 // ---------------------------------------------------------------- range ends
 
 bool TForm_Ladder::IsRangeEndValid(const TRangeEnd& end) const {
-  return end.set && ladder && end.ladder == ladder && end.serial == ContentSerial &&
-         end.network == viewNetworks[0] && InLadder(end.network);
+  return end.set && ladder && end.ladder == ladder && end.serial == ContentSerial && end.network == viewNetworks[0] &&
+         InLadder(end.network);
 }
 
 TForm_Ladder::TRangeEnd TForm_Ladder::MakeRangeEnd(nodeItrType node) {
@@ -189,8 +194,8 @@ void TForm_Ladder::SelectNetworksByClick(int shift) {
 // the in-place editor of the band clicked opens, then the range anchor: a
 // plain click resets it, a Shift-click frames the range from it (from the
 // element that had the cursor when no anchor is set) to the clicked element.
-void TForm_Ladder::ClickElement(int shift, nodeItrType previous, networkListItrType previousNetwork,
-                                bool& plainFrame, bool& framed) {
+void TForm_Ladder::ClickElement(int shift, nodeItrType previous, networkListItrType previousNetwork, bool& plainFrame,
+                                bool& framed) {
   const nodeItrType element = CursorNode();
   TLDNetwork& network = *CursorNetwork();
   if (element->IsStartNode()) {

@@ -22,11 +22,11 @@ class TLadderCanvas;
 struct TLadderPaintView {
   int horzScroll = 0;
   int vertScroll = 0;
-  QRect client;        // client area in window coordinates
-  int formWidth = 0;   // outer width of the window: separators run across it
-  bool printing = false;            // every row is drawn, whatever the client area
-  bool showDeviceComments = true;   // network and device comments are drawn
-  int valueFontSize = 7;            // points of live values
+  QRect client;                    // client area in window coordinates
+  int formWidth = 0;               // outer width of the window: separators run across it
+  bool printing = false;           // every row is drawn, whatever the client area
+  bool showDeviceComments = true;  // network and device comments are drawn
+  int valueFontSize = 7;           // points of live values
 };
 
 class TLadderPainter {

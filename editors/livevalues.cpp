@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "codegenerator.h"
+#include "deviceinfo.h"
 #include "devicevaluesource.h"
 #include "devicewords.h"
-#include "deviceinfo.h"
 #include "editorhost.h"
 #include "generalutils.h"
 #include "ldnode.h"
@@ -65,11 +65,16 @@ bool IsWideOperand(const std::string& operand, const TLDNode* box) { return Wide
 
 std::string ValueFormatOfRadix(int index, bool wide) {
   switch (index) {
-    case 0: return wide ? "d32s" : "d16s";
-    case 1: return wide ? "d32u" : "d16u";
-    case 2: return wide ? "h32" : "h16";
-    case 3: return "float";
-    default: return {};
+    case 0:
+      return wide ? "d32s" : "d16s";
+    case 1:
+      return wide ? "d32u" : "d16u";
+    case 2:
+      return wide ? "h32" : "h16";
+    case 3:
+      return "float";
+    default:
+      return {};
   }
 }
 

@@ -2,8 +2,8 @@
 // instruction boxes, and the live marks and values drawn into them.
 #include <iterator>
 
-#include "ladderpainter.h"
 #include "laddercanvas.h"
+#include "ladderpainter.h"
 #include "livevalues.h"
 #include "textutils.h"
 
@@ -201,7 +201,8 @@ void TLadderPainter::DrawBoxCell(TLDPoint p, const TLDNode& cell) {
     }
     // ON fill of an output SET or RST box.
     if (ApiBoxOn) {
-      if (t == CellType::BoxRowFirst) canvas_.FillRect(x + wq + 3, y + m.H(5) + 1, x + w, y + m.H(11), LadderColor::Lime);
+      if (t == CellType::BoxRowFirst)
+        canvas_.FillRect(x + wq + 3, y + m.H(5) + 1, x + w, y + m.H(11), LadderColor::Lime);
       if (t == CellType::BoxRowMiddle) canvas_.FillRect(x, y + m.H(5) + 1, x + w, y + m.H(11), LadderColor::Lime);
       if (t == CellType::BoxRowLast) canvas_.FillRect(x, y + m.H(5) + 1, x + w - 3, y + m.H(11), LadderColor::Lime);
     }

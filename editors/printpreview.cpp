@@ -260,8 +260,8 @@ void TForm_PrintPreview::BuildPage(bool print) {
   Layout.UpdateScale(CheckBox_FitPage->isChecked());
   Layout.UpdateGrid();
   PageIndex = std::clamp(PageIndex, 0, Layout.PageCount - 1);
-  StatusPanel1->setText(QString::fromStdString(
-      PageStatusText(EditorHost().Translate("Page"), PageIndex, Layout.PageCount)));
+  StatusPanel1->setText(
+      QString::fromStdString(PageStatusText(EditorHost().Translate("Page"), PageIndex, Layout.PageCount)));
   if (print && printPainter_) {
     if (PagePrinted) CurrentPrinter().newPage();
     DrawPage(*printPainter_, QRectF(0, 0, Layout.PrinterWidth, Layout.PrinterHeight), PageIndex);
@@ -406,8 +406,8 @@ void TForm_PrintPreview::ToolButton_PrnSetClick() {
   setup.LiveUpdate = true;
   if (setup.exec() == QDialog::Accepted) {
     setup.ApplyToPrinter();
-    const QSignalBlocker b1(CheckBox_PageNo), b2(CheckBox_Title), b3(CheckBox_FitPage), b4(Edit_Title),
-        b5(Edit_Right), b6(Edit_Left), b7(Edit_Top), b8(Edit_Bottom);
+    const QSignalBlocker b1(CheckBox_PageNo), b2(CheckBox_Title), b3(CheckBox_FitPage), b4(Edit_Title), b5(Edit_Right),
+        b6(Edit_Left), b7(Edit_Top), b8(Edit_Bottom);
     CheckBox_PageNo->setChecked(setup.cxCheckBox_PageNo->isChecked());
     CheckBox_Title->setChecked(setup.cxCheckBox_Title->isChecked());
     CheckBox_FitPage->setChecked(setup.cxCheckBox_FitPage->isChecked());

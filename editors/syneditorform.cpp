@@ -1,5 +1,6 @@
 #include "syneditorform.h"
 
+#include <Qsci/qsciscintilla.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -10,7 +11,6 @@
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <Qsci/qsciscintilla.h>
 #include <algorithm>
 
 #include "apppaths.h"
@@ -33,7 +33,9 @@ using Sci = QsciScintillaBase;
 
 constexpr int NumberMargin = 0;
 
-bool IsArrowKey(int key) { return key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down; }
+bool IsArrowKey(int key) {
+  return key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down;
+}
 
 // Tabs of a printed line go to the next multiple of four columns.
 QString ExpandTabs(const QString& line) {
@@ -162,9 +164,8 @@ std::string TSynEditorForm::GetILText() const {
   std::string used;
   if (!loadedCodePage_.empty() && text == ProjectTextToQString(loadedBytes_, loadedCodePage_, &used))
     return loadedBytes_;
-  const std::string codePage = loadedCodePage_ == "ISO-8859-1" || loadedCodePage_.empty()
-                                   ? EditorHost().GetTextCodePage()
-                                   : loadedCodePage_;
+  const std::string codePage =
+      loadedCodePage_ == "ISO-8859-1" || loadedCodePage_.empty() ? EditorHost().GetTextCodePage() : loadedCodePage_;
   std::string bytes;
   QStringToProjectText(text, codePage, bytes);  // a character the page lacks goes out as '?'
   return bytes;
@@ -400,7 +401,8 @@ void TSynEditorForm::DrawPrintArea(QPainter& page, const QRect& area) {
   const int lines = Editor->length() == 0 ? 0 : Editor->lines();
   const int first = std::max(area.top() / lineHeight, 0);
   const int last = std::min((area.top() + area.height()) / lineHeight + 1, lines - 1);
-  for (int i = first; i <= last; ++i) page.drawText(QPoint(0, i * lineHeight + metrics.ascent()), ExpandTabs(LineText(i)));
+  for (int i = first; i <= last; ++i)
+    page.drawText(QPoint(0, i * lineHeight + metrics.ascent()), ExpandTabs(LineText(i)));
 }
 
 // ---------------------------------------------------------------- search
@@ -489,9 +491,13 @@ int TSynEditorForm::EditorReplaceText(const QString& search, const QString& repl
   if (!ConfirmReplaceDialog) new TConfirmReplaceDialog(this);
   ConfirmReplaceDialog->SetupPrompt(editorRect, top.x(), top.y(), top.y() + lineHeight, search);
   switch (ConfirmReplaceDialog->exec()) {
-    case TConfirmReplaceDialog::Yes: return int(TReplaceAction::Replace);
-    case TConfirmReplaceDialog::No: return int(TReplaceAction::Skip);
-    case TConfirmReplaceDialog::YesToAll: return int(TReplaceAction::ReplaceAll);
-    default: return int(TReplaceAction::Cancel);
+    case TConfirmReplaceDialog::Yes:
+      return int(TReplaceAction::Replace);
+    case TConfirmReplaceDialog::No:
+      return int(TReplaceAction::Skip);
+    case TConfirmReplaceDialog::YesToAll:
+      return int(TReplaceAction::ReplaceAll);
+    default:
+      return int(TReplaceAction::Cancel);
   }
 }

@@ -92,7 +92,7 @@ public:
   bool OptTextAtCaret = false;
   bool OptRegex = false;
   QString SearchString;
-  QString SearchHistory;   // up to 10 entries, CR LF between them, newest first
+  QString SearchHistory;  // up to 10 entries, CR LF between them, newest first
   QString ReplaceString;
   QString ReplaceHistory;
 
@@ -126,8 +126,8 @@ private:
   // cancel or replace all.
   int EditorReplaceText(const QString& search, const QString& replacement, int line, int index);
 
-  std::string loadedBytes_;     // the bytes of the last SetILText
-  std::string loadedCodePage_;  // the code page they were decoded with
+  std::string loadedBytes_;        // the bytes of the last SetILText
+  std::string loadedCodePage_;     // the code page they were decoded with
   std::vector<int> shownNumbers_;  // line number each line's margin shows (-1: none)
   bool formTextsApplied_ = false;
 };

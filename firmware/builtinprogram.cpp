@@ -95,28 +95,28 @@ constexpr const char* BuiltInText =
 const char* BuiltInProgramText() { return BuiltInText; }
 
 int LoadBuiltInProgram() {
-    BeginAssembledProgram();
-    // The CAM area first, so that the program stays below it; its tables
-    // start out as zeros.
-    Sys(SysCamSize) = BuiltInCamSize;
-    for (int32_t i = CamTableStart(); i <= 0xFFFE; ++i) F.Memory.ProgramMemory[i] = 0;
-    char line[128];
-    for (const char* p = BuiltInText; *p;) {
-        const char* end = std::strchr(p, ';');
-        if (!end) break;
-        const size_t n = size_t(end - p) + 1;
-        if (n > sizeof line) {
-            DiscardAssembledProgram();
-            return 1;
-        }
-        std::memcpy(line, p, n);
-        if (AssembleIlLine(uint16_t(n), line) != AssemblyOk) {
-            DiscardAssembledProgram();
-            return 1;
-        }
-        p = end + 1;
+  BeginAssembledProgram();
+  // The CAM area first, so that the program stays below it; its tables
+  // start out as zeros.
+  Sys(SysCamSize) = BuiltInCamSize;
+  for (int32_t i = CamTableStart(); i <= 0xFFFE; ++i) F.Memory.ProgramMemory[i] = 0;
+  char line[128];
+  for (const char* p = BuiltInText; *p;) {
+    const char* end = std::strchr(p, ';');
+    if (!end) break;
+    const size_t n = size_t(end - p) + 1;
+    if (n > sizeof line) {
+      DiscardAssembledProgram();
+      return 1;
     }
-    return EndAssembledProgram() ? 0 : 1;
+    std::memcpy(line, p, n);
+    if (AssembleIlLine(uint16_t(n), line) != AssemblyOk) {
+      DiscardAssembledProgram();
+      return 1;
+    }
+    p = end + 1;
+  }
+  return EndAssembledProgram() ? 0 : 1;
 }
 
 }  // namespace fw

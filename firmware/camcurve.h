@@ -9,33 +9,33 @@
 
 namespace fw {
 
-inline constexpr int CamLawCount = 4;          // ConstSpeed, ConstAcc, SingleHypot, Cycloid
-inline constexpr int CamLawTableSize = 102;    // s(i / 101), i = 0..101
+inline constexpr int CamLawCount = 4;        // ConstSpeed, ConstAcc, SingleHypot, Cycloid
+inline constexpr int CamLawTableSize = 102;  // s(i / 101), i = 0..101
 inline constexpr int CamRampPoints = 100;
 
 // Position kinds: where the cycle starts and ends.
 enum CamPositionKind : uint8_t {
-    CamLeft = 0,      // "leftCAM": from a standstill through the whole cycle
-    CamMidAll = 1,    // "midCAM all": from the middle of the synchronous zone to its middle
-    CamMidBegin = 2,  // "midCAM begin": from a standstill to the middle of the synchronous zone
-    CamMidEnd = 3,    // "midCAM end": from the middle of the synchronous zone to a standstill
+  CamLeft = 0,      // "leftCAM": from a standstill through the whole cycle
+  CamMidAll = 1,    // "midCAM all": from the middle of the synchronous zone to its middle
+  CamMidBegin = 2,  // "midCAM begin": from a standstill to the middle of the synchronous zone
+  CamMidEnd = 3,    // "midCAM end": from the middle of the synchronous zone to a standstill
 };
 
 struct CamCurveGenerator {
-    int32_t CurvePhase = -2;  // -2 not set up, -1 first point next, 0-6 phase of the next point, 7 finished
-    int32_t CurveStep = 0;    // point within the phase, 0-99
-    int32_t LawIndex = 0;
-    float MasterTotal = 0;    // Mt: master length of the curve
-    float SlaveTotal = 0;     // St: slave length of the curve
-    float SyncSlave = 0;      // Ss
-    float SyncMaster = 0;     // Ms = Ss / R
-    float SyncRatio = 0;      // R, after the set-up the ramps' ratio amplitude
-    float RampSlave = 0;      // Sr: slave length of one ramp
-    float RampMaster = 0;     // Mr: master length of one ramp
-    float RestMaster = 0;     // master length of the standstill
-    float LeadMaster = 0;     // A: constant pieces beside the ramps (or half the standstill of "midCAM all")
-    float LeadSlave = 0;      // B
-    float RampOffset = 0;     // G: slave added per ramp point when a ramp starts at a nonzero ratio
+  int32_t CurvePhase = -2;  // -2 not set up, -1 first point next, 0-6 phase of the next point, 7 finished
+  int32_t CurveStep = 0;    // point within the phase, 0-99
+  int32_t LawIndex = 0;
+  float MasterTotal = 0;  // Mt: master length of the curve
+  float SlaveTotal = 0;   // St: slave length of the curve
+  float SyncSlave = 0;    // Ss
+  float SyncMaster = 0;   // Ms = Ss / R
+  float SyncRatio = 0;    // R, after the set-up the ramps' ratio amplitude
+  float RampSlave = 0;    // Sr: slave length of one ramp
+  float RampMaster = 0;   // Mr: master length of one ramp
+  float RestMaster = 0;   // master length of the standstill
+  float LeadMaster = 0;   // A: constant pieces beside the ramps (or half the standstill of "midCAM all")
+  float LeadSlave = 0;    // B
+  float RampOffset = 0;   // G: slave added per ramp point when a ramp starts at a nonzero ratio
 };
 
 // 0 = ready; 1 = refused (the synchronous distance exceeds the slave

@@ -15,22 +15,22 @@ namespace fw {
 
 // Engine registers (module register RegisterBase + k of an axis).
 enum CamEngineRegister : int {
-    CamRegControl = 8,        // bit 11 CAM running
-    CamRegOutputActive = 9,   // pulse output active: a stop waits for 0
-    CamRegPeriod = 18,
-    CamRegQuotient = 64,
-    CamRegRemainder = 66,
-    CamRegCount = 68,         // bits 0-29 master pulses, bit 30 last point, bit 31 zone
-    CamRegWriteSlot = 70,     // slot 0-9, + 128 for bank 1
-    CamRegReadSlot = 71,
-    CamRegStatus = 72,        // 19 / 22 after a start; bit 3 end, 6 stop at end, 7 next bank, 8 switch pending
-    CamRegLastSlot = 73,
-    CamRegInputMode = 78,     // bit 3 end flag
-    CamRegStartOffset = 82,
-    CamRegState0 = 84,
-    CamRegState1 = 86,
-    CamRegState2 = 88,
-    CamRegState3 = 90,
+  CamRegControl = 8,       // bit 11 CAM running
+  CamRegOutputActive = 9,  // pulse output active: a stop waits for 0
+  CamRegPeriod = 18,
+  CamRegQuotient = 64,
+  CamRegRemainder = 66,
+  CamRegCount = 68,      // bits 0-29 master pulses, bit 30 last point, bit 31 zone
+  CamRegWriteSlot = 70,  // slot 0-9, + 128 for bank 1
+  CamRegReadSlot = 71,
+  CamRegStatus = 72,  // 19 / 22 after a start; bit 3 end, 6 stop at end, 7 next bank, 8 switch pending
+  CamRegLastSlot = 73,
+  CamRegInputMode = 78,  // bit 3 end flag
+  CamRegStartOffset = 82,
+  CamRegState0 = 84,
+  CamRegState1 = 86,
+  CamRegState2 = 88,
+  CamRegState3 = 90,
 };
 inline uint32_t& CamRegister(int axis, int k) { return F.ModuleRegisterTable[AxisRegisterBase(axis) + k]; }
 

@@ -21,20 +21,20 @@ int ModuleBusTransfer();
 
 // Bus commands.
 enum ModuleBusCommand : uint16_t {
-    BusSelectStart = 2,     // 1 bit: begin a module access
-    BusReset = 8,           // data 0
-    BusOutputBegin = 24,    // 1 bit
-    BusOutputLatch = 25,    // 1 bit
-    BusOutputWord = 26,     // an output word (its bit count)
-    BusSelect = 56,         // the module select word follows
-    BusClock = 57,          // 1 bit
-    BusShift = 58,          // a word (16 bits) or a 1-bit turn-around
-    BusInputBegin = 73,     // 1 bit
-    BusInputWord = 74,      // an input word (its bit count)
-    BusReadStrobe = 105,    // 1 bit
-    BusReadWord = 106,      // 16 bits
-    BusPresence = 121,      // 1 bit: any module on the bus?
-    BusNextCode = 4218,     // 16 bits: the next module code
+  BusSelectStart = 2,   // 1 bit: begin a module access
+  BusReset = 8,         // data 0
+  BusOutputBegin = 24,  // 1 bit
+  BusOutputLatch = 25,  // 1 bit
+  BusOutputWord = 26,   // an output word (its bit count)
+  BusSelect = 56,       // the module select word follows
+  BusClock = 57,        // 1 bit
+  BusShift = 58,        // a word (16 bits) or a 1-bit turn-around
+  BusInputBegin = 73,   // 1 bit
+  BusInputWord = 74,    // an input word (its bit count)
+  BusReadStrobe = 105,  // 1 bit
+  BusReadWord = 106,    // 16 bits
+  BusPresence = 121,    // 1 bit: any module on the bus?
+  BusNextCode = 4218,   // 16 bits: the next module code
 };
 
 // Module codes (low 5 bits of the code a module reports).

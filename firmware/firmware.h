@@ -43,8 +43,8 @@ bool ComputeProgramChecksum();
 // Makes axis a's task context and register block current (host helper for
 // the per-axis status update); returns nothing, restore with the saved pair.
 inline void SelectAxis(int axis) {
-    F.CurrentContext = &F.Contexts[axis];
-    F.CurrentAxisBlock = AxisBlock(axis);
+  F.CurrentContext = &F.Contexts[axis];
+  F.CurrentAxisBlock = AxisBlock(axis);
 }
 
 }  // namespace fw

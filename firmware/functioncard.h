@@ -14,17 +14,17 @@ namespace fw {
 
 // The card's side of the bus.
 struct CardBus {
-    // A control code: 0x6C clear, 0x60 start, 0x28 address sent, 0x08 go on,
-    // 0x04 acknowledge (read the next byte), 0x10 stop.
-    void (*Control)(uint8_t code);
-    // A data byte (or the address byte) for the card.
-    void (*Data)(uint8_t byte);
-    // The bus status: 0x08 start sent, 0x18 address and write acknowledged,
-    // 0x28 data acknowledged, 0x40 address and read acknowledged, 0x50 (or
-    // 0x58) data received.
-    uint8_t (*Status)();
-    // The byte the card put on the bus.
-    uint8_t (*Received)();
+  // A control code: 0x6C clear, 0x60 start, 0x28 address sent, 0x08 go on,
+  // 0x04 acknowledge (read the next byte), 0x10 stop.
+  void (*Control)(uint8_t code);
+  // A data byte (or the address byte) for the card.
+  void (*Data)(uint8_t byte);
+  // The bus status: 0x08 start sent, 0x18 address and write acknowledged,
+  // 0x28 data acknowledged, 0x40 address and read acknowledged, 0x50 (or
+  // 0x58) data received.
+  uint8_t (*Status)();
+  // The byte the card put on the bus.
+  uint8_t (*Received)();
 };
 // Installs the card; nullptr = no card (the default).
 void SetCardBus(const CardBus* bus);
@@ -47,12 +47,12 @@ int WaitCardStatus(uint8_t expected);
 int CardSend(uint8_t address, const uint8_t* bytes, int count);
 int CardReceive(uint8_t address, uint8_t* buffer, int count);
 
-void ReadCardType();           // D1149 from HardwarePort bits 21-24
-void CardSendActiveCode();     // analog cards: 0xC0 at the first scan
-void CardSendIdleCode();       // analog cards: 0x80 when the program stops
-void CardWriteAnalogOutputs(); // analog output card: D1116, D1117
-void CardReadAnalogInputs();   // analog input card: D1056/D1057 and D1110/D1111
-void CardSetupCommPort();      // communication card: the baud code of D1109
+void ReadCardType();            // D1149 from HardwarePort bits 21-24
+void CardSendActiveCode();      // analog cards: 0xC0 at the first scan
+void CardSendIdleCode();        // analog cards: 0x80 when the program stops
+void CardWriteAnalogOutputs();  // analog output card: D1116, D1117
+void CardReadAnalogInputs();    // analog input card: D1056/D1057 and D1110/D1111
+void CardSetupCommPort();       // communication card: the baud code of D1109
 
 // Modbus-style register transfers with the card (station 254, at most 16
 // registers): a function-16 request, and a function-3 request whose reply

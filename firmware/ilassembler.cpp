@@ -23,13 +23,13 @@ namespace {
 constexpr int LineCapacity = 600;
 
 struct AssemblerState {
-    uint16_t AssemblyPosition = 0;
-    uint32_t WriteIndex = 0;
-    bool PendingLabel = false;
-    bool MotionMCode = false;
-    bool FloatLine = false;
-    char ModalMotionCode = '5';
-    WordBuffer Buffer;
+  uint16_t AssemblyPosition = 0;
+  uint32_t WriteIndex = 0;
+  bool PendingLabel = false;
+  bool MotionMCode = false;
+  bool FloatLine = false;
+  char ModalMotionCode = '5';
+  WordBuffer Buffer;
 };
 
 AssemblerState A;
@@ -37,16 +37,16 @@ AssemblerState A;
 // ---- mnemonic table --------------------------------------------------------------
 
 enum Forms : uint8_t {
-    PForm = 1,       // also written with a trailing P: opcode + 1024
-    DForm = 2,       // also written with a leading D: the 32-bit form
-    TwoAxisOnly = 4, // a motion word of the two-axis model's format
+  PForm = 1,        // also written with a trailing P: opcode + 1024
+  DForm = 2,        // also written with a leading D: the 32-bit form
+  TwoAxisOnly = 4,  // a motion word of the two-axis model's format
 };
 
 struct Row {
-    const char* Name;
-    uint16_t Opcode;
-    Family Fam;
-    uint8_t Forms;
+  const char* Name;
+  uint16_t Opcode;
+  Family Fam;
+  uint8_t Forms;
 };
 
 constexpr Row Rows[] = {
@@ -189,104 +189,104 @@ constexpr Row Rows[] = {
 constexpr bool TwoAxisMotionWords = AxisCount == 2;
 
 struct Match {
-    const Row* row = nullptr;
-    bool pForm = false;
-    bool dForm = false;
+  const Row* row = nullptr;
+  bool pForm = false;
+  bool dForm = false;
 };
 
 // The mnemonic (up to a blank or ';') against the rows and their P and D forms.
 Match FindRow(const char* text, int wordLength, const Row* from) {
-    const Row* end = Rows + sizeof Rows / sizeof Rows[0];
-    for (const Row* r = from; r < end; ++r) {
-        const int n = int(std::strlen(r->Name));
-        for (int form = 0; form < 4; ++form) {
-            const bool d = form & 2, p = form & 1;
-            if ((d && !(r->Forms & DForm)) || (p && !(r->Forms & PForm))) continue;
-            if (wordLength != n + d + p) continue;
-            if (d && text[0] != 'D') continue;
-            if (std::strncmp(text + d, r->Name, size_t(n)) != 0) continue;
-            if (p && text[d + n] != 'P') continue;
-            return Match{r, p, d};
-        }
+  const Row* end = Rows + sizeof Rows / sizeof Rows[0];
+  for (const Row* r = from; r < end; ++r) {
+    const int n = int(std::strlen(r->Name));
+    for (int form = 0; form < 4; ++form) {
+      const bool d = form & 2, p = form & 1;
+      if ((d && !(r->Forms & DForm)) || (p && !(r->Forms & PForm))) continue;
+      if (wordLength != n + d + p) continue;
+      if (d && text[0] != 'D') continue;
+      if (std::strncmp(text + d, r->Name, size_t(n)) != 0) continue;
+      if (p && text[d + n] != 'P') continue;
+      return Match{r, p, d};
     }
-    return Match{};
+  }
+  return Match{};
 }
 
 int WordLength(const char* text) {
-    int n = 0;
-    while (text[n] && text[n] != ' ' && text[n] != ';') ++n;
-    return n;
+  int n = 0;
+  while (text[n] && text[n] != ' ' && text[n] != ';') ++n;
+  return n;
 }
 
 // ---- program words: M, P and O lines ------------------------------------------------
 
 int DigitsValue(const char* s, int start, int end, uint32_t limit, uint32_t& v) {
-    return ilasm::ParseNumberField(10, s, start, end, v) && v <= limit ? 0 : 1;
+  return ilasm::ParseNumberField(10, s, start, end, v) && v <= limit ? 0 : 1;
 }
 
 int ProgramWordLine(const char* text, WordBuffer& b) {
-    const int n = int(std::strlen(text)) - 1;  // without ';'
-    if (n < 1 || text[n] != ';') return 1;
-    uint32_t v = 0;
-    if (text[0] == 'M') {
-        if (A.MotionMCode) return ilasm::AssembleMCode(b, text, n);
-        if (DigitsValue(text, 1, n, 32767, v)) return 1;
-        b.Put(96);
-        b.Put(7);
-        b.Put(uint16_t(v));
-        return 0;
-    }
-    if (text[0] == 'P') {
-        if (DigitsValue(text, 1, n, 255, v)) return 1;
-        b.Put(98);
-        b.Put(1);
-        b.Put(uint16_t(DProgramPointers + v));
-        A.PendingLabel = true;
-        return 0;
-    }
-    if (text[0] != 'O') return 1;
-    uint16_t word;
-    if (n == 4 && std::strncmp(text, "O100", 4) == 0) {
-        word = DProgramPointers + PointerO100;
-    } else if (n >= 3 && (text[1] == 'X' || text[1] == 'Y')) {
-        if (DigitsValue(text, 2, n, 99, v)) return 1;
-        word = uint16_t(DProgramPointers + (text[1] == 'X' ? PointerOX0 : PointerOY0) + v);
-    } else {
-        return 1;
-    }
-    b.Put(99);
+  const int n = int(std::strlen(text)) - 1;  // without ';'
+  if (n < 1 || text[n] != ';') return 1;
+  uint32_t v = 0;
+  if (text[0] == 'M') {
+    if (A.MotionMCode) return ilasm::AssembleMCode(b, text, n);
+    if (DigitsValue(text, 1, n, 32767, v)) return 1;
+    b.Put(96);
+    b.Put(7);
+    b.Put(uint16_t(v));
+    return 0;
+  }
+  if (text[0] == 'P') {
+    if (DigitsValue(text, 1, n, 255, v)) return 1;
+    b.Put(98);
     b.Put(1);
-    b.Put(word);
+    b.Put(uint16_t(DProgramPointers + v));
     A.PendingLabel = true;
     return 0;
+  }
+  if (text[0] != 'O') return 1;
+  uint16_t word;
+  if (n == 4 && std::strncmp(text, "O100", 4) == 0) {
+    word = DProgramPointers + PointerO100;
+  } else if (n >= 3 && (text[1] == 'X' || text[1] == 'Y')) {
+    if (DigitsValue(text, 2, n, 99, v)) return 1;
+    word = uint16_t(DProgramPointers + (text[1] == 'X' ? PointerOX0 : PointerOY0) + v);
+  } else {
+    return 1;
+  }
+  b.Put(99);
+  b.Put(1);
+  b.Put(word);
+  A.PendingLabel = true;
+  return 0;
 }
 
 // ---- storing -------------------------------------------------------------------------
 
 void RecordLabelAddress(uint16_t labelWord) {
-    WriteGuardedParameter(int(labelWord) - DProgramPointers, A.AssemblyPosition);
-    A.PendingLabel = false;
+  WriteGuardedParameter(int(labelWord) - DProgramPointers, A.AssemblyPosition);
+  A.PendingLabel = false;
 }
 
 // true for failure: a family error, or program memory full (words stored
 // before that point stay).
 bool StoreAssembledWords(uint8_t result) {
-    WordBuffer& b = A.Buffer;
-    if (result != 0 || b.Overflow || b.Count == 0) return true;
-    for (int i = 0; i < b.Count; ++i) {
-        if (A.WriteIndex >= uint32_t(ProgramMemorySize)) return true;
-        uint16_t& m = F.Memory.ProgramMemory[A.WriteIndex];
-        const uint16_t w = b.Words[i];
-        DReg(1004) = uint16_t(DReg(1004) - m + w);
-        F.Memory.ProgramSignature = F.Memory.ProgramSignature - m + w;
-        m = w;
-        A.WriteIndex++;
-        ProgramLength()++;
-        if (int32_t(ProgramLength()) >= ReservedAreaStart()) return true;
-    }
-    A.AssemblyPosition = uint16_t(A.AssemblyPosition + b.Count);
-    if (A.PendingLabel && b.Count >= 3) RecordLabelAddress(b.Words[2]);
-    return false;
+  WordBuffer& b = A.Buffer;
+  if (result != 0 || b.Overflow || b.Count == 0) return true;
+  for (int i = 0; i < b.Count; ++i) {
+    if (A.WriteIndex >= uint32_t(ProgramMemorySize)) return true;
+    uint16_t& m = F.Memory.ProgramMemory[A.WriteIndex];
+    const uint16_t w = b.Words[i];
+    DReg(1004) = uint16_t(DReg(1004) - m + w);
+    F.Memory.ProgramSignature = F.Memory.ProgramSignature - m + w;
+    m = w;
+    A.WriteIndex++;
+    ProgramLength()++;
+    if (int32_t(ProgramLength()) >= ReservedAreaStart()) return true;
+  }
+  A.AssemblyPosition = uint16_t(A.AssemblyPosition + b.Count);
+  if (A.PendingLabel && b.Count >= 3) RecordLabelAddress(b.Words[2]);
+  return false;
 }
 
 // ---- line normalisation ----------------------------------------------------------------
@@ -298,153 +298,153 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // seconds of a dwell word (G04 X) are left as written for the G-code
 // rewriting, which takes them in hundredths.
 bool ScaleDecimalPoints(const char* in, char* out, int capacity) {
-    int o = 0;
-    bool dwell = false;
-    auto put = [&](char c) {
-        if (o >= capacity - 1) return false;
-        out[o++] = c;
-        return true;
-    };
-    for (int i = 0; in[i];) {
-        const char c = in[i];
-        if (!IsDigit(c) && c != '.') {
-            if (!put(c)) return false;
-            ++i;
-            continue;
-        }
-        int end = i, points = 0, point = -1;
-        while (IsDigit(in[end]) || in[end] == '.') {
-            if (in[end] == '.') {
-                ++points;
-                point = end;
-            }
-            ++end;
-        }
-        if (points > 1) return false;
-        // A G word of 4 (G4, G04) starts a dwell.
-        if (i > 0 && in[i - 1] == 'G') {
-            const int len = end - i;
-            dwell = dwell || (points == 0 && ((len == 1 && in[i] == '4') || (len == 2 && in[i] == '0' && in[i + 1] == '4')));
-        }
-        int letter = i - 1;
-        if (letter >= 0 && in[letter] == '-') --letter;
-        const bool dwellSeconds = dwell && letter >= 0 && in[letter] == 'X';
-        if (points == 0 || dwellSeconds) {
-            for (int k = i; k < end; ++k)
-                if (!put(in[k])) return false;
-        } else {
-            for (int k = i; k < point; ++k)
-                if (!put(in[k])) return false;
-            for (int k = 0; k < 3; ++k) {
-                const int at = point + 1 + k;
-                if (!put(at < end ? in[at] : '0')) return false;
-            }
-        }
-        i = end;
-    }
-    out[o] = 0;
+  int o = 0;
+  bool dwell = false;
+  auto put = [&](char c) {
+    if (o >= capacity - 1) return false;
+    out[o++] = c;
     return true;
+  };
+  for (int i = 0; in[i];) {
+    const char c = in[i];
+    if (!IsDigit(c) && c != '.') {
+      if (!put(c)) return false;
+      ++i;
+      continue;
+    }
+    int end = i, points = 0, point = -1;
+    while (IsDigit(in[end]) || in[end] == '.') {
+      if (in[end] == '.') {
+        ++points;
+        point = end;
+      }
+      ++end;
+    }
+    if (points > 1) return false;
+    // A G word of 4 (G4, G04) starts a dwell.
+    if (i > 0 && in[i - 1] == 'G') {
+      const int len = end - i;
+      dwell = dwell || (points == 0 && ((len == 1 && in[i] == '4') || (len == 2 && in[i] == '0' && in[i + 1] == '4')));
+    }
+    int letter = i - 1;
+    if (letter >= 0 && in[letter] == '-') --letter;
+    const bool dwellSeconds = dwell && letter >= 0 && in[letter] == 'X';
+    if (points == 0 || dwellSeconds) {
+      for (int k = i; k < end; ++k)
+        if (!put(in[k])) return false;
+    } else {
+      for (int k = i; k < point; ++k)
+        if (!put(in[k])) return false;
+      for (int k = 0; k < 3; ++k) {
+        const int at = point + 1 + k;
+        if (!put(at < end ? in[at] : '0')) return false;
+      }
+    }
+    i = end;
+  }
+  out[o] = 0;
+  return true;
 }
 
 // Tabs and case in the caller's buffer; blanks squeezed into line. Returns
 // the length of the statement including its ';', 0 for an empty statement,
 // -1 when the line is malformed.
 int Normalise(uint16_t length, char* text, char* line) {
-    int semicolon = -1;
-    for (int i = 0; i < length; ++i) {
-        char& c = text[i];
-        if (c == '\t') c = ' ';
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-        if (c == ';' && semicolon < 0) semicolon = i;
-    }
-    if (semicolon < 0 || semicolon != length - 1) return -1;
-    int o = 0;
-    for (int i = 0; i < semicolon; ++i) {
-        const char c = text[i];
-        if (c == ' ' && (o == 0 || line[o - 1] == ' ')) continue;
-        if (c == 0 || o >= LineCapacity - 2) return -1;
-        line[o++] = c;
-    }
-    if (o > 0 && line[o - 1] == ' ') --o;
-    if (o == 0) return 0;
-    line[o++] = ';';
-    line[o] = 0;
-    return o;
+  int semicolon = -1;
+  for (int i = 0; i < length; ++i) {
+    char& c = text[i];
+    if (c == '\t') c = ' ';
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    if (c == ';' && semicolon < 0) semicolon = i;
+  }
+  if (semicolon < 0 || semicolon != length - 1) return -1;
+  int o = 0;
+  for (int i = 0; i < semicolon; ++i) {
+    const char c = text[i];
+    if (c == ' ' && (o == 0 || line[o - 1] == ' ')) continue;
+    if (c == 0 || o >= LineCapacity - 2) return -1;
+    line[o++] = c;
+  }
+  if (o > 0 && line[o - 1] == ' ') --o;
+  if (o == 0) return 0;
+  line[o++] = ';';
+  line[o] = 0;
+  return o;
 }
 
 // ---- G-code lines -----------------------------------------------------------------------
 
 bool IsMotionLine(const char* s) {
-    if (s[0] == 'G') return true;
-    if (s[0] != 'X' && s[0] != 'Y' && s[0] != 'Z') return false;
-    return IsDigit(s[1]) || s[1] == '-' || s[1] == '.';
+  if (s[0] == 'G') return true;
+  if (s[0] != 'X' && s[0] != 'Y' && s[0] != 'Z') return false;
+  return IsDigit(s[1]) || s[1] == '-' || s[1] == '.';
 }
 
 struct Word {
-    char Letter;
-    const char* Value;
-    int Length;
+  char Letter;
+  const char* Value;
+  int Length;
 };
 
 // Appends text to a statement buffer; false when it does not fit.
 struct Statement {
-    char Text[LineCapacity];
-    int Length = 0;
-    bool Append(const char* s, int n) {
-        if (Length + n >= LineCapacity) return false;
-        std::memcpy(Text + Length, s, size_t(n));
-        Length += n;
-        Text[Length] = 0;
-        return true;
-    }
-    bool Append(const char* s) { return Append(s, int(std::strlen(s))); }
+  char Text[LineCapacity];
+  int Length = 0;
+  bool Append(const char* s, int n) {
+    if (Length + n >= LineCapacity) return false;
+    std::memcpy(Text + Length, s, size_t(n));
+    Length += n;
+    Text[Length] = 0;
+    return true;
+  }
+  bool Append(const char* s) { return Append(s, int(std::strlen(s))); }
 };
 
 bool SignedDigits(const Word& w) {
-    int i = w.Length > 0 && w.Value[0] == '-' ? 1 : 0;
-    if (i == w.Length) return false;
-    for (; i < w.Length; ++i)
-        if (!IsDigit(w.Value[i])) return false;
-    return true;
+  int i = w.Length > 0 && w.Value[0] == '-' ? 1 : 0;
+  if (i == w.Length) return false;
+  for (; i < w.Length; ++i)
+    if (!IsDigit(w.Value[i])) return false;
+  return true;
 }
 
 // Dwell seconds to hundredths: digits with at most one point, two places kept.
 bool DwellHundredths(const Word& w, long& value) {
-    bool negative = false;
-    int i = 0;
-    if (i < w.Length && w.Value[i] == '-') {
-        negative = true;
-        ++i;
-    }
-    long whole = 0, frac = 0;
-    int places = -1, digits = 0;
-    for (; i < w.Length; ++i) {
-        const char c = w.Value[i];
-        if (c == '.') {
-            if (places >= 0) return false;
-            places = 0;
-        } else if (IsDigit(c)) {
-            ++digits;
-            if (places < 0) {
-                whole = whole * 10 + (c - '0');
-                if (whole > 100000000) return false;
-            } else if (places < 2) {
-                frac = frac * 10 + (c - '0');
-                ++places;
-            }
-        } else {
-            return false;
-        }
-    }
-    if (digits == 0) return false;
-    if (places < 0) places = 0;
-    while (places < 2) {
-        frac *= 10;
+  bool negative = false;
+  int i = 0;
+  if (i < w.Length && w.Value[i] == '-') {
+    negative = true;
+    ++i;
+  }
+  long whole = 0, frac = 0;
+  int places = -1, digits = 0;
+  for (; i < w.Length; ++i) {
+    const char c = w.Value[i];
+    if (c == '.') {
+      if (places >= 0) return false;
+      places = 0;
+    } else if (IsDigit(c)) {
+      ++digits;
+      if (places < 0) {
+        whole = whole * 10 + (c - '0');
+        if (whole > 100000000) return false;
+      } else if (places < 2) {
+        frac = frac * 10 + (c - '0');
         ++places;
+      }
+    } else {
+      return false;
     }
-    value = whole * 100 + frac;
-    if (negative) value = -value;
-    return true;
+  }
+  if (digits == 0) return false;
+  if (places < 0) places = 0;
+  while (places < 2) {
+    frac *= 10;
+    ++places;
+  }
+  value = whole * 100 + frac;
+  if (negative) value = -value;
+  return true;
 }
 
 uint8_t Dispatch(const Statement& s) { return DispatchMnemonic(s.Text, uint16_t(s.Length)); }
@@ -452,213 +452,214 @@ uint8_t Dispatch(const Statement& s) { return DispatchMnemonic(s.Text, uint16_t(
 // Rewrites a G-code line (normalised, ending in ';') into its statements and
 // assembles them: G90/G91, the Z move, the XY motion, the dwell, the M code.
 uint8_t AssembleGCodeLine(const char* line) {
-    Word words[24];
-    int count = 0;
-    for (int i = 0; line[i] != ';';) {
-        if (line[i] == ' ') {
-            ++i;
-            continue;
-        }
-        if (!IsLetter(line[i]) || count == 24) return AssemblyFailed;
-        Word w{line[i], line + i + 1, 0};
-        int k = i + 1;
-        // A letter behind a digit starts the next word (G01X10Y20).
-        while (line[k] != ' ' && line[k] != ';' && !(IsLetter(line[k]) && IsDigit(line[k - 1]))) ++k;
-        w.Length = k - i - 1;
-        words[count++] = w;
-        i = k;
+  Word words[24];
+  int count = 0;
+  for (int i = 0; line[i] != ';';) {
+    if (line[i] == ' ') {
+      ++i;
+      continue;
     }
+    if (!IsLetter(line[i]) || count == 24) return AssemblyFailed;
+    Word w{line[i], line + i + 1, 0};
+    int k = i + 1;
+    // A letter behind a digit starts the next word (G01X10Y20).
+    while (line[k] != ' ' && line[k] != ';' && !(IsLetter(line[k]) && IsDigit(line[k - 1]))) ++k;
+    w.Length = k - i - 1;
+    words[count++] = w;
+    i = k;
+  }
 
-    char motionCode = 0;     // digit of a motion code named in this line
-    int absolute = -1;       // 0 for G90, 1 for G91
-    bool dwell = false, dwellPending = false;
-    const Word* dwellValue = nullptr;
-    const Word* z = nullptr;
-    const Word* feed = nullptr;
-    const Word* mCode = nullptr;
-    const Word* motion[24];
-    int motionCount = 0;
-    bool xy = false;
-    for (int k = 0; k < count; ++k) {
-        const Word& w = words[k];
-        switch (w.Letter) {
-        case 'G': {
-            uint32_t g = 0;
-            if (!ilasm::ParseNumberField(10, w.Value, 0, w.Length, g)) return AssemblyFailed;
-            if (g <= 3) {
-                motionCode = char('0' + g);
-                A.ModalMotionCode = motionCode;
-            } else if (g == 4) {
-                dwell = dwellPending = true;
-            } else if (g == 90 || g == 91) {
-                absolute = int(g - 90);
-            }
-            break;  // any other G word is read as if it were absent
+  char motionCode = 0;  // digit of a motion code named in this line
+  int absolute = -1;    // 0 for G90, 1 for G91
+  bool dwell = false, dwellPending = false;
+  const Word* dwellValue = nullptr;
+  const Word* z = nullptr;
+  const Word* feed = nullptr;
+  const Word* mCode = nullptr;
+  const Word* motion[24];
+  int motionCount = 0;
+  bool xy = false;
+  for (int k = 0; k < count; ++k) {
+    const Word& w = words[k];
+    switch (w.Letter) {
+      case 'G': {
+        uint32_t g = 0;
+        if (!ilasm::ParseNumberField(10, w.Value, 0, w.Length, g)) return AssemblyFailed;
+        if (g <= 3) {
+          motionCode = char('0' + g);
+          A.ModalMotionCode = motionCode;
+        } else if (g == 4) {
+          dwell = dwellPending = true;
+        } else if (g == 90 || g == 91) {
+          absolute = int(g - 90);
         }
-        case 'X':
-        case 'P':
-            if (dwellPending) {
-                dwellValue = &w;
-                dwellPending = false;
-                break;
-            }
-            if (w.Letter == 'P') return AssemblyFailed;
-            [[fallthrough]];
-        case 'Y':
-        case 'I':
-        case 'J':
-        case 'R':
-        case 'F':
-            if (!SignedDigits(w)) return AssemblyFailed;
-            motion[motionCount++] = &w;
-            if (w.Letter == 'X' || w.Letter == 'Y') xy = true;
-            if (w.Letter == 'F') feed = &w;
-            break;
-        case 'Z':
-            if (z || !SignedDigits(w)) return AssemblyFailed;
-            z = &w;
-            break;
-        case 'M':
-            if (mCode) return AssemblyFailed;
-            mCode = &w;
-            break;
-        default: return AssemblyFailed;
+        break;  // any other G word is read as if it were absent
+      }
+      case 'X':
+      case 'P':
+        if (dwellPending) {
+          dwellValue = &w;
+          dwellPending = false;
+          break;
         }
+        if (w.Letter == 'P') return AssemblyFailed;
+        [[fallthrough]];
+      case 'Y':
+      case 'I':
+      case 'J':
+      case 'R':
+      case 'F':
+        if (!SignedDigits(w)) return AssemblyFailed;
+        motion[motionCount++] = &w;
+        if (w.Letter == 'X' || w.Letter == 'Y') xy = true;
+        if (w.Letter == 'F') feed = &w;
+        break;
+      case 'Z':
+        if (z || !SignedDigits(w)) return AssemblyFailed;
+        z = &w;
+        break;
+      case 'M':
+        if (mCode) return AssemblyFailed;
+        mCode = &w;
+        break;
+      default:
+        return AssemblyFailed;
     }
-    const char code = motionCode ? motionCode : A.ModalMotionCode;
-    const bool codeSet = code >= '0' && code <= '3';
-    uint8_t result = AssemblyOk;
+  }
+  const char code = motionCode ? motionCode : A.ModalMotionCode;
+  const bool codeSet = code >= '0' && code <= '3';
+  uint8_t result = AssemblyOk;
 
-    if (absolute >= 0) {
-        Statement s;
-        s.Append(absolute ? "G91;" : "G90;");
-        result |= Dispatch(s);
+  if (absolute >= 0) {
+    Statement s;
+    s.Append(absolute ? "G91;" : "G90;");
+    result |= Dispatch(s);
+  }
+  if (z) {
+    Statement s;
+    bool ok = codeSet;
+    if (code == '0') {
+      ok = s.Append("G00Z ZKK") && s.Append(z->Value, z->Length);
+    } else if (code == '1') {
+      ok = s.Append("G01Z ZKK") && s.Append(z->Value, z->Length);
+      if (ok && feed) ok = s.Append(" FKK") && s.Append(feed->Value, feed->Length);
     }
-    if (z) {
-        Statement s;
-        bool ok = codeSet;
-        if (code == '0') {
-            ok = s.Append("G00Z ZKK") && s.Append(z->Value, z->Length);
-        } else if (code == '1') {
-            ok = s.Append("G01Z ZKK") && s.Append(z->Value, z->Length);
-            if (ok && feed) ok = s.Append(" FKK") && s.Append(feed->Value, feed->Length);
-        }
-        if (!ok) {
-            result |= AssemblyFailed;
-        } else if (s.Length > 0) {  // arcs drop their Z word
-            s.Append(";");
-            result |= Dispatch(s);
-        }
+    if (!ok) {
+      result |= AssemblyFailed;
+    } else if (s.Length > 0) {  // arcs drop their Z word
+      s.Append(";");
+      result |= Dispatch(s);
     }
-    if (xy) {
-        Statement s;
-        const char head[] = {'G', '0', code, 0};
-        bool ok = codeSet && s.Append(head);
-        for (int k = 0; ok && k < motionCount; ++k) {
-            const char letter[] = {' ', motion[k]->Letter, 0};
-            ok = s.Append(letter) && s.Append(motion[k]->Value, motion[k]->Length);
-        }
-        ok = ok && s.Append(";");
-        result |= ok ? Dispatch(s) : AssemblyFailed;
+  }
+  if (xy) {
+    Statement s;
+    const char head[] = {'G', '0', code, 0};
+    bool ok = codeSet && s.Append(head);
+    for (int k = 0; ok && k < motionCount; ++k) {
+      const char letter[] = {' ', motion[k]->Letter, 0};
+      ok = s.Append(letter) && s.Append(motion[k]->Value, motion[k]->Length);
     }
-    if (dwell) {
-        long hundredths = 0;
-        bool ok = dwellValue != nullptr;
-        if (ok && dwellValue->Letter == 'X') {
-            ok = DwellHundredths(*dwellValue, hundredths);
-        } else if (ok) {
-            ok = SignedDigits(*dwellValue);
-            if (ok) {
-                uint32_t ms = 0;
-                const bool negative = dwellValue->Value[0] == '-';
-                ok = ilasm::ParseNumberField(10, dwellValue->Value, negative ? 1 : 0, dwellValue->Length, ms);
-                hundredths = long(ms / 10) * (negative ? -1 : 1);
-            }
-        }
-        Statement s;
-        char text[32];
-        std::snprintf(text, sizeof text, "G04 KK%ld;", hundredths);
-        result |= ok && s.Append(text) ? Dispatch(s) : AssemblyFailed;
+    ok = ok && s.Append(";");
+    result |= ok ? Dispatch(s) : AssemblyFailed;
+  }
+  if (dwell) {
+    long hundredths = 0;
+    bool ok = dwellValue != nullptr;
+    if (ok && dwellValue->Letter == 'X') {
+      ok = DwellHundredths(*dwellValue, hundredths);
+    } else if (ok) {
+      ok = SignedDigits(*dwellValue);
+      if (ok) {
+        uint32_t ms = 0;
+        const bool negative = dwellValue->Value[0] == '-';
+        ok = ilasm::ParseNumberField(10, dwellValue->Value, negative ? 1 : 0, dwellValue->Length, ms);
+        hundredths = long(ms / 10) * (negative ? -1 : 1);
+      }
     }
-    if (mCode) {
-        Statement s;
-        s.Append("M");
-        s.Append(mCode->Value, mCode->Length);
-        s.Append(";");
-        A.MotionMCode = true;
-        result |= Dispatch(s);
-        A.MotionMCode = false;
-    }
-    return result;
+    Statement s;
+    char text[32];
+    std::snprintf(text, sizeof text, "G04 KK%ld;", hundredths);
+    result |= ok && s.Append(text) ? Dispatch(s) : AssemblyFailed;
+  }
+  if (mCode) {
+    Statement s;
+    s.Append("M");
+    s.Append(mCode->Value, mCode->Length);
+    s.Append(";");
+    A.MotionMCode = true;
+    result |= Dispatch(s);
+    A.MotionMCode = false;
+  }
+  return result;
 }
 
 }  // namespace
 
 void AssemblerReset() {
-    const char modal = A.ModalMotionCode;
-    A = AssemblerState{};
-    A.ModalMotionCode = modal;
+  const char modal = A.ModalMotionCode;
+  A = AssemblerState{};
+  A.ModalMotionCode = modal;
 }
 
 char ModalMotionCode() { return A.ModalMotionCode; }
 void SetModalMotionCode(char digit) { A.ModalMotionCode = digit; }
 
 bool MnemonicEquals(const char* mnemonic, const char* text) {
-    const size_t n = std::strlen(mnemonic);
-    if (std::strncmp(mnemonic, text, n) != 0) return false;
-    return text[n] == 0 || text[n] == ' ' || text[n] == ';';
+  const size_t n = std::strlen(mnemonic);
+  if (std::strncmp(mnemonic, text, n) != 0) return false;
+  return text[n] == 0 || text[n] == ' ' || text[n] == ';';
 }
 
 bool IsFloatInstruction(const char* text) {
-    const Match m = FindRow(text, WordLength(text), Rows);
-    const bool isFloat = m.row && m.row->Fam == Family::FloatInstruction;
-    if (isFloat) A.FloatLine = true;
-    return isFloat;
+  const Match m = FindRow(text, WordLength(text), Rows);
+  const bool isFloat = m.row && m.row->Fam == Family::FloatInstruction;
+  if (isFloat) A.FloatLine = true;
+  return isFloat;
 }
 
 uint8_t DispatchMnemonic(const char* text, uint16_t length) {
-    A.Buffer = WordBuffer{};
-    A.PendingLabel = false;
-    if (length == 0 || text[length - 1] != ';') return AssemblyFailed;
-    const int n = WordLength(text);
-    const char* operands = text[n] == ' ' ? text + n + 1 : text + n;
-    int result = 1;
-    Match m = FindRow(text, n, Rows);
-    // Instructions without operands but an M code match only when nothing
-    // else follows them.
-    while (m.row && m.row->Fam == Family::SimpleMotion && !(operands[0] == ';' || operands[0] == 'M'))
-        m = FindRow(text, n, m.row + 1);
-    if (m.row) {
-        if ((m.row->Forms & TwoAxisOnly) && !TwoAxisMotionWords) return AssemblyFailed;
-        const uint16_t opcode = uint16_t(m.row->Opcode + (m.pForm ? 1024 : 0));
-        result = ilasm::EncodeFamily(m.row->Fam, opcode, m.dForm || std::strcmp(m.row->Name, "DCNT") == 0,
-                                     m.row->Name, operands, A.Buffer);
-    } else if (text[0] == 'M' || text[0] == 'P' || text[0] == 'O') {
-        result = ProgramWordLine(text, A.Buffer);
-    }
-    return StoreAssembledWords(uint8_t(result)) ? AssemblyFailed : AssemblyOk;
+  A.Buffer = WordBuffer{};
+  A.PendingLabel = false;
+  if (length == 0 || text[length - 1] != ';') return AssemblyFailed;
+  const int n = WordLength(text);
+  const char* operands = text[n] == ' ' ? text + n + 1 : text + n;
+  int result = 1;
+  Match m = FindRow(text, n, Rows);
+  // Instructions without operands but an M code match only when nothing
+  // else follows them.
+  while (m.row && m.row->Fam == Family::SimpleMotion && !(operands[0] == ';' || operands[0] == 'M'))
+    m = FindRow(text, n, m.row + 1);
+  if (m.row) {
+    if ((m.row->Forms & TwoAxisOnly) && !TwoAxisMotionWords) return AssemblyFailed;
+    const uint16_t opcode = uint16_t(m.row->Opcode + (m.pForm ? 1024 : 0));
+    result = ilasm::EncodeFamily(m.row->Fam, opcode, m.dForm || std::strcmp(m.row->Name, "DCNT") == 0, m.row->Name,
+                                 operands, A.Buffer);
+  } else if (text[0] == 'M' || text[0] == 'P' || text[0] == 'O') {
+    result = ProgramWordLine(text, A.Buffer);
+  }
+  return StoreAssembledWords(uint8_t(result)) ? AssemblyFailed : AssemblyOk;
 }
 
 uint8_t AssembleIlLine(uint16_t length, char* text) {
-    A.FloatLine = false;
-    A.MotionMCode = false;
-    char line[LineCapacity];
-    const int n = Normalise(length, text, line);
-    if (n < 0) return AssemblyFailed;
-    if (n == 0) return AssemblyOk;
-    if (line[0] == 'D') IsFloatInstruction(line);
-    char scaled[LineCapacity];
-    if (A.FloatLine) {
-        std::memcpy(scaled, line, size_t(n) + 1);
-    } else if (!ScaleDecimalPoints(line, scaled, LineCapacity)) {
-        return AssemblyFailed;
-    }
-    if (IsMotionLine(scaled)) {
-        // The three-axis model writes G-code lines in its own format.
-        if (!TwoAxisMotionWords) return AssemblyFailed;
-        return AssembleGCodeLine(scaled);
-    }
-    return DispatchMnemonic(scaled, uint16_t(std::strlen(scaled)));
+  A.FloatLine = false;
+  A.MotionMCode = false;
+  char line[LineCapacity];
+  const int n = Normalise(length, text, line);
+  if (n < 0) return AssemblyFailed;
+  if (n == 0) return AssemblyOk;
+  if (line[0] == 'D') IsFloatInstruction(line);
+  char scaled[LineCapacity];
+  if (A.FloatLine) {
+    std::memcpy(scaled, line, size_t(n) + 1);
+  } else if (!ScaleDecimalPoints(line, scaled, LineCapacity)) {
+    return AssemblyFailed;
+  }
+  if (IsMotionLine(scaled)) {
+    // The three-axis model writes G-code lines in its own format.
+    if (!TwoAxisMotionWords) return AssemblyFailed;
+    return AssembleGCodeLine(scaled);
+  }
+  return DispatchMnemonic(scaled, uint16_t(std::strlen(scaled)));
 }
 
 // ---- whole programs ----------------------------------------------------------------------
@@ -667,39 +668,39 @@ namespace {
 // A program being replaced must not run: the main program and the axis
 // programs stop as the download job stops them.
 void StopRunningPrograms() {
-    SetM(1072, false);
-    if (MainContext().ProgramFlags & 1) FallMainRunEdge();
-    for (int a = 0; a < AxisCount; ++a) {
-        if (!(AxisWord(a, 30) & 0x1000)) continue;
-        AxisWord(a, 30) &= uint16_t(~0x1000);
-        SpecialRegisterWritten(uint16_t(AxisWordIndex(a, 30)));
-    }
+  SetM(1072, false);
+  if (MainContext().ProgramFlags & 1) FallMainRunEdge();
+  for (int a = 0; a < AxisCount; ++a) {
+    if (!(AxisWord(a, 30) & 0x1000)) continue;
+    AxisWord(a, 30) &= uint16_t(~0x1000);
+    SpecialRegisterWritten(uint16_t(AxisWordIndex(a, 30)));
+  }
 }
 }  // namespace
 
 void BeginAssembledProgram() {
-    StopRunningPrograms();
-    BeginOrEndProgramWrite(0);
-    F.ProgramChecked = false;
-    AssemblerReset();
-    ProgramLength() = 0;
+  StopRunningPrograms();
+  BeginOrEndProgramWrite(0);
+  F.ProgramChecked = false;
+  AssemblerReset();
+  ProgramLength() = 0;
 }
 
 bool EndAssembledProgram() {
-    if (ProgramLength() == 0) {
-        ComputeProgramChecksum();
-        return false;
-    }
-    const uint16_t at = ProgramLength();
-    F.Memory.ProgramMemory[at] = 0xFFFF;
-    ProgramLength() = uint16_t(at + 1);
-    BeginOrEndProgramWrite(ProgramLength());
-    return true;
+  if (ProgramLength() == 0) {
+    ComputeProgramChecksum();
+    return false;
+  }
+  const uint16_t at = ProgramLength();
+  F.Memory.ProgramMemory[at] = 0xFFFF;
+  ProgramLength() = uint16_t(at + 1);
+  BeginOrEndProgramWrite(ProgramLength());
+  return true;
 }
 
 void DiscardAssembledProgram() {
-    ProgramLength() = 0;
-    ComputeProgramChecksum();
+  ProgramLength() = 0;
+  ComputeProgramChecksum();
 }
 
 }  // namespace fw

@@ -8,53 +8,53 @@ namespace fw::ilasm {
 // The words of one statement: the opcode word first, then the operand words.
 // Room for the longest statement of either model; Put never writes past it.
 struct WordBuffer {
-    static constexpr int Capacity = 32;
-    uint16_t Words[Capacity];
-    int Count = 0;
-    bool Overflow = false;
-    void Put(uint16_t w) {
-        if (Count < Capacity)
-            Words[Count++] = w;
-        else
-            Overflow = true;
-    }
+  static constexpr int Capacity = 32;
+  uint16_t Words[Capacity];
+  int Count = 0;
+  bool Overflow = false;
+  void Put(uint16_t w) {
+    if (Count < Capacity)
+      Words[Count++] = w;
+    else
+      Overflow = true;
+  }
 };
 
 // What an operand text is.
 enum class OperandKind : uint8_t {
-    Constant,     // K n, KK n or a bare number
-    Hex,          // H h, HH h
-    Register,     // D n, DD n
-    IndexV,       // V n
-    IndexZ,       // Z n
-    Bit,          // X, Y, M, S; T and C as contacts
-    TimerWord,    // T n as a word
-    CounterWord,  // C n as a word
-    Group,        // K g X n, K g Y n, K g M n, K g S n
-    Label,        // P n
+  Constant,     // K n, KK n or a bare number
+  Hex,          // H h, HH h
+  Register,     // D n, DD n
+  IndexV,       // V n
+  IndexZ,       // Z n
+  Bit,          // X, Y, M, S; T and C as contacts
+  TimerWord,    // T n as a word
+  CounterWord,  // C n as a word
+  Group,        // K g X n, K g Y n, K g M n, K g S n
+  Label,        // P n
 };
 
 struct Operand {
-    OperandKind Kind = OperandKind::Constant;
-    char Device = 0;     // the device letter: K H D V Z X Y M S T C P
-    bool Wide = false;   // 32-bit form (type word bit 15)
-    bool Negative = false;
-    bool Indexed = false;
-    int Groups = 0;      // digits of a bit group (4 bits each)
-    uint32_t Number = 0; // device number or bit index; the constant's value (negated when Negative)
-    uint16_t Type = 0;   // the type word, index bits included
-    uint16_t Value[2] = {0, 0};
-    int ValueWords = 1;
+  OperandKind Kind = OperandKind::Constant;
+  char Device = 0;    // the device letter: K H D V Z X Y M S T C P
+  bool Wide = false;  // 32-bit form (type word bit 15)
+  bool Negative = false;
+  bool Indexed = false;
+  int Groups = 0;       // digits of a bit group (4 bits each)
+  uint32_t Number = 0;  // device number or bit index; the constant's value (negated when Negative)
+  uint16_t Type = 0;    // the type word, index bits included
+  uint16_t Value[2] = {0, 0};
+  int ValueWords = 1;
 };
 
 // How a family reads its operands.
 struct OperandRules {
-    bool Is32 = false;          // letters doubled: K->KK, H->HH, D->DD, T->TT, C->CC, bare->KK;
-                                // V and letters written doubled refused
-    bool WordDevices = false;   // T and C are timer and counter values, not contacts
-    bool Index = false;         // an index suffix may follow (D n V m, any operand @V m)
-    bool IndexOnWords = false;  // also directly behind T, C and bit groups
-    bool BareIs32 = false;      // a bare number is a 32-bit constant (motion values, dwell)
+  bool Is32 = false;          // letters doubled: K->KK, H->HH, D->DD, T->TT, C->CC, bare->KK;
+                              // V and letters written doubled refused
+  bool WordDevices = false;   // T and C are timer and counter values, not contacts
+  bool Index = false;         // an index suffix may follow (D n V m, any operand @V m)
+  bool IndexOnWords = false;  // also directly behind T, C and bit groups
+  bool BareIs32 = false;      // a bare number is a 32-bit constant (motion values, dwell)
 };
 
 // Reads one operand text of n characters (no blank, no ';'). false when its
@@ -70,11 +70,11 @@ bool ParseNumberField(int radix, const char* s, int start, int end, uint32_t& va
 // The operand tokens of a statement's operand text (after the mnemonic and
 // its blank, up to ';'). Tokens are separated by one blank.
 struct Tokens {
-    static constexpr int Capacity = 12;
-    const char* Text[Capacity];
-    int Length[Capacity];
-    int Count = 0;
-    bool Overflow = false;
+  static constexpr int Capacity = 12;
+  const char* Text[Capacity];
+  int Length[Capacity];
+  int Count = 0;
+  bool Overflow = false;
 };
 // false when the text does not end in ';' or holds more tokens than fit.
 bool SplitOperands(const char* text, Tokens& t);
@@ -85,29 +85,29 @@ int AssembleMCode(WordBuffer& b, const char* s, int n);
 
 // ---- families -------------------------------------------------------------------
 enum class Family : uint8_t {
-    SimpleMotion,
-    NoOperands,
-    DriveOperands,
-    LinearOperands,
-    ArcOperands,
-    Dwell,
-    SintrOperands,
-    DintrOperands,
-    AxisValueOperands,
-    CenterOperands,
-    RadiusOperands,
-    Contact,
-    Zrst,
-    TimerCounter,
-    Pulse,
-    Jump,
-    MoveFamily,
-    Compare,
-    IncDecNeg,
-    ToFrom,
-    Out,
-    FloatInstruction,
-    ModbusFloat,
+  SimpleMotion,
+  NoOperands,
+  DriveOperands,
+  LinearOperands,
+  ArcOperands,
+  Dwell,
+  SintrOperands,
+  DintrOperands,
+  AxisValueOperands,
+  CenterOperands,
+  RadiusOperands,
+  Contact,
+  Zrst,
+  TimerCounter,
+  Pulse,
+  Jump,
+  MoveFamily,
+  Compare,
+  IncDecNeg,
+  ToFrom,
+  Out,
+  FloatInstruction,
+  ModbusFloat,
 };
 
 // Encodes a statement of a family into b: opcode word first. base is the
@@ -115,8 +115,7 @@ enum class Family : uint8_t {
 // base name (families whose rules differ per instruction look at it),
 // operands the text after the mnemonic and its blank, ending in ';'.
 // Returns 0, or 1 when a rule is broken.
-int EncodeFamily(Family family, uint16_t opcode, bool is32, const char* mnemonic, const char* operands,
-                 WordBuffer& b);
+int EncodeFamily(Family family, uint16_t opcode, bool is32, const char* mnemonic, const char* operands, WordBuffer& b);
 
 // A float literal: digits with one point, bare (a bare number without a
 // point counts as one with it) or behind F (which needs the point).

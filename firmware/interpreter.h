@@ -47,7 +47,7 @@ uint16_t OctalFromDecimalDigits(uint16_t value);
 
 // Operand codes: 0x10000 + D number for a data register, else a bit index.
 inline int OperandToWordIndex(uint32_t code) {
-    return (code & 0x10000) ? int(code & 0xFFFF) + DBase : int((code >> 4) & 0xFFF);
+  return (code & 0x10000) ? int(code & 0xFFFF) + DBase : int((code >> 4) & 0xFFF);
 }
 inline uint32_t WordIndexToOperand(int index) { return uint32_t(index - DBase) | 0x10000u; }
 inline bool IsBitDeviceOperand(uint32_t code) { return !(code & 0x10000); }

@@ -8,21 +8,21 @@ namespace fw {
 
 // One request being handled: the nibble image of the frame and its lengths.
 struct ModbusRequest {
-    CommChannel* channel;
-    const uint8_t* nibbles;
-    uint16_t length;       // what the handlers check: ASCII characters up to the CR, RTU bytes - 1
-    bool rtu;
-    uint8_t station;
-    uint8_t function;
-    int payloadNibbles;    // nibbles before the LRC/CRC
+  CommChannel* channel;
+  const uint8_t* nibbles;
+  uint16_t length;  // what the handlers check: ASCII characters up to the CR, RTU bytes - 1
+  bool rtu;
+  uint8_t station;
+  uint8_t function;
+  int payloadNibbles;  // nibbles before the LRC/CRC
 
-    uint8_t Byte(int nibblePos) const {
-        if (nibblePos < 0 || nibblePos + 1 >= ChannelBufferSize) return 0;
-        return uint8_t((nibbles[nibblePos] << 4) | nibbles[nibblePos + 1]);
-    }
-    uint16_t Word(int nibblePos) const { return uint16_t((Byte(nibblePos) << 8) | Byte(nibblePos + 2)); }
-    uint16_t Address() const { return Word(4); }
-    uint16_t Quantity() const { return Word(8); }
+  uint8_t Byte(int nibblePos) const {
+    if (nibblePos < 0 || nibblePos + 1 >= ChannelBufferSize) return 0;
+    return uint8_t((nibbles[nibblePos] << 4) | nibbles[nibblePos + 1]);
+  }
+  uint16_t Word(int nibblePos) const { return uint16_t((Byte(nibblePos) << 8) | Byte(nibblePos + 2)); }
+  uint16_t Address() const { return Word(4); }
+  uint16_t Quantity() const { return Word(8); }
 };
 
 // Exception codes.

@@ -11,9 +11,9 @@
 namespace fw::model {
 inline constexpr int AxisCount = 2;
 inline constexpr char AxisNames[] = "XY";
-inline constexpr uint16_t ModelCode = 0xD016;        // D1001
-inline constexpr uint16_t ModelNumber = 64;          // D1119
-inline constexpr uint16_t FirmwareVersionWord = 22;  // register 0xBA11
+inline constexpr uint16_t ModelCode = 0xD016;           // D1001
+inline constexpr uint16_t ModelNumber = 64;             // D1119
+inline constexpr uint16_t FirmwareVersionWord = 22;     // register 0xBA11
 inline constexpr uint16_t IdentificationWord = 0x6260;  // module register 0 (D1500)
 inline constexpr const char* BuildDateText = "Mar  5 2009";
 inline constexpr const char* BuildTimeText = "11:45:45";
@@ -44,7 +44,7 @@ inline constexpr int SpecialHookTableSize = SpecialHeaderWords + 4 * AxisBlockWo
 // Relay (M) and register (D) block index of a task: the main task keeps
 // index 2 in every model, a third axis comes behind it.
 constexpr int TaskBlockIndex(int axisNumber) {
-    return axisNumber == AxisCount ? 2 : axisNumber + (axisNumber >= 2 ? 1 : 0);
+  return axisNumber == AxisCount ? 2 : axisNumber + (axisNumber >= 2 ? 1 : 0);
 }
 static_assert(SpecialRegisterCount <= SpecialHookTableSize);
 }  // namespace fw

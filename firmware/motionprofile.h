@@ -21,18 +21,18 @@ int32_t RoundToInt32(double x);
 // maximum speed, Speed1/Speed2 and Distance1/Distance2; the axis modes keep
 // the remaining speeds and the zero-return offset beside them.
 struct MoveParameters {
-    int32_t MaxSpeed;
-    int32_t BiasSpeed;
-    int32_t Speed1;
-    int32_t Speed2;
-    int32_t JogSpeed;
-    int32_t ZeroReturnSpeed;
-    int32_t CreepSpeed;
-    uint32_t AccelTime;  // ms from the bias to the maximum speed
-    uint32_t DecelTime;  // ms from the maximum to the bias speed
-    int32_t Distance1;   // signed: its sign gives the direction
-    int32_t Distance2;
-    int32_t ZeroOffset;
+  int32_t MaxSpeed;
+  int32_t BiasSpeed;
+  int32_t Speed1;
+  int32_t Speed2;
+  int32_t JogSpeed;
+  int32_t ZeroReturnSpeed;
+  int32_t CreepSpeed;
+  uint32_t AccelTime;  // ms from the bias to the maximum speed
+  uint32_t DecelTime;  // ms from the maximum to the bias speed
+  int32_t Distance1;   // signed: its sign gives the direction
+  int32_t Distance2;
+  int32_t ZeroOffset;
 };
 
 inline constexpr int ProfileRingSize = 32;
@@ -41,26 +41,26 @@ inline constexpr double ProfileEndMarker = -1.0;
 
 // ProfileFlags bits.
 enum : uint16_t {
-    ProfileSecondHalf = 0x0001,  // the current S-curve segment is in its second half
-    ProfileReverse = 0x0002,     // the move runs toward smaller positions
-    ProfileStopAtEnd = 0x1000,   // the end marker stops the move even with pulses left
-    ProfileRunning = 0x2000,     // the axis outputs this profile
+  ProfileSecondHalf = 0x0001,  // the current S-curve segment is in its second half
+  ProfileReverse = 0x0002,     // the move runs toward smaller positions
+  ProfileStopAtEnd = 0x1000,   // the end marker stops the move even with pulses left
+  ProfileRunning = 0x2000,     // the axis outputs this profile
 };
 
 struct MotionProfile {
-    int32_t SegmentStartSpeed[ProfileRingSize];
-    int32_t SegmentEndSpeed[ProfileRingSize];
-    int32_t SegmentMidSpeed[ProfileRingSize];
-    double SegmentDuration[ProfileRingSize];   // ms; ProfileEndMarker ends the list
-    double SegmentSlope[ProfileRingSize];      // pps per ms
-    double SegmentCurvature[ProfileRingSize];  // pps per ms squared (S-curve)
-    int32_t SegmentIndex;  // ring entry = SegmentIndex & 31
-    double SegmentTime;    // ms elapsed in the current segment
-    uint32_t RemainingPulses;
-    int32_t CurrentSpeed;  // speed of the next tick
-    int32_t TickPulses;    // pulses of the next tick
-    uint16_t ProfileFlags;
-    uint8_t CurveType;     // 0 trapezoid, 1 S-curve
+  int32_t SegmentStartSpeed[ProfileRingSize];
+  int32_t SegmentEndSpeed[ProfileRingSize];
+  int32_t SegmentMidSpeed[ProfileRingSize];
+  double SegmentDuration[ProfileRingSize];   // ms; ProfileEndMarker ends the list
+  double SegmentSlope[ProfileRingSize];      // pps per ms
+  double SegmentCurvature[ProfileRingSize];  // pps per ms squared (S-curve)
+  int32_t SegmentIndex;                      // ring entry = SegmentIndex & 31
+  double SegmentTime;                        // ms elapsed in the current segment
+  uint32_t RemainingPulses;
+  int32_t CurrentSpeed;  // speed of the next tick
+  int32_t TickPulses;    // pulses of the next tick
+  uint16_t ProfileFlags;
+  uint8_t CurveType;  // 0 trapezoid, 1 S-curve
 };
 
 // The bias speed a plan runs with: a bias of 0 becomes the speed gained in

@@ -17,54 +17,54 @@ namespace fw {
 
 // Path kind bits of MotionProfile::ProfileFlags.
 enum : uint16_t {
-    PathFirstAxis = 0x0010,   // the context is the path's first axis (cosine of an arc)
-    PathSecondAxis = 0x0020,  // the context is the path's second axis (sine of an arc)
-    PathArc = 0x0040,         // an arc, else a line
-    PathRadiusForm = 0x0080,  // an arc given by its signed radius, else by its centre
-    PathClockwise = 0x0100,   // clockwise, else counterclockwise
-    PathFinished = 0x0400,    // the context's path ended in this tick
-    PathFinishedEarlier = 0x0800,  // ended in an earlier tick, or takes no part
-    PathHelix = 0x4000,       // the advance along the path is scaled by the helix ratio
-    PathKindBits = PathFirstAxis | PathSecondAxis | PathArc | PathRadiusForm | PathClockwise | PathHelix,
+  PathFirstAxis = 0x0010,        // the context is the path's first axis (cosine of an arc)
+  PathSecondAxis = 0x0020,       // the context is the path's second axis (sine of an arc)
+  PathArc = 0x0040,              // an arc, else a line
+  PathRadiusForm = 0x0080,       // an arc given by its signed radius, else by its centre
+  PathClockwise = 0x0100,        // clockwise, else counterclockwise
+  PathFinished = 0x0400,         // the context's path ended in this tick
+  PathFinishedEarlier = 0x0800,  // ended in an earlier tick, or takes no part
+  PathHelix = 0x4000,            // the advance along the path is scaled by the helix ratio
+  PathKindBits = PathFirstAxis | PathSecondAxis | PathArc | PathRadiusForm | PathClockwise | PathHelix,
 };
 
 // One context's share of a path.
 struct PathState {
-    double PathLength;     // pulses: the rounded length of a line; radius x arc angle + 1 of an arc
-    double PathRemaining;  // length still to go
-    double AxisRatio;      // line: this axis's distance / length; arc: the current angle
-    double EndAngle;       // arc
-    double AngleStep;      // arc: radians per pulse of path, negative clockwise
-    double ArcAngle;       // arc: |end angle - start angle|
-    double HelixRatio;     // arc length / helix length (PathHelix)
-    int32_t Radius;        // arc radius; a line keeps the distance done here
-    int32_t StartCoordinate;  // relative to the arc's centre, or to the line's start
-    int32_t EndCoordinate;
-    int32_t CurrentCoordinate;
-    int32_t AxisStep;      // pulses of this tick; -1 when the path did not move
-    int32_t AxisSpeed;     // pps of this tick
-    int32_t CommandedPathSpeed;  // path speed before the override
-    uint16_t SpeedOverride;      // percent
+  double PathLength;        // pulses: the rounded length of a line; radius x arc angle + 1 of an arc
+  double PathRemaining;     // length still to go
+  double AxisRatio;         // line: this axis's distance / length; arc: the current angle
+  double EndAngle;          // arc
+  double AngleStep;         // arc: radians per pulse of path, negative clockwise
+  double ArcAngle;          // arc: |end angle - start angle|
+  double HelixRatio;        // arc length / helix length (PathHelix)
+  int32_t Radius;           // arc radius; a line keeps the distance done here
+  int32_t StartCoordinate;  // relative to the arc's centre, or to the line's start
+  int32_t EndCoordinate;
+  int32_t CurrentCoordinate;
+  int32_t AxisStep;            // pulses of this tick; -1 when the path did not move
+  int32_t AxisSpeed;           // pps of this tick
+  int32_t CommandedPathSpeed;  // path speed before the override
+  uint16_t SpeedOverride;      // percent
 };
 
 // A line: the distances of all axes of the path and this context's own one.
 struct LinePlan {
-    int32_t Distances[3];
-    int AxisCount;
-    int32_t OwnDistance;
+  int32_t Distances[3];
+  int AxisCount;
+  int32_t OwnDistance;
 };
 
 // An arc from the current point, in the plane of its first and second axis.
 struct ArcPlan {
-    int32_t DistanceX;  // first axis: distance to the end point
-    int32_t DistanceY;  // second axis
-    int32_t CentreX;    // centre form: the centre's offsets from the start point
-    int32_t CentreY;
-    int32_t Radius;     // radius form: signed; negative gives the longer arc
-    bool RadiusForm;
-    bool Clockwise;
-    bool SecondAxis;    // this context is the second axis
-    int32_t BiasSpeed;  // after the bias rule; sets how far the end point may miss the circle
+  int32_t DistanceX;  // first axis: distance to the end point
+  int32_t DistanceY;  // second axis
+  int32_t CentreX;    // centre form: the centre's offsets from the start point
+  int32_t CentreY;
+  int32_t Radius;  // radius form: signed; negative gives the longer arc
+  bool RadiusForm;
+  bool Clockwise;
+  bool SecondAxis;    // this context is the second axis
+  int32_t BiasSpeed;  // after the bias rule; sets how far the end point may miss the circle
 };
 
 // Both planners reset the path state, set PathLength, PathRemaining and the

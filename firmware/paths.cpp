@@ -34,51 +34,51 @@ bool HasPath(const TaskContext& c) { return c.Profile.ProfileFlags & (PathFirstA
 bool StoppedShort(const TaskContext& c) { return HasPath(c) && c.Path.PathRemaining != 0; }
 
 void Select(int contextIndex) {
-    F.CurrentContext = &F.Contexts[contextIndex];
-    F.CurrentAxisBlock = AxisBlock(F.Contexts[contextIndex].AxisNumber);
+  F.CurrentContext = &F.Contexts[contextIndex];
+  F.CurrentAxisBlock = AxisBlock(F.Contexts[contextIndex].AxisNumber);
 }
 
 // The commanded path speed under the override (percent), held between the
 // bias and the maximum speed.
 int32_t OverriddenSpeed(const TaskContext& c) {
-    const int64_t v = int64_t(c.Path.CommandedPathSpeed) * c.Path.SpeedOverride / 100;
-    if (v <= c.Move.BiasSpeed) return c.Move.BiasSpeed;
-    if (v >= c.Move.MaxSpeed) return c.Move.MaxSpeed;
-    return int32_t(v);
+  const int64_t v = int64_t(c.Path.CommandedPathSpeed) * c.Path.SpeedOverride / 100;
+  if (v <= c.Move.BiasSpeed) return c.Move.BiasSpeed;
+  if (v >= c.Move.MaxSpeed) return c.Move.MaxSpeed;
+  return int32_t(v);
 }
 
 // Plans the path profile over the context's planned length.
 void PlanPathProfile(TaskContext& c) {
-    c.Move.Distance1 = int32_t(std::min<uint32_t>(c.Profile.RemainingPulses, 2147483647u));
-    c.Move.Speed1 = OverriddenSpeed(c);
-    PlanSingleSpeedProfile(c.Move, c.Profile);
-    StepPathProfile(c.Profile, 0);
+  c.Move.Distance1 = int32_t(std::min<uint32_t>(c.Profile.RemainingPulses, 2147483647u));
+  c.Move.Speed1 = OverriddenSpeed(c);
+  PlanSingleSpeedProfile(c.Move, c.Profile);
+  StepPathProfile(c.Profile, 0);
 }
 
 // The contexts of a group that a path does not move count as finished.
 void MarkIdleAxesFinished(int group) {
-    for (int a = PathAxes; a < AxisCount; ++a) {
-        TaskContext& c = GroupContext(group, a);
-        c.Profile.ProfileFlags = PathFinished;
-        c.Path = PathState{};
-    }
+  for (int a = PathAxes; a < AxisCount; ++a) {
+    TaskContext& c = GroupContext(group, a);
+    c.Profile.ProfileFlags = PathFinished;
+    c.Path = PathState{};
+  }
 }
 
 void DropPath(int group) {
-    for (int a = 0; a < AxisCount; ++a) GroupContext(group, a).Profile.ProfileFlags &= uint16_t(~PathKindBits);
+  for (int a = 0; a < AxisCount; ++a) GroupContext(group, a).Profile.ProfileFlags &= uint16_t(~PathKindBits);
 }
 
 // The stop of a path context: a limit event of its axis, a stop of the X
 // task, or the DOG of its axis while an INTR runs.
 bool PathStopRequested(int axis) {
-    const TaskContext& first = F.Contexts[axis];
-    if (first.AxisEvents & ((1u << 4) | (1u << 5))) return true;
-    if (XContext().StopRequest & 1) return true;
-    return (first.AxisEvents & (1u << 10)) && XContext().StateFunction == IntrInstruction;
+  const TaskContext& first = F.Contexts[axis];
+  if (first.AxisEvents & ((1u << 4) | (1u << 5))) return true;
+  if (XContext().StopRequest & 1) return true;
+  return (first.AxisEvents & (1u << 10)) && XContext().StateFunction == IntrInstruction;
 }
 
 bool AtEndMarker(const MotionProfile& p) {
-    return p.SegmentDuration[p.SegmentIndex & (ProfileRingSize - 1)] == ProfileEndMarker;
+  return p.SegmentDuration[p.SegmentIndex & (ProfileRingSize - 1)] == ProfileEndMarker;
 }
 
 }  // namespace
@@ -86,258 +86,258 @@ bool AtEndMarker(const MotionProfile& p) {
 // ---- groups ----------------------------------------------------------------
 
 bool ClaimAxisPair() {
-    TaskContext& x = XContext();
-    if ((x.ProgramFlags & GroupBusyBits) == GroupBusyBits) return false;
-    x.ClaimedPair = uint16_t(GroupBusy(0) ? GroupBase(1) : GroupBase(0));
-    return true;
+  TaskContext& x = XContext();
+  if ((x.ProgramFlags & GroupBusyBits) == GroupBusyBits) return false;
+  x.ClaimedPair = uint16_t(GroupBusy(0) ? GroupBase(1) : GroupBase(0));
+  return true;
 }
 
 void UpdateAxisBusyFlags() {
-    for (int g = 0; g < PathGroupCount; ++g) {
-        if (!GroupBusy(g)) continue;
-        bool finished = true;
-        for (int a = 0; a < AxisCount; ++a)
-            if (!(GroupContext(g, a).Profile.ProfileFlags & PathFinishedEarlier)) finished = false;
-        if (finished) XContext().ProgramFlags &= uint16_t(~GroupBusyBit(g));
-    }
+  for (int g = 0; g < PathGroupCount; ++g) {
+    if (!GroupBusy(g)) continue;
+    bool finished = true;
+    for (int a = 0; a < AxisCount; ++a)
+      if (!(GroupContext(g, a).Profile.ProfileFlags & PathFinishedEarlier)) finished = false;
+    if (finished) XContext().ProgramFlags &= uint16_t(~GroupBusyBit(g));
+  }
 }
 
 bool AnyPathGroupBusy() { return XContext().ProgramFlags & GroupBusyBits; }
 
 void ReleaseAxes(bool restore) {
-    for (int k = 0; k < 2 * AxisCount; ++k) {
-        TaskContext& c = F.Contexts[k];
-        c.LastDirectionForward = c.AxisEvents & 2;
-        c.AxisEvents &= ~7u;
-        if (restore && StoppedShort(c))
-            c.AxisEvents |= AxisResumable;
-        else
-            c.AxisEvents &= ~AxisResumable;
-    }
-    for (int a = 0; a < AxisCount; ++a) ClearAxisFlagBits(a, 0x3F);
+  for (int k = 0; k < 2 * AxisCount; ++k) {
+    TaskContext& c = F.Contexts[k];
+    c.LastDirectionForward = c.AxisEvents & 2;
+    c.AxisEvents &= ~7u;
+    if (restore && StoppedShort(c))
+      c.AxisEvents |= AxisResumable;
+    else
+      c.AxisEvents &= ~AxisResumable;
+  }
+  for (int a = 0; a < AxisCount; ++a) ClearAxisFlagBits(a, 0x3F);
 }
 
 void ReleaseAxesWhenIdle() {
-    UpdateAxisBusyFlags();
-    if (AnyPathGroupBusy()) return;
-    ReleaseAxes(true);
-    Ctx().StateFunction = NextInstruction;
+  UpdateAxisBusyFlags();
+  if (AnyPathGroupBusy()) return;
+  ReleaseAxes(true);
+  Ctx().StateFunction = NextInstruction;
 }
 
 // ---- start -----------------------------------------------------------------
 
 int32_t PlannedAxisPosition(int axis) {
-    const TaskContext& first = F.Contexts[axis];
-    int64_t position = int32_t(ModuleRegister(first, 10));
-    position += first.AxisPathStep;  // computed by the last tick, not yet output
-    for (int g = 0; g < PathGroupCount; ++g) {
-        const TaskContext& c = GroupContext(g, axis);
-        if (GroupBusy(g) && HasPath(c) && !(c.Profile.ProfileFlags & PathFinished))
-            position += int64_t(c.Path.EndCoordinate) - c.Path.CurrentCoordinate;
-    }
-    return RoundToInt32(double(position));
+  const TaskContext& first = F.Contexts[axis];
+  int64_t position = int32_t(ModuleRegister(first, 10));
+  position += first.AxisPathStep;  // computed by the last tick, not yet output
+  for (int g = 0; g < PathGroupCount; ++g) {
+    const TaskContext& c = GroupContext(g, axis);
+    if (GroupBusy(g) && HasPath(c) && !(c.Profile.ProfileFlags & PathFinished))
+      position += int64_t(c.Path.EndCoordinate) - c.Path.CurrentCoordinate;
+  }
+  return RoundToInt32(double(position));
 }
 
 void ComputeAxisTargets(int32_t distanceOverride, bool relative) {
-    TaskContext& c = Ctx();
-    MoveParameters& m = c.Move;
-    const uint16_t* b = F.CurrentAxisBlock;
-    const bool incremental = b[0] & 0x1000;
-    if (!incremental) c.PositionRemainder = 0;
-    const bool noTarget = c.AxisEvents & AxisHasNoTarget;
-    const uint16_t kind = c.Profile.ProfileFlags;
-    const double multiplier = DistanceMultiplier(b);
+  TaskContext& c = Ctx();
+  MoveParameters& m = c.Move;
+  const uint16_t* b = F.CurrentAxisBlock;
+  const bool incremental = b[0] & 0x1000;
+  if (!incremental) c.PositionRemainder = 0;
+  const bool noTarget = c.AxisEvents & AxisHasNoTarget;
+  const uint16_t kind = c.Profile.ProfileFlags;
+  const double multiplier = DistanceMultiplier(b);
 
-    // The compensation of the instruction's kind shifts the end point of a
-    // line and the centre or radius of an arc.
-    double target = Word32(b, 22), second = Word32(b, 26);
-    const double amount = c.CompensationAmount;
-    if (!(kind & PathArc))
-        target += noTarget ? 0 : amount;
-    else if (kind & PathRadiusForm)
-        second += second < 0 ? -amount : amount;
-    else
-        second += amount;
+  // The compensation of the instruction's kind shifts the end point of a
+  // line and the centre or radius of an arc.
+  double target = Word32(b, 22), second = Word32(b, 26);
+  const double amount = c.CompensationAmount;
+  if (!(kind & PathArc))
+    target += noTarget ? 0 : amount;
+  else if (kind & PathRadiusForm)
+    second += second < 0 ? -amount : amount;
+  else
+    second += amount;
 
-    m.Distance1 = noTarget ? 0 : RoundToInt32(UnitDistanceKeepingRemainder(target) * multiplier);
-    m.Distance2 = RoundToInt32(UnitDistanceToPulses(b, RoundToInt32(second)) * multiplier);
-    LoadMoveSpeeds(b, m);
-    if (distanceOverride != 0) m.Distance1 = distanceOverride;
-    if (!noTarget && !incremental && !relative)
-        m.Distance1 = RoundToInt32(double(int64_t(m.Distance1) - PlannedAxisPosition(c.AxisNumber)));
+  m.Distance1 = noTarget ? 0 : RoundToInt32(UnitDistanceKeepingRemainder(target) * multiplier);
+  m.Distance2 = RoundToInt32(UnitDistanceToPulses(b, RoundToInt32(second)) * multiplier);
+  LoadMoveSpeeds(b, m);
+  if (distanceOverride != 0) m.Distance1 = distanceOverride;
+  if (!noTarget && !incremental && !relative)
+    m.Distance1 = RoundToInt32(double(int64_t(m.Distance1) - PlannedAxisPosition(c.AxisNumber)));
 
-    CheckLimitInputs(m.Distance1);
-    c.Profile.CurveType = (b[0] >> 14) & 1;
-    c.AxisEvents &= AxisHasNoTarget | AxisHasNoSecondValue | AxisDefaultSpeed;
-    c.StopRequest = 0;
-    c.SpeedChangeRequest = 0;
+  CheckLimitInputs(m.Distance1);
+  c.Profile.CurveType = (b[0] >> 14) & 1;
+  c.AxisEvents &= AxisHasNoTarget | AxisHasNoSecondValue | AxisDefaultSpeed;
+  c.StopRequest = 0;
+  c.SpeedChangeRequest = 0;
 }
 
 bool StartPathMove(int16_t flags) {
-    TaskContext* savedContext = F.CurrentContext;
-    uint16_t* savedBlock = F.CurrentAxisBlock;
-    const int group = GroupOfContext(XContext().ClaimedPair);
-    const uint16_t step = XContext().ProgramCounter;
-    uint16_t kind = 0;
-    if (!(flags & 0x001)) kind |= PathArc;
-    if (flags & 0x006) kind |= PathRadiusForm;
-    if (flags & 0x00A) kind |= PathClockwise;
-    const bool ownDistances = flags & 0x200;
+  TaskContext* savedContext = F.CurrentContext;
+  uint16_t* savedBlock = F.CurrentAxisBlock;
+  const int group = GroupOfContext(XContext().ClaimedPair);
+  const uint16_t step = XContext().ProgramCounter;
+  uint16_t kind = 0;
+  if (!(flags & 0x001)) kind |= PathArc;
+  if (flags & 0x006) kind |= PathRadiusForm;
+  if (flags & 0x00A) kind |= PathClockwise;
+  const bool ownDistances = flags & 0x200;
 
-    auto refuse = [&](int axis, uint16_t code) {
-        ReportTaskError(uint16_t(axis), code, step);
-        DropPath(group);
-        for (int a = 0; a < AxisCount; ++a) GroupContext(group, a).AxisEvents &= ~1u;
-        F.CurrentContext = savedContext;
-        F.CurrentAxisBlock = savedBlock;
-        return true;
-    };
-
-    // 1. Targets, second values and speeds of each axis.
-    for (int a = 0; a < PathAxes; ++a) {
-        TaskContext& c = GroupContext(group, a);
-        Select(int(&c - F.Contexts));
-        c.Profile.ProfileFlags = uint16_t(kind | (a == 0 ? PathFirstAxis : PathSecondAxis));
-        ComputeAxisTargets(0, false);
-        if (const uint16_t code = AxisWord(a, 41)) return refuse(a, code);
-    }
-
-    // 2.-3. Each context plans its share of the path and the path profile.
-    TaskContext& cx = GroupContext(group, 0);
-    TaskContext& cy = GroupContext(group, 1);
-    const int32_t dx = cx.Move.Distance1, dy = cy.Move.Distance1;
-    for (int a = 0; a < PathAxes; ++a) {
-        TaskContext& c = GroupContext(group, a);
-        Select(int(&c - F.Contexts));
-        if (!(kind & PathArc)) {
-            LinePlan line{{dx, dy, 0}, PathAxes, a == 0 ? dx : dy};
-            if (ownDistances) line.Distances[1 - a] = 0;
-            PlanLinearPath(line, c.Path, c.Profile);
-        } else {
-            ArcPlan arc{};
-            arc.DistanceX = dx;
-            arc.DistanceY = dy;
-            arc.CentreX = cx.Move.Distance2;
-            arc.CentreY = cy.Move.Distance2;
-            arc.Radius = cx.Move.Distance2;
-            arc.RadiusForm = kind & PathRadiusForm;
-            arc.Clockwise = kind & PathClockwise;
-            arc.SecondAxis = a == 1;
-            arc.BiasSpeed = EffectiveBiasSpeed(c.Move);
-            if (PlanArcPath(arc, c.Path, c.Profile)) return refuse(a, 0x11);
-        }
-        c.Path.SpeedOverride = DReg(1798);
-        c.Path.CommandedPathSpeed = c.Move.Speed1;
-        PlanPathProfile(c);
-        // 4.-5.
-        if (!(XContext().ProgramFlags & GroupBusyBits)) SetAxisFlagByte(0, 0x18);
-        if (AxisWord(a, 41) == 0) c.AxisEvents |= 1;
-        ModuleRegister(c, 8) = 0;
-    }
-    MarkIdleAxesFinished(group);
+  auto refuse = [&](int axis, uint16_t code) {
+    ReportTaskError(uint16_t(axis), code, step);
+    DropPath(group);
+    for (int a = 0; a < AxisCount; ++a) GroupContext(group, a).AxisEvents &= ~1u;
     F.CurrentContext = savedContext;
     F.CurrentAxisBlock = savedBlock;
-    return false;
+    return true;
+  };
+
+  // 1. Targets, second values and speeds of each axis.
+  for (int a = 0; a < PathAxes; ++a) {
+    TaskContext& c = GroupContext(group, a);
+    Select(int(&c - F.Contexts));
+    c.Profile.ProfileFlags = uint16_t(kind | (a == 0 ? PathFirstAxis : PathSecondAxis));
+    ComputeAxisTargets(0, false);
+    if (const uint16_t code = AxisWord(a, 41)) return refuse(a, code);
+  }
+
+  // 2.-3. Each context plans its share of the path and the path profile.
+  TaskContext& cx = GroupContext(group, 0);
+  TaskContext& cy = GroupContext(group, 1);
+  const int32_t dx = cx.Move.Distance1, dy = cy.Move.Distance1;
+  for (int a = 0; a < PathAxes; ++a) {
+    TaskContext& c = GroupContext(group, a);
+    Select(int(&c - F.Contexts));
+    if (!(kind & PathArc)) {
+      LinePlan line{{dx, dy, 0}, PathAxes, a == 0 ? dx : dy};
+      if (ownDistances) line.Distances[1 - a] = 0;
+      PlanLinearPath(line, c.Path, c.Profile);
+    } else {
+      ArcPlan arc{};
+      arc.DistanceX = dx;
+      arc.DistanceY = dy;
+      arc.CentreX = cx.Move.Distance2;
+      arc.CentreY = cy.Move.Distance2;
+      arc.Radius = cx.Move.Distance2;
+      arc.RadiusForm = kind & PathRadiusForm;
+      arc.Clockwise = kind & PathClockwise;
+      arc.SecondAxis = a == 1;
+      arc.BiasSpeed = EffectiveBiasSpeed(c.Move);
+      if (PlanArcPath(arc, c.Path, c.Profile)) return refuse(a, 0x11);
+    }
+    c.Path.SpeedOverride = DReg(1798);
+    c.Path.CommandedPathSpeed = c.Move.Speed1;
+    PlanPathProfile(c);
+    // 4.-5.
+    if (!(XContext().ProgramFlags & GroupBusyBits)) SetAxisFlagByte(0, 0x18);
+    if (AxisWord(a, 41) == 0) c.AxisEvents |= 1;
+    ModuleRegister(c, 8) = 0;
+  }
+  MarkIdleAxesFinished(group);
+  F.CurrentContext = savedContext;
+  F.CurrentAxisBlock = savedBlock;
+  return false;
 }
 
 // ---- resume ----------------------------------------------------------------
 
 bool ResumePaths() {
-    bool resumed = false;
-    for (int k = 0; k < 2 * AxisCount; ++k) {
-        TaskContext& c = F.Contexts[k];
-        if (!(c.AxisEvents & AxisResumable) || !StoppedShort(c)) {
-            c.Profile.ProfileFlags |= PathFinishedEarlier;
-            continue;
-        }
-        const uint16_t kind = c.Profile.ProfileFlags & PathKindBits;
-        const int32_t left = RemainingPathPulses(c.Path, kind);
-        if (kind & PathArc) c.Path.PathRemaining = left;
-        c.Profile.ProfileFlags = kind;
-        c.Profile.RemainingPulses = uint32_t(std::max(left, 0));
-        c.Path.SpeedOverride = DReg(1798);
-        PlanPathProfile(c);
-        c.StopRequest = 0;
-        c.AxisEvents = (c.AxisEvents & ~(AxisResumable | (1u << 9))) | 1u;
-        XContext().ProgramFlags |= GroupBusyBit(GroupOfContext(k));
-        resumed = true;
+  bool resumed = false;
+  for (int k = 0; k < 2 * AxisCount; ++k) {
+    TaskContext& c = F.Contexts[k];
+    if (!(c.AxisEvents & AxisResumable) || !StoppedShort(c)) {
+      c.Profile.ProfileFlags |= PathFinishedEarlier;
+      continue;
     }
-    return resumed;
+    const uint16_t kind = c.Profile.ProfileFlags & PathKindBits;
+    const int32_t left = RemainingPathPulses(c.Path, kind);
+    if (kind & PathArc) c.Path.PathRemaining = left;
+    c.Profile.ProfileFlags = kind;
+    c.Profile.RemainingPulses = uint32_t(std::max(left, 0));
+    c.Path.SpeedOverride = DReg(1798);
+    PlanPathProfile(c);
+    c.StopRequest = 0;
+    c.AxisEvents = (c.AxisEvents & ~(AxisResumable | (1u << 9))) | 1u;
+    XContext().ProgramFlags |= GroupBusyBit(GroupOfContext(k));
+    resumed = true;
+  }
+  return resumed;
 }
 
 void ForgetInterruptedPaths() {
-    for (int k = 0; k < 2 * AxisCount; ++k) {
-        TaskContext& c = F.Contexts[k];
-        c.AxisEvents &= ~AxisResumable;
-        c.Profile.ProfileFlags &= uint16_t(~PathKindBits);
-    }
+  for (int k = 0; k < 2 * AxisCount; ++k) {
+    TaskContext& c = F.Contexts[k];
+    c.AxisEvents &= ~AxisResumable;
+    c.Profile.ProfileFlags &= uint16_t(~PathKindBits);
+  }
 }
 
 // ---- 10 ms tick ------------------------------------------------------------
 
 void PathTick10ms() {
-    const uint16_t busy = XContext().ProgramFlags & GroupBusyBits;
-    if (!busy) return;
-    TaskContext* savedContext = F.CurrentContext;
-    uint16_t* savedBlock = F.CurrentAxisBlock;
+  const uint16_t busy = XContext().ProgramFlags & GroupBusyBits;
+  if (!busy) return;
+  TaskContext* savedContext = F.CurrentContext;
+  uint16_t* savedBlock = F.CurrentAxisBlock;
 
-    // 1. Output of what the last tick computed.
-    for (int a = 0; a < AxisCount; ++a) {
-        TaskContext& c = F.Contexts[a];
-        uint32_t* r = &F.ModuleRegisterTable[c.RegisterBase];
-        const int32_t step = c.AxisPathStep;
-        r[0] = uint32_t(c.AxisPathSpeed);
-        r[4] = uint32_t(std::abs(int64_t(step)));
-        r[8] = step < 0 ? (r[8] | 0x10u) : (r[8] & ~0x10u);
-        c.AxisEvents = (c.AxisEvents & ~7u) | (step < 0 ? 5u : 3u);
-        r[10] += uint32_t(step);
-    }
-    for (int a = 0; a < AxisCount; ++a) ModuleRegister(F.Contexts[a], 9) = F.Contexts[a].AxisPathStep != 0 ? 1 : 0;
+  // 1. Output of what the last tick computed.
+  for (int a = 0; a < AxisCount; ++a) {
+    TaskContext& c = F.Contexts[a];
+    uint32_t* r = &F.ModuleRegisterTable[c.RegisterBase];
+    const int32_t step = c.AxisPathStep;
+    r[0] = uint32_t(c.AxisPathSpeed);
+    r[4] = uint32_t(std::abs(int64_t(step)));
+    r[8] = step < 0 ? (r[8] | 0x10u) : (r[8] & ~0x10u);
+    c.AxisEvents = (c.AxisEvents & ~7u) | (step < 0 ? 5u : 3u);
+    r[10] += uint32_t(step);
+  }
+  for (int a = 0; a < AxisCount; ++a) ModuleRegister(F.Contexts[a], 9) = F.Contexts[a].AxisPathStep != 0 ? 1 : 0;
 
-    // 2. One step of every context of a busy group.
-    const bool oneGroup = busy != GroupBusyBits;
-    for (int k = 0; k < 2 * AxisCount; ++k) {
-        TaskContext& c = F.Contexts[k];
-        const int axis = c.AxisNumber;
-        Select(k);
-        uint16_t& flags = c.Profile.ProfileFlags;
-        if (flags & PathFinished) flags |= PathFinishedEarlier;
-        if (!(busy & GroupBusyBit(GroupOfContext(k)))) {
-            c.Path.AxisStep = 0;
-            continue;
-        }
-        if (PathStopRequested(axis)) {
-            if (!(c.StopRequest & 6)) AppendProfileSegment(c.Move, c.Profile);
-            c.StopRequest = 7;
-        }
-        if (c.StopRequest == 7 && AtEndMarker(c.Profile)) flags |= PathFinished;
-        if (!(flags & PathFinished)) {
-            if (oneGroup && c.Path.SpeedOverride != DReg(1798)) {
-                c.Path.SpeedOverride = DReg(1798);
-                c.Move.Speed1 = OverriddenSpeed(c);
-                c.Move.Distance1 = 0;
-                ReplanSpeedChange(c.Move, c.Profile);
-            }
-            StepPathPosition(c.Path, c.Profile, c.Move.BiasSpeed, 10);
-            StepPathProfile(c.Profile, 10);
-        }
-        if (c.Path.AxisSpeed == 0 && c.Path.AxisStep == -1) flags |= PathFinished;
+  // 2. One step of every context of a busy group.
+  const bool oneGroup = busy != GroupBusyBits;
+  for (int k = 0; k < 2 * AxisCount; ++k) {
+    TaskContext& c = F.Contexts[k];
+    const int axis = c.AxisNumber;
+    Select(k);
+    uint16_t& flags = c.Profile.ProfileFlags;
+    if (flags & PathFinished) flags |= PathFinishedEarlier;
+    if (!(busy & GroupBusyBit(GroupOfContext(k)))) {
+      c.Path.AxisStep = 0;
+      continue;
     }
+    if (PathStopRequested(axis)) {
+      if (!(c.StopRequest & 6)) AppendProfileSegment(c.Move, c.Profile);
+      c.StopRequest = 7;
+    }
+    if (c.StopRequest == 7 && AtEndMarker(c.Profile)) flags |= PathFinished;
+    if (!(flags & PathFinished)) {
+      if (oneGroup && c.Path.SpeedOverride != DReg(1798)) {
+        c.Path.SpeedOverride = DReg(1798);
+        c.Move.Speed1 = OverriddenSpeed(c);
+        c.Move.Distance1 = 0;
+        ReplanSpeedChange(c.Move, c.Profile);
+      }
+      StepPathPosition(c.Path, c.Profile, c.Move.BiasSpeed, 10);
+      StepPathProfile(c.Profile, 10);
+    }
+    if (c.Path.AxisSpeed == 0 && c.Path.AxisStep == -1) flags |= PathFinished;
+  }
 
-    // 3. The axes' pulses of the next tick: the sum over both groups.
-    for (int a = 0; a < AxisCount; ++a) {
-        int64_t sum = 0;
-        for (int g = 0; g < PathGroupCount; ++g) {
-            TaskContext& c = GroupContext(g, a);
-            if (c.Profile.ProfileFlags & PathFinished) c.Path.AxisStep = 0;
-            sum += c.Path.AxisStep;
-        }
-        TaskContext& first = F.Contexts[a];
-        first.AxisPathStep = RoundToInt32(double(sum));
-        first.AxisPathSpeed = RoundToInt32(std::fabs(double(sum)) * 1000.0 * 0.1);
+  // 3. The axes' pulses of the next tick: the sum over both groups.
+  for (int a = 0; a < AxisCount; ++a) {
+    int64_t sum = 0;
+    for (int g = 0; g < PathGroupCount; ++g) {
+      TaskContext& c = GroupContext(g, a);
+      if (c.Profile.ProfileFlags & PathFinished) c.Path.AxisStep = 0;
+      sum += c.Path.AxisStep;
     }
-    F.CurrentContext = savedContext;
-    F.CurrentAxisBlock = savedBlock;
+    TaskContext& first = F.Contexts[a];
+    first.AxisPathStep = RoundToInt32(double(sum));
+    first.AxisPathSpeed = RoundToInt32(std::fabs(double(sum)) * 1000.0 * 0.1);
+  }
+  F.CurrentContext = savedContext;
+  F.CurrentAxisBlock = savedBlock;
 }
 
 }  // namespace fw

@@ -21,10 +21,10 @@ inline constexpr uint16_t GroupBusyBits = GroupBusyBit(0) | GroupBusyBit(1);
 
 // AxisEvents bits a motion instruction sets in the claimed group's contexts.
 enum : uint32_t {
-    AxisHasNoTarget = 1u << 14,     // the axis does not move
-    AxisHasNoSecondValue = 1u << 15,
-    AxisDefaultSpeed = 1u << 16,
-    AxisResumable = 1u << 13,       // the context's path stopped short of its end
+  AxisHasNoTarget = 1u << 14,  // the axis does not move
+  AxisHasNoSecondValue = 1u << 15,
+  AxisDefaultSpeed = 1u << 16,
+  AxisResumable = 1u << 13,  // the context's path stopped short of its end
 };
 
 // True when a group is free: ClaimedPair = its first context (0 when group 0

@@ -27,30 +27,30 @@ inline constexpr int32_t YmodemReceiverAborted = 0;
 inline constexpr int32_t YmodemSenderAborted = -3;
 
 enum YmodemPhase : uint8_t {
-    YmodemIdle = 0,
-    YmodemPacketStart,  // waiting for the first byte of a packet
-    YmodemPacketBody,   // collecting a block
-    YmodemSecondCan,    // one CAN came; a second one cancels
+  YmodemIdle = 0,
+  YmodemPacketStart,  // waiting for the first byte of a packet
+  YmodemPacketBody,   // collecting a block
+  YmodemSecondCan,    // one CAN came; a second one cancels
 };
 
 struct YmodemReceiver {
-    uint8_t Phase;
-    uint8_t Channel;
-    uint8_t Packet[YmodemPacketSize];
-    uint16_t PacketFill;       // bytes of the packet so far
-    uint16_t PacketSize;       // bytes of the whole packet
-    uint16_t Timeout;          // ms the next byte may take
-    uint16_t WaitStart;        // MillisecondCounter when the wait for it began
-    uint32_t BlocksReceived;   // blocks accepted in the current file, its header included
-    uint8_t ErrorCount;        // consecutive bad or missing packets since the transfer started
-    bool Started;              // a block has been accepted
-    bool FileOpen;             // a header began a file that its EOT ends
-    bool Discarded;            // a line failed: the file's program is gone
-    bool LineOverflow;         // the current line outgrew the line buffer
-    char Line[YmodemLineSize];
-    uint16_t LineLength;
-    uint32_t FileSize;         // the size field of the last header
-    int32_t Result;            // what the last download returned
+  uint8_t Phase;
+  uint8_t Channel;
+  uint8_t Packet[YmodemPacketSize];
+  uint16_t PacketFill;      // bytes of the packet so far
+  uint16_t PacketSize;      // bytes of the whole packet
+  uint16_t Timeout;         // ms the next byte may take
+  uint16_t WaitStart;       // MillisecondCounter when the wait for it began
+  uint32_t BlocksReceived;  // blocks accepted in the current file, its header included
+  uint8_t ErrorCount;       // consecutive bad or missing packets since the transfer started
+  bool Started;             // a block has been accepted
+  bool FileOpen;            // a header began a file that its EOT ends
+  bool Discarded;           // a line failed: the file's program is gone
+  bool LineOverflow;        // the current line outgrew the line buffer
+  char Line[YmodemLineSize];
+  uint16_t LineLength;
+  uint32_t FileSize;  // the size field of the last header
+  int32_t Result;     // what the last download returned
 };
 
 // Starts the download on a channel (0-2). Ignored while one runs.

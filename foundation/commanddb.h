@@ -14,9 +14,9 @@ inline constexpr const char* CommandTableName = "QZCmdData";
 inline constexpr const char* CommandTableScript = "\\Sys\\QZCmdData.sql";
 
 struct TCommandDbResult {
-    bool ok = true;
-    QString caption;  // message box caption on failure
-    QString text;     // message on failure
+  bool ok = true;
+  QString caption;  // message box caption on failure
+  QString text;     // message on failure
 };
 
 // Opens (or re-opens) the "QZDB" connection as an in-memory database and runs

@@ -8,8 +8,8 @@
 #include <vector>
 
 struct TCommandHelpTexts {
-    std::vector<std::string> devices;   // record order
-    std::vector<std::string> comments;  // record order
+  std::vector<std::string> devices;   // record order
+  std::vector<std::string> comments;  // record order
 };
 
 TCommandHelpTexts ParseCommandHelpText(const std::string& content);

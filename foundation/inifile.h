@@ -30,91 +30,91 @@
 
 class TIniFile {
 public:
-    explicit TIniFile(std::string fileName, bool autoSave = true);
+  explicit TIniFile(std::string fileName, bool autoSave = true);
 
-    const std::string& FileName() const { return fileName_; }
-    // True when the file existed and was read at construction (or Reload).
-    bool FileLoaded() const { return loaded_; }
-    // The reason of the last failed load or save, empty when none failed.
-    const std::string& LastError() const { return lastError_; }
+  const std::string& FileName() const { return fileName_; }
+  // True when the file existed and was read at construction (or Reload).
+  bool FileLoaded() const { return loaded_; }
+  // The reason of the last failed load or save, empty when none failed.
+  const std::string& LastError() const { return lastError_; }
 
-    // Reads the file again, dropping unsaved changes. False when an existing
-    // file cannot be read (the content is then empty).
-    bool Reload();
+  // Reads the file again, dropping unsaved changes. False when an existing
+  // file cannot be read (the content is then empty).
+  bool Reload();
 
-    // Reading. `def` is returned when the section or key is absent.
-    std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
-    // Decimal with optional sign, or hexadecimal as "0x1F" / "$1F"; `def` when
-    // absent, empty or not a 32-bit integer.
-    int ReadInteger(const std::string& section, const std::string& key, int def) const;
-    // Any integer other than 0 is true; `def` when absent or not an integer.
-    bool ReadBool(const std::string& section, const std::string& key, bool def) const;
-    // Decimal text with '.' as separator, independent of the locale.
-    double ReadFloat(const std::string& section, const std::string& key, double def) const;
+  // Reading. `def` is returned when the section or key is absent.
+  std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
+  // Decimal with optional sign, or hexadecimal as "0x1F" / "$1F"; `def` when
+  // absent, empty or not a 32-bit integer.
+  int ReadInteger(const std::string& section, const std::string& key, int def) const;
+  // Any integer other than 0 is true; `def` when absent or not an integer.
+  bool ReadBool(const std::string& section, const std::string& key, bool def) const;
+  // Decimal text with '.' as separator, independent of the locale.
+  double ReadFloat(const std::string& section, const std::string& key, double def) const;
 
-    bool SectionExists(const std::string& section) const;
-    bool ValueExists(const std::string& section, const std::string& key) const;
-    // Section names in file order (a name written twice is listed once).
-    std::vector<std::string> ReadSections() const;
-    // Key names of a section in file order (a key written twice is listed once).
-    std::vector<std::string> ReadSection(const std::string& section) const;
-    // "key=value" lines of a section in file order (first occurrence of a key).
-    std::vector<std::string> ReadSectionValues(const std::string& section) const;
-    // Key and value pairs of a section in file order (first occurrence of a key).
-    std::vector<std::pair<std::string, std::string>> ReadSectionPairs(const std::string& section) const;
-    // Every key and value of a section in file order, keys written twice
-    // included (for readers that match keys exactly, case-sensitively).
-    std::vector<std::pair<std::string, std::string>> ReadSectionEntries(const std::string& section) const;
+  bool SectionExists(const std::string& section) const;
+  bool ValueExists(const std::string& section, const std::string& key) const;
+  // Section names in file order (a name written twice is listed once).
+  std::vector<std::string> ReadSections() const;
+  // Key names of a section in file order (a key written twice is listed once).
+  std::vector<std::string> ReadSection(const std::string& section) const;
+  // "key=value" lines of a section in file order (first occurrence of a key).
+  std::vector<std::string> ReadSectionValues(const std::string& section) const;
+  // Key and value pairs of a section in file order (first occurrence of a key).
+  std::vector<std::pair<std::string, std::string>> ReadSectionPairs(const std::string& section) const;
+  // Every key and value of a section in file order, keys written twice
+  // included (for readers that match keys exactly, case-sensitively).
+  std::vector<std::pair<std::string, std::string>> ReadSectionEntries(const std::string& section) const;
 
-    // Writing. Each returns false when the key or section name cannot be
-    // stored in an ini file (empty, a line break, '=' or ']' where they would
-    // change the file's structure) or when the auto-save fails. Line breaks in
-    // values become blanks.
-    bool WriteString(const std::string& section, const std::string& key, const std::string& value);
-    bool WriteInteger(const std::string& section, const std::string& key, int value);
-    bool WriteBool(const std::string& section, const std::string& key, bool value);
-    bool WriteFloat(const std::string& section, const std::string& key, double value);
-    // Removes the section with all its keys and the comment lines inside it.
-    bool EraseSection(const std::string& section);
-    bool DeleteKey(const std::string& section, const std::string& key);
+  // Writing. Each returns false when the key or section name cannot be
+  // stored in an ini file (empty, a line break, '=' or ']' where they would
+  // change the file's structure) or when the auto-save fails. Line breaks in
+  // values become blanks.
+  bool WriteString(const std::string& section, const std::string& key, const std::string& value);
+  bool WriteInteger(const std::string& section, const std::string& key, int value);
+  bool WriteBool(const std::string& section, const std::string& key, bool value);
+  bool WriteFloat(const std::string& section, const std::string& key, double value);
+  // Removes the section with all its keys and the comment lines inside it.
+  bool EraseSection(const std::string& section);
+  bool DeleteKey(const std::string& section, const std::string& key);
 
-    void SetAutoSave(bool autoSave) { autoSave_ = autoSave; }
-    bool AutoSave() const { return autoSave_; }
-    bool Modified() const { return modified_; }
-    // Writes the whole file atomically. False (and LastError set) on failure,
-    // in which case the file on disk is unchanged.
-    bool UpdateFile();
+  void SetAutoSave(bool autoSave) { autoSave_ = autoSave; }
+  bool AutoSave() const { return autoSave_; }
+  bool Modified() const { return modified_; }
+  // Writes the whole file atomically. False (and LastError set) on failure,
+  // in which case the file on disk is unchanged.
+  bool UpdateFile();
 
-    // The file as it would be written (for tests and diagnostics).
-    std::string ToText() const;
-    // Replaces the content with an ini text (no file access).
-    void SetText(const std::string& text);
+  // The file as it would be written (for tests and diagnostics).
+  std::string ToText() const;
+  // Replaces the content with an ini text (no file access).
+  void SetText(const std::string& text);
 
 private:
-    enum class Kind { Section, Entry, Other };
-    struct Line {
-        Kind kind = Kind::Other;
-        std::string text;   // the line as written (without line end)
-        std::string name;   // section name or key, trimmed
-        std::string value;  // entry value, trimmed
-    };
+  enum class Kind { Section, Entry, Other };
+  struct Line {
+    Kind kind = Kind::Other;
+    std::string text;   // the line as written (without line end)
+    std::string name;   // section name or key, trimmed
+    std::string value;  // entry value, trimmed
+  };
 
-    // Index of the first entry line of the key within the section(s), or -1.
-    int FindEntry(const std::string& section, const std::string& key) const;
-    int FindSection(const std::string& section) const;
-    // One past the last line belonging to the section starting at `header`.
-    size_t SectionEnd(size_t header) const;
-    bool Changed();
+  // Index of the first entry line of the key within the section(s), or -1.
+  int FindEntry(const std::string& section, const std::string& key) const;
+  int FindSection(const std::string& section) const;
+  // One past the last line belonging to the section starting at `header`.
+  size_t SectionEnd(size_t header) const;
+  bool Changed();
 
-    std::string fileName_;
-    bool autoSave_;
-    bool loaded_ = false;
-    bool modified_ = false;
-    bool readFailed_ = false;
-    bool bom_ = false;
-    std::string eol_ = "\n";
-    std::vector<Line> lines_;
-    std::string lastError_;
+  std::string fileName_;
+  bool autoSave_;
+  bool loaded_ = false;
+  bool modified_ = false;
+  bool readFailed_ = false;
+  bool bom_ = false;
+  std::string eol_ = "\n";
+  std::vector<Line> lines_;
+  std::string lastError_;
 };
 
 // Case-insensitive comparison of ASCII letters (other bytes compare exactly).

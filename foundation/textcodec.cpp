@@ -5,9 +5,7 @@
 
 namespace {
 
-QString Latin1(const std::string& bytes) {
-  return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
-}
+QString Latin1(const std::string& bytes) { return QString::fromLatin1(bytes.data(), qsizetype(bytes.size())); }
 
 }  // namespace
 

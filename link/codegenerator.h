@@ -16,30 +16,30 @@
 
 class TCodeFormat {
 public:
-    static constexpr size_t DataSize = 130;
-    // Largest payloads that fit `Data`.
-    static constexpr int MaxWriteRegisters = DataSize / 2;  // 65
-    static constexpr int MaxWriteCoils = DataSize * 8;      // 1040
+  static constexpr size_t DataSize = 130;
+  // Largest payloads that fit `Data`.
+  static constexpr int MaxWriteRegisters = DataSize / 2;  // 65
+  static constexpr int MaxWriteCoils = DataSize * 8;      // 1040
 
-    TCodeFormat() { Reset(); }
-    // Back to the state of a new record; `DevName` is kept.
-    void Reset();
+  TCodeFormat() { Reset(); }
+  // Back to the state of a new record; `DevName` is kept.
+  void Reset();
 
-    std::string DevName;
-    uint16_t Address = 0;
-    uint16_t CountOrValue = 0;
-    uint8_t FunctionCode = 0;
-    int16_t IsRead = 1;
-    uint8_t Sent = 0;
-    uint8_t ResponseReady = 0;
-    uint8_t Error = 0;
-    // Functions 15/16: the request payload. Functions 1/3: the answer after
-    // the station byte without its LRC (function code, byte count, values).
-    uint8_t Data[DataSize] = {};
-    // Answer bytes decoded after the station byte, the LRC included.
-    uint32_t ReceivedLength = 0;
-    uint8_t IsBitRequest = 0;
-    uint8_t IsMonitorEntry = 0;
+  std::string DevName;
+  uint16_t Address = 0;
+  uint16_t CountOrValue = 0;
+  uint8_t FunctionCode = 0;
+  int16_t IsRead = 1;
+  uint8_t Sent = 0;
+  uint8_t ResponseReady = 0;
+  uint8_t Error = 0;
+  // Functions 15/16: the request payload. Functions 1/3: the answer after
+  // the station byte without its LRC (function code, byte count, values).
+  uint8_t Data[DataSize] = {};
+  // Answer bytes decoded after the station byte, the LRC included.
+  uint32_t ReceivedLength = 0;
+  uint8_t IsBitRequest = 0;
+  uint8_t IsMonitorEntry = 0;
 };
 
 // The number of payload bytes a request sends from its Data: for function 15
@@ -51,60 +51,60 @@ size_t RequestPayloadSize(const TCodeFormat& code);
 
 class TCodeGenerator {
 public:
-    static constexpr int InitialPoolSize = 10;
-    // Modbus registers of the 32-bit counters C200-C255, one per counter.
-    static constexpr uint16_t Counter32First = 0x0EC8;
-    static constexpr uint16_t Counter32Last = 0x0EFF;
+  static constexpr int InitialPoolSize = 10;
+  // Modbus registers of the 32-bit counters C200-C255, one per counter.
+  static constexpr uint16_t Counter32First = 0x0EC8;
+  static constexpr uint16_t Counter32Last = 0x0EFF;
 
-    TCodeGenerator();
-    ~TCodeGenerator();
-    TCodeGenerator(const TCodeGenerator&) = delete;
-    TCodeGenerator& operator=(const TCodeGenerator&) = delete;
+  TCodeGenerator();
+  ~TCodeGenerator();
+  TCodeGenerator(const TCodeGenerator&) = delete;
+  TCodeGenerator& operator=(const TCodeGenerator&) = delete;
 
-    // The oldest pooled record, or a new one when the pool is empty.
-    TCodeFormat* GetCodeFormat();
-    // Resets the record and returns it to the pool; null is ignored.
-    void ReleaseCodeFormat(TCodeFormat* code);
-    size_t PoolSize() const { return pool_.size(); }
+  // The oldest pooled record, or a new one when the pool is empty.
+  TCodeFormat* GetCodeFormat();
+  // Resets the record and returns it to the pool; null is ignored.
+  void ReleaseCodeFormat(TCodeFormat* code);
+  size_t PoolSize() const { return pool_.size(); }
 
-    // Builders by Modbus address. Each returns a filled record taken from the
-    // pool, or null when the request cannot be built (a payload larger than
-    // the record holds). None of them queues the record.
-    TCodeFormat* GenReadBitsCode(uint16_t address, uint16_t count);            // 1
-    TCodeFormat* GenReadRegsCode(uint16_t address, uint16_t count);            // 3
-    TCodeFormat* GenWriteRegCode(uint16_t address, uint16_t value);            // 6
-    // Function 15 of exactly `count` coils; ceil(count/8) bytes are taken
-    // from `bits` (first coil in bit 0 of the first byte).
-    TCodeFormat* GenWriteBitsCode(uint16_t address, int count, const uint8_t* bits);
-    TCodeFormat* GenWriteRegsCode(uint16_t address, int count, const uint16_t* values);  // 16
-    // Function 16 of two registers: the low word at `address`, the high word
-    // at `address + 1`.
-    TCodeFormat* GenWriteDWordCode(uint16_t address, int32_t value);
+  // Builders by Modbus address. Each returns a filled record taken from the
+  // pool, or null when the request cannot be built (a payload larger than
+  // the record holds). None of them queues the record.
+  TCodeFormat* GenReadBitsCode(uint16_t address, uint16_t count);  // 1
+  TCodeFormat* GenReadRegsCode(uint16_t address, uint16_t count);  // 3
+  TCodeFormat* GenWriteRegCode(uint16_t address, uint16_t value);  // 6
+  // Function 15 of exactly `count` coils; ceil(count/8) bytes are taken
+  // from `bits` (first coil in bit 0 of the first byte).
+  TCodeFormat* GenWriteBitsCode(uint16_t address, int count, const uint8_t* bits);
+  TCodeFormat* GenWriteRegsCode(uint16_t address, int count, const uint16_t* values);  // 16
+  // Function 16 of two registers: the low word at `address`, the high word
+  // at `address + 1`.
+  TCodeFormat* GenWriteDWordCode(uint16_t address, int32_t value);
 
-    // Builders by device name (X and Y numbers are octal). A name without a
-    // Modbus address gives null.
-    TCodeFormat* GenReadBitsByNameCode(const std::string& name, uint16_t count);   // 1, keeps the name
-    TCodeFormat* GenReadRegsByNameCode(const std::string& name, uint16_t count);   // 3
-    TCodeFormat* GenWriteBitByNameCode(const std::string& name, int value);        // 5: 0xFF00 / 0
-    TCodeFormat* GenWriteRegByNameCode(const std::string& name, uint16_t value);   // 6
-    TCodeFormat* GenWriteRegsByNameCode(const std::string& name, int count, const uint16_t* values);  // 16
-    // Function 16 of a device's value. A 32-bit counter C200-C255 takes one
-    // item of four bytes, high word first, whatever `count`; any other device
-    // the first `count` (1 or 2) words of the value, low word first.
-    TCodeFormat* GenWriteValueCode(const std::string& name, int count, int32_t value);
+  // Builders by device name (X and Y numbers are octal). A name without a
+  // Modbus address gives null.
+  TCodeFormat* GenReadBitsByNameCode(const std::string& name, uint16_t count);                      // 1, keeps the name
+  TCodeFormat* GenReadRegsByNameCode(const std::string& name, uint16_t count);                      // 3
+  TCodeFormat* GenWriteBitByNameCode(const std::string& name, int value);                           // 5: 0xFF00 / 0
+  TCodeFormat* GenWriteRegByNameCode(const std::string& name, uint16_t value);                      // 6
+  TCodeFormat* GenWriteRegsByNameCode(const std::string& name, int count, const uint16_t* values);  // 16
+  // Function 16 of a device's value. A 32-bit counter C200-C255 takes one
+  // item of four bytes, high word first, whatever `count`; any other device
+  // the first `count` (1 or 2) words of the value, low word first.
+  TCodeFormat* GenWriteValueCode(const std::string& name, int count, int32_t value);
 
-    // Choosers by device type. GenReadCode: X, Y, M by function 1, others 3.
-    // GenWriteCode: X, Y, M by function 5, others 6. GenWriteDevCode (the
-    // write of monitoring and editing windows): X, Y, M, S by function 5; T
-    // and C by 5 under a bit display format, else 6; others 6.
-    TCodeFormat* GenReadCode(const std::string& name, uint16_t count);
-    TCodeFormat* GenWriteCode(const std::string& name, int value);
-    TCodeFormat* GenWriteDevCode(const std::string& name, int value, const std::string& format);
+  // Choosers by device type. GenReadCode: X, Y, M by function 1, others 3.
+  // GenWriteCode: X, Y, M by function 5, others 6. GenWriteDevCode (the
+  // write of monitoring and editing windows): X, Y, M, S by function 5; T
+  // and C by 5 under a bit display format, else 6; others 6.
+  TCodeFormat* GenReadCode(const std::string& name, uint16_t count);
+  TCodeFormat* GenWriteCode(const std::string& name, int value);
+  TCodeFormat* GenWriteDevCode(const std::string& name, int value, const std::string& format);
 
 private:
-    TCodeFormat* Build(uint16_t address, uint16_t countOrValue, uint8_t functionCode, int16_t isRead);
-    TCodeFormat* BuildRegs(uint16_t address, int count, const uint16_t* values);
+  TCodeFormat* Build(uint16_t address, uint16_t countOrValue, uint8_t functionCode, int16_t isRead);
+  TCodeFormat* BuildRegs(uint16_t address, int count, const uint16_t* values);
 
-    TDeviceInfo devInfo_;
-    std::deque<TCodeFormat*> pool_;
+  TDeviceInfo devInfo_;
+  std::deque<TCodeFormat*> pool_;
 };

@@ -10,52 +10,52 @@
 
 // What the detection window shows while a serial setting is being tried.
 struct TDetectDisplay {
-    int ComPort = 0;
-    int DataBits = 0;
-    std::string Parity;  // translated "None", "Odd" or "Even"
-    int StopBits = 0;
-    int Baud = 0;
-    int RetryCount = 0;
+  int ComPort = 0;
+  int DataBits = 0;
+  std::string Parity;  // translated "None", "Odd" or "Even"
+  int StopBits = 0;
+  int Baud = 0;
+  int RetryCount = 0;
 };
 
 class TCommJobHost {
 public:
-    // Index of the baud-rate job's step in the job-word table (word 2 x job + 1).
-    static constexpr int BaudRateJobStepWord = 7;
+  // Index of the baud-rate job's step in the job-word table (word 2 x job + 1).
+  static constexpr int BaudRateJobStepWord = 7;
 
-    virtual ~TCommJobHost() = default;
+  virtual ~TCommJobHost() = default;
 
-    // Job flags of the monitor thread (download, upload, monitoring, baud-rate
-    // change, password, restore, default status, service, compile).
-    virtual void ClearJobFlags() = 0;          // all nine at once
-    virtual void ClearAllJobs() = 0;           // the flags and every job's state record
-    virtual bool IsMonitoring() const = 0;
-    virtual bool IsBaudRateJobRunning() const = 0;
-    virtual uint16_t GetJobWord(int index) const = 0;
-    // Starts (true) the job that carries new serial settings to the controller.
-    virtual void SetBaudRateJob(bool on) = 0;
+  // Job flags of the monitor thread (download, upload, monitoring, baud-rate
+  // change, password, restore, default status, service, compile).
+  virtual void ClearJobFlags() = 0;  // all nine at once
+  virtual void ClearAllJobs() = 0;   // the flags and every job's state record
+  virtual bool IsMonitoring() const = 0;
+  virtual bool IsBaudRateJobRunning() const = 0;
+  virtual uint16_t GetJobWord(int index) const = 0;
+  // Starts (true) the job that carries new serial settings to the controller.
+  virtual void SetBaudRateJob(bool on) = 0;
 
-    // Main window and job windows.
-    // Monitoring display back to stopped: monitoring button released, monitor
-    // tools enabled, monitor tables stopped, status bar image.
-    virtual void StopMonitoringDisplay() = 0;
-    // Releases the monitoring and the trace buttons.
-    virtual void ReleaseMonitorButtons() = 0;
-    // Closes the wait-for-process window and the progress window when visible.
-    virtual void CloseWaitWindows() = 0;
-    // A message box with a text that is already translated.
-    virtual void ShowMessage(const std::string& text) = 0;
+  // Main window and job windows.
+  // Monitoring display back to stopped: monitoring button released, monitor
+  // tools enabled, monitor tables stopped, status bar image.
+  virtual void StopMonitoringDisplay() = 0;
+  // Releases the monitoring and the trace buttons.
+  virtual void ReleaseMonitorButtons() = 0;
+  // Closes the wait-for-process window and the progress window when visible.
+  virtual void CloseWaitWindows() = 0;
+  // A message box with a text that is already translated.
+  virtual void ShowMessage(const std::string& text) = 0;
 
-    // The serial-settings detection window.
-    virtual void CreateDetectWindow() = 0;  // created hidden
-    virtual bool HasDetectWindow() const = 0;
-    virtual void ShowDetectWindow() = 0;    // shows it when hidden
-    virtual void SetDetectDisplay(const TDetectDisplay& display) = 0;
-    // Presses its Cancel: stops monitoring or the running job, closes the
-    // window and forgets it.
-    virtual void CancelDetectWindow() = 0;
-    // Closes it after a successful detection: the window's close resets the
-    // transport's link state, closes the link and restarts the running jobs
-    // from their first step. False when it could not be closed.
-    virtual bool CloseDetectWindow() = 0;
+  // The serial-settings detection window.
+  virtual void CreateDetectWindow() = 0;  // created hidden
+  virtual bool HasDetectWindow() const = 0;
+  virtual void ShowDetectWindow() = 0;  // shows it when hidden
+  virtual void SetDetectDisplay(const TDetectDisplay& display) = 0;
+  // Presses its Cancel: stops monitoring or the running job, closes the
+  // window and forgets it.
+  virtual void CancelDetectWindow() = 0;
+  // Closes it after a successful detection: the window's close resets the
+  // transport's link state, closes the link and restarts the running jobs
+  // from their first step. False when it could not be closed.
+  virtual bool CloseDetectWindow() = 0;
 };

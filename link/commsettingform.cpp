@@ -6,10 +6,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QTcpSocket>
 #include <algorithm>
 
@@ -29,318 +29,280 @@ namespace {
 const char* const BroadcastIdText = "0 (Broadcast ID)";
 uint16_t simulatorProbePort = 0;  // 0: the simulator's port (SimulatorTcpPort)
 
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
+QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-QString Tr(const char* text)
-{
-    return Q(Translate(text));
-}
+QString Tr(const char* text) { return Q(Translate(text)); }
 
 // Selects the item showing `text`, adding it when the list lacks it (a
 // stored value the fixed lists do not offer stays visible and is kept).
-void SelectText(QComboBox* box, const QString& text)
-{
-    int i = box->findText(text);
-    if (i < 0) {
-        box->addItem(text);
-        i = box->count() - 1;
-    }
-    box->setCurrentIndex(i);
+void SelectText(QComboBox* box, const QString& text) {
+  int i = box->findText(text);
+  if (i < 0) {
+    box->addItem(text);
+    i = box->count() - 1;
+  }
+  box->setCurrentIndex(i);
 }
 
 // As SelectText, for the port list, which stays sorted.
-void SelectPort(QComboBox* box, const QString& text)
-{
-    int i = box->findText(text);
-    if (i < 0) {
-        i = 0;
-        while (i < box->count() && box->itemText(i).compare(text, Qt::CaseInsensitive) < 0)
-            ++i;
-        box->insertItem(i, text);
-    }
-    box->setCurrentIndex(i);
+void SelectPort(QComboBox* box, const QString& text) {
+  int i = box->findText(text);
+  if (i < 0) {
+    i = 0;
+    while (i < box->count() && box->itemText(i).compare(text, Qt::CaseInsensitive) < 0) ++i;
+    box->insertItem(i, text);
+  }
+  box->setCurrentIndex(i);
 }
 
-QComboBox* MakeList(QWidget* parent, const char* name, const QStringList& items)
-{
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setEditable(false);
-    box->addItems(items);
-    return box;
+QComboBox* MakeList(QWidget* parent, const char* name, const QStringList& items) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(QLatin1String(name));
+  box->setEditable(false);
+  box->addItems(items);
+  return box;
 }
 
-QStringList Numbers(int from, int to)
-{
-    QStringList items;
-    for (int i = from; i <= to; ++i)
-        items << QString::number(i);
-    return items;
+QStringList Numbers(int from, int to) {
+  QStringList items;
+  for (int i = from; i <= to; ++i) items << QString::number(i);
+  return items;
 }
 
 // "VK7A" and "K7A" name the same model.
-std::string ModelName(const std::string& tag)
-{
-    return !tag.empty() && (tag[0] == 'V' || tag[0] == 'v') ? tag.substr(1) : tag;
+std::string ModelName(const std::string& tag) {
+  return !tag.empty() && (tag[0] == 'V' || tag[0] == 'v') ? tag.substr(1) : tag;
 }
 
 }  // namespace
 
 TCommForm::TCommForm(TCommInfo& info, TCommJobHost* jobs, const std::string& modelTag, QWidget* parent)
-    : QDialog(parent), info_(info), jobs_(jobs), modelTag_(modelTag)
-{
-    setObjectName(QStringLiteral("CommForm"));
-    setWindowTitle(QStringLiteral("Communication Setting"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    CommForm = this;
+    : QDialog(parent), info_(info), jobs_(jobs), modelTag_(modelTag) {
+  setObjectName(QStringLiteral("CommForm"));
+  setWindowTitle(QStringLiteral("Communication Setting"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  CommForm = this;
 
-    starter_ = [](const QString& program) {
-        if (!SimulatorRunning())
-            QProcess::startDetached(program, {}, QFileInfo(program).absolutePath());
-    };
+  starter_ = [](const QString& program) {
+    if (!SimulatorRunning()) QProcess::startDetached(program, {}, QFileInfo(program).absolutePath());
+  };
 
-    QStringList bauds;
-    for (int32_t b : TCommInfo::BaudRates())
-        bauds << QString::number(b);
-    QStringList ids{QLatin1String(BroadcastIdText)};
-    ids << Numbers(1, TCommInfo::MaxStationId);
+  QStringList bauds;
+  for (int32_t b : TCommInfo::BaudRates()) bauds << QString::number(b);
+  QStringList ids{QLatin1String(BroadcastIdText)};
+  ids << Numbers(1, TCommInfo::MaxStationId);
 
-    ComPortCB = MakeList(this, "ComPortCB", {});
-    SetObjectTag(ComPortCB, -1);  // its items are the machine's ports, never language texts
-    DataBitsCB = MakeList(this, "DataBitsCB", {"7", "8"});
-    ParityCB = MakeList(this, "ParityCB", {Tr("None"), Tr("Odd"), Tr("Even")});
-    StopBitsCB = MakeList(this, "StopBitsCB", {"1", "2"});
-    BaudRateCB = MakeList(this, "BaudRateCB", bauds);
-    cxComboBox_ID = MakeList(this, "cxComboBox_ID", ids);
-    cxComboBox_TimeOut = MakeList(this, "cxComboBox_TimeOut", Numbers(TCommInfo::MinTimeOutSec, TCommInfo::MaxTimeOutSec));
-    cxComboBox_Retry = MakeList(this, "cxComboBox_Retry", Numbers(0, TCommInfo::MaxRetry));
+  ComPortCB = MakeList(this, "ComPortCB", {});
+  SetObjectTag(ComPortCB, -1);  // its items are the machine's ports, never language texts
+  DataBitsCB = MakeList(this, "DataBitsCB", {"7", "8"});
+  ParityCB = MakeList(this, "ParityCB", {Tr("None"), Tr("Odd"), Tr("Even")});
+  StopBitsCB = MakeList(this, "StopBitsCB", {"1", "2"});
+  BaudRateCB = MakeList(this, "BaudRateCB", bauds);
+  cxComboBox_ID = MakeList(this, "cxComboBox_ID", ids);
+  cxComboBox_TimeOut =
+      MakeList(this, "cxComboBox_TimeOut", Numbers(TCommInfo::MinTimeOutSec, TCommInfo::MaxTimeOutSec));
+  cxComboBox_Retry = MakeList(this, "cxComboBox_Retry", Numbers(0, TCommInfo::MaxRetry));
 
-    Edit_FQZCAddress = new QLineEdit(this);
-    Edit_FQZCAddress->setObjectName(QStringLiteral("Edit_FQZCAddress"));
-    // Host names and IPv4/IPv6 addresses only.
-    Edit_FQZCAddress->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[A-Za-z0-9.:\\-]{0,253}")), Edit_FQZCAddress));
+  Edit_FQZCAddress = new QLineEdit(this);
+  Edit_FQZCAddress->setObjectName(QStringLiteral("Edit_FQZCAddress"));
+  // Host names and IPv4/IPv6 addresses only.
+  Edit_FQZCAddress->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9.:\\-]{0,253}")), Edit_FQZCAddress));
 
-    auto* grid = new QGridLayout;
-    struct Row {
-        const char* labelName;
-        const char* caption;
-        QComboBox* box;
-        const char* unit;
-    } rows[] = {
-        {"Label_ComPort", "COM Port", ComPortCB, nullptr},
-        {"Label_DataBits", "Data Bits", DataBitsCB, nullptr},
-        {"Label_Parity", "Parity", ParityCB, nullptr},
-        {"Label_StopBits", "Stop Bits", StopBitsCB, nullptr},
-        {"Label_BaudRate", "Baud Rate", BaudRateCB, nullptr},
-        {"Label_ID", "ID", cxComboBox_ID, nullptr},
-        {"Label_TimeOut", "Time Out", cxComboBox_TimeOut, "(Sec)"},
-        {"Label_Retry", "Retry Times", cxComboBox_Retry, nullptr},
-    };
-    int r = 0;
-    for (const Row& row : rows) {
-        auto* label = new QLabel(QLatin1String(row.caption), this);
-        label->setObjectName(QLatin1String(row.labelName));
-        label->setBuddy(row.box);
-        grid->addWidget(label, r, 0);
-        grid->addWidget(row.box, r, 1);
-        if (row.unit) {
-            auto* unit = new QLabel(QLatin1String(row.unit), this);
-            unit->setObjectName(QStringLiteral("Label_TimeOutUnit"));
-            grid->addWidget(unit, r, 2);
-        }
-        ++r;
+  auto* grid = new QGridLayout;
+  struct Row {
+    const char* labelName;
+    const char* caption;
+    QComboBox* box;
+    const char* unit;
+  } rows[] = {
+      {"Label_ComPort", "COM Port", ComPortCB, nullptr},
+      {"Label_DataBits", "Data Bits", DataBitsCB, nullptr},
+      {"Label_Parity", "Parity", ParityCB, nullptr},
+      {"Label_StopBits", "Stop Bits", StopBitsCB, nullptr},
+      {"Label_BaudRate", "Baud Rate", BaudRateCB, nullptr},
+      {"Label_ID", "ID", cxComboBox_ID, nullptr},
+      {"Label_TimeOut", "Time Out", cxComboBox_TimeOut, "(Sec)"},
+      {"Label_Retry", "Retry Times", cxComboBox_Retry, nullptr},
+  };
+  int r = 0;
+  for (const Row& row : rows) {
+    auto* label = new QLabel(QLatin1String(row.caption), this);
+    label->setObjectName(QLatin1String(row.labelName));
+    label->setBuddy(row.box);
+    grid->addWidget(label, r, 0);
+    grid->addWidget(row.box, r, 1);
+    if (row.unit) {
+      auto* unit = new QLabel(QLatin1String(row.unit), this);
+      unit->setObjectName(QStringLiteral("Label_TimeOutUnit"));
+      grid->addWidget(unit, r, 2);
     }
-    auto* hostLabel = new QLabel(QStringLiteral("FQZC Address"), this);
-    hostLabel->setObjectName(QStringLiteral("Label_FQZCAddress"));
-    hostLabel->setBuddy(Edit_FQZCAddress);
-    grid->addWidget(hostLabel, r, 0);
-    grid->addWidget(Edit_FQZCAddress, r, 1);
+    ++r;
+  }
+  auto* hostLabel = new QLabel(QStringLiteral("FQZC Address"), this);
+  hostLabel->setObjectName(QStringLiteral("Label_FQZCAddress"));
+  hostLabel->setBuddy(Edit_FQZCAddress);
+  grid->addWidget(hostLabel, r, 0);
+  grid->addWidget(Edit_FQZCAddress, r, 1);
 
-    cxButton_High = new QPushButton(QStringLiteral("High"), this);
-    cxButton_High->setObjectName(QStringLiteral("cxButton_High"));
-    cxButton_Low = new QPushButton(QStringLiteral("Low"), this);
-    cxButton_Low->setObjectName(QStringLiteral("cxButton_Low"));
-    cxButton_OK = new QPushButton(QStringLiteral("OK"), this);
-    cxButton_OK->setObjectName(QStringLiteral("cxButton_OK"));
-    cxButton_OK->setDefault(true);
-    cxButton_Cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cxButton_Cancel->setObjectName(QStringLiteral("cxButton_Cancel"));
-    for (QPushButton* b : {cxButton_High, cxButton_Low, cxButton_OK, cxButton_Cancel})
-        b->setAutoDefault(b == cxButton_OK);
-    connect(cxButton_High, &QPushButton::clicked, this, &TCommForm::cxButton_HighClick);
-    connect(cxButton_Low, &QPushButton::clicked, this, &TCommForm::cxButton_LowClick);
-    connect(cxButton_OK, &QPushButton::clicked, this, &TCommForm::cxButton_OKClick);
-    connect(cxButton_Cancel, &QPushButton::clicked, this, &TCommForm::cxButton_cancelClick);
+  cxButton_High = new QPushButton(QStringLiteral("High"), this);
+  cxButton_High->setObjectName(QStringLiteral("cxButton_High"));
+  cxButton_Low = new QPushButton(QStringLiteral("Low"), this);
+  cxButton_Low->setObjectName(QStringLiteral("cxButton_Low"));
+  cxButton_OK = new QPushButton(QStringLiteral("OK"), this);
+  cxButton_OK->setObjectName(QStringLiteral("cxButton_OK"));
+  cxButton_OK->setDefault(true);
+  cxButton_Cancel = new QPushButton(QStringLiteral("Cancel"), this);
+  cxButton_Cancel->setObjectName(QStringLiteral("cxButton_Cancel"));
+  for (QPushButton* b : {cxButton_High, cxButton_Low, cxButton_OK, cxButton_Cancel})
+    b->setAutoDefault(b == cxButton_OK);
+  connect(cxButton_High, &QPushButton::clicked, this, &TCommForm::cxButton_HighClick);
+  connect(cxButton_Low, &QPushButton::clicked, this, &TCommForm::cxButton_LowClick);
+  connect(cxButton_OK, &QPushButton::clicked, this, &TCommForm::cxButton_OKClick);
+  connect(cxButton_Cancel, &QPushButton::clicked, this, &TCommForm::cxButton_cancelClick);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cxButton_High);
-    buttons->addWidget(cxButton_Low);
-    buttons->addStretch();
-    buttons->addWidget(cxButton_OK);
-    buttons->addWidget(cxButton_Cancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(cxButton_High);
+  buttons->addWidget(cxButton_Low);
+  buttons->addStretch();
+  buttons->addWidget(cxButton_OK);
+  buttons->addWidget(cxButton_Cancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(grid);
+  layout->addLayout(buttons);
 
-    FillPortList();
-    FillFromSettings();
+  FillPortList();
+  FillFromSettings();
 }
 
-TCommForm::~TCommForm()
-{
-    if (CommForm == this)
-        CommForm = nullptr;
+TCommForm::~TCommForm() {
+  if (CommForm == this) CommForm = nullptr;
 }
 
-QString TCommForm::SimulatorProgram(const std::string& modelTag)
-{
-    const std::string model = ModelName(modelTag);
-    if (model != "K7A" && model != "K7B")
-        return {};
-    return Q(GetAppDir()) + QStringLiteral("/Simulator/QZsimulator_") + Q(model);
+QString TCommForm::SimulatorProgram(const std::string& modelTag) {
+  const std::string model = ModelName(modelTag);
+  if (model != "K7A" && model != "K7B") return {};
+  return Q(GetAppDir()) + QStringLiteral("/Simulator/QZsimulator_") + Q(model);
 }
 
-bool TCommForm::SimulatorRunning()
-{
-    QTcpSocket probe;
-    probe.connectToHost(QLatin1String(SimulatorAddress), simulatorProbePort != 0 ? simulatorProbePort : SimulatorTcpPort());
-    const bool running = probe.waitForConnected(300);
-    probe.abort();
-    return running;
+bool TCommForm::SimulatorRunning() {
+  QTcpSocket probe;
+  probe.connectToHost(QLatin1String(SimulatorAddress),
+                      simulatorProbePort != 0 ? simulatorProbePort : SimulatorTcpPort());
+  const bool running = probe.waitForConnected(300);
+  probe.abort();
+  return running;
 }
 
-void TCommForm::SetSimulatorProbePort(uint16_t port)
-{
-    simulatorProbePort = port;
+void TCommForm::SetSimulatorProbePort(uint16_t port) { simulatorProbePort = port; }
+
+void TCommForm::ShowMessage(const std::string& text) {
+  if (jobs_)
+    jobs_->ShowMessage(text);
+  else
+    QMessageBox::warning(this, windowTitle(), Q(text));
 }
 
-void TCommForm::ShowMessage(const std::string& text)
-{
-    if (jobs_)
-        jobs_->ShowMessage(text);
+void TCommForm::FillPortList() {
+  QStringList items;
+  const std::vector<TComPortEntry> ports = AvailableComPorts();
+  for (const TComPortEntry& port : ports) items << port.Label();
+  const QString simulator = SimulatorProgram(modelTag_);
+  if (!simulator.isEmpty() && QFileInfo::exists(simulator)) items << QLatin1String(SimulatorName);
+  items << QLatin1String(FQZCName);
+  std::sort(items.begin(), items.end(),
+            [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  ComPortCB->addItems(items);
+  if (ports.empty()) ShowMessage(Translate("Communication port has been used or this port doesn't exist!!"));
+}
+
+void TCommForm::FillFromSettings() {
+  if (info_.ComPort == TCommInfo::SimulatorPort) {
+    SelectPort(ComPortCB, QLatin1String(SimulatorName));
+  } else if (info_.ComPort == TCommInfo::FQZCPort) {
+    SelectPort(ComPortCB, QLatin1String(FQZCName));
+  } else {
+    int found = -1;
+    for (int i = 0; i < ComPortCB->count() && found < 0; ++i) {
+      if (ComPortFromLabel(ComPortCB->itemText(i)) == info_.ComPort) found = i;
+    }
+    if (found >= 0)
+      ComPortCB->setCurrentIndex(found);
     else
-        QMessageBox::warning(this, windowTitle(), Q(text));
+      SelectPort(ComPortCB, QStringLiteral("COM%1").arg(info_.ComPort));
+  }
+  SelectText(DataBitsCB, QString::number(info_.DataBits));
+  SelectText(StopBitsCB, QString::number(info_.StopBits));
+  SelectText(BaudRateCB, QString::number(info_.Baud));
+  SelectText(cxComboBox_TimeOut, QString::number(info_.TimeOutSec));
+  SelectText(cxComboBox_Retry, QString::number(info_.Retry));
+  if (info_.Parity >= 0 && info_.Parity <= 2) ParityCB->setCurrentIndex(info_.Parity);
+  Edit_FQZCAddress->setText(Q(info_.FQZCAddress));
+  SelectText(cxComboBox_ID, info_.StationId == 0 ? QLatin1String(BroadcastIdText) : QString::number(info_.StationId));
 }
 
-void TCommForm::FillPortList()
-{
-    QStringList items;
-    const std::vector<TComPortEntry> ports = AvailableComPorts();
-    for (const TComPortEntry& port : ports)
-        items << port.Label();
-    const QString simulator = SimulatorProgram(modelTag_);
-    if (!simulator.isEmpty() && QFileInfo::exists(simulator))
-        items << QLatin1String(SimulatorName);
-    items << QLatin1String(FQZCName);
-    std::sort(items.begin(), items.end(), [](const QString& a, const QString& b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
-    ComPortCB->addItems(items);
-    if (ports.empty())
-        ShowMessage(Translate("Communication port has been used or this port doesn't exist!!"));
+void TCommForm::showEvent(QShowEvent* event) {
+  if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, this);
+  QDialog::showEvent(event);
 }
 
-void TCommForm::FillFromSettings()
-{
-    if (info_.ComPort == TCommInfo::SimulatorPort) {
-        SelectPort(ComPortCB, QLatin1String(SimulatorName));
-    } else if (info_.ComPort == TCommInfo::FQZCPort) {
-        SelectPort(ComPortCB, QLatin1String(FQZCName));
-    } else {
-        int found = -1;
-        for (int i = 0; i < ComPortCB->count() && found < 0; ++i) {
-            if (ComPortFromLabel(ComPortCB->itemText(i)) == info_.ComPort)
-                found = i;
-        }
-        if (found >= 0)
-            ComPortCB->setCurrentIndex(found);
-        else
-            SelectPort(ComPortCB, QStringLiteral("COM%1").arg(info_.ComPort));
-    }
-    SelectText(DataBitsCB, QString::number(info_.DataBits));
-    SelectText(StopBitsCB, QString::number(info_.StopBits));
-    SelectText(BaudRateCB, QString::number(info_.Baud));
-    SelectText(cxComboBox_TimeOut, QString::number(info_.TimeOutSec));
-    SelectText(cxComboBox_Retry, QString::number(info_.Retry));
-    if (info_.Parity >= 0 && info_.Parity <= 2)
-        ParityCB->setCurrentIndex(info_.Parity);
-    Edit_FQZCAddress->setText(Q(info_.FQZCAddress));
-    SelectText(cxComboBox_ID, info_.StationId == 0 ? QLatin1String(BroadcastIdText) : QString::number(info_.StationId));
+void TCommForm::cxButton_OKClick() {
+  const QString port = ComPortCB->currentText();
+  if (port == QLatin1String(SimulatorName)) {
+    info_.ComPort = TCommInfo::SimulatorPort;
+    const QString program = SimulatorProgram(modelTag_);
+    if (!program.isEmpty() && starter_) starter_(program);
+  } else if (port == QLatin1String(FQZCName)) {
+    info_.ComPort = TCommInfo::FQZCPort;
+  } else if (const int n = ComPortFromLabel(port); n > 0 && n <= 32767) {
+    info_.ComPort = static_cast<int16_t>(n);
+  }
+
+  info_.DataBits = static_cast<int16_t>(DataBitsCB->currentText().toInt());
+  const QString parity = ParityCB->currentText();
+  if (parity == Tr("None"))
+    info_.Parity = 0;
+  else if (parity == Tr("Odd"))
+    info_.Parity = 1;
+  else if (parity == Tr("Even"))
+    info_.Parity = 2;
+  info_.StopBits = static_cast<int16_t>(StopBitsCB->currentText().toInt());
+  info_.Baud = BaudRateCB->currentText().toInt();
+
+  info_.NewDataBits = info_.DataBits;
+  info_.NewParity = info_.Parity;
+  info_.NewStopBits = info_.StopBits;
+  info_.NewBaud = info_.Baud;
+
+  const QString id = cxComboBox_ID->currentText();
+  const int station = id == QLatin1String(BroadcastIdText) ? 0 : id.toInt();
+  info_.StationId = station;
+  info_.NewStationId = static_cast<uint8_t>(station);
+
+  info_.TimeOutSec = cxComboBox_TimeOut->currentText().toInt();
+  info_.Retry = cxComboBox_Retry->currentText().toInt();
+  const QString host = Edit_FQZCAddress->text().trimmed();
+  info_.FQZCAddress = host.isEmpty() ? std::string(FQZCDefaultAddress) : host.toStdString();
+
+  if (jobs_) {
+    jobs_->ClearAllJobs();
+    jobs_->SetBaudRateJob(true);
+  }
+  accept();
+  close();
 }
 
-void TCommForm::showEvent(QShowEvent* event)
-{
-    if (const TLanguage* language = CurrentLanguage())
-        ApplyFormTexts(*language, this);
-    QDialog::showEvent(event);
+void TCommForm::cxButton_cancelClick() {
+  reject();
+  close();
 }
 
-void TCommForm::cxButton_OKClick()
-{
-    const QString port = ComPortCB->currentText();
-    if (port == QLatin1String(SimulatorName)) {
-        info_.ComPort = TCommInfo::SimulatorPort;
-        const QString program = SimulatorProgram(modelTag_);
-        if (!program.isEmpty() && starter_)
-            starter_(program);
-    } else if (port == QLatin1String(FQZCName)) {
-        info_.ComPort = TCommInfo::FQZCPort;
-    } else if (const int n = ComPortFromLabel(port); n > 0 && n <= 32767) {
-        info_.ComPort = static_cast<int16_t>(n);
-    }
-
-    info_.DataBits = static_cast<int16_t>(DataBitsCB->currentText().toInt());
-    const QString parity = ParityCB->currentText();
-    if (parity == Tr("None"))
-        info_.Parity = 0;
-    else if (parity == Tr("Odd"))
-        info_.Parity = 1;
-    else if (parity == Tr("Even"))
-        info_.Parity = 2;
-    info_.StopBits = static_cast<int16_t>(StopBitsCB->currentText().toInt());
-    info_.Baud = BaudRateCB->currentText().toInt();
-
-    info_.NewDataBits = info_.DataBits;
-    info_.NewParity = info_.Parity;
-    info_.NewStopBits = info_.StopBits;
-    info_.NewBaud = info_.Baud;
-
-    const QString id = cxComboBox_ID->currentText();
-    const int station = id == QLatin1String(BroadcastIdText) ? 0 : id.toInt();
-    info_.StationId = station;
-    info_.NewStationId = static_cast<uint8_t>(station);
-
-    info_.TimeOutSec = cxComboBox_TimeOut->currentText().toInt();
-    info_.Retry = cxComboBox_Retry->currentText().toInt();
-    const QString host = Edit_FQZCAddress->text().trimmed();
-    info_.FQZCAddress = host.isEmpty() ? std::string(FQZCDefaultAddress) : host.toStdString();
-
-    if (jobs_) {
-        jobs_->ClearAllJobs();
-        jobs_->SetBaudRateJob(true);
-    }
-    accept();
-    close();
+void TCommForm::cxButton_HighClick() {
+  BaudRateCB->setCurrentIndex(BaudRateCB->findText(QStringLiteral("115200")));
+  cxButton_OKClick();
 }
 
-void TCommForm::cxButton_cancelClick()
-{
-    reject();
-    close();
-}
-
-void TCommForm::cxButton_HighClick()
-{
-    BaudRateCB->setCurrentIndex(BaudRateCB->findText(QStringLiteral("115200")));
-    cxButton_OKClick();
-}
-
-void TCommForm::cxButton_LowClick()
-{
-    BaudRateCB->setCurrentIndex(BaudRateCB->findText(QStringLiteral("9600")));
-    cxButton_OKClick();
+void TCommForm::cxButton_LowClick() {
+  BaudRateCB->setCurrentIndex(BaudRateCB->findText(QStringLiteral("9600")));
+  cxButton_OKClick();
 }

@@ -8,16 +8,16 @@
 #include "linkio.h"
 
 struct TDetectState {
-    // 0 before the combinations start, then the number of the combination
-    // being tried (the transport's time-out re-send counter doubles as it).
-    int TimeoutResends = 0;
-    int RetryCount = 0;        // tries with the configured settings
-    bool DetectExhausted = false;
-    bool DetectUsed = false;
+  // 0 before the combinations start, then the number of the combination
+  // being tried (the transport's time-out re-send counter doubles as it).
+  int TimeoutResends = 0;
+  int RetryCount = 0;  // tries with the configured settings
+  bool DetectExhausted = false;
+  bool DetectUsed = false;
 };
 
 // Advances `port` to the next setting to try. `retrySetting` is the Retry
 // setting; while the baud-rate job runs, the port's settings from before the
 // job (`previous`) are the first combination and no retries are made.
-void NextDetectSetting(TDetectState& state, TLineSettings& port, int retrySetting,
-                       bool baudJobRunning, const TLineSettings& previous);
+void NextDetectSetting(TDetectState& state, TLineSettings& port, int retrySetting, bool baudJobRunning,
+                       const TLineSettings& previous);

@@ -31,8 +31,8 @@ bool HasPayload(uint8_t functionCode);
 // The request frame, ':' to CR LF. For functions 15 and 16 the byte count
 // sent is the low byte of payload.size() and that many payload bytes follow;
 // other functions send no payload.
-std::string BuildRequestFrame(uint8_t station, uint8_t functionCode, uint16_t address,
-                              uint16_t countOrValue, const std::vector<uint8_t>& payload = {});
+std::string BuildRequestFrame(uint8_t station, uint8_t functionCode, uint16_t address, uint16_t countOrValue,
+                              const std::vector<uint8_t>& payload = {});
 
 // Assembles answer characters into a frame. A ':' starts the frame afresh
 // (anything before it is noise), every character is kept, and a frame ends
@@ -40,40 +40,40 @@ std::string BuildRequestFrame(uint8_t station, uint8_t functionCode, uint16_t ad
 // assembly waits for the next ':'.
 class TAnswerAssembler {
 public:
-    // Adds one character; true when it was an LF that ends the frame.
-    bool Feed(char c);
-    // Feeds characters from `text` starting at `pos` up to and including the
-    // first LF; returns the number of characters consumed.
-    size_t FeedUntilLineEnd(std::string_view text, size_t pos = 0);
-    // True when the buffer begins with ':' and ends with CR LF (and holds at
-    // least 4 characters): a complete frame to check.
-    bool HasCompleteFrame() const;
-    const std::string& Buffer() const { return buffer_; }
-    void Clear();
+  // Adds one character; true when it was an LF that ends the frame.
+  bool Feed(char c);
+  // Feeds characters from `text` starting at `pos` up to and including the
+  // first LF; returns the number of characters consumed.
+  size_t FeedUntilLineEnd(std::string_view text, size_t pos = 0);
+  // True when the buffer begins with ':' and ends with CR LF (and holds at
+  // least 4 characters): a complete frame to check.
+  bool HasCompleteFrame() const;
+  const std::string& Buffer() const { return buffer_; }
+  void Clear();
 
 private:
-    std::string buffer_;
-    bool discarding_ = false;  // an overlong frame is being skipped
+  std::string buffer_;
+  bool discarding_ = false;  // an overlong frame is being skipped
 };
 
 enum class TAnswerResult {
-    Bad = 0,        // fails the check: LRC, framing, or not the answer to the request
-    Good = 1,
-    Exception = 2,  // a Modbus exception answer (function code with bit 7 set)
+  Bad = 0,  // fails the check: LRC, framing, or not the answer to the request
+  Good = 1,
+  Exception = 2,  // a Modbus exception answer (function code with bit 7 set)
 };
 
 struct TAnswerCheck {
-    TAnswerResult result = TAnswerResult::Bad;
-    uint8_t station = 0;
-    // The bytes after the station byte: function code, the rest, the LRC last.
-    std::vector<uint8_t> bytes;
+  TAnswerResult result = TAnswerResult::Bad;
+  uint8_t station = 0;
+  // The bytes after the station byte: function code, the rest, the LRC last.
+  std::vector<uint8_t> bytes;
 };
 
 // What the answer must match: the station (0 = broadcast, any station may
 // answer) and the function code of the request.
 struct TExpectedAnswer {
-    uint8_t station = 0;
-    uint8_t functionCode = 0;
+  uint8_t station = 0;
+  uint8_t functionCode = 0;
 };
 
 // Checks an assembled frame: it must end with CR LF, hold an even number of

@@ -18,29 +18,29 @@ class TCodeFormat;
 
 class TQueManager {
 public:
-    TQueManager() = default;
-    ~TQueManager();
-    TQueManager(const TQueManager&) = delete;
-    TQueManager& operator=(const TQueManager&) = delete;
+  TQueManager() = default;
+  ~TQueManager();
+  TQueManager(const TQueManager&) = delete;
+  TQueManager& operator=(const TQueManager&) = delete;
 
-    void Push(TCodeFormat* code);
-    // Removes the head without deleting it; nothing on an empty queue.
-    void Pop();
-    // The request at position i (0 = head), or null when out of range.
-    TCodeFormat* GetItem(int i) const;
-    bool IsEmpty() const;
-    int GetCount() const;
-    // Deletes every queued request and empties the queue.
-    void Clear();
+  void Push(TCodeFormat* code);
+  // Removes the head without deleting it; nothing on an empty queue.
+  void Pop();
+  // The request at position i (0 = head), or null when out of range.
+  TCodeFormat* GetItem(int i) const;
+  bool IsEmpty() const;
+  int GetCount() const;
+  // Deletes every queued request and empties the queue.
+  void Clear();
 
-    void PushMonitorWrite(TCodeFormat* code);
-    // Removes and returns the head, or null on an empty queue.
-    TCodeFormat* PopMonitorWrite();
-    bool IsMonitorWriteEmpty() const;
-    void ClearMonitorWrite();
+  void PushMonitorWrite(TCodeFormat* code);
+  // Removes and returns the head, or null on an empty queue.
+  TCodeFormat* PopMonitorWrite();
+  bool IsMonitorWriteEmpty() const;
+  void ClearMonitorWrite();
 
 private:
-    mutable std::mutex lock_;
-    std::deque<TCodeFormat*> requests_;
-    std::deque<TCodeFormat*> monitorWrites_;
+  mutable std::mutex lock_;
+  std::deque<TCodeFormat*> requests_;
+  std::deque<TCodeFormat*> monitorWrites_;
 };

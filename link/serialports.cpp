@@ -8,8 +8,8 @@
 namespace {
 
 struct Family {
-    const char* prefix;
-    int first;  // number of device 0
+  const char* prefix;
+  int first;  // number of device 0
 };
 
 constexpr int FamilySize = 100;
@@ -20,98 +20,78 @@ const Family Families[] = {
     {"ttyAMA", 301},
 };
 
-std::map<int, QString>& Bindings()
-{
-    static std::map<int, QString> bindings;
-    return bindings;
+std::map<int, QString>& Bindings() {
+  static std::map<int, QString> bindings;
+  return bindings;
 }
 
-QString BaseName(const QString& device)
-{
-    const int slash = device.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? device : device.mid(slash + 1);
+QString BaseName(const QString& device) {
+  const int slash = device.lastIndexOf(QLatin1Char('/'));
+  return slash < 0 ? device : device.mid(slash + 1);
 }
 
-QString FullPath(const QString& device)
-{
-    return device.contains(QLatin1Char('/')) ? device : QStringLiteral("/dev/") + device;
+QString FullPath(const QString& device) {
+  return device.contains(QLatin1Char('/')) ? device : QStringLiteral("/dev/") + device;
 }
 
 }  // namespace
 
-QString ComPortDevice(int comPort)
-{
-    const auto bound = Bindings().find(comPort);
-    if (bound != Bindings().end())
-        return bound->second;
-    for (const Family& f : Families) {
-        if (comPort >= f.first && comPort < f.first + FamilySize)
-            return QStringLiteral("/dev/%1%2").arg(QLatin1String(f.prefix)).arg(comPort - f.first);
-    }
-    return {};
+QString ComPortDevice(int comPort) {
+  const auto bound = Bindings().find(comPort);
+  if (bound != Bindings().end()) return bound->second;
+  for (const Family& f : Families) {
+    if (comPort >= f.first && comPort < f.first + FamilySize)
+      return QStringLiteral("/dev/%1%2").arg(QLatin1String(f.prefix)).arg(comPort - f.first);
+  }
+  return {};
 }
 
-int ComPortNumber(const QString& device)
-{
-    const QString path = FullPath(device);
-    for (const auto& [number, bound] : Bindings()) {
-        if (bound == path)
-            return number;
-    }
-    const QString base = BaseName(device);
-    for (const Family& f : Families) {
-        const QLatin1String prefix(f.prefix);
-        if (!base.startsWith(prefix))
-            continue;
-        const QString digits = base.mid(prefix.size());
-        bool ok = false;
-        const int n = digits.toInt(&ok);
-        if (ok && !digits.isEmpty() && digits.at(0).isDigit() && n >= 0 && n < FamilySize
-            && digits == QString::number(n))
-            return f.first + n;
-    }
-    return 0;
+int ComPortNumber(const QString& device) {
+  const QString path = FullPath(device);
+  for (const auto& [number, bound] : Bindings()) {
+    if (bound == path) return number;
+  }
+  const QString base = BaseName(device);
+  for (const Family& f : Families) {
+    const QLatin1String prefix(f.prefix);
+    if (!base.startsWith(prefix)) continue;
+    const QString digits = base.mid(prefix.size());
+    bool ok = false;
+    const int n = digits.toInt(&ok);
+    if (ok && !digits.isEmpty() && digits.at(0).isDigit() && n >= 0 && n < FamilySize && digits == QString::number(n))
+      return f.first + n;
+  }
+  return 0;
 }
 
-void SetComPortDevice(int comPort, const QString& device)
-{
-    if (device.isEmpty())
-        Bindings().erase(comPort);
-    else
-        Bindings()[comPort] = device;
+void SetComPortDevice(int comPort, const QString& device) {
+  if (device.isEmpty())
+    Bindings().erase(comPort);
+  else
+    Bindings()[comPort] = device;
 }
 
-QString TComPortEntry::Label() const
-{
-    return QStringLiteral("COM%1 (%2)").arg(number).arg(BaseName(device));
+QString TComPortEntry::Label() const { return QStringLiteral("COM%1 (%2)").arg(number).arg(BaseName(device)); }
+
+std::vector<TComPortEntry> AvailableComPorts() {
+  std::map<int, QString> found;
+  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+    const QString path = info.systemLocation().isEmpty() ? FullPath(info.portName()) : info.systemLocation();
+    const int n = ComPortNumber(path);
+    if (n > 0) found.emplace(n, path);
+  }
+  for (const auto& [number, device] : Bindings()) {
+    if (QFileInfo::exists(device)) found[number] = device;
+  }
+  std::vector<TComPortEntry> ports;
+  for (const auto& [number, device] : found) ports.push_back({number, device});
+  return ports;
 }
 
-std::vector<TComPortEntry> AvailableComPorts()
-{
-    std::map<int, QString> found;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        const QString path = info.systemLocation().isEmpty() ? FullPath(info.portName()) : info.systemLocation();
-        const int n = ComPortNumber(path);
-        if (n > 0)
-            found.emplace(n, path);
-    }
-    for (const auto& [number, device] : Bindings()) {
-        if (QFileInfo::exists(device))
-            found[number] = device;
-    }
-    std::vector<TComPortEntry> ports;
-    for (const auto& [number, device] : found)
-        ports.push_back({number, device});
-    return ports;
-}
-
-int ComPortFromLabel(const QString& label)
-{
-    if (!label.startsWith(QLatin1String("COM")))
-        return 0;
-    int i = 3;
-    int n = 0;
-    while (i < label.size() && label.at(i).isDigit() && n < 100000)
-        n = n * 10 + label.at(i++).digitValue();
-    return i > 3 ? n : 0;
+int ComPortFromLabel(const QString& label) {
+  if (!label.startsWith(QLatin1String("COM"))) return 0;
+  int i = 3;
+  int n = 0;
+  while (i < label.size() && label.at(i).isDigit() && n < 100000) n = n * 10 + label.at(i++).digitValue();
+  return i > 3 ? n : 0;
 }

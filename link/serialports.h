@@ -20,10 +20,10 @@ int ComPortNumber(const QString& device);
 void SetComPortDevice(int comPort, const QString& device);
 
 struct TComPortEntry {
-    int number = 0;
-    QString device;  // "/dev/ttyUSB0"
-    // "COM101 (ttyUSB0)": what the settings dialog lists.
-    QString Label() const;
+  int number = 0;
+  QString device;  // "/dev/ttyUSB0"
+  // "COM101 (ttyUSB0)": what the settings dialog lists.
+  QString Label() const;
 };
 
 // The serial ports present on the machine (from QSerialPortInfo) that have

@@ -17,35 +17,37 @@ namespace {
 // windows, messages dropped.
 class TNoJobHost : public TCommJobHost {
 public:
-    void ClearJobFlags() override {}
-    void ClearAllJobs() override {}
-    bool IsMonitoring() const override { return false; }
-    bool IsBaudRateJobRunning() const override { return false; }
-    uint16_t GetJobWord(int) const override { return 0; }
-    void SetBaudRateJob(bool) override {}
-    void StopMonitoringDisplay() override {}
-    void ReleaseMonitorButtons() override {}
-    void CloseWaitWindows() override {}
-    void ShowMessage(const std::string&) override {}
-    void CreateDetectWindow() override {}
-    bool HasDetectWindow() const override { return false; }
-    void ShowDetectWindow() override {}
-    void SetDetectDisplay(const TDetectDisplay&) override {}
-    void CancelDetectWindow() override {}
-    bool CloseDetectWindow() override { return true; }
+  void ClearJobFlags() override {}
+  void ClearAllJobs() override {}
+  bool IsMonitoring() const override { return false; }
+  bool IsBaudRateJobRunning() const override { return false; }
+  uint16_t GetJobWord(int) const override { return 0; }
+  void SetBaudRateJob(bool) override {}
+  void StopMonitoringDisplay() override {}
+  void ReleaseMonitorButtons() override {}
+  void CloseWaitWindows() override {}
+  void ShowMessage(const std::string&) override {}
+  void CreateDetectWindow() override {}
+  bool HasDetectWindow() const override { return false; }
+  void ShowDetectWindow() override {}
+  void SetDetectDisplay(const TDetectDisplay&) override {}
+  void CancelDetectWindow() override {}
+  bool CloseDetectWindow() override { return true; }
 };
 
 // Lasting trouble with the answers themselves (not with the line): the
 // controller keeps answering with frames that fail the check.
 const char* const BadAnswersMessage = "Invalid answer from the controller!!";
 
-const char* ParityName(int parity)
-{
-    switch (parity) {
-    case 0: return "None";
-    case 1: return "Odd";
-    default: return "Even";
-    }
+const char* ParityName(int parity) {
+  switch (parity) {
+    case 0:
+      return "None";
+    case 1:
+      return "Odd";
+    default:
+      return "Even";
+  }
 }
 
 }  // namespace
@@ -59,468 +61,397 @@ TTransData::TTransData(TCommInfo& info, TQueManager& queue, TCommJobHost* jobs, 
       noJobs_(std::make_unique<TNoJobHost>()),
       line_(line ? std::move(line) : std::make_unique<TQtSerialLine>()),
       timer_(timer ? std::move(timer) : std::make_unique<TQtResponseTimer>()),
-      socket_(new QTcpSocket(this))
-{
-    SetJobHost(jobs);
-    line_->onDataReady = [this] { ArvaneComTrigger(); };
-    line_->onLineError = [this] { ArvaneComTriggerLineError(); };
-    timer_->onTimeout = [this] { Timer_uartTimeOutTimer(); };
-    timer_->SetInterval(std::max(1, info_.TimeOutSec) * 1000);
+      socket_(new QTcpSocket(this)) {
+  SetJobHost(jobs);
+  line_->onDataReady = [this] { ArvaneComTrigger(); };
+  line_->onLineError = [this] { ArvaneComTriggerLineError(); };
+  timer_->onTimeout = [this] { Timer_uartTimeOutTimer(); };
+  timer_->SetInterval(std::max(1, info_.TimeOutSec) * 1000);
 
-    connect(socket_, &QTcpSocket::connected, this, &TTransData::ClientSocket1Connect);
-    connect(socket_, &QTcpSocket::disconnected, this, &TTransData::ClientSocket1Disconnect);
-    connect(socket_, &QTcpSocket::readyRead, this, &TTransData::ClientSocket1Read);
-    connect(socket_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
-        // A peer that closes the connection is a disconnect, not an error.
-        if (e != QAbstractSocket::RemoteHostClosedError)
-            ClientSocket1Error();
-    });
+  connect(socket_, &QTcpSocket::connected, this, &TTransData::ClientSocket1Connect);
+  connect(socket_, &QTcpSocket::disconnected, this, &TTransData::ClientSocket1Disconnect);
+  connect(socket_, &QTcpSocket::readyRead, this, &TTransData::ClientSocket1Read);
+  connect(socket_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
+    // A peer that closes the connection is a disconnect, not an error.
+    if (e != QAbstractSocket::RemoteHostClosedError) ClientSocket1Error();
+  });
 
-    if (!info_.IsTcp())
-        SetComPort(info_.ComPort);
-    ApplyCommSettings();
-    socketState_ = SocketPending;
+  if (!info_.IsTcp()) SetComPort(info_.ComPort);
+  ApplyCommSettings();
+  socketState_ = SocketPending;
 }
 
-TTransData::~TTransData()
-{
-    line_->onDataReady = nullptr;
-    line_->onLineError = nullptr;
-    timer_->onTimeout = nullptr;
-    timer_->Stop();
-    socket_->disconnect(this);
-    socket_->abort();
-    if (line_->IsOpen())
-        line_->Close();
+TTransData::~TTransData() {
+  line_->onDataReady = nullptr;
+  line_->onLineError = nullptr;
+  timer_->onTimeout = nullptr;
+  timer_->Stop();
+  socket_->disconnect(this);
+  socket_->abort();
+  if (line_->IsOpen()) line_->Close();
 }
 
-void TTransData::SetJobHost(TCommJobHost* jobs)
-{
-    jobs_ = jobs ? jobs : noJobs_.get();
+void TTransData::SetJobHost(TCommJobHost* jobs) { jobs_ = jobs ? jobs : noJobs_.get(); }
+
+bool TTransData::IsTcp() const { return info_.IsTcp(); }
+
+void TTransData::ShowMessage(const std::string& text, bool translate) {
+  jobs_->ShowMessage(translate ? Translate(text) : text);
 }
 
-bool TTransData::IsTcp() const
-{
-    return info_.IsTcp();
-}
-
-void TTransData::ShowMessage(const std::string& text, bool translate)
-{
-    jobs_->ShowMessage(translate ? Translate(text) : text);
-}
-
-ModbusAscii::TExpectedAnswer TTransData::Expected() const
-{
-    return {sentStation_, sentFunction_};
-}
+ModbusAscii::TExpectedAnswer TTransData::Expected() const { return {sentStation_, sentFunction_}; }
 
 // ---------------------------------------------------------------- sending
 
-void TTransData::SetDataArea(const uint8_t* data, size_t count)
-{
-    count = std::min(count, DataAreaSize);
-    dataArea_.assign(data, data + count);
+void TTransData::SetDataArea(const uint8_t* data, size_t count) {
+  count = std::min(count, DataAreaSize);
+  dataArea_.assign(data, data + count);
 }
 
-void TTransData::SendRequest(uint16_t address, uint16_t countOrValue, uint8_t functionCode)
-{
-    rx_.Clear();
-    if (!ModbusAscii::HasPayload(functionCode))
-        dataArea_.clear();
-    std::vector<uint8_t> payload(dataArea_.begin(), dataArea_.begin() + std::min<size_t>(dataArea_.size(), 255));
-    const uint8_t station = static_cast<uint8_t>(info_.StationId & 0xFF);
-    const std::string frame = ModbusAscii::BuildRequestFrame(station, functionCode, address, countOrValue, payload);
-    sentStation_ = station;
-    sentFunction_ = functionCode;
+void TTransData::SendRequest(uint16_t address, uint16_t countOrValue, uint8_t functionCode) {
+  rx_.Clear();
+  if (!ModbusAscii::HasPayload(functionCode)) dataArea_.clear();
+  std::vector<uint8_t> payload(dataArea_.begin(), dataArea_.begin() + std::min<size_t>(dataArea_.size(), 255));
+  const uint8_t station = static_cast<uint8_t>(info_.StationId & 0xFF);
+  const std::string frame = ModbusAscii::BuildRequestFrame(station, functionCode, address, countOrValue, payload);
+  sentStation_ = station;
+  sentFunction_ = functionCode;
 
-    if (IsTcp()) {
-        resendFrame_ = frame;
-        socketText_.clear();  // whatever is left belongs to an earlier request
-        if (socketState_ == SocketConnected)
-            socket_->write(frame.data(), static_cast<qint64>(frame.size()));
-        timer_->Start();
-    } else {
-        resendFrame_ = frame;
-        bool sent = line_->IsOpen() || line_->Open();
-        if (sent) {
-            line_->FlushOutput();
-            sent = line_->Write(frame);
-        }
-        if (!sent)
-            CloseComPort();
-        // Also after a failure: the time-out then reports the dead port and
-        // ends the jobs instead of leaving them waiting.
-        timer_->Start();
+  if (IsTcp()) {
+    resendFrame_ = frame;
+    socketText_.clear();  // whatever is left belongs to an earlier request
+    if (socketState_ == SocketConnected) socket_->write(frame.data(), static_cast<qint64>(frame.size()));
+    timer_->Start();
+  } else {
+    resendFrame_ = frame;
+    bool sent = line_->IsOpen() || line_->Open();
+    if (sent) {
+      line_->FlushOutput();
+      sent = line_->Write(frame);
     }
-    answeredFlag_ = false;
-    awaitingAnswer_ = true;
+    if (!sent) CloseComPort();
+    // Also after a failure: the time-out then reports the dead port and
+    // ends the jobs instead of leaving them waiting.
+    timer_->Start();
+  }
+  answeredFlag_ = false;
+  awaitingAnswer_ = true;
 }
 
-void TTransData::SendCodeFormat(const TCodeFormat& code)
-{
-    SetDataArea(code.Data, RequestPayloadSize(code));
-    SendRequest(code.Address, code.CountOrValue, code.FunctionCode);
+void TTransData::SendCodeFormat(const TCodeFormat& code) {
+  SetDataArea(code.Data, RequestPayloadSize(code));
+  SendRequest(code.Address, code.CountOrValue, code.FunctionCode);
 }
 
-bool TTransData::WriteSerial(const std::string& frame)
-{
-    return line_->IsOpen() && line_->Write(frame);
-}
+bool TTransData::WriteSerial(const std::string& frame) { return line_->IsOpen() && line_->Write(frame); }
 
 // ---------------------------------------------------------------- serial port
 
-void TTransData::SetComPort(int comPort)
-{
-    if (comPort == comPort_ && !line_->Device().empty())
-        return;
-    if (line_->IsOpen())
-        CloseComPort();
-    comPort_ = comPort;
-    line_->SetDevice(ComPortDevice(comPort).toStdString());
+void TTransData::SetComPort(int comPort) {
+  if (comPort == comPort_ && !line_->Device().empty()) return;
+  if (line_->IsOpen()) CloseComPort();
+  comPort_ = comPort;
+  line_->SetDevice(ComPortDevice(comPort).toStdString());
 }
 
-void TTransData::ApplyCommSettings()
-{
-    line_->SetSettings(info_.LineSettings());
-}
+void TTransData::ApplyCommSettings() { line_->SetSettings(info_.LineSettings()); }
 
-bool TTransData::OpenComPort()
-{
-    if (!line_->IsOpen()) {
-        if (!line_->Open()) {
-            CloseComPort();
-            ShowMessage("Com port has been occupied or does not exist!!");
-            return false;
-        }
-        line_->Pause(10);
+bool TTransData::OpenComPort() {
+  if (!line_->IsOpen()) {
+    if (!line_->Open()) {
+      CloseComPort();
+      ShowMessage("Com port has been occupied or does not exist!!");
+      return false;
     }
-    timer_->Stop();
-    return true;
+    line_->Pause(10);
+  }
+  timer_->Stop();
+  return true;
 }
 
-void TTransData::CloseComPort()
-{
-    timer_->Stop();
-    if (line_->IsOpen() && !line_->Close())
-        ShowMessage("Close COM port fail", false);
-    answeredFlag_ = false;
-    linkEstablished_ = false;
-    awaitingAnswer_ = false;
+void TTransData::CloseComPort() {
+  timer_->Stop();
+  if (line_->IsOpen() && !line_->Close()) ShowMessage("Close COM port fail", false);
+  answeredFlag_ = false;
+  linkEstablished_ = false;
+  awaitingAnswer_ = false;
 }
 
-void TTransData::ResetLinkState()
-{
-    timer_->Stop();
-    awaitingAnswer_ = false;
-    detect_.TimeoutResends = 0;
-    detect_.DetectExhausted = false;
-    linkEstablished_ = false;
+void TTransData::ResetLinkState() {
+  timer_->Stop();
+  awaitingAnswer_ = false;
+  detect_.TimeoutResends = 0;
+  detect_.DetectExhausted = false;
+  linkEstablished_ = false;
 }
 
 // ---------------------------------------------------------------- TCP
 
-void TTransData::OpenSocket(const QString& host)
-{
-    socket_->abort();
-    socketState_ = SocketPending;
-    socketText_.clear();
-    // Unbuffered: a frame goes to the socket at once, without arming and
-    // disarming a write notifier for every request.
-    socket_->connectToHost(host, SocketPort(), QIODevice::ReadWrite | QIODevice::Unbuffered);
+void TTransData::OpenSocket(const QString& host) {
+  socket_->abort();
+  socketState_ = SocketPending;
+  socketText_.clear();
+  // Unbuffered: a frame goes to the socket at once, without arming and
+  // disarming a write notifier for every request.
+  socket_->connectToHost(host, SocketPort(), QIODevice::ReadWrite | QIODevice::Unbuffered);
 }
 
-uint16_t TTransData::SocketPort() const
-{
-    return socketPort_ != 0 ? socketPort_ : info_.TcpPort();
+uint16_t TTransData::SocketPort() const { return socketPort_ != 0 ? socketPort_ : info_.TcpPort(); }
+
+void TTransData::CloseSocket() {
+  socket_->abort();
+  socketText_.clear();
 }
 
-void TTransData::CloseSocket()
-{
-    socket_->abort();
-    socketText_.clear();
-}
-
-bool TTransData::IsSocketActive() const
-{
-    return socket_->state() != QAbstractSocket::UnconnectedState;
-}
+bool TTransData::IsSocketActive() const { return socket_->state() != QAbstractSocket::UnconnectedState; }
 
 // ---------------------------------------------------------------- answers
 
-bool TTransData::HandleAnswer(bool serial)
-{
-    const ModbusAscii::TExpectedAnswer expected = Expected();
-    ModbusAscii::TAnswerCheck check = ModbusAscii::CheckAnswer(rx_.Buffer(), &expected);
-    switch (check.result) {
+bool TTransData::HandleAnswer(bool serial) {
+  const ModbusAscii::TExpectedAnswer expected = Expected();
+  ModbusAscii::TAnswerCheck check = ModbusAscii::CheckAnswer(rx_.Buffer(), &expected);
+  switch (check.result) {
     case ModbusAscii::TAnswerResult::Good: {
-        if (serial)
-            linkEstablished_ = true;
-        if (TCodeFormat* head = queue_.GetItem(0)) {
-            head->ResponseReady = 1;
-            if (head->FunctionCode == 1 || head->FunctionCode == 3) {
-                const size_t n = std::min(check.bytes.size() - 1, TCodeFormat::DataSize);
-                std::memcpy(head->Data, check.bytes.data(), n);
-                head->ReceivedLength = static_cast<uint32_t>(check.bytes.size());
-            }
+      if (serial) linkEstablished_ = true;
+      if (TCodeFormat* head = queue_.GetItem(0)) {
+        head->ResponseReady = 1;
+        if (head->FunctionCode == 1 || head->FunctionCode == 3) {
+          const size_t n = std::min(check.bytes.size() - 1, TCodeFormat::DataSize);
+          std::memcpy(head->Data, check.bytes.data(), n);
+          head->ReceivedLength = static_cast<uint32_t>(check.bytes.size());
         }
-        dataArea_ = std::move(check.bytes);
-        answeredFlag_ = true;
-        awaitingAnswer_ = false;
-        badAnswerResends_ = 0;
-        return true;
+      }
+      dataArea_ = std::move(check.bytes);
+      answeredFlag_ = true;
+      awaitingAnswer_ = false;
+      badAnswerResends_ = 0;
+      return true;
     }
     case ModbusAscii::TAnswerResult::Exception:
-        if (TCodeFormat* head = queue_.GetItem(0)) {
-            head->ResponseReady = 0;
-            head->Error = 1;
-        }
-        dataArea_ = std::move(check.bytes);
-        awaitingAnswer_ = false;
-        return true;
+      if (TCodeFormat* head = queue_.GetItem(0)) {
+        head->ResponseReady = 0;
+        head->Error = 1;
+      }
+      dataArea_ = std::move(check.bytes);
+      awaitingAnswer_ = false;
+      return true;
     case ModbusAscii::TAnswerResult::Bad:
-        if (badAnswerResends_ >= MaxBadAnswerResends) {
-            // The frame has gone out four times without a usable answer.
-            if (serial)
-                FailSerial(BadAnswersMessage);
-            else
-                FailTcp(BadAnswersMessage);
-        } else {
-            ResendAfterBadAnswer(serial);
-        }
-        return false;
-    }
-    return false;
+      if (badAnswerResends_ >= MaxBadAnswerResends) {
+        // The frame has gone out four times without a usable answer.
+        if (serial)
+          FailSerial(BadAnswersMessage);
+        else
+          FailTcp(BadAnswersMessage);
+      } else {
+        ResendAfterBadAnswer(serial);
+      }
+      return false;
+  }
+  return false;
 }
 
-void TTransData::ResendAfterBadAnswer(bool serial)
-{
-    if (serial) {
-        if (!line_->IsOpen())
-            return;
-        ++badAnswerResends_;
-        line_->FlushOutput();
-        rx_.Clear();
-        line_->Pause(10);
-        WriteSerial(resendFrame_);
-        timer_->Start();
-    } else {
-        ++badAnswerResends_;
-        rx_.Clear();
-        if (socketState_ == SocketConnected)
-            socket_->write(resendFrame_.data(), static_cast<qint64>(resendFrame_.size()));
-        timer_->Start();
-    }
+void TTransData::ResendAfterBadAnswer(bool serial) {
+  if (serial) {
+    if (!line_->IsOpen()) return;
+    ++badAnswerResends_;
+    line_->FlushOutput();
+    rx_.Clear();
+    line_->Pause(10);
+    WriteSerial(resendFrame_);
+    timer_->Start();
+  } else {
+    ++badAnswerResends_;
+    rx_.Clear();
+    if (socketState_ == SocketConnected) socket_->write(resendFrame_.data(), static_cast<qint64>(resendFrame_.size()));
+    timer_->Start();
+  }
 }
 
-void TTransData::ArvaneComTrigger()
-{
-    const std::string text = line_->ReadAll();
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (!rx_.Feed(text[i]) || !rx_.HasCompleteFrame())
-            continue;
-        // A complete frame; what follows it in this read is stale either way.
-        if (!awaitingAnswer_) {
-            rx_.Clear();
-            line_->FlushInput();
-            return;
-        }
-        timer_->Stop();
-        if (detect_.TimeoutResends != 0 || detect_.RetryCount != 0) {
-            // The frame went out more than once: the settings now in use work.
-            detect_.TimeoutResends = 0;
-            const bool baudJobStep1 = jobs_->IsBaudRateJobRunning()
-                && jobs_->GetJobWord(TCommJobHost::BaudRateJobStepWord) == 1;
-            if (!baudJobStep1) {
-                info_.ComPort = static_cast<int16_t>(comPort_);
-                info_.SetLineSettings(line_->Settings());
-            }
-            if (jobs_->HasDetectWindow()) {
-                if (jobs_->CloseDetectWindow()) {
-                    // Closing the window restarts the jobs with these settings.
-                    line_->FlushInput();
-                    line_->FlushOutput();
-                    rx_.Clear();
-                    return;
-                }
-                ShowMessage("error2", false);
-            }
-        }
-        detect_.RetryCount = 0;
-        line_->FlushInput();
-        const bool answered = HandleAnswer(true);
-        rx_.Clear();
-        if (answered)
-            emit RequestAnswered();
-        return;
+void TTransData::ArvaneComTrigger() {
+  const std::string text = line_->ReadAll();
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!rx_.Feed(text[i]) || !rx_.HasCompleteFrame()) continue;
+    // A complete frame; what follows it in this read is stale either way.
+    if (!awaitingAnswer_) {
+      rx_.Clear();
+      line_->FlushInput();
+      return;
     }
+    timer_->Stop();
+    if (detect_.TimeoutResends != 0 || detect_.RetryCount != 0) {
+      // The frame went out more than once: the settings now in use work.
+      detect_.TimeoutResends = 0;
+      const bool baudJobStep1 =
+          jobs_->IsBaudRateJobRunning() && jobs_->GetJobWord(TCommJobHost::BaudRateJobStepWord) == 1;
+      if (!baudJobStep1) {
+        info_.ComPort = static_cast<int16_t>(comPort_);
+        info_.SetLineSettings(line_->Settings());
+      }
+      if (jobs_->HasDetectWindow()) {
+        if (jobs_->CloseDetectWindow()) {
+          // Closing the window restarts the jobs with these settings.
+          line_->FlushInput();
+          line_->FlushOutput();
+          rx_.Clear();
+          return;
+        }
+        ShowMessage("error2", false);
+      }
+    }
+    detect_.RetryCount = 0;
+    line_->FlushInput();
+    const bool answered = HandleAnswer(true);
+    rx_.Clear();
+    if (answered) emit RequestAnswered();
+    return;
+  }
 }
 
-void TTransData::ArvaneComTriggerLineError()
-{
-    // The line reports errors only when it no longer reads (a device gone,
-    // the other end of a pseudo-terminal closed); they would come again at
-    // every poll. Said once, the port closed, the jobs ended.
-    if (!line_->IsOpen())
-        return;
-    FailSerial("Line Error");
+void TTransData::ArvaneComTriggerLineError() {
+  // The line reports errors only when it no longer reads (a device gone,
+  // the other end of a pseudo-terminal closed); they would come again at
+  // every poll. Said once, the port closed, the jobs ended.
+  if (!line_->IsOpen()) return;
+  FailSerial("Line Error");
 }
 
-void TTransData::ClientSocket1Read()
-{
-    // One read of what has come (the socket is unbuffered); more data makes
-    // the socket call again.
-    char chunk[4096];
-    const qint64 n = socket_->read(chunk, sizeof chunk);
-    if (n > 0)
-        socketText_.append(chunk, static_cast<size_t>(n));
-    size_t pos = 0;
-    while (pos < socketText_.size()) {
-        pos += rx_.FeedUntilLineEnd(socketText_, pos);
-        if (!rx_.HasCompleteFrame())
-            continue;
-        // Keep what follows this frame for the next read.
-        socketText_.erase(0, pos);
-        if (!awaitingAnswer_) {
-            rx_.Clear();
-            pos = 0;
-            continue;
-        }
-        timer_->Stop();
-        detect_.RetryCount = 0;
-        const bool answered = HandleAnswer(false);
-        rx_.Clear();
-        if (socketText_.size() > ModbusAscii::MaxFrameChars)
-            socketText_.clear();
-        if (answered)
-            emit RequestAnswered();
-        return;
+void TTransData::ClientSocket1Read() {
+  // One read of what has come (the socket is unbuffered); more data makes
+  // the socket call again.
+  char chunk[4096];
+  const qint64 n = socket_->read(chunk, sizeof chunk);
+  if (n > 0) socketText_.append(chunk, static_cast<size_t>(n));
+  size_t pos = 0;
+  while (pos < socketText_.size()) {
+    pos += rx_.FeedUntilLineEnd(socketText_, pos);
+    if (!rx_.HasCompleteFrame()) continue;
+    // Keep what follows this frame for the next read.
+    socketText_.erase(0, pos);
+    if (!awaitingAnswer_) {
+      rx_.Clear();
+      pos = 0;
+      continue;
     }
-    socketText_.clear();  // all of it went into the frame being assembled
+    timer_->Stop();
+    detect_.RetryCount = 0;
+    const bool answered = HandleAnswer(false);
+    rx_.Clear();
+    if (socketText_.size() > ModbusAscii::MaxFrameChars) socketText_.clear();
+    if (answered) emit RequestAnswered();
+    return;
+  }
+  socketText_.clear();  // all of it went into the frame being assembled
 }
 
 // ---------------------------------------------------------------- time-outs
 
-void TTransData::Timer_uartTimeOutTimer()
-{
-    if (IsTcp()) {
-        FailTcp(TcpFailureMessage());
-        return;
+void TTransData::Timer_uartTimeOutTimer() {
+  if (IsTcp()) {
+    FailTcp(TcpFailureMessage());
+    return;
+  }
+  if (answeredFlag_) return;
+  timer_->Stop();
+  if (detect_.TimeoutResends == 0 && detect_.RetryCount == 0 && !linkEstablished_) jobs_->CreateDetectWindow();
+  if (linkEstablished_) {
+    ++detect_.TimeoutResends;
+    if (detect_.TimeoutResends <= MaxTimeoutResends) {
+      rx_.Clear();
+      line_->FlushInput();
+      line_->FlushOutput();
+      line_->Pause(10);
+      WriteSerial(resendFrame_);
+      timer_->Start();
+    } else {
+      FailSerial("Time out!!");
     }
-    if (answeredFlag_)
-        return;
-    timer_->Stop();
-    if (detect_.TimeoutResends == 0 && detect_.RetryCount == 0 && !linkEstablished_)
-        jobs_->CreateDetectWindow();
-    if (linkEstablished_) {
-        ++detect_.TimeoutResends;
-        if (detect_.TimeoutResends <= MaxTimeoutResends) {
-            rx_.Clear();
-            line_->FlushInput();
-            line_->FlushOutput();
-            line_->Pause(10);
-            WriteSerial(resendFrame_);
-            timer_->Start();
-        } else {
-            FailSerial("Time out!!");
-        }
-    } else if (jobs_->HasDetectWindow()) {
-        DetectStep();
-    }
+  } else if (jobs_->HasDetectWindow()) {
+    DetectStep();
+  }
 }
 
-void TTransData::FailSerial(const std::string& message)
-{
-    if (jobs_->HasDetectWindow())
-        jobs_->CloseDetectWindow();
-    if (jobs_->IsMonitoring())
-        jobs_->StopMonitoringDisplay();
-    jobs_->ClearJobFlags();
-    detect_.TimeoutResends = 0;
-    detect_.DetectExhausted = false;
-    linkEstablished_ = false;
-    CloseComPort();
-    jobs_->CloseWaitWindows();
-    ShowMessage(message);
+void TTransData::FailSerial(const std::string& message) {
+  if (jobs_->HasDetectWindow()) jobs_->CloseDetectWindow();
+  if (jobs_->IsMonitoring()) jobs_->StopMonitoringDisplay();
+  jobs_->ClearJobFlags();
+  detect_.TimeoutResends = 0;
+  detect_.DetectExhausted = false;
+  linkEstablished_ = false;
+  CloseComPort();
+  jobs_->CloseWaitWindows();
+  ShowMessage(message);
 }
 
-std::string TTransData::TcpFailureMessage() const
-{
-    return info_.ComPort == TCommInfo::FQZCPort ? "Error connecting to FQZC!!" : "Error connecting to simulator!!";
+std::string TTransData::TcpFailureMessage() const {
+  return info_.ComPort == TCommInfo::FQZCPort ? "Error connecting to FQZC!!" : "Error connecting to simulator!!";
 }
 
-void TTransData::FailTcp(const std::string& message)
-{
-    timer_->Stop();
-    awaitingAnswer_ = false;
-    CloseSocket();
-    jobs_->ClearJobFlags();
-    jobs_->CloseWaitWindows();
-    ShowMessage(message);
-    jobs_->ReleaseMonitorButtons();
+void TTransData::FailTcp(const std::string& message) {
+  timer_->Stop();
+  awaitingAnswer_ = false;
+  CloseSocket();
+  jobs_->ClearJobFlags();
+  jobs_->CloseWaitWindows();
+  ShowMessage(message);
+  jobs_->ReleaseMonitorButtons();
 }
 
 // ---------------------------------------------------------------- detection
 
-void TTransData::DetectStep()
-{
-    if (detect_.DetectExhausted) {
-        EndDetection("Auto Detect Fail");
-        return;
-    }
-    if (!line_->IsOpen() && !OpenComPort()) {
-        EndDetection("Can not open COM port");
-        return;
-    }
-    TLineSettings settings = line_->Settings();
-    NextDetectSetting(detect_, settings, info_.Retry, jobs_->IsBaudRateJobRunning(), previousLine_);
-    line_->SetSettings(settings);
-    line_->Pause(10);
+void TTransData::DetectStep() {
+  if (detect_.DetectExhausted) {
+    EndDetection("Auto Detect Fail");
+    return;
+  }
+  if (!line_->IsOpen() && !OpenComPort()) {
+    EndDetection("Can not open COM port");
+    return;
+  }
+  TLineSettings settings = line_->Settings();
+  NextDetectSetting(detect_, settings, info_.Retry, jobs_->IsBaudRateJobRunning(), previousLine_);
+  line_->SetSettings(settings);
+  line_->Pause(10);
 
-    TDetectDisplay display;
-    display.ComPort = comPort_;
-    display.DataBits = settings.DataBits;
-    display.Parity = Translate(ParityName(settings.Parity));
-    display.StopBits = settings.StopBits;
-    display.Baud = settings.Baud;
-    display.RetryCount = detect_.RetryCount;
-    jobs_->SetDetectDisplay(display);
+  TDetectDisplay display;
+  display.ComPort = comPort_;
+  display.DataBits = settings.DataBits;
+  display.Parity = Translate(ParityName(settings.Parity));
+  display.StopBits = settings.StopBits;
+  display.Baud = settings.Baud;
+  display.RetryCount = detect_.RetryCount;
+  jobs_->SetDetectDisplay(display);
 
-    rx_.Clear();
-    WriteSerial(resendFrame_);
-    timer_->Start();
-    jobs_->ShowDetectWindow();
+  rx_.Clear();
+  WriteSerial(resendFrame_);
+  timer_->Start();
+  jobs_->ShowDetectWindow();
 }
 
-void TTransData::EndDetection(const std::string& message)
-{
-    CloseComPort();
-    jobs_->CancelDetectWindow();
-    jobs_->ClearJobFlags();
-    detect_.TimeoutResends = 0;
-    detect_.DetectExhausted = false;
-    ShowMessage(message);
+void TTransData::EndDetection(const std::string& message) {
+  CloseComPort();
+  jobs_->CancelDetectWindow();
+  jobs_->ClearJobFlags();
+  detect_.TimeoutResends = 0;
+  detect_.DetectExhausted = false;
+  ShowMessage(message);
 }
 
 // ---------------------------------------------------------------- socket events
 
-void TTransData::ClientSocket1Connect()
-{
-    // One short request, then its answer: no waiting to fill segments.
-    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    socketState_ = SocketConnected;
-    emit SocketStateChanged(socketState_);
+void TTransData::ClientSocket1Connect() {
+  // One short request, then its answer: no waiting to fill segments.
+  socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+  socketState_ = SocketConnected;
+  emit SocketStateChanged(socketState_);
 }
 
-void TTransData::ClientSocket1Disconnect()
-{
-    socketState_ = SocketClosed;
-    emit SocketStateChanged(socketState_);
+void TTransData::ClientSocket1Disconnect() {
+  socketState_ = SocketClosed;
+  emit SocketStateChanged(socketState_);
 }
 
-void TTransData::ClientSocket1Error()
-{
-    socketState_ = SocketClosed;
-    FailTcp(info_.ComPort == TCommInfo::FQZCPort ? "Error connecting to FQZC!!"
-                                                 : "Error connecting to simulator!!");
-    emit SocketStateChanged(socketState_);
+void TTransData::ClientSocket1Error() {
+  socketState_ = SocketClosed;
+  FailTcp(info_.ComPort == TCommInfo::FQZCPort ? "Error connecting to FQZC!!" : "Error connecting to simulator!!");
+  emit SocketStateChanged(socketState_);
 }

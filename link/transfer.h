@@ -34,142 +34,142 @@ class TCommJobHost;
 class TQueManager;
 
 class TTransData : public QObject {
-    Q_OBJECT
+  Q_OBJECT
 public:
-    static constexpr int MaxBadAnswerResends = 3;
-    static constexpr int MaxTimeoutResends = 3;
-    static constexpr size_t DataAreaSize = 256;
+  static constexpr int MaxBadAnswerResends = 3;
+  static constexpr int MaxTimeoutResends = 3;
+  static constexpr size_t DataAreaSize = 256;
 
-    enum SocketStates { SocketPending = 0, SocketConnected = 1, SocketClosed = 2 };
+  enum SocketStates { SocketPending = 0, SocketConnected = 1, SocketClosed = 2 };
 
-    // `info` and `queue` belong to the main window and outlive the transport.
-    // `line` and `timer` default to QSerialPort and QTimer implementations.
-    TTransData(TCommInfo& info, TQueManager& queue, TCommJobHost* jobs, QObject* parent = nullptr,
-               std::unique_ptr<TSerialLine> line = nullptr, std::unique_ptr<TResponseTimer> timer = nullptr);
-    ~TTransData() override;
+  // `info` and `queue` belong to the main window and outlive the transport.
+  // `line` and `timer` default to QSerialPort and QTimer implementations.
+  TTransData(TCommInfo& info, TQueManager& queue, TCommJobHost* jobs, QObject* parent = nullptr,
+             std::unique_ptr<TSerialLine> line = nullptr, std::unique_ptr<TResponseTimer> timer = nullptr);
+  ~TTransData() override;
 
-    void SetJobHost(TCommJobHost* jobs);
+  void SetJobHost(TCommJobHost* jobs);
 
-    // ---- Sending ----
-    // The payload of functions 15 and 16 (at most 255 bytes are sent).
-    void SetDataArea(const uint8_t* data, size_t count);
-    void SetDataArea(const std::vector<uint8_t>& data) { SetDataArea(data.data(), data.size()); }
-    // The data area: the payload before a send, the decoded answer (function
-    // code first, LRC last) after one.
-    const std::vector<uint8_t>& DataArea() const { return dataArea_; }
-    // Frames the request (station from the settings), writes it on the link
-    // the settings choose and starts the response timer.
-    void SendRequest(uint16_t address, uint16_t countOrValue, uint8_t functionCode);
-    // The queue pump's send of a request record: its payload (see
-    // RequestPayloadSize) into the data area, then SendRequest.
-    void SendCodeFormat(const TCodeFormat& code);
-    // The last frame written.
-    const std::string& ResendFrame() const { return resendFrame_; }
-    // The response timer; the queue pump sets its interval before each send.
-    TResponseTimer& ResponseTimer() { return *timer_; }
+  // ---- Sending ----
+  // The payload of functions 15 and 16 (at most 255 bytes are sent).
+  void SetDataArea(const uint8_t* data, size_t count);
+  void SetDataArea(const std::vector<uint8_t>& data) { SetDataArea(data.data(), data.size()); }
+  // The data area: the payload before a send, the decoded answer (function
+  // code first, LRC last) after one.
+  const std::vector<uint8_t>& DataArea() const { return dataArea_; }
+  // Frames the request (station from the settings), writes it on the link
+  // the settings choose and starts the response timer.
+  void SendRequest(uint16_t address, uint16_t countOrValue, uint8_t functionCode);
+  // The queue pump's send of a request record: its payload (see
+  // RequestPayloadSize) into the data area, then SendRequest.
+  void SendCodeFormat(const TCodeFormat& code);
+  // The last frame written.
+  const std::string& ResendFrame() const { return resendFrame_; }
+  // The response timer; the queue pump sets its interval before each send.
+  TResponseTimer& ResponseTimer() { return *timer_; }
 
-    // ---- Serial port ----
-    // Selects the serial port by number (see serialports.h).
-    void SetComPort(int comPort);
-    int ComPort() const { return comPort_; }
-    // Applies the line settings of the communication settings to the port.
-    void ApplyCommSettings();
-    TLineSettings LineSettings() const { return line_->Settings(); }
-    void SetLineSettings(const TLineSettings& s) { line_->SetSettings(s); }
-    bool IsComPortOpen() const { return line_->IsOpen(); }
-    // Opens the port when closed; false (message shown, port closed) when it
-    // cannot be opened.
-    bool OpenComPort();
-    // Stops the response timer and closes the port; the link must answer
-    // again before it counts as established.
-    void CloseComPort();
-    // Stops the response timer and forgets the detection and re-send state
-    // (the detection window calls this when it is cancelled or closed).
-    void ResetLinkState();
-    TSerialLine& SerialLine() { return *line_; }
+  // ---- Serial port ----
+  // Selects the serial port by number (see serialports.h).
+  void SetComPort(int comPort);
+  int ComPort() const { return comPort_; }
+  // Applies the line settings of the communication settings to the port.
+  void ApplyCommSettings();
+  TLineSettings LineSettings() const { return line_->Settings(); }
+  void SetLineSettings(const TLineSettings& s) { line_->SetSettings(s); }
+  bool IsComPortOpen() const { return line_->IsOpen(); }
+  // Opens the port when closed; false (message shown, port closed) when it
+  // cannot be opened.
+  bool OpenComPort();
+  // Stops the response timer and closes the port; the link must answer
+  // again before it counts as established.
+  void CloseComPort();
+  // Stops the response timer and forgets the detection and re-send state
+  // (the detection window calls this when it is cancelled or closed).
+  void ResetLinkState();
+  TSerialLine& SerialLine() { return *line_; }
 
-    // ---- TCP ----
-    // Connects the socket to `host` at the settings' TCP port (the
-    // simulator's port follows QZ_SIMULATOR_PORT) unless a port was set;
-    // SocketState is 0 until the connection succeeds (1) or fails (2).
-    void OpenSocket(const QString& host);
-    void CloseSocket();
-    bool IsSocketActive() const;
-    // A fixed port for the socket (0: the settings' port).
-    void SetSocketPort(uint16_t port) { socketPort_ = port; }
-    uint16_t SocketPort() const;
-    QTcpSocket* Socket() const { return socket_; }
+  // ---- TCP ----
+  // Connects the socket to `host` at the settings' TCP port (the
+  // simulator's port follows QZ_SIMULATOR_PORT) unless a port was set;
+  // SocketState is 0 until the connection succeeds (1) or fails (2).
+  void OpenSocket(const QString& host);
+  void CloseSocket();
+  bool IsSocketActive() const;
+  // A fixed port for the socket (0: the settings' port).
+  void SetSocketPort(uint16_t port) { socketPort_ = port; }
+  uint16_t SocketPort() const;
+  QTcpSocket* Socket() const { return socket_; }
 
-    // ---- Link state ----
-    int SocketState() const { return socketState_; }
-    void SetSocketState(int state) { socketState_ = state; }
-    bool AnsweredFlag() const { return answeredFlag_; }
-    void SetAnsweredFlag(bool on) { answeredFlag_ = on; }
-    bool LinkEstablished() const { return linkEstablished_; }
-    int TimeoutResends() const { return detect_.TimeoutResends; }
-    int RetryCount() const { return detect_.RetryCount; }
-    int BadAnswerResends() const { return badAnswerResends_; }
-    bool DetectExhausted() const { return detect_.DetectExhausted; }
-    bool DetectUsed() const { return detect_.DetectUsed; }
-    void SetDetectUsed(bool on) { detect_.DetectUsed = on; }
-    const TLineSettings& PreviousLineSettings() const { return previousLine_; }
-    void SetPreviousLineSettings(const TLineSettings& s) { previousLine_ = s; }
+  // ---- Link state ----
+  int SocketState() const { return socketState_; }
+  void SetSocketState(int state) { socketState_ = state; }
+  bool AnsweredFlag() const { return answeredFlag_; }
+  void SetAnsweredFlag(bool on) { answeredFlag_ = on; }
+  bool LinkEstablished() const { return linkEstablished_; }
+  int TimeoutResends() const { return detect_.TimeoutResends; }
+  int RetryCount() const { return detect_.RetryCount; }
+  int BadAnswerResends() const { return badAnswerResends_; }
+  bool DetectExhausted() const { return detect_.DetectExhausted; }
+  bool DetectUsed() const { return detect_.DetectUsed; }
+  void SetDetectUsed(bool on) { detect_.DetectUsed = on; }
+  const TLineSettings& PreviousLineSettings() const { return previousLine_; }
+  void SetPreviousLineSettings(const TLineSettings& s) { previousLine_ = s; }
 
-    // ---- Event handlers ----
-    void ArvaneComTrigger();           // serial characters waiting
-    void ArvaneComTriggerLineError();  // serial line error: "Line Error" once, the link ends
-    void Timer_uartTimeOutTimer();     // no answer in time
-    void ClientSocket1Connect();
-    void ClientSocket1Disconnect();
-    void ClientSocket1Read();
-    void ClientSocket1Error();
+  // ---- Event handlers ----
+  void ArvaneComTrigger();           // serial characters waiting
+  void ArvaneComTriggerLineError();  // serial line error: "Line Error" once, the link ends
+  void Timer_uartTimeOutTimer();     // no answer in time
+  void ClientSocket1Connect();
+  void ClientSocket1Disconnect();
+  void ClientSocket1Read();
+  void ClientSocket1Error();
 
 signals:
-    // The head request got its answer (ResponseReady or Error is set).
-    void RequestAnswered();
-    void SocketStateChanged(int state);
+  // The head request got its answer (ResponseReady or Error is set).
+  void RequestAnswered();
+  void SocketStateChanged(int state);
 
 private:
-    bool IsTcp() const;
-    void ShowMessage(const std::string& text, bool translate = true);
-    ModbusAscii::TExpectedAnswer Expected() const;
-    // Handles a complete frame that the check decides about (good, exception
-    // or bad); `serial` chooses the medium of a re-send.
-    // True when the head request got its answer (good or exception).
-    bool HandleAnswer(bool serial);
-    void ResendAfterBadAnswer(bool serial);
-    bool WriteSerial(const std::string& frame);
-    // Gives up on the link: every job ends with `message`.
-    void FailSerial(const std::string& message);
-    void FailTcp(const std::string& message);
-    std::string TcpFailureMessage() const;
-    void DetectStep();
-    void EndDetection(const std::string& message);
+  bool IsTcp() const;
+  void ShowMessage(const std::string& text, bool translate = true);
+  ModbusAscii::TExpectedAnswer Expected() const;
+  // Handles a complete frame that the check decides about (good, exception
+  // or bad); `serial` chooses the medium of a re-send.
+  // True when the head request got its answer (good or exception).
+  bool HandleAnswer(bool serial);
+  void ResendAfterBadAnswer(bool serial);
+  bool WriteSerial(const std::string& frame);
+  // Gives up on the link: every job ends with `message`.
+  void FailSerial(const std::string& message);
+  void FailTcp(const std::string& message);
+  std::string TcpFailureMessage() const;
+  void DetectStep();
+  void EndDetection(const std::string& message);
 
-    TCommInfo& info_;
-    TQueManager& queue_;
-    TCommJobHost* jobs_;
-    std::unique_ptr<TCommJobHost> noJobs_;
-    std::unique_ptr<TSerialLine> line_;
-    std::unique_ptr<TResponseTimer> timer_;
-    QTcpSocket* socket_;
-    uint16_t socketPort_ = 0;
-    int comPort_ = 0;
+  TCommInfo& info_;
+  TQueManager& queue_;
+  TCommJobHost* jobs_;
+  std::unique_ptr<TCommJobHost> noJobs_;
+  std::unique_ptr<TSerialLine> line_;
+  std::unique_ptr<TResponseTimer> timer_;
+  QTcpSocket* socket_;
+  uint16_t socketPort_ = 0;
+  int comPort_ = 0;
 
-    ModbusAscii::TAnswerAssembler rx_;
-    std::string socketText_;  // socket characters received and not yet assembled
-    std::vector<uint8_t> dataArea_;
-    std::string resendFrame_;
-    uint8_t sentStation_ = 0;
-    uint8_t sentFunction_ = 0;
+  ModbusAscii::TAnswerAssembler rx_;
+  std::string socketText_;  // socket characters received and not yet assembled
+  std::vector<uint8_t> dataArea_;
+  std::string resendFrame_;
+  uint8_t sentStation_ = 0;
+  uint8_t sentFunction_ = 0;
 
-    // A request has gone out and its answer is still to come; frames that
-    // arrive at any other time are stale and dropped.
-    bool awaitingAnswer_ = false;
-    int socketState_ = SocketPending;
-    bool answeredFlag_ = false;
-    bool linkEstablished_ = false;
-    int badAnswerResends_ = 0;
-    TDetectState detect_;
-    TLineSettings previousLine_;
+  // A request has gone out and its answer is still to come; frames that
+  // arrive at any other time are stale and dropped.
+  bool awaitingAnswer_ = false;
+  int socketState_ = SocketPending;
+  bool answeredFlag_ = false;
+  bool linkEstablished_ = false;
+  int badAnswerResends_ = 0;
+  TDetectState detect_;
+  TLineSettings previousLine_;
 };

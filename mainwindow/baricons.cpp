@@ -99,25 +99,29 @@ void Network(QPainter& p, bool before) {
 
 const QHash<QString, std::function<void(QPainter&)>>& Painters() {
   static const QHash<QString, std::function<void(QPainter&)>> painters = {
-      {"Arvane", [](QPainter& p) {
+      {"Arvane",
+       [](QPainter& p) {
          p.setPen(Qt::NoPen);
          p.setBrush(QColor(18, 44, 86));
          p.drawRoundedRect(QRectF(1, 1, 18, 18), 4, 4);
          Text(p, "A", QColor(255, 170, 40), 14);
        }},
-      {"dxBarButtonNew", [](QPainter& p) {
+      {"dxBarButtonNew",
+       [](QPainter& p) {
          Page(p);
          p.setPen(Pen(Amber, 1.6));
          p.drawLine(QPointF(15, 1), QPointF(15, 7));
          p.drawLine(QPointF(12, 4), QPointF(18, 4));
        }},
-      {"dxBarButtonOpen", [](QPainter& p) {
+      {"dxBarButtonOpen",
+       [](QPainter& p) {
          p.setPen(Pen(QColor(150, 110, 20), 1));
          p.setBrush(QColor(250, 205, 90));
          p.drawRect(QRectF(2, 6, 15, 10));
          p.drawRect(QRectF(2, 4, 6, 2));
        }},
-      {"dxBarButtonSave", [](QPainter& p) {
+      {"dxBarButtonSave",
+       [](QPainter& p) {
          p.setPen(Pen(Ink, 1));
          p.setBrush(Blue);
          p.drawRect(QRectF(3, 3, 14, 14));
@@ -126,7 +130,8 @@ const QHash<QString, std::function<void(QPainter&)>>& Painters() {
          p.setBrush(QColor(200, 200, 200));
          p.drawRect(QRectF(6, 11, 8, 6));
        }},
-      {"dxBarButtonPrint", [](QPainter& p) {
+      {"dxBarButtonPrint",
+       [](QPainter& p) {
          p.setPen(Pen(Ink, 1));
          p.setBrush(Paper);
          p.drawRect(QRectF(6, 2, 8, 6));
@@ -135,7 +140,8 @@ const QHash<QString, std::function<void(QPainter&)>>& Painters() {
          p.setBrush(Paper);
          p.drawRect(QRectF(6, 13, 8, 5));
        }},
-      {"dxBarButtonCut", [](QPainter& p) {
+      {"dxBarButtonCut",
+       [](QPainter& p) {
          p.setPen(Pen(Ink, 1.6));
          p.drawLine(QPointF(6, 2), QPointF(13, 12));
          p.drawLine(QPointF(14, 2), QPointF(7, 12));
@@ -144,43 +150,51 @@ const QHash<QString, std::function<void(QPainter&)>>& Painters() {
          p.drawEllipse(QPointF(6, 15), 3, 3);
          p.drawEllipse(QPointF(14, 15), 3, 3);
        }},
-      {"dxBarButtonCopy", [](QPainter& p) {
+      {"dxBarButtonCopy",
+       [](QPainter& p) {
          Page(p, 2, 2, 10, 12);
          Page(p, 8, 6, 10, 12);
        }},
-      {"dxBarButtonPaste", [](QPainter& p) {
+      {"dxBarButtonPaste",
+       [](QPainter& p) {
          p.setPen(Pen(QColor(120, 80, 20), 1));
          p.setBrush(QColor(210, 160, 80));
          p.drawRect(QRectF(3, 3, 11, 14));
          Page(p, 8, 7, 10, 11);
        }},
-      {"dxBarButtonDelete", [](QPainter& p) {
+      {"dxBarButtonDelete",
+       [](QPainter& p) {
          p.setPen(Pen(Red, 2.6));
          p.drawLine(QPointF(5, 5), QPointF(15, 15));
          p.drawLine(QPointF(15, 5), QPointF(5, 15));
        }},
-      {"dxBarButtonUndo", [](QPainter& p) {
+      {"dxBarButtonUndo",
+       [](QPainter& p) {
          p.setPen(Pen(Blue, 2));
          p.setBrush(Qt::NoBrush);
          p.drawArc(QRectF(5, 5, 11, 10), 90 * 16, -200 * 16);
          Arrow(p, QPointF(9, 5), QPointF(4, 5), Blue);
        }},
-      {"dxBarButtonRedo", [](QPainter& p) {
+      {"dxBarButtonRedo",
+       [](QPainter& p) {
          p.setPen(Pen(Blue, 2));
          p.setBrush(Qt::NoBrush);
          p.drawArc(QRectF(4, 5, 11, 10), 90 * 16, 200 * 16);
          Arrow(p, QPointF(11, 5), QPointF(16, 5), Blue);
        }},
       {"dxBarButtonFind", [](QPainter& p) { Magnifier(p); }},
-      {"dxBarLargeButtonFindNext", [](QPainter& p) {
+      {"dxBarLargeButtonFindNext",
+       [](QPainter& p) {
          Magnifier(p);
          Arrow(p, QPointF(12, 3), QPointF(19, 3), Green);
        }},
-      {"dxBarLargeButtonFindPrevious", [](QPainter& p) {
+      {"dxBarLargeButtonFindPrevious",
+       [](QPainter& p) {
          Magnifier(p);
          Arrow(p, QPointF(19, 3), QPointF(12, 3), Green);
        }},
-      {"dxBarButton_Compile", [](QPainter& p) {
+      {"dxBarButton_Compile",
+       [](QPainter& p) {
          p.setPen(Pen(Ink, 1));
          p.setBrush(QColor(150, 150, 160));
          QPainterPath gear;
@@ -193,15 +207,18 @@ const QHash<QString, std::function<void(QPainter&)>>& Painters() {
          p.setBrush(Paper);
          p.drawEllipse(QPointF(10, 10), 2.5, 2.5);
        }},
-      {"dxBarButton_LD2IL", [](QPainter& p) {
+      {"dxBarButton_LD2IL",
+       [](QPainter& p) {
          Text(p, "LD", Blue, 8, QRect(0, 0, 20, 10));
          Text(p, "IL", Green, 8, QRect(0, 10, 20, 10));
        }},
-      {"dxBarButton_IL2LD", [](QPainter& p) {
+      {"dxBarButton_IL2LD",
+       [](QPainter& p) {
          Text(p, "IL", Green, 8, QRect(0, 0, 20, 10));
          Text(p, "LD", Blue, 8, QRect(0, 10, 20, 10));
        }},
-      {"dxBarLargeButton_slt", [](QPainter& p) {
+      {"dxBarLargeButton_slt",
+       [](QPainter& p) {
          QPainterPath arrow;
          arrow.moveTo(6, 2);
          arrow.lineTo(6, 16);
@@ -220,7 +237,8 @@ const QHash<QString, std::function<void(QPainter&)>>& Painters() {
       {"dxBarLargeButton_sltLDP", [](QPainter& p) { Contact(p, "^"); }},
       {"dxBarLargeButton_sltLDF", [](QPainter& p) { Contact(p, "v"); }},
       {"dxBarLargeButton_sltLDC", [](QPainter& p) { Contact(p, "="); }},
-      {"dxBarLargeButton_sltOut", [](QPainter& p) {
+      {"dxBarLargeButton_sltOut",
+       [](QPainter& p) {
          p.setPen(Pen(Ink, 1.6));
          p.drawLine(QPointF(1, 10), QPointF(5, 10));
          p.drawLine(QPointF(15, 10), QPointF(19, 10));
@@ -228,7 +246,8 @@ const QHash<QString, std::function<void(QPainter&)>>& Painters() {
          p.drawArc(QRectF(4, 4, 8, 12), 120 * 16, 120 * 16);
          p.drawArc(QRectF(8, 4, 8, 12), -60 * 16, 120 * 16);
        }},
-      {"dxBarLargeButton_sltAPP", [](QPainter& p) {
+      {"dxBarLargeButton_sltAPP",
+       [](QPainter& p) {
          p.setPen(Pen(Ink, 1.4));
          p.drawLine(QPointF(1, 10), QPointF(3, 10));
          p.setBrush(QColor(235, 240, 255));
@@ -237,19 +256,22 @@ const QHash<QString, std::function<void(QPainter&)>>& Painters() {
        }},
       {"dxBarLargeButton_NEWNET", [](QPainter& p) { Network(p, true); }},
       {"dxBarLargeButton_NEWNETafter", [](QPainter& p) { Network(p, false); }},
-      {"dxBarLargeButton_Download", [](QPainter& p) {
+      {"dxBarLargeButton_Download",
+       [](QPainter& p) {
          p.setPen(Pen(Ink, 1));
          p.setBrush(QColor(90, 90, 100));
          p.drawRect(QRectF(4, 12, 12, 6));
          Arrow(p, QPointF(10, 1), QPointF(10, 10), Green);
        }},
-      {"dxBarLargeButton_Upload", [](QPainter& p) {
+      {"dxBarLargeButton_Upload",
+       [](QPainter& p) {
          p.setPen(Pen(Ink, 1));
          p.setBrush(QColor(90, 90, 100));
          p.drawRect(QRectF(4, 12, 12, 6));
          Arrow(p, QPointF(10, 10), QPointF(10, 1), Blue);
        }},
-      {"dxBarLargeButton_STMonitoring", [](QPainter& p) {
+      {"dxBarLargeButton_STMonitoring",
+       [](QPainter& p) {
          p.setPen(Pen(Ink, 1.2));
          p.setBrush(Paper);
          QPainterPath eye;
@@ -260,12 +282,14 @@ const QHash<QString, std::function<void(QPainter&)>>& Painters() {
          p.setBrush(Green);
          p.drawEllipse(QPointF(10, 10), 3.5, 3.5);
        }},
-      {"dxBarLargeButton_SPMonitoring", [](QPainter& p) {
+      {"dxBarLargeButton_SPMonitoring",
+       [](QPainter& p) {
          p.setPen(Pen(Ink, 1));
          p.setBrush(Red);
          p.drawRect(QRectF(5, 5, 10, 10));
        }},
-      {"dxBarLargeButton_addMon", [](QPainter& p) {
+      {"dxBarLargeButton_addMon",
+       [](QPainter& p) {
          p.setPen(Pen(Ink, 1));
          p.setBrush(Paper);
          p.drawRect(QRectF(2, 3, 14, 13));
@@ -275,19 +299,22 @@ const QHash<QString, std::function<void(QPainter&)>>& Painters() {
          p.drawLine(QPointF(16, 12), QPointF(16, 19));
          p.drawLine(QPointF(12.5, 15.5), QPointF(19.5, 15.5));
        }},
-      {"dxBarLargeButton_EditRegMem", [](QPainter& p) {
+      {"dxBarLargeButton_EditRegMem",
+       [](QPainter& p) {
          p.setPen(Pen(Ink, 1));
          p.setBrush(QColor(230, 240, 230));
          p.drawRect(QRectF(2, 4, 16, 12));
          Text(p, "D", Green, 10, QRect(2, 4, 16, 12));
        }},
-      {"dxBarLargeButton_EditBitMem", [](QPainter& p) {
+      {"dxBarLargeButton_EditBitMem",
+       [](QPainter& p) {
          p.setPen(Pen(Ink, 1));
          p.setBrush(QColor(230, 235, 250));
          p.drawRect(QRectF(2, 4, 16, 12));
          Text(p, "M", Blue, 10, QRect(2, 4, 16, 12));
        }},
-      {"dxBarLargeButton_O100Run", [](QPainter& p) {
+      {"dxBarLargeButton_O100Run",
+       [](QPainter& p) {
          QPainterPath play;
          play.moveTo(5, 3);
          play.lineTo(17, 10);
@@ -297,14 +324,16 @@ const QHash<QString, std::function<void(QPainter&)>>& Painters() {
          p.setBrush(Green);
          p.drawPath(play);
        }},
-      {"dxBarLargeButton_O100Stop", [](QPainter& p) {
+      {"dxBarLargeButton_O100Stop",
+       [](QPainter& p) {
          p.setPen(Pen(Ink, 1));
          p.setBrush(Red);
          p.drawEllipse(QPointF(10, 10), 7, 7);
          p.setPen(Pen(Paper, 2));
          p.drawLine(QPointF(6, 10), QPointF(14, 10));
        }},
-      {"dxBarLargeButton_CommSetting", [](QPainter& p) {
+      {"dxBarLargeButton_CommSetting",
+       [](QPainter& p) {
          p.setPen(Pen(Ink, 1));
          p.setBrush(QColor(200, 200, 210));
          p.drawRect(QRectF(3, 6, 14, 8));
@@ -313,7 +342,8 @@ const QHash<QString, std::function<void(QPainter&)>>& Painters() {
          p.setPen(Pen(Blue, 1.6));
          p.drawLine(QPointF(10, 14), QPointF(10, 19));
        }},
-      {"dxBarLargeButton_Simulator", [](QPainter& p) {
+      {"dxBarLargeButton_Simulator",
+       [](QPainter& p) {
          p.setPen(Pen(Ink, 1));
          p.setBrush(QColor(60, 70, 90));
          p.drawRect(QRectF(2, 3, 16, 11));
@@ -323,7 +353,8 @@ const QHash<QString, std::function<void(QPainter&)>>& Painters() {
          p.drawLine(QPointF(10, 14), QPointF(10, 17));
          p.drawLine(QPointF(6, 17.5), QPointF(14, 17.5));
        }},
-      {"dxBarLargeButton_InstWzd", [](QPainter& p) {
+      {"dxBarLargeButton_InstWzd",
+       [](QPainter& p) {
          p.setPen(Pen(QColor(120, 80, 30), 2));
          p.drawLine(QPointF(3, 17), QPointF(13, 7));
          p.setPen(Pen(Amber, 1.4));

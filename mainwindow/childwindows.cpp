@@ -48,9 +48,12 @@ QMdiSubWindow* TEBarMDIDemoMainForm::AddChildWindow(QWidget* window, int kind) {
   // A child that closed itself is freed at the next event loop pass; its
   // empty frame goes then too.
   QPointer<QMdiSubWindow> frame = sub;
-  connect(window, &QObject::destroyed, this, [frame] {
-    if (frame) frame->close();
-  }, Qt::QueuedConnection);
+  connect(
+      window, &QObject::destroyed, this,
+      [frame] {
+        if (frame) frame->close();
+      },
+      Qt::QueuedConnection);
   // A window that was given no size of its own opens at a working size.
   if (!window->testAttribute(Qt::WA_Resized)) {
     const QSize area = MDIClient->viewport()->size();
@@ -63,8 +66,7 @@ QMdiSubWindow* TEBarMDIDemoMainForm::AddChildWindow(QWidget* window, int kind) {
 
 bool TEBarMDIDemoMainForm::eventFilter(QObject* watched, QEvent* event) {
   if (auto* sub = qobject_cast<QMdiSubWindow*>(watched)) {
-    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && StateOf(sub) == 0 &&
-        !sub->isHidden())
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && StateOf(sub) == 0 && !sub->isHidden())
       sub->setProperty(NormalGeometryProperty, sub->geometry());
   }
   return QMainWindow::eventFilter(watched, event);
@@ -202,9 +204,9 @@ std::string TEBarMDIDemoMainForm::GetMDIChildInfo(QWidget* window) const {
   // The caption goes unchanged, commas included: the reader counts the
   // numbers from the right.
   const TFormStat s = ChildFormStat(window);
-  return std::string(KeyMDIChildInfo) + std::to_string(s.Kind) + "," + s.Caption + "," +
-         std::to_string(s.WindowState) + "," + std::to_string(s.Top) + "," + std::to_string(s.Left) + "," +
-         std::to_string(s.Height) + "," + std::to_string(s.Width) + "\r\n";
+  return std::string(KeyMDIChildInfo) + std::to_string(s.Kind) + "," + s.Caption + "," + std::to_string(s.WindowState) +
+         "," + std::to_string(s.Top) + "," + std::to_string(s.Left) + "," + std::to_string(s.Height) + "," +
+         std::to_string(s.Width) + "\r\n";
 }
 
 void TEBarMDIDemoMainForm::ApplyFormStat(QWidget* window, const TFormStat& stat) {
@@ -333,8 +335,10 @@ void TEBarMDIDemoMainForm::dxBarListWindowsGetData() {
 }
 
 void TEBarMDIDemoMainForm::ConnectWindowCommands() {
-  connect(Action("dxBarButtonArrangeAll"), &QAction::triggered, this, &TEBarMDIDemoMainForm::dxBarButtonArrangeAllClick);
-  connect(Action("dxBarHorizontalButton"), &QAction::triggered, this, &TEBarMDIDemoMainForm::dxBarHorizontalButtonClick);
+  connect(Action("dxBarButtonArrangeAll"), &QAction::triggered, this,
+          &TEBarMDIDemoMainForm::dxBarButtonArrangeAllClick);
+  connect(Action("dxBarHorizontalButton"), &QAction::triggered, this,
+          &TEBarMDIDemoMainForm::dxBarHorizontalButtonClick);
   connect(Action("dxBarVerticalButton"), &QAction::triggered, this, &TEBarMDIDemoMainForm::dxBarVerticalButtonClick);
   connect(Action("dxBarButtonNextWindow"), &QAction::triggered, this,
           &TEBarMDIDemoMainForm::dxBarButtonNextWindowClick);

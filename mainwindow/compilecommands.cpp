@@ -7,11 +7,11 @@
 // keep the wait window up modally; the job calls the steps back. The steps
 // pump no events: the compiler reports its progress per line (the error
 // list's LineProgress), which moves the wait window's bar.
+#include <Qsci/qsciscintilla.h>
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
 #include <QTreeWidget>
-#include <Qsci/qsciscintilla.h>
 
 #include "compileinput.h"
 #include "compilejob.h"
@@ -21,8 +21,8 @@
 #include "jobdialogs.h"
 #include "ladderform.h"
 #include "language.h"
-#include "mainhosts.h"
 #include "mainform.h"
+#include "mainhosts.h"
 #include "monitorthread.h"
 #include "progressform.h"
 #include "projectinfo.h"
@@ -204,9 +204,14 @@ void TEBarMDIDemoMainForm::DoCompile() {
       // Nothing was compiled: no completion message, no download of old code.
       CompileFailed = true;
       break;
-    case KindILEditor: ConvertILToLadder(false); break;
-    case KindLadderEditor: CompileLadder(); break;
-    default: break;
+    case KindILEditor:
+      ConvertILToLadder(false);
+      break;
+    case KindLadderEditor:
+      CompileLadder();
+      break;
+    default:
+      break;
   }
 }
 

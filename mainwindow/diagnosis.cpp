@@ -12,8 +12,8 @@ uint16_t RegisterValue(const TRegisterLookup& registers, const char* device) {
 
 }  // namespace
 
-TProgramError CheckProgramError(TProgramCheck check, const TRegisterLookup& registers,
-                                const std::string& o100StateText, const TLineNoTable& lines) {
+TProgramError CheckProgramError(TProgramCheck check, const TRegisterLookup& registers, const std::string& o100StateText,
+                                const TLineNoTable& lines) {
   TProgramError error;
   int32_t address = -1;
   switch (check) {

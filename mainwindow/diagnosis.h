@@ -25,8 +25,8 @@ struct TProgramError {
 // 0x1009) and the IL line of its error address register (0 when not read;
 // Oy has none and takes the line of offset -1) in the line table of the last
 // compile.
-TProgramError CheckProgramError(TProgramCheck check, const TRegisterLookup& registers,
-                                const std::string& o100StateText, const TLineNoTable& lines);
+TProgramError CheckProgramError(TProgramCheck check, const TRegisterLookup& registers, const std::string& o100StateText,
+                                const TLineNoTable& lines);
 
 // The writes that clear the controller's error registers and bits, in the
 // order they are queued: a device and its display format.

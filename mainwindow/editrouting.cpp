@@ -88,29 +88,75 @@ void TEBarMDIDemoMainForm::RunEditCommand(TEditCommand command) {
   TRoutedEditCommands* target = RouteTarget(command);
   if (!target) return;
   switch (command) {
-    case TEditCommand::Undo: target->Undo(); break;
-    case TEditCommand::Redo: target->Redo(); break;
-    case TEditCommand::Cut: target->Cut(); break;
-    case TEditCommand::Copy: target->Copy(); break;
-    case TEditCommand::Paste: target->Paste(); break;
-    case TEditCommand::Delete: target->Delete(); break;
-    case TEditCommand::SelectAll: target->SelectAll(); break;
-    case TEditCommand::InsertRow: target->InsertRow(); break;
-    case TEditCommand::Find: target->Find(); break;
-    case TEditCommand::Replace: target->Replace(); break;
-    case TEditCommand::FindNext: target->FindNext(); break;
-    case TEditCommand::FindPrevious: target->FindPrevious(); break;
-    case TEditCommand::PasteRight: target->PasteRight(); break;
-    case TEditCommand::PasteDown: target->PasteDown(); break;
-    case TEditCommand::ActivateNetworks: target->SetSelectedNetworksActive(true); break;
-    case TEditCommand::DeactivateNetworks: target->SetSelectedNetworksActive(false); break;
-    case TEditCommand::SetOn: target->ForceBitDevice(true); break;
-    case TEditCommand::SetOff: target->ForceBitDevice(false); break;
-    case TEditCommand::InsertMultipleDevices: target->InsertMultipleDevices(); break;
-    case TEditCommand::JumpTo: target->JumpToDevice(); break;
-    case TEditCommand::ExportComments: target->ExportComments(); break;
-    case TEditCommand::ImportComments: target->ImportComments(); break;
-    case TEditCommand::Print: target->Print(); break;
+    case TEditCommand::Undo:
+      target->Undo();
+      break;
+    case TEditCommand::Redo:
+      target->Redo();
+      break;
+    case TEditCommand::Cut:
+      target->Cut();
+      break;
+    case TEditCommand::Copy:
+      target->Copy();
+      break;
+    case TEditCommand::Paste:
+      target->Paste();
+      break;
+    case TEditCommand::Delete:
+      target->Delete();
+      break;
+    case TEditCommand::SelectAll:
+      target->SelectAll();
+      break;
+    case TEditCommand::InsertRow:
+      target->InsertRow();
+      break;
+    case TEditCommand::Find:
+      target->Find();
+      break;
+    case TEditCommand::Replace:
+      target->Replace();
+      break;
+    case TEditCommand::FindNext:
+      target->FindNext();
+      break;
+    case TEditCommand::FindPrevious:
+      target->FindPrevious();
+      break;
+    case TEditCommand::PasteRight:
+      target->PasteRight();
+      break;
+    case TEditCommand::PasteDown:
+      target->PasteDown();
+      break;
+    case TEditCommand::ActivateNetworks:
+      target->SetSelectedNetworksActive(true);
+      break;
+    case TEditCommand::DeactivateNetworks:
+      target->SetSelectedNetworksActive(false);
+      break;
+    case TEditCommand::SetOn:
+      target->ForceBitDevice(true);
+      break;
+    case TEditCommand::SetOff:
+      target->ForceBitDevice(false);
+      break;
+    case TEditCommand::InsertMultipleDevices:
+      target->InsertMultipleDevices();
+      break;
+    case TEditCommand::JumpTo:
+      target->JumpToDevice();
+      break;
+    case TEditCommand::ExportComments:
+      target->ExportComments();
+      break;
+    case TEditCommand::ImportComments:
+      target->ImportComments();
+      break;
+    case TEditCommand::Print:
+      target->Print();
+      break;
   }
 }
 
@@ -214,5 +260,6 @@ void TEBarMDIDemoMainForm::ConnectEditCommands() {
     const TLadderInsertCommand command = i.command;
     connect(Action(i.name), &QAction::triggered, this, [this, command] { InsertLadderElementClick(command); });
   }
-  connect(dxBarCombo_ViewRatio, &QComboBox::currentIndexChanged, this, &TEBarMDIDemoMainForm::dxBarCombo_ViewRatioChange);
+  connect(dxBarCombo_ViewRatio, &QComboBox::currentIndexChanged, this,
+          &TEBarMDIDemoMainForm::dxBarCombo_ViewRatioChange);
 }

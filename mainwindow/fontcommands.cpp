@@ -1,9 +1,9 @@
 // The "Font and Colors" tool bar and the Format menu: the IL editor's font
 // and colour, and its protection against edits.
+#include <Qsci/qsciscintilla.h>
 #include <QAction>
 #include <QComboBox>
 #include <QFontDialog>
-#include <Qsci/qsciscintilla.h>
 
 #include "illexer.h"
 #include "mainform.h"
@@ -64,7 +64,8 @@ void TEBarMDIDemoMainForm::dxBarButtonFontClick() {
   if (!editor) return;
   QsciLexer* lexer = editor->Editor->lexer();
   bool ok = false;
-  const QFont chosen = QFontDialog::getFont(&ok, lexer ? lexer->font(TILLexer::DefaultStyle) : editor->Editor->font(), this);
+  const QFont chosen =
+      QFontDialog::getFont(&ok, lexer ? lexer->font(TILLexer::DefaultStyle) : editor->Editor->font(), this);
   if (!ok) return;
   ChangeEditorFont(*editor, [&chosen](QFont& f) {
     f.setFamily(chosen.family());

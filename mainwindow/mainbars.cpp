@@ -40,25 +40,17 @@ QToolBar* TEBarMDIDemoMainForm::NewToolBar(const QString& name, const QString& t
   return bar;
 }
 
-QAction* TEBarMDIDemoMainForm::Action(const QString& name) const {
-  return actions_.value(name, nullptr);
-}
+QAction* TEBarMDIDemoMainForm::Action(const QString& name) const { return actions_.value(name, nullptr); }
 
-QList<QAction*> TEBarMDIDemoMainForm::BarGroup(const QString& name) const {
-  return groups_.value(name);
-}
+QList<QAction*> TEBarMDIDemoMainForm::BarGroup(const QString& name) const { return groups_.value(name); }
 
 void TEBarMDIDemoMainForm::SetBarGroupEnabled(const QString& name, bool enabled) {
   for (QAction* a : groups_.value(name)) a->setEnabled(enabled && IsActionAvailable(a));
 }
 
-QMenu* TEBarMDIDemoMainForm::Menu(const QString& name) const {
-  return menus_.value(name, nullptr);
-}
+QMenu* TEBarMDIDemoMainForm::Menu(const QString& name) const { return menus_.value(name, nullptr); }
 
-QToolBar* TEBarMDIDemoMainForm::ToolBar(const QString& name) const {
-  return toolBars_.value(name, nullptr);
-}
+QToolBar* TEBarMDIDemoMainForm::ToolBar(const QString& name) const { return toolBars_.value(name, nullptr); }
 
 void TEBarMDIDemoMainForm::AddToGroup(const QString& group, const QStringList& names) {
   QList<QAction*>& items = groups_[group];
@@ -121,10 +113,10 @@ void TEBarMDIDemoMainForm::CreateBars() {
     const char* name;
     const char* caption;
     const char* key;
-  } tools[] = {{"dxBarLargeButton_slt", "Select(&S)", "Esc"},    {"dxBarLargeButton_sltLD", "LD(&L)", "F4"},
-               {"dxBarLargeButton_sltLDI", "LDI(&I)", "F5"},     {"dxBarLargeButton_sltLDP", "LDP(&P)", "F6"},
-               {"dxBarLargeButton_sltLDF", "LDF(&F)", "F7"},     {"dxBarLargeButton_sltLDC", "LDC(&C)", "F8"},
-               {"dxBarLargeButton_sltOut", "OUT(&O)", "F9"},     {"dxBarLargeButton_sltAPP", "API(&A)", "F10"}};
+  } tools[] = {{"dxBarLargeButton_slt", "Select(&S)", "Esc"}, {"dxBarLargeButton_sltLD", "LD(&L)", "F4"},
+               {"dxBarLargeButton_sltLDI", "LDI(&I)", "F5"},  {"dxBarLargeButton_sltLDP", "LDP(&P)", "F6"},
+               {"dxBarLargeButton_sltLDF", "LDF(&F)", "F7"},  {"dxBarLargeButton_sltLDC", "LDC(&C)", "F8"},
+               {"dxBarLargeButton_sltOut", "OUT(&O)", "F9"},  {"dxBarLargeButton_sltAPP", "API(&A)", "F10"}};
   for (const auto& t : tools) {
     QAction* a = NewAction(t.name, t.caption, QKeySequence(t.key));
     a->setCheckable(true);
@@ -219,10 +211,10 @@ void TEBarMDIDemoMainForm::CreateBars() {
   NewAction("dxBarLargeButton_DelCAMChart", "Delete CAM Chart");
   NewAction("dxBarLargeButton_EnableProtection", "Enable Protection");
   NewAction("dxBarLargeButton_DisableProtection", "Disable Protection");
-  for (const char* servo : {"dxBarLargeButton_AllStart", "dxBarLargeButton_AllStop", "dxBarLargeButton_AllReset",
-                            "dxBarLargeButton_AllScan", "dxBarLargeButton_AddServoDrive",
-                            "dxBarLargeButton_DelServoDrive", "dxBarLargeButton_Start", "dxBarLargeButton_Stop",
-                            "dxBarLargeButton_Reset", "dxBarLargeButton_ServoDriveInfo"})
+  for (const char* servo :
+       {"dxBarLargeButton_AllStart", "dxBarLargeButton_AllStop", "dxBarLargeButton_AllReset",
+        "dxBarLargeButton_AllScan", "dxBarLargeButton_AddServoDrive", "dxBarLargeButton_DelServoDrive",
+        "dxBarLargeButton_Start", "dxBarLargeButton_Stop", "dxBarLargeButton_Reset", "dxBarLargeButton_ServoDriveInfo"})
     Action(servo)->setToolTip(Action(servo)->text());
   // Items of the child windows' pop-up menus (their shortcuts act only there).
   NewAction("dxBarLargeButton_InsertMultipleDevices", "Insert Multiple Devices(&M)...", QKeySequence("Ctrl+M"));
@@ -253,11 +245,27 @@ void TEBarMDIDemoMainForm::CreateBars() {
   add(file, {"-", "dxBarButtonExit"});
 
   QMenu* edit = NewMenu("dxBarSubItemEdit", "Edit(&E)");
-  add(edit, {"dxBarButtonUndo", "dxBarButtonRedo", "-", "dxBarButtonCut", "dxBarButtonCopy", "dxBarButtonPaste",
-             "dxBarLargeButton_PasteRight", "dxBarLargeButton_PasteDown", "dxBarButtonDelete", "dxBarButtonSelectAll",
-             "-", "dxBarButtonFind", "dxBarButtonReplace", "dxBarLargeButtonFindNext", "dxBarLargeButtonFindPrevious",
-             "-", "dxBarLargeButton_InsertRow", "dxBarLargeButton_ActNet", "dxBarLargeButton_DeActNet",
-             "dxBarLargeButton_SetON", "dxBarLargeButton_SetOFF"});
+  add(edit, {"dxBarButtonUndo",
+             "dxBarButtonRedo",
+             "-",
+             "dxBarButtonCut",
+             "dxBarButtonCopy",
+             "dxBarButtonPaste",
+             "dxBarLargeButton_PasteRight",
+             "dxBarLargeButton_PasteDown",
+             "dxBarButtonDelete",
+             "dxBarButtonSelectAll",
+             "-",
+             "dxBarButtonFind",
+             "dxBarButtonReplace",
+             "dxBarLargeButtonFindNext",
+             "dxBarLargeButtonFindPrevious",
+             "-",
+             "dxBarLargeButton_InsertRow",
+             "dxBarLargeButton_ActNet",
+             "dxBarLargeButton_DeActNet",
+             "dxBarLargeButton_SetON",
+             "dxBarLargeButton_SetOFF"});
 
   QMenu* view = NewMenu("dxBarSubItemView", "View(&V)");
   add(view, {"dxBarLargeButton_ViewIL", "dxBarLargeButton_ViewLadder", "dxBarLargeButton_ViewXYChart", "-",
@@ -269,8 +277,8 @@ void TEBarMDIDemoMainForm::CreateBars() {
 
   QMenu* comm = NewMenu("dxBarSubItemComm", "Communication(&M)");
   add(comm, {"dxBarLargeButton_Download", "dxBarLargeButton_Upload", "-", "dxBarLargeButton_STMonitoring",
-             "dxBarLargeButton_SPMonitoring", "-", "dxBarLargeButton_EditRegMem", "dxBarLargeButton_EditBitMem",
-             "-", "dxBarLargeButton_O100Run", "dxBarLargeButton_O100Stop", "dxBarLargeButton_QZinfo", "-",
+             "dxBarLargeButton_SPMonitoring", "-", "dxBarLargeButton_EditRegMem", "dxBarLargeButton_EditBitMem", "-",
+             "dxBarLargeButton_O100Run", "dxBarLargeButton_O100Stop", "dxBarLargeButton_QZinfo", "-",
              "dxBarLargeButton_CommSetting"});
 
   QMenu* options = NewMenu("dxBarSubItemOptions", "Options(&O)");
@@ -282,39 +290,69 @@ void TEBarMDIDemoMainForm::CreateBars() {
   add(format, {"dxBarButtonFont", "dxBarButtonProtected"});
 
   QMenu* window = NewMenu("dxBarSubItemWindow", "Window(&W)");
-  add(window, {"dxBarButtonArrangeAll", "dxBarHorizontalButton", "dxBarVerticalButton", "-",
-               "dxBarButtonNextWindow", "dxBarButtonPreviousWindow", "-"});
+  add(window, {"dxBarButtonArrangeAll", "dxBarHorizontalButton", "dxBarVerticalButton", "-", "dxBarButtonNextWindow",
+               "dxBarButtonPreviousWindow", "-"});
   dxBarListWindows = window->addMenu("List of Current Windows");
   dxBarListWindows->setObjectName("dxBarListWindows");
   dxBarListWindows->menuAction()->setObjectName("dxBarListWindows");
   actions_.insert("dxBarListWindows", dxBarListWindows->menuAction());
 
   QMenu* help = NewMenu("dxBarSubItemHelp", "Help(&H)");
-  add(help, {"actAbout", "dxBarLargeButton_InstWzd", "dxBarLargeButton_InstructionManual",
-             "dxBarLargeButton_UserManual"});
+  add(help,
+      {"actAbout", "dxBarLargeButton_InstWzd", "dxBarLargeButton_InstructionManual", "dxBarLargeButton_UserManual"});
 
   for (QMenu* m : {file, edit, view, compile, comm, options, format, window, help}) bar->addMenu(m);
   format->menuAction()->setVisible(false);  // hidden in the designed layout
 
   dxBarSubItem_Diagnosis = NewMenu("dxBarSubItem_Diagnosis", "Diagnosis(&D)");
-  add(dxBarSubItem_Diagnosis, {"dxBarLargeButton_ChkO100Err", "dxBarLargeButton_ChkOxErr",
-                               "dxBarLargeButton_ChkOyErr", "dxBarLargeButton_ClrAllErr"});
+  add(dxBarSubItem_Diagnosis, {"dxBarLargeButton_ChkO100Err", "dxBarLargeButton_ChkOxErr", "dxBarLargeButton_ChkOyErr",
+                               "dxBarLargeButton_ClrAllErr"});
 
   dxBarPopupMenu_SysInfo = NewMenu("dxBarPopupMenu_SysInfo", QString());
-  add(dxBarPopupMenu_SysInfo,
-      {"dxBarLargeButton_DelProg", "-", "dxBarLargeButton_addMon", "dxBarLargeButton_delMon",
-       "dxBarLargeButton_renameMon", "-", "dxBarLargeButton_AllStart", "dxBarLargeButton_AllStop",
-       "dxBarLargeButton_AllReset", "dxBarLargeButton_AllScan", "dxBarLargeButton_AddServoDrive",
-       "dxBarLargeButton_DelServoDrive", "dxBarLargeButton_Start", "dxBarLargeButton_Stop", "dxBarLargeButton_Reset",
-       "dxBarLargeButton_ServoDriveInfo", "-", "dxBarLargeButton_AddCAMChart", "dxBarLargeButton_DelCAMChart", "-",
-       "dxBarLargeButton_EnableProtection", "dxBarLargeButton_DisableProtection"});
+  add(dxBarPopupMenu_SysInfo, {"dxBarLargeButton_DelProg",
+                               "-",
+                               "dxBarLargeButton_addMon",
+                               "dxBarLargeButton_delMon",
+                               "dxBarLargeButton_renameMon",
+                               "-",
+                               "dxBarLargeButton_AllStart",
+                               "dxBarLargeButton_AllStop",
+                               "dxBarLargeButton_AllReset",
+                               "dxBarLargeButton_AllScan",
+                               "dxBarLargeButton_AddServoDrive",
+                               "dxBarLargeButton_DelServoDrive",
+                               "dxBarLargeButton_Start",
+                               "dxBarLargeButton_Stop",
+                               "dxBarLargeButton_Reset",
+                               "dxBarLargeButton_ServoDriveInfo",
+                               "-",
+                               "dxBarLargeButton_AddCAMChart",
+                               "dxBarLargeButton_DelCAMChart",
+                               "-",
+                               "dxBarLargeButton_EnableProtection",
+                               "dxBarLargeButton_DisableProtection"});
 
   // ---------------------------------------------------------------- tool bars
   QToolBar* standard = NewToolBar("Standard", "Standard");
-  for (const char* n : {"dxBarButtonNew", "dxBarButtonOpen", "dxBarButtonSave", "-", "dxBarButtonPrint", "-",
-                        "dxBarButtonCut", "dxBarButtonCopy", "dxBarButtonPaste", "dxBarButtonDelete",
-                        "dxBarButtonUndo", "dxBarButtonRedo", "-", "dxBarButtonFind", "dxBarLargeButtonFindNext",
-                        "dxBarLargeButtonFindPrevious", "-", "dxBarButton_Compile", "dxBarButton_LD2IL",
+  for (const char* n : {"dxBarButtonNew",
+                        "dxBarButtonOpen",
+                        "dxBarButtonSave",
+                        "-",
+                        "dxBarButtonPrint",
+                        "-",
+                        "dxBarButtonCut",
+                        "dxBarButtonCopy",
+                        "dxBarButtonPaste",
+                        "dxBarButtonDelete",
+                        "dxBarButtonUndo",
+                        "dxBarButtonRedo",
+                        "-",
+                        "dxBarButtonFind",
+                        "dxBarLargeButtonFindNext",
+                        "dxBarLargeButtonFindPrevious",
+                        "-",
+                        "dxBarButton_Compile",
+                        "dxBarButton_LD2IL",
                         "dxBarButton_IL2LD"}) {
     if (QString(n) == "-")
       standard->addSeparator();
@@ -360,9 +398,9 @@ void TEBarMDIDemoMainForm::CreateBars() {
   dxBarComboFontSize = AddCombo(fonts, new QComboBox(this), "dxBarComboFontSize",
                                 {"8", "9", "10", "11", "12", "14", "16", "18", "20", "24"}, 50, actions_);
   dxBarComboFontSize->setEditable(true);
-  dxBarComboFontColor = AddCombo(fonts, new QComboBox(this), "dxBarComboFontColor",
-                                 {"Black", "Maroon", "Green", "Navy", "Purple", "Teal", "Gray", "Red", "Blue"}, 80,
-                                 actions_);
+  dxBarComboFontColor =
+      AddCombo(fonts, new QComboBox(this), "dxBarComboFontColor",
+               {"Black", "Maroon", "Green", "Navy", "Purple", "Teal", "Gray", "Red", "Blue"}, 80, actions_);
   fonts->addAction(Action("dxBarButtonFont"));
   fonts->addAction(Action("dxBarButtonProtected"));
   fonts->hide();  // hidden in the designed layout
@@ -377,20 +415,29 @@ void TEBarMDIDemoMainForm::CreateBars() {
 
   // ---------------------------------------------------------------- bar groups
   const QStringList ladderTools = {
-      "dxBarLargeButton_slt", "dxBarLargeButton_sltLD", "dxBarLargeButton_sltLDI", "dxBarLargeButton_sltLDP",
-      "dxBarLargeButton_sltLDF", "dxBarLargeButton_sltLDC", "dxBarLargeButton_sltOut", "dxBarLargeButton_sltAPP",
-      "dxBarLargeButton_LD", "dxBarLargeButtonLDI", "dxBarLargeButton_LDP", "dxBarLargeButton_LDF",
-      "dxBarLargeButton_LDE", "dxBarLargeButton_OUT", "dxBarLargeButton_APP", "dxBarLargeButton_LDOR",
-      "dxBarLargeButton_LDIOR", "dxBarLargeButton_LDPOR", "dxBarLargeButton_LDFOR", "dxBarLargeButton_LDEOR",
-      "dxBarLargeButton_NEWNET", "dxBarLargeButton_NEWNETafter", "dxBarLargeButton_PasteRight",
-      "dxBarLargeButton_PasteDown", "dxBarLargeButton_ActNet", "dxBarLargeButton_DeActNet", "dxBarLargeButton_SetON",
-      "dxBarLargeButton_SetOFF", "dxBarCombo_ViewRatio"};
-  const QStringList notLadderTools = {"dxBarLargeButton_InsertRow", "dxBarButtonFont", "dxBarButtonProtected",
-                                      "dxBarComboFontName", "dxBarComboFontSize", "dxBarComboFontColor"};
-  const QStringList editItems = {"dxBarButtonUndo",          "dxBarButtonRedo",   "dxBarButtonCut",
-                                 "dxBarButtonCopy",          "dxBarButtonPaste",  "dxBarButtonDelete",
-                                 "dxBarButtonSelectAll",     "dxBarButtonFind",   "dxBarButtonReplace",
-                                 "dxBarLargeButtonFindNext", "dxBarLargeButtonFindPrevious"};
+      "dxBarLargeButton_slt",         "dxBarLargeButton_sltLD",      "dxBarLargeButton_sltLDI",
+      "dxBarLargeButton_sltLDP",      "dxBarLargeButton_sltLDF",     "dxBarLargeButton_sltLDC",
+      "dxBarLargeButton_sltOut",      "dxBarLargeButton_sltAPP",     "dxBarLargeButton_LD",
+      "dxBarLargeButtonLDI",          "dxBarLargeButton_LDP",        "dxBarLargeButton_LDF",
+      "dxBarLargeButton_LDE",         "dxBarLargeButton_OUT",        "dxBarLargeButton_APP",
+      "dxBarLargeButton_LDOR",        "dxBarLargeButton_LDIOR",      "dxBarLargeButton_LDPOR",
+      "dxBarLargeButton_LDFOR",       "dxBarLargeButton_LDEOR",      "dxBarLargeButton_NEWNET",
+      "dxBarLargeButton_NEWNETafter", "dxBarLargeButton_PasteRight", "dxBarLargeButton_PasteDown",
+      "dxBarLargeButton_ActNet",      "dxBarLargeButton_DeActNet",   "dxBarLargeButton_SetON",
+      "dxBarLargeButton_SetOFF",      "dxBarCombo_ViewRatio"};
+  const QStringList notLadderTools = {"dxBarLargeButton_InsertRow", "dxBarButtonFont",    "dxBarButtonProtected",
+                                      "dxBarComboFontName",         "dxBarComboFontSize", "dxBarComboFontColor"};
+  const QStringList editItems = {"dxBarButtonUndo",
+                                 "dxBarButtonRedo",
+                                 "dxBarButtonCut",
+                                 "dxBarButtonCopy",
+                                 "dxBarButtonPaste",
+                                 "dxBarButtonDelete",
+                                 "dxBarButtonSelectAll",
+                                 "dxBarButtonFind",
+                                 "dxBarButtonReplace",
+                                 "dxBarLargeButtonFindNext",
+                                 "dxBarLargeButtonFindPrevious"};
   AddToGroup("dxBarGroup_ILForm", ladderTools);
   AddToGroup("dxBarGroup_MonForm", ladderTools + QStringList{"dxBarButtonUndo", "dxBarButtonRedo"});
   AddToGroup("dxBarGroup_LDForm", notLadderTools);

@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr std::array<int, TEBarMDIDemoMainForm::StatusPanelCount> PanelWidths = {120, 60, 70, 20, 70, 70,
-                                                                                  72,  70, 70, 120, 150};
+constexpr std::array<int, TEBarMDIDemoMainForm::StatusPanelCount> PanelWidths = {120, 60, 70, 20,  70, 70,
+                                                                                 72,  70, 70, 120, 150};
 
 // The status bar's image list, drawn here: 16 x 16 marks.
 QPixmap StatusImagePixmap(int index) {
@@ -223,8 +223,8 @@ void TEBarMDIDemoMainForm::UpdateStatusBar(int kind, bool show) {
   const int childKind = ActiveChildKind();
   const QString mode = InsertMode ? "INS" : "OVR";
   if (childKind == KindILEditor) {
-    const bool modified = dynamic_cast<TRoutedEditCommands*>(child) &&
-                          dynamic_cast<TRoutedEditCommands*>(child)->IsContentModified();
+    const bool modified =
+        dynamic_cast<TRoutedEditCommands*>(child) && dynamic_cast<TRoutedEditCommands*>(child)->IsContentModified();
     SetStatusPanelText(0, QString::fromStdString(::Translate("Row: ")) + QString::number(GetILCaretLine()) +
                               QString::fromStdString(::Translate(" Col: ")) + QString::number(GetILCaretColumn()));
     SetStatusPanelText(1, mode);

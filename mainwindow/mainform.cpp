@@ -1,8 +1,8 @@
 #include "mainform.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -17,17 +17,17 @@
 #include "commanddb.h"
 #include "comminfo.h"
 #include "deviceinfo.h"
-#include "jobdialogs.h"
 #include "errorlist.h"
 #include "formtexts.h"
-#include "mainhosts.h"
+#include "jobdialogs.h"
 #include "maindialogs.h"
+#include "mainhosts.h"
 #include "monitoredview.h"
-#include "qbuffer.h"
 #include "monitorthread.h"
 #include "projectinfo.h"
-#include "qzconst.h"
+#include "qbuffer.h"
 #include "quemanager.h"
+#include "qzconst.h"
 #include "splashform.h"
 #include "syneditorform.h"
 
@@ -195,8 +195,8 @@ void TEBarMDIDemoMainForm::ShowLanguageMessage(const std::string& text) {
 // A warning that blocks no window: this may run while the window is being
 // built or closed.
 QMessageBox* TEBarMDIDemoMainForm::ShowNonModalMessage(const QString& text, QWidget* parent) {
-  auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(::Translate("Error")), text,
-                              QMessageBox::Ok, parent);
+  auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(::Translate("Error")), text, QMessageBox::Ok,
+                              parent);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(Qt::NonModal);
   box->show();

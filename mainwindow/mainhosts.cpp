@@ -204,8 +204,8 @@ void TMainJobHost::ActivateActiveChild() { w_.SubWindowActivated(w_.SubWindowOf(
 void TMainJobHost::SetStatusPanel(int panel, const std::string& text, uint32_t rgb) {
   if (panel < 0 || panel >= TEBarMDIDemoMainForm::StatusPanelCount) return;
   w_.SetStatusPanelText(panel, QString::fromStdString(text));
-  w_.panelTexts_[size_t(panel)]->setStyleSheet(
-      rgb ? QString("color: #%1").arg(rgb & 0xFFFFFF, 6, 16, QChar('0')) : QString());
+  w_.panelTexts_[size_t(panel)]->setStyleSheet(rgb ? QString("color: #%1").arg(rgb & 0xFFFFFF, 6, 16, QChar('0'))
+                                                   : QString());
 }
 
 void TMainJobHost::ClearStatusPanels() {

@@ -1,8 +1,8 @@
 // The model switch: the compiler, decoder and rule checker of the project's
 // controller model.
 #include "mainform.h"
-#include "qzconst.h"
 #include "projectinfo.h"
+#include "qzconst.h"
 
 void TEBarMDIDemoMainForm::CreateModelCodecs() {
   Models.SetModel(ProjectInfo->Model);

@@ -43,12 +43,11 @@ void TEBarMDIDemoMainForm::MarkProjectSaved() {
 
 bool TEBarMDIDemoMainForm::QuerySaveProject() {
   if (!HasProjectTree() || !IsProjectModified()) return true;
-  const QString text = Tr("Do you want to save the modified project to file") + " " +
-                       QString::fromStdString(ProjectFilePath) + "?";
-  const int answer = SaveQuestionHook
-                         ? SaveQuestionHook(text)
-                         : QMessageBox::question(this, QGuiApplication::applicationDisplayName(), text,
-                                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  const QString text =
+      Tr("Do you want to save the modified project to file") + " " + QString::fromStdString(ProjectFilePath) + "?";
+  const int answer = SaveQuestionHook ? SaveQuestionHook(text)
+                                      : QMessageBox::question(this, QGuiApplication::applicationDisplayName(), text,
+                                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
   if (answer == QMessageBox::Cancel) return false;
   if (answer == QMessageBox::Yes) return SaveProject(false);
   return true;

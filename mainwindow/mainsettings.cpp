@@ -31,9 +31,7 @@ std::string TTestCondition::LeadingDigits(const std::string& text) {
   return text.substr(0, n);
 }
 
-bool TTestCondition::IsAllDigits(const std::string& text) {
-  return LeadingDigits(text).size() == text.size();
-}
+bool TTestCondition::IsAllDigits(const std::string& text) { return LeadingDigits(text).size() == text.size(); }
 
 namespace {
 

@@ -5,12 +5,12 @@
 // The windows themselves come from the child-window factories of their kinds
 // (SetChildFactory) and the dialogs from the hooks below; a command whose
 // window or dialog has no factory yet is not offered and does nothing.
+#include <Qsci/qsciscintilla.h>
 #include <QAction>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTreeWidget>
-#include <Qsci/qsciscintilla.h>
 #include <algorithm>
 
 #include "editorhost.h"
@@ -63,8 +63,7 @@ bool TEBarMDIDemoMainForm::IsActionAvailable(const QAction* action) const {
 
 void TEBarMDIDemoMainForm::UpdateWindowCommands() {
   for (const char* name : {"dxBarLargeButton_EditRegMem", "dxBarLargeButton_EditBitMem", "dxBarLargeButton_ChageRadix",
-                           "dxBarLargeButton_Para", "dxBarLargeButton_delMon",
-                           "dxBarLargeButton_renameMon"})
+                           "dxBarLargeButton_Para", "dxBarLargeButton_delMon", "dxBarLargeButton_renameMon"})
     if (QAction* a = Action(name)) a->setEnabled(IsActionAvailable(a));
   // The items of the project's group follow the project as well.
   for (const char* name : {"dxBarLargeButton_addMon", "dxBarLargeButton_DevCmtTable"})

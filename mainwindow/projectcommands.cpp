@@ -7,8 +7,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QPointer>
 #include <QMenu>
+#include <QPointer>
 #include <QTreeWidget>
 
 #include "gcodeimport.h"
@@ -162,9 +162,15 @@ bool TEBarMDIDemoMainForm::OpenProjectRoute(const std::string& path, TOpenRoute 
     // Nothing of the file is kept and nothing is bound to it.
     QString text;
     switch (result.refusal) {
-      case TProjectReadResult::ReadError: text = Tr("Open File Failed!!"); break;
-      case TProjectReadResult::BadCheckSum: text = Tr(texts.corrupt); break;
-      default: text = Tr("Unknown File Format!!"); break;
+      case TProjectReadResult::ReadError:
+        text = Tr("Open File Failed!!");
+        break;
+      case TProjectReadResult::BadCheckSum:
+        text = Tr(texts.corrupt);
+        break;
+      default:
+        text = Tr("Unknown File Format!!");
+        break;
     }
     if (!result.reason.empty()) text += "\n\n" + Tr(result.reason);
     ProjectInfo->CloseProject();
@@ -340,7 +346,8 @@ void TEBarMDIDemoMainForm::dxBarButtonCloseClick() {
 
 void TEBarMDIDemoMainForm::dxBarButton_GcodeImportClick() {
   const QString filter = "All files (*)";
-  const std::string chosen = OpenDialogHook ? OpenDialogHook(ProjectDir, filter) : RunOpenDialog(this, ProjectDir, filter);
+  const std::string chosen =
+      OpenDialogHook ? OpenDialogHook(ProjectDir, filter) : RunOpenDialog(this, ProjectDir, filter);
   if (chosen.empty()) {
     Compiled = false;
     return;

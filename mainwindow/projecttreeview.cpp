@@ -6,16 +6,16 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QPointer>
 #include <QContextMenuEvent>
 #include <QHash>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTcpSocket>
@@ -86,8 +86,14 @@ QPixmap DrawImage(int index) {
       p.drawRect(QRectF(2.5, 1.5, 11, 13));
       for (int y : {4, 7, 10, 13}) p.drawLine(QPointF(4.5, y - 0.5), QPointF(11.5, y - 0.5));
       break;
-    case 5: tile(QColor(30, 130, 60)); letter("O"); break;
-    case 6: tile(QColor(30, 100, 170)); letter("Ox"); break;
+    case 5:
+      tile(QColor(30, 130, 60));
+      letter("O");
+      break;
+    case 6:
+      tile(QColor(30, 100, 170));
+      letter("Ox");
+      break;
     case 7:  // a monitor table: a grid
       p.setPen(QColor(60, 60, 60));
       p.setBrush(QColor(220, 240, 255));
@@ -103,7 +109,10 @@ QPixmap DrawImage(int index) {
       p.setPen(QPen(QColor(200, 40, 40), 1.5));
       p.drawPolyline(QPolygonF({QPointF(3, 12), QPointF(7, 5), QPointF(10, 9), QPointF(14, 3)}));
       break;
-    case 10: tile(QColor(140, 60, 160)); letter("P"); break;
+    case 10:
+      tile(QColor(140, 60, 160));
+      letter("P");
+      break;
     case 13:  // device comments: a speech bubble
       p.setPen(QColor(120, 90, 0));
       p.setBrush(QColor(255, 240, 160));
@@ -116,7 +125,10 @@ QPixmap DrawImage(int index) {
       p.drawArc(QRectF(2, 2, 12, 12), 0, 360 * 16);
       p.drawLine(QPointF(8, 8), QPointF(13, 3));
       break;
-    case 16: tile(QColor(180, 60, 40)); letter("PEP"); break;
+    case 16:
+      tile(QColor(180, 60, 40));
+      letter("PEP");
+      break;
     case 17:  // the network module: linked boxes
       p.setPen(QColor(60, 60, 60));
       p.setBrush(QColor(200, 200, 200));
@@ -217,7 +229,8 @@ void TEBarMDIDemoMainForm::cxTreeView_sysInfoDblClick(QTreeWidgetItem* item) {
       ShowChild(MDIClient, SubWindowOf(GetILEditor()));
       return;
     case TTreeRole::XYChart:
-      if (FindXYChartForm() || projectHost_->CreateXYChartWindow()) ShowChild(MDIClient, SubWindowOf(FindXYChartForm()));
+      if (FindXYChartForm() || projectHost_->CreateXYChartWindow())
+        ShowChild(MDIClient, SubWindowOf(FindXYChartForm()));
       return;
     case TTreeRole::ServoDrive:
       // The drive's information: the command of the selected node.
@@ -402,8 +415,8 @@ void TEBarMDIDemoMainForm::dxBarLargeButton_DelProgClick() {
     question += QString::fromStdString(title) + "?";
   }
   const bool ok = DeleteQuestionHook ? DeleteQuestionHook(question)
-                                     : QMessageBox::question(this, "Arvane", question, QMessageBox::Ok | QMessageBox::Cancel) ==
-                                           QMessageBox::Ok;
+                                     : QMessageBox::question(this, "Arvane", question,
+                                                             QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
   if (!ok || !program) return;
   TProjectInfo& project = *ProjectInfo;
   auto it = std::find_if(project.LadderPrograms.begin(), project.LadderPrograms.end(),
@@ -417,8 +430,8 @@ void TEBarMDIDemoMainForm::dxBarLargeButton_DelProgClick() {
   project.LadderPrograms.erase(it);
   project.Tree.BeginUpdate();
   project.Tree.SetData(node, nullptr);
-  project.Tree.SetText(node, node->Role == TTreeRole::LadderO100 ? std::string("O100")
-                                                                 : node->Text.substr(0, node->Text.find('_')));
+  project.Tree.SetText(
+      node, node->Role == TTreeRole::LadderO100 ? std::string("O100") : node->Text.substr(0, node->Text.find('_')));
   project.MarkLadderProgramCounts();
   project.Tree.EndUpdate();
 }

@@ -88,7 +88,8 @@ void TEBarMDIDemoMainForm::dxBarLargeButton_ServoDriveInfoClick() {
 }
 
 void TEBarMDIDemoMainForm::dxBarLargeButton_AddServoDriveClick() {
-  TForm_NewServoDrive form(*ProjectInfo, [this](const QString& text) { ShowMessage(text); }, this);
+  TForm_NewServoDrive form(
+      *ProjectInfo, [this](const QString& text) { ShowMessage(text); }, this);
   form.cxComboBox_NodeId->setEditText(QString::number(ProjectInfo->GetFreeServoNodeId()));
   ExecModal(form);
   // Whatever the answer.

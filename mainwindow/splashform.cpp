@@ -13,7 +13,8 @@
 QPointer<TForm_Slash> Form_Slash;
 
 TForm_Slash::TForm_Slash(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
+    : QWidget(parent,
+              Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
   setObjectName("Form_Slash");
   setAttribute(Qt::WA_DeleteOnClose);
   // It takes no input; it is not disabled, which would grey the picture.
@@ -41,8 +42,7 @@ TForm_Slash::TForm_Slash(QWidget* parent)
   Date_Lab->setObjectName("Date_Lab");
   Date_Lab->hide();
 
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->geometry().center() - rect().center());
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
   QGuiApplication::setApplicationDisplayName(QString::fromLatin1(ApplicationTitle));
 }
 

@@ -78,11 +78,20 @@ void TEBarMDIDemoMainForm::dxBarLargeButton_ToolsClick() {
     ProjectInfo->LoadDefaultDevComments();
   }
   switch (form.DiagnosisIndex()) {
-    case 0: dxBarLargeButton_ChkO100ErrClick(); break;
-    case 1: dxBarLargeButton_ChkOxErrClick(); break;
-    case 2: dxBarLargeButton_ChkOyErrClick(); break;
-    case 3: dxBarLargeButton_ClrAllErrClick(); break;
-    default: break;
+    case 0:
+      dxBarLargeButton_ChkO100ErrClick();
+      break;
+    case 1:
+      dxBarLargeButton_ChkOxErrClick();
+      break;
+    case 2:
+      dxBarLargeButton_ChkOyErrClick();
+      break;
+    case 3:
+      dxBarLargeButton_ClrAllErrClick();
+      break;
+    default:
+      break;
   }
   if (form.cxCheckBox_MRUclr->isChecked()) {
     Settings.RecentFiles.clear();

@@ -28,9 +28,9 @@ const std::vector<TRun>& TableRuns() {
       {"A", {"RMOV"}},
       {"AM", {"RET", "RADC"}},
       {"A", {"RAD", "POW", "PLS", "PLF", "CJN", "CJ"}},
-      {"AMN", {"P9",  "P8",  "P7",  "P6",  "P5",  "P4",  "P3",  "P2",  "P1",  "P0",
-               "OY9", "OY8", "OY7", "OY6", "OY5", "OY4", "OY3", "OY2", "OY1", "OY0",
-               "OX9", "OX8", "OX7", "OX6", "OX5", "OX4", "OX3", "OX2", "OX1", "OX0"}},
+      {"AMN",
+       {"P9",  "P8",  "P7",  "P6",  "P5",  "P4",  "P3",  "P2",  "P1",  "P0",  "OY9", "OY8", "OY7", "OY6", "OY5",
+        "OY4", "OY3", "OY2", "OY1", "OY0", "OX9", "OX8", "OX7", "OX6", "OX5", "OX4", "OX3", "OX2", "OX1", "OX0"}},
       {"A", {"OUT"}},
       {"B", {"ORP", "ORI", "ORF", "ORB", "OR"}},
       {"AMN", {"O100"}},
@@ -78,7 +78,8 @@ TILCMDtype::TILCMDtype() {
     }
   }
   nameCursor = typeCursor = cmdNames.size();
-  for (size_t k = 0; k < cmdNames.size(); ++k) byFirst[static_cast<unsigned char>(cmdNames[k][0])].push_back(uint16_t(k));
+  for (size_t k = 0; k < cmdNames.size(); ++k)
+    byFirst[static_cast<unsigned char>(cmdNames[k][0])].push_back(uint16_t(k));
 }
 
 // The first entry of the table that occurs in the line: every place of the

@@ -17,7 +17,6 @@ namespace {
 
 const char* const CRLF = "\r\n";
 
-
 bool Contains(const std::string& s, const char* what) { return s.find(what) != std::string::npos; }
 
 std::vector<std::string> Words(const std::string& s) {
@@ -99,18 +98,27 @@ TLDNode MakeCell(const TILWorkLine& line, GroupKind kind, bool fromFile) {
     uint8_t type = CellType::Contact;
     auto is = [&word](const char* m) { return word == m; };
     if (kind == GroupKind::Series) {
-      if (is("ANDP")) type = CellType::ContactRising;
-      else if (is("ANDF")) type = CellType::ContactFalling;
-      else if (is("ANI")) type = CellType::ContactNC;
+      if (is("ANDP"))
+        type = CellType::ContactRising;
+      else if (is("ANDF"))
+        type = CellType::ContactFalling;
+      else if (is("ANI"))
+        type = CellType::ContactNC;
     } else if (kind == GroupKind::Parallel) {
-      if (is("ORP")) type = CellType::ContactRising;
-      else if (is("ORF")) type = CellType::ContactFalling;
-      else if (is("ORI")) type = CellType::ContactNC;
+      if (is("ORP"))
+        type = CellType::ContactRising;
+      else if (is("ORF"))
+        type = CellType::ContactFalling;
+      else if (is("ORI"))
+        type = CellType::ContactNC;
     }
     if (type == CellType::Contact) {
-      if (is("LDP")) type = CellType::ContactRising;
-      else if (is("LDF")) type = CellType::ContactFalling;
-      else if (is("LDI")) type = CellType::ContactNC;
+      if (is("LDP"))
+        type = CellType::ContactRising;
+      else if (is("LDF"))
+        type = CellType::ContactFalling;
+      else if (is("LDI"))
+        type = CellType::ContactNC;
     }
     cell.type = type;
     cell.operand = AfterFirstBlank(instr);
@@ -234,8 +242,7 @@ void EnterIntoMap(TLadder& ladder, TLDNetwork& network, int networkIndex) {
   network.CollectNodeIters(cells);
   for (nodeItrType it : cells)
     if (!it->IsMacroBlock() && it->type != CellType::Line) PutRecord(ladder, network, networkIndex, it);
-  for (auto it = network.output.begin(); it != network.output.end(); ++it)
-    PutRecord(ladder, network, networkIndex, it);
+  for (auto it = network.output.begin(); it != network.output.end(); ++it) PutRecord(ladder, network, networkIndex, it);
 }
 
 // A rebuilt document holds none of its former networks: its undo history
@@ -335,8 +342,8 @@ bool ReduceILBlocks(TLDNetwork& network, const std::vector<TILWorkLine>& lines, 
         TBlock left = std::move(stack.back());
         stack.pop_back();
         MakeCellOf(left, kind, fromFile);
-        TBlock joined = Joined(parallel ? TBlock::Parallel : TBlock::Series, std::move(left),
-                               CellBlock(line, kind, fromFile));
+        TBlock joined =
+            Joined(parallel ? TBlock::Parallel : TBlock::Series, std::move(left), CellBlock(line, kind, fromFile));
         joined.steps = j == Join::StepSeries;
         stack.push_back(std::move(joined));
         break;

@@ -87,7 +87,6 @@ TILlineNo2LDnodeItrItem MakeILLineRecord(TLDNetwork& network, int networkIndex, 
   return record;
 }
 
-
 void NetworkInputToIL(TLDNetwork& network, std::string& text, TLadder& ladder, bool forFile) {
   std::deque<nodeItrType> stack;
   std::deque<nodeItrType> result;
@@ -147,8 +146,7 @@ void NetworkInputToIL(TLDNetwork& network, std::string& text, TLadder& ladder, b
       switch (x->type) {
         case CellType::StepContact:
           prefix = "STL";
-          if (!forFile)
-            ladder.ilProblems.push_back({NextLine(ladder), "A step contact (STL) cannot be compiled"});
+          if (!forFile) ladder.ilProblems.push_back({NextLine(ladder), "A step contact (STL) cannot be compiled"});
           break;
         case CellType::Inverter:
           // The file form names the inverter's place unless it is the plain

@@ -5,7 +5,7 @@
 #include "ilcmdtype.h"
 #include "ladder.h"
 #include "ladderunredo.h"
-#include "ladderwindow.h"
 #include "ladderview.h"
+#include "ladderwindow.h"
 #include "ldnetwork.h"
 #include "ldnode.h"

@@ -30,9 +30,8 @@ TUnReDoNode::TUnReDoNode(const TUnReDoNode& other) { *this = other; }
 TUnReDoNode& TUnReDoNode::operator=(const TUnReDoNode& other) {
   if (this == &other) return *this;
   movedNetworks = other.movedNetworks ? std::make_unique<TNetworkList>(*other.movedNetworks) : nullptr;
-  removedSelection = other.removedSelection
-                         ? std::make_unique<std::deque<networkListItrType>>(*other.removedSelection)
-                         : nullptr;
+  removedSelection =
+      other.removedSelection ? std::make_unique<std::deque<networkListItrType>>(*other.removedSelection) : nullptr;
   firstNetwork = other.firstNetwork;
   lastNetwork = other.lastNetwork;
   editedNetwork = other.editedNetwork;
@@ -179,8 +178,7 @@ void TLadderUnReDo::MoveOutSelected(TUnReDoNode& record, const std::deque<networ
   record.movedNetworks = std::make_unique<TNetworkList>();
   record.removedSelection = std::make_unique<std::deque<networkListItrType>>(selection);
   for (auto it = selection.rbegin(); it != selection.rend(); ++it)
-    if (InLadder(*it))
-      record.movedNetworks->splice(record.movedNetworks->begin(), ladder.networkList, *it);
+    if (InLadder(*it)) record.movedNetworks->splice(record.movedNetworks->begin(), ladder.networkList, *it);
 }
 
 void TLadderUnReDo::RecordDelete(const std::deque<networkListItrType>& selection) {
@@ -279,8 +277,7 @@ void TLadderUnReDo::ForgetStaleWindowState() {
   for (networkListItrType n : window->selectedNetworks)
     if (in(n)) kept.push_back(n);
   window->selectedNetworks = kept;
-  if (!in(window->CursorNetwork()) && !ladder.networkList.empty())
-    window->SetCursorNetwork(ladder.networkList.begin());
+  if (!in(window->CursorNetwork()) && !ladder.networkList.empty()) window->SetCursorNetwork(ladder.networkList.begin());
   if (window->selectedNetworks.empty() && in(window->CursorNetwork()))
     window->selectedNetworks.push_back(window->CursorNetwork());
 }
@@ -333,8 +330,7 @@ bool TLadderUnReDo::Undo() {
     case UndoKind::Inserted: {
       r.movedNetworks = std::make_unique<TNetworkList>();
       if (InLadder(r.firstNetwork) && InLadder(r.lastNetwork))
-        r.movedNetworks->splice(r.movedNetworks->begin(), ladder.networkList, r.firstNetwork,
-                                std::next(r.lastNetwork));
+        r.movedNetworks->splice(r.movedNetworks->begin(), ladder.networkList, r.firstNetwork, std::next(r.lastNetwork));
       if (ladder.networkList.empty()) ladder.networkList.emplace_back();
       RestoreView(r);
       break;

@@ -28,13 +28,13 @@ using networkListItrType = std::list<TLDNetwork>::iterator;
 // element a cursor move reached.
 namespace FindKind {
 constexpr uint8_t NetworkComment = 0;
-constexpr uint8_t InputElement = 1;    // cursor move
-constexpr uint8_t InputBox = 2;        // cursor move
-constexpr uint8_t OutputElement = 3;   // cursor move
-constexpr uint8_t OutputBox = 4;       // cursor move
-constexpr uint8_t Operand = 5;         // search: operand of a contact or coil
-constexpr uint8_t FirstInput = 5;      // cursor move: first input reached from the start node
-constexpr uint8_t DeviceComment = 6;   // search: device comment of an element or box cell
+constexpr uint8_t InputElement = 1;   // cursor move
+constexpr uint8_t InputBox = 2;       // cursor move
+constexpr uint8_t OutputElement = 3;  // cursor move
+constexpr uint8_t OutputBox = 4;      // cursor move
+constexpr uint8_t Operand = 5;        // search: operand of a contact or coil
+constexpr uint8_t FirstInput = 5;     // cursor move: first input reached from the start node
+constexpr uint8_t DeviceComment = 6;  // search: device comment of an element or box cell
 constexpr uint8_t InputBoxText = 8;
 constexpr uint8_t OutputBoxText = 9;
 constexpr uint8_t InputBoxComment = 10;
@@ -58,21 +58,21 @@ struct TFindNode {
 
 // Options and results of the find dialog.
 struct TLadderFindInfo {
-  bool entireScope = false;       // a fresh search starts at the first (last) network, not the cursor's
+  bool entireScope = false;  // a fresh search starts at the first (last) network, not the cursor's
   bool matchCase = false;
   bool wholeWord = false;
-  bool deviceComment = false;     // also match the device comments of operands
-  bool allPrograms = false;       // every ladder program of the project is searched
+  bool deviceComment = false;  // also match the device comments of operands
+  bool allPrograms = false;    // every ladder program of the project is searched
   bool forward = true;
-  bool replaceFound = false;      // the last Replace found its next hit
-  bool detailCollapsed = false;   // the find dialog's option panel is collapsed
-  int tabIndex = 0;               // the find dialog's tab when it last ran or closed
+  bool replaceFound = false;     // the last Replace found its next hit
+  bool detailCollapsed = false;  // the find dialog's option panel is collapsed
+  int tabIndex = 0;              // the find dialog's tab when it last ran or closed
   std::string findText;
   std::string replaceText;
-  bool notFoundShown = false;     // "Not found" was shown and nothing searched since
+  bool notFoundShown = false;      // "Not found" was shown and nothing searched since
   bool editorsSuppressed = false;  // set during "Replace All": editors are filled but not shown
   uint8_t searchStatus = SearchStatus::NothingFound;
-  int hitNetworkNumber = 0;       // 1-based number of the network of the last hit
+  int hitNetworkNumber = 0;  // 1-based number of the network of the last hit
 };
 
 // One zoom step of the ladder window.
@@ -131,7 +131,7 @@ public:
   std::vector<TZoomFactor> zoomSteps;
   int zoomIndex = 4;
   std::deque<networkListItrType> selectedNetworks;  // ascending network number
-  std::array<TLDPoint, 3> viewPoints{};            // [1] the cursor point
+  std::array<TLDPoint, 3> viewPoints{};             // [1] the cursor point
   TLDRect selectionRect;
   std::array<nodeItrType, 3> viewElements{};         // [0] selection anchor, [1] cursor element, [2] spare
   std::array<networkListItrType, 6> viewNetworks{};  // [0] cursor network, [2] first and [3] last visible

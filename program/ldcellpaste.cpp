@@ -4,8 +4,8 @@
 #include <iterator>
 #include <vector>
 
-#include "ldclipboardfile.h"
 #include "ladderwindow.h"
+#include "ldclipboardfile.h"
 #include "ldnetwork.h"
 
 namespace {
@@ -78,8 +78,7 @@ void TLDNetwork::PasteAt(nodeItrType target, int direction) {
   if (!ReadNWClipboard()) return;
   std::vector<TLDNode> cells = ClipboardCells();
   if (cells.empty()) return;
-  if (cells.size() == 1 && !cells.front().IsMacroBlock())
-    cells.front().SetProperty(CellProp::InputCursorMark, true);
+  if (cells.size() == 1 && !cells.front().IsMacroBlock()) cells.front().SetProperty(CellProp::InputCursorMark, true);
   const bool outputCells = cells.front().IsOutputKind();
   if (SamePos(target, input.begin())) {
     if (outputCells) {

@@ -205,7 +205,6 @@ bool OneWord(const std::string& s) {
   return !s.empty() && std::none_of(s.begin(), s.end(), [](char c) { return IsWordSeparator(c); });
 }
 
-
 // A regrouped block as the editor keeps one: its line cells at the right end
 // of its links, as few as make them equally wide. A link of line cells alone
 // (a bare wire past the block) has no contact logic and is refused.
@@ -274,8 +273,22 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 // The state machine over the file's lines. Tags are whole lines, keys are
 // recognised by their beginning; other lines are skipped.
 bool ParseLines(const std::string& text, TParsed& parsed, std::string& error) {
-  enum class S { Start, Top, Network, NetComment, Input, InCell, Block, InBox, Output, OutCell, OutBox, Table,
-                 TableComment, Done };
+  enum class S {
+    Start,
+    Top,
+    Network,
+    NetComment,
+    Input,
+    InCell,
+    Block,
+    InBox,
+    Output,
+    OutCell,
+    OutBox,
+    Table,
+    TableComment,
+    Done
+  };
   const std::vector<std::string> lines = SplitTextLines(text);
   S s = S::Start;
   std::vector<std::string> commentLines;
@@ -434,7 +447,9 @@ bool ParseLines(const std::string& text, TParsed& parsed, std::string& error) {
   return true;
 }
 
-bool BoxCellItem(const TItem& item) { return item.kind == ItemKind::Cell && BoxCellType(item.type) && OneWord(item.operand); }
+bool BoxCellItem(const TItem& item) {
+  return item.kind == ItemKind::Cell && BoxCellType(item.type) && OneWord(item.operand);
+}
 
 TLDNode PlainCell(const TItem& item) {
   TLDNode cell;
@@ -699,8 +714,9 @@ bool ParseNWClipboard(const std::string& text, std::list<TLDNode>& cells, TClipb
     ok = false;
     why = "a cell file holds one network";
   }
-  if (ok) ok = RegroupInputs(parsed.networks.front().inputs, series, why) &&
-               RegroupOutputs(parsed.networks.front().outputs, outputs, why);
+  if (ok)
+    ok = RegroupInputs(parsed.networks.front().inputs, series, why) &&
+         RegroupOutputs(parsed.networks.front().outputs, outputs, why);
   if (!ok) {
     if (error) *error = why;
     return false;

@@ -171,8 +171,7 @@ void TLDNetwork::InsertNodeLeft(nodeItrType target, const TLDNode& cell, int mod
       P.InsertIntoLinkAfter(k, target, cell);
     } else {
       const bool lastWithFillerRight = std::next(target) == loc.series->end() &&
-                                       target != std::next(loc.series->begin()) &&
-                                       std::prev(target)->IsLineFiller();
+                                       target != std::next(loc.series->begin()) && std::prev(target)->IsLineFiller();
       if (P.LinkLength(k) <= 1 || lastWithFillerRight) {
         P.InsertLink(int16_t(k + 1));
         P.AppendToLink(int16_t(k + 1), cell);

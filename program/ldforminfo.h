@@ -35,8 +35,8 @@ public:
   int horzScrollPos = 0;
   int vertScrollPos = 0;
   std::string canvasFontName;
-  std::string title;    // the program's name line
-  std::string endLine;  // the program's end line
+  std::string title;         // the program's name line
+  std::string endLine;       // the program's end line
   void* treeNode = nullptr;  // its node in the project tree; not owned
 
   TLDFormInfo();

@@ -19,8 +19,8 @@ bool OperandMissing(const std::string& operand) {
   return t.empty() || t == "???";
 }
 
-bool LocateIn(TLDLink& series, const TLDNode* target, TLDNode* owner, nodeItrType ownerPos, int linkNo,
-              bool output, TLDLocation& loc) {
+bool LocateIn(TLDLink& series, const TLDNode* target, TLDNode* owner, nodeItrType ownerPos, int linkNo, bool output,
+              TLDLocation& loc) {
   for (auto it = series.begin(); it != series.end(); ++it) {
     if (&*it == target) {
       loc.series = &series;

@@ -61,10 +61,10 @@ public:
 
   // Flattened lists of the input side (the start node is never listed).
   void InputBegin(nodeItrType& position) { position = input.begin(); }
-  void CollectNodes(std::vector<TLDNode*>& nodes);                      // pre-order, headers included
-  void CollectNodeItersPreOrder(std::vector<nodeItrType>& positions);   // pre-order, headers included
-  void CollectNodeIters(std::vector<nodeItrType>& positions);           // post-order, no headers
-  void CollectNodesPostOrder(std::vector<TLDNode*>& nodes);             // post-order, no headers
+  void CollectNodes(std::vector<TLDNode*>& nodes);                        // pre-order, headers included
+  void CollectNodeItersPreOrder(std::vector<nodeItrType>& positions);     // pre-order, headers included
+  void CollectNodeIters(std::vector<nodeItrType>& positions);             // post-order, no headers
+  void CollectNodesPostOrder(std::vector<TLDNode*>& nodes);               // post-order, no headers
   void CollectNodeItersWithHeaders(std::vector<nodeItrType>& positions);  // post-order with headers
 
   // Consistency after an edit.
@@ -180,4 +180,4 @@ extern std::list<TLDNode> CellClipboard;        // cells of the last cell copy o
 extern std::list<TLDNetwork> NetworkClipboard;  // networks read back for a paste
 extern std::list<TLDNode> ClipInputCells;       // scratch of the network clipboard writer
 extern std::list<TLDNode> ClipOutputCells;
-extern std::string DeviceCommentText;           // scratch of the editor's drawing
+extern std::string DeviceCommentText;  // scratch of the editor's drawing

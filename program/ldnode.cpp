@@ -57,8 +57,7 @@ TLDNode& TLDNode::operator=(TLDNode&& other) noexcept {
 void TLDNode::CopyFrom(const TLDNode& other) {
   // Copy the links first: `other` may live inside this cell's own links.
   std::unique_ptr<TLDLinks> newLinks;
-  const uint8_t linkBits = (1u << CellProp::MacroBlock) | (1u << CellProp::OutputApi) |
-                           (1u << CellProp::InputApi);
+  const uint8_t linkBits = (1u << CellProp::MacroBlock) | (1u << CellProp::OutputApi) | (1u << CellProp::InputApi);
   if ((other.properties & linkBits) && other.links) newLinks = std::make_unique<TLDLinks>(*other.links);
   type = other.type;
   operand = other.operand;

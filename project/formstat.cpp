@@ -41,9 +41,8 @@ std::string TFormStat::ToLine() const {
   std::string caption = Caption;
   for (char& c : caption)
     if (c == '\r' || c == '\n') c = ' ';
-  return std::string(KeyMDIChildInfo) + std::to_string(Kind) + "," + caption + "," + std::to_string(WindowState) +
-         "," + std::to_string(Top) + "," + std::to_string(Left) + "," + std::to_string(Height) + "," +
-         std::to_string(Width);
+  return std::string(KeyMDIChildInfo) + std::to_string(Kind) + "," + caption + "," + std::to_string(WindowState) + "," +
+         std::to_string(Top) + "," + std::to_string(Left) + "," + std::to_string(Height) + "," + std::to_string(Width);
 }
 
 TFormStat TFormStat::Closed(int kind, const std::string& caption) {

@@ -29,7 +29,8 @@ void TProjectInfo::InitProgramTags() {
   ProgramTags.clear();
   ProgramTags.reserve(1 + OxCount + PCount);
   ProgramTags.push_back({"O100", "O100", false, nullptr});
-  for (int n = 0; n < OxCount; ++n) ProgramTags.push_back({std::to_string(n), "OX" + std::to_string(n), false, nullptr});
+  for (int n = 0; n < OxCount; ++n)
+    ProgramTags.push_back({std::to_string(n), "OX" + std::to_string(n), false, nullptr});
   for (int n = 0; n < PCount; ++n) ProgramTags.push_back({std::to_string(n), "P" + std::to_string(n), false, nullptr});
   SelectedTag = 0;
 }
@@ -62,7 +63,8 @@ void TProjectInfo::MarkBranchCount(TTreeRole group, const char* base, int count)
 
 void TProjectInfo::MarkProtectedOx() {
   int n = 0;
-  for (int i = OxFirst; i < OxFirst + OxCount && i < int(ProgramTags.size()); ++i) n += ProgramTags[size_t(i)].Protected;
+  for (int i = OxFirst; i < OxFirst + OxCount && i < int(ProgramTags.size()); ++i)
+    n += ProgramTags[size_t(i)].Protected;
   MarkBranchCount(TTreeRole::PepOxGroup, "Ox", n);
 }
 

@@ -144,8 +144,7 @@ std::string SaveWordViewForm(const TWordViewData& data) {
   out += KeyDataFormat + std::to_string(data.DataFormat) + CRLF;
   out += std::string(TagWVFormInfoEnd) + CRLF + TagDRegData + CRLF;
   for (size_t i = 0; i < data.Registers.size(); ++i)
-    if (data.Registers[i] != 0)
-      out += std::to_string(i) + "\t" + std::to_string(int16_t(data.Registers[i])) + CRLF;
+    if (data.Registers[i] != 0) out += std::to_string(i) + "\t" + std::to_string(int16_t(data.Registers[i])) + CRLF;
   return std::move(out) + TagDRegDataEnd + CRLF + TagWVFormEnd + CRLF;
 }
 

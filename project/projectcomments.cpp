@@ -99,8 +99,9 @@ bool TProjectInfo::LoadCodeTables() {
   MotionCodeTable.Clear();
   AppCodeTable.Clear();
   OtherCodeTable.Clear();
-  const std::pair<const char*, TCodeTable*> tables[] = {
-      {MotionCodeTableFile, &MotionCodeTable}, {AppCodeTableFile, &AppCodeTable}, {OtherCodeTableFile, &OtherCodeTable}};
+  const std::pair<const char*, TCodeTable*> tables[] = {{MotionCodeTableFile, &MotionCodeTable},
+                                                        {AppCodeTableFile, &AppCodeTable},
+                                                        {OtherCodeTableFile, &OtherCodeTable}};
   for (const auto& [file, table] : tables) {
     const std::string path = DataPath(std::string(SysFolder) + CodeTableFolder + file);
     std::string text;

@@ -32,8 +32,8 @@ struct TProjectReadResult {
 
   Status status = Complete;
   Refusal refusal = NoRefusal;
-  int line = -1;           // Incomplete: 1-based line where reading stopped
-  std::string reason;      // English: what went wrong
+  int line = -1;                      // Incomplete: 1-based line where reading stopped
+  std::string reason;                 // English: what went wrong
   std::vector<std::string> warnings;  // English: what was read in another form
 
   bool ok() const { return status == Complete; }

@@ -14,7 +14,9 @@ const char* const TagBVFormEnd = "</BV_FORM>";
 const char* const TagWVForm = "<WV_FORM>";
 const char* const TagWVFormEnd = "</WV_FORM>";
 
-std::string After(std::string_view line, const char* key) { return std::string(line.substr(std::string_view(key).size())); }
+std::string After(std::string_view line, const char* key) {
+  return std::string(line.substr(std::string_view(key).size()));
+}
 
 bool IsBlank(std::string_view line) {
   for (const char c : line)
@@ -79,7 +81,8 @@ TProjectReadResult TProjectInfo::OpenProjectFile(const std::string& path, bool s
   if (!VerifyCheckSum(LoadLines))
     return refuse(TProjectReadResult::BadCheckSum, "The checksum does not match the file's content");
   std::string version;
-  if (!VersionAccepted(LoadLines, version)) return refuse(TProjectReadResult::UnknownVersion, UnknownVersionText(version));
+  if (!VersionAccepted(LoadLines, version))
+    return refuse(TProjectReadResult::UnknownVersion, UnknownVersionText(version));
   BuildProjectTree(Tree);
   InitProgramTags();
   BuildPepTree();
@@ -134,8 +137,21 @@ void TProjectInfo::RecreateLadderWindow() {
 
 TProjectReadResult TProjectInfo::ParseProjectText() {
   enum State {
-    Start, Header, Comment, Body, IL, Ladder, LadderComments, Monitor, Chart,
-    BitBlock, WordBlock, Servo, Protection, DevTable, DevComment
+    Start,
+    Header,
+    Comment,
+    Body,
+    IL,
+    Ladder,
+    LadderComments,
+    Monitor,
+    Chart,
+    BitBlock,
+    WordBlock,
+    Servo,
+    Protection,
+    DevTable,
+    DevComment
   };
   TProjectReadResult result;
   ServoDrives.clear();
@@ -160,8 +176,7 @@ TProjectReadResult TProjectInfo::ParseProjectText() {
   };
   auto tags = [&](size_t i, const std::string& value, size_t first, size_t count) {
     if (value.size() != count) {
-      stop(i, "A protection line holds " + std::to_string(value.size()) + " flags instead of " +
-                  std::to_string(count));
+      stop(i, "A protection line holds " + std::to_string(value.size()) + " flags instead of " + std::to_string(count));
       return;
     }
     for (size_t k = 0; k < count; ++k) {
@@ -364,7 +379,7 @@ TProjectReadResult TProjectInfo::ParseProjectText() {
     result.status = TProjectReadResult::Incomplete;
     result.line = int(n);
     result.reason = state == Header || state == Comment || state == Start ? "The file ends inside its header"
-                                                                           : "The file ends inside a block";
+                                                                          : "The file ends inside a block";
   }
   return result;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-
 bool ParseInt32(std::string_view text, int32_t& value) {
   size_t b = 0, e = text.size();
   while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;

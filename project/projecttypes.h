@@ -13,7 +13,6 @@
 
 class TTreeNode;
 
-
 // One saved window state: one "MDIChildInfo=" line of the project file.
 struct TFormStat {
   int Kind = 0;
@@ -54,9 +53,9 @@ struct TmonInfo {
 
 // One CAM chart of the project.
 struct TMCFormInfo {
-  std::string Name;       // "CAM Chart - " + its position
-  std::string BlockText;  // its "<MC_FORM>" block while its window is closed
-  int Resolution = 0;     // recorded by its window when it closes
+  std::string Name;           // "CAM Chart - " + its position
+  std::string BlockText;      // its "<MC_FORM>" block while its window is closed
+  int Resolution = 0;         // recorded by its window when it closes
   void* ChartForm = nullptr;  // its open window (the main window's), not owned
 };
 

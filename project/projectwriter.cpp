@@ -148,8 +148,8 @@ std::string TProjectInfo::SaveProtection() const {
     const char flag = ProgramTags[i].Protected ? '1' : '0';
     (i == 0 ? o100 : i <= 100 ? ox : p) += flag;
   }
-  return std::string(TagProtection) + CRLF + KeyO100TagInfo + o100 + CRLF + KeyOxTagInfo + ox + CRLF + KeyPTagInfo +
-         p + CRLF + TagProtectionEnd + CRLF;
+  return std::string(TagProtection) + CRLF + KeyO100TagInfo + o100 + CRLF + KeyOxTagInfo + ox + CRLF + KeyPTagInfo + p +
+         CRLF + TagProtectionEnd + CRLF;
 }
 
 std::string TProjectInfo::SaveDevCommentTable(std::vector<std::string>* notes) const {

@@ -23,66 +23,66 @@ class FirmwareHost;
 
 class CommPump {
 public:
-    // conn identifies a connection; called on the thread that runs Serve.
-    using ReplySink = std::function<void(int conn, const std::string& reply)>;
+  // conn identifies a connection; called on the thread that runs Serve.
+  using ReplySink = std::function<void(int conn, const std::string& reply)>;
 
-    static constexpr size_t MaxLineLength = 1024;        // channel 0's receive buffer
-    static constexpr size_t MaxWaitingText = 64 * 1024;  // all connections together
+  static constexpr size_t MaxLineLength = 1024;        // channel 0's receive buffer
+  static constexpr size_t MaxWaitingText = 64 * 1024;  // all connections together
 
-    explicit CommPump(FirmwareHost& host) : host_(host) {}
+  explicit CommPump(FirmwareHost& host) : host_(host) {}
 
-    void SetReplySink(ReplySink sink) { reply_ = std::move(sink); }
+  void SetReplySink(ReplySink sink) { reply_ = std::move(sink); }
 
-    // Adds received bytes of a connection (any thread). Complete lines wait;
-    // text past MaxLineLength without a CR LF is dropped. False when the
-    // waiting text would pass MaxWaitingText: the connection's text is then
-    // dropped and the caller should close the connection.
-    bool Receive(int conn, const std::string& bytes);
-    // Forgets a connection: its partial line and its waiting lines.
-    void Forget(int conn);
+  // Adds received bytes of a connection (any thread). Complete lines wait;
+  // text past MaxLineLength without a CR LF is dropped. False when the
+  // waiting text would pass MaxWaitingText: the connection's text is then
+  // dropped and the caller should close the connection.
+  bool Receive(int conn, const std::string& bytes);
+  // Forgets a connection: its partial line and its waiting lines.
+  void Forget(int conn);
 
-    // Answers every waiting line in arrival order (nothing before the
-    // firmware is powered on). The firmware lock is held for short slices,
-    // replies are delivered between them. Runs on one thread.
-    void Serve();
+  // Answers every waiting line in arrival order (nothing before the
+  // firmware is powered on). The firmware lock is held for short slices,
+  // replies are delivered between them. Runs on one thread.
+  void Serve();
 
-    size_t WaitingLines();
-    size_t WaitingText();
-    // Request lines handed to the firmware so far.
-    uint64_t Exchanges() const { return exchanges_; }
+  size_t WaitingLines();
+  size_t WaitingText();
+  // Request lines handed to the firmware so far.
+  uint64_t Exchanges() const { return exchanges_; }
 
-    LinkLog& RxLog() { return rxLog_; }
-    LinkLog& TxLog() { return txLog_; }
+  LinkLog& RxLog() { return rxLog_; }
+  LinkLog& TxLog() { return txLog_; }
 
 private:
-    struct Line {
-        int conn;
-        std::string text;
-    };
-    struct Partial {
-        int conn;
-        std::string text;
-    };
-    struct Reply {
-        int conn;
-        std::string text;
-    };
+  struct Line {
+    int conn;
+    std::string text;
+  };
+  struct Partial {
+    int conn;
+    std::string text;
+  };
+  struct Reply {
+    int conn;
+    std::string text;
+  };
 
-    bool TakeLine(Line& line);
-    // Drops the waiting lines of a connection (queueLock_ held).
-    void DropLinesLocked(int conn);
-    // The firmware lock is held.
-    void ExchangeLocked(const Line& line, std::deque<Reply>& replies);
+  bool TakeLine(Line& line);
+  // Drops the waiting lines of a connection (queueLock_ held).
+  void DropLinesLocked(int conn);
+  // The firmware lock is held.
+  void ExchangeLocked(const Line& line, std::deque<Reply>& replies);
 
-    FirmwareHost& host_;
-    std::mutex queueLock_;
-    std::deque<Line> lines_;
-    std::deque<Partial> partials_;
-    size_t waitingText_ = 0;
-    uint64_t exchanges_ = 0;
-    ReplySink reply_;
-    LinkLog rxLog_;
-    LinkLog txLog_;
+  FirmwareHost& host_;
+  std::mutex queueLock_;
+  std::deque<Line> lines_;
+  std::deque<Partial> partials_;
+  size_t waitingText_ = 0;
+  uint64_t exchanges_ = 0;
+  ReplySink reply_;
+  LinkLog rxLog_;
+  LinkLog txLog_;
 };
 
 }  // namespace sim

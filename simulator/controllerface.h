@@ -14,37 +14,37 @@
 namespace sim {
 
 class ControllerFace : public QWidget {
-    Q_OBJECT
+  Q_OBJECT
 public:
-    explicit ControllerFace(QWidget* parent);
+  explicit ControllerFace(QWidget* parent);
 
-    void SetPlate(const QRect& plate) { plate_ = plate; }
-    void SetRecess(const QRect& recess) { recess_ = recess; }
-    // A row of `count` screw terminals filling the rectangle.
-    void AddTerminalRow(const QRect& row, int count);
-    // Text on the plate, left aligned and vertically centred in `box`.
-    void AddLegend(const QRect& box, const QString& text, int pixelSize, bool bold = false,
-                   const QColor& color = QColor(40, 40, 40));
+  void SetPlate(const QRect& plate) { plate_ = plate; }
+  void SetRecess(const QRect& recess) { recess_ = recess; }
+  // A row of `count` screw terminals filling the rectangle.
+  void AddTerminalRow(const QRect& row, int count);
+  // Text on the plate, left aligned and vertically centred in `box`.
+  void AddLegend(const QRect& box, const QString& text, int pixelSize, bool bold = false,
+                 const QColor& color = QColor(40, 40, 40));
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
 private:
-    struct Terminals {
-        QRect row;
-        int count;
-    };
-    struct Legend {
-        QRect box;
-        QString text;
-        int pixelSize;
-        bool bold;
-        QColor color;
-    };
-    QRect plate_;
-    QRect recess_;
-    std::vector<Terminals> terminals_;
-    std::vector<Legend> legends_;
+  struct Terminals {
+    QRect row;
+    int count;
+  };
+  struct Legend {
+    QRect box;
+    QString text;
+    int pixelSize;
+    bool bold;
+    QColor color;
+  };
+  QRect plate_;
+  QRect recess_;
+  std::vector<Terminals> terminals_;
+  std::vector<Legend> legends_;
 };
 
 }  // namespace sim

@@ -18,105 +18,103 @@ namespace sim {
 
 // What a window shows of the firmware, copied under the lock.
 struct FirmwareSnapshot {
-    uint16_t inputs = 0;       // X0-X7 (firmware input image)
-    uint16_t outputs = 0;      // Y0-Y7
-    uint16_t ledImage = 0;     // status LEDs: bit 3 X ready, bit 7 Y ready
-    uint16_t axisStatus[3] = {0, 0, 0};  // axis word 40 of each axis
-    bool running = false;      // M1072
-    uint16_t camReadSlot = 0;  // X axis CAM read slot (table address), low 16 bits of register 71
-    uint16_t camWriteSlot = 0; // and write slot (RAM address), register 70
-    uint32_t camLogEntries = 0;  // entries of the CAM segment log
+  uint16_t inputs = 0;                 // X0-X7 (firmware input image)
+  uint16_t outputs = 0;                // Y0-Y7
+  uint16_t ledImage = 0;               // status LEDs: bit 3 X ready, bit 7 Y ready
+  uint16_t axisStatus[3] = {0, 0, 0};  // axis word 40 of each axis
+  bool running = false;                // M1072
+  uint16_t camReadSlot = 0;            // X axis CAM read slot (table address), low 16 bits of register 71
+  uint16_t camWriteSlot = 0;           // and write slot (RAM address), register 70
+  uint32_t camLogEntries = 0;          // entries of the CAM segment log
 };
 
 // One entry of the CAM segment log.
 struct CamLogEntry {
-    int32_t slot;        // write slot of the segment
-    uint32_t countWord;  // bits 0-29 master pulses, bits 30-31 flags
-    int32_t quotient;
-    int32_t remainder;
-    int32_t MasterPulses() const { return int32_t(countWord & 0x3FFFFFFF); }
-    // quotient x master + remainder, in 32-bit arithmetic as the engine counts.
-    int32_t SlavePulses() const {
-        return int32_t(uint32_t(quotient) * uint32_t(MasterPulses()) + uint32_t(remainder));
-    }
+  int32_t slot;        // write slot of the segment
+  uint32_t countWord;  // bits 0-29 master pulses, bits 30-31 flags
+  int32_t quotient;
+  int32_t remainder;
+  int32_t MasterPulses() const { return int32_t(countWord & 0x3FFFFFFF); }
+  // quotient x master + remainder, in 32-bit arithmetic as the engine counts.
+  int32_t SlavePulses() const { return int32_t(uint32_t(quotient) * uint32_t(MasterPulses()) + uint32_t(remainder)); }
 };
 
 class FirmwareHost {
 public:
-    // Called under the lock after each 1 ms tick with its number (from 1);
-    // the tick is also the 10 ms tick when the number is a multiple of 10.
-    using TickHook = std::function<void(uint64_t tick)>;
+  // Called under the lock after each 1 ms tick with its number (from 1);
+  // the tick is also the 10 ms tick when the number is a multiple of 10.
+  using TickHook = std::function<void(uint64_t tick)>;
 
-    FirmwareHost() = default;
-    FirmwareHost(const FirmwareHost&) = delete;
-    FirmwareHost& operator=(const FirmwareHost&) = delete;
+  FirmwareHost() = default;
+  FirmwareHost(const FirmwareHost&) = delete;
+  FirmwareHost& operator=(const FirmwareHost&) = delete;
 
-    // Powers the firmware on (once per run) and marks channel 0 as the host link.
-    void PowerOn();
-    bool PoweredOn() const { return poweredOn_.load(); }
+  // Powers the firmware on (once per run) and marks channel 0 as the host link.
+  void PowerOn();
+  bool PoweredOn() const { return poweredOn_.load(); }
 
-    // Runs fn with the firmware locked, ahead of the simulation thread's next batch.
-    template <typename Fn>
-    auto Run(Fn&& fn) {
-        waiting_.fetch_add(1);
-        std::unique_lock<std::mutex> guard(lock_);
-        if (waiting_.fetch_sub(1) == 1) waiting_.notify_all();
-        return fn();
-    }
+  // Runs fn with the firmware locked, ahead of the simulation thread's next batch.
+  template <typename Fn>
+  auto Run(Fn&& fn) {
+    waiting_.fetch_add(1);
+    std::unique_lock<std::mutex> guard(lock_);
+    if (waiting_.fetch_sub(1) == 1) waiting_.notify_all();
+    return fn();
+  }
 
-    // The simulation thread's side: locks for one batch once no other thread
-    // is waiting in Run, and unlocks after it.
-    void LockForBatch();
-    void UnlockBatch() { lock_.unlock(); }
-    // Batches begun so far (a waiting Run sees at most one begin).
-    uint64_t Batches() const { return batches_.load(); }
-    // The simulation thread's sleep: until `until` or until Nudge (a request
-    // or a handler changed the firmware, which may have work for it now);
-    // true when nudged.
-    bool SleepUntil(std::chrono::steady_clock::time_point until);
-    void Nudge();
+  // The simulation thread's side: locks for one batch once no other thread
+  // is waiting in Run, and unlocks after it.
+  void LockForBatch();
+  void UnlockBatch() { lock_.unlock(); }
+  // Batches begun so far (a waiting Run sees at most one begin).
+  uint64_t Batches() const { return batches_.load(); }
+  // The simulation thread's sleep: until `until` or until Nudge (a request
+  // or a handler changed the firmware, which may have work for it now);
+  // true when nudged.
+  bool SleepUntil(std::chrono::steady_clock::time_point until);
+  void Nudge();
 
-    // With the lock held: tick number `tick` of the 1 ms timer interrupt, and
-    // when it is a tenth tick the 10 ms work after it (the firmware's 10 ms
-    // tick, the input switches, the status update of every axis); then the
-    // tick hook.
-    void TickLocked(uint64_t tick);
-    // With the lock held: one step of the current task.
-    void StepLocked();
-    // With the lock held: false while the firmware only repeats its idle end
-    // of scan (no program running, every axis task idle), so that stepping it
-    // more than once a tick would change nothing.
-    bool TaskActiveLocked() const;
+  // With the lock held: tick number `tick` of the 1 ms timer interrupt, and
+  // when it is a tenth tick the 10 ms work after it (the firmware's 10 ms
+  // tick, the input switches, the status update of every axis); then the
+  // tick hook.
+  void TickLocked(uint64_t tick);
+  // With the lock held: one step of the current task.
+  void StepLocked();
+  // With the lock held: false while the firmware only repeats its idle end
+  // of scan (no program running, every axis task idle), so that stepping it
+  // more than once a tick would change nothing.
+  bool TaskActiveLocked() const;
 
-    // Set before the simulation starts.
-    void SetTickHook(TickHook hook) { tickHook_ = std::move(hook); }
+  // Set before the simulation starts.
+  void SetTickHook(TickHook hook) { tickHook_ = std::move(hook); }
 
-    // Input switches X0-X7 (bit n = Xn), taken into the input register at the next 10 ms tick.
-    void SetInputSwitches(uint8_t bits) { switches_.store(bits); }
-    uint8_t InputSwitches() const { return switches_.load(); }
+  // Input switches X0-X7 (bit n = Xn), taken into the input register at the next 10 ms tick.
+  void SetInputSwitches(uint8_t bits) { switches_.store(bits); }
+  uint8_t InputSwitches() const { return switches_.load(); }
 
-    void SetMainProgramRun(bool on);
-    FirmwareSnapshot Snapshot();
+  void SetMainProgramRun(bool on);
+  FirmwareSnapshot Snapshot();
 
-    // CAM debugging: the entries [from, from + count) of the segment log that
-    // exist; the read slot stepped on as if the engine had taken a segment;
-    // the log emptied.
-    std::vector<CamLogEntry> CamLog(uint32_t from, uint32_t count);
-    void CamStepReadSlot();
-    void CamClearLog();
+  // CAM debugging: the entries [from, from + count) of the segment log that
+  // exist; the read slot stepped on as if the engine had taken a segment;
+  // the log emptied.
+  std::vector<CamLogEntry> CamLog(uint32_t from, uint32_t count);
+  void CamStepReadSlot();
+  void CamClearLog();
 
 private:
-    void Tick10msLocked();
+  void Tick10msLocked();
 
-    std::mutex lock_;
-    std::atomic<int> waiting_{0};
-    std::atomic<uint64_t> batches_{0};
-    std::atomic<bool> poweredOn_{false};
-    std::atomic<uint8_t> switches_{0};
-    TickHook tickHook_;
-    std::mutex sleepLock_;
-    std::condition_variable wake_;
-    bool nudged_ = false;
+  std::mutex lock_;
+  std::atomic<int> waiting_{0};
+  std::atomic<uint64_t> batches_{0};
+  std::atomic<bool> poweredOn_{false};
+  std::atomic<uint8_t> switches_{0};
+  TickHook tickHook_;
+  std::mutex sleepLock_;
+  std::condition_variable wake_;
+  bool nudged_ = false;
 };
 
 }  // namespace sim

@@ -23,75 +23,75 @@ namespace sim {
 class CommPump;
 
 class HostLinkServer : public QObject {
-    Q_OBJECT
+  Q_OBJECT
 public:
-    static constexpr quint16 DefaultPort = 1024;
-    static constexpr qint64 MaxUnreadReplies = 64 * 1024;
-    // Bytes taken from a connection at a time.
-    static constexpr qint64 ReadChunk = 16 * 1024;
+  static constexpr quint16 DefaultPort = 1024;
+  static constexpr qint64 MaxUnreadReplies = 64 * 1024;
+  // Bytes taken from a connection at a time.
+  static constexpr qint64 ReadChunk = 16 * 1024;
 
-    // Becomes the pump's reply sink.
-    explicit HostLinkServer(CommPump& pump, QObject* parent = nullptr);
-    ~HostLinkServer() override;
+  // Becomes the pump's reply sink.
+  explicit HostLinkServer(CommPump& pump, QObject* parent = nullptr);
+  ~HostLinkServer() override;
 
-    // Listens on 127.0.0.1; port 0 picks a free one. False with ErrorText() on failure.
-    bool Listen(quint16 port);
-    void Close();
+  // Listens on 127.0.0.1; port 0 picks a free one. False with ErrorText() on failure.
+  bool Listen(quint16 port);
+  void Close();
 
-    // These four may be read from any thread.
-    quint16 Port() const { return quint16(port_.loadRelaxed()); }
-    QString ErrorText() const;
-    // "Listening..." or "Connected From: <address>".
-    QString StatusText() const;
-    int ConnectionCount() const { return connections_.loadRelaxed(); }
+  // These four may be read from any thread.
+  quint16 Port() const { return quint16(port_.loadRelaxed()); }
+  QString ErrorText() const;
+  // "Listening..." or "Connected From: <address>".
+  QString StatusText() const;
+  int ConnectionCount() const { return connections_.loadRelaxed(); }
 
-    // Queues a reply for the connection with that id; Flush writes it out.
-    void SendReply(int conn, const QByteArray& reply);
-    // Writes the queued replies out now.
-    void Flush();
-    // Answers the lines that wait in the pump (those that came before the
-    // firmware was powered on).
-    void ServeWaiting();
+  // Queues a reply for the connection with that id; Flush writes it out.
+  void SendReply(int conn, const QByteArray& reply);
+  // Writes the queued replies out now.
+  void Flush();
+  // Answers the lines that wait in the pump (those that came before the
+  // firmware was powered on).
+  void ServeWaiting();
 
 signals:
-    void StatusChanged(const QString& text);
+  void StatusChanged(const QString& text);
 
 private:
-    void OnNewConnection();
-    void OnReadyRead(QTcpSocket* socket, int id);
-    void Drop(int id);
-    void Forget(int id);
-    void SetStatus(const QString& text);
+  void OnNewConnection();
+  void OnReadyRead(QTcpSocket* socket, int id);
+  void Drop(int id);
+  void Forget(int id);
+  void SetStatus(const QString& text);
 
-    CommPump& pump_;
-    QTcpServer* server_;
-    QHash<int, QTcpSocket*> sockets_;
-    int nextId_ = 1;
-    QAtomicInt port_{0};
-    QAtomicInt connections_{0};
-    mutable QMutex textLock_;
-    QString status_;
-    QString error_;
+  CommPump& pump_;
+  QTcpServer* server_;
+  QHash<int, QTcpSocket*> sockets_;
+  int nextId_ = 1;
+  QAtomicInt port_{0};
+  QAtomicInt connections_{0};
+  mutable QMutex textLock_;
+  QString status_;
+  QString error_;
 };
 
 // A host-link server on a thread of its own, with an event loop.
 class HostLinkThread {
 public:
-    explicit HostLinkThread(CommPump& pump);
-    // Closes the server and ends the thread.
-    ~HostLinkThread();
-    HostLinkThread(const HostLinkThread&) = delete;
-    HostLinkThread& operator=(const HostLinkThread&) = delete;
+  explicit HostLinkThread(CommPump& pump);
+  // Closes the server and ends the thread.
+  ~HostLinkThread();
+  HostLinkThread(const HostLinkThread&) = delete;
+  HostLinkThread& operator=(const HostLinkThread&) = delete;
 
-    // Listen on the link thread; returns when it has.
-    bool Listen(quint16 port);
-    // Calls ServeWaiting on the link thread.
-    void ServeWaiting();
-    HostLinkServer& Server() { return *server_; }
+  // Listen on the link thread; returns when it has.
+  bool Listen(quint16 port);
+  // Calls ServeWaiting on the link thread.
+  void ServeWaiting();
+  HostLinkServer& Server() { return *server_; }
 
 private:
-    QThread thread_;
-    HostLinkServer* server_;
+  QThread thread_;
+  HostLinkServer* server_;
 };
 
 }  // namespace sim

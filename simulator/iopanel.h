@@ -20,59 +20,59 @@ class FirmwareHost;
 
 // Button tags, as the panel's buttons carry them.
 enum PanelTag : int {
-    PanelX0 = 0,  // X0-X7: 0-7
-    PanelDOG0 = 8,
-    PanelLSP0 = 9,
-    PanelLSN0 = 10,
-    PanelDOG1 = 11,
-    PanelLSP1 = 12,
-    PanelLSN1 = 13,
-    PanelPG0 = 14,
-    PanelPG1 = 15,
-    PanelButtonCount = 16,
+  PanelX0 = 0,  // X0-X7: 0-7
+  PanelDOG0 = 8,
+  PanelLSP0 = 9,
+  PanelLSN0 = 10,
+  PanelDOG1 = 11,
+  PanelLSP1 = 12,
+  PanelLSN1 = 13,
+  PanelPG0 = 14,
+  PanelPG1 = 15,
+  PanelButtonCount = 16,
 };
 
 class IoPanel {
 public:
-    explicit IoPanel(FirmwareHost& host) : host_(host) {}
+  explicit IoPanel(FirmwareHost& host) : host_(host) {}
 
-    // Tags above 15 are ignored. Before the firmware is powered on a press
-    // only marks the button held.
-    void Press(int tag);
-    void Release(int tag);
-    // Bit n: the button with tag n is held.
-    uint16_t Held() const { return held_.load(); }
+  // Tags above 15 are ignored. Before the firmware is powered on a press
+  // only marks the button held.
+  void Press(int tag);
+  void Release(int tag);
+  // Bit n: the button with tag n is held.
+  uint16_t Held() const { return held_.load(); }
 
 private:
-    // Firmware lock held: the axis connector levels from the held buttons.
-    void StoreAxisInputsLocked(uint16_t held);
+  // Firmware lock held: the axis connector levels from the held buttons.
+  void StoreAxisInputsLocked(uint16_t held);
 
-    FirmwareHost& host_;
-    std::atomic<uint16_t> held_{0};
+  FirmwareHost& host_;
+  std::atomic<uint16_t> held_{0};
 };
 
 // A panel button: held while any mouse button is down on it (no click, no
 // toggle); reports the changes.
 class PanelButton : public QPushButton {
-    Q_OBJECT
+  Q_OBJECT
 public:
-    PanelButton(const QString& name, const QString& caption, int tag, QWidget* parent);
-    int Tag() const { return tag_; }
-    bool Held() const { return held_; }
+  PanelButton(const QString& name, const QString& caption, int tag, QWidget* parent);
+  int Tag() const { return tag_; }
+  bool Held() const { return held_; }
 
 signals:
-    void HeldChanged(int tag, bool held);
+  void HeldChanged(int tag, bool held);
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    void SetHeld(bool held);
+  void SetHeld(bool held);
 
-    int tag_;
-    bool held_ = false;
+  int tag_;
+  bool held_ = false;
 };
 
 }  // namespace sim

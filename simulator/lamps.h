@@ -15,66 +15,66 @@
 namespace sim {
 
 class Lamp : public QWidget {
-    Q_OBJECT
+  Q_OBJECT
 public:
-    enum class Shape { Round, Rounded };
-    static QColor OnColor() { return QColor(Qt::red); }
-    static QColor OffColor() { return QColor(Qt::white); }
-    static QColor PowerColor() { return QColor(0, 255, 0); }     // lime
-    static QColor ResourceColor() { return QColor(192, 192, 192); }  // silver
+  enum class Shape { Round, Rounded };
+  static QColor OnColor() { return QColor(Qt::red); }
+  static QColor OffColor() { return QColor(Qt::white); }
+  static QColor PowerColor() { return QColor(0, 255, 0); }         // lime
+  static QColor ResourceColor() { return QColor(192, 192, 192); }  // silver
 
-    Lamp(const QString& name, QColor color, Shape shape, QWidget* parent = nullptr);
-    QColor Color() const { return color_; }
-    // Repaints only when the colour changes.
-    void SetColor(const QColor& color);
-    void SetOn(bool on) { SetColor(on ? OnColor() : OffColor()); }
-    // Repaints so far (tests).
-    int Paints() const { return paints_; }
+  Lamp(const QString& name, QColor color, Shape shape, QWidget* parent = nullptr);
+  QColor Color() const { return color_; }
+  // Repaints only when the colour changes.
+  void SetColor(const QColor& color);
+  void SetOn(bool on) { SetColor(on ? OnColor() : OffColor()); }
+  // Repaints so far (tests).
+  int Paints() const { return paints_; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
 private:
-    QColor color_;
-    Shape shape_;
-    int paints_ = 0;
+  QColor color_;
+  Shape shape_;
+  int paints_ = 0;
 };
 
 // A black strip of lamps, each with its caption in white below it.
 class LampStrip : public QWidget {
-    Q_OBJECT
+  Q_OBJECT
 public:
-    static constexpr int Height = 38;
+  static constexpr int Height = 38;
 
-    // pitch: horizontal distance of two lamps.
-    LampStrip(const QString& name, int pitch, QWidget* parent);
-    // The width that `count` lamps take.
-    static int Width(int count, int pitch) { return 8 + count * pitch; }
-    // Adds a lamp in the next place along the strip.
-    Lamp* Add(const QString& lampName, const QString& caption, QColor color, Lamp::Shape shape);
+  // pitch: horizontal distance of two lamps.
+  LampStrip(const QString& name, int pitch, QWidget* parent);
+  // The width that `count` lamps take.
+  static int Width(int count, int pitch) { return 8 + count * pitch; }
+  // Adds a lamp in the next place along the strip.
+  Lamp* Add(const QString& lampName, const QString& caption, QColor color, Lamp::Shape shape);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
 private:
-    int pitch_;
-    std::vector<std::pair<QRect, QString>> captions_;
+  int pitch_;
+  std::vector<std::pair<QRect, QString>> captions_;
 };
 
 // Where a lamp takes its state from.
 enum class LampSource {
-    Held,        // a panel button held down (index = the button's tag)
-    AxisStatus,  // a bit of axis word 40 (index = axis)
-    Input,       // an input X0-X7 of the firmware's device memory
-    Output,      // an output Y0-Y7
-    StatusLed,   // a bit of the status LED image
+  Held,        // a panel button held down (index = the button's tag)
+  AxisStatus,  // a bit of axis word 40 (index = axis)
+  Input,       // an input X0-X7 of the firmware's device memory
+  Output,      // an output Y0-Y7
+  StatusLed,   // a bit of the status LED image
 };
 
 struct SourcedLamp {
-    const char* name;  // object name of the lamp
-    LampSource source;
-    int index;
-    int bit;
+  const char* name;  // object name of the lamp
+  LampSource source;
+  int index;
+  int bit;
 };
 
 // The lamps that have a source, in the order in which the refresh colours them.

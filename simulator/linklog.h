@@ -12,19 +12,19 @@ namespace sim {
 
 class LinkLog {
 public:
-    static constexpr size_t MaxLines = 2000;
+  static constexpr size_t MaxLines = 2000;
 
-    // Adds "#<count>-<text>" (any thread).
-    void Add(const std::string& text);
-    // The lines added since the last call, oldest first (the newest MaxLines).
-    std::vector<std::string> TakeNew();
-    // Lines ever added; the number of the next line.
-    uint64_t Count();
+  // Adds "#<count>-<text>" (any thread).
+  void Add(const std::string& text);
+  // The lines added since the last call, oldest first (the newest MaxLines).
+  std::vector<std::string> TakeNew();
+  // Lines ever added; the number of the next line.
+  uint64_t Count();
 
 private:
-    std::mutex lock_;
-    std::deque<std::string> waiting_;
-    uint64_t count_ = 0;
+  std::mutex lock_;
+  std::deque<std::string> waiting_;
+  uint64_t count_ = 0;
 };
 
 }  // namespace sim

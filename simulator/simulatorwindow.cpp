@@ -30,197 +30,197 @@ constexpr int CamStepMs = 500;
 }  // namespace
 
 QString SimulatorCaption() {
-    return QStringLiteral("QZsimulator_") + QString::fromLatin1(fw::model::ModelName) + QStringLiteral(", ") +
-           QString::fromLatin1(fw::model::BuildDateText);
+  return QStringLiteral("QZsimulator_") + QString::fromLatin1(fw::model::ModelName) + QStringLiteral(", ") +
+         QString::fromLatin1(fw::model::BuildDateText);
 }
 
 SimulatorWindow::SimulatorWindow(quint16 port, QWidget* parent) : QMainWindow(parent) {
-    setObjectName(QStringLiteral("Form_Simulator"));
-    setWindowTitle(SimulatorCaption());
-    // A fixed picture of the controller: no resizing, no maximising.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSize(8);
-    setFont(f);
-    language_ = QString::fromStdString(ReadLanguageSetting());
+  setObjectName(QStringLiteral("Form_Simulator"));
+  setWindowTitle(SimulatorCaption());
+  // A fixed picture of the controller: no resizing, no maximising.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  QFont f(QStringLiteral("MS Sans Serif"));
+  f.setPointSize(8);
+  setFont(f);
+  language_ = QString::fromStdString(ReadLanguageSetting());
 
-    auto* client = new QWidget(this);
-    client->setObjectName(QStringLiteral("Panel6"));
-    client->setFixedSize(ClientWidth, ClientHeight);
-    setCentralWidget(client);
-    BuildFace(client);
-    BuildCamControls(client);
-    setFixedSize(ClientWidth, ClientHeight);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(ClientWidth / 2, ClientHeight / 2));
-    }
+  auto* client = new QWidget(this);
+  client->setObjectName(QStringLiteral("Panel6"));
+  client->setFixedSize(ClientWidth, ClientHeight);
+  setCentralWidget(client);
+  BuildFace(client);
+  BuildCamControls(client);
+  setFixedSize(ClientWidth, ClientHeight);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.center() - QPoint(ClientWidth / 2, ClientHeight / 2));
+  }
 
-    link_ = std::make_unique<HostLinkThread>(pump_);
-    connect(&link_->Server(), &HostLinkServer::StatusChanged, this, [this](const QString& text) {
-        if (started_ && listening_) status_->setText(text);
-    });
-    listening_ = link_->Listen(port);
+  link_ = std::make_unique<HostLinkThread>(pump_);
+  connect(&link_->Server(), &HostLinkServer::StatusChanged, this, [this](const QString& text) {
+    if (started_ && listening_) status_->setText(text);
+  });
+  listening_ = link_->Listen(port);
 
-    timer10ms_ = new QTimer(this);
-    timer10ms_->setObjectName(QStringLiteral("Timer10ms"));
-    timer10ms_->setInterval(10);
-    connect(timer10ms_, &QTimer::timeout, this, &SimulatorWindow::Refresh10ms);
-    timer10ms_->start();
-    timer1s_ = new QTimer(this);
-    timer1s_->setObjectName(QStringLiteral("Timer1s"));
-    timer1s_->setInterval(CamStepMs);
-    connect(timer1s_, &QTimer::timeout, this, [this] {
-        if (camContinue_->isChecked()) StepCamSlot();
-    });
-    timer1s_->start();
-    refresh_ = new QTimer(this);
-    refresh_->setInterval(RefreshMs);
-    connect(refresh_, &QTimer::timeout, this, &SimulatorWindow::Refresh);
-    refresh_->start();
+  timer10ms_ = new QTimer(this);
+  timer10ms_->setObjectName(QStringLiteral("Timer10ms"));
+  timer10ms_->setInterval(10);
+  connect(timer10ms_, &QTimer::timeout, this, &SimulatorWindow::Refresh10ms);
+  timer10ms_->start();
+  timer1s_ = new QTimer(this);
+  timer1s_->setObjectName(QStringLiteral("Timer1s"));
+  timer1s_->setInterval(CamStepMs);
+  connect(timer1s_, &QTimer::timeout, this, [this] {
+    if (camContinue_->isChecked()) StepCamSlot();
+  });
+  timer1s_->start();
+  refresh_ = new QTimer(this);
+  refresh_->setInterval(RefreshMs);
+  connect(refresh_, &QTimer::timeout, this, &SimulatorWindow::Refresh);
+  refresh_->start();
 }
 
 SimulatorWindow::~SimulatorWindow() {
-    StopSimulation();
-    link_.reset();
+  StopSimulation();
+  link_.reset();
 }
 
 HostLinkServer& SimulatorWindow::Server() { return link_->Server(); }
 
 void SimulatorWindow::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    StartSimulation();
+  QMainWindow::showEvent(event);
+  StartSimulation();
 }
 
 bool SimulatorWindow::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) StartSimulation();
-    return QMainWindow::event(event);
+  if (event->type() == QEvent::WindowActivate) StartSimulation();
+  return QMainWindow::event(event);
 }
 
 void SimulatorWindow::closeEvent(QCloseEvent* event) {
-    StopSimulation();
-    // The close completes whatever happens to the settings file.
-    std::string error;
-    if (!WriteSettingsAtClose(language_.toStdString(), &error))
-        std::fprintf(stderr, "Settings not saved: %s\n", error.c_str());
-    event->accept();
+  StopSimulation();
+  // The close completes whatever happens to the settings file.
+  std::string error;
+  if (!WriteSettingsAtClose(language_.toStdString(), &error))
+    std::fprintf(stderr, "Settings not saved: %s\n", error.c_str());
+  event->accept();
 }
 
 void SimulatorWindow::StartSimulation() {
-    if (started_) return;
-    started_ = true;
-    if (listening_) {
-        status_->setText(Server().StatusText());
-    } else {
-        // The simulator runs on without its host link; the user is told once.
-        const QString text = QStringLiteral("Host link not available: ") + Server().ErrorText();
-        status_->setText(text);
-        linkMessage_ = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
-        linkMessage_->setObjectName(QStringLiteral("HostLinkMessage"));
-        linkMessage_->setWindowModality(Qt::NonModal);
-        linkMessage_->setAttribute(Qt::WA_DeleteOnClose);
-        linkMessage_->show();
-    }
-    host_.PowerOn();
-    thread_ = std::make_unique<SimulationThread>(host_);
-    thread_->SetStepShare(ReadStepShare(ReadablePath(SettingsFile)));
-    thread_->start();
-    // Requests that came before the first activation are answered now.
-    link_->ServeWaiting();
+  if (started_) return;
+  started_ = true;
+  if (listening_) {
+    status_->setText(Server().StatusText());
+  } else {
+    // The simulator runs on without its host link; the user is told once.
+    const QString text = QStringLiteral("Host link not available: ") + Server().ErrorText();
+    status_->setText(text);
+    linkMessage_ = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+    linkMessage_->setObjectName(QStringLiteral("HostLinkMessage"));
+    linkMessage_->setWindowModality(Qt::NonModal);
+    linkMessage_->setAttribute(Qt::WA_DeleteOnClose);
+    linkMessage_->show();
+  }
+  host_.PowerOn();
+  thread_ = std::make_unique<SimulationThread>(host_);
+  thread_->SetStepShare(ReadStepShare(ReadablePath(SettingsFile)));
+  thread_->start();
+  // Requests that came before the first activation are answered now.
+  link_->ServeWaiting();
 }
 
 void SimulatorWindow::StopSimulation() {
-    if (thread_) {
-        thread_->Stop();
-        thread_.reset();
-    }
+  if (thread_) {
+    thread_->Stop();
+    thread_.reset();
+  }
 }
 
 void SimulatorWindow::Refresh10ms() {
-    if (!started_) return;
-    const FirmwareSnapshot s = host_.Snapshot();
-    RefreshLamps(s);
-    RefreshCamControls(s);
+  if (!started_) return;
+  const FirmwareSnapshot s = host_.Snapshot();
+  RefreshLamps(s);
+  RefreshCamControls(s);
 }
 
 void SimulatorWindow::RefreshLamps(const FirmwareSnapshot& s) {
-    const std::vector<SourcedLamp>& sources = SourcedLamps();
-    const uint16_t held = panel_.Held();
-    for (size_t i = 0; i < sources.size(); ++i) lamps_[i]->SetOn(LampOn(sources[i], s, held));
+  const std::vector<SourcedLamp>& sources = SourcedLamps();
+  const uint16_t held = panel_.Held();
+  for (size_t i = 0; i < sources.size(); ++i) lamps_[i]->SetOn(LampOn(sources[i], s, held));
 }
 
 void SimulatorWindow::AppendLog(QPlainTextEdit* log, LinkLog& lines) {
-    const std::vector<std::string> taken = lines.TakeNew();
-    if (taken.empty()) return;
-    QStringList texts;
-    texts.reserve(qsizetype(taken.size()));
-    for (const std::string& line : taken) texts << QString::fromLatin1(line.data(), qsizetype(line.size())).trimmed();
-    log->appendPlainText(texts.join(QLatin1Char('\n')));
+  const std::vector<std::string> taken = lines.TakeNew();
+  if (taken.empty()) return;
+  QStringList texts;
+  texts.reserve(qsizetype(taken.size()));
+  for (const std::string& line : taken) texts << QString::fromLatin1(line.data(), qsizetype(line.size())).trimmed();
+  log->appendPlainText(texts.join(QLatin1Char('\n')));
 }
 
 void SimulatorWindow::Refresh() {
-    AppendLog(rxLog_, pump_.RxLog());
-    AppendLog(txLog_, pump_.TxLog());
-    if (!thread_) return;
-    passes_->setText(QStringLiteral("#%1").arg(thread_->PassCount()));
-    const quint64 lost = thread_->LostMs();
-    if (lost > 0) {
-        timeLost_->setText(QStringLiteral("Time lost: %1 ms").arg(lost));
-        timeLost_->show();
-    }
+  AppendLog(rxLog_, pump_.RxLog());
+  AppendLog(txLog_, pump_.TxLog());
+  if (!thread_) return;
+  passes_->setText(QStringLiteral("#%1").arg(thread_->PassCount()));
+  const quint64 lost = thread_->LostMs();
+  if (lost > 0) {
+    timeLost_->setText(QStringLiteral("Time lost: %1 ms").arg(lost));
+    timeLost_->show();
+  }
 }
 
 // ---- CAM debugging -----------------------------------------------------------------
 
 void SimulatorWindow::RefreshCamControls(const FirmwareSnapshot& s) {
-    camAddr_->setText(QString::number(s.camReadSlot));
-    ramAddr_->setText(QString::number(s.camWriteSlot));
-    // A log emptied by the firmware adds nothing until it has more entries
-    // than the memo has lines; the next line is then the entry of that index.
-    if (s.camLogEntries <= camLines_) return;
-    const std::vector<CamLogEntry> entries = host_.CamLog(camLines_, s.camLogEntries - camLines_);
-    if (entries.empty()) return;
-    QStringList lines;
-    lines.reserve(qsizetype(entries.size()));
-    for (const CamLogEntry& e : entries) {
-        lines << QString::asprintf("#%d, %d, %d, %d, %d", int(camLines_), int(e.slot), int(e.MasterPulses()),
-                                   int(e.quotient), int(e.remainder));
-        ++camLines_;
-        emit CamPointLogged(e.MasterPulses(), e.SlavePulses());
-    }
-    camPoints_->appendPlainText(lines.join(QLatin1Char('\n')));
+  camAddr_->setText(QString::number(s.camReadSlot));
+  ramAddr_->setText(QString::number(s.camWriteSlot));
+  // A log emptied by the firmware adds nothing until it has more entries
+  // than the memo has lines; the next line is then the entry of that index.
+  if (s.camLogEntries <= camLines_) return;
+  const std::vector<CamLogEntry> entries = host_.CamLog(camLines_, s.camLogEntries - camLines_);
+  if (entries.empty()) return;
+  QStringList lines;
+  lines.reserve(qsizetype(entries.size()));
+  for (const CamLogEntry& e : entries) {
+    lines << QString::asprintf("#%d, %d, %d, %d, %d", int(camLines_), int(e.slot), int(e.MasterPulses()),
+                               int(e.quotient), int(e.remainder));
+    ++camLines_;
+    emit CamPointLogged(e.MasterPulses(), e.SlavePulses());
+  }
+  camPoints_->appendPlainText(lines.join(QLatin1Char('\n')));
 }
 
 void SimulatorWindow::ClearCamPoints() {
-    if (host_.PoweredOn()) host_.CamClearLog();
-    camPoints_->clear();
-    camLines_ = 0;
+  if (host_.PoweredOn()) host_.CamClearLog();
+  camPoints_->clear();
+  camLines_ = 0;
 }
 
 void SimulatorWindow::StepCamSlot() {
-    if (host_.PoweredOn()) host_.CamStepReadSlot();
+  if (host_.PoweredOn()) host_.CamStepReadSlot();
 }
 
 // ---- programs without the host link --------------------------------------------
 
 void SimulatorWindow::EncodeProgramFile() {
-    if (!host_.PoweredOn()) return;
-    QString path;
-    if (EncodeFileDialog) {
-        path = EncodeFileDialog();
-    } else {
-        QFileDialog dialog(this);
-        dialog.setObjectName(QStringLiteral("OpenDialog1"));
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) path = dialog.selectedFiles().front();
-    }
-    if (path.isEmpty()) return;
-    AssembleProgramFile(host_, path);
+  if (!host_.PoweredOn()) return;
+  QString path;
+  if (EncodeFileDialog) {
+    path = EncodeFileDialog();
+  } else {
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("OpenDialog1"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) path = dialog.selectedFiles().front();
+  }
+  if (path.isEmpty()) return;
+  AssembleProgramFile(host_, path);
 }
 
 void SimulatorWindow::LoadInitialProgram() {
-    if (host_.PoweredOn()) LoadBuiltInProgram(host_);
+  if (host_.PoweredOn()) LoadBuiltInProgram(host_);
 }
 
 }  // namespace sim

@@ -39,93 +39,93 @@ class Lamp;
 class SimulationThread;
 
 class SimulatorWindow : public QMainWindow {
-    Q_OBJECT
+  Q_OBJECT
 public:
-    static constexpr int ClientWidth = 760;
-    static constexpr int ClientHeight = 428;
+  static constexpr int ClientWidth = 760;
+  static constexpr int ClientHeight = 428;
 
-    // port: the host-link port (1024 in the program).
-    explicit SimulatorWindow(quint16 port, QWidget* parent = nullptr);
-    ~SimulatorWindow() override;
+  // port: the host-link port (1024 in the program).
+  explicit SimulatorWindow(quint16 port, QWidget* parent = nullptr);
+  ~SimulatorWindow() override;
 
-    HostLinkServer& Server();
-    FirmwareHost& Host() { return host_; }
-    IoPanel& Panel() { return panel_; }
-    bool Listening() const { return listening_; }
-    // First activation: powers the firmware on and starts the simulation
-    // thread; later calls do nothing.
-    void StartSimulation();
-    void StopSimulation();
-    bool SimulationStarted() const { return started_; }
+  HostLinkServer& Server();
+  FirmwareHost& Host() { return host_; }
+  IoPanel& Panel() { return panel_; }
+  bool Listening() const { return listening_; }
+  // First activation: powers the firmware on and starts the simulation
+  // thread; later calls do nothing.
+  void StartSimulation();
+  void StopSimulation();
+  bool SimulationStarted() const { return started_; }
 
-    // CAM debugging: empties the CAM point memo and the firmware's segment
-    // log (also used by the CAM chart); steps the X axis's CAM read slot.
-    void ClearCamPoints();
-    void StepCamSlot();
+  // CAM debugging: empties the CAM point memo and the firmware's segment
+  // log (also used by the CAM chart); steps the X axis's CAM read slot.
+  void ClearCamPoints();
+  void StepCamSlot();
 
-    // The hidden program buttons: "Encode" assembles the IL text file that
-    // EncodeFileDialog names (the file dialog when it is not set; an empty
-    // name cancels), "InitProg" loads the firmware's built-in program.
-    std::function<QString()> EncodeFileDialog;
-    void EncodeProgramFile();
-    void LoadInitialProgram();
+  // The hidden program buttons: "Encode" assembles the IL text file that
+  // EncodeFileDialog names (the file dialog when it is not set; an empty
+  // name cancels), "InitProg" loads the firmware's built-in program.
+  std::function<QString()> EncodeFileDialog;
+  void EncodeProgramFile();
+  void LoadInitialProgram();
 
-    // The language written to the settings file at close ("Default Str"
-    // when none was chosen).
-    QString LanguageName() const { return language_; }
-    void SetLanguageName(const QString& name) { language_ = name; }
+  // The language written to the settings file at close ("Default Str"
+  // when none was chosen).
+  QString LanguageName() const { return language_; }
+  void SetLanguageName(const QString& name) { language_ = name; }
 
 signals:
-    // Each CAM segment logged by the firmware as the memo lists it: master
-    // pulses and slave pulses (for the CAM chart).
-    void CamPointLogged(int master, int slave);
+  // Each CAM segment logged by the firmware as the memo lists it: master
+  // pulses and slave pulses (for the CAM chart).
+  void CamPointLogged(int master, int slave);
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    bool event(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
 
 private:
-    // simulatorlayout.cpp: the controls on the controller face.
-    void BuildFace(QWidget* client);
-    void BuildCamControls(QWidget* client);
-    QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption, const QRect& place);
+  // simulatorlayout.cpp: the controls on the controller face.
+  void BuildFace(QWidget* client);
+  void BuildCamControls(QWidget* client);
+  QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption, const QRect& place);
 
-    // Every 10 ms: lamps, then the CAM controls.
-    void Refresh10ms();
-    void RefreshLamps(const FirmwareSnapshot& s);
-    void RefreshCamControls(const FirmwareSnapshot& s);
-    // Every 100 ms: logs, pass count, lost time.
-    void Refresh();
-    static void AppendLog(QPlainTextEdit* log, LinkLog& lines);
+  // Every 10 ms: lamps, then the CAM controls.
+  void Refresh10ms();
+  void RefreshLamps(const FirmwareSnapshot& s);
+  void RefreshCamControls(const FirmwareSnapshot& s);
+  // Every 100 ms: logs, pass count, lost time.
+  void Refresh();
+  static void AppendLog(QPlainTextEdit* log, LinkLog& lines);
 
-    FirmwareHost host_;
-    CommPump pump_{host_};
-    IoPanel panel_{host_};
-    std::unique_ptr<HostLinkThread> link_;
-    std::unique_ptr<SimulationThread> thread_;
-    bool listening_ = false;
-    bool started_ = false;
-    QString language_;
+  FirmwareHost host_;
+  CommPump pump_{host_};
+  IoPanel panel_{host_};
+  std::unique_ptr<HostLinkThread> link_;
+  std::unique_ptr<SimulationThread> thread_;
+  bool listening_ = false;
+  bool started_ = false;
+  QString language_;
 
-    QLabel* status_ = nullptr;
-    QLabel* timeLost_ = nullptr;
-    QPushButton* passes_ = nullptr;
-    QPlainTextEdit* rxLog_ = nullptr;
-    QPlainTextEdit* txLog_ = nullptr;
-    QPointer<QMessageBox> linkMessage_;
-    // The lamps that have a source, in the order of SourcedLamps().
-    std::vector<Lamp*> lamps_;
+  QLabel* status_ = nullptr;
+  QLabel* timeLost_ = nullptr;
+  QPushButton* passes_ = nullptr;
+  QPlainTextEdit* rxLog_ = nullptr;
+  QPlainTextEdit* txLog_ = nullptr;
+  QPointer<QMessageBox> linkMessage_;
+  // The lamps that have a source, in the order of SourcedLamps().
+  std::vector<Lamp*> lamps_;
 
-    QLineEdit* camAddr_ = nullptr;
-    QLineEdit* ramAddr_ = nullptr;
-    QPlainTextEdit* camPoints_ = nullptr;
-    QCheckBox* camContinue_ = nullptr;
-    uint32_t camLines_ = 0;  // lines in the CAM point memo
+  QLineEdit* camAddr_ = nullptr;
+  QLineEdit* ramAddr_ = nullptr;
+  QPlainTextEdit* camPoints_ = nullptr;
+  QCheckBox* camContinue_ = nullptr;
+  uint32_t camLines_ = 0;  // lines in the CAM point memo
 
-    QTimer* timer10ms_ = nullptr;
-    QTimer* timer1s_ = nullptr;
-    QTimer* refresh_ = nullptr;
+  QTimer* timer10ms_ = nullptr;
+  QTimer* timer1s_ = nullptr;
+  QTimer* refresh_ = nullptr;
 };
 
 // The window caption: the program's name and its firmware build date.

@@ -5,9 +5,9 @@
 namespace fw::model {
 inline constexpr int AxisCount = 3;
 inline constexpr char AxisNames[] = "XYZ";
-inline constexpr uint16_t ModelCode = 0xD002;        // D1001
-inline constexpr uint16_t ModelNumber = 65;          // D1119
-inline constexpr uint16_t FirmwareVersionWord = 2;   // register 0xBA11
+inline constexpr uint16_t ModelCode = 0xD002;           // D1001
+inline constexpr uint16_t ModelNumber = 65;             // D1119
+inline constexpr uint16_t FirmwareVersionWord = 2;      // register 0xBA11
 inline constexpr uint16_t IdentificationWord = 0x6261;  // module register 0 (D1500)
 inline constexpr const char* BuildDateText = "Feb 27 2009";
 inline constexpr const char* BuildTimeText = "16:05:17";

@@ -25,9 +25,12 @@ struct TManualText {
 
 const TManualText Manuals[] = {
     {"Arvane APP ENG_V1.0.1.html", "en", "QZ Instruction Manual",
-     "The instructions the compilers of the QZ models K7A, K7B and K7AC accept.", "Basic instructions", "Motion instructions"},
-    {"Arvane APP TC_V1.0.1.html", "zh-Hant", "QZ 指令手冊", "QZ 機型 K7A、K7B 及 K7AC 的編譯器接受的指令。", "基本指令", "運動指令"},
-    {"Arvane APP SC.html", "zh-Hans", "QZ 指令手册", "QZ 机型 K7A、K7B 及 K7AC 的编译器接受的指令。", "基本指令", "运动指令"},
+     "The instructions the compilers of the QZ models K7A, K7B and K7AC accept.", "Basic instructions",
+     "Motion instructions"},
+    {"Arvane APP TC_V1.0.1.html", "zh-Hant", "QZ 指令手冊", "QZ 機型 K7A、K7B 及 K7AC 的編譯器接受的指令。", "基本指令",
+     "運動指令"},
+    {"Arvane APP SC.html", "zh-Hans", "QZ 指令手册", "QZ 机型 K7A、K7B 及 K7AC 的编译器接受的指令。", "基本指令",
+     "运动指令"},
 };
 
 std::string Escaped(const std::string& text) {

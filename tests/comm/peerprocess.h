@@ -15,65 +15,59 @@
 #include <sys/prctl.h>
 
 // A peer dies with the test that started it, also when the test is killed.
-inline void EndWithParent(QProcess& process)
-{
-    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+inline void EndWithParent(QProcess& process) {
+  process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
 }
 
 // A peer program that prints the port it listens on; killed at the end.
 class Peer {
 public:
-    // `prefix` precedes the port on the line the program prints.
-    Peer(const QString& program, const QStringList& args, const QString& prefix)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("QZ_SIMULATOR_PORT", "0");
-        proc_.setProcessEnvironment(env);
-        proc_.setProgram(program);
-        EndWithParent(proc_);
-        proc_.setArguments(args);
-        proc_.start();
-        if (!proc_.waitForStarted(10000))
-            return;
-        QElapsedTimer t;
-        t.start();
-        while (!proc_.canReadLine() && t.elapsed() < 30000 && proc_.state() == QProcess::Running)
-            proc_.waitForReadyRead(200);
-        const QString line = QString::fromLocal8Bit(proc_.readLine()).trimmed();
-        if (line.startsWith(prefix))
-            port_ = static_cast<uint16_t>(line.mid(prefix.size()).toUInt());
+  // `prefix` precedes the port on the line the program prints.
+  Peer(const QString& program, const QStringList& args, const QString& prefix) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QZ_SIMULATOR_PORT", "0");
+    proc_.setProcessEnvironment(env);
+    proc_.setProgram(program);
+    EndWithParent(proc_);
+    proc_.setArguments(args);
+    proc_.start();
+    if (!proc_.waitForStarted(10000)) return;
+    QElapsedTimer t;
+    t.start();
+    while (!proc_.canReadLine() && t.elapsed() < 30000 && proc_.state() == QProcess::Running)
+      proc_.waitForReadyRead(200);
+    const QString line = QString::fromLocal8Bit(proc_.readLine()).trimmed();
+    if (line.startsWith(prefix)) port_ = static_cast<uint16_t>(line.mid(prefix.size()).toUInt());
+  }
+  ~Peer() {
+    proc_.closeWriteChannel();
+    if (!proc_.waitForFinished(1000)) {
+      proc_.kill();
+      proc_.waitForFinished(5000);
     }
-    ~Peer()
-    {
-        proc_.closeWriteChannel();
-        if (!proc_.waitForFinished(1000)) {
-            proc_.kill();
-            proc_.waitForFinished(5000);
-        }
+  }
+  uint16_t Port() const { return port_; }
+  std::string Errors() { return QString::fromLocal8Bit(proc_.readAllStandardError()).toStdString(); }
+  // What the program wrote to stderr, waiting at most `ms` for `text` to
+  // appear in it.
+  std::string ErrorsWith(const std::string& text, int ms = 10000) {
+    QElapsedTimer t;
+    t.start();
+    errors_ += Errors();
+    proc_.setReadChannel(QProcess::StandardError);
+    while (errors_.find(text) == std::string::npos && t.elapsed() < ms && proc_.state() == QProcess::Running) {
+      proc_.waitForReadyRead(100);
+      errors_ += Errors();
     }
-    uint16_t Port() const { return port_; }
-    std::string Errors() { return QString::fromLocal8Bit(proc_.readAllStandardError()).toStdString(); }
-    // What the program wrote to stderr, waiting at most `ms` for `text` to
-    // appear in it.
-    std::string ErrorsWith(const std::string& text, int ms = 10000)
-    {
-        QElapsedTimer t;
-        t.start();
-        errors_ += Errors();
-        proc_.setReadChannel(QProcess::StandardError);
-        while (errors_.find(text) == std::string::npos && t.elapsed() < ms && proc_.state() == QProcess::Running) {
-            proc_.waitForReadyRead(100);
-            errors_ += Errors();
-        }
-        proc_.setReadChannel(QProcess::StandardOutput);
-        return errors_;
-    }
+    proc_.setReadChannel(QProcess::StandardOutput);
+    return errors_;
+  }
 
 private:
-    QProcess proc_;
-    uint16_t port_ = 0;
-    std::string errors_;
+  QProcess proc_;
+  uint16_t port_ = 0;
+  std::string errors_;
 };
 
 // socat bridging a pseudo-terminal (raw, no echo) to a TCP port: a serial
@@ -81,34 +75,30 @@ private:
 // -R record the two directions). Killed at the end.
 class SocatBridge {
 public:
-    SocatBridge(const QString& link, uint16_t tcpPort, const QStringList& extra = {}) : link_(link)
-    {
-        QStringList args = {"-d", "-d"};
-        args += extra;
-        args << QStringLiteral("pty,raw,echo=0,link=%1").arg(link) << QStringLiteral("tcp:127.0.0.1:%1").arg(tcpPort);
-        EndWithParent(proc_);
-        proc_.start(QStringLiteral("socat"), args);
-        if (!proc_.waitForStarted(5000))
-            return;
-        QElapsedTimer t;
-        t.start();
-        while (!QFileInfo::exists(link) && t.elapsed() < 10000 && proc_.state() == QProcess::Running)
-            proc_.waitForReadyRead(50);
-        ok_ = QFileInfo::exists(link);
-    }
-    ~SocatBridge() { Kill(); }
-    bool Ok() const { return ok_; }
-    void Kill()
-    {
-        if (proc_.state() == QProcess::NotRunning)
-            return;
-        proc_.kill();
-        proc_.waitForFinished(5000);
-    }
-    std::string Errors() { return QString::fromLocal8Bit(proc_.readAllStandardError()).toStdString(); }
+  SocatBridge(const QString& link, uint16_t tcpPort, const QStringList& extra = {}) : link_(link) {
+    QStringList args = {"-d", "-d"};
+    args += extra;
+    args << QStringLiteral("pty,raw,echo=0,link=%1").arg(link) << QStringLiteral("tcp:127.0.0.1:%1").arg(tcpPort);
+    EndWithParent(proc_);
+    proc_.start(QStringLiteral("socat"), args);
+    if (!proc_.waitForStarted(5000)) return;
+    QElapsedTimer t;
+    t.start();
+    while (!QFileInfo::exists(link) && t.elapsed() < 10000 && proc_.state() == QProcess::Running)
+      proc_.waitForReadyRead(50);
+    ok_ = QFileInfo::exists(link);
+  }
+  ~SocatBridge() { Kill(); }
+  bool Ok() const { return ok_; }
+  void Kill() {
+    if (proc_.state() == QProcess::NotRunning) return;
+    proc_.kill();
+    proc_.waitForFinished(5000);
+  }
+  std::string Errors() { return QString::fromLocal8Bit(proc_.readAllStandardError()).toStdString(); }
 
 private:
-    QString link_;
-    QProcess proc_;
-    bool ok_ = false;
+  QString link_;
+  QProcess proc_;
+  bool ok_ = false;
 };

@@ -2,10 +2,10 @@
 // IL text, and pymodbus operations (modbus_ops.py) run against a port.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,64 +13,55 @@
 #include "arvaneencode.h"
 
 // The lines of a text, without their '\n'.
-inline std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return lines;
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
 }
 
 // The IL text as the compile commands hand it to the compiler: ";" after every line.
-inline std::string CompilerText(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& l : lines)
-        if (!l.empty())
-            text += l + ";\r\n";
-    return text;
+inline std::string CompilerText(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& l : lines)
+    if (!l.empty()) text += l + ";\r\n";
+  return text;
 }
 
 // Compiles IL lines ('\n' between them) for the K7A: the code words with the
 // end word "FFFF", and the program start tags. False on a compile error.
-inline bool CompileK7A(const std::string& il, std::string& code, std::vector<TProgStartTagInfo>& startTags)
-{
-    TArvaneEncode encoder;
-    if (encoder.Encode(CompilerText(Lines(il))))
-        return false;
-    code = encoder.GetCode() + "FFFF";
-    startTags = encoder.GetProgStartTags();
-    return true;
+inline bool CompileK7A(const std::string& il, std::string& code, std::vector<TProgStartTagInfo>& startTags) {
+  TArvaneEncode encoder;
+  if (encoder.Encode(CompilerText(Lines(il)))) return false;
+  code = encoder.GetCode() + "FFFF";
+  startTags = encoder.GetProgStartTags();
+  return true;
 }
 
 // pymodbus operations (modbus_ops.py) against the port; the lines it printed.
-inline std::vector<std::string> PymodbusOps(uint16_t port, const QStringList& ops)
-{
-    QProcess p;
-    QStringList args = {QStringLiteral(QZ_TEST_FIXTURES "/comm/modbus_ops.py"), QString::number(port)};
-    args += ops;
-    p.start(qEnvironmentVariable("QZ_PYTHON", "/usr/bin/python3"), args);
-    const bool finished = p.waitForFinished(60000);
-    const std::string out = QString::fromLocal8Bit(p.readAllStandardOutput()).toStdString();
-    EXPECT_TRUE(finished && p.exitCode() == 0) << out << QString::fromLocal8Bit(p.readAllStandardError()).toStdString();
-    return Lines(out.empty() || out.back() != '\n' ? out : out.substr(0, out.size() - 1));
+inline std::vector<std::string> PymodbusOps(uint16_t port, const QStringList& ops) {
+  QProcess p;
+  QStringList args = {QStringLiteral(QZ_TEST_FIXTURES "/comm/modbus_ops.py"), QString::number(port)};
+  args += ops;
+  p.start(qEnvironmentVariable("QZ_PYTHON", "/usr/bin/python3"), args);
+  const bool finished = p.waitForFinished(60000);
+  const std::string out = QString::fromLocal8Bit(p.readAllStandardOutput()).toStdString();
+  EXPECT_TRUE(finished && p.exitCode() == 0) << out << QString::fromLocal8Bit(p.readAllStandardError()).toStdString();
+  return Lines(out.empty() || out.back() != '\n' ? out : out.substr(0, out.size() - 1));
 }
 
 // The values of a read line "r ADDR v1 v2 ..." (or "rc ...").
-inline std::vector<int> OpValues(const std::string& line)
-{
-    std::vector<int> v;
-    std::istringstream in(line);
-    std::string kind;
-    int address = 0, x = 0;
-    in >> kind >> address;
-    while (in >> x)
-        v.push_back(x);
-    return v;
+inline std::vector<int> OpValues(const std::string& line) {
+  std::vector<int> v;
+  std::istringstream in(line);
+  std::string kind;
+  int address = 0, x = 0;
+  in >> kind >> address;
+  while (in >> x) v.push_back(x);
+  return v;
 }

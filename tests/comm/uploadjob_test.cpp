@@ -13,232 +13,217 @@ namespace {
 
 class Upload : public ::testing::Test, public TransferFixture {
 protected:
-    Upload()
-    {
-        thread->TransferOptions = {};
-        thread->TransferOptions.Program = true;
-        main.decodedLines = {"O100", "LD X0", "M102"};
+  Upload() {
+    thread->TransferOptions = {};
+    thread->TransferOptions.Program = true;
+    main.decodedLines = {"O100", "LD X0", "M102"};
+  }
+  // A program of `size` words (the end word included): word i = 0x100 + i.
+  void LoadProgram(int size) {
+    for (int i = 0; i + 1 < size; ++i) controller.program[static_cast<size_t>(i)] = static_cast<uint16_t>(0x100 + i);
+    controller.program[static_cast<size_t>(size - 1)] = 0xFFFF;
+    controller.regs[0xBA0B] = static_cast<uint16_t>(size);
+  }
+  static std::string Hex(int from, int count) {
+    std::string s;
+    char h[8];
+    for (int i = 0; i < count; ++i) {
+      std::snprintf(h, sizeof h, "%04X", from + i);
+      s += h;
     }
-    // A program of `size` words (the end word included): word i = 0x100 + i.
-    void LoadProgram(int size)
-    {
-        for (int i = 0; i + 1 < size; ++i)
-            controller.program[static_cast<size_t>(i)] = static_cast<uint16_t>(0x100 + i);
-        controller.program[static_cast<size_t>(size - 1)] = 0xFFFF;
-        controller.regs[0xBA0B] = static_cast<uint16_t>(size);
-    }
-    static std::string Hex(int from, int count)
-    {
-        std::string s;
-        char h[8];
-        for (int i = 0; i < count; ++i) {
-            std::snprintf(h, sizeof h, "%04X", from + i);
-            s += h;
-        }
-        return s;
-    }
+    return s;
+  }
 };
 
 }  // namespace
 
-TEST_F(Upload, APlainUploadReadsTheCodeAndDecodesItAfterItsFirstWords)
-{
-    LoadProgram(101);
-    for (int i = 101; i < 128; ++i)
-        controller.program[static_cast<size_t>(i)] = 0x7000;  // old words past the end
-    int progressDue = 0;
-    int stateWhenDue = -1;
-    QObject::connect(thread.get(), &TMonitorThread::ProgressWindowDue, [&](int job) {
-        ++progressDue;
-        stateWhenDue = thread->Record(job).State;
-    });
-    ASSERT_TRUE(RunJob(UploadJobNo));
+TEST_F(Upload, APlainUploadReadsTheCodeAndDecodesItAfterItsFirstWords) {
+  LoadProgram(101);
+  for (int i = 101; i < 128; ++i) controller.program[static_cast<size_t>(i)] = 0x7000;  // old words past the end
+  int progressDue = 0;
+  int stateWhenDue = -1;
+  QObject::connect(thread.get(), &TMonitorThread::ProgressWindowDue, [&](int job) {
+    ++progressDue;
+    stateWhenDue = thread->Record(job).State;
+  });
+  ASSERT_TRUE(RunJob(UploadJobNo));
 
-    EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Complete"}));
-    EXPECT_EQ(progressDue, 1);
-    EXPECT_EQ(stateWhenDue, ReleasePW_St);
-    std::vector<int> expected = {Entry_St, CheckModelName_St, ReleasePW_St, ReleasePW_St, ReleasePW_St, ReleasePW_St,
-                                 ReadPWStatus_St, GetCAMSizeInfoCode_St, GetUploadCodeSize_St, ChangeReadCodePage_St};
-    expected.insert(expected.end(), 4, GenReadFromPLCCode_St);
-    expected.insert(expected.end(), 4, LockPWStatus_St);
-    EXPECT_EQ(controller.Steps(), expected);
-    for (const FakeRequest* q : controller.Requests(GenReadFromPLCCode_St))
-        EXPECT_EQ(q->count, 32);
-    // 100 words to read; the short last block keeps 16 of its words.
-    EXPECT_EQ(UploadJob().UploadWords(), 100);
-    std::string old;
-    for (int i = 0; i < 11; ++i)
-        old += "7000";
-    EXPECT_EQ(UploadJob().UploadText(), Hex(0x100, 100) + "FFFF" + old);
-    EXPECT_EQ(main.decoded, Hex(0x100, 100) + "FFFF" + "FFFF" + old);
-    EXPECT_EQ(main.panels[10], "101 Steps");
-    EXPECT_EQ(main.ilLinesAppended, main.decodedLines);
-    EXPECT_EQ(main.calls, (std::vector<std::string>{"SetModel VK7A", "CloseILEditor", "PrepareUploadedProject",
-                                                    "MarkUploadedProjectModified", "DecodeProgram", "InitProgramTags",
-                                                    "ConvertILToLadder(parser)", "BuildPepTree"}));
-    EXPECT_EQ(main.cams.replaced, 1);
-    EXPECT_TRUE(main.cams.uploaded.empty());
-    EXPECT_EQ(main.projectName, "Untitled0");
-    EXPECT_EQ(windows.caption, "QZ => PC");
-    EXPECT_EQ(windows.progressMax, 100);
-    EXPECT_EQ(gen.PoolSize(), 10u);
+  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Complete"}));
+  EXPECT_EQ(progressDue, 1);
+  EXPECT_EQ(stateWhenDue, ReleasePW_St);
+  std::vector<int> expected = {
+      Entry_St,     CheckModelName_St, ReleasePW_St,          ReleasePW_St,         ReleasePW_St,
+      ReleasePW_St, ReadPWStatus_St,   GetCAMSizeInfoCode_St, GetUploadCodeSize_St, ChangeReadCodePage_St};
+  expected.insert(expected.end(), 4, GenReadFromPLCCode_St);
+  expected.insert(expected.end(), 4, LockPWStatus_St);
+  EXPECT_EQ(controller.Steps(), expected);
+  for (const FakeRequest* q : controller.Requests(GenReadFromPLCCode_St)) EXPECT_EQ(q->count, 32);
+  // 100 words to read; the short last block keeps 16 of its words.
+  EXPECT_EQ(UploadJob().UploadWords(), 100);
+  std::string old;
+  for (int i = 0; i < 11; ++i) old += "7000";
+  EXPECT_EQ(UploadJob().UploadText(), Hex(0x100, 100) + "FFFF" + old);
+  EXPECT_EQ(main.decoded, Hex(0x100, 100) + "FFFF" + "FFFF" + old);
+  EXPECT_EQ(main.panels[10], "101 Steps");
+  EXPECT_EQ(main.ilLinesAppended, main.decodedLines);
+  EXPECT_EQ(main.calls, (std::vector<std::string>{"SetModel VK7A", "CloseILEditor", "PrepareUploadedProject",
+                                                  "MarkUploadedProjectModified", "DecodeProgram", "InitProgramTags",
+                                                  "ConvertILToLadder(parser)", "BuildPepTree"}));
+  EXPECT_EQ(main.cams.replaced, 1);
+  EXPECT_TRUE(main.cams.uploaded.empty());
+  EXPECT_EQ(main.projectName, "Untitled0");
+  EXPECT_EQ(windows.caption, "QZ => PC");
+  EXPECT_EQ(windows.progressMax, 100);
+  EXPECT_EQ(gen.PoolSize(), 10u);
 }
 
-TEST_F(Upload, TheCamAreaComesBackAsChartsOfItsPoints)
-{
-    LoadProgram(20);
-    controller.regs[0xBA14] = 0x4025;  // one chart of 37 points
-    std::vector<TFPoint> points;
-    for (int i = 0; i < 37; ++i) {
-        const TFPoint p{static_cast<float>(i) * 10.0f, static_cast<float>(i) * 0.25f - 3.0f};
-        points.push_back(p);
-        const auto x = std::bit_cast<uint32_t>(p.X), y = std::bit_cast<uint32_t>(p.Y);
-        const size_t at = 0xFF6B + 4 * static_cast<size_t>(i);
-        controller.program[at] = static_cast<uint16_t>(x);
-        controller.program[at + 1] = static_cast<uint16_t>(x >> 16);
-        controller.program[at + 2] = static_cast<uint16_t>(y);
-        controller.program[at + 3] = static_cast<uint16_t>(y >> 16);
-    }
-    ASSERT_TRUE(RunJob(UploadJobNo));
-    EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Complete"}));
-    // The area of 149 words starts at 0xFF6B in page 3: 21 words, then 32s.
-    const auto cam = controller.Requests(GenReadCAMDataCode_St);
-    ASSERT_EQ(cam.size(), 5u);
-    EXPECT_EQ(cam[0]->address, 0xFF6B);
-    EXPECT_EQ(cam[0]->count, 21);
-    EXPECT_EQ(cam[1]->address, 0xFF80);
-    EXPECT_EQ(controller.Reg(0xBA0A), 3);
-    ASSERT_EQ(main.cams.uploaded.size(), 1u);
-    EXPECT_EQ(main.cams.uploaded[0].Name, "CAM Chart - 0");
-    EXPECT_EQ(main.cams.uploaded[0].Points, points);
-    // CAM data needs the protection password: released, then locked.
-    EXPECT_EQ(controller.Requests(ReleasePepPW_St).size(), 4u);
-    EXPECT_EQ(controller.Requests(LockPepPWStatus_St).size(), 4u);
-    EXPECT_EQ(controller.Steps().back(), LockPWStatus_St);
-    EXPECT_EQ(main.panels[10], std::to_string(20 + 37 * 10) + " Steps");
+TEST_F(Upload, TheCamAreaComesBackAsChartsOfItsPoints) {
+  LoadProgram(20);
+  controller.regs[0xBA14] = 0x4025;  // one chart of 37 points
+  std::vector<TFPoint> points;
+  for (int i = 0; i < 37; ++i) {
+    const TFPoint p{static_cast<float>(i) * 10.0f, static_cast<float>(i) * 0.25f - 3.0f};
+    points.push_back(p);
+    const auto x = std::bit_cast<uint32_t>(p.X), y = std::bit_cast<uint32_t>(p.Y);
+    const size_t at = 0xFF6B + 4 * static_cast<size_t>(i);
+    controller.program[at] = static_cast<uint16_t>(x);
+    controller.program[at + 1] = static_cast<uint16_t>(x >> 16);
+    controller.program[at + 2] = static_cast<uint16_t>(y);
+    controller.program[at + 3] = static_cast<uint16_t>(y >> 16);
+  }
+  ASSERT_TRUE(RunJob(UploadJobNo));
+  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Complete"}));
+  // The area of 149 words starts at 0xFF6B in page 3: 21 words, then 32s.
+  const auto cam = controller.Requests(GenReadCAMDataCode_St);
+  ASSERT_EQ(cam.size(), 5u);
+  EXPECT_EQ(cam[0]->address, 0xFF6B);
+  EXPECT_EQ(cam[0]->count, 21);
+  EXPECT_EQ(cam[1]->address, 0xFF80);
+  EXPECT_EQ(controller.Reg(0xBA0A), 3);
+  ASSERT_EQ(main.cams.uploaded.size(), 1u);
+  EXPECT_EQ(main.cams.uploaded[0].Name, "CAM Chart - 0");
+  EXPECT_EQ(main.cams.uploaded[0].Points, points);
+  // CAM data needs the protection password: released, then locked.
+  EXPECT_EQ(controller.Requests(ReleasePepPW_St).size(), 4u);
+  EXPECT_EQ(controller.Requests(LockPepPWStatus_St).size(), 4u);
+  EXPECT_EQ(controller.Steps().back(), LockPWStatus_St);
+  EXPECT_EQ(main.panels[10], std::to_string(20 + 37 * 10) + " Steps");
 }
 
-TEST_F(Upload, AKnownModelCodeSwitchesTheProjectAnyOtherKeepsIt)
-{
-    LoadProgram(10);
-    controller.regs[Addr("D1119")] = 65;
-    ASSERT_TRUE(RunJob(UploadJobNo));
-    EXPECT_EQ(main.model, "VK7B");
-    EXPECT_EQ(main.calls.front(), "SetModel VK7B");
+TEST_F(Upload, AKnownModelCodeSwitchesTheProjectAnyOtherKeepsIt) {
+  LoadProgram(10);
+  controller.regs[Addr("D1119")] = 65;
+  ASSERT_TRUE(RunJob(UploadJobNo));
+  EXPECT_EQ(main.model, "VK7B");
+  EXPECT_EQ(main.calls.front(), "SetModel VK7B");
 
-    main.calls.clear();
-    controller.regs[Addr("D1119")] = 70;
-    ASSERT_TRUE(RunJob(UploadJobNo));
-    EXPECT_EQ(main.model, "VK7B");
-    EXPECT_EQ(main.calls.front(), "CloseILEditor");
-    EXPECT_EQ(windows.messages.back(), "Transfer Complete");
+  main.calls.clear();
+  controller.regs[Addr("D1119")] = 70;
+  ASSERT_TRUE(RunJob(UploadJobNo));
+  EXPECT_EQ(main.model, "VK7B");
+  EXPECT_EQ(main.calls.front(), "CloseILEditor");
+  EXPECT_EQ(windows.messages.back(), "Transfer Complete");
 }
 
-TEST_F(Upload, ParametersAreCollectedAndStoredPerModel)
-{
-    TableParameters k7a;
-    k7a.axis = {{"", "", "", "", "", "", "", "1", "d1800", "D1818"},
-                {"", "", "", "", "", "", "", "0", "D1822", "D1823"},
-                {"", "", "", "", "", "", "", "1", "D9999", "D9999"}};  // the last node is no parameter
-    k7a.common = {{"", "", "", "", "0", "D1799"}};
-    const std::deque<TParaData> a = TUploadJob::CollectParaData("VK7A", k7a);
-    EXPECT_EQ(a, (std::deque<TParaData>{{"D1800", true}, {"D1818", true}, {"D1822", false}, {"D1823", false},
-                                        {"D1799", false}}));
-    const std::vector<std::tuple<uint32_t, bool, int, int>> k7aPlaces = {
-        {0, true, 0, 2}, {1, true, 0, 4}, {2, true, 1, 2}, {3, true, 1, 4}, {4, false, 0, 2}};
-    for (auto [index, axis, node, column] : k7aPlaces) {
-        TUploadJob::StoreParaValue("VK7A", k7a, index, a.size(), 100 + index);
-        EXPECT_EQ(axis ? k7a.AxisCell(node, column) : k7a.CommonCell(node, column), std::to_string(100 + index));
-    }
+TEST_F(Upload, ParametersAreCollectedAndStoredPerModel) {
+  TableParameters k7a;
+  k7a.axis = {{"", "", "", "", "", "", "", "1", "d1800", "D1818"},
+              {"", "", "", "", "", "", "", "0", "D1822", "D1823"},
+              {"", "", "", "", "", "", "", "1", "D9999", "D9999"}};  // the last node is no parameter
+  k7a.common = {{"", "", "", "", "0", "D1799"}};
+  const std::deque<TParaData> a = TUploadJob::CollectParaData("VK7A", k7a);
+  EXPECT_EQ(a, (std::deque<TParaData>{
+                   {"D1800", true}, {"D1818", true}, {"D1822", false}, {"D1823", false}, {"D1799", false}}));
+  const std::vector<std::tuple<uint32_t, bool, int, int>> k7aPlaces = {
+      {0, true, 0, 2}, {1, true, 0, 4}, {2, true, 1, 2}, {3, true, 1, 4}, {4, false, 0, 2}};
+  for (auto [index, axis, node, column] : k7aPlaces) {
+    TUploadJob::StoreParaValue("VK7A", k7a, index, a.size(), 100 + index);
+    EXPECT_EQ(axis ? k7a.AxisCell(node, column) : k7a.CommonCell(node, column), std::to_string(100 + index));
+  }
 
-    TableParameters k7b;
-    k7b.axis = {{"", "", "", "", "", "", "", "", "", "D1", "D2", "D3", "1"}, {}};
-    k7b.common = {{"", "", "", "", "D4", "0"}, {"", "", "", "", "D5", "1"}};
-    const std::deque<TParaData> b = TUploadJob::CollectParaData("VK7B", k7b);
-    EXPECT_EQ(b, (std::deque<TParaData>{{"D1", true}, {"D2", true}, {"D3", true}, {"D4", false}, {"D5", true}}));
-    for (uint32_t i = 0; i < 5; ++i)
-        TUploadJob::StoreParaValue("VK7B", k7b, i, b.size(), 7 + i);
-    EXPECT_EQ(k7b.AxisCell(0, 2), "7");
-    EXPECT_EQ(k7b.AxisCell(0, 4), "8");
-    EXPECT_EQ(k7b.AxisCell(0, 6), "9");
-    EXPECT_EQ(k7b.CommonCell(0, 2), "10");
-    EXPECT_EQ(k7b.CommonCell(1, 2), "11");
+  TableParameters k7b;
+  k7b.axis = {{"", "", "", "", "", "", "", "", "", "D1", "D2", "D3", "1"}, {}};
+  k7b.common = {{"", "", "", "", "D4", "0"}, {"", "", "", "", "D5", "1"}};
+  const std::deque<TParaData> b = TUploadJob::CollectParaData("VK7B", k7b);
+  EXPECT_EQ(b, (std::deque<TParaData>{{"D1", true}, {"D2", true}, {"D3", true}, {"D4", false}, {"D5", true}}));
+  for (uint32_t i = 0; i < 5; ++i) TUploadJob::StoreParaValue("VK7B", k7b, i, b.size(), 7 + i);
+  EXPECT_EQ(k7b.AxisCell(0, 2), "7");
+  EXPECT_EQ(k7b.AxisCell(0, 4), "8");
+  EXPECT_EQ(k7b.AxisCell(0, 6), "9");
+  EXPECT_EQ(k7b.CommonCell(0, 2), "10");
+  EXPECT_EQ(k7b.CommonCell(1, 2), "11");
 
-    EXPECT_TRUE(TUploadJob::CollectParaData("VK7AC", k7a).empty());
+  EXPECT_TRUE(TUploadJob::CollectParaData("VK7AC", k7a).empty());
 }
 
-TEST_F(Upload, WithoutProgramOnlyTheParametersAreReadAfterThePasswords)
-{
-    thread->TransferOptions.Program = false;
-    thread->TransferOptions.Parameter = true;
-    main.params.axis = {{"", "", "", "", "", "", "", "1", "D1800", "D1802"}, {}};
-    main.params.common = {{"", "", "", "", "0", "D1799"}};
-    controller.regs[Addr("D1800")] = 0x86A0;  // 100000, low word first
-    controller.regs[Addr("D1801")] = 0x0001;
-    controller.regs[Addr("D1802")] = 5;
-    controller.regs[Addr("D1799")] = 65535;
-    LoadProgram(10);
-    ASSERT_TRUE(RunJob(UploadJobNo));
-    EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Complete"}));
-    std::vector<int> expected = {Entry_St, CheckModelName_St, ReleasePW_St, ReleasePW_St, ReleasePW_St, ReleasePW_St,
-                                 ReadPWStatus_St, GetCAMSizeInfoCode_St};
-    expected.insert(expected.end(), 3, ReadParaDataFromPLC_St);
-    expected.insert(expected.end(), 4, LockPWStatus_St);
-    EXPECT_EQ(controller.Steps(), expected);
-    EXPECT_EQ(controller.Requests(ReadParaDataFromPLC_St)[0]->count, 2);
-    EXPECT_EQ(main.params.AxisCell(0, 2), "100000");
-    EXPECT_EQ(main.params.AxisCell(0, 4), "5");
-    EXPECT_EQ(main.params.CommonCell(0, 2), "65535");
-    // The project stays as it was.
-    EXPECT_EQ(std::count(main.calls.begin(), main.calls.end(), "PrepareUploadedProject"), 0);
-    EXPECT_EQ(main.projectName, "");
-    EXPECT_TRUE(thread->ParaData.empty());
+TEST_F(Upload, WithoutProgramOnlyTheParametersAreReadAfterThePasswords) {
+  thread->TransferOptions.Program = false;
+  thread->TransferOptions.Parameter = true;
+  main.params.axis = {{"", "", "", "", "", "", "", "1", "D1800", "D1802"}, {}};
+  main.params.common = {{"", "", "", "", "0", "D1799"}};
+  controller.regs[Addr("D1800")] = 0x86A0;  // 100000, low word first
+  controller.regs[Addr("D1801")] = 0x0001;
+  controller.regs[Addr("D1802")] = 5;
+  controller.regs[Addr("D1799")] = 65535;
+  LoadProgram(10);
+  ASSERT_TRUE(RunJob(UploadJobNo));
+  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Complete"}));
+  std::vector<int> expected = {Entry_St,     CheckModelName_St, ReleasePW_St,    ReleasePW_St,
+                               ReleasePW_St, ReleasePW_St,      ReadPWStatus_St, GetCAMSizeInfoCode_St};
+  expected.insert(expected.end(), 3, ReadParaDataFromPLC_St);
+  expected.insert(expected.end(), 4, LockPWStatus_St);
+  EXPECT_EQ(controller.Steps(), expected);
+  EXPECT_EQ(controller.Requests(ReadParaDataFromPLC_St)[0]->count, 2);
+  EXPECT_EQ(main.params.AxisCell(0, 2), "100000");
+  EXPECT_EQ(main.params.AxisCell(0, 4), "5");
+  EXPECT_EQ(main.params.CommonCell(0, 2), "65535");
+  // The project stays as it was.
+  EXPECT_EQ(std::count(main.calls.begin(), main.calls.end(), "PrepareUploadedProject"), 0);
+  EXPECT_EQ(main.projectName, "");
+  EXPECT_TRUE(thread->ParaData.empty());
 }
 
-TEST_F(Upload, AnEmptyControllerGivesAnEmptyProgramAndAKeptEditorNothing)
-{
-    controller.regs[0xBA0B] = 0;
-    ASSERT_TRUE(RunJob(UploadJobNo));
-    EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Complete"}));
-    EXPECT_EQ(main.decoded, "FFFF");
-    EXPECT_TRUE(controller.Requests(GenReadFromPLCCode_St).empty());
+TEST_F(Upload, AnEmptyControllerGivesAnEmptyProgramAndAKeptEditorNothing) {
+  controller.regs[0xBA0B] = 0;
+  ASSERT_TRUE(RunJob(UploadJobNo));
+  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Complete"}));
+  EXPECT_EQ(main.decoded, "FFFF");
+  EXPECT_TRUE(controller.Requests(GenReadFromPLCCode_St).empty());
 
-    // The user keeps the open IL editor: nothing of the project is replaced.
-    LoadProgram(10);
-    main.calls.clear();
-    windows.messages.clear();
-    main.projectName.clear();
-    main.keepEditor = true;
-    ASSERT_TRUE(RunJob(UploadJobNo));
-    EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Fail"}));
-    EXPECT_EQ(main.calls, (std::vector<std::string>{"SetModel VK7A", "CloseILEditor"}));
-    EXPECT_EQ(main.projectName, "");
+  // The user keeps the open IL editor: nothing of the project is replaced.
+  LoadProgram(10);
+  main.calls.clear();
+  windows.messages.clear();
+  main.projectName.clear();
+  main.keepEditor = true;
+  ASSERT_TRUE(RunJob(UploadJobNo));
+  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Fail"}));
+  EXPECT_EQ(main.calls, (std::vector<std::string>{"SetModel VK7A", "CloseILEditor"}));
+  EXPECT_EQ(main.projectName, "");
 }
 
-TEST_F(Upload, AWrongPasswordFailsAndLocksAgain)
-{
-    LoadProgram(10);
-    controller.SetPassword(0xBA01, "abcd");
-    windows.passwords = {"abce"};
-    ASSERT_TRUE(RunJob(UploadJobNo));
-    EXPECT_EQ(windows.messages, (std::vector<std::string>{"Input Wrong Password!!", "Transfer Fail"}));
-    EXPECT_TRUE(controller.Requests(GenReadFromPLCCode_St).empty());
-    EXPECT_EQ(controller.Requests(LockPWStatus_St).size(), 4u);
-    EXPECT_EQ(controller.Reg(0xBA08), 0xFFFF);
-    EXPECT_TRUE(main.decoded.empty());
+TEST_F(Upload, AWrongPasswordFailsAndLocksAgain) {
+  LoadProgram(10);
+  controller.SetPassword(0xBA01, "abcd");
+  windows.passwords = {"abce"};
+  ASSERT_TRUE(RunJob(UploadJobNo));
+  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Input Wrong Password!!", "Transfer Fail"}));
+  EXPECT_TRUE(controller.Requests(GenReadFromPLCCode_St).empty());
+  EXPECT_EQ(controller.Requests(LockPWStatus_St).size(), 4u);
+  EXPECT_EQ(controller.Reg(0xBA08), 0xFFFF);
+  EXPECT_TRUE(main.decoded.empty());
 
-    controller.log.clear();
-    windows.messages.clear();
-    windows.passwords = {"abcd"};
-    ASSERT_TRUE(RunJob(UploadJobNo));
-    EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Complete"}));
-    EXPECT_EQ(main.decoded, Hex(0x100, 9) + "FFFF" + std::string(4 * 7, 'F'));
+  controller.log.clear();
+  windows.messages.clear();
+  windows.passwords = {"abcd"};
+  ASSERT_TRUE(RunJob(UploadJobNo));
+  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Complete"}));
+  EXPECT_EQ(main.decoded, Hex(0x100, 9) + "FFFF" + std::string(4 * 7, 'F'));
 }
 
-TEST(UploadText, TheEndWordGoesAfterTheWordsRead)
-{
-    EXPECT_EQ(TUploadJob::CodeTextForDecoder("", 0), "FFFF");
-    EXPECT_EQ(TUploadJob::CodeTextForDecoder("", -1), "FFFF");
-    EXPECT_EQ(TUploadJob::CodeTextForDecoder("00010002FFFF", 2), "00010002FFFFFFFF");
-    EXPECT_EQ(TUploadJob::CodeTextForDecoder("0001", 3), "0001FFFF");  // fewer words than counted
+TEST(UploadText, TheEndWordGoesAfterTheWordsRead) {
+  EXPECT_EQ(TUploadJob::CodeTextForDecoder("", 0), "FFFF");
+  EXPECT_EQ(TUploadJob::CodeTextForDecoder("", -1), "FFFF");
+  EXPECT_EQ(TUploadJob::CodeTextForDecoder("00010002FFFF", 2), "00010002FFFFFFFF");
+  EXPECT_EQ(TUploadJob::CodeTextForDecoder("0001", 3), "0001FFFF");  // fewer words than counted
 }

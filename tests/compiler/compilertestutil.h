@@ -21,31 +21,29 @@ struct TRecordingSink : TErrorSink {
   void AddErrorText(const std::string& text, int32_t line) override { texts.emplace_back(text, line); }
   void ErrorsReported() override { ++reported; }
   void LineProgress(int32_t linesDone) override { progress.push_back(linesDone); }
-  std::vector<int32_t> ErrorLines() const
-  {
+  std::vector<int32_t> ErrorLines() const {
     std::vector<int32_t> l;
-    for (const auto& e : errors)
-      l.push_back(e.second);
+    for (const auto& e : errors) l.push_back(e.second);
     return l;
   }
 };
 
-inline std::unique_ptr<TArvaneEncode> MakeEncoder(TArvaneModel m)
-{
+inline std::unique_ptr<TArvaneEncode> MakeEncoder(TArvaneModel m) {
   switch (m) {
-  case TArvaneModel::K7B: return std::make_unique<TArvaneEncode_K7B>();
-  case TArvaneModel::K7AC: return std::make_unique<TArvaneEncode_K7AC>();
-  default: return std::make_unique<TArvaneEncode>();
+    case TArvaneModel::K7B:
+      return std::make_unique<TArvaneEncode_K7B>();
+    case TArvaneModel::K7AC:
+      return std::make_unique<TArvaneEncode_K7AC>();
+    default:
+      return std::make_unique<TArvaneEncode>();
   }
 }
 
-inline const char* ModelName(TArvaneModel m)
-{
+inline const char* ModelName(TArvaneModel m) {
   return m == TArvaneModel::K7A ? "K7A" : m == TArvaneModel::K7B ? "K7B" : "K7AC";
 }
 
-inline std::vector<uint16_t> CodeWords(const std::string& code)
-{
+inline std::vector<uint16_t> CodeWords(const std::string& code) {
   std::vector<uint16_t> w;
   for (size_t i = 0; i + 4 <= code.size(); i += 4)
     w.push_back(static_cast<uint16_t>(std::stoul(code.substr(i, 4), nullptr, 16)));
@@ -60,10 +58,8 @@ struct TCompiled {
 };
 
 // Compiles one text (a ";" is appended when it has none) with a fresh compiler.
-inline TCompiled CompileText(TArvaneModel m, std::string text)
-{
-  if (text.empty() || (text.back() != ';' && text.back() != '\n'))
-    text += ';';
+inline TCompiled CompileText(TArvaneModel m, std::string text) {
+  if (text.empty() || (text.back() != ';' && text.back() != '\n')) text += ';';
   auto enc = MakeEncoder(m);
   TRecordingSink sink;
   TCompiled r;
@@ -84,28 +80,22 @@ constexpr TArvaneModel K7AC = TArvaneModel::K7AC;
 template <class Base>
 struct TEncoderProbe : Base {
   using TArvaneEncode::ApplyIndex;
+  using TArvaneEncode::is32Instruction;
   using TArvaneEncode::opt;
   using TArvaneEncode::ParseOperand;
-  using TArvaneEncode::is32Instruction;
 
-  std::vector<uint16_t> Words() const
-  {
-    return std::vector<uint16_t>(this->words, this->words + this->wordCount);
-  }
+  std::vector<uint16_t> Words() const { return std::vector<uint16_t>(this->words, this->words + this->wordCount); }
   // Parses one token (after `setup` set the options); empty on failure.
   template <class F>
-  std::vector<uint16_t> Parse(const std::string& token, F setup)
-  {
+  std::vector<uint16_t> Parse(const std::string& token, F setup) {
     this->wordCount = 0;
     this->opt = {};
     setup(this->opt);
-    if (ParseOperand(token))
-      return {};
+    if (ParseOperand(token)) return {};
     return Words();
   }
   // Compiles one statement exactly as written; empty on failure.
-  std::vector<uint16_t> Dispatch(const std::string& statement)
-  {
+  std::vector<uint16_t> Dispatch(const std::string& statement) {
     this->code.clear();
     this->stopFlag = this->errorFlag = false;
     this->lineNo = 1;
@@ -114,21 +104,20 @@ struct TEncoderProbe : Base {
   }
 };
 
-inline std::vector<uint16_t> DispatchOnly(TArvaneModel m, const std::string& statement)
-{
+inline std::vector<uint16_t> DispatchOnly(TArvaneModel m, const std::string& statement) {
   switch (m) {
-  case TArvaneModel::K7B: {
-    TEncoderProbe<TArvaneEncode_K7B> p;
-    return p.Dispatch(statement);
-  }
-  case TArvaneModel::K7AC: {
-    TEncoderProbe<TArvaneEncode_K7AC> p;
-    return p.Dispatch(statement);
-  }
-  default: {
-    TEncoderProbe<TArvaneEncode> p;
-    return p.Dispatch(statement);
-  }
+    case TArvaneModel::K7B: {
+      TEncoderProbe<TArvaneEncode_K7B> p;
+      return p.Dispatch(statement);
+    }
+    case TArvaneModel::K7AC: {
+      TEncoderProbe<TArvaneEncode_K7AC> p;
+      return p.Dispatch(statement);
+    }
+    default: {
+      TEncoderProbe<TArvaneEncode> p;
+      return p.Dispatch(statement);
+    }
   }
 }
 
@@ -139,8 +128,7 @@ struct TStatementCase {
   std::vector<uint16_t> words;  // empty: the statement fails
 };
 
-inline void CheckStatementCases(const TStatementCase* cases, size_t n)
-{
+inline void CheckStatementCases(const TStatementCase* cases, size_t n) {
   for (size_t i = 0; i < n; ++i) {
     const TStatementCase& c = cases[i];
     for (TArvaneModel m : c.models) {

@@ -10,8 +10,7 @@
 
 using namespace corpus;
 
-TEST(InstructionCorpus, EveryMnemonicCompilesToItsRuleWords)
-{
+TEST(InstructionCorpus, EveryMnemonicCompilesToItsRuleWords) {
   int compiled = 0;
   std::set<std::string> names;
   for (const TCorpusEntry& e : Corpus()) {

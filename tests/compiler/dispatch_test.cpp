@@ -108,8 +108,7 @@ const TWordCase kDispatchCases[] = {
 
 }  // namespace
 
-TEST(MnemonicDispatch, InstructionWords)
-{
+TEST(MnemonicDispatch, InstructionWords) {
   for (const TWordCase& c : kDispatchCases) {
     for (TArvaneModel m : c.models) {
       TCompiled r = CompileText(m, c.statement);
@@ -124,8 +123,7 @@ TEST(MnemonicDispatch, InstructionWords)
   }
 }
 
-TEST(MnemonicDispatch, MnemonicNeedsABlankSemicolonOrEnd)
-{
+TEST(MnemonicDispatch, MnemonicNeedsABlankSemicolonOrEnd) {
   EXPECT_TRUE(TArvaneEncode::IsMnemonic("LD", "LD X0;"));
   EXPECT_TRUE(TArvaneEncode::IsMnemonic("LD", "LD;"));
   EXPECT_TRUE(TArvaneEncode::IsMnemonic("DLN", "DLN"));
@@ -133,8 +131,7 @@ TEST(MnemonicDispatch, MnemonicNeedsABlankSemicolonOrEnd)
   EXPECT_FALSE(TArvaneEncode::IsMnemonic("LDP", "LD X0;"));
 }
 
-TEST(MnemonicDispatch, G17OnlyOnK7B)
-{
+TEST(MnemonicDispatch, G17OnlyOnK7B) {
   // The two-axis lexers drop G17; written as a statement of its own it is no
   // instruction there.
   for (TArvaneModel m : {K7A, K7AC}) {

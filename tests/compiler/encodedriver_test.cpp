@@ -9,8 +9,7 @@ const TArvaneModel kModels[] = {K7A, K7B, K7AC};
 
 }  // namespace
 
-TEST(EncodeDriver, EmptyTextCompilesToNothing)
-{
+TEST(EncodeDriver, EmptyTextCompilesToNothing) {
   for (TArvaneModel m : kModels) {
     auto enc = MakeEncoder(m);
     TRecordingSink sink;
@@ -23,8 +22,7 @@ TEST(EncodeDriver, EmptyTextCompilesToNothing)
   }
 }
 
-TEST(EncodeDriver, ContactAndLineEntry)
-{
+TEST(EncodeDriver, ContactAndLineEntry) {
   for (TArvaneModel m : kModels) {
     auto enc = MakeEncoder(m);
     EXPECT_FALSE(enc->Encode("LD X0;\r\n")) << ModelName(m);
@@ -36,8 +34,7 @@ TEST(EncodeDriver, ContactAndLineEntry)
   }
 }
 
-TEST(EncodeDriver, ProgramLabelsRecordStartTags)
-{
+TEST(EncodeDriver, ProgramLabelsRecordStartTags) {
   for (TArvaneModel m : kModels) {
     auto enc = MakeEncoder(m);
     EXPECT_FALSE(enc->Encode("P5;\r\nO100;\r\n"));
@@ -48,8 +45,7 @@ TEST(EncodeDriver, ProgramLabelsRecordStartTags)
   }
 }
 
-TEST(EncodeDriver, StatementsOfOneLineShareItsNumber)
-{
+TEST(EncodeDriver, StatementsOfOneLineShareItsNumber) {
   auto enc = MakeEncoder(K7A);
   EXPECT_FALSE(enc->Encode("LD X0;OUT Y0;\nLD X1;"));
   const TLineNoTable& t = enc->GetLineNoTable();
@@ -61,15 +57,13 @@ TEST(EncodeDriver, StatementsOfOneLineShareItsNumber)
   EXPECT_EQ(t.LineOfAddress(6), 2);
 }
 
-TEST(EncodeDriver, CarriageReturnAndFFAreDropped)
-{
+TEST(EncodeDriver, CarriageReturnAndFFAreDropped) {
   auto enc = MakeEncoder(K7A);
   EXPECT_FALSE(enc->Encode(std::string("L\rD \xFFX\r0;")));
   EXPECT_EQ(enc->GetCode(), "001D00000400");
 }
 
-TEST(EncodeDriver, K7AAndK7BStopAtTheEndOfTheFirstFailingLine)
-{
+TEST(EncodeDriver, K7AAndK7BStopAtTheEndOfTheFirstFailingLine) {
   for (TArvaneModel m : {K7A, K7B}) {
     auto enc = MakeEncoder(m);
     TRecordingSink sink;
@@ -86,8 +80,7 @@ TEST(EncodeDriver, K7AAndK7BStopAtTheEndOfTheFirstFailingLine)
   }
 }
 
-TEST(EncodeDriver, K7ACReportsEveryFailingStatement)
-{
+TEST(EncodeDriver, K7ACReportsEveryFailingStatement) {
   auto enc = MakeEncoder(K7AC);
   TRecordingSink sink;
   enc->SetErrorSink(&sink);
@@ -97,8 +90,7 @@ TEST(EncodeDriver, K7ACReportsEveryFailingStatement)
   EXPECT_EQ(sink.progress, (std::vector<int32_t>{1, 2, 3, 4}));
 }
 
-TEST(EncodeDriver, ResultOfTheLastCompilationStays)
-{
+TEST(EncodeDriver, ResultOfTheLastCompilationStays) {
   auto enc = MakeEncoder(K7A);
   EXPECT_TRUE(enc->Encode("LD X0;\nXYZ;\n"));
   EXPECT_EQ(enc->GetCode(), "001D00000400");
@@ -107,8 +99,7 @@ TEST(EncodeDriver, ResultOfTheLastCompilationStays)
   EXPECT_EQ(enc->GetLineNoTable().GetCount(), 1);
 }
 
-TEST(EncodeDriver, OverlongStatementIsASyntaxErrorNotWrapped)
-{
+TEST(EncodeDriver, OverlongStatementIsASyntaxErrorNotWrapped) {
   // 300 characters: the old fixed buffer wrapped and compiled its own tail.
   std::string longStatement = "LD X0" + std::string(295, ' ') + ";";
   std::string text = std::string(250, ' ') + "LD X1;";  // 256 characters in all
@@ -126,13 +117,11 @@ TEST(EncodeDriver, OverlongStatementIsASyntaxErrorNotWrapped)
   EXPECT_EQ(enc->GetCode(), "001D00000401");
 }
 
-TEST(EncodeDriver, CodeSizeCountsTheInstructionBeingEmitted)
-{
+TEST(EncodeDriver, CodeSizeCountsTheInstructionBeingEmitted) {
   for (TArvaneModel m : kModels) {
     // 21845 contacts of 3 words = 65535 words: exactly full.
     std::string text;
-    for (int i = 0; i < 21845; ++i)
-      text += "LD X0;\n";
+    for (int i = 0; i < 21845; ++i) text += "LD X0;\n";
     auto enc = MakeEncoder(m);
     TRecordingSink sink;
     enc->SetErrorSink(&sink);
@@ -147,25 +136,21 @@ TEST(EncodeDriver, CodeSizeCountsTheInstructionBeingEmitted)
   }
 }
 
-TEST(EncodeDriver, FailedLabelLeavesNoTagBehind)
-{
+TEST(EncodeDriver, FailedLabelLeavesNoTagBehind) {
   auto enc = MakeEncoder(K7AC);
   EXPECT_TRUE(enc->Encode("P300;\nMOV K1 D0;\nP1;\n"));
   const std::vector<TProgStartTagInfo> expected = {{42793, 8}};
   EXPECT_EQ(enc->GetProgStartTags(), expected);
 }
 
-TEST(EncodeDriver, ProgramEndDevices)
-{
+TEST(EncodeDriver, ProgramEndDevices) {
   auto enc = MakeEncoder(K7A);
-  for (const char* yes : {"M2", "M102", "M002", "M0000000000002"})
-    EXPECT_TRUE(enc->IsProgramEndDevice(yes)) << yes;
+  for (const char* yes : {"M2", "M102", "M002", "M0000000000002"}) EXPECT_TRUE(enc->IsProgramEndDevice(yes)) << yes;
   for (const char* no : {"M1", "M", "X2", "M2A", "m2", "", "M99999999999999999999"})
     EXPECT_FALSE(enc->IsProgramEndDevice(no)) << no;
 }
 
-TEST(EncodeDriver, SameTextSameWordsAcrossCompilations)
-{
+TEST(EncodeDriver, SameTextSameWordsAcrossCompilations) {
   // The modal motion code starts afresh with every compilation.
   auto enc = MakeEncoder(K7A);
   EXPECT_FALSE(enc->Encode("MOV K1.5 D0;"));
@@ -176,8 +161,7 @@ TEST(EncodeDriver, SameTextSameWordsAcrossCompilations)
   EXPECT_EQ(CodeWords(first), (W{50, 7, 15, 1, 0}));
 }
 
-TEST(EncodeDriver, ModelTablesAreSharedByObjectsOfOneModel)
-{
+TEST(EncodeDriver, ModelTablesAreSharedByObjectsOfOneModel) {
   auto a = MakeEncoder(K7A);
   EXPECT_FALSE(a->Encode("LD X0;"));
   auto b = MakeEncoder(K7A);
@@ -186,8 +170,7 @@ TEST(EncodeDriver, ModelTablesAreSharedByObjectsOfOneModel)
   EXPECT_NE(&a->GetLineNoTable(), &c->GetLineNoTable());
 }
 
-TEST(EncodeDriver, DeletedThroughTheInterface)
-{
+TEST(EncodeDriver, DeletedThroughTheInterface) {
   std::unique_ptr<TEncodeBase> base = std::make_unique<TArvaneEncode_K7B>();
   EXPECT_FALSE(base->Encode("LD X0;"));
   base.reset();  // virtual destructor: no leak under sanitizers

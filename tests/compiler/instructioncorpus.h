@@ -10,11 +10,9 @@
 
 namespace corpus {
 
-
 // ---- operand words by rule ----
 inline W K(int v) { return {7, static_cast<uint16_t>(v)}; }
-inline W KK(int64_t v)
-{
+inline W KK(int64_t v) {
   uint32_t u = static_cast<uint32_t>(v);
   return {0x8007, static_cast<uint16_t>(u >> 16), static_cast<uint16_t>(u)};
 }
@@ -33,24 +31,20 @@ inline W Tw(int n) { return {1, static_cast<uint16_t>(10481 + n)}; }
 inline W Cw(int n) { return {1, static_cast<uint16_t>(n <= 199 ? 10737 + n : 10537 + 2 * n)}; }
 inline W CCw(int n) { return {0x8001, static_cast<uint16_t>(n <= 199 ? 10737 + n : 10537 + 2 * n)}; }
 inline W Lbl(int n) { return {1, static_cast<uint16_t>(10024 + n)}; }
-inline W Group(int digits, char dev, int n, bool wide)
-{
+inline W Group(int digits, char dev, int n, bool wide) {
   uint16_t base = dev == 'X' ? 1024 : dev == 'Y' ? 1280 : dev == 'M' ? 2048 : 0;
   return {static_cast<uint16_t>((7 + digits) | (wide ? 0x8000 : 0)), static_cast<uint16_t>(base + n)};
 }
-inline W Fl(float f)
-{
+inline W Fl(float f) {
   uint32_t b;
   std::memcpy(&b, &f, 4);
   return {0x8006, static_cast<uint16_t>(b >> 16), static_cast<uint16_t>(b)};
 }
 inline W Mc(int n) { return {97, 7, static_cast<uint16_t>(n)}; }
 
-inline W Cat(std::initializer_list<W> parts)
-{
+inline W Cat(std::initializer_list<W> parts) {
   W out;
-  for (const W& p : parts)
-    out.insert(out.end(), p.begin(), p.end());
+  for (const W& p : parts) out.insert(out.end(), p.begin(), p.end());
   return out;
 }
 
@@ -66,8 +60,7 @@ struct TCorpusEntry {
   bool pulseForm;  // the mnemonic + "P" with word + 0x400 exists too
 };
 
-inline std::vector<TCorpusEntry> Corpus()
-{
+inline std::vector<TCorpusEntry> Corpus() {
   std::vector<TCorpusEntry> c;
   auto add = [&](std::string m, std::string ops, uint16_t w, W words, bool pulse = false,
                  std::vector<TArvaneModel> models = kAll) {
@@ -191,8 +184,15 @@ inline std::vector<TCorpusEntry> Corpus()
   add("DLOG", "D0 D2 D4", 80, Cat({DD(0), DD(2), DD(4)}), true);
   add("DESQR", "2 D2", 81, Cat({Fl(2.0f), DD(2)}), true);
   add("DPOW", "D0 D2 D4", 82, Cat({DD(0), DD(2), DD(4)}), true);
-  for (auto [name, w] : {std::pair{"DSIN", 83}, {"DCOS", 84}, {"DTAN", 85}, {"DASIN", 86}, {"DACOS", 87},
-                         {"DATAN", 88}, {"DSINH", 89}, {"DCOSH", 90}, {"DTANH", 91}})
+  for (auto [name, w] : {std::pair{"DSIN", 83},
+                         {"DCOS", 84},
+                         {"DTAN", 85},
+                         {"DASIN", 86},
+                         {"DACOS", 87},
+                         {"DATAN", 88},
+                         {"DSINH", 89},
+                         {"DCOSH", 90},
+                         {"DTANH", 91}})
     add(name, "D0 D2", static_cast<uint16_t>(w), Cat({DD(0), DD(2)}), true);
   add("MODRD", "K1 D0 K6", 94, Cat({K(1), D(0), K(6)}));
   add("MODWR", "K2 D1 K10", 95, Cat({K(2), D(1), K(10)}));
@@ -218,11 +218,10 @@ inline std::vector<TCorpusEntry> Corpus()
   add("DINT", "D0 D2", 92, Cat({DD(0), DD(2)}), true);
   // Group F: contact comparisons and their D forms.
   const std::pair<const char*, uint16_t> kContacts[] = {
-      {"LD&", 128}, {"LD|", 129}, {"LD^", 130}, {"AND&", 131}, {"AND|", 132}, {"AND^", 133},
-      {"OR&", 134}, {"OR|", 135}, {"OR^", 136}, {"LD=", 137}, {"LD>", 138}, {"LD<", 139},
-      {"LD<>", 140}, {"LD<=", 141}, {"LD>=", 142}, {"AND=", 143}, {"AND>", 144}, {"AND<", 145},
-      {"AND<>", 146}, {"AND<=", 147}, {"AND>=", 148}, {"OR=", 149}, {"OR>", 150}, {"OR<", 151},
-      {"OR<>", 152}, {"OR<=", 153}, {"OR>=", 154}};
+      {"LD&", 128},  {"LD|", 129},  {"LD^", 130},  {"AND&", 131}, {"AND|", 132},  {"AND^", 133},  {"OR&", 134},
+      {"OR|", 135},  {"OR^", 136},  {"LD=", 137},  {"LD>", 138},  {"LD<", 139},   {"LD<>", 140},  {"LD<=", 141},
+      {"LD>=", 142}, {"AND=", 143}, {"AND>", 144}, {"AND<", 145}, {"AND<>", 146}, {"AND<=", 147}, {"AND>=", 148},
+      {"OR=", 149},  {"OR>", 150},  {"OR<", 151},  {"OR<>", 152}, {"OR<=", 153},  {"OR>=", 154}};
   for (auto [name, w] : kContacts) {
     add(name, "D1 K2", w, Cat({D(1), K(2)}));
     add(std::string("D") + name, "D1 K2", w, Cat({DD(1), KK(2)}));

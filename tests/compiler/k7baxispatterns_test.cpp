@@ -26,8 +26,7 @@ const TTableBits kTables[] = {
 
 }  // namespace
 
-TEST(K7BAxisPatterns, KeysCountsAndFlagsAgree)
-{
+TEST(K7BAxisPatterns, KeysCountsAndFlagsAgree) {
   for (const TTableBits& tb : kTables) {
     TK7BPatternSpan span = PatternTable(tb.table);
     ASSERT_EQ(span.count, tb.rows);
@@ -50,8 +49,7 @@ TEST(K7BAxisPatterns, KeysCountsAndFlagsAgree)
   }
 }
 
-TEST(K7BAxisPatterns, ArcTableFollowsThePlaneRule)
-{
+TEST(K7BAxisPatterns, ArcTableFollowsThePlaneRule) {
   // R with any axes; one centre letter; or a pair of centre letters when an
   // axis lies in that pair's plane; never I, J and K together.
   int expected = 0;
@@ -75,8 +73,7 @@ TEST(K7BAxisPatterns, ArcTableFollowsThePlaneRule)
   EXPECT_EQ(FindPattern(TK7BPatternTable::Arc, ArcBitX | ArcBitY), -1);
 }
 
-TEST(K7BAxisPatterns, IndexedLookups)
-{
+TEST(K7BAxisPatterns, IndexedLookups) {
   EXPECT_EQ(FindPattern(TK7BPatternTable::Drv, 0xCC00), 19);
   EXPECT_EQ(K7BArcPatterns[FindPattern(TK7BPatternTable::Arc, 0xD9)].count, 5);
   EXPECT_EQ(FindPattern(TK7BPatternTable::Drv, 0x9000), -1);  // X FY

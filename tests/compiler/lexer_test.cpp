@@ -65,8 +65,10 @@ const TLexCase kLexCases[] = {
     {K7A, "G01 X1;\nX100 Y200;", {"G01 X1;", "G01 XKK100 Y200;"}, false},
     {K7A, "X100 Y200;", {"G05 X100 Y200;"}, true},
     {K7A, "G1;\nX5;", {"G01 XKK5;"}, false},
-    {K7A, "G01 X1;\nXAB;\nYABP;\nZRST M0 M10;\nZCP K0 K10 D0 M0;",
-     {"G01 X1;", "XAB;", "YABP;", "ZRST M0 M10;", "ZCP K0 K10 D0 M0;"}, false},
+    {K7A,
+     "G01 X1;\nXAB;\nYABP;\nZRST M0 M10;\nZCP K0 K10 D0 M0;",
+     {"G01 X1;", "XAB;", "YABP;", "ZRST M0 M10;", "ZCP K0 K10 D0 M0;"},
+     false},
     // Z moves (K7A).
     {K7A, "G00 Z10;", {"G00Z ZKK10;"}, false},
     {K7A, "G01 X1;\nZ1.5;", {"G01 X1;", "G01Z ZKK1500;"}, false},
@@ -140,8 +142,7 @@ const TLexCase kLexCases[] = {
 
 }  // namespace
 
-TEST(StatementLexer, RewritesStatements)
-{
+TEST(StatementLexer, RewritesStatements) {
   for (const TLexCase& c : kLexCases) {
     TCompiled r = CompileText(c.model, c.text);
     EXPECT_EQ(r.statements, c.statements) << ModelName(c.model) << " " << c.text;
@@ -149,8 +150,7 @@ TEST(StatementLexer, RewritesStatements)
   }
 }
 
-TEST(StatementLexer, MCodeWordsJoinTheLineEntry)
-{
+TEST(StatementLexer, MCodeWordsJoinTheLineEntry) {
   auto enc = MakeEncoder(K7A);
   EXPECT_FALSE(enc->Encode("LD X0;\nG00 X100 Y200 M5;\n"));
   const TLineNoTable& t = enc->GetLineNoTable();
@@ -158,12 +158,10 @@ TEST(StatementLexer, MCodeWordsJoinTheLineEntry)
   EXPECT_EQ(t.GetEndOffset(), 3 + 10 - 1);
   EXPECT_EQ(t.LineOfAddress(3), 2);
   EXPECT_EQ(t.LineOfAddress(12), 2);
-  EXPECT_EQ(CodeWords(enc->GetCode()),
-            (W{29, 0, 1024, 41076, 0x8007, 0, 100, 0x8007, 0, 200, 97, 7, 5}));
+  EXPECT_EQ(CodeWords(enc->GetCode()), (W{29, 0, 1024, 41076, 0x8007, 0, 100, 0x8007, 0, 200, 97, 7, 5}));
 }
 
-TEST(StatementLexer, MCodeOfALineWithoutMotionIsALineOfItsOwn)
-{
+TEST(StatementLexer, MCodeOfALineWithoutMotionIsALineOfItsOwn) {
   for (TArvaneModel m : {K7A, K7B, K7AC}) {
     auto motion = MakeEncoder(m);
     auto plain = MakeEncoder(m);
@@ -178,8 +176,7 @@ TEST(StatementLexer, MCodeOfALineWithoutMotionIsALineOfItsOwn)
   }
 }
 
-TEST(StatementLexer, SecondMCodeIsASyntaxErrorOfItsLine)
-{
+TEST(StatementLexer, SecondMCodeIsASyntaxErrorOfItsLine) {
   const char* lines[] = {
       "G03 X1 R1 M4 M45;", "G03 X1 R1 M4M45;", "G01 X1 M4 M45;", "G01 X1 M4M45;",
       "G1 M3 M4;",         "G90 M3 M4;",       "G04 X1 M3 M4;",
@@ -199,8 +196,7 @@ TEST(StatementLexer, SecondMCodeIsASyntaxErrorOfItsLine)
   }
 }
 
-TEST(StatementLexer, OneEntryPerStatementWithNoWordsOnError)
-{
+TEST(StatementLexer, OneEntryPerStatementWithNoWordsOnError) {
   auto enc = MakeEncoder(K7AC);
   EXPECT_TRUE(enc->Encode("G90 G01 X10 Y10;\n"));  // Y refused on K7AC
   const TLineNoTable& t = enc->GetLineNoTable();
@@ -209,8 +205,7 @@ TEST(StatementLexer, OneEntryPerStatementWithNoWordsOnError)
   EXPECT_EQ(t.EntryLine(1), 1);
 }
 
-TEST(StatementLexer, RefusedMCodeLeavesTheTableAlone)
-{
+TEST(StatementLexer, RefusedMCodeLeavesTheTableAlone) {
   auto enc = MakeEncoder(K7A);
   TRecordingSink sink;
   enc->SetErrorSink(&sink);
@@ -220,8 +215,7 @@ TEST(StatementLexer, RefusedMCodeLeavesTheTableAlone)
   EXPECT_EQ(sink.ErrorLines(), (std::vector<int32_t>{1}));
 }
 
-TEST(StatementLexer, RapidZMoveWithFeedIsReportedButStillCompiled)
-{
+TEST(StatementLexer, RapidZMoveWithFeedIsReportedButStillCompiled) {
   auto enc = MakeEncoder(K7A);
   TRecordingSink sink;
   enc->SetErrorSink(&sink);
@@ -233,8 +227,7 @@ TEST(StatementLexer, RapidZMoveWithFeedIsReportedButStillCompiled)
   EXPECT_EQ(r.errors, 1);  // the G00 main statement refuses its F
 }
 
-TEST(StatementLexer, CapacitiesAreSyntaxErrorsNotOverruns)
-{
+TEST(StatementLexer, CapacitiesAreSyntaxErrorsNotOverruns) {
   const std::string longMain = "MOV K1 D" + std::string(90, '1') + ";";
   const char* over[] = {
       "G04 X123456789;",          // dwell value of 11 digits
@@ -251,8 +244,7 @@ TEST(StatementLexer, CapacitiesAreSyntaxErrorsNotOverruns)
   EXPECT_EQ(ok.statements, (std::vector<std::string>{"G04 KK12345600;"}));
 }
 
-TEST(StatementLexer, RefusedDwellIsOneSyntaxErrorOnItsLine)
-{
+TEST(StatementLexer, RefusedDwellIsOneSyntaxErrorOnItsLine) {
   for (TArvaneModel m : {K7A, K7B, K7AC}) {
     for (const char* dwell : {"G04 XK100;", "G04 X1A5;", "G04 PZ3;", "G04 X-1;"}) {
       auto enc = MakeEncoder(m);

@@ -53,21 +53,16 @@ const TStatementCase kK7BCases[] = {
 
 }  // namespace
 
-TEST(MotionK7B, StatementWords)
-{
-  CheckStatementCases(kK7BCases, std::size(kK7BCases));
-}
+TEST(MotionK7B, StatementWords) { CheckStatementCases(kK7BCases, std::size(kK7BCases)); }
 
-TEST(MotionK7B, GCodeOperandsAreRebuiltInTableOrder)
-{
+TEST(MotionK7B, GCodeOperandsAreRebuiltInTableOrder) {
   // A leading F is no speed token and is not carried over.
   EXPECT_EQ(DispatchOnly(K7B, "G01 F100 X6;"), (W{0x1FF, 0x8000, H, 0, 6}));
   EXPECT_EQ(DispatchOnly(K7B, "G00 Y2 X1 F9;"), (W{0xFF, 0xA000, H, 0, 1, H, 0, 2}));
   EXPECT_TRUE(DispatchOnly(K7B, "G00 F9;").empty());
 }
 
-TEST(MotionK7B, EveryArcPatternCompiles)
-{
+TEST(MotionK7B, EveryArcPatternCompiles) {
   // Every record of the arc table, written in a scrambled order as G02.
   for (int i = 0; i < 92; ++i) {
     const k7b::TK7BAxisPattern& row = k7b::K7BArcPatterns[i];
@@ -77,14 +72,11 @@ TEST(MotionK7B, EveryArcPatternCompiles)
     // Axes first (the lexer refuses a line that starts with its feed), each
     // group reversed.
     for (int c = 2; c >= 0; --c)
-      if (row.present[c])
-        text += std::string(" ") + kLetters[c] + std::to_string(c + 1);
+      if (row.present[c]) text += std::string(" ") + kLetters[c] + std::to_string(c + 1);
     for (int c = 7; c >= 3; --c)
-      if (row.present[c])
-        text += std::string(" ") + kLetters[c] + std::to_string(c + 1);
+      if (row.present[c]) text += std::string(" ") + kLetters[c] + std::to_string(c + 1);
     for (int c = 0; c < 8; ++c)
-      if (row.present[c])
-        expected.insert(expected.end(), {H, 0, static_cast<uint16_t>(c + 1)});
+      if (row.present[c]) expected.insert(expected.end(), {H, 0, static_cast<uint16_t>(c + 1)});
     EXPECT_EQ(CompileText(K7B, text).words, expected) << text;
   }
 }

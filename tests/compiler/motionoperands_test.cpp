@@ -75,13 +75,9 @@ const TStatementCase kMotionCases[] = {
 
 }  // namespace
 
-TEST(MotionOperands, StatementWords)
-{
-  CheckStatementCases(kMotionCases, std::size(kMotionCases));
-}
+TEST(MotionOperands, StatementWords) { CheckStatementCases(kMotionCases, std::size(kMotionCases)); }
 
-TEST(MotionOperands, ZMoveStatementsOfK7A)
-{
+TEST(MotionOperands, ZMoveStatementsOfK7A) {
   // Written by the lexer only; compiled past it here.
   EXPECT_EQ(DispatchOnly(K7A, "G00Z Z5;"), (W{125, 7, 5}));
   EXPECT_EQ(DispatchOnly(K7A, "G00Z ZKK5;"), (W{125, H, 0, 5}));

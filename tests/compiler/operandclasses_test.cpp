@@ -183,13 +183,9 @@ const TStatementCase kClassCases[] = {
 
 }  // namespace
 
-TEST(OperandClasses, StatementWords)
-{
-  CheckStatementCases(kClassCases, std::size(kClassCases));
-}
+TEST(OperandClasses, StatementWords) { CheckStatementCases(kClassCases, std::size(kClassCases)); }
 
-TEST(OperandClasses, RangeFormDoesNotDependOnEarlierStatements)
-{
+TEST(OperandClasses, RangeFormDoesNotDependOnEarlierStatements) {
   for (TArvaneModel m : {K7A, K7B, K7AC}) {
     auto alone = CompileText(m, "ZRST T0 T5;ZRST C0 C5;");
     auto afterTimer = CompileText(m, "TMR T1 K5;ZRST T0 T5;ZRST C0 C5;");
@@ -199,8 +195,7 @@ TEST(OperandClasses, RangeFormDoesNotDependOnEarlierStatements)
   }
 }
 
-TEST(OperandClasses, MCodeStatementUsesWord97)
-{
+TEST(OperandClasses, MCodeStatementUsesWord97) {
   // The M-code taken out of a motion line; the same text as a line of its own
   // is a program word.
   EXPECT_EQ(CompileText(K7A, "G01 X1 M5").words, (W{0x8075, 0x8007, 0, 1, 97, 7, 5}));

@@ -89,22 +89,25 @@ const TParseCase kParseCases[] = {
     {"K7", [](auto& o) { o.constant = o.length = true; }, {}},
     {"K6", [](auto& o) { o.constant = o.length = true; }, {7, 6}},
     {"K255", [](auto& o) { o.constant = o.station = true; }, {}},
-    {"K1", [](auto& o) { o.constant = o.station = true; o.sign = 1; }, {}},
+    {"K1",
+     [](auto& o) {
+       o.constant = o.station = true;
+       o.sign = 1;
+     },
+     {}},
     {"K0", [](auto& o) { o.constant = o.count16 = true; }, {}},
 };
 
 }  // namespace
 
-TEST(OperandParser, OperandWords)
-{
+TEST(OperandParser, OperandWords) {
   for (const TParseCase& c : kParseCases) {
     TEncoderProbe<TArvaneEncode> p;
     EXPECT_EQ(p.Parse(c.token, c.setup), c.words) << c.token;
   }
 }
 
-TEST(OperandParser, IndexSuffix)
-{
+TEST(OperandParser, IndexSuffix) {
   TEncoderProbe<TArvaneEncode> p;
   ASSERT_EQ(p.Parse("D0", none), (W{1, 0}));
   EXPECT_FALSE(p.ApplyIndex("V7"));
@@ -115,18 +118,15 @@ TEST(OperandParser, IndexSuffix)
   ASSERT_FALSE(p.Parse("KK10", none).empty());
   EXPECT_FALSE(p.ApplyIndex("Z2"));
   EXPECT_EQ(p.Words()[0], 0x8127);
-  for (const char* bad : {"V8", "V10", "Q1", "V", ""})
-    EXPECT_TRUE(p.ApplyIndex(bad)) << bad;
+  for (const char* bad : {"V8", "V10", "Q1", "V", ""}) EXPECT_TRUE(p.ApplyIndex(bad)) << bad;
 }
 
-TEST(OperandParser, BitGroupsOf32BitInstructions)
-{
+TEST(OperandParser, BitGroupsOf32BitInstructions) {
   TEncoderProbe<TArvaneEncode> p;
   EXPECT_EQ(p.Parse("K4Y10", [&](auto&) { p.is32Instruction = true; }), (W{0x800B, 1288}));
 }
 
-TEST(OperandParser, K7ACSpeedLimit)
-{
+TEST(OperandParser, K7ACSpeedLimit) {
   const auto speed = [](auto& o) { o.constant = o.noNegative = true; };
   TEncoderProbe<TArvaneEncode_K7AC> ac;
   EXPECT_EQ(ac.Parse("KK500000", speed), (W{0x8007, 7, 0xA120}));
@@ -137,8 +137,7 @@ TEST(OperandParser, K7ACSpeedLimit)
   EXPECT_FALSE(b.Parse("KK500001", speed).empty());
 }
 
-TEST(OperandParser, StatementForms)
-{
+TEST(OperandParser, StatementForms) {
   static const TStatementCase cases[] = {
       {{K7A, K7B, K7AC}, "MOV K-32768 D0", {50, 7, 0x8000, 1, 0}},
       {{K7A, K7B, K7AC}, "MOV K32768 D0", {}},

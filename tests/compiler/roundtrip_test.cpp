@@ -16,14 +16,12 @@ int ModelIndex(TArvaneModel m) { return m == K7A ? 0 : m == K7B ? 1 : 2; }
 
 // The decoded text as the main window compiles it: one line per instruction,
 // ";" appended to every line.
-std::string AsCompileText(const std::string& decoded)
-{
+std::string AsCompileText(const std::string& decoded) {
   std::string out;
   size_t p = 0;
   while (p < decoded.size()) {
     size_t q = decoded.find("\r\n", p);
-    if (q == std::string::npos)
-      q = decoded.size();
+    if (q == std::string::npos) q = decoded.size();
     out += decoded.substr(p, q - p) + ";\n";
     p = q + 2;
   }
@@ -32,12 +30,10 @@ std::string AsCompileText(const std::string& decoded)
 
 }  // namespace
 
-TEST(RoundTrip, DecodedCorpusCompilesToTheSameWords)
-{
+TEST(RoundTrip, DecodedCorpusCompilesToTheSameWords) {
   for (TArvaneModel m : {K7A, K7B, K7AC}) {
     for (const TCorpusEntry& e : Corpus()) {
-      if (std::find(e.models.begin(), e.models.end(), m) == e.models.end())
-        continue;
+      if (std::find(e.models.begin(), e.models.end(), m) == e.models.end()) continue;
       for (int pulse = 0; pulse <= (e.pulseForm ? 1 : 0); ++pulse) {
         const std::string name = e.mnemonic + (pulse ? "P" : "");
         const std::string text = (e.operands.empty() ? name : name + " " + e.operands) + ";";
@@ -56,8 +52,7 @@ TEST(RoundTrip, DecodedCorpusCompilesToTheSameWords)
   }
 }
 
-TEST(RoundTrip, ProgramWithMotionAndLabels)
-{
+TEST(RoundTrip, ProgramWithMotionAndLabels) {
   const char* programs[3] = {
       "O100;\nLD X0;\nCJ P1;\nG90 G01 X1.5 Y-2 F100 M3;\nG04 X1.5;\nZRST T0 T5;\nM102;\n"
       "P1;\nG00 Z10;\nDEADD 1.5 D0 D10;\nSRET;\n",
@@ -77,8 +72,7 @@ TEST(RoundTrip, ProgramWithMotionAndLabels)
   }
 }
 
-TEST(RoundTrip, IndexedNegativeAndFloatOperands)
-{
+TEST(RoundTrip, IndexedNegativeAndFloatOperands) {
   const char* programs[3] = {
       "MOV D0V1 D10;\nDMOV K-5@Z1 D0;\nBIN K4X10 D0;\nDRV XD10V1 Y-5;\nTIM D10@Z1;\n"
       "CMP D0 K-10 M0;\nDECMP D0 -1.25 M0;\nDCNT C200 K-5;\nTO K1 K10 K-5 K1;\nMOV K5@V1 D0;\n"

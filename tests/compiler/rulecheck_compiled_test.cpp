@@ -2,8 +2,8 @@
 // way the main window runs them: comments removed, ";" after every line,
 // "FFFF" after the code, errors located through the compiler's line table.
 #include "arvaneencode.h"
-#include "arvaneencode_k7b.h"
 #include "arvaneencode_k7ac.h"
+#include "arvaneencode_k7b.h"
 #include "rulecheck.h"
 #include "rulecheck_k7b.h"
 
@@ -33,12 +33,14 @@ struct ModelPair {
   std::unique_ptr<TRuleCheckBase> checker;
 };
 
-ModelPair Make(Model m)
-{
+ModelPair Make(Model m) {
   switch (m) {
-  case Model::K7A: return {std::make_unique<TArvaneEncode>(), std::make_unique<TArvaneRuleCheck>()};
-  case Model::K7B: return {std::make_unique<TArvaneEncode_K7B>(), std::make_unique<TArvaneRuleCheck_K7B>()};
-  case Model::K7AC: return {std::make_unique<TArvaneEncode_K7AC>(), std::make_unique<TArvaneRuleCheck_K7AC>()};
+    case Model::K7A:
+      return {std::make_unique<TArvaneEncode>(), std::make_unique<TArvaneRuleCheck>()};
+    case Model::K7B:
+      return {std::make_unique<TArvaneEncode_K7B>(), std::make_unique<TArvaneRuleCheck_K7B>()};
+    case Model::K7AC:
+      return {std::make_unique<TArvaneEncode_K7AC>(), std::make_unique<TArvaneRuleCheck_K7AC>()};
   }
   return {};
 }
@@ -50,8 +52,7 @@ struct Outcome {
 };
 
 // Compiles the lines and rule-checks the code.
-Outcome CompileAndCheck(Model m, const std::vector<std::string>& lines)
-{
+Outcome CompileAndCheck(Model m, const std::vector<std::string>& lines) {
   ModelPair pair = Make(m);
   RecordingSink compileErrors, ruleErrors;
   pair.compiler->SetErrorSink(&compileErrors);
@@ -80,8 +81,7 @@ struct Vector {
   int32_t line;
 };
 
-std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts)
-{
+std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
   std::vector<std::string> out;
   for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
   return out;
@@ -90,39 +90,39 @@ std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> pa
 const std::vector<std::string> kMain{"O100", "LD X0", "OUT Y0", "M102"};
 
 // The rule vectors every model shares.
-std::vector<Vector> CommonVectors()
-{
+std::vector<Vector> CommonVectors() {
   return {
       {"main program", kMain, 0, 0},
       {"main program and motion subprogram", Join({kMain, {"OX0", "LD X1", "OUT Y1", "M2"}}), 0, 0},
       {"rungs with ANB, ORB, timers, moves and a subroutine",
-       Join({{"O100", "LD X0", "LDI X1", "ORB", "LD M0", "AND M1", "LD M2", "OR M3", "ANB", "ANB", "OUT Y0",
-              "LD M100", "TMR T0 K100", "DMOV K100000 D0", "LD T0", "CALL P3", "M102"},
+       Join({{"O100", "LD X0", "LDI X1", "ORB", "LD M0", "AND M1", "LD M2", "OR M3", "ANB", "ANB", "OUT Y0", "LD M100",
+              "TMR T0 K100", "DMOV K100000 D0", "LD T0", "CALL P3", "M102"},
              {"P3", "LD M5", "MOV K10 D10", "SRET"}}),
        0, 0},
       {"instruction before any label", {"LD X0", "OUT Y0", "O100", "M102"}, 0xC401, 1},
       {"main program without M102", {"O100", "LD X0", "OUT Y0"}, 0xC4EE, 3},
-      {"nine LD contacts", {"O100", "LD X0", "LD X1", "LD X2", "LD X3", "LD X4", "LD X5", "LD X6", "LD X7",
-                            "LD X10", "OUT Y0", "M102"},
-       0xC402, 10},
+      {"nine LD contacts",
+       {"O100", "LD X0", "LD X1", "LD X2", "LD X3", "LD X4", "LD X5", "LD X6", "LD X7", "LD X10", "OUT Y0", "M102"},
+       0xC402,
+       10},
       {"RPT inside RPT", {"O100", "RPT K5", "RPT K5", "RPE", "RPE", "M102"}, 0xC404, 3},
       {"SRET inside RPT", {"O100", "LD X0", "CALL P1", "M102", "P1", "RPT K3", "SRET"}, 0xC405, 7},
       {"jump to a label missing from the block", {"O100", "LD X0", "CJ P5", "LD X1", "OUT Y1", "M102"}, 3, 1},
       {"second jump to a missing label",
-       {"O100", "LD X0", "CJ P5", "LD X1", "CJ P6", "P5", "LD X2", "OUT Y2", "M102"}, 3, 1},
+       {"O100", "LD X0", "CJ P5", "LD X1", "CJ P6", "P5", "LD X2", "OUT Y2", "M102"},
+       3,
+       1},
       {"call of a missing subroutine", {"O100", "LD X0", "CALL P7", "M102"}, 5, 3},
-      {"subroutine defined twice",
-       Join({kMain, {"P3", "LD X0", "OUT Y0", "SRET", "P3", "LD X1", "OUT Y1", "SRET"}}), 7, 9},
+      {"subroutine defined twice", Join({kMain, {"P3", "LD X0", "OUT Y0", "SRET", "P3", "LD X1", "OUT Y1", "SRET"}}), 7,
+       9},
       {"SRET directly after a subroutine label", Join({kMain, {"P1", "SRET"}}), 2, 6},
       {"SRET outside every block", Join({kMain, {"SRET"}}), 0xC401, 5},
       {"two labels open a subroutine",
-       Join({{"O100", "LD X0", "CALL P1", "M102"}, {"P1", "P2", "LD X0", "CJ P2", "LD X1", "OUT Y1", "SRET"}}), 0,
-       0},
+       Join({{"O100", "LD X0", "CALL P1", "M102"}, {"P1", "P2", "LD X0", "CJ P2", "LD X1", "OUT Y1", "SRET"}}), 0, 0},
   };
 }
 
-TEST(RuleCheckCompiled, RuleVectorsOfEveryModel)
-{
+TEST(RuleCheckCompiled, RuleVectorsOfEveryModel) {
   for (Model m : {Model::K7A, Model::K7B, Model::K7AC}) {
     for (const Vector& v : CommonVectors()) {
       SCOPED_TRACE(std::string(Name(m)) + ": " + v.what);
@@ -135,8 +135,7 @@ TEST(RuleCheckCompiled, RuleVectorsOfEveryModel)
 
 // Z-axis moves: K7A writes them as calls of subroutine P255; K7B writes an
 // ordinary motion instruction with a pattern word.
-TEST(RuleCheckCompiled, ZMoves)
-{
+TEST(RuleCheckCompiled, ZMoves) {
   const std::vector<std::string> zMove = Join({kMain, {"OX0", "G00 Z10", "M2"}});
   Outcome a = CompileAndCheck(Model::K7A, zMove);
   EXPECT_EQ(a.code, 5);
@@ -152,16 +151,14 @@ TEST(RuleCheckCompiled, ZMoves)
 template <class Checker>
 struct BoundaryProbe : Checker {
   std::vector<int32_t> starts;
-  void Classify(uint16_t w, typename Checker::TInstrInfo& info) override
-  {
+  void Classify(uint16_t w, typename Checker::TInstrInfo& info) override {
     starts.push_back(static_cast<int32_t>(this->pos));
     Checker::Classify(w, info);
   }
 };
 
 template <class Compiler, class Checker>
-void ExpectBoundaries(const std::vector<std::string>& lines)
-{
+void ExpectBoundaries(const std::vector<std::string>& lines) {
   Compiler compiler;
   RecordingSink compileErrors;
   compiler.SetErrorSink(&compileErrors);
@@ -172,44 +169,62 @@ void ExpectBoundaries(const std::vector<std::string>& lines)
   const TLineNoTable& table = compiler.GetLineNoTable();
   std::vector<int32_t> expected;
   for (int32_t offset = 0; offset <= table.GetEndOffset(); ++offset)
-    if (offset == 0 || table.LineOfAddress(offset) != table.LineOfAddress(offset - 1))
-      expected.push_back(offset);
+    if (offset == 0 || table.LineOfAddress(offset) != table.LineOfAddress(offset - 1)) expected.push_back(offset);
 
   BoundaryProbe<Checker> checker;
   checker.SetLineNoTable(&table);
-  EXPECT_FALSE(checker.Check(compiler.GetCode() + "FFFF")) << "error " << checker.GetErrorCode() << " at line "
-                                                            << checker.GetErrorLine();
+  EXPECT_FALSE(checker.Check(compiler.GetCode() + "FFFF"))
+      << "error " << checker.GetErrorCode() << " at line " << checker.GetErrorLine();
   EXPECT_EQ(checker.starts, expected);
 }
 
 const std::vector<std::string> kP255{"P255", "LD X0", "OUT Y0", "SRET"};
 
-TEST(RuleCheckCompiled, MotionInstructionBoundariesK7A)
-{
-  ExpectBoundaries<TArvaneEncode, TArvaneRuleCheck>(Join(
-      {kMain,
-       {"OX0", "DRV X1000 FX50 Y-200 FY50", "G00 X10", "LIN X10 Y20 F100", "INTR X10 F5", "CW X10 Y10 I5 J5 F100",
-        "CCW X10 R5", "G03 X10 Y5 R5 F1", "SINTR X100 F10", "DINTR Y5 F1 F2", "SETT X5 Y6", "SETT Y5", "MOVC X5",
-        "CNTC I5 J-6", "RADC R5", "TIM K100", "G04 X1.5", "G90", "G00 Z10", "G01 Z5", "DRVZ", "LD X0", "DMOV K100000 D0",
-        "DEADD 1.5 D2 D4", "LD> D0 K5", "OUT Y1", "M2"},
-       kP255}));
+TEST(RuleCheckCompiled, MotionInstructionBoundariesK7A) {
+  ExpectBoundaries<TArvaneEncode, TArvaneRuleCheck>(Join({kMain,
+                                                          {"OX0",
+                                                           "DRV X1000 FX50 Y-200 FY50",
+                                                           "G00 X10",
+                                                           "LIN X10 Y20 F100",
+                                                           "INTR X10 F5",
+                                                           "CW X10 Y10 I5 J5 F100",
+                                                           "CCW X10 R5",
+                                                           "G03 X10 Y5 R5 F1",
+                                                           "SINTR X100 F10",
+                                                           "DINTR Y5 F1 F2",
+                                                           "SETT X5 Y6",
+                                                           "SETT Y5",
+                                                           "MOVC X5",
+                                                           "CNTC I5 J-6",
+                                                           "RADC R5",
+                                                           "TIM K100",
+                                                           "G04 X1.5",
+                                                           "G90",
+                                                           "G00 Z10",
+                                                           "G01 Z5",
+                                                           "DRVZ",
+                                                           "LD X0",
+                                                           "DMOV K100000 D0",
+                                                           "DEADD 1.5 D2 D4",
+                                                           "LD> D0 K5",
+                                                           "OUT Y1",
+                                                           "M2"},
+                                                          kP255}));
 }
 
-TEST(RuleCheckCompiled, MotionInstructionBoundariesK7B)
-{
-  ExpectBoundaries<TArvaneEncode_K7B, TArvaneRuleCheck_K7B>(Join(
-      {kMain,
-       {"OX0", "DRV X1000 FX500 Y2000", "G04 X1.5", "G90", "G17", "G01 X10 Y20 F100", "LIN X100 Y200 F300",
-        "CW X10 Y10 R5", "CW X10 Z10 I5 K5", "SETT X1 Y-2 Z3", "G00 X10 Y10 Z5", "G00 Z5", "TIM K100",
-        "SINTR X100 F10", "DINTR Y5 F1 F2", "DRVZ", "LD X0", "DMOV K100000 D0", "M2"}}));
+TEST(RuleCheckCompiled, MotionInstructionBoundariesK7B) {
+  ExpectBoundaries<TArvaneEncode_K7B, TArvaneRuleCheck_K7B>(
+      Join({kMain,
+            {"OX0", "DRV X1000 FX500 Y2000", "G04 X1.5", "G90", "G17", "G01 X10 Y20 F100", "LIN X100 Y200 F300",
+             "CW X10 Y10 R5", "CW X10 Z10 I5 K5", "SETT X1 Y-2 Z3", "G00 X10 Y10 Z5", "G00 Z5", "TIM K100",
+             "SINTR X100 F10", "DINTR Y5 F1 F2", "DRVZ", "LD X0", "DMOV K100000 D0", "M2"}}));
 }
 
-TEST(RuleCheckCompiled, MotionInstructionBoundariesK7AC)
-{
-  ExpectBoundaries<TArvaneEncode_K7AC, TArvaneRuleCheck_K7AC>(Join(
-      {kMain,
-       {"OX0", "DRV X1000 Z2000", "LIN X10 Z20 F100", "CW X10 Z10 I5 K5", "G00 X10 Z5", "G01 X10 F100", "G04 X1.5",
-        "TIM K100", "SETT X5 Z6", "DRVZ", "LD X0", "DMOV K100000 D0", "M2"}}));
+TEST(RuleCheckCompiled, MotionInstructionBoundariesK7AC) {
+  ExpectBoundaries<TArvaneEncode_K7AC, TArvaneRuleCheck_K7AC>(
+      Join({kMain,
+            {"OX0", "DRV X1000 Z2000", "LIN X10 Z20 F100", "CW X10 Z10 I5 K5", "G00 X10 Z5", "G01 X10 F100", "G04 X1.5",
+             "TIM K100", "SETT X5 Z6", "DRVZ", "LD X0", "DMOV K100000 D0", "M2"}}));
 }
 
 }  // namespace

@@ -51,12 +51,14 @@ const W DRVZ{13};
 
 enum class Model { K7A, K7B, K7AC };
 
-std::unique_ptr<TArvaneRuleCheck> MakeChecker(Model model)
-{
+std::unique_ptr<TArvaneRuleCheck> MakeChecker(Model model) {
   switch (model) {
-  case Model::K7A: return std::make_unique<TArvaneRuleCheck>();
-  case Model::K7B: return std::make_unique<TArvaneRuleCheck_K7B>();
-  case Model::K7AC: return std::make_unique<TArvaneRuleCheck_K7AC>();
+    case Model::K7A:
+      return std::make_unique<TArvaneRuleCheck>();
+    case Model::K7B:
+      return std::make_unique<TArvaneRuleCheck_K7B>();
+    case Model::K7AC:
+      return std::make_unique<TArvaneRuleCheck_K7AC>();
   }
   return nullptr;
 }
@@ -68,8 +70,7 @@ struct Result {
 
 // Assembles one instruction per IL line (line numbers from 1), appends the
 // end word and checks the code.
-Result CheckLines(const std::vector<W>& lines, Model model = Model::K7A)
-{
+Result CheckLines(const std::vector<W>& lines, Model model = Model::K7A) {
   std::string code;
   TLineNoTable table;
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -99,11 +100,9 @@ Result CheckLines(const std::vector<W>& lines, Model model = Model::K7A)
   return {checker->GetErrorCode(), checker->GetErrorLine()};
 }
 
-std::vector<W> Concat(std::initializer_list<std::vector<W>> parts)
-{
+std::vector<W> Concat(std::initializer_list<std::vector<W>> parts) {
   std::vector<W> out;
-  for (const auto& p : parts)
-    out.insert(out.end(), p.begin(), p.end());
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
   return out;
 }
 
@@ -114,8 +113,7 @@ struct Case {
   int32_t line;
 };
 
-void RunCases(const std::vector<Case>& cases, Model model)
-{
+void RunCases(const std::vector<Case>& cases, Model model) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Result r = CheckLines(c.lines, model);
@@ -126,8 +124,7 @@ void RunCases(const std::vector<Case>& cases, Model model)
 
 const std::vector<W> kMain{O100, LD, OUT, M102};
 
-TEST(RuleCheck, BlocksAndRungs)
-{
+TEST(RuleCheck, BlocksAndRungs) {
   const std::vector<Case> cases = {
       {"main program", kMain, 0, 0},
       {"main and motion subprogram", Concat({kMain, {OX(0), LD, OUT, M2}}), 0, 0},
@@ -159,8 +156,7 @@ TEST(RuleCheck, BlocksAndRungs)
   RunCases(cases, Model::K7A);
 }
 
-TEST(RuleCheck, Labels)
-{
+TEST(RuleCheck, Labels) {
   const std::vector<Case> cases = {
       {"jump inside its block", {O100, LD, CJ(5), LD, OUT, P(5), LD, OUT, M102}, 0, 0},
       {"JMP over a rung", {O100, JMP(5), LD, OUT, P(5), LD, OUT, M102}, 0, 0},
@@ -175,8 +171,7 @@ TEST(RuleCheck, Labels)
       {"label both jumped to and called", {O100, LD, CJ(4), LD, CALL(4), P(4), LD, OUT, M102}, 9, 5},
       {"jump to a label an earlier block jumps to",
        Concat({{O100, LD, CJ(4), P(4), LD, OUT, M102}, {OX(0), LD, CJ(4), M2}}), 8, 10},
-      {"subroutine label also a jump label",
-       Concat({{O100, P(4), LD, OUT, M102}, {P(4), LD, OUT, SRET}}), 10, 6},
+      {"subroutine label also a jump label", Concat({{O100, P(4), LD, OUT, M102}, {P(4), LD, OUT, SRET}}), 10, 6},
       {"two labels open a subroutine: the second is a jump label",
        Concat({{O100, LD, CALL(1), M102}, {P(1), P(2), LD, CJ(2), LD, OUT, SRET}}), 0, 0},
       {"second of two opening labels is no subroutine",
@@ -187,8 +182,7 @@ TEST(RuleCheck, Labels)
 }
 
 // Z-axis moves of K7A and K7AC call subroutine P255; K7B has no such call.
-TEST(RuleCheck, ZMovesCallP255)
-{
+TEST(RuleCheck, ZMovesCallP255) {
   const W g00z{0x007D, 0, 100};
   const W g01zK7A{0x807E, 0, 100, 0, 200};
   const std::vector<W> withoutSub{O100, g00z, g01zK7A, M102};
@@ -208,8 +202,7 @@ TEST(RuleCheck, ZMovesCallP255)
 // Classifier probe: the class an instruction gets and the words it covers.
 template <class Base>
 struct ClassifierProbe : Base {
-  std::pair<int32_t, size_t> Run(const W& code)
-  {
+  std::pair<int32_t, size_t> Run(const W& code) {
     this->words = code;
     this->words.push_back(0xFFFF);
     this->pos = 0;
@@ -228,8 +221,7 @@ struct SkipCase {
   size_t words;
 };
 
-TEST(RuleCheck, K7AOperandSkipping)
-{
+TEST(RuleCheck, K7AOperandSkipping) {
   ClassifierProbe<TArvaneRuleCheck> probe;
   const W k32{0x8007, 1, 0x86A0};  // 32-bit constant: three words
   const W f32{0x8006, 0x3FC0, 0};  // float constant: three words
@@ -283,8 +275,7 @@ TEST(RuleCheck, K7AOperandSkipping)
   }
 }
 
-TEST(RuleCheck, K7BOperandSkipping)
-{
+TEST(RuleCheck, K7BOperandSkipping) {
   ClassifierProbe<TArvaneRuleCheck_K7B> probe;
   const W k32{0x8007, 1, 0x86A0};
   const W dev{1, 0};
@@ -325,8 +316,7 @@ TEST(RuleCheck, K7BOperandSkipping)
 
 // The walk stays inside the code: malformed code is an error, not a read
 // past the end.
-TEST(RuleCheck, MalformedCodeIsRefused)
-{
+TEST(RuleCheck, MalformedCodeIsRefused) {
   struct Text {
     const char* what;
     std::string code;
@@ -357,14 +347,13 @@ TEST(RuleCheck, MalformedCodeIsRefused)
   EXPECT_EQ(r.line, 51);
 }
 
-TEST(RuleCheck, CheckerKeepsNothingBetweenChecks)
-{
+TEST(RuleCheck, CheckerKeepsNothingBetweenChecks) {
   TArvaneRuleCheck checker;
   EXPECT_TRUE(checker.Check("001D00000400FFFF"));
   EXPECT_EQ(checker.GetErrorCode(), 0xC401);
   std::string ok;
-  for (const char* w : {"0063", "0001", "28F0", "001D", "0000", "0400", "0043", "0000", "0500", "0060", "0007",
-                        "0066", "FFFF"})
+  for (const char* w :
+       {"0063", "0001", "28F0", "001D", "0000", "0400", "0043", "0000", "0500", "0060", "0007", "0066", "FFFF"})
     ok += w;
   EXPECT_FALSE(checker.Check(ok));
   EXPECT_FALSE(checker.HasError());

@@ -13,8 +13,7 @@ struct TCase {
   std::vector<std::pair<int, int>> entries;
 };
 
-inline void RunCases(TDecodeBase& decoder, const std::vector<TCase>& cases)
-{
+inline void RunCases(TDecodeBase& decoder, const std::vector<TCase>& cases) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.code);
     const TDecoded d = DecodeWith(decoder, Code(c.code));

@@ -9,8 +9,7 @@
 
 using namespace decodertest;
 
-TEST(DecodeBase, SplitLinesAppendsEachLineOnce)
-{
+TEST(DecodeBase, SplitLinesAppendsEachLineOnce) {
   TArvaneDecode dec;
   dec.ClearLines();
   EXPECT_EQ(dec.GetText(), "");
@@ -18,8 +17,7 @@ TEST(DecodeBase, SplitLinesAppendsEachLineOnce)
   dec.SplitLines();
   const std::deque<std::string> expected{"LD X0", "ANB", "", "OUT Y10"};
   EXPECT_EQ(dec.GetLines(), expected);
-  for (const std::string& l : dec.GetLines())
-    EXPECT_EQ(l.find_first_of("\r\n"), std::string::npos);
+  for (const std::string& l : dec.GetLines()) EXPECT_EQ(l.find_first_of("\r\n"), std::string::npos);
 
   dec.SplitLines();  // not emptied first
   ASSERT_EQ(dec.GetLines().size(), 8u);
@@ -28,8 +26,7 @@ TEST(DecodeBase, SplitLinesAppendsEachLineOnce)
   EXPECT_TRUE(dec.GetLines().empty());
 }
 
-TEST(DecodeBase, OpenLastLineIsNotSplit)
-{
+TEST(DecodeBase, OpenLastLineIsNotSplit) {
   TArvaneDecode dec;
   dec.ClearLines();
   dec.Decode(Code("001D 0000 0400 0032 0007"));  // the MOV runs out of words
@@ -38,8 +35,7 @@ TEST(DecodeBase, OpenLastLineIsNotSplit)
   dec.ClearLines();
 }
 
-TEST(DecodeBase, LineListIsSharedPerClass)
-{
+TEST(DecodeBase, LineListIsSharedPerClass) {
   TArvaneDecode a1, a2;
   TArvaneDecode_K7B b;
   TArvaneDecode_K7AC c;
@@ -55,8 +51,7 @@ TEST(DecodeBase, LineListIsSharedPerClass)
   EXPECT_TRUE(a1.GetLines().empty());
 }
 
-TEST(DecodeBase, FactoryAndVirtualDestruction)
-{
+TEST(DecodeBase, FactoryAndVirtualDestruction) {
   for (int model = 0; model < 3; ++model) {
     std::unique_ptr<TDecodeBase> dec = CreateDecoder(model);
     ASSERT_NE(dec, nullptr);

@@ -10,18 +10,15 @@
 namespace decodertest {
 
 // Code text from words written with blanks between them ("001D 0000 0400").
-inline std::string Code(const std::string& spaced)
-{
+inline std::string Code(const std::string& spaced) {
   std::string out;
   for (char c : spaced)
-    if (c != ' ')
-      out += c;
+    if (c != ' ') out += c;
   return out;
 }
 
 // The text of lines given without their CR LF.
-inline std::string Lines(std::initializer_list<const char*> lines)
-{
+inline std::string Lines(std::initializer_list<const char*> lines) {
   std::string out;
   for (const char* l : lines) {
     out += l;
@@ -32,16 +29,14 @@ inline std::string Lines(std::initializer_list<const char*> lines)
 
 // The (line, words) entries of a line table, rebuilt from its lookups (every
 // entry the decoder adds holds at least one word).
-inline std::vector<std::pair<int, int>> Entries(const TLineNoTable& table)
-{
+inline std::vector<std::pair<int, int>> Entries(const TLineNoTable& table) {
   std::vector<int> words(table.GetCount(), 0);
   for (int a = 0; a <= table.GetEndOffset(); ++a) {
     const int e = table.FindEntry(a);
     ++words[e < 0 ? table.GetCount() - 1 : e];  // the last word: the last entry
   }
   std::vector<std::pair<int, int>> out;
-  for (int i = 0; i < table.GetCount(); ++i)
-    out.emplace_back(table.EntryLine(i), words[i]);
+  for (int i = 0; i < table.GetCount(); ++i) out.emplace_back(table.EntryLine(i), words[i]);
   return out;
 }
 
@@ -51,8 +46,7 @@ struct TDecoded {
   std::vector<std::pair<int, int>> entries;
 };
 
-inline TDecoded DecodeWith(TDecodeBase& decoder, const std::string& code)
-{
+inline TDecoded DecodeWith(TDecodeBase& decoder, const std::string& code) {
   TLineNoTable table;
   decoder.SetLineNoTable(&table);
   decoder.Decode(code);

@@ -1,8 +1,8 @@
 #pragma once
 // An IL window over a fake main window, reading the keyword files of the
 // source tree, for the IL editor, search and print tests.
-#include <QTest>
 #include <Qsci/qsciscintilla.h>
+#include <QTest>
 #include <memory>
 #include <string>
 

@@ -22,7 +22,8 @@ TEST(ILKeywords, FilesHoldExactlyTheCompilersMnemonics) {
   EXPECT_EQ(ReadGroup(0), basic);
   EXPECT_EQ(ReadGroup(1), motion);
   // Spot checks of the compiler's lists themselves.
-  for (const char* m : {"LD", "LDP", "ANB", "DMOVP", "DLD>=", "DECMP", "ZRST", "MODWR"}) EXPECT_TRUE(basic.count(m)) << m;
+  for (const char* m : {"LD", "LDP", "ANB", "DMOVP", "DLD>=", "DECMP", "ZRST", "MODWR"})
+    EXPECT_TRUE(basic.count(m)) << m;
   for (const char* m : {"DRV", "G00", "G04", "G17", "SETT", "DRVZ"}) EXPECT_TRUE(motion.count(m)) << m;
 
   // Labels and end words, and no word in two groups.

@@ -1,5 +1,6 @@
 // Search and replace in the IL window: the dialog, the histories, the
 // replace prompt and its place, and the search loop's options.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,11 +9,10 @@
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
-#include <gtest/gtest.h>
 
 #include "ilfixture.h"
-#include "modalanswers.h"
 #include "ilsearch.h"
+#include "modalanswers.h"
 #include "searchdialogs.h"
 
 namespace {
@@ -149,8 +149,7 @@ TEST(ILSearch, ReplacementHistoryGrowsLikeTheSearchHistory) {
   TILFixture f(Text);
   for (const char* with : {"Y7", "Y8", "Y7"}) {
     TModalAnswers answers([with](QWidget* modal, int n) {
-      if (n == 0)
-        AnswerSearch(modal, "ZZ", with);  // no hit, no prompt
+      if (n == 0) AnswerSearch(modal, "ZZ", with);  // no hit, no prompt
     });
     f.window->ShowSearchDialog(true);
   }
@@ -239,8 +238,11 @@ TEST(ILSearch, APromptForAHitLowInTheWindowStandsAboveItsLine) {
   f.window->SearchText(true, false);
   ASSERT_EQ(answers.count, 1);
   const long pos = f.Editor().positionFromLineIndex(target, 3);
-  const int lineTop = f.Editor().viewport()->mapToGlobal(
-      QPoint(0, int(f.Editor().SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, pos)))).y();
+  const int lineTop =
+      f.Editor()
+          .viewport()
+          ->mapToGlobal(QPoint(0, int(f.Editor().SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, pos))))
+          .y();
   EXPECT_EQ(promptRect.y() + promptRect.height(), lineTop - 4);
 }
 
@@ -260,7 +262,8 @@ TEST(ILSearch, SearchLoopOptions) {
       {"whole words", "X1", "M", all | ssoWholeWord, false, "LD M\r\nld x10\r\nOUT Y1\r\nLD M\r\n"},
       {"regular expression with a group", "([XY])1\\b", "\\1 9", all | ssoMatchCase, true,
        "LD X 9\r\nld x10\r\nOUT Y 9\r\nLD X 9\r\n"},
-      {"selected only", "X1", "M", all | ssoSelectedOnly | ssoWholeWord, false, "LD X1\r\nld x10\r\nOUT Y1\r\nLD M\r\n"},
+      {"selected only", "X1", "M", all | ssoSelectedOnly | ssoWholeWord, false,
+       "LD X1\r\nld x10\r\nOUT Y1\r\nLD M\r\n"},
       {"first hit only", "X1", "M", ssoReplace | ssoEntireScope | ssoWholeWord, false,
        "LD M\r\nld x10\r\nOUT Y1\r\nLD X1\r\n"},
       {"backwards, first hit only", "X1", "M", ssoReplace | ssoEntireScope | ssoWholeWord | ssoBackwards, false,

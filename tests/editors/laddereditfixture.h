@@ -3,13 +3,13 @@
 // in a temporary folder, the new-instruction dialog's requests collected,
 // and helpers that click, move and type in window coordinates and read the
 // program back in its file form.
+#include <unistd.h>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
 #include <filesystem>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "apppaths.h"

@@ -73,8 +73,8 @@ TEST(LadderFind, ProgramLabelsOrderLettersThenNumbers) {
     const char* a;
     const char* b;
     bool before;
-  } cases[] = {{"O100", "OX0", true},  {"OX1", "OX2", true}, {"OX2", "OX10", true}, {"OX10", "P2", true},
-               {"P2", "P10", true},    {"P10", "P2", false}, {"P1", "P1", false},   {"OX0", "O100", false}};
+  } cases[] = {{"O100", "OX0", true}, {"OX1", "OX2", true}, {"OX2", "OX10", true}, {"OX10", "P2", true},
+               {"P2", "P10", true},   {"P10", "P2", false}, {"P1", "P1", false},   {"OX0", "O100", false}};
   for (const Case& c : cases) EXPECT_EQ(TForm_Ladder::CompareProgramLabels(c.a, c.b), c.before) << c.a << " " << c.b;
 }
 

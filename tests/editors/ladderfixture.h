@@ -16,12 +16,21 @@
 // contact, a MOV box, network and device comments, a deactivated network,
 // an incomplete one and an empty one.
 inline std::vector<std::string> FixtureProgram() {
-  return {"LD X0",     "OR X1",       "ANI X2",  "OUT Y0", "NETCMD ", "Start the pump", "NETEND",  // 1
-          "LDP X3",    "ANDF X4",     "AND> D0 K5 ", "MOV K1 D10", "NETCMD ", "",         "NETEND",  // 2
-          "LDI X6",    "OUT Y2",      "NETCMD NETDEACT", "",  "NETEND",                              // 3
-          "LD ???",    "OUT Y3",      "NETCMD ", "",       "NETEND",                                 // 4
-          "NETCMD ",   "",            "NETEND",                                                      // 5
-          "LD M5",     "LDI M5",      "ANB", "LDP M5", "ANB", "OUT M5", "SET M5", "NETCMD ", "", "NETEND"};  // 6
+  return {"LD X0",      "OR X1",   "ANI X2",
+          "OUT Y0",     "NETCMD ", "Start the pump",
+          "NETEND",  // 1
+          "LDP X3",     "ANDF X4", "AND> D0 K5 ",
+          "MOV K1 D10", "NETCMD ", "",
+          "NETEND",  // 2
+          "LDI X6",     "OUT Y2",  "NETCMD NETDEACT",
+          "",           "NETEND",  // 3
+          "LD ???",     "OUT Y3",  "NETCMD ",
+          "",           "NETEND",             // 4
+          "NETCMD ",    "",        "NETEND",  // 5
+          "LD M5",      "LDI M5",  "ANB",
+          "LDP M5",     "ANB",     "OUT M5",
+          "SET M5",     "NETCMD ", "",
+          "NETEND"};  // 6
 }
 
 // The file form of `count` networks of one contact and one coil each.

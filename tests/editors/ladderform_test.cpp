@@ -60,7 +60,10 @@ TEST(LadderForm, ZoomSteps) {
   TForm_Ladder& w = *f.window;
   struct Case {
     int item, step, cellWidth, cellHeight, fontSize;
-  } cases[] = {{0, 0, 20, 16, 2}, {6, 6, 160, 96, 16}, {4, 4, 80, 48, 10}, {3, 3, 70, 48, 8},
+  } cases[] = {{0, 0, 20, 16, 2},
+               {6, 6, 160, 96, 16},
+               {4, 4, 80, 48, 10},
+               {3, 3, 70, 48, 8},
                // Nothing selected: step 0 stored, cell and font size kept.
                {-1, 0, 70, 48, 8}};
   for (const Case& c : cases) {

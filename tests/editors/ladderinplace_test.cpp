@@ -136,7 +136,8 @@ TEST(LadderInPlace, CommentMemo) {
   QTest::keyClick(f.W().cxMemo_Comment, Qt::Key_Return);
   f.Type(f.W().cxMemo_Comment, "open");
   f.W().HideEditors();
-  const std::string after = Replaced(before, "NETCMD \r\n\r\nNETEND\r\nLD M5", "NETCMD \r\nValve\r\nopen\r\nNETEND\r\nLD M5");
+  const std::string after =
+      Replaced(before, "NETCMD \r\n\r\nNETEND\r\nLD M5", "NETCMD \r\nValve\r\nopen\r\nNETEND\r\nLD M5");
   EXPECT_EQ(f.Text(), after);
   EXPECT_EQ(f.Net(4).commentLines, 2);
   f.ExpectUndoRedo(before, after);
@@ -233,10 +234,8 @@ TEST(LadderInPlace, ParseDeviceName) {
   struct Case {
     std::string text;
     std::vector<std::string> words;
-  } cases[] = {{"  ld   x0  ", {"LD", "X0"}},
-               {"   ", {}},
-               {"mov\tk1\nd0", {"MOV", "K1", "D0"}},
-               {"a\rb c", {"A\rB", "C"}}};
+  } cases[] = {
+      {"  ld   x0  ", {"LD", "X0"}}, {"   ", {}}, {"mov\tk1\nd0", {"MOV", "K1", "D0"}}, {"a\rb c", {"A\rB", "C"}}};
   for (const Case& c : cases) {
     std::vector<std::string> words{"kept"};
     ParseDeviceName(c.text, words);

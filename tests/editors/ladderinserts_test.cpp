@@ -47,9 +47,9 @@ TEST(LadderInserts, EveryCommand) {
     const std::string after = Replaced(before, Net3, c.result);
     EXPECT_EQ(f.Text(), after) << int(c.command);
     // The cursor is on the new element.
-    EXPECT_EQ(f.W().CursorNode()->operand == "???" || f.W().CursorNode()->IsInputApi() ||
-                  f.W().CursorNode()->IsOutputApi(),
-              true)
+    EXPECT_EQ(
+        f.W().CursorNode()->operand == "???" || f.W().CursorNode()->IsInputApi() || f.W().CursorNode()->IsOutputApi(),
+        true)
         << int(c.command);
     EXPECT_FALSE(f.W().CursorNode()->GetProperty(CellProp::InputCursorMark));
     f.ExpectUndoRedo(before, after);
@@ -156,7 +156,8 @@ TEST(LadderInserts, ToolClickAtAFramedRange) {
   f.Move(p);
   EXPECT_EQ(f.W().CursorShape, 13);
   f.Click(p);
-  const std::string after = Replaced(before, "LD M5\r\nANI M5\r\nANDP M5\r\n", "LD M5\r\nAND ???\r\nANI M5\r\nANDP M5\r\n");
+  const std::string after =
+      Replaced(before, "LD M5\r\nANI M5\r\nANDP M5\r\n", "LD M5\r\nAND ???\r\nANI M5\r\nANDP M5\r\n");
   EXPECT_EQ(f.Text(), after);
   EXPECT_EQ(f.W().SelectionActive(), 0);
   EXPECT_EQ(f.W().CursorNode()->operand, "???");

@@ -71,7 +71,7 @@ TEST(LadderMouse, WhereAClickLands) {
 TEST(LadderMouse, ShiftClicksFrameARange) {
   TEditFixture f;
   const std::string before = f.Text();
-  f.Click(TEditFixture::Symbol(f.In(5, 2)));  // LD M5
+  f.Click(TEditFixture::Symbol(f.In(5, 2)));                     // LD M5
   f.Click(TEditFixture::Symbol(f.In(5, 0)), Qt::ShiftModifier);  // ANDP M5
   ASSERT_EQ(f.W().SelectionActive(), 1);
   EXPECT_EQ(&*f.W().CursorNode(), &f.In(5, 0));
@@ -129,12 +129,9 @@ TEST(LadderMouse, PointerShapes) {
   struct Case {
     TLDPoint p;
     int shape;
-  } cases[] = {{{r.left + 2, r.top + 2}, 15},
-               {{midX, r.top + 2}, 15},
-               {{r.right - 2, r.top + 2}, 16},
-               {{midX, r.top + 2}, 16},
-               {{r.left + 2, r.bottom - 1}, 7},
-               {{r.right + 5, r.top + 2}, TForm_Ladder::ArrowShape}};
+  } cases[] = {{{r.left + 2, r.top + 2}, 15},   {{midX, r.top + 2}, 15},
+               {{r.right - 2, r.top + 2}, 16},  {{midX, r.top + 2}, 16},
+               {{r.left + 2, r.bottom - 1}, 7}, {{r.right + 5, r.top + 2}, TForm_Ladder::ArrowShape}};
   for (const Case& c : cases) {
     f.Move(c.p);
     EXPECT_EQ(f.W().CursorShape, c.shape) << c.p.x << "," << c.p.y;

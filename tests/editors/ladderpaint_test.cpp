@@ -133,7 +133,8 @@ std::vector<std::string> Networks(int count) {
   std::vector<std::string> lines;
   for (int i = 0; i < count; ++i) {
     std::string n = std::to_string(i);
-    for (const std::string& l : {"LD X" + n, "OUT Y" + n, std::string("NETCMD "), std::string(""), std::string("NETEND")})
+    for (const std::string& l :
+         {"LD X" + n, "OUT Y" + n, std::string("NETCMD "), std::string(""), std::string("NETEND")})
       lines.push_back(l);
   }
   return lines;

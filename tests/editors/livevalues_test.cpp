@@ -5,8 +5,8 @@
 
 #include "codegenerator.h"
 #include "editorfakes.h"
-#include "livevalues.h"
 #include "ldnode.h"
+#include "livevalues.h"
 #include "modbusframe.h"
 #include "operanddevice.h"
 
@@ -14,9 +14,9 @@ namespace {
 
 TEST(OperandDevice, Table) {
   const std::pair<const char*, const char*> cases[] = {
-      {"DD200", "D200"}, {"D100V3", "D100"}, {"V3", "V3"},     {"X10", "X10"},   {"XD100", "D100"},
-      {"K4X0", "K40"},   {"RD20", "D20"},    {"@D10", "D10"},  {"Z2", "Z2"},     {"D5Z1", "D5"},
-      {"Y7", "Y7"},      {"M100", "M100"},   {"FD20", "D20"},  {"", ""},
+      {"DD200", "D200"}, {"D100V3", "D100"}, {"V3", "V3"},    {"X10", "X10"}, {"XD100", "D100"},
+      {"K4X0", "K40"},   {"RD20", "D20"},    {"@D10", "D10"}, {"Z2", "Z2"},   {"D5Z1", "D5"},
+      {"Y7", "Y7"},      {"M100", "M100"},   {"FD20", "D20"}, {"", ""},
   };
   for (const auto& [operand, device] : cases) EXPECT_EQ(GetOperandDevice(operand), device) << operand;
   EXPECT_TRUE(IsAllDigits(""));
@@ -61,11 +61,17 @@ TEST_F(LiveValues, ValueTextsPerRadixAndWidth) {
     const TLDNode* box;
     const char* text;
   } cases[] = {
-      {0, "D200", &plain, "-2"},          {1, "D200", &plain, "65534"},      {2, "D200", &plain, "FFFE"},
+      {0, "D200", &plain, "-2"},
+      {1, "D200", &plain, "65534"},
+      {2, "D200", &plain, "FFFE"},
       {0, "D200", &motion, "-2"},  // a motion operand without "DD" is 16-bit
-      {0, "DD300", &motion, "305419896"}, {2, "DD300", &motion, "12345678"}, {2, "D300", &app, "12345678"},
-      {2, "D300", nullptr, "5678"},      {2, "dd300", &motion, "12345678"},  // display tests the upper case
-      {2, "D999", &plain, ""},           {3, "D400", &app, "1.5"},
+      {0, "DD300", &motion, "305419896"},
+      {2, "DD300", &motion, "12345678"},
+      {2, "D300", &app, "12345678"},
+      {2, "D300", nullptr, "5678"},
+      {2, "dd300", &motion, "12345678"},  // display tests the upper case
+      {2, "D999", &plain, ""},
+      {3, "D400", &app, "1.5"},
       {-1, "D400", &app, "1.5"},  // no radix chosen: shown as a float
   };
   for (const Case& c : cases) {

@@ -26,5 +26,3 @@ private:
   QTimer timer_;
   QWidget* last_ = nullptr;
 };
-
-

@@ -15,8 +15,8 @@ TPageLayout Page(int printerWidth, int printerHeight, int margin) {
 
 TEST(PageLayout, MarginsFromMillimetres) {
   EXPECT_EQ(MarginUnitsAtOpen(5, 96), 18);
-  EXPECT_EQ(MarginUnitsAtOpen(5.5, 96), 20);   // as typed
-  EXPECT_EQ(MarginUnitsTyped(5.5, 96), 18);    // whole millimetres
+  EXPECT_EQ(MarginUnitsAtOpen(5.5, 96), 20);  // as typed
+  EXPECT_EQ(MarginUnitsTyped(5.5, 96), 18);   // whole millimetres
   EXPECT_EQ(MarginUnitsTyped(10, 120), 47);
   EXPECT_EQ(MarginUnitsFromText("7", 96), 26);
   EXPECT_EQ(MarginUnitsFromText("wide", 96), 18);  // no number: 5 mm
@@ -86,7 +86,7 @@ TEST(PageLayout, PagesRunRowByRow) {
 }
 
 TEST(PageLayout, AMarginLeavingNoRoomIsRefused) {
-  TPageLayout p = Page(4800, 7000, 18);  // W 480, H 700
+  TPageLayout p = Page(4800, 7000, 18);               // W 480, H 700
   EXPECT_FALSE(p.SetMargin(TPageLayout::Left, 462));  // nothing left across
   EXPECT_EQ(p.MarginLeft, 18);
   EXPECT_TRUE(p.SetMargin(TPageLayout::Left, 461));

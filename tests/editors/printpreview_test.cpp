@@ -1,20 +1,20 @@
 // The print preview and page setup: pages on the screen, PDF files printed
 // through the printer (read back with poppler's pdfinfo and pdftotext), the
 // print order of copies, and what the page setup changes when.
-#include <QComboBox>
+#include <gtest/gtest.h>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "ilfixture.h"
 #include "ladderfixture.h"
@@ -76,8 +76,8 @@ std::vector<std::string> LadderProgram(int networks) {
   std::vector<std::string> lines;
   for (int i = 0; i < networks; ++i) {
     const std::string n = std::to_string(i);
-    for (const std::string& l : {"LD X" + n, "AND M" + n, "OUT Y" + n, std::string("NETCMD "), std::string(""),
-                                 std::string("NETEND")})
+    for (const std::string& l :
+         {"LD X" + n, "AND M" + n, "OUT Y" + n, std::string("NETCMD "), std::string(""), std::string("NETEND")})
       lines.push_back(l);
   }
   return lines;
@@ -255,7 +255,7 @@ TEST(PrinterSetup, MarginsShowBeforeOkOrientationOnlyAfterOkCancelKeepsWhatWasPu
     preview.ToolButton_PrnSetClick();
   }
   EXPECT_EQ(leftSeen, MarginUnitsTyped(30, preview.logicalDpiY()));
-  EXPECT_EQ(widthSeen, portraitWidth);  // the paper turns only with OK
+  EXPECT_EQ(widthSeen, portraitWidth);             // the paper turns only with OK
   EXPECT_EQ(preview.Layout.MarginLeft, leftSeen);  // Cancel keeps the margin
   EXPECT_EQ(preview.Edit_Left->text(), "30");
   EXPECT_EQ(preview.Layout.PrinterWidth, portraitWidth);

@@ -1,12 +1,12 @@
 // The IL window: what marks the program changed, the highlighter, the text
 // kept through closing, the line table and the keyword files.
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
-#include "illexer.h"
 #include "ilfixture.h"
+#include "illexer.h"
 
 namespace {
 
@@ -18,9 +18,10 @@ TEST(ILEditor, ArrowKeysKeepTheCodeCurrentEveryOtherKeyMarksTheProgramChanged) {
     Qt::Key key;
     bool changes;
   };
-  const TCase cases[] = {{"Left", Qt::Key_Left, false}, {"Right", Qt::Key_Right, false}, {"Up", Qt::Key_Up, false},
-                         {"Down", Qt::Key_Down, false}, {"Home", Qt::Key_Home, true},   {"PageDown", Qt::Key_PageDown, true},
-                         {"F5", Qt::Key_F5, true},       {"Letter", Qt::Key_A, true}};
+  const TCase cases[] = {{"Left", Qt::Key_Left, false}, {"Right", Qt::Key_Right, false},
+                         {"Up", Qt::Key_Up, false},     {"Down", Qt::Key_Down, false},
+                         {"Home", Qt::Key_Home, true},  {"PageDown", Qt::Key_PageDown, true},
+                         {"F5", Qt::Key_F5, true},      {"Letter", Qt::Key_A, true}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     TILFixture f(Program);
@@ -47,9 +48,9 @@ TEST(ILEditor, MenuDeleteRunsAsAKeyAndAClickThatMovesTheCaretMarksTheProgramChan
 
   f.host.codeIsCurrent = true;
   const int x = int(f.Editor().SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL,
-                                            long(f.Editor().positionFromLineIndex(3, 2))));
+                                             long(f.Editor().positionFromLineIndex(3, 2))));
   const int y = int(f.Editor().SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL,
-                                            long(f.Editor().positionFromLineIndex(3, 2))));
+                                             long(f.Editor().positionFromLineIndex(3, 2))));
   QTest::mouseClick(f.Editor().viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x + 1, y + 3));
   QCoreApplication::processEvents();
   int line = -1, column = -1;
@@ -76,31 +77,31 @@ TEST(ILEditor, InsertKeyTogglesTheSharedInsertMode) {
 }
 
 TEST(ILEditor, KeywordsInAnyCaseAndCommentsAcrossLines) {
-  TILFixture f("ld x0 /* start */ AnD X1\r\n"
-               "DRV X100 FX50\r\n"
-               "Cj P10\r\n"
-               "/* a comment\r\n"
-               "over four\r\n"
-               "lines LD\r\n"
-               "ends */ oUt Y0\r\n");
+  TILFixture f(
+      "ld x0 /* start */ AnD X1\r\n"
+      "DRV X100 FX50\r\n"
+      "Cj P10\r\n"
+      "/* a comment\r\n"
+      "over four\r\n"
+      "lines LD\r\n"
+      "ends */ oUt Y0\r\n");
   f.Colourise();
   struct TCase {
     int line, index, style;
   };
   const TCase cases[] = {
-      {0, 0, TILLexer::Group1Style},   // ld
-      {0, 3, TILLexer::DefaultStyle},  // x0
-      {0, 6, TILLexer::CommentStyle},  // "/*"
-      {0, 10, TILLexer::CommentStyle},
-      {0, 16, TILLexer::CommentStyle},  // "*/"
-      {0, 18, TILLexer::Group1Style},   // AnD
-      {1, 0, TILLexer::Group2Style},    // DRV
-      {2, 0, TILLexer::Group1Style},    // Cj
-      {2, 3, TILLexer::Group3Style},    // P10
-      {3, 0, TILLexer::CommentStyle},  {4, 2, TILLexer::CommentStyle}, {5, 6, TILLexer::CommentStyle},
-      {6, 5, TILLexer::CommentStyle},  // "*/"
-      {6, 8, TILLexer::Group1Style},   // oUt
-      {6, 12, TILLexer::DefaultStyle},  // Y0
+      {0, 0, TILLexer::Group1Style},                                     // ld
+      {0, 3, TILLexer::DefaultStyle},                                    // x0
+      {0, 6, TILLexer::CommentStyle},                                    // "/*"
+      {0, 10, TILLexer::CommentStyle}, {0, 16, TILLexer::CommentStyle},  // "*/"
+      {0, 18, TILLexer::Group1Style},                                    // AnD
+      {1, 0, TILLexer::Group2Style},                                     // DRV
+      {2, 0, TILLexer::Group1Style},                                     // Cj
+      {2, 3, TILLexer::Group3Style},                                     // P10
+      {3, 0, TILLexer::CommentStyle},  {4, 2, TILLexer::CommentStyle},
+      {5, 6, TILLexer::CommentStyle},  {6, 5, TILLexer::CommentStyle},  // "*/"
+      {6, 8, TILLexer::Group1Style},                                    // oUt
+      {6, 12, TILLexer::DefaultStyle},                                  // Y0
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "line " << c.line << " index " << c.index);
@@ -134,7 +135,7 @@ TEST(ILEditor, CommentsAreDrawnNavyAndKeywordsGreen) {
   const QImage image = f.Editor().viewport()->grab().toImage();
   auto count = [&](QRgb colour, int line) {
     const int top = int(f.Editor().SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL,
-                                                long(f.Editor().positionFromLineIndex(line, 0))));
+                                                 long(f.Editor().positionFromLineIndex(line, 0))));
     const int height = int(f.Editor().SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL));
     int n = 0;
     for (int y = top; y < top + height && y < image.height(); ++y)
@@ -154,8 +155,8 @@ TEST(ILEditor, GutterShowsFiveDigitNumbersAfterLinesAreInserted) {
   TILFixture f(Program);
   auto margin = [&](int line) {
     std::string text(16, '\0');
-    const long n = f.Editor().SendScintilla(QsciScintillaBase::SCI_MARGINGETTEXT, static_cast<unsigned long>(line),
-                                            text.data());
+    const long n =
+        f.Editor().SendScintilla(QsciScintillaBase::SCI_MARGINGETTEXT, static_cast<unsigned long>(line), text.data());
     text.resize(size_t(std::max(n, 0L)));
     return text;
   };
@@ -176,8 +177,8 @@ TEST(ILEditor, ClosingLeavesTheTextInTheProjectByteForByte) {
   };
   const TCase cases[] = {
       {"UTF-8", "LD X0 /* \xE5\x90\xAF\xE5\x8A\xA8 */\r\nOUT Y0\r\n"},  // UTF-8 Chinese comment
-      {"GBK", "LD X0 /* \xC6\xF4\xB6\xAF */\r\nOUT Y0\r\n"},             // the same in GBK
-      {"windows-1252", "LD X0\r\n/* \x81\x8D odd bytes */\nOUT Y0"},       // undefined bytes, mixed line ends
+      {"GBK", "LD X0 /* \xC6\xF4\xB6\xAF */\r\nOUT Y0\r\n"},            // the same in GBK
+      {"windows-1252", "LD X0\r\n/* \x81\x8D odd bytes */\nOUT Y0"},    // undefined bytes, mixed line ends
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.codePage);

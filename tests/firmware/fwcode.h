@@ -23,23 +23,23 @@ inline Words Mb(int n) { return Bit(fw::BitM(n)); }
 inline Words Group(int k, int bitIndex) { return {uint16_t(7 + k), uint16_t(bitIndex)}; }
 // A single-precision constant.
 inline Words Fl(float f) {
-    uint32_t b;
-    std::memcpy(&b, &f, sizeof b);
-    return {0x8006, uint16_t(b >> 16), uint16_t(b)};
+  uint32_t b;
+  std::memcpy(&b, &f, sizeof b);
+  return {0x8006, uint16_t(b >> 16), uint16_t(b)};
 }
 // The label operand P n.
 inline Words P(int n) { return {1, uint16_t(fw::DProgramPointers + n)}; }
 
 // An instruction: its opcode word followed by its operands.
 inline Words I(uint16_t opcode, std::initializer_list<Words> operands = {}) {
-    Words w = {opcode};
-    for (const Words& o : operands) w.insert(w.end(), o.begin(), o.end());
-    return w;
+  Words w = {opcode};
+  for (const Words& o : operands) w.insert(w.end(), o.begin(), o.end());
+  return w;
 }
 inline Words Join(std::initializer_list<Words> parts) {
-    Words w;
-    for (const Words& p : parts) w.insert(w.end(), p.begin(), p.end());
-    return w;
+  Words w;
+  for (const Words& p : parts) w.insert(w.end(), p.begin(), p.end());
+  return w;
 }
 // LD M1000 (on while the program runs): an always-true condition.
 inline Words Always() { return I(29, {Mb(1000)}); }
@@ -47,14 +47,14 @@ inline Words Ld(int bitIndex) { return I(29, {Bit(bitIndex)}); }
 inline Words Out(int bitIndex) { return I(67, {Bit(bitIndex)}); }
 
 inline float AsFloat(uint32_t bits) {
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
+  float f;
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
 }
 inline uint32_t FloatBits(float f) {
-    uint32_t b;
-    std::memcpy(&b, &f, sizeof b);
-    return b;
+  uint32_t b;
+  std::memcpy(&b, &f, sizeof b);
+  return b;
 }
 
 }  // namespace fwcode

@@ -18,436 +18,435 @@ constexpr uint16_t KK = 0x8007;
 
 class Assembler : public Firmware {
 protected:
-    void SetUp() override {
-        Firmware::SetUp();
-        SetModalMotionCode('5');
-        AssemblerReset();
-        ProgramLength() = 0;
-    }
-    // Assembles one line (";" appended when missing); the result and the
-    // words stored by it.
-    static uint8_t Line(std::string text, Words* stored = nullptr) {
-        if (text.empty() || text.back() != ';') text += ';';
-        const uint16_t before = ProgramLength();
-        std::vector<char> buffer(text.begin(), text.end());
-        const uint8_t r = AssembleIlLine(uint16_t(buffer.size()), buffer.data());
-        if (stored) stored->assign(F.Memory.ProgramMemory + before, F.Memory.ProgramMemory + ProgramLength());
-        return r;
-    }
-    static Words Program() { return Words(F.Memory.ProgramMemory, F.Memory.ProgramMemory + ProgramLength()); }
+  void SetUp() override {
+    Firmware::SetUp();
+    SetModalMotionCode('5');
+    AssemblerReset();
+    ProgramLength() = 0;
+  }
+  // Assembles one line (";" appended when missing); the result and the
+  // words stored by it.
+  static uint8_t Line(std::string text, Words* stored = nullptr) {
+    if (text.empty() || text.back() != ';') text += ';';
+    const uint16_t before = ProgramLength();
+    std::vector<char> buffer(text.begin(), text.end());
+    const uint8_t r = AssembleIlLine(uint16_t(buffer.size()), buffer.data());
+    if (stored) stored->assign(F.Memory.ProgramMemory + before, F.Memory.ProgramMemory + ProgramLength());
+    return r;
+  }
+  static Words Program() { return Words(F.Memory.ProgramMemory, F.Memory.ProgramMemory + ProgramLength()); }
 };
 
 struct Vector {
-    const char* line;
-    Words words;  // empty: the line fails and stores nothing
+  const char* line;
+  Words words;  // empty: the line fails and stores nothing
 };
 
 void ExpectVectors(const std::vector<Vector>& vectors) {
-    for (const Vector& v : vectors) {
-        SetModalMotionCode('5');
-        AssemblerReset();
-        ProgramLength() = 0;
-        std::string text = v.line;
-        text += ';';
-        std::vector<char> buffer(text.begin(), text.end());
-        const uint8_t r = AssembleIlLine(uint16_t(buffer.size()), buffer.data());
-        const Words got(F.Memory.ProgramMemory, F.Memory.ProgramMemory + ProgramLength());
-        if (v.words.empty()) {
-            EXPECT_EQ(r, AssemblyFailed) << v.line;
-            EXPECT_TRUE(got.empty()) << v.line;
-        } else {
-            EXPECT_EQ(r, AssemblyOk) << v.line;
-            EXPECT_EQ(got, v.words) << v.line;
-        }
+  for (const Vector& v : vectors) {
+    SetModalMotionCode('5');
+    AssemblerReset();
+    ProgramLength() = 0;
+    std::string text = v.line;
+    text += ';';
+    std::vector<char> buffer(text.begin(), text.end());
+    const uint8_t r = AssembleIlLine(uint16_t(buffer.size()), buffer.data());
+    const Words got(F.Memory.ProgramMemory, F.Memory.ProgramMemory + ProgramLength());
+    if (v.words.empty()) {
+      EXPECT_EQ(r, AssemblyFailed) << v.line;
+      EXPECT_TRUE(got.empty()) << v.line;
+    } else {
+      EXPECT_EQ(r, AssemblyOk) << v.line;
+      EXPECT_EQ(got, v.words) << v.line;
     }
+  }
 }
 
 // Statements both models assemble alike.
 TEST_F(Assembler, OperandEncodingsAndLimits) {
-    ExpectVectors({
-        {"MOV K32767 D0", {50, 7, 0x7FFF, 1, 0}},
-        {"MOV K32768 D0", {}},
-        {"MOV K-32768 D0", {50, 7, 0x8000, 1, 0}},
-        {"MOV K-32769 D0", {}},
-        {"MOV 12 D0", {50, 7, 12, 1, 0}},
-        {"MOV H10000 D0", {}},
-        {"MOV HFFFF D9999", {50, 6, 0xFFFF, 1, 9999}},
-        {"MOV K1 D10000", {}},
-        {"DMOV H12345678 D0", {50, 0x8006, 0x1234, 0x5678, 0x8001, 0}},
-        {"DMOV K100000 D9998", {50, KK, 1, 0x86A0, 0x8001, 9998}},
-        {"DMOV K1 D9999", {}},
-        {"DMOV HH123456789 D0", {}},
-        {"DMOV K-1 D0", {50, KK, 0xFFFF, 0xFFFF, 0x8001, 0}},
-        {"LD X377", {29, 0, 0x04FF}},
-        {"LD X8", {}},
-        {"LD X400", {}},
-        {"LD Y0", {29, 0, 1280}},
-        {"LD M4095", {29, 0, 2048 + 4095}},
-        {"LD M4096", {}},
-        {"LD S1023", {29, 0, 1023}},
-        {"LD T255", {29, 0, 1536 + 255}},
-        {"LD C5", {29, 0, 6144 + 5}},
-        {"LD D0", {}},
-        {"LD X0V1", {}},
-        {"MOV K4X0 D0", {50, 0x000B, 1024, 1, 0}},
-        {"MOV K5X0 D0", {}},
-        {"DMOV K8X0 D0", {50, 0x800F, 1024, 0x8001, 0}},
-        {"MOV K1 K4X0", {}},
-        {"MOV K1 K4Y370", {}},
-        {"MOV K1 K4M0", {50, 7, 1, 0x000B, 2048}},
-        {"MOV T5 D0", {50, 1, 10486, 1, 0}},
-        {"MOV C199 D0", {50, 1, 10936, 1, 0}},
-        {"MOV C200 D0", {}},
-        {"DMOV C200 D0", {50, 0x8001, 10937, 0x8001, 0}},
-        {"DMOV C5 D0", {50, 0x8001, 10742, 0x8001, 0}},
-        {"MOV V7 Z0", {}},
-        {"MOV V7 D0", {50, 1, 10007, 1, 0}},
-        {"DMOV Z7 D0", {50, 0x8001, 10022, 0x8001, 0}},
-        {"DMOV V0 D0", {}},
-        {"MOV D0V1 D2", {50, 0x0091, 0, 1, 2}},
-        {"MOV D2Z3 D0", {50, 0x0131, 2, 1, 0}},
-        {"MOV K5@V1 D0", {50, 0x0097, 5, 1, 0}},
-        {"MOV K5V1 D0", {}},
-        {"MOV K5@V8 D0", {}},
-        {"MOV K5@V1X D0", {}},
-        {"MOV V1V2 D0", {}},
-        {"MOV K--5 D0", {}},
-        {"DCNT C200 K100000", {104, 0x8001, 10937, KK, 1, 0x86A0}},
-        {"DCNT C255 D10", {104, 0x8001, 10537 + 510, 0x8001, 10}},
-        {"DCNT C199 K5", {}},
-        {"DCNT C200 H5", {}},
-        {"CNT C200 K10", {}},
-        {"CNT C0 K10", {104, 1, 10737, 7, 10}},
-        {"TMR T0 K5", {103, 1, 10481, 7, 5}},
-        {"TMR T0 5", {103, 1, 10481, 7, 5}},
-        {"TMR T0 H5", {}},
-        {"TMR T0 KK5", {}},
-        {"TMR T0 DD5", {}},
-    });
+  ExpectVectors({
+      {"MOV K32767 D0", {50, 7, 0x7FFF, 1, 0}},
+      {"MOV K32768 D0", {}},
+      {"MOV K-32768 D0", {50, 7, 0x8000, 1, 0}},
+      {"MOV K-32769 D0", {}},
+      {"MOV 12 D0", {50, 7, 12, 1, 0}},
+      {"MOV H10000 D0", {}},
+      {"MOV HFFFF D9999", {50, 6, 0xFFFF, 1, 9999}},
+      {"MOV K1 D10000", {}},
+      {"DMOV H12345678 D0", {50, 0x8006, 0x1234, 0x5678, 0x8001, 0}},
+      {"DMOV K100000 D9998", {50, KK, 1, 0x86A0, 0x8001, 9998}},
+      {"DMOV K1 D9999", {}},
+      {"DMOV HH123456789 D0", {}},
+      {"DMOV K-1 D0", {50, KK, 0xFFFF, 0xFFFF, 0x8001, 0}},
+      {"LD X377", {29, 0, 0x04FF}},
+      {"LD X8", {}},
+      {"LD X400", {}},
+      {"LD Y0", {29, 0, 1280}},
+      {"LD M4095", {29, 0, 2048 + 4095}},
+      {"LD M4096", {}},
+      {"LD S1023", {29, 0, 1023}},
+      {"LD T255", {29, 0, 1536 + 255}},
+      {"LD C5", {29, 0, 6144 + 5}},
+      {"LD D0", {}},
+      {"LD X0V1", {}},
+      {"MOV K4X0 D0", {50, 0x000B, 1024, 1, 0}},
+      {"MOV K5X0 D0", {}},
+      {"DMOV K8X0 D0", {50, 0x800F, 1024, 0x8001, 0}},
+      {"MOV K1 K4X0", {}},
+      {"MOV K1 K4Y370", {}},
+      {"MOV K1 K4M0", {50, 7, 1, 0x000B, 2048}},
+      {"MOV T5 D0", {50, 1, 10486, 1, 0}},
+      {"MOV C199 D0", {50, 1, 10936, 1, 0}},
+      {"MOV C200 D0", {}},
+      {"DMOV C200 D0", {50, 0x8001, 10937, 0x8001, 0}},
+      {"DMOV C5 D0", {50, 0x8001, 10742, 0x8001, 0}},
+      {"MOV V7 Z0", {}},
+      {"MOV V7 D0", {50, 1, 10007, 1, 0}},
+      {"DMOV Z7 D0", {50, 0x8001, 10022, 0x8001, 0}},
+      {"DMOV V0 D0", {}},
+      {"MOV D0V1 D2", {50, 0x0091, 0, 1, 2}},
+      {"MOV D2Z3 D0", {50, 0x0131, 2, 1, 0}},
+      {"MOV K5@V1 D0", {50, 0x0097, 5, 1, 0}},
+      {"MOV K5V1 D0", {}},
+      {"MOV K5@V8 D0", {}},
+      {"MOV K5@V1X D0", {}},
+      {"MOV V1V2 D0", {}},
+      {"MOV K--5 D0", {}},
+      {"DCNT C200 K100000", {104, 0x8001, 10937, KK, 1, 0x86A0}},
+      {"DCNT C255 D10", {104, 0x8001, 10537 + 510, 0x8001, 10}},
+      {"DCNT C199 K5", {}},
+      {"DCNT C200 H5", {}},
+      {"CNT C200 K10", {}},
+      {"CNT C0 K10", {104, 1, 10737, 7, 10}},
+      {"TMR T0 K5", {103, 1, 10481, 7, 5}},
+      {"TMR T0 5", {103, 1, 10481, 7, 5}},
+      {"TMR T0 H5", {}},
+      {"TMR T0 KK5", {}},
+      {"TMR T0 DD5", {}},
+  });
 }
 
 TEST_F(Assembler, FamiliesAndTheirRules) {
-    ExpectVectors({
-        {"TO K1 K400 D0 K100", {65, 7, 1, 7, 400, 1, 0, 7, 100}},
-        {"TO K1 K400 D0 K101", {}},
-        {"TO K1 K500 D0 K1", {}},
-        {"TO K1 K499 D0 K1", {65, 7, 1, 7, 499, 1, 0, 7, 1}},
-        {"TO K256 K0 D0 K1", {}},
-        {"DTO K1 K100 D0 K200", {65, KK, 0, 1, KK, 0, 100, 0x8001, 0, KK, 0, 200}},
-        {"DTO K1 K100 D0 K201", {}},
-        {"TO K1 K0 D0 K0", {}},
-        {"TO K1 K0 K-5 K1", {65, 7, 1, 7, 0, 7, 0xFFFB, 7, 1}},
-        {"TO K-1 K0 D0 K1", {}},
-        {"TO K1 K0 KK5 K1", {}},
-        {"TO K1 K0 K4M0 K1", {}},
-        {"FROM K1 K0 K5 K1", {}},
-        {"TOP K1 D5 D0 K400", {1089, 7, 1, 1, 5, 1, 0, 7, 400}},
-        {"MODRD K254 H100 K6", {94, 7, 254, 6, 0x100, 7, 6}},
-        {"MODRD K255 H100 K6", {}},
-        {"MODRD K1 H100 K7", {}},
-        {"MODRD K1 H100 M5", {}},
-        {"MODWR K1 H100 D5", {95, 7, 1, 6, 0x100, 1, 5}},
-        {"MODWR K1 H100 K5", {}},
-        {"CMP K1 D0 M4093", {48, 7, 1, 1, 0, 0, 2048 + 4093}},
-        {"CMP K1 D0 M4094", {}},
-        {"CMP K1 D0 M0V1", {}},
-        {"CMP X0 D0 M0", {}},
-        {"ZCP K1 K5 D0 Y0", {49, 7, 1, 7, 5, 1, 0, 0, 1280}},
-        {"DCMPP K1 D0 M0", {1072, KK, 0, 1, 0x8001, 0, 0, 2048}},
-        {"LD= D0 K5", {137, 1, 0, 7, 5}},
-        {"DAND<> D0 K5", {146, 0x8001, 0, KK, 0, 5}},
-        {"LD< M0 K5", {}},
-        {"INC D5", {59, 1, 5}},
-        {"DINCP Z1", {1083, 0x8001, 10010}},
-        {"INC Z1", {}},
-        {"INC K5", {}},
-        {"INC M0", {}},
-        {"NEG K4Y0", {64, 0x000B, 1280}},
-        {"ZRST M0 M10", {127, 0, 2048, 0, 2058}},
-        {"ZRST D0 D10", {127, 1, 0, 1, 10}},
-        {"ZRST M0 S10", {}},
-        {"ZRST X0 X7", {}},
-        {"SET D5", {37, 1, 5}},
-        {"SET T0", {}},
-        {"RST T0", {38, 0, 1536}},
-        {"RST Z2", {38, 0x8001, 10012}},
-        {"OUT X0", {}},
-        {"OUT S5", {67, 0, 5}},
-        {"PLS Y1", {108, 0, 1281}},
-        {"PLF S1", {}},
-        {"CJ P5", {40, 1, 10029}},
-        {"CALLP P255", {1066, 1, 10279}},
-        {"JMP P256", {}},
-        {"RPT K2", {46, 7, 2}},
-        {"RPT D5", {46, 1, 5}},
-        {"MOV K1 K2", {}},
-        {"BCD K1 D0", {}},
-        {"MMOV K5 D9998", {51, 7, 5, 1, 9998}},
-        {"MMOV K5 D9999", {}},
-        {"MMOV K5 V0", {}},
-        {"RMOV K100000 D0", {52, KK, 1, 0x86A0, 1, 0}},
-        {"MUL D0 D1 D9998", {57, 1, 0, 1, 1, 1, 9998}},
-        {"MUL D0 D1 D9999", {}},
-        {"DMUL D0 D2 D9996", {57, 0x8001, 0, 0x8001, 2, 0x8001, 9996}},
-        {"DMUL D0 D2 D9997", {}},
-        {"DIV D0 D1 V0", {}},
-        {"ADD D0 DD2 D4", {}},
-        {"WXORP H0F D0 D1", {1087, 6, 0x0F, 1, 0, 1, 1}},
-        {"DEADD F2 D0 D2", {}},
-        {"DEADD 2 D0 D2", {74, 0x8006, 0x4000, 0, 0x8001, 0, 0x8001, 2}},
-        {"DEADD 1.5 F-2. D2", {74, 0x8006, 0x3FC0, 0, 0x8006, 0xC000, 0, 0x8001, 2}},
-        {"DEADD D0 D2 1.5", {}},
-        {"DEADD K1 D2 D4", {}},
-        {"DEMUL D0 D2 D9996", {76, 0x8001, 0, 0x8001, 2, 0x8001, 9996}},
-        {"DEMUL D0 D2 D9997", {}},
-        {"DESQR -2.0 D0", {}},
-        {"DSINP D0V1 D2", {1107, 0x8091, 0, 0x8001, 2}},
-        {"DECMP 1.5 D0 M4094", {}},
-        {"DECMP 1.5 D0 M0", {70, 0x8006, 0x3FC0, 0, 0x8001, 0, 0, 2048}},
-        {"DFLT K5 D0", {93, KK, 0, 5, 0x8001, 0}},
-        {"DINT K5 D0", {}},
-        {"DINTP D0 D2", {1116, 0x8001, 0, 0x8001, 2}},
-        {"ANB", {35}},
-        {"ANB X0", {}},
-        {"XABP", {1092}},
-        {"M5", {96, 7, 5}},
-        {"M2", {96, 7, 2}},
-        {"MX", {}},
-        {"P5", {98, 1, 10029}},
-        {"P256", {}},
-        {"O100", {99, 1, 10480}},
-        {"OX99", {99, 1, 10379}},
-        {"OY0", {99, 1, 10380}},
-        {"OX100", {}},
-        {"O101", {}},
-        {"NOP", {}},
-        {"LDD X0", {}},
-    });
+  ExpectVectors({
+      {"TO K1 K400 D0 K100", {65, 7, 1, 7, 400, 1, 0, 7, 100}},
+      {"TO K1 K400 D0 K101", {}},
+      {"TO K1 K500 D0 K1", {}},
+      {"TO K1 K499 D0 K1", {65, 7, 1, 7, 499, 1, 0, 7, 1}},
+      {"TO K256 K0 D0 K1", {}},
+      {"DTO K1 K100 D0 K200", {65, KK, 0, 1, KK, 0, 100, 0x8001, 0, KK, 0, 200}},
+      {"DTO K1 K100 D0 K201", {}},
+      {"TO K1 K0 D0 K0", {}},
+      {"TO K1 K0 K-5 K1", {65, 7, 1, 7, 0, 7, 0xFFFB, 7, 1}},
+      {"TO K-1 K0 D0 K1", {}},
+      {"TO K1 K0 KK5 K1", {}},
+      {"TO K1 K0 K4M0 K1", {}},
+      {"FROM K1 K0 K5 K1", {}},
+      {"TOP K1 D5 D0 K400", {1089, 7, 1, 1, 5, 1, 0, 7, 400}},
+      {"MODRD K254 H100 K6", {94, 7, 254, 6, 0x100, 7, 6}},
+      {"MODRD K255 H100 K6", {}},
+      {"MODRD K1 H100 K7", {}},
+      {"MODRD K1 H100 M5", {}},
+      {"MODWR K1 H100 D5", {95, 7, 1, 6, 0x100, 1, 5}},
+      {"MODWR K1 H100 K5", {}},
+      {"CMP K1 D0 M4093", {48, 7, 1, 1, 0, 0, 2048 + 4093}},
+      {"CMP K1 D0 M4094", {}},
+      {"CMP K1 D0 M0V1", {}},
+      {"CMP X0 D0 M0", {}},
+      {"ZCP K1 K5 D0 Y0", {49, 7, 1, 7, 5, 1, 0, 0, 1280}},
+      {"DCMPP K1 D0 M0", {1072, KK, 0, 1, 0x8001, 0, 0, 2048}},
+      {"LD= D0 K5", {137, 1, 0, 7, 5}},
+      {"DAND<> D0 K5", {146, 0x8001, 0, KK, 0, 5}},
+      {"LD< M0 K5", {}},
+      {"INC D5", {59, 1, 5}},
+      {"DINCP Z1", {1083, 0x8001, 10010}},
+      {"INC Z1", {}},
+      {"INC K5", {}},
+      {"INC M0", {}},
+      {"NEG K4Y0", {64, 0x000B, 1280}},
+      {"ZRST M0 M10", {127, 0, 2048, 0, 2058}},
+      {"ZRST D0 D10", {127, 1, 0, 1, 10}},
+      {"ZRST M0 S10", {}},
+      {"ZRST X0 X7", {}},
+      {"SET D5", {37, 1, 5}},
+      {"SET T0", {}},
+      {"RST T0", {38, 0, 1536}},
+      {"RST Z2", {38, 0x8001, 10012}},
+      {"OUT X0", {}},
+      {"OUT S5", {67, 0, 5}},
+      {"PLS Y1", {108, 0, 1281}},
+      {"PLF S1", {}},
+      {"CJ P5", {40, 1, 10029}},
+      {"CALLP P255", {1066, 1, 10279}},
+      {"JMP P256", {}},
+      {"RPT K2", {46, 7, 2}},
+      {"RPT D5", {46, 1, 5}},
+      {"MOV K1 K2", {}},
+      {"BCD K1 D0", {}},
+      {"MMOV K5 D9998", {51, 7, 5, 1, 9998}},
+      {"MMOV K5 D9999", {}},
+      {"MMOV K5 V0", {}},
+      {"RMOV K100000 D0", {52, KK, 1, 0x86A0, 1, 0}},
+      {"MUL D0 D1 D9998", {57, 1, 0, 1, 1, 1, 9998}},
+      {"MUL D0 D1 D9999", {}},
+      {"DMUL D0 D2 D9996", {57, 0x8001, 0, 0x8001, 2, 0x8001, 9996}},
+      {"DMUL D0 D2 D9997", {}},
+      {"DIV D0 D1 V0", {}},
+      {"ADD D0 DD2 D4", {}},
+      {"WXORP H0F D0 D1", {1087, 6, 0x0F, 1, 0, 1, 1}},
+      {"DEADD F2 D0 D2", {}},
+      {"DEADD 2 D0 D2", {74, 0x8006, 0x4000, 0, 0x8001, 0, 0x8001, 2}},
+      {"DEADD 1.5 F-2. D2", {74, 0x8006, 0x3FC0, 0, 0x8006, 0xC000, 0, 0x8001, 2}},
+      {"DEADD D0 D2 1.5", {}},
+      {"DEADD K1 D2 D4", {}},
+      {"DEMUL D0 D2 D9996", {76, 0x8001, 0, 0x8001, 2, 0x8001, 9996}},
+      {"DEMUL D0 D2 D9997", {}},
+      {"DESQR -2.0 D0", {}},
+      {"DSINP D0V1 D2", {1107, 0x8091, 0, 0x8001, 2}},
+      {"DECMP 1.5 D0 M4094", {}},
+      {"DECMP 1.5 D0 M0", {70, 0x8006, 0x3FC0, 0, 0x8001, 0, 0, 2048}},
+      {"DFLT K5 D0", {93, KK, 0, 5, 0x8001, 0}},
+      {"DINT K5 D0", {}},
+      {"DINTP D0 D2", {1116, 0x8001, 0, 0x8001, 2}},
+      {"ANB", {35}},
+      {"ANB X0", {}},
+      {"XABP", {1092}},
+      {"M5", {96, 7, 5}},
+      {"M2", {96, 7, 2}},
+      {"MX", {}},
+      {"P5", {98, 1, 10029}},
+      {"P256", {}},
+      {"O100", {99, 1, 10480}},
+      {"OX99", {99, 1, 10379}},
+      {"OY0", {99, 1, 10380}},
+      {"OX100", {}},
+      {"O101", {}},
+      {"NOP", {}},
+      {"LDD X0", {}},
+  });
 }
 
 TEST_F(Assembler, MnemonicsMatchWholeWords) {
-    EXPECT_TRUE(MnemonicEquals("LD", "LD X0;"));
-    EXPECT_TRUE(MnemonicEquals("LD", "LD;"));
-    EXPECT_FALSE(MnemonicEquals("LD", "LDP M0;"));
-    Words w;
-    ASSERT_EQ(Line("LDP M0", &w), AssemblyOk);
-    EXPECT_EQ(w, (Words{113, 0, 2048}));
-    ASSERT_EQ(Line("ZCPP K1 K2 D0 M0", &w), AssemblyOk);
-    EXPECT_EQ(w[0], 49 + 1024);
-    ASSERT_EQ(Line("DECP D0", &w), AssemblyOk);  // DEC's P form, not a D form
-    EXPECT_EQ(w, (Words{60 + 1024, 1, 0}));
-    ASSERT_EQ(Line("DDECP D0", &w), AssemblyOk);
-    EXPECT_EQ(w, (Words{60 + 1024, 0x8001, 0}));
-    EXPECT_TRUE(IsFloatInstruction("DECMPP D0 D2 M0;"));
-    EXPECT_FALSE(IsFloatInstruction("DEC D0;"));
+  EXPECT_TRUE(MnemonicEquals("LD", "LD X0;"));
+  EXPECT_TRUE(MnemonicEquals("LD", "LD;"));
+  EXPECT_FALSE(MnemonicEquals("LD", "LDP M0;"));
+  Words w;
+  ASSERT_EQ(Line("LDP M0", &w), AssemblyOk);
+  EXPECT_EQ(w, (Words{113, 0, 2048}));
+  ASSERT_EQ(Line("ZCPP K1 K2 D0 M0", &w), AssemblyOk);
+  EXPECT_EQ(w[0], 49 + 1024);
+  ASSERT_EQ(Line("DECP D0", &w), AssemblyOk);  // DEC's P form, not a D form
+  EXPECT_EQ(w, (Words{60 + 1024, 1, 0}));
+  ASSERT_EQ(Line("DDECP D0", &w), AssemblyOk);
+  EXPECT_EQ(w, (Words{60 + 1024, 0x8001, 0}));
+  EXPECT_TRUE(IsFloatInstruction("DECMPP D0 D2 M0;"));
+  EXPECT_FALSE(IsFloatInstruction("DEC D0;"));
 }
 
 TEST_F(Assembler, LinesAreNormalisedAndNumbersWithAPointScaled) {
-    Words w;
-    ASSERT_EQ(Line("ld x0", &w), AssemblyOk);
-    EXPECT_EQ(w, (Words{29, 0, 1024}));
-    ASSERT_EQ(Line("  LD\tX0 ;", &w), AssemblyOk);
-    EXPECT_EQ(w, (Words{29, 0, 1024}));
-    const struct {
-        const char* number;
-        uint16_t value;
-    } points[] = {{"1.5", 1500}, {".5", 500}, {"10.", 10000}, {"1.2345", 1234}, {"-1.5", uint16_t(-1500)}};
-    for (const auto& p : points) {
-        ASSERT_EQ(Line(std::string("MOV K") + p.number + " D0", &w), AssemblyOk) << p.number;
-        EXPECT_EQ(w, (Words{50, 7, p.value, 1, 0})) << p.number;
-    }
-    EXPECT_EQ(Line("MOV K1.5.0 D0", &w), AssemblyFailed);
-    EXPECT_TRUE(w.empty());
+  Words w;
+  ASSERT_EQ(Line("ld x0", &w), AssemblyOk);
+  EXPECT_EQ(w, (Words{29, 0, 1024}));
+  ASSERT_EQ(Line("  LD\tX0 ;", &w), AssemblyOk);
+  EXPECT_EQ(w, (Words{29, 0, 1024}));
+  const struct {
+    const char* number;
+    uint16_t value;
+  } points[] = {{"1.5", 1500}, {".5", 500}, {"10.", 10000}, {"1.2345", 1234}, {"-1.5", uint16_t(-1500)}};
+  for (const auto& p : points) {
+    ASSERT_EQ(Line(std::string("MOV K") + p.number + " D0", &w), AssemblyOk) << p.number;
+    EXPECT_EQ(w, (Words{50, 7, p.value, 1, 0})) << p.number;
+  }
+  EXPECT_EQ(Line("MOV K1.5.0 D0", &w), AssemblyFailed);
+  EXPECT_TRUE(w.empty());
 
-    // Empty statements succeed; text behind the ';' or no ';' at all fails.
-    const uint16_t before = ProgramLength();
-    char blank[] = "   ;";
-    EXPECT_EQ(AssembleIlLine(4, blank), AssemblyOk);
-    char behind[] = "LD X0; ";
-    EXPECT_EQ(AssembleIlLine(7, behind), AssemblyFailed);
-    char twice[] = "LD X0;;";
-    EXPECT_EQ(AssembleIlLine(7, twice), AssemblyFailed);
-    char none[] = "LD X0";
-    EXPECT_EQ(AssembleIlLine(5, none), AssemblyFailed);
-    EXPECT_EQ(ProgramLength(), before);
-    // The caller's buffer is normalised in place.
-    char lower[] = "out\ty0;";
-    EXPECT_EQ(AssembleIlLine(7, lower), AssemblyOk);
-    EXPECT_STREQ(lower, "OUT Y0;");
+  // Empty statements succeed; text behind the ';' or no ';' at all fails.
+  const uint16_t before = ProgramLength();
+  char blank[] = "   ;";
+  EXPECT_EQ(AssembleIlLine(4, blank), AssemblyOk);
+  char behind[] = "LD X0; ";
+  EXPECT_EQ(AssembleIlLine(7, behind), AssemblyFailed);
+  char twice[] = "LD X0;;";
+  EXPECT_EQ(AssembleIlLine(7, twice), AssemblyFailed);
+  char none[] = "LD X0";
+  EXPECT_EQ(AssembleIlLine(5, none), AssemblyFailed);
+  EXPECT_EQ(ProgramLength(), before);
+  // The caller's buffer is normalised in place.
+  char lower[] = "out\ty0;";
+  EXPECT_EQ(AssembleIlLine(7, lower), AssemblyOk);
+  EXPECT_STREQ(lower, "OUT Y0;");
 }
 
 TEST_F(Assembler, LabelsGoIntoThePointerTable) {
-    ASSERT_EQ(Line("O100"), AssemblyOk);
-    ASSERT_EQ(Line("LD X0"), AssemblyOk);
-    ASSERT_EQ(Line("P5"), AssemblyOk);
-    EXPECT_EQ(ProgramPointerTable()[PointerO100], 3);
-    EXPECT_EQ(ProgramPointerTable()[5], 9);  // the first word behind the label statement
-    ASSERT_EQ(Line("OY7"), AssemblyOk);
-    EXPECT_EQ(ProgramPointerTable()[PointerOY0 + 7], 12);
-    // A failing label records nothing.
-    EXPECT_EQ(Line("P300"), AssemblyFailed);
-    EXPECT_EQ(ProgramPointerTable()[255], 0xFFFF);
+  ASSERT_EQ(Line("O100"), AssemblyOk);
+  ASSERT_EQ(Line("LD X0"), AssemblyOk);
+  ASSERT_EQ(Line("P5"), AssemblyOk);
+  EXPECT_EQ(ProgramPointerTable()[PointerO100], 3);
+  EXPECT_EQ(ProgramPointerTable()[5], 9);  // the first word behind the label statement
+  ASSERT_EQ(Line("OY7"), AssemblyOk);
+  EXPECT_EQ(ProgramPointerTable()[PointerOY0 + 7], 12);
+  // A failing label records nothing.
+  EXPECT_EQ(Line("P300"), AssemblyFailed);
+  EXPECT_EQ(ProgramPointerTable()[255], 0xFFFF);
 }
 
 TEST_F(Assembler, StoringKeepsTheRunningChecksumsAndStopsAtTheReservedArea) {
-    ComputeProgramChecksum();
-    ASSERT_EQ(Line("LD X0"), AssemblyOk);
-    ASSERT_EQ(Line("OUT Y0"), AssemblyOk);
-    EXPECT_FALSE(ComputeProgramChecksum());  // the signature followed every stored word
+  ComputeProgramChecksum();
+  ASSERT_EQ(Line("LD X0"), AssemblyOk);
+  ASSERT_EQ(Line("OUT Y0"), AssemblyOk);
+  EXPECT_FALSE(ComputeProgramChecksum());  // the signature followed every stored word
 
-    // A program that reaches the reserved area: the words before it stay.
-    Sys(SysCamSize) = 0x8000 | 3275;  // CamAreaStart = 0xFFFF - 65500 = 35
-    const int32_t limit = ReservedAreaStart();
-    ASSERT_EQ(limit, 34);
-    ProgramLength() = 0;
-    AssemblerReset();
-    int lines = 0;
-    while (Line("MOV K1 D0") == AssemblyOk) ++lines;
-    EXPECT_EQ(lines, 6);  // 6 x 5 words; the seventh statement reaches word 34
-    EXPECT_EQ(ProgramLength(), limit);
-    EXPECT_EQ(F.Memory.ProgramMemory[30], 50);
-    EXPECT_EQ(F.Memory.ProgramMemory[33], 1);
+  // A program that reaches the reserved area: the words before it stay.
+  Sys(SysCamSize) = 0x8000 | 3275;  // CamAreaStart = 0xFFFF - 65500 = 35
+  const int32_t limit = ReservedAreaStart();
+  ASSERT_EQ(limit, 34);
+  ProgramLength() = 0;
+  AssemblerReset();
+  int lines = 0;
+  while (Line("MOV K1 D0") == AssemblyOk) ++lines;
+  EXPECT_EQ(lines, 6);  // 6 x 5 words; the seventh statement reaches word 34
+  EXPECT_EQ(ProgramLength(), limit);
+  EXPECT_EQ(F.Memory.ProgramMemory[30], 50);
+  EXPECT_EQ(F.Memory.ProgramMemory[33], 1);
 }
 
 TEST_F(Assembler, ThreeAxisModelRefusesTheTwoAxisMotionForms) {
-    if (AxisCount != 3) GTEST_SKIP() << "three-axis model only";
-    for (const char* line : {"DRV X100 Y200", "LIN X10", "CW X10 Y10 R5", "G01 X10", "G04 X1.5", "G90", "SETT X10",
-                             "G00Z ZKK5", "X10"}) {
-        Words w;
-        EXPECT_EQ(Line(line, &w), AssemblyFailed) << line;
-        EXPECT_TRUE(w.empty()) << line;
-    }
-    // Words both formats share stay.
-    ExpectVectors({
-        {"TIM K100", {12, 7, 100}},
-        {"INTR X100 Y200 F300", {0xE011, KK, 0, 100, KK, 0, 200, KK, 0, 300}},
-        {"DINTR X100 F10 F20", {0x8013, KK, 0, 100, KK, 0, 10, KK, 0, 20}},
-        {"CANC M5", {24, 97, 7, 5}},
-        {"MOVC X10 Y20", {21, KK, 0, 10, KK, 0, 20}},
-    });
+  if (AxisCount != 3) GTEST_SKIP() << "three-axis model only";
+  for (const char* line :
+       {"DRV X100 Y200", "LIN X10", "CW X10 Y10 R5", "G01 X10", "G04 X1.5", "G90", "SETT X10", "G00Z ZKK5", "X10"}) {
+    Words w;
+    EXPECT_EQ(Line(line, &w), AssemblyFailed) << line;
+    EXPECT_TRUE(w.empty()) << line;
+  }
+  // Words both formats share stay.
+  ExpectVectors({
+      {"TIM K100", {12, 7, 100}},
+      {"INTR X100 Y200 F300", {0xE011, KK, 0, 100, KK, 0, 200, KK, 0, 300}},
+      {"DINTR X100 F10 F20", {0x8013, KK, 0, 100, KK, 0, 10, KK, 0, 20}},
+      {"CANC M5", {24, 97, 7, 5}},
+      {"MOVC X10 Y20", {21, KK, 0, 10, KK, 0, 20}},
+  });
 }
 
 // ---- the two-axis motion forms ----------------------------------------------------
 
 class TwoAxisAssembler : public Assembler {
 protected:
-    void SetUp() override {
-        if (AxisCount != 2) GTEST_SKIP() << "two-axis motion words";
-        Assembler::SetUp();
-    }
+  void SetUp() override {
+    if (AxisCount != 2) GTEST_SKIP() << "two-axis motion words";
+    Assembler::SetUp();
+  }
 };
 
 TEST_F(TwoAxisAssembler, MotionStatements) {
-    ExpectVectors({
-        {"DRV X100 FX10", {0xC005, KK, 0, 100, KK, 0, 10}},
-        {"DRV X K100", {}},
-        {"DRV Y100 X5", {}},
-        {"DRV FX10", {}},
-        {"DRV X1 FX-5", {}},
-        {"DRV X1 Y2 FY3 M5", {0xB005, KK, 0, 1, KK, 0, 2, KK, 0, 3, 97, 7, 5}},
-        {"DRV X1 M2", {}},
-        {"DRV X1 M5 M6", {}},
-        {"DRV XK10 YD5V1 FYH10", {0xB005, 7, 10, 0x91, 5, 6, 0x10}},
-        {"DRV XM0", {}},
-        {"DRV XV0", {}},
-        {"LIN X10 F5", {0xA007, KK, 0, 10, KK, 0, 5}},
-        {"LIN F5 X10", {}},
-        {"LIN X10 M5", {0x8007, KK, 0, 10, 97, 7, 5}},
-        {"G02 X10 Y10 R5 F10", {0xF077, KK, 0, 10, KK, 0, 10, KK, 0, 5, KK, 0, 10}},
-        {"G02 X10 Y10 I5 J0 F10", {0xF876, KK, 0, 10, KK, 0, 10, KK, 0, 5, KK, 0, 0, KK, 0, 10}},
-        {"CW X10 Y10", {}},
-        {"CW X10 Y10 R5 R6", {}},
-        {"CCW X1 J5 I2", {}},
-        {"CCW X1 J5", {0x900A, KK, 0, 1, KK, 0, 5}},
-        {"TIM K100", {12, 7, 100}},
-        {"TIM 100", {12, KK, 0, 100}},
-        {"TIM D0V2 M3", {12, 0xA1, 0, 97, 7, 3}},
-        {"TIM X0", {}},
-        {"TIM DD0", {}},
-        {"SINTR X100 F10", {0x8012, KK, 0, 100, KK, 0, 10}},
-        {"SINTR Y100 F10", {18, KK, 0, 100, KK, 0, 10}},
-        {"SINTR X100 Y1 F10", {}},
-        {"DINTR Y1 F10 F20", {19, KK, 0, 1, KK, 0, 10, KK, 0, 20}},
-        {"DINTR Y1 F10", {}},
-        {"MOVC X10", {20, KK, 0, 10}},
-        {"MOVC Y10", {}},
-        {"SETT Y10", {0x801B, KK, 0, 10}},
-        {"SETT X1 Y2", {28, KK, 0, 1, KK, 0, 2}},
-        {"SETT Y10 X5", {}},
-        {"CNTC I1 J2", {22, KK, 0, 1, KK, 0, 2}},
-        {"CNTC I1", {}},
-        {"RADC R5", {23, KK, 0, 5}},
-        {"CANC", {24}},
-        {"CANC M7", {24, 97, 7, 7}},
-        {"CANC X1", {}},
-        {"G91", {124}},
-    });
+  ExpectVectors({
+      {"DRV X100 FX10", {0xC005, KK, 0, 100, KK, 0, 10}},
+      {"DRV X K100", {}},
+      {"DRV Y100 X5", {}},
+      {"DRV FX10", {}},
+      {"DRV X1 FX-5", {}},
+      {"DRV X1 Y2 FY3 M5", {0xB005, KK, 0, 1, KK, 0, 2, KK, 0, 3, 97, 7, 5}},
+      {"DRV X1 M2", {}},
+      {"DRV X1 M5 M6", {}},
+      {"DRV XK10 YD5V1 FYH10", {0xB005, 7, 10, 0x91, 5, 6, 0x10}},
+      {"DRV XM0", {}},
+      {"DRV XV0", {}},
+      {"LIN X10 F5", {0xA007, KK, 0, 10, KK, 0, 5}},
+      {"LIN F5 X10", {}},
+      {"LIN X10 M5", {0x8007, KK, 0, 10, 97, 7, 5}},
+      {"G02 X10 Y10 R5 F10", {0xF077, KK, 0, 10, KK, 0, 10, KK, 0, 5, KK, 0, 10}},
+      {"G02 X10 Y10 I5 J0 F10", {0xF876, KK, 0, 10, KK, 0, 10, KK, 0, 5, KK, 0, 0, KK, 0, 10}},
+      {"CW X10 Y10", {}},
+      {"CW X10 Y10 R5 R6", {}},
+      {"CCW X1 J5 I2", {}},
+      {"CCW X1 J5", {0x900A, KK, 0, 1, KK, 0, 5}},
+      {"TIM K100", {12, 7, 100}},
+      {"TIM 100", {12, KK, 0, 100}},
+      {"TIM D0V2 M3", {12, 0xA1, 0, 97, 7, 3}},
+      {"TIM X0", {}},
+      {"TIM DD0", {}},
+      {"SINTR X100 F10", {0x8012, KK, 0, 100, KK, 0, 10}},
+      {"SINTR Y100 F10", {18, KK, 0, 100, KK, 0, 10}},
+      {"SINTR X100 Y1 F10", {}},
+      {"DINTR Y1 F10 F20", {19, KK, 0, 1, KK, 0, 10, KK, 0, 20}},
+      {"DINTR Y1 F10", {}},
+      {"MOVC X10", {20, KK, 0, 10}},
+      {"MOVC Y10", {}},
+      {"SETT Y10", {0x801B, KK, 0, 10}},
+      {"SETT X1 Y2", {28, KK, 0, 1, KK, 0, 2}},
+      {"SETT Y10 X5", {}},
+      {"CNTC I1 J2", {22, KK, 0, 1, KK, 0, 2}},
+      {"CNTC I1", {}},
+      {"RADC R5", {23, KK, 0, 5}},
+      {"CANC", {24}},
+      {"CANC M7", {24, 97, 7, 7}},
+      {"CANC X1", {}},
+      {"G91", {124}},
+  });
 }
 
 TEST_F(TwoAxisAssembler, GCodeLines) {
-    ExpectVectors({
-        {"G1X1.5Y2.5F3.5", {0xE075, KK, 0, 1500, KK, 0, 2500, KK, 0, 3500}},
-        {"G01 X10 Y20 Z5 F100", {0x807E, KK, 0, 5, KK, 0, 100, 0xE075, KK, 0, 10, KK, 0, 20, KK, 0, 100}},
-        {"G00 X10 Y20 Z30 M5", {125, KK, 0, 30, 0xA074, KK, 0, 10, KK, 0, 20, 97, 7, 5}},
-        {"G02 X10 Y10 Z5 R5", {0xE077, KK, 0, 10, KK, 0, 10, KK, 0, 5}},
-        {"G90 G01 X10", {123, 0x8075, KK, 0, 10}},
-        {"G91 G90 G01 X10", {123, 0x8075, KK, 0, 10}},
-        {"G01 X-10", {0x8075, KK, 0xFFFF, 0xFFF6}},
-        {"G17 G01 X10", {0x8075, KK, 0, 10}},
-        {"G01 Y20 X10", {}},
-        {"G01X10M3", {0x8075, KK, 0, 10, 97, 7, 3}},
-        {"G04 X1.5", {122, KK, 0, 150}},
-        {"G4 X2", {122, KK, 0, 200}},
-        {"G04 X0.125", {122, KK, 0, 12}},
-        {"G04 P1500", {122, KK, 0, 150}},
-        {"G04 P5", {122, KK, 0, 0}},
-        // Every piece of a line, in order: G90, Z, the move, the dwell, the M code.
-        {"G90 G00 X10 Y5 Z5 G04 X1 M3",
-         {123, 125, KK, 0, 5, 0xA074, KK, 0, 10, KK, 0, 5, 122, KK, 0, 100, 97, 7, 3}},
-        {"G04 X1.5 M3", {122, KK, 0, 150, 97, 7, 3}},
-        {"G91 G04 P500", {124, 122, KK, 0, 50}},
-        {"G04 K100", {}},
-        {"G04", {}},
-        {"G04 XD0", {}},
-        {"G01 X10 S5", {}},
-        {"G00 X10 F5", {}},
-    });
-    Words w;
-    EXPECT_EQ(Line("G01 F100", &w), AssemblyOk);
-    EXPECT_TRUE(w.empty());
-    EXPECT_EQ(Line("G17", &w), AssemblyOk);
-    EXPECT_TRUE(w.empty());
+  ExpectVectors({
+      {"G1X1.5Y2.5F3.5", {0xE075, KK, 0, 1500, KK, 0, 2500, KK, 0, 3500}},
+      {"G01 X10 Y20 Z5 F100", {0x807E, KK, 0, 5, KK, 0, 100, 0xE075, KK, 0, 10, KK, 0, 20, KK, 0, 100}},
+      {"G00 X10 Y20 Z30 M5", {125, KK, 0, 30, 0xA074, KK, 0, 10, KK, 0, 20, 97, 7, 5}},
+      {"G02 X10 Y10 Z5 R5", {0xE077, KK, 0, 10, KK, 0, 10, KK, 0, 5}},
+      {"G90 G01 X10", {123, 0x8075, KK, 0, 10}},
+      {"G91 G90 G01 X10", {123, 0x8075, KK, 0, 10}},
+      {"G01 X-10", {0x8075, KK, 0xFFFF, 0xFFF6}},
+      {"G17 G01 X10", {0x8075, KK, 0, 10}},
+      {"G01 Y20 X10", {}},
+      {"G01X10M3", {0x8075, KK, 0, 10, 97, 7, 3}},
+      {"G04 X1.5", {122, KK, 0, 150}},
+      {"G4 X2", {122, KK, 0, 200}},
+      {"G04 X0.125", {122, KK, 0, 12}},
+      {"G04 P1500", {122, KK, 0, 150}},
+      {"G04 P5", {122, KK, 0, 0}},
+      // Every piece of a line, in order: G90, Z, the move, the dwell, the M code.
+      {"G90 G00 X10 Y5 Z5 G04 X1 M3", {123, 125, KK, 0, 5, 0xA074, KK, 0, 10, KK, 0, 5, 122, KK, 0, 100, 97, 7, 3}},
+      {"G04 X1.5 M3", {122, KK, 0, 150, 97, 7, 3}},
+      {"G91 G04 P500", {124, 122, KK, 0, 50}},
+      {"G04 K100", {}},
+      {"G04", {}},
+      {"G04 XD0", {}},
+      {"G01 X10 S5", {}},
+      {"G00 X10 F5", {}},
+  });
+  Words w;
+  EXPECT_EQ(Line("G01 F100", &w), AssemblyOk);
+  EXPECT_TRUE(w.empty());
+  EXPECT_EQ(Line("G17", &w), AssemblyOk);
+  EXPECT_TRUE(w.empty());
 }
 
 TEST_F(TwoAxisAssembler, TheModalMotionCodeOutlivesAReset) {
-    Words w;
-    EXPECT_EQ(Line("X10", &w), AssemblyFailed);
-    EXPECT_TRUE(w.empty());
-    EXPECT_EQ(Line("Z10", &w), AssemblyFailed);
-    EXPECT_EQ(ModalMotionCode(), '5');
-    ASSERT_EQ(Line("G00 X1"), AssemblyOk);
-    AssemblerReset();
-    ProgramLength() = 0;
-    EXPECT_EQ(ModalMotionCode(), '0');
-    ASSERT_EQ(Line("X10 Y20", &w), AssemblyOk);
-    EXPECT_EQ(w, (Words{0xA074, KK, 0, 10, KK, 0, 20}));
-    ASSERT_EQ(Line("G92 X0", &w), AssemblyOk);
-    EXPECT_EQ(w, (Words{0x8074, KK, 0, 0}));
-    ASSERT_EQ(Line("G03 X1 Y1 R1"), AssemblyOk);
-    ASSERT_EQ(Line("Y5 R2", &w), AssemblyOk);
-    EXPECT_EQ(w, (Words{0x6079, KK, 0, 5, KK, 0, 2}));
+  Words w;
+  EXPECT_EQ(Line("X10", &w), AssemblyFailed);
+  EXPECT_TRUE(w.empty());
+  EXPECT_EQ(Line("Z10", &w), AssemblyFailed);
+  EXPECT_EQ(ModalMotionCode(), '5');
+  ASSERT_EQ(Line("G00 X1"), AssemblyOk);
+  AssemblerReset();
+  ProgramLength() = 0;
+  EXPECT_EQ(ModalMotionCode(), '0');
+  ASSERT_EQ(Line("X10 Y20", &w), AssemblyOk);
+  EXPECT_EQ(w, (Words{0xA074, KK, 0, 10, KK, 0, 20}));
+  ASSERT_EQ(Line("G92 X0", &w), AssemblyOk);
+  EXPECT_EQ(w, (Words{0x8074, KK, 0, 0}));
+  ASSERT_EQ(Line("G03 X1 Y1 R1"), AssemblyOk);
+  ASSERT_EQ(Line("Y5 R2", &w), AssemblyOk);
+  EXPECT_EQ(w, (Words{0x6079, KK, 0, 5, KK, 0, 2}));
 }
 
 TEST_F(TwoAxisAssembler, AFailingPieceStoresNothingButEarlierPiecesStay) {
-    Words w;
-    // The M code that ends a program never closes a motion line.
-    EXPECT_EQ(Line("G00 X1 M2", &w), AssemblyFailed);
-    EXPECT_EQ(w, (Words{0x8074, KK, 0, 1}));
-    EXPECT_EQ(Line("G00 X1 M102", &w), AssemblyFailed);
-    EXPECT_EQ(w, (Words{0x8074, KK, 0, 1}));
-    // A failing motion piece between stored pieces.
-    EXPECT_EQ(Line("G90 G01 Y1 X1 M5", &w), AssemblyFailed);
-    EXPECT_EQ(w, (Words{123, 97, 7, 5}));
+  Words w;
+  // The M code that ends a program never closes a motion line.
+  EXPECT_EQ(Line("G00 X1 M2", &w), AssemblyFailed);
+  EXPECT_EQ(w, (Words{0x8074, KK, 0, 1}));
+  EXPECT_EQ(Line("G00 X1 M102", &w), AssemblyFailed);
+  EXPECT_EQ(w, (Words{0x8074, KK, 0, 1}));
+  // A failing motion piece between stored pieces.
+  EXPECT_EQ(Line("G90 G01 Y1 X1 M5", &w), AssemblyFailed);
+  EXPECT_EQ(w, (Words{123, 97, 7, 5}));
 }
 
 }  // namespace

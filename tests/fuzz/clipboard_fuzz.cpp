@@ -8,15 +8,15 @@
 #include "ldclipboardfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    TClipboardComments comments;
-    std::string error;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  TClipboardComments comments;
+  std::string error;
 #if defined(QZ_FUZZ_NETWORK_FILE)
-    std::list<TLDNetwork> networks;
-    ParseLDClipboard(text, networks, comments, &error);
+  std::list<TLDNetwork> networks;
+  ParseLDClipboard(text, networks, comments, &error);
 #else
-    std::list<TLDNode> cells;
-    ParseNWClipboard(text, cells, comments, &error);
+  std::list<TLDNode> cells;
+  ParseNWClipboard(text, cells, comments, &error);
 #endif
-    return 0;
+  return 0;
 }

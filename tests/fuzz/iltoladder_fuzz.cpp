@@ -11,15 +11,15 @@
 #include "ladder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1 || size > 16384) return 0;
-    const bool fromFile = (data[0] & 1) != 0;
-    const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
-    std::vector<TLadderProgramText> programs;
-    SplitLadderPrograms(SplitTextLines(text), fromFile, programs);
-    for (const TLadderProgramText& program : programs) {
-        TLadder ladder;
-        TILTextProblem problem;
-        if (!ladder.FromILText(program.lines, fromFile, &problem)) LadderProgramAsIL(program, fromFile);
-    }
-    return 0;
+  if (size < 1 || size > 16384) return 0;
+  const bool fromFile = (data[0] & 1) != 0;
+  const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+  std::vector<TLadderProgramText> programs;
+  SplitLadderPrograms(SplitTextLines(text), fromFile, programs);
+  for (const TLadderProgramText& program : programs) {
+    TLadder ladder;
+    TILTextProblem problem;
+    if (!ladder.FromILText(program.lines, fromFile, &problem)) LadderProgramAsIL(program, fromFile);
+  }
+  return 0;
 }

@@ -4,8 +4,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QPointer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -19,192 +19,178 @@
 
 namespace {
 
-QStringList Items(QComboBox* box)
-{
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i)
-        items << box->itemText(i);
-    return items;
+QStringList Items(QComboBox* box) {
+  QStringList items;
+  for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+  return items;
 }
 
 class CommSettingDialog : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        TestApp();
-        ASSERT_TRUE(dir.isValid());
-        SetAppDir(dir.path().toStdString());
-        QDir(dir.path()).mkpath("Simulator");
-        QFile sim(dir.filePath("Simulator/QZsimulator_K7A"));
-        ASSERT_TRUE(sim.open(QIODevice::WriteOnly));
-        // Two bound devices stand in for serial ports, so the list is known.
-        QFile a(dir.filePath("portA")), b(dir.filePath("portB"));
-        ASSERT_TRUE(a.open(QIODevice::WriteOnly) && b.open(QIODevice::WriteOnly));
-        SetComPortDevice(9010, dir.filePath("portA"));
-        SetComPortDevice(901, dir.filePath("portB"));
-    }
-    void TearDown() override
-    {
-        SetComPortDevice(9010, {});
-        SetComPortDevice(901, {});
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    TCommForm* Open(const std::string& model)
-    {
-        auto* form = new TCommForm(info, &jobs, model);
-        form->SetSimulatorStarter([this](const QString& p) { started << p; });
-        return form;
-    }
+  void SetUp() override {
+    TestApp();
+    ASSERT_TRUE(dir.isValid());
+    SetAppDir(dir.path().toStdString());
+    QDir(dir.path()).mkpath("Simulator");
+    QFile sim(dir.filePath("Simulator/QZsimulator_K7A"));
+    ASSERT_TRUE(sim.open(QIODevice::WriteOnly));
+    // Two bound devices stand in for serial ports, so the list is known.
+    QFile a(dir.filePath("portA")), b(dir.filePath("portB"));
+    ASSERT_TRUE(a.open(QIODevice::WriteOnly) && b.open(QIODevice::WriteOnly));
+    SetComPortDevice(9010, dir.filePath("portA"));
+    SetComPortDevice(901, dir.filePath("portB"));
+  }
+  void TearDown() override {
+    SetComPortDevice(9010, {});
+    SetComPortDevice(901, {});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  TCommForm* Open(const std::string& model) {
+    auto* form = new TCommForm(info, &jobs, model);
+    form->SetSimulatorStarter([this](const QString& p) { started << p; });
+    return form;
+  }
 
-    QTemporaryDir dir;
-    TCommInfo info;
-    FakeJobHost jobs;
-    QStringList started;
+  QTemporaryDir dir;
+  TCommInfo info;
+  FakeJobHost jobs;
+  QStringList started;
 };
 
 }  // namespace
 
-TEST_F(CommSettingDialog, ListsPortsThenSimulatorAndFQZCSorted)
-{
-    info.ComPort = 4999;  // a port the machine does not have
-    TCommForm* form = Open("VK7A");
-    EXPECT_EQ(CommForm, form);
-    EXPECT_EQ(form->windowTitle(), "Communication Setting");
-    const QStringList items = Items(form->ComPortCB);
-    EXPECT_TRUE(items.contains("COM901 (portB)"));
-    EXPECT_TRUE(items.contains("COM9010 (portA)"));
-    EXPECT_LT(items.indexOf("COM901 (portB)"), items.indexOf("COM9010 (portA)"));
-    EXPECT_EQ(items.mid(items.size() - 2), (QStringList{"FQZC", "Simulator"}));
-    QStringList sorted = items;
-    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
-    EXPECT_EQ(items, sorted);
-    EXPECT_TRUE(jobs.messages.empty());  // there are ports
-    EXPECT_EQ(Items(form->BaudRateCB),
-              (QStringList{"9600", "19200", "38400", "57600", "115200", "230400", "460800", "921600"}));
-    EXPECT_EQ(form->cxComboBox_ID->count(), 254);
-    EXPECT_EQ(form->cxComboBox_ID->itemText(0), "0 (Broadcast ID)");
-    EXPECT_EQ(Items(form->cxComboBox_TimeOut).size(), 10);
-    EXPECT_EQ(Items(form->cxComboBox_Retry), (QStringList{"0", "1", "2", "3", "4", "5"}));
-    // A stored port that is missing is still shown (and kept on OK).
-    EXPECT_EQ(form->ComPortCB->currentText().toStdString(), "COM4999");
-    EXPECT_EQ(form->ParityCB->currentText(), "Even");
-    EXPECT_EQ(form->DataBitsCB->currentText(), "7");
-    EXPECT_EQ(form->cxComboBox_ID->currentText(), "1");
-    delete form;
-    EXPECT_EQ(CommForm, nullptr);
+TEST_F(CommSettingDialog, ListsPortsThenSimulatorAndFQZCSorted) {
+  info.ComPort = 4999;  // a port the machine does not have
+  TCommForm* form = Open("VK7A");
+  EXPECT_EQ(CommForm, form);
+  EXPECT_EQ(form->windowTitle(), "Communication Setting");
+  const QStringList items = Items(form->ComPortCB);
+  EXPECT_TRUE(items.contains("COM901 (portB)"));
+  EXPECT_TRUE(items.contains("COM9010 (portA)"));
+  EXPECT_LT(items.indexOf("COM901 (portB)"), items.indexOf("COM9010 (portA)"));
+  EXPECT_EQ(items.mid(items.size() - 2), (QStringList{"FQZC", "Simulator"}));
+  QStringList sorted = items;
+  std::sort(sorted.begin(), sorted.end(),
+            [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  EXPECT_EQ(items, sorted);
+  EXPECT_TRUE(jobs.messages.empty());  // there are ports
+  EXPECT_EQ(Items(form->BaudRateCB),
+            (QStringList{"9600", "19200", "38400", "57600", "115200", "230400", "460800", "921600"}));
+  EXPECT_EQ(form->cxComboBox_ID->count(), 254);
+  EXPECT_EQ(form->cxComboBox_ID->itemText(0), "0 (Broadcast ID)");
+  EXPECT_EQ(Items(form->cxComboBox_TimeOut).size(), 10);
+  EXPECT_EQ(Items(form->cxComboBox_Retry), (QStringList{"0", "1", "2", "3", "4", "5"}));
+  // A stored port that is missing is still shown (and kept on OK).
+  EXPECT_EQ(form->ComPortCB->currentText().toStdString(), "COM4999");
+  EXPECT_EQ(form->ParityCB->currentText(), "Even");
+  EXPECT_EQ(form->DataBitsCB->currentText(), "7");
+  EXPECT_EQ(form->cxComboBox_ID->currentText(), "1");
+  delete form;
+  EXPECT_EQ(CommForm, nullptr);
 }
 
-TEST_F(CommSettingDialog, K7ACOffersNoSimulatorButKeepsAChosenOne)
-{
-    info.ComPort = TCommInfo::SimulatorPort;
-    TCommForm* form = Open("VK7AC");
-    EXPECT_EQ(form->ComPortCB->currentText(), "Simulator");
-    EXPECT_EQ(Items(form->ComPortCB).count("Simulator"), 1);
-    form->cxButton_OKClick();
-    EXPECT_EQ(info.ComPort, TCommInfo::SimulatorPort);
-    EXPECT_TRUE(started.isEmpty());
-    delete form;
-    form = Open("VK7AC");
-    info.ComPort = 1;
-    delete form;
-    form = Open("VK7AC");
-    EXPECT_FALSE(Items(form->ComPortCB).contains("Simulator"));
-    delete form;
+TEST_F(CommSettingDialog, K7ACOffersNoSimulatorButKeepsAChosenOne) {
+  info.ComPort = TCommInfo::SimulatorPort;
+  TCommForm* form = Open("VK7AC");
+  EXPECT_EQ(form->ComPortCB->currentText(), "Simulator");
+  EXPECT_EQ(Items(form->ComPortCB).count("Simulator"), 1);
+  form->cxButton_OKClick();
+  EXPECT_EQ(info.ComPort, TCommInfo::SimulatorPort);
+  EXPECT_TRUE(started.isEmpty());
+  delete form;
+  form = Open("VK7AC");
+  info.ComPort = 1;
+  delete form;
+  form = Open("VK7AC");
+  EXPECT_FALSE(Items(form->ComPortCB).contains("Simulator"));
+  delete form;
 }
 
-TEST_F(CommSettingDialog, OKStoresEveryChoiceAndStartsTheBaudRateJob)
-{
-    QPointer<TCommForm> form = Open("VK7A");
-    form->ComPortCB->setCurrentText("COM9010 (portA)");
-    form->DataBitsCB->setCurrentText("8");
-    form->ParityCB->setCurrentIndex(1);
-    form->StopBitsCB->setCurrentText("2");
-    form->BaudRateCB->setCurrentText("57600");
-    form->cxComboBox_ID->setCurrentIndex(0);
-    form->cxComboBox_TimeOut->setCurrentText("4");
-    form->cxComboBox_Retry->setCurrentText("3");
-    form->cxButton_OK->click();
-    EXPECT_EQ(info.ComPort, 9010);
-    EXPECT_EQ(info.LineSettings(), (TLineSettings{57600, 8, 1, 2}));
-    EXPECT_EQ(info.NewBaud, 57600);
-    EXPECT_EQ(info.NewDataBits, 8);
-    EXPECT_EQ(info.NewParity, 1);
-    EXPECT_EQ(info.NewStopBits, 2);
-    EXPECT_EQ(info.StationId, 0);
-    EXPECT_EQ(info.NewStationId, 0);
-    EXPECT_EQ(info.TimeOutSec, 4);
-    EXPECT_EQ(info.Retry, 3);
-    EXPECT_EQ(jobs.allJobClears, 1);
-    EXPECT_EQ(jobs.baudJobRequests, (std::vector<bool>{true}));
-    EXPECT_TRUE(started.isEmpty());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(form.isNull());  // closing frees it
-    EXPECT_EQ(CommForm, nullptr);
+TEST_F(CommSettingDialog, OKStoresEveryChoiceAndStartsTheBaudRateJob) {
+  QPointer<TCommForm> form = Open("VK7A");
+  form->ComPortCB->setCurrentText("COM9010 (portA)");
+  form->DataBitsCB->setCurrentText("8");
+  form->ParityCB->setCurrentIndex(1);
+  form->StopBitsCB->setCurrentText("2");
+  form->BaudRateCB->setCurrentText("57600");
+  form->cxComboBox_ID->setCurrentIndex(0);
+  form->cxComboBox_TimeOut->setCurrentText("4");
+  form->cxComboBox_Retry->setCurrentText("3");
+  form->cxButton_OK->click();
+  EXPECT_EQ(info.ComPort, 9010);
+  EXPECT_EQ(info.LineSettings(), (TLineSettings{57600, 8, 1, 2}));
+  EXPECT_EQ(info.NewBaud, 57600);
+  EXPECT_EQ(info.NewDataBits, 8);
+  EXPECT_EQ(info.NewParity, 1);
+  EXPECT_EQ(info.NewStopBits, 2);
+  EXPECT_EQ(info.StationId, 0);
+  EXPECT_EQ(info.NewStationId, 0);
+  EXPECT_EQ(info.TimeOutSec, 4);
+  EXPECT_EQ(info.Retry, 3);
+  EXPECT_EQ(jobs.allJobClears, 1);
+  EXPECT_EQ(jobs.baudJobRequests, (std::vector<bool>{true}));
+  EXPECT_TRUE(started.isEmpty());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(form.isNull());  // closing frees it
+  EXPECT_EQ(CommForm, nullptr);
 }
 
-TEST_F(CommSettingDialog, SimulatorChoiceStartsTheModelsProgram)
-{
-    TCommForm* form = Open("VK7A");
-    form->ComPortCB->setCurrentText("Simulator");
-    form->cxButton_OKClick();
-    EXPECT_EQ(info.ComPort, TCommInfo::SimulatorPort);
-    ASSERT_EQ(started.size(), 1);
-    EXPECT_EQ(started[0], dir.filePath("Simulator/QZsimulator_K7A"));
-    EXPECT_EQ(TCommForm::SimulatorProgram("VK7B").toStdString(), GetAppDir() + "/Simulator/QZsimulator_K7B");
-    EXPECT_TRUE(TCommForm::SimulatorProgram("VK7AC").isEmpty());
+TEST_F(CommSettingDialog, SimulatorChoiceStartsTheModelsProgram) {
+  TCommForm* form = Open("VK7A");
+  form->ComPortCB->setCurrentText("Simulator");
+  form->cxButton_OKClick();
+  EXPECT_EQ(info.ComPort, TCommInfo::SimulatorPort);
+  ASSERT_EQ(started.size(), 1);
+  EXPECT_EQ(started[0], dir.filePath("Simulator/QZsimulator_K7A"));
+  EXPECT_EQ(TCommForm::SimulatorProgram("VK7B").toStdString(), GetAppDir() + "/Simulator/QZsimulator_K7B");
+  EXPECT_TRUE(TCommForm::SimulatorProgram("VK7AC").isEmpty());
 }
 
-TEST_F(CommSettingDialog, HighAndLowSetTheBaudRateAndConfirm)
-{
-    TCommForm* form = Open("VK7B");
-    form->ComPortCB->setCurrentText("FQZC");
-    EXPECT_EQ(form->Edit_FQZCAddress->text(), FQZCDefaultAddress);
-    form->Edit_FQZCAddress->setText(" plc-7.local ");
-    form->cxButton_HighClick();
-    EXPECT_EQ(info.FQZCAddress, "plc-7.local");
-    EXPECT_EQ(info.TcpHost(), "plc-7.local");
-    EXPECT_EQ(info.Baud, 115200);
-    EXPECT_EQ(info.ComPort, TCommInfo::FQZCPort);
-    EXPECT_EQ(jobs.baudJobRequests.size(), 1u);
-    form = Open("VK7B");
-    EXPECT_EQ(form->ComPortCB->currentText(), "FQZC");
-    EXPECT_EQ(form->BaudRateCB->currentText(), "115200");
-    form->Edit_FQZCAddress->clear();
-    form->cxButton_LowClick();
-    EXPECT_EQ(info.Baud, 9600);
-    EXPECT_EQ(info.FQZCAddress, FQZCDefaultAddress);
-    EXPECT_EQ(jobs.baudJobRequests.size(), 2u);
+TEST_F(CommSettingDialog, HighAndLowSetTheBaudRateAndConfirm) {
+  TCommForm* form = Open("VK7B");
+  form->ComPortCB->setCurrentText("FQZC");
+  EXPECT_EQ(form->Edit_FQZCAddress->text(), FQZCDefaultAddress);
+  form->Edit_FQZCAddress->setText(" plc-7.local ");
+  form->cxButton_HighClick();
+  EXPECT_EQ(info.FQZCAddress, "plc-7.local");
+  EXPECT_EQ(info.TcpHost(), "plc-7.local");
+  EXPECT_EQ(info.Baud, 115200);
+  EXPECT_EQ(info.ComPort, TCommInfo::FQZCPort);
+  EXPECT_EQ(jobs.baudJobRequests.size(), 1u);
+  form = Open("VK7B");
+  EXPECT_EQ(form->ComPortCB->currentText(), "FQZC");
+  EXPECT_EQ(form->BaudRateCB->currentText(), "115200");
+  form->Edit_FQZCAddress->clear();
+  form->cxButton_LowClick();
+  EXPECT_EQ(info.Baud, 9600);
+  EXPECT_EQ(info.FQZCAddress, FQZCDefaultAddress);
+  EXPECT_EQ(jobs.baudJobRequests.size(), 2u);
 }
 
-TEST_F(CommSettingDialog, CancelStoresNothing)
-{
-    TCommForm* form = Open("VK7A");
-    form->BaudRateCB->setCurrentText("38400");
-    form->cxButton_Cancel->click();
-    EXPECT_EQ(info.Baud, 9600);
-    EXPECT_EQ(jobs.allJobClears, 0);
-    EXPECT_TRUE(jobs.baudJobRequests.empty());
+TEST_F(CommSettingDialog, CancelStoresNothing) {
+  TCommForm* form = Open("VK7A");
+  form->BaudRateCB->setCurrentText("38400");
+  form->cxButton_Cancel->click();
+  EXPECT_EQ(info.Baud, 9600);
+  EXPECT_EQ(jobs.allJobClears, 0);
+  EXPECT_TRUE(jobs.baudJobRequests.empty());
 }
 
-TEST_F(CommSettingDialog, ShowsOffscreenWithItsTexts)
-{
-    TCommForm* form = Open("VK7A");
-    form->show();
-    EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->cxButton_OK->text(), "OK");
-    form->cxButton_cancelClick();
-    EXPECT_FALSE(form->isVisible());
+TEST_F(CommSettingDialog, ShowsOffscreenWithItsTexts) {
+  TCommForm* form = Open("VK7A");
+  form->show();
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(form->cxButton_OK->text(), "OK");
+  form->cxButton_cancelClick();
+  EXPECT_FALSE(form->isVisible());
 }
 
-TEST(CommSettingProbe, RunningSimulatorIsSeenOnItsPort)
-{
-    TestApp();
-    QTcpServer sim;
-    ASSERT_TRUE(sim.listen(QHostAddress::LocalHost, 0));
-    TCommForm::SetSimulatorProbePort(sim.serverPort());
-    EXPECT_TRUE(TCommForm::SimulatorRunning());
-    sim.close();
-    EXPECT_FALSE(TCommForm::SimulatorRunning());
+TEST(CommSettingProbe, RunningSimulatorIsSeenOnItsPort) {
+  TestApp();
+  QTcpServer sim;
+  ASSERT_TRUE(sim.listen(QHostAddress::LocalHost, 0));
+  TCommForm::SetSimulatorProbePort(sim.serverPort());
+  EXPECT_TRUE(TCommForm::SimulatorRunning());
+  sim.close();
+  EXPECT_FALSE(TCommForm::SimulatorRunning());
 }

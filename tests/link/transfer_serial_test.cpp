@@ -16,321 +16,299 @@ namespace {
 
 class SerialTransport : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        TestApp();
-        info.ComPort = 3;
-        auto l = std::make_unique<FakeSerialLine>();
-        auto t = std::make_unique<FakeTimer>();
-        line = l.get();
-        timer = t.get();
-        trans = std::make_unique<TTransData>(info, queue, &jobs, nullptr, std::move(l), std::move(t));
-        jobs.transport = trans.get();
-        line->open = true;
-    }
+  void SetUp() override {
+    TestApp();
+    info.ComPort = 3;
+    auto l = std::make_unique<FakeSerialLine>();
+    auto t = std::make_unique<FakeTimer>();
+    line = l.get();
+    timer = t.get();
+    trans = std::make_unique<TTransData>(info, queue, &jobs, nullptr, std::move(l), std::move(t));
+    jobs.transport = trans.get();
+    line->open = true;
+  }
 
-    // Queues a read of two registers at 0x1000 and sends it as the pump does.
-    TCodeFormat* SendRead()
-    {
-        TCodeFormat* c = gen.GenReadRegsCode(0x1000, 2);
-        queue.Push(c);
-        trans->SendRequest(c->Address, c->CountOrValue, c->FunctionCode);
-        c->Sent = 1;
-        return c;
+  // Queues a read of two registers at 0x1000 and sends it as the pump does.
+  TCodeFormat* SendRead() {
+    TCodeFormat* c = gen.GenReadRegsCode(0x1000, 2);
+    queue.Push(c);
+    trans->SendRequest(c->Address, c->CountOrValue, c->FunctionCode);
+    c->Sent = 1;
+    return c;
+  }
+  void Finish() {
+    if (TCodeFormat* c = queue.GetItem(0)) {
+      queue.Pop();
+      gen.ReleaseCodeFormat(c);
     }
-    void Finish()
-    {
-        if (TCodeFormat* c = queue.GetItem(0)) {
-            queue.Pop();
-            gen.ReleaseCodeFormat(c);
-        }
-    }
-    // One good exchange: the line counts as established afterwards.
-    void Establish()
-    {
-        SendRead();
-        line->Deliver(AnswerFrame({1, 3, 4, 0, 1, 0, 2}));
-        ASSERT_TRUE(trans->LinkEstablished());
-        Finish();
-    }
-    size_t WritesOf(const std::string& frame) const
-    {
-        size_t n = 0;
-        for (const auto& w : line->writes)
-            n += w.text == frame;
-        return n;
-    }
+  }
+  // One good exchange: the line counts as established afterwards.
+  void Establish() {
+    SendRead();
+    line->Deliver(AnswerFrame({1, 3, 4, 0, 1, 0, 2}));
+    ASSERT_TRUE(trans->LinkEstablished());
+    Finish();
+  }
+  size_t WritesOf(const std::string& frame) const {
+    size_t n = 0;
+    for (const auto& w : line->writes) n += w.text == frame;
+    return n;
+  }
 
-    TCommInfo info;
-    TQueManager queue;
-    TCodeGenerator gen;
-    FakeJobHost jobs;
-    FakeSerialLine* line = nullptr;
-    FakeTimer* timer = nullptr;
-    std::unique_ptr<TTransData> trans;
+  TCommInfo info;
+  TQueManager queue;
+  TCodeGenerator gen;
+  FakeJobHost jobs;
+  FakeSerialLine* line = nullptr;
+  FakeTimer* timer = nullptr;
+  std::unique_ptr<TTransData> trans;
 };
 
 const std::string ReadFrame = ":010310000002EA\r\n";
 
 }  // namespace
 
-TEST_F(SerialTransport, PortNumberAndSettingsComeFromTheCommunicationSettings)
-{
-    EXPECT_EQ(line->device, "/dev/ttyS2");
-    EXPECT_EQ(line->settings, (TLineSettings{9600, 7, 2, 1}));
+TEST_F(SerialTransport, PortNumberAndSettingsComeFromTheCommunicationSettings) {
+  EXPECT_EQ(line->device, "/dev/ttyS2");
+  EXPECT_EQ(line->settings, (TLineSettings{9600, 7, 2, 1}));
 }
 
-TEST_F(SerialTransport, AnswerSplitOverReadsIsStoredInTheHeadRequest)
-{
-    QSignalSpy answered(trans.get(), &TTransData::RequestAnswered);
-    TCodeFormat* c = SendRead();
-    ASSERT_EQ(line->writes.size(), 1u);
-    EXPECT_EQ(line->writes[0].text, ReadFrame);
-    EXPECT_TRUE(timer->active);
-    EXPECT_FALSE(trans->AnsweredFlag());
+TEST_F(SerialTransport, AnswerSplitOverReadsIsStoredInTheHeadRequest) {
+  QSignalSpy answered(trans.get(), &TTransData::RequestAnswered);
+  TCodeFormat* c = SendRead();
+  ASSERT_EQ(line->writes.size(), 1u);
+  EXPECT_EQ(line->writes[0].text, ReadFrame);
+  EXPECT_TRUE(timer->active);
+  EXPECT_FALSE(trans->AnsweredFlag());
 
-    const std::string answer = AnswerFrame({1, 3, 4, 0x12, 0x34, 0xAB, 0xCD});
-    line->Deliver("\x00garbage:01");  // noise, and a ':' that the real frame restarts
-    line->Deliver(answer.substr(0, 7));
-    EXPECT_EQ(c->ResponseReady, 0);
-    line->Deliver(answer.substr(7));
-    EXPECT_EQ(c->ResponseReady, 1);
-    EXPECT_EQ(c->Error, 0);
-    EXPECT_EQ(std::vector<uint8_t>(c->Data, c->Data + 6), (std::vector<uint8_t>{3, 4, 0x12, 0x34, 0xAB, 0xCD}));
-    EXPECT_EQ(c->ReceivedLength, 7u);
-    EXPECT_TRUE(trans->AnsweredFlag());
-    EXPECT_TRUE(trans->LinkEstablished());
-    EXPECT_FALSE(timer->active);
-    EXPECT_EQ(answered.count(), 1);
+  const std::string answer = AnswerFrame({1, 3, 4, 0x12, 0x34, 0xAB, 0xCD});
+  line->Deliver("\x00garbage:01");  // noise, and a ':' that the real frame restarts
+  line->Deliver(answer.substr(0, 7));
+  EXPECT_EQ(c->ResponseReady, 0);
+  line->Deliver(answer.substr(7));
+  EXPECT_EQ(c->ResponseReady, 1);
+  EXPECT_EQ(c->Error, 0);
+  EXPECT_EQ(std::vector<uint8_t>(c->Data, c->Data + 6), (std::vector<uint8_t>{3, 4, 0x12, 0x34, 0xAB, 0xCD}));
+  EXPECT_EQ(c->ReceivedLength, 7u);
+  EXPECT_TRUE(trans->AnsweredFlag());
+  EXPECT_TRUE(trans->LinkEstablished());
+  EXPECT_FALSE(timer->active);
+  EXPECT_EQ(answered.count(), 1);
 }
 
-TEST_F(SerialTransport, FrameWithNoRequestOutstandingIsDropped)
-{
-    Establish();
-    // The next request is queued but not yet sent when a stray copy of the
-    // last answer comes in: it must not complete the new request.
-    TCodeFormat* c = gen.GenReadRegsCode(0x1000, 2);
-    queue.Push(c);
-    const size_t writes = line->writes.size();
-    line->Deliver(AnswerFrame({1, 3, 4, 0, 1, 0, 2}));
-    line->Deliver(":0103040001000200\r\n");  // nor is a bad one re-sent
-    EXPECT_EQ(c->ResponseReady, 0);
-    EXPECT_EQ(line->writes.size(), writes);
-    EXPECT_EQ(trans->BadAnswerResends(), 0);
-    trans->SendRequest(c->Address, c->CountOrValue, c->FunctionCode);
-    line->Deliver(AnswerFrame({1, 3, 4, 0, 5, 0, 6}));
-    EXPECT_EQ(c->ResponseReady, 1);
-    EXPECT_EQ(c->Data[3], 5);
+TEST_F(SerialTransport, FrameWithNoRequestOutstandingIsDropped) {
+  Establish();
+  // The next request is queued but not yet sent when a stray copy of the
+  // last answer comes in: it must not complete the new request.
+  TCodeFormat* c = gen.GenReadRegsCode(0x1000, 2);
+  queue.Push(c);
+  const size_t writes = line->writes.size();
+  line->Deliver(AnswerFrame({1, 3, 4, 0, 1, 0, 2}));
+  line->Deliver(":0103040001000200\r\n");  // nor is a bad one re-sent
+  EXPECT_EQ(c->ResponseReady, 0);
+  EXPECT_EQ(line->writes.size(), writes);
+  EXPECT_EQ(trans->BadAnswerResends(), 0);
+  trans->SendRequest(c->Address, c->CountOrValue, c->FunctionCode);
+  line->Deliver(AnswerFrame({1, 3, 4, 0, 5, 0, 6}));
+  EXPECT_EQ(c->ResponseReady, 1);
+  EXPECT_EQ(c->Data[3], 5);
 }
 
-TEST_F(SerialTransport, ExceptionAnswerMarksTheRequestFailed)
-{
-    TCodeFormat* c = SendRead();
-    line->Deliver(AnswerFrame({1, 0x83, 2}));
-    EXPECT_EQ(c->Error, 1);
-    EXPECT_EQ(c->ResponseReady, 0);
-    EXPECT_FALSE(timer->active);
+TEST_F(SerialTransport, ExceptionAnswerMarksTheRequestFailed) {
+  TCodeFormat* c = SendRead();
+  line->Deliver(AnswerFrame({1, 0x83, 2}));
+  EXPECT_EQ(c->Error, 1);
+  EXPECT_EQ(c->ResponseReady, 0);
+  EXPECT_FALSE(timer->active);
 }
 
-TEST_F(SerialTransport, BadAnswersAreResentThreeTimesThenTheJobsEnd)
-{
-    Establish();
-    TCodeFormat* c = SendRead();
-    const std::string badLrc = ":0103040001000200\r\n";
-    const std::string otherStation = AnswerFrame({2, 3, 4, 0, 1, 0, 2});
-    const std::string otherFunction = AnswerFrame({1, 1, 1, 5});
-    line->Deliver(badLrc);
-    line->Deliver(otherStation);
-    line->Deliver(otherFunction);
-    EXPECT_EQ(trans->BadAnswerResends(), 3);
-    EXPECT_EQ(WritesOf(ReadFrame), 1u + 1u + 3u);  // Establish, the send, three re-sends
-    EXPECT_TRUE(jobs.messages.empty());
-    line->Deliver(badLrc);
-    EXPECT_EQ(WritesOf(ReadFrame), 5u);
-    ASSERT_EQ(jobs.messages.size(), 1u);
-    EXPECT_EQ(jobs.messages[0], "Invalid answer from the controller!!");
-    EXPECT_GE(jobs.flagClears, 1);
-    EXPECT_FALSE(line->open);
-    EXPECT_FALSE(timer->active);
-    EXPECT_EQ(c->ResponseReady, 0);
+TEST_F(SerialTransport, BadAnswersAreResentThreeTimesThenTheJobsEnd) {
+  Establish();
+  TCodeFormat* c = SendRead();
+  const std::string badLrc = ":0103040001000200\r\n";
+  const std::string otherStation = AnswerFrame({2, 3, 4, 0, 1, 0, 2});
+  const std::string otherFunction = AnswerFrame({1, 1, 1, 5});
+  line->Deliver(badLrc);
+  line->Deliver(otherStation);
+  line->Deliver(otherFunction);
+  EXPECT_EQ(trans->BadAnswerResends(), 3);
+  EXPECT_EQ(WritesOf(ReadFrame), 1u + 1u + 3u);  // Establish, the send, three re-sends
+  EXPECT_TRUE(jobs.messages.empty());
+  line->Deliver(badLrc);
+  EXPECT_EQ(WritesOf(ReadFrame), 5u);
+  ASSERT_EQ(jobs.messages.size(), 1u);
+  EXPECT_EQ(jobs.messages[0], "Invalid answer from the controller!!");
+  EXPECT_GE(jobs.flagClears, 1);
+  EXPECT_FALSE(line->open);
+  EXPECT_FALSE(timer->active);
+  EXPECT_EQ(c->ResponseReady, 0);
 }
 
-TEST_F(SerialTransport, OnlyAGoodAnswerResetsTheBadAnswerCount)
-{
-    Establish();
-    SendRead();
-    line->Deliver(":0103040001000200\r\n");
-    line->Deliver(":0103040001000200\r\n");
-    line->Deliver(AnswerFrame({1, 0x83, 2}));  // an exception answer does not reset it
-    EXPECT_EQ(trans->BadAnswerResends(), 2);
-    Finish();
-    SendRead();
-    line->Deliver(":0103040001000200\r\n");  // counted across requests
-    EXPECT_EQ(trans->BadAnswerResends(), 3);
-    line->Deliver(AnswerFrame({1, 3, 4, 0, 1, 0, 2}));
-    EXPECT_EQ(trans->BadAnswerResends(), 0);
+TEST_F(SerialTransport, OnlyAGoodAnswerResetsTheBadAnswerCount) {
+  Establish();
+  SendRead();
+  line->Deliver(":0103040001000200\r\n");
+  line->Deliver(":0103040001000200\r\n");
+  line->Deliver(AnswerFrame({1, 0x83, 2}));  // an exception answer does not reset it
+  EXPECT_EQ(trans->BadAnswerResends(), 2);
+  Finish();
+  SendRead();
+  line->Deliver(":0103040001000200\r\n");  // counted across requests
+  EXPECT_EQ(trans->BadAnswerResends(), 3);
+  line->Deliver(AnswerFrame({1, 3, 4, 0, 1, 0, 2}));
+  EXPECT_EQ(trans->BadAnswerResends(), 0);
 }
 
-TEST_F(SerialTransport, EstablishedLineResendsThreeTimesThenTimeOut)
-{
-    Establish();
-    jobs.monitoring = true;
-    SendRead();
-    for (int i = 1; i <= 3; ++i) {
-        ASSERT_TRUE(timer->Fire());
-        EXPECT_EQ(trans->TimeoutResends(), i);
-        EXPECT_TRUE(jobs.messages.empty());
-    }
-    EXPECT_EQ(WritesOf(ReadFrame), 2u + 3u);
+TEST_F(SerialTransport, EstablishedLineResendsThreeTimesThenTimeOut) {
+  Establish();
+  jobs.monitoring = true;
+  SendRead();
+  for (int i = 1; i <= 3; ++i) {
     ASSERT_TRUE(timer->Fire());
-    EXPECT_EQ(WritesOf(ReadFrame), 5u);
-    ASSERT_EQ(jobs.messages.size(), 1u);
-    EXPECT_EQ(jobs.messages[0], "Time out!!");
-    EXPECT_EQ(jobs.detectCreates, 0);  // an established line never enters the detection
-    EXPECT_EQ(jobs.monitorStops, 1);
-    EXPECT_EQ(jobs.waitCloses, 1);
-    EXPECT_GE(jobs.flagClears, 1);
-    EXPECT_FALSE(line->open);
-    EXPECT_FALSE(trans->LinkEstablished());
-    EXPECT_EQ(trans->TimeoutResends(), 0);
-    EXPECT_FALSE(timer->active);
-}
-
-TEST_F(SerialTransport, AnswerAfterATimeOutResendIsTaken)
-{
-    Establish();
-    TCodeFormat* c = SendRead();
-    timer->Fire();
-    line->Deliver(AnswerFrame({1, 3, 4, 0, 7, 0, 8}));
-    EXPECT_EQ(c->ResponseReady, 1);
-    EXPECT_EQ(trans->TimeoutResends(), 0);
+    EXPECT_EQ(trans->TimeoutResends(), i);
     EXPECT_TRUE(jobs.messages.empty());
+  }
+  EXPECT_EQ(WritesOf(ReadFrame), 2u + 3u);
+  ASSERT_TRUE(timer->Fire());
+  EXPECT_EQ(WritesOf(ReadFrame), 5u);
+  ASSERT_EQ(jobs.messages.size(), 1u);
+  EXPECT_EQ(jobs.messages[0], "Time out!!");
+  EXPECT_EQ(jobs.detectCreates, 0);  // an established line never enters the detection
+  EXPECT_EQ(jobs.monitorStops, 1);
+  EXPECT_EQ(jobs.waitCloses, 1);
+  EXPECT_GE(jobs.flagClears, 1);
+  EXPECT_FALSE(line->open);
+  EXPECT_FALSE(trans->LinkEstablished());
+  EXPECT_EQ(trans->TimeoutResends(), 0);
+  EXPECT_FALSE(timer->active);
 }
 
-TEST_F(SerialTransport, DetectionFindsA19200_8O1ControllerAtCombination51)
-{
-    const TLineSettings controller{19200, 8, 1, 1};
-    TCodeFormat* c = SendRead();
-    int combinations = 0;
-    while (jobs.detectCloses == 0 && combinations < 100) {
-        ASSERT_TRUE(timer->Fire());
-        ++combinations;
-        ASSERT_TRUE(jobs.detectWindow);
-        EXPECT_TRUE(jobs.detectShown);
-        if (line->writes.back().settings == controller)
-            line->Deliver(AnswerFrame({1, 3, 4, 0, 1, 0, 2}));
-    }
-    EXPECT_EQ(combinations, 51);
-    EXPECT_EQ(jobs.detectCreates, 1);
-    ASSERT_EQ(jobs.displays.size(), 51u);
-    EXPECT_EQ(jobs.displays.back().Baud, 19200);
-    EXPECT_EQ(jobs.displays.back().DataBits, 8);
-    EXPECT_EQ(jobs.displays.back().Parity, "Odd");
-    EXPECT_EQ(jobs.displays.back().StopBits, 1);
-    EXPECT_EQ(jobs.displays.back().ComPort, 3);
-    // The settings that worked are stored; the answer itself is dropped and
-    // the jobs restart with the new settings.
-    EXPECT_EQ(info.LineSettings(), controller);
-    EXPECT_EQ(info.ComPort, 3);
-    EXPECT_EQ(c->ResponseReady, 0);
-    EXPECT_TRUE(trans->DetectUsed());
-    EXPECT_EQ(trans->TimeoutResends(), 0);
-    EXPECT_TRUE(jobs.messages.empty());
+TEST_F(SerialTransport, AnswerAfterATimeOutResendIsTaken) {
+  Establish();
+  TCodeFormat* c = SendRead();
+  timer->Fire();
+  line->Deliver(AnswerFrame({1, 3, 4, 0, 7, 0, 8}));
+  EXPECT_EQ(c->ResponseReady, 1);
+  EXPECT_EQ(trans->TimeoutResends(), 0);
+  EXPECT_TRUE(jobs.messages.empty());
 }
 
-TEST_F(SerialTransport, SilentControllerEndsWithAutoDetectFailAfter72And1Trials)
-{
-    SendRead();
-    int fires = 0;
-    while (jobs.messages.empty() && fires < 100) {
-        ASSERT_TRUE(timer->Fire());
-        ++fires;
-    }
-    EXPECT_EQ(fires, 74);  // 72 combinations, 9600 7E1 once more, then the end
-    EXPECT_EQ(line->writes.size(), 1u + 73u);
-    EXPECT_EQ(line->writes.back().settings, (TLineSettings{9600, 7, 2, 1}));
-    ASSERT_EQ(jobs.messages.size(), 1u);
-    EXPECT_EQ(jobs.messages[0], "Auto Detect Fail");
-    EXPECT_EQ(jobs.detectCancels, 1);
-    EXPECT_FALSE(jobs.detectWindow);
-    EXPECT_GE(jobs.flagClears, 1);
-    EXPECT_FALSE(line->open);
-    EXPECT_FALSE(timer->active);
-    EXPECT_EQ(line->settings, (TLineSettings{9600, 7, 2, 1}));
+TEST_F(SerialTransport, DetectionFindsA19200_8O1ControllerAtCombination51) {
+  const TLineSettings controller{19200, 8, 1, 1};
+  TCodeFormat* c = SendRead();
+  int combinations = 0;
+  while (jobs.detectCloses == 0 && combinations < 100) {
+    ASSERT_TRUE(timer->Fire());
+    ++combinations;
+    ASSERT_TRUE(jobs.detectWindow);
+    EXPECT_TRUE(jobs.detectShown);
+    if (line->writes.back().settings == controller) line->Deliver(AnswerFrame({1, 3, 4, 0, 1, 0, 2}));
+  }
+  EXPECT_EQ(combinations, 51);
+  EXPECT_EQ(jobs.detectCreates, 1);
+  ASSERT_EQ(jobs.displays.size(), 51u);
+  EXPECT_EQ(jobs.displays.back().Baud, 19200);
+  EXPECT_EQ(jobs.displays.back().DataBits, 8);
+  EXPECT_EQ(jobs.displays.back().Parity, "Odd");
+  EXPECT_EQ(jobs.displays.back().StopBits, 1);
+  EXPECT_EQ(jobs.displays.back().ComPort, 3);
+  // The settings that worked are stored; the answer itself is dropped and
+  // the jobs restart with the new settings.
+  EXPECT_EQ(info.LineSettings(), controller);
+  EXPECT_EQ(info.ComPort, 3);
+  EXPECT_EQ(c->ResponseReady, 0);
+  EXPECT_TRUE(trans->DetectUsed());
+  EXPECT_EQ(trans->TimeoutResends(), 0);
+  EXPECT_TRUE(jobs.messages.empty());
 }
 
-TEST_F(SerialTransport, RetriesShowTheirCountBeforeTheCombinations)
-{
-    info.Retry = 2;
-    SendRead();
-    timer->Fire();
-    timer->Fire();
-    timer->Fire();
-    ASSERT_EQ(jobs.displays.size(), 3u);
-    EXPECT_EQ(jobs.displays[0].RetryCount, 1);
-    EXPECT_EQ(jobs.displays[0].Baud, 9600);
-    EXPECT_EQ(jobs.displays[1].RetryCount, 2);
-    EXPECT_EQ(jobs.displays[2].RetryCount, 0);
-    EXPECT_EQ(jobs.displays[2].Baud, 4800);
-    // An answer during the retries counts as found, with the configured settings.
-    line->Deliver(AnswerFrame({1, 3, 4, 0, 1, 0, 2}));
-    EXPECT_EQ(jobs.detectCloses, 1);
-    EXPECT_EQ(info.Baud, 4800);
+TEST_F(SerialTransport, SilentControllerEndsWithAutoDetectFailAfter72And1Trials) {
+  SendRead();
+  int fires = 0;
+  while (jobs.messages.empty() && fires < 100) {
+    ASSERT_TRUE(timer->Fire());
+    ++fires;
+  }
+  EXPECT_EQ(fires, 74);  // 72 combinations, 9600 7E1 once more, then the end
+  EXPECT_EQ(line->writes.size(), 1u + 73u);
+  EXPECT_EQ(line->writes.back().settings, (TLineSettings{9600, 7, 2, 1}));
+  ASSERT_EQ(jobs.messages.size(), 1u);
+  EXPECT_EQ(jobs.messages[0], "Auto Detect Fail");
+  EXPECT_EQ(jobs.detectCancels, 1);
+  EXPECT_FALSE(jobs.detectWindow);
+  EXPECT_GE(jobs.flagClears, 1);
+  EXPECT_FALSE(line->open);
+  EXPECT_FALSE(timer->active);
+  EXPECT_EQ(line->settings, (TLineSettings{9600, 7, 2, 1}));
 }
 
-TEST_F(SerialTransport, FoundSettingsAreNotStoredDuringStepOneOfTheBaudRateJob)
-{
-    jobs.baudJob = true;
-    jobs.baudJobStep = 1;
-    trans->SetPreviousLineSettings({38400, 8, 0, 1});
-    SendRead();
-    timer->Fire();
-    EXPECT_EQ(line->writes.back().settings, (TLineSettings{38400, 8, 0, 1}));
-    line->Deliver(AnswerFrame({1, 3, 4, 0, 1, 0, 2}));
-    EXPECT_EQ(jobs.detectCloses, 1);
-    EXPECT_EQ(info.LineSettings(), (TLineSettings{9600, 7, 2, 1}));
+TEST_F(SerialTransport, RetriesShowTheirCountBeforeTheCombinations) {
+  info.Retry = 2;
+  SendRead();
+  timer->Fire();
+  timer->Fire();
+  timer->Fire();
+  ASSERT_EQ(jobs.displays.size(), 3u);
+  EXPECT_EQ(jobs.displays[0].RetryCount, 1);
+  EXPECT_EQ(jobs.displays[0].Baud, 9600);
+  EXPECT_EQ(jobs.displays[1].RetryCount, 2);
+  EXPECT_EQ(jobs.displays[2].RetryCount, 0);
+  EXPECT_EQ(jobs.displays[2].Baud, 4800);
+  // An answer during the retries counts as found, with the configured settings.
+  line->Deliver(AnswerFrame({1, 3, 4, 0, 1, 0, 2}));
+  EXPECT_EQ(jobs.detectCloses, 1);
+  EXPECT_EQ(info.Baud, 4800);
 }
 
-TEST_F(SerialTransport, DetectionThatCannotOpenThePortEndsTheJobs)
-{
-    SendRead();
-    timer->Fire();  // the first combination goes out
-    line->open = false;
-    line->openable = false;
-    timer->Fire();
-    ASSERT_EQ(jobs.messages.size(), 2u);
-    EXPECT_EQ(jobs.messages[0], "Com port has been occupied or does not exist!!");
-    EXPECT_EQ(jobs.messages[1], "Can not open COM port");
-    EXPECT_EQ(jobs.detectCancels, 1);
-    EXPECT_GE(jobs.flagClears, 1);
-    EXPECT_FALSE(timer->active);
+TEST_F(SerialTransport, FoundSettingsAreNotStoredDuringStepOneOfTheBaudRateJob) {
+  jobs.baudJob = true;
+  jobs.baudJobStep = 1;
+  trans->SetPreviousLineSettings({38400, 8, 0, 1});
+  SendRead();
+  timer->Fire();
+  EXPECT_EQ(line->writes.back().settings, (TLineSettings{38400, 8, 0, 1}));
+  line->Deliver(AnswerFrame({1, 3, 4, 0, 1, 0, 2}));
+  EXPECT_EQ(jobs.detectCloses, 1);
+  EXPECT_EQ(info.LineSettings(), (TLineSettings{9600, 7, 2, 1}));
 }
 
-TEST_F(SerialTransport, SendOnAPortThatCannotOpenEndsThroughTheTimeOut)
-{
-    line->open = false;
-    line->openable = false;
-    SendRead();
-    EXPECT_TRUE(line->writes.empty());
-    EXPECT_TRUE(timer->active);
-    timer->Fire();
-    ASSERT_FALSE(jobs.messages.empty());
-    EXPECT_EQ(jobs.messages.back(), "Can not open COM port");
-    EXPECT_GE(jobs.flagClears, 1);
+TEST_F(SerialTransport, DetectionThatCannotOpenThePortEndsTheJobs) {
+  SendRead();
+  timer->Fire();  // the first combination goes out
+  line->open = false;
+  line->openable = false;
+  timer->Fire();
+  ASSERT_EQ(jobs.messages.size(), 2u);
+  EXPECT_EQ(jobs.messages[0], "Com port has been occupied or does not exist!!");
+  EXPECT_EQ(jobs.messages[1], "Can not open COM port");
+  EXPECT_EQ(jobs.detectCancels, 1);
+  EXPECT_GE(jobs.flagClears, 1);
+  EXPECT_FALSE(timer->active);
 }
 
-TEST_F(SerialTransport, PayloadOfWritesGoesIntoTheFrame)
-{
-    const uint16_t regs[2] = {0x000A, 0x0102};
-    TCodeFormat* c = gen.GenWriteRegsCode(0x0001, 2, regs);
-    queue.Push(c);
-    trans->SetDataArea(c->Data, 4);
-    trans->SendRequest(c->Address, c->CountOrValue, c->FunctionCode);
-    EXPECT_EQ(line->writes.back().text, ":01100001000204000A0102DB\r\n");
-    // A read afterwards sends no payload.
-    trans->SendRequest(0x1000, 2, 3);
-    EXPECT_EQ(line->writes.back().text, ReadFrame);
-    info.StationId = 0x100;  // only the low byte goes out
-    trans->SendRequest(0x1000, 2, 3);
-    EXPECT_EQ(line->writes.back().text.substr(0, 5), ":0003");
+TEST_F(SerialTransport, SendOnAPortThatCannotOpenEndsThroughTheTimeOut) {
+  line->open = false;
+  line->openable = false;
+  SendRead();
+  EXPECT_TRUE(line->writes.empty());
+  EXPECT_TRUE(timer->active);
+  timer->Fire();
+  ASSERT_FALSE(jobs.messages.empty());
+  EXPECT_EQ(jobs.messages.back(), "Can not open COM port");
+  EXPECT_GE(jobs.flagClears, 1);
+}
+
+TEST_F(SerialTransport, PayloadOfWritesGoesIntoTheFrame) {
+  const uint16_t regs[2] = {0x000A, 0x0102};
+  TCodeFormat* c = gen.GenWriteRegsCode(0x0001, 2, regs);
+  queue.Push(c);
+  trans->SetDataArea(c->Data, 4);
+  trans->SendRequest(c->Address, c->CountOrValue, c->FunctionCode);
+  EXPECT_EQ(line->writes.back().text, ":01100001000204000A0102DB\r\n");
+  // A read afterwards sends no payload.
+  trans->SendRequest(0x1000, 2, 3);
+  EXPECT_EQ(line->writes.back().text, ReadFrame);
+  info.StationId = 0x100;  // only the low byte goes out
+  trans->SendRequest(0x1000, 2, 3);
+  EXPECT_EQ(line->writes.back().text.substr(0, 5), ":0003");
 }

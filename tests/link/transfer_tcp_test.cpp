@@ -20,262 +20,246 @@ namespace {
 
 class TcpTransport : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        TestApp();
-        info.ComPort = TCommInfo::SimulatorPort;
-        trans = std::make_unique<TTransData>(info, queue, &jobs);
-        jobs.transport = trans.get();
-        trans->ResponseTimer().SetInterval(3000);
-    }
-    void TearDown() override { trans.reset(); }
+  void SetUp() override {
+    TestApp();
+    info.ComPort = TCommInfo::SimulatorPort;
+    trans = std::make_unique<TTransData>(info, queue, &jobs);
+    jobs.transport = trans.get();
+    trans->ResponseTimer().SetInterval(3000);
+  }
+  void TearDown() override { trans.reset(); }
 
-    bool Connect(uint16_t port)
-    {
-        trans->SetSocketPort(port);
-        trans->OpenSocket("127.0.0.1");
-        return WaitFor([&] { return trans->SocketState() != TTransData::SocketPending; })
-            && trans->SocketState() == TTransData::SocketConnected;
-    }
+  bool Connect(uint16_t port) {
+    trans->SetSocketPort(port);
+    trans->OpenSocket("127.0.0.1");
+    return WaitFor([&] { return trans->SocketState() != TTransData::SocketPending; }) &&
+           trans->SocketState() == TTransData::SocketConnected;
+  }
 
-    // Sends the record as the queue pump does and waits for its answer.
-    bool Exchange(TCodeFormat* c)
-    {
-        queue.Push(c);
-        trans->SendCodeFormat(*c);
-        c->Sent = 1;
-        return WaitFor([&] { return c->ResponseReady || c->Error || !jobs.messages.empty(); });
-    }
-    void Done()
-    {
-        TCodeFormat* c = queue.GetItem(0);
-        queue.Pop();
-        gen.ReleaseCodeFormat(c);
-    }
+  // Sends the record as the queue pump does and waits for its answer.
+  bool Exchange(TCodeFormat* c) {
+    queue.Push(c);
+    trans->SendCodeFormat(*c);
+    c->Sent = 1;
+    return WaitFor([&] { return c->ResponseReady || c->Error || !jobs.messages.empty(); });
+  }
+  void Done() {
+    TCodeFormat* c = queue.GetItem(0);
+    queue.Pop();
+    gen.ReleaseCodeFormat(c);
+  }
 
-    TCommInfo info;
-    TQueManager queue;
-    TCodeGenerator gen;
-    FakeJobHost jobs;
-    std::unique_ptr<TTransData> trans;
+  TCommInfo info;
+  TQueManager queue;
+  TCodeGenerator gen;
+  FakeJobHost jobs;
+  std::unique_ptr<TTransData> trans;
 };
 
 // pymodbus's Modbus ASCII server over TCP on an ephemeral port; killed when
 // the test ends.
 class PymodbusServer {
 public:
-    PymodbusServer()
-    {
-        const QString python = qEnvironmentVariable("QZ_PYTHON", "/usr/bin/python3");
-        proc_.setProgram(python);
-        proc_.setArguments({QStringLiteral(QZ_TEST_FIXTURES "/link/modbus_ascii_server.py")});
-        proc_.setProcessChannelMode(QProcess::SeparateChannels);
-        proc_.start();
-        if (!proc_.waitForStarted(5000))
-            return;
-        QElapsedTimer t;
-        t.start();
-        while (!proc_.canReadLine() && t.elapsed() < 15000 && proc_.state() == QProcess::Running)
-            proc_.waitForReadyRead(200);
-        if (proc_.canReadLine())
-            port_ = static_cast<uint16_t>(proc_.readLine().trimmed().toUInt());
+  PymodbusServer() {
+    const QString python = qEnvironmentVariable("QZ_PYTHON", "/usr/bin/python3");
+    proc_.setProgram(python);
+    proc_.setArguments({QStringLiteral(QZ_TEST_FIXTURES "/link/modbus_ascii_server.py")});
+    proc_.setProcessChannelMode(QProcess::SeparateChannels);
+    proc_.start();
+    if (!proc_.waitForStarted(5000)) return;
+    QElapsedTimer t;
+    t.start();
+    while (!proc_.canReadLine() && t.elapsed() < 15000 && proc_.state() == QProcess::Running)
+      proc_.waitForReadyRead(200);
+    if (proc_.canReadLine()) port_ = static_cast<uint16_t>(proc_.readLine().trimmed().toUInt());
+  }
+  ~PymodbusServer() {
+    proc_.closeWriteChannel();
+    if (!proc_.waitForFinished(2000)) {
+      proc_.kill();
+      proc_.waitForFinished(2000);
     }
-    ~PymodbusServer()
-    {
-        proc_.closeWriteChannel();
-        if (!proc_.waitForFinished(2000)) {
-            proc_.kill();
-            proc_.waitForFinished(2000);
-        }
-    }
-    uint16_t Port() const { return port_; }
-    QString Errors() { return QString::fromLocal8Bit(proc_.readAllStandardError()); }
+  }
+  uint16_t Port() const { return port_; }
+  QString Errors() { return QString::fromLocal8Bit(proc_.readAllStandardError()); }
 
 private:
-    QProcess proc_;
-    uint16_t port_ = 0;
+  QProcess proc_;
+  uint16_t port_ = 0;
 };
 
 }  // namespace
 
-TEST_F(TcpTransport, ReadsAndWritesThroughPymodbus)
-{
-    PymodbusServer server;
-    ASSERT_NE(server.Port(), 0) << server.Errors().toStdString();
-    ASSERT_TRUE(Connect(server.Port()));
+TEST_F(TcpTransport, ReadsAndWritesThroughPymodbus) {
+  PymodbusServer server;
+  ASSERT_NE(server.Port(), 0) << server.Errors().toStdString();
+  ASSERT_TRUE(Connect(server.Port()));
 
-    // 3: registers of the server hold their own address.
-    TCodeFormat* c = gen.GenReadRegsByNameCode("D0", 2);  // 0x1000
-    ASSERT_TRUE(Exchange(c));
-    ASSERT_EQ(c->ResponseReady, 1) << (jobs.messages.empty() ? "" : jobs.messages[0]);
-    EXPECT_EQ(std::vector<uint8_t>(c->Data, c->Data + 6), (std::vector<uint8_t>{3, 4, 0x10, 0x00, 0x10, 0x01}));
-    EXPECT_EQ(c->ReceivedLength, 7u);
-    Done();
+  // 3: registers of the server hold their own address.
+  TCodeFormat* c = gen.GenReadRegsByNameCode("D0", 2);  // 0x1000
+  ASSERT_TRUE(Exchange(c));
+  ASSERT_EQ(c->ResponseReady, 1) << (jobs.messages.empty() ? "" : jobs.messages[0]);
+  EXPECT_EQ(std::vector<uint8_t>(c->Data, c->Data + 6), (std::vector<uint8_t>{3, 4, 0x10, 0x00, 0x10, 0x01}));
+  EXPECT_EQ(c->ReceivedLength, 7u);
+  Done();
 
-    // 6 then 3.
-    ASSERT_TRUE(Exchange(gen.GenWriteRegByNameCode("D5", 0xBEEF)));
-    EXPECT_EQ(queue.GetItem(0)->ResponseReady, 1);
-    Done();
-    c = gen.GenReadRegsCode(0x1005, 1);
-    ASSERT_TRUE(Exchange(c));
-    EXPECT_EQ(c->Data[2], 0xBE);
-    EXPECT_EQ(c->Data[3], 0xEF);
-    Done();
+  // 6 then 3.
+  ASSERT_TRUE(Exchange(gen.GenWriteRegByNameCode("D5", 0xBEEF)));
+  EXPECT_EQ(queue.GetItem(0)->ResponseReady, 1);
+  Done();
+  c = gen.GenReadRegsCode(0x1005, 1);
+  ASSERT_TRUE(Exchange(c));
+  EXPECT_EQ(c->Data[2], 0xBE);
+  EXPECT_EQ(c->Data[3], 0xEF);
+  Done();
 
-    // 16 (a 32-bit value, low word first) then 3.
-    c = gen.GenWriteDWordCode(0x1010, 0x12345678);
-    ASSERT_TRUE(Exchange(c));
-    EXPECT_EQ(c->ResponseReady, 1);
-    Done();
-    c = gen.GenReadRegsCode(0x1010, 2);
-    ASSERT_TRUE(Exchange(c));
-    EXPECT_EQ(std::vector<uint8_t>(c->Data + 2, c->Data + 6), (std::vector<uint8_t>{0x56, 0x78, 0x12, 0x34}));
-    Done();
+  // 16 (a 32-bit value, low word first) then 3.
+  c = gen.GenWriteDWordCode(0x1010, 0x12345678);
+  ASSERT_TRUE(Exchange(c));
+  EXPECT_EQ(c->ResponseReady, 1);
+  Done();
+  c = gen.GenReadRegsCode(0x1010, 2);
+  ASSERT_TRUE(Exchange(c));
+  EXPECT_EQ(std::vector<uint8_t>(c->Data + 2, c->Data + 6), (std::vector<uint8_t>{0x56, 0x78, 0x12, 0x34}));
+  Done();
 
-    // 1: coils of the server are on at odd addresses.
-    c = gen.GenReadBitsCode(0x0400, 12);
-    ASSERT_TRUE(Exchange(c));
-    EXPECT_EQ(c->Data[0], 1);
-    EXPECT_EQ(c->Data[1], 2);
-    EXPECT_EQ(c->Data[2], 0xAA);
-    EXPECT_EQ(c->Data[3], 0x0A);
-    Done();
+  // 1: coils of the server are on at odd addresses.
+  c = gen.GenReadBitsCode(0x0400, 12);
+  ASSERT_TRUE(Exchange(c));
+  EXPECT_EQ(c->Data[0], 1);
+  EXPECT_EQ(c->Data[1], 2);
+  EXPECT_EQ(c->Data[2], 0xAA);
+  EXPECT_EQ(c->Data[3], 0x0A);
+  Done();
 
-    // 5 then 1.
-    ASSERT_TRUE(Exchange(gen.GenWriteBitByNameCode("Y0", 1)));  // 0x0500
-    Done();
-    ASSERT_TRUE(Exchange(gen.GenWriteBitByNameCode("Y1", 0)));
-    Done();
-    c = gen.GenReadBitsByNameCode("Y0", 4);
-    ASSERT_TRUE(Exchange(c));
-    EXPECT_EQ(c->Data[2], 0x09);  // Y0 on, Y1 off, Y2 off, Y3 on
-    Done();
+  // 5 then 1.
+  ASSERT_TRUE(Exchange(gen.GenWriteBitByNameCode("Y0", 1)));  // 0x0500
+  Done();
+  ASSERT_TRUE(Exchange(gen.GenWriteBitByNameCode("Y1", 0)));
+  Done();
+  c = gen.GenReadBitsByNameCode("Y0", 4);
+  ASSERT_TRUE(Exchange(c));
+  EXPECT_EQ(c->Data[2], 0x09);  // Y0 on, Y1 off, Y2 off, Y3 on
+  Done();
 
-    // 15 of 3 coils writes exactly three: the fourth keeps its value.
-    const uint8_t bits[1] = {0x02};  // Y10 off, Y11 on, Y12 off
-    c = gen.GenWriteBitsCode(0x0508, 3, bits);
-    ASSERT_TRUE(Exchange(c));
-    EXPECT_EQ(c->ResponseReady, 1);
-    Done();
-    c = gen.GenReadBitsCode(0x0508, 4);
-    ASSERT_TRUE(Exchange(c));
-    EXPECT_EQ(c->Data[2], 0x0A);  // 0x050B is odd, still on
-    Done();
+  // 15 of 3 coils writes exactly three: the fourth keeps its value.
+  const uint8_t bits[1] = {0x02};  // Y10 off, Y11 on, Y12 off
+  c = gen.GenWriteBitsCode(0x0508, 3, bits);
+  ASSERT_TRUE(Exchange(c));
+  EXPECT_EQ(c->ResponseReady, 1);
+  Done();
+  c = gen.GenReadBitsCode(0x0508, 4);
+  ASSERT_TRUE(Exchange(c));
+  EXPECT_EQ(c->Data[2], 0x0A);  // 0x050B is odd, still on
+  Done();
 
-    EXPECT_TRUE(jobs.messages.empty());
-    EXPECT_EQ(trans->BadAnswerResends(), 0);
+  EXPECT_TRUE(jobs.messages.empty());
+  EXPECT_EQ(trans->BadAnswerResends(), 0);
 }
 
-TEST_F(TcpTransport, ExceptionAnswerFromPymodbus)
-{
-    PymodbusServer server;
-    ASSERT_NE(server.Port(), 0) << server.Errors().toStdString();
-    ASSERT_TRUE(Connect(server.Port()));
-    TCodeFormat* c = gen.GenReadRegsCode(0xFFF0, 100);  // past the server's registers
-    ASSERT_TRUE(Exchange(c));
-    EXPECT_EQ(c->Error, 1);
-    EXPECT_EQ(c->ResponseReady, 0);
-    EXPECT_TRUE(jobs.messages.empty());
+TEST_F(TcpTransport, ExceptionAnswerFromPymodbus) {
+  PymodbusServer server;
+  ASSERT_NE(server.Port(), 0) << server.Errors().toStdString();
+  ASSERT_TRUE(Connect(server.Port()));
+  TCodeFormat* c = gen.GenReadRegsCode(0xFFF0, 100);  // past the server's registers
+  ASSERT_TRUE(Exchange(c));
+  EXPECT_EQ(c->Error, 1);
+  EXPECT_EQ(c->ResponseReady, 0);
+  EXPECT_TRUE(jobs.messages.empty());
 }
 
-TEST_F(TcpTransport, MissingAnswerEndsTheJobsAtOnce)
-{
-    for (int16_t port : {TCommInfo::SimulatorPort, TCommInfo::FQZCPort}) {
-        jobs.messages.clear();
-        info.ComPort = port;
-        QTcpServer silent;
-        ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
-        ASSERT_TRUE(Connect(silent.serverPort()));
-        trans->ResponseTimer().SetInterval(100);
-        TCodeFormat* c = gen.GenReadRegsCode(0x1000, 1);
-        ASSERT_TRUE(Exchange(c));
-        ASSERT_EQ(jobs.messages.size(), 1u);
-        EXPECT_EQ(jobs.messages[0], port == TCommInfo::SimulatorPort ? "Error connecting to simulator!!"
-                                                                    : "Error connecting to FQZC!!");
-        EXPECT_GE(jobs.flagClears, 1);
-        EXPECT_GE(jobs.buttonReleases, 1);
-        EXPECT_FALSE(trans->IsSocketActive());
-        EXPECT_EQ(c->ResponseReady, 0);
-        Done();
-    }
-}
-
-TEST_F(TcpTransport, SendWithoutAConnectionWritesNothingAndTimesOut)
-{
-    trans->ResponseTimer().SetInterval(50);
+TEST_F(TcpTransport, MissingAnswerEndsTheJobsAtOnce) {
+  for (int16_t port : {TCommInfo::SimulatorPort, TCommInfo::FQZCPort}) {
+    jobs.messages.clear();
+    info.ComPort = port;
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    ASSERT_TRUE(Connect(silent.serverPort()));
+    trans->ResponseTimer().SetInterval(100);
     TCodeFormat* c = gen.GenReadRegsCode(0x1000, 1);
     ASSERT_TRUE(Exchange(c));
     ASSERT_EQ(jobs.messages.size(), 1u);
-    EXPECT_EQ(jobs.messages[0], "Error connecting to simulator!!");
+    EXPECT_EQ(jobs.messages[0],
+              port == TCommInfo::SimulatorPort ? "Error connecting to simulator!!" : "Error connecting to FQZC!!");
+    EXPECT_GE(jobs.flagClears, 1);
+    EXPECT_GE(jobs.buttonReleases, 1);
+    EXPECT_FALSE(trans->IsSocketActive());
+    EXPECT_EQ(c->ResponseReady, 0);
+    Done();
+  }
 }
 
-TEST_F(TcpTransport, RefusedConnectionIsReported)
-{
-    uint16_t closedPort = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        closedPort = probe.serverPort();
-    }
-    info.ComPort = TCommInfo::FQZCPort;
-    EXPECT_FALSE(Connect(closedPort));
-    EXPECT_EQ(trans->SocketState(), TTransData::SocketClosed);
-    ASSERT_EQ(jobs.messages.size(), 1u);
-    EXPECT_EQ(jobs.messages[0], "Error connecting to FQZC!!");
+TEST_F(TcpTransport, SendWithoutAConnectionWritesNothingAndTimesOut) {
+  trans->ResponseTimer().SetInterval(50);
+  TCodeFormat* c = gen.GenReadRegsCode(0x1000, 1);
+  ASSERT_TRUE(Exchange(c));
+  ASSERT_EQ(jobs.messages.size(), 1u);
+  EXPECT_EQ(jobs.messages[0], "Error connecting to simulator!!");
+}
+
+TEST_F(TcpTransport, RefusedConnectionIsReported) {
+  uint16_t closedPort = 0;
+  {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    closedPort = probe.serverPort();
+  }
+  info.ComPort = TCommInfo::FQZCPort;
+  EXPECT_FALSE(Connect(closedPort));
+  EXPECT_EQ(trans->SocketState(), TTransData::SocketClosed);
+  ASSERT_EQ(jobs.messages.size(), 1u);
+  EXPECT_EQ(jobs.messages[0], "Error connecting to FQZC!!");
 }
 
 // A peer that answers each request with the frames the test gives it.
 class ScriptedPeer : public QObject {
 public:
-    ScriptedPeer()
-    {
-        server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server, &QTcpServer::newConnection, this, [this] {
-            peer = server.nextPendingConnection();
-            QObject::connect(peer, &QTcpSocket::readyRead, this, [this] {
-                received += peer->readAll();
-                while (received.contains('\n') && !replies.empty()) {
-                    received.remove(0, received.indexOf('\n') + 1);
-                    peer->write(replies.front());
-                    replies.erase(replies.begin());
-                }
-            });
-        });
-    }
-    QTcpServer server;
-    QTcpSocket* peer = nullptr;
-    QByteArray received;
-    std::vector<QByteArray> replies;
+  ScriptedPeer() {
+    server.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&server, &QTcpServer::newConnection, this, [this] {
+      peer = server.nextPendingConnection();
+      QObject::connect(peer, &QTcpSocket::readyRead, this, [this] {
+        received += peer->readAll();
+        while (received.contains('\n') && !replies.empty()) {
+          received.remove(0, received.indexOf('\n') + 1);
+          peer->write(replies.front());
+          replies.erase(replies.begin());
+        }
+      });
+    });
+  }
+  QTcpServer server;
+  QTcpSocket* peer = nullptr;
+  QByteArray received;
+  std::vector<QByteArray> replies;
 };
 
-TEST_F(TcpTransport, LeftoverOfAnEarlierAnswerNeverCompletesTheNextRequest)
-{
-    ScriptedPeer peer;
-    ASSERT_TRUE(Connect(peer.server.serverPort()));
-    // Two answers in one read: the first completes the request...
-    peer.replies.push_back(":010302000AF0\r\n:010302000BEF\r\n");
-    TCodeFormat* c = gen.GenReadRegsCode(0x1000, 1);
-    ASSERT_TRUE(Exchange(c));
-    EXPECT_EQ(c->Data[3], 0x0A);
-    Done();
-    // ...and the stale second one is not taken for the next request's answer.
-    peer.replies.push_back(":010302000CEE\r\n");
-    c = gen.GenReadRegsCode(0x1000, 1);
-    ASSERT_TRUE(Exchange(c));
-    EXPECT_EQ(c->Data[3], 0x0C);
-    Done();
+TEST_F(TcpTransport, LeftoverOfAnEarlierAnswerNeverCompletesTheNextRequest) {
+  ScriptedPeer peer;
+  ASSERT_TRUE(Connect(peer.server.serverPort()));
+  // Two answers in one read: the first completes the request...
+  peer.replies.push_back(":010302000AF0\r\n:010302000BEF\r\n");
+  TCodeFormat* c = gen.GenReadRegsCode(0x1000, 1);
+  ASSERT_TRUE(Exchange(c));
+  EXPECT_EQ(c->Data[3], 0x0A);
+  Done();
+  // ...and the stale second one is not taken for the next request's answer.
+  peer.replies.push_back(":010302000CEE\r\n");
+  c = gen.GenReadRegsCode(0x1000, 1);
+  ASSERT_TRUE(Exchange(c));
+  EXPECT_EQ(c->Data[3], 0x0C);
+  Done();
 }
 
-TEST_F(TcpTransport, BadAnswersAreResentOverTcpToo)
-{
-    ScriptedPeer peer;
-    ASSERT_TRUE(Connect(peer.server.serverPort()));
-    peer.replies = {"noise\r\n:010302000AF1\r\n", ":020302000AEF\r\n", ":010302000AF0\r\n"};
-    TCodeFormat* c = gen.GenReadRegsCode(0x1000, 1);
-    ASSERT_TRUE(Exchange(c));
-    EXPECT_EQ(c->ResponseReady, 1);
-    EXPECT_EQ(c->Data[3], 0x0A);
-    EXPECT_EQ(trans->BadAnswerResends(), 0);
-    EXPECT_EQ(peer.received.size(), 0);
-    EXPECT_TRUE(jobs.messages.empty());
+TEST_F(TcpTransport, BadAnswersAreResentOverTcpToo) {
+  ScriptedPeer peer;
+  ASSERT_TRUE(Connect(peer.server.serverPort()));
+  peer.replies = {"noise\r\n:010302000AF1\r\n", ":020302000AEF\r\n", ":010302000AF0\r\n"};
+  TCodeFormat* c = gen.GenReadRegsCode(0x1000, 1);
+  ASSERT_TRUE(Exchange(c));
+  EXPECT_EQ(c->ResponseReady, 1);
+  EXPECT_EQ(c->Data[3], 0x0A);
+  EXPECT_EQ(trans->BadAnswerResends(), 0);
+  EXPECT_EQ(peer.received.size(), 0);
+  EXPECT_TRUE(jobs.messages.empty());
 }

@@ -5,8 +5,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
-#include <QMenu>
 #include <QMdiArea>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -16,8 +16,8 @@
 #include "../comm/peerprocess.h"
 #include "../comm/roadutil.h"
 #include "codegenerator.h"
-#include "commjob.h"
 #include "comminfo.h"
+#include "commjob.h"
 #include "deviceinfo.h"
 #include "jobdialogs.h"
 #include "mainwindowtest.h"
@@ -439,11 +439,11 @@ TEST_F(CommCommands, MonitorToolsAndServoItemsAndTheirPlaces) {
   EXPECT_EQ(helpItems, (QStringList{"actAbout", "dxBarLargeButton_InstWzd", "dxBarLargeButton_InstructionManual",
                                     "dxBarLargeButton_UserManual"}));
   // The pop-up's servo items in order, each with its caption as hint.
-  const QStringList servo = {"dxBarLargeButton_AllStart",       "dxBarLargeButton_AllStop",
-                             "dxBarLargeButton_AllReset",       "dxBarLargeButton_AllScan",
-                             "dxBarLargeButton_AddServoDrive",  "dxBarLargeButton_DelServoDrive",
-                             "dxBarLargeButton_Start",          "dxBarLargeButton_Stop",
-                             "dxBarLargeButton_Reset",          "dxBarLargeButton_ServoDriveInfo"};
+  const QStringList servo = {"dxBarLargeButton_AllStart",      "dxBarLargeButton_AllStop",
+                             "dxBarLargeButton_AllReset",      "dxBarLargeButton_AllScan",
+                             "dxBarLargeButton_AddServoDrive", "dxBarLargeButton_DelServoDrive",
+                             "dxBarLargeButton_Start",         "dxBarLargeButton_Stop",
+                             "dxBarLargeButton_Reset",         "dxBarLargeButton_ServoDriveInfo"};
   QStringList inPopup;
   for (QAction* a : popup->actions())
     if (servo.contains(a->objectName())) {

@@ -1,6 +1,7 @@
 // The compile and conversion commands of the main window, run as the user
 // runs them: the command, the compile job behind the wait window, the error
 // list and its jump to the line, the ladder programs rebuilt from IL text.
+#include <Qsci/qsciscintilla.h>
 #include <QAction>
 #include <QDockWidget>
 #include <QLineEdit>
@@ -9,7 +10,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
-#include <Qsci/qsciscintilla.h>
 #include <filesystem>
 #include <map>
 
@@ -25,9 +25,9 @@
 #include "mainwindowtest.h"
 #include "monitorthread.h"
 #include "progressform.h"
-#include "quemanager.h"
 #include "projectinfo.h"
 #include "projecttree.h"
+#include "quemanager.h"
 #include "syneditorform.h"
 
 namespace {
@@ -89,8 +89,8 @@ TEST(CompileInput, CommentsBomAndLineEnds) {
   } cases[] = {
       {"lines", "O100\r\nLD X0\nM102", "O100;\r\nLD X0;\r\nM102;"},
       {"final break keeps its empty line", "LD X0\r\n", "LD X0;\r\n;"},
-      {"block comment across lines keeps the lines",
-       "/* a\r\nb */ O100\r\n  LD X0 /*c*/\r\nM102", ";\r\nO100;\r\nLD X0;\r\nM102;"},
+      {"block comment across lines keeps the lines", "/* a\r\nb */ O100\r\n  LD X0 /*c*/\r\nM102",
+       ";\r\nO100;\r\nLD X0;\r\nM102;"},
       {"byte-order mark", "\xEF\xBB\xBFO100\r\nM102", "O100;\r\nM102;"},
       {"empty", "", ";"},
   };
@@ -283,7 +283,8 @@ TEST_F(CompileCommands, LadderToILAndCompileFromTheLadderWindow) {
   ASSERT_EQ(w.ErrorLines.size(), 1u) << ::testing::PrintToString(Entries(w));
   const int line = w.ErrorLines[0];
   EXPECT_EQ(CaretLine(), line - 1);
-  EXPECT_TRUE(SynEditorForm->Editor->text(line - 1).contains("Q7")) << SynEditorForm->Editor->text(line - 1).toStdString();
+  EXPECT_TRUE(SynEditorForm->Editor->text(line - 1).contains("Q7"))
+      << SynEditorForm->Editor->text(line - 1).toStdString();
   EXPECT_EQ(ladder.formInfo, w.ProjectInfo->LadderPrograms[1].get());
   EXPECT_EQ(w.ProjectInfo->CurrentLadder, w.ProjectInfo->LadderPrograms[1].get());
   EXPECT_EQ(ladder.CursorNode()->operand, "Q7");
@@ -366,17 +367,37 @@ TEST_F(ProgramErrorChecks, ErrorCodeAndLineOfTheRunningProgram) {
     std::string entry;
     int line;
   } cases[] = {
-      {"O100", "dxBarLargeButton_ChkO100Err", {{"D1802", 0xC4FF}, {"D1803", 4}}, "RUN",
-       "Error at line (2), Code : C4FF Syntax error, Action : Check the instruction and its operands on this line", 2},
-      {"O100 watchdog", "dxBarLargeButton_ChkO100Err", {{"D1802", 0xC4FF}, {"D1803", 7}}, "WDT ERR",
-       "Error at line (3), Code : 1008 Watchdog timer error", 3},
-      {"O100 low voltage", "dxBarLargeButton_ChkO100Err", {{"D1802", 0xC4FF}}, "LV",
-       "Error at line (1), Code : 1009 Low voltage, Action : Check the power supply of the controller", 1},
-      {"Ox", "dxBarLargeButton_ChkOxErr", {{"D1857", 0xC401}, {"D1869", 10}, {"D1802", 0xC4FF}}, "WDT",
-       "Error at line (4), Code : C401 Program block structure error", 4},
+      {"O100",
+       "dxBarLargeButton_ChkO100Err",
+       {{"D1802", 0xC4FF}, {"D1803", 4}},
+       "RUN",
+       "Error at line (2), Code : C4FF Syntax error, Action : Check the instruction and its operands on this line",
+       2},
+      {"O100 watchdog",
+       "dxBarLargeButton_ChkO100Err",
+       {{"D1802", 0xC4FF}, {"D1803", 7}},
+       "WDT ERR",
+       "Error at line (3), Code : 1008 Watchdog timer error",
+       3},
+      {"O100 low voltage",
+       "dxBarLargeButton_ChkO100Err",
+       {{"D1802", 0xC4FF}},
+       "LV",
+       "Error at line (1), Code : 1009 Low voltage, Action : Check the power supply of the controller",
+       1},
+      {"Ox",
+       "dxBarLargeButton_ChkOxErr",
+       {{"D1857", 0xC401}, {"D1869", 10}, {"D1802", 0xC4FF}},
+       "WDT",
+       "Error at line (4), Code : C401 Program block structure error",
+       4},
       {"Ox, nothing read", "dxBarLargeButton_ChkOxErr", {}, "", "Unknown error code", 1},
-      {"Oy: no address register", "dxBarLargeButton_ChkOyErr", {{"D1937", 0xC4FF}, {"D1869", 7}}, "LV",
-       "Error at line (1), Code : C4FF", 1},
+      {"Oy: no address register",
+       "dxBarLargeButton_ChkOyErr",
+       {{"D1937", 0xC4FF}, {"D1869", 7}},
+       "LV",
+       "Error at line (1), Code : C4FF",
+       1},
   };
   for (const Case& c : cases) {
     TEBarMDIDemoMainForm& w = StartMonitoring();

@@ -4,9 +4,9 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QLabel>
-#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -17,11 +17,11 @@
 #include "encodebase.h"
 #include "formtexts.h"
 #include "ladderform.h"
-#include "syneditorform.h"
 #include "linenotable.h"
 #include "mainwindowtest.h"
 #include "projectinfo.h"
 #include "rulecheckbase.h"
+#include "syneditorform.h"
 
 namespace {
 
@@ -74,13 +74,11 @@ TEST_F(MainWindowHub, StartedWindowShowsBarsDocksAndStatusPanels) {
 
   // The status panels and docks are drawn where the window shows them.
   const QImage grab = w.grab().toImage();
-  if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
-    grab.save(qEnvironmentVariable("QZ_GRAB_DIR") + "/mainwindow.png");
+  if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR")) grab.save(qEnvironmentVariable("QZ_GRAB_DIR") + "/mainwindow.png");
   const QPoint panelInWindow = w.dxStatusBar->findChild<QFrame*>("dxStatusBarPanel10")->mapTo(&w, QPoint(2, 2));
   EXPECT_TRUE(grab.rect().contains(panelInWindow));
   EXPECT_TRUE(grab.rect().contains(w.dxDockPanel_ErrMsg->geometry()));
 }
-
 
 TEST_F(MainWindowHub, LookupsFindTheChildWithTheHighestIndexAndRememberIt) {
   TEBarMDIDemoMainForm& w = MakeForm();
@@ -216,7 +214,8 @@ TEST_F(MainWindowHub, AStoredWindowStateComesBackWholeInItsProjectFileLine) {
 TEST_F(MainWindowHub, TheModelSwitchMakesTheObjectsOfTheTagAndSharesTheLineTable) {
   TEBarMDIDemoMainForm& w = MakeForm();
   std::vector<int> changes;
-  QObject::connect(&w, &TEBarMDIDemoMainForm::ModelChanged, [&](int index, const QString&) { changes.push_back(index); });
+  QObject::connect(&w, &TEBarMDIDemoMainForm::ModelChanged,
+                   [&](int index, const QString&) { changes.push_back(index); });
   const struct {
     const char* tag;
     int index;

@@ -3,6 +3,7 @@
 // line, the fix, save, close and reopen, then against the K7A simulator
 // program (a process on a port of its own): download, run O100, live values
 // on the ladder while monitoring, and an upload back into a new project.
+#include <Qsci/qsciscintilla.h>
 #include <QAction>
 #include <QDockWidget>
 #include <QImage>
@@ -14,7 +15,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
-#include <Qsci/qsciscintilla.h>
 #include <filesystem>
 
 #include "../comm/peerprocess.h"
@@ -34,7 +34,6 @@ namespace {
 
 class MainRoad : public mwtest::MainWindowTest {
 protected:
-
   TEBarMDIDemoMainForm& Start() {
     CopyShippedEnglish();
     TEBarMDIDemoMainForm& w = MakeForm();
@@ -114,8 +113,7 @@ TEST_F(MainRoad, NewProjectCompileSaveReopenDownloadRunMonitorUpload) {
   EXPECT_EQ(w.ProjectInfo->Model, "VK7A");
 
   // A mistyped instruction on line 3: listed at its line, the caret there.
-  QsciScintilla* editor =
-      TypeIL(w, {"O100", "LD M1000", "OUTT Y0", "LD M1000", "TMR T0 K30000", "M102"});
+  QsciScintilla* editor = TypeIL(w, {"O100", "LD M1000", "OUTT Y0", "LD M1000", "TMR T0 K30000", "M102"});
   {
     mwtest::BoxCloser boxes;
     w.Action("dxBarButton_Compile")->trigger();

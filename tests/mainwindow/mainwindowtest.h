@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "apppaths.h"
 #include <QMdiArea>
+#include "apppaths.h"
 
 #include "mainform.h"
 #include "testdir.h"

@@ -7,13 +7,13 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <Qsci/qsciscintilla.h>
 #include "formtexts.h"
 #include "mainwindowtest.h"
 #include "monitorforms.h"
 #include "projectinfo.h"
 #include "projecttree.h"
 #include "syneditorform.h"
-#include <Qsci/qsciscintilla.h>
 
 namespace {
 
@@ -72,8 +72,8 @@ protected:
 TEST_F(MonitorCommands, WithoutTheirWindowsTheCommandsAreNotOffered) {
   TEBarMDIDemoMainForm& w = Start(false);
   for (const char* name : {"dxBarLargeButton_addMon", "dxBarLargeButton_delMon", "dxBarLargeButton_renameMon",
-                           "dxBarLargeButton_EditRegMem", "dxBarLargeButton_EditBitMem",
-                           "dxBarLargeButton_DevCmtTable", "dxBarLargeButton_ChageRadix", "dxBarLargeButton_Para"})
+                           "dxBarLargeButton_EditRegMem", "dxBarLargeButton_EditBitMem", "dxBarLargeButton_DevCmtTable",
+                           "dxBarLargeButton_ChageRadix", "dxBarLargeButton_Para"})
     EXPECT_FALSE(w.Action(name)->isEnabled()) << name;
   w.dxBarLargeButton_addMonClick(true);
   EXPECT_TRUE(w.ProjectInfo->MonitorTables.empty());
@@ -136,7 +136,8 @@ TEST_F(MonitorCommands, RenameRefusesATitleInUseAndDeleteClosesItsOwnWindow) {
 
 TEST_F(MonitorCommands, MemoryViewsAndCommentsAreSingleWindows) {
   TEBarMDIDemoMainForm& w = Start(true);
-  for (const char* name : {"dxBarLargeButton_EditRegMem", "dxBarLargeButton_EditBitMem", "dxBarLargeButton_DevCmtTable"})
+  for (const char* name :
+       {"dxBarLargeButton_EditRegMem", "dxBarLargeButton_EditBitMem", "dxBarLargeButton_DevCmtTable"})
     ASSERT_TRUE(w.Action(name)->isEnabled()) << name;
   w.Action("dxBarLargeButton_EditRegMem")->trigger();
   QWidget* view = w.FindChildOfKind(KindWordView);

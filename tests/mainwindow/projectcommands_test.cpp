@@ -1,6 +1,7 @@
 // The project commands (New, Open, Open Examples, recent files, Close, Save,
 // Save As, Import G-Code), the project tree's double and right click with
 // its pop-up, the commands on tree nodes, and the project settings dialogs.
+#include <sys/resource.h>
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
@@ -16,7 +17,6 @@
 #include <QTreeWidget>
 #include <csignal>
 #include <filesystem>
-#include <sys/resource.h>
 
 #include "ladderform.h"
 #include "mainwindowtest.h"
@@ -32,10 +32,27 @@ using Route = TEBarMDIDemoMainForm::TOpenRoute;
 
 // A small project file without a checksum line (which every reader takes).
 Lines Minimal(const std::string& model = "VK7A") {
-  return {"<PROJECT>", "Version=V1.00", "Model=" + model, "ProgCmt=", "/*", "", "*/", "ProgTitle=", "</PROJECT>",
-          "<IL_FORM>", "</IL_FORM>", "<LD_FORM>", "", "</LD_FORM>", "<PROTECTION>", "O100TagInfo=0",
-          "OxTagInfo=" + std::string(100, '0'), "PTagInfo=" + std::string(256, '0'), "</PROTECTION>",
-          "<DEV_CMT_TABLE>", "</DEV_CMT_TABLE>"};
+  return {"<PROJECT>",
+          "Version=V1.00",
+          "Model=" + model,
+          "ProgCmt=",
+          "/*",
+          "",
+          "*/",
+          "ProgTitle=",
+          "</PROJECT>",
+          "<IL_FORM>",
+          "</IL_FORM>",
+          "<LD_FORM>",
+          "",
+          "</LD_FORM>",
+          "<PROTECTION>",
+          "O100TagInfo=0",
+          "OxTagInfo=" + std::string(100, '0'),
+          "PTagInfo=" + std::string(256, '0'),
+          "</PROTECTION>",
+          "<DEV_CMT_TABLE>",
+          "</DEV_CMT_TABLE>"};
 }
 
 size_t IndexOf(const Lines& lines, const std::string& line) {
@@ -131,10 +148,10 @@ TEST_F(ProjectCommands, NewWithTheDialogSaveAndReopenFromTheRecentFiles) {
   const struct {
     TTreeRole role;
     int image;
-  } images[] = {{TTreeRole::ProgramRoot, 1}, {TTreeRole::LadderBranch, 2}, {TTreeRole::Instruction, 3},
-                {TTreeRole::XYChart, 8},     {TTreeRole::LadderO100, 5},   {TTreeRole::LadderOxGroup, 6},
+  } images[] = {{TTreeRole::ProgramRoot, 1},   {TTreeRole::LadderBranch, 2},    {TTreeRole::Instruction, 3},
+                {TTreeRole::XYChart, 8},       {TTreeRole::LadderO100, 5},      {TTreeRole::LadderOxGroup, 6},
                 {TTreeRole::LadderPGroup, 10}, {TTreeRole::DeviceComments, 13}, {TTreeRole::ServoRoot, 17},
-                {TTreeRole::CamRoot, 14},    {TTreeRole::PepRoot, 16}};
+                {TTreeRole::CamRoot, 14},      {TTreeRole::PepRoot, 16}};
   for (const auto& i : images) {
     const TTreeNode* node = p.Tree.FindRole(i.role);
     ASSERT_NE(node, nullptr);
@@ -219,8 +236,7 @@ TEST_F(ProjectCommands, FilesThatCannotBeOpenedOnEveryRoute) {
        "Unknown File Format!!", false},
       {"checksum", Write("Project/Sum.pqz", checksum), "Corrupted File Content!!", "File content corrupt!!", false},
       {"version", Write("Project/Version.pqz", version), "Unknown File Format!!", "Unknown File Format!!", false},
-      {"incomplete", Write("Project/Part.pqz", incomplete), "Corrupted File Content!!", "File content corrupt!!",
-       true},
+      {"incomplete", Write("Project/Part.pqz", incomplete), "Corrupted File Content!!", "File content corrupt!!", true},
   };
   const struct {
     const char* what;

@@ -19,6 +19,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "comminfo.h"
 #include "ladderform.h"
 #include "mainwindowtest.h"
 #include "peerprocess.h"
@@ -27,7 +28,6 @@
 #include "projecttree.h"
 #include "qzconst.h"
 #include "syneditorform.h"
-#include "comminfo.h"
 
 namespace {
 
@@ -152,7 +152,8 @@ TEST_F(ProjectTree, ThePopUpOffersTheCommandsOfTheNode) {
       {p.Tree.FindRole(TTreeRole::LadderBranch), true, {}},
       {p.Tree.FindRole(TTreeRole::Instruction), true, {"dxBarLargeButton_addMon"}},
       {p.Tree.FindRole(TTreeRole::ProgramRoot), true, {"dxBarLargeButton_addMon"}},
-      {p.Tree.FindRole(TTreeRole::ServoRoot), true,
+      {p.Tree.FindRole(TTreeRole::ServoRoot),
+       true,
        {"dxBarLargeButton_AllScan", "dxBarLargeButton_AddServoDrive", "dxBarLargeButton_ServoDriveInfo"}},
       // No CAM chart window can be made here: nothing to add.
       {p.Tree.FindRole(TTreeRole::CamRoot), true, {}},

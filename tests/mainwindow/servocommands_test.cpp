@@ -150,8 +150,8 @@ TEST_F(ServoCommands, OperationsGoToTheServiceJob) {
   w.MonitorThread->InstallJob(std::make_unique<OperationJob>(*w.MonitorThread, operations));
   Select(w, "2");
   const std::pair<const char*, int> cases[] = {
-      {"dxBarLargeButton_AllStart", 17}, {"dxBarLargeButton_AllStop", 18}, {"dxBarLargeButton_AllReset", 19},
-      {"dxBarLargeButton_AllScan", 14},  {"dxBarLargeButton_Start", 20},   {"dxBarLargeButton_Stop", 21},
+      {"dxBarLargeButton_AllStart", 17}, {"dxBarLargeButton_AllStop", 18},        {"dxBarLargeButton_AllReset", 19},
+      {"dxBarLargeButton_AllScan", 14},  {"dxBarLargeButton_Start", 20},          {"dxBarLargeButton_Stop", 21},
       {"dxBarLargeButton_Reset", 22},    {"dxBarLargeButton_ServoDriveInfo", 16},
   };
   for (const auto& [item, operation] : cases) {

@@ -29,9 +29,9 @@ protected:
   // 1 s time-out, no retries.
   static void ExpectDefaultLink(const TEBarMDIDemoMainForm& w, const std::string& why) {
     const TCommInfo& c = *w.CommInfo;
-    EXPECT_EQ(std::vector<int>({c.ComPort, c.Baud, c.DataBits, c.Parity, c.StopBits, c.StationId, c.TimeOutSec,
-                                c.Retry}),
-              std::vector<int>({1, 9600, 7, 2, 1, 1, 1, 0}))
+    EXPECT_EQ(
+        std::vector<int>({c.ComPort, c.Baud, c.DataBits, c.Parity, c.StopBits, c.StationId, c.TimeOutSec, c.Retry}),
+        std::vector<int>({1, 9600, 7, 2, 1, 1, 1, 0}))
         << why;
   }
   // The value a key got in the QZ.ini the close wrote; "absent" when none.
@@ -59,12 +59,35 @@ TEST_F(MainWindowSettings, NoSettingsFileGivesTheDefaultsAndTheCloseWritesExactl
   const std::vector<std::string> lines = Lines(dir.read("Sys/QZ.ini"));
   std::vector<std::string> keys;
   for (const std::string& line : lines) keys.push_back(line.substr(0, line.find('=')));
-  const std::vector<std::string> expected = {
-      "[MainForm]",      "MRUfile0",   "MRUfile1", "MRUfile2",   "MRUfile3",         "WindowState",
-      "Top",             "Left",       "Height",   "Width",      "FirstRun",         "Language",
-      "loadDefaultLayout", "loadPreviousPqz", "[Project]", "ProjectName", "[CommSetting]", "BaudRate",
-      "ComPortNo",       "DataBits",   "ID",       "Parity",     "StopBits",         "timeOut",
-      "retry",           "FQZCAddress", "[TestCondition]", "SaveMonitorFormCount", "LoadMonitorFormCount"};
+  const std::vector<std::string> expected = {"[MainForm]",
+                                             "MRUfile0",
+                                             "MRUfile1",
+                                             "MRUfile2",
+                                             "MRUfile3",
+                                             "WindowState",
+                                             "Top",
+                                             "Left",
+                                             "Height",
+                                             "Width",
+                                             "FirstRun",
+                                             "Language",
+                                             "loadDefaultLayout",
+                                             "loadPreviousPqz",
+                                             "[Project]",
+                                             "ProjectName",
+                                             "[CommSetting]",
+                                             "BaudRate",
+                                             "ComPortNo",
+                                             "DataBits",
+                                             "ID",
+                                             "Parity",
+                                             "StopBits",
+                                             "timeOut",
+                                             "retry",
+                                             "FQZCAddress",
+                                             "[TestCondition]",
+                                             "SaveMonitorFormCount",
+                                             "LoadMonitorFormCount"};
   EXPECT_EQ(keys, expected);
   EXPECT_EQ(Written("MainForm", "FirstRun"), "0");
   EXPECT_EQ(Written("MainForm", "Language"), "English");
@@ -165,8 +188,7 @@ TEST_F(MainWindowSettings, TestConditionLimitsTakeTheirLeadingDigits) {
     EXPECT_EQ(w.TestCondition.SaveMonitorFormCount, c.limit) << c.text;
     EXPECT_EQ(w.TestCondition.SaveMonitorFormCountText, c.text) << c.text;
     ASSERT_TRUE(CloseForm());
-    EXPECT_EQ(Written("TestCondition", "SaveMonitorFormCount"), c.limit ? std::to_string(c.limit) : "absent")
-        << c.text;
+    EXPECT_EQ(Written("TestCondition", "SaveMonitorFormCount"), c.limit ? std::to_string(c.limit) : "absent") << c.text;
     form.reset();
   }
   EXPECT_EQ(TTestCondition::LeadingDigits("12ab"), "12");

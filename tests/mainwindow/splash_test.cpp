@@ -36,7 +36,8 @@ TEST_F(SplashWindow, ShowsThePictureAndNamesTheApplicationWhileItIsUp) {
   const QImage shown = Form_Slash->grab().toImage();
   if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR")) shown.save(qEnvironmentVariable("QZ_GRAB_DIR") + "/splash.png");
   const QPoint image = Form_Slash->Image1->mapTo(Form_Slash, QPoint(0, 0));
-  EXPECT_TRUE(Near(shown.pixelColor(image + QPoint(5, 5)), 18, 44, 86)) << shown.pixelColor(image + QPoint(5, 5)).name().toStdString();
+  EXPECT_TRUE(Near(shown.pixelColor(image + QPoint(5, 5)), 18, 44, 86))
+      << shown.pixelColor(image + QPoint(5, 5)).name().toStdString();
   EXPECT_TRUE(Near(shown.pixelColor(image + QPoint(200, 150)), 255, 170, 40, 50))
       << shown.pixelColor(image + QPoint(200, 150)).name().toStdString();
 

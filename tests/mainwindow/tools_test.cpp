@@ -112,7 +112,7 @@ TEST_F(ToolsCommands, ManualsByLanguage) {
   w.Action("dxBarLargeButton_UserManual")->trigger();
   w.Action("dxBarLargeButton_InstructionManual")->trigger();
   EXPECT_EQ(opened, (std::vector<std::string>{folder + "/UserManual/Arvane User Manual-TC.html",
-                                               folder + "/UserManual/Arvane APP TC_V1.0.1.html"}));
+                                              folder + "/UserManual/Arvane APP TC_V1.0.1.html"}));
 
   // Simplified Chinese has no user manual here.
   opened.clear();

@@ -82,8 +82,11 @@ TEST_F(Buffer, TheFixedDevicesMakeOneSmallChunk) {
   b.BuildWordReadFrames(2);
   // The lists follow the map order: M1008 < M1009 < M1304 < M1792 ...
   EXPECT_EQ(Frames(b.AddressFrames, true),
-            (std::vector<Frame>{{16, 0x4000, 10, {9, Addr("M1008"), Addr("M1009"), Addr("M1304"), Addr("M1792"),
-                                                 Addr("M1793"), Addr("M1872"), Addr("M1873"), Addr("M1952"), Addr("M1953")}},
+            (std::vector<Frame>{{16,
+                                 0x4000,
+                                 10,
+                                 {9, Addr("M1008"), Addr("M1009"), Addr("M1304"), Addr("M1792"), Addr("M1793"),
+                                  Addr("M1872"), Addr("M1873"), Addr("M1952"), Addr("M1953")}},
                                 {16, 0x40DC, 3, {2, Addr("D1010"), Addr("D1702")}}}));
   EXPECT_EQ(Frames(b.ReadFrames), (std::vector<Frame>{{1, 0x40C8, 9, {}}, {3, 0x4190, 2, {}}}));
   for (const TCodeFormat* c : b.AddressFrames) EXPECT_TRUE(c->IsMonitorEntry);
@@ -124,10 +127,8 @@ TEST_F(Buffer, ChunksOfBitsAndRegisters) {
   // Register reads of a chunk of 50: 16, 16, 16 and 2 entries.
   for (int i = 0; i < 120; ++i) b.AddWordDevice("D" + std::to_string(i));
   b.BuildWordReadFrames(50);
-  EXPECT_EQ(Frames(b.ReadFrames), (std::vector<Frame>{{3, 0x4190, 16, {}},
-                                                      {3, 0x41A0, 16, {}},
-                                                      {3, 0x41B0, 16, {}},
-                                                      {3, 0x41C0, 2, {}}}));
+  EXPECT_EQ(Frames(b.ReadFrames),
+            (std::vector<Frame>{{3, 0x4190, 16, {}}, {3, 0x41A0, 16, {}}, {3, 0x41B0, 16, {}}, {3, 0x41C0, 2, {}}}));
   b.FreeReadFrames();
   // Chunk 3 of 50, 50, 20 lists the last 20 devices.
   b.BuildWordMonitorFrames(50);
@@ -240,8 +241,8 @@ TEST_F(Buffer, WindowsGiveTheirVisibleDevicesOnce) {
   EXPECT_EQ(b.WordValues.count("D5"), 1u);  // one entry for two tables and the ladder
   EXPECT_TRUE(b.BitValues.count("C7") && b.WordValues.count("C7"));
   EXPECT_TRUE(b.BitValues.count("M1"));
-  EXPECT_FALSE(b.WordValues.count("K10"));    // a constant is no device
-  EXPECT_FALSE(b.BitValues.count("M29"));     // below the client area
+  EXPECT_FALSE(b.WordValues.count("K10"));  // a constant is no device
+  EXPECT_FALSE(b.BitValues.count("M29"));   // below the client area
   for (const char* d : {"D1852", "D1932", "D2012", "D1854", "D1934", "D2014"}) EXPECT_TRUE(b.WordValues.count(d)) << d;
 
   // Scrolled to the end: the first network's devices are no longer read.

@@ -8,10 +8,10 @@
 // limit, and it reloads from its file form as the same network.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <map>
 #include <random>
-#include <unistd.h>
 
 #include "apppaths.h"
 #include "atomicfile.h"
@@ -20,7 +20,6 @@
 #include "ldclipboardfile.h"
 
 namespace {
-
 
 using TLeaves = std::map<std::string, int>;
 
@@ -116,10 +115,9 @@ protected:
   void SetUp() override {
     // The clipboard files go to memory when it can hold them (no disk flush per copy).
     std::random_device rd;
-    const std::filesystem::path base =
-        std::filesystem::is_directory("/dev/shm") && ::access("/dev/shm", W_OK) == 0
-            ? std::filesystem::path("/dev/shm")
-            : std::filesystem::temp_directory_path();
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm") && ::access("/dev/shm", W_OK) == 0
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
     dir = base / ("qz_editseq_" + std::to_string(rd()) + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     SetWritableDir(dir.string());
@@ -297,7 +295,9 @@ TEST_F(EditSequences, EditsKeepWhatTheyDidNotSelectAndReloadAsTheyWere) {
       TLadder reloaded;
       TILTextProblem problem;
       ASSERT_TRUE(reloaded.FromILText(SplitTextLines(saved), true, &problem))
-          << trace << "\n" << problem.message << " at " << problem.line << "\n" << saved;
+          << trace << "\n"
+          << problem.message << " at " << problem.line << "\n"
+          << saved;
       ASSERT_EQ(reloaded.NetworkCount(), 1) << trace;
       ASSERT_EQ(Dump(reloaded.networkList.front()), Dump(n)) << trace << "\n" << saved;
       std::string again;

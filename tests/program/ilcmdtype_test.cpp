@@ -24,12 +24,12 @@ TEST(ILCMDtype, TableOrderAndCounts) {
     int entry;
     const char* name;
     const char* type;
-  } entries[] = {{1, "ZRST", "A"},   {7, "TMR", "A"},   {8, "TIM", "AM"},    {12, "STL", "B"},   {17, "SETT", "AM"},
-                 {18, "SETT", "AM"}, {19, "SETR", "AM"}, {20, "SET", "A"},   {31, "CJN", "A"},   {32, "CJ", "A"},
-                 {33, "P9", "AMN"},  {37, "P5", "AMN"},  {41, "P1", "AMN"},  {62, "OX0", "AMN"}, {63, "OUT", "A"},
-                 {67, "ORB", "B"},   {68, "OR", "B"},    {69, "O100", "AMN"}, {87, "LD", "B"},   {96, "G3", "AM"},
-                 {101, "G0", "AM"},  {129, "CALL", "A"}, {139, "ANB", "B"},  {142, "ABST", "AM"}, {153, "X0", "AM"},
-                 {163, "X.", "AM"},  {185, "Z.", "AM"},  {186, "X-", "AM"},  {188, "Z-", "AM"}};
+  } entries[] = {{1, "ZRST", "A"},   {7, "TMR", "A"},    {8, "TIM", "AM"},    {12, "STL", "B"},    {17, "SETT", "AM"},
+                 {18, "SETT", "AM"}, {19, "SETR", "AM"}, {20, "SET", "A"},    {31, "CJN", "A"},    {32, "CJ", "A"},
+                 {33, "P9", "AMN"},  {37, "P5", "AMN"},  {41, "P1", "AMN"},   {62, "OX0", "AMN"},  {63, "OUT", "A"},
+                 {67, "ORB", "B"},   {68, "OR", "B"},    {69, "O100", "AMN"}, {87, "LD", "B"},     {96, "G3", "AM"},
+                 {101, "G0", "AM"},  {129, "CALL", "A"}, {139, "ANB", "B"},   {142, "ABST", "AM"}, {153, "X0", "AM"},
+                 {163, "X.", "AM"},  {185, "Z.", "AM"},  {186, "X-", "AM"},   {188, "Z-", "AM"}};
   for (const auto& e : entries) {
     EXPECT_EQ(names[e.entry - 1], e.name) << e.entry;
     EXPECT_EQ(types[e.entry - 1], e.type) << e.entry;
@@ -42,11 +42,10 @@ TEST(ILCMDtype, FirstSubstringMatchWins) {
     const char* line;
     const char* type;
   } cases[] = {
-      {"ld m0", "B"},          {"OUT Y0", "A"},      {"MPP", "A"},          {"INV", "A"},
-      {"END", "A"},            {"CALL P1", "AMN"},   {"CJ P5", "A"},        {"TMR T0 K10", "A"},
-      {"TIM T0 K10", "AM"},    {"LD> D0 K10", "B"},  {"LD X0", "B"},        {"G0 X100", "AM"},
-      {"P12", "AMN"},          {"OY3", "AMN"},       {"DRVZ M10", "AM"},    {"MOV K10 D0", "A"},
-      {"MPS", "B"},            {"", "A"},            {"ANDP X1", "B"},      {"SETT Y1", "AM"},
+      {"ld m0", "B"},      {"OUT Y0", "A"},   {"MPP", "A"},        {"INV", "A"},         {"END", "A"},
+      {"CALL P1", "AMN"},  {"CJ P5", "A"},    {"TMR T0 K10", "A"}, {"TIM T0 K10", "AM"}, {"LD> D0 K10", "B"},
+      {"LD X0", "B"},      {"G0 X100", "AM"}, {"P12", "AMN"},      {"OY3", "AMN"},       {"DRVZ M10", "AM"},
+      {"MOV K10 D0", "A"}, {"MPS", "B"},      {"", "A"},           {"ANDP X1", "B"},     {"SETT Y1", "AM"},
   };
   for (const auto& c : cases) EXPECT_EQ(table.GetCmdType(c.line), c.type) << c.line;
 }

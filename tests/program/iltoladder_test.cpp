@@ -14,7 +14,9 @@ protected:
   TLadder ladder;
   TILTextProblem problem;
 
-  bool Build(const std::vector<std::string>& lines, bool fromFile) { return ladder.FromILText(lines, fromFile, &problem); }
+  bool Build(const std::vector<std::string>& lines, bool fromFile) {
+    return ladder.FromILText(lines, fromFile, &problem);
+  }
   TLDNetwork& Net(int i) { return *ladder.NetworkAt(i); }
   std::string Inputs(int i) { return DescribeInputs(Net(i)); }
   std::string Outputs(int i) {
@@ -111,9 +113,9 @@ TEST_F(ILToLadder, MapOfTheConvertingForm) {
 }
 
 TEST_F(ILToLadder, FileFormComments) {
-  ASSERT_TRUE(Build({"NETCMD ", "Only a comment", "NETEND",                   //
-                     "NETCMD NETDEACT", "", "NETEND",                         //
-                     "LD X0", "OUT Y0", "NETCMD ", "A", "B", "NETEND",        //
+  ASSERT_TRUE(Build({"NETCMD ", "Only a comment", "NETEND",             //
+                     "NETCMD NETDEACT", "", "NETEND",                   //
+                     "LD X0", "OUT Y0", "NETCMD ", "A", "B", "NETEND",  //
                      "NETCMD ", "", "second line; mixed Case", "NETEND", ""},
                     true));
   ASSERT_EQ(ladder.NetworkCount(), 4);
@@ -134,8 +136,8 @@ TEST_F(ILToLadder, FileFormComments) {
 
 TEST_F(ILToLadder, CommentsNeverChangeTheLadder) {
   // Marker words and instruction names inside comments are text.
-  ASSERT_TRUE(Build({"LD X0", "LDIAPI LD> D0 K10 //MOTOR OR ANB", "ORB", "MOV K1 D0 //NETEND ORB ",
-                     "NETCMD ", "see NETEND", "ORB", "NETEND"},
+  ASSERT_TRUE(Build({"LD X0", "LDIAPI LD> D0 K10 //MOTOR OR ANB", "ORB", "MOV K1 D0 //NETEND ORB ", "NETCMD ",
+                     "see NETEND", "ORB", "NETEND"},
                     true));
   ASSERT_EQ(ladder.NetworkCount(), 1);
   EXPECT_EQ(Inputs(0), "[- - X0|<LD> D0 K10>]");  // links padded to the box's width
@@ -168,8 +170,9 @@ TEST_F(ILToLadder, InverterReloadsAsInverter) {
   EXPECT_EQ(inverters, 4);
   ASSERT_EQ(Net(0).output.size(), 2u);
   EXPECT_TRUE(Net(0).output.front().IsOutputApi());
-  EXPECT_EQ(File(), "LD X0\r\nINV ???\r\nORINV ???\r\nLDINV ???\r\nINV X5\r\nORB\r\nINV \r\nOUT Y0\r\n"
-                    "NETCMD \r\n\r\nNETEND\r\n");
+  EXPECT_EQ(File(),
+            "LD X0\r\nINV ???\r\nORINV ???\r\nLDINV ???\r\nINV X5\r\nORB\r\nINV \r\nOUT Y0\r\n"
+            "NETCMD \r\n\r\nNETEND\r\n");
 }
 
 TEST_F(ILToLadder, BoxOfSeveralRows) {
@@ -188,11 +191,8 @@ TEST_F(ILToLadder, ReductionThatCannotEndIsRefused) {
     int line;
   } cases[] = {
       // The line as the program text counts it (the name line is line 0).
-      {{"LD X0", "MPS", "AND X1", "OUT Y0"}, 2},
-      {{"LD X0", "LD X1", "OUT Y0"}, 2},
-      {{"OR X0", "AND X1", "OUT Y0"}, 1},
-      {{"LD X0", "OUT Y0", "ORB", "OUT Y1"}, 3},
-      {{"LD X0", "STL S0", "OUT Y0"}, 2},
+      {{"LD X0", "MPS", "AND X1", "OUT Y0"}, 2}, {{"LD X0", "LD X1", "OUT Y0"}, 2},  {{"OR X0", "AND X1", "OUT Y0"}, 1},
+      {{"LD X0", "OUT Y0", "ORB", "OUT Y1"}, 3}, {{"LD X0", "STL S0", "OUT Y0"}, 2},
   };
   for (const Case& c : cases) {
     problem = {};
@@ -332,7 +332,8 @@ TEST(ILProgramLines, FileFormSplitKeepsComments) {
   ASSERT_TRUE(ladder.FromILText(programs[0].lines, true));
   ASSERT_EQ(ladder.NetworkCount(), 1);
   EXPECT_EQ(ladder.networkList.front().comment, "M102\r\nStart; motor o100");
-  EXPECT_EQ(LadderProgramAsIL(programs[0], true), "P7\r\nLD X0\r\nOUT Y0\r\n/* M102\r\nStart; motor o100 */\r\nM102\r\n");
+  EXPECT_EQ(LadderProgramAsIL(programs[0], true),
+            "P7\r\nLD X0\r\nOUT Y0\r\n/* M102\r\nStart; motor o100 */\r\nM102\r\n");
 }
 
 }  // namespace

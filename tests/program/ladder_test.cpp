@@ -38,7 +38,7 @@ TEST_F(LadderDoc, PartialLayoutNumbersEveryNetwork) {
   ladder.LayoutNetworks(third, third);
   int i = 1;
   for (const TLDNetwork& n : ladder.networkList) EXPECT_EQ(n.number, i++);
-  EXPECT_NE(std::next(third->input.begin())->topLeft.x, 0);       // laid out
+  EXPECT_NE(std::next(third->input.begin())->topLeft.x, 0);           // laid out
   EXPECT_EQ(ladder.NetworkAt(3)->input.front().topLeft, TLDPoint{});  // only placed
   EXPECT_EQ(ladder.NetworkAt(3)->position.y, 3 * 84);
 }

@@ -98,7 +98,8 @@ TEST(LadderCompile, BuiltLadderCompilesAndMapsBack) {
   TTestView view;
   TLadder ladder;
   BuildLadder(ladder);
-  EXPECT_EQ(DescribeInputs(ladder.networkList.front()), "<LD> D0 K10> X0 [- - X1|X2 M0 M1]");  // the inverter shows no text
+  EXPECT_EQ(DescribeInputs(ladder.networkList.front()),
+            "<LD> D0 K10> X0 [- - X1|X2 M0 M1]");  // the inverter shows no text
   std::string text;
   ladder.ToILText(text, false);
   EXPECT_EQ(text,

@@ -38,8 +38,7 @@ protected:
 
 TEST_F(LadderToIL, WorkedExample) {
   SetNetworks({Example()});
-  const std::string lines =
-      "LD X0\r\nLD X1\r\nAND X2\r\nOR X3\r\nANB\r\nANI X4\r\nOUT Y0\r\nMOV K10 D0 \r\n";
+  const std::string lines = "LD X0\r\nLD X1\r\nAND X2\r\nOR X3\r\nANB\r\nANI X4\r\nOUT Y0\r\nMOV K10 D0 \r\n";
   EXPECT_EQ(Compile(), lines);
   ASSERT_EQ(ladder.ilLineMap.size(), 10u);  // n + 2
   EXPECT_EQ(File(),
@@ -63,16 +62,15 @@ TEST_F(LadderToIL, OrBlockAndBlockAtTheRail) {
 }
 
 TEST_F(LadderToIL, ContactFormsByPosition) {
-  SetNetworks({Net({Cell("C", CellType::ContactRising),
-                    Block({{Cell("N", CellType::ContactNC)},
-                           {Cell("R", CellType::ContactRising)},
-                           {Cell("F", CellType::ContactFalling)},
-                           {Cell("I", CellType::ContactNC)}}),
-                    Cell("S", CellType::StepContact), Cell("F0", CellType::ContactFalling),
-                    Cell("I0", CellType::ContactNC)},
-                   {Coil("Y0")})});
-  EXPECT_EQ(Compile(),
-            "LDI I0\r\nANDF F0\r\nSTL S\r\nLDI N\r\nORP R\r\nORF F\r\nORI I\r\nANB\r\nANDP C\r\nOUT Y0\r\n");
+  SetNetworks(
+      {Net({Cell("C", CellType::ContactRising),
+            Block({{Cell("N", CellType::ContactNC)},
+                   {Cell("R", CellType::ContactRising)},
+                   {Cell("F", CellType::ContactFalling)},
+                   {Cell("I", CellType::ContactNC)}}),
+            Cell("S", CellType::StepContact), Cell("F0", CellType::ContactFalling), Cell("I0", CellType::ContactNC)},
+           {Coil("Y0")})});
+  EXPECT_EQ(Compile(), "LDI I0\r\nANDF F0\r\nSTL S\r\nLDI N\r\nORP R\r\nORF F\r\nORI I\r\nANB\r\nANDP C\r\nOUT Y0\r\n");
   // The step contact is reported at its line: no compiler takes it.
   ASSERT_EQ(ladder.ilProblems.size(), 1u);
   EXPECT_EQ(ladder.ilProblems[0].line, 3);
@@ -81,8 +79,8 @@ TEST_F(LadderToIL, ContactFormsByPosition) {
 }
 
 TEST_F(LadderToIL, InverterAndFillers) {
-  SetNetworks({Net({Cell("???", CellType::Inverter), Block({{Cell("A"), Cell("B")}, {Filler(), Cell("C")}})},
-                   {Coil("Y0")})});
+  SetNetworks(
+      {Net({Cell("???", CellType::Inverter), Block({{Cell("A"), Cell("B")}, {Filler(), Cell("C")}})}, {Coil("Y0")})});
   EXPECT_EQ(Compile(), "LD B\r\nAND A\r\nOR C\r\nINV\r\nOUT Y0\r\n");
   EXPECT_EQ(File(), "LD B\r\nAND A\r\nOR C\r\nINV ???\r\nOUT Y0\r\nNETCMD \r\n..\r\nNETEND\r\n");
 }
@@ -186,9 +184,7 @@ TEST_F(LadderToIL, MapFollowsTheListAsItIsNow) {
   Compile();
   networkListItrType net;
   nodeItrType pos;
-  auto operandAt = [&](int line) {
-    return ladder.ResolveILLine(line, net, pos) ? pos->operand : std::string("-");
-  };
+  auto operandAt = [&](int line) { return ladder.ResolveILLine(line, net, pos) ? pos->operand : std::string("-"); };
   EXPECT_EQ(operandAt(3), "B");
   EXPECT_EQ(operandAt(5), "C");
   ladder.DeleteNetwork(ladder.networkList.begin());

@@ -168,8 +168,8 @@ TEST(LDBox, BandsAtCellHeight48) {
   const struct {
     int dy;
     bool upper, lower;
-  } cases[] = {{0, false, false},  {1, true, false},   {13, true, false}, {14, false, false},
-               {34, false, false}, {35, false, true},  {46, false, true}, {47, false, false}};
+  } cases[] = {{0, false, false},  {1, true, false},  {13, true, false}, {14, false, false},
+               {34, false, false}, {35, false, true}, {46, false, true}, {47, false, false}};
   for (const auto& k : cases) {
     EXPECT_EQ(c.InUpperBand({0, 200 + k.dy}), k.upper) << k.dy;
     EXPECT_EQ(c.InLowerBand({0, 200 + k.dy}), k.lower) << k.dy;

@@ -2,9 +2,9 @@
 // selection (through NWClipboard.txt), and the cursor marks.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <random>
-#include <unistd.h>
 
 #include "apppaths.h"
 #include "atomicfile.h"
@@ -13,7 +13,6 @@
 
 namespace {
 
-
 class CellPaste : public ::testing::Test {
 protected:
   TTestWindow window;
@@ -21,7 +20,8 @@ protected:
 
   void SetUp() override {
     std::random_device rd;
-    dir = std::filesystem::temp_directory_path() / ("qz_cellpaste_" + std::to_string(rd()) + std::to_string(::getpid()));
+    dir =
+        std::filesystem::temp_directory_path() / ("qz_cellpaste_" + std::to_string(rd()) + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     SetWritableDir(dir.string());
     CellClipboard.clear();
@@ -192,7 +192,8 @@ TEST_F(CellPaste, LineCellsOfACopiedLinkPadNothing) {
   ASSERT_TRUE(ReadWholeFile(NWClipboardPath(), text));
   EXPECT_EQ(text.find("NodeType=11"), std::string::npos);
   // The same copy with its line cells, as a file from elsewhere holds it.
-  std::string withLines = "<LD_FORM>\r\n<LD_NETWORK>\r\n<LD_INPUT>\r\n<LD_NODE>\r\nNodeType=1\r\nDevName=M0\r\n</LD_NODE>\r\n";
+  std::string withLines =
+      "<LD_FORM>\r\n<LD_NETWORK>\r\n<LD_INPUT>\r\n<LD_NODE>\r\nNodeType=1\r\nDevName=M0\r\n</LD_NODE>\r\n";
   for (int i = 0; i < 19; ++i) withLines += "<LD_NODE>\r\nNodeType=11\r\nDevName=???\r\n</LD_NODE>\r\n";
   withLines += "</LD_INPUT>\r\n</LD_NETWORK>\r\n<LD_TABLE>\r\n</LD_TABLE>\r\n</LD_FORM>\r\n";
   for (const std::string& file : {text, withLines}) {

@@ -2,16 +2,16 @@
 // regrouping, device comments, and refusal of bad files.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <unistd.h>
 
 #include "apppaths.h"
 #include "devicecomments.h"
 #include "iltoladder.h"
-#include "ldclipboardfile.h"
 #include "ladderhelpers.h"
+#include "ldclipboardfile.h"
 
 namespace {
 
@@ -43,9 +43,7 @@ protected:
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   }
-  void WriteCellFile(const std::string& text) {
-    std::ofstream(NWClipboardPath(), std::ios::binary) << text;
-  }
+  void WriteCellFile(const std::string& text) { std::ofstream(NWClipboardPath(), std::ios::binary) << text; }
 };
 
 // From the left rail: X0; a block of X1 X3 over X2 X4; the box LD> D0 K10
@@ -66,15 +64,13 @@ TEST_F(ClipboardFiles, WorkedExampleOfANetworkFile) {
   std::list<TLDNetwork> doc;
   doc.push_back(WorkedExample());
   const std::string text = LDClipboardText({doc.begin()});
-  const std::string expected = Lines({"<LD_FORM>", "LDNetworkCount=1", "<LD_NETWORK>", "/*", "Copy me", "*/",
-                                      "<LD_INPUT>"}) +
-                               Node(1, "X0") + Node(1, "X1") + Node(1, "X3") + Node(1, "X2") + Node(1, "X4") +
-                               Lines({"<LD_MACRO>", "LinkCount=2", "LinkLength=2", "</LD_MACRO>"}) +
-                               Node(21, "K10") + Node(20, "D0") + Node(19, "LD>") +
-                               Lines({"<LD_IN_API>", "LinkLength=3", "InputApiCmt=lim", "</LD_IN_API>", "</LD_INPUT>",
-                                      "<LD_OUTPUT>"}) +
-                               Node(7, "Y0") +
-                               Lines({"</LD_OUTPUT>", "</LD_NETWORK>", "<LD_TABLE>", "</LD_TABLE>", "</LD_FORM>"});
+  const std::string expected =
+      Lines({"<LD_FORM>", "LDNetworkCount=1", "<LD_NETWORK>", "/*", "Copy me", "*/", "<LD_INPUT>"}) + Node(1, "X0") +
+      Node(1, "X1") + Node(1, "X3") + Node(1, "X2") + Node(1, "X4") +
+      Lines({"<LD_MACRO>", "LinkCount=2", "LinkLength=2", "</LD_MACRO>"}) + Node(21, "K10") + Node(20, "D0") +
+      Node(19, "LD>") +
+      Lines({"<LD_IN_API>", "LinkLength=3", "InputApiCmt=lim", "</LD_IN_API>", "</LD_INPUT>", "<LD_OUTPUT>"}) +
+      Node(7, "Y0") + Lines({"</LD_OUTPUT>", "</LD_NETWORK>", "<LD_TABLE>", "</LD_TABLE>", "</LD_FORM>"});
   EXPECT_EQ(text, expected);
 
   std::list<TLDNetwork> read;
@@ -159,8 +155,7 @@ TEST_F(ClipboardFiles, FillersAndEmptyOperands) {
 // block end at the right of its links, as few as make them equally wide.
 TEST_F(ClipboardFiles, LineCellsAreReadAsPadding) {
   WriteCellFile(Lines({"<LD_FORM>", "<LD_NETWORK>", "<LD_INPUT>"}) + Node(11, "???") + Node(1, "A") + Node(11, "???") +
-                Node(1, "B") + Node(11, "???") + Node(1, "C") + Node(1, "D") + Node(1, "E") +
-                Node(11, "???") +
+                Node(1, "B") + Node(11, "???") + Node(1, "C") + Node(1, "D") + Node(1, "E") + Node(11, "???") +
                 Lines({"<LD_MACRO>", "LinkCount=2", "LinkLength=4", "</LD_MACRO>", "</LD_INPUT>", "</LD_NETWORK>",
                        "<LD_TABLE>", "</LD_TABLE>", "</LD_FORM>"}));
   TLDNetwork n;
@@ -216,19 +211,19 @@ TEST_F(ClipboardFiles, BadFilesPasteNothing) {
   const std::string tail = Lines({"</LD_INPUT>", "</LD_NETWORK>", "<LD_TABLE>", "</LD_TABLE>", "</LD_FORM>"});
   const std::string goodCell = Node(1, "X0");
   const std::string files[] = {
-      Lines({"LD_FORM"}) + head + goodCell + tail,                                   // not a clipboard file
+      Lines({"LD_FORM"}) + head + goodCell + tail,                                    // not a clipboard file
       head + Node(14, "X0") + tail,                                                   // a start node
       head + Lines({"<LD_NODE>", "NodeType=1x", "DevName=X0", "</LD_NODE>"}) + tail,  // not a number
       head + Lines({"<LD_NODE>", "NodeType=", "DevName=X0", "</LD_NODE>"}) + tail,    // no number
       head + goodCell + Lines({"<LD_MACRO>", "LinkCount=2", "LinkLength=3", "</LD_MACRO>"}) + tail,  // too few
       head + goodCell + Lines({"<LD_IN_API>", "LinkLength=3", "</LD_IN_API>"}) + tail,  // box without its cells
-      head + Node(7, "Y0") + tail,                                                    // a coil among inputs
-      head + goodCell + Lines({"</LD_INPUT>", "</LD_NETWORK>"}),                      // cut short
+      head + Node(7, "Y0") + tail,                                                      // a coil among inputs
+      head + goodCell + Lines({"</LD_INPUT>", "</LD_NETWORK>"}),                        // cut short
       Lines({"<LD_FORM>", "<LD_NETWORK>", "<LD_OUTPUT>", "<LD_OUT_API>", "LinkLength=2", "</LD_OUT_API>"}) +
           Node(16, "MOV") + Lines({"</LD_OUTPUT>", "</LD_NETWORK>", "</LD_FORM>"}),  // box cells missing
       // A box cell without a word, or with two: the box's words would shift.
-      head + Node(21, "K20") + Node(20, "") + Node(19, "AND>=") + Lines({"<LD_IN_API>", "LinkLength=3", "</LD_IN_API>"}) +
-          tail,
+      head + Node(21, "K20") + Node(20, "") + Node(19, "AND>=") +
+          Lines({"<LD_IN_API>", "LinkLength=3", "</LD_IN_API>"}) + tail,
       Lines({"<LD_FORM>", "<LD_NETWORK>", "<LD_OUTPUT>", "<LD_OUT_API>", "LinkLength=3", "</LD_OUT_API>"}) +
           Node(16, "MOV") + Node(17, "K1 D0") + Node(18, "D1") + Lines({"</LD_OUTPUT>", "</LD_NETWORK>", "</LD_FORM>"}),
       // A block link of line cells alone, and nothing but line cells.
@@ -240,7 +235,8 @@ TEST_F(ClipboardFiles, BadFilesPasteNothing) {
       [&] {
         std::string deep = head + Node(1, "X0");
         for (int i = 1; i <= MaxInputElements; ++i)
-          deep += Node(1, "X" + std::to_string(i)) + Lines({"<LD_MACRO>", "LinkCount=2", "LinkLength=1", "</LD_MACRO>"});
+          deep +=
+              Node(1, "X" + std::to_string(i)) + Lines({"<LD_MACRO>", "LinkCount=2", "LinkLength=1", "</LD_MACRO>"});
         return deep + tail;
       }(),
   };
@@ -302,8 +298,8 @@ TEST_F(ClipboardFiles, DamagedCopiesNeverReadPastTheirLines) {
   doc.push_back(WorkedExample());
   comments.userComments["X0"] = "c";
   doc.front().SetPosition(0, 0);
-  for (const std::string& text : {LDClipboardText({doc.begin()}),
-                                  NWClipboardText(doc.front(), Elem(doc.front(), 3), Elem(doc.front(), 1))}) {
+  for (const std::string& text :
+       {LDClipboardText({doc.begin()}), NWClipboardText(doc.front(), Elem(doc.front(), 3), Elem(doc.front(), 1))}) {
     const std::vector<std::string> lines = SplitTextLines(text);
     for (size_t skip = 0; skip < lines.size(); ++skip) {
       for (int twice = 0; twice < 2; ++twice) {

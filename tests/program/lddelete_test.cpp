@@ -28,8 +28,9 @@ TEST_F(LDDelete, LastCellOfALinkDissolvesTheBlock) {
   EXPECT_EQ(Elem(n, 2)->parent, nullptr);
   // Nested, the fillers go too: they would stand between the cells of the
   // enclosing link; padding puts them back at its right end.
-  TLDNetwork m = Net({Block({{Cell("A"), Cell("B"), Cell("C")}, {Block({{Filler(), Cell("P")}, {Cell("Q"), Cell("R")}})}})},
-                     {Coil("Y0")});
+  TLDNetwork m =
+      Net({Block({{Cell("A"), Cell("B"), Cell("C")}, {Block({{Filler(), Cell("P")}, {Cell("Q"), Cell("R")}})}})},
+          {Coil("Y0")});
   nodeItrType inner = In(Elem(m, 1), 1, 1);
   m.DeleteNode(In(inner, 1, 2));  // R: Q stays alone in its link
   EXPECT_EQ(DescribeInputs(m), "[A B C|[- P|- Q]]");
@@ -73,17 +74,17 @@ TEST_F(LDDelete, ShortenedLinkKeepsItsWidthWithAFiller) {
 }
 
 TEST_F(LDDelete, NestedBlockLeftAloneMergesIntoItsParent) {
-  TLDNetwork n = Net({Block({{Cell("A"), Cell("B")}, {Cell("E"), Block({{Cell("P")}, {Cell("Q")}, {Cell("R")}})}})},
-                     {Coil("Y0")});
+  TLDNetwork n =
+      Net({Block({{Cell("A"), Cell("B")}, {Cell("E"), Block({{Cell("P")}, {Cell("Q")}, {Cell("R")}})}})}, {Coil("Y0")});
   n.DeleteNode(In(Elem(n, 1), 1, 1));
   EXPECT_EQ(DescribeInputs(n), "[A B|- P|- Q|- R]");
   Close(n);
   EXPECT_EQ(DescribeInputs(n), "[A B|- P|- Q|- R]");
 
   // A run of two cells: each new link starts with two fillers.
-  TLDNetwork m = Net(
-      {Block({{Cell("A"), Cell("B"), Cell("C")}, {Cell("E"), Cell("F"), Block({{Cell("P")}, {Cell("Q")}})}})},
-      {Coil("Y0")});
+  TLDNetwork m =
+      Net({Block({{Cell("A"), Cell("B"), Cell("C")}, {Cell("E"), Cell("F"), Block({{Cell("P")}, {Cell("Q")}})}})},
+          {Coil("Y0")});
   Close(m);
   m.DeleteInputRange(In(Elem(m, 1), 1, 1), In(Elem(m, 1), 1, 2));
   EXPECT_EQ(DescribeInputs(m), "[A B C|- - P|- - Q]");

@@ -123,10 +123,10 @@ TEST_F(LDLayout, PlainCellZones) {
     bool hit;
   } cases[] = {
       {30, 24, true},  {29, 24, false}, {50, 24, true},  {51, 24, false},  // contact zone x+29..x+51
-      {40, 15, true},  {40, 33, true},                                      // contact zone y+14..y+34
-      {10, 13, true},  {10, 14, false}, {10, 0, false},  {1, 1, true},      // upper band
-      {10, 35, true},  {10, 46, true},  {10, 47, false}, {10, 34, false},   // lower band
-      {10, 24, false}, {70, 24, false}, {80, 5, false},                     // side wires and borders
+      {40, 15, true},  {40, 33, true},                                     // contact zone y+14..y+34
+      {10, 13, true},  {10, 14, false}, {10, 0, false},  {1, 1, true},     // upper band
+      {10, 35, true},  {10, 46, true},  {10, 47, false}, {10, 34, false},  // lower band
+      {10, 24, false}, {70, 24, false}, {80, 5, false},                    // side wires and borders
   };
   for (const auto& k : cases) EXPECT_EQ(HitPlainCell(c, {100 + k.dx, 200 + k.dy}), k.hit) << k.dx << "," << k.dy;
 }

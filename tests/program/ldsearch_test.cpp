@@ -40,10 +40,8 @@ TEST_F(LadderSearch, MatchingRules) {
     bool matchCase, wholeWord;
     const char* found;
   };
-  const Case cases[] = {{true, true, "5:X0"},
-                        {true, false, "5:X0 5:X01"},
-                        {false, true, "5:X0 5:x0"},
-                        {false, false, "5:X0 5:X01 5:x0"}};
+  const Case cases[] = {
+      {true, true, "5:X0"}, {true, false, "5:X0 5:X01"}, {false, true, "5:X0 5:x0"}, {false, false, "5:X0 5:X01 5:x0"}};
   // Stored right to left: the inputs read X0, X01, x0 from the rail.
   SetNetworks(ladder, {Net({Cell("x0"), Cell("X01"), Cell("X0")})});
   window.Show(ladder);
@@ -86,7 +84,8 @@ TEST_F(LadderSearch, DeviceCommentAndOperandHitsStayPairedBothWays) {
   TLDNode* right = &*Elem(n, 1);
 
   std::vector<std::pair<int, TLDNode*>> forward, backward;
-  while (n.FindNextHit(window, "X0")) forward.push_back({window.findHits[window.currentHit].matchKind, &*window.foundElement});
+  while (n.FindNextHit(window, "X0"))
+    forward.push_back({window.findHits[window.currentHit].matchKind, &*window.foundElement});
   window.ClearFindHits();
   while (n.FindPreviousHit(window, "X0"))
     backward.push_back({window.findHits[window.currentHit].matchKind, &*window.foundElement});
@@ -113,8 +112,7 @@ TEST_F(LadderSearch, OutputBoxHitsSitAtItsLastCellForwardAndFirstBackward) {
 
   // Handed out backward: the cells from the last, then the box pair in order.
   std::vector<std::string> seen;
-  while (n.FindPreviousHit(window, "D0"))
-    seen.push_back(std::to_string(window.findHits[window.currentHit].matchKind));
+  while (n.FindPreviousHit(window, "D0")) seen.push_back(std::to_string(window.findHits[window.currentHit].matchKind));
   EXPECT_EQ(seen, (std::vector<std::string>{"6", "6", "11", "9"}));
   EXPECT_EQ(&*window.findHits[0].position, &*Nth(row, 3));
   EXPECT_EQ(window.findInfo.hitNetworkNumber, 1);
@@ -180,10 +178,10 @@ TEST_F(LadderSearch, BackwardVisitsElementsReversedThenCommentThenPreviousNetwor
       seen.push_back("comment" + std::to_string(info.hitNetworkNumber));
     } else {
       const TLDNode* e = &*window.foundElement;
-      seen.push_back(e == &n1->output.front()  ? "coil1"
-                     : e == &*Elem(*n1, 1)     ? "contact1"
-                     : e == &*Elem(*n2, 1)     ? "contact2"
-                                               : "?");
+      seen.push_back(e == &n1->output.front() ? "coil1"
+                     : e == &*Elem(*n1, 1)    ? "contact1"
+                     : e == &*Elem(*n2, 1)    ? "contact2"
+                                              : "?");
     }
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"contact2", "comment2", "contact1", "coil1", "comment1"}));

@@ -8,8 +8,8 @@
 #include <random>
 
 #include "iltoladder.h"
-#include "ldclipboardfile.h"
 #include "ladderhelpers.h"
+#include "ldclipboardfile.h"
 
 namespace {
 
@@ -149,8 +149,10 @@ bool HasLoneNestedBlock(TLDNetwork& n) {
       const std::vector<TLDNode> cells = LinkCells(*b->Link(i));
       int plain = 0, blocks = 0;
       for (const TLDNode& c : cells) {
-        if (c.IsMacroBlock()) ++blocks;
-        else if (!c.IsLineFiller()) ++plain;
+        if (c.IsMacroBlock())
+          ++blocks;
+        else if (!c.IsLineFiller())
+          ++plain;
       }
       if (blocks == 1 && plain == 0) return true;
     }
@@ -160,8 +162,8 @@ bool HasLoneNestedBlock(TLDNetwork& n) {
 
 // Ladders made by random edits (fixed seeds) reload as they were saved.
 TEST_F(RoundTrip, RandomEditsReloadTheSameLadder) {
-  const uint8_t kinds[] = {CellType::Contact, CellType::ContactNC, CellType::ContactRising,
-                           CellType::ContactFalling, CellType::Inverter};
+  const uint8_t kinds[] = {CellType::Contact, CellType::ContactNC, CellType::ContactRising, CellType::ContactFalling,
+                           CellType::Inverter};
   int tested = 0, compared = 0, convertedCount = 0;
   for (unsigned seed = 1; seed <= 2000; ++seed) {
     std::mt19937 rng(seed);
@@ -176,8 +178,9 @@ TEST_F(RoundTrip, RandomEditsReloadTheSameLadder) {
       for (nodeItrType c : cells)
         if (!c->IsMacroBlock() && !c->IsLineFiller()) targets.push_back(c);
       const nodeItrType target = targets[size_t(pick(int(targets.size())))];
-      TLDNode cell = pick(6) == 0 ? InputBox(std::string(pick(2) ? "LD> D" : "AND<= D") + std::to_string(serial) + " K1")
-                                  : Cell("X" + std::to_string(serial), kinds[pick(5)]);
+      TLDNode cell = pick(6) == 0
+                         ? InputBox(std::string(pick(2) ? "LD> D" : "AND<= D") + std::to_string(serial) + " K1")
+                         : Cell("X" + std::to_string(serial), kinds[pick(5)]);
       ++serial;
       const int mode = pick(3) == 0 ? 2 : 1;
       Edit(n, [&] {
@@ -186,7 +189,8 @@ TEST_F(RoundTrip, RandomEditsReloadTheSameLadder) {
         else
           n.InsertNodeRight(target, cell, 1);  // the editor inserts right in series only
       });
-      if (pick(8) == 0 && targets.size() > 3) Edit(n, [&] { n.DeleteNode(targets[size_t(1 + pick(int(targets.size()) - 1))]); });
+      if (pick(8) == 0 && targets.size() > 3)
+        Edit(n, [&] { n.DeleteNode(targets[size_t(1 + pick(int(targets.size()) - 1))]); });
     }
     Edit(n, [&] { n.AppendOutput(Coil("Y0")); });
     // A link of line fillers alone (an incomplete network, drawn as such)
@@ -226,7 +230,8 @@ TEST_F(RoundTrip, RandomEditsReloadTheSameLadder) {
     TLadder reloaded;
     TILTextProblem problem;
     ASSERT_TRUE(reloaded.FromILText(SplitTextLines(saved), true, &problem))
-        << "seed " << seed << ": " << problem.message << " at " << problem.line << "\n" << saved;
+        << "seed " << seed << ": " << problem.message << " at " << problem.line << "\n"
+        << saved;
     std::string again;
     reloaded.ToILText(again, true);
     ASSERT_EQ(again, saved) << "seed " << seed << "\n" << Dump(n) << "\n" << DescribeInputs(n);

@@ -27,8 +27,7 @@ const TExample Examples[] = {
      "O100\r\nLD X0\r\nOR Y0\r\nAND M1\r\nOUT Y0\r\nLD X1\r\nOUT M1\r\nLD Y0\r\nOUT Y1\r\nM102\r\n", "",
      KindLadderEditor},
     {"K7A IL Motion.pqz", "VK7A", "A square on the XY table",
-     "The main program starts motion program OX0 when X0 closes.\r\nOX0 moves around a 100 x 100 square.",
-     "",
+     "The main program starts motion program OX0 when X0 closes.\r\nOX0 moves around a 100 x 100 square.", "",
      "O100\r\nLD M1002\r\nMOV K0 D0\r\nLD X0\r\nOUT Y0\r\nM102\r\n\r\nOX0\r\nG90\r\nG00 X0 Y0\r\n"
      "G01 X100 Y0 F500\r\nG01 X100 Y100 F500\r\nG01 X0 Y100 F500\r\nG01 X0 Y0 F500\r\nM2\r\n",
      KindILEditor},

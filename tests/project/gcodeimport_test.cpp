@@ -9,9 +9,9 @@ TEST(GCodeImport, LinesConvertToMotionWords) {
     const char* il;
   } cases[] = {
       {"N10 G01 X12.5 Y-3 F300 (cut)", "G01X12.5Y-3F300"},
-      {"G21 G90", "G90"},                  // unit G code dropped, distance mode kept
-      {"M03 S1000", "M03"},                // spindle speed dropped
-      {"G1 X1 (a) Y2", "G1X1Y2"},          // a comment inside the line
+      {"G21 G90", "G90"},          // unit G code dropped, distance mode kept
+      {"M03 S1000", "M03"},        // spindle speed dropped
+      {"G1 X1 (a) Y2", "G1X1Y2"},  // a comment inside the line
       {"%", ""},
       {"(only a comment)", ""},
       {"  g0 x1.5 z-.2  ", "G0X1.5Z-.2"},  // trimmed, upper case
@@ -21,8 +21,8 @@ TEST(GCodeImport, LinesConvertToMotionWords) {
       {"G2 X10 Y0 I5 J0 R5 K1", "G2X10Y0I5J0R5K1"},
       {"N5", ""},
       {"G4 P100", "G4P100"},
-      {"G1 X1 (unclosed", "G1"},           // an open comment swallows the pending word
-      {"X", ""},                           // one-letter words are dropped
+      {"G1 X1 (unclosed", "G1"},  // an open comment swallows the pending word
+      {"X", ""},                  // one-letter words are dropped
   };
   for (const auto& c : cases) EXPECT_EQ(ConvertGCodeLine(c.line), c.il) << c.line;
 }

@@ -6,9 +6,11 @@
 namespace {
 
 TEST(ProjectBlocks, MonitorTableRoundTrip) {
-  const std::vector<TMonitorRow> rows = {
-      {"D0", "d16s", "Speed"}, {"X0", "bit", "two\r\nlines"}, {"M5", "", ""}, {"D2", "h16", "*/"},
-      {"D4", "h16", "FormTitle=x"}};
+  const std::vector<TMonitorRow> rows = {{"D0", "d16s", "Speed"},
+                                         {"X0", "bit", "two\r\nlines"},
+                                         {"M5", "", ""},
+                                         {"D2", "h16", "*/"},
+                                         {"D4", "h16", "FormTitle=x"}};
   std::vector<std::string> notes;
   const std::string block = SaveMonitorForm("Axes, X", rows, &notes);
   EXPECT_EQ(block.substr(0, 34), "<MON_FORM>\r\nFormTitle=Axes, X\r\nD0\t");

@@ -62,7 +62,7 @@ TEST(DeviceComments, DefaultCommentFiles) {
     bool loaded;
   } cases[] = {
       {"Traditional Chinese", "VK7A", true},
-      {"English", "VK7B", false},     // its file is missing here
+      {"English", "VK7B", false},             // its file is missing here
       {"Traditional Chinese", "QZX", false},  // no model word: no file
   };
   for (const Case& c : cases) {
@@ -86,8 +86,8 @@ TEST(DeviceComments, DefaultCommentFiles) {
 
 TEST(DeviceComments, UsedDevices) {
   TProjectInfo p;
-  p.ConvertILToLadder(
-      "O100\r\nLD X0\r\nOUT Y0\r\nLD X0\r\nMOV K1 D0\r\nM102\r\nP1\r\nLD x0\r\nOUT M9999\r\nSRET\r\n", false);
+  p.ConvertILToLadder("O100\r\nLD X0\r\nOUT Y0\r\nLD X0\r\nMOV K1 D0\r\nM102\r\nP1\r\nLD x0\r\nOUT M9999\r\nSRET\r\n",
+                      false);
   p.CollectUsedDevices();
   EXPECT_EQ(p.UsedDevices.Lines, (std::vector<std::string>{"D0", "X0", "Y0"}));
   EXPECT_TRUE(p.IsDeviceUsed("d0"));

@@ -122,8 +122,8 @@ void FillFull(TProjectInfo& p, TTestHost& host) {
     t.Title = n == 0 ? "Axes, X and Y" : "Inputs";
     t.BlockText = SaveMonitorForm(t.Title, {{"D0", "d16s", "Speed"}, {"X0", "bit", "two\r\nlines"}, {"M5", "bit", ""}});
   }
-  p.CamCharts.push_back({"CAM Chart - 0", "<MC_FORM>\r\n<MC_FORM_INFO>\r\nRound=1\r\n</MC_FORM_INFO>\r\n</MC_FORM>\r\n", 20,
-                         nullptr});
+  p.CamCharts.push_back(
+      {"CAM Chart - 0", "<MC_FORM>\r\n<MC_FORM_INFO>\r\nRound=1\r\n</MC_FORM_INFO>\r\n</MC_FORM>\r\n", 20, nullptr});
   TBitViewData bits;
   bits.Bytes[0] = 1;
   bits.Bytes[511] = 255;

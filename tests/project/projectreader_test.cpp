@@ -14,10 +14,27 @@ using Lines = std::vector<std::string>;
 
 // A small file without a checksum line (which every reader accepts).
 Lines Minimal() {
-  return {"<PROJECT>", "Version=V1.00", "Model=VK7A", "ProgCmt=", "/*", "", "*/", "ProgTitle=", "</PROJECT>",
-          "<IL_FORM>", "</IL_FORM>", "<LD_FORM>", "", "</LD_FORM>", "<PROTECTION>", "O100TagInfo=0",
-          "OxTagInfo=" + std::string(100, '0'), "PTagInfo=" + std::string(256, '0'), "</PROTECTION>",
-          "<DEV_CMT_TABLE>", "</DEV_CMT_TABLE>"};
+  return {"<PROJECT>",
+          "Version=V1.00",
+          "Model=VK7A",
+          "ProgCmt=",
+          "/*",
+          "",
+          "*/",
+          "ProgTitle=",
+          "</PROJECT>",
+          "<IL_FORM>",
+          "</IL_FORM>",
+          "<LD_FORM>",
+          "",
+          "</LD_FORM>",
+          "<PROTECTION>",
+          "O100TagInfo=0",
+          "OxTagInfo=" + std::string(100, '0'),
+          "PTagInfo=" + std::string(256, '0'),
+          "</PROTECTION>",
+          "<DEV_CMT_TABLE>",
+          "</DEV_CMT_TABLE>"};
 }
 
 size_t IndexOf(const Lines& lines, const std::string& line) {
@@ -66,27 +83,32 @@ TEST(ProjectReader, RefusedAndIncompleteFiles) {
       {"truncated", [](Lines& l) { l.resize(IndexOf(l, "</PROTECTION>")); }, true, R::Incomplete, R::NoRefusal, 18},
       {"missing end tag", [](Lines& l) { l.erase(l.begin() + long(IndexOf(l, "</IL_FORM>"))); }, true, R::Incomplete,
        R::NoRefusal, 20},
-      {"header not closed", [](Lines& l) { l.resize(IndexOf(l, "</PROJECT>")); }, true, R::Incomplete, R::NoRefusal,
-       8},
-      {"protection length", [](Lines& l) { l[IndexOf(l, "OxTagInfo=" + std::string(100, '0'))] = "OxTagInfo=" + std::string(99, '0'); },
+      {"header not closed", [](Lines& l) { l.resize(IndexOf(l, "</PROJECT>")); }, true, R::Incomplete, R::NoRefusal, 8},
+      {"protection length",
+       [](Lines& l) { l[IndexOf(l, "OxTagInfo=" + std::string(100, '0'))] = "OxTagInfo=" + std::string(99, '0'); },
        true, R::Incomplete, R::NoRefusal, 17},
       {"protection digit", [](Lines& l) { l[IndexOf(l, "O100TagInfo=0")] = "O100TagInfo=x"; }, true, R::Incomplete,
        R::NoRefusal, 16},
-      {"bad number", [](Lines& l) { InsertBefore(l, "<PROTECTION>", {"<SD_Info>", "NodeId=one", "</SD_Info>"}); },
+      {"bad number",
+       [](Lines& l) {
+         InsertBefore(l, "<PROTECTION>", {"<SD_Info>", "NodeId=one", "</SD_Info>"});
+       },
        true, R::Incomplete, R::NoRefusal, 16},
-      {"bad window line", [](Lines& l) { InsertBefore(l, "</PROJECT>", {"MDIChildInfo=0,a,b"}); }, true,
-       R::Incomplete, R::NoRefusal, 9},
-      {"bad chart count", [](Lines& l) { InsertBefore(l, "</PROJECT>", {"XYChartCount=many"}); }, true,
-       R::Incomplete, R::NoRefusal, 9},
+      {"bad window line", [](Lines& l) { InsertBefore(l, "</PROJECT>", {"MDIChildInfo=0,a,b"}); }, true, R::Incomplete,
+       R::NoRefusal, 9},
+      {"bad chart count", [](Lines& l) { InsertBefore(l, "</PROJECT>", {"XYChartCount=many"}); }, true, R::Incomplete,
+       R::NoRefusal, 9},
       {"unknown body line", [](Lines& l) { InsertBefore(l, "<LD_FORM>", {"<LD_NETWORK>"}); }, true, R::Incomplete,
        R::NoRefusal, 12},
-      {"blank lines between blocks", [](Lines& l) { InsertBefore(l, "<LD_FORM>", {"", "  "}); }, true, R::Complete,
-       R::NoRefusal, 0},
+      {"blank lines between blocks",
+       [](Lines& l) {
+         InsertBefore(l, "<LD_FORM>", {"", "  "});
+       },
+       true, R::Complete, R::NoRefusal, 0},
       {"key texts in the title",
        [](Lines& l) { l[IndexOf(l, "ProgTitle=")] = "ProgTitle=Model=VK7B PrjCheckSum=1 Version=V9"; }, true,
        R::Complete, R::NoRefusal, 0},
-      {"earlier format without version", [](Lines& l) { l.erase(l.begin() + 1); }, true, R::Complete, R::NoRefusal,
-       0},
+      {"earlier format without version", [](Lines& l) { l.erase(l.begin() + 1); }, true, R::Complete, R::NoRefusal, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -205,8 +227,9 @@ TEST(ProjectReader, LadderWindowShowsTheProgramItsCaptionNames) {
     Lines lines = Minimal();
     InsertBefore(lines, "</PROJECT>", {std::string("MDIChildInfo=2,") + c.caption + ",0,1,2,3,4"});
     const size_t at = IndexOf(lines, "<LD_FORM>") + 1;
-    const Lines programs = {"OX1", "NETCMD", "NETEND", "LD X0", "OUT Y0", "NETCMD ", "", "NETEND", "M2", "NETCMD", "NETEND",
-                            "OX10", "NETCMD", "NETEND", "LD X1", "OUT Y1", "NETCMD ", "", "NETEND", "M2", "NETCMD", "NETEND"};
+    const Lines programs = {"OX1",     "NETCMD", "NETEND", "LD X0", "OUT Y0", "NETCMD ", "",      "NETEND",
+                            "M2",      "NETCMD", "NETEND", "OX10",  "NETCMD", "NETEND",  "LD X1", "OUT Y1",
+                            "NETCMD ", "",       "NETEND", "M2",    "NETCMD", "NETEND"};
     lines.insert(lines.begin() + long(at), programs.begin(), programs.end());
     TReader r;
     r.host.makeWindows = true;
@@ -221,8 +244,9 @@ TEST(ProjectReader, ProgramThatIsNoLadderStaysIL) {
   Lines lines = Minimal();
   lines[IndexOf(lines, "<IL_FORM>") + 1] = "LD X7";
   lines.insert(lines.begin() + long(IndexOf(lines, "<IL_FORM>") + 2), "</IL_FORM>");
-  const Lines programs = {"O100", "NETCMD", "NETEND", "LD X0", "OUT Y0", "NETCMD ", "", "NETEND", "M102", "NETCMD", "NETEND",
-                          "P1", "NETCMD", "NETEND", "ORB", "OUT Y1", "NETCMD ", "", "NETEND", "SRET", "NETCMD", "NETEND"};
+  const Lines programs = {"O100",    "NETCMD", "NETEND", "LD X0", "OUT Y0", "NETCMD ", "",    "NETEND",
+                          "M102",    "NETCMD", "NETEND", "P1",    "NETCMD", "NETEND",  "ORB", "OUT Y1",
+                          "NETCMD ", "",       "NETEND", "SRET",  "NETCMD", "NETEND"};
   lines.insert(lines.begin() + long(IndexOf(lines, "<LD_FORM>") + 1), programs.begin(), programs.end());
   TReader r;
   ASSERT_TRUE(r.Read(lines).ok()) << r.result.reason;
@@ -261,7 +285,8 @@ TEST(ProjectReader, DeviceCommentBlocks) {
   lines[IndexOf(lines, "")] = "kept";
   InsertBefore(lines, "<PROTECTION>", {"<LD_DEVCMD>", "X0 from ladder", "M9 ladder only", "</LD_DEVCMD>"});
   const size_t at = IndexOf(lines, "<LD_FORM>") + 1;
-  const Lines program = {"O100", "NETCMD", "NETEND", "LD X0", "OUT Y0", "NETCMD ", "", "NETEND", "M102", "NETCMD", "NETEND"};
+  const Lines program = {"O100", "NETCMD", "NETEND", "LD X0",  "OUT Y0", "NETCMD ",
+                         "",     "NETEND", "M102",   "NETCMD", "NETEND"};
   lines.insert(lines.begin() + long(at), program.begin(), program.end());
   InsertBefore(lines, "</DEV_CMT_TABLE>", {"x0", "/*", "first", "*/", "X0", "/*", "second", "line", "*/"});
   TReader r;
@@ -308,9 +333,9 @@ TEST(ProjectReader, XYChartIsMadeAfterTheWholeFile) {
 TEST(ProjectReader, MemoryViewBlocks) {
   Lines lines = Minimal();
   InsertBefore(lines, "<PROTECTION>",
-               {"<BV_FORM>", "<MREG_DATA>", "1 2\t3", "300", "</MREG_DATA>", "</BV_FORM>", "<WV_FORM>", "<WV_FORM_INFO>",
-                "DataLength=1", "DataFormat=7", "</WV_FORM_INFO>", "<DREG_DATA>", "10000\t5", "-1\t3", "5\t-2",
-                "</DREG_DATA>", "</WV_FORM>"});
+               {"<BV_FORM>", "<MREG_DATA>", "1 2\t3", "300", "</MREG_DATA>", "</BV_FORM>", "<WV_FORM>",
+                "<WV_FORM_INFO>", "DataLength=1", "DataFormat=7", "</WV_FORM_INFO>", "<DREG_DATA>", "10000\t5", "-1\t3",
+                "5\t-2", "</DREG_DATA>", "</WV_FORM>"});
   TReader r;
   ASSERT_TRUE(r.Read(lines).ok());
   TBitViewData bits;
@@ -326,8 +351,9 @@ TEST(ProjectReader, MemoryViewBlocks) {
   EXPECT_TRUE(r.project.WordViewText.empty());
 
   // An unexpected line stops the block's reader; values after it stay 0.
-  const std::string block = "<WV_FORM>\r\n<WV_FORM_INFO>\r\nFormShow=1\r\n</WV_FORM_INFO>\r\n<DREG_DATA>\r\n3\t9\r\n"
-                            "</DREG_DATA>\r\n</WV_FORM>\r\n";
+  const std::string block =
+      "<WV_FORM>\r\n<WV_FORM_INFO>\r\nFormShow=1\r\n</WV_FORM_INFO>\r\n<DREG_DATA>\r\n3\t9\r\n"
+      "</DREG_DATA>\r\n</WV_FORM>\r\n";
   auto other = std::make_unique<TWordViewData>();
   EXPECT_FALSE(ReadWordViewBlock(block, *other));
   EXPECT_EQ(other->Registers[3], 0);
@@ -357,8 +383,8 @@ TEST(ProjectReader, DamagedFilesCorpus) {
   Lines base = Minimal();
   InsertBefore(base, "</PROJECT>", {"MDIChildInfo=0,T,0,1,2,3,4", "MDIChildInfo=2,Ladder - O100,0,1,2,3,4"});
   InsertBefore(base, "<IL_FORM>", {"<MON_FORM>", "FormTitle=T", "D0\td16s", "/*", "c", "*/", "</MON_FORM>"});
-  const Lines program = {"O100", "NETCMD", "NETEND", "LD X0", "AND M1", "OUT Y0", "NETCMD NETDEACT", "two", "lines",
-                         "NETEND", "M102", "NETCMD", "NETEND"};
+  const Lines program = {"O100", "NETCMD", "NETEND", "LD X0", "AND M1", "OUT Y0", "NETCMD NETDEACT",
+                         "two",  "lines",  "NETEND", "M102",  "NETCMD", "NETEND"};
   base.insert(base.begin() + long(IndexOf(base, "<LD_FORM>") + 1), program.begin(), program.end());
   InsertBefore(base, "<PROTECTION>",
                {"<MC_FORM>", "x", "</MC_FORM>", "<BV_FORM>", "<MREG_DATA>", "1", "</MREG_DATA>", "</BV_FORM>",
@@ -377,10 +403,18 @@ TEST(ProjectReader, DamagedFilesCorpus) {
     for (int e = 0; e < edits && !text.empty(); ++e) {
       const size_t at = random() % text.size();
       switch (random() % 4) {
-        case 0: text.erase(at, 1 + random() % 40); break;                       // drop bytes
-        case 1: text[at] = char(random() % 256); break;                         // change a byte
-        case 2: text.insert(at, text.substr(random() % text.size(), 30)); break;  // repeat a piece
-        case 3: text.resize(at); break;                                         // truncate
+        case 0:
+          text.erase(at, 1 + random() % 40);
+          break;  // drop bytes
+        case 1:
+          text[at] = char(random() % 256);
+          break;  // change a byte
+        case 2:
+          text.insert(at, text.substr(random() % text.size(), 30));
+          break;  // repeat a piece
+        case 3:
+          text.resize(at);
+          break;  // truncate
       }
     }
     TReader r;

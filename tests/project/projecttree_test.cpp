@@ -22,11 +22,25 @@ TEST(ProjectTree, LayoutOfAnOpenProject) {
     int image;
     int level;
   } nodes[] = {
-      {0, "Program", 1, 0},  {1, "Ladder", 2, 1},           {2, "O100", 5, 2},       {3, "Ox", 6, 2},
-      {4, "0", -1, 3},       {103, "99", -1, 3},            {104, "P", 10, 2},       {105, "0", -1, 3},
-      {360, "255", -1, 3},   {361, "Instruction", 3, 1},    {362, "XYChart", 8, 1},  {363, "Device Comments", 13, 0},
-      {364, "ZRK-FQZC", 17, 0}, {365, "CAM Chart", 14, 0},  {366, "PEP Setting", 16, 0}, {367, "O100", 5, 1},
-      {368, "Ox", 6, 1},     {469, "P", 10, 1},             {725, "255", -1, 2},
+      {0, "Program", 1, 0},
+      {1, "Ladder", 2, 1},
+      {2, "O100", 5, 2},
+      {3, "Ox", 6, 2},
+      {4, "0", -1, 3},
+      {103, "99", -1, 3},
+      {104, "P", 10, 2},
+      {105, "0", -1, 3},
+      {360, "255", -1, 3},
+      {361, "Instruction", 3, 1},
+      {362, "XYChart", 8, 1},
+      {363, "Device Comments", 13, 0},
+      {364, "ZRK-FQZC", 17, 0},
+      {365, "CAM Chart", 14, 0},
+      {366, "PEP Setting", 16, 0},
+      {367, "O100", 5, 1},
+      {368, "Ox", 6, 1},
+      {469, "P", 10, 1},
+      {725, "255", -1, 2},
   };
   EXPECT_EQ(tree.Count(), 726);
   for (const Node& n : nodes) {
@@ -88,7 +102,8 @@ TEST(ProjectTree, FindProgramNode) {
   EXPECT_EQ(p.FindProgramNode("Ox3"), ox->Child(3));  // as the decoder labels it
   EXPECT_EQ(p.FindProgramNode("P0"), pGroup->Child(0));
   EXPECT_EQ(p.FindProgramNode("P255"), pGroup->Child(255));
-  for (const char* name : {"OX100", "P256", "PX", "OY3", "O10", "", "P-1"}) EXPECT_EQ(p.FindProgramNode(name), nullptr) << name;
+  for (const char* name : {"OX100", "P256", "PX", "OY3", "O10", "", "P-1"})
+    EXPECT_EQ(p.FindProgramNode(name), nullptr) << name;
 }
 
 TEST(ProjectTree, ProgramNodesFollowTheLadderPrograms) {
@@ -203,7 +218,7 @@ TEST(ProjectTree, CamCharts) {
   EXPECT_EQ(host.renamed, (std::vector<std::string>{"CAM Chart - 0", "CAM Chart - 1"}));
   EXPECT_EQ(ChildTexts(p.BuildCamTree()), (std::vector<std::string>{"0", "1"}));
 
-  p.DeleteCamChart(2);   // no such chart
+  p.DeleteCamChart(2);  // no such chart
   p.DeleteCamChart(-1);
   EXPECT_EQ(p.GetCamChartCount(), 2);
   EXPECT_EQ(host.stepCountRefreshes, 4);
@@ -216,7 +231,7 @@ TEST(ProjectTree, ServoDrives) {
   EXPECT_FALSE(p.AllServoDrivesReady());
   EXPECT_FALSE(p.AnyServoDriveActive());
   for (int id : {3, 1, 2}) p.AddServoDrive(id);
-  p.ServoDrives[0].Error = 1;   // node 3
+  p.ServoDrives[0].Error = 1;  // node 3
   p.ServoDrives[0].Status = 3;
   p.ServoDrives[2].Status = 3;  // node 2
   const TTreeNode* root = p.BuildServoDriveTree();

@@ -33,196 +33,199 @@ namespace {
 
 class Server : public ::testing::Test {
 protected:
-    void SetUp() override {
-        App();
-        host.PowerOn();
-        server = std::make_unique<sim::HostLinkServer>(pump);
-        ASSERT_TRUE(server->Listen(0));
-        ASSERT_EQ(server->StatusText(), "Listening...");
-    }
-    // Sends one request line and waits for its answer line.
-    static QByteArray Ask(QTcpSocket& s, const QByteArray& request) {
-        s.write(request);
-        QByteArray got;
-        SpinUntil([&] {
-            got += s.readAll();
-            return got.endsWith('\n');
-        });
-        return got;
-    }
-    std::unique_ptr<QTcpSocket> Connect() {
-        auto s = std::make_unique<QTcpSocket>();
-        s->connectToHost(QHostAddress::LocalHost, server->Port());
-        EXPECT_TRUE(SpinUntil([&] { return s->state() == QAbstractSocket::ConnectedState && server->ConnectionCount() > 0; }));
-        return s;
-    }
+  void SetUp() override {
+    App();
+    host.PowerOn();
+    server = std::make_unique<sim::HostLinkServer>(pump);
+    ASSERT_TRUE(server->Listen(0));
+    ASSERT_EQ(server->StatusText(), "Listening...");
+  }
+  // Sends one request line and waits for its answer line.
+  static QByteArray Ask(QTcpSocket& s, const QByteArray& request) {
+    s.write(request);
+    QByteArray got;
+    SpinUntil([&] {
+      got += s.readAll();
+      return got.endsWith('\n');
+    });
+    return got;
+  }
+  std::unique_ptr<QTcpSocket> Connect() {
+    auto s = std::make_unique<QTcpSocket>();
+    s->connectToHost(QHostAddress::LocalHost, server->Port());
+    EXPECT_TRUE(
+        SpinUntil([&] { return s->state() == QAbstractSocket::ConnectedState && server->ConnectionCount() > 0; }));
+    return s;
+  }
 
-    sim::FirmwareHost host;
-    sim::CommPump pump{host};
-    std::unique_ptr<sim::HostLinkServer> server;
+  sim::FirmwareHost host;
+  sim::CommPump pump{host};
+  std::unique_ptr<sim::HostLinkServer> server;
 };
 
 TEST_F(Server, TwoRequestsInOneWriteGetTwoAnswersInOrder) {
-    auto client = Connect();
-    EXPECT_TRUE(server->StatusText().startsWith("Connected From: 127.0.0.1"));
-    client->write(":01031FA000013C\r\n:0103BA1200032D\r\n");
-    QByteArray got;
-    SpinUntil([&] {
-        got += client->readAll();
-        return got.count('\n') >= 2;
-    });
-    EXPECT_EQ(got, QByteArray(":0103020000FA\r\n:01030600001111222290\r\n"));
+  auto client = Connect();
+  EXPECT_TRUE(server->StatusText().startsWith("Connected From: 127.0.0.1"));
+  client->write(":01031FA000013C\r\n:0103BA1200032D\r\n");
+  QByteArray got;
+  SpinUntil([&] {
+    got += client->readAll();
+    return got.count('\n') >= 2;
+  });
+  EXPECT_EQ(got, QByteArray(":0103020000FA\r\n:01030600001111222290\r\n"));
 }
 
 TEST_F(Server, SplitFrameWaitsAndAnswersGoToTheAsker) {
-    auto first = Connect();
-    auto second = Connect();
-    first->write(":01031FA000013C\r");
-    QByteArray got1, got2;
-    SpinUntil([&] { return false; }, 100);
-    EXPECT_TRUE(first->readAll().isEmpty());
-    second->write(":0103BA1200032D\r\n");
-    first->write("\n");
-    SpinUntil([&] {
-        got1 += first->readAll();
-        got2 += second->readAll();
-        return got1.endsWith('\n') && got2.endsWith('\n');
-    });
-    EXPECT_EQ(got1, QByteArray(":0103020000FA\r\n"));
-    EXPECT_EQ(got2, QByteArray(":01030600001111222290\r\n"));
-    first->disconnectFromHost();
-    SpinUntil([&] { return server->StatusText() == "Listening..."; });
-    EXPECT_EQ(server->StatusText(), "Listening...");
+  auto first = Connect();
+  auto second = Connect();
+  first->write(":01031FA000013C\r");
+  QByteArray got1, got2;
+  SpinUntil([&] { return false; }, 100);
+  EXPECT_TRUE(first->readAll().isEmpty());
+  second->write(":0103BA1200032D\r\n");
+  first->write("\n");
+  SpinUntil([&] {
+    got1 += first->readAll();
+    got2 += second->readAll();
+    return got1.endsWith('\n') && got2.endsWith('\n');
+  });
+  EXPECT_EQ(got1, QByteArray(":0103020000FA\r\n"));
+  EXPECT_EQ(got2, QByteArray(":01030600001111222290\r\n"));
+  first->disconnectFromHost();
+  SpinUntil([&] { return server->StatusText() == "Listening..."; });
+  EXPECT_EQ(server->StatusText(), "Listening...");
 }
 
 TEST_F(Server, ClientGoneBeforeItsAnswer) {
-    auto client = Connect();
-    client->write(":01031FA000013C\r\n");
-    client->flush();
-    client->abort();
-    // The answer has nowhere to go; nothing breaks and the next client is served.
-    SpinUntil([&] { return pump.WaitingLines() == 0 && server->ConnectionCount() == 0; });
-    auto next = Connect();
-    EXPECT_EQ(Ask(*next, ":01031FA000013C\r\n"), QByteArray(":0103020000FA\r\n"));
+  auto client = Connect();
+  client->write(":01031FA000013C\r\n");
+  client->flush();
+  client->abort();
+  // The answer has nowhere to go; nothing breaks and the next client is served.
+  SpinUntil([&] { return pump.WaitingLines() == 0 && server->ConnectionCount() == 0; });
+  auto next = Connect();
+  EXPECT_EQ(Ask(*next, ":01031FA000013C\r\n"), QByteArray(":0103020000FA\r\n"));
 }
 
 // A client on its own thread, with plain blocking sockets.
 int RawConnect(quint16 port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 TEST_F(Server, AClientThatFloodsAndLeavesDoesNotHoldUpTheNext) {
-    std::atomic<bool> sent{false};
-    std::thread flood([port = server->Port(), &sent] {
-        const int fd = RawConnect(port);
-        std::string text;
-        for (int i = 0; i < 20000; ++i) text += ":01031FA000013C\r\n";
-        for (size_t done = 0; fd >= 0 && done < text.size();) {
-            const ssize_t n = ::send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
-            if (n <= 0) break;
-            done += size_t(n);
-        }
-        if (fd >= 0) ::close(fd);  // leaves without reading a single answer
-        sent = true;
-    });
-    SpinUntil([&] { return sent.load(); }, 30000);
-    flood.join();
-    auto next = Connect();
-    QElapsedTimer t;
-    t.start();
-    EXPECT_EQ(Ask(*next, ":01031FA000013C\r\n"), QByteArray(":0103020000FA\r\n"));
-    // Milliseconds here; a pump that answered the lines of the client that
-    // left first took most of a minute.
-    EXPECT_LT(t.elapsed(), 1000);
-    EXPECT_LE(pump.WaitingText(), sim::CommPump::MaxWaitingText);
+  std::atomic<bool> sent{false};
+  std::thread flood([port = server->Port(), &sent] {
+    const int fd = RawConnect(port);
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += ":01031FA000013C\r\n";
+    for (size_t done = 0; fd >= 0 && done < text.size();) {
+      const ssize_t n = ::send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
+      if (n <= 0) break;
+      done += size_t(n);
+    }
+    if (fd >= 0) ::close(fd);  // leaves without reading a single answer
+    sent = true;
+  });
+  SpinUntil([&] { return sent.load(); }, 30000);
+  flood.join();
+  auto next = Connect();
+  QElapsedTimer t;
+  t.start();
+  EXPECT_EQ(Ask(*next, ":01031FA000013C\r\n"), QByteArray(":0103020000FA\r\n"));
+  // Milliseconds here; a pump that answered the lines of the client that
+  // left first took most of a minute.
+  EXPECT_LT(t.elapsed(), 1000);
+  EXPECT_LE(pump.WaitingText(), sim::CommPump::MaxWaitingText);
 }
 
 TEST_F(Server, AClientThatDoesNotReadItsAnswersIsCutOff) {
-    auto client = Connect();
-    ASSERT_EQ(server->ConnectionCount(), 1);
-    const QByteArray half(int(sim::HostLinkServer::MaxUnreadReplies / 2 + 1), 'x');
-    server->SendReply(1, half);  // the first connection's id
-    EXPECT_EQ(server->ConnectionCount(), 1);
-    server->SendReply(1, half);
-    EXPECT_EQ(server->ConnectionCount(), 0);
-    EXPECT_TRUE(SpinUntil([&] { return client->state() == QAbstractSocket::UnconnectedState; }));
+  auto client = Connect();
+  ASSERT_EQ(server->ConnectionCount(), 1);
+  const QByteArray half(int(sim::HostLinkServer::MaxUnreadReplies / 2 + 1), 'x');
+  server->SendReply(1, half);  // the first connection's id
+  EXPECT_EQ(server->ConnectionCount(), 1);
+  server->SendReply(1, half);
+  EXPECT_EQ(server->ConnectionCount(), 0);
+  EXPECT_TRUE(SpinUntil([&] { return client->state() == QAbstractSocket::UnconnectedState; }));
 }
 
 void RunEndToEnd(const char* scenario) {
-    App();
-    const QString python = qEnvironmentVariable("QZ_PYTHON", "/usr/bin/python3");
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(python, {QStringLiteral(QZ_SOURCE_DIR "/tests/simulator/simulator_e2e.py"),
-                     QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7A"), QString::fromLatin1(scenario)});
-    ASSERT_TRUE(p.waitForStarted(10000));
-    const bool finished = p.waitForFinished(90000);
-    if (!finished) p.kill();
-    const QByteArray out = p.readAll();
-    EXPECT_TRUE(finished);
-    EXPECT_EQ(p.exitCode(), 0) << out.constData();
+  App();
+  const QString python = qEnvironmentVariable("QZ_PYTHON", "/usr/bin/python3");
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(python, {QStringLiteral(QZ_SOURCE_DIR "/tests/simulator/simulator_e2e.py"),
+                   QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7A"), QString::fromLatin1(scenario)});
+  ASSERT_TRUE(p.waitForStarted(10000));
+  const bool finished = p.waitForFinished(90000);
+  if (!finished) p.kill();
+  const QByteArray out = p.readAll();
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(p.exitCode(), 0) << out.constData();
 }
 
 TEST(SimulatorWindowRun, ServesAndClosesWithoutDeadlock) {
-    App();
-    QElapsedTimer t;
-    t.start();
-    {
-        sim::SimulatorWindow window(0);
-        ASSERT_TRUE(window.Listening());
-        EXPECT_TRUE(window.windowTitle().startsWith("QZsimulator_"));
-        window.show();
-        QTcpSocket client;
-        client.connectToHost(QHostAddress::LocalHost, window.Server().Port());
-        QByteArray got;
-        client.write(":01031FA000013C\r\n");
-        QElapsedTimer wait;
-        wait.start();
-        while (!got.endsWith('\n') && wait.elapsed() < 5000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            got += client.readAll();
-        }
-        EXPECT_EQ(got, QByteArray(":0103020000FA\r\n"));
-        EXPECT_TRUE(window.Server().StatusText().startsWith("Connected From: "));
-        window.close();
-    }
-    EXPECT_LT(t.elapsed(), 10000);
-}
-
-TEST(SimulatorWindowRun, LogsShowTheNewestLinesInBatches) {
-    App();
+  App();
+  QElapsedTimer t;
+  t.start();
+  {
     sim::SimulatorWindow window(0);
+    ASSERT_TRUE(window.Listening());
+    EXPECT_TRUE(window.windowTitle().startsWith("QZsimulator_"));
     window.show();
     QTcpSocket client;
     client.connectToHost(QHostAddress::LocalHost, window.Server().Port());
-    QByteArray requests;
-    for (int i = 0; i < 2500; ++i) requests += ":01031FA000013C\r\n";
-    client.write(requests);
     QByteArray got;
-    SpinUntil([&] {
+    client.write(":01031FA000013C\r\n");
+    QElapsedTimer wait;
+    wait.start();
+    while (!got.endsWith('\n') && wait.elapsed() < 5000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      got += client.readAll();
+    }
+    EXPECT_EQ(got, QByteArray(":0103020000FA\r\n"));
+    EXPECT_TRUE(window.Server().StatusText().startsWith("Connected From: "));
+    window.close();
+  }
+  EXPECT_LT(t.elapsed(), 10000);
+}
+
+TEST(SimulatorWindowRun, LogsShowTheNewestLinesInBatches) {
+  App();
+  sim::SimulatorWindow window(0);
+  window.show();
+  QTcpSocket client;
+  client.connectToHost(QHostAddress::LocalHost, window.Server().Port());
+  QByteArray requests;
+  for (int i = 0; i < 2500; ++i) requests += ":01031FA000013C\r\n";
+  client.write(requests);
+  QByteArray got;
+  SpinUntil(
+      [&] {
         got += client.readAll();
         return got.count('\n') >= 2500;
-    }, 20000);
-    EXPECT_EQ(got.count('\n'), 2500);
-    QElapsedTimer t;
-    t.start();
-    SpinUntil([&] { return t.elapsed() > 300; });  // a few refreshes
-    auto* rx = window.findChild<QPlainTextEdit*>("cxMemo_Rx");
-    auto* tx = window.findChild<QPlainTextEdit*>("cxMemo_Tx");
-    ASSERT_TRUE(rx && tx);
-    EXPECT_EQ(rx->blockCount(), int(sim::LinkLog::MaxLines));
-    EXPECT_EQ(rx->document()->lastBlock().text(), "#2499-:01031FA000013C");
-    EXPECT_EQ(tx->document()->lastBlock().text(), "#2499-:0103020000FA");
-    EXPECT_EQ(tx->document()->firstBlock().text(), "#500-:0103020000FA");
+      },
+      20000);
+  EXPECT_EQ(got.count('\n'), 2500);
+  QElapsedTimer t;
+  t.start();
+  SpinUntil([&] { return t.elapsed() > 300; });  // a few refreshes
+  auto* rx = window.findChild<QPlainTextEdit*>("cxMemo_Rx");
+  auto* tx = window.findChild<QPlainTextEdit*>("cxMemo_Tx");
+  ASSERT_TRUE(rx && tx);
+  EXPECT_EQ(rx->blockCount(), int(sim::LinkLog::MaxLines));
+  EXPECT_EQ(rx->document()->lastBlock().text(), "#2499-:01031FA000013C");
+  EXPECT_EQ(tx->document()->lastBlock().text(), "#2499-:0103020000FA");
+  EXPECT_EQ(tx->document()->firstBlock().text(), "#500-:0103020000FA");
 }
 
 TEST(SimulatorProgram, AnswersAnIndependentModbusClient) { RunEndToEnd("basic"); }

@@ -11,32 +11,31 @@
 #include "apppaths.h"
 
 inline QCoreApplication* App() {
-    static int argc = 1;
-    static char name[] = "test_simulator";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = [] {
-        QCoreApplication* a = QCoreApplication::instance() ? QCoreApplication::instance()
-                                                           : new QApplication(argc, argv);
-        static QTemporaryDir dir;
-        SetAppDir(dir.path().toStdString(), "QZsimulator_test");
-        SetWritableDir(dir.path().toStdString());
-        return a;
-    }();
-    return app;
+  static int argc = 1;
+  static char name[] = "test_simulator";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication* app = [] {
+    QCoreApplication* a = QCoreApplication::instance() ? QCoreApplication::instance() : new QApplication(argc, argv);
+    static QTemporaryDir dir;
+    SetAppDir(dir.path().toStdString(), "QZsimulator_test");
+    SetWritableDir(dir.path().toStdString());
+    return a;
+  }();
+  return app;
 }
 
 // Runs the event loop until pred holds or the time is up.
 template <typename Pred>
 bool SpinUntil(Pred pred, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!pred() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return pred();
+  QElapsedTimer t;
+  t.start();
+  while (!pred() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  return pred();
 }
 
 // Runs the event loop for a while.
 inline void Spin(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }

@@ -21,25 +21,25 @@ constexpr const char* Refused = "refused";
 
 // The words of one statement as hex text, or "refused".
 std::string Assembled(const std::string& line) {
-    FirmwarePowerOn();
-    SetModalMotionCode('5');
-    AssemblerReset();
-    ProgramLength() = 0;
-    std::string text = line + ";";
-    std::vector<char> buffer(text.begin(), text.end());
-    if (AssembleIlLine(uint16_t(buffer.size()), buffer.data()) != AssemblyOk) return Refused;
-    std::string code;
-    for (int i = 0; i < ProgramLength(); ++i) {
-        char word[5];
-        std::snprintf(word, sizeof word, "%04X", F.Memory.ProgramMemory[i]);
-        code += word;
-    }
-    return code;
+  FirmwarePowerOn();
+  SetModalMotionCode('5');
+  AssemblerReset();
+  ProgramLength() = 0;
+  std::string text = line + ";";
+  std::vector<char> buffer(text.begin(), text.end());
+  if (AssembleIlLine(uint16_t(buffer.size()), buffer.data()) != AssemblyOk) return Refused;
+  std::string code;
+  for (int i = 0; i < ProgramLength(); ++i) {
+    char word[5];
+    std::snprintf(word, sizeof word, "%04X", F.Memory.ProgramMemory[i]);
+    code += word;
+  }
+  return code;
 }
 
 std::string Compiled(const std::string& line) {
-    TArvaneEncode enc;
-    return enc.Encode(line + ";\n") ? std::string(Refused) : enc.GetCode();
+  TArvaneEncode enc;
+  return enc.Encode(line + ";\n") ? std::string(Refused) : enc.GetCode();
 }
 
 // One statement per line; every row of the assembler's mnemonic table with
@@ -398,10 +398,10 @@ OUT X0)";
 // Where the two sides' rules differ: the assembler's outcome and the
 // compiler's.
 struct Difference {
-    const char* line;
-    const char* assembler;
-    const char* compiler;
-    const char* why;
+  const char* line;
+  const char* assembler;
+  const char* compiler;
+  const char* why;
 };
 
 constexpr Difference Differences[] = {
@@ -422,21 +422,21 @@ constexpr Difference Differences[] = {
 };
 
 TEST(AssemblerAgainstCompiler, SameWordsForEveryMnemonic) {
-    std::istringstream lines(Corpus);
-    std::string line;
-    int compared = 0;
-    while (std::getline(lines, line)) {
-        EXPECT_EQ(Assembled(line), Compiled(line)) << line;
-        ++compared;
-    }
-    EXPECT_GT(compared, 250);
+  std::istringstream lines(Corpus);
+  std::string line;
+  int compared = 0;
+  while (std::getline(lines, line)) {
+    EXPECT_EQ(Assembled(line), Compiled(line)) << line;
+    ++compared;
+  }
+  EXPECT_GT(compared, 250);
 }
 
 TEST(AssemblerAgainstCompiler, ListedDifferences) {
-    for (const Difference& d : Differences) {
-        EXPECT_EQ(Assembled(d.line), d.assembler) << d.line << ": " << d.why;
-        EXPECT_EQ(Compiled(d.line), d.compiler) << d.line << ": " << d.why;
-    }
+  for (const Difference& d : Differences) {
+    EXPECT_EQ(Assembled(d.line), d.assembler) << d.line << ": " << d.why;
+    EXPECT_EQ(Compiled(d.line), d.compiler) << d.line << ": " << d.why;
+  }
 }
 
 }  // namespace

@@ -25,61 +25,66 @@ constexpr const char* ThreeAxisProgram =
     "OX0;\nG04 X1.5;\nDRV X100 FX20 Y200 Z300;\nG01 X10 Y20 Z30 F40;\nSETT X1 Y2 Z3;\nM2;\n";
 
 bool SimulatorBuilt() {
-    struct stat st {};
-    return stat(SimulatorPath.c_str(), &st) == 0;
+  struct stat st {};
+  return stat(SimulatorPath.c_str(), &st) == 0;
 }
 
 TEST(SimulatorProgramK7B, CompiledThreeAxisProgramPassesTheCheckAndRuns) {
-    const std::string path = SimulatorPath;
-    if (!SimulatorBuilt()) GTEST_SKIP() << "no simulator program at " << path;
+  const std::string path = SimulatorPath;
+  if (!SimulatorBuilt()) GTEST_SKIP() << "no simulator program at " << path;
 
-    TArvaneEncode_K7B enc;
-    ASSERT_FALSE(enc.Encode(ThreeAxisProgram));
+  TArvaneEncode_K7B enc;
+  ASSERT_FALSE(enc.Encode(ThreeAxisProgram));
 
-    SimulatorProgram sim(path);
-    ASSERT_NE(sim.Port(), 0) << "the simulator did not report its port";
-    AsciiLink link(sim.Port());
-    ASSERT_TRUE(link.Open());
-    ASSERT_TRUE(link.Read(DAddress(1119), 1) == std::vector<unsigned>{65});  // a K7B controller
-    ASSERT_TRUE(DownloadCompiled(link, enc));
-    ASSERT_TRUE(link.WriteCoil(MAddress(1072), true));
+  SimulatorProgram sim(path);
+  ASSERT_NE(sim.Port(), 0) << "the simulator did not report its port";
+  AsciiLink link(sim.Port());
+  ASSERT_TRUE(link.Open());
+  ASSERT_TRUE(link.Read(DAddress(1119), 1) == std::vector<unsigned>{65});  // a K7B controller
+  ASSERT_TRUE(DownloadCompiled(link, enc));
+  ASSERT_TRUE(link.WriteCoil(MAddress(1072), true));
 
-    const auto wait = [&](const auto& done) {
-        const auto end = Clock::now() + std::chrono::seconds(10);
-        while (Clock::now() < end && !done()) usleep(5000);
-        return done();
-    };
-    const auto y0 = [&] { return link.Exchange("01010500" "0001").substr(7, 2) == "01"; };
-    // The program check runs at the end of scan, then the program: Y0
-    // follows X0 (inputs held by M1304).
-    ASSERT_TRUE(link.WriteCoil(MAddress(1304), true));
-    ASSERT_TRUE(link.WriteCoil(0x0400, true));
-    EXPECT_TRUE(wait(y0)) << "D1802 = " << link.Read(DAddress(1802), 1).at(0);
-    EXPECT_EQ(link.Read(DAddress(1802), 1), std::vector<unsigned>{0});
-    ASSERT_TRUE(link.WriteCoil(0x0400, false));
-    EXPECT_TRUE(wait([&] { return !y0(); }));
+  const auto wait = [&](const auto& done) {
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < end && !done()) usleep(5000);
+    return done();
+  };
+  const auto y0 = [&] {
+    return link.Exchange(
+                   "01010500"
+                   "0001")
+               .substr(7, 2) == "01";
+  };
+  // The program check runs at the end of scan, then the program: Y0
+  // follows X0 (inputs held by M1304).
+  ASSERT_TRUE(link.WriteCoil(MAddress(1304), true));
+  ASSERT_TRUE(link.WriteCoil(0x0400, true));
+  EXPECT_TRUE(wait(y0)) << "D1802 = " << link.Read(DAddress(1802), 1).at(0);
+  EXPECT_EQ(link.Read(DAddress(1802), 1), std::vector<unsigned>{0});
+  ASSERT_TRUE(link.WriteCoil(0x0400, false));
+  EXPECT_TRUE(wait([&] { return !y0(); }));
 }
 
 TEST(SimulatorProgramK7B, DownloadedByPymodbusRuns) {
-    if (!SimulatorBuilt()) GTEST_SKIP() << "no simulator program at " << SimulatorPath;
-    TArvaneEncode_K7B enc;
-    ASSERT_FALSE(enc.Encode(ThreeAxisProgram));
-    std::string tags;
-    for (const TProgStartTagInfo& tag : enc.GetProgStartTags()) {
-        char pair[16];
-        std::snprintf(pair, sizeof pair, "%X=%X,", tag.tag, tag.wordOffset);
-        tags += pair;
-    }
-    const std::string script = QZ_SOURCE_DIR "/tests/firmware/compiled/pymodbus_download.py";
-    std::vector<std::string> args = {"/usr/bin/python3", script, SimulatorPath, enc.GetCode() + "FFFF", tags};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the pymodbus client reported a failure";
+  if (!SimulatorBuilt()) GTEST_SKIP() << "no simulator program at " << SimulatorPath;
+  TArvaneEncode_K7B enc;
+  ASSERT_FALSE(enc.Encode(ThreeAxisProgram));
+  std::string tags;
+  for (const TProgStartTagInfo& tag : enc.GetProgStartTags()) {
+    char pair[16];
+    std::snprintf(pair, sizeof pair, "%X=%X,", tag.tag, tag.wordOffset);
+    tags += pair;
+  }
+  const std::string script = QZ_SOURCE_DIR "/tests/firmware/compiled/pymodbus_download.py";
+  std::vector<std::string> args = {"/usr/bin/python3", script, SimulatorPath, enc.GetCode() + "FFFF", tags};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the pymodbus client reported a failure";
 }
 
 }  // namespace

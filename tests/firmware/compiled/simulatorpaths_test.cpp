@@ -20,110 +20,108 @@ using namespace simtest;
 namespace {
 
 struct Sample {
-    int32_t x, y;
-    uint16_t xError, yError;
+  int32_t x, y;
+  uint16_t xError, yError;
 };
 
 // X and Y positions (D1852, D1932) and error codes (D1857, D1937) in one read.
 bool ReadAxes(AsciiLink& link, Sample& s) {
-    const std::vector<unsigned> r = link.Read(DAddress(1852), 86);
-    if (r.size() != 86) return false;
-    s.x = int32_t(r[0] | (r[1] << 16));
-    s.y = int32_t(r[80] | (r[81] << 16));
-    s.xError = uint16_t(r[5]);
-    s.yError = uint16_t(r[85]);
-    return true;
+  const std::vector<unsigned> r = link.Read(DAddress(1852), 86);
+  if (r.size() != 86) return false;
+  s.x = int32_t(r[0] | (r[1] << 16));
+  s.y = int32_t(r[80] | (r[81] << 16));
+  s.xError = uint16_t(r[5]);
+  s.yError = uint16_t(r[85]);
+  return true;
 }
 
 unsigned MCode(AsciiLink& link) {
-    const std::vector<unsigned> r = link.Read(DAddress(1703), 1);
-    return r.empty() ? 0xFFFFFFFFu : r[0];
+  const std::vector<unsigned> r = link.Read(DAddress(1703), 1);
+  return r.empty() ? 0xFFFFFFFFu : r[0];
 }
 
-
 TEST(SimulatorProgramPaths, CompiledAxisProgramMovesOnItsLinesAndCircles) {
-    const std::string path = QZ_BIN_DIR "/Simulator/QZsimulator_K7A";
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0) GTEST_SKIP() << "no simulator program at " << path;
+  const std::string path = QZ_BIN_DIR "/Simulator/QZsimulator_K7A";
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) GTEST_SKIP() << "no simulator program at " << path;
 
-    // Each motion instruction waits at its end on its M code, so that the
-    // samples taken until the code is cleared belong to that one move.
-    TArvaneEncode enc;
-    ASSERT_FALSE(enc.Encode("O100;\nLD M1002;\nSET M1074;\nM102;\n"
-                            "OX0;\n"
-                            "DRV X1000 FX20000 Y-500 FY10000 M10;\n"
-                            "LIN X3000 Y2500 F20000 M11;\n"
-                            "CW X5000 Y4500 R2000 F20000 M12;\n"
-                            "G01 X2000 Y4500 M13;\n"
-                            "G02 X2000 Y4500 I-1000 J0 F30000 M14;\n"
-                            "TIM K50;\n"
-                            "M20;\n"
-                            "M2;\n"));
-    SimulatorProgram sim(path);
-    ASSERT_NE(sim.Port(), 0) << "the simulator did not report its port";
-    AsciiLink link(sim.Port());
-    ASSERT_TRUE(link.Open());
-    ASSERT_TRUE(DownloadCompiled(link, enc));
-    ASSERT_TRUE(link.WriteCoil(MAddress(1072), true));
+  // Each motion instruction waits at its end on its M code, so that the
+  // samples taken until the code is cleared belong to that one move.
+  TArvaneEncode enc;
+  ASSERT_FALSE(
+      enc.Encode("O100;\nLD M1002;\nSET M1074;\nM102;\n"
+                 "OX0;\n"
+                 "DRV X1000 FX20000 Y-500 FY10000 M10;\n"
+                 "LIN X3000 Y2500 F20000 M11;\n"
+                 "CW X5000 Y4500 R2000 F20000 M12;\n"
+                 "G01 X2000 Y4500 M13;\n"
+                 "G02 X2000 Y4500 I-1000 J0 F30000 M14;\n"
+                 "TIM K50;\n"
+                 "M20;\n"
+                 "M2;\n"));
+  SimulatorProgram sim(path);
+  ASSERT_NE(sim.Port(), 0) << "the simulator did not report its port";
+  AsciiLink link(sim.Port());
+  ASSERT_TRUE(link.Open());
+  ASSERT_TRUE(DownloadCompiled(link, enc));
+  ASSERT_TRUE(link.WriteCoil(MAddress(1072), true));
 
-    // One move: samples until it waits on its M code at its end point.
-    auto move = [&](unsigned mcode, int32_t endX, int32_t endY, const std::function<void(const Sample&)>& check) {
-        const auto end = Clock::now() + std::chrono::seconds(20);
-        Sample s{};
-        int samples = 0;
-        bool left = false;  // away from the end point (a full circle starts on it)
-        while (Clock::now() < end) {
-            ASSERT_TRUE(ReadAxes(link, s));
-            check(s);
-            ++samples;
-            const bool atEnd = s.x == endX && s.y == endY;
-            left = left || !atEnd;
-            if (left && atEnd && MCode(link) == mcode && Relay(link, 1794)) break;
-        }
-        ASSERT_TRUE(ReadAxes(link, s));
-        EXPECT_EQ(s.x, endX) << "M" << mcode;
-        EXPECT_EQ(s.y, endY) << "M" << mcode;
-        EXPECT_EQ(s.xError, 0);
-        EXPECT_EQ(s.yError, 0);
-        EXPECT_GT(samples, 3) << "M" << mcode;
-        ASSERT_TRUE(link.WriteCoil(MAddress(1794), false));  // take the M code: the program goes on
-    };
-    auto onLine = [](double x0, double y0, double x1, double y1) {
-        return [=](const Sample& s) {
-            const double dx = x1 - x0, dy = y1 - y0;
-            EXPECT_LE(std::fabs(dy * (s.x - x0) - dx * (s.y - y0)) / std::hypot(dx, dy), 1.0) << s.x << ", " << s.y;
-        };
-    };
-    auto onCircle = [](double cx, double cy, double r) {
-        return [=](const Sample& s) {
-            EXPECT_LE(std::fabs(std::hypot(s.x - cx, s.y - cy) - r), 2.0) << s.x << ", " << s.y;
-        };
-    };
-
-    // DRV: each axis on its own, straight to its target.
-    move(10, 1000, -500, [](const Sample& s) {
-        EXPECT_TRUE(s.x >= 0 && s.x <= 1000 && s.y <= 0 && s.y >= -500) << s.x << ", " << s.y;
-    });
-    move(11, 3000, 2500, onLine(1000, -500, 3000, 2500));
-    move(12, 5000, 4500, onCircle(5000, 2500, 2000));
-    move(13, 2000, 4500, onLine(5000, 4500, 2000, 4500));
-    move(14, 2000, 4500, onCircle(1000, 4500, 1000));
-    const auto timStart = Clock::now();
-    // TIM K50, then the M-code line M20 waits.
-    const auto end = Clock::now() + std::chrono::seconds(10);
-    while (Clock::now() < end && MCode(link) != 20) usleep(2000);
-    EXPECT_EQ(MCode(link), 20u);
-    EXPECT_GE(std::chrono::duration<double>(Clock::now() - timStart).count(), 0.45);
+  // One move: samples until it waits on its M code at its end point.
+  auto move = [&](unsigned mcode, int32_t endX, int32_t endY, const std::function<void(const Sample&)>& check) {
+    const auto end = Clock::now() + std::chrono::seconds(20);
     Sample s{};
+    int samples = 0;
+    bool left = false;  // away from the end point (a full circle starts on it)
+    while (Clock::now() < end) {
+      ASSERT_TRUE(ReadAxes(link, s));
+      check(s);
+      ++samples;
+      const bool atEnd = s.x == endX && s.y == endY;
+      left = left || !atEnd;
+      if (left && atEnd && MCode(link) == mcode && Relay(link, 1794)) break;
+    }
     ASSERT_TRUE(ReadAxes(link, s));
-    EXPECT_EQ(s.x, 2000);
-    EXPECT_EQ(s.y, 4500);
+    EXPECT_EQ(s.x, endX) << "M" << mcode;
+    EXPECT_EQ(s.y, endY) << "M" << mcode;
     EXPECT_EQ(s.xError, 0);
-    // M2 ends the axis program.
-    ASSERT_TRUE(link.WriteCoil(MAddress(1794), false));
-    const auto ended = Clock::now() + std::chrono::seconds(10);
-    while (Clock::now() < ended && !Relay(link, 1796)) usleep(2000);
-    EXPECT_TRUE(Relay(link, 1796));
+    EXPECT_EQ(s.yError, 0);
+    EXPECT_GT(samples, 3) << "M" << mcode;
+    ASSERT_TRUE(link.WriteCoil(MAddress(1794), false));  // take the M code: the program goes on
+  };
+  auto onLine = [](double x0, double y0, double x1, double y1) {
+    return [=](const Sample& s) {
+      const double dx = x1 - x0, dy = y1 - y0;
+      EXPECT_LE(std::fabs(dy * (s.x - x0) - dx * (s.y - y0)) / std::hypot(dx, dy), 1.0) << s.x << ", " << s.y;
+    };
+  };
+  auto onCircle = [](double cx, double cy, double r) {
+    return
+        [=](const Sample& s) { EXPECT_LE(std::fabs(std::hypot(s.x - cx, s.y - cy) - r), 2.0) << s.x << ", " << s.y; };
+  };
+
+  // DRV: each axis on its own, straight to its target.
+  move(10, 1000, -500,
+       [](const Sample& s) { EXPECT_TRUE(s.x >= 0 && s.x <= 1000 && s.y <= 0 && s.y >= -500) << s.x << ", " << s.y; });
+  move(11, 3000, 2500, onLine(1000, -500, 3000, 2500));
+  move(12, 5000, 4500, onCircle(5000, 2500, 2000));
+  move(13, 2000, 4500, onLine(5000, 4500, 2000, 4500));
+  move(14, 2000, 4500, onCircle(1000, 4500, 1000));
+  const auto timStart = Clock::now();
+  // TIM K50, then the M-code line M20 waits.
+  const auto end = Clock::now() + std::chrono::seconds(10);
+  while (Clock::now() < end && MCode(link) != 20) usleep(2000);
+  EXPECT_EQ(MCode(link), 20u);
+  EXPECT_GE(std::chrono::duration<double>(Clock::now() - timStart).count(), 0.45);
+  Sample s{};
+  ASSERT_TRUE(ReadAxes(link, s));
+  EXPECT_EQ(s.x, 2000);
+  EXPECT_EQ(s.y, 4500);
+  EXPECT_EQ(s.xError, 0);
+  // M2 ends the axis program.
+  ASSERT_TRUE(link.WriteCoil(MAddress(1794), false));
+  const auto ended = Clock::now() + std::chrono::seconds(10);
+  while (Clock::now() < ended && !Relay(link, 1796)) usleep(2000);
+  EXPECT_TRUE(Relay(link, 1796));
 }
 
 }  // namespace

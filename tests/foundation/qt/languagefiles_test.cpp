@@ -15,71 +15,71 @@
 namespace {
 
 TLanguageSetup Shipped(const std::string& settings, int id = 1033) {
-    TLanguageSetup s;
-    s.languageDir = QZ_SOURCE_DIR "/data/Language";
-    s.settingsFile = settings;
-    s.systemLanguageId = id;
-    return s;
+  TLanguageSetup s;
+  s.languageDir = QZ_SOURCE_DIR "/data/Language";
+  s.settingsFile = settings;
+  s.systemLanguageId = id;
+  return s;
 }
 
 }  // namespace
 
 TEST(LanguageFiles, EnglishAndTraditionalChineseEndToEnd) {
-    TestDir dir;
-    dir.write("QZ.ini", "[MainForm]\nFirstRun=0\nLanguage=Traditional Chinese\n");
-    TLanguage lang(Shipped(dir.file("QZ.ini")));
-    EXPECT_EQ(lang.IndexOfLanguage("Traditional Chinese"), 0);  // Data_Cht.txt lists first
-    EXPECT_EQ(lang.IndexOfLanguage("English"), 1);
-    EXPECT_EQ(lang.LanguageNames().size(), 2u);
-    ASSERT_TRUE(lang.LoadCurrentLanguageFiles());
-    EXPECT_TRUE(lang.Messages().empty());
-    SetCurrentLanguage(&lang);
-    EXPECT_EQ(ErrorLookfor(0xC4FF, 7),
-              "錯誤行 (7), 錯誤碼 : C4FF 語法錯誤，處理方式 : 請檢查此行的指令與運算元");
-    EXPECT_EQ(ErrorLookfor(0x1234, 7), "未知的錯誤碼");
-    EXPECT_EQ(Translate("Time out!!"), "通訊逾時!!");
+  TestDir dir;
+  dir.write("QZ.ini", "[MainForm]\nFirstRun=0\nLanguage=Traditional Chinese\n");
+  TLanguage lang(Shipped(dir.file("QZ.ini")));
+  EXPECT_EQ(lang.IndexOfLanguage("Traditional Chinese"), 0);  // Data_Cht.txt lists first
+  EXPECT_EQ(lang.IndexOfLanguage("English"), 1);
+  EXPECT_EQ(lang.LanguageNames().size(), 2u);
+  ASSERT_TRUE(lang.LoadCurrentLanguageFiles());
+  EXPECT_TRUE(lang.Messages().empty());
+  SetCurrentLanguage(&lang);
+  EXPECT_EQ(ErrorLookfor(0xC4FF, 7), "錯誤行 (7), 錯誤碼 : C4FF 語法錯誤，處理方式 : 請檢查此行的指令與運算元");
+  EXPECT_EQ(ErrorLookfor(0x1234, 7), "未知的錯誤碼");
+  EXPECT_EQ(Translate("Time out!!"), "通訊逾時!!");
 
-    QWidget tools;
-    tools.setObjectName("Form_Tools");
-    auto* check = new QCheckBox("Load default layout", &tools);
-    check->setObjectName("cxCheckBox_LoadDefaultLayout");
-    auto* combo = new QComboBox(&tools);
-    combo->setObjectName("cxComboBox_Language");
-    combo->addItems({"English", "Traditional Chinese", "Simplified Chinese"});
-    combo->setCurrentIndex(2);
-    ApplyFormTexts(lang, &tools);
-    EXPECT_EQ(tools.windowTitle(), "工具");
-    EXPECT_EQ(check->text(), "載入預設版面");
-    EXPECT_EQ(combo->itemText(2), "簡體中文");
-    EXPECT_EQ(combo->currentIndex(), 2);
-    EXPECT_EQ(tools.font().family(), "PMingLiU");
+  QWidget tools;
+  tools.setObjectName("Form_Tools");
+  auto* check = new QCheckBox("Load default layout", &tools);
+  check->setObjectName("cxCheckBox_LoadDefaultLayout");
+  auto* combo = new QComboBox(&tools);
+  combo->setObjectName("cxComboBox_Language");
+  combo->addItems({"English", "Traditional Chinese", "Simplified Chinese"});
+  combo->setCurrentIndex(2);
+  ApplyFormTexts(lang, &tools);
+  EXPECT_EQ(tools.windowTitle(), "工具");
+  EXPECT_EQ(check->text(), "載入預設版面");
+  EXPECT_EQ(combo->itemText(2), "簡體中文");
+  EXPECT_EQ(combo->currentIndex(), 2);
+  EXPECT_EQ(tools.font().family(), "PMingLiU");
 
-    ASSERT_TRUE(lang.SelectLanguage("English"));
-    ApplyFormTexts(lang, &tools);
-    EXPECT_EQ(check->text(), "Load default layout");
-    EXPECT_EQ(ErrorLookfor(0xC4FF, 7),
-              "Error at line (7), Code : C4FF Syntax error, Action : Check the instruction and its operands on this line");
-    EXPECT_EQ(ErrorLookfor(0xC402, 1), "Error at line (1), Code : C402 Too many contacts pending without ANB or ORB");
-    SetCurrentLanguage(nullptr);
+  ASSERT_TRUE(lang.SelectLanguage("English"));
+  ApplyFormTexts(lang, &tools);
+  EXPECT_EQ(check->text(), "Load default layout");
+  EXPECT_EQ(
+      ErrorLookfor(0xC4FF, 7),
+      "Error at line (7), Code : C4FF Syntax error, Action : Check the instruction and its operands on this line");
+  EXPECT_EQ(ErrorLookfor(0xC402, 1), "Error at line (1), Code : C402 Too many contacts pending without ANB or ORB");
+  SetCurrentLanguage(nullptr);
 }
 
 TEST(LanguageFiles, EveryEnglishMessageKeyHasAnEnglishText) {
-    TIniFile eng(QZ_SOURCE_DIR "/data/Language/Message_Eng.txt", false);
-    TIniFile cht(QZ_SOURCE_DIR "/data/Language/Message_Cht.txt", false);
-    ASSERT_TRUE(eng.FileLoaded());
-    const auto engKeys = eng.ReadSectionEntries("Message");
-    EXPECT_GT(engKeys.size(), 20u);
-    for (const auto& [key, value] : engKeys) EXPECT_FALSE(value.empty()) << key;
-    // A translation must not name a key English lacks.
-    for (const auto& [key, value] : cht.ReadSectionEntries("Message"))
-        EXPECT_TRUE(eng.ValueExists("Message", key)) << key;
+  TIniFile eng(QZ_SOURCE_DIR "/data/Language/Message_Eng.txt", false);
+  TIniFile cht(QZ_SOURCE_DIR "/data/Language/Message_Cht.txt", false);
+  ASSERT_TRUE(eng.FileLoaded());
+  const auto engKeys = eng.ReadSectionEntries("Message");
+  EXPECT_GT(engKeys.size(), 20u);
+  for (const auto& [key, value] : engKeys) EXPECT_FALSE(value.empty()) << key;
+  // A translation must not name a key English lacks.
+  for (const auto& [key, value] : cht.ReadSectionEntries("Message"))
+    EXPECT_TRUE(eng.ValueExists("Message", key)) << key;
 }
 
 TEST(LanguageFiles, WindowsFontNamesMapToInstalledFonts) {
-    InstallFontSubstitutions();
-    EXPECT_EQ(QFont::substitute("Times New Roman").toLower(), "liberation serif");
-    EXPECT_EQ(QFont::substitute("Time New Roman").toLower(), "liberation serif");
-    EXPECT_EQ(QFont::substitute("MS Sans Serif").toLower(), "liberation sans");
-    EXPECT_EQ(QFont::substitute("Courier New").toLower(), "liberation mono");
-    EXPECT_EQ(QFont::substitute("PMingLiU").toLower(), "wenquanyi micro hei");
+  InstallFontSubstitutions();
+  EXPECT_EQ(QFont::substitute("Times New Roman").toLower(), "liberation serif");
+  EXPECT_EQ(QFont::substitute("Time New Roman").toLower(), "liberation serif");
+  EXPECT_EQ(QFont::substitute("MS Sans Serif").toLower(), "liberation sans");
+  EXPECT_EQ(QFont::substitute("Courier New").toLower(), "liberation mono");
+  EXPECT_EQ(QFont::substitute("PMingLiU").toLower(), "wenquanyi micro hei");
 }

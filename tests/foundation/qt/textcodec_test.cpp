@@ -10,9 +10,19 @@ TEST(TextCodec, TextsComeBackByteForByteThroughTheirCodePage) {
     QString text;
     const char* used;
   } cases[] = {
-      {"Motor \xC3\xBC" "ber", "UTF-8", QString::fromUtf8("Motor \xC3\xBC" "ber"), "UTF-8"},
-      {"Temp \xB0" "C", "windows-1252", QString::fromUtf8("Temp \xC2\xB0" "C"), "windows-1252"},
-      {"\xA6\x77\xB8\xCB", "Big5", QString::fromUtf8("\xE5\xAE\x89\xE8\xA3\x9D"), "Big5"},           // two CJK signs
+      {"Motor \xC3\xBC"
+       "ber",
+       "UTF-8",
+       QString::fromUtf8("Motor \xC3\xBC"
+                         "ber"),
+       "UTF-8"},
+      {"Temp \xB0"
+       "C",
+       "windows-1252",
+       QString::fromUtf8("Temp \xC2\xB0"
+                         "C"),
+       "windows-1252"},
+      {"\xA6\x77\xB8\xCB", "Big5", QString::fromUtf8("\xE5\xAE\x89\xE8\xA3\x9D"), "Big5"},  // two CJK signs
       {"\xB0\xB2\xD7\xB0", "GBK", QString::fromUtf8("\xE5\xAE\x89\xE8\xA3\x85"), "GBK"},
       // Bytes that are no text of the page: shown as Latin-1, every byte kept.
       {"bad \xFF\xFE", "UTF-8", QString::fromLatin1("bad \xFF\xFE"), "ISO-8859-1"},
