@@ -32,7 +32,8 @@ TEST(CamLawsTest, ValuesOverASpanOf90AndAStrokeOf100) {
 
 TEST(CamLawsTest, VelocityAndAccelerationAreTheDerivativesOfDisplacement) {
   const double d = 0.01;
-  for (auto [span, stroke] : {std::pair{90.0f, 100.0f}, std::pair{37.5f, 63.0f}}) {
+  for (const std::pair<float, float>& spans : {std::pair{90.0f, 100.0f}, std::pair{37.5f, 63.0f}}) {
+    const float span = spans.first, stroke = spans.second;
     for (int32_t law = 0; law <= 3; ++law) {
       for (int k = 1; k < 20; ++k) {
         const float x = span * float(k) / 20.0f;
