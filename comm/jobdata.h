@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "fpoint.h"  // TFPoint, one point of a CAM chart
+
 // One block of devices that the bit or register memory views read from or
 // write to the controller.
 struct TDevDataInfo {
@@ -35,13 +37,6 @@ struct TNodeStepInfo {
   int32_t Type = 0;
   uint8_t State = 0;
   uint8_t Error = 0;
-};
-
-// One point of a CAM chart (master and slave position).
-struct TFPoint {
-  float X = 0;
-  float Y = 0;
-  bool operator==(const TFPoint&) const = default;
 };
 
 // What a download or upload moves: the choices of the "Data Transfer"
