@@ -53,6 +53,8 @@ void TCommandServer::AcceptConnections() {
     // Qt stops reading the peer when this is full, so a client that sends
     // while its command runs waits in its TCP window.
     socket->setReadBufferSize(static_cast<qint64>(TRequestReader::MaxLineBytes));
+    // A reply is a short text the client waits for.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     sockets_[connection] = socket;
     connect(socket, &QTcpSocket::readyRead, this, [this, connection] { ReadConnection(connection); });
     connect(socket, &QTcpSocket::disconnected, this, [this, connection] { Forget(connection); });

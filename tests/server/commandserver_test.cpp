@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QHostAddress>
+#include <QNetworkInterface>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,7 +40,9 @@ private:
 
 class Client {
 public:
-  explicit Client(quint16 port) { socket.connectToHost(QHostAddress::LocalHost, port); }
+  explicit Client(quint16 port, const QHostAddress& host = QHostAddress(QHostAddress::LocalHost)) {
+    socket.connectToHost(host, port);
+  }
   bool Connected() {
     return WaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; });
   }
@@ -193,4 +196,35 @@ TEST_F(CommandServerTest, AClientIsReadOnlyWhileItsRequestsAreAnswered) {
   ASSERT_TRUE(WaitFor([&] { return server->ConnectionCount() == 0; }));
   ASSERT_TRUE(host.Complete());
   EXPECT_FALSE(server->Model().IsCommandPending());
+}
+
+// Another address of this machine stands for another peer: it reaches the
+// server only when other peers are accepted, and is served only when listed.
+TEST_F(CommandServerTest, OtherPeersAreRefusedUnlessAcceptedAndListed) {
+  QHostAddress other;
+  for (const QHostAddress& a : QNetworkInterface::allAddresses())
+    if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback()) other = a;
+  if (other.isNull()) GTEST_SKIP() << "no address but the loopback";
+
+  auto loopbackOnly = Start();
+  Client outside(loopbackOnly->Port(), other);
+  EXPECT_TRUE(outside.Closed());
+  EXPECT_NE(outside.socket.error(), QAbstractSocket::UnknownSocketError);
+  loopbackOnly.reset();
+
+  TServerSettings settings;
+  settings.AcceptRemotePeers = true;
+  auto server = Start(settings);
+  Client refused(server->Port(), other);
+  EXPECT_TRUE(refused.Closed());
+  EXPECT_EQ(server->Model().LogLines().back(), "Refused " + other.toString().toStdString());
+  EXPECT_EQ(server->ConnectionCount(), 0);
+  server.reset();
+
+  settings.AllowedPeers = {other.toString().toStdString()};
+  server = Start(settings);
+  Client listed(server->Port(), other);
+  ASSERT_TRUE(listed.Connected());
+  listed.Send("<CMD_C> 3 </CMD_C>\n<Data_C>\nD100 5 2\n</Data_C>\n");
+  EXPECT_EQ(listed.ReplyWith("</CMD_S>"), "<CMD_S> 3 </CMD_S>");
 }
