@@ -124,13 +124,7 @@ void TCommandServerModel::Pump() {
 
 void TCommandServerModel::Start() {
   const TServerRequest& r = current_->Request;
-  if (r.Kind != TServerRequest::WellFormed) {
-    AddLog("Client Command Error:");
-    AddLog(r.CommandLine);
-    Fail();
-    return;
-  }
-  switch (r.Command) {
+  switch (r.Kind == TServerRequest::WellFormed ? r.Command : 0) {
     case DownloadAndRun:
       ExecDownloadAndRun();
       return;
@@ -151,8 +145,7 @@ void TCommandServerModel::Start() {
 void TCommandServerModel::ExecDownloadAndRun() {
   const TServerRequest& r = current_->Request;
   model_ = r.Model;
-  ClearLog();
-  AddLog("Cmd: " + r.CommandLine);
+  BeginCommand();
   host_.SelectModel(ModelTagOf(r.Model));
   BeginStep("Encoding");
   if (current_->Connection != LocalConnection) SetDataLines(r.DataLines);
@@ -161,57 +154,61 @@ void TCommandServerModel::ExecDownloadAndRun() {
   BeginStep("Rule Checking");
   if (!host_.RuleCheckProgram()) return Fail();
   EndStep(true);
-  BeginStep("Stop Program");
-  host_.StopProgram(Then([this](bool stopped) {
-    if (!stopped) return Fail();
-    EndStep(true);
-    BeginStep("Writing program to QZ");
-    host_.DownloadProgram(Then([this](bool downloaded) {
-      if (!downloaded) return Fail();
-      EndStep(true);
-      BeginStep("Run Program");
-      host_.RunProgram(Then([this](bool running) {
-        if (!running) return Fail();
-        EndStep(true);
-        Finish(DownloadReply(model_), true);
-      }));
-    }));
-  }));
+  RunStep(
+      "Stop Program", [this](TCommandServerHost::TDone done) { host_.StopProgram(std::move(done)); },
+      [this] {
+        RunStep(
+            "Writing program to QZ", [this](TCommandServerHost::TDone done) { host_.DownloadProgram(std::move(done)); },
+            [this] {
+              RunStep(
+                  "Run Program", [this](TCommandServerHost::TDone done) { host_.RunProgram(std::move(done)); },
+                  [this] { Finish(DownloadReply(model_), true); });
+            });
+      });
 }
 
 void TCommandServerModel::ExecReadRegisters() {
-  const TServerRequest& r = current_->Request;
-  ClearLog();
-  AddLog("Cmd: " + r.CommandLine);
-  std::optional<std::vector<TMonRegDataInfo>> records = ReadRecords(r.DataLines);
-  registers_ = records ? std::move(*records) : std::vector<TMonRegDataInfo>{};
-  if (!records) return Fail();
-  BeginStep("Reading register data");
-  host_.ReadRegisters(Then([this](bool read) {
-    if (!read) return Fail();
-    EndStep(true);
-    Finish(ReadReply(registers_), true);
-  }));
+  BeginCommand();
+  if (!TakeRegisters(ReadRecords(current_->Request.DataLines))) return Fail();
+  RunStep(
+      "Reading register data", [this](TCommandServerHost::TDone done) { host_.ReadRegisters(std::move(done)); },
+      [this] { Finish(ReadReply(registers_), true); });
 }
 
 void TCommandServerModel::ExecWriteRegisters() {
-  const TServerRequest& r = current_->Request;
-  ClearLog();
-  AddLog("Cmd: " + r.CommandLine);
-  std::optional<std::vector<TMonRegDataInfo>> records = WriteRecords(r.DataLines);
+  BeginCommand();
+  std::optional<std::vector<TMonRegDataInfo>> records = WriteRecords(current_->Request.DataLines);
   // Nothing is written unless every device can be: a name that is no
   // device fails the command before the first write.
   if (records && !std::all_of(records->begin(), records->end(),
                               [](const TMonRegDataInfo& rec) { return IsDeviceName(rec.DevName); }))
     records.reset();
+  if (!TakeRegisters(std::move(records))) return Fail();
+  RunStep(
+      "Writing register data",
+      [this](TCommandServerHost::TDone done) { host_.WriteRegisters(registers_, std::move(done)); },
+      [this] { Finish(WriteReply(), true); });
+}
+
+void TCommandServerModel::BeginCommand() {
+  ClearLog();
+  AddLog("Cmd: " + current_->Request.CommandLine);
+}
+
+bool TCommandServerModel::TakeRegisters(std::optional<std::vector<TMonRegDataInfo>> records) {
   registers_ = records ? std::move(*records) : std::vector<TMonRegDataInfo>{};
-  if (!records) return Fail();
-  BeginStep("Writing register data");
-  host_.WriteRegisters(registers_, Then([this](bool written) {
-                         if (!written) return Fail();
-                         EndStep(true);
-                         Finish(WriteReply(), true);
-                       }));
+  return records.has_value();
+}
+
+void TCommandServerModel::RunStep(const std::string& text,
+                                  const std::function<void(TCommandServerHost::TDone)>& operation,
+                                  std::function<void()> next) {
+  BeginStep(text);
+  operation(Then([this, next = std::move(next)](bool succeeded) {
+    if (!succeeded) return Fail();
+    EndStep(true);
+    next();
+  }));
 }
 
 TCommandServerHost::TDone TCommandServerModel::Then(std::function<void(bool)> next) {

@@ -114,6 +114,15 @@ private:
   // it failed) and serves the next request.
   void Finish(const std::string& reply, bool succeeded);
   void Fail();
+  // The log emptied, then "Cmd: " and the command line.
+  void BeginCommand();
+  // The records become the server's registers (none when there are none);
+  // false when there are none.
+  bool TakeRegisters(std::optional<std::vector<TMonRegDataInfo>> records);
+  // A step that the host ends later: its log line, the host's operation,
+  // then `next` when it succeeded, else the command fails.
+  void RunStep(const std::string& text, const std::function<void(TCommandServerHost::TDone)>& operation,
+               std::function<void()> next);
   // A step of the running command: its log line, and its end.
   void BeginStep(const std::string& text);
   void EndStep(bool succeeded);

@@ -49,29 +49,31 @@ std::optional<int32_t> ParseWholeNumber(const std::string& token) {
 
 std::string ModelTagOf(int32_t model) { return model == 2 ? "VK7B" : "VK7A"; }
 
-std::optional<std::vector<TMonRegDataInfo>> ReadRecords(const std::vector<std::string>& lines) {
-  std::vector<TMonRegDataInfo> records;
-  for (const std::string& line : lines) {
-    const std::vector<std::string> tokens = SplitTokens(line);
-    if (tokens.size() != 2) continue;
-    const std::optional<int32_t> type = ParseWholeNumber(tokens[1]);
-    if (!type) return std::nullopt;
-    records.push_back({tokens[0], 0, static_cast<uint8_t>(*type & 0xFF)});
-  }
-  return records;
-}
+namespace {
 
-std::optional<std::vector<TMonRegDataInfo>> WriteRecords(const std::vector<std::string>& lines) {
+// The records of the data lines of two tokens (name, type) or, with a
+// value, three (name, value, type); nothing when a number is none.
+std::optional<std::vector<TMonRegDataInfo>> Records(const std::vector<std::string>& lines, bool withValue) {
   std::vector<TMonRegDataInfo> records;
   for (const std::string& line : lines) {
     const std::vector<std::string> tokens = SplitTokens(line);
-    if (tokens.size() != 3) continue;
-    const std::optional<int32_t> value = ParseWholeNumber(tokens[1]);
-    const std::optional<int32_t> type = ParseWholeNumber(tokens[2]);
+    if (tokens.size() != (withValue ? 3u : 2u)) continue;
+    const std::optional<int32_t> value = withValue ? ParseWholeNumber(tokens[1]) : 0;
+    const std::optional<int32_t> type = ParseWholeNumber(tokens.back());
     if (!value || !type) return std::nullopt;
     records.push_back({tokens[0], *value, static_cast<uint8_t>(*type & 0xFF)});
   }
   return records;
+}
+
+}  // namespace
+
+std::optional<std::vector<TMonRegDataInfo>> ReadRecords(const std::vector<std::string>& lines) {
+  return Records(lines, false);
+}
+
+std::optional<std::vector<TMonRegDataInfo>> WriteRecords(const std::vector<std::string>& lines) {
+  return Records(lines, true);
 }
 
 std::string ProgramText(const std::vector<std::string>& lines) {

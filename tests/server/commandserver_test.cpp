@@ -18,26 +18,6 @@
 
 namespace {
 
-// QZ_SERVER_PORT for the life of the object.
-class ServerPortVariable {
-public:
-  explicit ServerPortVariable(const char* value) : saved_(qgetenv("QZ_SERVER_PORT")) {
-    if (value)
-      qputenv("QZ_SERVER_PORT", value);
-    else
-      qunsetenv("QZ_SERVER_PORT");
-  }
-  ~ServerPortVariable() {
-    if (saved_.isNull())
-      qunsetenv("QZ_SERVER_PORT");
-    else
-      qputenv("QZ_SERVER_PORT", saved_);
-  }
-
-private:
-  QByteArray saved_;
-};
-
 class Client {
 public:
   explicit Client(quint16 port, const QHostAddress& host = QHostAddress(QHostAddress::LocalHost)) {
@@ -77,7 +57,7 @@ protected:
     return server;
   }
 
-  ServerPortVariable anyPort{"0"};
+  ScopedVariable anyPort{"QZ_SERVER_PORT", "0"};
   FakeHost host;
 };
 
@@ -111,7 +91,7 @@ TEST(ServerSettings, PortAndPeersFromTheIniFileAndTheEnvironment) {
     uint16_t port;
   } ports[] = {{nullptr, 1025}, {"", 1025}, {"0", 0}, {"4321", 4321}, {"65536", 1025}, {"12ab", 1025}};
   for (const auto& p : ports) {
-    ServerPortVariable variable(p.variable);
+    ScopedVariable variable("QZ_SERVER_PORT", p.variable);
     EXPECT_EQ(s.ListenPort(), p.port) << (p.variable ? p.variable : "(unset)");
   }
 }
@@ -133,7 +113,7 @@ TEST_F(CommandServerTest, ListensOnLoopbackOnlyByDefault) {
   EXPECT_NE(server->Port(), 0);
   EXPECT_TRUE(server->Listen());  // already
   // A second server cannot take the same port, and says so in its log.
-  ServerPortVariable samePort(QByteArray::number(server->Port()).constData());
+  ScopedVariable samePort("QZ_SERVER_PORT", QByteArray::number(server->Port()).constData());
   TCommandServer second(host, TServerSettings{});
   EXPECT_FALSE(second.Listen());
   EXPECT_NE(second.Model().LogLines().back().find("Cannot listen on port"), std::string::npos);

@@ -20,6 +20,7 @@
 #include "monitorthread.h"
 #include "qbuffer.h"
 #include "rulecheck_k7b.h"
+#include "serverfakes.h"
 #include "testserverform.h"
 
 namespace {
@@ -122,10 +123,8 @@ QString Request(const char* commandLine, const QString& data) {
 
 class ServerRoad : public ::testing::Test {
 protected:
-  ServerRoad() : savedSimulatorPort_(qgetenv("QZ_SIMULATOR_PORT")), savedServerPort_(qgetenv("QZ_SERVER_PORT")) {
+  ServerRoad() {
     CommTestApp();
-    qputenv("QZ_SIMULATOR_PORT", QByteArray::number(sim.Port()));
-    qputenv("QZ_SERVER_PORT", "0");
     info.ComPort = TCommInfo::SimulatorPort;
     info.TimeOutSec = 5;
     thread = std::make_unique<TMonitorThread>(main, windows, info, queue, gen);
@@ -138,8 +137,6 @@ protected:
     form.reset();
     host.reset();
     thread.reset();
-    Restore("QZ_SIMULATOR_PORT", savedSimulatorPort_);
-    Restore("QZ_SERVER_PORT", savedServerPort_);
   }
 
   // server_client.py with its arguments, run while the event loop serves;
@@ -163,6 +160,9 @@ protected:
   static QString A(const char* device) { return QString::number(Addr(device)); }
 
   Peer sim{QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7A"), {}, QStringLiteral("Listening on 127.0.0.1:")};
+  // NewArvane finds the simulator where it listens; the server takes any free port.
+  ScopedVariable simulatorPort{"QZ_SIMULATOR_PORT", QByteArray::number(sim.Port()).constData()};
+  ScopedVariable serverPort{"QZ_SERVER_PORT", "0"};
   TCommInfo info;
   TQueManager queue;
   TCodeGenerator gen;
@@ -171,16 +171,6 @@ protected:
   std::unique_ptr<TMonitorThread> thread;
   std::unique_ptr<TJobCommandHost> host;
   std::unique_ptr<TForm_TestServer> form;
-
-private:
-  static void Restore(const char* name, const QByteArray& value) {
-    if (value.isNull())
-      qunsetenv(name);
-    else
-      qputenv(name, value);
-  }
-  QByteArray savedSimulatorPort_;
-  QByteArray savedServerPort_;
 };
 
 }  // namespace

@@ -15,18 +15,9 @@ namespace {
 
 class ServerForm : public ::testing::Test {
 protected:
-  ServerForm() : savedPort_(qgetenv("QZ_SERVER_PORT")) {
-    TestApp();
-    qputenv("QZ_SERVER_PORT", "0");
-  }
-  ~ServerForm() override {
-    if (savedPort_.isNull())
-      qunsetenv("QZ_SERVER_PORT");
-    else
-      qputenv("QZ_SERVER_PORT", savedPort_);
-  }
+  ServerForm() { TestApp(); }
 
-  QByteArray savedPort_;
+  ScopedVariable anyPort{"QZ_SERVER_PORT", "0"};
   FakeHost host;
 };
 
