@@ -39,13 +39,10 @@ void TJobCommandHost::DownloadProgram(TDone done) {
 void TJobCommandHost::RunProgram(TDone done) { StartService(TServiceJob::RunO100, Timeouts.Run, std::move(done)); }
 
 void TJobCommandHost::WriteRegisters(const std::vector<TMonRegDataInfo>& records, TDone done) {
-  EndWait();
-  thread_.ClearAllJobs();
+  // The thread keeps its own copy of the records; ending the jobs leaves
+  // it as it is.
   thread_.MonRegRequests.assign(records.begin(), records.end());
-  thread_.MonRegIndex = 0;
-  thread_.SetJobOperation(TServiceJob::WriteRegisters);
-  thread_.SetServiceJob(true);
-  AwaitJob(ServiceJobNo, Timeouts.Write, std::move(done));
+  StartService(TServiceJob::WriteRegisters, Timeouts.Write, std::move(done));
 }
 
 void TJobCommandHost::ReadRegisters(TDone done) {
