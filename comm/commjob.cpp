@@ -19,8 +19,9 @@ bool TCommJob::Running() const { return thread_.JobFlag(jobNo_); }
 
 void TCommJob::Run() {
   const int state = Record().State;
-  if (RunState(state)) return;
-  RunGenericState(state);
+  if (state == Entry_St) succeeded_ = false;
+  if (!RunState(state)) RunGenericState(state);
+  if (state == Exit_St && !Running()) succeeded_ = true;
 }
 
 void TCommJob::RunGenericState(int state) {
@@ -70,6 +71,7 @@ void TCommJob::HandleReply(TCodeFormat& answer) {
 
 void TCommJob::Abandon() {
   ++runId_;
+  succeeded_ = false;
   Abandoned();
 }
 

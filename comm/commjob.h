@@ -42,6 +42,10 @@ public:
   TCommJob& operator=(const TCommJob&) = delete;
 
   int JobNo() const { return jobNo_; }
+  // How the last run ended: true when the job ended in its Exit_St, false
+  // when it ended otherwise (Interrupt_St, an error, from outside) or has
+  // not ended yet. Whoever started the job reads it once the flag clears.
+  bool LastRunSucceeded() const { return succeeded_; }
 
   // The driver: one state of the job.
   void Run();
@@ -118,6 +122,7 @@ private:
 
   TMonitorThread& thread_;
   const int jobNo_;
+  bool succeeded_ = false;
   uint64_t runId_ = 0;  // changes when the job ends, so stale delays are dropped
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

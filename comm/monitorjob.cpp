@@ -284,6 +284,7 @@ void TMonitorJob::RoundComplete() {
   } else {
     RoundCompleted = true;
     rec.State = Entry_St2;
+    emit Thread().MonitorRoundCompleted();
   }
 }
 

@@ -297,6 +297,10 @@ public:
 signals:
   // A job flag was set or cleared.
   void JobFlagChanged(int jobNo, bool on);
+  // A monitoring round has ended with nothing left to write (the monitoring
+  // job's RoundCompleted is set); the remote command server's reads wait
+  // for it.
+  void MonitorRoundCompleted();
   // A download or upload has passed its entry: its starter shows the
   // progress window now (connect it queued: the job's round is running).
   void ProgressWindowDue(int jobNo);

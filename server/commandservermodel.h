@@ -1,0 +1,147 @@
+// The remote command server without its sockets and window: the requests of
+// every connection, the commands they run through the host, the replies, the
+// log and the register records the monitoring rounds read.
+//
+// Requests are served one at a time, in the order they arrived, whichever
+// connection sent them; each reply goes to the connection that asked (a
+// connection that has gone gets none). Commands:
+//   1  select the model, compile and check the program lines, stop the
+//      controller's program, download, run; "<CMD_S> 1 m </CMD_S>"
+//   2  read the registers of the data lines in one monitoring round;
+//      "<Data_S>" ... "</Data_S>"
+//   3  write the registers of the data lines; "<CMD_S> 3 </CMD_S>"
+// A bad command line, a request without "<Data_C>", any other command
+// number and a command that fails at any step are answered with
+// "<CMD_S> 0 </CMD_S>".
+//
+// The log follows each command: "Cmd: " and the command line, one line per
+// step that becomes the step followed by "..........Done" (or
+// "..........Failed") when it ends, and "Process Complete". Plain C++, used on
+// the GUI thread.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commandserverhost.h"
+#include "jobdata.h"
+#include "requestreader.h"
+
+class TQBuffer;
+
+// What the server model asks of the network side.
+class TServerLink {
+public:
+  virtual ~TServerLink() = default;
+  // The reply goes out on the connection; a connection that has gone takes
+  // nothing.
+  virtual void SendReply(int connection, const std::string& text) = 0;
+  // Every request the connection sent has been answered: the bytes it has
+  // sent meanwhile may be read now. May be called from inside Received, so
+  // the reading is to happen later.
+  virtual void ConnectionIdle(int connection) = 0;
+};
+
+class TCommandServerModel {
+public:
+  // The window's own command: its reply goes nowhere.
+  static constexpr int LocalConnection = 0;
+  static constexpr size_t MaxLogLines = 1000;
+
+  TCommandServerModel(TCommandServerHost& host, TServerLink& link);
+  TCommandServerModel(const TCommandServerModel&) = delete;
+  TCommandServerModel& operator=(const TCommandServerModel&) = delete;
+
+  // ---- Connections (numbered from 1) ----
+  // Logs "Connected".
+  void Connected(int connection);
+  // The connection's waiting requests are dropped; a command it started runs
+  // on and its reply goes nowhere.
+  void Disconnected(int connection);
+  // Bytes of one read. False when the connection is to be dropped (a line or
+  // request too long); the reason is logged and the connection forgotten.
+  bool Received(int connection, std::string_view bytes);
+  // Requests of the connection wait or run.
+  bool IsBusy(int connection) const;
+
+  // ---- State others read ----
+  // A command is under way: the download job then sends the code the
+  // command compiled, without looking at the active window and without its
+  // completion message.
+  bool IsCommandPending() const { return current_.has_value(); }
+  // The records of the last read or write command; a read request's records
+  // are kept and read in every later monitoring round until the next read or
+  // write command.
+  const std::vector<TMonRegDataInfo>& Registers() const { return registers_; }
+  // Enters the device of every record into the buffer's current maps, in
+  // order; a name that is no device is left out (its value stays 0).
+  void AddRegistersToMonitor(TQBuffer& buffer) const;
+  // Each record takes its device's value by its type (1 bit, 2 16-bit,
+  // 3 32-bit); a record the buffer has no value for keeps its value.
+  void CollectRegisterValues(const TQBuffer& buffer);
+
+  // ---- Log and the program lines of the last download command ----
+  const std::vector<std::string>& LogLines() const { return log_; }
+  void AddLog(const std::string& line);
+  const std::vector<std::string>& DataLines() const { return dataLines_; }
+  // The window's "Test": the lines become the program lines.
+  void SetDataLines(std::vector<std::string> lines);
+  // The window's "WriteToQZ": command 1 with the last model number on the
+  // program lines.
+  void RunDownloadOnDataLines();
+  std::function<void()> LogChanged;
+  std::function<void()> DataLinesChanged;
+
+private:
+  struct TPending {
+    int Connection = LocalConnection;
+    TServerRequest Request;
+  };
+
+  void Pump();
+  void Start();
+  void ExecDownloadAndRun();
+  void ExecReadRegisters();
+  void ExecWriteRegisters();
+  // Ends the running command with the reply (and "Process Complete" unless
+  // it failed) and serves the next request.
+  void Finish(const std::string& reply, bool succeeded);
+  void Fail();
+  // The log emptied, then "Cmd: " and the command line.
+  void BeginCommand();
+  // The records become the server's registers (none when there are none);
+  // false when there are none.
+  bool TakeRegisters(std::optional<std::vector<TMonRegDataInfo>> records);
+  // A step that the host ends later: its log line, the host's operation,
+  // then `next` when it succeeded, else the command fails.
+  void RunStep(const std::string& text, const std::function<void(TCommandServerHost::TDone)>& operation,
+               std::function<void()> next);
+  // A step of the running command: its log line, and its end.
+  void BeginStep(const std::string& text);
+  void EndStep(bool succeeded);
+  void ClearLog();
+  // The host's `done` for the running command: `next` runs with the outcome
+  // unless the model has gone or the command is over meanwhile.
+  TCommandServerHost::TDone Then(std::function<void(bool)> next);
+
+  TCommandServerHost& host_;
+  TServerLink& link_;
+  std::map<int, TRequestReader> readers_;
+  std::deque<TPending> queue_;
+  std::optional<TPending> current_;
+  uint64_t run_ = 0;  // counts commands, so the end of an earlier one is not taken for the running one's
+  bool pumping_ = false;
+  int32_t model_ = 0;
+  std::string step_;
+  std::vector<TMonRegDataInfo> registers_;
+  std::vector<std::string> dataLines_;
+  std::vector<std::string> log_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};

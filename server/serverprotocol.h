@@ -1,0 +1,69 @@
+// The text protocol of the remote command server: tokens, whole numbers,
+// the register records of the data lines, the program text of a download
+// request and the replies.
+//
+// A request is a command line ("<CMD_C>", the command number, the model
+// number when there are four tokens, "</CMD_C>"), a line "<Data_C>", data
+// lines and a line "</Data_C>". Replies are plain text: "<CMD_S> 1 m </CMD_S>",
+// "<CMD_S> 3 </CMD_S>" and "<CMD_S> 0 </CMD_S>" without a line end, and the
+// read reply "<Data_S>", one line "name value type" per register and
+// "</Data_S>", each line ended by CR LF. Plain C++.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "jobdata.h"
+
+namespace ServerProtocol {
+
+inline constexpr const char* DataStart = "<Data_C>";
+inline constexpr const char* DataEnd = "</Data_C>";
+inline constexpr const char* CommandStart = "<CMD_C>";
+
+// The commands the server runs.
+enum TCommand : int32_t { DownloadAndRun = 1, ReadRegisters = 2, WriteRegisters = 3 };
+
+// The tokens of a line or command line: characters of codes up to 32 are
+// dropped at both ends; tokens are separated by runs of blanks, LF, tabs and
+// backspaces (codes 32, 10, 9, 8), and any other character, control
+// characters included, stays in its token.
+std::vector<std::string> SplitTokens(const std::string& text);
+
+// A whole decimal number with an optional sign that fits 32 signed bits;
+// nothing for any other text.
+std::optional<int32_t> ParseWholeNumber(const std::string& token);
+
+// Model tag of a model number: 2 gives "VK7B", any other number "VK7A".
+std::string ModelTagOf(int32_t model);
+
+// The registers of a read request: every data line of exactly two tokens
+// (device name, type) gives a record with the value 0; other lines are
+// skipped. Nothing when a type is no whole number.
+std::optional<std::vector<TMonRegDataInfo>> ReadRecords(const std::vector<std::string>& lines);
+// The registers of a write request: every data line of exactly three tokens
+// (device name, value, type) gives a record; other lines are skipped.
+// Nothing when a value or type is no whole number. Types keep their low
+// eight bits.
+std::optional<std::vector<TMonRegDataInfo>> WriteRecords(const std::vector<std::string>& lines);
+
+// The compiler's text of a download request's program lines: block
+// comments ("/*" to "*/") removed, every line trimmed, ";" after every line
+// and CR LF after that.
+std::string ProgramText(const std::vector<std::string>& lines);
+
+// "<CMD_S> 1 m </CMD_S>": a completed download and run, with the request's
+// model number.
+std::string DownloadReply(int32_t model);
+// "<CMD_S> 3 </CMD_S>".
+std::string WriteReply();
+// "<CMD_S> 0 </CMD_S>": a bad command line, an unknown command or a command
+// that failed.
+std::string FailureReply();
+// "<Data_S>", "name value type" per record (the value unsigned), "</Data_S>",
+// each line followed by CR LF.
+std::string ReadReply(const std::vector<TMonRegDataInfo>& records);
+
+}  // namespace ServerProtocol

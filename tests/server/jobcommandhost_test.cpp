@@ -1,0 +1,122 @@
+// The command server's host over the monitor thread and its jobs, with a
+// scripted controller: each operation ends with the job's outcome, a job
+// that fails fails the operation, and a job that does not end in time is
+// ended.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "../comm/transfertestutil.h"
+#include "jobcommandhost.h"
+#include "servicejob.h"
+
+namespace {
+
+class FakeServerMain : public TServerMainWindow {
+public:
+  void SetModel(const std::string& tag) override { calls.push_back("SetModel " + tag); }
+  bool EncodeText(const std::string& text) override {
+    calls.push_back("EncodeText " + text);
+    return true;
+  }
+  bool RuleCheckCode() override {
+    calls.push_back("RuleCheckCode");
+    return false;
+  }
+  void StartMonitoring() override { calls.push_back("StartMonitoring"); }
+  void StopMonitoring() override { calls.push_back("StopMonitoring"); }
+  std::string LastILEditorText() const override { return "O100"; }
+  std::vector<std::string> calls;
+};
+
+class JobHost : public ::testing::Test, public TransferFixture {
+protected:
+  JobHost() {
+    main.remote = true;
+    main.SetCodeWords(8);
+    // The program runs while M1072 is set: the ready relay M1952 says the
+    // opposite.
+    controller.onRequest = [this](const FakeRequest& q) -> std::optional<uint8_t> {
+      if (q.fc == 5 && q.address == Addr("M1072")) controller.coils[Addr("M1952")] = q.count != 0xFF00;
+      return std::nullopt;
+    };
+  }
+  // Runs the event loop until the operation has ended; its outcome.
+  std::optional<bool> Outcome(const std::function<void(TCommandServerHost::TDone)>& operation, int ms = 20000) {
+    std::optional<bool> outcome;
+    operation([&outcome](bool succeeded) { outcome = succeeded; });
+    EXPECT_FALSE(outcome) << "ended before the operation returned";
+    WaitFor([&] { return outcome.has_value(); }, ms);
+    return outcome;
+  }
+
+  FakeServerMain serverMain;
+  TJobCommandHost host{*thread, serverMain};
+};
+
+}  // namespace
+
+TEST_F(JobHost, CompileAndModelGoToTheMainWindow) {
+  host.SelectModel("VK7B");
+  EXPECT_TRUE(host.EncodeProgram("O100;\r\n"));
+  EXPECT_FALSE(host.RuleCheckProgram());
+  EXPECT_EQ(host.LastILEditorText(), "O100");
+  EXPECT_EQ(serverMain.calls, (std::vector<std::string>{"SetModel VK7B", "EncodeText O100;\r\n", "RuleCheckCode"}));
+}
+
+TEST_F(JobHost, StopDownloadRunAndWriteEndWithTheirJobs) {
+  controller.coils[Addr("M1952")] = false;  // running
+  EXPECT_EQ(Outcome([&](auto done) { host.StopProgram(done); }), true);
+  EXPECT_TRUE(controller.Coil(Addr("M1952")));
+  EXPECT_EQ(Outcome([&](auto done) { host.DownloadProgram(done); }), true);
+  EXPECT_EQ(CodeWindowWrites().size(), 1u);
+  EXPECT_EQ(Outcome([&](auto done) { host.RunProgram(done); }), true);
+  EXPECT_FALSE(controller.Coil(Addr("M1952")));
+
+  controller.log.clear();
+  EXPECT_EQ(Outcome([&](auto done) {
+              host.WriteRegisters({{"D100", 5, 2}, {"m1", 1, 1}, {"D200", -2, 3}}, done);
+            }),
+            true);
+  const auto writes = controller.Requests(WriteRegDataToQZ_St);
+  ASSERT_EQ(writes.size(), 3u);
+  EXPECT_EQ(writes[0]->fc, 6);
+  EXPECT_EQ(controller.Reg(Addr("D100")), 5);
+  EXPECT_TRUE(controller.Coil(Addr("M1")));
+  EXPECT_EQ(controller.Reg(Addr("D200")), 0xFFFE);
+  EXPECT_EQ(controller.Reg(Addr("D201")), 0xFFFF);
+  EXPECT_FALSE(thread->AnyJobFlag());
+  // The remote download shows no "Transfer Complete".
+  EXPECT_TRUE(windows.messages.empty());
+}
+
+TEST_F(JobHost, AFailedJobFailsTheOperation) {
+  controller.regs[Addr("D1119")] = 65;  // a K7B answers a K7A project
+  EXPECT_EQ(Outcome([&](auto done) { host.DownloadProgram(done); }), false);
+  EXPECT_EQ(windows.messages, (std::vector<std::string>{"QZ Type Error!!"}));
+  // A controller that refuses a write: the job ends with its error.
+  windows.messages.clear();
+  controller.onRequest = [](const FakeRequest& q) -> std::optional<uint8_t> {
+    if (q.fc == 6) return uint8_t{2};
+    return std::nullopt;
+  };
+  EXPECT_EQ(Outcome([&](auto done) { host.WriteRegisters({{"D100", 5, 2}, {"D101", 6, 2}}, done); }), false);
+  ASSERT_EQ(windows.messages.size(), 1u);
+  EXPECT_EQ(windows.messages[0].rfind("Communication Error at ", 0), 0u) << windows.messages[0];
+  EXPECT_EQ(controller.Requests(WriteRegDataToQZ_St).size(), 1u);
+}
+
+TEST_F(JobHost, AJobThatDoesNotEndInTimeIsEnded) {
+  // The controller never reports the program running.
+  controller.onRequest = nullptr;
+  host.Timeouts.Run = 300;
+  EXPECT_EQ(Outcome([&](auto done) { host.RunProgram(done); }), false);
+  EXPECT_FALSE(thread->AnyJobFlag());
+}
+
+TEST_F(JobHost, ARoundThatCannotStartFailsTheRead) {
+  // The stand-in starts no monitoring: the read ends at once, and
+  // monitoring is stopped all the same.
+  EXPECT_EQ(Outcome([&](auto done) { host.ReadRegisters(done); }), false);
+  EXPECT_EQ(serverMain.calls, (std::vector<std::string>{"StartMonitoring", "StopMonitoring"}));
+}

@@ -1,0 +1,109 @@
+// The protocol pieces: tokens, whole numbers, model tags, register records,
+// the compiler text of a download request and the replies.
+#include <gtest/gtest.h>
+
+#include "serverprotocol.h"
+
+using namespace ServerProtocol;
+
+static bool operator==(const TMonRegDataInfo& a, const TMonRegDataInfo& b) {
+  return a.DevName == b.DevName && a.Value == b.Value && a.Type == b.Type;
+}
+
+namespace {
+
+using Tokens = std::vector<std::string>;
+
+}  // namespace
+
+TEST(ServerProtocol, SplitTokens) {
+  const struct {
+    std::string text;
+    Tokens tokens;
+  } cases[] = {
+      {"", {}},
+      {" \t\r\n\x01", {}},
+      {"<CMD_C> 1 </CMD_C>", {"<CMD_C>", "1", "</CMD_C>"}},
+      {"<CMD_C> 1 2 </CMD_C>\r\n", {"<CMD_C>", "1", "2", "</CMD_C>"}},
+      // Runs of blanks, tabs, LF and backspaces separate; ends are trimmed
+      // of every code up to 32.
+      {"\x01\t D100 \t\b\n 2\t \r", {"D100", "2"}},
+      {"a\bb\nc\td e", {"a", "b", "c", "d", "e"}},
+      // Other control characters stay inside a token, but not at its
+      // start after a separator.
+      {"D1\r00 2", {"D1\r00", "2"}},
+      {"a \x01\x02"
+       "b",
+       {"a", "b"}},
+      {"a\x7f b", {"a\x7f", "b"}},
+      {"\xc3\xa4 x", {"\xc3\xa4", "x"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplitTokens(c.text), c.tokens) << c.text;
+}
+
+TEST(ServerProtocol, WholeNumbers) {
+  const struct {
+    const char* text;
+    std::optional<int32_t> value;
+  } cases[] = {
+      {"0", 0},
+      {"1", 1},
+      {"+7", 7},
+      {"-5", -5},
+      {"007", 7},
+      {"2147483647", INT32_MAX},
+      {"-2147483648", INT32_MIN},
+      {"2147483648", std::nullopt},
+      {"-2147483649", std::nullopt},
+      {"99999999999999999999", std::nullopt},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {"+-5", std::nullopt},
+      {"--5", std::nullopt},
+      {"1.5", std::nullopt},
+      {"0x10", std::nullopt},
+      {"$10", std::nullopt},
+      {"12a", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseWholeNumber(c.text), c.value) << c.text;
+}
+
+TEST(ServerProtocol, ModelNumbersSelectK7BOnlyForTwo) {
+  EXPECT_EQ(ModelTagOf(1), "VK7A");
+  EXPECT_EQ(ModelTagOf(2), "VK7B");
+  for (int32_t other : {0, 3, -1, 255}) EXPECT_EQ(ModelTagOf(other), "VK7A") << other;
+}
+
+TEST(ServerProtocol, ReadRecordsTakeLinesOfTwoTokens) {
+  const auto records = ReadRecords({" \tD100\t 2 ", "M1072 1", "D100 5 2", "", "X0", "C200 259"});
+  ASSERT_TRUE(records);
+  EXPECT_EQ(*records, (std::vector<TMonRegDataInfo>{{"D100", 0, 2}, {"M1072", 0, 1}, {"C200", 0, 3}}));
+  EXPECT_FALSE(ReadRecords({"D100 2", "D101 two"}));
+  ASSERT_TRUE(ReadRecords({}));
+  EXPECT_TRUE(ReadRecords({})->empty());
+}
+
+TEST(ServerProtocol, WriteRecordsTakeLinesOfThreeTokens) {
+  const auto records = WriteRecords({"D100 5 2", "d101\t-1\t3", "M1 1", "Y0 1 1 extra", "D2 +40000 258"});
+  ASSERT_TRUE(records);
+  EXPECT_EQ(*records, (std::vector<TMonRegDataInfo>{{"D100", 5, 2}, {"d101", -1, 3}, {"D2", 40000, 2}}));
+  EXPECT_FALSE(WriteRecords({"D100 x 2"}));
+  EXPECT_FALSE(WriteRecords({"D100 5 2.0"}));
+}
+
+TEST(ServerProtocol, ProgramTextDropsBlockCommentsAndEndsEveryLine) {
+  EXPECT_EQ(ProgramText({"O100", "  LD M1000 /* always", "on */ ", "OUT Y0", "M102"}),
+            "O100;\r\nLD M1000;\r\n;\r\nOUT Y0;\r\nM102;\r\n");
+  EXPECT_EQ(ProgramText({}), "");
+}
+
+TEST(ServerProtocol, Replies) {
+  EXPECT_EQ(DownloadReply(1), "<CMD_S> 1 1 </CMD_S>");
+  EXPECT_EQ(DownloadReply(0), "<CMD_S> 1 0 </CMD_S>");
+  EXPECT_EQ(DownloadReply(-3), "<CMD_S> 1 -3 </CMD_S>");
+  EXPECT_EQ(WriteReply(), "<CMD_S> 3 </CMD_S>");
+  EXPECT_EQ(FailureReply(), "<CMD_S> 0 </CMD_S>");
+  EXPECT_EQ(ReadReply({}), "<Data_S>\r\n</Data_S>\r\n");
+  EXPECT_EQ(ReadReply({{"D100", 5, 2}, {"d1", -1, 3}, {"M1", 1, 1}}),
+            "<Data_S>\r\nD100 5 2\r\nd1 4294967295 3\r\nM1 1 1\r\n</Data_S>\r\n");
+}

@@ -1,0 +1,112 @@
+// Test doubles of the command server: a host that records what the server
+// asked and ends each long operation when the test says so (or at once from
+// the event loop), a link that records the replies, and an environment
+// variable set for the life of a test.
+#pragma once
+
+#include <QByteArray>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "commandserverhost.h"
+#include "commandservermodel.h"
+
+class FakeHost : public TCommandServerHost {
+public:
+  void SelectModel(const std::string& tag) override { calls.push_back("model " + tag); }
+  bool EncodeProgram(const std::string& ilText) override {
+    calls.push_back("encode");
+    compiled = ilText;
+    return encodes;
+  }
+  bool RuleCheckProgram() override {
+    calls.push_back("check");
+    return checks;
+  }
+  void StopProgram(TDone done) override { Begin("stop", std::move(done)); }
+  void DownloadProgram(TDone done) override { Begin("download", std::move(done)); }
+  void RunProgram(TDone done) override { Begin("run", std::move(done)); }
+  void ReadRegisters(TDone done) override { Begin("read", std::move(done)); }
+  void WriteRegisters(const std::vector<TMonRegDataInfo>& records, TDone done) override {
+    written = records;
+    Begin("write", std::move(done));
+  }
+  std::string LastILEditorText() const override { return editorText; }
+
+  // Ends the oldest operation in progress; false when none is.
+  bool Complete(bool succeeded = true) {
+    if (pending.empty()) return false;
+    TDone done = std::move(pending.front());
+    pending.pop_front();
+    pendingNames.pop_front();
+    done(succeeded);
+    return true;
+  }
+  // Ends every operation, also those the ends start, as `outcomes` say
+  // (true for any not listed).
+  void CompleteAll(std::map<std::string, bool> outcomes = {}) {
+    while (!pending.empty()) {
+      const std::string op = pendingNames.front();
+      const auto it = outcomes.find(op);
+      Complete(it == outcomes.end() || it->second);
+    }
+  }
+
+  // From the event loop, each operation ends a moment after it began.
+  bool autoComplete = false;
+  bool encodes = true;
+  bool checks = true;
+  std::vector<std::string> calls;
+  std::string compiled;
+  std::vector<TMonRegDataInfo> written;
+  std::string editorText;
+  std::deque<TDone> pending;
+  std::deque<std::string> pendingNames;
+  // Runs when a read begins (fills the server's registers, say).
+  std::function<void()> onRead;
+
+private:
+  void Begin(const std::string& op, TDone done) {
+    calls.push_back(op);
+    if (op == "read" && onRead) onRead();
+    if (autoComplete) {
+      QTimer::singleShot(1, [done = std::move(done)] { done(true); });
+      return;
+    }
+    pending.push_back(std::move(done));
+    pendingNames.push_back(op);
+  }
+};
+
+class FakeLink : public TServerLink {
+public:
+  void SendReply(int connection, const std::string& text) override { replies[connection].push_back(text); }
+  void ConnectionIdle(int connection) override { idle.push_back(connection); }
+
+  std::map<int, std::vector<std::string>> replies;
+  std::vector<int> idle;
+};
+
+// An environment variable set (or, for null, unset) for the life of the
+// object, then put back as it was.
+class ScopedVariable {
+public:
+  ScopedVariable(const char* name, const char* value) : name_(name), saved_(qgetenv(name)) { Set(value); }
+  ~ScopedVariable() { Set(saved_.isNull() ? nullptr : saved_.constData()); }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+  void Set(const char* value) {
+    if (value)
+      qputenv(name_, value);
+    else
+      qunsetenv(name_);
+  }
+  const char* name_;
+  QByteArray saved_;
+};

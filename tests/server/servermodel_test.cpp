@@ -1,0 +1,287 @@
+// The server model over a host that ends its operations when the test says:
+// the three commands step by step with their log, replies and failures, the
+// registers the monitoring rounds read, and the order of requests of one and
+// of several connections.
+#include <gtest/gtest.h>
+
+#include "codegenerator.h"
+#include "qbuffer.h"
+#include "serverfakes.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const char* const Program =
+    "<CMD_C> 1 1 </CMD_C>\r\n<Data_C>\r\nO100\r\nLD M1000 /* on while running */\r\n"
+    "OUT Y0\r\nM102\r\n</Data_C>\r\n";
+
+class ServerModel : public ::testing::Test {
+protected:
+  ServerModel() {
+    model.Connected(1);
+    model.Connected(2);
+  }
+  bool Send(int connection, const std::string& text) { return model.Received(connection, text); }
+  Lines Replies(int connection) { return link.replies[connection]; }
+
+  FakeHost host;
+  FakeLink link;
+  TCommandServerModel model{host, link};
+};
+
+}  // namespace
+
+TEST_F(ServerModel, DownloadCommandRunsEveryStepThenReplies) {
+  EXPECT_EQ(model.LogLines(), (Lines{"Connected", "Connected"}));
+  ASSERT_TRUE(Send(1, Program));
+  EXPECT_EQ(host.calls, (Lines{"model VK7A", "encode", "check", "stop"}));
+  EXPECT_EQ(host.compiled, "O100;\r\nLD M1000;\r\nOUT Y0;\r\nM102;\r\n");
+  EXPECT_EQ(model.DataLines(), (Lines{"O100", "LD M1000 /* on while running */", "OUT Y0", "M102"}));
+  EXPECT_TRUE(model.IsCommandPending());
+  EXPECT_EQ(model.LogLines(), (Lines{"Cmd: <CMD_C> 1 1 </CMD_C>", "Encoding..........Done",
+                                     "Rule Checking..........Done", "Stop Program"}));
+
+  ASSERT_TRUE(host.Complete());
+  EXPECT_EQ(host.calls.back(), "download");
+  EXPECT_EQ(model.LogLines().back(), "Writing program to QZ");
+  ASSERT_TRUE(host.Complete());
+  EXPECT_EQ(host.calls.back(), "run");
+  EXPECT_TRUE(Replies(1).empty());
+  ASSERT_TRUE(host.Complete());
+
+  EXPECT_EQ(Replies(1), (Lines{"<CMD_S> 1 1 </CMD_S>"}));
+  EXPECT_TRUE(Replies(2).empty());
+  EXPECT_FALSE(model.IsCommandPending());
+  EXPECT_EQ(model.LogLines(),
+            (Lines{"Cmd: <CMD_C> 1 1 </CMD_C>", "Encoding..........Done", "Rule Checking..........Done",
+                   "Stop Program..........Done", "Writing program to QZ..........Done", "Run Program..........Done",
+                   "Process Complete"}));
+  EXPECT_EQ(link.idle, (std::vector<int>{1}));
+}
+
+TEST_F(ServerModel, ModelNumberChoosesTheModelAndComesBack) {
+  const struct {
+    const char* line;
+    const char* model;
+    const char* reply;
+  } cases[] = {
+      {"<CMD_C> 1 </CMD_C>", "model VK7A", "<CMD_S> 1 0 </CMD_S>"},
+      {"<CMD_C> 1 1 </CMD_C>", "model VK7A", "<CMD_S> 1 1 </CMD_S>"},
+      {"<CMD_C> 1 2 </CMD_C>", "model VK7B", "<CMD_S> 1 2 </CMD_S>"},
+      {"<CMD_C> 1 3 </CMD_C>", "model VK7A", "<CMD_S> 1 3 </CMD_S>"},
+  };
+  for (const auto& c : cases) {
+    host.calls.clear();
+    link.replies.clear();
+    ASSERT_TRUE(Send(1, std::string(c.line) + "\n<Data_C>\nO100\nM102\n</Data_C>\n"));
+    host.CompleteAll();
+    EXPECT_EQ(host.calls.front(), c.model) << c.line;
+    EXPECT_EQ(Replies(1), (Lines{c.reply})) << c.line;
+  }
+}
+
+TEST_F(ServerModel, DownloadCommandStopsAtTheFirstFailingStep) {
+  const struct {
+    const char* failing;
+    Lines calls;
+    const char* lastLog;
+  } cases[] = {
+      {"encode", {"model VK7A", "encode"}, "Encoding..........Failed"},
+      {"check", {"model VK7A", "encode", "check"}, "Rule Checking..........Failed"},
+      {"stop", {"model VK7A", "encode", "check", "stop"}, "Stop Program..........Failed"},
+      {"download", {"model VK7A", "encode", "check", "stop", "download"}, "Writing program to QZ..........Failed"},
+      {"run", {"model VK7A", "encode", "check", "stop", "download", "run"}, "Run Program..........Failed"},
+  };
+  for (const auto& c : cases) {
+    host.calls.clear();
+    link.replies.clear();
+    host.encodes = std::string(c.failing) != "encode";
+    host.checks = std::string(c.failing) != "check";
+    ASSERT_TRUE(Send(1, Program));
+    host.CompleteAll({{c.failing, false}});
+    EXPECT_EQ(host.calls, c.calls) << c.failing;
+    EXPECT_EQ(Replies(1), (Lines{"<CMD_S> 0 </CMD_S>"})) << c.failing;
+    EXPECT_EQ(model.LogLines().back(), c.lastLog);
+    EXPECT_FALSE(model.IsCommandPending());
+  }
+}
+
+TEST_F(ServerModel, ReadCommandReadsItsRegistersInOneRound) {
+  TCodeGenerator generator;
+  TQBuffer buffer(generator);
+  // One monitoring round: the fixed devices, then the server's.
+  host.onRead = [&] {
+    buffer.AddFixedDevices();
+    model.AddRegistersToMonitor(buffer);
+    buffer.BitValues["M1072"].Value = 1;
+    buffer.WordValues["D100"] = {{0x00, 0x05, 0x00, 0x00}};
+    buffer.WordValues["D200"] = {{0x23, 0x45, 0x00, 0x01}};
+    buffer.WordValues["D300"] = {{0xFF, 0xFF, 0xFF, 0xFF}};
+    model.CollectRegisterValues(buffer);
+  };
+  ASSERT_TRUE(Send(1,
+                   "<CMD_C> 2 </CMD_C>\r\n<Data_C>\r\n\tD100 \t 2 \r\nm1072 1\r\nD200 3\r\nD300 3\r\nFOO 2\r\n"
+                   "D1.5 2\r\nD100 5 2\r\n</Data_C>\r\n"));
+  EXPECT_EQ(host.calls, (Lines{"read"}));
+  // Names that are no device are not monitored; lower case is.
+  EXPECT_EQ(buffer.BitValues.count("M1072"), 1u);
+  EXPECT_EQ(buffer.WordValues.count("FOO"), 0u);
+  EXPECT_EQ(buffer.WordValues.count("D1.5"), 0u);
+  EXPECT_EQ(buffer.WordValues.count("D15"), 0u);
+  EXPECT_TRUE(Replies(1).empty());
+  ASSERT_TRUE(host.Complete());
+  EXPECT_EQ(Replies(1), (Lines{"<Data_S>\r\nD100 5 2\r\nm1072 1 1\r\nD200 74565 3\r\nD300 4294967295 3\r\nFOO 0 2\r\n"
+                               "D1.5 0 2\r\n</Data_S>\r\n"}));
+  EXPECT_EQ(model.LogLines(),
+            (Lines{"Cmd: <CMD_C> 2 </CMD_C>", "Reading register data..........Done", "Process Complete"}));
+
+  // The records stay in every later round until the next read or write.
+  buffer.ClearBitMap();
+  buffer.ClearWordMap();
+  model.AddRegistersToMonitor(buffer);
+  EXPECT_EQ(buffer.WordValues.size(), 3u);
+  ASSERT_TRUE(Send(1, "<CMD_C> 3 </CMD_C>\n<Data_C>\nD7 1 2\n</Data_C>\n"));
+  buffer.ClearWordMap();
+  model.AddRegistersToMonitor(buffer);
+  EXPECT_EQ(buffer.WordValues.size(), 1u);
+}
+
+TEST_F(ServerModel, ReadCommandWithoutRegistersStillRunsARound) {
+  ASSERT_TRUE(Send(1, "<CMD_C> 2 </CMD_C>\n<Data_C>\nD100\nD100 2 2\n</Data_C>\n"));
+  EXPECT_EQ(host.calls, (Lines{"read"}));
+  host.CompleteAll();
+  EXPECT_EQ(Replies(1), (Lines{"<Data_S>\r\n</Data_S>\r\n"}));
+  // A round that failed (monitoring could not run) is a failure.
+  ASSERT_TRUE(Send(1, "<CMD_C> 2 </CMD_C>\n<Data_C>\nD100 2\n</Data_C>\n"));
+  host.CompleteAll({{"read", false}});
+  EXPECT_EQ(Replies(1).back(), "<CMD_S> 0 </CMD_S>");
+  EXPECT_EQ(model.LogLines().back(), "Reading register data..........Failed");
+}
+
+TEST_F(ServerModel, WriteCommandWritesEveryRecordOrNone) {
+  ASSERT_TRUE(Send(1, "<CMD_C> 3 </CMD_C>\n<Data_C>\nD100 5 2\nM1 1 1\nskipped\nd200 -2 259\n</Data_C>\n"));
+  ASSERT_EQ(host.calls, (Lines{"write"}));
+  ASSERT_EQ(host.written.size(), 3u);
+  EXPECT_EQ(host.written[0].DevName, "D100");
+  EXPECT_EQ(host.written[0].Value, 5);
+  EXPECT_EQ(host.written[0].Type, 2);
+  EXPECT_EQ(host.written[2].DevName, "d200");
+  EXPECT_EQ(host.written[2].Value, -2);
+  EXPECT_EQ(host.written[2].Type, 3);
+  host.CompleteAll();
+  EXPECT_EQ(Replies(1), (Lines{"<CMD_S> 3 </CMD_S>"}));
+  EXPECT_EQ(model.LogLines(),
+            (Lines{"Cmd: <CMD_C> 3 </CMD_C>", "Writing register data..........Done", "Process Complete"}));
+
+  // A name that is no device, or a value that is no whole number: nothing
+  // is written.
+  for (const char* bad : {"Q5 1 2", "D1.5 1 2", "D10000 1 2", "X8 1 1", "D100 five 2", "D100 1 x"}) {
+    host.calls.clear();
+    link.replies.clear();
+    ASSERT_TRUE(Send(1, std::string("<CMD_C> 3 </CMD_C>\n<Data_C>\nD1 1 2\n") + bad + "\n</Data_C>\n"));
+    EXPECT_TRUE(host.calls.empty()) << bad;
+    EXPECT_EQ(Replies(1), (Lines{"<CMD_S> 0 </CMD_S>"})) << bad;
+  }
+  host.calls.clear();
+  ASSERT_TRUE(Send(1, "<CMD_C> 3 </CMD_C>\n<Data_C>\nD1 1 2\n</Data_C>\n"));
+  host.CompleteAll({{"write", false}});
+  EXPECT_EQ(Replies(1).back(), "<CMD_S> 0 </CMD_S>");
+}
+
+TEST_F(ServerModel, UnknownCommandsAndBrokenRequestsAnswerZeroAtOnce) {
+  const struct {
+    const char* request;
+    Lines log;
+  } cases[] = {
+      {"<CMD_C> 9 </CMD_C>\n<Data_C>\n</Data_C>\n", {"Client Command Error:", "<CMD_C> 9 </CMD_C>"}},
+      {"<CMD_C> 0 </CMD_C>\n<Data_C>\n</Data_C>\n", {"Client Command Error:", "<CMD_C> 0 </CMD_C>"}},
+      {"<CMD_C> 1 2 3 </CMD_C>\n<Data_C>\nD1 2\n</Data_C>\n", {"Client Command Error:", "<CMD_C> 1 2 3 </CMD_C>"}},
+      // A bad line alone: the next line that begins with "<CMD_C>" is the
+      // next request.
+      {"<CMD_C> </CMD_C>\n", {"Client Command Error:", "<CMD_C> </CMD_C>"}},
+      {"<CMD_C> x </CMD_C>\n", {"Client Command Error:", "<CMD_C> x </CMD_C>"}},
+      {"<CMD_C> 2 </CMD_C>\nD100 2\n</Data_C>\n", {"Client Command Error:", "<CMD_C> 2 </CMD_C>"}},
+  };
+  for (const auto& c : cases) {
+    link.replies.clear();
+    ASSERT_TRUE(Send(1, c.request));
+    EXPECT_EQ(Replies(1), (Lines{"<CMD_S> 0 </CMD_S>"})) << c.request;
+    const Lines& log = model.LogLines();
+    EXPECT_EQ(Lines(log.end() - 2, log.end()), c.log) << c.request;
+    EXPECT_FALSE(model.IsCommandPending());
+    EXPECT_FALSE(model.IsBusy(1));
+  }
+  EXPECT_TRUE(host.calls.empty());
+}
+
+TEST_F(ServerModel, RequestsOfOneReadAreServedInOrder) {
+  ASSERT_TRUE(Send(1,
+                   "<CMD_C> 3 </CMD_C>\n<Data_C>\nD100 5 2\n</Data_C>\n<CMD_C> 9 </CMD_C>\n<Data_C>\n</Data_C>\n"
+                   "<CMD_C> 2 </CMD_C>\n<Data_C>\nD100 2\n</Data_C>\n"));
+  EXPECT_EQ(host.calls, (Lines{"write"}));
+  EXPECT_TRUE(Replies(1).empty());
+  EXPECT_TRUE(model.IsBusy(1));
+  ASSERT_TRUE(host.Complete());
+  EXPECT_EQ(host.calls, (Lines{"write", "read"}));
+  EXPECT_EQ(Replies(1), (Lines{"<CMD_S> 3 </CMD_S>", "<CMD_S> 0 </CMD_S>"}));
+  EXPECT_TRUE(link.idle.empty());
+  ASSERT_TRUE(host.Complete());
+  EXPECT_EQ(Replies(1).back(), "<Data_S>\r\nD100 0 2\r\n</Data_S>\r\n");
+  EXPECT_FALSE(model.IsBusy(1));
+  EXPECT_EQ(link.idle, (std::vector<int>{1}));
+}
+
+TEST_F(ServerModel, EachConnectionGetsItsOwnReplies) {
+  ASSERT_TRUE(Send(1, "<CMD_C> 2 </CMD_C>\n<Data_C>\nD1 2\n</Data_C>\n"));
+  ASSERT_TRUE(Send(2, "<CMD_C> 3 </CMD_C>\n<Data_C>\nD2 7 2\n</Data_C>\n"));
+  // The second waits for the first.
+  EXPECT_EQ(host.calls, (Lines{"read"}));
+  EXPECT_TRUE(model.IsBusy(2));
+  host.CompleteAll();
+  EXPECT_EQ(host.calls, (Lines{"read", "write"}));
+  EXPECT_EQ(Replies(1), (Lines{"<Data_S>\r\nD1 0 2\r\n</Data_S>\r\n"}));
+  EXPECT_EQ(Replies(2), (Lines{"<CMD_S> 3 </CMD_S>"}));
+}
+
+TEST_F(ServerModel, AConnectionThatGoesLosesItsWaitingRequests) {
+  ASSERT_TRUE(Send(1, "<CMD_C> 2 </CMD_C>\n<Data_C>\nD1 2\n</Data_C>\n"));
+  ASSERT_TRUE(Send(2, "<CMD_C> 3 </CMD_C>\n<Data_C>\nD2 7 2\n</Data_C>\n"));
+  model.Disconnected(2);
+  // The running command of a connection that went runs on; its reply goes
+  // nowhere.
+  model.Disconnected(1);
+  EXPECT_TRUE(model.IsCommandPending());
+  host.CompleteAll();
+  EXPECT_EQ(host.calls, (Lines{"read"}));
+  EXPECT_TRUE(link.replies.empty());
+  EXPECT_FALSE(model.IsCommandPending());
+  EXPECT_FALSE(Send(1, "<CMD_C> 2 </CMD_C>\n"));
+}
+
+TEST_F(ServerModel, AClientPastABoundIsDroppedAndLogged) {
+  EXPECT_FALSE(Send(1, std::string(TRequestReader::MaxLineBytes + 1, 'x')));
+  EXPECT_EQ(model.LogLines().back(), "Dropped a client: no line end within 65536 bytes");
+  EXPECT_FALSE(Send(1, "<CMD_C> 2 </CMD_C>\n"));
+  // The others are served.
+  ASSERT_TRUE(Send(2, "<CMD_C> 9 </CMD_C>\n<Data_C>\n</Data_C>\n"));
+  EXPECT_EQ(Replies(2), (Lines{"<CMD_S> 0 </CMD_S>"}));
+}
+
+TEST_F(ServerModel, WindowCommandRunsTheProgramLinesWithoutAReply) {
+  host.autoComplete = false;
+  model.SetDataLines({"O100", "M102"});
+  model.RunDownloadOnDataLines();
+  host.CompleteAll();
+  EXPECT_EQ(host.calls, (Lines{"model VK7A", "encode", "check", "stop", "download", "run"}));
+  EXPECT_EQ(host.compiled, "O100;\r\nM102;\r\n");
+  EXPECT_TRUE(link.replies.empty());
+  EXPECT_EQ(model.LogLines().front(), "Cmd: ");
+  EXPECT_EQ(model.LogLines().back(), "Process Complete");
+}
+
+TEST_F(ServerModel, TheLogKeepsItsLastLines) {
+  for (size_t i = 0; i < TCommandServerModel::MaxLogLines + 10; ++i) model.AddLog(std::to_string(i));
+  EXPECT_EQ(model.LogLines().size(), TCommandServerModel::MaxLogLines);
+  EXPECT_EQ(model.LogLines().back(), std::to_string(TCommandServerModel::MaxLogLines + 9));
+}

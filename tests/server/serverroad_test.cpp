@@ -1,0 +1,251 @@
+// The command server end to end: the server and its job host over the real
+// monitor thread and jobs, a main window stand-in with the real K7A and K7B
+// compilers, the K7A simulator program as the controller, a Python client
+// (server_client.py) talking to the server over TCP and pymodbus checking the
+// controller independently.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTimer>
+#include <memory>
+
+#include "../comm/peerprocess.h"
+#include "../comm/roadutil.h"
+#include "../comm/transfertestutil.h"
+#include "arvaneencode_k7b.h"
+#include "errorsink.h"
+#include "jobcommandhost.h"
+#include "monitorthread.h"
+#include "qbuffer.h"
+#include "rulecheck_k7b.h"
+#include "serverfakes.h"
+#include "testserverform.h"
+
+namespace {
+
+// What the main window does for the server and for the jobs: the model's
+// compiler and rule checker, the compiled code, monitoring on and off, and
+// the server's answers to the jobs.
+class ServerMainWindow : public TJobMainWindow, public TServerMainWindow {
+public:
+  explicit ServerMainWindow(TCodeGenerator& generator) : buffer_(generator) { SetModel("VK7A"); }
+
+  // ---- TServerMainWindow (SetModel and StopMonitoring serve both) ----
+  void SetModel(const std::string& tag) override {
+    model = tag;
+    ++modelSwitches;
+    if (tag == "VK7B") {
+      encoder_ = std::make_unique<TArvaneEncode_K7B>();
+      checker_ = std::make_unique<TArvaneRuleCheck_K7B>();
+    } else {
+      encoder_ = std::make_unique<TArvaneEncode>();
+      checker_ = std::make_unique<TArvaneRuleCheck>();
+    }
+    encoder_->SetErrorSink(&errors);
+    checker_->SetErrorSink(&errors);
+    checker_->SetLineNoTable(&encoder_->GetLineNoTable());
+  }
+  bool EncodeText(const std::string& ilText) override {
+    if (encoder_->Encode(ilText)) return false;
+    code = encoder_->GetCode() + "FFFF";
+    startTags = encoder_->GetProgStartTags();
+    return true;
+  }
+  bool RuleCheckCode() override {
+    checker_->Check(code);
+    return !checker_->HasError();
+  }
+  void StartMonitoring() override {
+    if (thread->ControlRequest == StopMonitoringRequest) thread->ControlRequest = NoControlRequest;
+    thread->PrepareMonitoring();
+    thread->SetMonitoring(true);
+  }
+  void StopMonitoring() override {
+    if (thread->IsMonitoring()) thread->ControlRequest = StopMonitoringRequest;
+  }
+  std::string LastILEditorText() const override { return {}; }
+
+  // ---- TJobMainWindow ----
+  TQBuffer* GetQBuffer() override { return &buffer_; }
+  bool Compiled() const override { return true; }
+  bool CompileFailed() const override { return false; }
+  std::string CodeText() const override { return code; }
+  int CodeWordCount() const override { return static_cast<int>(code.size() / 4); }
+  std::vector<TProgStartTagInfo> ProgStartTags() const override { return startTags; }
+  std::string ModelTag() const override { return model; }
+  std::vector<std::string> ProgramNames() const override { return {"O100"}; }
+  bool IsRemoteCommandPending() const override { return server && server->IsCommandPending(); }
+  void AddRemoteRegistersToMonitor(TQBuffer& b) override {
+    if (server) server->AddRegistersToMonitor(b);
+  }
+  void CollectRemoteRegisterValues(const TQBuffer& b) override {
+    if (server) server->CollectRegisterValues(b);
+  }
+
+  class Errors : public TErrorSink {
+  public:
+    void AddError(uint16_t code, int32_t line) override { lines.push_back(line); }
+    void AddErrorText(const std::string&, int32_t line) override { lines.push_back(line); }
+    std::vector<int32_t> lines;
+  } errors;
+  TMonitorThread* thread = nullptr;
+  TForm_TestServer* server = nullptr;
+  std::string model;
+  int modelSwitches = 0;
+  std::string code;
+  std::vector<TProgStartTagInfo> startTags;
+
+private:
+  TQBuffer buffer_;
+  std::unique_ptr<TEncodeBase> encoder_;
+  std::unique_ptr<TRuleCheckBase> checker_;
+};
+
+// The job windows: messages recorded, questions answered with OK.
+class RecordingWindows : public TJobWindows {
+public:
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  bool AskOkCancel(const std::string& text) override {
+    messages.push_back(text);
+    return true;
+  }
+  std::vector<std::string> messages;
+};
+
+const char* const RunningProgram =
+    "O100\\r\\nLD M1000\\r\\nOUT Y0\\r\\n/* a comment\\r\\nover lines */\\r\\nM102\\r\\n";
+
+QString Request(const char* commandLine, const QString& data) {
+  return QString::fromLatin1(commandLine) + "\\r\\n<Data_C>\\r\\n" + data + "</Data_C>\\r\\n";
+}
+
+class ServerRoad : public ::testing::Test {
+protected:
+  ServerRoad() {
+    CommTestApp();
+    info.ComPort = TCommInfo::SimulatorPort;
+    info.TimeOutSec = 5;
+    thread = std::make_unique<TMonitorThread>(main, windows, info, queue, gen);
+    main.thread = thread.get();
+    host = std::make_unique<TJobCommandHost>(*thread, main);
+    form = std::make_unique<TForm_TestServer>(*host, TServerSettings{});
+    main.server = form.get();
+  }
+  ~ServerRoad() override {
+    form.reset();
+    host.reset();
+    thread.reset();
+  }
+
+  // server_client.py with its arguments, run while the event loop serves;
+  // the lines it printed.
+  std::vector<std::string> Client(const QStringList& args) {
+    QProcess p;
+    p.start(qEnvironmentVariable("QZ_PYTHON", "/usr/bin/python3"),
+            QStringList{QStringLiteral(QZ_TEST_FIXTURES "/server/server_client.py")} + args);
+    EXPECT_TRUE(p.waitForStarted(10000));
+    const bool finished = WaitFor([&] { return p.state() == QProcess::NotRunning; }, 180000);
+    const std::string out = QString::fromLocal8Bit(p.readAllStandardOutput()).toStdString();
+    EXPECT_TRUE(finished && p.exitCode() == 0) << out << p.readAllStandardError().toStdString();
+    return Lines(out.empty() || out.back() != '\n' ? out : out.substr(0, out.size() - 1));
+  }
+  // One request on its own connection; its reply as printed (JSON).
+  std::string Ask(const QString& request) {
+    const auto lines = Client({"request", Port(), request});
+    return lines.empty() ? std::string() : lines.front();
+  }
+  QString Port() const { return QString::number(form->Server().Port()); }
+  static QString A(const char* device) { return QString::number(Addr(device)); }
+
+  Peer sim{QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7A"), {}, QStringLiteral("Listening on 127.0.0.1:")};
+  // NewArvane finds the simulator where it listens; the server takes any free port.
+  ScopedVariable simulatorPort{"QZ_SIMULATOR_PORT", QByteArray::number(sim.Port()).constData()};
+  ScopedVariable serverPort{"QZ_SERVER_PORT", "0"};
+  TCommInfo info;
+  TQueManager queue;
+  TCodeGenerator gen;
+  ServerMainWindow main{gen};
+  RecordingWindows windows;
+  std::unique_ptr<TMonitorThread> thread;
+  std::unique_ptr<TJobCommandHost> host;
+  std::unique_ptr<TForm_TestServer> form;
+};
+
+}  // namespace
+
+TEST_F(ServerRoad, DownloadRunWriteAndReadThroughTheServer) {
+  ASSERT_NE(sim.Port(), 0) << sim.Errors();
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_FALSE(form->Server().IsListening());
+  form->Activate();
+  ASSERT_TRUE(form->Server().IsListening());
+  EXPECT_TRUE(form->isVisible());
+
+  // The event loop keeps turning while the command runs: a timer's ticks
+  // come without long gaps.
+  QElapsedTimer sinceTick;
+  qint64 longestGap = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+  sinceTick.start();
+  ticker.start(20);
+  EXPECT_EQ(Ask(Request("<CMD_C> 1 1 </CMD_C>", RunningProgram)), "\"<CMD_S> 1 1 </CMD_S>\"");
+  ticker.stop();
+  EXPECT_LT(longestGap, 1500);
+  EXPECT_EQ(main.model, "VK7A");
+  EXPECT_EQ(
+      form->Server().Model().LogLines(),
+      (std::vector<std::string>{"Cmd: <CMD_C> 1 1 </CMD_C>", "Encoding..........Done", "Rule Checking..........Done",
+                                "Stop Program..........Done", "Writing program to QZ..........Done",
+                                "Run Program..........Done", "Process Complete"}));
+  EXPECT_EQ(form->cxMemo_Server->toPlainText().toStdString(),
+            "O100\nLD M1000\nOUT Y0\n/* a comment\nover lines */\nM102");
+  // The controller runs it.
+  const auto running = PymodbusOps(sim.Port(), {"rc:" + A("M1072") + ":1", "wait:" + A("Y0") + ":1:5000"});
+  ASSERT_EQ(running.size(), 2u);
+  EXPECT_EQ(running[0], "rc " + std::to_string(Addr("M1072")) + " 1");
+  EXPECT_EQ(running[1].rfind("wait ", 0), 0u) << running[1];
+
+  // Write, then read back; pymodbus sees the write too.
+  EXPECT_EQ(Ask(Request("<CMD_C> 3 </CMD_C>", "D100 5 2\\r\\n")), "\"<CMD_S> 3 </CMD_S>\"");
+  const auto d100 = PymodbusOps(sim.Port(), {"r:" + A("D100") + ":1"});
+  ASSERT_EQ(d100.size(), 1u);
+  EXPECT_EQ(OpValues(d100[0]), std::vector<int>{5});
+  EXPECT_EQ(Ask(Request("<CMD_C> 2 </CMD_C>", "D100 2\\r\\n\\tM1072\\t1\\r\\nY0 1\\r\\n")),
+            "\"<Data_S>\\r\\nD100 5 2\\r\\nM1072 1 1\\r\\nY0 1 1\\r\\n</Data_S>\\r\\n\"");
+
+  // A bad line and a program that does not compile: "0", and the
+  // controller keeps its program.
+  EXPECT_EQ(Ask("<CMD_C> 1 2 3 </CMD_C>\\r\\n"), "\"<CMD_S> 0 </CMD_S>\"");
+  main.errors.lines.clear();
+  EXPECT_EQ(Ask(Request("<CMD_C> 1 1 </CMD_C>", "O100\\r\\nLD X0\\r\\nFOO Y0\\r\\nM102\\r\\n")),
+            "\"<CMD_S> 0 </CMD_S>\"");
+  EXPECT_EQ(main.errors.lines, std::vector<int32_t>{3});
+  EXPECT_EQ(form->Server().Model().LogLines().back(), "Encoding..........Failed");
+  EXPECT_EQ(PymodbusOps(sim.Port(), {"rc:" + A("M1072") + ":1"}).at(0), "rc " + std::to_string(Addr("M1072")) + " 1");
+
+  // Three tokens: K7A, model number 0.
+  EXPECT_EQ(Ask(Request("<CMD_C> 1 </CMD_C>", RunningProgram)), "\"<CMD_S> 1 0 </CMD_S>\"");
+
+  // No "Transfer Complete" and no error from the jobs.
+  EXPECT_TRUE(windows.messages.empty()) << windows.messages.front();
+  EXPECT_TRUE(WaitFor([&] { return !thread->AnyJobFlag(); }));
+}
+
+TEST_F(ServerRoad, TwoClientsAtOnceAndAFloodingClient) {
+  ASSERT_NE(sim.Port(), 0) << sim.Errors();
+  form->Activate();
+  ASSERT_TRUE(form->Server().IsListening());
+  const auto pair = Client(
+      {"pair", Port(), Request("<CMD_C> 2 </CMD_C>", "D101 2\\r\\n"), Request("<CMD_C> 3 </CMD_C>", "D101 7 2\\r\\n")});
+  ASSERT_EQ(pair.size(), 2u);
+  // The read went first and saw the value before the write.
+  EXPECT_EQ(pair[0], "\"<Data_S>\\r\\nD101 0 2\\r\\n</Data_S>\\r\\n\"");
+  EXPECT_EQ(pair[1], "\"<CMD_S> 3 </CMD_S>\"");
+
+  EXPECT_EQ(Client({"flood", Port(), QString::number(10 * 1024 * 1024)}), std::vector<std::string>{"closed"});
+  EXPECT_EQ(Ask(Request("<CMD_C> 2 </CMD_C>", "D101 2\\r\\n")), "\"<Data_S>\\r\\nD101 7 2\\r\\n</Data_S>\\r\\n\"");
+  EXPECT_TRUE(windows.messages.empty()) << windows.messages.front();
+}
