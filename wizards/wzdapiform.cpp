@@ -121,18 +121,18 @@ void TForm_WzdApi::Build() {
     l->adjustSize();
     return l;
   };
+  auto editableCombo = [this](const char* name, int x, int width) {
+    auto* box = new QComboBox(this);
+    box->setObjectName(name);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setGeometry(x, 27, width, 21);
+    return box;
+  };
   cxLabel_ApiNo = label(this, "cxLabel_ApiNo", "API No.", 14, 30);
-  cxComboBox_SelectApiNum = new QComboBox(this);
-  cxComboBox_SelectApiNum->setObjectName("cxComboBox_SelectApiNum");
-  cxComboBox_SelectApiNum->setEditable(true);
-  cxComboBox_SelectApiNum->setInsertPolicy(QComboBox::NoInsert);
-  cxComboBox_SelectApiNum->setGeometry(78, 27, 91, 21);
+  cxComboBox_SelectApiNum = editableCombo("cxComboBox_SelectApiNum", 78, 91);
   cxLabel_ApiCmd = label(this, "cxLabel_ApiCmd", "Application Instruction", 181, 30);
-  cxComboBox_SelectApiCmd = new QComboBox(this);
-  cxComboBox_SelectApiCmd->setObjectName("cxComboBox_SelectApiCmd");
-  cxComboBox_SelectApiCmd->setEditable(true);
-  cxComboBox_SelectApiCmd->setInsertPolicy(QComboBox::NoInsert);
-  cxComboBox_SelectApiCmd->setGeometry(319, 27, 103, 21);
+  cxComboBox_SelectApiCmd = editableCombo("cxComboBox_SelectApiCmd", 319, 103);
   cxLabel_Function = label(this, "cxLabel_Function", "Function", 14, 62);
   Panel_Function = new QLabel(this);
   Panel_Function->setObjectName("Panel_Function");

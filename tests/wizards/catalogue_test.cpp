@@ -72,8 +72,12 @@ TEST(CommandCatalogue, LanguageFilesHoldOneLinePerRow) {
     ASSERT_EQ(texts.devices.size(), rows.size()) << file;
     ASSERT_EQ(texts.comments.size(), rows.size()) << file;
     if (std::string(file) != "DataBase_Eng.txt") continue;
-    // English is the table's own text, written by the catalogue step.
-    EXPECT_EQ(content, CommandHelpFileText(rows, content.substr(0, content.find('\n'))));
+    // English is the table's own text. After a change of the compilers'
+    // instructions or of their descriptions, write it again with
+    //   build/bin/qz_command_catalogue data/Sys/QZCmdData.sql /tmp/t.sql data/Language/DataBase_Eng.txt
+    // and give the other languages' files the same lines.
+    EXPECT_EQ(content, CommandHelpFileText(rows, content.substr(0, content.find('\n'))))
+        << "data/Language/DataBase_Eng.txt is not the table's text";
   }
   // Loaded into the table, the English file changes nothing.
   OpenBuiltDatabase();

@@ -19,14 +19,16 @@
 
 namespace {
 
+// The timers that answer the modal dialogs of one test.
+QObject* answers = nullptr;
+
 // Runs `act` on the modal dialog once it is shown.
 void WhenModal(std::function<void(QWidget*)> act) {
-  auto* timer = new QTimer;
+  auto* timer = new QTimer(answers);
   QObject::connect(timer, &QTimer::timeout, [timer, act] {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible()) return;
     timer->stop();
-    timer->deleteLater();
     act(modal);
   });
   timer->start(5);
@@ -101,8 +103,11 @@ class WizardHost : public ::testing::Test {
 protected:
   void SetUp() override {
     events.clear();
+    answers = &timers;
     OpenBuiltDatabase();
   }
+  void TearDown() override { answers = nullptr; }
+  QObject timers;
   TFakeFactory factory;
   TInstructionWizardHost host{factory};
 };

@@ -23,15 +23,15 @@
 
 namespace {
 
-// Runs `act` once on the first shown modal widget of type T.
+// Runs `act` once on the first shown modal widget of type T; the timer
+// belongs to `owner`.
 template <class T>
-void WhenModal(std::function<void(T*)> act) {
-  auto* timer = new QTimer;
+void WhenModal(QObject& owner, std::function<void(T*)> act) {
+  auto* timer = new QTimer(&owner);
   QObject::connect(timer, &QTimer::timeout, [timer, act] {
     T* modal = qobject_cast<T*>(QApplication::activeModalWidget());
     if (!modal || !modal->isVisible()) return;
     timer->stop();
-    timer->deleteLater();
     act(modal);
   });
   timer->start(5);
@@ -55,13 +55,14 @@ void TypeNumber(QLineEdit* edit, const char* text) {
 class WzdApiForm : public ::testing::Test {
 protected:
   void SetUp() override { OpenBuiltDatabase(); }
+  QObject timers;  // the answers' timers
 };
 
 TEST_F(WzdApiForm, BuildsALineThroughItsControls) {
   TForm_WzdApi form(nullptr, WzdApiConfigK7A());
   std::string line;
   QImage grab;
-  WhenModal<TForm_WzdApi>([&](TForm_WzdApi* f) {
+  WhenModal<TForm_WzdApi>(timers, [&](TForm_WzdApi* f) {
     QTabBar* tabs = f->cxPageControl_Api_Form->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(9).center());
     EXPECT_EQ(f->cxPageControl_Api_Form->currentIndex(), 9);
@@ -112,8 +113,9 @@ TEST_F(WzdApiForm, RefusedEntryShowsItsMessageAndKeepsTheFocus) {
   form.ParseInstruction();
   std::string message, caption;
   bool focusBack = false;
-  WhenModal<TForm_WzdApi>([&](TForm_WzdApi* f) {
-    WhenModal<QMessageBox>([&](QMessageBox* box) {
+  int okMessages = 0;
+  WhenModal<TForm_WzdApi>(timers, [&](TForm_WzdApi* f) {
+    WhenModal<QMessageBox>(timers, [&](QMessageBox* box) {
       message = box->text().toStdString();
       caption = box->windowTitle().toStdString();
       QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
@@ -125,7 +127,10 @@ TEST_F(WzdApiForm, RefusedEntryShowsItsMessageAndKeepsTheFocus) {
     focusBack = QTest::qWaitFor([f] { return f->focusWidget() == f->Rows[0].dev; }, 2000);
     f->activateWindow();
     // OK with the refused entry checks it again and stays.
-    WhenModal<QMessageBox>([](QMessageBox* box) { box->accept(); });
+    WhenModal<QMessageBox>(timers, [&](QMessageBox* box) {
+      ++okMessages;
+      box->accept();
+    });
     QTest::mouseClick(f->cxButton_ok, Qt::LeftButton);
     EXPECT_TRUE(f->isVisible());
     TypeNumber(f->Rows[0].dev, "7");
@@ -135,6 +140,7 @@ TEST_F(WzdApiForm, RefusedEntryShowsItsMessageAndKeepsTheFocus) {
   EXPECT_EQ(message, "Data Number is Octal");
   EXPECT_EQ(caption, "X");
   EXPECT_TRUE(focusBack);
+  EXPECT_EQ(okMessages, 1);
   EXPECT_EQ(form.GetInstructionText(), "LD X7");
 }
 
