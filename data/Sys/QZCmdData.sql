@@ -1,9 +1,14 @@
--- The instruction table of the instruction wizards ("QZCmdData").
--- One row per operand of an application instruction, the rows of one
--- instruction consecutive and in operand order; RecNo is the record order.
+-- The tables of the instruction wizards: the instruction table "QZCmdData"
+-- and the device range table "DeviceRange". RecNo is the record order.
+--
+-- QZCmdData: one row per operand of an application instruction, the rows
+-- of one instruction consecutive and in operand order (an instruction
+-- without operands has one row with OP_Num 0). Its rows are not written
+-- here: the build appends them to the copy beside the program, made by
+-- qz_command_catalogue from the compilers' own instruction tables, so the
+-- wizard offers exactly the operands the compilers accept.
 -- The Device and Comment columns are rewritten at run time, in record order,
--- from the language's DataBase_<suffix>.txt file in the Language folder, so
--- add rows here and the matching lines there together.
+-- from the language's DataBase_<suffix>.txt file in the Language folder.
 -- Device-kind columns (K ... C): "*" or "@" the operand accepts the kind
 -- ("@" also marks it for indexing), "N" or "*b" not offered.
 CREATE TABLE QZCmdData (
@@ -24,4 +29,39 @@ CREATE TABLE QZCmdData (
   T TEXT DEFAULT 'N', C TEXT DEFAULT 'N'
 );
 
--- Rows: INSERT INTO QZCmdData (RecNo, Cmd_Class, Cmd, Cmd_Num, Cmd_Type, OP_Num, OP, Bit32, Comment, Device, K, H, ...) VALUES (...);
+-- DeviceRange: the numbers an operand of a kind may take. A kind has one
+-- row, or a 16-bit row followed by a 32-bit row (Bit32 1); the 32-bit rows
+-- of K, H and C serve 32-bit operands. X and Y (and KnX, KnY) are octal
+-- devices: 255 is X377. Bit groups give the range of their first device;
+-- the wizard takes off the bits the group holds beyond it. The wizard's own
+-- rules narrow some operands further (32-bit registers, counters of DCNT,
+-- comparison results, four-register destinations).
+CREATE TABLE DeviceRange (
+  RecNo   INTEGER PRIMARY KEY,
+  Device  TEXT NOT NULL,
+  Dev_Min INTEGER NOT NULL,
+  Dev_Max INTEGER NOT NULL,
+  Bit32   INTEGER NOT NULL DEFAULT 0
+);
+INSERT INTO DeviceRange VALUES (1, 'K', -32768, 32767, 0);
+INSERT INTO DeviceRange VALUES (2, 'K', -2147483648, 2147483647, 1);
+INSERT INTO DeviceRange VALUES (3, 'H', 0, 65535, 0);
+INSERT INTO DeviceRange VALUES (4, 'H', 0, 4294967295, 1);
+INSERT INTO DeviceRange VALUES (5, 'F', -2147483648, 2147483647, 0);
+INSERT INTO DeviceRange VALUES (6, 'KnX', 0, 255, 0);
+INSERT INTO DeviceRange VALUES (7, 'KnY', 0, 255, 0);
+INSERT INTO DeviceRange VALUES (8, 'KnM', 0, 4095, 0);
+INSERT INTO DeviceRange VALUES (9, 'KnS', 0, 1023, 0);
+INSERT INTO DeviceRange VALUES (10, 'D', 0, 9999, 0);
+INSERT INTO DeviceRange VALUES (11, 'V', 0, 7, 0);
+INSERT INTO DeviceRange VALUES (12, 'Z', 0, 7, 0);
+INSERT INTO DeviceRange VALUES (13, 'P', 0, 255, 0);
+INSERT INTO DeviceRange VALUES (14, 'X', 0, 255, 0);
+INSERT INTO DeviceRange VALUES (15, 'Y', 0, 255, 0);
+INSERT INTO DeviceRange VALUES (16, 'M', 0, 4095, 0);
+INSERT INTO DeviceRange VALUES (17, 'S', 0, 1023, 0);
+INSERT INTO DeviceRange VALUES (18, 'T', 0, 255, 0);
+INSERT INTO DeviceRange VALUES (19, 'C', 0, 199, 0);
+INSERT INTO DeviceRange VALUES (20, 'C', 200, 255, 1);
+
+-- Rows of QZCmdData (appended by the build):

@@ -1,0 +1,24 @@
+#include "wizardtestutil.h"
+
+#include <gtest/gtest.h>
+
+#include <QSqlDatabase>
+
+#include "catalogdb.h"
+#include "commanddb.h"
+
+void OpenBuiltDatabase() {
+  QString error;
+  ASSERT_TRUE(OpenCommandDatabase(BuiltCatalogueScript(), &error)) << error.toStdString();
+}
+
+const TApiCatalog& BuiltCatalogue() {
+  static const TApiCatalog catalog = [] {
+    OpenBuiltDatabase();
+    TApiCatalog c;
+    std::string error;
+    EXPECT_TRUE(LoadApiCatalog(c, &error)) << error;
+    return c;
+  }();
+  return catalog;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Helpers of the wizard tests: a message sink that records, and the
+// instruction catalogue the build made.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "apicatalog.h"
+#include "operandrules.h"
+
+struct TRecordedMessages : TWizardMessages {
+  std::vector<std::pair<std::string, std::string>> shown;  // text, caption
+  void ShowMessage(const std::string& text, const std::string& caption) override { shown.emplace_back(text, caption); }
+  std::string Last() const { return shown.empty() ? std::string() : shown.back().first; }
+  std::string LastCaption() const { return shown.empty() ? std::string() : shown.back().second; }
+};
+
+// The table script laid beside the program by the build.
+inline const char* BuiltCatalogueScript() { return QZ_BIN_DIR "/Sys/QZCmdData.sql"; }
+
+// Opens "QZDB" on the built script; the catalogue read from it (read once).
+const TApiCatalog& BuiltCatalogue();
+// Opens "QZDB" on the built script (a test that closes it opens it again).
+void OpenBuiltDatabase();

@@ -1,0 +1,160 @@
+// The application wizard's window through its real modal loop: a page
+// chosen by its tab, an instruction typed, kinds chosen with the keyboard,
+// the grids painted, an entry refused with its message box, OK.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "updown.h"
+#include "wizardtestutil.h"
+#include "wzdapiform.h"
+
+namespace {
+
+// Runs `act` once on the first shown modal widget of type T; the timer
+// belongs to `owner`.
+template <class T>
+void WhenModal(QObject& owner, std::function<void(T*)> act) {
+  auto* timer = new QTimer(&owner);
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    T* modal = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (!modal || !modal->isVisible()) return;
+    timer->stop();
+    act(modal);
+  });
+  timer->start(5);
+}
+
+void ChooseKind(QComboBox* box, const QString& kind) {
+  box->setFocus();
+  const int target = box->findText(kind);
+  ASSERT_GE(target, 0) << kind.toStdString();
+  QTest::keyClick(box, Qt::Key_Home);
+  for (int i = 0; i < target; ++i) QTest::keyClick(box, Qt::Key_Down);
+  ASSERT_EQ(box->currentText(), kind);
+}
+
+void TypeNumber(QLineEdit* edit, const char* text) {
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, text);
+}
+
+class WzdApiForm : public ::testing::Test {
+protected:
+  void SetUp() override { OpenBuiltDatabase(); }
+  QObject timers;  // the answers' timers
+};
+
+TEST_F(WzdApiForm, BuildsALineThroughItsControls) {
+  TForm_WzdApi form(nullptr, WzdApiConfigK7A());
+  std::string line;
+  QImage grab;
+  WhenModal<TForm_WzdApi>(timers, [&](TForm_WzdApi* f) {
+    QTabBar* tabs = f->cxPageControl_Api_Form->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(9).center());
+    EXPECT_EQ(f->cxPageControl_Api_Form->currentIndex(), 9);
+    EXPECT_GE(f->cxComboBox_SelectApiCmd->findText("ZCP"), 0);
+    EXPECT_LT(f->cxComboBox_SelectApiCmd->findText("MOV"), 0);
+    f->cxComboBox_SelectApiCmd->lineEdit()->setFocus();
+    QTest::keyClicks(f->cxComboBox_SelectApiCmd->lineEdit(), "ZCP");
+    EXPECT_EQ(f->cxComboBox_SelectApiNum->currentText(), "49");
+    EXPECT_EQ(f->Panel_op->height(), 140);
+    EXPECT_TRUE(f->DBGrid_Top->isVisible());
+    EXPECT_EQ(f->height(), f->Model().Layout().formHeight);
+    EXPECT_EQ(f->Rows[0].op->text(), "S1");
+
+    ChooseKind(f->Rows[0].kind, "K");
+    TypeNumber(f->Rows[0].dev, "-5");
+    ChooseKind(f->Rows[1].kind, "H");
+    TypeNumber(f->Rows[1].dev, "ff");
+    ChooseKind(f->Rows[2].kind, "KnM");
+    EXPECT_TRUE(f->Rows[2].kn->isVisible());
+    QTest::mouseClick(f->Rows[2].knArrows->findChild<QWidget*>("Up"), Qt::LeftButton);
+    EXPECT_EQ(f->Rows[2].kn->text(), "2");
+    ChooseKind(f->Rows[2].index, "V3");
+    ChooseKind(f->Rows[3].kind, "Y");
+    QTest::mouseClick(f->Rows[3].devArrows->findChild<QWidget*>("Down"), Qt::LeftButton);
+    EXPECT_EQ(f->Rows[3].dev->text(), "375");  // ZCP's result: three bits end at Y377
+    grab = f->grab().toImage();
+    QTest::mouseClick(f->cxButton_ok, Qt::LeftButton);
+  });
+  ASSERT_EQ(form.exec(), QDialog::Accepted);
+  line = form.GetInstructionText();
+  EXPECT_EQ(line, "ZCP K-5 Hff K2M0V3 Y375");
+
+  // The kind grid: "@" cells green, "N" cells blank.
+  grab.save(QZ_BIN_DIR "/../tests/wizards_wzdapi.png");
+  const QPoint origin = form.DBGrid_Top->mapTo(&form, QPoint(0, 0)) * grab.devicePixelRatio();
+  const QRect kCell = form.DBGrid_Top->visualItemRect(form.DBGrid_Top->item(0, KindColumn("K") + 1));
+  const QRect xCell = form.DBGrid_Top->visualItemRect(form.DBGrid_Top->item(0, KindColumn("X") + 1));
+  const QPoint viewport = form.DBGrid_Top->viewport()->mapTo(form.DBGrid_Top, QPoint(0, 0));
+  const QColor green = grab.pixelColor(origin + viewport + kCell.topLeft() + QPoint(3, 3));
+  const QColor blank = grab.pixelColor(origin + viewport + xCell.topLeft() + QPoint(3, 3));
+  EXPECT_EQ(green, QColor(Qt::green));
+  EXPECT_EQ(blank, form.DBGrid_Top->palette().color(QPalette::Base));
+}
+
+TEST_F(WzdApiForm, RefusedEntryShowsItsMessageAndKeepsTheFocus) {
+  TForm_WzdApi form(nullptr, WzdApiConfigK7A());
+  form.GetInstructionText() = "LD X0";
+  form.ParseInstruction();
+  std::string message, caption;
+  bool focusBack = false;
+  int okMessages = 0;
+  WhenModal<TForm_WzdApi>(timers, [&](TForm_WzdApi* f) {
+    WhenModal<QMessageBox>(timers, [&](QMessageBox* box) {
+      message = box->text().toStdString();
+      caption = box->windowTitle().toStdString();
+      QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    TypeNumber(f->Rows[0].dev, "8");
+    QTest::keyClick(f->Rows[0].dev, Qt::Key_Tab);
+    // (offscreen, no window is active again after the message box: the
+    // dialog's focus widget tells where the focus is.)
+    focusBack = QTest::qWaitFor([f] { return f->focusWidget() == f->Rows[0].dev; }, 2000);
+    f->activateWindow();
+    // OK with the refused entry checks it again and stays.
+    WhenModal<QMessageBox>(timers, [&](QMessageBox* box) {
+      ++okMessages;
+      box->accept();
+    });
+    QTest::mouseClick(f->cxButton_ok, Qt::LeftButton);
+    EXPECT_TRUE(f->isVisible());
+    TypeNumber(f->Rows[0].dev, "7");
+    QTest::mouseClick(f->cxButton_ok, Qt::LeftButton);
+  });
+  ASSERT_EQ(form.exec(), QDialog::Accepted);
+  EXPECT_EQ(message, "Data Number is Octal");
+  EXPECT_EQ(caption, "X");
+  EXPECT_TRUE(focusBack);
+  EXPECT_EQ(okMessages, 1);
+  EXPECT_EQ(form.GetInstructionText(), "LD X7");
+}
+
+TEST_F(WzdApiForm, MotionPageSizesPerModel) {
+  for (const auto& [config, height] :
+       {std::pair{WzdApiConfigK7A(), 24 + 365 + 40}, std::pair{WzdApiConfigK7B(), 24 + 390 + 35}}) {
+    TForm_WzdApi form(nullptr, config);
+    EXPECT_EQ(form.objectName().toStdString(), config.formName);
+    form.cxPageControl_Api_Form->setCurrentIndex(MotionPage);
+    EXPECT_EQ(form.height(), height);
+    EXPECT_EQ(form.Panel1->height(), config.motionPanelHeight);
+    EXPECT_FALSE(form.Panel1->isHidden());
+    EXPECT_TRUE(form.Panel_op->isHidden());
+  }
+}
+
+}  // namespace
