@@ -11,8 +11,8 @@ int TGridScrollRule::AfterScroll(int current, int top, int visible) {
   return -1;
 }
 
-int TGridScrollRule::BeforeLineDown(int current, int top, int visible, int rowCount) {
-  if (current >= 0 && current == top && top + visible - 1 < rowCount - 1) return current + 1;
+int TGridScrollRule::BeforeLineDown(int current, int top, bool canScroll) {
+  if (current >= 0 && current == top && canScroll) return current + 1;
   return -1;
 }
 
@@ -90,9 +90,11 @@ void TColorStringGrid::SelectRow(int row) {
 
 void TColorStringGrid::LineDownAction(int action) {
   if (action != QAbstractSlider::SliderSingleStepAdd) return;
-  const int row = TGridScrollRule::BeforeLineDown(currentRow(), TopRow(), FullyVisibleRows(), rowCount());
-  // The slider has its new position but the rows have not moved yet, so
-  // the current row changes without scrolling the view.
+  // The slider has its new position but the rows have not moved yet: the
+  // grid scrolls when the position differs from the value. The current row
+  // changes before, without scrolling the view.
+  QScrollBar* bar = verticalScrollBar();
+  const int row = TGridScrollRule::BeforeLineDown(currentRow(), TopRow(), bar->sliderPosition() != bar->value());
   if (row >= 0) SelectRow(row);
 }
 

@@ -22,8 +22,9 @@ class QPainter;
 struct TGridScrollRule {
   // The row the selection moves to when a scroll has ended.
   static int AfterScroll(int current, int top, int visible);
-  // The row the current row becomes before a one-line scroll down.
-  static int BeforeLineDown(int current, int top, int visible, int rowCount);
+  // The row the current row becomes before a one-line scroll down;
+  // `canScroll`: the grid is not yet scrolled to its end.
+  static int BeforeLineDown(int current, int top, bool canScroll);
 };
 
 class TColorStringGrid : public QTableWidget {

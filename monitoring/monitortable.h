@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TCodeFormat;
@@ -24,6 +25,9 @@ class TQueManager;
 enum TMonitorColumn : int { DeviceColumn = 0, RadixColumn = 1, ValueColumn = 2, CommentColumn = 3, MonitorColumns = 4 };
 
 struct TMonitorTableCells {
+  TMonitorTableCells() = default;
+  TMonitorTableCells(std::string device, std::string radix, std::string value = {}, std::string comment = {})
+      : Device(std::move(device)), Radix(std::move(radix)), Value(std::move(value)), Comment(std::move(comment)) {}
   std::string Device;
   std::string Radix;
   std::string Value;

@@ -54,7 +54,9 @@ TEST(DevNameGoto, HandsBackTheTypedNameAndWhetherItWasConfirmed) {
     dialog.exec();
     EXPECT_EQ(answers.count, 1);
     EXPECT_EQ(dialog.GotoAccepted, c.accepted) << c.how;
-    if (c.accepted) EXPECT_EQ(dialog.GotoDevName, c.typed);
+    if (c.accepted) {
+      EXPECT_EQ(dialog.GotoDevName, c.typed);
+    }
   }
 }
 
@@ -68,15 +70,14 @@ TEST(GridScrollRule, KeepsTheSelectionAmongTheVisibleRows) {
   EXPECT_EQ(TGridScrollRule::AfterScroll(2, 5, 10), -1);
   // A line down with the current row on top moves it along while the grid
   // can still scroll.
-  EXPECT_EQ(TGridScrollRule::BeforeLineDown(5, 5, 10, 100), 6);
-  EXPECT_EQ(TGridScrollRule::BeforeLineDown(6, 5, 10, 100), -1);
-  EXPECT_EQ(TGridScrollRule::BeforeLineDown(90, 90, 10, 100), -1);
+  EXPECT_EQ(TGridScrollRule::BeforeLineDown(5, 5, true), 6);
+  EXPECT_EQ(TGridScrollRule::BeforeLineDown(6, 5, true), -1);
+  EXPECT_EQ(TGridScrollRule::BeforeLineDown(90, 90, false), -1);
 }
 
 class Grid : public ::testing::Test {
 protected:
   Grid() : grid(100, 3) {
-    TestApp();
     grid.verticalHeader()->setDefaultSectionSize(20);
     grid.resize(300, 240);
     grid.show();
@@ -84,6 +85,7 @@ protected:
     for (int r = 0; r < 100; ++r) grid.SetCell(0, r, QString::number(r));
   }
   QScrollBar* bar() { return grid.verticalScrollBar(); }
+  QApplication& app = TestApp();
   TColorStringGrid grid;
 };
 
@@ -101,9 +103,13 @@ TEST_F(Grid, ALineStepDownTakesTheTopRowAlong) {
   EXPECT_EQ(grid.TopRow(), 12);
   EXPECT_EQ(grid.currentRow(), 13);
   // In the last scroll position nothing moves.
-  bar()->setValue(bar()->maximum());
+  grid.scrollToBottom();
+  QApplication::processEvents();
+  ASSERT_EQ(bar()->value(), bar()->maximum());
   const int top = grid.TopRow();
+  grid.setAutoScroll(false);  // the current row set without scrolling
   grid.setCurrentCell(top, 0);
+  ASSERT_EQ(grid.TopRow(), top);
   bar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
   EXPECT_EQ(grid.TopRow(), top);
   EXPECT_EQ(grid.currentRow(), top);

@@ -311,7 +311,9 @@ TEST_F(Table, TheInsertDialogsChecksAndNames) {
   for (const Case& c : cases) {
     const TInsertPlan plan = TMonitorTable::PlanInsertDevices(c.device, c.interval, c.count, c.radix);
     EXPECT_EQ(plan.Error, c.error) << c.device << " " << c.interval << " " << c.count << " " << c.radix;
-    if (c.error == E::NoError) EXPECT_EQ(plan.Names, c.names) << c.device;
+    if (c.error == E::NoError) {
+      EXPECT_EQ(plan.Names, c.names) << c.device;
+    }
   }
 
   // The rows go before the focused row, which moves down behind them.

@@ -55,7 +55,11 @@ protected:
     editor->selectAll();
     QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
-    QApplication::processEvents();  // the messages follow the closed editor
+    Settle();
+  }
+  // The commit and the messages that follow the closed editor.
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
   }
   std::string Text(int row, int column) { return form->Table().GetCellText(row, column); }
   std::vector<TCodeFormat*> Queued() {
@@ -110,6 +114,7 @@ TEST_F(TableWindow, TypedDevicesTakeTheirRadixCommentAndAnEmptyRowBelow) {
   EXPECT_EQ(box->count(), 19);  // the 18 formats and the empty item
   box->setCurrentText("h16");
   QTest::keyClick(box, Qt::Key_Return);
+  Settle();
   EXPECT_EQ(Text(0, RadixColumn), "bit");
   GrabForLook(form.get(), "monitor_table");
 }
@@ -153,22 +158,23 @@ TEST_F(TableWindow, InsertMultipleDevicesThroughItsDialog) {
   form->Table().Assign({{"M0", "bit"}, {"M1", "bit"}});
   grid()->setCurrentIndex(Cell(1, 0));
   std::vector<bool> stayedOpen;
-  TModalAnswers answers([&](QWidget* modal, int n) {
+  auto answers = std::make_unique<TModalAnswers>([&](QWidget* modal, int n) {
     auto* dialog = qobject_cast<TInsertDevForm*>(modal);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(QApplication::focusWidget(), dialog->cxDevNoME);
+    EXPECT_EQ(dialog->focusWidget(), dialog->cxDevNoME);
     QTest::keyClicks(dialog->cxDevNoME, "D9998");
     dialog->cxDevCountME->setText("3");
     dialog->cxRadixCB->setCurrentText("d16s");
     QTest::mouseClick(dialog->cxOkBtn, Qt::LeftButton);
     // Refused: the message, the count box focused, the dialog open.
     stayedOpen.push_back(dialog->isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), dialog->cxDevCountME);
+    EXPECT_EQ(dialog->focusWidget(), dialog->cxDevCountME);
     dialog->cxDevCountME->setText("2");
     QTest::keyClick(dialog->cxDevCountME, Qt::Key_Return);  // Enter acts as OK
   });
   form->InsertMultipleDevices();
-  EXPECT_EQ(answers.count, 1);
+  EXPECT_EQ(answers->count, 1);
+  answers.reset();
   EXPECT_EQ(stayedOpen, std::vector<bool>{true});
   EXPECT_EQ(host.messages, std::vector<std::string>{"Invalid Device Count"});
   ASSERT_EQ(form->GetRowCount(), 4);
@@ -183,7 +189,7 @@ TEST_F(TableWindow, InsertMultipleDevicesThroughItsDialog) {
     dialog->cxDevNoME->setText("Z1");
     dialog->cxRadixCB->setCurrentText("h16");
     dialog->cxOkBtnClick();
-    EXPECT_EQ(QApplication::focusWidget(), dialog->cxRadixCB);
+    EXPECT_EQ(dialog->focusWidget(), dialog->cxRadixCB);
     QTest::mouseClick(dialog->cxCancelBtn, Qt::LeftButton);
   });
   form->InsertMultipleDevices();
@@ -293,6 +299,7 @@ TEST_F(TableWindow, TheMonitoringViewReadsTheVisibleRowsAndRefreshesTheirValues)
   std::vector<TMonitorTableCells> rows;
   for (int i = 0; i < 500; ++i) rows.push_back({"D" + std::to_string(i), "d16s"});
   form->Table().Assign(rows);
+  QApplication::processEvents();  // the scroll range follows the rows
   TMonitorTableView view(form.get());
   EXPECT_EQ(view.ViewKind(), TMonitoredView::MonitorTable);
   std::vector<TMonitorTableRow> visible = view.VisibleRows();
