@@ -31,7 +31,7 @@ public:
   }
 
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
-  TDeviceCommentStore* DeviceComments() override { return &comments; }
+  TDeviceCommentStore* DeviceComments() override { return commentStore; }
   bool IsMonitoring() const override { return monitoring ? monitoring() : false; }
   bool IsXWriteAllowed() const override { return xAllowed ? xAllowed() : false; }
   TCodeGenerator& CodeGenerator() override { return *generator; }
@@ -43,6 +43,7 @@ public:
 
   std::vector<std::string> messages;
   TDeviceCommentTables comments;
+  TDeviceCommentStore* commentStore = &comments;
   std::function<bool()> monitoring;
   std::function<bool()> xAllowed;
   TCodeGenerator ownGenerator;
