@@ -26,9 +26,8 @@ std::string Letters(const std::string& upperName) {
 int64_t Number(const std::string& upperName) {
   std::string letters, number;
   TDeviceInfo::SplitDevName(upperName, letters, number);
-  if (number.empty() || number.size() > 9 || !std::all_of(number.begin(), number.end(), [](char c) {
-        return c >= '0' && c <= '9';
-      }))
+  if (number.empty() || number.size() > 9 ||
+      !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return -1;
   return std::stoll(number);
 }
@@ -108,7 +107,7 @@ std::string TMonitorTable::GetCellText(int row, int column) const {
 bool TMonitorTable::SetCellText(int row, int column, const std::string& text, bool notify) {
   if (!InRange(row) || column < 0 || column >= MonitorColumns) return false;
   TMonitorTableCells& r = rows_[static_cast<size_t>(row)];
-  std::string* cell = column == DeviceColumn ? &r.Device
+  std::string* cell = column == DeviceColumn  ? &r.Device
                       : column == RadixColumn ? &r.Radix
                       : column == ValueColumn ? &r.Value
                                               : &r.Comment;
@@ -210,15 +209,24 @@ bool TMonitorTable::IsValidValueText(const std::string& radix, const std::string
   if (i >= 5 && i <= LastBitFormat) return TDeviceInfo::IsBinText(t, 32);
   if (i >= static_cast<int>(DisplayFormatNames.size())) return false;
   bool ok = false;
-  if (radix == "b16") ok = TDeviceInfo::IsBinText(t, 16);
-  else if (radix == "h16") ok = TDeviceInfo::IsHex16Text(t);
-  else if (radix == "d16u") ok = TDeviceInfo::IsUnsigned16Text(t);
-  else if (radix == "d16s") ok = TDeviceInfo::IsSigned16Text(t);
-  else if (radix == "b32") ok = TDeviceInfo::IsBinText(t, 32);
-  else if (radix == "h32") ok = TDeviceInfo::IsHex32Text(t);
-  else if (radix == "d32u") ok = TDeviceInfo::IsUnsigned32Text(t);
-  else if (radix == "d32s") ok = TDeviceInfo::IsSigned32Text(t);
-  else if (radix == "float") ok = TDeviceInfo::IsFloatText(t);
+  if (radix == "b16")
+    ok = TDeviceInfo::IsBinText(t, 16);
+  else if (radix == "h16")
+    ok = TDeviceInfo::IsHex16Text(t);
+  else if (radix == "d16u")
+    ok = TDeviceInfo::IsUnsigned16Text(t);
+  else if (radix == "d16s")
+    ok = TDeviceInfo::IsSigned16Text(t);
+  else if (radix == "b32")
+    ok = TDeviceInfo::IsBinText(t, 32);
+  else if (radix == "h32")
+    ok = TDeviceInfo::IsHex32Text(t);
+  else if (radix == "d32u")
+    ok = TDeviceInfo::IsUnsigned32Text(t);
+  else if (radix == "d32s")
+    ok = TDeviceInfo::IsSigned32Text(t);
+  else if (radix == "float")
+    ok = TDeviceInfo::IsFloatText(t);
   // A text that passes the character checks but stands for no number ("-",
   // ".") is refused too.
   return ok && ValueTextToNumber(radix, t).has_value();
@@ -240,8 +248,7 @@ std::optional<uint32_t> TMonitorTable::ValueTextToNumber(const std::string& radi
 
 std::vector<TCodeFormat*> TMonitorTable::BuildValueWrites(const std::string& device, const std::string& radix,
                                                           const std::string& newText, const std::string& oldText,
-                                                          bool xWriteAllowed, TCodeGenerator& generator,
-                                                          int& xWrites) {
+                                                          bool xWriteAllowed, TCodeGenerator& generator, int& xWrites) {
   xWrites = 0;
   std::vector<TCodeFormat*> out;
   bool failed = false;
@@ -311,8 +318,7 @@ std::vector<TCodeFormat*> TMonitorTable::BuildValueWrites(const std::string& dev
 
 // ---------------------------------------------------------------- entries
 
-bool TMonitorTable::EnterDevice(int row, const std::string& text, bool appendRow,
-                                const TDeviceCommentStore* comments) {
+bool TMonitorTable::EnterDevice(int row, const std::string& text, bool appendRow, const TDeviceCommentStore* comments) {
   if (!InRange(row) || !TDeviceInfo::CheckDevName(text)) return false;
   const std::string name = UpperAscii(TrimBlanks(text));
   SetCellText(row, DeviceColumn, name);
@@ -402,12 +408,18 @@ TInsertPlan TMonitorTable::PlanInsertDevices(const std::string& device, const st
   }
   const int64_t last = start + interval * std::max<int64_t>(count - 1, 0);
   int64_t limit = -1;
-  if (letters == "X" || letters == "Y" || letters == "P" || letters == "T" || letters == "C") limit = 256;
-  else if (letters == "M") limit = 4096;
-  else if (letters == "D") limit = 10000;
-  else if (letters == "V") limit = 8;
-  else if (letters == "Z") limit = 16;
-  else if (letters == "S") limit = 1024;
+  if (letters == "X" || letters == "Y" || letters == "P" || letters == "T" || letters == "C")
+    limit = 256;
+  else if (letters == "M")
+    limit = 4096;
+  else if (letters == "D")
+    limit = 10000;
+  else if (letters == "V")
+    limit = 8;
+  else if (letters == "Z")
+    limit = 16;
+  else if (letters == "S")
+    limit = 1024;
   if (limit >= 0 && last >= limit) {
     plan.Error = TInsertPlan::BadCount;
     return plan;
@@ -447,7 +459,8 @@ int TMonitorTable::InsertDevices(int row, const TInsertPlan& plan, const std::st
   if (listener_) listener_->RowsAboutToBeInserted(row, row + count - 1);
   std::vector<TMonitorTableCells> cells(static_cast<size_t>(count));
   for (int j = 0; j < count; ++j)
-    if (!plan.Names[static_cast<size_t>(j)].empty()) cells[static_cast<size_t>(j)] = {plan.Names[size_t(j)], radix, {}, {}};
+    if (!plan.Names[static_cast<size_t>(j)].empty())
+      cells[static_cast<size_t>(j)] = {plan.Names[size_t(j)], radix, {}, {}};
   rows_.insert(rows_.begin() + row, cells.begin(), cells.end());
   if (listener_) listener_->RowsInserted();
   return row;

@@ -50,9 +50,9 @@ public:
 // What a typed value sends: the requests queued, the X inputs that could not
 // be written because the controller does not allow it.
 struct TValueEntry {
-  bool Valid = false;       // the text suits the row's radix (the cell took it)
-  int Queued = 0;           // requests appended to the monitor-write queue
-  int RefusedXWrites = 0;   // "Communication Error!" once for each
+  bool Valid = false;      // the text suits the row's radix (the cell took it)
+  int Queued = 0;          // requests appended to the monitor-write queue
+  int RefusedXWrites = 0;  // "Communication Error!" once for each
 };
 
 // The controller side of a value entry.

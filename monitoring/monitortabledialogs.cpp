@@ -80,9 +80,10 @@ TInsertDevForm::TInsertDevForm(TForm1& table, QWidget* parent)
 
   auto* grid = new QGridLayout;
   int row = 0;
-  for (auto [label, box] : std::initializer_list<std::pair<QLabel*, QWidget*>>{
-           {cxDevNoLbl, cxDevNoME}, {cxLabel_Interval, cxMaskEdit_Interval}, {cxDevCountLbl, cxDevCountME},
-           {cxRadixLbl, cxRadixCB}}) {
+  for (auto [label, box] : std::initializer_list<std::pair<QLabel*, QWidget*>>{{cxDevNoLbl, cxDevNoME},
+                                                                               {cxLabel_Interval, cxMaskEdit_Interval},
+                                                                               {cxDevCountLbl, cxDevCountME},
+                                                                               {cxRadixLbl, cxRadixCB}}) {
     grid->addWidget(label, row, 0);
     grid->addWidget(box, row++, 1);
   }

@@ -73,7 +73,9 @@ int TMonitorTableItemModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : table_.GetRowCount();
 }
 
-int TMonitorTableItemModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : MonitorColumns; }
+int TMonitorTableItemModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : MonitorColumns;
+}
 
 QVariant TMonitorTableItemModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
@@ -312,7 +314,9 @@ void TForm1::ClearSelectedRows() { table_.ClearRows(SelectedRows()); }
 void TForm1::ClearValues() { table_.ClearValues(); }
 void TForm1::RefreshTable() { table_.RefreshTable(); }
 
-bool TForm1::ChangeRadixOfSelection(const std::string& radix) { return table_.ChangeRadixOfRows(SelectedRows(), radix); }
+bool TForm1::ChangeRadixOfSelection(const std::string& radix) {
+  return table_.ChangeRadixOfRows(SelectedRows(), radix);
+}
 
 bool TForm1::IsEditing() const { return cxTreeList1->IsEditing(); }
 
@@ -348,8 +352,7 @@ bool TForm1::CellEdited(int row, int column, const std::string& text) {
       return true;
     case ValueColumn: {
       const TValueEntry entry = table_.EnterValue(
-          row, text,
-          {host_.CodeGenerator(), host_.RequestQueue(), host_.IsMonitoring(), host_.IsXWriteAllowed()});
+          row, text, {host_.CodeGenerator(), host_.RequestQueue(), host_.IsMonitoring(), host_.IsXWriteAllowed()});
       if (!entry.Valid) {
         ShowLater("Invalid Input");
         return false;
@@ -544,7 +547,7 @@ bool TForm1::PasteRowsFromFile() {
 
 std::string TForm1::GetClipboardLine(int i) const {
   return i >= 0 && static_cast<size_t>(i) < clipboardLines_.size() ? clipboardLines_[static_cast<size_t>(i)]
-                                                                     : std::string();
+                                                                   : std::string();
 }
 
 // ---------------------------------------------------------------- routed commands

@@ -139,8 +139,7 @@ TEST(MonitorTableEndToEnd, FollowsTheControllerWritesWholeValuesAndComesBackFrom
   // pymodbus changes D0 and M0: the table follows within two rounds.
   OpsWhileRunning(sim.Port(), {"w:" + A("D0") + ":4321", "c:" + A("M0") + ":1"});
   const int written = view.rounds;
-  ASSERT_TRUE(WaitFor([&] { return cell(0) == "4321" && cell(2) == "1"; }, 10000))
-      << cell(0) << " " << cell(2);
+  ASSERT_TRUE(WaitFor([&] { return cell(0) == "4321" && cell(2) == "1"; }, 10000)) << cell(0) << " " << cell(2);
   EXPECT_LE(view.rounds - written, 2);
   // The grid shows what the table holds.
   EXPECT_EQ(form.cxTreeList1->model()->index(0, ValueColumn).data().toString(), "4321");

@@ -97,7 +97,7 @@ TEST_F(Table, TypedDevicesTakeTheirDefaultRadixAndComment) {
   EXPECT_EQ(table.GetCellText(9, RadixColumn), "");
 
   const std::pair<const char*, const char*> defaults[] = {
-      {"X0", "bit"},   {"Y17", "bit"},   {"M4095", "bit"}, {"S3", "bit"},  {"T5", "d16s"}, {"C199", "d16s"},
+      {"X0", "bit"},    {"Y17", "bit"},   {"M4095", "bit"}, {"S3", "bit"},  {"T5", "d16s"}, {"C199", "d16s"},
       {"C200", "d32s"}, {"C255", "d32s"}, {"D0", "d16s"},   {"V7", "d16s"}, {"Z0", "d32s"}};
   for (const auto& [device, radix] : defaults) EXPECT_EQ(TMonitorTable::DefaultRadix(device), radix) << device;
 }
@@ -108,14 +108,15 @@ TEST_F(Table, ARadixIsCorrectedByItsDevice) {
     const char* radix;
     const char* kept;
   } cases[] = {
-      {"X0", "h16", "bit"},     {"X0", "bit2k", "bit2k"}, {"M0", "d16u", "bit"},    {"D10", "bit2k", "d16u"},
-      {"D10", "bit", "d16u"},   {"D10", "float", "float"}, {"V1", "h16", "h16"},     {"Z1", "d16u", "d32u"},
-      {"Z1", "bit", "d32u"},    {"Z1", "h32", "h32"},     {"C210", "d16u", "d32u"}, {"C210", "bit8k", "bit8k"},
-      {"C210", "b32", "b32"},   {"C5", "h16", "h16"},     {"", "h16", "h16"},       {"D0", "", ""},
+      {"X0", "h16", "bit"},   {"X0", "bit2k", "bit2k"},  {"M0", "d16u", "bit"},    {"D10", "bit2k", "d16u"},
+      {"D10", "bit", "d16u"}, {"D10", "float", "float"}, {"V1", "h16", "h16"},     {"Z1", "d16u", "d32u"},
+      {"Z1", "bit", "d32u"},  {"Z1", "h32", "h32"},      {"C210", "d16u", "d32u"}, {"C210", "bit8k", "bit8k"},
+      {"C210", "b32", "b32"}, {"C5", "h16", "h16"},      {"", "h16", "h16"},       {"D0", "", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(TMonitorTable::CorrectRadix(c.device, c.radix), c.kept) << c.device;
   // T and C below 200 keep every radix.
-  for (const char* name : {"bit", "bit1k", "bit8k", "b16", "h16", "d16u", "d16s", "b32", "h32", "d32u", "d32s", "float"})
+  for (const char* name :
+       {"bit", "bit1k", "bit8k", "b16", "h16", "d16u", "d16s", "b32", "h32", "d32u", "d32s", "float"})
     EXPECT_EQ(TMonitorTable::CorrectRadix("T5", name), name);
 
   // Change Radix over the selection, in selection order.
@@ -147,17 +148,38 @@ TEST_F(Table, ValueTextsAreCheckedByRadix) {
     const char* text;
     bool valid;
   } cases[] = {
-      {"bit", "12", true},          {"bit", "4294967295", true},    {"bit", "4294967296", false},
-      {"bit", "-1", false},         {"bit", "", true},              {"bit1k", "0000_0000_0000_0101", true},
-      {"bit4k", "1 0101", true},    {"bit4k", "10000000000000000", false}, {"bit5k", "1111_0000_1111_0000_1111_0000_1111_0000", true},
-      {"b16", "1111_1111_1111_1111", true}, {"b16", "12", false},     {"h16", "1A2B", true},
-      {"h16", "1A2B3", false},      {"h16", "xyz", false},          {"d16u", "65535", true},
-      {"d16u", "65536", false},     {"d16s", "-32768", true},       {"d16s", "32768", false},
-      {"b32", "1", true},           {"h32", "12345678", true},      {"h32", "123456789", false},
-      {"d32u", "4294967295", true}, {"d32u", "4294967296", false},  {"d32s", "-2147483648", true},
-      {"d32s", "2147483648", false}, {"float", "1.5", true},        {"float", "-0.25", true},
-      {"float", "1.2.3", false},    {"float", "-", false},          {"float", ".", false},
-      {"", "1", false},             {"dec", "1", false},
+      {"bit", "12", true},
+      {"bit", "4294967295", true},
+      {"bit", "4294967296", false},
+      {"bit", "-1", false},
+      {"bit", "", true},
+      {"bit1k", "0000_0000_0000_0101", true},
+      {"bit4k", "1 0101", true},
+      {"bit4k", "10000000000000000", false},
+      {"bit5k", "1111_0000_1111_0000_1111_0000_1111_0000", true},
+      {"b16", "1111_1111_1111_1111", true},
+      {"b16", "12", false},
+      {"h16", "1A2B", true},
+      {"h16", "1A2B3", false},
+      {"h16", "xyz", false},
+      {"d16u", "65535", true},
+      {"d16u", "65536", false},
+      {"d16s", "-32768", true},
+      {"d16s", "32768", false},
+      {"b32", "1", true},
+      {"h32", "12345678", true},
+      {"h32", "123456789", false},
+      {"d32u", "4294967295", true},
+      {"d32u", "4294967296", false},
+      {"d32s", "-2147483648", true},
+      {"d32s", "2147483648", false},
+      {"float", "1.5", true},
+      {"float", "-0.25", true},
+      {"float", "1.2.3", false},
+      {"float", "-", false},
+      {"float", ".", false},
+      {"", "1", false},
+      {"dec", "1", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(TMonitorTable::IsValidValueText(c.radix, c.text), c.valid) << c.radix << " " << c.text;
@@ -359,7 +381,9 @@ TEST_F(Table, TheClipboardFileOfRowsAndBack) {
   // the radix taken as written.
   TMonitorTable target;
   target.Assign({{"M0", "bit"}, {"M1", "bit"}});
-  target.PasteRows(1, TMonitorTable::ReadClipboardText("<MON_FORM>\r\nD100\th16\r\n/*\r\nSpeed\r\n*/\r\nX0\tfloat\r\n/*\r\n*/\r\n</MON_FORM>\r\n"),
+  target.PasteRows(1,
+                   TMonitorTable::ReadClipboardText(
+                       "<MON_FORM>\r\nD100\th16\r\n/*\r\nSpeed\r\n*/\r\nX0\tfloat\r\n/*\r\n*/\r\n</MON_FORM>\r\n"),
                    &comments);
   ASSERT_EQ(target.GetRowCount(), 4);
   EXPECT_EQ(target.Row(1), (TMonitorTableCells{"D100", "h16", "", "Speed"}));

@@ -283,7 +283,8 @@ TEST_F(TableWindow, CellAccessorsAndTheContextMenu) {
 TEST_F(TableWindow, TheProjectRecordGoesInAndComesBackWhenTheWindowCloses) {
   TmonInfo info;
   info.Title = "Axes";
-  info.BlockText = "<MON_FORM>\r\nFormTitle=Axes\r\nD0\td16s\r\n/*\r\nSpeed\r\n*/\r\nM0\tbit\r\n/*\r\n*/\r\n</MON_FORM>\r\n";
+  info.BlockText =
+      "<MON_FORM>\r\nFormTitle=Axes\r\nD0\td16s\r\n/*\r\nSpeed\r\n*/\r\nM0\tbit\r\n/*\r\n*/\r\n</MON_FORM>\r\n";
   form->LoadFromText(info);
   EXPECT_EQ(form->windowTitle(), "Axes");
   ASSERT_EQ(form->GetRowCount(), 2);
