@@ -48,6 +48,16 @@ QLineEdit* MaskEdit(QWidget* parent, const char* name, const char* pattern, cons
   return e;
 }
 
+// OK (the default button) and Cancel, at the right.
+QHBoxLayout* ButtonRow(QPushButton* ok, QPushButton* cancel) {
+  ok->setDefault(true);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  return buttons;
+}
+
 void ApplyTexts(QWidget* dialog) {
   if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, dialog);
 }
@@ -73,7 +83,6 @@ TInsertDevForm::TInsertDevForm(TForm1& table, QWidget* parent)
   cxRadixLbl = Label(this, "cxRadixLbl", "Radix");
   cxRadixCB = RadixBox(this, "cxRadixCB", false);
   cxOkBtn = Button(this, "cxOkBtn", "OK");
-  cxOkBtn->setDefault(true);
   cxCancelBtn = Button(this, "cxCancelBtn", "Cancel");
   connect(cxOkBtn, &QPushButton::clicked, this, &TInsertDevForm::cxOkBtnClick);
   connect(cxCancelBtn, &QPushButton::clicked, this, &QDialog::reject);
@@ -87,13 +96,9 @@ TInsertDevForm::TInsertDevForm(TForm1& table, QWidget* parent)
     grid->addWidget(label, row, 0);
     grid->addWidget(box, row++, 1);
   }
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(cxOkBtn);
-  buttons->addWidget(cxCancelBtn);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
-  layout->addLayout(buttons);
+  layout->addLayout(ButtonRow(cxOkBtn, cxCancelBtn));
   layout->setSizeConstraint(QLayout::SetFixedSize);
   setTabOrder(cxDevNoME, cxMaskEdit_Interval);
   setTabOrder(cxMaskEdit_Interval, cxDevCountME);
@@ -142,20 +147,15 @@ TForm_ChangeRadix::TForm_ChangeRadix(TForm1& table, QWidget* parent)
   cxLabel1 = Label(this, "cxLabel1", "Radix");
   cxComboBox_Radix = RadixBox(this, "cxComboBox_Radix", true);
   cxButton_OK = Button(this, "cxButton_OK", "OK");
-  cxButton_OK->setDefault(true);
   cxButton_Cancel = Button(this, "cxButton_Cancel", "Cancel");
   connect(cxButton_OK, &QPushButton::clicked, this, &TForm_ChangeRadix::cxButton_OKClick);
   connect(cxButton_Cancel, &QPushButton::clicked, this, &TForm_ChangeRadix::cxButton_CancelClick);
   auto* top = new QHBoxLayout;
   top->addWidget(cxLabel1);
   top->addWidget(cxComboBox_Radix, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(cxButton_OK);
-  buttons->addWidget(cxButton_Cancel);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
-  layout->addLayout(buttons);
+  layout->addLayout(ButtonRow(cxButton_OK, cxButton_Cancel));
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

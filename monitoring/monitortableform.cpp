@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 
 #include "apppaths.h"
 #include "atomicfile.h"
@@ -554,50 +555,37 @@ std::string TForm1::GetClipboardLine(int i) const {
 
 namespace {
 
-// The editor of the cell being edited, when it is a text field.
-QWidget* CellEditor(QTableView* view) {
+// Runs an edit command on the editor of the cell being edited (a text
+// field or the comment memo).
+template <class LineCommand, class MemoCommand>
+void OnCellEditor(QTableView* view, LineCommand line, MemoCommand memo) {
   QWidget* focus = QApplication::focusWidget();
-  return focus && view->isAncestorOf(focus) && focus != view ? focus : nullptr;
-}
-
-template <class F>
-bool OnEditor(QTableView* view, F&& f) {
-  QWidget* editor = CellEditor(view);
-  if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-    f(line);
-    return true;
-  }
-  if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
-    f(memo);
-    return true;
-  }
-  return false;
+  if (!focus || focus == view || !view->isAncestorOf(focus)) return;
+  if (auto* edit = qobject_cast<QLineEdit*>(focus)) std::invoke(line, edit);
+  if (auto* text = qobject_cast<QPlainTextEdit*>(focus)) std::invoke(memo, text);
 }
 
 }  // namespace
 
 void TForm1::Cut() {
-  if (IsEditing()) {
-    OnEditor(cxTreeList1, [](auto* editor) { editor->cut(); });
-    return;
-  }
-  CutRowsToFile();
+  if (IsEditing())
+    OnCellEditor(cxTreeList1, &QLineEdit::cut, &QPlainTextEdit::cut);
+  else
+    CutRowsToFile();
 }
 
 void TForm1::Copy() {
-  if (IsEditing()) {
-    OnEditor(cxTreeList1, [](auto* editor) { editor->copy(); });
-    return;
-  }
-  CopyRowsToFile();
+  if (IsEditing())
+    OnCellEditor(cxTreeList1, &QLineEdit::copy, &QPlainTextEdit::copy);
+  else
+    CopyRowsToFile();
 }
 
 void TForm1::Paste() {
-  if (IsEditing()) {
-    OnEditor(cxTreeList1, [](auto* editor) { editor->paste(); });
-    return;
-  }
-  PasteRowsFromFile();
+  if (IsEditing())
+    OnCellEditor(cxTreeList1, &QLineEdit::paste, &QPlainTextEdit::paste);
+  else
+    PasteRowsFromFile();
 }
 
 void TForm1::Delete() {
@@ -605,11 +593,10 @@ void TForm1::Delete() {
 }
 
 void TForm1::SelectAll() {
-  if (IsEditing()) {
-    OnEditor(cxTreeList1, [](auto* editor) { editor->selectAll(); });
-    return;
-  }
-  SelectAllRows();
+  if (IsEditing())
+    OnCellEditor(cxTreeList1, &QLineEdit::selectAll, &QPlainTextEdit::selectAll);
+  else
+    SelectAllRows();
 }
 
 void TForm1::InsertMultipleDevices() {

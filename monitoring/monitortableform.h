@@ -113,6 +113,9 @@ public:
   // Binds the window to the record, takes its title as caption and fills
   // the rows from its block.
   void LoadFromText(TmonInfo& info);
+  // Binds a new table's window to its record without loading anything (its
+  // rows stay as they are).
+  void SetMonInfo(TmonInfo& info) { monInfo_ = &info; }
   TmonInfo* MonInfo() const { return monInfo_; }
   // The table's block for the project ("<MON_FORM>" ... "</MON_FORM>").
   std::string MonitorBlock() const;
