@@ -27,7 +27,6 @@ namespace {
 class TableWindow : public ::testing::Test {
 protected:
   TableWindow() {
-    TestApp();
     SetWritableDir(tempDir.path().toStdString());
     host.monitoring = [this] { return monitoring; };
     host.xAllowed = [this] { return xAllowed; };
@@ -76,6 +75,7 @@ protected:
       grid()->selectionModel()->select(Cell(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
   }
 
+  QApplication& app = TestApp();
   QTemporaryDir tempDir;
   TestTableHost host;
   bool monitoring = false;
