@@ -242,7 +242,6 @@ std::optional<uint32_t> TMonitorTable::ValueTextToNumber(const std::string& radi
     if (digits.empty()) return std::nullopt;
     return TGeneralUtils::DisplayTextToValue(radix, digits);
   }
-  if ((radix == "h16" || radix == "h32") && t.empty()) return std::nullopt;
   return TGeneralUtils::DisplayTextToValue(radix, t);
 }
 

@@ -119,6 +119,37 @@ TEST_F(TableWindow, TypedDevicesTakeTheirRadixCommentAndAnEmptyRowBelow) {
   GrabForLook(form.get(), "monitor_table");
 }
 
+TEST_F(TableWindow, EnterMovesOnAndCommentsSpanLines) {
+  form->Table().Assign({{"D0", "d16s"}, {"D1", "d16s"}, {}});
+  // Enter: the next row; its cell opens for editing unless it is the device.
+  grid()->setCurrentIndex(Cell(0, ValueColumn));
+  QTest::keyClick(grid(), Qt::Key_Return);
+  EXPECT_EQ(form->GetFocusedRow(), 1);
+  EXPECT_TRUE(form->IsEditing());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  Settle();
+  EXPECT_FALSE(form->IsEditing());
+  grid()->setCurrentIndex(Cell(0, DeviceColumn));
+  QTest::keyClick(grid(), Qt::Key_Return);
+  EXPECT_EQ(form->GetFocusedRow(), 1);
+  EXPECT_FALSE(form->IsEditing());
+
+  // The comment memo takes several lines; the comment is the device's.
+  grid()->setCurrentIndex(Cell(0, CommentColumn));
+  ASSERT_TRUE(QMetaObject::invokeMethod(grid(), "edit", Q_ARG(QModelIndex, Cell(0, CommentColumn))));
+  QWidget* memo = QApplication::focusWidget();
+  ASSERT_EQ(memo->objectName(), "CommentEditor");
+  QTest::keyClicks(memo, "a");
+  QTest::keyClick(memo, Qt::Key_Return);
+  QTest::keyClicks(memo, "b");
+  QTest::keyClick(memo, Qt::Key_Tab);
+  Settle();
+  EXPECT_EQ(Text(0, CommentColumn), "a\r\nb");
+  std::string comment;
+  ASSERT_TRUE(host.comments.GetDeviceComment("D0", comment));
+  EXPECT_EQ(comment, "a\r\nb");
+}
+
 TEST_F(TableWindow, TypedValuesAreWrittenOnlyWhileMonitoring) {
   form->Table().Assign({{"D100", "h16"}, {"X0", "bit"}, {}});
   Type(0, ValueColumn, "1A2B");
