@@ -1,0 +1,217 @@
+// A monitor table against the K7A simulator program, without the main
+// window: the real monitor thread runs the monitoring job over the table's
+// visible rows while a program runs; pymodbus changes and reads the
+// controller independently. Then the table goes through a project file and
+// comes back.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTest>
+
+#include "../comm/jobtestutil.h"
+#include "../comm/peerprocess.h"
+#include "../comm/roadutil.h"
+#include "../project/projecttesthost.h"
+#include "monitortableform.h"
+#include "monitortableview.h"
+#include "servicejob.h"
+#include "tablehost.h"
+
+namespace {
+
+const QString SimulatorProgram = QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7A");
+const QString SimulatorPrefix = QStringLiteral("Listening on 127.0.0.1:");
+
+QString A(const char* device) { return QString::number(TDeviceInfo::GetDevAddress(device).value()); }
+
+// The table's view as the monitoring job sees it, counting its rounds.
+class CountingView : public TMonitorTableView {
+public:
+  using TMonitorTableView::TMonitorTableView;
+  void RefreshView() override {
+    ++rounds;
+    TMonitorTableView::RefreshView();
+  }
+  int rounds = 0;
+};
+
+// A pymodbus script against the port while the event loop (and so the
+// monitoring) runs on: modbus_ops.py with its operations by default.
+std::vector<std::string> OpsWhileRunning(uint16_t port, const QStringList& ops,
+                                         const QString& script = QStringLiteral(QZ_TEST_FIXTURES
+                                                                                "/comm/modbus_ops.py")) {
+  QProcess p;
+  QStringList args = {script, QString::number(port)};
+  args += ops;
+  p.start(qEnvironmentVariable("QZ_PYTHON", "/usr/bin/python3"), args);
+  EXPECT_TRUE(WaitFor([&p] { return p.state() == QProcess::NotRunning; }, 60000));
+  const std::string out = QString::fromLocal8Bit(p.readAllStandardOutput()).toStdString();
+  EXPECT_EQ(p.exitCode(), 0) << out << QString::fromLocal8Bit(p.readAllStandardError()).toStdString();
+  return Lines(out.empty() || out.back() != '\n' ? out : out.substr(0, out.size() - 1));
+}
+
+// A project host that makes real table windows, as the main window does.
+class WindowProjectHost : public TTestHost {
+public:
+  explicit WindowProjectHost(TMonitorTableHost& tables) : tables_(tables) {}
+  bool CreateMonitorWindow(TmonInfo& table, const TFormStat& stat) override {
+    auto form = std::make_unique<TForm1>(tables_);
+    form->LoadFromText(table);
+    form->setGeometry(stat.Left, stat.Top, stat.Width, stat.Height);
+    forms[&table] = std::move(form);
+    return true;
+  }
+  bool WindowStat(int kind, const TmonInfo* table, TFormStat& stat) override {
+    auto it = forms.find(table);
+    if (kind != KindMonitorTable || it == forms.end()) return TTestHost::WindowStat(kind, table, stat);
+    const QRect g = it->second->geometry();
+    stat = {KindMonitorTable, it->second->windowTitle().toStdString(), 0, g.top(), g.left(), g.height(), g.width()};
+    return true;
+  }
+  bool LiveMonitorBlock(const TmonInfo& table, std::string& block) override {
+    auto it = forms.find(&table);
+    if (it == forms.end()) return false;
+    block = it->second->MonitorBlock();
+    return true;
+  }
+  std::map<const TmonInfo*, std::unique_ptr<TForm1>> forms;
+
+private:
+  TMonitorTableHost& tables_;
+};
+
+TEST(MonitorTableEndToEnd, FollowsTheControllerWritesWholeValuesAndComesBackFromTheProject) {
+  Peer sim(SimulatorProgram, {}, SimulatorPrefix);
+  ASSERT_NE(sim.Port(), 0) << sim.Errors();
+  CommTestApp();
+
+  // The monitor thread over TCP to the simulator, a program downloaded and
+  // started.
+  TCommInfo info;
+  info.ComPort = TCommInfo::SimulatorPort;
+  info.TimeOutSec = 5;
+  TQueManager queue;
+  TCodeGenerator gen;
+  JobMainWindow main;
+  JobWindows windows;
+  main.buffer.emplace(gen);
+  auto thread = std::make_unique<TMonitorThread>(main, windows, info, queue, gen);
+  thread->TransData()->SetSocketPort(sim.Port());
+  thread->TransferOptions = {};
+  windows.thread = thread.get();
+  main.thread = thread.get();
+  auto run = [&](int jobNo, int operation) {
+    thread->JobOperation = operation;
+    thread->Record(jobNo) = TJobRecord{};
+    thread->SetJobFlag(jobNo, true);
+    return WaitFor([&] { return !thread->JobFlag(jobNo); }, 30000);
+  };
+  ASSERT_TRUE(CompileK7A("O100\nLD M1000\nTMR T0 K30000\nM102\n", main.code, main.startTags));
+  ASSERT_TRUE(run(DownloadJobNo, 32));
+  ASSERT_EQ(windows.messages, std::vector<std::string>{"Transfer Complete"});
+  ASSERT_TRUE(run(ServiceJobNo, TServiceJob::Operation::RunO100));
+  EXPECT_EQ(OpValues(PymodbusOps(sim.Port(), {"rc:" + A("M1952") + ":1"}).at(0)), std::vector<int>{0});  // runs
+
+  // The table's host answers from the thread and the buffer.
+  TestTableHost host;
+  host.generator = &gen;
+  host.queue = &queue;
+  host.monitoring = [&] { return thread->IsMonitoring(); };
+  host.xAllowed = [&] { return main.buffer->IsM1304On(); };
+  TForm1 form(host);
+  form.setWindowTitle("Axes");
+  form.resize(700, 300);
+  form.Table().Assign({{"D0", "d16s"}, {"C210", "d32s"}, {"M0", "bit"}});
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  CountingView view(&form);
+  main.views = {&view};
+
+  windows.messages.clear();
+  thread->PrepareMonitoring();
+  thread->SetMonitoring(true);
+  form.SetGridStyle(3);
+  ASSERT_TRUE(WaitFor([&] { return view.rounds >= 2; }, 20000));
+  auto cell = [&form](int row) { return form.Table().GetCellText(row, ValueColumn); };
+
+  // pymodbus changes D0 and M0: the table follows within two rounds.
+  OpsWhileRunning(sim.Port(), {"w:" + A("D0") + ":4321", "c:" + A("M0") + ":1"});
+  const int written = view.rounds;
+  ASSERT_TRUE(WaitFor([&] { return cell(0) == "4321" && cell(2) == "1"; }, 10000)) << cell(0) << " " << cell(2);
+  EXPECT_LE(view.rounds - written, 2);
+  // The grid shows what the table holds.
+  EXPECT_EQ(form.cxTreeList1->model()->index(0, ValueColumn).data().toString(), "4321");
+
+  // 100000 typed into C210 writes the whole 32-bit value.
+  form.cxTreeList1->setFocus();
+  form.cxTreeList1->setCurrentIndex(form.cxTreeList1->model()->index(1, ValueColumn));
+  form.cxTreeList1->edit(form.cxTreeList1->currentIndex());
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, "100000");
+  QTest::keyClick(editor, Qt::Key_Return);
+  ASSERT_TRUE(WaitFor([&] { return queue.IsMonitorWriteEmpty() && cell(1) == "100000"; }, 10000));
+  const int typed = view.rounds;
+  ASSERT_TRUE(WaitFor([&] { return view.rounds >= typed + 2; }, 10000));
+  EXPECT_EQ(cell(1), "100000");  // read back from the controller by the rounds
+  EXPECT_TRUE(host.messages.empty());
+  // A counter C200-C255 answers four bytes, high word first.
+  const std::vector<int> c210 = OpValues(
+      OpsWhileRunning(sim.Port(), {A("C210"), "1"}, QStringLiteral(QZ_SOURCE_DIR "/tests/monitoring/read_counter32.py"))
+          .at(0));
+  ASSERT_EQ(c210.size(), 2u);
+  EXPECT_EQ(uint32_t(c210[0]) << 16 | uint32_t(c210[1]), 100000u);
+
+  main.StopMonitoring();
+  ASSERT_TRUE(WaitFor([&] { return !thread->IsMonitoring(); }, 10000));
+  EXPECT_TRUE(windows.messages.empty()) << ::testing::PrintToString(windows.messages);
+
+  // The project saved and reopened shows the same table.
+  TestDir dir;
+  {
+    WindowProjectHost projectHost(host);
+    TProjectInfo project(&projectHost);
+    OpenNewProject(project);
+    host.commentStore = &project.CommentTables;
+    project.MonitorTables.push_back(std::make_unique<TmonInfo>());
+    TmonInfo& table = *project.MonitorTables.back();
+    table.Title = "Axes";
+    form.Table().EnterComment(0, "Speed\r\nof axis X", host.commentStore);
+    // The window as the project's window of the table.
+    table.BlockText.clear();
+    auto shown = std::make_unique<TForm1>(host);
+    shown->setWindowTitle("Axes");
+    shown->Table().Assign(form.Table().Rows());
+    shown->setGeometry(10, 20, 640, 280);
+    projectHost.forms[&table] = std::move(shown);
+    SaveBytes(project, dir, "table.pqz");
+    host.commentStore = &host.comments;
+  }
+  WindowProjectHost reopenedHost(host);
+  TProjectInfo reopened(&reopenedHost);
+  reopened.DataDir = SourceDataDir();
+  host.commentStore = &reopened.CommentTables;
+  const TProjectReadResult result = reopened.OpenProjectFile(dir.file("table.pqz"));
+  ASSERT_TRUE(result.ok()) << result.reason;
+  ASSERT_EQ(reopened.MonitorTables.size(), 1u);
+  ASSERT_EQ(reopenedHost.forms.size(), 1u);
+  TForm1& back = *reopenedHost.forms.begin()->second;
+  EXPECT_EQ(back.windowTitle(), "Axes");
+  EXPECT_EQ(back.geometry(), QRect(10, 20, 640, 280));
+  ASSERT_EQ(back.GetRowCount(), 3);
+  for (int row = 0; row < 3; ++row) {
+    EXPECT_EQ(back.GetRowDevice(row), form.GetRowDevice(row));
+    EXPECT_EQ(back.GetRowRadix(row), form.GetRowRadix(row));
+    EXPECT_EQ(back.GetCellText(row, CommentColumn), form.GetCellText(row, CommentColumn));
+  }
+  EXPECT_EQ(back.GetCellText(0, CommentColumn), "Speed\r\nof axis X");
+  std::string comment;
+  EXPECT_TRUE(reopened.GetDevComment("D0", comment));
+  EXPECT_EQ(comment, "Speed\r\nof axis X");
+  host.commentStore = &host.comments;
+}
+
+}  // namespace
