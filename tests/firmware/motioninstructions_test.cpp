@@ -57,8 +57,8 @@ TEST_F(MotionInstructions, PresetsAndReturnToReference) {
   // SETT X, SETT Y, SETR, a line away, DRVR back to the reference.
   Start(Join({SettX(100), SettY(-200), Fixed(14), Fixed(26), Lin(5000, 3000, 40000), Fixed(15), SettX(7)}));
   RunUntil([] { return Position(0) == 5100; });
-  EXPECT_EQ(Read32(D(0, 50)), 100);
-  EXPECT_EQ(Read32(D(1, 50)), -200);
+  EXPECT_EQ(Read32(D(0, StoredPositionWord)), 100);
+  EXPECT_EQ(Read32(D(1, StoredPositionWord)), -200);
   int32_t atDrvrEnd = 0;
   onTick = [&] {
     if (Position(0) != 7) atDrvrEnd = Position(1);
