@@ -182,4 +182,16 @@ INSTANTIATE_TEST_SUITE_P(Positionings, Interrupt,
                            return std::string(info.param.name);
                          });
 
+// A G-code word (0x00FF + 256 x G) is an instruction of the three-axis build
+// only; the two-axis build ends its scan at any word with low byte 0xFF.
+TEST_F(MotionInstructions, GCodeWordsRunInTheThreeAxisBuildOnly) {
+  fwtest::StartMainProgram(Join({{0x5BFF}, fwcode::Always(), fwcode::Out(BitY(0))}), false);
+  fwtest::RunScans(3, 1);
+  EXPECT_EQ(GetBit(BitY(0)), AxisCount == 3);
+  for (int a = 0; a < AxisCount; ++a) EXPECT_EQ((AxisWord(a, 0) & 0x1000) != 0, AxisCount == 3) << a;
+  EXPECT_EQ(DReg(1802), 0);
+  // The end word 0xFFFF ends the scan in both builds.
+  EXPECT_EQ(fwtest::RunScans(3, 1), 3);
+}
+
 }  // namespace
