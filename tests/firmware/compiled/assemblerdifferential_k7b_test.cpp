@@ -4,12 +4,12 @@
 // statements) give the same words, or are refused, on both sides.
 #if defined(QZ_FW_MODEL_K7B)
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "../fwtest.h"
 #include "arvaneencode_k7b.h"
+#include "assembledtext.h"
 #include "ilassembler.h"
 #include "instructioncorpus.h"
 #include "motionk7bcases.h"
@@ -18,27 +18,8 @@ using namespace fw;
 
 namespace {
 
-constexpr const char* Refused = "refused";
-
-// The words of the lines (each without its ';') as hex text, or "refused".
-std::string Assembled(const std::vector<std::string>& lines) {
-  FirmwarePowerOn();
-  SetModalMotionCode('5');
-  AssemblerReset();
-  ProgramLength() = 0;
-  for (const std::string& line : lines) {
-    std::string text = line + ";";
-    std::vector<char> buffer(text.begin(), text.end());
-    if (AssembleIlLine(uint16_t(buffer.size()), buffer.data()) != AssemblyOk) return Refused;
-  }
-  std::string code;
-  for (int i = 0; i < ProgramLength(); ++i) {
-    char word[5];
-    std::snprintf(word, sizeof word, "%04X", F.Memory.ProgramMemory[i]);
-    code += word;
-  }
-  return code;
-}
+using asmtext::Assembled;
+using asmtext::Refused;
 
 std::string Compiled(const std::vector<std::string>& lines) {
   std::string text;

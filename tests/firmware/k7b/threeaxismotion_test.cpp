@@ -200,13 +200,10 @@ TEST_F(ThreeAxisMotion, SetrStoresZAndDrvrLeavesZWhereItIs) {
 
 TEST_F(ThreeAxisMotion, MotionWordsInAnotherTaskPassOverTheOperandsTheirPatternAnnounces) {
   // The main program passes over a G01 word and a SETT and goes on.
-  Load(Join({WithPattern(G01, {{15, 10}, {13, 20}, {0, 30}}), WithPattern(28, {{14, 5}}), fwcode::Always(),
-             fwcode::Out(BitY(0))}),
-       {});
-  F.CheckRequested = false;
-  F.ProgramChecked = true;
-  SetM(1072, true);
-  RunMs(50);
+  fwtest::StartMainProgram(Join({WithPattern(G01, {{15, 10}, {13, 20}, {0, 30}}), WithPattern(28, {{14, 5}}),
+                                 fwcode::Always(), fwcode::Out(BitY(0))}),
+                           false);
+  fwtest::RunScans(2, 1);
   EXPECT_TRUE(GetBit(BitY(0)));
   EXPECT_EQ(Position(0), 0);
   EXPECT_EQ(Position(1), 0);
