@@ -186,6 +186,8 @@ int EncodeAxisPattern(uint16_t opcode, const char* operands, WordBuffer& b) {
   const int row = k7b::FindPattern(form->Table, pattern);
   if (row < 0) return Fail;
   const k7b::TK7BAxisPattern& record = k7b::PatternTable(form->Table).rows[row];
+  for (int c = 0; c < 8; ++c)
+    if (record.present[c] && (form->Columns[c] < 0 || !form->Prefixes[c])) return Fail;  // a column of no letter
 
   // G00-G03: the tokens of the record's letters in its column order; the
   // others (an F on G00, a centre letter on G01) are dropped.
