@@ -33,4 +33,12 @@ inline std::string Assembled(const std::vector<std::string>& lines) {
   return code;
 }
 
+// A line on which the assembler's rules and a compiler's differ: both outcomes.
+struct Difference {
+  const char* line;
+  const char* assembler;
+  const char* compiler;
+  const char* why;
+};
+
 }  // namespace asmtext

@@ -70,12 +70,7 @@ const std::vector<std::vector<std::string>> ManualLines = {
 
 // Where the two sides' rules differ in both models (the two-axis comparison
 // lists the same rules): the assembler's outcome and the compiler's.
-struct Difference {
-  const char* line;
-  const char* assembler;
-  const char* compiler;
-  const char* why;
-};
+using asmtext::Difference;
 
 constexpr Difference Differences[] = {
     {"TO K0 K498 D0 K2", "004100070000000701F20001000000070002", Refused, "count up to 500 - register"},

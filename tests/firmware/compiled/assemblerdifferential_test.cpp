@@ -383,12 +383,7 @@ OUT X0)";
 
 // Where the two sides' rules differ: the assembler's outcome and the
 // compiler's.
-struct Difference {
-  const char* line;
-  const char* assembler;
-  const char* compiler;
-  const char* why;
-};
+using asmtext::Difference;
 
 constexpr Difference Differences[] = {
     // The assembler turns every number with a point into thousandths; the
