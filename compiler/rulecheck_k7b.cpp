@@ -2,17 +2,6 @@
 
 #include "k7baxispatterns.h"
 
-namespace {
-
-// Operands of a motion instruction whose pattern word is `key`: the count of
-// the table's matching pattern, none when no pattern matches.
-int PatternOperands(k7b::TK7BPatternTable table, uint16_t key) {
-  int index = k7b::FindPattern(table, key);
-  return index < 0 ? 0 : k7b::PatternTable(table).rows[index].count;
-}
-
-}  // namespace
-
 void TArvaneRuleCheck_K7B::Classify(uint16_t w, TInstrInfo& info) {
   using k7b::TK7BPatternTable;
   const int code = w & 0xFF;
@@ -27,7 +16,7 @@ void TArvaneRuleCheck_K7B::Classify(uint16_t w, TInstrInfo& info) {
 
   currentClass = rulecheck::ClsStatement;
   ++pos;  // the instruction word
-  auto withPattern = [this](TK7BPatternTable table) { SkipOperands(PatternOperands(table, ReadWord())); };
+  auto withPattern = [this](TK7BPatternTable table) { SkipOperands(k7b::PatternOperandCount(table, ReadWord())); };
   switch (code) {
     case 5:
       withPattern(TK7BPatternTable::Drv);

@@ -37,9 +37,10 @@ AssemblerState A;
 // ---- mnemonic table --------------------------------------------------------------
 
 enum Forms : uint8_t {
-  PForm = 1,        // also written with a trailing P: opcode + 1024
-  DForm = 2,        // also written with a leading D: the 32-bit form
-  TwoAxisOnly = 4,  // a motion word of the two-axis model's format
+  PForm = 1,          // also written with a trailing P: opcode + 1024
+  DForm = 2,          // also written with a leading D: the 32-bit form
+  TwoAxisOnly = 4,    // a motion word of the two-axis model's format
+  ThreeAxisOnly = 8,  // a motion word with an axis-pattern word, or a G-code word
 };
 
 struct Row {
@@ -58,6 +59,11 @@ constexpr Row Rows[] = {
     {"INCT", 26, Family::SimpleMotion, 0},
     {"G90", 123, Family::SimpleMotion, TwoAxisOnly},
     {"G91", 124, Family::SimpleMotion, TwoAxisOnly},
+    {"G90", 0x5AFF, Family::SimpleMotion, ThreeAxisOnly},
+    {"G91", 0x5BFF, Family::SimpleMotion, ThreeAxisOnly},
+    {"G17", 0x11FF, Family::SimpleMotion, ThreeAxisOnly},
+    {"G18", 0x12FF, Family::SimpleMotion, ThreeAxisOnly},
+    {"G19", 0x13FF, Family::SimpleMotion, ThreeAxisOnly},
     {"ANB", 35, Family::NoOperands, 0},
     {"ORB", 36, Family::NoOperands, 0},
     {"SRET", 43, Family::NoOperands, 0},
@@ -76,8 +82,18 @@ constexpr Row Rows[] = {
     {"CCW", 10, Family::ArcOperands, TwoAxisOnly},
     {"G02", 118, Family::ArcOperands, TwoAxisOnly},
     {"G03", 120, Family::ArcOperands, TwoAxisOnly},
+    {"DRV", 0x0005, Family::AxisPattern, ThreeAxisOnly},
+    {"G00", 0x00FF, Family::AxisPattern, ThreeAxisOnly},
+    {"LIN", 0x0007, Family::AxisPattern, ThreeAxisOnly},
+    {"G01", 0x01FF, Family::AxisPattern, ThreeAxisOnly},
+    {"CW", 0x0008, Family::AxisPattern, ThreeAxisOnly},
+    {"CCW", 0x000A, Family::AxisPattern, ThreeAxisOnly},
+    {"G02", 0x02FF, Family::AxisPattern, ThreeAxisOnly},
+    {"G03", 0x03FF, Family::AxisPattern, ThreeAxisOnly},
+    {"SETT", 0x001C, Family::AxisPattern, ThreeAxisOnly},
     {"TIM", 12, Family::Dwell, 0},
     {"G04", 122, Family::Dwell, TwoAxisOnly},
+    {"G04", 0x04FF, Family::Dwell, ThreeAxisOnly},
     {"SINTR", 18, Family::SintrOperands, 0},
     {"DINTR", 19, Family::DintrOperands, 0},
     {"MOVC", 20, Family::AxisValueOperands, 0},
@@ -184,9 +200,11 @@ constexpr Row Rows[] = {
     {"DFLT", 93, Family::ModbusFloat, PForm},
 };
 
-// The three-axis model writes its motion instructions with axis-pattern
-// words; its assembler does not take the two-axis forms.
+// The two-axis model writes its motion operands into the instruction word;
+// the three-axis model writes an axis-pattern word behind it and G-code words
+// 0x00FF + 256 x G. A row of the other model's format does not exist here.
 constexpr bool TwoAxisMotionWords = AxisCount == 2;
+constexpr uint8_t OtherModelRows = TwoAxisMotionWords ? ThreeAxisOnly : TwoAxisOnly;
 
 struct Match {
   const Row* row = nullptr;
@@ -198,6 +216,7 @@ struct Match {
 Match FindRow(const char* text, int wordLength, const Row* from) {
   const Row* end = Rows + sizeof Rows / sizeof Rows[0];
   for (const Row* r = from; r < end; ++r) {
+    if (r->Forms & OtherModelRows) continue;
     const int n = int(std::strlen(r->Name));
     for (int form = 0; form < 4; ++form) {
       const bool d = form & 2, p = form & 1;
@@ -449,42 +468,96 @@ bool DwellHundredths(const Word& w, long& value) {
 
 uint8_t Dispatch(const Statement& s) { return DispatchMnemonic(s.Text, uint16_t(s.Length)); }
 
-// Rewrites a G-code line (normalised, ending in ';') into its statements and
-// assembles them: G90/G91, the Z move, the XY motion, the dwell, the M code.
-uint8_t AssembleGCodeLine(const char* line) {
-  Word words[24];
-  int count = 0;
+// A letter that starts a new word where it follows a digit without a blank
+// (G01X10Y20): the address letters of the model, and M.
+bool StartsWordAfterDigit(char c) {
+  if (std::strchr("GXYIJRFM", c)) return true;
+  return !TwoAxisMotionWords && (c == 'Z' || c == 'K');
+}
+
+// Splits a G-code line into its words; false when a word does not begin
+// with a letter or there are too many.
+bool SplitGCodeWords(const char* line, Word* words, int capacity, int& count) {
+  count = 0;
   for (int i = 0; line[i] != ';';) {
     if (line[i] == ' ') {
       ++i;
       continue;
     }
-    if (!IsLetter(line[i]) || count == 24) return AssemblyFailed;
+    if (!IsLetter(line[i]) || count == capacity) return false;
     Word w{line[i], line + i + 1, 0};
     int k = i + 1;
-    // A letter behind a digit starts the next word (G01X10Y20).
-    while (line[k] != ' ' && line[k] != ';' && !(IsLetter(line[k]) && IsDigit(line[k - 1]))) ++k;
+    while (line[k] != ' ' && line[k] != ';' && !(IsDigit(line[k - 1]) && StartsWordAfterDigit(line[k]))) ++k;
     w.Length = k - i - 1;
     words[count++] = w;
     i = k;
   }
+  return true;
+}
+
+// The dwell time of G04 X (seconds) or G04 P (milliseconds) in 10 ms units, as
+// the text of a 32-bit constant. The three-axis model hands a register
+// operand (G04 XD0) on as written.
+bool DwellText(const Word& w, char* text, int capacity) {
+  long hundredths = 0;
+  if (w.Letter == 'X' && DwellHundredths(w, hundredths)) {
+  } else if (w.Letter == 'P' && SignedDigits(w)) {
+    uint32_t ms = 0;
+    const bool negative = w.Value[0] == '-';
+    if (!ilasm::ParseNumberField(10, w.Value, negative ? 1 : 0, w.Length, ms)) return false;
+    hundredths = long(ms / 10) * (negative ? -1 : 1);
+  } else if (!TwoAxisMotionWords && w.Letter == 'X' && w.Length > 0 && w.Value[0] == 'D') {
+    return std::snprintf(text, size_t(capacity), "G04 %.*s;", w.Length, w.Value) < capacity;
+  } else {
+    return false;
+  }
+  return std::snprintf(text, size_t(capacity), TwoAxisMotionWords ? "G04 KK%ld;" : "G04 %ld;", hundredths) < capacity;
+}
+
+// Rewrites a G-code line (normalised, ending in ';') into its statements and
+// assembles them, in this order: G90/G91; the plane word (three-axis model)
+// or the Z move (two-axis model); the motion; the dwell; the M code.
+uint8_t AssembleGCodeLine(const char* line) {
+  constexpr int MaxWords = 24;
+  Word words[MaxWords];
+  int count = 0;
+  if (!SplitGCodeWords(line, words, MaxWords, count)) return AssemblyFailed;
 
   char motionCode = 0;  // digit of a motion code named in this line
   int absolute = -1;    // 0 for G90, 1 for G91
+  int plane = 0;        // 17, 18, 19 (three-axis model)
   bool dwell = false, dwellPending = false;
   const Word* dwellValue = nullptr;
   const Word* z = nullptr;
   const Word* feed = nullptr;
   const Word* mCode = nullptr;
-  const Word* motion[24];
+  const Word* motion[MaxWords];
   int motionCount = 0;
-  bool xy = false;
+  bool axis = false;
+  // Two-axis model: a repeated address word takes the place of the earlier one.
+  auto addMotion = [&](const Word& w) {
+    for (int k = 0; TwoAxisMotionWords && k < motionCount; ++k)
+      if (motion[k]->Letter == w.Letter) {
+        motion[k] = &w;
+        return;
+      }
+    motion[motionCount++] = &w;
+  };
   for (int k = 0; k < count; ++k) {
     const Word& w = words[k];
+    if (dwellValue && !TwoAxisMotionWords && w.Letter != 'X' && w.Letter != 'P' && w.Letter != 'M' && w.Letter != 'G')
+      return AssemblyFailed;  // an address behind the dwell time
     switch (w.Letter) {
       case 'G': {
+        // G and its digits. The two-axis model splits no Z from the digits
+        // and reads G00Z and G01Z, the names of its Z moves, as G00 and G01
+        // (G00Z X10; is G00 X10;).
+        int digits = 0;
+        while (digits < w.Length && IsDigit(w.Value[digits])) ++digits;
+        const bool zMoveName = TwoAxisMotionWords && digits + 1 == w.Length && w.Value[digits] == 'Z';
+        if (digits == 0 || (digits != w.Length && !zMoveName)) return AssemblyFailed;
         uint32_t g = 0;
-        if (!ilasm::ParseNumberField(10, w.Value, 0, w.Length, g)) return AssemblyFailed;
+        if (!ilasm::ParseNumberField(10, w.Value, 0, digits, g)) return AssemblyFailed;
         if (g <= 3) {
           motionCode = char('0' + g);
           A.ModalMotionCode = motionCode;
@@ -492,6 +565,8 @@ uint8_t AssembleGCodeLine(const char* line) {
           dwell = dwellPending = true;
         } else if (g == 90 || g == 91) {
           absolute = int(g - 90);
+        } else if (!TwoAxisMotionWords && g >= 17 && g <= 19) {
+          plane = int(g);
         }
         break;  // any other G word is read as if it were absent
       }
@@ -509,12 +584,21 @@ uint8_t AssembleGCodeLine(const char* line) {
       case 'J':
       case 'R':
       case 'F':
-        if (!SignedDigits(w)) return AssemblyFailed;
-        motion[motionCount++] = &w;
-        if (w.Letter == 'X' || w.Letter == 'Y') xy = true;
+        if (TwoAxisMotionWords && !SignedDigits(w)) return AssemblyFailed;
+        addMotion(w);
+        if (w.Letter == 'X' || w.Letter == 'Y') axis = true;
         if (w.Letter == 'F') feed = &w;
         break;
+      case 'K':
+        if (TwoAxisMotionWords) break;  // no K axis: the word is dropped
+        addMotion(w);
+        break;
       case 'Z':
+        if (!TwoAxisMotionWords) {
+          addMotion(w);
+          axis = true;
+          break;
+        }
         if (z || !SignedDigits(w)) return AssemblyFailed;
         z = &w;
         break;
@@ -535,6 +619,12 @@ uint8_t AssembleGCodeLine(const char* line) {
     s.Append(absolute ? "G91;" : "G90;");
     result |= Dispatch(s);
   }
+  if (plane) {
+    Statement s;
+    const char text[] = {'G', '1', char('0' + plane - 10), ';', 0};
+    s.Append(text);
+    result |= Dispatch(s);
+  }
   if (z) {
     Statement s;
     bool ok = codeSet;
@@ -551,7 +641,7 @@ uint8_t AssembleGCodeLine(const char* line) {
       result |= Dispatch(s);
     }
   }
-  if (xy) {
+  if (axis) {
     Statement s;
     const char head[] = {'G', '0', code, 0};
     bool ok = codeSet && s.Append(head);
@@ -563,23 +653,10 @@ uint8_t AssembleGCodeLine(const char* line) {
     result |= ok ? Dispatch(s) : AssemblyFailed;
   }
   if (dwell) {
-    long hundredths = 0;
-    bool ok = dwellValue != nullptr;
-    if (ok && dwellValue->Letter == 'X') {
-      ok = DwellHundredths(*dwellValue, hundredths);
-    } else if (ok) {
-      ok = SignedDigits(*dwellValue);
-      if (ok) {
-        uint32_t ms = 0;
-        const bool negative = dwellValue->Value[0] == '-';
-        ok = ilasm::ParseNumberField(10, dwellValue->Value, negative ? 1 : 0, dwellValue->Length, ms);
-        hundredths = long(ms / 10) * (negative ? -1 : 1);
-      }
-    }
     Statement s;
-    char text[32];
-    std::snprintf(text, sizeof text, "G04 KK%ld;", hundredths);
-    result |= ok && s.Append(text) ? Dispatch(s) : AssemblyFailed;
+    char text[48];
+    const bool ok = dwellValue && DwellText(*dwellValue, text, int(sizeof text)) && s.Append(text);
+    result |= ok ? Dispatch(s) : AssemblyFailed;
   }
   if (mCode) {
     Statement s;
@@ -630,7 +707,6 @@ uint8_t DispatchMnemonic(const char* text, uint16_t length) {
   while (m.row && m.row->Fam == Family::SimpleMotion && !(operands[0] == ';' || operands[0] == 'M'))
     m = FindRow(text, n, m.row + 1);
   if (m.row) {
-    if ((m.row->Forms & TwoAxisOnly) && !TwoAxisMotionWords) return AssemblyFailed;
     const uint16_t opcode = uint16_t(m.row->Opcode + (m.pForm ? 1024 : 0));
     result = ilasm::EncodeFamily(m.row->Fam, opcode, m.dForm || std::strcmp(m.row->Name, "DCNT") == 0, m.row->Name,
                                  operands, A.Buffer);
@@ -654,11 +730,7 @@ uint8_t AssembleIlLine(uint16_t length, char* text) {
   } else if (!ScaleDecimalPoints(line, scaled, LineCapacity)) {
     return AssemblyFailed;
   }
-  if (IsMotionLine(scaled)) {
-    // The three-axis model writes G-code lines in its own format.
-    if (!TwoAxisMotionWords) return AssemblyFailed;
-    return AssembleGCodeLine(scaled);
-  }
+  if (IsMotionLine(scaled)) return AssembleGCodeLine(scaled);
   return DispatchMnemonic(scaled, uint16_t(std::strlen(scaled)));
 }
 

@@ -51,13 +51,6 @@ bool RegisterRoom(const Operand& op, uint32_t words) {
   return op.Kind != OperandKind::Register || op.Number + words - 1 <= 9999;
 }
 
-// The trailing M-code token of a motion statement, when there is one.
-int TrailingMCode(const Tokens& t, int k, WordBuffer& b) {
-  if (k == t.Count) return Ok;
-  if (k + 1 != t.Count || t.Text[k][0] != 'M') return Fail;
-  return AssembleMCode(b, t.Text[k], t.Length[k]);
-}
-
 // ---- motion statements ------------------------------------------------------
 
 struct Letter {
@@ -65,17 +58,6 @@ struct Letter {
   uint16_t Bit;
   bool Feed;
 };
-
-// A motion value behind its address letters: a bare number is a 32-bit
-// constant; K, KK, H, HH, D, DD with an optional index suffix.
-bool MotionValue(const char* s, int n, bool feed, Operand& op) {
-  OperandRules r;
-  r.Index = true;
-  r.BareIs32 = true;
-  if (!ParseOperand(s, n, r, op)) return false;
-  if (op.Kind != OperandKind::Constant && op.Kind != OperandKind::Hex && op.Kind != OperandKind::Register) return false;
-  return !(feed && op.Negative);
-}
 
 // The letter of a token (the longest name that starts it), or -1.
 int LetterOf(const char* s, int n, const Letter* letters, int count, int& nameLength) {
@@ -496,6 +478,21 @@ int ModbusFloat(uint16_t opcode, const char* mnemonic, const Tokens& t, WordBuff
 
 }  // namespace
 
+int TrailingMCode(const Tokens& t, int k, WordBuffer& b) {
+  if (k == t.Count) return Ok;
+  if (k + 1 != t.Count || t.Text[k][0] != 'M') return Fail;
+  return AssembleMCode(b, t.Text[k], t.Length[k]);
+}
+
+bool MotionValue(const char* s, int n, bool feed, Operand& op) {
+  OperandRules r;
+  r.Index = true;
+  r.BareIs32 = true;
+  if (!ParseOperand(s, n, r, op)) return false;
+  if (op.Kind != OperandKind::Constant && op.Kind != OperandKind::Hex && op.Kind != OperandKind::Register) return false;
+  return !(feed && op.Negative);
+}
+
 int EncodeFamily(Family family, uint16_t opcode, bool is32, const char* mnemonic, const char* operands, WordBuffer& b) {
   Tokens t;
   if (!SplitOperands(operands, t)) return Fail;
@@ -516,6 +513,8 @@ int EncodeFamily(Family family, uint16_t opcode, bool is32, const char* mnemonic
     case Family::CenterOperands:
     case Family::RadiusOperands:
       return Motion(family, opcode, mnemonic, t, b);
+    case Family::AxisPattern:
+      return EncodeAxisPattern(opcode, operands, b);
     case Family::Dwell:
       return Dwell(opcode, t, b);
     case Family::Contact:

@@ -83,10 +83,19 @@ bool SplitOperands(const char* text, Tokens& t);
 // and M102 (they end programs and never close a motion instruction).
 int AssembleMCode(WordBuffer& b, const char* s, int n);
 
+// The trailing M-code token of a motion statement, token k when there is one:
+// 0 when there is none or it assembled, nonzero otherwise.
+int TrailingMCode(const Tokens& t, int k, WordBuffer& b);
+// A motion value behind its address letters: a bare number is a 32-bit
+// constant; K, KK, H, HH, D, DD with an optional index suffix. A feed (speed)
+// value must not be negative.
+bool MotionValue(const char* s, int n, bool feed, Operand& op);
+
 // ---- families -------------------------------------------------------------------
 enum class Family : uint8_t {
   SimpleMotion,
   NoOperands,
+  AxisPattern,  // the three-axis model's DRV, G00, LIN, G01, CW, CCW, G02, G03, SETT
   DriveOperands,
   LinearOperands,
   ArcOperands,
@@ -116,6 +125,13 @@ enum class Family : uint8_t {
 // operands the text after the mnemonic and its blank, ending in ';'.
 // Returns 0, or 1 when a rule is broken.
 int EncodeFamily(Family family, uint16_t opcode, bool is32, const char* mnemonic, const char* operands, WordBuffer& b);
+
+// The motion instructions with an axis-pattern word (three-axis model):
+// the instruction word, the pattern word of the operand letters (checked for
+// order and repeats and looked up in its axis-pattern table), then the
+// operands in the table's column order (G00-G03 take them in any order) and an
+// optional M code. Returns 0, or 1 when a rule is broken.
+int EncodeAxisPattern(uint16_t opcode, const char* operands, WordBuffer& b);
 
 // A float literal: digits with one point, bare (a bare number without a
 // point counts as one with it) or behind F (which needs the point).

@@ -30,7 +30,7 @@ int PopCount5(uint16_t opcodeWord) {
 
 // Where a G-code word dispatches (the three-axis model); the two-axis model
 // ends the scan at any word with low byte 0xFF.
-void GCodeDispatch() {
+void GCodeWordDispatch() {
   TaskContext& c = *F.CurrentContext;
   const uint16_t word = Program()[uint16_t(c.ProgramCounter - 1)];
   if (word == 0xFFFF) {
@@ -250,8 +250,8 @@ void PassOverInstruction() {
 
 void BuildInstructionTable() {
   for (int i = 0; i < 256; ++i) InstructionTable[i] = EndOfScan;
-  // G-code words (three-axis format) that no state runs yet pass over their
-  // pattern word and operands.
+  // G-code words without a state of their own pass over their pattern word
+  // and operands.
   for (int i = 256; i < InstructionTableSize; ++i) InstructionTable[i] = PassOverInstruction;
   // Motion entries the model installs no handler for pass over their operands.
   for (int i = 5; i <= 28; ++i)
@@ -265,7 +265,7 @@ void BuildInstructionTable() {
   InstructionTable[97] = MCodeOperand;
   InstructionTable[98] = LabelWord;
   InstructionTable[99] = BlockStartWord;
-  if (AxisCount == 3) InstructionTable[255] = GCodeDispatch;
+  if (AxisCount == 3) InstructionTable[255] = GCodeWordDispatch;
 }
 
 void NextInstruction() {

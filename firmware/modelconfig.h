@@ -18,6 +18,8 @@ inline constexpr uint16_t IdentificationWord = 0x6260;  // module register 0 (D1
 inline constexpr const char* BuildDateText = "Mar  5 2009";
 inline constexpr const char* BuildTimeText = "11:45:45";
 inline constexpr const char* ModelName = "K7A";
+// Axis block word of the position SETR stores and DRVR returns to.
+inline constexpr int StoredPositionWord = 50;
 // The function card's register read checks the reply's CRC; FROM with the
 // card reports its third failed read (error 0x41).
 inline constexpr bool CardReplyCrcChecked = true;
@@ -27,6 +29,7 @@ inline constexpr bool CardReadFailureReported = true;
 
 namespace fw {
 inline constexpr int AxisCount = model::AxisCount;
+inline constexpr int StoredPositionWord = model::StoredPositionWord;
 // Two task contexts per axis (interpolation groups A and B) and the main task last.
 inline constexpr int TaskContextCount = 2 * AxisCount + 1;
 inline constexpr int MainContextIndex = 2 * AxisCount;

@@ -32,11 +32,24 @@ void SetTaskRegister32(const TaskContext& c, int k, int32_t v) {
 
 bool Bit(uint16_t word, int b) { return (word >> b) & 1; }
 
-// Outside the X axis task the instruction passes over its operands.
-bool SkipInOtherTask() {
-  const uint16_t word = CodeWord();
-  const int n = InstructionOperandCount(word);
+// Outside the X axis task the instruction passes over its operands (n of
+// them; -1: as many as its code word names).
+bool SkipInOtherTask(int n = -1) {
+  if (n < 0) n = InstructionOperandCount(CodeWord());
   return SkipDisallowedInstruction(uint16_t(n == 0 ? 0 : 0xFFFF << (16 - n)), true);
+}
+
+// The axis-pattern word behind the code word of the running instruction.
+uint16_t PatternWord() { return Program()[Ctx().ProgramCounter]; }
+
+// Outside the X axis task an instruction with an axis-pattern word passes
+// over the pattern word and the operands it announces.
+bool SkipPatternInOtherTask() {
+  TaskContext& c = Ctx();
+  if (c.AxisNumber == 0) return false;
+  const uint16_t pattern = PatternWord();
+  c.ProgramCounter++;
+  return SkipDisallowedGCode(pattern, true);
 }
 
 void ReadMCode() {
@@ -75,15 +88,21 @@ void StartAxisMode(int axis, StateRoutine mode, StateRoutine back) {
 
 // ---- path instructions -----------------------------------------------------
 
-enum class Operands { Drv, Line, ArcCentre, ArcRadius, None };
+// How the operands stand: flags in the code word (the two-axis format and the
+// opcode forms), or an axis-pattern word behind it (the three-axis format).
+enum class Operands { Drv, Line, ArcCentre, ArcRadius, None, PatternDrive, PatternLine, PatternArc };
 enum class Ending { Blending, Drv, Intr, Drvr };
 
 struct PathKind {
   Operands operands;
-  int16_t startFlags;
+  int16_t startFlags;        // of a pattern arc: its centre form (8 clockwise, 16 counterclockwise)
   int compensationRegister;  // task register of the compensation, 0 = none
   Ending ending;
 };
+
+bool HasPatternWord(Operands o) {
+  return o == Operands::PatternDrive || o == Operands::PatternLine || o == Operands::PatternArc;
+}
 
 constexpr PathKind DrvKind{Operands::Drv, 0x601, 8, Ending::Drv};
 constexpr PathKind LinKind{Operands::Line, 1, 8, Ending::Blending};
@@ -93,6 +112,23 @@ constexpr PathKind CcwCentreKind{Operands::ArcCentre, 16, 10, Ending::Blending};
 constexpr PathKind CcwRadiusKind{Operands::ArcRadius, 4, 12, Ending::Blending};
 constexpr PathKind IntrKind{Operands::Line, 1, 10, Ending::Intr};
 constexpr PathKind DrvrKind{Operands::None, 1, 0, Ending::Drvr};
+constexpr PathKind G00WordKind{Operands::PatternDrive, 1, 8, Ending::Drv};
+constexpr PathKind G01WordKind{Operands::PatternLine, 1, 8, Ending::Blending};
+constexpr PathKind G02WordKind{Operands::PatternArc, 8, 10, Ending::Blending};
+constexpr PathKind G03WordKind{Operands::PatternArc, 16, 10, Ending::Blending};
+
+// Pattern bit of axis k: targets of DRV and G00 15 - 2k (their speeds 14 - 2k),
+// of LIN and G01 15 - k, of arcs 7 - k (centres 4 - k); bit 1 an arc's radius,
+// bit 0 the path speed.
+constexpr int DriveTargetBit(int k) { return 15 - 2 * k; }
+constexpr int LineTargetBit(int k) { return 15 - k; }
+constexpr int ArcTargetBit(int k) { return 7 - k; }
+constexpr int ArcCentreBit(int k) { return 4 - k; }
+constexpr int ArcRadiusBit = 1;
+constexpr int PathSpeedBit = 0;
+
+// The two-axis format names X and Y only.
+constexpr int PairAxes = 2;
 
 // A target by its mask bit, or 0 and the axis stays.
 void ReadTarget(uint16_t word, int bit, int axis, TaskContext& c) {
@@ -118,8 +154,21 @@ void ReadSecondValue(uint16_t word, int bit, int axis, TaskContext& c) {
 void ReadPathSpeed(uint16_t word, int bit) {
   TaskContext& x = XContext();
   if (Bit(word, bit)) x.PathSpeed = ReadOperand();
-  SetAxisWord32(0, 24, uint32_t(x.PathSpeed));
-  SetAxisWord32(1, 24, uint32_t(x.PathSpeed));
+  for (int a = 0; a < AxisCount; ++a) SetAxisWord32(a, 24, uint32_t(x.PathSpeed));
+}
+
+// DRV and G00: target and speed of each of the first `axes` axes by their bits.
+void ReadDriveOperands(uint16_t word, int base, int axes) {
+  for (int a = 0; a < axes; ++a) {
+    TaskContext& c = F.Contexts[base + a];
+    ReadTarget(word, DriveTargetBit(a), a, c);
+    if (Bit(word, DriveTargetBit(a) - 1)) {
+      SetAxisWord32(a, 24, uint32_t(ReadOperand()));
+    } else {
+      SetAxisWord32(a, 24, AxisWord32(a, 6));
+      c.AxisEvents |= AxisDefaultSpeed;
+    }
+  }
 }
 
 void ReadPathOperands(Operands kind, uint16_t word, int base) {
@@ -127,18 +176,27 @@ void ReadPathOperands(Operands kind, uint16_t word, int base) {
   TaskContext& cy = F.Contexts[base + 1];
   switch (kind) {
     case Operands::Drv:
-      for (int a = 0; a < 2; ++a) {
-        TaskContext& c = F.Contexts[base + a];
-        ReadTarget(word, 15 - 2 * a, a, c);
-        if (Bit(word, 14 - 2 * a)) {
-          SetAxisWord32(a, 24, uint32_t(ReadOperand()));
-        } else {
-          SetAxisWord32(a, 24, AxisWord32(a, 6));
-          c.AxisEvents |= AxisDefaultSpeed;
-        }
-      }
+      ReadDriveOperands(word, base, PairAxes);
       break;
     case Operands::None:
+      break;
+    case Operands::PatternDrive:
+      ReadDriveOperands(word, base, AxisCount);
+      break;
+    case Operands::PatternLine:
+      for (int a = 0; a < AxisCount; ++a) ReadTarget(word, LineTargetBit(a), a, F.Contexts[base + a]);
+      ReadPathSpeed(word, PathSpeedBit);
+      break;
+    case Operands::PatternArc:
+      for (int a = 0; a < AxisCount; ++a) ReadTarget(word, ArcTargetBit(a), a, F.Contexts[base + a]);
+      if (Bit(word, ArcRadiusBit)) {
+        // One radius for every axis; the centre bits are not read.
+        const int32_t r = ReadOperand();
+        for (int a = 0; a < AxisCount; ++a) SetAxisWord32(a, 26, uint32_t(r));
+      } else {
+        for (int a = 0; a < AxisCount; ++a) ReadSecondValue(word, ArcCentreBit(a), a, F.Contexts[base + a]);
+      }
+      ReadPathSpeed(word, PathSpeedBit);
       break;
     default:
       // Line and arcs: X, Y, then the centre offsets I, J or the radius R, then F.
@@ -158,14 +216,15 @@ void ReadPathOperands(Operands kind, uint16_t word, int base) {
   }
 }
 
-// DRVR: both axes back to the reference position, absolute, at the maximum
-// speed; the parameter words come back at the end.
+// DRVR: the axes back to their stored positions, absolute, at the maximum
+// speed; the parameter words come back at the end. The move is a pair path:
+// a third axis stays where it is.
 void PrepareReturnToReference(int base) {
   for (int a = 0; a < AxisCount; ++a) {
     TaskContext& c = F.Contexts[base + a];
     c.SavedParameterWord = AxisWord(a, 0);
     AxisWord(a, 0) &= uint16_t(~0x1000);
-    SetAxisWord32(a, 22, AxisWord32(a, 50));
+    SetAxisWord32(a, 22, AxisWord32(a, StoredPositionWord));
     SetAxisWord32(a, 24, AxisWord32(a, 6));
     c.AxisEvents |= AxisDefaultSpeed;
   }
@@ -176,24 +235,40 @@ void RestoreParameterWords() {
   for (int a = 0; a < AxisCount; ++a) AxisWord(a, 0) = F.Contexts[base + a].SavedParameterWord;
 }
 
+// The start of a path of the three-axis format: a line over the group, or an
+// arc on the selected plane (radius form by pattern bit 1).
+bool StartPatternPath(const PathKind& kind, uint16_t pattern) {
+  if (kind.operands != Operands::PatternArc) return StartGroupLinearPath(kind.startFlags);
+  const bool clockwise = kind.startFlags & 0x08;
+  const int16_t flags = Bit(pattern, ArcRadiusBit) ? (clockwise ? 2 : 4) : kind.startFlags;
+  return StartArcInterpolation(flags);
+}
+
 // Stage 0: operands, the claim of a group and the start of the path.
 void BeginPath(StateRoutine self, const PathKind& kind) {
   TaskContext& c = Ctx();
-  const uint16_t word = CodeWord();
-  if (SkipInOtherTask()) return;
+  const bool pattern = HasPatternWord(kind.operands);
+  if (pattern ? SkipPatternInOtherTask() : SkipInOtherTask()) return;
   c.ReturnState = self;
   if (!ClaimAxisPair()) return;  // both groups busy: again at the next step
+  // The operand flags: the axis-pattern word behind the code word, or the
+  // code word itself.
+  const uint16_t word = pattern ? PatternWord() : CodeWord();
+  if (pattern) c.ProgramCounter++;
   const int base = XContext().ClaimedPair;
   for (int a = 0; a < AxisCount; ++a)
     F.Contexts[base + a].AxisEvents &= ~(AxisHasNoTarget | AxisHasNoSecondValue | AxisDefaultSpeed);
   if (kind.ending == Ending::Drvr) PrepareReturnToReference(base);
   ReadPathOperands(kind.operands, word, base);
   ReadMCode();
+  // The compensation of the instruction's kind: an arc in radius form takes RADC's.
+  const int compensationRegister =
+      kind.operands == Operands::PatternArc && Bit(word, ArcRadiusBit) ? 12 : kind.compensationRegister;
   const bool compensation = F.Contexts[base].ProgramFlags & 0x10;
   for (int a = 0; a < AxisCount; ++a)
     F.Contexts[base + a].CompensationAmount =
-        compensation && kind.compensationRegister ? TaskRegister32(F.Contexts[a], kind.compensationRegister) : 0;
-  const bool refused = StartPathMove(kind.startFlags);
+        compensation && compensationRegister ? TaskRegister32(F.Contexts[a], compensationRegister) : 0;
+  const bool refused = pattern ? StartPatternPath(kind, word) : StartPathMove(kind.startFlags);
   if (refused || AnyAxisError()) {
     if (kind.ending == Ending::Drvr) RestoreParameterWords();
     c.StateFunction = NextInstruction;
@@ -299,11 +374,11 @@ void DrvrInstruction() { RunPath(DrvrInstruction, DrvrKind); }
 
 // ---- pause, zero return, interrupt positionings ---------------------------------
 
-// TIM t: a pause of t x 10 ms on the task's 10 ms count-up timer.
+// TIM t (and G04 t): a pause of t x 10 ms on the task's 10 ms count-up timer.
 void TimInstruction() {
   TaskContext& c = Ctx();
   if (c.StepState == 0) {
-    if (SkipInOtherTask()) return;
+    if (SkipInOtherTask(1)) return;
     TaskRegister(c, 4) = uint16_t(ReadOperand());
     TaskRegister(c, 5) = 0;
     ReadMCode();
@@ -384,9 +459,9 @@ void SetCompensation(bool on) {
   }
 }
 
-// SETR: the reference positions are where the axes stand.
+// SETR: the stored positions are where the axes stand.
 void SetReference() {
-  for (int a = 0; a < AxisCount; ++a) SetAxisWord32(a, 50, ModuleRegister(F.Contexts[a], 10));
+  for (int a = 0; a < AxisCount; ++a) SetAxisWord32(a, StoredPositionWord, ModuleRegister(F.Contexts[a], 10));
 }
 void MoveCompensationX() {
   SetTaskRegister32(F.Contexts[0], 8, ReadOperand());
@@ -429,6 +504,27 @@ void PresetOne() {
 void PresetBoth() {
   ModuleRegister(F.Contexts[0], 10) = uint32_t(ReadOperand());
   ModuleRegister(F.Contexts[1], 10) = uint32_t(ReadOperand());
+}
+
+// An instruction that takes effect in any task (the plane and coordinate
+// G-code words); only the X task takes its M code, the others pass it over.
+template <void (*Effect)()>
+void AnyTask() {
+  TaskContext& c = Ctx();
+  if (c.StepState == 0) {
+    Effect();
+    if (c.AxisNumber != 0) {
+      SkipDisallowedInstruction(0, true);
+      return;
+    }
+    ReadMCode();
+  }
+  FinishInstruction();
+}
+
+template <uint16_t Plane>
+void SelectPlane() {
+  XContext().PathPlane = Plane;
 }
 
 // ---- Z moves --------------------------------------------------------------------
@@ -481,6 +577,32 @@ void ZMoveInstruction() {
   c.StateFunction = NextInstruction;
 }
 
+// ---- the three-axis format ---------------------------------------------------------
+
+// DRV (5) and the G00 word: targets and speeds of X, Y and Z by the pattern,
+// one straight line over the group.
+void G00WordState() { RunPath(G00WordState, G00WordKind); }
+// LIN (7) and the G01 word: targets by the pattern, the path speed.
+void G01WordState() { RunPath(G01WordState, G01WordKind); }
+// CW (8, 9) and the G02 word, CCW (10, 11) and the G03 word: targets, centre
+// offsets or the radius, the path speed; an arc on the selected plane.
+void G02WordState() { RunPath(G02WordState, G02WordKind); }
+void G03WordState() { RunPath(G03WordState, G03WordKind); }
+
+// SETT (28): the command position of each axis whose pattern bit is set.
+void PositionPresetState() {
+  TaskContext& c = Ctx();
+  if (c.StepState == 0) {
+    if (SkipPatternInOtherTask()) return;
+    const uint16_t pattern = PatternWord();
+    c.ProgramCounter++;
+    for (int a = 0; a < AxisCount; ++a)
+      if (Bit(pattern, LineTargetBit(a))) ModuleRegister(F.Contexts[a], 10) = uint32_t(ReadOperand());
+    ReadMCode();
+  }
+  FinishInstruction();
+}
+
 }  // namespace
 
 void IntrInstruction() { RunPath(IntrInstruction, IntrKind); }
@@ -502,8 +624,9 @@ void FetchMCode() {
 }
 
 void InstallMotionInstructions(StateRoutine* t) {
-  // The three-axis build runs DRV, LIN, CW, CCW and the two-axis SETT
-  // through states of its own.
+  // DRV, LIN, CW, CCW and SETT: the two-axis format carries the operand
+  // flags in the code word, the three-axis format an axis-pattern word
+  // behind it.
   if (AxisCount == 2) {
     t[5] = DrvInstruction;
     t[7] = LinInstruction;
@@ -512,7 +635,27 @@ void InstallMotionInstructions(StateRoutine* t) {
     t[10] = CcwCentreInstruction;
     t[11] = CcwRadiusInstruction;
     t[28] = Immediate<PresetBoth>;
+  } else {
+    t[5] = G00WordState;
+    t[7] = G01WordState;
+    t[8] = G02WordState;
+    t[9] = G02WordState;
+    t[10] = G03WordState;
+    t[11] = G03WordState;
+    t[28] = PositionPresetState;
   }
+  // The G-code words 0x00FF + 256 x G (entry 256 + G); only the three-axis
+  // build dispatches them (entry 255), the two-axis build ends its scan there.
+  t[256 + 0] = G00WordState;
+  t[256 + 1] = G01WordState;
+  t[256 + 2] = G02WordState;
+  t[256 + 3] = G03WordState;
+  t[256 + 4] = TimInstruction;
+  t[256 + 17] = AnyTask<SelectPlane<17>>;
+  t[256 + 18] = AnyTask<SelectPlane<18>>;
+  t[256 + 19] = AnyTask<SelectPlane<19>>;
+  t[256 + 90] = AnyTask<Absolute>;
+  t[256 + 91] = AnyTask<Incremental>;
   t[12] = TimInstruction;
   t[13] = DrvzInstruction;
   t[14] = Immediate<SetReference>;

@@ -16,8 +16,9 @@ namespace fw {
 
 namespace {
 
-// Contexts per path: the first two axes of a group.
-constexpr int PathAxes = 2;
+// The axes of a pair path (the opcode forms of the motion words, INTR, DRVR):
+// X and Y of a group.
+constexpr int PairAxes = 2;
 
 TaskContext& Ctx() { return *F.CurrentContext; }
 TaskContext& XContext() { return F.Contexts[0]; }
@@ -55,13 +56,11 @@ void PlanPathProfile(TaskContext& c) {
   StepPathProfile(c.Profile, 0);
 }
 
-// The contexts of a group that a path does not move count as finished.
-void MarkIdleAxesFinished(int group) {
-  for (int a = PathAxes; a < AxisCount; ++a) {
-    TaskContext& c = GroupContext(group, a);
-    c.Profile.ProfileFlags = PathFinished;
-    c.Path = PathState{};
-  }
+// A context of the group that the path does not move: it counts as finished
+// at the next tick.
+void MarkFinished(TaskContext& c) {
+  c.Profile.ProfileFlags = PathFinished;
+  c.Path = PathState{};
 }
 
 void DropPath(int group) {
@@ -173,16 +172,35 @@ void ComputeAxisTargets(int32_t distanceOverride, bool relative) {
   c.SpeedChangeRequest = 0;
 }
 
-bool StartPathMove(int16_t flags) {
-  TaskContext* savedContext = F.CurrentContext;
-  uint16_t* savedBlock = F.CurrentAxisBlock;
-  const int group = GroupOfContext(XContext().ClaimedPair);
-  const uint16_t step = XContext().ProgramCounter;
+namespace {
+
+// The axes of a path in the order of their roles: a line's axes; an arc's
+// first (cosine) and second (sine) axis and, when there is one, the third
+// axis that moves linearly along with the arc (a helix).
+struct PathAxes {
+  int Count;
+  int Axis[3];
+};
+
+uint16_t PathKindOf(int16_t flags) {
   uint16_t kind = 0;
   if (!(flags & 0x001)) kind |= PathArc;
   if (flags & 0x006) kind |= PathRadiusForm;
   if (flags & 0x00A) kind |= PathClockwise;
+  return kind;
+}
+
+// Starts a path on the axes of the claimed group (the others of the group
+// take no part and count as finished at the next tick). True when refused.
+bool StartPathOn(const PathAxes& axes, int16_t flags) {
+  TaskContext* savedContext = F.CurrentContext;
+  uint16_t* savedBlock = F.CurrentAxisBlock;
+  const int group = GroupOfContext(XContext().ClaimedPair);
+  const uint16_t step = XContext().ProgramCounter;
+  const uint16_t kind = PathKindOf(flags);
+  const bool arc = kind & PathArc;
   const bool ownDistances = flags & 0x200;
+  auto context = [&](int i) -> TaskContext& { return GroupContext(group, axes.Axis[i]); };
 
   auto refuse = [&](int axis, uint16_t code) {
     ReportTaskError(uint16_t(axis), code, step);
@@ -193,51 +211,102 @@ bool StartPathMove(int16_t flags) {
     return true;
   };
 
-  // 1. Targets, second values and speeds of each axis.
-  for (int a = 0; a < PathAxes; ++a) {
-    TaskContext& c = GroupContext(group, a);
+  // 1. Targets, second values and speeds of each axis; the third axis of an
+  // arc runs a line.
+  for (int i = 0; i < axes.Count; ++i) {
+    TaskContext& c = context(i);
     Select(int(&c - F.Contexts));
-    c.Profile.ProfileFlags = uint16_t(kind | (a == 0 ? PathFirstAxis : PathSecondAxis));
+    const uint16_t own = arc && i == 2 ? uint16_t(kind & ~PathKindBits) : kind;
+    c.Profile.ProfileFlags = uint16_t(own | (i == 0 ? PathFirstAxis : PathSecondAxis));
     ComputeAxisTargets(0, false);
-    if (const uint16_t code = AxisWord(a, 41)) return refuse(a, code);
+    if (const uint16_t code = AxisWord(axes.Axis[i], 41)) return refuse(axes.Axis[i], code);
   }
 
-  // 2.-3. Each context plans its share of the path and the path profile.
-  TaskContext& cx = GroupContext(group, 0);
-  TaskContext& cy = GroupContext(group, 1);
-  const int32_t dx = cx.Move.Distance1, dy = cy.Move.Distance1;
-  for (int a = 0; a < PathAxes; ++a) {
-    TaskContext& c = GroupContext(group, a);
+  // 2. Each context plans its share of the path.
+  int32_t distances[3] = {};
+  for (int i = 0; i < axes.Count; ++i) distances[i] = context(i).Move.Distance1;
+  const int pathAxes = arc ? 2 : axes.Count;
+  for (int i = 0; i < pathAxes; ++i) {
+    TaskContext& c = context(i);
     Select(int(&c - F.Contexts));
-    if (!(kind & PathArc)) {
-      LinePlan line{{dx, dy, 0}, PathAxes, a == 0 ? dx : dy};
-      if (ownDistances) line.Distances[1 - a] = 0;
+    if (!arc) {
+      LinePlan line{{distances[0], distances[1], distances[2]}, axes.Count, distances[i]};
+      if (ownDistances)
+        for (int k = 0; k < axes.Count; ++k)
+          if (k != i) line.Distances[k] = 0;
       PlanLinearPath(line, c.Path, c.Profile);
-    } else {
-      ArcPlan arc{};
-      arc.DistanceX = dx;
-      arc.DistanceY = dy;
-      arc.CentreX = cx.Move.Distance2;
-      arc.CentreY = cy.Move.Distance2;
-      arc.Radius = cx.Move.Distance2;
-      arc.RadiusForm = kind & PathRadiusForm;
-      arc.Clockwise = kind & PathClockwise;
-      arc.SecondAxis = a == 1;
-      arc.BiasSpeed = EffectiveBiasSpeed(c.Move);
-      if (PlanArcPath(arc, c.Path, c.Profile)) return refuse(a, 0x11);
+      continue;
     }
+    ArcPlan plan{};
+    plan.DistanceX = distances[0];
+    plan.DistanceY = distances[1];
+    plan.CentreX = context(0).Move.Distance2;
+    plan.CentreY = context(1).Move.Distance2;
+    plan.Radius = context(0).Move.Distance2;
+    plan.RadiusForm = kind & PathRadiusForm;
+    plan.Clockwise = kind & PathClockwise;
+    plan.SecondAxis = i == 1;
+    plan.BiasSpeed = EffectiveBiasSpeed(c.Move);
+    if (PlanArcPath(plan, c.Path, c.Profile)) return refuse(axes.Axis[i], 0x11);
+  }
+  if (arc && axes.Count == 3) {
+    // The third axis moves along the helix: the arc axes run the helix's
+    // length with their advance scaled back to the arc, the third axis a line
+    // of the same length, so all three end together.
+    const int32_t arcLength = int32_t(context(0).Profile.RemainingPulses);
+    const int32_t d3 = distances[2];
+    if (d3 != 0) {
+      const int32_t helix = RoundToInt32(std::sqrt(double(d3) * d3 + double(arcLength) * arcLength));
+      for (int i = 0; i < 2; ++i) {
+        TaskContext& c = context(i);
+        c.Profile.RemainingPulses = uint32_t(helix);
+        c.Path.HelixRatio = double(arcLength) / helix;
+        c.Profile.ProfileFlags |= PathHelix;
+      }
+    }
+    TaskContext& third = context(2);
+    Select(int(&third - F.Contexts));
+    PlanLinearPath(LinePlan{{arcLength, d3, 0}, 2, d3}, third.Path, third.Profile);
+  }
+
+  // 3.-5. The path profile of each context; the axes start.
+  for (int i = 0; i < axes.Count; ++i) {
+    TaskContext& c = context(i);
+    Select(int(&c - F.Contexts));
     c.Path.SpeedOverride = DReg(1798);
     c.Path.CommandedPathSpeed = c.Move.Speed1;
     PlanPathProfile(c);
-    // 4.-5.
     if (!(XContext().ProgramFlags & GroupBusyBits)) SetAxisFlagByte(0, 0x18);
-    if (AxisWord(a, 41) == 0) c.AxisEvents |= 1;
+    if (AxisWord(axes.Axis[i], 41) == 0) c.AxisEvents |= 1;
     ModuleRegister(c, 8) = 0;
   }
-  MarkIdleAxesFinished(group);
+  for (int a = 0; a < AxisCount; ++a) {
+    bool takesPart = false;
+    for (int i = 0; i < axes.Count; ++i) takesPart = takesPart || axes.Axis[i] == a;
+    if (!takesPart) MarkFinished(GroupContext(group, a));
+  }
   F.CurrentContext = savedContext;
   F.CurrentAxisBlock = savedBlock;
   return false;
+}
+
+}  // namespace
+
+bool StartPathMove(int16_t flags) { return StartPathOn(PathAxes{PairAxes, {0, 1, 0}}, flags); }
+
+bool StartGroupLinearPath(int16_t flags) {
+  PathAxes axes{AxisCount, {0, 1, 2}};
+  return StartPathOn(axes, int16_t(flags | 1));
+}
+
+bool StartArcInterpolation(int16_t flags) {
+  // First, second and third axis of the selected plane.
+  static constexpr int Planes[3][3] = {{0, 1, 2}, {2, 0, 1}, {1, 2, 0}};
+  const uint16_t plane = XContext().PathPlane;
+  // A two-axis build has the plane of X and Y only.
+  const int* p = Planes[AxisCount == 3 && plane >= 17 && plane <= 19 ? plane - 17 : 0];
+  PathAxes axes{AxisCount == 3 ? 3 : 2, {p[0], p[1], p[2]}};
+  return StartPathOn(axes, int16_t(flags & ~1));
 }
 
 // ---- resume ----------------------------------------------------------------
@@ -254,7 +323,10 @@ bool ResumePaths() {
     const int32_t left = RemainingPathPulses(c.Path, kind);
     if (kind & PathArc) c.Path.PathRemaining = left;
     c.Profile.ProfileFlags = kind;
-    c.Profile.RemainingPulses = uint32_t(std::max(left, 0));
+    // An arc of a helix runs the rest of the helix's length.
+    const int32_t profileLeft =
+        (kind & PathHelix) && c.Path.HelixRatio > 0 ? RoundToInt32(left / c.Path.HelixRatio) : left;
+    c.Profile.RemainingPulses = uint32_t(std::max(profileLeft, 0));
     c.Path.SpeedOverride = DReg(1798);
     PlanPathProfile(c);
     c.StopRequest = 0;

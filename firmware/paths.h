@@ -5,8 +5,10 @@
 // bookkeeping of the groups and the resume of interrupted paths.
 //
 // A group is AxisCount contexts, one per axis: group 0 the contexts from 0,
-// group 1 the contexts from AxisCount. A path moves the first two axes of a
-// group (X and Y); further axes of the group take no part.
+// group 1 the contexts from AxisCount. A pair path moves X and Y of a group, a
+// group line every axis of it, an arc the two axes of the selected plane and
+// the plane's third axis along with it; axes that a path does not move take no
+// part and count as finished.
 #include <cstdint>
 
 #include "fwstate.h"
@@ -50,6 +52,15 @@ void ComputeAxisTargets(int32_t distanceOverride, bool relative);
 // bits 1-2 radius form, bits 1 or 3 clockwise, bit 9 each axis its own
 // distance). Returns true when refused: the code is in axis word 41.
 bool StartPathMove(int16_t flags);
+// Starts one straight line over every axis of the claimed group: its length
+// is the root of the sum of the axes' squared distances.
+bool StartGroupLinearPath(int16_t flags);
+// Starts an arc (flags as StartPathMove, bit 0 clear) on the plane of the
+// plane code in the X context (17: X Y, third axis Z; 18: Z X, third Y;
+// 19: Y Z, third X). The first axis's centre offset (or the radius) and the
+// second's come from their axis registers; the third axis moves linearly
+// along with the arc, so its distance enters the path length (a helix).
+bool StartArcInterpolation(int16_t flags);
 // Where an axis stands once the paths running on it have ended.
 int32_t PlannedAxisPosition(int axis);
 

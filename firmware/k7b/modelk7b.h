@@ -12,6 +12,9 @@ inline constexpr uint16_t IdentificationWord = 0x6261;  // module register 0 (D1
 inline constexpr const char* BuildDateText = "Feb 27 2009";
 inline constexpr const char* BuildTimeText = "16:05:17";
 inline constexpr const char* ModelName = "K7B";
+// Axis block word of the position SETR stores and DRVR returns to (D1886,
+// D1966, D2046).
+inline constexpr int StoredPositionWord = 70;
 // The card's register read stores the reply words as they come without a
 // CRC check; three failed reads of FROM with the card report nothing.
 inline constexpr bool CardReplyCrcChecked = false;

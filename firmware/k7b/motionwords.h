@@ -7,7 +7,7 @@
 // land on the same next instruction.
 #include <cstdint>
 
-#include "../../compiler/k7baxispatterns.h"
+#include "k7baxispatterns.h"
 
 namespace fw::k7b {
 
@@ -41,8 +41,7 @@ inline int PatternOperandCount(int kind, uint16_t key) {
     default:
       return 0;
   }
-  const int i = ::k7b::FindPattern(table, key);
-  return i < 0 ? 0 : ::k7b::PatternTable(table).rows[i].count;
+  return ::k7b::PatternOperandCount(table, key);
 }
 
 enum class MotionWordKind : uint8_t {

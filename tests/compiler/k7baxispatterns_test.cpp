@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
 #include <set>
 
 #include "k7baxispatterns.h"
@@ -14,6 +16,26 @@ struct TTableBits {
   uint16_t bits[8];
   int rows;
 };
+
+uint16_t ArcBitOf(char letter) {
+  switch (letter) {
+    case 'X':
+      return ArcBitX;
+    case 'Y':
+      return ArcBitY;
+    case 'Z':
+      return ArcBitZ;
+    case 'I':
+      return ArcBitI;
+    case 'J':
+      return ArcBitJ;
+    case 'K':
+      return ArcBitK;
+    case 'R':
+      return ArcBitR;
+  }
+  return 0;
+}
 
 const TTableBits kTables[] = {
     {TK7BPatternTable::Drv, {DrvBitX, DrvBitFX, DrvBitY, DrvBitFY, DrvBitZ, DrvBitFZ, 0, 0}, 26},
@@ -71,6 +93,35 @@ TEST(K7BAxisPatterns, ArcTableFollowsThePlaneRule) {
   EXPECT_EQ(FindPattern(TK7BPatternTable::Arc, ArcBitX | ArcBitJ | ArcBitK), -1);
   EXPECT_EQ(FindPattern(TK7BPatternTable::Arc, ArcBitZ | ArcBitI | ArcBitJ), -1);
   EXPECT_EQ(FindPattern(TK7BPatternTable::Arc, ArcBitX | ArcBitY), -1);
+}
+
+TEST(K7BAxisPatterns, TheArcTableHoldsTheListedSetsWithAndWithoutF) {
+  // The 46 letter sets of the arc table as the controller's manual lists them.
+  const char* const sets[] = {"XI",   "XJ",   "XIJ",   "YI",   "YJ",   "YIJ",  "XYI",   "XYJ",  "XYIJ", "XR",
+                              "YR",   "XYR",  "XK",    "XIK",  "ZI",   "ZK",   "ZIK",   "XZI",  "XZK",  "XZIK",
+                              "ZR",   "XZR",  "YK",    "YJK",  "ZJ",   "ZJK",  "YZJ",   "YZK",  "YZJK", "YZR",
+                              "XZJ",  "XZIJ", "YZI",   "YZIJ", "XYZI", "XYZJ", "XYZIJ", "XYZR", "XYK",  "XYIK",
+                              "YZIK", "XYZK", "XYZIK", "XYJK", "XZJK", "XYZJK"};
+  ASSERT_EQ(std::size(sets), 46u);
+  std::set<uint16_t> listed;
+  for (const char* set : sets) {
+    uint16_t key = 0;
+    for (const char* c = set; *c; ++c) key |= ArcBitOf(*c);
+    for (uint16_t f : {0, 1}) {
+      EXPECT_GE(FindPattern(TK7BPatternTable::Arc, key | f), 0) << set << (f ? " F" : "");
+      EXPECT_EQ(PatternOperandCount(TK7BPatternTable::Arc, key | f), int(std::strlen(set)) + f) << set;
+      listed.insert(uint16_t(key | f));
+    }
+  }
+  EXPECT_EQ(listed.size(), 92u);
+  // Record counts of the six tables.
+  EXPECT_EQ(PatternTable(TK7BPatternTable::Drv).count, 26);
+  EXPECT_EQ(PatternTable(TK7BPatternTable::Intr).count, 6);
+  EXPECT_EQ(PatternTable(TK7BPatternTable::G00).count, 7);
+  EXPECT_EQ(PatternTable(TK7BPatternTable::Lin).count, 14);
+  EXPECT_EQ(PatternTable(TK7BPatternTable::Arc).count, 92);
+  EXPECT_EQ(PatternTable(TK7BPatternTable::Sett).count, 7);
+  EXPECT_EQ(PatternOperandCount(TK7BPatternTable::Arc, ArcBitX | ArcBitY), 0);
 }
 
 TEST(K7BAxisPatterns, IndexedLookups) {

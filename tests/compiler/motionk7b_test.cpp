@@ -2,56 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "compilertestutil.h"
+#include "motionk7bcases.h"
 
-namespace {
-
-constexpr uint16_t H = 0x8007;
-
-const TStatementCase kK7BCases[] = {
-    {{K7B}, "DRV X10", {5, 0x8000, H, 0, 10}},
-    {{K7B}, "DRV X10 FX5 Z20 FZ5", {5, 0xCC00, H, 0, 10, H, 0, 5, H, 0, 20, H, 0, 5}},
-    {{K7B}, "DRV Y10 X5", {}},
-    {{K7B}, "DRV X10 FY5", {}},
-    {{K7B}, "DRV X10 FX-5", {}},
-    {{K7B}, "DRV X10 X20", {}},
-    {{K7B}, "DRV XY0", {}},
-    {{K7B}, "DRV X10 M3", {5, 0x8000, H, 0, 10, 97, 7, 3}},
-    {{K7B}, "G00 Z3 Y2 X1", {0xFF, 0xA800, H, 0, 1, H, 0, 2, H, 0, 3}},
-    {{K7B}, "G00 X1 Y2 Z3 M8", {0xFF, 0xA800, H, 0, 1, H, 0, 2, H, 0, 3, 97, 7, 8}},
-    {{K7B}, "LIN X10 Z5 F100", {7, 0xA001, H, 0, 10, H, 0, 5, H, 0, 100}},
-    {{K7B}, "LIN X10 Z5 F-100", {}},
-    {{K7B}, "LIN Z5 X10", {}},
-    {{K7B}, "LIN F100 X10", {}},
-    {{K7B}, "LIN X10 X20", {}},
-    {{K7B}, "G01 Y5 F100 X6", {0x1FF, 0xC001, H, 0, 6, H, 0, 5, H, 0, 100}},
-    {{K7B}, "CW X10 Y10 I5 J5 F100", {8, 0xD9, H, 0, 10, H, 0, 10, H, 0, 5, H, 0, 5, H, 0, 100}},
-    {{K7B}, "CW X10 Y10 J5 I5", {}},
-    {{K7B}, "CW X10 Y10 K5 J5", {}},
-    {{K7B}, "CW X10 Z10 I5 K5", {8, 0xB4, H, 0, 10, H, 0, 10, H, 0, 5, H, 0, 5}},
-    {{K7B}, "CW Z10 I5 J5", {}},
-    {{K7B}, "CW X10 Y10 I1 J1 K1", {}},
-    {{K7B}, "CW X10 R5 F1 Y2", {}},
-    {{K7B}, "CCW X10 R5 F100", {10, 0x83, H, 0, 10, H, 0, 5, H, 0, 100}},
-    {{K7B}, "CCW X10 R-5", {10, 0x82, H, 0, 10, H, 0xFFFF, 0xFFFB}},
-    {{K7B}, "G03 R2 F5 X1", {0x3FF, 0x83, H, 0, 1, H, 0, 2, H, 0, 5}},
-    {{K7B}, "G02 Z2 X1 K3", {0x2FF, 0xA4, H, 0, 1, H, 0, 2, H, 0, 3}},
-    {{K7B}, "G02 K3 Z2 X1", {}},
-    {{K7B}, "INTR X10 F5", {0xA011, H, 0, 10, H, 0, 5}},
-    {{K7B}, "INTR Y10 X5", {}},
-    {{K7B}, "INTR X10 Y5 F1", {0xE011, H, 0, 10, H, 0, 5, H, 0, 1}},
-    {{K7B}, "SETT Z5", {28, 0x2000, H, 0, 5}},
-    {{K7B}, "SETT X1 Y-2 Z3", {28, 0xE000, H, 0, 1, H, 0xFFFF, 0xFFFE, H, 0, 3}},
-    {{K7B}, "SETT Y1 X2", {}},
-    {{K7B}, "DINTR X10 F1 F2", {0x8013, H, 0, 10, H, 0, 1, H, 0, 2}},
-    {{K7B}, "SINTR X10 F1 F2", {}},
-    {{K7B}, "SINTR Y10 F1", {0x12, H, 0, 10, H, 0, 1}},
-    {{K7B}, "MOVC X5 Y6", {21, H, 0, 5, H, 0, 6}},
-    {{K7B}, "MOVC Y6", {}},
-    {{K7B}, "CNTC I1 J2", {22, H, 0, 1, H, 0, 2}},
-    {{K7B}, "TIM 5", {12, H, 0, 5}},
-};
-
-}  // namespace
+using motionk7b::H;
+using motionk7b::kK7BCases;
 
 TEST(MotionK7B, StatementWords) { CheckStatementCases(kK7BCases, std::size(kK7BCases)); }
 

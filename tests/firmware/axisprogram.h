@@ -49,6 +49,20 @@ inline Words Fixed(uint16_t opcode, std::initializer_list<int32_t> operands = {}
   return w;
 }
 
+// An instruction of the three-axis format: the code word, the axis-pattern
+// word of the operands given (pattern bit, value; None leaves it out), then
+// the operands in order.
+inline Words WithPattern(uint16_t code, std::initializer_list<std::pair<int, int32_t>> operands) {
+  Words w{code, 0};
+  for (const auto& [bit, v] : operands) {
+    if (v == None) continue;
+    w[1] = uint16_t(w[1] | (1u << bit));
+    const Words k = fwcode::K32(v);
+    w.insert(w.end(), k.begin(), k.end());
+  }
+  return w;
+}
+
 // The opcode forms of G00-G03 (116-121) run in every build; DRV, LIN, CW and
 // CCW (5, 7-11) only where the two-axis handlers take them.
 inline Words Drv(int32_t x, int32_t fx, int32_t y, int32_t fy, uint16_t opcode = 116) {
@@ -65,9 +79,17 @@ inline Words Arc(uint16_t opcode, int32_t x, int32_t y, int32_t i, int32_t j, in
 inline Words ArcR(uint16_t opcode, int32_t x, int32_t y, int32_t r, int32_t f = None) {
   return Motion(opcode, {{15, x}, {14, y}, {13, r}, {12, f}});
 }
-inline bool TwoAxisOpcode(uint16_t opcode) {
-  const int low = opcode & 0xFF;
-  return low == 5 || (low >= 7 && low <= 11);
+// The model's own CW (8) and CCW (10): the two-axis format with the operand
+// flags in the code word (radius form 9 and 11), the three-axis format with
+// an axis-pattern word (X 7, Y 6, I 4, J 3, R 1, F 0).
+inline Words ModelArc(bool clockwise, int32_t x, int32_t y, int32_t i, int32_t j, int32_t f = None) {
+  const uint16_t code = clockwise ? 8 : 10;
+  if (fw::AxisCount == 2) return Arc(code, x, y, i, j, f);
+  return WithPattern(code, {{7, x}, {6, y}, {4, i}, {3, j}, {0, f}});
+}
+inline Words ModelArcR(bool clockwise, int32_t x, int32_t y, int32_t r, int32_t f = None) {
+  if (fw::AxisCount == 2) return ArcR(clockwise ? 9 : 11, x, y, r, f);
+  return WithPattern(clockwise ? 8 : 10, {{7, x}, {6, y}, {1, r}, {0, f}});
 }
 inline Words MCode(uint16_t n) { return {97, 7, n}; }
 inline Words MLine(uint16_t n) { return {96, 7, n}; }
@@ -106,7 +128,7 @@ protected:
   void SetUp() override {
     fw::FirmwarePowerOn();
     fw::F.HostLinkOnChannel0 = true;
-    for (int a = 0; a < 2; ++a) {
+    for (int a = 0; a < fw::AxisCount; ++a) {
       fw::SetAxisWord32(a, 6, 100000);  // maximum speed
       fw::SetAxisWord32(a, 8, 1000);    // bias speed
       fw::AxisWord(a, 20) = 100;        // ramps

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "fwcode.h"
 #include "fwtest.h"
 #include "ilassembler.h"
 
@@ -309,116 +310,206 @@ TEST_F(Assembler, StoringKeepsTheRunningChecksumsAndStopsAtTheReservedArea) {
   EXPECT_EQ(F.Memory.ProgramMemory[33], 1);
 }
 
-TEST_F(Assembler, ThreeAxisModelRefusesTheTwoAxisMotionForms) {
-  if (AxisCount != 3) GTEST_SKIP() << "three-axis model only";
-  for (const char* line :
-       {"DRV X100 Y200", "LIN X10", "CW X10 Y10 R5", "G01 X10", "G04 X1.5", "G90", "SETT X10", "G00Z ZKK5", "X10"}) {
-    Words w;
-    EXPECT_EQ(Line(line, &w), AssemblyFailed) << line;
-    EXPECT_TRUE(w.empty()) << line;
-  }
-  // Words both formats share stay.
-  ExpectVectors({
-      {"TIM K100", {12, 7, 100}},
-      {"INTR X100 Y200 F300", {0xE011, KK, 0, 100, KK, 0, 200, KK, 0, 300}},
-      {"DINTR X100 F10 F20", {0x8013, KK, 0, 100, KK, 0, 10, KK, 0, 20}},
-      {"CANC M5", {24, 97, 7, 5}},
-      {"MOVC X10 Y20", {21, KK, 0, 10, KK, 0, 20}},
-  });
-}
+// ---- motion statements and G-code lines of both models -------------------------------
 
-// ---- the two-axis motion forms ----------------------------------------------------
+// What a line gives on one model: its words, a failure that stores nothing,
+// success with words left open, or the two-axis model's outcome.
+struct Outcome {
+  enum Kind { Gives, Fails, Succeeds, AsTwoAxis } kind;
+  Words words;
+};
+Outcome Gives(Words w) { return {Outcome::Gives, std::move(w)}; }
+const Outcome Fails{Outcome::Fails, {}};
+const Outcome Succeeds{Outcome::Succeeds, {}};
+const Outcome Same{Outcome::AsTwoAxis, {}};
 
-class TwoAxisAssembler : public Assembler {
-protected:
-  void SetUp() override {
-    if (AxisCount != 2) GTEST_SKIP() << "two-axis motion words";
-    Assembler::SetUp();
-  }
+struct ModelVector {
+  const char* line;
+  Outcome twoAxis;
+  Outcome threeAxis;
+  const char* before = nullptr;  // a line assembled first (its words are not compared)
 };
 
-TEST_F(TwoAxisAssembler, MotionStatements) {
-  ExpectVectors({
-      {"DRV X100 FX10", {0xC005, KK, 0, 100, KK, 0, 10}},
-      {"DRV X K100", {}},
-      {"DRV Y100 X5", {}},
-      {"DRV FX10", {}},
-      {"DRV X1 FX-5", {}},
-      {"DRV X1 Y2 FY3 M5", {0xB005, KK, 0, 1, KK, 0, 2, KK, 0, 3, 97, 7, 5}},
-      {"DRV X1 M2", {}},
-      {"DRV X1 M5 M6", {}},
-      {"DRV XK10 YD5V1 FYH10", {0xB005, 7, 10, 0x91, 5, 6, 0x10}},
-      {"DRV XM0", {}},
-      {"DRV XV0", {}},
-      {"LIN X10 F5", {0xA007, KK, 0, 10, KK, 0, 5}},
-      {"LIN F5 X10", {}},
-      {"LIN X10 M5", {0x8007, KK, 0, 10, 97, 7, 5}},
-      {"G02 X10 Y10 R5 F10", {0xF077, KK, 0, 10, KK, 0, 10, KK, 0, 5, KK, 0, 10}},
-      {"G02 X10 Y10 I5 J0 F10", {0xF876, KK, 0, 10, KK, 0, 10, KK, 0, 5, KK, 0, 0, KK, 0, 10}},
-      {"CW X10 Y10", {}},
-      {"CW X10 Y10 R5 R6", {}},
-      {"CCW X1 J5 I2", {}},
-      {"CCW X1 J5", {0x900A, KK, 0, 1, KK, 0, 5}},
-      {"TIM K100", {12, 7, 100}},
-      {"TIM 100", {12, KK, 0, 100}},
-      {"TIM D0V2 M3", {12, 0xA1, 0, 97, 7, 3}},
-      {"TIM X0", {}},
-      {"TIM DD0", {}},
-      {"SINTR X100 F10", {0x8012, KK, 0, 100, KK, 0, 10}},
-      {"SINTR Y100 F10", {18, KK, 0, 100, KK, 0, 10}},
-      {"SINTR X100 Y1 F10", {}},
-      {"DINTR Y1 F10 F20", {19, KK, 0, 1, KK, 0, 10, KK, 0, 20}},
-      {"DINTR Y1 F10", {}},
-      {"MOVC X10", {20, KK, 0, 10}},
-      {"MOVC Y10", {}},
-      {"SETT Y10", {0x801B, KK, 0, 10}},
-      {"SETT X1 Y2", {28, KK, 0, 1, KK, 0, 2}},
-      {"SETT Y10 X5", {}},
-      {"CNTC I1 J2", {22, KK, 0, 1, KK, 0, 2}},
-      {"CNTC I1", {}},
-      {"RADC R5", {23, KK, 0, 5}},
-      {"CANC", {24}},
-      {"CANC M7", {24, 97, 7, 7}},
-      {"CANC X1", {}},
-      {"G91", {124}},
+// Words by pieces: fwcode::K32 gives the three words of a 32-bit constant.
+Words W(std::initializer_list<Words> parts) { return fwcode::Join(parts); }
+Words K(int32_t v) { return fwcode::K32(v); }
+Words MCodeWords(uint16_t n) { return {97, 7, n}; }
+
+void ExpectModelVectors(const std::vector<ModelVector>& vectors) {
+  for (const ModelVector& v : vectors) {
+    const Outcome& expected = AxisCount == 2 || v.threeAxis.kind == Outcome::AsTwoAxis ? v.twoAxis : v.threeAxis;
+    SetModalMotionCode('5');
+    AssemblerReset();
+    if (v.before) {
+      std::string text = std::string(v.before) + ";";
+      std::vector<char> buffer(text.begin(), text.end());
+      ASSERT_EQ(AssembleIlLine(uint16_t(buffer.size()), buffer.data()), AssemblyOk) << v.before;
+      AssemblerReset();
+    }
+    ProgramLength() = 0;
+    std::string text = std::string(v.line) + ";";
+    std::vector<char> buffer(text.begin(), text.end());
+    const uint8_t r = AssembleIlLine(uint16_t(buffer.size()), buffer.data());
+    const Words got(F.Memory.ProgramMemory, F.Memory.ProgramMemory + ProgramLength());
+    switch (expected.kind) {
+      case Outcome::Fails:
+        EXPECT_EQ(r, AssemblyFailed) << v.line;
+        EXPECT_TRUE(got.empty()) << v.line;
+        break;
+      case Outcome::Succeeds:
+        EXPECT_EQ(r, AssemblyOk) << v.line;
+        EXPECT_FALSE(got.empty()) << v.line;
+        break;
+      default:
+        EXPECT_EQ(r, AssemblyOk) << v.line;
+        EXPECT_EQ(got, expected.words) << v.line;
+        break;
+    }
+  }
+}
+
+// The three-axis model's motion words (axis-pattern word behind DRV, LIN, CW,
+// CCW, SETT and the G00-G03 words, G-code words 0x00FF + 256 x G) beside the
+// two-axis model's for the same lines.
+TEST_F(Assembler, MotionLinesOfBothModels) {
+  ExpectModelVectors({
+      {"DRV X100 Y200", Gives(W({{0xA005}, K(100), K(200)})), Gives(W({{0x0005, 0xA000}, K(100), K(200)}))},
+      {"DRV X100 FX10 Y200 FY20 Z300 FZ30", Fails,
+       Gives(W({{0x0005, 0xFC00}, K(100), K(10), K(200), K(20), K(300), K(30)}))},
+      {"DRV Y200 X100", Fails, Fails},
+      {"G01 Y200 X100", Fails, Gives(W({{0x01FF, 0xC000}, K(100), K(200)}))},
+      {"G01 X10 Y20 Z30 F40", Gives(W({{0x807E}, K(30), K(40), {0xE075}, K(10), K(20), K(40)})),
+       Gives(W({{0x01FF, 0xE001}, K(10), K(20), K(30), K(40)}))},
+      {"G02 X10 Y20 I5 J5 F10", Gives(W({{0xF876}, K(10), K(20), K(5), K(5), K(10)})),
+       Gives(W({{0x02FF, 0x00D9}, K(10), K(20), K(5), K(5), K(10)}))},
+      {"G02X10Z20I5K5", Fails, Gives(W({{0x02FF, 0x00B4}, K(10), K(20), K(5), K(5)}))},
+      {"CW X10 Y20 R5 F10", Gives(W({{0xF009}, K(10), K(20), K(5), K(10)})),
+       Gives(W({{0x0008, 0x00C3}, K(10), K(20), K(5), K(10)}))},
+      {"G02 X10 I5 J5 K5", Succeeds, Fails},
+      {"G02 X10 Y20 R5 R6", Succeeds, Fails},
+      {"CW Y10 Z10 K5 J5", Fails, Fails},
+      {"SETT Y10", Gives(W({{0x801B}, K(10)})), Gives(W({{0x001C, 0x4000}, K(10)}))},
+      {"SETT X1 Y2 Z3", Fails, Gives(W({{0x001C, 0xE000}, K(1), K(2), K(3)}))},
+      {"SETT Y10 X5", Fails, Fails},
+      {"INTR X100 Y200 F300", Gives(W({{0xE011}, K(100), K(200), K(300)})), Same},
+      {"INTR X100 F300 Y200", Fails, Fails},
+      {"DINTR X100 F10 F20", Gives(W({{0x8013}, K(100), K(10), K(20)})), Same},
+      {"DINTR X100 F10", Fails, Fails},
+      {"LIN X10 M5", Gives(W({{0x8007}, K(10), MCodeWords(5)})), Gives(W({{0x0007, 0x8000}, K(10), MCodeWords(5)}))},
+      {"DRV X10 Y20 M5 M6", Fails, Fails},
+      {"G90G17G01X10", Gives(W({{0x007B, 0x8075}, K(10)})), Gives(W({{0x5AFF, 0x11FF, 0x01FF, 0x8000}, K(10)}))},
+      {"G17 G90 G01 X10", Gives(W({{0x007B, 0x8075}, K(10)})), Gives(W({{0x5AFF, 0x11FF, 0x01FF, 0x8000}, K(10)}))},
+      {"G00 X10 F5", Fails, Gives(W({{0x00FF, 0x8000}, K(10)}))},
+      {"G01 X10 I5", Fails, Gives(W({{0x01FF, 0x8000}, K(10)}))},
+      {"Z20", Gives(W({{0x007E}, K(20)})), Gives(W({{0x01FF, 0x2000}, K(20)})), "G01 X10"},
+      {"G04 X1.5", Gives(W({{0x007A}, K(150)})), Gives(W({{0x04FF}, K(150)}))},
+      {"G04 P100", Gives(W({{0x007A}, K(10)})), Gives(W({{0x04FF}, K(10)}))},
+      {"G04 XD0", Fails, Gives({0x04FF, 0x0001, 0x0000})},
+      {"G04 X1 F2", Gives(W({{0x007A}, K(100)})), Fails},
+      {"G00Z X10", Gives(W({{0x8074}, K(10)})), Fails},
+      {"TO K0 K498 D0 K2", Gives({0x0041, 7, 0, 7, 0x01F2, 1, 0, 7, 2}), Same},
+      {"FROM K0 K499 D0 K1", Gives({0x0042, 7, 0, 7, 0x01F3, 1, 0, 7, 1}), Same},
+      {"TO K0 K498 D0 K3", Fails, Fails},
+      {"DTO K0 K496 D0 K2", Gives(W({{0x0041}, K(0), K(496), {0x8001, 0}, K(2)})), Same},
+      {"DTO K0 K496 D0 K3", Fails, Fails},
   });
 }
 
-TEST_F(TwoAxisAssembler, GCodeLines) {
-  ExpectVectors({
-      {"G1X1.5Y2.5F3.5", {0xE075, KK, 0, 1500, KK, 0, 2500, KK, 0, 3500}},
-      {"G01 X10 Y20 Z5 F100", {0x807E, KK, 0, 5, KK, 0, 100, 0xE075, KK, 0, 10, KK, 0, 20, KK, 0, 100}},
-      {"G00 X10 Y20 Z30 M5", {125, KK, 0, 30, 0xA074, KK, 0, 10, KK, 0, 20, 97, 7, 5}},
-      {"G02 X10 Y10 Z5 R5", {0xE077, KK, 0, 10, KK, 0, 10, KK, 0, 5}},
-      {"G90 G01 X10", {123, 0x8075, KK, 0, 10}},
-      {"G91 G90 G01 X10", {123, 0x8075, KK, 0, 10}},
-      {"G01 X-10", {0x8075, KK, 0xFFFF, 0xFFF6}},
-      {"G17 G01 X10", {0x8075, KK, 0, 10}},
-      {"G01 Y20 X10", {}},
-      {"G01X10M3", {0x8075, KK, 0, 10, 97, 7, 3}},
-      {"G04 X1.5", {122, KK, 0, 150}},
-      {"G4 X2", {122, KK, 0, 200}},
-      {"G04 X0.125", {122, KK, 0, 12}},
-      {"G04 P1500", {122, KK, 0, 150}},
-      {"G04 P5", {122, KK, 0, 0}},
-      // Every piece of a line, in order: G90, Z, the move, the dwell, the M code.
-      {"G90 G00 X10 Y5 Z5 G04 X1 M3", {123, 125, KK, 0, 5, 0xA074, KK, 0, 10, KK, 0, 5, 122, KK, 0, 100, 97, 7, 3}},
-      {"G04 X1.5 M3", {122, KK, 0, 150, 97, 7, 3}},
-      {"G91 G04 P500", {124, 122, KK, 0, 50}},
-      {"G04 K100", {}},
-      {"G04", {}},
-      {"G04 XD0", {}},
-      {"G01 X10 S5", {}},
-      {"G00 X10 F5", {}},
+TEST_F(Assembler, MotionStatements) {
+  ExpectModelVectors({
+      {"DRV X100 FX10", Gives(W({{0xC005}, K(100), K(10)})), Gives(W({{5, 0xC000}, K(100), K(10)}))},
+      {"DRV X K100", Fails, Fails},
+      {"DRV FX10", Fails, Fails},
+      {"DRV X1 FX-5", Fails, Fails},
+      {"DRV X1 FY5", Fails, Fails},
+      {"DRV X1 X2", Fails, Fails},
+      {"DRV X1 Y2 FY3 M5", Gives(W({{0xB005}, K(1), K(2), K(3), MCodeWords(5)})),
+       Gives(W({{5, 0xB000}, K(1), K(2), K(3), MCodeWords(5)}))},
+      {"DRV X1 M2", Fails, Fails},
+      {"DRV XK10 YD5V1 FYH10", Gives({0xB005, 7, 10, 0x91, 5, 6, 0x10}), Gives({5, 0xB000, 7, 10, 0x91, 5, 6, 0x10})},
+      {"DRV Z5 FZ7", Fails, Gives(W({{5, 0x0C00}, K(5), K(7)}))},
+      {"DRV XM0", Fails, Fails},
+      {"DRV XV0", Fails, Fails},
+      {"G00Z ZKK5", Fails, Fails},
+      {"LIN X10 F5", Gives(W({{0xA007}, K(10), K(5)})), Gives(W({{7, 0x8001}, K(10), K(5)}))},
+      {"LIN X10 Z5 F100", Fails, Gives(W({{7, 0xA001}, K(10), K(5), K(100)}))},
+      {"LIN Z5 X10", Fails, Fails},
+      {"LIN F5 X10", Fails, Fails},
+      {"LIN F5", Fails, Fails},
+      {"LIN X10 F-5", Fails, Fails},
+      {"CW X10 Y10", Fails, Fails},
+      {"CW X10 Y10 R5 R6", Fails, Fails},
+      {"CW X10 Z10 I5 K5", Fails, Gives(W({{8, 0xB4}, K(10), K(10), K(5), K(5)}))},
+      {"CW X10 Y10 I1 J1 K1", Fails, Fails},
+      {"CW X10 R5 F1 Y2", Fails, Fails},
+      {"CCW X1 J5 I2", Fails, Fails},
+      {"CCW X1 J5", Gives(W({{0x900A}, K(1), K(5)})), Gives(W({{10, 0x88}, K(1), K(5)}))},
+      {"CCW X10 R-5", Gives(W({{0xA00B}, K(10), K(-5)})), Gives(W({{10, 0x82}, K(10), K(-5)}))},
+      {"TIM K100", Gives({12, 7, 100}), Same},
+      {"TIM 100", Gives(W({{12}, K(100)})), Same},
+      {"TIM D0V2 M3", Gives({12, 0xA1, 0, 97, 7, 3}), Same},
+      {"TIM X0", Fails, Fails},
+      {"TIM DD0", Fails, Fails},
+      {"SINTR X100 F10", Gives(W({{0x8012}, K(100), K(10)})), Same},
+      {"SINTR Y100 F10", Gives(W({{18}, K(100), K(10)})), Same},
+      {"SINTR X100 Y1 F10", Fails, Fails},
+      {"DINTR Y1 F10 F20", Gives(W({{19}, K(1), K(10), K(20)})), Same},
+      {"DINTR Y1 F10", Fails, Fails},
+      {"MOVC X10", Gives(W({{20}, K(10)})), Same},
+      {"MOVC X10 Y20", Gives(W({{21}, K(10), K(20)})), Same},
+      {"MOVC Y10", Fails, Fails},
+      {"SETT X1 Y2", Gives(W({{28}, K(1), K(2)})), Gives(W({{0x1C, 0xC000}, K(1), K(2)}))},
+      {"SETT Z5 M3", Fails, Gives(W({{0x1C, 0x2000}, K(5), MCodeWords(3)}))},
+      {"SETT F5", Fails, Fails},
+      {"CNTC I1 J2", Gives(W({{22}, K(1), K(2)})), Same},
+      {"CNTC I1", Fails, Fails},
+      {"RADC R5", Gives(W({{23}, K(5)})), Same},
+      {"CANC", Gives({24}), Same},
+      {"CANC M7", Gives({24, 97, 7, 7}), Same},
+      {"CANC X1", Fails, Fails},
+      {"G91", Gives({124}), Gives({0x5BFF})},
+      {"G18 M4", Gives(MCodeWords(4)), Gives({0x12FF, 97, 7, 4})},
   });
-  Words w;
-  EXPECT_EQ(Line("G01 F100", &w), AssemblyOk);
-  EXPECT_TRUE(w.empty());
-  EXPECT_EQ(Line("G17", &w), AssemblyOk);
-  EXPECT_TRUE(w.empty());
 }
 
-TEST_F(TwoAxisAssembler, TheModalMotionCodeOutlivesAReset) {
+TEST_F(Assembler, GCodeLines) {
+  ExpectModelVectors({
+      {"G1X1.5Y2.5F3.5", Gives(W({{0xE075}, K(1500), K(2500), K(3500)})),
+       Gives(W({{0x1FF, 0xC001}, K(1500), K(2500), K(3500)}))},
+      {"G00 X10 Y20 Z30 M5", Gives(W({{125}, K(30), {0xA074}, K(10), K(20), MCodeWords(5)})),
+       Gives(W({{0xFF, 0xA800}, K(10), K(20), K(30), MCodeWords(5)}))},
+      {"G02 X10 Y10 Z5 R5", Gives(W({{0xE077}, K(10), K(10), K(5)})),
+       Gives(W({{0x2FF, 0xE2}, K(10), K(10), K(5), K(5)}))},
+      {"G03 Z5 R2 X1 F9", Fails, Gives(W({{0x3FF, 0xA3}, K(1), K(5), K(2), K(9)}))},
+      {"G19 G02 Y1 Z1 J1", Gives(W({{0x5076}, K(1), K(1)})), Gives(W({{0x13FF, 0x2FF, 0x68}, K(1), K(1), K(1)}))},
+      {"G90 G01 X10", Gives(W({{123, 0x8075}, K(10)})), Gives(W({{0x5AFF, 0x1FF, 0x8000}, K(10)}))},
+      {"G91 G90 G01 X10", Gives(W({{123, 0x8075}, K(10)})), Gives(W({{0x5AFF, 0x1FF, 0x8000}, K(10)}))},
+      {"G18 G17 G01 X10", Gives(W({{0x8075}, K(10)})), Gives(W({{0x11FF, 0x1FF, 0x8000}, K(10)}))},
+      {"G01 X-10", Gives({0x8075, KK, 0xFFFF, 0xFFF6}), Gives({0x1FF, 0x8000, KK, 0xFFFF, 0xFFF6})},
+      {"G01 XD5 FK100", Fails, Gives({0x1FF, 0x8001, 1, 5, 7, 100})},
+      {"G01 Y20 X10", Fails, Gives(W({{0x1FF, 0xC000}, K(10), K(20)}))},
+      {"G01X10M3", Gives(W({{0x8075}, K(10), MCodeWords(3)})), Gives(W({{0x1FF, 0x8000}, K(10), MCodeWords(3)}))},
+      {"G4 X2", Gives(W({{122}, K(200)})), Gives(W({{0x4FF}, K(200)}))},
+      {"G04 X0.125", Gives(W({{122}, K(12)})), Gives(W({{0x4FF}, K(12)}))},
+      {"G04 P1500", Gives(W({{122}, K(150)})), Gives(W({{0x4FF}, K(150)}))},
+      {"G04 P5", Gives(W({{122}, K(0)})), Gives(W({{0x4FF}, K(0)}))},
+      // Every piece of a line, in order.
+      {"G90 G00 X10 Y5 Z5 G04 X1 M3", Gives(W({{123, 125}, K(5), {0xA074}, K(10), K(5), {122}, K(100), MCodeWords(3)})),
+       Gives(W({{0x5AFF, 0xFF, 0xA800}, K(10), K(5), K(5), {0x4FF}, K(100), MCodeWords(3)}))},
+      {"G04 X1.5 M3", Gives(W({{122}, K(150), MCodeWords(3)})), Gives(W({{0x4FF}, K(150), MCodeWords(3)}))},
+      {"G91 G04 P500", Gives(W({{124, 122}, K(50)})), Gives(W({{0x5BFF, 0x4FF}, K(50)}))},
+      {"G04 K100", Fails, Fails},
+      {"G04", Fails, Fails},
+      {"G01 X10 S5", Fails, Fails},
+      {"G01 Z", Fails, Fails},
+      {"G01Z5", Fails, Gives(W({{0x1FF, 0x2000}, K(5)}))},
+      {"G01 F100", Gives({}), Gives({})},
+      {"G17", Gives({}), Gives({0x11FF})},
+  });
+}
+
+TEST_F(Assembler, TheModalMotionCodeOutlivesAReset) {
+  const auto pick = [](Words twoAxis, Words threeAxis) { return AxisCount == 2 ? twoAxis : threeAxis; };
   Words w;
   EXPECT_EQ(Line("X10", &w), AssemblyFailed);
   EXPECT_TRUE(w.empty());
@@ -429,24 +520,29 @@ TEST_F(TwoAxisAssembler, TheModalMotionCodeOutlivesAReset) {
   ProgramLength() = 0;
   EXPECT_EQ(ModalMotionCode(), '0');
   ASSERT_EQ(Line("X10 Y20", &w), AssemblyOk);
-  EXPECT_EQ(w, (Words{0xA074, KK, 0, 10, KK, 0, 20}));
+  EXPECT_EQ(w, pick(W({{0xA074}, K(10), K(20)}), W({{0xFF, 0xA000}, K(10), K(20)})));
   ASSERT_EQ(Line("G92 X0", &w), AssemblyOk);
-  EXPECT_EQ(w, (Words{0x8074, KK, 0, 0}));
+  EXPECT_EQ(w, pick(W({{0x8074}, K(0)}), W({{0xFF, 0x8000}, K(0)})));
   ASSERT_EQ(Line("G03 X1 Y1 R1"), AssemblyOk);
   ASSERT_EQ(Line("Y5 R2", &w), AssemblyOk);
-  EXPECT_EQ(w, (Words{0x6079, KK, 0, 5, KK, 0, 2}));
+  EXPECT_EQ(w, pick(W({{0x6079}, K(5), K(2)}), W({{0x3FF, 0x42}, K(5), K(2)})));
 }
 
-TEST_F(TwoAxisAssembler, AFailingPieceStoresNothingButEarlierPiecesStay) {
+TEST_F(Assembler, AFailingPieceStoresNothingButEarlierPiecesStay) {
   Words w;
   // The M code that ends a program never closes a motion line.
   EXPECT_EQ(Line("G00 X1 M2", &w), AssemblyFailed);
-  EXPECT_EQ(w, (Words{0x8074, KK, 0, 1}));
+  EXPECT_EQ(w, AxisCount == 2 ? W({{0x8074}, K(1)}) : W({{0xFF, 0x8000}, K(1)}));
   EXPECT_EQ(Line("G00 X1 M102", &w), AssemblyFailed);
-  EXPECT_EQ(w, (Words{0x8074, KK, 0, 1}));
+  EXPECT_EQ(w, AxisCount == 2 ? W({{0x8074}, K(1)}) : W({{0xFF, 0x8000}, K(1)}));
   // A failing motion piece between stored pieces.
-  EXPECT_EQ(Line("G90 G01 Y1 X1 M5", &w), AssemblyFailed);
-  EXPECT_EQ(w, (Words{123, 97, 7, 5}));
+  if (AxisCount == 2) {
+    EXPECT_EQ(Line("G90 G01 Y1 X1 M5", &w), AssemblyFailed);
+    EXPECT_EQ(w, W({{123}, MCodeWords(5)}));
+  } else {
+    EXPECT_EQ(Line("G90 G18 G02 X1 I1 J1 K1 M5", &w), AssemblyFailed);
+    EXPECT_EQ(w, W({{0x5AFF, 0x12FF}, MCodeWords(5)}));
+  }
 }
 
 }  // namespace

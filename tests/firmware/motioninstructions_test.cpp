@@ -57,8 +57,8 @@ TEST_F(MotionInstructions, PresetsAndReturnToReference) {
   // SETT X, SETT Y, SETR, a line away, DRVR back to the reference.
   Start(Join({SettX(100), SettY(-200), Fixed(14), Fixed(26), Lin(5000, 3000, 40000), Fixed(15), SettX(7)}));
   RunUntil([] { return Position(0) == 5100; });
-  EXPECT_EQ(Read32(D(0, 50)), 100);
-  EXPECT_EQ(Read32(D(1, 50)), -200);
+  EXPECT_EQ(Read32(D(0, StoredPositionWord)), 100);
+  EXPECT_EQ(Read32(D(1, StoredPositionWord)), -200);
   int32_t atDrvrEnd = 0;
   onTick = [&] {
     if (Position(0) != 7) atDrvrEnd = Position(1);
@@ -181,5 +181,17 @@ INSTANTIATE_TEST_SUITE_P(Positionings, Interrupt,
                          [](const ::testing::TestParamInfo<InterruptCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// A G-code word (0x00FF + 256 x G) is an instruction of the three-axis build
+// only; the two-axis build ends its scan at any word with low byte 0xFF.
+TEST_F(MotionInstructions, GCodeWordsRunInTheThreeAxisBuildOnly) {
+  fwtest::StartMainProgram(Join({{0x5BFF}, fwcode::Always(), fwcode::Out(BitY(0))}), false);
+  fwtest::RunScans(3, 1);
+  EXPECT_EQ(GetBit(BitY(0)), AxisCount == 3);
+  for (int a = 0; a < AxisCount; ++a) EXPECT_EQ((AxisWord(a, 0) & 0x1000) != 0, AxisCount == 3) << a;
+  EXPECT_EQ(DReg(1802), 0);
+  // The end word 0xFFFF ends the scan in both builds.
+  EXPECT_EQ(fwtest::RunScans(3, 1), 3);
+}
 
 }  // namespace

@@ -59,7 +59,6 @@ class ArcPaths : public Paths, public ::testing::WithParamInterface<ArcCase> {};
 
 TEST_P(ArcPaths, TicksStayOnTheCircleTurnOneWayAndEndOnTheTarget) {
   const ArcCase& a = GetParam();
-  if (AxisCount != 2 && TwoAxisOpcode(a.instruction[0])) GTEST_SKIP() << "a two-axis opcode";
   Record();
   Start(a.instruction);
   Finish();
@@ -86,10 +85,10 @@ TEST_P(ArcPaths, TicksStayOnTheCircleTurnOneWayAndEndOnTheTarget) {
 INSTANTIATE_TEST_SUITE_P(
     Forms, ArcPaths,
     ::testing::Values(
-        ArcCase{"CwCentre", Arc(8, 1000, 1000, 1000, 0, 20000), 1000, 0, true, M_PI / 2, 1000, 1000},
-        ArcCase{"CcwCentre", Arc(10, 1000, 1000, 1000, 0, 20000), 1000, 0, false, 3 * M_PI / 2, 1000, 1000},
-        ArcCase{"CwRadius", ArcR(9, 1000, 1000, 1000, 20000), 1000, 0, true, M_PI / 2, 1000, 1000},
-        ArcCase{"CwRadiusLongArc", ArcR(9, 1000, 1000, -1000, 20000), 0, 1000, true, 3 * M_PI / 2, 1000, 1000},
+        ArcCase{"CwCentre", ModelArc(true, 1000, 1000, 1000, 0, 20000), 1000, 0, true, M_PI / 2, 1000, 1000},
+        ArcCase{"CcwCentre", ModelArc(false, 1000, 1000, 1000, 0, 20000), 1000, 0, false, 3 * M_PI / 2, 1000, 1000},
+        ArcCase{"CwRadius", ModelArcR(true, 1000, 1000, 1000, 20000), 1000, 0, true, M_PI / 2, 1000, 1000},
+        ArcCase{"CwRadiusLongArc", ModelArcR(true, 1000, 1000, -1000, 20000), 0, 1000, true, 3 * M_PI / 2, 1000, 1000},
         ArcCase{"G02Centre", Arc(118, 0, 0, 600, -800, 30000), 600, -800, true, 2 * M_PI, 0, 0},
         ArcCase{"G03Radius", ArcR(121, -1200, 0, 600, 30000), -600, 0, false, M_PI, -1200, 0}),
     [](const ::testing::TestParamInfo<ArcCase>& info) { return std::string(info.param.name); });

@@ -11,31 +11,17 @@
 
 #include "../fwtest.h"
 #include "arvaneencode.h"
+#include "assembledtext.h"
 #include "ilassembler.h"
 
 using namespace fw;
 
 namespace {
 
-constexpr const char* Refused = "refused";
+using asmtext::Refused;
 
 // The words of one statement as hex text, or "refused".
-std::string Assembled(const std::string& line) {
-  FirmwarePowerOn();
-  SetModalMotionCode('5');
-  AssemblerReset();
-  ProgramLength() = 0;
-  std::string text = line + ";";
-  std::vector<char> buffer(text.begin(), text.end());
-  if (AssembleIlLine(uint16_t(buffer.size()), buffer.data()) != AssemblyOk) return Refused;
-  std::string code;
-  for (int i = 0; i < ProgramLength(); ++i) {
-    char word[5];
-    std::snprintf(word, sizeof word, "%04X", F.Memory.ProgramMemory[i]);
-    code += word;
-  }
-  return code;
-}
+std::string Assembled(const std::string& line) { return asmtext::Assembled({line}); }
 
 std::string Compiled(const std::string& line) {
   TArvaneEncode enc;
@@ -397,12 +383,7 @@ OUT X0)";
 
 // Where the two sides' rules differ: the assembler's outcome and the
 // compiler's.
-struct Difference {
-  const char* line;
-  const char* assembler;
-  const char* compiler;
-  const char* why;
-};
+using asmtext::Difference;
 
 constexpr Difference Differences[] = {
     // The assembler turns every number with a point into thousandths; the

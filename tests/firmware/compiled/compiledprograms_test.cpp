@@ -257,9 +257,9 @@ TEST_F(Compiled, CamTableBuiltStartedReadSwitchedAndStopped) {
 namespace {
 
 // The three-axis compiler's motion words in an axis block: the program check
-// measures them, the main program runs, and the X task passes over them to
-// the end of its block.
-TEST_F(Compiled, ThreeAxisMotionWordsPassTheCheckAndArePassedOver) {
+// measures them, the main program runs, and the X task runs them: the dwell,
+// DRV, a line over three axes and the position presets.
+TEST_F(Compiled, ThreeAxisMotionWordsPassTheCheckAndRun) {
   Download(
       "O100;\nLD X0;\nOUT Y0;\nM102;\n"
       "OX0;\nG04 X1.5;\nDRV X100 Y200;\nG01 X10 Y20 Z30 F40;\nSETT X1 Y2 Z3;\nM2;\n");
@@ -272,15 +272,22 @@ TEST_F(Compiled, ThreeAxisMotionWordsPassTheCheckAndArePassedOver) {
   EXPECT_FALSE(Output(0));
 
   ASSERT_EQ(WriteSingle(0x1000 + 1846, 0x1000).substr(3, 2), "06");  // run OX0
-  bool ran = false;
-  for (int i = 0; i < 300 && !(ran && !(F.Contexts[0].ProgramFlags & 1)); ++i) {
+  const auto position = [](int axis) { return int32_t(F.ModuleRegisterTable[AxisRegisterBase(axis) + 10]); };
+  bool ran = false, dwelt = true, lined = false;
+  for (int i = 0; i < 20000 && !(ran && !(F.Contexts[0].ProgramFlags & 1)); ++i) {
     Passes(1);
     ran = ran || (F.Contexts[0].ProgramFlags & 1);
+    if (i < 1400 && position(0) != 0) dwelt = false;  // G04 X1.5: 150 x 10 ms
+    lined = lined || (position(0) == 10 && position(1) == 20 && position(2) == 30);
   }
   EXPECT_TRUE(ran);
+  EXPECT_TRUE(dwelt);
+  EXPECT_TRUE(lined);
   EXPECT_FALSE(F.Contexts[0].ProgramFlags & 1);  // ended at its M2
-  // The M2 it ended at is the block's last word.
   EXPECT_EQ(F.Memory.ProgramMemory[uint16_t(F.Contexts[0].ProgramCounter)], 0xFFFF);
+  EXPECT_EQ(position(0), 1);
+  EXPECT_EQ(position(1), 2);
+  EXPECT_EQ(position(2), 3);
   EXPECT_EQ(AxisWord(0, 41), 0);
   EXPECT_EQ(DReg(1802), 0);
 }

@@ -1,14 +1,19 @@
 #!/usr/bin/env python3
 """Downloads a compiled program to a simulator program with an independent
 Modbus ASCII client (pymodbus over TCP) and checks that it runs: Y0 follows
-X0.
+X0. With --line, it then runs the axis program OX0 and samples the positions
+of X, Y and Z (D1848, D1928, D2008, all three read in one request through the
+controller's register list) until the axes stand at the line's end: every
+sample taken after the axes left the line's start point lies on that line.
 
 usage: pymodbus_download.py <simulator executable> <code words in hex> <tags>
+                            [--line x0,y0,z0,x1,y1,z1]
   code words: the compiled words, four hex digits each, the end word included
   tags: the start tags as register=offset pairs in hex, joined by commas
 Exit code 0 on success; every wait is bounded and the simulator is always
 killed.
 """
+import math
 import os
 import select
 import subprocess
@@ -26,6 +31,15 @@ except ImportError:
 
 from pymodbus.client import ModbusTcpClient
 from pymodbus.framer.ascii_framer import ModbusAsciiFramer
+from pymodbus.register_read_message import ReadHoldingRegistersRequest
+
+
+class RegisterListRead(ReadHoldingRegistersRequest):
+    """The controller's read of its register list (0x4190): n entries answer
+    with n register pairs, twice the words a plain read of n gives."""
+
+    def get_response_pdu_size(self):
+        return 1 + 1 + 4 * self.count
 
 
 def expect(cond, msg):
@@ -94,8 +108,64 @@ def run(client, words, tags):
     expect(wait_for(lambda: not y0()), "Y0 did not follow X0 off")
 
 
+def distance_to_segment(p, a, b):
+    ab = [b[i] - a[i] for i in range(3)]
+    ap = [p[i] - a[i] for i in range(3)]
+    length2 = sum(v * v for v in ab)
+    t = max(0.0, min(1.0, sum(ap[i] * ab[i] for i in range(3)) / length2)) if length2 else 0.0
+    return math.sqrt(sum((ap[i] - t * ab[i]) ** 2 for i in range(3)))
+
+
+def signed32(low, high):
+    v = low | (high << 16)
+    return v - (1 << 32) if v & 0x80000000 else v
+
+
+def run_axis_program(client, start, end, tolerance=2.0):
+    def ok(response, what):
+        expect(not response.isError(), "%s: %s" % (what, response))
+
+    # The positions of X, Y and Z as one register list of this link.
+    ok(client.write_registers(0x40DC, [3, 0x1000 + 1848, 0x1000 + 1928, 0x1000 + 2008], slave=1), "register list")
+
+    def sample():
+        rr = client.execute(RegisterListRead(0x4190, 3, 1))
+        expect(not rr.isError(), "position read: %s" % rr)
+        r = rr.registers
+        return tuple(signed32(r[2 * i], r[2 * i + 1]) for i in range(3))
+
+    ok(client.write_register(0x1000 + 1846, 0x1000, slave=1), "OX0 start")
+    samples = []
+    deadline = time.time() + 20
+    while time.time() < deadline:
+        samples.append(sample())
+        if samples[-1] == tuple(end) and len(samples) > 1 and samples[-2] == tuple(end):
+            break
+    expect(samples and samples[-1] == tuple(end), "the axes stand at %s, not at %s" % (samples[-1:], end))
+    # The samples of the line: from the first one at its start point (the
+    # axes wait there between the moves), or that moved Z.
+    on_line = []
+    reached = False
+    for p in samples:
+        reached = reached or p == tuple(start) or p[2] != start[2]
+        if reached:
+            on_line.append(p)
+    expect(len(on_line) >= 5, "only %d samples of the line" % len(on_line))
+    worst = max(distance_to_segment(p, start, end) for p in on_line)
+    expect(worst <= tolerance, "a sample lies %.2f pulses off the line" % worst)
+    rr = client.read_holding_registers(0x1000 + 1802, 1, slave=1)
+    expect(not rr.isError() and rr.registers == [0], "program error after the motion: %s" % rr)
+    rr = client.read_holding_registers(0x1000 + 1857, 1, slave=1)
+    expect(not rr.isError() and rr.registers == [0], "X axis error: %s" % rr)
+    print("%d samples, %d of the line, at most %.2f pulses off it" % (len(samples), len(on_line), worst))
+
+
 def main():
     executable, code, tag_text = sys.argv[1], sys.argv[2], sys.argv[3]
+    line = None
+    if len(sys.argv) > 5 and sys.argv[4] == "--line":
+        values = [int(v) for v in sys.argv[5].split(",")]
+        line = (values[:3], values[3:])
     words = [int(code[i:i + 4], 16) for i in range(0, len(code) - 3, 4)]
     tags = [tuple(int(v, 16) for v in pair.split("=")) for pair in tag_text.split(",") if pair]
     proc, port = start(executable)
@@ -105,6 +175,8 @@ def main():
         expect(client.connect(), "connect")
         run(client, words, tags)
         print("downloaded and running: ok")
+        if line:
+            run_axis_program(client, line[0], line[1])
         return 0
     except AssertionError as e:
         print("FAILED: %s" % e)

@@ -65,10 +65,10 @@ TEST(SimulatorProgramK7B, CompiledThreeAxisProgramPassesTheCheckAndRuns) {
   EXPECT_TRUE(wait([&] { return !y0(); }));
 }
 
-TEST(SimulatorProgramK7B, DownloadedByPymodbusRuns) {
-  if (!SimulatorBuilt()) GTEST_SKIP() << "no simulator program at " << SimulatorPath;
+// Runs the pymodbus client on the compiled program; true when it reported success.
+bool PymodbusRun(const char* program, std::vector<std::string> extra = {}) {
   TArvaneEncode_K7B enc;
-  ASSERT_FALSE(enc.Encode(ThreeAxisProgram));
+  EXPECT_FALSE(enc.Encode(program));
   std::string tags;
   for (const TProgStartTagInfo& tag : enc.GetProgStartTags()) {
     char pair[16];
@@ -77,14 +77,31 @@ TEST(SimulatorProgramK7B, DownloadedByPymodbusRuns) {
   }
   const std::string script = QZ_SOURCE_DIR "/tests/firmware/compiled/pymodbus_download.py";
   std::vector<std::string> args = {"/usr/bin/python3", script, SimulatorPath, enc.GetCode() + "FFFF", tags};
+  args.insert(args.end(), extra.begin(), extra.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = -1;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
   int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the pymodbus client reported a failure";
+  if (waitpid(pid, &status, 0) != pid) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(SimulatorProgramK7B, DownloadedByPymodbusRuns) {
+  if (!SimulatorBuilt()) GTEST_SKIP() << "no simulator program at " << SimulatorPath;
+  EXPECT_TRUE(PymodbusRun(ThreeAxisProgram)) << "the pymodbus client reported a failure";
+}
+
+// The axis program moves: after the dwell and the DRV the G01 runs from
+// (100, 200, 0) to (10, 10, 10) on one straight line, checked by pymodbus
+// samples of the three positions.
+TEST(SimulatorProgramK7B, AxisProgramMovesAllThreeAxesOnItsLine) {
+  if (!SimulatorBuilt()) GTEST_SKIP() << "no simulator program at " << SimulatorPath;
+  constexpr const char* MotionProgram =
+      "O100;\nLD X0;\nOUT Y0;\nM102;\n"
+      "OX0;\nG04 X1.5;\nDRV X100 Y200;\nG01 X10 Y10 Z10 F100;\nM2;\n";
+  EXPECT_TRUE(PymodbusRun(MotionProgram, {"--line", "100,200,0,10,10,10"})) << "the pymodbus client reported a failure";
 }
 
 }  // namespace

@@ -244,6 +244,13 @@ constexpr int FindPattern(TK7BPatternTable table, uint16_t key) {
   return -1;
 }
 
+// Operand count of the record whose key equals `key` in `table`, 0 when no
+// record has it.
+constexpr int PatternOperandCount(TK7BPatternTable table, uint16_t key) {
+  const int i = FindPattern(table, key);
+  return i < 0 ? 0 : PatternTable(table).rows[i].count;
+}
+
 // Column of the F (speed) flag in the LIN and arc tables, of F in INTR.
 inline constexpr int LinColumnF = 4;
 inline constexpr int ArcColumnF = 7;
