@@ -120,6 +120,8 @@ TEST_F(WzdApiForm, RefusedEntryShowsItsMessageAndKeepsTheFocus) {
       caption = box->windowTitle().toStdString();
       QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
     });
+    // The focus moves only inside the active window: wait for it.
+    EXPECT_TRUE(QTest::qWaitForWindowActive(f));
     TypeNumber(f->Rows[0].dev, "8");
     QTest::keyClick(f->Rows[0].dev, Qt::Key_Tab);
     // (offscreen, no window is active again after the message box: the
