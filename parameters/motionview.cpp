@@ -49,24 +49,12 @@ TMotionPageView::TMotionPageView(TParameterModel& model, TMessageSink messages, 
   cxMaskEdit_ElerZpAddr = AddEdit(QStringLiteral("cxMaskEdit_ElerZpAddr"), TPageEdit::ElecZeroAddress);
   cxLabel_HomePost = Label(QStringLiteral("cxLabel_HomePost"), QString(), this);
   cxLabel_ElerZpAddrUnit = Label(QStringLiteral("cxLabel_ElerZpAddrUnit"), QString(), this);
-  auto* edits = new QGridLayout;
-  const std::vector<std::tuple<const char*, const char*, QLineEdit*, QLabel*>> rows = {
-      {"cxLabel_GearNum", "Electrical Gear Numerator", cxMaskEdit_ElerGear_Num, nullptr},
-      {"cxLabel_GearDeno", "Electrical Gear Denominator", cxMaskEdit_ElerGear_Deno, nullptr},
-      {"cxLabel_HomePosition", "Home Position", cxMaskEdit_HomePost, cxLabel_HomePost},
-      {"cxLabel_ElerZpAddr", "Electrical zero point address", cxMaskEdit_ElerZpAddr, cxLabel_ElerZpAddrUnit},
-  };
-  int row = 0;
-  for (const auto& [name, text, edit, unit] : rows) {
-    edits->addWidget(Label(QLatin1String(name), QLatin1String(text), this), row, 0);
-    edits->addWidget(edit, row, 1);
-    if (unit) {
-      unit->setMinimumWidth(110);
-      edits->addWidget(unit, row, 2);
-    }
-    ++row;
-  }
-  edits->setColumnStretch(3, 1);
+  QGridLayout* edits =
+      EditGrid({{"cxLabel_GearNum", "Electrical Gear Numerator", cxMaskEdit_ElerGear_Num, nullptr},
+                {"cxLabel_GearDeno", "Electrical Gear Denominator", cxMaskEdit_ElerGear_Deno, nullptr},
+                {"cxLabel_HomePosition", "Home Position", cxMaskEdit_HomePost, cxLabel_HomePost},
+                {"cxLabel_ElerZpAddr", "Electrical zero point address", cxMaskEdit_ElerZpAddr, cxLabel_ElerZpAddrUnit}},
+               110);
   PageLayout()->addLayout(edits);
   PageLayout()->addStretch(1);
 }
@@ -79,7 +67,6 @@ void TMotionPageView::ShowAxis(int axis) {
   Check(CoordinateButtons, m.coordinate);
   Check(AccCurveButtons, m.accCurve);
   ShowEdits(axis);
-  const int unit = model_.Layout().axisColumns[static_cast<size_t>(axis)].unit;
-  cxLabel_HomePost->setText(QString::fromStdString(model_.AxisTree().Cell(RowHomePosition, unit)));
-  cxLabel_ElerZpAddrUnit->setText(QString::fromStdString(model_.AxisTree().Cell(RowElecZeroAddress, unit)));
+  ShowUnit(cxLabel_HomePost, RowHomePosition, axis);
+  ShowUnit(cxLabel_ElerZpAddrUnit, RowElecZeroAddress, axis);
 }

@@ -1,6 +1,7 @@
 #include <QButtonGroup>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -84,6 +85,27 @@ QLabel* TParameterPageView::Label(const QString& name, const QString& text, QWid
   auto* label = new QLabel(text, parent);
   label->setObjectName(name);
   return label;
+}
+
+QGridLayout* TParameterPageView::EditGrid(const std::vector<TEditRow>& rows, int unitWidth) {
+  auto* grid = new QGridLayout;
+  int row = 0;
+  for (const TEditRow& r : rows) {
+    grid->addWidget(Label(QLatin1String(r.labelName), QLatin1String(r.caption), this), row, 0);
+    grid->addWidget(r.edit, row, 1);
+    if (r.unit) {
+      r.unit->setMinimumWidth(unitWidth);
+      grid->addWidget(r.unit, row, 2);
+    }
+    ++row;
+  }
+  grid->setColumnStretch(3, 1);
+  return grid;
+}
+
+void TParameterPageView::ShowUnit(QLabel* label, int row, int axis) const {
+  const int unit = model_.Layout().axisColumns[static_cast<size_t>(axis)].unit;
+  label->setText(QString::fromStdString(model_.AxisTree().Cell(row, unit)));
 }
 
 QLineEdit* TParameterPageView::AddEdit(const QString& name, TPageEdit edit, bool digitsOnly) {

@@ -71,6 +71,17 @@ protected:
   // The bound edits from the cache of `axis`.
   void ShowEdits(int axis);
   static QLabel* Label(const QString& name, const QString& text, QWidget* parent);
+  // One row of an edit grid: caption label, edit and unit label (or none).
+  struct TEditRow {
+    const char* labelName;
+    const char* caption;
+    QLineEdit* edit;
+    QLabel* unit;
+  };
+  // The rows in a grid whose unit labels are at least `unitWidth` wide.
+  QGridLayout* EditGrid(const std::vector<TEditRow>& rows, int unitWidth);
+  // A unit label shows the unit column of a row for the axis.
+  void ShowUnit(QLabel* label, int row, int axis) const;
   // A group of radio buttons, ids from 0; `chosen` gets the id the user clicks.
   QGroupBox* RadioGroup(const QString& name, const QString& title, const std::vector<QString>& items,
                         QButtonGroup*& buttons, std::function<void(int)> chosen);

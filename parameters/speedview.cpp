@@ -28,23 +28,13 @@ TSpeedPageView::TSpeedPageView(TParameterModel& model, TMessageSink messages, QW
   cxLabel_MaxSp = Label(QStringLiteral("cxLabel_MaxSp"), QString(), this);
   cxLabel_BiasSp = Label(QStringLiteral("cxLabel_BiasSp"), QString(), this);
 
-  auto* grid = new QGridLayout;
-  const std::vector<std::tuple<const char*, const char*, QLineEdit*, QLabel*>> rows = {
-      {"cxLabel_JogSpeed", "JOG Speed", cxMaskEdit_JogSp, cxLabel_JogUnit},
-      {"cxLabel_MaxSpeed", "Max Speed", cxMaskEdit_MaxSp, cxLabel_MaxSp},
-      {"cxLabel_BiasSpeed", "Bias Speed", cxMaskEdit_BiasSp, cxLabel_BiasSp},
-      {"cxLabel_AccTime", "Acc time", cxMaskEdit_Acctime, nullptr},
-      {"cxLabel_DecTime", "Dec time", cxMaskEdit_Dectime, nullptr},
-  };
-  int row = 0;
-  for (const auto& [name, text, edit, unit] : rows) {
-    grid->addWidget(Label(QLatin1String(name), QLatin1String(text), this), row, 0);
-    grid->addWidget(edit, row, 1);
-    grid->addWidget(unit ? unit : Label(QStringLiteral("cxLabel_%1Ms").arg(row), QStringLiteral("ms"), this), row, 2);
-    ++row;
-  }
-  for (QLabel* unit : {cxLabel_JogUnit, cxLabel_MaxSp, cxLabel_BiasSp}) unit->setMinimumWidth(80);
-  grid->setColumnStretch(3, 1);
+  QGridLayout* grid = EditGrid(
+      {{"cxLabel_JogSpeed", "JOG Speed", cxMaskEdit_JogSp, cxLabel_JogUnit},
+       {"cxLabel_MaxSpeed", "Max Speed", cxMaskEdit_MaxSp, cxLabel_MaxSp},
+       {"cxLabel_BiasSpeed", "Bias Speed", cxMaskEdit_BiasSp, cxLabel_BiasSp},
+       {"cxLabel_AccTime", "Acc time", cxMaskEdit_Acctime, Label(QStringLiteral("cxLabel_AccMs"), "ms", this)},
+       {"cxLabel_DecTime", "Dec time", cxMaskEdit_Dectime, Label(QStringLiteral("cxLabel_DecMs"), "ms", this)}},
+      80);
   PageLayout()->addLayout(grid);
 
   auto* picture = new QHBoxLayout;
@@ -69,11 +59,9 @@ void TSpeedPageView::PageLoaded() {
 
 void TSpeedPageView::ShowAxis(int axis) {
   ShowEdits(axis);
-  const TParamTree& tree = model_.AxisTree();
-  const int unit = model_.Layout().axisColumns[static_cast<size_t>(axis)].unit;
-  cxLabel_MaxSp->setText(QString::fromStdString(tree.Cell(RowMaxSpeed, unit)));
-  cxLabel_BiasSp->setText(QString::fromStdString(tree.Cell(RowBiasSpeed, unit)));
-  cxLabel_JogUnit->setText(QString::fromStdString(tree.Cell(RowZeroReturnSpeed, unit)));
+  ShowUnit(cxLabel_MaxSp, RowMaxSpeed, axis);
+  ShowUnit(cxLabel_BiasSp, RowBiasSpeed, axis);
+  ShowUnit(cxLabel_JogUnit, RowZeroReturnSpeed, axis);
   DrawSpeedProfile();
 }
 

@@ -55,22 +55,13 @@ TZeroPageView::TZeroPageView(TParameterModel& model, TMessageSink messages, std:
   cxMaskEdit_ZeroPtAddr = AddEdit(QStringLiteral("cxMaskEdit_ZeroPtAddr"), TPageEdit::PNumber, false);
   cxLabel_ZeroReturnSpUnit = Label(QStringLiteral("cxLabel_ZeroReturnSpUnit"), QString(), this);
   cxLabel_CreepSpUnit = Label(QStringLiteral("cxLabel_CreepSpUnit"), QString(), this);
-  auto* edits = new QGridLayout;
-  const std::vector<std::tuple<const char*, const char*, QLineEdit*, QLabel*>> rows = {
-      {"cxLabel_ZeroReturnSp", "VRT", cxMaskEdit_ZeroReturnSp, cxLabel_ZeroReturnSpUnit},
-      {"cxLabel_CreepSp", "VCR", cxMaskEdit_CreepSp, cxLabel_CreepSpUnit},
-      {"cxLabel_Count", "N Number", cxMaskEdit_Count, Label(QStringLiteral("cxLabel_Times"), "Times", this)},
-      {"cxLabel_ZeroPtAddr", "P Number", cxMaskEdit_ZeroPtAddr, Label(QStringLiteral("cxLabel_Pls"), "pls", this)},
-  };
-  int row = 0;
-  for (const auto& [name, text, edit, unit] : rows) {
-    edits->addWidget(Label(QLatin1String(name), QLatin1String(text), this), row, 0);
-    edits->addWidget(edit, row, 1);
-    edits->addWidget(unit, row, 2);
-    unit->setMinimumWidth(70);
-    ++row;
-  }
-  edits->setRowStretch(row, 1);
+  QGridLayout* edits = EditGrid(
+      {{"cxLabel_ZeroReturnSp", "VRT", cxMaskEdit_ZeroReturnSp, cxLabel_ZeroReturnSpUnit},
+       {"cxLabel_CreepSp", "VCR", cxMaskEdit_CreepSp, cxLabel_CreepSpUnit},
+       {"cxLabel_Count", "N Number", cxMaskEdit_Count, Label(QStringLiteral("cxLabel_Times"), "Times", this)},
+       {"cxLabel_ZeroPtAddr", "P Number", cxMaskEdit_ZeroPtAddr, Label(QStringLiteral("cxLabel_Pls"), "pls", this)}},
+      70);
+  edits->setRowStretch(4, 1);
   cxImage_Zero = new QLabel(this);
   cxImage_Zero->setObjectName(QStringLiteral("cxImage_Zero"));
   cxImage_Zero->setFixedSize(240, 150);
@@ -91,9 +82,8 @@ void TZeroPageView::ShowAxis(int axis) {
   Check(GoZeroModeButtons, z.goZeroMode);
   Check(DogOptionButtons, z.dogOption);
   ShowEdits(axis);
-  const int unit = model_.Layout().axisColumns[static_cast<size_t>(axis)].unit;
-  cxLabel_ZeroReturnSpUnit->setText(QString::fromStdString(model_.AxisTree().Cell(RowZeroReturnSpeed, unit)));
-  cxLabel_CreepSpUnit->setText(QString::fromStdString(model_.AxisTree().Cell(RowCreepSpeed, unit)));
+  ShowUnit(cxLabel_ZeroReturnSpUnit, RowZeroReturnSpeed, axis);
+  ShowUnit(cxLabel_CreepSpUnit, RowCreepSpeed, axis);
   ShowPicture(axis);
 }
 

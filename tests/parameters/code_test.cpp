@@ -10,12 +10,7 @@ namespace {
 
 class Code : public ::testing::Test {
 protected:
-  Code() : model(K7AParameterLayout()) {
-    OpenQzdb();
-    const TParameterTableRead table = ReadParameterTable(BuiltSysDir() + "/" + ParameterTableFile, 2);
-    model.ReadLimits(table.records);
-    model.LoadParameterTable(table.records);
-  }
+  Code() : model(K7AParameterLayout()) { LoadTable(model); }
   void SetX(int row, const std::string& v) { model.AxisTree().SetCell(row, 2, v); }
   void SetY(int row, const std::string& v) { model.AxisTree().SetCell(row, 4, v); }
   // The writes of a download, with their messages.

@@ -9,13 +9,9 @@
 
 namespace {
 
-TParameterModel Loaded(const std::string& sysDir, const TParameterLayout& layout = K7AParameterLayout()) {
-  OpenQzdb();
-  TParameterModel model(layout);
-  const TParameterTableRead table = ReadParameterTable(sysDir + "/" + ParameterTableFile, 2);
-  EXPECT_EQ(table.error, "");
-  model.ReadLimits(table.records);
-  model.LoadParameterTable(table.records);
+TParameterModel Loaded(const std::string& sysDir) {
+  TParameterModel model(K7AParameterLayout());
+  LoadTable(model, sysDir);
   return model;
 }
 

@@ -14,10 +14,7 @@ namespace {
 class Pages : public ::testing::Test {
 protected:
   Pages() : model(K7AParameterLayout()) {
-    OpenQzdb();
-    const TParameterTableRead table = ReadParameterTable(BuiltSysDir() + "/" + ParameterTableFile, 2);
-    model.ReadLimits(table.records);
-    model.LoadParameterTable(table.records);
+    LoadTable(model);
     model.SetConstructionFinished();
     model.LoadParameterPage(PageUnits);  // the dialog's first page
     model.ResetLimits();

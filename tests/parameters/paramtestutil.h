@@ -22,6 +22,7 @@
 #include "codegenerator.h"
 #include "commanddb.h"
 #include "deviceinfo.h"
+#include "parameterdb.h"
 #include "parametermodel.h"
 #include "parawzdbase.h"
 #include "qbuffer.h"
@@ -38,6 +39,15 @@ inline void OpenQzdb() {
   QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(CommandDbConnection));
   db.setDatabaseName(QStringLiteral(":memory:"));
   ASSERT_TRUE(db.open());
+}
+
+// The table of a Sys folder read into a model, as the dialog reads it.
+inline void LoadTable(TParameterModel& model, const std::string& sysDir = BuiltSysDir()) {
+  OpenQzdb();
+  const TParameterTableRead table = ReadParameterTable(sysDir + "/" + ParameterTableFile, 2);
+  EXPECT_EQ(table.error, "");
+  model.ReadLimits(table.records);
+  model.LoadParameterTable(table.records);
 }
 
 // A Sys folder of the test's own: the built files copied, any of them
