@@ -71,6 +71,8 @@ TForm_MainParameter::~TForm_MainParameter() {
   // Requests built by the hidden "&Download" button and never sent.
   if (host_)
     for (TCodeFormat* code : codeRecords_) host_->CodeGenerator().ReleaseCodeFormat(code);
+  // The pages go while the model they show is still there.
+  delete cxPageControl_Parameter;
 }
 
 void TForm_MainParameter::BuildWindow() {

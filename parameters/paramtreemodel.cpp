@@ -12,6 +12,8 @@ TParamTreeModel::TParamTreeModel(TParamTree& tree, QObject* parent) : QAbstractT
   };
 }
 
+TParamTreeModel::~TParamTreeModel() { tree_.onChanged = nullptr; }
+
 void TParamTreeModel::SetCaptions(const QStringList& captions) {
   captions_ = captions;
   emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);

@@ -14,6 +14,7 @@ class TParamTreeModel : public QAbstractTableModel {
   Q_OBJECT
 public:
   TParamTreeModel(TParamTree& tree, QObject* parent = nullptr);
+  ~TParamTreeModel() override;
 
   void SetCaptions(const QStringList& captions);
   void SetDescriptionColumn(int column) { descriptionColumn_ = column; }
