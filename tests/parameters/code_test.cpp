@@ -11,18 +11,23 @@ namespace {
 class Code : public ::testing::Test {
 protected:
   Code() : model(K7AParameterLayout()) { LoadTable(model); }
+  ~Code() override {
+    for (TCodeFormat* w : built) gen.ReleaseCodeFormat(w);
+  }
   void SetX(int row, const std::string& v) { model.AxisTree().SetCell(row, 2, v); }
   void SetY(int row, const std::string& v) { model.AxisTree().SetCell(row, 4, v); }
   // The writes of a download, with their messages.
   std::vector<TCodeFormat*> Writes(std::vector<TParamMessage>* messages = nullptr) {
     TWriteRequests w = model.BuildWriteRequests(gen);
     if (messages) *messages = w.messages;
+    built.insert(built.end(), w.requests.begin(), w.requests.end());
     return w.requests;
   }
   static uint16_t Word(const TCodeFormat& c, int i) { return uint16_t(c.Data[2 * i] << 8 | c.Data[2 * i + 1]); }
 
   TParameterModel model;
   TCodeGenerator gen;
+  std::vector<TCodeFormat*> built;  // back to the pool at the end
 };
 
 }  // namespace
