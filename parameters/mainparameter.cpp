@@ -120,7 +120,13 @@ void TForm_MainParameter::BuildWindow() {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(cxPageControl_Parameter, 1);
   layout->addLayout(buttons);
+  FitSize();
+}
+
+void TForm_MainParameter::FitSize() {
   // The design size, or more where the texts need it.
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   setFixedSize(sizeHint().expandedTo(QSize(DesignWidth, DesignHeight)));
 }
 
@@ -254,6 +260,7 @@ void TForm_MainParameter::showEvent(QShowEvent* event) {
   if (const TLanguage* language = CurrentLanguage()) {
     ApplyFormTexts(*language, this);
     ShowAllPage->ApplyCaptions(FormSection(this).toStdString());
+    FitSize();  // the language's texts and font
   }
   TForm_ParaWzdBase::showEvent(event);
 }

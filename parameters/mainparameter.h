@@ -92,6 +92,7 @@ protected:
 
 private:
   void BuildWindow();
+  void FitSize();
   TParameterPageView* PageView(int page) const;
   // "Generate Code" is enabled on "Show ALL" with an IL or ladder editor active.
   void UpdateGenCodeButton();

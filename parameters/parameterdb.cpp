@@ -25,7 +25,7 @@ TParameterTableRead ReadParameterTable(const std::string& path, int tableAxes) {
   TParameterTableRead result;
   QSqlDatabase db = QSqlDatabase::database(CommandDbConnection, false);
   if (!db.isOpen()) {
-    result.error = Translate("Databas Name error") + ": " + CommandDbConnection;
+    result.error = std::string(CommandDbConnection) + ": " + Translate("The database is not open");
     return result;
   }
   if (!QFileInfo(QString::fromStdString(path)).isFile()) {

@@ -19,8 +19,10 @@
 #include <functional>
 #include <memory>
 
+#include "language.h"
 #include "mainparameter.h"
 #include "paramtestutil.h"
+#include "paramtreemodel.h"
 #include "paramviews.h"
 
 namespace {
@@ -357,4 +359,43 @@ TEST_F(ParameterDialog, EveryPageShowsItsTextsWhole) {
       }
     }
   });
+}
+
+TEST(ParameterDialogLanguage, TheCurrentLanguagesTexts) {
+  OpenQzdb();
+  QTemporaryDir dir;
+  auto write = [&](const char* name, const std::string& text) {
+    QFile f(dir.filePath(QLatin1String(name)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.data(), static_cast<qint64>(text.size()));
+  };
+  QDir(dir.path()).mkpath(QStringLiteral("Language"));
+  write("Language/Data_Cht.txt",
+        "[Native]\nLanguage=Traditional Chinese\nShortName=CHT\n[Form_MainParameter]\n"
+        "Form_MainParameter.Caption=Main Parameter (CHT)\n"
+        "Form_MainParameter.cxPageControl_Parameter.Items[5]=All (CHT)\n"
+        "Form_MainParameter.cxButton_UnitXaxis.Caption=X (CHT)\n"
+        "Form_MainParameter.cxTreeList1.Items[1].Caption=Item (CHT)\n");
+  write("Language/Message_Cht.txt", "[Message]\nX Axis=X axis (CHT)\nTime(ms)=ms (CHT)\n");
+  TLanguageSetup setup;
+  setup.languageDir = dir.filePath(QStringLiteral("Language")).toStdString();
+  setup.settingsFile = dir.filePath(QStringLiteral("QZ.ini")).toStdString();
+  setup.systemLanguageId = 1028;
+  TLanguage language(setup);
+  ASSERT_TRUE(language.LoadCurrentLanguageFiles());
+  SetCurrentLanguage(&language);
+
+  FakeParameterHost host;
+  TForm_MainParameter dialog(&host, nullptr, BuiltSysDir());
+  QTimer::singleShot(0, &dialog, [&] {
+    EXPECT_EQ(dialog.windowTitle(), "Main Parameter (CHT)");
+    EXPECT_EQ(dialog.GetParameterPages()->tabText(5), "All (CHT)");
+    EXPECT_EQ(dialog.UnitsPage->SelectButton(0)->text(), "X (CHT)");
+    EXPECT_EQ(dialog.UnitsPage->AxisLabel()->text(), "X axis (CHT)");
+    EXPECT_EQ(dialog.ShowAllPage->AxisModel->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Item (CHT)");
+    EXPECT_EQ(dialog.ShowAllPage->AxisModel->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "X-Axis");
+    dialog.reject();
+  });
+  dialog.exec();
+  SetCurrentLanguage(nullptr);
 }
