@@ -10,6 +10,7 @@
 #include "jobwindows.h"
 #include "language.h"
 #include "monitorthread.h"
+#include "qbuffer.h"
 #include "quemanager.h"
 #include "transfersources.h"
 
@@ -524,9 +525,16 @@ void TDownloadJob::Finish() {
   camPoints_.clear();
   EndTransfer();
   Thread().ReleaseParameterRecords();
+  ClearParameterDevices();
 }
 
 void TDownloadJob::Abandoned() {
   camPoints_.clear();
   TTransferJob::Abandoned();
+  ClearParameterDevices();
+}
+
+void TDownloadJob::ClearParameterDevices() {
+  if (!Options().Parameter) return;
+  if (TQBuffer* buffer = Main().GetQBuffer()) buffer->ExclusiveDevices.clear();
 }

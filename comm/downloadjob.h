@@ -67,6 +67,9 @@ private:
   void Interrupt();
   // EndTransfer, and the CAM points and parameter writes dropped.
   void Finish();
+  // The parameter writes asked the next monitoring round for D1000 alone;
+  // once the download has ended monitoring reads its usual devices again.
+  void ClearParameterDevices();
 
   int codeSizePauseMs_ = DefaultCodeSizePauseMs;
   uint16_t codeChecksum_ = 0;

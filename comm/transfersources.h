@@ -52,4 +52,7 @@ public:
   virtual int CommonNodeCount() const = 0;
   virtual std::string CommonCell(int node, int column) const = 0;
   virtual void SetCommonCell(int node, int column, const std::string& text) = 0;
+  // The dialog's page on screen shows the trees again; the upload calls it
+  // after it has written the common values.
+  virtual void ReloadPage() = 0;
 };

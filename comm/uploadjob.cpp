@@ -62,17 +62,19 @@ void TUploadJob::StoreParaValue(const std::string& model, TParameterSource& tree
   const std::string text = std::to_string(value);
   const int node = static_cast<int>(index);
   if (model == "VK7A") {
-    if (index + 1 == count)
+    if (index + 1 == count) {
       trees.SetCommonCell(0, 2, text);
-    else
+      trees.ReloadPage();
+    } else {
       trees.SetAxisCell(node / 2, index % 2 == 0 ? 2 : 4, text);
+    }
   } else if (model == "VK7B") {
-    if (index + 1 == count)
-      trees.SetCommonCell(1, 2, text);
-    else if (index + 2 == count)
-      trees.SetCommonCell(0, 2, text);
-    else
+    if (index + 2 >= count) {
+      trees.SetCommonCell(index + 1 == count ? 1 : 0, 2, text);
+      trees.ReloadPage();
+    } else {
       trees.SetAxisCell(node / 3, 2 + 2 * (node % 3), text);
+    }
   }
 }
 

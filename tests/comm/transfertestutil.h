@@ -218,6 +218,8 @@ public:
   int CommonNodeCount() const override { return static_cast<int>(common.size()); }
   std::string CommonCell(int node, int column) const override { return Cell(common, node, column); }
   void SetCommonCell(int node, int column, const std::string& text) override { Set(common, node, column, text); }
+  void ReloadPage() override { ++reloads; }
+  int reloads = 0;
 
 private:
   static std::string Cell(const Tree& t, int node, int column) {

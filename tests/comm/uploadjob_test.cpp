@@ -139,6 +139,8 @@ TEST_F(Upload, ParametersAreCollectedAndStoredPerModel) {
   for (auto [index, axis, node, column] : k7aPlaces) {
     TUploadJob::StoreParaValue("VK7A", k7a, index, a.size(), 100 + index);
     EXPECT_EQ(axis ? k7a.AxisCell(node, column) : k7a.CommonCell(node, column), std::to_string(100 + index));
+    // The dialog's page shows the trees again once the common value is in.
+    EXPECT_EQ(k7a.reloads, axis ? 0 : 1);
   }
 
   TableParameters k7b;
@@ -152,6 +154,7 @@ TEST_F(Upload, ParametersAreCollectedAndStoredPerModel) {
   EXPECT_EQ(k7b.AxisCell(0, 6), "9");
   EXPECT_EQ(k7b.CommonCell(0, 2), "10");
   EXPECT_EQ(k7b.CommonCell(1, 2), "11");
+  EXPECT_EQ(k7b.reloads, 2);  // after each common value
 
   EXPECT_TRUE(TUploadJob::CollectParaData("VK7AC", k7a).empty());
 }

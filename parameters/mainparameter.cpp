@@ -1,0 +1,266 @@
+#include "mainparameter.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "apppaths.h"
+#include "codegenerator.h"
+#include "commanddb.h"
+#include "formtexts.h"
+#include "language.h"
+#include "parameterdb.h"
+#include "paramviews.h"
+#include "qbuffer.h"
+
+namespace {
+
+constexpr int DesignWidth = 512;
+constexpr int DesignHeight = 431;
+
+QPushButton* Button(QWidget* parent, const char* name, const char* text) {
+  auto* b = new QPushButton(QLatin1String(text), parent);
+  b->setObjectName(QLatin1String(name));
+  b->setAutoDefault(false);
+  return b;
+}
+
+}  // namespace
+
+TForm_MainParameter::TForm_MainParameter(TParameterDialogHost* host, QWidget* parent, const std::string& sysDir,
+                                         const TParameterLayout& layout)
+    : TForm_ParaWzdBase(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      host_(host),
+      sysDir_(sysDir.empty() ? GetAppDir() + "/Sys" : sysDir),
+      model_(layout) {
+  setObjectName(QStringLiteral("Form_MainParameter"));
+  setWindowTitle(QStringLiteral("Main Parameter"));
+  BuildWindow();
+
+  loadErrors_ = ReadTable(true);
+  if (host_)
+    for (const std::string& e : loadErrors_) host_->ReportError(e);
+  model_.SelectAxis(0);
+  cxPageControl_Parameter->setCurrentIndex(PageUnits);
+  model_.SetConstructionFinished();
+  LoadParameterPage(PageUnits);
+  saveUsrData();
+  model_.ResetLimits();
+  comments_ = false;
+  cxButton_GenCode->setEnabled(false);
+  connect(cxPageControl_Parameter, &QTabWidget::currentChanged, this,
+          &TForm_MainParameter::cxPageControl_ParameterChange);
+
+  // The instruction help texts of the current language.
+  if (const TLanguage* language = CurrentLanguage(); language && QSqlDatabase::contains(CommandDbConnection)) {
+    const int i = language->IndexOfLanguage(language->currentLanguage);
+    const std::string shortName = i >= 0 ? language->ShortNames()[static_cast<size_t>(i)] : std::string();
+    // A file that cannot be read was reported by the main window's own load.
+    LoadCommandDataBase(*language, CommandDataBaseFileName(shortName));
+  }
+}
+
+TForm_MainParameter::~TForm_MainParameter() {
+  // Requests built by the hidden "&Download" button and never sent.
+  if (host_)
+    for (TCodeFormat* code : codeRecords_) host_->CodeGenerator().ReleaseCodeFormat(code);
+  // The pages go while the model they show is still there.
+  delete cxPageControl_Parameter;
+}
+
+void TForm_MainParameter::BuildWindow() {
+  const TMessageSink messages = [this](const std::vector<TParamMessage>& m) { ShowMessages(m); };
+  cxPageControl_Parameter = new QTabWidget(this);
+  cxPageControl_Parameter->setObjectName(QStringLiteral("cxPageControl_Parameter"));
+  UnitsPage = new TUnitsPageView(model_, messages, cxPageControl_Parameter);
+  SpeedPage = new TSpeedPageView(model_, messages, cxPageControl_Parameter);
+  ZeroPage = new TZeroPageView(model_, messages, sysDir_, cxPageControl_Parameter);
+  MotionPage = new TMotionPageView(model_, messages, cxPageControl_Parameter);
+  OthersPage = new TOthersPageView(model_, messages, cxPageControl_Parameter);
+  ShowAllPage = new TShowAllPageView(
+      model_, [this](int row, int column, const std::string& previous) { CellEdited(row, column, previous); },
+      cxPageControl_Parameter);
+  cxPageControl_Parameter->addTab(UnitsPage, QStringLiteral("Units"));
+  cxPageControl_Parameter->addTab(SpeedPage, QStringLiteral("Speed"));
+  cxPageControl_Parameter->addTab(ZeroPage, QStringLiteral("MacZero"));
+  cxPageControl_Parameter->addTab(MotionPage, QStringLiteral("Motion"));
+  cxPageControl_Parameter->addTab(OthersPage, QStringLiteral("Others"));
+  cxPageControl_Parameter->addTab(ShowAllPage, QStringLiteral("Show ALL"));
+
+  cxButton_GenCode = Button(this, "cxButton_GenCode", "Generate Code");
+  cxButton_GenCode->setMinimumSize(99, 22);
+  cxButton_Default = Button(this, "cxButton_Default", "Default");
+  cxButton_OK = Button(this, "cxButton_OK", "OK");
+  cxButton_OK->setDefault(true);
+  cxButton_Cancel = Button(this, "cxButton_Cancel", "Cancel");
+  cxButton_DL = Button(this, "cxButton_DL", "&Download");
+  cxButton_UL = Button(this, "cxButton_UL", "&Upload");
+  cxButton_DL->hide();
+  cxButton_UL->hide();
+  connect(cxButton_GenCode, &QPushButton::clicked, this, &TForm_MainParameter::cxButton_GenCodeClick);
+  connect(cxButton_Default, &QPushButton::clicked, this, &TForm_MainParameter::cxButton_DefaultClick);
+  connect(cxButton_OK, &QPushButton::clicked, this, &TForm_MainParameter::cxButton_OKClick);
+  connect(cxButton_Cancel, &QPushButton::clicked, this, &TForm_MainParameter::cxButton_CancelClick);
+  connect(cxButton_DL, &QPushButton::clicked, this, [this] { cxButton_DLClick(cxButton_DL); });
+  connect(cxButton_UL, &QPushButton::clicked, this, &TForm_MainParameter::cxButton_ULClick);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(cxButton_GenCode);
+  buttons->addWidget(cxButton_Default);
+  buttons->addStretch(1);
+  buttons->addWidget(cxButton_OK);
+  buttons->addWidget(cxButton_Cancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(cxPageControl_Parameter, 1);
+  layout->addLayout(buttons);
+  FitSize();
+}
+
+void TForm_MainParameter::FitSize() {
+  // The design size, or more where the texts need it.
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  setFixedSize(sizeHint().expandedTo(QSize(DesignWidth, DesignHeight)));
+}
+
+std::vector<std::string> TForm_MainParameter::ReadTable(bool limits) {
+  std::vector<std::string> errors;
+  const auto& axes = model_.Layout().tableAxis;
+  const int tableAxes = axes.empty() ? 0 : *std::max_element(axes.begin(), axes.end()) + 1;
+  const TParameterTableRead table = ReadParameterTable(sysDir_ + "/" + ParameterTableFile, tableAxes);
+  if (!table.error.empty()) errors.push_back(table.error);
+  if (limits) model_.ReadLimits(table.records);
+  model_.LoadParameterTable(table.records);
+  const TExplanationRead explanations = ReadExplanationFile(sysDir_ + "/" + ExplanationFileName);
+  if (!explanations.error.empty()) errors.push_back(explanations.error);
+  model_.LoadExplanations(explanations.explanations);
+  return errors;
+}
+
+void TForm_MainParameter::LoadParameterTable() {
+  const std::vector<std::string> errors = ReadTable(false);
+  std::vector<TParamMessage> messages;
+  for (const std::string& e : errors) messages.push_back({Translate("Error"), e});
+  ShowMessages(messages);
+}
+
+TParameterPageView* TForm_MainParameter::PageView(int page) const {
+  switch (page) {
+    case PageUnits:
+      return UnitsPage;
+    case PageSpeed:
+      return SpeedPage;
+    case PageMacZero:
+      return ZeroPage;
+    case PageMotion:
+      return MotionPage;
+    case PageOthers:
+      return OthersPage;
+    default:
+      return nullptr;
+  }
+}
+
+void TForm_MainParameter::LoadParameterPage(int page) {
+  TParameterPageView* view = PageView(page);
+  if (!view) return;
+  model_.LoadParameterPage(page);
+  view->PageLoaded();
+}
+
+void TForm_MainParameter::cxPageControl_ParameterChange(int page) {
+  model_.ChangePage(page);
+  if (TParameterPageView* view = PageView(page)) view->PageLoaded();
+  UpdateGenCodeButton();
+}
+
+void TForm_MainParameter::UpdateGenCodeButton() {
+  const int child = host_ ? host_->ActiveChildKind() : -1;
+  cxButton_GenCode->setEnabled(model_.CurrentPage() == PageShowAll && (child == 1 || child == 2));
+}
+
+void TForm_MainParameter::cxButton_GenCodeClick() {
+  const int child = host_ ? host_->ActiveChildKind() : -1;
+  if (child == 1)
+    comments_ = true;
+  else if (child == 2)
+    comments_ = false;
+  else
+    return;
+  if (model_.CurrentPage() != PageShowAll) return;
+  std::vector<TParamMessage> messages;
+  const std::optional<TGeneratedCode> code = model_.GenerateCode(comments_, messages);
+  if (!code) {
+    ShowMessages(messages);
+    return;
+  }
+  // A ladder editor gets no network of the lines.
+  if (child == 1) host_->InsertILLines(code->top, code->tail);
+}
+
+void TForm_MainParameter::cxButton_DLClick(QObject*) {
+  TCodeGenerator* gen = RequestBuilder(host_);
+  if (!gen) return;
+  // The next monitoring round reads D1000 alone.
+  if (TQBuffer* buffer = host_ ? host_->MonitorBuffer() : nullptr) {
+    std::vector<std::string>& devices = buffer->ExclusiveDevices;
+    if (std::find(devices.begin(), devices.end(), "D1000") == devices.end()) devices.push_back("D1000");
+  }
+  TWriteRequests writes = model_.BuildWriteRequests(*gen);
+  codeRecords_.insert(codeRecords_.end(), writes.requests.begin(), writes.requests.end());
+  ShowMessages(writes.messages);
+}
+
+void TForm_MainParameter::cxButton_OKClick() {
+  model_.SaveParameterPage(model_.CurrentPage());
+  saveUsrData();
+  accept();
+}
+
+void TForm_MainParameter::cxButton_CancelClick() { reject(); }
+
+void TForm_MainParameter::cxButton_DefaultClick() {
+  LoadParameterTable();
+  LoadParameterPage(model_.CurrentPage());
+  model_.ResetLimits();
+}
+
+void TForm_MainParameter::SetAxisCell(int node, int column, const std::string& text) {
+  const bool value = model_.Layout().AxisOfValueColumn(column) >= 0;
+  model_.AxisTree().SetCell(node, column, value ? model_.UploadedAxisText(node, text) : text);
+}
+
+void TForm_MainParameter::SetCommonCell(int node, int column, const std::string& text) {
+  model_.CommonTree().SetCell(node, column, text);
+}
+
+void TForm_MainParameter::CellEdited(int row, int column, const std::string& previous) {
+  const std::vector<TParamMessage> messages = model_.ValidateAxisCell(column, row, previous);
+  // Shown once the edit has ended.
+  if (!messages.empty()) QTimer::singleShot(0, this, [this, messages] { ShowMessages(messages); });
+}
+
+void TForm_MainParameter::ShowMessages(const std::vector<TParamMessage>& messages) {
+  QWidget* parent = isVisible() ? this : QApplication::activeWindow();
+  for (const TParamMessage& m : messages)
+    QMessageBox::warning(parent, QString::fromStdString(m.caption), QString::fromStdString(m.text));
+}
+
+void TForm_MainParameter::showEvent(QShowEvent* event) {
+  if (model_.Layout().restoreSavedOnShow) loadUsrData();
+  if (TParameterPageView* view = PageView(model_.CurrentPage())) view->SelectButton(0)->setFocus();
+  UpdateGenCodeButton();
+  if (const TLanguage* language = CurrentLanguage()) {
+    ApplyFormTexts(*language, this);
+    ShowAllPage->ApplyCaptions(FormSection(this).toStdString());
+    FitSize();  // the language's texts and font
+  }
+  TForm_ParaWzdBase::showEvent(event);
+}

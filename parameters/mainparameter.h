@@ -1,0 +1,111 @@
+#pragma once
+// The main parameter dialog ("Main Parameter") of a controller model: six
+// pages over the model's parameter trees, "Default", "Generate Code", "OK"
+// and "Cancel". Made once and kept for the whole run; hiding it keeps every
+// value, so the trees hold what the next download sends.
+//
+// The dialog of the K7A (axes X and Y) is this class with the K7A layout.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "parameterlayout.h"
+#include "parametermodel.h"
+#include "parawzdbase.h"
+
+class QPushButton;
+class QTabWidget;
+class TMotionPageView;
+class TOthersPageView;
+class TParameterPageView;
+class TShowAllPageView;
+class TSpeedPageView;
+class TUnitsPageView;
+class TZeroPageView;
+
+class TForm_MainParameter : public TForm_ParaWzdBase {
+  Q_OBJECT
+public:
+  // Reads the parameter table and the explanation file of `sysDir` (empty:
+  // the Sys folder of the program); a missing one is reported through the
+  // host and the dialog goes on with what it has. `host` may be null: no
+  // code generation, no download from the dialog's own button.
+  explicit TForm_MainParameter(TParameterDialogHost* host, QWidget* parent = nullptr, const std::string& sysDir = {},
+                               const TParameterLayout& layout = K7AParameterLayout());
+  ~TForm_MainParameter() override;
+
+  // ---- The base's operations ----
+  std::deque<TCodeFormat*>& GetCodeRecords() override { return codeRecords_; }
+  TParamTree* GetAxisTree() const override { return &model_.AxisTree(); }
+  TParamTree* GetCommonTree() const override { return &model_.CommonTree(); }
+  QTabWidget* GetParameterPages() const override { return cxPageControl_Parameter; }
+  uint8_t* GetAxis1Units() override { return model_.UnitsByte(0); }
+  uint8_t* GetAxis2Units() override { return model_.UnitsByte(1); }
+  uint8_t* GetAxis1UnitKind() override { return model_.UnitKindByte(0); }
+  uint8_t* GetAxis2UnitKind() override { return model_.UnitKindByte(1); }
+  void LoadParameterPage(int page) override;
+  void cxButton_DLClick(QObject* sender) override;
+  void ReservedOperation() override {}
+
+  // ---- What the upload writes ----
+  // A value read back shows in the row's own range (a signed row as a
+  // signed number).
+  void SetAxisCell(int node, int column, const std::string& text) override;
+  void SetCommonCell(int node, int column, const std::string& text) override;
+
+  TParameterModel& Model() { return model_; }
+  // Problems met while the dialog was made.
+  const std::vector<std::string>& LoadErrors() const { return loadErrors_; }
+
+  // ---- Table, explanations, saved copy ----
+  // The trees from the table and the explanation file, read again.
+  void LoadParameterTable();
+  void saveUsrData() { model_.SaveUsrData(); }
+  void loadUsrData() { model_.LoadUsrData(); }
+
+  // ---- Handlers ----
+  void cxPageControl_ParameterChange(int page);
+  void cxButton_GenCodeClick();
+  void cxButton_OKClick();
+  void cxButton_CancelClick();
+  void cxButton_DefaultClick();
+  // The hidden "&Upload" button does nothing.
+  void cxButton_ULClick() {}
+
+  QTabWidget* cxPageControl_Parameter;
+  TUnitsPageView* UnitsPage;
+  TSpeedPageView* SpeedPage;
+  TZeroPageView* ZeroPage;
+  TMotionPageView* MotionPage;
+  TOthersPageView* OthersPage;
+  TShowAllPageView* ShowAllPage;
+  QPushButton* cxButton_GenCode;
+  QPushButton* cxButton_Default;
+  QPushButton* cxButton_OK;
+  QPushButton* cxButton_Cancel;
+  QPushButton* cxButton_DL;
+  QPushButton* cxButton_UL;
+
+protected:
+  // FormShow.
+  void showEvent(QShowEvent* event) override;
+
+private:
+  void BuildWindow();
+  void FitSize();
+  TParameterPageView* PageView(int page) const;
+  // "Generate Code" is enabled on "Show ALL" with an IL or ladder editor active.
+  void UpdateGenCodeButton();
+  void ShowMessages(const std::vector<TParamMessage>& messages);
+  void CellEdited(int row, int column, const std::string& previous);
+  // Reads the table (and on the first read its limits) and the explanation
+  // file; the problems found.
+  std::vector<std::string> ReadTable(bool limits);
+
+  TParameterDialogHost* host_;
+  std::string sysDir_;
+  mutable TParameterModel model_;
+  std::deque<TCodeFormat*> codeRecords_;
+  std::vector<std::string> loadErrors_;
+  bool comments_ = false;
+};

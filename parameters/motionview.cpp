@@ -1,0 +1,72 @@
+// The Motion page: pulse output format, stop mode, rotation, coordinates,
+// acceleration curve, electronic gear and the two reference positions.
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "paramviews.h"
+
+TMotionPageView::TMotionPageView(TParameterModel& model, TMessageSink messages, QWidget* parent)
+    : TParameterPageView(model, std::move(messages), QStringLiteral("Motion"), QStringLiteral("cxLabel_MotionAxis"),
+                         parent) {
+  setObjectName(QStringLiteral("cxTabSheet_Motion"));
+  auto motion = [this]() -> TMotionCache& { return model_.Pages(Axis()).motion; };
+  auto flag = [](int id) { return static_cast<uint8_t>(id != 0 ? 1 : 0); };
+
+  auto* groups = new QGridLayout;
+  groups->addWidget(RadioGroup(QStringLiteral("cxRadioGroup_PulseFormat"), QStringLiteral("Pulse Output Format"),
+                               {QStringLiteral("Forward and Reverse  Rotation Pulses"),
+                                QStringLiteral("Rotation Pulses and Direction  "), QStringLiteral("A/B Phase Pulses")},
+                               PulseFormatButtons, [=](int id) { motion().pulseFormat = static_cast<uint8_t>(id); }),
+                    0, 0, 1, 2);
+  groups->addWidget(RadioGroup(QStringLiteral("cxRadioGroup_StopMode"), QStringLiteral("Stop Mode"),
+                               {QStringLiteral("Complete Remaining Distance"),
+                                QStringLiteral("Start from the Next Step"), QStringLiteral("Start")},
+                               StopModeButtons, [=](int id) { motion().stopMode = id; }),
+                    0, 2);
+  groups->addWidget(RadioGroup(QStringLiteral("cxRadioGroup_Rotation"), QStringLiteral("Rotation Direction"),
+                               {QStringLiteral("Increases"), QStringLiteral("Decreases")}, RotationButtons,
+                               [=](int id) { motion().rotation = flag(id); }),
+                    1, 0);
+  groups->addWidget(RadioGroup(QStringLiteral("cxRadioGroup_Coordinate"), QStringLiteral("Coordinate System"),
+                               {QStringLiteral("Absolute System "), QStringLiteral("Incremental System ")},
+                               CoordinateButtons, [=](int id) { motion().coordinate = flag(id); }),
+                    1, 1);
+  groups->addWidget(
+      RadioGroup(QStringLiteral("cxRadioGroup_AccCurve"), QStringLiteral("Selection of Acceleration Curve"),
+                 {QStringLiteral("Trapezoid Type Curve"), QStringLiteral("S Type Curve")}, AccCurveButtons,
+                 [=](int id) { motion().accCurve = flag(id); }),
+      1, 2);
+  PageLayout()->addLayout(groups);
+
+  cxMaskEdit_ElerGear_Num = AddEdit(QStringLiteral("cxMaskEdit_ElerGear_Num"), TPageEdit::GearNumerator);
+  cxMaskEdit_ElerGear_Deno = AddEdit(QStringLiteral("cxMaskEdit_ElerGear_Deno"), TPageEdit::GearDenominator);
+  cxMaskEdit_HomePost = AddEdit(QStringLiteral("cxMaskEdit_HomePost"), TPageEdit::HomePosition);
+  cxMaskEdit_ElerZpAddr = AddEdit(QStringLiteral("cxMaskEdit_ElerZpAddr"), TPageEdit::ElecZeroAddress);
+  cxLabel_HomePost = Label(QStringLiteral("cxLabel_HomePost"), QString(), this);
+  cxLabel_ElerZpAddrUnit = Label(QStringLiteral("cxLabel_ElerZpAddrUnit"), QString(), this);
+  QGridLayout* edits =
+      EditGrid({{"cxLabel_GearNum", "Electrical Gear Numerator", cxMaskEdit_ElerGear_Num, nullptr},
+                {"cxLabel_GearDeno", "Electrical Gear Denominator", cxMaskEdit_ElerGear_Deno, nullptr},
+                {"cxLabel_HomePosition", "Home Position", cxMaskEdit_HomePost, cxLabel_HomePost},
+                {"cxLabel_ElerZpAddr", "Electrical zero point address", cxMaskEdit_ElerZpAddr, cxLabel_ElerZpAddrUnit}},
+               110);
+  PageLayout()->addLayout(edits);
+  PageLayout()->addStretch(1);
+}
+
+void TMotionPageView::ShowAxis(int axis) {
+  const TMotionCache& m = model_.Pages(axis).motion;
+  Check(PulseFormatButtons, std::min<int>(m.pulseFormat, 2));
+  Check(StopModeButtons, m.stopMode == 0 || m.stopMode == 1 ? m.stopMode : 2);
+  Check(RotationButtons, m.rotation);
+  Check(CoordinateButtons, m.coordinate);
+  Check(AccCurveButtons, m.accCurve);
+  ShowEdits(axis);
+  ShowUnit(cxLabel_HomePost, RowHomePosition, axis);
+  ShowUnit(cxLabel_ElerZpAddrUnit, RowElecZeroAddress, axis);
+}

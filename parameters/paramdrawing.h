@@ -1,0 +1,23 @@
+#pragma once
+// The pictures of the parameter dialog: the speed profile of the Speed page
+// and the four homing pictures of the MacZero page.
+#include <QImage>
+#include <QString>
+#include <optional>
+
+#include "speedprofile.h"
+
+class QPainter;
+
+inline constexpr int SpeedProfileWidth = 315;
+inline constexpr int SpeedProfileHeight = 150;
+
+// Draws the profile on an image of SpeedProfileWidth x SpeedProfileHeight
+// logical pixels; without a geometry only the axes and texts.
+void DrawSpeedProfile(QPainter& painter, const std::optional<TSpeedProfileGeometry>& geometry, const QString& maxSpeed,
+                      const QString& biasSpeed);
+
+// Homing picture n (1 to 4): 1 normal mode with the DOG's rising edge, 2
+// normal mode with its falling edge, 3 overwrite mode with the rising edge,
+// 4 overwrite mode with the falling edge.
+QImage DrawHomingPicture(int n);

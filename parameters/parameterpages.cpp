@@ -1,0 +1,499 @@
+// The five pages of the parameter dialog over the trees: loading their
+// per-axis caches, saving them back, the Units page's choice of units, and
+// the checks of the page edits.
+#include <algorithm>
+
+#include "language.h"
+#include "parametermodel.h"
+#include "parameterunits.h"
+
+namespace {
+
+uint8_t Flag(uint32_t word, int bit) { return static_cast<uint8_t>(GetBits(word, bit, 1)); }
+
+struct TEditInfo {
+  const char* caption;
+  bool octal;
+};
+
+TEditInfo Info(TPageEdit edit) {
+  switch (edit) {
+    case TPageEdit::Pulse:
+      return {"Pulse rate", false};
+    case TPageEdit::Feed:
+      return {"Feed rate", false};
+    case TPageEdit::MaxSpeed:
+      return {"Max Speed", false};
+    case TPageEdit::BiasSpeed:
+      return {"Bias Speed", false};
+    case TPageEdit::JogSpeed:
+      return {"JOG Speed", false};
+    case TPageEdit::Backlash:
+      return {"Backlash", false};
+    case TPageEdit::AccTime:
+      return {"Acc time", false};
+    case TPageEdit::DecTime:
+      return {"Dec time", false};
+    case TPageEdit::ZeroReturnSpeed:
+      return {"VRT", false};
+    case TPageEdit::CreepSpeed:
+      return {"VCR", false};
+    case TPageEdit::NNumber:
+      return {"N Number", false};
+    case TPageEdit::PNumber:
+      return {"P Number", false};
+    case TPageEdit::HomePosition:
+      return {"Home Position", false};
+    case TPageEdit::ElecZeroAddress:
+      return {"Electrical zero point address", false};
+    case TPageEdit::GearNumerator:
+      return {"Electrical Gear Numerator", false};
+    case TPageEdit::GearDenominator:
+      return {"Electrical Gear Denominator", false};
+    case TPageEdit::ProgramNumber:
+      return {"Program Number", false};
+    case TPageEdit::ReadyYNumber:
+    case TPageEdit::McodeYNumber:
+      return {"Y Device Number", true};
+    case TPageEdit::ManualXNumber:
+      return {"X Device Number", true};
+    case TPageEdit::MpgResponse:
+      return {"MPG response", false};
+  }
+  return {"", false};
+}
+
+TLimit Masked(TLimit l, int64_t mask) { return {l.min & mask, l.max & mask}; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- page changes
+
+void TParameterModel::LoadParameterPage(int page) {
+  switch (page) {
+    case PageUnits:
+      LoadUnitsPage();
+      break;
+    case PageSpeed:
+      LoadSpeedPage();
+      break;
+    case PageMacZero:
+      LoadZeroPage();
+      break;
+    case PageMotion:
+      LoadMotionPage();
+      break;
+    case PageOthers:
+      LoadOthersPage();
+      break;
+    default:
+      return;
+  }
+  selectedAxis_ = 0;
+}
+
+void TParameterModel::SaveParameterPage(int page) {
+  switch (page) {
+    case PageUnits:
+      if (constructed_) SaveUnitsPage();
+      break;
+    case PageSpeed:
+      SaveSpeedPage();
+      break;
+    case PageMacZero:
+      SaveZeroPage();
+      break;
+    case PageMotion:
+      SaveMotionPage();
+      break;
+    case PageOthers:
+      SaveOthersPage();
+      break;
+    default:
+      break;
+  }
+}
+
+void TParameterModel::ChangePage(int page) {
+  SaveParameterPage(currentPage_);
+  selectedAxis_ = 0;
+  currentPage_ = page;
+  LoadParameterPage(page);
+}
+
+// ---------------------------------------------------------------- Units
+
+void TParameterModel::LoadUnitsPage() {
+  for (int axis = 0; axis < AxisCount(); ++axis) {
+    TUnitsCache& u = Pages(axis).units;
+    const uint32_t word = WordValue(Value(RowUnitsWord, axis));
+    u.system = static_cast<uint8_t>(GetBits(word, 0, 2));
+    u.systemLoaded = u.system;
+    u.scaleIndex = static_cast<uint8_t>(GetBits(word, 2, 2));
+    u.unitKind = unitKind_[static_cast<size_t>(axis)];
+    u.scaleText = ScaleTexts(u.system, u.unitKind)[u.scaleIndex];
+    u.pulse = Value(RowPulseRate, axis);
+    u.feed = Value(RowFeedRate, axis);
+    SetUnitSystem(axis, u.system, u.unitKind, true);
+    u.feedUnit = axisTree_.Cell(RowFeedRate, Columns(axis).unit);
+    u.speedUnit = axisTree_.Cell(RowMaxSpeed, Columns(axis).unit);
+  }
+}
+
+void TParameterModel::SetUnitSystem(int axis, uint8_t system, uint8_t kind, bool loading) {
+  TUnitsCache& u = Pages(axis).units;
+  u.system = system;
+  u.unitKind = kind;
+  if (!loading)
+    u.scaleText = system == UnitsMotor ? ScaleTexts(system, kind)[0]
+                                       : ScaleTexts(system, kind)[static_cast<size_t>(layout_.mechanicalScaleIndex)];
+  const TUnitTexts texts = UnitTexts(system, kind);
+  u.feedUnit = texts.feed;
+  u.speedUnit = texts.speed;
+  u.positionUnit = texts.position;
+}
+
+void TParameterModel::SetScaleText(int axis, const std::string& text) { Pages(axis).units.scaleText = text; }
+
+void TParameterModel::SaveUnitsPage() {
+  for (int axis = 0; axis < AxisCount(); ++axis) {
+    TUnitsCache& u = Pages(axis).units;
+    const auto& scales = ScaleTexts(u.system, u.unitKind);
+    const auto found = std::find(scales.begin(), scales.end(), u.scaleText);
+    uint32_t word = WordValue(Value(RowUnitsWord, axis));
+    word = SetBits(word, 0, 2, u.system);
+    // A scale text that is none of the four keeps the scale bits.
+    if (found != scales.end()) word = SetBits(word, 2, 2, static_cast<uint32_t>(found - scales.begin()));
+    SetValue(RowUnitsWord, axis, std::to_string(word));
+    unitKind_[static_cast<size_t>(axis)] = u.unitKind;
+    SetValue(RowPulseRate, axis, u.pulse);
+    SetValue(RowFeedRate, axis, u.feed);
+    const int unit = Columns(axis).unit;
+    axisTree_.SetCell(RowFeedRate, unit, u.feedUnit);
+    for (int row : {RowHomePosition, RowElecZeroAddress}) axisTree_.SetCell(row, unit, "x10 " + u.positionUnit);
+    for (int row = RowMaxSpeed; row <= RowCreepSpeed; ++row) axisTree_.SetCell(row, unit, u.speedUnit);
+    u.systemSaved = u.system;
+  }
+  for (int axis = 0; axis < AxisCount(); ++axis) {
+    TUnitsCache& u = Pages(axis).units;
+    ConvertUnitSystem(axis, u.systemLoaded, u.systemSaved);
+    // The trees are in the saved system now: a second save converts nothing.
+    u.systemLoaded = u.systemSaved;
+  }
+}
+
+// ---------------------------------------------------------------- Speed
+
+void TParameterModel::LoadSpeedPage() {
+  for (int axis = 0; axis < AxisCount(); ++axis) {
+    TSpeedCache& s = Pages(axis).speed;
+    s.jog = Value(RowJogSpeed, axis);
+    s.maxSpeed = Value(RowMaxSpeed, axis);
+    s.biasSpeed = Value(RowBiasSpeed, axis);
+    s.accTime = Value(RowAccTime, axis);
+    s.decTime = Value(RowDecTime, axis);
+  }
+}
+
+void TParameterModel::SaveSpeedPage() {
+  for (int axis = 0; axis < AxisCount(); ++axis) {
+    const TSpeedCache& s = Pages(axis).speed;
+    SetValue(RowJogSpeed, axis, s.jog);
+    SetValue(RowMaxSpeed, axis, s.maxSpeed);
+    SetValue(RowBiasSpeed, axis, s.biasSpeed);
+    SetValue(RowAccTime, axis, s.accTime);
+    SetValue(RowDecTime, axis, s.decTime);
+  }
+}
+
+// ---------------------------------------------------------------- MacZero
+
+void TParameterModel::LoadZeroPage() {
+  for (int c = 0; c < layout_.CommonRowCount(); ++c)
+    commonWords_[static_cast<size_t>(c)] = commonTree_.Cell(c, layout_.commonValueColumn);
+  for (int axis = 0; axis < AxisCount(); ++axis) {
+    TZeroCache& z = Pages(axis).zero;
+    const auto [row, base] = layout_.switchLogic[static_cast<size_t>(axis)];
+    const uint32_t common = WordValue(commonWords_[static_cast<size_t>(row)]);
+    z.nLimit = Flag(common, base);
+    z.pLimit = Flag(common, base + 1);
+    z.dog = Flag(common, base + 2);
+    z.unitsWord = Value(RowUnitsWord, axis);
+    const uint32_t word = WordValue(z.unitsWord);
+    z.direction = Flag(word, BitDirection);
+    z.goZeroMode = Flag(word, BitGoZeroMode);
+    z.dogOption = Flag(word, BitDogOption);
+    z.zeroReturnSpeed = Value(RowZeroReturnSpeed, axis);
+    z.creepSpeed = Value(RowCreepSpeed, axis);
+    z.nNumber = Value(RowNNumber, axis);
+    z.pNumber = Value(RowPNumber, axis);
+  }
+}
+
+void TParameterModel::SaveZeroPage() {
+  for (int c = 0; c < layout_.CommonRowCount(); ++c) {
+    // The switch logic bits of both halves are replaced; the other bits kept.
+    uint32_t common = WordValue(commonWords_[static_cast<size_t>(c)]) & ~0x3838u;
+    for (int axis = 0; axis < AxisCount(); ++axis) {
+      const auto [row, base] = layout_.switchLogic[static_cast<size_t>(axis)];
+      if (row != c) continue;
+      const TZeroCache& z = Pages(axis).zero;
+      common = SetBits(common, base, 1, z.nLimit);
+      common = SetBits(common, base + 1, 1, z.pLimit);
+      common = SetBits(common, base + 2, 1, z.dog);
+    }
+    commonTree_.SetCell(c, layout_.commonValueColumn, std::to_string(common));
+  }
+  for (int axis = 0; axis < AxisCount(); ++axis) {
+    const TZeroCache& z = Pages(axis).zero;
+    uint32_t word = WordValue(z.unitsWord);
+    word = SetBits(word, BitDirection, 1, z.direction);
+    word = SetBits(word, BitGoZeroMode, 1, z.goZeroMode);
+    word = SetBits(word, BitDogOption, 1, z.dogOption);
+    SetValue(RowUnitsWord, axis, std::to_string(word));
+    SetValue(RowZeroReturnSpeed, axis, z.zeroReturnSpeed);
+    SetValue(RowCreepSpeed, axis, z.creepSpeed);
+    SetValue(RowNNumber, axis, z.nNumber);
+    SetValue(RowPNumber, axis, z.pNumber);
+  }
+}
+
+std::string TParameterModel::HomingPicture(int axis) const {
+  const TZeroCache& z = Pages(axis).zero;
+  if (z.goZeroMode == 0) return z.dogOption == 0 ? "zero1.bmp" : "zero2.bmp";
+  return z.dogOption == 0 ? "zero3.bmp" : "zero4.bmp";
+}
+
+// ---------------------------------------------------------------- Motion
+
+void TParameterModel::LoadMotionPage() {
+  for (int axis = 0; axis < AxisCount(); ++axis) {
+    TMotionCache& m = Pages(axis).motion;
+    m.unitsWord = Value(RowUnitsWord, axis);
+    const uint32_t word = WordValue(m.unitsWord);
+    m.pulseFormat = static_cast<uint8_t>(GetBits(word, 4, 2));
+    m.stopMode = static_cast<int32_t>(WordValue(Value(RowStopMode, axis)));
+    m.rotation = Flag(word, BitRotation);
+    m.coordinate = Flag(word, BitCoordinate);
+    m.accCurve = Flag(word, BitAccCurve);
+    m.gearNumerator = Value(RowGearNumerator, axis);
+    m.gearDenominator = Value(RowGearDenominator, axis);
+    m.homePosition = Value(RowHomePosition, axis);
+    m.elecZeroAddress = Value(RowElecZeroAddress, axis);
+  }
+}
+
+void TParameterModel::SaveMotionPage() {
+  for (int axis = 0; axis < AxisCount(); ++axis) {
+    const TMotionCache& m = Pages(axis).motion;
+    uint32_t word = WordValue(m.unitsWord);
+    word = SetBits(word, 4, 2, m.pulseFormat);
+    word = SetBits(word, BitRotation, 1, m.rotation);
+    word = SetBits(word, BitCoordinate, 1, m.coordinate);
+    word = SetBits(word, BitAccCurve, 1, m.accCurve);
+    SetValue(RowUnitsWord, axis, std::to_string(word));
+    SetValue(RowStopMode, axis, std::to_string(m.stopMode));
+    SetValue(RowGearNumerator, axis, m.gearNumerator);
+    SetValue(RowGearDenominator, axis, m.gearDenominator);
+    SetValue(RowElecZeroAddress, axis, m.elecZeroAddress);
+    SetValue(RowHomePosition, axis, m.homePosition);
+  }
+}
+
+// ---------------------------------------------------------------- Others
+
+void TParameterModel::LoadOthersPage() {
+  for (int axis = 0; axis < AxisCount(); ++axis) {
+    TAxisPages& p = Pages(axis);
+    const uint32_t program = WordValue(Value(RowProgramNumber, axis));
+    p.progNum.selection = static_cast<uint8_t>(GetBits(program, 14, 2));
+    p.progNum.number = std::to_string(GetBits(program, 0, 14));
+    const uint32_t ready = WordValue(Value(RowReadyOutput, axis));
+    p.progNum.readyEnable = static_cast<uint8_t>(ready >> 8);
+    p.progNum.readyY = OctalText(ready & 0xFF);
+    const uint32_t mcode = WordValue(Value(RowMcodeOutput, axis));
+    p.mcode.enable = static_cast<uint8_t>(mcode >> 8);
+    p.mcode.yNumber = OctalText(mcode & 0xFF);
+    const uint32_t manual = WordValue(Value(RowManualFunction, axis));
+    p.manual.bits = static_cast<uint8_t>(manual >> 8);
+    p.manual.xStart = OctalText(manual & 0xFF);
+    p.manual.mpgResponse = Value(RowMpgResponse, axis);
+  }
+}
+
+void TParameterModel::SaveOthersPage() {
+  auto octal = [](const std::string& text) { return ParseOctal(text).value_or(0); };
+  for (int axis = 0; axis < AxisCount(); ++axis) {
+    const TAxisPages& p = Pages(axis);
+    const int64_t number = ParseInteger(p.progNum.number).value_or(0);
+    SetValue(RowProgramNumber, axis, std::to_string(number | (static_cast<int64_t>(p.progNum.selection) << 14)));
+    SetValue(RowReadyOutput, axis, std::to_string(p.progNum.readyEnable * 256 + octal(p.progNum.readyY)));
+    SetValue(RowMcodeOutput, axis, std::to_string(p.mcode.enable * 256 + octal(p.mcode.yNumber)));
+    SetValue(RowManualFunction, axis, std::to_string(p.manual.bits * 256 + octal(p.manual.xStart)));
+    SetValue(RowMpgResponse, axis, p.manual.mpgResponse);
+  }
+}
+
+void TParameterModel::SetManualBit(int axis, int bit, bool on) {
+  uint8_t& bits = Pages(axis).manual.bits;
+  const uint8_t mask = static_cast<uint8_t>(1u << bit);
+  bits = on ? static_cast<uint8_t>(bits | mask) : static_cast<uint8_t>(bits & ~mask & 0x0F);
+}
+
+// ---------------------------------------------------------------- page edits
+
+std::string* TParameterModel::EditField(TPageEdit edit, int axis) {
+  TAxisPages& p = Pages(axis);
+  switch (edit) {
+    case TPageEdit::Pulse:
+      return &p.units.pulse;
+    case TPageEdit::Feed:
+      return &p.units.feed;
+    case TPageEdit::MaxSpeed:
+      return &p.speed.maxSpeed;
+    case TPageEdit::BiasSpeed:
+      return &p.speed.biasSpeed;
+    case TPageEdit::JogSpeed:
+      return &p.speed.jog;
+    case TPageEdit::Backlash:
+      return &p.speed.backlash;
+    case TPageEdit::AccTime:
+      return &p.speed.accTime;
+    case TPageEdit::DecTime:
+      return &p.speed.decTime;
+    case TPageEdit::ZeroReturnSpeed:
+      return &p.zero.zeroReturnSpeed;
+    case TPageEdit::CreepSpeed:
+      return &p.zero.creepSpeed;
+    case TPageEdit::NNumber:
+      return &p.zero.nNumber;
+    case TPageEdit::PNumber:
+      return &p.zero.pNumber;
+    case TPageEdit::HomePosition:
+      return &p.motion.homePosition;
+    case TPageEdit::ElecZeroAddress:
+      return &p.motion.elecZeroAddress;
+    case TPageEdit::GearNumerator:
+      return &p.motion.gearNumerator;
+    case TPageEdit::GearDenominator:
+      return &p.motion.gearDenominator;
+    case TPageEdit::ProgramNumber:
+      return &p.progNum.number;
+    case TPageEdit::ReadyYNumber:
+      return &p.progNum.readyY;
+    case TPageEdit::McodeYNumber:
+      return &p.mcode.yNumber;
+    case TPageEdit::ManualXNumber:
+      return &p.manual.xStart;
+    case TPageEdit::MpgResponse:
+      return &p.manual.mpgResponse;
+  }
+  return nullptr;
+}
+
+void TParameterModel::StoreEdit(TPageEdit edit, int axis, const std::string& text) {
+  if (std::string* field = EditField(edit, axis)) *field = text;
+}
+
+std::string TParameterModel::EditText(TPageEdit edit, int axis) const {
+  const std::string* field = const_cast<TParameterModel*>(this)->EditField(edit, axis);
+  return field ? *field : std::string();
+}
+
+TLimit TParameterModel::EditLimit(TPageEdit edit, int axis) const {
+  const TAxisPages& p = Pages(axis);
+  switch (edit) {
+    case TPageEdit::Pulse:
+      return RowLimit(RowPulseRate);
+    case TPageEdit::Feed:
+      return RowLimit(RowFeedRate);
+    case TPageEdit::MaxSpeed:
+      return p.maxSpeed;
+    case TPageEdit::BiasSpeed:
+      return p.biasSpeed;
+    case TPageEdit::JogSpeed:
+      return p.jog;
+    case TPageEdit::Backlash:
+      return p.backlash;
+    case TPageEdit::AccTime:
+      return RowLimit(RowAccTime);
+    case TPageEdit::DecTime:
+      return RowLimit(RowDecTime);
+    case TPageEdit::ZeroReturnSpeed:
+      return p.zeroReturnSpeed;
+    case TPageEdit::CreepSpeed:
+      return p.creepSpeed;
+    case TPageEdit::NNumber:
+      return RowLimit(RowNNumber);
+    case TPageEdit::PNumber:
+      return RowLimit(RowPNumber);
+    case TPageEdit::HomePosition:
+      return p.homePosition;
+    case TPageEdit::ElecZeroAddress:
+      return p.elecZeroAddress;
+    case TPageEdit::GearNumerator:
+      return RowLimit(RowGearNumerator);
+    case TPageEdit::GearDenominator:
+      return RowLimit(RowGearDenominator);
+    case TPageEdit::ProgramNumber:
+      return Masked(RowLimit(RowProgramNumber), 0x3FFF);
+    case TPageEdit::ReadyYNumber:
+      return Masked(RowLimit(RowReadyOutput), 0xFF);
+    case TPageEdit::McodeYNumber:
+      return Masked(RowLimit(RowMcodeOutput), 0xFF);
+    case TPageEdit::ManualXNumber:
+      return Masked(RowLimit(RowManualFunction), 0xFF);
+    case TPageEdit::MpgResponse:
+      return RowLimit(RowMpgResponse);
+  }
+  return {};
+}
+
+std::vector<TParamMessage> TParameterModel::CheckEdit(TPageEdit edit, int axis) const {
+  const TEditInfo info = Info(edit);
+  const std::string caption = Translate(info.caption);
+  const std::string text = EditText(edit, axis);
+  const TLimit limit = EditLimit(edit, axis);
+  return info.octal ? CheckOctalEditValue(caption, text, limit) : CheckEditValue(caption, text, limit);
+}
+
+std::vector<TParamMessage> TParameterModel::CheckEditValue(const std::string& caption, const std::string& text,
+                                                           TLimit limit) {
+  const std::optional<int64_t> value = text.size() <= 10 ? ParseInteger(text) : std::nullopt;
+  if (value && *value >= limit.min && *value <= limit.max) return {};
+  return {{caption, Translate("Inputing data range ") + std::to_string(limit.min) + " ~ " + std::to_string(limit.max)}};
+}
+
+std::vector<TParamMessage> TParameterModel::CheckOctalEditValue(const std::string& caption, const std::string& text,
+                                                                TLimit limit) {
+  std::vector<TParamMessage> messages;
+  int64_t value = 0;
+  for (size_t i = 0; i < text.size() && i < 3; ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '7') {
+      messages.push_back({caption, Translate("Data Number is Octal")});
+      break;
+    }
+    value = value * 8 + (c - '0');
+  }
+  if (text.empty() || text.size() > 3 || value < limit.min || value > limit.max)
+    messages.push_back({caption, Translate("Inputing data range 0 ~ ") + OctalText(limit.max)});
+  return messages;
+}
+
+std::string TParameterModel::StepEdit(TPageEdit edit, int axis, bool up) {
+  const bool octal = Info(edit).octal;
+  const TLimit limit = EditLimit(edit, axis);
+  const std::string text = EditText(edit, axis);
+  const std::optional<int64_t> read = octal ? ParseOctal(text) : ParseInteger(text);
+  int64_t value = limit.min;
+  if (read) {
+    if (up)
+      value = *read >= limit.max ? limit.min : *read + 1;
+    else
+      value = *read <= limit.min ? limit.max : *read - 1;
+  }
+  const std::string result = octal ? OctalText(value) : std::to_string(value);
+  StoreEdit(edit, axis, result);
+  return result;
+}

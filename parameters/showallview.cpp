@@ -1,0 +1,88 @@
+// The "Show ALL" page: the axis tree and the common tree as they are, their
+// value cells edited in place.
+#include <QHeaderView>
+#include <QLabel>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "language.h"
+#include "paramtreemodel.h"
+#include "paramviews.h"
+
+namespace {
+
+QStringList Captions(const std::vector<std::string>& captions) {
+  QStringList list;
+  for (const std::string& c : captions) list << QString::fromStdString(c);
+  return list;
+}
+
+QTreeView* TreeView(const QString& name, TParamTreeModel* model, int descriptionColumn, const std::vector<int>& hidden,
+                    QWidget* parent) {
+  auto* view = new QTreeView(parent);
+  view->setObjectName(name);
+  view->setModel(model);
+  view->setRootIsDecorated(false);
+  view->setItemsExpandable(false);
+  view->setAlternatingRowColors(true);
+  view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                        QAbstractItemView::SelectedClicked);
+  view->setSelectionBehavior(QAbstractItemView::SelectItems);
+  view->setItemDelegateForColumn(descriptionColumn, new TDescriptionDelegate(view));
+  for (int column : hidden) view->setColumnHidden(column, true);
+  // Every column as wide as its texts; the description takes the rest.
+  for (int column = 0; column < model->columnCount(); ++column)
+    if (column != descriptionColumn) view->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  view->header()->setStretchLastSection(true);
+  return view;
+}
+
+}  // namespace
+
+TShowAllPageView::TShowAllPageView(TParameterModel& model,
+                                   std::function<void(int row, int column, const std::string&)> edited, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("cxTabSheet_ShowAll"));
+  const TParameterLayout& layout = model.Layout();
+
+  AxisModel = new TParamTreeModel(model.AxisTree(), this);
+  AxisModel->SetCaptions(Captions(layout.axisCaptions));
+  AxisModel->SetDescriptionColumn(layout.descriptionColumn);
+  AxisModel->isEditable = [&model](int row, int column) { return model.IsEditableAxisCell(row, column); };
+  AxisModel->edited = std::move(edited);
+
+  CommonModel = new TParamTreeModel(model.CommonTree(), this);
+  CommonModel->SetCaptions(Captions(layout.commonCaptions));
+  CommonModel->SetDescriptionColumn(layout.commonDescriptionColumn);
+  // Common values are taken as typed.
+  CommonModel->isEditable = [&layout](int, int column) { return column == layout.commonValueColumn; };
+
+  auto* page = new QVBoxLayout(this);
+  auto* axisBand = new QLabel(QStringLiteral("Axis Setting"), this);
+  axisBand->setObjectName(QStringLiteral("cxTreeList1Band"));
+  cxTreeList1 =
+      TreeView(QStringLiteral("cxTreeList1"), AxisModel, layout.descriptionColumn, layout.hiddenAxisColumns, this);
+  auto* commonBand = new QLabel(QStringLiteral("Common Setting"), this);
+  commonBand->setObjectName(QStringLiteral("cxTreeList2Band"));
+  cxTreeList2 = TreeView(QStringLiteral("cxTreeList2"), CommonModel, layout.commonDescriptionColumn,
+                         layout.hiddenCommonColumns, this);
+  const int commonRows = model.CommonTree().RowCount();
+  cxTreeList2->setFixedHeight(cxTreeList2->header()->sizeHint().height() +
+                              commonRows * (cxTreeList2->sizeHintForRow(0) + 2) + 6);
+  page->addWidget(axisBand);
+  page->addWidget(cxTreeList1, 1);
+  page->addWidget(commonBand);
+  page->addWidget(cxTreeList2);
+}
+
+void TShowAllPageView::ApplyCaptions(const std::string& section) {
+  const TLanguage* language = CurrentLanguage();
+  if (!language) return;
+  for (auto [tree, model] : {std::pair{std::string("cxTreeList1"), AxisModel}, {"cxTreeList2", CommonModel}}) {
+    for (int i = 0; i < model->columnCount(); ++i) {
+      std::string text;
+      if (language->LookupText(section, section + "." + tree + ".Items[" + std::to_string(i) + "].Caption", text))
+        model->setHeaderData(i, Qt::Horizontal, QString::fromStdString(text), Qt::DisplayRole);
+    }
+  }
+}

@@ -1,0 +1,307 @@
+// The pages over the trees: the bit layouts packed into single parameters,
+// the unit conversions, the checks of the page edits and of the "Show ALL"
+// cells, and the speed profile.
+#include <gtest/gtest.h>
+
+#include "parameterdb.h"
+#include "parametermodel.h"
+#include "parameterunits.h"
+#include "paramtestutil.h"
+#include "speedprofile.h"
+
+namespace {
+
+class Pages : public ::testing::Test {
+protected:
+  Pages() : model(K7AParameterLayout()) {
+    LoadTable(model);
+    model.SetConstructionFinished();
+    model.LoadParameterPage(PageUnits);  // the dialog's first page
+    model.ResetLimits();
+  }
+  std::string X(int row) const { return model.AxisTree().Cell(row, 2); }
+  std::string Y(int row) const { return model.AxisTree().Cell(row, 4); }
+  void SetX(int row, const std::string& v) { model.AxisTree().SetCell(row, 2, v); }
+  void SetY(int row, const std::string& v) { model.AxisTree().SetCell(row, 4, v); }
+  uint32_t Word(const std::string& text) const { return static_cast<uint32_t>(std::stoul(text)); }
+
+  TParameterModel model;
+};
+
+}  // namespace
+
+TEST_F(Pages, UnitsWordBitsRoundTripKeepingTheOtherBits) {
+  // Bits 6, 7, 13 and 15 belong to no page.
+  SetX(0, std::to_string(0x80C0 | 0x2000));
+  SetY(0, std::to_string(0xFFFF));
+  model.LoadParameterPage(PageUnits);
+
+  model.ChangePage(PageMacZero);
+  TZeroCache& zx = model.Pages(0).zero;
+  EXPECT_EQ((std::vector<int>{zx.direction, zx.goZeroMode, zx.dogOption}), (std::vector<int>{0, 0, 0}));
+  EXPECT_EQ(model.Pages(1).zero.dogOption, 1);
+  zx.direction = 1;
+  zx.goZeroMode = 1;
+  model.Pages(1).zero.goZeroMode = 0;
+  model.ChangePage(PageMotion);
+  EXPECT_EQ(Word(X(0)), 0xA0C0u | 0x0300u);
+  EXPECT_EQ(Word(Y(0)), 0xFFFFu & ~0x0200u);
+
+  TMotionCache& mx = model.Pages(0).motion;
+  EXPECT_EQ(mx.pulseFormat, 0);
+  EXPECT_EQ(model.Pages(1).motion.pulseFormat, 3);  // kept as loaded
+  mx.pulseFormat = 2;
+  mx.rotation = 1;
+  mx.accCurve = 1;
+  model.Pages(1).motion.coordinate = 0;
+  model.ChangePage(PageUnits);
+  EXPECT_EQ(Word(X(0)), 0xA3C0u | 0x20u | 0x800u | 0x4000u);
+  EXPECT_EQ(Word(Y(0)), 0xFDFFu & ~0x1000u);
+
+  // Loaded again, the pages show what they saved.
+  model.ChangePage(PageMacZero);
+  EXPECT_EQ((std::vector<int>{model.Pages(0).zero.direction, model.Pages(0).zero.goZeroMode}),
+            (std::vector<int>{1, 1}));
+  model.ChangePage(PageMotion);
+  EXPECT_EQ((std::vector<int>{mx.pulseFormat, mx.rotation, mx.coordinate, mx.accCurve}),
+            (std::vector<int>{2, 1, 0, 1}));
+}
+
+TEST_F(Pages, CommonWordBitsRoundTripKeepingTheOtherBits) {
+  model.CommonTree().SetCell(0, 2, std::to_string(0xC7C7 | 0x0010));  // X's p_Limit set
+  model.ChangePage(PageMacZero);
+  TZeroCache& x = model.Pages(0).zero;
+  TZeroCache& y = model.Pages(1).zero;
+  EXPECT_EQ((std::vector<int>{x.nLimit, x.pLimit, x.dog, y.nLimit, y.pLimit, y.dog}),
+            (std::vector<int>{0, 1, 0, 0, 0, 0}));
+  x = {};
+  x.nLimit = 1;
+  x.dog = 1;
+  y.pLimit = 1;
+  y.dog = 1;
+  x.unitsWord = y.unitsWord = "0";
+  model.ChangePage(PageSpeed);
+  EXPECT_EQ(Word(model.CommonTree().Cell(0, 2)), 0xC7C7u | 0x0008u | 0x0020u | 0x1000u | 0x2000u);
+}
+
+TEST_F(Pages, TheOthersPageUnpacksAndPacksItsWords) {
+  SetX(RowProgramNumber, std::to_string(0x4000 | 123));
+  SetX(RowReadyOutput, std::to_string(3 * 256 + 8));         // enable byte 3, Y10
+  SetX(RowMcodeOutput, std::to_string(0 * 256 + 255));       // Y377
+  SetX(RowManualFunction, std::to_string(0x0B * 256 + 12));  // ZRN, MPG, JOG+ from X14
+  SetX(RowStopMode, "7");
+  model.ChangePage(PageOthers);
+  const TAxisPages& p = model.Pages(0);
+  EXPECT_EQ(p.progNum.selection, 1);
+  EXPECT_EQ(p.progNum.number, "123");
+  EXPECT_EQ(p.progNum.readyEnable, 3);
+  EXPECT_EQ(p.progNum.readyY, "10");
+  EXPECT_EQ(p.mcode.yNumber, "377");
+  EXPECT_EQ(p.manual.bits, 0x0B);
+  EXPECT_EQ(p.manual.xStart, "14");
+  EXPECT_EQ(model.Pages(1).manual.xStart, "4");  // Y's inputs from X4
+
+  // Clearing a manual function keeps bits 0-3 only.
+  model.Pages(0).manual.bits = 0xF3;
+  model.SetManualBit(0, 1, false);
+  EXPECT_EQ(model.Pages(0).manual.bits, 0x01);
+  model.SetManualBit(0, 3, true);
+  model.ChangePage(PageMotion);
+  EXPECT_EQ(X(RowManualFunction), std::to_string(0x09 * 256 + 12));
+  EXPECT_EQ(X(RowProgramNumber), std::to_string(0x4000 | 123));
+  EXPECT_EQ(X(RowReadyOutput), std::to_string(3 * 256 + 8));
+  // The Motion page keeps a stop mode beyond its three choices.
+  model.ChangePage(PageSpeed);
+  EXPECT_EQ(X(RowStopMode), "7");
+}
+
+TEST_F(Pages, MotorToMechanicalRescalesPositionsSpeedsAndLimits) {
+  SetX(RowPulseRate, "10000");
+  SetX(RowFeedRate, "5000");
+  SetX(RowHomePosition, "1000");
+  SetX(RowMaxSpeed, "100000");
+  model.LoadParameterPage(PageUnits);
+  model.SetUnitSystem(0, UnitsMechanical, KindMm, false);
+  EXPECT_EQ(model.Pages(0).units.scaleText, "0.001");
+  const TLimit yJog = model.EditLimit(TPageEdit::JogSpeed, 1);
+  model.SaveParameterPage(PageUnits);
+
+  EXPECT_EQ(X(RowHomePosition), "500");
+  EXPECT_EQ(X(RowMaxSpeed), "300");  // 100000 x 0.5 x 0.006
+  EXPECT_EQ(X(RowUnitsWord), "1");
+  EXPECT_EQ(model.AxisTree().Cell(RowMaxSpeed, 3), "cm/min");
+  EXPECT_EQ(model.AxisTree().Cell(RowCreepSpeed, 3), "cm/min");
+  EXPECT_EQ(model.AxisTree().Cell(RowHomePosition, 3), "x10 micro m");
+  EXPECT_EQ(model.AxisTree().Cell(RowFeedRate, 3), "micro m/rev");
+  EXPECT_EQ(Y(RowMaxSpeed), "500000");
+  EXPECT_EQ(model.AxisTree().Cell(RowMaxSpeed, 5), "Hz");
+  EXPECT_EQ(model.EditLimit(TPageEdit::JogSpeed, 0).max, Scale(2147483647, 0.5f * 0.006f));
+  EXPECT_EQ(model.EditLimit(TPageEdit::HomePosition, 0), (TLimit{-499999, 499999}));
+  EXPECT_EQ(model.EditLimit(TPageEdit::JogSpeed, 1), yJog);
+
+  // Saving the page again converts nothing more.
+  model.SaveParameterPage(PageUnits);
+  EXPECT_EQ(X(RowHomePosition), "500");
+  EXPECT_EQ(X(RowMaxSpeed), "300");
+}
+
+TEST_F(Pages, EachChangeOfUnitsRescalesWhatItMust) {
+  struct Case {
+    uint8_t from, to;
+    std::string speed, position;
+  };
+  // pulse 10000, feed 5000: positions x 0.5 or x 2; speeds x 0.003 or x 333.33.
+  for (const Case& c : {Case{UnitsMechanical, UnitsCompound, "33333", "1000"},
+                        Case{UnitsCompound, UnitsMotor, "100", "2000"}, Case{UnitsMotor, UnitsCompound, "100", "500"},
+                        Case{UnitsCompound, UnitsCompound, "100", "1000"}, Case{UnitsMotor, 3, "100", "1000"}}) {
+    SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
+    SetX(RowPulseRate, "10000");
+    SetX(RowFeedRate, "5000");
+    SetX(RowHomePosition, "1000");
+    SetX(RowMaxSpeed, "100");
+    model.ConvertUnitSystem(0, c.from, c.to);
+    EXPECT_EQ(X(RowMaxSpeed), c.speed);
+    EXPECT_EQ(X(RowHomePosition), c.position);
+  }
+  // A rate of 0 converts nothing.
+  SetX(RowFeedRate, "0");
+  model.ConvertUnitSystem(0, UnitsMotor, UnitsMechanical);
+  EXPECT_EQ(X(RowMaxSpeed), "100");
+}
+
+TEST_F(Pages, AScaleTextOfNoneOfTheFourKeepsTheScaleBits) {
+  SetX(RowUnitsWord, std::to_string(0x0C | 0x10));  // motor, x1000, P/D
+  model.LoadParameterPage(PageUnits);
+  EXPECT_EQ(model.Pages(0).units.scaleText, "1000");
+  model.SetScaleText(0, "100");
+  model.SaveParameterPage(PageUnits);
+  EXPECT_EQ(X(RowUnitsWord), std::to_string(0x08 | 0x10));
+  model.SetScaleText(0, "7");
+  model.SaveParameterPage(PageUnits);
+  EXPECT_EQ(X(RowUnitsWord), std::to_string(0x08 | 0x10));
+}
+
+TEST_F(Pages, ShowAllCellChecks) {
+  struct Case {
+    int row;
+    std::string typed, cell;
+    const char* caption;  // of the two message boxes; none when the value passes
+    std::string range;
+  };
+  const std::vector<Case> cases = {
+      {RowMcodeOutput, "1000", "0", "X", "0 ~ 65535"},  // four characters
+      {RowMcodeOutput, "777", "777", nullptr, ""},
+      {RowManualFunction, "18", "0", "X", "0 ~ 65535"},  // not octal
+      {RowAccTime, "-5", "0", "D", "10 ~ 32767"},
+      {RowDecTime, "5", "10", "D", "10 ~ 32767"},
+      {RowJogSpeed, "600000", "0", "D", "0 ~ 500000"},  // between bias and max speed
+      {RowPulseRate, "1234567", "1", "D", "1 ~ 2147483647"},
+      {RowPNumber, "-32768", "-32768", nullptr, ""},
+      {RowHomePosition, "-999999", "-999999", nullptr, ""},
+      {RowHomePosition, "99999999", "0", "D", "-999999 ~ 999999"},
+      {RowProgramNumber, "65536", "0", "D", "0 ~ 65535"},
+      {RowNNumber, "12a", "0", "D", "0 ~ 32767"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    SetY(c.row, c.typed);
+    const std::vector<TParamMessage> messages = model.ValidateAxisCell(4, c.row, "20");
+    EXPECT_EQ(Y(c.row), c.cell);
+    if (c.caption)
+      EXPECT_EQ(messages, (std::vector<TParamMessage>{{c.caption, "Inputing error"},
+                                                      {c.caption, "Inputing data range " + c.range}}));
+    else
+      EXPECT_TRUE(messages.empty());
+  }
+  // An emptied cell takes its text back.
+  SetY(RowAccTime, "");
+  EXPECT_TRUE(model.ValidateAxisCell(4, RowAccTime, "700").empty());
+  EXPECT_EQ(Y(RowAccTime), "700");
+  // Row 22 and the other columns are not the user's.
+  EXPECT_FALSE(model.IsEditableAxisCell(22, 2));
+  EXPECT_FALSE(model.IsEditableAxisCell(3, 3));
+  EXPECT_TRUE(model.IsEditableAxisCell(21, 4));
+}
+
+TEST_F(Pages, ANewSystemOfUnitsInTheUnitsWordCellConvertsItsColumn) {
+  SetY(RowPulseRate, "10000");
+  SetY(RowFeedRate, "5000");
+  SetY(RowHomePosition, "1000");
+  SetY(RowMaxSpeed, "100000");
+  SetY(RowUnitsWord, "1");
+  EXPECT_TRUE(model.ValidateAxisCell(4, RowUnitsWord, "0").empty());
+  EXPECT_EQ(Y(RowHomePosition), "500");
+  EXPECT_EQ(Y(RowMaxSpeed), "300");
+  EXPECT_EQ(model.AxisTree().Cell(RowJogSpeed, 5), "cm/min");
+  EXPECT_EQ(model.AxisTree().Cell(RowElecZeroAddress, 5), "x10 micro m");
+  EXPECT_EQ(X(RowMaxSpeed), "500000");  // the other column stays
+
+  // A refused value goes back to motor units: labels and values follow it.
+  SetY(RowUnitsWord, "70000");
+  EXPECT_EQ(model.ValidateAxisCell(4, RowUnitsWord, "1").size(), 2u);
+  EXPECT_EQ(Y(RowUnitsWord), "0");
+  EXPECT_EQ(Y(RowHomePosition), "1000");
+  EXPECT_EQ(model.AxisTree().Cell(RowMaxSpeed, 5), "Hz");
+  EXPECT_EQ(model.AxisTree().Cell(RowFeedRate, 5), " ");
+}
+
+TEST_F(Pages, PageEditChecksAndSteps) {
+  const std::string range = "Inputing data range ";
+  EXPECT_TRUE(TParameterModel::CheckEditValue("Acc time", "500", {10, 32767}).empty());
+  for (const char* bad : {"", "9", "32768", "12345678901", "99999999999999999999"})
+    EXPECT_EQ(TParameterModel::CheckEditValue("Acc time", bad, {10, 32767}),
+              (std::vector<TParamMessage>{{"Acc time", range + "10 ~ 32767"}}))
+        << bad;
+  // Ten digits beyond 32 bits are refused, not wrapped.
+  EXPECT_EQ(TParameterModel::CheckEditValue("Max Speed", "4294967296", {0, 2147483647}).size(), 1u);
+
+  EXPECT_TRUE(TParameterModel::CheckOctalEditValue("Y Device Number", "377", {0, 255}).empty());
+  EXPECT_EQ(TParameterModel::CheckOctalEditValue("Y Device Number", "400", {0, 255}),
+            (std::vector<TParamMessage>{{"Y Device Number", "Inputing data range 0 ~ 377"}}));
+  EXPECT_EQ(TParameterModel::CheckOctalEditValue("Y Device Number", "18", {0, 255}),
+            (std::vector<TParamMessage>{{"Y Device Number", "Data Number is Octal"}}));
+  EXPECT_EQ(TParameterModel::CheckOctalEditValue("Y Device Number", "9", {0, 255}).size(), 1u);
+  EXPECT_EQ(TParameterModel::CheckOctalEditValue("Y Device Number", "1234", {0, 255}).size(), 1u);
+  EXPECT_EQ(TParameterModel::CheckOctalEditValue("Y Device Number", "3a9", {0, 255}).size(), 1u);
+
+  // The page limits come from the table: program number 14 bits, device
+  // numbers 8 bits.
+  model.ChangePage(PageOthers);
+  EXPECT_EQ(model.EditLimit(TPageEdit::ProgramNumber, 0), (TLimit{0, 16383}));
+  EXPECT_EQ(model.EditLimit(TPageEdit::ReadyYNumber, 1), (TLimit{0, 255}));
+  model.StoreEdit(TPageEdit::ReadyYNumber, 0, "400");
+  EXPECT_EQ(model.CheckEdit(TPageEdit::ReadyYNumber, 0),
+            (std::vector<TParamMessage>{{"Y Device Number", "Inputing data range 0 ~ 377"}}));
+  EXPECT_EQ(model.Pages(0).progNum.readyY, "400");  // kept as typed
+
+  model.StoreEdit(TPageEdit::ReadyYNumber, 0, "377");
+  EXPECT_EQ(model.StepEdit(TPageEdit::ReadyYNumber, 0, true), "0");
+  EXPECT_EQ(model.StepEdit(TPageEdit::ReadyYNumber, 0, false), "377");
+  EXPECT_EQ(model.StepEdit(TPageEdit::ReadyYNumber, 0, false), "376");
+  model.StoreEdit(TPageEdit::ProgramNumber, 0, "16383");
+  EXPECT_EQ(model.StepEdit(TPageEdit::ProgramNumber, 0, true), "0");
+  EXPECT_EQ(model.StepEdit(TPageEdit::ProgramNumber, 0, true), "1");
+}
+
+TEST_F(Pages, HomingPictureByModeAndDogOption) {
+  TZeroCache& z = model.Pages(0).zero;
+  const std::vector<std::tuple<int, int, std::string>> cases = {
+      {0, 0, "zero1.bmp"}, {0, 1, "zero2.bmp"}, {1, 0, "zero3.bmp"}, {1, 1, "zero4.bmp"}};
+  for (const auto& [mode, option, picture] : cases) {
+    z.goZeroMode = static_cast<uint8_t>(mode);
+    z.dogOption = static_cast<uint8_t>(option);
+    EXPECT_EQ(model.HomingPicture(0), picture);
+  }
+}
+
+TEST(SpeedProfile, TrapezoidGeometry) {
+  const std::optional<TSpeedProfileGeometry> g = SpeedProfileGeometry("500", "1000", "0");
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->total, 6500);
+  EXPECT_EQ(g->accelerationX, 500 * 240 / 6500 + 40);    // 58
+  EXPECT_EQ(g->decelerationX, 280 - 1000 * 240 / 6500);  // 244
+  EXPECT_FALSE(g->dottedRamps);
+  EXPECT_TRUE(SpeedProfileGeometry("10", "10", "100")->dottedRamps);
+  EXPECT_FALSE(SpeedProfileGeometry("", "500", "0"));
+  EXPECT_FALSE(SpeedProfileGeometry("500", "x", "0"));
+}
