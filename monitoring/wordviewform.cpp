@@ -104,7 +104,7 @@ void TWordViewGrid::SetEditingMode(bool on) {
 }
 
 void TWordViewGrid::CommitOpenEditor() {
-  if (state() != EditingState || !editor_) return;
+  if (!IsEditorOpen() || !editor_) return;
   QWidget* editor = editor_;
   commitData(editor);
   closeEditor(editor, QAbstractItemDelegate::NoHint);
@@ -123,8 +123,9 @@ void TWordViewGrid::keyPressEvent(QKeyEvent* event) {
       return;
     }
   } else if (enter) {
-    // No editor is open: the cell holds its stored value.
-    MoveToNextRow();
+    // From an open editor the key comes on here too: the editor's closing
+    // moves on. Without one the cell holds its stored value.
+    if (!IsEditorOpen()) MoveToNextRow();
     return;
   }
   TColorStringGrid::keyPressEvent(event);  // a typed character opens the editor with it
@@ -162,7 +163,7 @@ TForm_WordView::TForm_WordView(TMemoryViewHost& host, QWidget* parent) : QWidget
   ActPanel = new QWidget(this);
   ActPanel->setObjectName("ActPanel");
   ActPanel->setFixedHeight(125);
-  PgContrl = new QTabWidget(ActPanel);
+  PgContrl = new QTabWidget(this);
   PgContrl->setObjectName("PgContrl");
   PgContrl->setDocumentMode(true);
   int page = 0;
@@ -193,9 +194,8 @@ TForm_WordView::TForm_WordView(TMemoryViewHost& host, QWidget* parent) : QWidget
   choices->addStretch();
   choices->addLayout(buttons);
   auto* panel = new QVBoxLayout(ActPanel);
-  panel->setContentsMargins(4, 4, 4, 0);
+  panel->setContentsMargins(4, 4, 4, 4);
   panel->addLayout(choices, 1);
-  panel->addWidget(PgContrl);
 
   Panel1 = new QWidget(this);
   Panel1->setObjectName("Panel1");
@@ -233,6 +233,7 @@ TForm_WordView::TForm_WordView(TMemoryViewHost& host, QWidget* parent) : QWidget
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(ActPanel);
+  layout->addWidget(PgContrl);
   layout->addWidget(Panel1, 1);
 
   connect(lengthButtons_, &QButtonGroup::idClicked, this, &TForm_WordView::ListTypeGpClick);

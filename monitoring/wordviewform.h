@@ -41,6 +41,7 @@ class TWordViewGrid : public TColorStringGrid {
 public:
   TWordViewGrid(TForm_WordView& form, QWidget* parent);
   bool IsEditingMode() const { return editing_; }
+  bool IsEditorOpen() const { return state() == EditingState; }
   void SetEditingMode(bool on);
   // Commits the text of an open cell editor and closes it.
   void CommitOpenEditor();
