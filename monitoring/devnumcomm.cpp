@@ -128,7 +128,9 @@ void TForm_DevNumComm::btn_OKClick() {
 }
 
 void TForm_DevNumComm::StartTransfer(TMonitorThread& thread, int operation, const std::vector<TMemoryBlock>& blocks) {
-  thread.ClearAllJobs();
+  // The records of a transfer still running are not replaced under it: that
+  // job ends first. Monitoring is stopped by the service job itself.
+  if (thread.JobFlag(ServiceJobNo)) thread.ClearAllJobs();
   thread.DevDataRequests.clear();
   for (const TMemoryBlock& b : blocks)
     thread.DevDataRequests.push_back(TDevDataInfo{b.StartAddress, b.Count, b.Words, 0});

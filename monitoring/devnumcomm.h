@@ -60,7 +60,8 @@ public:
 
   // Puts the blocks into the thread's device records and starts the
   // service job with the operation (10 read bits, 11 read registers, 12
-  // write bits, 13 write registers); any job still running is ended first.
+  // write bits, 13 write registers). A service job still running is ended
+  // first; the job stops a running monitoring before it starts.
   static void StartTransfer(TMonitorThread& thread, int operation, const std::vector<TMemoryBlock>& blocks);
 
 protected:

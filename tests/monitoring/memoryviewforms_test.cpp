@@ -40,8 +40,11 @@ public:
       const std::string answer = controller.Answer(frame, step, static_cast<uint8_t>(info.StationId));
       if (!answer.empty()) QTimer::singleShot(0, thread.get(), [l = line, answer] { l->Deliver(answer); });
     };
+    controller.serve = [this](const FakeRequest& q) { return lists.Serve(q); };
     controller.StopAll();
+    controller.regs[Addr("D1024")] = 1;
     controller.regs[0xBA11] = 0x16;
+    main.buffer.emplace(gen);
   }
   ~ViewFixture() { main.thread = nullptr; }
 
@@ -54,6 +57,7 @@ public:
   }
 
   FakeController controller;
+  MonitorLists lists{controller};
 };
 
 class MemoryViews : public ::testing::Test {
@@ -379,6 +383,17 @@ TEST_F(MemoryViews, RegisterTransferMovesTheCheckedRangesBothWays) {
   std::string values;
   ASSERT_TRUE(ReadWholeFile(WritablePath("\\Temp\\ReadWordValue.txt"), values));
   EXPECT_EQ(std::count(values.begin(), values.end(), '\n'), 5904);
+
+  // A transfer while monitoring runs: the job stops the monitoring first.
+  f.thread->PrepareMonitoring();
+  f.thread->SetMonitoring(true);
+  ASSERT_TRUE(WaitFor([&] { return f.Requests(1) > 0; }));  // a monitoring round reads
+  f.windows.messages.clear();
+  f.controller.regs[0x1000] = 11;
+  ASSERT_TRUE(run(false, {true, false, false, false}));
+  EXPECT_FALSE(f.thread->IsMonitoring());
+  EXPECT_GE(f.main.stopMonitoringCalls, 1);
+  EXPECT_EQ(form.Memory().Register(0), 11);
 
   // A cell that fails its check stops the transfer before the dialog.
   form.activateWindow();
