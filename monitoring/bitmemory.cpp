@@ -4,17 +4,9 @@
 
 namespace {
 
-// One block of a write: the range that sends it, its address, its relays
-// and the byte of the memory its first relay lies in.
-struct TBitBlock {
-  TBitMemory::TRange Range;
-  uint16_t StartAddress;
-  uint16_t Count;
-  int32_t FirstByte;
-};
-
-// M0-M999, M1000-M1535 and M1536-M2999 (two address areas), M3000-M4095.
-constexpr TBitBlock MWriteBlocks[] = {
+// M0-M999, M1000-M1535 and M1536-M2999 (two address areas), M3000-M4095;
+// each starts at a byte boundary.
+constexpr TRangeBlock MWriteBlocks[] = {
     {TBitMemory::RangeM0, 0x0800, 1000, 0},
     {TBitMemory::RangeM1000, 0x0BE8, 536, 125},
     {TBitMemory::RangeM1000, 0xB000, 1464, 192},
@@ -80,9 +72,9 @@ std::vector<TMemoryBlock> TBitMemory::ReadBlocks(TPage page) {
 std::vector<TMemoryBlock> TBitMemory::WriteBlocks(TPage page, const TRanges& ranges) const {
   if (page == SPage) return {PackBlock(S.data(), ByteCount(SPage), SAddress, 1024, 0)};
   std::vector<TMemoryBlock> blocks;
-  for (const TBitBlock& b : MWriteBlocks)
+  for (const TRangeBlock& b : MWriteBlocks)
     if (ranges[b.Range])
-      blocks.push_back(PackBlock(M.Bytes.data(), ByteCount(MPage), b.StartAddress, b.Count, b.FirstByte));
+      blocks.push_back(PackBlock(M.Bytes.data(), ByteCount(MPage), b.StartAddress, b.Count, b.First));
   return blocks;
 }
 

@@ -11,8 +11,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "apppaths.h"
-#include "atomicfile.h"
 #include "colorstringgrid.h"
 #include "formtexts.h"
 #include "language.h"
@@ -98,17 +96,11 @@ TForm_BitView::TForm_BitView(TMemoryViewHost& host, QWidget* parent) : QWidget(p
 
   PopupMenu = new QMenu(this);
   PopupMenu->setObjectName("PopupMenu");
-  auto action = [this](const char* name, const char* caption, void (TForm_BitView::*slot)()) {
-    QAction* a = PopupMenu->addAction(caption);
-    a->setObjectName(name);
-    connect(a, &QAction::triggered, this, slot);
-    return a;
-  };
-  PopSetOn = action("PopSetOn", "Set on", &TForm_BitView::PopSetOnClick);
-  PopSetOff = action("PopSetOff", "Set off", &TForm_BitView::PopSetOffClick);
+  PopSetOn = AddMenuAction(*PopupMenu, "PopSetOn", "Set on");
+  PopSetOff = AddMenuAction(*PopupMenu, "PopSetOff", "Set off");
   PopupMenu->addSeparator();
-  PopExport = action("PopExport", "Export", &TForm_BitView::PopExportClick);
-  PopImport = action("PopImport", "Import", &TForm_BitView::PopImportClick);
+  PopExport = AddMenuAction(*PopupMenu, "PopExport", "Export");
+  PopImport = AddMenuAction(*PopupMenu, "PopImport", "Import");
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -120,6 +112,10 @@ TForm_BitView::TForm_BitView(TMemoryViewHost& host, QWidget* parent) : QWidget(p
   connect(BitGrid, &QTableWidget::cellDoubleClicked, this, &TForm_BitView::BitGridDblClick);
   connect(BitGrid, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { PopupMenu->popup(BitGrid->viewport()->mapToGlobal(pos)); });
+  connect(PopSetOn, &QAction::triggered, this, &TForm_BitView::PopSetOnClick);
+  connect(PopSetOff, &QAction::triggered, this, &TForm_BitView::PopSetOffClick);
+  connect(PopExport, &QAction::triggered, this, &TForm_BitView::PopExportClick);
+  connect(PopImport, &QAction::triggered, this, &TForm_BitView::PopImportClick);
   connect(btn_Write, &QPushButton::clicked, this, &TForm_BitView::btn_WriteClick);
   connect(btn_Read, &QPushButton::clicked, this, &TForm_BitView::btn_ReadClick);
   BitPgCtrlChange();
@@ -147,9 +143,7 @@ void TForm_BitView::StoreActiveByte(int32_t index, uint8_t value, uint8_t mask) 
 
 std::vector<TMemoryBlock> TForm_BitView::TransferBlocks(bool write, const std::vector<bool>& ranges) const {
   if (!write) return TBitMemory::ReadBlocks(ActivePage());
-  TBitMemory::TRanges chosen{};
-  for (size_t i = 0; i < chosen.size() && i < ranges.size(); ++i) chosen[i] = ranges[i];
-  return memory_.WriteBlocks(ActivePage(), chosen);
+  return memory_.WriteBlocks(ActivePage(), RangeMarks<TBitMemory::RangeCount>(ranges));
 }
 
 // ---------------------------------------------------------------- the grid
@@ -216,21 +210,15 @@ void TForm_BitView::PopSetOffClick() {
 }
 
 void TForm_BitView::PopExportClick() {
-  TCellRange range;
-  if (!MemoryGridSelection(*BitGrid, range)) return;
-  std::string error;
-  if (!WriteFileAtomic(WritablePath(TBitMemory::ExportFile), memory_.ExportText(ActivePage(), range, DeviceCount()),
-                       &error))
-    host_.ShowMessage(error);
+  ExportMemorySelection(
+      *BitGrid, TBitMemory::ExportFile,
+      [this](const TCellRange& range) { return memory_.ExportText(ActivePage(), range, DeviceCount()); }, host_);
 }
 
 void TForm_BitView::PopImportClick() {
-  std::string text;
-  const TImportStatus status = ReadWholeFile(ReadablePath(TBitMemory::ExportFile), text)
-                                   ? memory_.ImportText(text, host_.ModelTag())
-                                   : TImportStatus::Failed;
-  RefreshGrid();
-  if (status == TImportStatus::Failed) host_.ShowMessage(Translate("Import fail!"));
+  ImportMemoryFile(
+      TBitMemory::ExportFile, [this](const std::string& text) { return memory_.ImportText(text, host_.ModelTag()); },
+      [this] { RefreshGrid(); }, host_);
 }
 
 void TForm_BitView::btn_WriteClick() {
@@ -239,10 +227,13 @@ void TForm_BitView::btn_WriteClick() {
 }
 
 void TForm_BitView::btn_ReadClick() {
-  if (!host_.AskYesNo(Translate("Are you sure to clear all?"), Translate("Confirm"))) return;
-  if (ActivePage() == TBitMemory::MPage) memory_.ClearPage(TBitMemory::MPage);
-  RefreshGrid();
-  host_.ShowMessage(Translate("Clearing completed!!"));
+  ClearAllAfterQuestion(
+      [this] {
+        // The S page's relays are never cleared.
+        if (ActivePage() == TBitMemory::MPage) memory_.ClearPage(TBitMemory::MPage);
+        RefreshGrid();
+      },
+      host_);
 }
 
 // ---------------------------------------------------------------- show and close

@@ -13,6 +13,7 @@
 //   ...                               value per exported column
 //   </BV_IMPORT>
 // An import reads the same layout, every value as a decimal integer.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +26,25 @@ struct TMemoryBlock {
   std::vector<uint32_t> Words;
   bool operator==(const TMemoryBlock&) const = default;
 };
+
+// One block of a memory's transfers: the range of the transfer dialog that
+// moves it, its address and size, and where it starts in the memory (the
+// first register, or the byte of the first relay).
+struct TRangeBlock {
+  int Range;
+  uint16_t StartAddress;
+  uint16_t Count;
+  int32_t First;
+};
+
+// The transfer dialog's range marks (in the order of its check boxes) as
+// a memory's set of ranges; missing marks are unchecked.
+template <size_t N>
+std::array<bool, N> RangeMarks(const std::vector<bool>& marks) {
+  std::array<bool, N> chosen{};
+  for (size_t i = 0; i < N && i < marks.size(); ++i) chosen[i] = marks[i];
+  return chosen;
+}
 
 // A rectangle of data cells, corners included.
 struct TCellRange {

@@ -1,8 +1,13 @@
 #include "memoryviewgrid.h"
 
+#include <QMenu>
 #include <QStringList>
 
+#include "apppaths.h"
+#include "atomicfile.h"
 #include "colorstringgrid.h"
+#include "language.h"
+#include "memoryviewhost.h"
 
 void LayOutMemoryGrid(TColorStringGrid& grid, int32_t count, const char* letter) {
   const int rows = (std::max(count, 0) + MemoryColumns - 1) / MemoryColumns;
@@ -30,4 +35,32 @@ bool MemoryGridSelection(const TColorStringGrid& grid, TCellRange& range) {
   if (grid.currentRow() < 0 || grid.currentColumn() < 0) return false;
   range = {grid.currentRow(), grid.currentColumn(), grid.currentRow(), grid.currentColumn()};
   return true;
+}
+
+QAction* AddMenuAction(QMenu& menu, const char* name, const char* caption) {
+  QAction* action = menu.addAction(caption);
+  action->setObjectName(name);
+  return action;
+}
+
+void ExportMemorySelection(const TColorStringGrid& grid, const char* file,
+                           const std::function<std::string(const TCellRange&)>& exportText, TMemoryViewHost& host) {
+  TCellRange range;
+  if (!MemoryGridSelection(grid, range)) return;
+  std::string error;
+  if (!WriteFileAtomic(WritablePath(file), exportText(range), &error)) host.ShowMessage(error);
+}
+
+void ImportMemoryFile(const char* file, const std::function<TImportStatus(const std::string&)>& apply,
+                      const std::function<void()>& refresh, TMemoryViewHost& host) {
+  std::string text;
+  const TImportStatus status = ReadWholeFile(ReadablePath(file), text) ? apply(text) : TImportStatus::Failed;
+  refresh();
+  if (status == TImportStatus::Failed) host.ShowMessage(Translate("Import fail!"));
+}
+
+void ClearAllAfterQuestion(const std::function<void()>& clear, TMemoryViewHost& host) {
+  if (!host.AskYesNo(Translate("Are you sure to clear all?"), Translate("Confirm"))) return;
+  clear();
+  host.ShowMessage(Translate("Clearing completed!!"));
 }

@@ -8,15 +8,8 @@
 
 namespace {
 
-// Register blocks: the range that moves them, their address and size.
-struct TWordBlock {
-  TWordMemory::TRange Range;
-  uint16_t StartAddress;
-  uint16_t Count;
-  int32_t FirstRegister;
-};
-
-constexpr TWordBlock WordBlocks[] = {
+// D0-D999, D1000-D2999, D3000-D4095, D4096-D9999.
+constexpr TRangeBlock WordBlocks[] = {
     {TWordMemory::RangeD0, 0x1000, 1000, 0},
     {TWordMemory::RangeD1000, 0x13E8, 2000, 1000},
     {TWordMemory::RangeD3000, 0x1BB8, 1096, 3000},
@@ -130,11 +123,11 @@ void TWordMemory::ResetRange(const TCellRange& range, int32_t count) {
 
 std::vector<TMemoryBlock> TWordMemory::Blocks(const TRanges& ranges, bool withValues) const {
   std::vector<TMemoryBlock> blocks;
-  for (const TWordBlock& b : WordBlocks) {
+  for (const TRangeBlock& b : WordBlocks) {
     if (!ranges[b.Range]) continue;
     TMemoryBlock block{b.StartAddress, b.Count, {}};
     if (withValues)
-      for (int32_t i = 0; i < b.Count; ++i) block.Words.push_back(uint32_t(int32_t(Register(b.FirstRegister + i))));
+      for (int32_t i = 0; i < b.Count; ++i) block.Words.push_back(uint32_t(int32_t(Register(b.First + i))));
     blocks.push_back(std::move(block));
   }
   return blocks;

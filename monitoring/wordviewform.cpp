@@ -18,8 +18,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "apppaths.h"
-#include "atomicfile.h"
 #include "formtexts.h"
 #include "language.h"
 #include "memoryviewgrid.h"
@@ -217,17 +215,11 @@ TForm_WordView::TForm_WordView(TMemoryViewHost& host, QWidget* parent) : QWidget
 
   PopMenu = new QMenu(this);
   PopMenu->setObjectName("PopMenu");
-  auto action = [this](const char* name, const char* caption, void (TForm_WordView::*slot)()) {
-    QAction* a = PopMenu->addAction(caption);
-    a->setObjectName(name);
-    connect(a, &QAction::triggered, this, slot);
-    return a;
-  };
-  PopSelAll = action("PopSelAll", "Select All", &TForm_WordView::PopSelAllClick);
-  PopSetToZero = action("PopSetToZero", "Reset to 0", &TForm_WordView::PopSetToZeroClick);
+  PopSelAll = AddMenuAction(*PopMenu, "PopSelAll", "Select All");
+  PopSetToZero = AddMenuAction(*PopMenu, "PopSetToZero", "Reset to 0");
   PopMenu->addSeparator();
-  PopExport = action("PopExport", "Export", &TForm_WordView::PopExportClick);
-  PopImport = action("PopImport", "Import", &TForm_WordView::PopImportClick);
+  PopExport = AddMenuAction(*PopMenu, "PopExport", "Export");
+  PopImport = AddMenuAction(*PopMenu, "PopImport", "Import");
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -240,6 +232,10 @@ TForm_WordView::TForm_WordView(TMemoryViewHost& host, QWidget* parent) : QWidget
   connect(formatButtons_, &QButtonGroup::idClicked, this, &TForm_WordView::ListTypeGpClick);
   connect(RegGrid, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { PopMenu->popup(RegGrid->viewport()->mapToGlobal(pos)); });
+  connect(PopSelAll, &QAction::triggered, this, &TForm_WordView::PopSelAllClick);
+  connect(PopSetToZero, &QAction::triggered, this, &TForm_WordView::PopSetToZeroClick);
+  connect(PopExport, &QAction::triggered, this, &TForm_WordView::PopExportClick);
+  connect(PopImport, &QAction::triggered, this, &TForm_WordView::PopImportClick);
   connect(btn_Transfer, &QPushButton::clicked, this, &TForm_WordView::btn_TransferClick);
   connect(btn_ClearAll, &QPushButton::clicked, this, &TForm_WordView::btn_ClearAllClick);
   ListTypeGpClick();
@@ -273,9 +269,7 @@ void TForm_WordView::RestoreFromProject(TProjectInfo& project) {
 std::string TForm_WordView::WordViewBlock() const { return SaveWordViewForm(memory_.Data); }
 
 std::vector<TMemoryBlock> TForm_WordView::TransferBlocks(bool write, const std::vector<bool>& ranges) const {
-  TWordMemory::TRanges chosen{};
-  for (size_t i = 0; i < chosen.size() && i < ranges.size(); ++i) chosen[i] = ranges[i];
-  return memory_.Blocks(chosen, write);
+  return memory_.Blocks(RangeMarks<TWordMemory::RangeCount>(ranges), write);
 }
 
 // ---------------------------------------------------------------- the grid
@@ -336,20 +330,15 @@ void TForm_WordView::PopSetToZeroClick() {
 }
 
 void TForm_WordView::PopExportClick() {
-  TCellRange range;
-  if (!MemoryGridSelection(*RegGrid, range)) return;
-  std::string error;
-  if (!WriteFileAtomic(WritablePath(TWordMemory::ExportFile), memory_.ExportText(range, DeviceCount()), &error))
-    host_.ShowMessage(error);
+  ExportMemorySelection(
+      *RegGrid, TWordMemory::ExportFile,
+      [this](const TCellRange& range) { return memory_.ExportText(range, DeviceCount()); }, host_);
 }
 
 void TForm_WordView::PopImportClick() {
-  std::string text;
-  const TImportStatus status = ReadWholeFile(ReadablePath(TWordMemory::ExportFile), text)
-                                   ? memory_.ImportText(text, host_.ModelTag())
-                                   : TImportStatus::Failed;
-  RefreshGrid();
-  if (status == TImportStatus::Failed) host_.ShowMessage(Translate("Import fail!"));
+  ImportMemoryFile(
+      TWordMemory::ExportFile, [this](const std::string& text) { return memory_.ImportText(text, host_.ModelTag()); },
+      [this] { RefreshGrid(); }, host_);
 }
 
 void TForm_WordView::btn_TransferClick() {
@@ -359,10 +348,12 @@ void TForm_WordView::btn_TransferClick() {
 }
 
 void TForm_WordView::btn_ClearAllClick() {
-  if (!host_.AskYesNo(Translate("Are you sure to clear all?"), Translate("Confirm"))) return;
-  memory_.ClearAll();
-  RefreshGrid();
-  host_.ShowMessage(Translate("Clearing completed!!"));
+  ClearAllAfterQuestion(
+      [this] {
+        memory_.ClearAll();
+        RefreshGrid();
+      },
+      host_);
 }
 
 // ---------------------------------------------------------------- show and close
