@@ -1,5 +1,7 @@
 #include "bitmemory.h"
 
+#include <algorithm>
+
 #include "devicecounts.h"
 
 namespace {
@@ -82,7 +84,8 @@ std::string TBitMemory::ExportText(TPage page, const TCellRange& range, int32_t 
   return MemoryExportText(
       OpenTag, CloseTag, range, [page](int32_t r) { return PageLetter(page) + std::to_string(r * MemoryColumns); },
       [&](int32_t r, int32_t c) {
-        return std::string(CellText(page, r * MemoryColumns + c, count) == "ON" ? "1" : "0");
+        const int32_t n = r * MemoryColumns + c;
+        return std::string(n < count && Bit(page, n) ? "1" : "0");
       });
 }
 
