@@ -1,0 +1,66 @@
+#include "memoryviewgrid.h"
+
+#include <QMenu>
+#include <QStringList>
+
+#include "apppaths.h"
+#include "atomicfile.h"
+#include "colorstringgrid.h"
+#include "language.h"
+#include "memoryviewhost.h"
+
+void LayOutMemoryGrid(TColorStringGrid& grid, int32_t count, const char* letter) {
+  const int rows = (std::max(count, 0) + MemoryColumns - 1) / MemoryColumns;
+  grid.setColumnCount(MemoryColumns);
+  grid.setRowCount(rows);
+  QStringList columns;
+  for (int c = 0; c < MemoryColumns; ++c) columns << QStringLiteral("+%1").arg(c);
+  grid.setHorizontalHeaderLabels(columns);
+  QStringList labels;
+  for (int r = 0; r < rows; ++r) labels << QString::fromLatin1(letter) + QString::number(r * MemoryColumns);
+  grid.setVerticalHeaderLabels(labels);
+}
+
+void FillMemoryGrid(TColorStringGrid& grid, const std::function<std::string(int32_t)>& text) {
+  for (int r = 0; r < grid.rowCount(); ++r)
+    for (int c = 0; c < MemoryColumns; ++c) grid.SetCell(c, r, QString::fromStdString(text(r * MemoryColumns + c)));
+}
+
+bool MemoryGridSelection(const TColorStringGrid& grid, TCellRange& range) {
+  const QList<QTableWidgetSelectionRange> ranges = grid.selectedRanges();
+  if (!ranges.isEmpty()) {  // one rectangle: the grids select contiguous ranges
+    range = {ranges[0].topRow(), ranges[0].leftColumn(), ranges[0].bottomRow(), ranges[0].rightColumn()};
+    return true;
+  }
+  if (grid.currentRow() < 0 || grid.currentColumn() < 0) return false;
+  range = {grid.currentRow(), grid.currentColumn(), grid.currentRow(), grid.currentColumn()};
+  return true;
+}
+
+QAction* AddMenuAction(QMenu& menu, const char* name, const char* caption) {
+  QAction* action = menu.addAction(caption);
+  action->setObjectName(name);
+  return action;
+}
+
+void ExportMemorySelection(const TColorStringGrid& grid, const char* file,
+                           const std::function<std::string(const TCellRange&)>& exportText, TMemoryViewHost& host) {
+  TCellRange range;
+  if (!MemoryGridSelection(grid, range)) return;
+  std::string error;
+  if (!WriteFileAtomic(WritablePath(file), exportText(range), &error)) host.ShowMessage(error);
+}
+
+void ImportMemoryFile(const char* file, const std::function<TImportStatus(const std::string&)>& apply,
+                      const std::function<void()>& refresh, TMemoryViewHost& host) {
+  std::string text;
+  const TImportStatus status = ReadWholeFile(ReadablePath(file), text) ? apply(text) : TImportStatus::Failed;
+  refresh();
+  if (status == TImportStatus::Failed) host.ShowMessage(Translate("Import fail!"));
+}
+
+void ClearAllAfterQuestion(const std::function<void()>& clear, TMemoryViewHost& host) {
+  if (!host.AskYesNo(Translate("Are you sure to clear all?"), Translate("Confirm"))) return;
+  clear();
+  host.ShowMessage(Translate("Clearing completed!!"));
+}
