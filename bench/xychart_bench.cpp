@@ -53,8 +53,8 @@ std::pair<int32_t, int32_t> PathPoint(int i) {
 
 void Report(const char* what, std::vector<double> ms) {
   std::sort(ms.begin(), ms.end());
-  std::printf("%-52s median %6.2f ms, 95th %6.2f ms, worst %6.2f ms   (target <= %.0f ms)\n", what,
-              ms[ms.size() / 2], ms[ms.size() * 95 / 100], ms.back(), TargetMs);
+  std::printf("%-52s median %6.2f ms, 95th %6.2f ms, worst %6.2f ms   (target <= %.0f ms)\n", what, ms[ms.size() / 2],
+              ms[ms.size() * 95 / 100], ms.back(), TargetMs);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QValueAxis>
 
 #include "../comm/jobtestutil.h"
+#include "../project/projecttesthost.h"
 #include "charthost.h"
 #include "jogwriter.h"
 #include "pathchartview.h"
@@ -199,7 +200,8 @@ TEST_F(ChartWindowTest, JogWritesReachTheControllerAndAReleaseIsNeverLost) {
   };
   ASSERT_TRUE(startMonitoring());
   // The chart's six registers are read in the rounds.
-  EXPECT_EQ(f.lists.words.size() >= 6, true);
+  for (const char* device : {"D1852", "D1854", "D1932", "D1934", "D2012", "D2014"})
+    EXPECT_NE(std::find(f.lists.words.begin(), f.lists.words.end(), Addr(device)), f.lists.words.end()) << device;
 
   // The right button jogs too.
   QTest::mousePress(yMinus, Qt::RightButton);
@@ -240,4 +242,47 @@ TEST_F(ChartWindowTest, JogWritesReachTheControllerAndAReleaseIsNeverLost) {
   ASSERT_TRUE(WaitFor([&] { return f.controller.Reg(d1926) == 0; }));
   f.main.StopMonitoring();
   ASSERT_TRUE(WaitFor([&] { return !f.thread->AnyJobFlag() && TJogWriter::Of(*f.thread).Idle(); }));
+}
+
+// The project keeps the chart as its window line of kind 3 and, opened
+// again, has the host make the chart window.
+TEST(RoutingChartProject, TheChartWindowIsSavedAndMadeAgainWithTheProject) {
+  JobFixture f;
+  TestChartHost chartHost(*f.thread);
+  class ChartProjectHost : public TTestHost {
+  public:
+    explicit ChartProjectHost(TRoutingChartHost& host) : host_(host) {}
+    bool CreateXYChartWindow() override {
+      chart = std::make_unique<TForm_RoutingChart>(host_);
+      return true;
+    }
+    bool WindowStat(int kind, const TmonInfo* table, TFormStat& stat) override {
+      if (kind != KindXYChart || !chart) return TTestHost::WindowStat(kind, table, stat);
+      const QRect g = chart->geometry();
+      stat = {KindXYChart, chart->windowTitle().toStdString(), 0, g.top(), g.left(), g.height(), g.width()};
+      return true;
+    }
+    std::unique_ptr<TForm_RoutingChart> chart;
+
+  private:
+    TRoutingChartHost& host_;
+  };
+  TestDir dir;
+  std::string bytes;
+  {
+    ChartProjectHost host(chartHost);
+    TProjectInfo project(&host);
+    OpenNewProject(project);
+    ASSERT_TRUE(host.CreateXYChartWindow());
+    host.chart->setGeometry(30, 40, 640, 480);
+    bytes = SaveBytes(project, dir, "chart.pqz");
+  }
+  EXPECT_NE(bytes.find("MDIChildInfo=3,X/Y Chart,0,40,30,480,640\r\n"), std::string::npos) << bytes;
+  ChartProjectHost reopenedHost(chartHost);
+  TProjectInfo reopened(&reopenedHost);
+  reopened.DataDir = SourceDataDir();
+  const TProjectReadResult result = reopened.OpenProjectFile(dir.file("chart.pqz"));
+  ASSERT_TRUE(result.ok()) << result.reason;
+  ASSERT_NE(reopenedHost.chart, nullptr);
+  EXPECT_EQ(reopenedHost.chart->objectName(), "Form_RoutingChart");
 }
