@@ -12,9 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "../comm/jobtestutil.h"
-#include "../comm/peerprocess.h"
-#include "../comm/roadutil.h"
+#include "../comm/simulatorjobs.h"
 #include "charthost.h"
 #include "jogwriter.h"
 #include "pathchartview.h"
@@ -22,9 +20,6 @@
 #include "routingchartview.h"
 
 namespace {
-
-const QString SimulatorProgram = QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7A");
-const QString SimulatorPrefix = QStringLiteral("Listening on 127.0.0.1:");
 
 QString A(const char* device) { return QString::number(TDeviceInfo::GetDevAddress(device).value()); }
 
@@ -54,33 +49,11 @@ constexpr const char* SquareProgram =
 }  // namespace
 
 TEST(RoutingChartEndToEnd, DrawsTheSquareTheProgramRunsAndJogsTheXAxis) {
-  Peer sim(SimulatorProgram, {}, SimulatorPrefix);
-  ASSERT_NE(sim.Port(), 0) << sim.Errors();
-  CommTestApp();
-
-  TCommInfo info;
-  info.ComPort = TCommInfo::SimulatorPort;
-  info.TimeOutSec = 5;
-  TQueManager queue;
-  TCodeGenerator gen;
-  JobMainWindow main;
-  JobWindows windows;
-  main.buffer.emplace(gen);
-  auto thread = std::make_unique<TMonitorThread>(main, windows, info, queue, gen);
-  thread->TransData()->SetSocketPort(sim.Port());
-  thread->TransferOptions = {};
-  windows.thread = thread.get();
-  main.thread = thread.get();
-  auto run = [&](int jobNo, int operation) {
-    thread->JobOperation = operation;
-    thread->Record(jobNo) = TJobRecord{};
-    thread->SetJobFlag(jobNo, true);
-    return WaitFor([&] { return !thread->JobFlag(jobNo); }, 30000);
-  };
-  ASSERT_TRUE(CompileK7A(SquareProgram, main.code, main.startTags));
-  ASSERT_TRUE(run(DownloadJobNo, 32));
-  ASSERT_EQ(windows.messages, std::vector<std::string>{"Transfer Complete"});
-  ASSERT_TRUE(run(ServiceJobNo, TServiceJob::Operation::RunO100));
+  SimulatorJobs k7a;
+  ASSERT_TRUE(k7a.Started()) << k7a.sim.Errors();
+  ASSERT_TRUE(k7a.DownloadAndRun(SquareProgram)) << ::testing::PrintToString(k7a.windows.messages);
+  const uint16_t port = k7a.sim.Port();
+  TMonitorThread* thread = k7a.thread.get();
 
   TestChartHost host(*thread);
   TForm_RoutingChart chart(host);
@@ -88,7 +61,7 @@ TEST(RoutingChartEndToEnd, DrawsTheSquareTheProgramRunsAndJogsTheXAxis) {
   chart.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
   TRoutingChartView view(&chart);
-  main.views = {&view};
+  k7a.main.views = {&view};
   auto& monitor = *static_cast<TMonitorJob*>(thread->Job(MonitorJobNo));
   auto startMonitoring = [&] {
     monitor.RoundCompleted = false;
@@ -100,7 +73,7 @@ TEST(RoutingChartEndToEnd, DrawsTheSquareTheProgramRunsAndJogsTheXAxis) {
 
   // The program starts: the square is drawn, and the readouts end at the
   // final position.
-  queue.PushMonitorWrite(gen.GenWriteDevCode("M10", 1, "bit"));
+  k7a.queue.PushMonitorWrite(k7a.gen.GenWriteDevCode("M10", 1, "bit"));
   const TRoutingPath& path = chart.Model().Path();
   auto visited = [&path](int32_t h, int32_t v) {
     return std::find(path.Points().begin(), path.Points().end(), TRoutingPath::TPoint{h, v}) != path.Points().end();
@@ -138,31 +111,31 @@ TEST(RoutingChartEndToEnd, DrawsTheSquareTheProgramRunsAndJogsTheXAxis) {
 
   // Jog+ on X held: D1848 climbs; released: it stands.
   QPushButton* xPlus = chart.JogButtons[0];
-  const int32_t before = ReadDWord(sim.Port(), "D1848");
+  const int32_t before = ReadDWord(port, "D1848");
   QTest::mousePress(xPlus, Qt::LeftButton);
-  ASSERT_TRUE(WaitFor([&] { return ReadDWord(sim.Port(), "D1848") > before + 10; }, 20000));
+  ASSERT_TRUE(WaitFor([&] { return ReadDWord(port, "D1848") > before + 10; }, 20000));
   QTest::mouseRelease(xPlus, Qt::LeftButton);
-  auto stands = [&sim] {
-    const int32_t first = ReadDWord(sim.Port(), "D1848");
+  auto stands = [port] {
+    const int32_t first = ReadDWord(port, "D1848");
     QTest::qWait(300);
-    return ReadDWord(sim.Port(), "D1848") == first;
+    return ReadDWord(port, "D1848") == first;
   };
   ASSERT_TRUE(WaitFor(stands, 20000));
   EXPECT_EQ(chart.cxTextEdit_Xpos->text().toInt() > 400, true);
 
   // Held while monitoring stops: the release after it still stops the axis.
   QTest::mousePress(xPlus, Qt::LeftButton);
-  const int32_t held = ReadDWord(sim.Port(), "D1848");
-  ASSERT_TRUE(WaitFor([&] { return ReadDWord(sim.Port(), "D1848") > held + 10; }, 20000));
+  const int32_t held = ReadDWord(port, "D1848");
+  ASSERT_TRUE(WaitFor([&] { return ReadDWord(port, "D1848") > held + 10; }, 20000));
   thread->ControlRequest = StopMonitoringRequest;
   ASSERT_TRUE(WaitFor([&] { return !thread->AnyJobFlag(); }, 10000));
-  const int32_t stopped = ReadDWord(sim.Port(), "D1848");
+  const int32_t stopped = ReadDWord(port, "D1848");
   QTest::qWait(200);
-  EXPECT_GT(ReadDWord(sim.Port(), "D1848"), stopped);  // still jogging
+  EXPECT_GT(ReadDWord(port, "D1848"), stopped);  // still jogging
   QTest::mouseRelease(xPlus, Qt::LeftButton);
   ASSERT_TRUE(WaitFor([&] { return !thread->AnyJobFlag() && TJogWriter::Of(*thread).Idle(); }, 20000));
   ASSERT_TRUE(WaitFor(stands, 20000));
-  const std::vector<int> d1846 = OpValues(PymodbusOps(sim.Port(), {"r:" + A("D1846") + ":1"}).at(0));
+  const std::vector<int> d1846 = OpValues(PymodbusOps(port, {"r:" + A("D1846") + ":1"}).at(0));
   EXPECT_EQ(d1846, std::vector<int>{0});
-  EXPECT_TRUE(windows.messages.size() == 1) << ::testing::PrintToString(windows.messages);
+  EXPECT_EQ(k7a.windows.messages, std::vector<std::string>{"Transfer Complete"});
 }
