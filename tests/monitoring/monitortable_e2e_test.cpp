@@ -10,9 +10,7 @@
 #include <QProcess>
 #include <QTest>
 
-#include "../comm/jobtestutil.h"
-#include "../comm/peerprocess.h"
-#include "../comm/roadutil.h"
+#include "../comm/simulatorjobs.h"
 #include "../project/projecttesthost.h"
 #include "monitortableform.h"
 #include "monitortableview.h"
@@ -20,9 +18,6 @@
 #include "tablehost.h"
 
 namespace {
-
-const QString SimulatorProgram = QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7A");
-const QString SimulatorPrefix = QStringLiteral("Listening on 127.0.0.1:");
 
 QString A(const char* device) { return QString::number(TDeviceInfo::GetDevAddress(device).value()); }
 
@@ -83,35 +78,18 @@ private:
 };
 
 TEST(MonitorTableEndToEnd, FollowsTheControllerWritesWholeValuesAndComesBackFromTheProject) {
-  Peer sim(SimulatorProgram, {}, SimulatorPrefix);
-  ASSERT_NE(sim.Port(), 0) << sim.Errors();
-  CommTestApp();
-
   // The monitor thread over TCP to the simulator, a program downloaded and
   // started.
-  TCommInfo info;
-  info.ComPort = TCommInfo::SimulatorPort;
-  info.TimeOutSec = 5;
-  TQueManager queue;
-  TCodeGenerator gen;
-  JobMainWindow main;
-  JobWindows windows;
-  main.buffer.emplace(gen);
-  auto thread = std::make_unique<TMonitorThread>(main, windows, info, queue, gen);
-  thread->TransData()->SetSocketPort(sim.Port());
-  thread->TransferOptions = {};
-  windows.thread = thread.get();
-  main.thread = thread.get();
-  auto run = [&](int jobNo, int operation) {
-    thread->JobOperation = operation;
-    thread->Record(jobNo) = TJobRecord{};
-    thread->SetJobFlag(jobNo, true);
-    return WaitFor([&] { return !thread->JobFlag(jobNo); }, 30000);
-  };
-  ASSERT_TRUE(CompileK7A("O100\nLD M1000\nTMR T0 K30000\nM102\n", main.code, main.startTags));
-  ASSERT_TRUE(run(DownloadJobNo, 32));
-  ASSERT_EQ(windows.messages, std::vector<std::string>{"Transfer Complete"});
-  ASSERT_TRUE(run(ServiceJobNo, TServiceJob::Operation::RunO100));
+  SimulatorJobs k7a;
+  ASSERT_TRUE(k7a.Started()) << k7a.sim.Errors();
+  ASSERT_TRUE(k7a.DownloadAndRun("O100\nLD M1000\nTMR T0 K30000\nM102\n"))
+      << ::testing::PrintToString(k7a.windows.messages);
+  Peer& sim = k7a.sim;
+  TQueManager& queue = k7a.queue;
+  TCodeGenerator& gen = k7a.gen;
+  JobMainWindow& main = k7a.main;
+  JobWindows& windows = k7a.windows;
+  const std::unique_ptr<TMonitorThread>& thread = k7a.thread;
   EXPECT_EQ(OpValues(PymodbusOps(sim.Port(), {"rc:" + A("M1952") + ":1"}).at(0)), std::vector<int>{0});  // runs
 
   // The table's host answers from the thread and the buffer.

@@ -1,0 +1,343 @@
+#include "routingchart.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include "formtexts.h"
+#include "jogwriter.h"
+#include "language.h"
+#include "monitorthread.h"
+#include "pathchartview.h"
+#include "routingcharthost.h"
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+QLabel* Label(const char* name, const char* text, QWidget* parent) {
+  auto* label = new QLabel(QString::fromLatin1(text), parent);
+  label->setObjectName(QString::fromLatin1(name));
+  return label;
+}
+
+QLineEdit* Field(const char* name, const char* text, bool readOnly, QWidget* parent) {
+  auto* field = new QLineEdit(QString::fromLatin1(text), parent);
+  field->setObjectName(QString::fromLatin1(name));
+  field->setReadOnly(readOnly);
+  field->setFixedWidth(readOnly ? 64 : 72);
+  return field;
+}
+
+QPushButton* Button(const char* name, const char* text, QWidget* parent) {
+  auto* button = new QPushButton(QString::fromLatin1(text), parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setAutoDefault(false);
+  return button;
+}
+
+void SetTextIfChanged(QLineEdit* field, int32_t value) {
+  const QString text = QString::number(value);
+  if (field->text() != text) field->setText(text);
+}
+
+}  // namespace
+
+TForm_RoutingChart::TForm_RoutingChart(TRoutingChartHost& host, QWidget* parent) : QWidget(parent), host_(host) {
+  setObjectName(QStringLiteral("Form_RoutingChart"));
+  setWindowTitle(QStringLiteral("X/Y Chart"));
+  SetObjectTag(this, KindXYChart);
+  BuildControls();
+  Chart_Routing->BottomAxis()->setTitleText(Q(Translate("AxisX")));
+  Chart_Routing->LeftAxis()->setTitleText(Q(Translate("AxisY")));
+  Chart_Routing->Layer()->SetPath(&model_.Path());
+  ShowAxes();
+}
+
+TForm_RoutingChart::~TForm_RoutingChart() { ReleaseHeldJogs(); }
+
+void TForm_RoutingChart::BuildControls() {
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  cxPageControl1 = new QTabWidget(this);
+  cxPageControl1->setObjectName(QStringLiteral("cxPageControl1"));
+  cxTabSheet_Routing = new QWidget;
+  cxTabSheet_Routing->setObjectName(QStringLiteral("cxTabSheet_Routing"));
+  cxPageControl1->addTab(cxTabSheet_Routing, QStringLiteral("Routing"));
+  auto* page = new QVBoxLayout(cxTabSheet_Routing);
+  page->setContentsMargins(2, 2, 2, 2);
+  RadioGroup_Plane = new QGroupBox(QStringLiteral("Disp. Plane"), cxTabSheet_Routing);
+  RadioGroup_Plane->setObjectName(QStringLiteral("RadioGroup_Plane"));
+  auto* planes = new QHBoxLayout(RadioGroup_Plane);
+  planes->setContentsMargins(6, 2, 6, 2);
+  for (int i = 0; i < PlaneCount; ++i) {
+    PlaneItems[size_t(i)] = new QRadioButton(QString::fromLatin1(RoutingPlane(i).Item), RadioGroup_Plane);
+    PlaneItems[size_t(i)]->setObjectName(QStringLiteral("RadioGroup_Plane_Item%1").arg(i));
+    planes->addWidget(PlaneItems[size_t(i)]);
+    connect(PlaneItems[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
+      if (on) model_.SetPlane(i);
+    });
+  }
+  planes->addStretch();
+  PlaneItems[0]->setChecked(true);
+  page->addWidget(RadioGroup_Plane);
+  Chart_Routing = new TPathChartView(cxTabSheet_Routing);
+  Chart_Routing->setObjectName(QStringLiteral("Chart_Routing"));
+  page->addWidget(Chart_Routing, 1);
+  layout->addWidget(cxPageControl1, 1);
+
+  Panel1 = new QWidget(this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  auto* panel = new QVBoxLayout(Panel1);
+  panel->setContentsMargins(6, 6, 6, 6);
+
+  auto* readouts = new QGridLayout;
+  readouts->setHorizontalSpacing(3);
+  readouts->addWidget(Label("cxLabel_Position", "Position", Panel1), 0, 1, 1, 2);
+  readouts->addWidget(Label("cxLabel_Velocity", "Velocity", Panel1), 0, 3, 1, 2);
+  cxLabel_axis0 = Label("cxLabel_axis0", "X", Panel1);
+  cxLabel_axis1 = Label("cxLabel_axis1", "Y", Panel1);
+  cxTextEdit_Xpos = Field("cxTextEdit_Xpos", "0", true, Panel1);
+  cxTextEdit_Ypos = Field("cxTextEdit_Ypos", "0", true, Panel1);
+  cxTextEdit_Xvel = Field("cxTextEdit_Xvel", "0", true, Panel1);
+  cxTextEdit_Yvel = Field("cxTextEdit_Yvel", "0", true, Panel1);
+  cxLabel_XPosition = Label("cxLabel_XPosition", "Pulse", Panel1);
+  cxLabel_YPosition = Label("cxLabel_YPosition", "Pulse", Panel1);
+  cxLabel_XVelocity = Label("cxLabel_XVelocity", "Hz", Panel1);
+  cxLabel_YVelocity = Label("cxLabel_YVelocity", "Hz", Panel1);
+  int row = 1;
+  for (auto [letter, pos, posUnit, vel, velUnit] :
+       {std::tuple{cxLabel_axis0, cxTextEdit_Xpos, cxLabel_XPosition, cxTextEdit_Xvel, cxLabel_XVelocity},
+        std::tuple{cxLabel_axis1, cxTextEdit_Ypos, cxLabel_YPosition, cxTextEdit_Yvel, cxLabel_YVelocity}}) {
+    readouts->addWidget(letter, row, 0);
+    readouts->addWidget(pos, row, 1);
+    readouts->addWidget(posUnit, row, 2);
+    readouts->addWidget(vel, row, 3);
+    readouts->addWidget(velUnit, row, 4);
+    ++row;
+  }
+  panel->addLayout(readouts);
+
+  auto* commands = new QGridLayout;
+  cxButton_ResetRange = Button("cxButton_ResetRange", "Reset Range", Panel1);
+  cxButton_ZoomIn = Button("cxButton_ZoomIn", "ZoomIn", Panel1);
+  cxButton_ZoomOut = Button("cxButton_ZoomOut", "ZoomOut", Panel1);
+  cxButton_ZoomFit = Button("cxButton_ZoomFit", "ZoomFit", Panel1);
+  cxButton_Clr = Button("cxButton_Clr", "Clear Points", Panel1);
+  cxCheckBoxcxCheckBox_XYequ = new QCheckBox(QStringLiteral("XY equ."), Panel1);
+  cxCheckBoxcxCheckBox_XYequ->setObjectName(QStringLiteral("cxCheckBoxcxCheckBox_XYequ"));
+  cxCheckBoxcxCheckBox_XYequ->setChecked(true);
+  commands->addWidget(cxButton_ResetRange, 0, 0);
+  commands->addWidget(cxButton_Clr, 0, 1);
+  commands->addWidget(cxButton_ZoomIn, 1, 0);
+  commands->addWidget(cxButton_ZoomOut, 1, 1);
+  commands->addWidget(cxButton_ZoomFit, 2, 0);
+  commands->addWidget(cxCheckBoxcxCheckBox_XYequ, 2, 1);
+  panel->addLayout(commands);
+
+  for (int i = 0; i < JogButtonCount; ++i) {
+    const TJogButton& jog = JogButton(i);
+    JogButtons[size_t(i)] = Button(jog.Name, jog.Plus ? "Jog+" : "Jog-", Panel1);
+    JogButtons[size_t(i)]->installEventFilter(this);
+  }
+  auto* ranges = new QGridLayout;
+  cxTextEdit_Xmax = Field("cxTextEdit_Xmax", "1000", false, Panel1);
+  cxTextEdit_Xmin = Field("cxTextEdit_Xmin", "-1000", false, Panel1);
+  cxTextEdit_Ymax = Field("cxTextEdit_Ymax", "1000", false, Panel1);
+  cxTextEdit_Ymin = Field("cxTextEdit_Ymin", "-1000", false, Panel1);
+  const std::tuple<const char*, const char*, QLineEdit*> rangeRows[] = {{"cxLabel_Xmax", "X_max", cxTextEdit_Xmax},
+                                                                        {"cxLabel_Xmin", "X_min", cxTextEdit_Xmin},
+                                                                        {"cxLabel_Ymax", "Y_max", cxTextEdit_Ymax},
+                                                                        {"cxLabel_Ymin", "Y_min", cxTextEdit_Ymin}};
+  row = 0;
+  for (const auto& [name, text, field] : rangeRows) {
+    ranges->addWidget(Label(name, text, Panel1), row, 0);
+    ranges->addWidget(field, row, 1);
+    ranges->addWidget(JogButtons[size_t(row)], row, 2);
+    ++row;
+  }
+  ranges->addWidget(Label("cxLabel_Z", "Z", Panel1), row++, 2, Qt::AlignHCenter);
+  ranges->addWidget(JogButtons[4], row++, 2);
+  ranges->addWidget(JogButtons[5], row, 2);
+  panel->addLayout(ranges);
+  panel->addStretch();
+  Panel1->setFixedWidth(Panel1->sizeHint().width());
+  layout->addWidget(Panel1);
+
+  connect(cxButton_ResetRange, &QPushButton::clicked, this, &TForm_RoutingChart::cxButton_ResetRangeClick);
+  connect(cxButton_ZoomIn, &QPushButton::clicked, this, &TForm_RoutingChart::cxButton_ZoomInClick);
+  connect(cxButton_ZoomOut, &QPushButton::clicked, this, &TForm_RoutingChart::cxButton_ZoomOutClick);
+  connect(cxButton_ZoomFit, &QPushButton::clicked, this, &TForm_RoutingChart::cxButton_ZoomFitClick);
+  connect(cxButton_Clr, &QPushButton::clicked, this, &TForm_RoutingChart::cxButton_ClrClick);
+  connect(cxCheckBoxcxCheckBox_XYequ, &QCheckBox::toggled, this, [this](bool on) { model_.SetEqualScale(on); });
+  connect(Chart_Routing, &TPathChartView::SizeChanged, this, [this](int width, int height) {
+    const std::string error =
+        model_.Resize(width, height, cxTextEdit_Xmax->text().toStdString(), cxTextEdit_Xmin->text().toStdString(),
+                      cxTextEdit_Ymax->text().toStdString(), cxTextEdit_Ymin->text().toStdString());
+    ShowAxes();
+    if (!error.empty()) ShowLater(error);
+  });
+  connect(Chart_Routing, &TPathChartView::ZoomedToRect, this, [this](const TChartAxes& axes) {
+    model_.ZoomToRect(axes);
+    ShowAxes();
+  });
+  connect(Chart_Routing, &TPathChartView::Scrolled, this, [this](const TChartAxes& axes) {
+    model_.Scroll(axes);
+    ShowAxes();
+  });
+  connect(Chart_Routing, &TPathChartView::ZoomUndone, this, [this] {
+    model_.UndoZoom();
+    ShowAxes();
+  });
+}
+
+// ---------------------------------------------------------------- updates
+
+void TForm_RoutingChart::UpdatePoint(int32_t, TAxisPair x, TAxisPair y, TAxisPair z) {
+  const bool added = model_.UpdatePoint(x, y, z, host_.ModelTag());
+  const TRoutingReadouts& r = model_.Readouts();
+  cxLabel_axis0->setText(Q(r.HorizontalLetter));
+  cxLabel_axis1->setText(Q(r.VerticalLetter));
+  if (!r.BottomTitle.empty()) {
+    const QString bottom = Q(Translate(r.BottomTitle)), left = Q(Translate(r.LeftTitle));
+    if (Chart_Routing->BottomAxis()->titleText() != bottom) Chart_Routing->BottomAxis()->setTitleText(bottom);
+    if (Chart_Routing->LeftAxis()->titleText() != left) Chart_Routing->LeftAxis()->setTitleText(left);
+  }
+  SetTextIfChanged(cxTextEdit_Xpos, r.HorizontalPosition);
+  SetTextIfChanged(cxTextEdit_Ypos, r.VerticalPosition);
+  SetTextIfChanged(cxTextEdit_Xvel, r.HorizontalSpeed);
+  SetTextIfChanged(cxTextEdit_Yvel, r.VerticalSpeed);
+  if (added) Chart_Routing->PathChanged();
+}
+
+void TForm_RoutingChart::SetUnitLabels(bool, bool) {
+  // NewArvane reads positions in pulses and speeds in Hz whatever the
+  // parameters say.
+  for (QLabel* label : {cxLabel_XPosition, cxLabel_YPosition}) label->setText(QStringLiteral("Pulse"));
+  for (QLabel* label : {cxLabel_XVelocity, cxLabel_YVelocity}) label->setText(QStringLiteral("Hz"));
+}
+
+// ---------------------------------------------------------------- ranges
+
+void TForm_RoutingChart::ShowAxes() { Chart_Routing->ShowAxes(model_.Axes()); }
+
+void TForm_RoutingChart::cxButton_ResetRangeClick() {
+  const std::string error =
+      model_.ResetRange(cxTextEdit_Xmax->text().toStdString(), cxTextEdit_Xmin->text().toStdString(),
+                        cxTextEdit_Ymax->text().toStdString(), cxTextEdit_Ymin->text().toStdString());
+  ShowAxes();
+  if (!error.empty()) ShowLater(error);
+}
+
+void TForm_RoutingChart::cxButton_ZoomInClick() {
+  model_.ZoomIn();
+  ShowAxes();
+}
+
+void TForm_RoutingChart::cxButton_ZoomOutClick() {
+  model_.ZoomOut();
+  ShowAxes();
+}
+
+void TForm_RoutingChart::cxButton_ZoomFitClick() {
+  model_.ZoomFit();
+  ShowAxes();
+}
+
+void TForm_RoutingChart::Chart_RoutingXYequ() {
+  model_.EqualiseScales();
+  ShowAxes();
+}
+
+void TForm_RoutingChart::cxButton_ClrClick() {
+  model_.ClearPoints();
+  Chart_Routing->PathChanged();
+}
+
+void TForm_RoutingChart::ShowLater(const std::string& text) {
+  if (messagePending_) return;
+  messagePending_ = true;
+  QTimer::singleShot(0, this, [this, text] {
+    host_.ShowMessage(text);
+    messagePending_ = false;
+  });
+}
+
+// ---------------------------------------------------------------- jog
+
+bool TForm_RoutingChart::IsMonitoring() { return host_.MonitorThread().IsMonitoring(); }
+
+void TForm_RoutingChart::writeMonitoringData(const std::string& device, int32_t value) {
+  if (!IsMonitoring()) return;
+  TJogWriter::Of(host_.MonitorThread()).Send({TJogWrite::MonitorWrite, device, value});
+}
+
+void TForm_RoutingChart::JogMouseDown(int button) {
+  if (button < 0 || button >= JogButtonCount) return;
+  held_[size_t(button)] = true;
+  const TJogWrite write = jogRules_.Press(JogButton(button), IsMonitoring());
+  if (write.Route == TJogWrite::MonitorWrite) writeMonitoringData(write.Device, write.Value);
+}
+
+void TForm_RoutingChart::JogMouseUp(int button) {
+  if (button < 0 || button >= JogButtonCount || !held_[size_t(button)]) return;
+  held_[size_t(button)] = false;
+  const TJogWrite write = jogRules_.Release(JogButton(button), IsMonitoring());
+  if (write.Route == TJogWrite::MonitorWrite)
+    writeMonitoringData(write.Device, write.Value);
+  else if (write.Route == TJogWrite::ServiceWrite)
+    TJogWriter::Of(host_.MonitorThread()).Send(write);
+}
+
+void TForm_RoutingChart::ReleaseHeldJogs() {
+  for (int i = 0; i < JogButtonCount; ++i)
+    if (held_[size_t(i)]) JogMouseUp(i);
+}
+
+bool TForm_RoutingChart::eventFilter(QObject* watched, QEvent* event) {
+  for (int i = 0; i < JogButtonCount; ++i) {
+    if (watched != JogButtons[size_t(i)]) continue;
+    // Any mouse button: a second click of a double click comes as a
+    // double-click event.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+      JogMouseDown(i);
+    else if (event->type() == QEvent::MouseButtonRelease)
+      JogMouseUp(i);
+    break;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- window
+
+void TForm_RoutingChart::FormActivate() { host_.RoutingChartActivated(); }
+
+void TForm_RoutingChart::showEvent(QShowEvent* event) {
+  if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, this);
+  QWidget::showEvent(event);
+}
+
+void TForm_RoutingChart::hideEvent(QHideEvent* event) {
+  ReleaseHeldJogs();
+  QWidget::hideEvent(event);
+}
+
+void TForm_RoutingChart::changeEvent(QEvent* event) {
+  // A modal box or another program taking the window's activation takes the
+  // mouse with it: the held button's release would never come.
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) ReleaseHeldJogs();
+  QWidget::changeEvent(event);
+}

@@ -1,0 +1,117 @@
+#pragma once
+// The XY path chart window ("X/Y Chart", kind 3): an MDI child that draws,
+// while monitoring runs, the path of two axes in the chosen plane as a
+// chain of arrows, shows their positions and speeds, and jogs the axes while
+// a jog button is held.
+//
+// A thin view over TRoutingChartModel; the jog buttons go through TJogRules
+// and the monitor thread's TJogWriter. What it needs of the main window
+// comes through TRoutingChartHost.
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "jogrules.h"
+#include "routededitcommands.h"
+#include "routingchartmodel.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class TPathChartView;
+class TRoutingChartHost;
+
+class TForm_RoutingChart : public QWidget, public TRoutedEditCommands {
+  Q_OBJECT
+public:
+  explicit TForm_RoutingChart(TRoutingChartHost& host, QWidget* parent = nullptr);
+  ~TForm_RoutingChart() override;
+
+  TRoutingChartModel& Model() { return model_; }
+
+  // One monitoring round's positions and speeds of X, Y and Z (the time is
+  // not used): the path, the letters, the titles and the readouts.
+  void UpdatePoint(int32_t time, TAxisPair x, TAxisPair y, TAxisPair z);
+  // Writes the value to the device through the monitor-write queue while
+  // monitoring runs; nothing otherwise.
+  void writeMonitoringData(const std::string& device, int32_t value);
+
+  // The unit labels "Pulse" and "Hz" (not translated) on both rows; the
+  // main window calls it after its parameter dialog, with false and false.
+  Q_INVOKABLE void SetUnitLabels(bool xMechanical = false, bool yMechanical = false);
+  // Equal scales now.
+  Q_INVOKABLE void Chart_RoutingXYequ();
+
+  // ---- Handlers ----
+  void cxButton_ResetRangeClick();
+  void cxButton_ZoomInClick();
+  void cxButton_ZoomOutClick();
+  void cxButton_ZoomFitClick();
+  void cxButton_ClrClick();
+  // A jog button (JogButton's order) pressed or released by any mouse
+  // button.
+  void JogMouseDown(int button);
+  void JogMouseUp(int button);
+
+  // ---- TRoutedEditCommands ----
+  void FormActivate() override;
+
+  // ---- Controls (object names as their members) ----
+  QTabWidget* cxPageControl1;
+  QWidget* cxTabSheet_Routing;
+  QGroupBox* RadioGroup_Plane;
+  std::array<QRadioButton*, PlaneCount> PlaneItems;
+  TPathChartView* Chart_Routing;
+  QWidget* Panel1;
+  QLabel* cxLabel_axis0;
+  QLabel* cxLabel_axis1;
+  QLineEdit* cxTextEdit_Xpos;
+  QLineEdit* cxTextEdit_Ypos;
+  QLineEdit* cxTextEdit_Xvel;
+  QLineEdit* cxTextEdit_Yvel;
+  QLabel* cxLabel_XPosition;
+  QLabel* cxLabel_YPosition;
+  QLabel* cxLabel_XVelocity;
+  QLabel* cxLabel_YVelocity;
+  QPushButton* cxButton_ResetRange;
+  QPushButton* cxButton_ZoomIn;
+  QPushButton* cxButton_ZoomOut;
+  QPushButton* cxButton_ZoomFit;
+  QPushButton* cxButton_Clr;
+  QCheckBox* cxCheckBoxcxCheckBox_XYequ;
+  QLineEdit* cxTextEdit_Xmax;
+  QLineEdit* cxTextEdit_Xmin;
+  QLineEdit* cxTextEdit_Ymax;
+  QLineEdit* cxTextEdit_Ymin;
+  // cxButton_XjogP ... cxButton_ZjogN in JogButton's order.
+  std::array<QPushButton*, JogButtonCount> JogButtons;
+
+protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void BuildControls();
+  // The model's ranges on the chart.
+  void ShowAxes();
+  // The message after the event in progress (a resize must not wait on a
+  // modal box); one at a time.
+  void ShowLater(const std::string& text);
+  bool IsMonitoring();
+  // Every held jog button released (the window goes away or loses the
+  // mouse).
+  void ReleaseHeldJogs();
+
+  TRoutingChartHost& host_;
+  TRoutingChartModel model_;
+  TJogRules jogRules_;
+  std::array<bool, JogButtonCount> held_{};
+  bool messagePending_ = false;
+};

@@ -1,0 +1,150 @@
+#include "routingchartmodel.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "language.h"
+
+namespace {
+
+constexpr TRoutingPlane Planes[PlaneCount] = {
+    {"XY Plane", AxisX, AxisY, "X", "Y", "AxisX", "AxisY"},
+    {"ZX Plane", AxisZ, AxisX, "Z", "X", "AxisZ", "AxisX"},
+    {"YZ Plane", AxisY, AxisZ, "Y", "Z", "AxisY", "AxisZ"},
+};
+
+// Message of an axis end the axis refused (a minimum above the maximum).
+constexpr const char* RefusedRangeMessage = "Axis minimum is above its maximum";
+
+// "Reset Range" of one axis from its two fields, reading each field when
+// its step comes; "" when the axis took both ends.
+std::string ResetAxis(TChartAxis& axis, std::string_view maxText, std::string_view minText) {
+  std::string error;
+  const std::optional<int32_t> max = ParseRangeField(maxText, &error);
+  if (!max) return error;
+  for (const TAxisStep& step : ResetRangeSteps(axis, 0, *max)) {
+    double value = step.Value;
+    if (step.Kind == TAxisStep::SetMin) {
+      const std::optional<int32_t> min = ParseRangeField(minText, &error);
+      if (!min) return error;
+      value = *min;
+    }
+    if (!ApplyAxisSteps(axis, {{step.Kind, value}})) return Translate(RefusedRangeMessage);
+  }
+  return {};
+}
+
+}  // namespace
+
+const TRoutingPlane& RoutingPlane(int index) { return Planes[index >= 0 && index < PlaneCount ? index : 0]; }
+
+// ---------------------------------------------------------------- path
+
+bool TRoutingPath::MoveTo(int32_t h, int32_t v) {
+  if (h == last_.H && v == last_.V) return false;
+  if (points_.empty()) points_.push_back(last_);
+  last_ = {h, v};
+  points_.push_back(last_);
+  return true;
+}
+
+bool TRoutingPath::Bounds(TChartAxes& bounds) const {
+  if (points_.empty()) return false;
+  const auto [hMin, hMax] =
+      std::minmax_element(points_.begin(), points_.end(), [](const TPoint& a, const TPoint& b) { return a.H < b.H; });
+  const auto [vMin, vMax] =
+      std::minmax_element(points_.begin(), points_.end(), [](const TPoint& a, const TPoint& b) { return a.V < b.V; });
+  bounds.Bottom = {double(hMin->H), double(hMax->H)};
+  bounds.Left = {double(vMin->V), double(vMax->V)};
+  return true;
+}
+
+// ---------------------------------------------------------------- updates
+
+void TRoutingChartModel::SetPlane(int index) { plane_ = index >= 0 && index < PlaneCount ? index : 0; }
+
+bool TRoutingChartModel::UpdatePoint(TAxisPair x, TAxisPair y, TAxisPair z, std::string_view modelTag) {
+  const TRoutingPlane& plane = RoutingPlane(plane_);
+  const TAxisPair axes[3] = {x, y, z};
+  const TAxisPair& h = axes[plane.Horizontal];
+  const TAxisPair& v = axes[plane.Vertical];
+  readouts_.HorizontalLetter = plane.HorizontalLetter;
+  readouts_.VerticalLetter = plane.VerticalLetter;
+  const bool titled = modelTag == TitledModelTag;
+  readouts_.BottomTitle = titled ? plane.BottomTitle : "";
+  readouts_.LeftTitle = titled ? plane.LeftTitle : "";
+  const bool added = path_.MoveTo(h.Position, v.Position);
+  readouts_.HorizontalPosition = path_.LastPoint().H;
+  readouts_.VerticalPosition = path_.LastPoint().V;
+  readouts_.HorizontalSpeed = h.Speed;
+  readouts_.VerticalSpeed = v.Speed;
+  return added;
+}
+
+// ---------------------------------------------------------------- ranges
+
+void TRoutingChartModel::SetControlSize(int width, int height) {
+  width_ = width;
+  height_ = height;
+}
+
+std::string TRoutingChartModel::ResetRange(std::string_view xMax, std::string_view xMin, std::string_view yMax,
+                                           std::string_view yMin) {
+  std::string error = ResetAxis(axes_.Left, yMax, yMin);
+  if (error.empty()) error = ResetAxis(axes_.Bottom, xMax, xMin);
+  return error;
+}
+
+std::string TRoutingChartModel::Resize(int width, int height, std::string_view xMax, std::string_view xMin,
+                                       std::string_view yMax, std::string_view yMin) {
+  SetControlSize(width, height);
+  const std::string error = ResetRange(xMax, xMin, yMax, yMin);
+  EqualiseScales();
+  return error;
+}
+
+void TRoutingChartModel::Zoom(double percent) {
+  axes_.Left = ZoomPercent(axes_.Left, percent);
+  axes_.Bottom = ZoomPercent(axes_.Bottom, percent);
+  Zoomed();
+}
+
+void TRoutingChartModel::ZoomFit() {
+  TChartAxes bounds = axes_;
+  if (path_.Bounds(bounds)) {
+    for (TChartAxis* axis : {&bounds.Left, &bounds.Bottom})
+      if (!(axis->Span() > 0)) *axis = {axis->Minimum - 1, axis->Maximum + 1};
+  }
+  axes_ = bounds;
+  Zoom(ZoomOutPercent);
+  if (equalScale_) EqualiseScales();
+}
+
+void TRoutingChartModel::KeepForUndo() {
+  if (zoomedByMouse_) return;
+  zoomedByMouse_ = true;
+  beforeMouseZoom_ = axes_;
+}
+
+void TRoutingChartModel::ZoomToRect(const TChartAxes& axes) {
+  KeepForUndo();
+  axes_ = axes;
+  Zoomed();
+}
+
+void TRoutingChartModel::Scroll(const TChartAxes& axes) {
+  KeepForUndo();
+  axes_ = axes;
+}
+
+void TRoutingChartModel::UndoZoom() {
+  if (!zoomedByMouse_) return;
+  zoomedByMouse_ = false;
+  axes_ = beforeMouseZoom_;
+}
+
+void TRoutingChartModel::Zoomed() {
+  if (equalScale_) EqualiseScales();
+}
+
+void TRoutingChartModel::EqualiseScales() { ::EqualiseScales(axes_, width_, height_); }

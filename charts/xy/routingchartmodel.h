@@ -1,0 +1,164 @@
+#pragma once
+// The XY path chart without a window: the path of two axes in the chosen
+// plane as a chain of arrows, the readouts, the axis titles a K7B project
+// shows, and the ranges of the chart with "Reset Range", the zooms and the
+// equal scaling.
+//
+// The monitoring gives the chart the positions and speeds of the three axes
+// X, Y and Z after every round. The plane picks two of them; an arrow is
+// added only when the picked position changed, always from the last point
+// (0, 0 at first), which neither "Clear Points" nor a change of the plane
+// moves. So the arrows form one chain, kept as its points.
+//
+// Plain C++, GUI thread only.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "routingaxes.h"
+
+// One axis as a round reads it.
+struct TAxisPair {
+  int32_t Position = 0;
+  int32_t Speed = 0;
+};
+
+enum TRoutingAxis : int { AxisX = 0, AxisY = 1, AxisZ = 2 };
+
+// One entry of "Disp. Plane": which axes go across and up, their letters
+// in the readouts, and the axis titles (untranslated) of a K7B project.
+struct TRoutingPlane {
+  const char* Item;  // the radio group's item
+  TRoutingAxis Horizontal;
+  TRoutingAxis Vertical;
+  const char* HorizontalLetter;
+  const char* VerticalLetter;
+  const char* BottomTitle;
+  const char* LeftTitle;
+};
+
+// "XY Plane", "ZX Plane", "YZ Plane", in the radio group's order; every
+// model offers the three.
+inline constexpr int PlaneCount = 3;
+const TRoutingPlane& RoutingPlane(int index);
+
+// The model tag whose projects show the plane's axis titles.
+inline constexpr const char* TitledModelTag = "VK7B";
+
+// The chain of arrows. Its points: the start of the first arrow, then the
+// end of each arrow in order; no points while there is no arrow.
+class TRoutingPath {
+public:
+  // An arrow from the last point to (h, v) when that point differs from it;
+  // true when one was added. (h, v) is the last point afterwards.
+  bool MoveTo(int32_t h, int32_t v);
+  // The arrows gone; the last point stays, so the next arrow starts there.
+  void Clear() { points_.clear(); }
+
+  struct TPoint {
+    int32_t H = 0;
+    int32_t V = 0;
+    bool operator==(const TPoint&) const = default;
+  };
+  const std::vector<TPoint>& Points() const { return points_; }
+  size_t ArrowCount() const { return points_.empty() ? 0 : points_.size() - 1; }
+  TPoint LastPoint() const { return last_; }
+  // The smallest ranges holding every point; false without arrows.
+  bool Bounds(TChartAxes& bounds) const;
+
+private:
+  std::vector<TPoint> points_;
+  TPoint last_;
+};
+
+// What the readouts and the axis titles show.
+struct TRoutingReadouts {
+  std::string HorizontalLetter = "X";  // cxLabel_axis0
+  std::string VerticalLetter = "Y";    // cxLabel_axis1
+  int32_t HorizontalPosition = 0;
+  int32_t VerticalPosition = 0;
+  int32_t HorizontalSpeed = 0;
+  int32_t VerticalSpeed = 0;
+  // For a K7B project the untranslated titles of the plane; empty for the
+  // other models, whose titles stay as the window set them.
+  std::string BottomTitle;
+  std::string LeftTitle;
+};
+
+class TRoutingChartModel {
+public:
+  // Percentages of "ZoomIn" and "ZoomOut" (and of "ZoomFit").
+  static constexpr double ZoomInPercent = 120;
+  static constexpr double ZoomOutPercent = 80;
+
+  // ---- The path ----
+  // "Disp. Plane" (0 to 2; anything else counts as 0).
+  void SetPlane(int index);
+  int Plane() const { return plane_; }
+  // One round's values with the open project's model tag: letters, titles,
+  // arrow and readouts as described above. True when an arrow was added.
+  bool UpdatePoint(TAxisPair x, TAxisPair y, TAxisPair z, std::string_view modelTag);
+  // "Clear Points".
+  void ClearPoints() { path_.Clear(); }
+  const TRoutingPath& Path() const { return path_; }
+  const TRoutingReadouts& Readouts() const { return readouts_; }
+
+  // ---- Ranges ----
+  // The chart control's whole size in pixels.
+  void SetControlSize(int width, int height);
+  int ControlWidth() const { return width_; }
+  int ControlHeight() const { return height_; }
+  // "XY equ.": equal scales after every zoom.
+  void SetEqualScale(bool on) { equalScale_ = on; }
+  bool EqualScale() const { return equalScale_; }
+  const TChartAxes& Axes() const { return axes_; }
+  void SetAxes(const TChartAxes& axes) { axes_ = axes; }
+
+  // "Reset Range" from the texts of the fields X_max, X_min, Y_max and
+  // Y_min: the left axis, then the bottom axis, each end in the order of
+  // ResetRangeSteps, each field read when its step comes. A field that
+  // holds no integer, or a minimum above the maximum, stops it there with
+  // the message (the ends already set keep their values); "" when all went.
+  std::string ResetRange(std::string_view xMax, std::string_view xMin, std::string_view yMax, std::string_view yMin);
+  // The control got a new size: "Reset Range", then equal scales, whatever
+  // "XY equ." says. The message of "Reset Range" (the scales are equalised
+  // from the ends set before it stopped).
+  std::string Resize(int width, int height, std::string_view xMax, std::string_view xMin, std::string_view yMax,
+                     std::string_view yMin);
+  // "ZoomIn" and "ZoomOut": the percentage zoom of both axes and the zoom
+  // event.
+  void ZoomIn() { Zoom(ZoomInPercent); }
+  void ZoomOut() { Zoom(ZoomOutPercent); }
+  void Zoom(double percent);
+  // "ZoomFit": both axes to the bounds of the path, the 80 percent zoom with
+  // its zoom event, then the equal scaling once more when "XY equ." is set.
+  // An axis whose bounds have no width is widened by 1 each way; without
+  // arrows the present ranges stand for the bounds.
+  void ZoomFit();
+  // A zoom by the mouse: the axes to the rectangle and the zoom event. The
+  // ranges before the first of such zooms are kept for UndoZoom.
+  void ZoomToRect(const TChartAxes& axes);
+  // A scroll by the mouse: the axes moved, no zoom event.
+  void Scroll(const TChartAxes& axes);
+  // The ranges kept by the first mouse zoom or scroll, back.
+  void UndoZoom();
+  // The chart's zoom event: equal scales when "XY equ." is set.
+  void Zoomed();
+  // Equal scales (the published Chart_RoutingXYequ).
+  void EqualiseScales();
+
+private:
+  void KeepForUndo();
+
+  int plane_ = 0;
+  TRoutingPath path_;
+  TRoutingReadouts readouts_;
+  TChartAxes axes_;
+  int width_ = 0;
+  int height_ = 0;
+  bool equalScale_ = true;
+  bool zoomedByMouse_ = false;
+  TChartAxes beforeMouseZoom_;
+};

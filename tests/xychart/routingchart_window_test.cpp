@@ -1,0 +1,288 @@
+// The XY chart window shown offscreen: the path drawn on its chart, the
+// readouts, letters and titles, the range fields and their message, and the
+// jog buttons' writes over a scripted controller while the real monitor
+// thread runs the monitoring and service jobs.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QValueAxis>
+
+#include "../comm/jobtestutil.h"
+#include "../project/projecttesthost.h"
+#include "charthost.h"
+#include "jogwriter.h"
+#include "pathchartview.h"
+#include "routingchart.h"
+#include "routingchartview.h"
+
+namespace {
+
+bool IsPathBlue(QRgb c) { return qBlue(c) > 200 && qRed(c) < 80 && qGreen(c) < 80; }
+
+// The blue pixels of the chart control.
+std::vector<QPoint> BluePixels(const QImage& image) {
+  std::vector<QPoint> blue;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (IsPathBlue(image.pixel(x, y))) blue.emplace_back(x, y);
+  return blue;
+}
+
+// Distance of a pixel from the segment a-b.
+double Distance(QPointF p, QPointF a, QPointF b) {
+  const QPointF d = b - a;
+  const double len2 = QPointF::dotProduct(d, d);
+  const double t = len2 > 0 ? std::clamp(QPointF::dotProduct(p - a, d) / len2, 0.0, 1.0) : 0.0;
+  const QPointF q = a + t * d - p;
+  return std::sqrt(QPointF::dotProduct(q, q));
+}
+
+class ChartWindowTest : public ::testing::Test {
+protected:
+  ChartWindowTest() : host(*f.thread), chart(host) {
+    chart.resize(820, 560);
+    chart.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&chart));
+  }
+  JobFixture f;
+  TestChartHost host;
+  TForm_RoutingChart chart;
+};
+
+}  // namespace
+
+// The square the rounds report is drawn on its four edges, in blue, and
+// nowhere else; the readouts show the last point and the speeds.
+TEST_F(ChartWindowTest, ShownWindowDrawsTheSquareAndShowsTheReadouts) {
+  for (const char* name : {"Chart_Routing", "RadioGroup_Plane", "cxButton_ResetRange", "cxButton_ZoomIn",
+                           "cxButton_ZoomOut", "cxButton_ZoomFit", "cxButton_Clr", "cxCheckBoxcxCheckBox_XYequ",
+                           "cxTextEdit_Xmax", "cxTextEdit_Ymin", "cxButton_ZjogN", "cxLabel_XVelocity", "Panel1"})
+    EXPECT_NE(chart.findChild<QWidget*>(name), nullptr) << name;
+  EXPECT_EQ(chart.windowTitle(), "X/Y Chart");
+  EXPECT_EQ(chart.Chart_Routing->BottomAxis()->titleText(), "AxisX");
+  EXPECT_EQ(chart.Chart_Routing->LeftAxis()->titleText(), "AxisY");
+
+  TRoutingChartView view(&chart);
+  const int corners[][2] = {{0, 0}, {600, 0}, {600, 600}, {0, 600}, {0, 0}, {300, 0}};
+  for (size_t i = 1; i < std::size(corners); ++i)
+    for (int step = 1; step <= 4; ++step) {
+      const int x = corners[i - 1][0] + (corners[i][0] - corners[i - 1][0]) * step / 4;
+      const int y = corners[i - 1][1] + (corners[i][1] - corners[i - 1][1]) * step / 4;
+      view.UpdatePoint(0, x, 40 + step, y, -step, 77, 7);
+    }
+  view.UpdatePoint(0, 300, 0, 0, 0, 77, 7);  // standing: no arrow
+  EXPECT_EQ(chart.Model().Path().ArrowCount(), 20u);
+  EXPECT_EQ(chart.cxTextEdit_Xpos->text(), "300");
+  EXPECT_EQ(chart.cxTextEdit_Ypos->text(), "0");
+  EXPECT_EQ(chart.cxTextEdit_Xvel->text(), "0");
+  EXPECT_EQ(chart.cxLabel_axis0->text(), "X");
+
+  QTest::qWait(50);
+  const QImage image = chart.Chart_Routing->grab().toImage();
+  GrabForLook(&chart, "xychart_window_square");
+  const std::vector<QPoint> blue = BluePixels(image);
+  ASSERT_GT(blue.size(), 200u);
+  auto pixel = [this](int x, int y) { return QPointF(chart.Chart_Routing->ToPixel(x, y)); };
+  const QPointF a = pixel(0, 0), b = pixel(600, 0), c = pixel(600, 600), d = pixel(0, 600);
+  for (const QPoint& p : blue) {
+    const double near = std::min({Distance(p, a, b), Distance(p, b, c), Distance(p, c, d), Distance(p, d, a)});
+    ASSERT_LE(near, 1.5) << p.x() << "," << p.y();
+  }
+  // Every edge is drawn: its middle is blue.
+  for (const QPointF& m : {(a + b) / 2, (b + c) / 2, (c + d) / 2, (d + a) / 2}) {
+    bool found = false;
+    for (int dx = -1; dx <= 1 && !found; ++dx)
+      for (int dy = -1; dy <= 1 && !found; ++dy) found = IsPathBlue(image.pixel(m.toPoint() + QPoint(dx, dy)));
+    EXPECT_TRUE(found) << m.x() << "," << m.y();
+  }
+
+  // Clear Points empties the chart.
+  QTest::mouseClick(chart.cxButton_Clr, Qt::LeftButton);
+  QTest::qWait(20);
+  EXPECT_TRUE(BluePixels(chart.Chart_Routing->grab().toImage()).empty());
+}
+
+// A K7B project titles the axes by the plane; the letters follow the plane
+// at the next round for every model.
+TEST_F(ChartWindowTest, PlaneChoiceSetsLettersAndK7BTitles) {
+  host.model = "VK7B";
+  chart.PlaneItems[1]->click();  // ZX
+  chart.UpdatePoint(0, {10, 1}, {20, 2}, {30, 3});
+  EXPECT_EQ(chart.cxLabel_axis0->text(), "Z");
+  EXPECT_EQ(chart.cxLabel_axis1->text(), "X");
+  EXPECT_EQ(chart.cxTextEdit_Xpos->text(), "30");
+  EXPECT_EQ(chart.cxTextEdit_Xvel->text(), "3");
+  EXPECT_EQ(chart.cxTextEdit_Ypos->text(), "10");
+  EXPECT_EQ(chart.Chart_Routing->BottomAxis()->titleText(), "AxisZ");
+  EXPECT_EQ(chart.Chart_Routing->LeftAxis()->titleText(), "AxisX");
+
+  host.model = "VK7AC";
+  chart.PlaneItems[2]->click();  // YZ
+  chart.UpdatePoint(0, {10, 1}, {20, 2}, {30, 3});
+  EXPECT_EQ(chart.cxLabel_axis0->text(), "Y");
+  EXPECT_EQ(chart.cxLabel_axis1->text(), "Z");
+  EXPECT_EQ(chart.Chart_Routing->BottomAxis()->titleText(), "AxisZ");  // as they were
+
+  chart.FormActivate();
+  EXPECT_EQ(host.activations, 1);
+  chart.cxLabel_XPosition->setText("mm");
+  QMetaObject::invokeMethod(&chart, "SetUnitLabels");
+  EXPECT_EQ(chart.cxLabel_XPosition->text(), "Pulse");
+  EXPECT_EQ(chart.cxLabel_YVelocity->text(), "Hz");
+}
+
+// The range fields on Reset Range and on a resize (equal scales even with
+// "XY equ." clear); a field without an integer gives one message after the
+// event.
+TEST_F(ChartWindowTest, RangeFieldsOnResetRangeAndOnResize) {
+  const TRoutingChartModel& model = chart.Model();
+  const int w = chart.Chart_Routing->width(), h = chart.Chart_Routing->height();
+  TChartAxes expected;
+  EqualiseScales(expected, w, h);
+  EXPECT_EQ(model.Axes(), expected);  // the first sizing
+  EXPECT_EQ(model.ControlWidth(), w);
+
+  chart.cxCheckBoxcxCheckBox_XYequ->setChecked(false);
+  chart.cxTextEdit_Xmin->setText("-5000");
+  chart.cxTextEdit_Xmax->setText("-2000");
+  QTest::mouseClick(chart.cxButton_ResetRange, Qt::LeftButton);
+  EXPECT_EQ(model.Axes().Bottom, (TChartAxis{-5000, -2000}));
+  EXPECT_EQ(chart.Chart_Routing->BottomAxis()->min(), -5000);
+
+  chart.resize(700, 500);
+  ASSERT_TRUE(WaitFor([&] { return chart.Chart_Routing->width() != w; }));
+  TChartAxes resized{{-1000, 1000}, {-5000, -2000}};
+  EqualiseScales(resized, chart.Chart_Routing->width(), chart.Chart_Routing->height());
+  EXPECT_EQ(model.Axes(), resized);
+
+  chart.cxTextEdit_Ymin->setText("abc");
+  QTest::mouseClick(chart.cxButton_ResetRange, Qt::LeftButton);
+  chart.resize(720, 520);              // the same message is not stacked
+  EXPECT_TRUE(host.messages.empty());  // after the event, not inside it
+  ASSERT_TRUE(WaitFor([&] { return !host.messages.empty(); }));
+  QTest::qWait(20);
+  EXPECT_EQ(host.messages, std::vector<std::string>{"'abc' is not a valid integer value"});
+}
+
+// The jog buttons over the scripted controller: any mouse button writes 4 or
+// 8 while monitoring runs and 0 on release; with monitoring off nothing is
+// sent; a release after monitoring stopped, or one whose queued write was
+// dropped, still reaches the controller through the service job.
+TEST_F(ChartWindowTest, JogWritesReachTheControllerAndAReleaseIsNeverLost) {
+  const uint16_t d1846 = Addr("D1846"), d1926 = Addr("D1926");
+  auto writesTo = [this](uint16_t address) {
+    std::vector<uint16_t> values;
+    for (const FakeRequest& q : f.controller.log)
+      if (q.fc == 6 && q.address == address) values.push_back(q.count);
+    return values;
+  };
+  QPushButton* xPlus = chart.JogButtons[0];
+  QPushButton* yMinus = chart.JogButtons[3];
+
+  // Monitoring off: pressed and released, nothing goes.
+  QTest::mousePress(xPlus, Qt::LeftButton);
+  QTest::mouseRelease(xPlus, Qt::LeftButton);
+  QTest::qWait(50);
+  EXPECT_TRUE(f.controller.log.empty());
+  EXPECT_FALSE(f.thread->AnyJobFlag());
+
+  TRoutingChartView view(&chart);
+  f.main.views = {&view};
+  auto startMonitoring = [this] {
+    f.Monitor().RoundCompleted = false;
+    f.StartMonitoring();
+    return WaitFor([this] { return f.thread->IsMonitoring() && f.Monitor().RoundCompleted; });
+  };
+  ASSERT_TRUE(startMonitoring());
+  // The chart's six registers are read in the rounds.
+  for (const char* device : {"D1852", "D1854", "D1932", "D1934", "D2012", "D2014"})
+    EXPECT_NE(std::find(f.lists.words.begin(), f.lists.words.end(), Addr(device)), f.lists.words.end()) << device;
+
+  // The right button jogs too.
+  QTest::mousePress(yMinus, Qt::RightButton);
+  ASSERT_TRUE(WaitFor([&] { return f.controller.Reg(d1926) == 8; }));
+  QTest::mouseRelease(yMinus, Qt::RightButton);
+  ASSERT_TRUE(WaitFor([&] { return f.controller.Reg(d1926) == 0; }));
+  EXPECT_EQ(writesTo(d1926), (std::vector<uint16_t>{8, 0}));
+
+  // Held while monitoring stops: the release goes through the service job.
+  QTest::mousePress(xPlus, Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return f.controller.Reg(d1846) == 4; }));
+  f.main.StopMonitoring();
+  ASSERT_TRUE(WaitFor([&] { return !f.thread->AnyJobFlag(); }));
+  QTest::mouseRelease(xPlus, Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return f.controller.Reg(d1846) == 0; }));
+  ASSERT_TRUE(WaitFor([&] { return !f.thread->AnyJobFlag() && TJogWriter::Of(*f.thread).Idle(); }));
+  EXPECT_EQ(f.thread->JobOperation, TServiceJob::WriteRegisters);
+  EXPECT_EQ(writesTo(d1846), (std::vector<uint16_t>{4, 0}));
+
+  // A release queued and then dropped with the monitoring (the link gave
+  // up) goes again through the service job.
+  ASSERT_TRUE(startMonitoring());
+  QTest::mousePress(xPlus, Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return f.controller.Reg(d1846) == 4; }));
+  QTest::mouseRelease(xPlus, Qt::LeftButton);
+  EXPECT_FALSE(f.queue.IsMonitorWriteEmpty());
+  f.thread->ClearAllJobs();
+  EXPECT_EQ(f.controller.Reg(d1846), 4);
+  ASSERT_TRUE(WaitFor([&] { return f.controller.Reg(d1846) == 0; }));
+  ASSERT_TRUE(WaitFor([&] { return !f.thread->AnyJobFlag() && TJogWriter::Of(*f.thread).Idle(); }));
+  EXPECT_TRUE(f.windows.messages.empty()) << ::testing::PrintToString(f.windows.messages);
+
+  // A held button is released when the window hides.
+  ASSERT_TRUE(startMonitoring());
+  QTest::mousePress(yMinus, Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return f.controller.Reg(d1926) == 8; }));
+  chart.hide();
+  ASSERT_TRUE(WaitFor([&] { return f.controller.Reg(d1926) == 0; }));
+  f.main.StopMonitoring();
+  ASSERT_TRUE(WaitFor([&] { return !f.thread->AnyJobFlag() && TJogWriter::Of(*f.thread).Idle(); }));
+}
+
+// The project keeps the chart as its window line of kind 3 and, opened
+// again, has the host make the chart window.
+TEST(RoutingChartProject, TheChartWindowIsSavedAndMadeAgainWithTheProject) {
+  JobFixture f;
+  TestChartHost chartHost(*f.thread);
+  class ChartProjectHost : public TTestHost {
+  public:
+    explicit ChartProjectHost(TRoutingChartHost& host) : host_(host) {}
+    bool CreateXYChartWindow() override {
+      chart = std::make_unique<TForm_RoutingChart>(host_);
+      return true;
+    }
+    bool WindowStat(int kind, const TmonInfo* table, TFormStat& stat) override {
+      if (kind != KindXYChart || !chart) return TTestHost::WindowStat(kind, table, stat);
+      const QRect g = chart->geometry();
+      stat = {KindXYChart, chart->windowTitle().toStdString(), 0, g.top(), g.left(), g.height(), g.width()};
+      return true;
+    }
+    std::unique_ptr<TForm_RoutingChart> chart;
+
+  private:
+    TRoutingChartHost& host_;
+  };
+  TestDir dir;
+  std::string bytes;
+  {
+    ChartProjectHost host(chartHost);
+    TProjectInfo project(&host);
+    OpenNewProject(project);
+    ASSERT_TRUE(host.CreateXYChartWindow());
+    host.chart->setGeometry(30, 40, 640, 480);
+    bytes = SaveBytes(project, dir, "chart.pqz");
+  }
+  EXPECT_NE(bytes.find("MDIChildInfo=3,X/Y Chart,0,40,30,480,640\r\n"), std::string::npos) << bytes;
+  ChartProjectHost reopenedHost(chartHost);
+  TProjectInfo reopened(&reopenedHost);
+  reopened.DataDir = SourceDataDir();
+  const TProjectReadResult result = reopened.OpenProjectFile(dir.file("chart.pqz"));
+  ASSERT_TRUE(result.ok()) << result.reason;
+  ASSERT_NE(reopenedHost.chart, nullptr);
+  EXPECT_EQ(reopenedHost.chart->objectName(), "Form_RoutingChart");
+}
