@@ -73,6 +73,9 @@ TEST_F(K7BDialog, MadeWithThreeAxesAndTwoCommonRows) {
               QStringList({"NO.", "Item", "X-Axis", "Unit", "Y-Axis", "Unit", "Z-Axis", "Unit", "Desciption"}));
     EXPECT_EQ(VisibleCaptions(dialog->ShowAllPage->cxTreeList2),
               QStringList({"NO.", "Item", "Parameter Setting", "Desciption"}));
+    // The description column keeps its caption; the tree scrolls sideways to it.
+    QHeaderView* header = dialog->ShowAllPage->cxTreeList1->header();
+    EXPECT_GE(header->sectionSize(8), header->sectionSizeHint(8));
     // Both common rows in view.
     QTreeView* common = dialog->ShowAllPage->cxTreeList2;
     EXPECT_LE(common->visualRect(common->model()->index(1, 1)).bottom(), common->viewport()->height());
