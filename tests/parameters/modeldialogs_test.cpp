@@ -82,6 +82,11 @@ TEST_F(K7BDialog, MadeWithThreeAxesAndTwoCommonRows) {
     QAbstractItemModel* axis = dialog->ShowAllPage->cxTreeList1->model();
     EXPECT_TRUE(axis->setData(axis->index(RowAccTime, 6), "250"));
     EXPECT_EQ(Z(RowAccTime), "250");
+    // "Default": the table's values, both common words "0".
+    dialog->Model().CommonTree().SetCell(1, 2, "5");
+    Click(QStringLiteral("cxButton_Default"));
+    EXPECT_EQ(Z(RowAccTime), "500");
+    EXPECT_EQ(dialog->CommonCell(1, 2), "0");
   });
 }
 
