@@ -156,17 +156,14 @@ TEST_F(K7BDialog, EveryPageSelectsZWithItsOwnButton) {
 }
 
 TEST_F(K7BDialog, GenerateCodeInsertsSixtyNineLines) {
-  Exec([&] {
-    ClickTab(PageShowAll);
-    Click(QStringLiteral("cxButton_GenCode"));
-  });
-  ASSERT_EQ(host.il.size(), 4u + 69u);
-  EXPECT_EQ(host.il[0], "LD M1002");
-  EXPECT_EQ(host.il[2], "MOV H0 D1804 /* Z Axis Limit and DOG Switch Logic */");
-  EXPECT_EQ(host.il[68], "MOV H8 D2035 /* Z_Axis Manual Function */");
-  EXPECT_EQ(host.il[69], "O100");
-  EXPECT_EQ(host.il.back(), "M102");
-  EXPECT_EQ(std::count(host.il.begin(), host.il.end(), "P255"), 0);
+  const std::vector<std::string>& il = GenerateCode();
+  ASSERT_EQ(il.size(), 4u + 69u);
+  EXPECT_EQ(il[0], "LD M1002");
+  EXPECT_EQ(il[2], "MOV H0 D1804 /* Z Axis Limit and DOG Switch Logic */");
+  EXPECT_EQ(il[68], "MOV H8 D2035 /* Z_Axis Manual Function */");
+  EXPECT_EQ(il[69], "O100");
+  EXPECT_EQ(il.back(), "M102");
+  EXPECT_EQ(std::count(il.begin(), il.end(), "P255"), 0);
 }
 
 TEST_F(K7BDialog, TheUploadReadsThreeRegistersARowAndBothCommonWords) {
@@ -243,15 +240,12 @@ TEST_F(K7ACDialog, ShowingItUndoesTreeEditsClosedWithCancel) {
 }
 
 TEST_F(K7ACDialog, GenerateCodeInsertsFortySixLines) {
-  Exec([&] {
-    ClickTab(PageShowAll);
-    Click(QStringLiteral("cxButton_GenCode"));
-  });
-  ASSERT_EQ(host.il.size(), 4u + 46u);
-  EXPECT_EQ(host.il[0], "LD M1002");
-  EXPECT_EQ(host.il[3], "MOV H0 D1896 /* Z_Axis Units Setting *//* Motor ,x1 ,U/D  */");
-  EXPECT_EQ(host.il[46], "O100");
-  EXPECT_EQ(host.il.back(), "M102");
+  const std::vector<std::string>& il = GenerateCode();
+  ASSERT_EQ(il.size(), 4u + 46u);
+  EXPECT_EQ(il[0], "LD M1002");
+  EXPECT_EQ(il[3], "MOV H0 D1896 /* Z_Axis Units Setting *//* Motor ,x1 ,U/D  */");
+  EXPECT_EQ(il[46], "O100");
+  EXPECT_EQ(il.back(), "M102");
 }
 
 TEST_F(K7ACDialog, AnUploadLeavesItUnchanged) {

@@ -50,6 +50,15 @@ protected:
   void Click(const QString& name) {
     if (auto* b = Find<QAbstractButton>(name)) QTest::mouseClick(b, Qt::LeftButton);
   }
+  // "Generate Code" pressed on "Show ALL" of the shown dialog; the IL
+  // editor's lines after it.
+  const std::vector<std::string>& GenerateCode() {
+    Exec([&] {
+      ClickTab(PageShowAll);
+      Click(QStringLiteral("cxButton_GenCode"));
+    });
+    return host.il;
+  }
   void Type(QLineEdit* edit, const QString& text) {
     edit->selectAll();
     QTest::keyClicks(edit, text);
