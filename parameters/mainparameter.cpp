@@ -21,9 +21,6 @@
 
 namespace {
 
-constexpr int DesignWidth = 512;
-constexpr int DesignHeight = 431;
-
 QPushButton* Button(QWidget* parent, const char* name, const char* text) {
   auto* b = new QPushButton(QLatin1String(text), parent);
   b->setObjectName(QLatin1String(name));
@@ -33,6 +30,15 @@ QPushButton* Button(QWidget* parent, const char* name, const char* text) {
 
 }  // namespace
 
+TForm_MainParameter::TForm_MainParameter(TParameterDialogHost* host, QWidget* parent, const std::string& sysDir)
+    : TForm_MainParameter(host, parent, sysDir, K7AParameterLayout()) {}
+
+TForm_MainParameterK7B::TForm_MainParameterK7B(TParameterDialogHost* host, QWidget* parent, const std::string& sysDir)
+    : TForm_MainParameter(host, parent, sysDir, K7BParameterLayout()) {}
+
+TForm_MainParameterK7AC::TForm_MainParameterK7AC(TParameterDialogHost* host, QWidget* parent, const std::string& sysDir)
+    : TForm_MainParameter(host, parent, sysDir, K7ACParameterLayout()) {}
+
 TForm_MainParameter::TForm_MainParameter(TParameterDialogHost* host, QWidget* parent, const std::string& sysDir,
                                          const TParameterLayout& layout)
     : TForm_ParaWzdBase(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -40,8 +46,8 @@ TForm_MainParameter::TForm_MainParameter(TParameterDialogHost* host, QWidget* pa
       host_(host),
       sysDir_(sysDir.empty() ? GetAppDir() + "/Sys" : sysDir),
       model_(layout) {
-  setObjectName(QStringLiteral("Form_MainParameter"));
-  setWindowTitle(QStringLiteral("Main Parameter"));
+  setObjectName(QString::fromStdString(layout.formName));
+  setWindowTitle(QString::fromStdString(layout.formCaption));
   BuildWindow();
 
   loadErrors_ = ReadTable(true);
@@ -127,7 +133,8 @@ void TForm_MainParameter::FitSize() {
   // The design size, or more where the texts need it.
   setMinimumSize(0, 0);
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  setFixedSize(sizeHint().expandedTo(QSize(DesignWidth, DesignHeight)));
+  const TParameterLayout& layout = model_.Layout();
+  setFixedSize(sizeHint().expandedTo(QSize(layout.formWidth, layout.formHeight)));
 }
 
 std::vector<std::string> TForm_MainParameter::ReadTable(bool limits) {
@@ -254,8 +261,9 @@ void TForm_MainParameter::ShowMessages(const std::vector<TParamMessage>& message
 }
 
 void TForm_MainParameter::showEvent(QShowEvent* event) {
-  if (model_.Layout().restoreSavedOnShow) loadUsrData();
   if (TParameterPageView* view = PageView(model_.CurrentPage())) view->SelectButton(0)->setFocus();
+  // The trees as the last "OK" left them; the page on screen keeps what it shows.
+  if (model_.Layout().restoreSavedOnShow) loadUsrData();
   UpdateGenCodeButton();
   if (const TLanguage* language = CurrentLanguage()) {
     ApplyFormTexts(*language, this);

@@ -4,7 +4,8 @@
 // and "Cancel". Made once and kept for the whole run; hiding it keeps every
 // value, so the trees hold what the next download sends.
 //
-// The dialog of the K7A (axes X and Y) is this class with the K7A layout.
+// The dialog of the K7A (axes X and Y) is this class with the K7A layout; the
+// dialogs of the other models are this class with their own layouts.
 #include <deque>
 #include <string>
 #include <vector>
@@ -30,8 +31,7 @@ public:
   // the Sys folder of the program); a missing one is reported through the
   // host and the dialog goes on with what it has. `host` may be null: no
   // code generation, no download from the dialog's own button.
-  explicit TForm_MainParameter(TParameterDialogHost* host, QWidget* parent = nullptr, const std::string& sysDir = {},
-                               const TParameterLayout& layout = K7AParameterLayout());
+  explicit TForm_MainParameter(TParameterDialogHost* host, QWidget* parent = nullptr, const std::string& sysDir = {});
   ~TForm_MainParameter() override;
 
   // ---- The base's operations ----
@@ -87,6 +87,9 @@ public:
   QPushButton* cxButton_UL;
 
 protected:
+  // The dialog of the model `layout` describes.
+  TForm_MainParameter(TParameterDialogHost* host, QWidget* parent, const std::string& sysDir,
+                      const TParameterLayout& layout);
   // FormShow.
   void showEvent(QShowEvent* event) override;
 
@@ -108,4 +111,23 @@ private:
   std::deque<TCodeFormat*> codeRecords_;
   std::vector<std::string> loadErrors_;
   bool comments_ = false;
+};
+
+// The dialog of the K7B: axes X, Y and Z, with a "Select Z Axis" button on
+// each of the five pages and a second common word for Z's switch logic. The
+// base's second axis is Y; Z is reached through the trees and the pages only.
+class TForm_MainParameterK7B : public TForm_MainParameter {
+  Q_OBJECT
+public:
+  explicit TForm_MainParameterK7B(TParameterDialogHost* host, QWidget* parent = nullptr,
+                                  const std::string& sysDir = {});
+};
+
+// The dialog of the K7AC: axes X and Z. Showing it brings back the values of
+// the last "OK"; an upload leaves it unchanged.
+class TForm_MainParameterK7AC : public TForm_MainParameter {
+  Q_OBJECT
+public:
+  explicit TForm_MainParameterK7AC(TParameterDialogHost* host, QWidget* parent = nullptr,
+                                   const std::string& sysDir = {});
 };

@@ -10,6 +10,10 @@ const TParameterLayout& K7AParameterLayout() {
   static const TParameterLayout layout = [] {
     TParameterLayout l;
     l.modelTag = "VK7A";
+    l.formName = "Form_MainParameter";
+    l.formCaption = "Main Parameter";
+    l.formWidth = 512;
+    l.formHeight = 431;
     l.axisLetters = {"X", "Y"};
     l.tableAxis = {0, 1};
     l.axisColumns = {{2, 3, 8}, {4, 5, 9}};
@@ -29,6 +33,59 @@ const TParameterLayout& K7AParameterLayout() {
     l.subroutineFrame = true;
     l.dwordAsTwoSingleWrites = false;
     l.restoreSavedOnShow = false;
+    return l;
+  }();
+  return layout;
+}
+
+const TParameterLayout& K7BParameterLayout() {
+  static const TParameterLayout layout = [] {
+    TParameterLayout l;
+    l.modelTag = "VK7B";
+    l.formName = "Form_MainParameterK7B";
+    l.formCaption = "Main Parameter";
+    l.formWidth = 527;
+    l.formHeight = 441;
+    l.axisLetters = {"X", "Y", "Z"};
+    l.tableAxis = {0, 1, 2};
+    // Values and unit texts side by side, then the description, the three
+    // registers and the one 32-bit flag of the row.
+    l.axisColumns = {{2, 3, 9}, {4, 5, 10}, {6, 7, 11}};
+    l.axisColumnCount = 13;
+    l.bit32Column = 12;
+    l.descriptionColumn = 8;
+    l.axisCaptions = {"NO.",  "Item",       "X-Axis", "Unit",   "Y-Axis", "Unit", "Z-Axis",
+                      "Unit", "Desciption", "X-Dnum", "Y-Dnum", "Z-Dnum", "Bit32"};
+    l.hiddenAxisColumns = {9, 10, 11, 12};
+    // The first common word holds the switch logic of X and Y, the second Z's.
+    l.commonRows = {{"D1799", "X-Y Axis"}, {"D1804", "Z Axis"}};
+    l.commonRegisterColumn = 4;
+    l.commonBit32Column = 5;
+    l.commonCaptions = {"NO.", "Item", "Parameter Setting", "Desciption", "D-Num", "Bit32"};
+    l.hiddenCommonColumns = {4, 5};
+    l.commonValueFromTable = false;
+    l.switchLogic = {{0, 3}, {0, 11}, {1, 3}};
+    l.mechanicalScaleIndex = 1;
+    l.subroutineFrame = false;
+    l.dwordAsTwoSingleWrites = true;
+    l.restoreSavedOnShow = false;
+    return l;
+  }();
+  return layout;
+}
+
+const TParameterLayout& K7ACParameterLayout() {
+  static const TParameterLayout layout = [] {
+    TParameterLayout l = K7AParameterLayout();
+    l.modelTag = "VK7AC";
+    l.formName = "Form_MainParameterK7AC";
+    l.formCaption = "";  // the language's texts name it
+    // Z in the place of Y, with the table's second axis.
+    l.axisLetters = {"X", "Z"};
+    l.axisCaptions = {"NO.", "Item", "X-Axis", "Unit", "Z-Axis", "Unit", "Desciption", "Bit32", "X-Dnum", "Z -Dum"};
+    l.subroutineFrame = false;
+    // Edits closed with "Cancel" are undone when the dialog is shown again.
+    l.restoreSavedOnShow = true;
     return l;
   }();
   return layout;

@@ -56,6 +56,12 @@ struct TCommonRowLayout {
 
 struct TParameterLayout {
   std::string modelTag;  // "VK7A", ...
+  // The dialog: its form name (the section of its language texts), its own
+  // caption ("" when only the language texts give it one) and its size.
+  std::string formName;
+  std::string formCaption;
+  int formWidth = 512;
+  int formHeight = 431;
 
   // ---- Axes ----
   // Letters of the axes ("X", "Y"): labels "X Axis", code comments " /* X_Axis ".
@@ -107,3 +113,7 @@ struct TParameterLayout {
 
 // The K7A dialog: axes X and Y, one common row.
 const TParameterLayout& K7AParameterLayout();
+// The K7B dialog: axes X, Y and Z, a second common row for Z's switch logic.
+const TParameterLayout& K7BParameterLayout();
+// The K7AC dialog: the K7A dialog with Z as its second axis.
+const TParameterLayout& K7ACParameterLayout();

@@ -1,9 +1,11 @@
 // The "Show ALL" page: the axis tree and the common tree as they are, their
 // value cells edited in place.
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "language.h"
 #include "paramtreemodel.h"
@@ -16,6 +18,40 @@ QStringList Captions(const std::vector<std::string>& captions) {
   for (const std::string& c : captions) list << QString::fromStdString(c);
   return list;
 }
+
+// The description column takes the room the other columns leave, and no
+// less than its caption and a few words: a tree of many columns then scrolls
+// sideways instead of squeezing the descriptions away.
+class TDescriptionWidth : public QObject {
+public:
+  TDescriptionWidth(QTreeView* view, int column) : QObject(view), view_(view), column_(column) {
+    view->viewport()->installEventFilter(this);
+    connect(view->header(), &QHeaderView::sectionResized, this, [this](int logical) {
+      if (logical != column_) Fit();
+    });
+  }
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize) Fit();
+    return false;
+  }
+
+private:
+  static constexpr int MinimumWidth = 120;
+
+  void Fit() {
+    QHeaderView* header = view_->header();
+    int used = 0;
+    for (int c = 0; c < header->count(); ++c)
+      if (c != column_ && !header->isSectionHidden(c)) used += header->sectionSize(c);
+    const int width = std::max({MinimumWidth, header->sectionSizeHint(column_), view_->viewport()->width() - used});
+    if (header->sectionSize(column_) != width) header->resizeSection(column_, width);
+  }
+
+  QTreeView* view_;
+  int column_;
+};
 
 QTreeView* TreeView(const QString& name, TParamTreeModel* model, int descriptionColumn, const std::vector<int>& hidden,
                     QWidget* parent) {
@@ -33,7 +69,8 @@ QTreeView* TreeView(const QString& name, TParamTreeModel* model, int description
   // Every column as wide as its texts; the description takes the rest.
   for (int column = 0; column < model->columnCount(); ++column)
     if (column != descriptionColumn) view->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-  view->header()->setStretchLastSection(true);
+  view->header()->setStretchLastSection(false);
+  new TDescriptionWidth(view, descriptionColumn);
   return view;
 }
 

@@ -21,74 +21,14 @@
 
 #include "language.h"
 #include "mainparameter.h"
+#include "paramdialogutil.h"
 #include "paramtestutil.h"
 #include "paramtreemodel.h"
 #include "paramviews.h"
 
 namespace {
 
-class ParameterDialog : public ::testing::Test {
-protected:
-  ParameterDialog() {
-    OpenQzdb();
-    dialog = std::make_unique<TForm_MainParameter>(&host, nullptr, BuiltSysDir());
-  }
-
-  // Runs `steps` while the dialog's exec() shows it; the dialog's result.
-  int Exec(const std::function<void()>& steps) {
-    QTimer::singleShot(0, dialog.get(), [&] {
-      steps();
-      if (dialog->isVisible()) dialog->reject();
-    });
-    return dialog->exec();
-  }
-  void ClickTab(int page) {
-    QTabBar* bar = dialog->cxPageControl_Parameter->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
-  }
-  template <class T>
-  T* Find(const char* name) {
-    T* w = dialog->findChild<T*>(QLatin1String(name));
-    EXPECT_TRUE(w) << name;
-    return w;
-  }
-  void Click(const char* name) {
-    if (auto* b = Find<QAbstractButton>(name)) QTest::mouseClick(b, Qt::LeftButton);
-  }
-  void Type(QLineEdit* edit, const QString& text) {
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-  }
-  std::string X(int row) const { return dialog->Model().AxisTree().Cell(row, 2); }
-  std::string Y(int row) const { return dialog->Model().AxisTree().Cell(row, 4); }
-
-  FakeParameterHost host;
-  std::unique_ptr<TForm_MainParameter> dialog;
-};
-
-// Texts that do not fit their widgets.
-std::vector<std::string> ClippedTexts(QWidget* root) {
-  std::vector<std::string> clipped;
-  for (QLabel* l : root->findChildren<QLabel*>()) {
-    if (!l->isVisibleTo(root) || l->text().isEmpty() || l->wordWrap()) continue;
-    if (l->fontMetrics().horizontalAdvance(l->text()) > l->contentsRect().width())
-      clipped.push_back(l->objectName().toStdString() + ": " + l->text().toStdString());
-  }
-  for (QAbstractButton* b : root->findChildren<QAbstractButton*>()) {
-    if (!b->isVisibleTo(root) || b->text().isEmpty()) continue;
-    if (b->sizeHint().width() > b->width() || b->sizeHint().height() > b->height() + 2)
-      clipped.push_back(b->objectName().toStdString() + ": " + b->text().toStdString());
-  }
-  for (QGroupBox* g : root->findChildren<QGroupBox*>()) {
-    if (g->isVisibleTo(root) && g->fontMetrics().horizontalAdvance(g->title()) + 12 > g->width())
-      clipped.push_back(g->objectName().toStdString() + ": " + g->title().toStdString());
-  }
-  for (QTabBar* t : root->findChildren<QTabBar*>())
-    for (int i = 0; i < t->count(); ++i)
-      if (t->fontMetrics().horizontalAdvance(t->tabText(i)) > t->tabRect(i).width())
-        clipped.push_back("tab " + t->tabText(i).toStdString());
-  return clipped;
-}
+class ParameterDialog : public DialogTest<TForm_MainParameter> {};
 
 }  // namespace
 
@@ -346,19 +286,7 @@ TEST_F(ParameterDialog, MissingFilesAreReportedAndTheDialogGoesOn) {
 // Every page as a user sees it: no text cut off (the test also runs at 150 %
 // scale), and a grab of each page in $QZ_GRAB_DIR when it is set.
 TEST_F(ParameterDialog, EveryPageShowsItsTextsWhole) {
-  Exec([&] {
-    for (int page = 0; page < PageCount; ++page) {
-      ClickTab(page);
-      QWidget* shown = dialog->GetParameterPages()->widget(page);
-      SCOPED_TRACE(shown->objectName().toStdString());
-      EXPECT_EQ(ClippedTexts(dialog.get()), std::vector<std::string>{});
-      const QString dir = qEnvironmentVariable("QZ_GRAB_DIR");
-      if (!dir.isEmpty()) {
-        const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", "1");
-        dialog->grab().save(QDir(dir).filePath(QStringLiteral("parameters-%1-%2.png").arg(page).arg(scale)));
-      }
-    }
-  });
+  Exec([&] { CheckEveryPageWhole(QStringLiteral("parameters")); });
 }
 
 TEST(ParameterDialogLanguage, TheCurrentLanguagesTexts) {

@@ -44,7 +44,7 @@ inline void OpenQzdb() {
 // The table of a Sys folder read into a model, as the dialog reads it.
 inline void LoadTable(TParameterModel& model, const std::string& sysDir = BuiltSysDir()) {
   OpenQzdb();
-  const TParameterTableRead table = ReadParameterTable(sysDir + "/" + ParameterTableFile, 2);
+  const TParameterTableRead table = ReadParameterTable(sysDir + "/" + ParameterTableFile, 3);
   EXPECT_EQ(table.error, "");
   model.ReadLimits(table.records);
   model.LoadParameterTable(table.records);

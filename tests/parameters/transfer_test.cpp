@@ -1,7 +1,8 @@
-// The parameters against the K7A simulator program, through the download and
-// upload jobs with the dialog as their parameter source: the registers hold
-// what the dialog sent (pymodbus reads them), an upload brings them back into
-// the dialog, and monitoring afterwards runs round after round.
+// The parameters against the K7A and K7B simulator programs, through the
+// download and upload jobs with the model's dialog as their parameter source:
+// the registers hold what the dialog sent (pymodbus reads them), an upload
+// brings them back into the dialog, and monitoring afterwards runs round
+// after round.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -39,11 +40,17 @@ private:
   TCodeGenerator& gen_;
 };
 
-class ParameterTransfer : public ::testing::Test {
+// The jobs, a simulator program of the model and the model's dialog.
+template <class Dialog>
+class TransferTest : public ::testing::Test {
 protected:
-  ParameterTransfer() {
+  TransferTest(const char* simulator, const char* model)
+      : sim{QStringLiteral(QZ_BIN_DIR "/Simulator/") + QLatin1String(simulator),
+            {},
+            QStringLiteral("Listening on 127.0.0.1:")} {
     CommTestApp();
     OpenQzdb();
+    main.model = model;
     main.buffer.emplace(gen);
     info.ComPort = TCommInfo::SimulatorPort;
     info.TimeOutSec = 5;
@@ -51,10 +58,10 @@ protected:
     thread->TransData()->SetSocketPort(sim.Port());
     windows.thread = thread.get();
     main.thread = thread.get();
-    dialog = std::make_unique<TForm_MainParameter>(&host, nullptr, BuiltSysDir());
+    dialog = std::make_unique<Dialog>(&host, nullptr, BuiltSysDir());
     main.dialog = dialog.get();
   }
-  ~ParameterTransfer() override {
+  ~TransferTest() override {
     main.thread = nullptr;
     main.dialog = nullptr;
   }
@@ -73,8 +80,27 @@ protected:
         PymodbusOps(sim.Port(), {QStringLiteral("r:%1:60").arg(RegAddr("D" + std::to_string(1816 + 80 * axis)))});
     return read.empty() ? std::vector<int>{} : OpValues(read[0]);
   }
+  // The controller holds `values` (by row, one text per axis) in the blocks
+  // of the axes, at the registers the dialog names in `registerColumns`:
+  // 16-bit rows one word, 32-bit rows two, low word first.
+  void ExpectBlocks(const std::vector<std::vector<std::string>>& values, const std::vector<int>& registerColumns) {
+    for (size_t a = 0; a < registerColumns.size(); ++a) {
+      const std::vector<int> block = Block(int(a));
+      ASSERT_EQ(block.size(), 60u);
+      for (int row = 0; row < ParameterRows; ++row) {
+        SCOPED_TRACE(std::to_string(a) + "/" + std::to_string(row));
+        const std::string reg = dialog->Model().AxisTree().Cell(row, registerColumns[a]);
+        const size_t word = std::stoul(reg.substr(1)) - 1816 - 80 * a;
+        const uint32_t value = static_cast<uint32_t>(std::stoll(values[size_t(row)][a]));
+        EXPECT_EQ(block[word], static_cast<int>(value & 0xFFFF));
+        if (dialog->Model().IsBit32Row(row)) {
+          EXPECT_EQ(block[word + 1], static_cast<int>(value >> 16));
+        }
+      }
+    }
+  }
 
-  Peer sim{QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7A"), {}, QStringLiteral("Listening on 127.0.0.1:")};
+  Peer sim;
   TCommInfo info;
   TQueManager queue;
   TCodeGenerator gen;
@@ -82,16 +108,42 @@ protected:
   JobWindows windows;
   JobsHost host{main, gen};
   std::unique_ptr<TMonitorThread> thread;
-  std::unique_ptr<TForm_MainParameter> dialog;
+  std::unique_ptr<Dialog> dialog;
 };
 
-// Values of every row for X and Y, none of them a default.
-const std::vector<std::pair<std::string, std::string>> Values = {
-    {"16", "41"},        {"70000", "4096"},  {"5000", "2500"},  {"400000", "300000"}, {"100", "0"},
-    {"4000", "3000"},    {"30000", "20000"}, {"800", "700"},    {"3", "2"},           {"-5", "17"},
-    {"-1000", "654321"}, {"300", "200"},     {"400", "100"},    {"2", "5"},           {"3", "7"},
-    {"6", "40000"},      {"1", "2"},         {"123456", "-77"}, {"16385", "49152"},   {"300", "263"},
-    {"264", "511"},      {"2820", "3084"}};
+class ParameterTransfer : public TransferTest<TForm_MainParameter> {
+protected:
+  ParameterTransfer() : TransferTest("QZsimulator_K7A", "VK7A") {}
+};
+
+class K7BParameterTransfer : public TransferTest<TForm_MainParameterK7B> {
+protected:
+  K7BParameterTransfer() : TransferTest("QZsimulator_K7B", "VK7B") {}
+};
+
+// Values of every row for X, Y and Z, none of them a default.
+const std::vector<std::vector<std::string>> Values = {{"16", "41", "32"},
+                                                      {"70000", "4096", "12345"},
+                                                      {"5000", "2500", "777"},
+                                                      {"400000", "300000", "250000"},
+                                                      {"100", "0", "50"},
+                                                      {"4000", "3000", "6000"},
+                                                      {"30000", "20000", "40000"},
+                                                      {"800", "700", "900"},
+                                                      {"3", "2", "4"},
+                                                      {"-5", "17", "-9"},
+                                                      {"-1000", "654321", "-123456"},
+                                                      {"300", "200", "150"},
+                                                      {"400", "100", "160"},
+                                                      {"2", "5", "9"},
+                                                      {"3", "7", "11"},
+                                                      {"6", "40000", "20"},
+                                                      {"1", "2", "0"},
+                                                      {"123456", "-77", "-654321"},
+                                                      {"16385", "49152", "100"},
+                                                      {"300", "263", "264"},
+                                                      {"264", "511", "265"},
+                                                      {"2820", "3084", "2568"}};
 
 }  // namespace
 
@@ -101,8 +153,8 @@ TEST_F(ParameterTransfer, DownloadWritesEveryRegisterAndUploadBringsThemBack) {
   ASSERT_TRUE(CompileK7A("O100\nLD X0\nOUT Y0\nM102\n", main.code, main.startTags));
   TParamTree& axis = dialog->Model().AxisTree();
   for (int row = 0; row < ParameterRows; ++row) {
-    axis.SetCell(row, 2, Values[static_cast<size_t>(row)].first);
-    axis.SetCell(row, 4, Values[static_cast<size_t>(row)].second);
+    axis.SetCell(row, 2, Values[static_cast<size_t>(row)][0]);
+    axis.SetCell(row, 4, Values[static_cast<size_t>(row)][1]);
   }
   dialog->Model().CommonTree().SetCell(0, 2, std::to_string(0x1818));
 
@@ -112,21 +164,7 @@ TEST_F(ParameterTransfer, DownloadWritesEveryRegisterAndUploadBringsThemBack) {
 
   // pymodbus reads each register: 16-bit rows one word, 32-bit rows two,
   // low word first.
-  for (int a = 0; a < 2; ++a) {
-    const std::vector<int> block = Block(a);
-    ASSERT_EQ(block.size(), 60u);
-    for (int row = 0; row < ParameterRows; ++row) {
-      SCOPED_TRACE(std::to_string(a) + "/" + std::to_string(row));
-      const std::string reg = axis.Cell(row, a == 0 ? 8 : 9);
-      const size_t word = std::stoul(reg.substr(1)) - 1816 - 80 * a;
-      const std::string& text = a == 0 ? Values[size_t(row)].first : Values[size_t(row)].second;
-      const uint32_t value = static_cast<uint32_t>(std::stoll(text));
-      EXPECT_EQ(block[word], static_cast<int>(value & 0xFFFF));
-      if (dialog->Model().IsBit32Row(row)) {
-        EXPECT_EQ(block[word + 1], static_cast<int>(value >> 16));
-      }
-    }
-  }
+  ExpectBlocks(Values, {8, 9});
   EXPECT_EQ(OpValues(PymodbusOps(sim.Port(), {QStringLiteral("r:%1:1").arg(RegAddr("D1799"))}).at(0)),
             std::vector<int>{0x1818});
 
@@ -137,8 +175,8 @@ TEST_F(ParameterTransfer, DownloadWritesEveryRegisterAndUploadBringsThemBack) {
   dialog->GetParameterPages()->setCurrentIndex(PageSpeed);
   ASSERT_TRUE(Run(UploadJobNo, {.Program = false, .Parameter = true})) << ::testing::PrintToString(windows.messages);
   for (int row = 0; row < ParameterRows; ++row) {
-    EXPECT_EQ(axis.Cell(row, 2), Values[static_cast<size_t>(row)].first) << row;
-    EXPECT_EQ(axis.Cell(row, 4), Values[static_cast<size_t>(row)].second) << row;
+    EXPECT_EQ(axis.Cell(row, 2), Values[static_cast<size_t>(row)][0]) << row;
+    EXPECT_EQ(axis.Cell(row, 4), Values[static_cast<size_t>(row)][1]) << row;
   }
   EXPECT_EQ(dialog->Model().CommonTree().Cell(0, 2), std::to_string(0x1818));
   EXPECT_EQ(dialog->SpeedPage->cxMaskEdit_JogSp->text(), "4000");
@@ -155,4 +193,36 @@ TEST_F(ParameterTransfer, DownloadWritesEveryRegisterAndUploadBringsThemBack) {
   main.StopMonitoring();
   EXPECT_TRUE(WaitFor([&] { return !thread->IsMonitoring(); }));
   EXPECT_EQ(windows.messages, std::vector<std::string>{"Transfer Complete"});  // the upload's
+}
+
+TEST_F(K7BParameterTransfer, DownloadWritesTheRegistersOfThreeAxesAndUploadBringsThemBack) {
+  ASSERT_NE(sim.Port(), 0) << sim.Errors();
+  ASSERT_TRUE(host.errors.empty());
+  TParamTree& axis = dialog->Model().AxisTree();
+  for (int row = 0; row < ParameterRows; ++row)
+    for (int a = 0; a < 3; ++a) axis.SetCell(row, 2 + 2 * a, Values[static_cast<size_t>(row)][size_t(a)]);
+  dialog->Model().CommonTree().SetCell(0, 2, std::to_string(0x2810));
+  dialog->Model().CommonTree().SetCell(1, 2, std::to_string(0x0028));
+
+  // The parameters alone; each 32-bit value as two single-register writes.
+  ASSERT_TRUE(Run(DownloadJobNo, {.Program = false, .Parameter = true})) << ::testing::PrintToString(windows.messages);
+  EXPECT_TRUE(main.buffer->ExclusiveDevices.empty());
+  ExpectBlocks(Values, {9, 10, 11});
+  EXPECT_EQ(OpValues(PymodbusOps(sim.Port(), {QStringLiteral("r:%1:1").arg(RegAddr("D1799")),
+                                              QStringLiteral("r:%1:1").arg(RegAddr("D1804"))})
+                         .at(1)),
+            std::vector<int>{0x0028});
+
+  // Back from the controller into every value column and both common rows.
+  dialog->cxButton_DefaultClick();
+  ASSERT_EQ(axis.Cell(RowPulseRate, 6), "2000");
+  dialog->GetParameterPages()->setCurrentIndex(PageSpeed);
+  ASSERT_TRUE(Run(UploadJobNo, {.Program = false, .Parameter = true})) << ::testing::PrintToString(windows.messages);
+  EXPECT_EQ(main.model, "VK7B");
+  for (int row = 0; row < ParameterRows; ++row)
+    for (int a = 0; a < 3; ++a)
+      EXPECT_EQ(axis.Cell(row, 2 + 2 * a), Values[static_cast<size_t>(row)][size_t(a)]) << row << "/" << a;
+  EXPECT_EQ(dialog->Model().CommonTree().Cell(0, 2), std::to_string(0x2810));
+  EXPECT_EQ(dialog->Model().CommonTree().Cell(1, 2), std::to_string(0x0028));
+  EXPECT_EQ(dialog->SpeedPage->cxMaskEdit_JogSp->text(), "4000");
 }
