@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "apicatalog.h"
+#include "motionoperand.h"
 #include "operandrules.h"
 
 struct TRecordedMessages : TWizardMessages {
@@ -22,3 +23,5 @@ inline const char* BuiltCatalogueScript() { return QZ_BIN_DIR "/Sys/QZCmdData.sq
 const TApiCatalog& BuiltCatalogue();
 // Opens "QZDB" on the built script (a test that closes it opens it again).
 void OpenBuiltDatabase();
+// The table "MotionCmd" of the built script (read once).
+const std::vector<TMotionCmdRow>& BuiltMotionTable();
