@@ -85,7 +85,9 @@ TWzdMotionModel::TWzdMotionModel(TWzdMotionConfig config, TWizardMessages& messa
   for (TMotionCheck c : CheckedAtStart) checks_[c].checked = HasCheck(c);
   rows_[SdSp1].number = rows_[SdSp2].number = "1";
   // Each row follows its box; each speed box its axes.
-  for (int c = 0; c < MotionCheckCount; ++c) rows_[CheckInfos[static_cast<size_t>(c)].row].enabled = checks_[c].checked;
+  for (int c = 0; c < MotionCheckCount; ++c)
+    if (HasCheck(static_cast<TMotionCheck>(c)))
+      rows_[CheckInfos[static_cast<size_t>(c)].row].enabled = checks_[c].checked;
   checks_[ChkDrvXSp].enabled = checks_[ChkDrvX].checked;
   checks_[ChkDrvYSp].enabled = checks_[ChkDrvY].checked;
   checks_[ChkDrvZSp].enabled = checks_[ChkDrvZ].checked;
