@@ -37,9 +37,9 @@ constexpr std::array<TMotionCheckInfo, MotionCheckCount> CheckInfos = {{
 }};
 
 // The boxes checked when the form is created.
-constexpr std::array<TMotionCheck, 13> CheckedAtStart = {ChkDrvX,  ChkDrvY,    ChkDrvZ,    ChkLinX,    ChkLinY,
+constexpr std::array<TMotionCheck, 14> CheckedAtStart = {ChkDrvX,  ChkDrvY,    ChkDrvZ,    ChkLinX,    ChkLinY,
                                                          ChkLinZ,  ChkCircleX, ChkCircleY, ChkCircleZ, ChkIntrX,
-                                                         ChkIntrY, ChkSettX,   ChkSettY};
+                                                         ChkIntrY, ChkSettX,   ChkSettY,   ChkSettZ};
 
 }  // namespace
 

@@ -2,12 +2,35 @@
 // vectors) and K7AC (the axes X and Z).
 #include <gtest/gtest.h>
 
+#include "inifile.h"
 #include "motionwizardtestutil.h"
 
 namespace {
 
 TWzdMotionConfig K7B() { return WzdMotionConfigK7B(); }
 TWzdMotionConfig K7AC() { return WzdMotionConfigK7AC(); }
+
+// Every page with the form's defaults, entered from DRV.
+TEST(WzdMotionModels, DefaultsOfEveryPage) {
+  const std::array<const char*, MotionPageCount> k7a = {
+      "DRV XK0 YK0",  "LIN XK0 YK0",       "CW XK0 YK0 IK0 JK0", "TIM K0", "DRVZ",        "SETR",
+      "INTR XK0 YK0", "DINTR XK0 FK1 FK1", "MOVC XK0 YK0",       "ABST",   "SETT XK0 YK0"};
+  const std::array<const char*, MotionPageCount> k7b = {
+      "DRV XK0 YK0 ZK0",   "LIN XK0 YK0 ZK0", "",     "TIM K0",          "DRVZ", "SETR", "INTR XK0 YK0",
+      "DINTR XK0 FK1 FK1", "MOVC XK0 YK0",    "ABST", "SETT XK0 YK0 ZK0"};
+  const std::array<const char*, MotionPageCount> k7ac = {
+      "DRV XK0 ZK0",  "LIN XK0 ZK0",       "CW XK0 ZK0 IK0 KK0", "TIM K0", "DRVZ",        "SETR",
+      "INTR XK0 ZK0", "DINTR XK0 FK1 FK1", "MOVC XK0 ZK0",       "ABST",   "SETT XK0 ZK0"};
+  const std::pair<TWzdMotionConfig, std::array<const char*, MotionPageCount>> models[] = {
+      {WzdMotionConfigK7A(), k7a}, {K7B(), k7b}, {K7AC(), k7ac}};
+  for (const auto& [config, lines] : models) {
+    for (int page = 0; page < MotionPageCount; ++page) {
+      TMotionUnderTest w(config);
+      w.model.SetActivePage(page);
+      EXPECT_EQ(w.Build(), lines[static_cast<size_t>(page)]) << config.formName << " " << page;
+    }
+  }
+}
 
 // ---- K7B ----
 
@@ -160,6 +183,9 @@ TEST(WzdMotionK7B, RadiusInTheJRow) {
 
 TEST(WzdMotionK7B, TimSettAndCorrect) {
   TMotionUnderTest w(K7B());
+  // The three axes of SETT are checked at the start.
+  w.model.SetActivePage(PageSett);
+  EXPECT_EQ(w.Build(), "SETT XK0 YK0 ZK0");
   ASSERT_TRUE(w.Parse("TIM K100"));
   EXPECT_TRUE(w.RowIs(TimTime, "K", "100"));
   ASSERT_TRUE(w.Parse("TIM KK100"));
@@ -300,6 +326,21 @@ TEST(WzdMotionK7AC, CorrectionLabels) {
   EXPECT_TRUE(w.model.Check(ChkCorrectY).visible);
   w.SetRow(CorrectSecond, "K", "3");
   EXPECT_EQ(w.Build(), "MOVC XK0 ZK3");
+}
+
+// The wizards' messages are keys of both message files, spelling and
+// spacing as the wizards pass them.
+TEST(WzdMotionModels, MessagesAreKeysOfTheLanguageFiles) {
+  std::vector<std::string> texts = {TargetNoSettingText, CenterNoSettingText, NoSettingAnythingText,
+                                    CenterPointSettingCaption, RadiusSettingCaption};
+  for (const TWzdMotionConfig& c : {WzdMotionConfigK7A(), K7B(), K7AC()})
+    for (const std::string& caption : {c.drvCaption, c.linCaption, c.circleCaption, c.vectorCaption, c.settCaption})
+      if (!caption.empty()) texts.push_back(caption);
+  for (const char* file : {"Message_Eng.txt", "Message_Cht.txt"}) {
+    TIniFile messages(std::string(QZ_SOURCE_DIR "/data/Language/") + file, false);
+    ASSERT_TRUE(messages.FileLoaded()) << file;
+    for (const std::string& text : texts) EXPECT_TRUE(messages.ValueExists("Message", text)) << file << ": " << text;
+  }
 }
 
 }  // namespace
