@@ -23,20 +23,6 @@
 
 namespace {
 
-// Runs `act` once on the first shown modal widget of type T; the timer
-// belongs to `owner`.
-template <class T>
-void WhenModal(QObject& owner, std::function<void(T*)> act) {
-  auto* timer = new QTimer(&owner);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    T* modal = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (!modal || !modal->isVisible()) return;
-    timer->stop();
-    act(modal);
-  });
-  timer->start(5);
-}
-
 void ChooseKind(QComboBox* box, const QString& kind) {
   box->setFocus();
   const int target = box->findText(kind);

@@ -28,19 +28,6 @@
 
 namespace {
 
-// Runs `act` once on the first shown modal widget of type T.
-template <class T>
-void WhenModal(QObject& owner, std::function<void(T*)> act) {
-  auto* timer = new QTimer(&owner);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    T* modal = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (!modal || !modal->isVisible()) return;
-    timer->stop();
-    act(modal);
-  });
-  timer->start(5);
-}
-
 TForm_WzdMotion* Motion() { return qobject_cast<TForm_WzdMotion*>(Form_MotionBase.data()); }
 
 void Click(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(7, box->height() / 2)); }
