@@ -101,6 +101,8 @@ TEST_F(WzdApiForm, RefusedEntryShowsItsMessageAndKeepsTheFocus) {
   bool focusBack = false;
   int okMessages = 0;
   WhenModal<TForm_WzdApi>(timers, [&](TForm_WzdApi* f) {
+    // Leaving an edit needs the focus in the dialog: it is active first.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
     WhenModal<QMessageBox>(timers, [&](QMessageBox* box) {
       message = box->text().toStdString();
       caption = box->windowTitle().toStdString();

@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <functional>
 
+#include "commanddb.h"
 #include "language.h"
 #include "multirowtabbar.h"
 #include "updown.h"
@@ -255,6 +256,22 @@ TEST_F(WzdMotionForm, LanguageTextsAndMessages) {
   EXPECT_EQ(form.GetMotionText()->text(), "DRV XK1");
   EXPECT_TRUE(form.isVisible());
   SetCurrentLanguage(nullptr);
+}
+
+// Without its table the wizard says so and takes no line.
+TEST_F(WzdMotionForm, MissingTableIsReported) {
+  CloseCommandDatabase();
+  TForm_WzdMotion form(nullptr);
+  form.GetMotionText()->setText("DRV XK1");
+  std::pair<std::string, std::string> shown;
+  WhenModal<QMessageBox>(timers, [&](QMessageBox* box) {
+    shown = {box->text().toStdString(), box->windowTitle().toStdString()};
+    box->accept();
+  });
+  EXPECT_FALSE(form.ParseMotionCommand());
+  EXPECT_EQ(shown, std::make_pair(std::string("Inputing error"), std::string("Databas Name error")));
+  EXPECT_EQ(form.Model().ActivePage(), PageDrv);
+  OpenBuiltDatabase();
 }
 
 }  // namespace
