@@ -305,7 +305,10 @@ private:
   // returns true when the reading ends (the M slot).
   template <class Slot>
   void ReadOperands(Slot slot);
-  void FillMcode();
+  // Fills a row and marks its slot done.
+  void FillSlot(TMotionRow row, bool& done);
+  // The M slot: the M code of the page; true, as it ends the reading.
+  bool FillMcode();
   void FillDrvPage();
   void FillLinPage(int page);
   void FillCirclePage();

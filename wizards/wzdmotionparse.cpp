@@ -328,9 +328,15 @@ void TWzdMotionModel::FillRow(TMotionRow row, bool checkBox) {
   if (hasIndex_) SetIndex(row, opIndex_);
 }
 
-void TWzdMotionModel::FillMcode() {
+void TWzdMotionModel::FillSlot(TMotionRow row, bool& done) {
+  FillRow(row);
+  done = true;
+}
+
+bool TWzdMotionModel::FillMcode() {
   SetMcodeChecked(activePage_, true);
   SetMcodeText(activePage_, opNumber_);
+  return true;
 }
 
 template <class Slot>
@@ -348,34 +354,34 @@ void TWzdMotionModel::FillDrvPage() {
   if (config_.threeAxes) {
     ReadOperands([&] {
       if (s.x && !x && !y && !z)
-        FillRow(DrvX), x = true;
+        FillSlot(DrvX, x);
       else if (s.f1 && x && !y && !xs && !ys)
-        FillRow(DrvXSp), xs = true;
+        FillSlot(DrvXSp, xs);
       else if (s.y && !y && !ys && !z)
-        FillRow(DrvY), y = true;
+        FillSlot(DrvY, y);
       else if (s.f2 && y && !ys)
-        FillRow(DrvYSp), ys = true;
+        FillSlot(DrvYSp, ys);
       else if (s.z && !z)
-        FillRow(DrvZ), z = true;
+        FillSlot(DrvZ, z);
       else if (s.f3 && z && !zs)
-        FillRow(DrvZSp), zs = true;
+        FillSlot(DrvZSp, zs);
       else if (s.m && (x || y || z))
-        return FillMcode(), true;
+        return FillMcode();
       return false;
     });
     return;
   }
   ReadOperands([&] {
     if (s.x && !x && !y)
-      FillRow(DrvX), x = true;
+      FillSlot(DrvX, x);
     else if (s.f1 && x && !y && !xs && !ys)
-      FillRow(DrvXSp), xs = true;
+      FillSlot(DrvXSp, xs);
     else if (s.y && !y && !ys)
-      FillRow(DrvY), y = true;
+      FillSlot(DrvY, y);
     else if (s.f2 && y && !ys)
-      FillRow(DrvYSp), ys = true;
+      FillSlot(DrvYSp, ys);
     else if (s.m && (x || y))
-      return FillMcode(), true;
+      return FillMcode();
     return false;
   });
 }
@@ -391,15 +397,15 @@ void TWzdMotionModel::FillLinPage(int page) {
   const TSeen& s = seen_;
   ReadOperands([&] {
     if (s.x && !x && !y && !z)
-      FillRow(rx), x = true;
+      FillSlot(rx, x);
     else if (s.y && !y && !z)
-      FillRow(ry), y = true;
+      FillSlot(ry, y);
     else if (withZ && s.z && !z)
-      FillRow(LinZ), z = true;
+      FillSlot(LinZ, z);
     else if (s.f1 && (x || y || z) && !sp)
-      FillRow(rsp), sp = true;
+      FillSlot(rsp, sp);
     else if (s.m && (x || y || z))
-      return FillMcode(), true;
+      return FillMcode();
     return false;
   });
 }
@@ -413,24 +419,24 @@ void TWzdMotionModel::FillCirclePage() {
     ReadOperands([&] {
       const bool axis = x || y || z;
       if (s.x && !x && !y && !z) {
-        FillRow(CircleX), x = true;
+        FillSlot(CircleX, x);
       } else if (s.y && !y && !z) {
-        FillRow(CircleY), y = true;
+        FillSlot(CircleY, y);
       } else if (s.z && !z) {
-        FillRow(CircleZ), z = true;
+        FillSlot(CircleZ, z);
       } else if (s.i && axis && !s.r && !i && !j && !k) {
-        FillRow(CircleI), i = true;
+        FillSlot(CircleI, i);
       } else if (s.j != s.r && axis && !j && !k) {
         // The J row holds the J vector, or the radius behind the label "R".
         if (!s.j) SetRadio(RadioCircleMethod, 1);
         FillRow(CircleJ, s.j);
         j = true;
       } else if (s.k && axis && !s.r && !k) {
-        FillRow(CircleK), k = true;
+        FillSlot(CircleK, k);
       } else if (s.f1 && axis && !sp && (i || j || k || s.r)) {
-        FillRow(CircleSp), sp = true;
+        FillSlot(CircleSp, sp);
       } else if (s.m && axis && (i || j || k || s.r)) {
-        return FillMcode(), true;
+        return FillMcode();
       }
       return false;
     });
@@ -438,9 +444,9 @@ void TWzdMotionModel::FillCirclePage() {
   }
   ReadOperands([&] {
     if (s.x && !x && !y) {
-      FillRow(CircleX), x = true;
+      FillSlot(CircleX, x);
     } else if (s.y && !y) {
-      FillRow(CircleY), y = true;
+      FillSlot(CircleY, y);
     } else if ((s.i || s.r) && (x || y) && !i && !j) {
       // The I-or-R row: the I vector, or the radius.
       if (s.i)
@@ -450,11 +456,11 @@ void TWzdMotionModel::FillCirclePage() {
       FillRow(CircleI, false);
       i = true;
     } else if (s.j && (x || s.y) && !s.r && !j) {
-      FillRow(CircleJ), j = true;
+      FillSlot(CircleJ, j);
     } else if (s.f1 && (x || y) && !sp && (i || s.j || s.r)) {
-      FillRow(CircleSp), sp = true;
+      FillSlot(CircleSp, sp);
     } else if (s.m && (x || y) && (i || s.j || s.r)) {
-      return FillMcode(), true;
+      return FillMcode();
     }
     return false;
   });
@@ -464,15 +470,15 @@ void TWzdMotionModel::FillTimPage() {
   bool time = false;
   ReadOperands([&] {
     if (seen_.time && !time)
-      FillRow(TimTime), time = true;
+      FillSlot(TimTime, time);
     else if (seen_.m)
-      return FillMcode(), true;
+      return FillMcode();
     return false;
   });
 }
 
 void TWzdMotionModel::FillMcodeOnlyPage() {
-  ReadOperands([&] { return seen_.m ? (FillMcode(), true) : false; });
+  ReadOperands([&] { return seen_.m && FillMcode(); });
 }
 
 void TWzdMotionModel::FillSintrDintrPage() {
@@ -482,13 +488,13 @@ void TWzdMotionModel::FillSintrDintrPage() {
   ReadOperands([&] {
     if ((s.x || s.y) && !distance) {
       if (s.y) SetRadio(RadioSelectAxis, 1);
-      FillRow(SdDistance), distance = true;
+      FillSlot(SdDistance, distance);
     } else if (s.f1 && distance && !sp1) {
-      FillRow(SdSp1), sp1 = true;
+      FillSlot(SdSp1, sp1);
     } else if (s.f2 && distance && !sp2) {
-      FillRow(SdSp2), sp2 = true;
+      FillSlot(SdSp2, sp2);
     } else if (s.m && distance) {
-      return FillMcode(), true;
+      return FillMcode();
     }
     return false;
   });
@@ -506,11 +512,11 @@ void TWzdMotionModel::FillCorrectPage() {
     // A slot whose letters were met takes the word; it fills its row when
     // the letters are those of the command.
     if ((s.x || s.r || s.i) && !first && !second && type != 3) {
-      if ((type == 0 && s.x) || (type == 1 && s.r) || (type == 2 && s.i)) FillRow(CorrectFirst), first = true;
+      if ((type == 0 && s.x) || (type == 1 && s.r) || (type == 2 && s.i)) FillSlot(CorrectFirst, first);
     } else if ((s.y || s.j) && !second && type != 3) {
-      if ((type == 0 && s.y) || (type == 2 && s.j)) FillRow(CorrectSecond), second = true;
+      if ((type == 0 && s.y) || (type == 2 && s.j)) FillSlot(CorrectSecond, second);
     } else if (s.m) {
-      return FillMcode(), true;
+      return FillMcode();
     }
     return false;
   });
@@ -522,13 +528,13 @@ void TWzdMotionModel::FillSettPage() {
   const TSeen& s = seen_;
   ReadOperands([&] {
     if (s.x && !x && !y && !z)
-      FillRow(SettX), x = true;
+      FillSlot(SettX, x);
     else if (s.y && !y && !z)
-      FillRow(SettY), y = true;
+      FillSlot(SettY, y);
     else if (s.z && !z && config_.threeAxes)
-      FillRow(SettZ), z = true;
+      FillSlot(SettZ, z);
     else if (s.m && (x || y || z))
-      return FillMcode(), true;
+      return FillMcode();
     return false;
   });
 }
