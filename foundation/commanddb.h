@@ -1,7 +1,7 @@
 #pragma once
-// The instruction table "QZCmdData" and the device range table
-// "DeviceRange" the instruction wizards read, held in an SQLite database on
-// the Qt SQL connection "QZDB". The tables are built at start-up from the SQL
+// The instruction table "QZCmdData", the device range table "DeviceRange"
+// and the motion command table "MotionCmd" the instruction wizards read, held
+// in an SQLite database on the Qt SQL connection "QZDB". The tables are built at start-up from the SQL
 // script in the Sys folder (QZCmdData.sql; the build appends the instruction
 // rows, made from the compilers' own tables); the "Device" and "Comment"
 // columns are then rewritten in the current language from the language's
@@ -14,6 +14,7 @@ class TLanguage;
 inline constexpr const char* CommandDbConnection = "QZDB";
 inline constexpr const char* CommandTableName = "QZCmdData";
 inline constexpr const char* DeviceRangeTableName = "DeviceRange";
+inline constexpr const char* MotionCmdTableName = "MotionCmd";
 inline constexpr const char* CommandTableScript = "\\Sys\\QZCmdData.sql";
 
 struct TCommandDbResult {

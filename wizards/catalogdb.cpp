@@ -58,3 +58,19 @@ bool LoadApiCatalog(TApiCatalog& catalog, std::string* error) {
   catalog = std::move(read);
   return true;
 }
+
+bool LoadMotionCmdTable(std::vector<TMotionCmdRow>& rows, std::string* error) {
+  rows.clear();
+  QSqlDatabase db = QSqlDatabase::database(CommandDbConnection, false);
+  if (!db.isOpen()) {
+    if (error) *error = "database QZDB is not open";
+    return false;
+  }
+  QSqlQuery q(db);
+  if (!q.exec(QString("SELECT MotionCmd, \"Page Number\", CmdType FROM %1 ORDER BY RecNo").arg(MotionCmdTableName))) {
+    if (error) *error = q.lastError().text().toStdString();
+    return false;
+  }
+  while (q.next()) rows.push_back({Text(q, 0), q.value(1).toInt(), q.value(2).toInt()});
+  return true;
+}

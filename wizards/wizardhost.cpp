@@ -7,6 +7,7 @@
 #include "apicatalog.h"
 #include "wizardbase.h"
 #include "wzdapiform.h"
+#include "wzdmotionform.h"
 
 std::string TInstructionWizardHost::Run(const std::string& modelTag, const std::string& line, QWidget* owner) {
   // 1. The pair of the model; the application wizard opens on All_API.
@@ -59,11 +60,9 @@ std::unique_ptr<TForm_WizardBase> TModelWizardFactory::CreateApplicationWizard(c
 }
 
 std::unique_ptr<TForm_MotionBase> TModelWizardFactory::CreateMotionWizard(const std::string& modelTag, QWidget* owner) {
-  // The motion wizards (TForm_WzdMotion, TForm_WzdMotionK7B,
-  // TForm_WzdMotionK7AC) join this table when they are built; until then
-  // the Motion page is empty.
-  (void)modelTag;
-  (void)owner;
+  if (modelTag == "VK7A") return std::make_unique<TForm_WzdMotion>(owner);
+  if (modelTag == "VK7B") return std::make_unique<TForm_WzdMotionK7B>(owner);
+  if (modelTag == "VK7AC") return std::make_unique<TForm_WzdMotionK7AC>(owner);
   return nullptr;
 }
 

@@ -36,9 +36,9 @@ private:
   TWizardFactory& factory_;
 };
 
-// The wizard pairs of the controller models: "VK7A" TForm_WzdApi, "VK7B"
-// its K7B configuration, "VK7AC" its K7AC configuration, each with the
-// model's motion wizard; no wizards for any other tag.
+// The wizard pairs of the controller models: "VK7A" TForm_WzdApi with
+// TForm_WzdMotion, "VK7B" their K7B forms (TForm_WzdMotionK7B), "VK7AC"
+// their K7AC forms (TForm_WzdMotionK7AC); no wizards for any other tag.
 class TModelWizardFactory : public TWizardFactory {
 public:
   std::unique_ptr<TForm_WizardBase> CreateApplicationWizard(const std::string& modelTag, QWidget* owner) override;

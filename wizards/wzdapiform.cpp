@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "catalogdb.h"
+#include "editleave.h"
 #include "formtexts.h"
 #include "language.h"
 #include "updown.h"
@@ -355,25 +355,14 @@ bool TForm_WzdApi::LeaveEdit(QObject* edit) {
     else
       continue;
     Sync();
-    // The focus goes back once the focus change that left the edit is done.
-    if (!accepted)
-      QMetaObject::invokeMethod(
-          static_cast<QWidget*>(edit), [w = static_cast<QWidget*>(edit)] { w->setFocus(Qt::OtherFocusReason); },
-          Qt::QueuedConnection);
+    if (!accepted) FocusBackLater(static_cast<QWidget*>(edit));
     return accepted;
   }
   return true;
 }
 
 bool TForm_WzdApi::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusOut && !syncing_) {
-    // Leaving the edit for another control; not the window losing the
-    // focus (a message box, another application).
-    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-        static_cast<QWidget*>(watched)->isVisible())
-      LeaveEdit(watched);
-  }
+  if (!syncing_ && IsEditLeft(watched, event)) LeaveEdit(watched);
   return TForm_WizardBase::eventFilter(watched, event);
 }
 

@@ -1,5 +1,6 @@
--- The tables of the instruction wizards: the instruction table "QZCmdData"
--- and the device range table "DeviceRange". RecNo is the record order.
+-- The tables of the instruction wizards: the instruction table "QZCmdData",
+-- the device range table "DeviceRange" and the motion command table
+-- "MotionCmd". RecNo is the record order.
 --
 -- QZCmdData: one row per operand of an application instruction, the rows
 -- of one instruction consecutive and in operand order (an instruction
@@ -63,5 +64,37 @@ INSERT INTO DeviceRange VALUES (17, 'S', 0, 1023, 0);
 INSERT INTO DeviceRange VALUES (18, 'T', 0, 255, 0);
 INSERT INTO DeviceRange VALUES (19, 'C', 0, 199, 0);
 INSERT INTO DeviceRange VALUES (20, 'C', 200, 255, 1);
+
+-- MotionCmd: the command words of the motion-command wizard. "Page Number"
+-- is the wizard page that edits the command (0 DRV, 1 LIN, 2 CIRCLE, 3 TIM,
+-- 4 DRVZ, 5 SETR/DRVR, 6 INTR, 7 SINTR/DINTR, 8 CORRECT, 9 ABST/INCT,
+-- 10 SETT), "CmdType" which command of the page it is (for CORRECT: 0 MOVC,
+-- 1 RADC, 2 CNTC, 3 CANC; on the other pages a type other than 0 is the
+-- page's second command). The wizard reads a line back when its first word
+-- is one of these, upper case.
+CREATE TABLE MotionCmd (
+  RecNo         INTEGER PRIMARY KEY,
+  MotionCmd     TEXT NOT NULL,
+  "Page Number" INTEGER NOT NULL,
+  CmdType       INTEGER NOT NULL
+);
+INSERT INTO MotionCmd VALUES (1, 'DRV', 0, 0);
+INSERT INTO MotionCmd VALUES (2, 'LIN', 1, 0);
+INSERT INTO MotionCmd VALUES (3, 'CW', 2, 0);
+INSERT INTO MotionCmd VALUES (4, 'CCW', 2, 1);
+INSERT INTO MotionCmd VALUES (5, 'TIM', 3, 0);
+INSERT INTO MotionCmd VALUES (6, 'DRVZ', 4, 0);
+INSERT INTO MotionCmd VALUES (7, 'SETR', 5, 0);
+INSERT INTO MotionCmd VALUES (8, 'DRVR', 5, 1);
+INSERT INTO MotionCmd VALUES (9, 'INTR', 6, 0);
+INSERT INTO MotionCmd VALUES (10, 'SINTR', 7, 0);
+INSERT INTO MotionCmd VALUES (11, 'DINTR', 7, 1);
+INSERT INTO MotionCmd VALUES (12, 'MOVC', 8, 0);
+INSERT INTO MotionCmd VALUES (13, 'RADC', 8, 1);
+INSERT INTO MotionCmd VALUES (14, 'CNTC', 8, 2);
+INSERT INTO MotionCmd VALUES (15, 'CANC', 8, 3);
+INSERT INTO MotionCmd VALUES (16, 'ABST', 9, 0);
+INSERT INTO MotionCmd VALUES (17, 'INCT', 9, 1);
+INSERT INTO MotionCmd VALUES (18, 'SETT', 10, 0);
 
 -- Rows of QZCmdData (appended by the build):

@@ -22,3 +22,14 @@ const TApiCatalog& BuiltCatalogue() {
   }();
   return catalog;
 }
+
+const std::vector<TMotionCmdRow>& BuiltMotionTable() {
+  static const std::vector<TMotionCmdRow> table = [] {
+    OpenBuiltDatabase();
+    std::vector<TMotionCmdRow> rows;
+    std::string error;
+    EXPECT_TRUE(LoadMotionCmdTable(rows, &error)) << error;
+    return rows;
+  }();
+  return table;
+}

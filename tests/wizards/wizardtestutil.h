@@ -1,11 +1,15 @@
 #pragma once
-// Helpers of the wizard tests: a message sink that records, and the
-// instruction catalogue the build made.
+// Helpers of the wizard tests: a message sink that records, the tables the
+// build made, and the answer to a modal dialog.
+#include <QApplication>
+#include <QTimer>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "apicatalog.h"
+#include "motionoperand.h"
 #include "operandrules.h"
 
 struct TRecordedMessages : TWizardMessages {
@@ -22,3 +26,19 @@ inline const char* BuiltCatalogueScript() { return QZ_BIN_DIR "/Sys/QZCmdData.sq
 const TApiCatalog& BuiltCatalogue();
 // Opens "QZDB" on the built script (a test that closes it opens it again).
 void OpenBuiltDatabase();
+// The table "MotionCmd" of the built script (read once).
+const std::vector<TMotionCmdRow>& BuiltMotionTable();
+
+// Runs `act` once on the first shown modal widget of type T; the timer
+// belongs to `owner`.
+template <class T>
+void WhenModal(QObject& owner, std::function<void(T*)> act) {
+  auto* timer = new QTimer(&owner);
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    T* modal = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (!modal || !modal->isVisible()) return;
+    timer->stop();
+    act(modal);
+  });
+  timer->start(5);
+}

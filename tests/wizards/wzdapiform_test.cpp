@@ -23,20 +23,6 @@
 
 namespace {
 
-// Runs `act` once on the first shown modal widget of type T; the timer
-// belongs to `owner`.
-template <class T>
-void WhenModal(QObject& owner, std::function<void(T*)> act) {
-  auto* timer = new QTimer(&owner);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    T* modal = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (!modal || !modal->isVisible()) return;
-    timer->stop();
-    act(modal);
-  });
-  timer->start(5);
-}
-
 void ChooseKind(QComboBox* box, const QString& kind) {
   box->setFocus();
   const int target = box->findText(kind);
@@ -115,6 +101,8 @@ TEST_F(WzdApiForm, RefusedEntryShowsItsMessageAndKeepsTheFocus) {
   bool focusBack = false;
   int okMessages = 0;
   WhenModal<TForm_WzdApi>(timers, [&](TForm_WzdApi* f) {
+    // Leaving an edit needs the focus in the dialog: it is active first.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
     WhenModal<QMessageBox>(timers, [&](QMessageBox* box) {
       message = box->text().toStdString();
       caption = box->windowTitle().toStdString();
