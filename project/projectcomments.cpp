@@ -74,7 +74,8 @@ bool TProjectInfo::LoadDevCommentFile(const std::string& path) {
   }
   const TIniFile ini(path, false);
   TCommentMap defaults;
-  for (const auto& [device, comment] : ini.ReadSectionEntries("DEVICE_CMT_START")) InsertComment(defaults, device, comment);
+  for (const auto& [device, comment] : ini.ReadSectionEntries("DEVICE_CMT_START"))
+    InsertComment(defaults, device, comment);
   // The windows that show comments follow the language's defaults at once.
   CommentTables.AssignDefaultComments(std::move(defaults));
   return true;
