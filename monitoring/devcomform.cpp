@@ -68,6 +68,8 @@ TDevCmtGrid::TDevCmtGrid(TForm_DevCom& form, int columns, int nameColumn, QWidge
   verticalHeader()->setDefaultSectionSize(RowHeight);
   horizontalHeader()->setSectionsClickable(false);
   horizontalHeader()->setHighlightSections(false);
+  // The comment column takes the grid's width less the columns before it.
+  horizontalHeader()->setStretchLastSection(true);
   setWordWrap(false);
   setTabKeyNavigation(false);
   setContextMenuPolicy(Qt::PreventContextMenu);
@@ -351,8 +353,6 @@ TForm_DevCom::TForm_DevCom(TDevComHost& host, QWidget* parent) : QWidget(parent)
   for (int kind = 0; kind < DevKindCount; ++kind) DevPg->addTab(QString(QChar(DevKindLetters[kind])));
   CommentGrid = new TDevCmtGrid(*this, 3, 1, TabSheet1);
   CommentGrid->setObjectName("CommentGrid");
-  CommentGrid->setColumnWidth(0, 19);
-  CommentGrid->setColumnWidth(1, 70);
   auto* page1 = new QVBoxLayout(TabSheet1);
   page1->setContentsMargins(0, 0, 0, 0);
   page1->setSpacing(0);
@@ -361,7 +361,6 @@ TForm_DevCom::TForm_DevCom(TDevComHost& host, QWidget* parent) : QWidget(parent)
 
   CommentUsedGrid = new TDevCmtGrid(*this, 2, 0, TabSheet2);
   CommentUsedGrid->setObjectName("CommentUsedGrid");
-  CommentUsedGrid->setColumnWidth(0, 80);
   auto* page2 = new QVBoxLayout(TabSheet2);
   page2->setContentsMargins(0, 0, 0, 0);
   page2->addWidget(CommentUsedGrid);
@@ -465,6 +464,10 @@ void TForm_DevCom::RefillActivePage() {
 void TForm_DevCom::ApplyHeadings() {
   CommentGrid->setHorizontalHeaderLabels({"*", Q(Translate("Device Name")), Q(Translate("Comment"))});
   CommentUsedGrid->setHorizontalHeaderLabels({Q(Translate("Device Name")), Q(Translate("Comment"))});
+  // The name columns are as wide as the form has them, or as their heading.
+  CommentGrid->setColumnWidth(0, 19);
+  CommentGrid->setColumnWidth(1, std::max(70, CommentGrid->horizontalHeader()->sectionSizeHint(1)));
+  CommentUsedGrid->setColumnWidth(0, std::max(80, CommentUsedGrid->horizontalHeader()->sectionSizeHint(0)));
 }
 
 void TForm_DevCom::LanguageChanged() {
@@ -797,22 +800,9 @@ void TForm_DevCom::showEvent(QShowEvent* event) {
   ApplyHeadings();
   if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, this);
   QWidget::showEvent(event);
-  FitColumns();
   if (!shownOnce_) {
     // The window opens editing the first comment.
     shownOnce_ = true;
     CommentGrid->SetEditMode(true);
-  }
-}
-
-void TForm_DevCom::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  FitColumns();
-}
-
-void TForm_DevCom::FitColumns() {
-  for (TDevCmtGrid* grid : {CommentGrid, CommentUsedGrid}) {
-    const int before = grid->CommentColumn == 2 ? grid->columnWidth(0) + grid->columnWidth(1) : grid->columnWidth(0);
-    grid->setColumnWidth(grid->CommentColumn, std::max(grid->viewport()->width() - before, 40));
   }
 }

@@ -191,7 +191,6 @@ public:
 
 protected:
   void showEvent(QShowEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
 
 private:
   // ---- TDevCmtViewState ----
@@ -201,7 +200,6 @@ private:
   void DevPgChange(int index);
   void DevCmtPgCtrlChange(int index);
   void ApplyHeadings();
-  void FitColumns();
   void FillRows(TDevCmtGrid& grid, const std::vector<TDevCmtRow>& rows, bool useMark);
   void ShowWarning(const std::string& text);
   TProjectInfo& Project() const;
