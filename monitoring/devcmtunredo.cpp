@@ -2,7 +2,7 @@
 
 bool TDevCmtInfo::SameState(const TDevCmtInfo& other) const {
   return RecKind == other.RecKind && View.CmtPageIndex == other.View.CmtPageIndex &&
-         View.DevPageIndex == other.View.DevPageIndex && CmtTable == other.CmtTable;
+         View.DevPageIndex == other.View.DevPageIndex && (CmtTable == other.CmtTable || *CmtTable == *other.CmtTable);
 }
 
 TDevCmtUnReDo::TDevCmtUnReDo(TDeviceCommentTables& comments, TDevCmtViewState& view)
@@ -24,9 +24,16 @@ void TDevCmtUnReDo::DropRedo() {
     recList_.erase(recList_.begin() + static_cast<std::ptrdiff_t>(curRec_) + 1, recList_.end());
 }
 
-TDevCmtInfo TDevCmtUnReDo::Take(uint8_t kind) const {
+void TDevCmtUnReDo::Remember(const TDevCmtInfo::TTable& table) {
+  lastTable_ = table;
+  lastSerial_ = comments_.ChangeSerial();
+}
+
+TDevCmtInfo TDevCmtUnReDo::Take(uint8_t kind) {
   TDevCmtInfo record;
-  record.CmtTable = comments_.userComments;
+  if (!lastTable_ || lastSerial_ != comments_.ChangeSerial())
+    Remember(std::make_shared<const TDeviceCommentTables::TCommentMap>(comments_.userComments));
+  record.CmtTable = lastTable_;
   record.View = view_.SaveView();
   record.RecKind = kind;
   return record;
@@ -64,14 +71,16 @@ bool TDevCmtUnReDo::Undo() {
   if (curRec_ == 0) return false;
   const TDevCmtInfo& current = recList_[curRec_];
   if (current.RecKind == TDevCmtInfo::Deletion) {
-    comments_.AssignUserComments(current.CmtTable);
+    comments_.AssignUserComments(*current.CmtTable);
+    Remember(current.CmtTable);
     comments_.InsertDefaultComment(current.DelDevName, current.DelDevCmt);
     view_.RestoreView(current.View);
     --curRec_;
   } else {
     --curRec_;
     const TDevCmtInfo& previous = recList_[curRec_];
-    comments_.AssignUserComments(previous.CmtTable);
+    comments_.AssignUserComments(*previous.CmtTable);
+    Remember(previous.CmtTable);
     view_.RestoreView(previous.View);
   }
   return true;
@@ -81,7 +90,8 @@ bool TDevCmtUnReDo::Redo() {
   if (!CanRedo()) return false;
   ++curRec_;
   const TDevCmtInfo& current = recList_[curRec_];
-  comments_.AssignUserComments(current.CmtTable);
+  comments_.AssignUserComments(*current.CmtTable);
+  Remember(current.CmtTable);
   if (current.RecKind == TDevCmtInfo::Deletion) comments_.DeleteCommentEverywhere(current.DelDevName);
   view_.RestoreView(current.View);
   return true;

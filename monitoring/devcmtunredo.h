@@ -13,6 +13,7 @@
 // through TDevCmtViewState.
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "devicecomments.h"
@@ -48,7 +49,9 @@ public:
 
 struct TDevCmtInfo {
   enum Kind : uint8_t { Empty = 0, Snapshot = 1, Deletion = 2 };
-  TDeviceCommentTables::TCommentMap CmtTable;
+  using TTable = std::shared_ptr<const TDeviceCommentTables::TCommentMap>;
+  // The project's comment table; records of an unchanged table share it.
+  TTable CmtTable = std::make_shared<const TDeviceCommentTables::TCommentMap>();
   std::string DelDevName;
   std::string DelDevCmt;
   uint8_t RecKind = Empty;
@@ -84,11 +87,17 @@ public:
 private:
   void Reset();
   void DropRedo();
-  TDevCmtInfo Take(uint8_t kind) const;
+  TDevCmtInfo Take(uint8_t kind);
   void Append(TDevCmtInfo record, bool dropSame);
+
+  // The comments were assigned from, or copied into, `table` when they had
+  // changed `serial` times: a record taken before the next change shares it.
+  void Remember(const TDevCmtInfo::TTable& table);
 
   TDeviceCommentTables& comments_;
   TDevCmtViewState& view_;
   std::deque<TDevCmtInfo> recList_;
   size_t curRec_ = 0;
+  TDevCmtInfo::TTable lastTable_;
+  uint64_t lastSerial_ = 0;
 };

@@ -61,8 +61,37 @@ bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 // ---------------------------------------------------------------- grid
 
+namespace {
+
+// Draws the grid's cells from its lists of texts, and gives the cell editor
+// the comment it starts from.
+class TDevCmtGridDelegate : public TColorStringGridDelegate {
+public:
+  explicit TDevCmtGridDelegate(TDevCmtGrid& grid) : TColorStringGridDelegate(grid), grid_(grid) {}
+
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+      line->setText(grid_.Text(index.column(), index.row()));
+    else
+      TColorStringGridDelegate::setEditorData(editor, index);
+  }
+
+protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    TColorStringGridDelegate::initStyleOption(option, index);
+    option->text = grid_.Text(index.column(), index.row());
+    option->features |= QStyleOptionViewItem::HasDisplay;
+  }
+
+private:
+  TDevCmtGrid& grid_;
+};
+
+}  // namespace
+
 TDevCmtGrid::TDevCmtGrid(TForm_DevCom& form, int columns, int nameColumn, QWidget* parent)
     : TColorStringGrid(1, columns, parent), NameColumn(nameColumn), CommentColumn(columns - 1), form_(form) {
+  setItemDelegate(new TDevCmtGridDelegate(*this));
   verticalHeader()->hide();
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setDefaultSectionSize(RowHeight);
@@ -121,11 +150,29 @@ std::vector<int> TDevCmtGrid::SelectedRows() const {
   return {rows.begin(), rows.end()};
 }
 
-std::string TDevCmtGrid::NameAt(int row) const { return Cell(NameColumn, row).toStdString(); }
+void TDevCmtGrid::SetRows(std::vector<TDevCmtRow> rows) {
+  rows_ = std::move(rows);
+  if (rowCount() != int(rows_.size())) setRowCount(int(rows_.size()));
+  viewport()->update();
+}
+
+QString TDevCmtGrid::Text(int column, int row) const {
+  if (row < 0 || size_t(row) >= rows_.size()) return {};
+  const TDevCmtRow& r = rows_[size_t(row)];
+  if (column == NameColumn) return Q(r.Name);
+  if (column == CommentColumn) return Q(r.Comment);
+  return column == 0 && r.Used ? QStringLiteral("*") : QString();
+}
+
+void TDevCmtGrid::SetComment(int row, const QString& text) {
+  if (row < 0 || size_t(row) >= rows_.size()) return;
+  rows_[size_t(row)].Comment = text.toStdString();
+  viewport()->update(visualRect(model()->index(row, CommentColumn)));
+}
 
 std::vector<std::string> TDevCmtGrid::Names() const {
-  std::vector<std::string> names(size_t(std::max(rowCount(), 0)));
-  for (int row = 0; row < rowCount(); ++row) names[size_t(row)] = NameAt(row);
+  std::vector<std::string> names(rows_.size());
+  for (size_t i = 0; i < rows_.size(); ++i) names[i] = rows_[i].Name;
   return names;
 }
 
@@ -146,7 +193,7 @@ bool TDevCmtGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* ev
   if (index.column() != CommentColumn ||
       (!editing_ && trigger != QAbstractItemView::AllEditTriggers && trigger != QAbstractItemView::NoEditTriggers))
     return false;
-  const QString before = index.data(Qt::EditRole).toString();
+  const QString before = Text(index.column(), index.row());
   if (!TColorStringGrid::edit(index, trigger, event)) return false;
   if (auto* editor = qobject_cast<QLineEdit*>(indexWidget(index)); editor && editor != editor_) {
     editor_ = editor;
@@ -164,7 +211,10 @@ void TDevCmtGrid::commitData(QWidget* editor) {
   const QModelIndex index = editor == editor_ ? QModelIndex(editIndex_) : QModelIndex();
   TColorStringGrid::commitData(editor);
   if (!index.isValid() || editor != editor_) return;
+  // The committed text goes from the item the commit made to the row.
   const QString text = index.data(Qt::EditRole).toString();
+  delete takeItem(index.row(), index.column());
+  if (size_t(index.row()) < rows_.size()) rows_[size_t(index.row())].Comment = text.toStdString();
   // A cell closed unchanged stores nothing (a default comment shown stays a
   // default comment).
   if (text == textBeforeEdit_) return;
@@ -419,39 +469,15 @@ TDevCmtGrid* TForm_DevCom::ActiveGrid() const { return UsedPageShown() ? Comment
 
 // ---------------------------------------------------------------- pages
 
-void TForm_DevCom::FillRows(TDevCmtGrid& grid, const std::vector<TDevCmtRow>& rows, bool useMark) {
-  grid.setUpdatesEnabled(false);
-  grid.setRowCount(int(rows.size()));
-  const bool blocked = grid.model()->blockSignals(true);
-  for (int row = 0; row < int(rows.size()); ++row) {
-    const TDevCmtRow& r = rows[size_t(row)];
-    auto set = [&grid, row](int column, const std::string& text) {
-      // Cells stay without an item while they are empty.
-      if (QTableWidgetItem* it = grid.item(row, column))
-        it->setText(Q(text));
-      else if (!text.empty())
-        grid.setItem(row, column, new QTableWidgetItem(Q(text)));
-    };
-    if (useMark) set(0, r.Used ? "*" : "");
-    set(grid.NameColumn, r.Name);
-    set(grid.CommentColumn, r.Comment);
-  }
-  grid.model()->blockSignals(blocked);
-  // The view lays out the rows once for all the cells set.
-  emit grid.model()->dataChanged(grid.model()->index(0, 0),
-                                 grid.model()->index(std::max(grid.rowCount() - 1, 0), grid.columnCount() - 1));
-  grid.setUpdatesEnabled(true);
-}
-
 void TForm_DevCom::FillDevicePage() {
   TProjectInfo& project = Project();
-  FillRows(*CommentGrid,
-           DevicePageRows(DevPg->currentIndex(), project.Model, project.CommentTables, project.UsedDevices), true);
+  CommentGrid->SetRows(
+      DevicePageRows(DevPg->currentIndex(), project.Model, project.CommentTables, project.UsedDevices));
 }
 
 void TForm_DevCom::FillUsedPage() {
   TProjectInfo& project = Project();
-  FillRows(*CommentUsedGrid, UsedPageRows(project.UsedDevices, project.CommentTables), false);
+  CommentUsedGrid->SetRows(UsedPageRows(project.UsedDevices, project.CommentTables));
 }
 
 void TForm_DevCom::RefillActivePage() {
@@ -543,7 +569,7 @@ void TForm_DevCom::DeleteSelection() {
     // The selected characters, or the one after the caret.
     editor->del();
     const std::string left = editor->text().toStdString();
-    grid->SetCell(grid->CommentColumn, row, Q(left));
+    grid->SetComment(row, Q(left));
     if (left.empty())
       remove(name);
     else
@@ -553,7 +579,7 @@ void TForm_DevCom::DeleteSelection() {
   } else {
     if (used) UnReDo->Record();
     for (int row : grid->SelectedRows()) {
-      grid->SetCell(grid->CommentColumn, row, QString());
+      grid->SetComment(row, QString());
       remove(grid->NameAt(row));
     }
     if (used) UnReDo->Record();
@@ -580,7 +606,7 @@ void TForm_DevCom::CopySelection() {
   if (QLineEdit* editor = grid->Editor()) {
     ClipLines.push_back(editor->selectedText().toStdString());
   } else {
-    for (int row : grid->SelectedRows()) ClipLines.push_back(grid->Cell(grid->CommentColumn, row).toStdString());
+    for (int row : grid->SelectedRows()) ClipLines.push_back(grid->CommentAt(row).toStdString());
   }
   const std::string block = EncodeCommentBlock(ClipLines);
   QString text;
@@ -622,12 +648,12 @@ void TForm_DevCom::PasteFromClipboard() {
     if (row >= grid->rowCount()) break;  // no device there
     QString value = Q(ClipLines[i]);
     if (editor) {
-      QString cell = row == editorRow ? editor->text() : grid->Cell(grid->CommentColumn, row);
+      QString cell = row == editorRow ? editor->text() : grid->CommentAt(row);
       const int at = std::min(caret, int(cell.size()));
       cell.remove(at, selected);
       value = cell.insert(at, value);
     }
-    grid->SetCell(grid->CommentColumn, row, value);
+    grid->SetComment(row, value);
     if (editor && row == editorRow) {
       editor->setText(value);
       editor->deselect();

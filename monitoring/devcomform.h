@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "colorstringgrid.h"
+#include "devcmtpages.h"
 #include "devcmtunredo.h"
 #include "routededitcommands.h"
 
@@ -33,10 +34,14 @@ class QTabWidget;
 class TDevComHost;
 class TForm_DevCom;
 class TProjectInfo;
-struct TDevCmtRow;
 
 // A grid of the window: a column of device names and a column of comments,
-// the only column that is edited.
+// the only column that is edited (and, on "View/Edit", a column marking the
+// devices the ladder programs use).
+//
+// The grid's texts are kept in lists of the page's rows, which its delegate
+// draws: a page of 10,000 devices is filled without an item per cell (the
+// item a commit of the cell editor makes goes into the row's text at once).
 class TDevCmtGrid : public TColorStringGrid {
   Q_OBJECT
 public:
@@ -61,9 +66,19 @@ public:
   // The rows of the selection, top to bottom (the current row when nothing
   // is selected).
   std::vector<int> SelectedRows() const;
+  // The rows of a page: the row count and every row's texts.
+  void SetRows(std::vector<TDevCmtRow> rows);
+  // The text of a cell ("*" or nothing for the use mark); empty outside the
+  // rows.
+  QString Text(int column, int row) const;
+  // A row's comment cell shows `text`.
+  void SetComment(int row, const QString& text);
+  QString CommentAt(int row) const { return Text(CommentColumn, row); }
+  std::string NameAt(int row) const {
+    return row >= 0 && size_t(row) < rows_.size() ? rows_[size_t(row)].Name : std::string();
+  }
   // The device names of the rows in order.
   std::vector<std::string> Names() const;
-  std::string NameAt(int row) const;
   // Makes `row` the top visible row.
   void ScrollRowToTop(int row);
   // Selects the comment cell of one row and makes it current.
@@ -87,6 +102,7 @@ private:
   bool RunEditKey(QKeyEvent* event);
 
   TForm_DevCom& form_;
+  std::vector<TDevCmtRow> rows_;
   bool editing_ = true;
   QPointer<QLineEdit> editor_;
   QPersistentModelIndex editIndex_;
@@ -200,7 +216,6 @@ private:
   void DevPgChange(int index);
   void DevCmtPgCtrlChange(int index);
   void ApplyHeadings();
-  void FillRows(TDevCmtGrid& grid, const std::vector<TDevCmtRow>& rows, bool useMark);
   void ShowWarning(const std::string& text);
   TProjectInfo& Project() const;
 

@@ -66,6 +66,7 @@ TDeviceCommentSubscription TDeviceCommentStore::Subscribe(TDeviceCommentListener
 }
 
 void TDeviceCommentStore::NotifyCommentsChanged(const std::string& device) {
+  ++changeSerial_;
   // A listener may subscribe or leave while it is told: walk a copy and tell
   // only those still on the list.
   const std::shared_ptr<std::vector<TDeviceCommentListener*>> list = listeners_;

@@ -7,6 +7,7 @@
 // change at once: they subscribe to the store and hear which device's
 // comment changed. Every change made through the store's operations is told;
 // whoever writes a table's maps directly calls NotifyCommentsChanged().
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -68,11 +69,14 @@ public:
   // Tells the listeners that the comment of `device` changed (empty: any).
   // A listener that leaves while others are told is not told any more.
   void NotifyCommentsChanged(const std::string& device);
+  // Counts the changes told: while it stays the same, so do the comments.
+  uint64_t ChangeSerial() const { return changeSerial_; }
 
 private:
   friend class TDeviceCommentSubscription;
   std::shared_ptr<std::vector<TDeviceCommentListener*>> listeners_ =
       std::make_shared<std::vector<TDeviceCommentListener*>>();
+  uint64_t changeSerial_ = 0;
 };
 
 // A listener that runs a function on every change of the store it follows:

@@ -100,7 +100,7 @@ TEST_F(History, UndoToTheStartThenARecordLeavesOneRecordOfThePresent) {
   }
   Step(9);
   EXPECT_EQ(history.RecordCount(), 1u);
-  EXPECT_EQ(history.CurrentRecord().CmtTable.count("D9"), 1u);
+  EXPECT_EQ(history.CurrentRecord().CmtTable->count("D9"), 1u);
   EXPECT_FALSE(history.CanUndo());
 }
 

@@ -130,7 +130,7 @@ TEST(CommentFollow, ATypedCommentShowsOnTheLadderAndInTheMonitorTableAtOnce) {
   Settle();
   EXPECT_GT(counter.paints, 0);
   EXPECT_EQ(Count(grab(), under, LadderColor::Olive), 0);
-  EXPECT_EQ(form.CommentGrid->Cell(2, 0), "");
+  EXPECT_EQ(form.CommentGrid->CommentAt(0), "");
   ladder.viewport()->removeEventFilter(&counter);
 }
 

@@ -53,7 +53,7 @@ protected:
     std::string c;
     return host.project.GetDevComment(device, c) ? c : "<none>";
   }
-  std::string Cell(TDevCmtGrid* g, int row) { return g->Cell(g->CommentColumn, row).toStdString(); }
+  std::string Cell(TDevCmtGrid* g, int row) { return g->CommentAt(row).toStdString(); }
   void ShowKind(int kind) { form->DevPg->setCurrentIndex(kind); }
   // Opens the editor on a row's comment, types a text over it and ends with
   // Enter.
@@ -99,11 +99,11 @@ TEST_F(CommentWindow, OpensOnTheXPageEditingTheFirstComment) {
   EXPECT_EQ(used()->horizontalHeaderItem(0)->text(), "Device Name");
   // X0 to X377 with the used mark; the comment column takes the rest.
   ASSERT_EQ(grid()->rowCount(), 256);
-  EXPECT_EQ(grid()->Cell(1, 0), "X0");
-  EXPECT_EQ(grid()->Cell(1, 8), "X10");
-  EXPECT_EQ(grid()->Cell(0, 8), "*");
-  EXPECT_EQ(grid()->Cell(0, 9), "");
-  EXPECT_EQ(grid()->Cell(1, 255), "X377");
+  EXPECT_EQ(grid()->Text(1, 0), "X0");
+  EXPECT_EQ(grid()->Text(1, 8), "X10");
+  EXPECT_EQ(grid()->Text(0, 8), "*");
+  EXPECT_EQ(grid()->Text(0, 9), "");
+  EXPECT_EQ(grid()->Text(1, 255), "X377");
   EXPECT_EQ(grid()->rowHeight(0), 24);
   EXPECT_EQ(grid()->columnWidth(0) + grid()->columnWidth(1) + grid()->columnWidth(2), grid()->viewport()->width());
   ASSERT_NE(grid()->Editor(), nullptr);
@@ -113,7 +113,7 @@ TEST_F(CommentWindow, OpensOnTheXPageEditingTheFirstComment) {
 
   ShowKind(6);
   EXPECT_EQ(grid()->rowCount(), 10000);
-  EXPECT_EQ(grid()->Cell(1, 9999), "D9999");
+  EXPECT_EQ(grid()->Text(1, 9999), "D9999");
   EXPECT_EQ(grid()->Editor(), nullptr);
   EXPECT_FALSE(grid()->Editing());  // selection mode after a change of kind
   EXPECT_EQ(grid()->currentRow(), 0);
