@@ -458,6 +458,9 @@ TForm_DevCom::TForm_DevCom(TDevComHost& host, QWidget* parent) : QWidget(parent)
 }
 
 TForm_DevCom::~TForm_DevCom() {
+  // A comment still being typed is kept.
+  CommentGrid->FinishEdit();
+  CommentUsedGrid->FinishEdit();
   if (Form_DevCom == this) Form_DevCom = nullptr;
 }
 

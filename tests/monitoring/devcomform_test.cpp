@@ -162,6 +162,14 @@ TEST_F(CommentWindow, TypedCommentsGoToTheProjectAndEnterMovesOn) {
   EXPECT_EQ(Cell(used(), 2), "default two");
   Type(used(), 2, "");
   EXPECT_EQ(Comment("M2"), "<none>");
+
+  // A comment still being typed when the window goes is kept.
+  used()->SelectCommentCell(0);
+  used()->SetEditMode(true);
+  QTest::keyClicks(used()->Editor(), "kept");
+  form.reset();
+  EXPECT_EQ(Comment("C5"), "kept");
+  EXPECT_EQ(Form_DevCom, nullptr);
 }
 
 TEST_F(CommentWindow, JumpToThroughTheDialogAndItsMessage) {
