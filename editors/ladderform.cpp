@@ -88,6 +88,7 @@ TForm_Ladder::TForm_Ladder(QWidget* parent) : QAbstractScrollArea(parent), mainM
 
   SetLadderView(this);
   InitView();
+  commentFollower_.Follow(GetDeviceCommentStore());
   ShowCmdInput = [](const TCmdInputRequest& request) { ShowCmdInputDialog(request); };
 
   // Creation: scroll ranges, insert mode, Undo and Redo off until a document
@@ -343,6 +344,7 @@ std::string TForm_Ladder::GetOperandDevice(const std::string& operand) const { r
 // ---------------------------------------------------------------- events
 
 void TForm_Ladder::FormActivate() {
+  commentFollower_.Follow(GetDeviceCommentStore());
   InsertMode = EditorHost().GetInsertMode() ? 1 : 0;
   EditorHost().UpdateStatusBar(4, true);
   UpdateUndoButtons();

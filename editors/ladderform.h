@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "devicecomments.h"
 #include "instructionelement.h"
 #include "ladderwindow.h"
 #include "routededitcommands.h"
@@ -468,6 +469,8 @@ private:
 
   QFont canvasFont_;
   QFontMetrics mainMetrics_;
+  // Device comments shown under the elements follow every change at once.
+  TDeviceCommentFollower commentFollower_{[this](const std::string&) { viewport()->update(); }};
   bool layoutDirty_ = true;
   int laidOutCount_ = -1;
   bool errorShown_ = false;

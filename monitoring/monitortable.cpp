@@ -379,6 +379,17 @@ void TMonitorTable::RefillComments(int first, int last, const TDeviceCommentStor
   }
 }
 
+void TMonitorTable::FollowComment(const std::string& device, const TDeviceCommentStore& comments) {
+  for (int row = 0; row < GetRowCount(); ++row) {
+    const std::string& name = rows_[static_cast<size_t>(row)].Device;
+    if (name.empty()) continue;
+    if (!device.empty() && DeviceCommentKey(name) != device) continue;
+    std::string comment;
+    comments.GetDeviceComment(name, comment);
+    if (comment != rows_[static_cast<size_t>(row)].Comment) SetCellText(row, CommentColumn, comment);
+  }
+}
+
 // ---------------------------------------------------------------- insert dialog
 
 TInsertPlan TMonitorTable::PlanInsertDevices(const std::string& device, const std::string& intervalText,

@@ -164,6 +164,10 @@ public:
   // The Comment cells of the rows from `first` to `last` refilled from the
   // comments; a row whose device has none keeps its cell.
   void RefillComments(int first, int last, const TDeviceCommentStore* comments);
+  // The comment of `device` changed in the project (empty: any device's):
+  // the Comment cell of every row of that device shows the device's comment
+  // now, or nothing when it has none any more.
+  void FollowComment(const std::string& device, const TDeviceCommentStore& comments);
 
   // ---- Insert dialog ----
   // Checks the dialog's entries in order (device, count, radix) and names

@@ -195,7 +195,10 @@ void TMonitorTableGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndE
 
 // ---------------------------------------------------------------- window
 
-TForm1::TForm1(TMonitorTableHost& host, QWidget* parent) : QWidget(parent), host_(host) {
+TForm1::TForm1(TMonitorTableHost& host, QWidget* parent)
+    : QWidget(parent), host_(host), commentFollower_([this](const std::string& device) {
+        if (TDeviceCommentStore* comments = host_.DeviceComments()) table_.FollowComment(device, *comments);
+      }) {
   setObjectName("Form1");
   setWindowTitle("Monitor Table");
   setFont(QFont("Times New Roman", font().pointSize()));
@@ -231,7 +234,10 @@ TForm1::TForm1(TMonitorTableHost& host, QWidget* parent) : QWidget(parent), host
   layout->addWidget(cxTreeList1);
   resize(ColumnWidths[0] + ColumnWidths[1] + ColumnWidths[2] + ColumnWidths[3] + 40, 300);
   SetGridStyle(2);
+  FollowComments();
 }
+
+void TForm1::FollowComments() { commentFollower_.Follow(host_.DeviceComments()); }
 
 TForm1::~TForm1() { cxTreeList1->setModel(nullptr); }
 
@@ -424,6 +430,7 @@ bool TForm1::ShowsTableMenu(const QPoint& globalPos) {
 // ---------------------------------------------------------------- activation, size, scrolling
 
 void TForm1::showEvent(QShowEvent* event) {
+  FollowComments();
   if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, this);
   QWidget::showEvent(event);
   FitColumns();
@@ -455,6 +462,7 @@ void TForm1::RefillVisibleComments() {
 }
 
 void TForm1::FormActivate() {
+  FollowComments();
   RefillVisibleComments();
   cxTreeList1->viewport()->update();
   host_.MonitorTableActivated();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "devicecomments.h"
 #include "monitoredview.h"
 #include "monitortable.h"
 #include "routededitcommands.h"
@@ -209,6 +210,9 @@ protected:
 private:
   void ShowLater(const std::string& text);
   void RefillVisibleComments();
+  // Follows the comments of the project the host gives (rows of a device
+  // whose comment changes show the new one at once).
+  void FollowComments();
   void FitColumns();
   bool ShowsTableMenu(const QPoint& globalPos);
 
@@ -220,4 +224,5 @@ private:
   int lastKey_ = 0;
   int gridStyle_ = 2;
   int lastTopRow_ = -1;
+  TDeviceCommentFollower commentFollower_;
 };

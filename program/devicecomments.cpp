@@ -1,5 +1,7 @@
 #include "devicecomments.h"
 
+#include <algorithm>
+
 namespace {
 
 TDeviceCommentStore* store = nullptr;
@@ -20,9 +22,72 @@ std::string DeviceCommentKey(const std::string& device) {
   return key;
 }
 
+// ---------------------------------------------------------------- listeners
+
+TDeviceCommentSubscription::TDeviceCommentSubscription(TDeviceCommentStore& store, TDeviceCommentListener& listener)
+    : list_(store.listeners_), store_(&store), listener_(&listener) {
+  store.listeners_->push_back(&listener);
+}
+
+TDeviceCommentSubscription::TDeviceCommentSubscription(TDeviceCommentSubscription&& other) noexcept
+    : list_(std::move(other.list_)), store_(other.store_), listener_(other.listener_) {
+  other.store_ = nullptr;
+  other.listener_ = nullptr;
+}
+
+TDeviceCommentSubscription& TDeviceCommentSubscription::operator=(TDeviceCommentSubscription&& other) noexcept {
+  if (this != &other) {
+    Reset();
+    list_ = std::move(other.list_);
+    store_ = other.store_;
+    listener_ = other.listener_;
+    other.store_ = nullptr;
+    other.listener_ = nullptr;
+  }
+  return *this;
+}
+
+void TDeviceCommentSubscription::Reset() {
+  if (auto list = list_.lock()) {
+    auto it = std::find(list->begin(), list->end(), listener_);
+    if (it != list->end()) list->erase(it);
+  }
+  list_.reset();
+  store_ = nullptr;
+  listener_ = nullptr;
+}
+
+bool TDeviceCommentSubscription::IsOn(const TDeviceCommentStore* store) const {
+  return store && store == store_ && !list_.expired();
+}
+
+TDeviceCommentSubscription TDeviceCommentStore::Subscribe(TDeviceCommentListener& listener) {
+  return TDeviceCommentSubscription(*this, listener);
+}
+
+void TDeviceCommentStore::NotifyCommentsChanged(const std::string& device) {
+  ++changeSerial_;
+  // A listener may subscribe or leave while it is told: walk a copy and tell
+  // only those still on the list.
+  const std::shared_ptr<std::vector<TDeviceCommentListener*>> list = listeners_;
+  const std::vector<TDeviceCommentListener*> told = *list;
+  for (TDeviceCommentListener* listener : told)
+    if (std::find(list->begin(), list->end(), listener) != list->end()) listener->DeviceCommentsChanged(device);
+}
+
+void TDeviceCommentFollower::Follow(TDeviceCommentStore* store) {
+  if (!store) {
+    subscription_.Reset();
+  } else if (!subscription_.IsOn(store)) {
+    subscription_ = store->Subscribe(*this);
+  }
+}
+
+// ---------------------------------------------------------------- tables
+
 void TDeviceCommentTables::SetDeviceComment(const std::string& device, const std::string& comment) {
   const std::string key = DeviceCommentKey(device);
-  if (!key.empty()) userComments.emplace(key, comment);
+  if (!key.empty() && userComments.emplace(key, comment).second) NotifyCommentsChanged(key);
 }
 
 bool TDeviceCommentTables::GetDeviceComment(const std::string& device, std::string& comment) const {
@@ -41,10 +106,40 @@ bool TDeviceCommentTables::GetDeviceComment(const std::string& device, std::stri
 
 void TDeviceCommentTables::DeleteDeviceComment(const std::string& device) {
   const std::string key = DeviceCommentKey(device);
-  if (!key.empty()) userComments.erase(key);
+  if (!key.empty() && userComments.erase(key) != 0) NotifyCommentsChanged(key);
 }
 
 void TDeviceCommentTables::MergeDeviceComment(const std::string& device, const std::string& comment) {
   const std::string key = DeviceCommentKey(device);
-  if (!key.empty()) userComments[key] = comment;
+  if (key.empty()) return;
+  auto [it, inserted] = userComments.try_emplace(key, comment);
+  if (!inserted) {
+    if (it->second == comment) return;
+    it->second = comment;
+  }
+  NotifyCommentsChanged(key);
+}
+
+void TDeviceCommentTables::AssignUserComments(TCommentMap table) {
+  if (table == userComments) return;
+  userComments = std::move(table);
+  NotifyCommentsChanged({});
+}
+
+void TDeviceCommentTables::AssignDefaultComments(TCommentMap table) {
+  if (table == defaultComments) return;
+  defaultComments = std::move(table);
+  NotifyCommentsChanged({});
+}
+
+void TDeviceCommentTables::InsertDefaultComment(const std::string& device, const std::string& comment) {
+  const std::string key = DeviceCommentKey(device);
+  if (!key.empty() && defaultComments.emplace(key, comment).second) NotifyCommentsChanged(key);
+}
+
+void TDeviceCommentTables::DeleteCommentEverywhere(const std::string& device) {
+  const std::string key = DeviceCommentKey(device);
+  if (key.empty()) return;
+  const bool erased = (defaultComments.erase(key) + userComments.erase(key)) != 0;
+  if (erased) NotifyCommentsChanged(key);
 }

@@ -42,8 +42,7 @@ void TProjectInfo::AddDevComment(const std::string& device, const std::string& c
 void TProjectInfo::DeleteDevComment(const std::string& device) { CommentTables.DeleteDeviceComment(device); }
 
 void TProjectInfo::DeleteDevCommentEverywhere(const std::string& device) {
-  RemoveComment(DefaultDevComments, device);
-  RemoveComment(DevComments, device);
+  CommentTables.DeleteCommentEverywhere(device);
 }
 
 bool TProjectInfo::GetDevComment(const std::string& device, std::string& comment) const {
@@ -74,9 +73,11 @@ bool TProjectInfo::LoadDevCommentFile(const std::string& path) {
     return false;
   }
   const TIniFile ini(path, false);
-  DefaultDevComments.clear();
+  TCommentMap defaults;
   for (const auto& [device, comment] : ini.ReadSectionEntries("DEVICE_CMT_START"))
-    InsertComment(DefaultDevComments, device, comment);
+    InsertComment(defaults, device, comment);
+  // The windows that show comments follow the language's defaults at once.
+  CommentTables.AssignDefaultComments(std::move(defaults));
   return true;
 }
 

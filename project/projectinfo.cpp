@@ -46,7 +46,7 @@ void TProjectInfo::CloseProject() {
   ProgTitle.clear();
   ProgCmt.clear();
   XYChartCount = 0;
-  DevComments.clear();
+  CommentTables.AssignUserComments({});  // told to the windows that show comments
   UsedDevices.Clear();
   BitViewText.clear();
   WordViewText.clear();

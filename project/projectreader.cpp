@@ -59,7 +59,7 @@ TProjectReadResult TProjectInfo::OpenProject() {
   ProgCmt.clear();
   ProgTitle.clear();  // a file with an empty title must not keep the last one's
   XYChartCount = 0;
-  DevComments.clear();
+  CommentTables.AssignUserComments({});  // told to the windows that show comments
   CamCharts.clear();
   std::string version;
   if (!VersionAccepted(LoadLines, version))
