@@ -63,6 +63,7 @@ void FirmwareHost::Tick10msLocked() {
 AxisSample FirmwareHost::SampleAxesLocked() const {
   AxisSample s;
   s.time = int32_t(motionClock_);
+  s.clockEpoch = clockEpoch_;
   static constexpr int positions[3] = {1852, 1932, 2012};
   for (int k = 0; k < 3; ++k) {
     s.position[k] = int32_t(fw::DReg32(positions[k]));
@@ -156,8 +157,11 @@ int32_t FirmwareHost::MotionClock() {
   return Run([this] { return int32_t(motionClock_); });
 }
 
-void FirmwareHost::ResetMotionClock() {
-  Run([this] { motionClock_ = 0; });
+uint32_t FirmwareHost::ResetMotionClock() {
+  return Run([this] {
+    motionClock_ = 0;
+    return ++clockEpoch_;
+  });
 }
 
 }  // namespace sim

@@ -43,6 +43,7 @@ struct CamLogEntry {
 // status update.
 struct AxisSample {
   int32_t time = 0;                 // the motion clock, ms
+  uint32_t clockEpoch = 0;          // resets of the motion clock before the sample
   int32_t position[3] = {0, 0, 0};  // D1852, D1932, D2012 (32-bit, low word first)
   int32_t speed[3] = {0, 0, 0};     // D1854, D1934, D2014
   // The interpolated path speed in pulses per second: over both
@@ -124,9 +125,10 @@ public:
   bool AxisSampling() const { return sampling_.load(); }
   std::vector<AxisSample> TakeAxisSamples();
   // The motion clock: advanced by 10 at every 10 ms tick, set to 0 by the
-  // XY chart when it restarts its speed chart.
+  // XY chart when it restarts its speed chart; the reset's number (the
+  // epoch of the samples taken after it).
   int32_t MotionClock();
-  void ResetMotionClock();
+  uint32_t ResetMotionClock();
 
 private:
   void Tick10msLocked();
@@ -140,6 +142,7 @@ private:
   std::atomic<bool> sampling_{false};
   // Under the lock.
   uint32_t motionClock_ = 0;
+  uint32_t clockEpoch_ = 0;
   std::vector<AxisSample> samples_;
   TickHook tickHook_;
   std::mutex sleepLock_;

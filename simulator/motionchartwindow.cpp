@@ -98,7 +98,11 @@ TForm_MotionChart::Chart TForm_MotionChart::AddChart(QWidget* parent, const char
   bottom->setTickAnchor(0);
   bottom->setTickInterval(30);
   bottom->setLabelFormat(QStringLiteral("%g"));
+  QFont labels = bottom->labelsFont();
+  labels.setPixelSize(9);
+  bottom->setLabelsFont(labels);
   auto* left = new QValueAxis;
+  left->setLabelsFont(labels);
   left->setTitleText(leftTitle);
   left->setRange(0, 100);
   left->setLabelFormat(QStringLiteral("%g"));
@@ -267,7 +271,10 @@ void TForm_MotionChart::ShowModel() {
     charts_[c].left->setRange(r.left.min, r.left.max);
     charts_[c].bottom->setRange(r.bottom.min, r.bottom.max);
     if (c != CamChartModel::Displacement)
-      for (int k = 0; k < 2; ++k) limits_[c][k]->setText(Q(model_.LimitText(curve, k == 1)));
+      for (int k = 0; k < 2; ++k) {
+        limits_[c][k]->setText(Q(model_.LimitText(curve, k == 1)));
+        limits_[c][k]->setCursorPosition(0);
+      }
   }
   resolution_->setText(Q(model_.resolutionText));
   generatorResult_->setText(Q(model_.generatorResult));

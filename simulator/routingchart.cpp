@@ -54,7 +54,8 @@ RoutingChartModel::RoutingChartModel(FirmwareHost& host) : host_(host) {}
 
 void RoutingChartModel::Feed(const AxisSample& s) {
   SetUnitModes(s.unitMode);
-  UpdatePoint(s.time, {s.position[0], s.speed[0]}, {s.position[1], s.speed[1]}, {s.position[2], s.pathSpeed});
+  UpdatePoint(s.time, {s.position[0], s.speed[0]}, {s.position[1], s.speed[1]}, {s.position[2], s.pathSpeed},
+              s.clockEpoch);
 }
 
 void RoutingChartModel::Feed(const std::vector<AxisSample>& samples) {
@@ -65,7 +66,7 @@ void RoutingChartModel::SetUnitModes(const uint8_t unitMode[3]) {
   for (int k = 0; k < 3; ++k) unitMode_[k] = unitMode[k];
 }
 
-void RoutingChartModel::UpdatePoint(int32_t time, AxisPair x, AxisPair y, AxisPair z) {
+void RoutingChartModel::UpdatePoint(int32_t time, AxisPair x, AxisPair y, AxisPair z, uint32_t clockEpoch) {
   const PlaneAxes axes = AxesOf(plane_);
   const AxisPair pairs[3] = {x, y, z};
   const AxisPair h = pairs[axes.h], v = pairs[axes.v];
@@ -88,8 +89,9 @@ void RoutingChartModel::UpdatePoint(int32_t time, AxisPair x, AxisPair y, AxisPa
   readouts_.vel0 = h.speed;
   readouts_.vel1 = v.speed;
 
+  // Updates taken before the clock's reset still carry the old time.
   if (restart_) {
-    if (time >= lastTime_) return;
+    if (clockEpoch != restartEpoch_) return;
     restart_ = false;
   }
   const double tLast = speedX_.LastEndX();
@@ -109,7 +111,7 @@ void RoutingChartModel::UpdatePoint(int32_t time, AxisPair x, AxisPair y, AxisPa
 
 void RoutingChartModel::RestartSpeedChart() {
   restart_ = true;
-  host_.ResetMotionClock();
+  restartEpoch_ = host_.ResetMotionClock();
 }
 
 void RoutingChartModel::ClearPoints() {

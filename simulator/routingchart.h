@@ -81,8 +81,10 @@ public:
   // the path, the readouts and the speed chart.
   void Feed(const AxisSample& sample);
   void Feed(const std::vector<AxisSample>& samples);
-  // The path and readouts in the display plane; the speed staircases.
-  void UpdatePoint(int32_t time, AxisPair x, AxisPair y, AxisPair z);
+  // The path and readouts in the display plane; the speed staircases. A
+  // restarted speed chart draws again from the first update taken after
+  // the motion clock's reset (clockEpoch: the resets before the update).
+  void UpdatePoint(int32_t time, AxisPair x, AxisPair y, AxisPair z, uint32_t clockEpoch);
   // The unit labels of the rows: a row's position is in 10e-6 m when its
   // axis's unit setting is not 0, its speed in cm/min when the setting is 1
   // (the firmware converts them so); the third pair's speed is the path
@@ -161,6 +163,7 @@ private:
   SegmentSeries path_, speedX_, speedY_, speedZ_;
   int32_t lastH_ = 0, lastV_ = 0;
   bool restart_ = false;
+  uint32_t restartEpoch_ = 0;
   int32_t lastTime_ = 0;
   RoutingReadouts readouts_;
   ChartRanges routing_{{-1000, 1000}, {-1000, 1000}};

@@ -28,22 +28,25 @@ void SegmentLayer::SetRanges(const ChartRanges& ranges) {
 
 QRectF SegmentLayer::boundingRect() const { return chart_->plotArea(); }
 
-void SegmentLayer::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+QPointF SegmentLayer::Map(double x, double y) const {
   const QRectF area = chart_->plotArea();
   const double w = ranges_.bottom.max - ranges_.bottom.min, h = ranges_.left.max - ranges_.left.min;
-  if (area.isEmpty() || !(w > 0) || !(h > 0)) return;
-  const double sx = area.width() / w, sy = area.height() / h;
-  const double x0 = area.left() - ranges_.bottom.min * sx, y0 = area.bottom() + ranges_.left.min * sy;
+  if (!(w > 0) || !(h > 0)) return area.topLeft();
   // Far outside the plot area the coordinates are held (the clip hides them;
   // a painter takes no coordinates of any size).
-  const auto px = [&](double x) { return std::clamp(x0 + x * sx, -1e6, 1e6); };
-  const auto py = [&](double y) { return std::clamp(y0 - y * sy, -1e6, 1e6); };
+  return {std::clamp(area.left() + (x - ranges_.bottom.min) * area.width() / w, -1e6, 1e6),
+          std::clamp(area.bottom() - (y - ranges_.left.min) * area.height() / h, -1e6, 1e6)};
+}
+
+void SegmentLayer::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+  const QRectF area = chart_->plotArea();
+  if (area.isEmpty() || !(ranges_.bottom.max > ranges_.bottom.min) || !(ranges_.left.max > ranges_.left.min)) return;
   painter->save();
   painter->setClipRect(area);
   painter->setRenderHint(QPainter::Antialiasing, false);
   for (const Entry& e : series_) {
     lines_.clear();
-    for (const ChartSegment& s : e.series->Segments()) lines_.emplace_back(px(s.x0), py(s.y0), px(s.x1), py(s.y1));
+    for (const ChartSegment& s : e.series->Segments()) lines_.emplace_back(Map(s.x0, s.y0), Map(s.x1, s.y1));
     painter->setPen(QPen(e.color, 1));
     painter->drawLines(lines_.data(), int(lines_.size()));
   }
@@ -80,6 +83,10 @@ void SegmentChartView::ShowRanges(const ChartRanges& ranges) {
 void SegmentChartView::Redraw() { layer_->update(); }
 
 QSize SegmentChartView::PlotSize() const { return chart()->plotArea().size().toSize(); }
+
+QPoint SegmentChartView::ToPixel(double x, double y) const {
+  return mapFromScene(chart()->mapToScene(layer_->Map(x, y)));
+}
 
 QPointF SegmentChartView::ToValue(const QPointF& pixel) const {
   const QRectF area = chart()->plotArea();

@@ -25,6 +25,8 @@ public:
   explicit SegmentLayer(QChart* chart);
   void AddSeries(const SegmentSeries* series, QColor color);
   void SetRanges(const ChartRanges& ranges);
+  // Where a value lies in the chart's coordinates.
+  QPointF Map(double x, double y) const;
   QRectF boundingRect() const override;
   void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
@@ -56,6 +58,8 @@ public:
   QValueAxis* BottomAxis() const { return bottom_; }
   // Width and height of the plot area in pixels.
   QSize PlotSize() const;
+  // Where a value lies in the view.
+  QPoint ToPixel(double x, double y) const;
 
 signals:
   // A mouse zoom or scroll gave the axes these ranges.

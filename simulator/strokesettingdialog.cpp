@@ -119,7 +119,8 @@ TForm_StrokeSetting::TForm_StrokeSetting(TForm_MotionChart& chart)
   header_->setHorizontalHeaderLabels({QStringLiteral("Sect. No."), QStringLiteral("Start Ang.[deg]"),
                                       QStringLiteral("Angle[deg]"), QStringLiteral("Stroke[%]"),
                                       QStringLiteral("CAM Curve"), QStringLiteral("Resolution")});
-  header_->setGeometry(8, 8, 544, 26);
+  header_->setGeometry(8, 8, 544, 24);
+  header_->setFrameShape(QFrame::NoFrame);
   header_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   header_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   header_->setFocusPolicy(Qt::NoFocus);
@@ -143,9 +144,13 @@ TForm_StrokeSetting::TForm_StrokeSetting(TForm_MotionChart& chart)
   header_->setColumnHidden(Col::ColStartAngle, true);
   table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   header_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  header_->verticalHeader()->setFixedWidth(table_->verticalHeader()->sizeHint().width());
-  for (int r = 0; r < StrokeTableModel::RowCount; ++r)
+  // The row indicator: a narrow blank column at the left.
+  table_->verticalHeader()->setFixedWidth(14);
+  header_->verticalHeader()->setFixedWidth(14);
+  for (int r = 0; r < StrokeTableModel::RowCount; ++r) {
+    table_->setVerticalHeaderItem(r, new QTableWidgetItem(QString()));
     for (int c = 0; c < StrokeTableModel::ColumnCount; ++c) table_->setItem(r, c, new QTableWidgetItem);
+  }
   connect(table_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
     if (!showing_) model_.strokeTable.SetCell(item->row(), item->column(), item->text().toStdString());
   });
