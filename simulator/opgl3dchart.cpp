@@ -1,5 +1,6 @@
 #include "opgl3dchart.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QOpenGLFunctions_1_1>
 #include <QOpenGLVersionFunctionsFactory>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QTimer>
 #include <QWheelEvent>
@@ -26,6 +28,12 @@ QString Number(double v) { return QString::fromStdString(FloatText(v)); }
 
 }  // namespace
 
+void UseImmediateSwaps() {
+  QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+  format.setSwapInterval(0);
+  QSurfaceFormat::setDefaultFormat(format);
+}
+
 // ---- the scene -------------------------------------------------------------------
 
 PathGlView::PathGlView(TFormOpgl3dChart& form) : QOpenGLWidget(&form), form_(form) {
@@ -35,6 +43,7 @@ PathGlView::PathGlView(TFormOpgl3dChart& form) : QOpenGLWidget(&form), form_(for
   format.setProfile(QSurfaceFormat::CompatibilityProfile);
   format.setVersion(2, 1);
   format.setDepthBufferSize(16);
+  format.setSwapInterval(0);
   setFormat(format);
   setFocusPolicy(Qt::ClickFocus);
   setMouseTracking(true);
@@ -98,12 +107,14 @@ void PathGlView::paintGL() {
   }
   gl_->glDisable(GL_DEPTH_TEST);
 
-  // The labels in green, centred on the tips of the axes.
+  // The labels in green, centred on the tips of the axes, filled as glyph
+  // outlines (text drawn as text would leave a glyph cache of the GL
+  // context in the process-wide font engines, which outlive the context).
   QPainter painter(this);
-  painter.setPen(QColor(0, 255, 0));
+  painter.setRenderHint(QPainter::Antialiasing);
   QFont font(QStringLiteral("Comic Sans MS"));
   font.setPixelSize(12);
-  painter.setFont(font);
+  const QFontMetricsF metrics(font);
   const QMatrix4x4 toClip = projection * view;
   static const char* const names[3] = {"X", "Y", "Z"};
   for (int k = 0; k < 3; ++k) {
@@ -111,8 +122,9 @@ void PathGlView::paintGL() {
     if (clip.w() <= 0) continue;
     const QPointF at((clip.x() / clip.w() + 1) / 2 * width(), (1 - clip.y() / clip.w()) / 2 * height());
     const QString name = QLatin1String(names[k]);
-    const QRectF box(at.x() - 20, at.y() - 10, 40, 20);
-    painter.drawText(box, Qt::AlignCenter, name);
+    QPainterPath outline;
+    outline.addText(at + QPointF(-metrics.horizontalAdvance(name) / 2, metrics.capHeight() / 2), font, name);
+    painter.fillPath(outline, QColor(0, 255, 0));
   }
   painter.end();
   ++frames_;

@@ -21,6 +21,11 @@ class QTimer;
 namespace sim {
 
 struct AxisSample;
+
+// The program's OpenGL surfaces swap without waiting for the display's
+// retrace: the 3D chart draws ten frames a second on the GUI thread, which
+// must not block for a retrace. Called before the application object is made.
+void UseImmediateSwaps();
 class TFormOpgl3dChart;
 
 class PathGlView : public QOpenGLWidget {
