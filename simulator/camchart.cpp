@@ -165,19 +165,15 @@ std::string CamChartModel::ImportPoints(std::vector<TFPoint>& into) {
   return {};
 }
 
-std::string CamChartModel::Import() {
-  if (std::string error = ImportPoints(displacement); !error.empty()) return error;
-  ClearCurves();
-  if (!DrawCurves()) return DivideByZero;
-  SetResolutionFromCount(displacement.size());
-  return {};
-}
+std::string CamChartModel::Import() { return ImportAndDraw(displacement, &CamChartModel::DrawCurves); }
 
-std::string CamChartModel::ImportSpeed() {
-  if (std::string error = ImportPoints(velocity); !error.empty()) return error;
+std::string CamChartModel::ImportSpeed() { return ImportAndDraw(velocity, &CamChartModel::DrawFromVelocity); }
+
+std::string CamChartModel::ImportAndDraw(std::vector<TFPoint>& into, bool (CamChartModel::*draw)()) {
+  if (std::string error = ImportPoints(into); !error.empty()) return error;
   ClearCurves();
-  if (!DrawFromVelocity()) return DivideByZero;
-  SetResolutionFromCount(velocity.size());
+  if (!(this->*draw)()) return DivideByZero;
+  SetResolutionFromCount(into.size());
   return {};
 }
 

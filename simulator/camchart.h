@@ -111,6 +111,8 @@ private:
   bool DrawFromVelocity();
   void Plot(Curve c, const std::vector<TFPoint>& points);
   std::string ImportPoints(std::vector<TFPoint>& into);
+  // The file's points into a list, drawn from it.
+  std::string ImportAndDraw(std::vector<TFPoint>& into, bool (CamChartModel::*draw)());
   void SetResolutionFromCount(size_t count);
 
   std::array<std::vector<TFPoint>, 3> shown_;

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -16,6 +15,7 @@
 #include <QTimer>
 #include <QValueAxis>
 
+#include "formcontrols.h"
 #include "strokesettingdialog.h"
 
 namespace sim {
@@ -23,26 +23,6 @@ namespace sim {
 namespace {
 
 const QColor Cream(255, 251, 240);
-
-QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption, const QRect& place) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QLatin1String(name));
-  button->setGeometry(place);
-  return button;
-}
-
-QLineEdit* AddEdit(QWidget* parent, const char* name, const QString& text, const QRect& place) {
-  auto* edit = new QLineEdit(text, parent);
-  edit->setObjectName(QLatin1String(name));
-  edit->setGeometry(place);
-  return edit;
-}
-
-QLabel* AddLabel(QWidget* parent, const QString& text, const QRect& place) {
-  auto* label = new QLabel(text, parent);
-  label->setGeometry(place);
-  return label;
-}
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -128,8 +108,8 @@ void TForm_MotionChart::BuildControls(QWidget* c) {
   applyBSpline_->setGeometry(x, 136, w, 20);
   auto* displacement = new QGroupBox(QStringLiteral("Displacement"), c);
   displacement->setGeometry(x, 160, w, 52);
-  AddLabel(displacement, QStringLiteral("Resolution :"), QRect(6, 20, 70, 22));
-  resolution_ = AddEdit(displacement, "cxMaskEdit_Resolut", QStringLiteral("2048"), QRect(78, 20, 64, 22));
+  AddLabel(displacement, nullptr, QStringLiteral("Resolution :"), QRect(6, 20, 70, 22));
+  resolution_ = AddLineEdit(displacement, "cxMaskEdit_Resolut", QStringLiteral("2048"), QRect(78, 20, 64, 22));
   resolution_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), resolution_));
 
   // The limit boxes of the velocity and acceleration charts.
@@ -137,10 +117,10 @@ void TForm_MotionChart::BuildControls(QWidget* c) {
                               const char* minName, int y) {
     auto* group = new QGroupBox(title, c);
     group->setGeometry(x, y, w, 76);
-    AddLabel(group, QStringLiteral("Y_Max"), QRect(6, 20, 50, 22));
-    AddLabel(group, QStringLiteral("Y_Min"), QRect(6, 46, 50, 22));
-    limits_[curve][1] = AddEdit(group, maxName, QStringLiteral("100"), QRect(58, 20, 84, 22));
-    limits_[curve][0] = AddEdit(group, minName, QStringLiteral("0"), QRect(58, 46, 84, 22));
+    AddLabel(group, nullptr, QStringLiteral("Y_Max"), QRect(6, 20, 50, 22));
+    AddLabel(group, nullptr, QStringLiteral("Y_Min"), QRect(6, 46, 50, 22));
+    limits_[curve][1] = AddLineEdit(group, maxName, QStringLiteral("100"), QRect(58, 20, 84, 22));
+    limits_[curve][0] = AddLineEdit(group, minName, QStringLiteral("0"), QRect(58, 46, 84, 22));
     for (int k = 0; k < 2; ++k) {
       QLineEdit* edit = limits_[curve][k];
       edit->setValidator(
@@ -170,17 +150,17 @@ void TForm_MotionChart::BuildControls(QWidget* c) {
                  {"SlaveSyncRatio", "cxTextEdit_SlaveSyncRatio", "1", &ratio_},
                  {"SlaveRampRatioMax", "cxTextEdit_SlaveRampRatioMax", "100000", &rampMax_}};
   for (int i = 0; i < 5; ++i) {
-    AddLabel(generator, QLatin1String(fields[i].label), QRect(8, 18 + 22 * i, 110, 20));
+    AddLabel(generator, nullptr, QLatin1String(fields[i].label), QRect(8, 18 + 22 * i, 110, 20));
     *fields[i].edit =
-        AddEdit(generator, fields[i].name, QLatin1String(fields[i].text), QRect(120, 18 + 22 * i, 90, 20));
+        AddLineEdit(generator, fields[i].name, QLatin1String(fields[i].text), QRect(120, 18 + 22 * i, 90, 20));
   }
-  AddLabel(generator, QStringLiteral("Acc Type"), QRect(220, 18, 60, 20));
+  AddLabel(generator, nullptr, QStringLiteral("Acc Type"), QRect(220, 18, 60, 20));
   curveType_ = new QComboBox(generator);
   curveType_->setObjectName(QStringLiteral("cxComboBox_CurveType"));
   curveType_->addItems({QStringLiteral("ConstSpeed"), QStringLiteral("ConstAcc"), QStringLiteral("SingleHypot"),
                         QStringLiteral("Cycloid")});
   curveType_->setGeometry(282, 18, 110, 22);
-  AddLabel(generator, QStringLiteral("CAM type"), QRect(220, 44, 60, 20));
+  AddLabel(generator, nullptr, QStringLiteral("CAM type"), QRect(220, 44, 60, 20));
   camPosition_ = new QComboBox(generator);
   camPosition_->setObjectName(QStringLiteral("cxComboBox_CAMposition"));
   camPosition_->addItems({QStringLiteral("leftCAM"), QStringLiteral("midCAM all"), QStringLiteral("midCAM begin"),
@@ -195,12 +175,13 @@ void TForm_MotionChart::BuildControls(QWidget* c) {
   results_->setReadOnly(true);
   results_->setLineWrapMode(QPlainTextEdit::NoWrap);
   results_->setGeometry(400, 18, 540, 110);
-  generatorResult_ = AddEdit(generator, "cxTextEdit_MasterDistanceReturn", QStringLiteral("1000"), QRect(0, 0, 10, 10));
+  generatorResult_ =
+      AddLineEdit(generator, "cxTextEdit_MasterDistanceReturn", QStringLiteral("1000"), QRect(0, 0, 10, 10));
   generatorResult_->hide();
 
   // Hidden controls.
-  auto* xMax = AddEdit(c, "cxMaskEdit_Xmax", QStringLiteral("360"), QRect(x, 480, 60, 22));
-  auto* yMax = AddEdit(c, "cxMaskEdit_Ymax", QStringLiteral("100"), QRect(x + 70, 480, 60, 22));
+  auto* xMax = AddLineEdit(c, "cxMaskEdit_Xmax", QStringLiteral("360"), QRect(x, 480, 60, 22));
+  auto* yMax = AddLineEdit(c, "cxMaskEdit_Ymax", QStringLiteral("100"), QRect(x + 70, 480, 60, 22));
   auto* draw = AddButton(c, "cxButton_Draw", QStringLiteral("Draw"), QRect(x, 506, w, 24));
   auto* drawImported = AddButton(c, "cxButton6", QStringLiteral("Draw Imported Grpah"), QRect(x, 532, w, 24));
   auto* exportSpeed = AddButton(c, "cxButton_ExportSpeed", QStringLiteral("Export Speed Data"), QRect(x, 558, w, 24));
@@ -235,9 +216,7 @@ void TForm_MotionChart::BuildControls(QWidget* c) {
     const std::string error = model_.ValidateResolution(resolution_->text().toStdString());
     if (error.empty()) return;
     resolution_->setText(Q(model_.resolutionText));
-    QMessageBox box(QMessageBox::Warning, windowTitle(), Q(error), QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("ResolutionMessage"));
-    box.exec();
+    ShowWarning(this, error, "ResolutionMessage");
   });
   connect(xMax, &QLineEdit::textEdited, this, [this](const QString& text) {
     model_.SetAllBottomMax(text.toStdString());
@@ -285,10 +264,7 @@ void TForm_MotionChart::ShowModel() {
 
 void TForm_MotionChart::Report(const std::string& message) {
   ShowModel();
-  if (message.empty()) return;
-  QMessageBox box(QMessageBox::Warning, windowTitle(), Q(message), QMessageBox::Ok, this);
-  box.setObjectName(QStringLiteral("CamChartMessage"));
-  box.exec();
+  ShowWarning(this, message, "CamChartMessage");
 }
 
 void TForm_MotionChart::cxButton_DrawClick() { Report(model_.Draw()); }

@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_1_1>
@@ -19,6 +18,7 @@
 
 #include "chartaxes.h"
 #include "firmwarehost.h"
+#include "formcontrols.h"
 
 namespace sim {
 
@@ -176,23 +176,15 @@ TFormOpgl3dChart::TFormOpgl3dChart(QWidget* parent) : QWidget(parent, Qt::Window
   setStyleSheet(QStringLiteral("TFormOpgl3dChart { background: black; }"));
 
   const auto button = [this](const char* name, const QString& caption, int x, int y, int w) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(x, y, w, 22);
+    QPushButton* b = AddButton(this, name, caption, QRect(x, y, w, 22));
     b->setFocusPolicy(Qt::NoFocus);
     return b;
   };
   const auto box = [this](const char* name, const QString& text, int x, int y, int w) {
-    auto* e = new QLineEdit(text, this);
-    e->setObjectName(QLatin1String(name));
-    e->setGeometry(x, y, w, 22);
-    return e;
+    return AddLineEdit(this, name, text, QRect(x, y, w, 22));
   };
   const auto label = [this](const char* name, const QString& text, int x, int y) {
-    auto* l = new QLabel(text, this);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(x, y, 12, 22);
-    l->setStyleSheet(QStringLiteral("color: white;"));
+    AddLabel(this, name, text, QRect(x, y, 12, 22))->setStyleSheet(QStringLiteral("color: white;"));
   };
 
   auto* up = button("Button_Up", QStringLiteral("\u2191"), 2, 2, 24);
@@ -315,11 +307,6 @@ void TFormOpgl3dChart::keyPressEvent(QKeyEvent* event) {
   close();
 }
 
-void TFormOpgl3dChart::ShowMessage(const std::string& text) {
-  if (text.empty()) return;
-  QMessageBox box(QMessageBox::Warning, windowTitle(), QString::fromStdString(text), QMessageBox::Ok, this);
-  box.setObjectName(QStringLiteral("ChartMessage"));
-  box.exec();
-}
+void TFormOpgl3dChart::ShowMessage(const std::string& text) { ShowWarning(this, text, "ChartMessage"); }
 
 }  // namespace sim

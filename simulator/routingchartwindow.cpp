@@ -5,7 +5,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -13,6 +12,7 @@
 #include <QValueAxis>
 
 #include "firmwarehost.h"
+#include "formcontrols.h"
 #include "iopanel.h"
 #include "segmentchartview.h"
 
@@ -22,28 +22,12 @@ namespace {
 
 constexpr int PanelWidth = 93;
 
-QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, const QRect& place) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QLatin1String(name));
-  label->setGeometry(place);
-  return label;
-}
-
 QLineEdit* AddBox(QWidget* parent, const char* name, const QString& text, const QRect& place, bool readOnly = false) {
-  auto* box = new QLineEdit(text, parent);
-  box->setObjectName(QLatin1String(name));
-  box->setGeometry(place);
+  QLineEdit* box = AddLineEdit(parent, name, text, place);
   box->setReadOnly(readOnly);
   // Tag -1: the language texts pass it over.
   box->setProperty("Tag", -1);
   return box;
-}
-
-QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption, const QRect& place) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QLatin1String(name));
-  button->setGeometry(place);
-  return button;
 }
 
 QString Text(int32_t v) { return QString::number(v); }
@@ -108,15 +92,20 @@ void TForm_RoutingChart::BuildRoutingTab(QWidget* tab) {
   AddLabel(tab, "cxLabel_NoPt", QStringLiteral("Total Points"), QRect(420, 472, 80, 16))->hide();
   points_ = AddBox(tab, "cxTextEdit_NoPt", QStringLiteral("0"), QRect(420, 490, 90, 22), true);
   points_->hide();
+  ConnectMouseZoom(routing_, RoutingChartModel::Tab::Routing);
+}
 
-  connect(routing_, &SegmentChartView::RangesDragged, this, [this](const ChartRanges& r) {
-    if (!beforeMouseZoom_[0]) beforeMouseZoom_[0] = model_.Ranges(RoutingChartModel::Tab::Routing);
-    model_.Ranges(RoutingChartModel::Tab::Routing) = r;
+void TForm_RoutingChart::ConnectMouseZoom(SegmentChartView* view, RoutingChartModel::Tab tab) {
+  // The ranges before the first mouse zoom, which an inverted rectangle restores.
+  std::optional<ChartRanges>& before = beforeMouseZoom_[int(tab)];
+  connect(view, &SegmentChartView::RangesDragged, this, [this, tab, &before](const ChartRanges& r) {
+    if (!before) before = model_.Ranges(tab);
+    model_.Ranges(tab) = r;
     Zoomed();
   });
-  connect(routing_, &SegmentChartView::ZoomUndone, this, [this] {
-    if (beforeMouseZoom_[0]) model_.Ranges(RoutingChartModel::Tab::Routing) = *beforeMouseZoom_[0];
-    beforeMouseZoom_[0].reset();
+  connect(view, &SegmentChartView::ZoomUndone, this, [this, tab, &before] {
+    if (before) model_.Ranges(tab) = *before;
+    before.reset();
     Zoomed();
   });
 }
@@ -135,16 +124,7 @@ void TForm_RoutingChart::BuildSpeedTab(QWidget* tab) {
     ShowMessage(model_.SetSpeedUpdate(on));
     Refresh();
   });
-  connect(speed_, &SegmentChartView::RangesDragged, this, [this](const ChartRanges& r) {
-    if (!beforeMouseZoom_[1]) beforeMouseZoom_[1] = model_.Ranges(RoutingChartModel::Tab::Speed);
-    model_.Ranges(RoutingChartModel::Tab::Speed) = r;
-    Zoomed();
-  });
-  connect(speed_, &SegmentChartView::ZoomUndone, this, [this] {
-    if (beforeMouseZoom_[1]) model_.Ranges(RoutingChartModel::Tab::Speed) = *beforeMouseZoom_[1];
-    beforeMouseZoom_[1].reset();
-    Zoomed();
-  });
+  ConnectMouseZoom(speed_, RoutingChartModel::Tab::Speed);
 }
 
 void TForm_RoutingChart::BuildPanel(QWidget* panel) {
@@ -247,10 +227,6 @@ RoutingChartModel::Tab TForm_RoutingChart::VisibleTab() const {
   return pages_->currentIndex() == 1 ? RoutingChartModel::Tab::Speed : RoutingChartModel::Tab::Routing;
 }
 
-SegmentChartView* TForm_RoutingChart::VisibleView() const {
-  return VisibleTab() == RoutingChartModel::Tab::Speed ? speed_ : routing_;
-}
-
 void TForm_RoutingChart::ShowRanges() {
   routing_->ShowRanges(model_.Ranges(RoutingChartModel::Tab::Routing));
   speed_->ShowRanges(model_.Ranges(RoutingChartModel::Tab::Speed));
@@ -322,11 +298,6 @@ void TForm_RoutingChart::showEvent(QShowEvent* event) {
       Qt::QueuedConnection);
 }
 
-void TForm_RoutingChart::ShowMessage(const std::string& text) {
-  if (text.empty()) return;
-  QMessageBox box(QMessageBox::Warning, windowTitle(), QString::fromStdString(text), QMessageBox::Ok, this);
-  box.setObjectName(QStringLiteral("RoutingChartMessage"));
-  box.exec();
-}
+void TForm_RoutingChart::ShowMessage(const std::string& text) { ShowWarning(this, text, "RoutingChartMessage"); }
 
 }  // namespace sim

@@ -68,7 +68,7 @@ private:
   void BuildPanel(QWidget* panel);
   void BuildRoutingTab(QWidget* tab);
   void BuildSpeedTab(QWidget* tab);
-  SegmentChartView* VisibleView() const;
+  void ConnectMouseZoom(SegmentChartView* view, RoutingChartModel::Tab tab);
   RoutingChartModel::Tab VisibleTab() const;
   // Shows the model's ranges on both charts.
   void ShowRanges();

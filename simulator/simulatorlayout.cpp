@@ -12,6 +12,7 @@
 
 #include "controllerface.h"
 #include "firmware.h"
+#include "formcontrols.h"
 #include "lamps.h"
 #include "linklog.h"
 #include "motionchartwindow.h"
@@ -25,13 +26,6 @@ namespace {
 
 const QColor Dark(40, 40, 40);
 const QColor Light(240, 240, 240);
-
-QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, const QRect& place) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QLatin1String(name));
-  label->setGeometry(place);
-  return label;
-}
 
 QPlainTextEdit* AddMemo(QWidget* parent, const char* name, const QRect& place) {
   auto* memo = new QPlainTextEdit(parent);
@@ -47,13 +41,6 @@ QPlainTextEdit* AddMemo(QWidget* parent, const char* name, const QRect& place) {
 }
 
 }  // namespace
-
-QPushButton* SimulatorWindow::AddButton(QWidget* parent, const char* name, const QString& caption, const QRect& place) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QLatin1String(name));
-  button->setGeometry(place);
-  return button;
-}
 
 void SimulatorWindow::BuildFace(QWidget* client) {
   const QString model = QString::fromLatin1(fw::model::ModelName);

@@ -99,7 +99,6 @@ private:
   // simulatorlayout.cpp: the controls on the controller face.
   void BuildFace(QWidget* client);
   void BuildCamControls(QWidget* client);
-  QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption, const QRect& place);
 
   // Every 10 ms: lamps, then the CAM controls, then the path charts.
   void Refresh10ms();

@@ -7,12 +7,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 
 #include "chartaxes.h"
+#include "formcontrols.h"
 #include "motionchartwindow.h"
 
 namespace sim {
@@ -55,10 +55,8 @@ public:
   }
 };
 
-QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption, const QRect& place) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QLatin1String(name));
-  button->setGeometry(place);
+QPushButton* AddDialogButton(QWidget* parent, const char* name, const QString& caption, const QRect& place) {
+  QPushButton* button = AddButton(parent, name, caption, place);
   button->setAutoDefault(false);
   return button;
 }
@@ -168,14 +166,14 @@ TForm_StrokeSetting::TForm_StrokeSetting(TForm_MotionChart& chart)
     ShowInitialStroke();
   });
 
-  auto* ok = AddButton(this, "cxButton_SettingCompleted", QStringLiteral("OK"), QRect(222, 416, 80, 24));
-  auto* draw = AddButton(this, "cxButton_Draw", QStringLiteral("Draw"), QRect(308, 416, 80, 24));
-  auto* save = AddButton(this, "cxButton_Save", QStringLiteral("Save"), QRect(394, 416, 74, 24));
-  auto* load = AddButton(this, "cxButton_Load", QStringLiteral("Load"), QRect(474, 416, 74, 24));
-  auto* clear = AddButton(this, "cxButton_Clear", QStringLiteral("Clear"), QRect(394, 446, 74, 24));
-  auto* cancel = AddButton(this, "cxButton_Cancel", QStringLiteral("Cancel"), QRect(474, 446, 74, 24));
-  auto* autoSetup =
-      AddButton(this, "cxButton_ResoultAutoSetup", QStringLiteral("Resolution Auto Setup"), QRect(222, 446, 166, 24));
+  auto* ok = AddDialogButton(this, "cxButton_SettingCompleted", QStringLiteral("OK"), QRect(222, 416, 80, 24));
+  auto* draw = AddDialogButton(this, "cxButton_Draw", QStringLiteral("Draw"), QRect(308, 416, 80, 24));
+  auto* save = AddDialogButton(this, "cxButton_Save", QStringLiteral("Save"), QRect(394, 416, 74, 24));
+  auto* load = AddDialogButton(this, "cxButton_Load", QStringLiteral("Load"), QRect(474, 416, 74, 24));
+  auto* clear = AddDialogButton(this, "cxButton_Clear", QStringLiteral("Clear"), QRect(394, 446, 74, 24));
+  auto* cancel = AddDialogButton(this, "cxButton_Cancel", QStringLiteral("Cancel"), QRect(474, 446, 74, 24));
+  auto* autoSetup = AddDialogButton(this, "cxButton_ResoultAutoSetup", QStringLiteral("Resolution Auto Setup"),
+                                    QRect(222, 446, 166, 24));
   autoSetup->hide();
   connect(ok, &QPushButton::clicked, this, [this] { CheckAndBuild(true); });
   connect(draw, &QPushButton::clicked, this, [this] { CheckAndBuild(false); });
@@ -245,12 +243,7 @@ void TForm_StrokeSetting::Open(bool wholeChartBSpline) {
   exec();
 }
 
-void TForm_StrokeSetting::Report(const std::string& message) {
-  if (message.empty()) return;
-  QMessageBox box(QMessageBox::Warning, windowTitle(), QString::fromStdString(message), QMessageBox::Ok, this);
-  box.setObjectName(QStringLiteral("StrokeSettingMessage"));
-  box.exec();
-}
+void TForm_StrokeSetting::Report(const std::string& message) { ShowWarning(this, message, "StrokeSettingMessage"); }
 
 void TForm_StrokeSetting::CheckAndBuild(bool close) {
   table_->CommitEditor();

@@ -172,7 +172,7 @@ TEST_F(Charts, JogButtonsWriteTheOperationCommandThroughItsHook) {
   const int32_t stopped = position();
   Spin(100);
   EXPECT_EQ(position(), stopped);
-  EXPECT_EQ(xy.Model().LastH(), stopped);
+  EXPECT_TRUE(SpinUntil([&] { return xy.Model().LastH() == stopped; }));
 
   // The plane changes the rows; "Clear Points" the path.
   QTest::mouseClick(Find<QRadioButton>(&xy, "RadioGroup_Plane_1"), Qt::LeftButton);

@@ -148,7 +148,9 @@ TEST_F(Chart3d, AZMoveIsDrawnAlongZ) {
   Jog("D1846", 0);
   const auto stopped = [&] { return window->Host().Run([] { return fw::DReg(1856) & 4; }) == 0; };
   ASSERT_TRUE(SpinUntil(stopped));
-  Spin(50);
+  // The path has taken the point where X stopped.
+  const double x = window->Host().Run([] { return int32_t(fw::DReg32(1852)); }) / 2000.0;
+  ASSERT_TRUE(SpinUntil([&] { return Path().back().x == x; }));
   const size_t before = Path().size();
   const ScenePoint corner = Path().back();
   Jog("D2006", 4);

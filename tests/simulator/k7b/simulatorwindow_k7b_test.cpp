@@ -63,7 +63,8 @@ TEST(SimulatorWindowK7B, XYChartShowsTheZAxis) {
   EXPECT_EQ(last.y1, x);
   EXPECT_GT(last.x1, last.x0);
   EXPECT_TRUE(SpinUntil([&] { return window.Host().Run([] { return fw::DReg(2016) & 4; }) == 0; }));
-  EXPECT_EQ(model.LastH(), window.Host().Run([] { return int32_t(fw::DReg32(2012)); }));
+  // The chart ends where Z stopped.
+  EXPECT_TRUE(SpinUntil([&] { return model.LastH() == window.Host().Run([] { return int32_t(fw::DReg32(2012)); }); }));
 
   // Drawn in blue where the path runs.
   auto* view = xy.findChild<sim::SegmentChartView*>("Chart_Routing");
