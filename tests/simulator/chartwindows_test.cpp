@@ -233,13 +233,26 @@ TEST_F(Charts, CamChartDrawsTheStrokeTablesSections) {
   // "Data Setting" shows the rows again; "Cancel" keeps them in the block.
   bool shown = false;
   OnModal<sim::TForm_StrokeSetting>([&](sim::TForm_StrokeSetting* dialog) {
-    shown = dialog->Table()->item(1, 2)->text() == "360" && dialog->Table()->item(1, 5)->text() == "1024";
-    dialog->Table()->item(1, 3)->setText(QStringLiteral("10"));
+    sim::StrokeTableView* table = dialog->Table();
+    shown = table->item(1, 2)->text() == "360" && table->item(1, 5)->text() == "1024";
+    // Enter walks to the next cell with its editor open; the keypad's minus
+    // opens the editor with "-" typed.
+    table->setCurrentCell(1, 2);
+    QTest::keyClick(table, Qt::Key_Return);
+    EXPECT_EQ(table->currentColumn(), 3);
+    EXPECT_NE(table->Editor(), nullptr);
+    table->CommitEditor();
+    QTest::keyClick(table, Qt::Key_Minus, Qt::KeypadModifier);
+    auto* editor = qobject_cast<QLineEdit*>(table->Editor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "-");
+    QTest::keyClicks(editor, "10");
+    table->CommitEditor();
     QTest::mouseClick(Find<QPushButton>(dialog, "cxButton_Cancel"), Qt::LeftButton);
   });
   QTest::mouseClick(Find<QPushButton>(&cam, "cxButton4"), Qt::LeftButton);
   EXPECT_TRUE(shown);
-  EXPECT_EQ(model.settingBlock[3], "2;90;360;10;Cycloid;1024;");
+  EXPECT_EQ(model.settingBlock[3], "2;90;360;-10;Cycloid;1024;");
 
   // A refused resolution is put back.
   auto* resolution = Find<QLineEdit>(&cam, "cxMaskEdit_Resolut");
