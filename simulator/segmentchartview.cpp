@@ -55,10 +55,10 @@ void SegmentLayer::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWi
 
 SegmentChartView::SegmentChartView(const QString& name, const QString& bottomTitle, const QString& leftTitle,
                                    QWidget* parent)
-    : QChartView(parent), left_(new QValueAxis), bottom_(new QValueAxis) {
+    : QChartView(new QChart, parent), left_(new QValueAxis), bottom_(new QValueAxis) {
   setObjectName(name);
   setToolTip(QString::fromLatin1(Hint));
-  auto* chart = new QChart;
+  QChart* chart = this->chart();
   chart->legend()->hide();
   chart->setBackgroundRoundness(0);
   chart->setMargins(QMargins(4, 4, 8, 4));
@@ -67,7 +67,6 @@ SegmentChartView::SegmentChartView(const QString& name, const QString& bottomTit
   for (QValueAxis* axis : {left_, bottom_}) axis->setLabelFormat(QStringLiteral("%.0f"));
   chart->addAxis(bottom_, Qt::AlignBottom);
   chart->addAxis(left_, Qt::AlignLeft);
-  setChart(chart);
   setRenderHint(QPainter::Antialiasing, false);
   layer_ = new SegmentLayer(chart);
   ShowRanges({{-1000, 1000}, {-1000, 1000}});

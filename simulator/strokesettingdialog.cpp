@@ -1,6 +1,5 @@
 #include "strokesettingdialog.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -90,8 +89,11 @@ void StrokeTableView::keyPressEvent(QKeyEvent* event) {
 
 QWidget* StrokeTableView::Editor() const {
   if (state() != EditingState) return nullptr;
-  QWidget* focus = QApplication::focusWidget();
-  return focus && viewport()->isAncestorOf(focus) ? focus : nullptr;
+  // The open editor is the shown child of the viewport (a closed one is
+  // hidden until it is deleted).
+  for (QWidget* w : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (w->isVisible()) return w;
+  return nullptr;
 }
 
 void StrokeTableView::CommitEditor() {

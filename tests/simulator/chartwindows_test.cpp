@@ -243,10 +243,13 @@ TEST_F(Charts, CamChartDrawsTheStrokeTablesSections) {
     EXPECT_NE(table->Editor(), nullptr);
     table->CommitEditor();
     QTest::keyClick(table, Qt::Key_Minus, Qt::KeypadModifier);
-    auto* editor = qobject_cast<QLineEdit*>(table->Editor());
-    ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->text(), "-");
-    QTest::keyClicks(editor, "10");
+    // (No assertion may leave the dialog open: the test would wait for ever.)
+    if (auto* editor = qobject_cast<QLineEdit*>(table->Editor())) {
+      EXPECT_EQ(editor->text(), "-");
+      QTest::keyClicks(editor, "10");
+    } else {
+      ADD_FAILURE() << "no editor after the keypad's minus";
+    }
     table->CommitEditor();
     QTest::mouseClick(Find<QPushButton>(dialog, "cxButton_Cancel"), Qt::LeftButton);
   });

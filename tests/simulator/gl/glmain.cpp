@@ -17,10 +17,9 @@ public:
     server_->UseForQt();
     App();
   }
-  void TearDown() override {
-    delete QCoreApplication::instance();
-    server_.reset();
-  }
+  // The application object stays to the end of the process: Mesa's
+  // driver stays loaded with it, so that what it keeps is known by name.
+  void TearDown() override { server_.reset(); }
 
 private:
   std::unique_ptr<XvfbServer> server_;

@@ -59,7 +59,7 @@ TEST(SimulatorWindowK7B, XYChartShowsTheZAxis) {
   EXPECT_EQ(xy.findChild<QLabel*>("cxLabel_axis1")->text(), "X");
   // Along Z at the X position.
   ASSERT_GT(model.SegmentCount(), 5u);
-  const sim::ChartSegment& last = model.Path().Segments().back();
+  const sim::ChartSegment last = model.Path().Segments().back();
   EXPECT_EQ(last.y1, x);
   EXPECT_GT(last.x1, last.x0);
   EXPECT_TRUE(SpinUntil([&] { return window.Host().Run([] { return fw::DReg(2016) & 4; }) == 0; }));
