@@ -1,7 +1,8 @@
 // The simulator's path charts under load, in the simulator's own window (on a
 // virtual X server with Mesa's software OpenGL): with 10,000 points on the XY
 // chart and on the 3D chart, how long one refresh of each takes (a new point
-// taken and the chart painted), and whether the simulation keeps pace with
+// taken and the chart painted: the XY chart's view repainted, the 3D scene
+// rendered into its framebuffer and read back), and whether the simulation keeps pace with
 // wall time while both charts are shown and fed as the X and Y axes jog (the
 // window benchmark's measure, with the charts open).
 //
@@ -9,8 +10,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -101,6 +100,7 @@ int main(int argc, char** argv) {
   // One refresh: a new point taken and the chart painted at once (after
   // ten to warm up).
   std::vector<double> xyMs, sceneMs;
+  int frames = 0;
   for (int i = 0; i < 210; ++i) {
     const std::vector<sim::AxisSample> next{Sample(Points + i)};
     auto t0 = Clock::now();
@@ -109,12 +109,14 @@ int main(int argc, char** argv) {
     xyMs.push_back(Ms(Clock::now() - t0));
     t0 = Clock::now();
     scene.Feed(next);
-    scene.View()->repaint();
-    scene.View()->makeCurrent();
-    QOpenGLContext::currentContext()->functions()->glFinish();
-    scene.View()->doneCurrent();
+    const int before = scene.View()->Frames();
+    // The scene drawn into its framebuffer and read back (the copy to the
+    // screen is the window system's).
+    scene.View()->grabFramebuffer();
     sceneMs.push_back(Ms(Clock::now() - t0));
+    frames += scene.View()->Frames() - before;
     if (i < 10) {
+      frames = 0;
       xyMs.clear();
       sceneMs.clear();
     }
@@ -122,8 +124,11 @@ int main(int argc, char** argv) {
   const Figures a = Summary(xyMs), b = Summary(sceneMs);
   std::printf("XY chart refresh with %zu segments: median %.2f ms, worst %.2f ms   target <= 16 ms\n",
               xy.Model().SegmentCount(), a.median, a.worst);
-  std::printf("3D chart refresh with %zu points (%s): median %.2f ms, worst %.2f ms   target <= 16 ms\n",
-              scene.Model().Path().size(), scene.View()->Renderer().toLocal8Bit().constData(), b.median, b.worst);
+  std::printf(
+      "3D chart refresh with %zu points (%s, %d frames of %zu drawn): median %.2f ms, worst %.2f ms   target <= 16 "
+      "ms\n",
+      scene.Model().Path().size(), scene.View()->Renderer().toLocal8Bit().constData(), frames, sceneMs.size(), b.median,
+      b.worst);
 
   // The pace: firmware milliseconds over wall time while both charts are
   // shown and fed by the jogging axes.
