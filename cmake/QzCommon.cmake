@@ -14,10 +14,11 @@ function(qz_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
-# qz_add_test(<name> SOURCES ... LIBS ... [ENV k=v ...] [TIMEOUT s])
+# qz_add_test(<name> SOURCES ... LIBS ... [ENV k=v ...] [ENV_MODIFICATION k=op:v ...] [TIMEOUT s])
 # One GoogleTest executable; every case becomes a CTest test. Widget tests run offscreen.
+# ENV_MODIFICATION changes inherited variables (CTest's ENVIRONMENT_MODIFICATION).
 function(qz_add_test name)
-  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;ENV;ENV_MODIFICATION" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
   endif()
@@ -29,10 +30,17 @@ function(qz_add_test name)
     QZ_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     QZ_BIN_DIR="${QZ_BIN_DIR}")
   qz_warnings(${name})
+  # (Before ENVIRONMENT: the discovered tests get the properties as written
+  # words, and a list value there is split into several.)
+  set(modification)
+  if(A_ENV_MODIFICATION)
+    set(modification ENVIRONMENT_MODIFICATION "${A_ENV_MODIFICATION}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES
+      ${modification}
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QZ_PYTHON=/usr/bin/python3;${A_ENV}"
       TIMEOUT ${A_TIMEOUT})
 endfunction()

@@ -11,6 +11,8 @@ pkgs=(
   lrzsz
   fonts-liberation2 fonts-wqy-microhei
   poppler-utils
+  # the simulator's 3D chart: a virtual X server and Mesa's software OpenGL for its tests
+  xvfb libgl1-mesa-dri libglx-mesa0
   # the sanitizer build: clang, its libFuzzer and sanitizer runtimes, llvm-symbolizer
   clang libclang-rt-14-dev llvm-14
 )
