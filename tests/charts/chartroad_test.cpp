@@ -16,13 +16,10 @@
 #include <cmath>
 
 #include "../comm/peerprocess.h"
-#include "../comm/roadutil.h"
-#include "../comm/transfertestutil.h"
+#include "../comm/roadwindows.h"
 #include "../project/projecttesthost.h"
 #include "charttesthost.h"
-#include "decoderfactory.h"
 #include "hostlinkserver.h"
-#include "jobdialogs.h"
 #include "progressform.h"
 #include "servicejob.h"
 #include "simulatorwindow.h"
@@ -32,36 +29,6 @@ namespace {
 
 // O100 engages CAM on X (operation command bit 13) while M0 is on.
 const char* const CamProgram = "O100\nLD M0\nMOV K8192 D1846\nLDI M0\nMOV K0 D1846\nM102\n";
-
-// The real job windows; messages are recorded, questions answered with OK.
-class RoadDialogs : public TJobDialogs {
-public:
-  using TJobDialogs::TJobDialogs;
-  void ShowMessage(const std::string& text) override { messages.push_back(text); }
-  bool AskOkCancel(const std::string&) override { return true; }
-  std::vector<std::string> messages;
-};
-
-// The main window's part for the jobs: the K7A compiler's code, the K7A
-// decoder, and the project's CAM charts.
-class RoadMainWindow : public TransferMainWindow {
-public:
-  RoadMainWindow() : decoder_(CreateDecoder(0)) {}
-  TCamChartSource* CamCharts() override { return source; }
-  void DecodeProgram(const std::string& text) override {
-    TransferMainWindow::DecodeProgram(text);
-    decoder_->ClearLines();
-    decoder_->Decode(text);
-    decoder_->SplitLines();
-  }
-  std::vector<std::string> DecodedLines() const override {
-    return {decoder_->GetLines().begin(), decoder_->GetLines().end()};
-  }
-  TCamChartSource* source = nullptr;
-
-private:
-  std::unique_ptr<TDecodeBase> decoder_;
-};
 
 // The monitor thread and job windows of a road against a simulator port.
 class Road {
@@ -194,8 +161,8 @@ TEST(ChartRoad, TwoChartsSavedReopenedDownloadedEngagedAndUploaded) {
   ASSERT_EQ(p.project.CamChartAt(1)->ChartForm, nullptr);
 
   Road road(sim.Port());
-  road.main.source = &p.charts;
-  ASSERT_TRUE(CompileK7A(CamProgram, road.main.code, road.main.startTags));
+  road.main.camSource = &p.charts;
+  ASSERT_TRUE(road.main.Compile(CamProgram));
   RunTransferJob(*road.thread, DownloadJobNo);
   ASSERT_EQ(road.dialogs.messages, (std::vector<std::string>{"Transfer Complete"}));
   EXPECT_TRUE(host.messages.empty());
@@ -266,8 +233,8 @@ TEST(ChartRoad, TheXAxisFollowsTheDownloadedProfile) {
   const std::vector<TFPoint> profile = host.added[0]->Chart().Curves.Displacement;
 
   Road road(port);
-  road.main.source = &p.charts;
-  ASSERT_TRUE(CompileK7A(CamProgram, road.main.code, road.main.startTags));
+  road.main.camSource = &p.charts;
+  ASSERT_TRUE(road.main.Compile(CamProgram));
   RunTransferJob(*road.thread, DownloadJobNo);
   ASSERT_EQ(road.dialogs.messages, (std::vector<std::string>{"Transfer Complete"}));
 
