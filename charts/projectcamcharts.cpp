@@ -18,12 +18,8 @@ QWidget* WidgetOf(const TMCFormInfo& chart) { return static_cast<QWidget*>(chart
 TProjectCamCharts::TProjectCamCharts(TProjectInfo& project, TCamChartHost& host, QObject* parent)
     : QObject(parent), project_(project), host_(host) {}
 
-TProjectCamCharts::~TProjectCamCharts() {
-  // The windows outlive this object only with the main window: they keep
-  // their records no longer.
-  for (TMCFormInfo& chart : project_.CamCharts)
-    if (TForm_MotionChart* window = Window(chart)) window->disconnect(this);
-}
+// The windows' connections to this object end with it.
+TProjectCamCharts::~TProjectCamCharts() = default;
 
 TForm_MotionChart* TProjectCamCharts::Window(const TMCFormInfo& chart) {
   return qobject_cast<TForm_MotionChart*>(WidgetOf(chart));

@@ -6,7 +6,9 @@
 //
 // The main window owns one over its project and hands the project's CAM
 // requests (TProjectHost's CreateCamChartWindow, LiveCamChartBlock,
-// FreeCamChartWindow, CamChartRenamed) and the jobs' CamCharts() to it.
+// FreeCamChartWindow, CamChartRenamed) and the jobs' CamCharts() to it. A
+// chart window that closes while this object lives parks its chart; one
+// that goes after it only goes.
 #include <QObject>
 #include <string>
 #include <vector>
