@@ -30,19 +30,26 @@ function(qz_add_test name)
     QZ_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     QZ_BIN_DIR="${QZ_BIN_DIR}")
   qz_warnings(${name})
-  # (Before ENVIRONMENT: the discovered tests get the properties as written
-  # words, and a list value there is split into several.)
-  set(modification)
-  if(A_ENV_MODIFICATION)
-    set(modification ENVIRONMENT_MODIFICATION "${A_ENV_MODIFICATION}")
+  # The discovered tests get their properties from a file of our own, read
+  # after the discovery's list: gtest_discover_tests writes every list item of
+  # PROPERTIES as a word of its own, so a list value (the environment) would
+  # be split into bogus properties and the time-out lost.
+  if(QZ_SANITIZE)
+    math(EXPR A_TIMEOUT "${A_TIMEOUT} * 4")
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      ${modification}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QZ_PYTHON=/usr/bin/python3;${A_ENV}"
-      TIMEOUT ${A_TIMEOUT})
+    TEST_LIST ${name}_TESTS)
+  set(env QT_QPA_PLATFORM=offscreen QZ_PYTHON=/usr/bin/python3 ${A_ENV})
+  set(props "ENVIRONMENT [==[${env}]==] TIMEOUT ${A_TIMEOUT}")
+  if(A_ENV_MODIFICATION)
+    string(APPEND props " ENVIRONMENT_MODIFICATION [==[${A_ENV_MODIFICATION}]==]")
+  endif()
+  set(props_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+  file(WRITE ${props_file}
+    "foreach(t IN LISTS ${name}_TESTS)\n  set_tests_properties(\"\${t}\" PROPERTIES ${props})\nendforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
 endfunction()
 
 # Copies data/ beside the executables on every build (new or changed files only).
