@@ -1,14 +1,19 @@
 // Shared pieces of the simulator tests: the application object (its folders
-// in a temporary directory, so a window's close writes its settings there)
-// and an event loop run until a condition holds.
+// in a temporary directory, so a window's close writes its settings there,
+// with the shipped language files and the system's language English) and
+// an event loop run until a condition holds.
 #pragma once
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QTemporaryDir>
 
+#include <filesystem>
+
 #include "apppaths.h"
+#include "fontsetup.h"
 
 inline QCoreApplication* App() {
   static int argc = 1;
@@ -17,7 +22,10 @@ inline QCoreApplication* App() {
   static QCoreApplication* app = [] {
     QCoreApplication* a = QCoreApplication::instance() ? QCoreApplication::instance() : new QApplication(argc, argv);
     static QTemporaryDir dir;
+    std::filesystem::copy(QZ_SOURCE_DIR "/data/Simulator/Language", dir.filePath("Language").toStdString());
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     SetAppDir(dir.path().toStdString(), "QZsimulator_test");
+    InstallFontSubstitutions();
     SetWritableDir(dir.path().toStdString());
     return a;
   }();
