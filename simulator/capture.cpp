@@ -50,7 +50,7 @@ void PlotCaptureRecord(RoutingChartModel& chart, uint32_t a, uint32_t b) {
 }
 
 bool Thread_Com::Start() {
-  if (state_ != Idle) return false;
+  if (!IsIdle()) return false;
   stop_ = false;
   next_ = OpenPort;
   return true;
@@ -62,7 +62,8 @@ void Thread_Com::Pass(int64_t nowMs) {
     case Idle:
       break;
     case OpenPort: {
-      stop_ = false;
+      // "Start" cleared the stop request; one made since stands.
+      if (stop_) break;
       std::string error;
       if (port_.Open(error)) {
         next_ = RequestSampling;
