@@ -434,6 +434,11 @@ TEST_F(Folders, TheDialogSwitchesTheOpenWindowToTraditionalChineseAndTheNextStar
     EXPECT_EQ(chart->chart()->axes(Qt::Horizontal).first()->titleText(), QString::fromUtf8("X 軸"));
     Spin(50);
     SaveGrab(window.RoutingChart().grab().toImage(), "xychart_cht.png");
+    window.CommSetting().show();
+    EXPECT_EQ(window.CommSetting().windowTitle(), QString::fromUtf8("通訊設定"));
+    EXPECT_EQ(window.CommSetting().findChild<QComboBox*>("ParityCB")->currentText(), QString::fromUtf8("偶同位"));
+    SaveGrab(window.CommSetting().grab().toImage(), "commsetting_cht.png");
+    window.CommSetting().close();
     window.close();
   }
   EXPECT_NE(Read("Sys/QZ.ini").find("Language=Traditional Chinese"), std::string::npos);
