@@ -6,7 +6,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -364,12 +363,7 @@ void TForm_RoutingChart::CaptureRecord(uint32_t a, uint32_t b) {
 
 void TForm_RoutingChart::CaptureStopped(const std::string& message) {
   // Told without holding up the window (the capture may end on a timer).
-  auto* box =
-      new QMessageBox(QMessageBox::Warning, windowTitle(), QString::fromStdString(message), QMessageBox::Ok, this);
-  box->setObjectName(QStringLiteral("CaptureMessage"));
-  box->setWindowModality(Qt::NonModal);
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->show();
+  ShowNotice(this, message, "CaptureMessage");
 }
 
 void TForm_RoutingChart::closeEvent(QCloseEvent* event) {

@@ -14,6 +14,7 @@
 
 #include <functional>
 
+#include "formtexts.h"
 #include "simlanguage.h"
 
 namespace sim {
@@ -136,18 +137,6 @@ std::vector<TextSlot> SlotsOf(QObject* o, Kind kind) {
   return found;
 }
 
-// Makes a widget's present face and size its own, so that a font set on
-// its window no longer reaches it.
-void PinFont(QWidget* w) {
-  QFont f = w->font();
-  f.setFamily(f.family());
-  if (f.pointSizeF() > 0)
-    f.setPointSizeF(f.pointSizeF());
-  else
-    f.setPixelSize(f.pixelSize());
-  w->setFont(f);
-}
-
 // Visits the controls of a window in ownership order (windows inside it
 // are left to themselves): fn(control, its class) for every named control
 // of a class in the table whose Tag is not -1; tagged(control) for the
@@ -188,7 +177,7 @@ QString FormSection(const QWidget* window) {
 
 void ApplyFormTexts(const TLanguage& language, QWidget* window) {
   if (!window || !language.HasTexts()) return;
-  const std::string section = FormSection(window).toStdString();
+  const std::string section = sim::FormSection(window).toStdString();
   const auto lookup = [&](const QString& key, QString& out) {
     std::string text;
     if (!language.LookupText(section, section + "." + key.toStdString(), text)) return false;
@@ -215,14 +204,14 @@ void ApplyFormTexts(const TLanguage& language, QWidget* window) {
           if (lookup(slot.suffix, text)) slot.set(text);
         if (c.controlFont) setFont(static_cast<QWidget*>(control));
       },
-      PinFont);
+      ::PinFont);
   const int tag = Tag(window);
   if (tag != 1 && tag != 2) setFont(window);
 }
 
 std::vector<FormText> CollectFormTexts(QWidget* window) {
   std::vector<FormText> texts;
-  const std::string section = FormSection(window).toStdString();
+  const std::string section = sim::FormSection(window).toStdString();
   const auto add = [&](const QString& suffix, const QString& text) {
     if (HasLetter(text)) texts.push_back({section, section + "." + suffix.toStdString(), text.toStdString()});
   };

@@ -18,6 +18,7 @@
 #include "apppaths.h"
 #include "commsettings.h"
 #include "firmware.h"
+#include "formcontrols.h"
 #include "hostlinkserver.h"
 #include "lamps.h"
 #include "language.h"
@@ -158,14 +159,7 @@ bool SimulatorWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SimulatorWindow::ShowLanguageMessages() {
-  for (const std::string& text : language_.TakeMessages()) {
-    auto* box =
-        new QMessageBox(QMessageBox::Warning, windowTitle(), QString::fromStdString(text), QMessageBox::Ok, this);
-    box->setObjectName(QStringLiteral("LanguageMessage"));
-    box->setWindowModality(Qt::NonModal);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->show();
-  }
+  for (const std::string& text : language_.TakeMessages()) ShowNotice(this, text, "LanguageMessage");
 }
 
 void SimulatorWindow::Button_ToolClick() {

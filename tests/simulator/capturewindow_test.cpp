@@ -64,26 +64,6 @@ private:
   bool ok_ = false;
 };
 
-void SaveGrab(QWidget* w, const char* name) {
-  if (const QByteArray dir = qgetenv("QZ_GRAB_DIR"); !dir.isEmpty())
-    w->grab().toImage().save(QDir(QString::fromLocal8Bit(dir)).filePath(QLatin1String(name)));
-}
-
-// Runs `act` on the next modal widget of type T that becomes active.
-template <typename T>
-void OnModal(std::function<void(T*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    if (T* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      act(w);
-    }
-  });
-  timer->start();
-}
-
 // The access dialog of a double-click on the XY chart's panel, answered
 // with `code`; whether the entry was masked.
 bool EnterAccessCode(sim::TForm_RoutingChart& xy, const QString& code) {
@@ -92,7 +72,7 @@ bool EnterAccessCode(sim::TForm_RoutingChart& xy, const QString& code) {
     auto* entry = dialog->findChild<QLineEdit*>("cxTextEdit_Psw");
     masked = entry->echoMode() == QLineEdit::Password;
     QTest::keyClicks(entry, code);
-    SaveGrab(dialog, "password.png");
+    SaveGrab(dialog->grab().toImage(), "password.png");
     QTest::mouseClick(dialog->findChild<QPushButton*>("cxButton_OK"), Qt::LeftButton);
   });
   QTest::mouseDClick(xy.findChild<QWidget*>("Panel1"), Qt::LeftButton, {}, QPoint(40, 540));
@@ -143,7 +123,7 @@ TEST(CaptureEndToEnd, RecordsFromTheDeviceReachTheSpeedTabAndThePointLog) {
   sim::TForm_Comm& comm = window.CommSetting();
   ASSERT_TRUE(comm.isVisible());
   comm.findChild<QComboBox*>("ComPortCB")->setEditText(link);
-  SaveGrab(&comm, "commsetting.png");
+  SaveGrab(comm.grab().toImage(), "commsetting.png");
   QTest::mouseClick(comm.findChild<QPushButton*>("cxButton_OK"), Qt::LeftButton);
   EXPECT_FALSE(comm.isVisible());
 
@@ -193,7 +173,7 @@ TEST(CaptureEndToEnd, RecordsFromTheDeviceReachTheSpeedTabAndThePointLog) {
   xy.findChild<QTabWidget*>("cxPageControl1")->setCurrentIndex(1);
   QTest::mouseClick(xy.findChild<QPushButton*>("cxButton_ZoomFit"), Qt::LeftButton);
   Spin(50);
-  SaveGrab(&xy, "xychart_capture.png");
+  SaveGrab(xy.grab().toImage(), "xychart_capture.png");
   window.close();
 }
 

@@ -51,26 +51,6 @@ using sim::TLanguage;
 const fs::path ShippedLanguages = QZ_SOURCE_DIR "/data/Simulator/Language";
 const char* const ShippedFiles[3] = {"Data_Eng.txt", "Data_Cht.txt", "Data_Chs.txt"};
 
-// Runs `act` on the next modal widget of type T that becomes active.
-template <typename T>
-void OnModal(std::function<void(T*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    if (T* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      act(w);
-    }
-  });
-  timer->start();
-}
-
-void SaveGrab(const QImage& image, const char* name) {
-  if (const QByteArray dir = qgetenv("QZ_GRAB_DIR"); !dir.isEmpty())
-    image.save(QDir(QString::fromLocal8Bit(dir)).filePath(QLatin1String(name)));
-}
-
 // A folder of its own as the program's folder and writable root.
 class Folders : public ::testing::Test {
 protected:
