@@ -12,7 +12,9 @@ void SetAppDir(const std::string& exeDir, const std::string& programName = "NewA
 // The executable's folder, without a trailing separator.
 std::string GetAppDir();
 // Root of the writable layout: GetAppDir() when writable, else
-// $XDG_DATA_HOME/<programName> (or ~/.local/share/<programName>).
+// $XDG_DATA_HOME/<programName> (or ~/.local/share/<programName>). Before
+// SetAppDir (a test, a tool) a folder of the process's own below the system's
+// temporary folder, removed at exit.
 std::string GetWritableDir();
 // Overrides the writable root (tests).
 void SetWritableDir(const std::string& dir);
