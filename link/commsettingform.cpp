@@ -80,7 +80,6 @@ TCommForm::TCommForm(TCommInfo& info, TCommJobHost* jobs, const std::string& mod
     : QDialog(parent), info_(info), jobs_(jobs), modelTag_(modelTag) {
   setObjectName(QStringLiteral("CommForm"));
   setWindowTitle(QStringLiteral("Communication Setting"));
-  setAttribute(Qt::WA_DeleteOnClose);
   CommForm = this;
 
   starter_ = [](const QString& program) {
@@ -289,13 +288,9 @@ void TCommForm::cxButton_OKClick() {
     jobs_->SetBaudRateJob(true);
   }
   accept();
-  close();
 }
 
-void TCommForm::cxButton_cancelClick() {
-  reject();
-  close();
-}
+void TCommForm::cxButton_cancelClick() { reject(); }
 
 void TCommForm::cxButton_HighClick() {
   BaudRateCB->setCurrentIndex(BaudRateCB->findText(QStringLiteral("115200")));

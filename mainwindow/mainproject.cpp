@@ -74,10 +74,9 @@ void TEBarMDIDemoMainForm::SetProjectCaption(const std::string& projectName) {
 // baud rate, everything else as the settings dialog loads it.
 void TEBarMDIDemoMainForm::QuickBaudRate(const char* baud) {
   if (CommForm) return;  // the settings dialog is open
-  QPointer<TCommForm> form = new TCommForm(*CommInfo, MonitorThread.get(), ProjectInfo->Model);
-  form->BaudRateCB->setCurrentText(baud);
-  form->cxButton_OKClick();
-  delete form.data();
+  TCommForm form(*CommInfo, MonitorThread.get(), ProjectInfo->Model);
+  form.BaudRateCB->setCurrentText(baud);
+  form.cxButton_OKClick();
 }
 
 void TEBarMDIDemoMainForm::dxBarButton_BaudRateHighClick() { QuickBaudRate("115200"); }

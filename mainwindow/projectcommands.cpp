@@ -208,7 +208,9 @@ bool TEBarMDIDemoMainForm::OpenProjectRoute(const std::string& path, TOpenRoute 
   const std::string name = NameOf(path);
   ProjectInfo->ProjectName = name;
   SetProjectCaption(name);
+  // Bound to its file: a plain save writes it there.
   NewProject = false;
+  ProjectInfo->IsNewProject = false;
   ShowStepCount();
   RefreshProjectTree();
   return true;
@@ -311,11 +313,9 @@ void TEBarMDIDemoMainForm::dxBarButtonNewClick() {
   SetBarGroupEnabled("dxBarGroup_PrjClose", false);
   SetStatusPanelText(10, QString());
 
-  QPointer<TForm_PrjSetting> dialog = new TForm_PrjSetting(*this);
-  dialog->cxTextEdit_FileName->setText(QString::fromStdString(name));
-  const int result = dialog->exec();
-  delete dialog.data();  // gone now, not at the next pass of the event loop
-  if (result != QDialog::Accepted) return;
+  TForm_PrjSetting dialog(*this);
+  dialog.cxTextEdit_FileName->setText(QString::fromStdString(name));
+  if (dialog.exec() != QDialog::Accepted) return;
 
   BuildProjectTree();
   ProjectInfo->BuildServoDriveTree();

@@ -56,7 +56,6 @@ QString CommentOfMemoText(const QString& text) {
 TForm_PrjSetting::TForm_PrjSetting(TEBarMDIDemoMainForm& main) : QDialog(&main), main_(main) {
   setObjectName("Form_PrjSetting");
   setWindowTitle("QZ Type Setting");
-  setAttribute(Qt::WA_DeleteOnClose);
   resize(265, 424);
 
   auto* layout = new QVBoxLayout(this);

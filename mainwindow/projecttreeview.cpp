@@ -472,11 +472,10 @@ void TEBarMDIDemoMainForm::dxBarLargeButton_DisableProtectionClick() { ProjectIn
 
 void TEBarMDIDemoMainForm::dxBarLargeButton_ChangeQZTypeClick() {
   // OK applies everything itself; the result is not needed.
-  QPointer<TForm_PrjSetting> dialog = new TForm_PrjSetting(*this);
-  dialog->LoadFromProject();
-  dialog->cxComboBox_QZtype->setFocus();
-  dialog->exec();
-  delete dialog.data();
+  TForm_PrjSetting dialog(*this);
+  dialog.LoadFromProject();
+  dialog.cxComboBox_QZtype->setFocus();
+  dialog.exec();
 }
 
 namespace {
