@@ -179,6 +179,11 @@ bool TEBarMDIDemoMainForm::OpenProjectRoute(const std::string& path, TOpenRoute 
     ShowMessage(text);
     return false;
   }
+  // The IL window was made when the reader met its block; the programs of
+  // the ladder blocks kept as IL joined the text afterwards.
+  if (auto* editor = qobject_cast<TSynEditorForm*>(FindILEditor());
+      editor && editor->GetILText() != ProjectInfo->ILText)
+    editor->SetILText(ProjectInfo->ILText);
   if (!HasProjectTree()) ResetLadderPrograms();
   EnableProjectCommands();
   MarkProjectSaved();
