@@ -332,6 +332,30 @@ void TEBarMDIDemoMainForm::CreateBars() {
                                "dxBarLargeButton_EnableProtection",
                                "dxBarLargeButton_DisableProtection"});
 
+  // The ladder window's pop-up menu: the edit commands as the bars have them.
+  QMenu* ladderPopup = NewMenu("PopupMenu1", QString());
+  add(ladderPopup, {"dxBarButtonUndo",
+                    "dxBarButtonRedo",
+                    "-",
+                    "dxBarButtonCut",
+                    "dxBarButtonCopy",
+                    "dxBarButtonPaste",
+                    "dxBarLargeButton_PasteRight",
+                    "dxBarLargeButton_PasteDown",
+                    "dxBarButtonDelete",
+                    "dxBarButtonSelectAll",
+                    "-",
+                    "dxBarButtonFind",
+                    "dxBarLargeButtonFindNext",
+                    "dxBarLargeButtonFindPrevious",
+                    "dxBarButtonReplace",
+                    "-",
+                    "dxBarLargeButton_ActNet",
+                    "dxBarLargeButton_DeActNet",
+                    "-",
+                    "dxBarLargeButton_SetON",
+                    "dxBarLargeButton_SetOFF"});
+
   // ---------------------------------------------------------------- tool bars
   QToolBar* standard = NewToolBar("Standard", "Standard");
   for (const char* n : {"dxBarButtonNew",

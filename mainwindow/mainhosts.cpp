@@ -6,6 +6,7 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -96,6 +97,10 @@ TEncodeBase* TMainEditorHost::GetEncoder() const { return w_.Encoder(); }
 TCodeGenerator* TMainEditorHost::GetCodeGenerator() const { return w_.CodeGenerator.get(); }
 
 TQueManager* TMainEditorHost::GetQueManager() const { return w_.QueManager.get(); }
+
+void TMainEditorHost::PopupLadderMenu(int globalX, int globalY) {
+  if (QMenu* menu = w_.Menu("PopupMenu1")) menu->popup(QPoint(globalX, globalY));
+}
 
 // ---------------------------------------------------------------- project host
 
