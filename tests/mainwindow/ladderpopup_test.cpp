@@ -93,8 +93,10 @@ TEST_F(LadderPopup, TheRightButtonOpensTheMainWindowsEditCommandsEnabledAsTheBar
   EXPECT_EQ(popup->objectName(), "PopupMenu1");
   EXPECT_EQ(Items(popup), PopupItems);
   // The bar items themselves: a freshly opened program has nothing to undo.
-  for (const QAction* a : popup->actions())
-    if (!a->isSeparator()) EXPECT_EQ(a, w.Action(a->objectName())) << a->objectName().toStdString();
+  for (const QAction* a : popup->actions()) {
+    if (a->isSeparator()) continue;
+    EXPECT_EQ(a, w.Action(a->objectName())) << a->objectName().toStdString();
+  }
   auto enabled = [&w](const char* name) { return w.Action(name)->isEnabled(); };
   EXPECT_FALSE(enabled("dxBarButtonUndo"));
   for (const char* name :
