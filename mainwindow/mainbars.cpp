@@ -390,6 +390,10 @@ void TEBarMDIDemoMainForm::CreateBars() {
   ladder->addAction(Action("dxBarLargeButton_NEWNET"));
   ladder->addAction(Action("dxBarLargeButton_NEWNETafter"));
   ladder->addSeparator();
+  // Forcing bits is for monitoring, when the Edit menu is off.
+  ladder->addAction(Action("dxBarLargeButton_SetON"));
+  ladder->addAction(Action("dxBarLargeButton_SetOFF"));
+  ladder->addSeparator();
   dxBarCombo_ViewRatio = AddCombo(ladder, new QComboBox(this), "dxBarCombo_ViewRatio",
                                   {"25%", "50%", "75%", "100%", "150%", "200%", "400%"}, 70, actions_);
   dxBarCombo_ViewRatio->setToolTip("ViewRatio");

@@ -17,6 +17,8 @@
 #include "mainwindowtest.h"
 #include "monitorthread.h"
 #include "projectinfo.h"
+#include "qbuffer.h"
+#include "quemanager.h"
 
 namespace {
 
@@ -112,4 +114,75 @@ TEST_F(LadderPopup, TheRightButtonOpensTheMainWindowsEditCommandsEnabledAsTheBar
   ASSERT_NE(popup, nullptr);
   Choose(popup, "dxBarLargeButton_ActNet");
   EXPECT_TRUE(ladder.ladder->networkList.front().active);
+}
+
+namespace {
+
+class LadderForcing : public LadderPopup {
+protected:
+  void SetUp() override {
+    LadderPopup::SetUp();
+    qputenv("QZ_SIMULATOR_PORT", QByteArray::number(sim.Port()));
+  }
+  // Y0's coil in the simulated controller, read by pymodbus.
+  std::string Y0() {
+    const QString address = QString::number(TDeviceInfo::GetDevAddress("Y0").value_or(0));
+    const auto lines = PymodbusOps(sim.Port(), {"rc:" + address + ":1"});
+    return lines.empty() ? std::string() : lines.back().substr(lines.back().rfind(' ') + 1);
+  }
+  bool Y0Becomes(const char* value) {
+    return QTest::qWaitFor([&] { return Y0() == value; }, 10000);
+  }
+
+  Peer sim{QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7A"), {}, QStringLiteral("Listening on 127.0.0.1:")};
+  mwtest::SimulatorPortKept port_;
+};
+
+}  // namespace
+
+TEST_F(LadderForcing, WhileMonitoringSetOnAndOffForceTheBitFromThePopupTheToolBarAndTheKeypad) {
+  ASSERT_NE(sim.Port(), 0) << sim.Errors();
+  TForm_Ladder& ladder = Open();
+  TEBarMDIDemoMainForm& w = *form;
+  w.CommInfo->ComPort = TCommInfo::SimulatorPort;
+  w.CommInfo->TimeOutSec = 5;
+  // The cursor on Y0, the contact of the third network.
+  const QPoint y0 = ElementPoint(ladder, 2, 0);
+  QTest::mouseClick(ladder.viewport(), Qt::LeftButton, {}, y0);
+  ASSERT_EQ(ladder.CursorNode()->operand, "Y0");
+
+  w.Action("dxBarLargeButton_STMonitoring")->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&w] { return w.MonitorBuffer->HasDisplayedBits(); }, 10000));
+  // The Edit menu is off while monitoring; forcing is not.
+  EXPECT_FALSE(w.Action("dxBarSubItemEdit")->isEnabled());
+  QToolBar* bar = w.ToolBar("Ladder");
+  for (const char* name : {"dxBarLargeButton_SetON", "dxBarLargeButton_SetOFF"}) {
+    EXPECT_TRUE(w.Action(name)->isEnabled()) << name;
+    auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(w.Action(name)));
+    ASSERT_NE(button, nullptr) << name;
+    EXPECT_TRUE(button->isVisible() && button->isEnabled()) << name;
+  }
+
+  // From the pop-up; there Cut is off while monitoring.
+  QMenu* popup = RightClick(ladder, y0);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_FALSE(w.Action("dxBarButtonCut")->isEnabled());
+  Choose(popup, "dxBarLargeButton_SetON");
+  EXPECT_TRUE(Y0Becomes("1"));
+  // From the tool bar.
+  QTest::mouseClick(bar->widgetForAction(w.Action("dxBarLargeButton_SetOFF")), Qt::LeftButton);
+  EXPECT_TRUE(Y0Becomes("0"));
+  // From the keypad, on the ladder window.
+  // The offscreen platform leaves the closed pop-up the active window; a
+  // window system gives the activation back to the main window.
+  QApplication::setActiveWindow(&w);
+  ladder.setFocus();
+  QTest::keyClick(&ladder, Qt::Key_Plus, Qt::KeypadModifier);
+  EXPECT_TRUE(Y0Becomes("1"));
+  QTest::keyClick(&ladder, Qt::Key_Minus, Qt::KeypadModifier);
+  EXPECT_TRUE(Y0Becomes("0"));
+
+  w.Action("dxBarLargeButton_STMonitoring")->trigger();
+  EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.MonitorThread->AnyJobFlag(); }, 10000));
+  EXPECT_TRUE(messages.empty()) << messages.front();
 }
