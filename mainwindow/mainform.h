@@ -10,8 +10,8 @@
 //
 // The class is split by topic:
 //   mainform.cpp      construction, shared objects, language, destruction
-//   mainstartup.cpp   settings, layout, first activation, start-up project,
-//                     close query and close
+//   mainstartup.cpp   settings, layout, first show and activation, start-up
+//                     project, close query and close
 //   mainbars.cpp      menus, tool bars, bar items and bar groups (one place:
 //                     later commands connect their handlers to these items)
 //   maindocks.cpp     the project tree and error list docks, the status bar
@@ -597,6 +597,7 @@ signals:
 protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -11,6 +11,8 @@ pkgs=(
   lrzsz
   fonts-liberation2 fonts-wqy-microhei
   poppler-utils
+  # a bare X server for the start-up test that needs a real X display
+  xvfb
   # the sanitizer build: clang, its libFuzzer and sanitizer runtimes, llvm-symbolizer
   clang libclang-rt-14-dev llvm-14
 )
