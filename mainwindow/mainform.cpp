@@ -224,6 +224,7 @@ void TEBarMDIDemoMainForm::LanguageDataChanged(TLanguage& language) {
   f.setPointSize(language.FontSize());
   setFont(f);
   ApplyFormTexts(language, this);
+  if (dxStatusBar) FitStatusBar();
   if (MDIClient) {
     const auto children = MDIClient->subWindowList(QMdiArea::CreationOrder);
     for (auto it = children.rbegin(); it != children.rend(); ++it)

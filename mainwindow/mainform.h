@@ -225,8 +225,11 @@ public:
   QString StatusPanelText(int panel) const;
   void SetStatusPanelImage(int panel, int image);
   int StatusPanelImage(int panel) const;  // -1 when none
-  // Steps of the compiled code and the CAM charts into panel 10.
+  // Steps of the compiled code and the CAM charts into panel 10, empty
+  // while the code does not match the programs.
   void ShowStepCount();
+  // The status bar's height after the panels' font changed.
+  void FitStatusBar();
   // After an edit: the Undo button, the program's network count in the
   // tree, the status bar.
   void UpdateEditState();
