@@ -432,3 +432,12 @@ TEST_F(ProjectCommands, AProgramKeptAsILStaysInTheILTextThroughSaveAndReopen) {
     messages.clear();
   }
 }
+
+TEST_F(ProjectCommands, ANewProjectHasTheDefaultDeviceCommentsAtOnce) {
+  TEBarMDIDemoMainForm& w = Window();
+  RunNew(w);
+  ASSERT_TRUE(w.HasProjectTree());
+  std::string comment;
+  EXPECT_TRUE(w.ProjectInfo->GetDevComment("X0", comment));
+  EXPECT_EQ(comment, "Input X0");
+}
