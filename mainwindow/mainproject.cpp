@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "apppaths.h"
 #include "commsettingform.h"
 #include "ladderform.h"
 #include "mainform.h"
@@ -46,7 +47,7 @@ bool TEBarMDIDemoMainForm::QuerySaveProject() {
   const QString text =
       Tr("Do you want to save the modified project to file") + " " + QString::fromStdString(ProjectFilePath) + "?";
   const int answer = SaveQuestionHook ? SaveQuestionHook(text)
-                                      : QMessageBox::question(this, QGuiApplication::applicationDisplayName(), text,
+                                      : QMessageBox::question(this, QString::fromStdString(GetApplicationTitle()), text,
                                                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
   if (answer == QMessageBox::Cancel) return false;
   if (answer == QMessageBox::Yes) return SaveProject(false);
