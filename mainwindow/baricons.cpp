@@ -393,5 +393,15 @@ QIcon BarIcon(const QString& name) {
   p.setRenderHint(QPainter::Antialiasing);
   (*it)(p);
   p.end();
-  return QIcon(pixmap);
+  QIcon icon(pixmap);
+  // Unavailable: faded. The style's own greying keeps the dark ink of these
+  // pictures dark, so a disabled tool would look like one to click.
+  QPixmap faded(Size, Size);
+  faded.fill(Qt::transparent);
+  QPainter f(&faded);
+  f.setOpacity(0.3);
+  f.drawPixmap(0, 0, pixmap);
+  f.end();
+  icon.addPixmap(faded, QIcon::Disabled);
+  return icon;
 }
