@@ -225,10 +225,12 @@ void TCommForm::FillFromSettings() {
     for (int i = 0; i < ComPortCB->count() && found < 0; ++i) {
       if (ComPortFromLabel(ComPortCB->itemText(i)) == info_.ComPort) found = i;
     }
+    // A port the machine does not list shows with its device all the same.
+    const TComPortEntry stored{info_.ComPort, ComPortDevice(info_.ComPort)};
     if (found >= 0)
       ComPortCB->setCurrentIndex(found);
     else
-      SelectPort(ComPortCB, QStringLiteral("COM%1").arg(info_.ComPort));
+      SelectPort(ComPortCB, stored.device.isEmpty() ? QStringLiteral("COM%1").arg(info_.ComPort) : stored.Label());
   }
   SelectText(DataBitsCB, QString::number(info_.DataBits));
   SelectText(StopBitsCB, QString::number(info_.StopBits));

@@ -97,6 +97,26 @@ TEST_F(CommSettingDialog, ListsPortsThenSimulatorAndFQZCSorted) {
   EXPECT_EQ(CommForm, nullptr);
 }
 
+TEST_F(CommSettingDialog, AStoredPortTheMachineDoesNotListShowsWithItsDevice) {
+  const struct {
+    int port;
+    QString device;  // bound to the number; empty: its family's device
+    const char* shown;
+  } cases[] = {{110, {}, "COM110 (ttyUSB9)"},
+               {4321, "/tmp/qz-missing-link", "COM4321 (qz-missing-link)"},
+               {4999, {}, "COM4999"}};
+  for (const auto& c : cases) {
+    if (!c.device.isEmpty()) SetComPortDevice(c.port, c.device);
+    info.ComPort = int16_t(c.port);
+    TCommForm* form = Open("VK7A");
+    EXPECT_EQ(form->ComPortCB->currentText().toStdString(), c.shown);
+    form->cxButton_OKClick();
+    EXPECT_EQ(info.ComPort, c.port);  // kept on OK
+    Free(form);
+    SetComPortDevice(c.port, {});
+  }
+}
+
 TEST_F(CommSettingDialog, K7ACOffersNoSimulatorButKeepsAChosenOne) {
   info.ComPort = TCommInfo::SimulatorPort;
   TCommForm* form = Open("VK7AC");
