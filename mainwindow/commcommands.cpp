@@ -403,6 +403,7 @@ void TMainJobHost::PrepareUploadedProject() {
 }
 
 void TMainJobHost::MarkUploadedProjectModified() {
+  w_.UnsavedContent = true;  // never saved
   if (SynEditorForm) SynEditorForm->SetContentModified(true);
   if (auto* ladder = qobject_cast<TForm_Ladder*>(w_.FindLadderForm())) ladder->SetContentModified(true);
   if (TLDFormInfo* current = w_.ProjectInfo->CurrentLadder) current->windowFlags[WindowFlag::Modified] = 1;

@@ -163,6 +163,9 @@ public:
   bool Compiled = false;
   bool InsertMode = true;
   bool NewProject = false;
+  // The project holds content its file lacks besides the windows' own
+  // changes: an upload, a G-code import, an IL window closed with changes.
+  bool UnsavedContent = false;
 
   // The objects the window owns for the whole run.
   std::unique_ptr<TProjectInfo> ProjectInfo;

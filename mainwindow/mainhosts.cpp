@@ -56,7 +56,11 @@ void TMainEditorHost::ClearErrorList() { w_.ClearErrorList(); }
 
 std::string TMainEditorHost::GetTextCodePage() const { return w_.ProjectInfo->CodePage; }
 
-void TMainEditorHost::StoreILText(const std::string& text) { w_.ProjectInfo->ILText = text; }
+void TMainEditorHost::StoreILText(const std::string& text) {
+  // The IL window closes: changes of its text are the project's now.
+  if (text != w_.ProjectInfo->ILText) w_.UnsavedContent = true;
+  w_.ProjectInfo->ILText = text;
+}
 
 void TMainEditorHost::UpdateEditState() { w_.UpdateEditState(); }
 

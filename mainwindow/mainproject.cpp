@@ -28,6 +28,7 @@ QString Tr(const std::string& text) { return QString::fromStdString(::Translate(
 bool TEBarMDIDemoMainForm::HasProjectTree() const { return ProjectInfo->Tree.Count() > 1; }
 
 bool TEBarMDIDemoMainForm::IsProjectModified() {
+  if (UnsavedContent) return true;
   for (const auto& program : ProjectInfo->LadderPrograms)
     if (program->windowFlags[WindowFlag::Modified]) return true;
   for (QWidget* window : {FindLadderForm(), FindILEditor()})
@@ -36,6 +37,7 @@ bool TEBarMDIDemoMainForm::IsProjectModified() {
 }
 
 void TEBarMDIDemoMainForm::MarkProjectSaved() {
+  UnsavedContent = false;
   for (const auto& program : ProjectInfo->LadderPrograms) program->windowFlags[WindowFlag::Modified] = 0;
   for (QWidget* window : {FindLadderForm(), FindILEditor()})
     if (auto* child = dynamic_cast<TRoutedEditCommands*>(window)) child->SetContentModified(false);
@@ -60,6 +62,7 @@ void TEBarMDIDemoMainForm::CloseProject() {
     ProjectInfo->CurrentLadder = ladder->formInfo;
   }
   CloseAllChildren();
+  UnsavedContent = false;  // the windows' last texts went with the project
   ProjectInfo->CloseProject();
   RefreshProjectTree();
 }

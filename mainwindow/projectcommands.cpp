@@ -383,6 +383,7 @@ void TEBarMDIDemoMainForm::dxBarButton_GcodeImportClick() {
   if (auto* editor = qobject_cast<TSynEditorForm*>(GetILEditor())) editor->SetILText(il);
   ResetLadderPrograms();
   MarkProjectSaved();
+  UnsavedContent = true;  // the imported program is in no project file
   NewProject = true;
   Compiled = false;
   RefreshProjectTree();

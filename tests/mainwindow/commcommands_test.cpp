@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -399,6 +400,9 @@ TEST_F(CommRoad, DownloadRunInformationUploadAndMonitoring) {
   EXPECT_TRUE(w.HasProjectTree());
   EXPECT_TRUE(w.Action("dxBarButtonSave")->isEnabled());
   EXPECT_EQ(w.windowTitle().toStdString(), "Untitled0 - Norvik Arvane");
+  // Never saved: closing asks, also once the IL window is closed.
+  w.SubWindowOf(w.FindILEditor())->close();
+  EXPECT_TRUE(w.IsProjectModified());
 }
 
 TEST_F(CommCommands, MonitorToolsAndServoItemsAndTheirPlaces) {

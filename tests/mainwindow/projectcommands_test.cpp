@@ -1,6 +1,7 @@
 // The project commands (New, Open, Open Examples, recent files, Close, Save,
 // Save As, Import G-Code), the project tree's double and right click with
 // its pop-up, the commands on tree nodes, and the project settings dialogs.
+#include <Qsci/qsciscintilla.h>
 #include <sys/resource.h>
 #include <QAction>
 #include <QClipboard>
@@ -440,4 +441,20 @@ TEST_F(ProjectCommands, ANewProjectHasTheDefaultDeviceCommentsAtOnce) {
   std::string comment;
   EXPECT_TRUE(w.ProjectInfo->GetDevComment("X0", comment));
   EXPECT_EQ(comment, "Input X0");
+}
+
+TEST_F(ProjectCommands, AnILWindowClosedWithChangesLeavesTheProjectToBeSaved) {
+  TEBarMDIDemoMainForm& w = Window();
+  RunNew(w);
+  ASSERT_TRUE(w.HasProjectTree());
+  auto* editor = qobject_cast<TSynEditorForm*>(w.GetILEditor());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_FALSE(w.IsProjectModified());
+  QTest::keyClicks(editor->Editor, "LD X0");
+  ASSERT_TRUE(w.IsProjectModified());
+  w.SubWindowOf(editor)->close();
+  ASSERT_EQ(w.FindILEditor(), nullptr);
+  EXPECT_TRUE(w.IsProjectModified());  // the change is the project's now
+  EXPECT_TRUE(CloseForm());            // asked, answered No: it closes
+  EXPECT_EQ(questions, 1);
 }
