@@ -244,28 +244,22 @@ void TEBarMDIDemoMainForm::CreateBars() {
   actions_.insert("dxBarMRUFiles", dxBarMRUFiles->menuAction());
   add(file, {"-", "dxBarButtonExit"});
 
+  // The first groups of the Edit menu and of the ladder window's pop-up.
+  const QStringList undoAndClipboard = {"dxBarButtonUndo",
+                                        "dxBarButtonRedo",
+                                        "-",
+                                        "dxBarButtonCut",
+                                        "dxBarButtonCopy",
+                                        "dxBarButtonPaste",
+                                        "dxBarLargeButton_PasteRight",
+                                        "dxBarLargeButton_PasteDown",
+                                        "dxBarButtonDelete",
+                                        "dxBarButtonSelectAll"};
   QMenu* edit = NewMenu("dxBarSubItemEdit", "Edit(&E)");
-  add(edit, {"dxBarButtonUndo",
-             "dxBarButtonRedo",
-             "-",
-             "dxBarButtonCut",
-             "dxBarButtonCopy",
-             "dxBarButtonPaste",
-             "dxBarLargeButton_PasteRight",
-             "dxBarLargeButton_PasteDown",
-             "dxBarButtonDelete",
-             "dxBarButtonSelectAll",
-             "-",
-             "dxBarButtonFind",
-             "dxBarButtonReplace",
-             "dxBarLargeButtonFindNext",
-             "dxBarLargeButtonFindPrevious",
-             "-",
-             "dxBarLargeButton_InsertRow",
-             "dxBarLargeButton_ActNet",
-             "dxBarLargeButton_DeActNet",
-             "dxBarLargeButton_SetON",
-             "dxBarLargeButton_SetOFF"});
+  add(edit, undoAndClipboard);
+  add(edit, {"-", "dxBarButtonFind", "dxBarButtonReplace", "dxBarLargeButtonFindNext", "dxBarLargeButtonFindPrevious",
+             "-", "dxBarLargeButton_InsertRow", "dxBarLargeButton_ActNet", "dxBarLargeButton_DeActNet",
+             "dxBarLargeButton_SetON", "dxBarLargeButton_SetOFF"});
 
   QMenu* view = NewMenu("dxBarSubItemView", "View(&V)");
   add(view, {"dxBarLargeButton_ViewIL", "dxBarLargeButton_ViewLadder", "dxBarLargeButton_ViewXYChart", "-",
@@ -334,27 +328,10 @@ void TEBarMDIDemoMainForm::CreateBars() {
 
   // The ladder window's pop-up menu: the edit commands as the bars have them.
   QMenu* ladderPopup = NewMenu("PopupMenu1", QString());
-  add(ladderPopup, {"dxBarButtonUndo",
-                    "dxBarButtonRedo",
-                    "-",
-                    "dxBarButtonCut",
-                    "dxBarButtonCopy",
-                    "dxBarButtonPaste",
-                    "dxBarLargeButton_PasteRight",
-                    "dxBarLargeButton_PasteDown",
-                    "dxBarButtonDelete",
-                    "dxBarButtonSelectAll",
-                    "-",
-                    "dxBarButtonFind",
-                    "dxBarLargeButtonFindNext",
-                    "dxBarLargeButtonFindPrevious",
-                    "dxBarButtonReplace",
-                    "-",
-                    "dxBarLargeButton_ActNet",
-                    "dxBarLargeButton_DeActNet",
-                    "-",
-                    "dxBarLargeButton_SetON",
-                    "dxBarLargeButton_SetOFF"});
+  add(ladderPopup, undoAndClipboard);
+  add(ladderPopup, {"-", "dxBarButtonFind", "dxBarLargeButtonFindNext", "dxBarLargeButtonFindPrevious",
+                    "dxBarButtonReplace", "-", "dxBarLargeButton_ActNet", "dxBarLargeButton_DeActNet", "-",
+                    "dxBarLargeButton_SetON", "dxBarLargeButton_SetOFF"});
 
   // ---------------------------------------------------------------- tool bars
   QToolBar* standard = NewToolBar("Standard", "Standard");
