@@ -82,6 +82,10 @@ TEST_F(BareX, TheCommandLineProjectOpensThoughNothingActivatesTheWindow) {
   env.insert("QT_QPA_PLATFORM", "xcb");
   env.insert("DISPLAY", x.Display());
   env.insert(ChildVariable, "1");
+  // Under AddressSanitizer: xkbcommon copies the X server's atom names with
+  // strndup, which need no terminating zero, and which the strict string
+  // check would report.
+  if (env.contains("ASAN_OPTIONS")) env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":strict_string_checks=0");
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::MergedChannels);
   const QString filter = QString("--gtest_filter=%1.%2")
