@@ -422,12 +422,17 @@ TEST_F(Download, OneDelayedAnswerSendsItsBlockOnceUnlessItsTimeOutPassed) {
     controller.log.clear();
     controller.program.assign(controller.program.size(), 0xFFFF);
     windows.messages.clear();
-    // The answer to the second code block is held back.
-    bool held1 = false;
+    // The answer to the second code block is held back. Past its time-out
+    // it arrives just before the third block's own answer.
+    bool held1 = false, late = false;
     controller.onRequest = [&](const FakeRequest& q) -> std::optional<uint8_t> {
       if (q.step == GenWriteToPLCCode_St && q.address == 0xC020 && !held1) {
         held1 = true;
         answering = false;
+      }
+      if (delay == Delay::PastTheTimeOut && q.step == GenWriteToPLCCode_St && q.address == 0xC040 && !late) {
+        late = true;
+        QTimer::singleShot(0, thread.get(), [this] { line->Deliver(held); });
       }
       return std::nullopt;
     };
@@ -440,12 +445,9 @@ TEST_F(Download, OneDelayedAnswerSendsItsBlockOnceUnlessItsTimeOutPassed) {
       line->input += held;
       ASSERT_TRUE(timer->Fire()) << name;
     } else {
-      // It comes after the time-out: the block goes out once more, whose
-      // answer comes at once; the late one arrives after the next block.
-      const size_t before = controller.log.size();
+      // It comes after the time-out: the block goes out once more and is
+      // answered at once.
       ASSERT_TRUE(timer->Fire()) << name;
-      ASSERT_TRUE(WaitFor([&] { return controller.log.size() >= before + 2; })) << name;
-      line->Deliver(held);
     }
     ASSERT_TRUE(WaitFor([&] { return !thread->JobFlag(DownloadJobNo); })) << name;
     EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Complete"})) << name;
@@ -457,6 +459,7 @@ TEST_F(Download, OneDelayedAnswerSendsItsBlockOnceUnlessItsTimeOutPassed) {
     for (const FakeRequest& q : plain) ++expected[key(q)];
     if (delay == Delay::PastTheTimeOut) ++expected["16:" + std::to_string(0xC020)];
     EXPECT_EQ(sent, expected) << name;
+    EXPECT_EQ(late, delay == Delay::PastTheTimeOut) << name;
     controller.onRequest = nullptr;
   }
 }
