@@ -99,8 +99,6 @@ void TTransData::ShowMessage(const std::string& text, bool translate) {
   jobs_->ShowMessage(translate ? Translate(text) : text);
 }
 
-ModbusAscii::TExpectedAnswer TTransData::Expected() const { return {sentStation_, sentFunction_}; }
-
 // ---------------------------------------------------------------- whose answer
 
 TTransData::TAnswerShape TTransData::ShapeOf(uint8_t station, uint8_t function, uint16_t address,
@@ -130,8 +128,7 @@ bool TTransData::Fits(const TAnswerShape& shape, const ModbusAscii::TAnswerCheck
   return std::equal(shape.echo.begin(), shape.echo.end(), frame.bytes.begin() + 1);
 }
 
-bool TTransData::IsStaleAnswer() {
-  const ModbusAscii::TAnswerCheck frame = ModbusAscii::CheckAnswer(rx_.Buffer(), nullptr);
+bool TTransData::IsStaleAnswer(const ModbusAscii::TAnswerCheck& frame) {
   // A damaged frame is the bad-answer handling's to judge.
   if (frame.result == ModbusAscii::TAnswerResult::Bad) return false;
   // Frames go out and come back in order: what is due to an earlier
@@ -167,8 +164,6 @@ void TTransData::SendRequest(uint16_t address, uint16_t countOrValue, uint8_t fu
   std::vector<uint8_t> payload(dataArea_.begin(), dataArea_.begin() + std::min<size_t>(dataArea_.size(), 255));
   const uint8_t station = static_cast<uint8_t>(info_.StationId & 0xFF);
   const std::string frame = ModbusAscii::BuildRequestFrame(station, functionCode, address, countOrValue, payload);
-  sentStation_ = station;
-  sentFunction_ = functionCode;
   current_ = ShapeOf(station, functionCode, address, countOrValue);
   copiesSent_ = 1;
   answersReceived_ = 0;
@@ -268,9 +263,7 @@ bool TTransData::IsSocketActive() const { return socket_->state() != QAbstractSo
 
 // ---------------------------------------------------------------- answers
 
-bool TTransData::HandleAnswer(bool serial) {
-  const ModbusAscii::TExpectedAnswer expected = Expected();
-  ModbusAscii::TAnswerCheck check = ModbusAscii::CheckAnswer(rx_.Buffer(), &expected);
+bool TTransData::HandleAnswer(bool serial, ModbusAscii::TAnswerCheck check) {
   switch (check.result) {
     case ModbusAscii::TAnswerResult::Good: {
       if (serial) linkEstablished_ = true;
@@ -343,7 +336,8 @@ void TTransData::ArvaneComTrigger() {
       line_->FlushInput();
       return;
     }
-    if (IsStaleAnswer()) {
+    ModbusAscii::TAnswerCheck frame = ModbusAscii::CheckAnswer(rx_.Buffer(), nullptr);
+    if (IsStaleAnswer(frame)) {
       // An answer to an earlier frame: the request in flight waits on.
       rx_.Clear();
       continue;
@@ -372,7 +366,7 @@ void TTransData::ArvaneComTrigger() {
     }
     detect_.RetryCount = 0;
     line_->FlushInput();
-    const bool answered = HandleAnswer(true);
+    const bool answered = HandleAnswer(true, std::move(frame));
     rx_.Clear();
     if (answered) emit RequestAnswered();
     return;
@@ -401,14 +395,15 @@ void TTransData::ClientSocket1Read() {
     socketText_.erase(0, pos);
     pos = 0;
     // No request waits, or the frame answers an earlier one: dropped.
-    if (!awaitingAnswer_ || IsStaleAnswer()) {
+    ModbusAscii::TAnswerCheck frame = ModbusAscii::CheckAnswer(rx_.Buffer(), nullptr);
+    if (!awaitingAnswer_ || IsStaleAnswer(frame)) {
       rx_.Clear();
       continue;
     }
     ++answersReceived_;
     timer_->Stop();
     detect_.RetryCount = 0;
-    const bool answered = HandleAnswer(false);
+    const bool answered = HandleAnswer(false, std::move(frame));
     rx_.Clear();
     if (socketText_.size() > ModbusAscii::MaxFrameChars) socketText_.clear();
     if (answered) emit RequestAnswered();

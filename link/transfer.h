@@ -152,19 +152,19 @@ private:
 
   bool IsTcp() const;
   void ShowMessage(const std::string& text, bool translate = true);
-  ModbusAscii::TExpectedAnswer Expected() const;
-  // The assembled frame answers an earlier frame, not the request in flight:
-  // it is dropped and the request goes on waiting.
-  bool IsStaleAnswer();
+  // The assembled frame (its check without a request) answers an earlier
+  // frame, not the request in flight: it is dropped and the request goes on
+  // waiting.
+  bool IsStaleAnswer(const ModbusAscii::TAnswerCheck& frame);
   // One more frame of the request in flight goes out (a re-send).
   void CountResend() { ++copiesSent_; }
   // Answers still due to frames of the request in flight, which from now on
   // count as stale for a while.
   void ExpectStaleAnswers();
-  // Handles a complete frame that the check decides about (good, exception
-  // or bad); `serial` chooses the medium of a re-send.
+  // Handles a complete frame of the request in flight by its check (good,
+  // exception or bad); `serial` chooses the medium of a re-send.
   // True when the head request got its answer (good or exception).
-  bool HandleAnswer(bool serial);
+  bool HandleAnswer(bool serial, ModbusAscii::TAnswerCheck check);
   void ResendAfterBadAnswer(bool serial);
   bool WriteSerial(const std::string& frame);
   // Gives up on the link: every job ends with `message`.
@@ -188,8 +188,6 @@ private:
   std::string socketText_;  // socket characters received and not yet assembled
   std::vector<uint8_t> dataArea_;
   std::string resendFrame_;
-  uint8_t sentStation_ = 0;
-  uint8_t sentFunction_ = 0;
   // The request in flight: its answer's shape, its frames sent and the
   // answers (good, exception or bad) received for them.
   TAnswerShape current_;
