@@ -17,6 +17,7 @@ std::string g_appDir;       // empty: SetAppDir not called (read from ".")
 std::string g_writableDir;  // empty: not yet decided
 std::string g_scratchDir;   // the fallback writable root made for this process
 std::string g_programName = "NewArvane";
+std::string g_applicationTitle = "Arvane";
 
 std::string StripTrailingSeparator(std::string s) {
   while (s.size() > 1 && (s.back() == '/' || s.back() == '\\')) s.pop_back();
@@ -93,6 +94,16 @@ std::string GetAppDir() {
 void SetWritableDir(const std::string& dir) {
   std::lock_guard lock(g_mutex);
   g_writableDir = StripTrailingSeparator(dir);
+}
+
+std::string GetApplicationTitle() {
+  std::lock_guard lock(g_mutex);
+  return g_applicationTitle;
+}
+
+void SetApplicationTitle(const std::string& title) {
+  std::lock_guard lock(g_mutex);
+  g_applicationTitle = title;
 }
 
 std::string GetWritableDir() {

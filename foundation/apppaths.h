@@ -26,3 +26,8 @@ std::string WritablePath(const std::string& relative);
 // The file to read: the writable copy when one exists, else the one beside the
 // executable.
 std::string ReadablePath(const std::string& relative);
+
+// The application's title, the caption of its message boxes: "Arvane" unless
+// the program sets another (NewArvane's splash window, while it is up).
+std::string GetApplicationTitle();
+void SetApplicationTitle(const std::string& title);
