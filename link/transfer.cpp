@@ -128,8 +128,7 @@ bool TTransData::Fits(const TAnswerShape& shape, const ModbusAscii::TAnswerCheck
   return std::equal(shape.echo.begin(), shape.echo.end(), frame.bytes.begin() + 1);
 }
 
-bool TTransData::IsStaleAnswer(const ModbusAscii::TAnswerCheck& frame) {
-  // A damaged frame is the bad-answer handling's to judge.
+bool TTransData::TakeEarlierAnswer(const ModbusAscii::TAnswerCheck& frame) {
   if (frame.result == ModbusAscii::TAnswerResult::Bad) return false;
   // Frames go out and come back in order: what is due to an earlier
   // request's frames comes first.
@@ -137,7 +136,13 @@ bool TTransData::IsStaleAnswer(const ModbusAscii::TAnswerCheck& frame) {
     --staleDue_;
     return true;
   }
-  return !Fits(current_, frame);
+  return false;
+}
+
+bool TTransData::IsStaleAnswer(const ModbusAscii::TAnswerCheck& frame) {
+  // A damaged frame is the bad-answer handling's to judge.
+  if (frame.result == ModbusAscii::TAnswerResult::Bad) return false;
+  return TakeEarlierAnswer(frame) || !Fits(current_, frame);
 }
 
 void TTransData::ExpectStaleAnswers() {
@@ -332,6 +337,8 @@ void TTransData::ArvaneComTrigger() {
     // A complete frame; with no request waiting, it and what follows it in
     // this read are stale.
     if (!awaitingAnswer_) {
+      // It still counts off an answer due to a given-up request.
+      TakeEarlierAnswer(ModbusAscii::CheckAnswer(rx_.Buffer(), nullptr));
       rx_.Clear();
       line_->FlushInput();
       return;
@@ -394,9 +401,16 @@ void TTransData::ClientSocket1Read() {
     // Keep what follows this frame for the next read.
     socketText_.erase(0, pos);
     pos = 0;
-    // No request waits, or the frame answers an earlier one: dropped.
     ModbusAscii::TAnswerCheck frame = ModbusAscii::CheckAnswer(rx_.Buffer(), nullptr);
-    if (!awaitingAnswer_ || IsStaleAnswer(frame)) {
+    // No request waits: dropped, though still counted off if a given-up
+    // request's answer was due.
+    if (!awaitingAnswer_) {
+      TakeEarlierAnswer(frame);
+      rx_.Clear();
+      continue;
+    }
+    // The frame answers an earlier one: dropped.
+    if (IsStaleAnswer(frame)) {
       rx_.Clear();
       continue;
     }

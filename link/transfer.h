@@ -156,6 +156,9 @@ private:
   // frame, not the request in flight: it is dropped and the request goes on
   // waiting.
   bool IsStaleAnswer(const ModbusAscii::TAnswerCheck& frame);
+  // The frame is one of the answers still due to a given-up request's
+  // frames: it is counted off.
+  bool TakeEarlierAnswer(const ModbusAscii::TAnswerCheck& frame);
   // One more frame of the request in flight goes out (a re-send).
   void CountResend() { ++copiesSent_; }
   // Answers still due to frames of the request in flight, which from now on

@@ -252,6 +252,30 @@ TEST_F(TcpTransport, LeftoverOfAnEarlierAnswerNeverCompletesTheNextRequest) {
   Done();
 }
 
+TEST_F(TcpTransport, TheAnswerOfAGivenUpRequestArrivingWhileNoneWaitsIsNotOwedLater) {
+  ScriptedPeer peer;
+  ASSERT_TRUE(Connect(peer.server.serverPort()));
+  // A request goes out and is given up (the jobs flushed the queue) before
+  // its answer comes; the answer then arrives while no request waits.
+  peer.replies.push_back(":010302000AF0\r\n");
+  TCodeFormat* c = gen.GenReadRegsCode(0x1000, 1);
+  queue.Push(c);
+  trans->SendCodeFormat(*c);
+  trans->ResetLinkState();
+  Done();
+  ASSERT_TRUE(WaitFor([&] { return peer.replies.empty(); }));
+  WaitFor([&] { return trans->Socket()->bytesAvailable() > 0; }, 200);
+  WaitFor([] { return false; }, 200);
+  // The next request of the same shape takes its own answer.
+  peer.replies.push_back(":010302000CEE\r\n");
+  c = gen.GenReadRegsCode(0x1000, 1);
+  ASSERT_TRUE(Exchange(c));
+  EXPECT_EQ(c->ResponseReady, 1);
+  EXPECT_EQ(c->Data[3], 0x0C);
+  EXPECT_TRUE(jobs.messages.empty()) << jobs.messages.front();
+  Done();
+}
+
 TEST_F(TcpTransport, AnAnswerThatArrivedBeforeItsTimeOutWasHandledIsTaken) {
   PymodbusServer server;
   ASSERT_NE(server.Port(), 0) << server.Errors().toStdString();
