@@ -163,6 +163,9 @@ TProjectReadResult TProjectInfo::ParseProjectText() {
   size_t blockStart = 0;
   TServoDriveInfo work;
   std::string device, buffer, transit;
+  // The programs of the ladder blocks that stay IL: they join the IL text
+  // once the whole file is read, wherever the IL block stands.
+  std::string keptAsIL;
 
   auto stop = [&](size_t i, const std::string& why) {
     result.status = TProjectReadResult::Incomplete;
@@ -275,7 +278,11 @@ TProjectReadResult TProjectInfo::ParseProjectText() {
       case Ladder:
         if (line == TagLDFormEnd) {
           transit = LoadLinesText(blockStart, i - 1);
+          std::string fileIL;
+          fileIL.swap(ILText);
           ConvertILToLadder(transit, true, &result.warnings);
+          AppendILText(keptAsIL, ILText);
+          ILText.swap(fileIL);
           RecreateLadderWindow();
           MarkLadderProgramCounts();
           state = Body;
@@ -373,6 +380,7 @@ TProjectReadResult TProjectInfo::ParseProjectText() {
 
   // A block the file does not close keeps what it holds.
   if (state == IL) ILText = LoadLinesText(blockStart, n - 1);
+  AppendILText(ILText, keptAsIL);
   if (state == Monitor) table->BlockText = LoadLinesText(blockStart, n - 1);
   RecreateWindow(KindXYChart, nullptr);
   if (result.status == TProjectReadResult::Complete && state != Body) {
