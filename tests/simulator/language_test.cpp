@@ -2,7 +2,7 @@
 // tag, the listing, the setting, the texts applied by control class and
 // Tag, the shipped files against every window's texts, and the switch to
 // Traditional Chinese through the dialog, seen on the open window and at
-// the next start.
+// the next start; every window shown in each Chinese language.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,6 +29,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "apppaths.h"
 #include "commsettings.h"
@@ -36,6 +38,7 @@
 #include "opgl3dchart.h"
 #include "passworddialog.h"
 #include "routingchartwindow.h"
+#include "shippedlanguages.h"
 #include "simformtexts.h"
 #include "simlanguage.h"
 #include "simtestutil.h"
@@ -47,9 +50,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using sim::TLanguage;
-
-const fs::path ShippedLanguages = QZ_SOURCE_DIR "/data/Simulator/Language";
-const char* const ShippedFiles[3] = {"Data_Eng.txt", "Data_Cht.txt", "Data_Chs.txt"};
 
 // A folder of its own as the program's folder and writable root.
 class Folders : public ::testing::Test {
@@ -240,76 +240,9 @@ TEST_F(Folders, TextsGoToTheControlsByExactClassAndTag) {
 
 // ---- the shipped files against the windows ------------------------------------------
 
-// Every window of the simulator, built with no language texts applied.
-class Windows : public Folders {
-protected:
-  void SetUp() override {
-    Folders::SetUp();
-    fs::remove_all(root / "Language");  // the design texts stay
-    window = std::make_unique<sim::SimulatorWindow>(0);
-    for (auto* box : window->findChildren<QMessageBox*>("LanguageMessage")) box->close();
-    tools = std::make_unique<sim::TForm_Tools>(window->Language().LanguageNames(), "", window.get());
-    password = std::make_unique<sim::TForm_Psw>("code", window.get());
-  }
-  void TearDown() override {
-    password.reset();
-    tools.reset();
-    window.reset();
-    Folders::TearDown();
-  }
-  std::vector<QWidget*> All() {
-    return {window.get(),
-            &window->RoutingChart(),
-            &window->MotionChart(),
-            &window->MotionChart().StrokeSetting(),
-            &window->Chart3d(),
-            &window->CommSetting(),
-            tools.get(),
-            password.get()};
-  }
-  std::unique_ptr<sim::SimulatorWindow> window;
-  std::unique_ptr<sim::TForm_Tools> tools;
-  std::unique_ptr<sim::TForm_Psw> password;
-};
-
-TEST_F(Windows, EveryWindowTextHasItsTranslationAndNoFileHoldsAnUnusedKey) {
-  std::map<std::pair<std::string, std::string>, std::string> used;  // (section, key) -> design text
-  for (QWidget* w : All())
-    for (const sim::FormText& t : sim::CollectFormTexts(w)) used[{t.section, t.key}] = t.text;
-  EXPECT_GT(used.size(), 100u);
-  for (const char* name : ShippedFiles) {
-    const TIniFile file((ShippedLanguages / name).string(), false);
-    ASSERT_TRUE(file.FileLoaded()) << name;
-    const bool english = std::string(name) == "Data_Eng.txt";
-    std::string missing;
-    for (const auto& [where, design] : used) {
-      // Keys are matched exactly: the file's own spelling of the section.
-      std::string text;
-      bool found = false;
-      for (const auto& [key, value] : file.ReadSectionEntries(where.first))
-        if (key == where.second) {
-          found = true;
-          text = value;
-          break;
-        }
-      if (!found || text.empty()) {
-        missing += "\n  [" + where.first + "] " + where.second + "=" + design;
-        continue;
-      }
-      // English is the windows' own texts (a value's outer blanks are not kept).
-      const std::string trimmed = QString::fromStdString(design).trimmed().toStdString();
-      if (english) {
-        EXPECT_EQ(text, trimmed) << where.second;
-      }
-    }
-    EXPECT_TRUE(missing.empty()) << name << " lacks:" << missing;
-    for (const std::string& section : file.ReadSections()) {
-      if (section == "Native") continue;
-      for (const auto& [key, value] : file.ReadSectionEntries(section))
-        EXPECT_TRUE(used.count({section, key})) << name << ": [" << section << "] " << key << " is used by no window";
-    }
-    EXPECT_FALSE(file.ReadString("Native", "Language", "").empty()) << name;
-  }
+TEST(SimulatorLanguageFiles, EveryWindowTextHasItsTranslationAndNoFileHoldsAnUnusedKey) {
+  App();
+  ExpectShippedFilesMatch(CollectWindowTexts());
 }
 
 // Every character of the Chinese files has a glyph in the font the files
@@ -437,6 +370,84 @@ TEST_F(Folders, TheDialogSwitchesTheOpenWindowToTraditionalChineseAndTheNextStar
   });
   QTest::mouseClick(next.findChild<QPushButton*>("Button_Tool"), Qt::LeftButton);
   EXPECT_EQ(next.LanguageName(), "Traditional Chinese");
+}
+
+// A window shows the texts of a language file's section: each text it
+// takes is the file's, drawn in a font that has the glyphs of it.
+void ExpectTextsOf(QWidget* window, const char* file, const std::string& grab) {
+  SCOPED_TRACE(std::string(file) + " " + sim::FormSection(window).toStdString());
+  ASSERT_TRUE(window->isVisible());
+  const std::map<std::string, std::string> texts = SectionOf(file, sim::FormSection(window).toStdString());
+  for (const sim::FormText& t : sim::CollectFormTexts(window)) {
+    const auto found = texts.find(t.key);
+    ASSERT_NE(found, texts.end()) << t.key;
+    EXPECT_EQ(t.text, found->second) << t.key;
+    QWidget* control = ControlOf(window, t.key);
+    const QRawFont raw = QRawFont::fromFont((control ? control : window)->font());
+    for (const uint c : QString::fromStdString(t.text).toUcs4())
+      EXPECT_TRUE(c == ' ' || raw.supportsCharacter(c)) << t.key << " U+" << std::hex << c;
+  }
+  Spin(20);  // charts draw their new titles on the next round
+  SaveGrab(window->grab().toImage(), grab.c_str());
+}
+
+// Every window of the simulator, opened as the user opens it, in each
+// Chinese language chosen in the settings file.
+TEST_F(Folders, EveryWindowShowsTheChosenChineseTexts) {
+  CopyShipped();
+  for (const auto& [language, file, tag] : {std::tuple{"Traditional Chinese", "Data_Cht.txt", "cht"},
+                                            std::tuple{"Simplified Chinese", "Data_Chs.txt", "chs"}}) {
+    Write("Sys/QZ.ini", std::string("[MainForm]\nLanguage=") + language + "\n");
+    const auto grab = [tag = tag](const char* window) { return std::string(window) + "_" + tag + ".png"; };
+    sim::SimulatorWindow window(0);
+    window.show();
+    ASSERT_EQ(window.LanguageName().toStdString(), language);
+    ExpectTextsOf(&window, file, grab("simulator"));
+
+    bool tools = false;
+    OnModal<sim::TForm_Tools>([&](sim::TForm_Tools* dialog) {
+      ExpectTextsOf(dialog, file, grab("tools"));
+      tools = true;
+      QTest::mouseClick(dialog->findChild<QPushButton*>("cxButton_Cancel"), Qt::LeftButton);
+    });
+    QTest::mouseClick(window.findChild<QPushButton*>("Button_Tool"), Qt::LeftButton);
+    EXPECT_TRUE(tools);
+
+    QTest::mouseClick(window.findChild<QPushButton*>("Button_ShowChart"), Qt::LeftButton);
+    sim::TForm_RoutingChart& xy = window.RoutingChart();
+    bool password = false;
+    OnModal<sim::TForm_Psw>([&](sim::TForm_Psw* dialog) {
+      ExpectTextsOf(dialog, file, grab("password"));
+      password = true;
+      QTest::keyClicks(dialog->findChild<QLineEdit*>("cxTextEdit_Psw"), "kelswarfig");
+      QTest::mouseClick(dialog->findChild<QPushButton*>("cxButton_OK"), Qt::LeftButton);
+    });
+    QTest::mouseDClick(xy.findChild<QWidget*>("Panel1"), Qt::LeftButton, {}, QPoint(40, 540));
+    EXPECT_TRUE(password);
+    xy.findChild<QTabWidget*>("cxPageControl1")->setCurrentIndex(1);
+    ExpectTextsOf(&xy, file, grab("xychart"));
+    QTest::mouseClick(xy.findChild<QPushButton*>("cxButton_Com"), Qt::LeftButton);
+    ExpectTextsOf(&window.CommSetting(), file, grab("commsetting"));
+    window.CommSetting().close();
+    xy.close();
+
+    window.findChild<QPushButton*>("Button_ShowCAM")->click();
+    ExpectTextsOf(&window.MotionChart(), file, grab("camchart"));
+    bool stroke = false;
+    OnModal<sim::TForm_StrokeSetting>([&](sim::TForm_StrokeSetting* dialog) {
+      ExpectTextsOf(dialog, file, grab("strokesetting"));
+      stroke = true;
+      dialog->reject();
+    });
+    QTest::mouseClick(window.MotionChart().findChild<QPushButton*>("cxButton4"), Qt::LeftButton);
+    EXPECT_TRUE(stroke);
+    window.MotionChart().close();
+
+    window.findChild<QPushButton*>("Button_3dChart")->click();
+    ExpectTextsOf(&window.Chart3d(), file, grab("chart3d"));
+    window.Chart3d().close();
+    window.close();
+  }
 }
 
 TEST_F(Folders, FirstRunOnASimplifiedChineseSystemStaysAutomatic) {
