@@ -29,7 +29,6 @@
 #include <map>
 #include <set>
 #include <sstream>
-#include <tuple>
 
 #include "apppaths.h"
 #include "commsettings.h"
@@ -395,10 +394,17 @@ void ExpectTextsOf(QWidget* window, const char* file, const std::string& grab) {
 // Chinese language chosen in the settings file.
 TEST_F(Folders, EveryWindowShowsTheChosenChineseTexts) {
   CopyShipped();
-  for (const auto& [language, file, tag] : {std::tuple{"Traditional Chinese", "Data_Cht.txt", "cht"},
-                                            std::tuple{"Simplified Chinese", "Data_Chs.txt", "chs"}}) {
+  struct Chosen {
+    const char* language;
+    const char* file;
+    const char* tag;
+  };
+  for (const Chosen& chosen :
+       {Chosen{"Traditional Chinese", "Data_Cht.txt", "cht"}, Chosen{"Simplified Chinese", "Data_Chs.txt", "chs"}}) {
+    const char* const language = chosen.language;
+    const char* const file = chosen.file;
     Write("Sys/QZ.ini", std::string("[MainForm]\nLanguage=") + language + "\n");
-    const auto grab = [tag = tag](const char* window) { return std::string(window) + "_" + tag + ".png"; };
+    const auto grab = [&chosen](const char* window) { return std::string(window) + "_" + chosen.tag + ".png"; };
     sim::SimulatorWindow window(0);
     window.show();
     ASSERT_EQ(window.LanguageName().toStdString(), language);
