@@ -6,6 +6,7 @@
 
 #include "apppaths.h"
 #include "baudratedetectform.h"
+#include "jobmainwindow.h"
 #include "language.h"
 #include "monitorthread.h"
 #include "passwordforms.h"

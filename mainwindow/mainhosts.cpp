@@ -13,11 +13,14 @@
 #include "decodebase.h"
 #include "encodebase.h"
 #include "ladderform.h"
+#include "linenotable.h"
 #include "mainform.h"
 #include "projectinfo.h"
 #include "syneditorform.h"
 
 // ---------------------------------------------------------------- editor host
+
+std::string TMainEditorHost::Translate(const std::string& englishText) const { return ::Translate(englishText); }
 
 void TMainEditorHost::ShowMessage(const std::string& englishText) {
   w_.ShowMessage(QString::fromStdString(::Translate(englishText)));
@@ -163,6 +166,35 @@ bool TMainProjectHost::LiveILText(std::string& text) {
   return true;
 }
 
+bool TMainProjectHost::CreateMonitorWindow(TmonInfo& table, const TFormStat& stat) {
+  return monitorTables_ && monitorTables_->CreateMonitorWindow(table, stat);
+}
+
+bool TMainProjectHost::LiveMonitorBlock(const TmonInfo& table, std::string& block) {
+  return monitorTables_ && monitorTables_->LiveMonitorBlock(table, block);
+}
+
+bool TMainProjectHost::CreateCamChartWindow(TMCFormInfo& chart, const std::vector<std::string>& blockLines) {
+  return camCharts_ && camCharts_->CreateCamChartWindow(chart, blockLines);
+}
+
+// A chart has a window only through the registered chart windows.
+void TMainProjectHost::FreeCamChartWindow(TMCFormInfo& chart) {
+  if (camCharts_) camCharts_->FreeCamChartWindow(chart);
+}
+
+void TMainProjectHost::CamChartRenamed(TMCFormInfo& chart) {
+  if (camCharts_) camCharts_->CamChartRenamed(chart);
+}
+
+bool TMainProjectHost::LiveCamChartBlock(const TMCFormInfo& chart, std::string& block) {
+  return camCharts_ && camCharts_->LiveCamChartBlock(chart, block);
+}
+
+bool TMainProjectHost::LiveBitView(TBitViewData& data) { return memoryViews_ && memoryViews_->LiveBitView(data); }
+
+bool TMainProjectHost::LiveWordView(TWordViewData& data) { return memoryViews_ && memoryViews_->LiveWordView(data); }
+
 // ---------------------------------------------------------------- the jobs' main window
 
 bool TMainJobHost::Compiled() const { return w_.Compiled; }
@@ -258,3 +290,16 @@ void TMainJobHost::StopCommTimer() { w_.CommTimer->stop(); }
 bool TMainJobHost::IsCommTimerRunning() const { return w_.CommTimer->isActive(); }
 
 void TMainJobHost::SetMainWindowEnabled(bool enabled) { w_.setEnabled(enabled); }
+
+bool TMainJobHost::IsTraceOxPositionOn() const { return w_.Action("dxBarLargeButton_TraceOxPosition")->isChecked(); }
+
+int TMainJobHost::ILLineOfCodeAddress(uint32_t address) const {
+  if (!w_.Encoder() || address > uint32_t(INT32_MAX)) return 0;
+  return std::max(0, int(w_.Encoder()->GetLineNoTable().LineOfAddress(int32_t(address))));
+}
+
+std::vector<std::string> TMainJobHost::ProgramNames() const {
+  std::vector<std::string> names;
+  for (const auto& program : w_.ProjectInfo->LadderPrograms) names.push_back(program->title);
+  return names;
+}

@@ -14,6 +14,7 @@ class TMainEditorHost : public TEditorHost {
 public:
   explicit TMainEditorHost(TEBarMDIDemoMainForm& window) : w_(window) {}
 
+  std::string Translate(const std::string& englishText) const override;
   void ShowMessage(const std::string& englishText) override;
   bool GetInsertMode() const override;
   void SetInsertMode(bool insert) override;
@@ -62,9 +63,26 @@ public:
   bool CreateXYChartWindow() override;
   bool WindowStat(int kind, const TmonInfo* table, TFormStat& stat) override;
   bool LiveILText(std::string& text) override;
+  // The windows of the kinds that registered: without a registration the
+  // program has no window of the kind, and the project keeps the content
+  // parked (each answers "no window").
+  bool CreateMonitorWindow(TmonInfo& table, const TFormStat& stat) override;
+  bool LiveMonitorBlock(const TmonInfo& table, std::string& block) override;
+  bool CreateCamChartWindow(TMCFormInfo& chart, const std::vector<std::string>& blockLines) override;
+  void FreeCamChartWindow(TMCFormInfo& chart) override;
+  void CamChartRenamed(TMCFormInfo& chart) override;
+  bool LiveCamChartBlock(const TMCFormInfo& chart, std::string& block) override;
+  bool LiveBitView(TBitViewData& data) override;
+  bool LiveWordView(TWordViewData& data) override;
+  void SetMonitorTableWindows(TProjectMonitorTableWindows* windows) { monitorTables_ = windows; }
+  void SetCamChartWindows(TProjectCamChartWindows* windows) { camCharts_ = windows; }
+  void SetMemoryViewContent(TProjectMemoryViewContent* content) { memoryViews_ = content; }
 
 private:
   TEBarMDIDemoMainForm& w_;
+  TProjectMonitorTableWindows* monitorTables_ = nullptr;
+  TProjectCamChartWindows* camCharts_ = nullptr;
+  TProjectMemoryViewContent* memoryViews_ = nullptr;
 };
 
 class TMainJobHost : public TJobMainWindow {
@@ -126,7 +144,24 @@ public:
   void SetServoDrive(int index, const TServoDriveInfo& drive) override;
   int SelectedServoIndex() const override;
   void RebuildServoDriveTree() override;
+  // The trace button and the compiler's line table.
+  bool IsTraceOxPositionOn() const override;
+  int ILLineOfCodeAddress(uint32_t address) const override;
+  std::vector<std::string> ProgramNames() const override;
+  // The sources of the windows that registered them; null while none did.
+  TCamChartSource* CamCharts() override { return camCharts_; }
+  TParameterSource* Parameters() override { return parameters_; }
+  TJobMemoryViews* MemoryViews() override { return memoryViews_; }
+  TJobRemoteCommands* RemoteCommands() override { return remoteCommands_; }
+  void SetCamCharts(TCamChartSource* source) { camCharts_ = source; }
+  void SetParameters(TParameterSource* source) { parameters_ = source; }
+  void SetMemoryViews(TJobMemoryViews* views) { memoryViews_ = views; }
+  void SetRemoteCommands(TJobRemoteCommands* remote) { remoteCommands_ = remote; }
 
 private:
   TEBarMDIDemoMainForm& w_;
+  TCamChartSource* camCharts_ = nullptr;
+  TParameterSource* parameters_ = nullptr;
+  TJobMemoryViews* memoryViews_ = nullptr;
+  TJobRemoteCommands* remoteCommands_ = nullptr;
 };

@@ -11,6 +11,7 @@
 
 #include "commtestutil.h"
 #include "jobdialogs.h"
+#include "neutraljobhosts.h"
 #include "qzinfoform.h"
 
 namespace {
@@ -32,7 +33,7 @@ TEST(QZInfoDialog, LabelsByIndexAndTheWayOut) {
   CommTestApp();
   TForm_QZInfo dialog;
   Form_QZInfoBase = &dialog;
-  TJobDialogs windows;
+  TestJobDialogs windows;
   EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
   EXPECT_EQ(dialog.windowTitle(), "QZ Information");
   EXPECT_EQ(dialog.size(), QSize(585, 472));
