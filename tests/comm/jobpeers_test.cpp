@@ -83,9 +83,9 @@ std::vector<std::string> RunInformation(uint16_t port, TForm_QZInfo& info) {
   RecordingDialogs dialogs;
   PeerJobs p(port, &dialogs);
   dialogs.SetThread(p.thread.get());
-  Form_QZInfoBase = &info;
+  dialogs.SetInfoForm(&info);
   EXPECT_TRUE(p.Run(ServiceJobNo, Op::ControllerInfo));
-  Form_QZInfoBase = nullptr;
+  dialogs.SetInfoForm(nullptr);
   return dialogs.messages;
 }
 
