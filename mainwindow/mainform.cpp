@@ -134,28 +134,29 @@ void TEBarMDIDemoMainForm::CreateObjects() {
 // a new window is made here with the services it uses.
 void TEBarMDIDemoMainForm::CreateGroups() {
   TMainFrame& frame = *this;
-  editCommands_ = new TEditCommands(*bars_, *children_, *status_, *project_, *this);
-  fontCommands_ = new TFontCommands(*bars_, *children_, *this);
-  compileCommands_ = new TCompileCommands({*bars_, *children_, *dialogs_, *status_, frame, *project_, *model_, *thread_,
-                                           *jobDialogs_, *buffer_, *generator_, *queue_},
-                                          *cxTreeView_ErrMsg, *this);
-  projectCommands_ = new TProjectCommands(
+  editCommands_ = AddGroup(new TEditCommands(*bars_, *children_, *status_, *project_, *this));
+  fontCommands_ = AddGroup(new TFontCommands(*bars_, *children_, *this));
+  compileCommands_ = AddGroup(new TCompileCommands({*bars_, *children_, *dialogs_, *status_, frame, *project_, *model_,
+                                                    *thread_, *jobDialogs_, *buffer_, *generator_, *queue_},
+                                                   *cxTreeView_ErrMsg, *this));
+  projectCommands_ = AddGroup(new TProjectCommands(
       {*bars_, *children_, *dialogs_, *status_, *tree_, *compileCommands_, hosts_->project, *model_, settings_},
-      *project_, *this);
-  treeCommands_ = new TProjectTreeCommands(
-      {*bars_, *children_, *dialogs_, *status_, *tree_, *projectCommands_, *compileCommands_, hosts_->project}, *this);
+      *project_, *this));
+  treeCommands_ = AddGroup(new TProjectTreeCommands(
+      {*bars_, *children_, *dialogs_, *status_, *tree_, *projectCommands_, *compileCommands_, hosts_->project}, *this));
   commCommands_ =
-      new TCommCommands({*bars_, *children_, *dialogs_, *status_, frame, *projectCommands_, *compileCommands_, *model_,
-                         *thread_, *jobDialogs_, *comm_, *generator_, *queue_, *buffer_},
-                        *this);
+      AddGroup(new TCommCommands({*bars_, *children_, *dialogs_, *status_, frame, *projectCommands_, *compileCommands_,
+                                  *model_, *thread_, *jobDialogs_, *comm_, *generator_, *queue_, *buffer_},
+                                 *this));
   monitorCommands_ =
-      new TMonitorCommands({*bars_, *children_, *dialogs_, *projectCommands_, *tree_, *commCommands_}, *this);
-  servoCommands_ = new TServoCommands({*bars_, *dialogs_, *projectCommands_, *tree_, *commCommands_, *thread_}, *this);
-  toolsCommands_ = new TToolsCommands(
-      {*bars_, *children_, *dialogs_, *projectCommands_, *compileCommands_, settings_, *language_}, *this);
-  windowCommands_ = new TWindowCommands(*bars_, *children_, frame, *this);
-  groups_ = {editCommands_, fontCommands_,    compileCommands_, projectCommands_, treeCommands_,
-             commCommands_, monitorCommands_, servoCommands_,   toolsCommands_,   windowCommands_};
+      AddGroup(new TMonitorCommands({*bars_, *children_, *dialogs_, *projectCommands_, *tree_, *commCommands_}, *this));
+  servoCommands_ =
+      AddGroup(new TServoCommands({*bars_, *dialogs_, *projectCommands_, *tree_, *commCommands_, *thread_}, *this));
+  toolsCommands_ = AddGroup(new TToolsCommands(
+      {*bars_, *children_, *dialogs_, *projectCommands_, *compileCommands_, settings_, *language_}, *this));
+  windowCommands_ = AddGroup(new TWindowCommands(*bars_, *children_, frame, *this));
+  // The groups of the windows plugged in come here, each made with the
+  // services it uses: AddGroup(new T...Commands({...}, *this));
 }
 
 // The hosts forward to the groups now made; the libraries below get them.

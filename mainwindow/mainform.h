@@ -103,8 +103,14 @@ public:
   TServoCommands& ServoCommands() const { return *servoCommands_; }
   TToolsCommands& ToolsCommands() const { return *toolsCommands_; }
   TWindowCommands& WindowCommands() const { return *windowCommands_; }
-  // Every group, in the order they were made.
+  // Every group, in the order they were made, and the group of a class.
   std::vector<TCommandGroup*> Groups() const;
+  template <class T>
+  T* FindGroup() const {
+    for (TCommandGroup* group : groups_)
+      if (auto* found = dynamic_cast<T*>(group)) return found;
+    return nullptr;
+  }
 
   // ---- The frame's controls ----
   QDockWidget* ProjectTreeDock() const { return dxDockPanel_sysInfo; }  // "System Information"
@@ -159,6 +165,11 @@ private:
   void CreateObjects();
   void CreateDocks();
   void CreateGroups();
+  template <class T>
+  T* AddGroup(T* group) {
+    groups_.push_back(group);
+    return group;
+  }
   void AttachHosts();
   void CreateTimers();
   void ReadStartupSettings();
