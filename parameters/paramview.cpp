@@ -22,7 +22,7 @@ QString Tr(const std::string& text) { return QString::fromStdString(Translate(te
 
 }  // namespace
 
-TUpDown::TUpDown(const QString& name, QWidget* parent) : QWidget(parent) {
+TParamUpDown::TParamUpDown(const QString& name, QWidget* parent) : QWidget(parent) {
   setObjectName(name);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -122,10 +122,10 @@ QLineEdit* TParameterPageView::AddEdit(const QString& name, TPageEdit edit, bool
   return e;
 }
 
-TUpDown* TParameterPageView::AddUpDown(const QString& name, QLineEdit* edit) {
-  auto* upDown = new TUpDown(name, this);
+TParamUpDown* TParameterPageView::AddUpDown(const QString& name, QLineEdit* edit) {
+  auto* upDown = new TParamUpDown(name, this);
   const TPageEdit which = edits_.at(edit);
-  connect(upDown, &TUpDown::Stepped, this,
+  connect(upDown, &TParamUpDown::Stepped, this,
           [this, edit, which](bool up) { edit->setText(QString::fromStdString(model_.StepEdit(which, Axis(), up))); });
   return upDown;
 }
