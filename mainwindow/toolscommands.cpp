@@ -159,7 +159,7 @@ void TToolsCommands::ILInstructionWizard() {
     return;
   }
   const std::string result = RunInstructionWizard(text.toStdString());
-  if (!result.empty()) SynEditorForm->Editor->replaceSelectedText(QString::fromStdString(result));
+  if (!result.empty()) SynEditorForm->ReplaceSelection(QString::fromStdString(result));
 }
 
 std::string TToolsCommands::RunInstructionWizard(const std::string& instruction) {
