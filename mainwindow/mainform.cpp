@@ -27,6 +27,7 @@
 #include "modelswitch.h"
 #include "monitorcommands.h"
 #include "monitorthread.h"
+#include "parametercommands.h"
 #include "projectcommands.h"
 #include "projectinfo.h"
 #include "projecttreecommands.h"
@@ -40,6 +41,7 @@
 #include "toolscommands.h"
 #include "userdialogs.h"
 #include "windowcommands.h"
+#include "wizardcommands.h"
 
 TEBarMDIDemoMainForm::TEBarMDIDemoMainForm(QWidget* parent) : QMainWindow(parent) {
   setObjectName("EBarMDIDemoMainForm");
@@ -157,6 +159,10 @@ void TEBarMDIDemoMainForm::CreateGroups() {
   windowCommands_ = AddGroup(new TWindowCommands(*bars_, *children_, frame, *this));
   // The groups of the windows plugged in come here, each made with the
   // services it uses: AddGroup(new T...Commands({...}, *this));
+  AddGroup(new TParameterCommands(
+      {*children_, *dialogs_, *projectCommands_, *model_, *monitorCommands_, hosts_->jobs, *generator_, *buffer_},
+      *this));
+  AddGroup(new TWizardCommands({*toolsCommands_, *projectCommands_}, *this));
 }
 
 // The hosts forward to the groups now made; the libraries below get them.

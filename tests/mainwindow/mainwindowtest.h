@@ -184,6 +184,11 @@ protected:
     // instruction table script, the splash picture.
     std::filesystem::copy(std::filesystem::path(QZ_SOURCE_DIR) / "data" / "Sys", dir.path() / "Sys",
                           std::filesystem::copy_options::recursive);
+    // What the build lays beside the program: the instruction table's rows,
+    // the parameter table and the homing pictures.
+    for (const char* file : {"QZCmdData.sql", "QZParameterData.db", "zero1.bmp", "zero2.bmp", "zero3.bmp", "zero4.bmp"})
+      std::filesystem::copy(std::filesystem::path(QZ_BIN_DIR) / "Sys" / file, dir.path() / "Sys" / file,
+                            std::filesystem::copy_options::overwrite_existing);
   }
   void TearDown() override {
     form.reset();
