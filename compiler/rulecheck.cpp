@@ -135,6 +135,43 @@ const std::vector<TRule>& Rules() {
   return rules;
 }
 
+// The rules as tables by their classes: what two or three entries reduce
+// to, -1 when no rule takes them. Where rules share their classes the
+// first one listed holds.
+class TRuleTable {
+public:
+  static constexpr int Classes = 64;
+
+  TRuleTable() {
+    for (auto& row : pair_)
+      for (int32_t& r : row) r = -1;
+    for (const TRule& rule : Rules()) {
+      if (rule.seq[2] < 0) {
+        int32_t& r = pair_[rule.seq[0]][rule.seq[1]];
+        if (r < 0) r = rule.result;
+      } else {
+        triples_.push_back(rule);
+      }
+    }
+  }
+  int32_t Pair(int32_t a, int32_t b) const { return In(a) && In(b) ? pair_[a][b] : -1; }
+  int32_t Triple(int32_t a, int32_t b, int32_t c) const {
+    for (const TRule& rule : triples_)
+      if (rule.seq[0] == a && rule.seq[1] == b && rule.seq[2] == c) return rule.result;
+    return -1;
+  }
+
+private:
+  static bool In(int32_t cls) { return cls >= 0 && cls < Classes; }
+  int32_t pair_[Classes][Classes];
+  std::vector<TRule> triples_;
+};
+
+const TRuleTable& RuleTable() {
+  static const TRuleTable table;
+  return table;
+}
+
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -337,25 +374,26 @@ bool TArvaneRuleCheck::Push(int32_t cls, int32_t instrNo, int32_t instrPos) {
 }
 
 void TArvaneRuleCheck::Reduce() {
-  const std::vector<TRule>& rules = Rules();
-  bool reduced = true;
-  while (reduced) {
-    reduced = false;
-    for (size_t i = 0; i < stack.size() && !reduced; ++i) {
-      for (const TRule& rule : rules) {
-        size_t len = rule.seq[2] < 0 ? 2 : 3;
-        if (i + len > stack.size()) continue;
-        bool match = true;
-        for (size_t k = 0; k < len && match; ++k) match = stack[i + k].cls == rule.seq[k];
-        if (!match) continue;
-        TStackEntry last = stack[i + len - 1];
-        stack[i] = {rule.result, last.instrNo, last.pos};
-        stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(i + 1),
-                    stack.begin() + static_cast<std::ptrdiff_t>(i + len));
-        reduced = true;
-        break;
-      }
+  // The stack below its top entry never matches a rule: each reduction
+  // leaves it so. A rule can only match entries that end at the top, and of
+  // those the one starting lowest (three entries before two) comes first.
+  const TRuleTable& rules = RuleTable();
+  for (;;) {
+    const size_t n = stack.size();
+    int32_t result = -1;
+    size_t len = 0;
+    if (n >= 3) {
+      result = rules.Triple(stack[n - 3].cls, stack[n - 2].cls, stack[n - 1].cls);
+      len = 3;
     }
+    if (result < 0 && n >= 2) {
+      result = rules.Pair(stack[n - 2].cls, stack[n - 1].cls);
+      len = 2;
+    }
+    if (result < 0) return;
+    const TStackEntry last = stack[n - 1];
+    stack.resize(n - len + 1);
+    stack.back() = {result, last.instrNo, last.pos};
   }
 }
 
