@@ -12,6 +12,8 @@ class TBenchHost : public TEditorHost {
 public:
   TLDFormInfo* program = nullptr;
   TLDFormInfo* GetCurrentLadder() const override { return program; }
+  // The benchmarks click no right button.
+  void PopupLadderMenu(int, int) override {}
 };
 
 inline std::vector<std::string> BenchLadderProgram(int networks) {

@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
   InstallFontSubstitutions();
   SetAppDir(QZ_SOURCE_DIR "/data");
   const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  TEditorHost host;
-  SetEditorHost(&host);
+  // The neutral editor host: no main window.
+  SetEditorHost(nullptr);
   const std::string text = Program(40000);
 
   double best = 1e9, bestEdit = 1e9;

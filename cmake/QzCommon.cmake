@@ -14,10 +14,11 @@ function(qz_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
-# qz_add_test(<name> SOURCES ... LIBS ... [ENV k=v ...] [TIMEOUT s])
+# qz_add_test(<name> SOURCES ... LIBS ... [ENV k=v ...] [ENV_MODIFICATION k=op:v ...] [TIMEOUT s])
 # One GoogleTest executable; every case becomes a CTest test. Widget tests run offscreen.
+# ENV_MODIFICATION changes inherited variables (CTest's ENVIRONMENT_MODIFICATION).
 function(qz_add_test name)
-  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;ENV;ENV_MODIFICATION" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
   endif()
@@ -29,12 +30,26 @@ function(qz_add_test name)
     QZ_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     QZ_BIN_DIR="${QZ_BIN_DIR}")
   qz_warnings(${name})
+  # The discovered tests get their properties from a file of our own, read
+  # after the discovery's list: gtest_discover_tests writes every list item of
+  # PROPERTIES as a word of its own, so a list value (the environment) would
+  # be split into bogus properties and the time-out lost.
+  if(QZ_SANITIZE)
+    math(EXPR A_TIMEOUT "${A_TIMEOUT} * 4")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QZ_PYTHON=/usr/bin/python3;${A_ENV}"
-      TIMEOUT ${A_TIMEOUT})
+    TEST_LIST ${name}_TESTS)
+  set(env QT_QPA_PLATFORM=offscreen QZ_PYTHON=/usr/bin/python3 ${A_ENV})
+  set(props "ENVIRONMENT [==[${env}]==] TIMEOUT ${A_TIMEOUT}")
+  if(A_ENV_MODIFICATION)
+    string(APPEND props " ENVIRONMENT_MODIFICATION [==[${A_ENV_MODIFICATION}]==]")
+  endif()
+  set(props_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+  file(WRITE ${props_file}
+    "foreach(t IN LISTS ${name}_TESTS)\n  set_tests_properties(\"\${t}\" PROPERTIES ${props})\nendforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
 endfunction()
 
 # Copies data/ beside the executables on every build (new or changed files only).

@@ -31,6 +31,10 @@ TBaudRateDetectForm::TBaudRateDetectForm(TMonitorThread* thread, TJobMainWindow*
       windows_(windows) {
   setObjectName(QStringLiteral("BaudRateDetectForm"));
   setWindowTitle(QStringLiteral("Baud Rate Auto Detect"));
+  // The main window takes no input while the detection runs, as a disabled
+  // one would; disabling it would grey this window (its child) and its
+  // Cancel too.
+  setWindowModality(Qt::ApplicationModal);
   auto* frame = new QVBoxLayout(this);
   auto* title = Caption(this, "cxLabel_Title", "Auto Detection");
   QFont bold = title->font();
@@ -71,7 +75,6 @@ TBaudRateDetectForm::TBaudRateDetectForm(TMonitorThread* thread, TJobMainWindow*
 
 void TBaudRateDetectForm::showEvent(QShowEvent* event) {
   if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, this);
-  if (main_) main_->SetMainWindowEnabled(false);
   QDialog::showEvent(event);
 }
 
@@ -117,7 +120,6 @@ void TBaudRateDetectForm::closeEvent(QCloseEvent* event) {
 }
 
 void TBaudRateDetectForm::FormClose() {
-  if (main_) main_->SetMainWindowEnabled(true);
   if (windows_ && windows_->IsWaitVisible()) windows_->CloseWait();
   if (thread_) {
     if (thread_->TransData()) thread_->TransData()->ResetLinkState();

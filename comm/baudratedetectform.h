@@ -1,7 +1,8 @@
 // The window that shows the serial settings the transport tries while it
-// detects the controller's line settings. Its Cancel stops the running work;
-// closing it after a successful detection starts the running jobs again from
-// their first step.
+// detects the controller's line settings. While it is up it takes the input
+// of the whole application (application-modal) and its own Cancel stays
+// live: Cancel stops the running work at once; closing it after a successful
+// detection starts the running jobs again from their first step.
 #pragma once
 
 #include <QDialog>
@@ -52,8 +53,8 @@ protected:
   void closeEvent(QCloseEvent* event) override;
 
 private:
-  // Enables the main window, closes the wait window, resets the transport,
-  // closes the link and the job table starts over.
+  // Closes the wait window, resets the transport, closes the link and the
+  // job table starts over.
   void FormClose();
 
   // The window is freed after its close, later: it must not reach a thread

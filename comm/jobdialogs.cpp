@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 
+#include "apppaths.h"
 #include "baudratedetectform.h"
 #include "language.h"
 #include "monitorthread.h"
@@ -57,11 +58,11 @@ TForm_Wait& TJobDialogs::WaitForm() {
 // ---------------------------------------------------------------- message boxes
 
 void TJobDialogs::ShowMessage(const std::string& text) {
-  QMessageBox::information(parent_, QString::fromLatin1(ApplicationTitle), Q(text));
+  QMessageBox::information(parent_, Q(GetApplicationTitle()), Q(text));
 }
 
 bool TJobDialogs::AskOkCancel(const std::string& text) {
-  QMessageBox box(QMessageBox::Question, QStringLiteral("Arvane"), Q(text), QMessageBox::Ok | QMessageBox::Cancel,
+  QMessageBox box(QMessageBox::Question, Q(GetApplicationTitle()), Q(text), QMessageBox::Ok | QMessageBox::Cancel,
                   parent_);
   return box.exec() == QMessageBox::Ok;
 }

@@ -6,8 +6,15 @@ std::string TEditorHost::Translate(const std::string& englishText) const { retur
 
 namespace {
 
+// The stand-in until a main window installs its host.
+class TNeutralEditorHost : public TEditorHost {
+public:
+  // No main window: there are no bar items to show.
+  void PopupLadderMenu(int, int) override {}
+};
+
 TEditorHost& NeutralHost() {
-  static TEditorHost host;
+  static TNeutralEditorHost host;
   return host;
 }
 

@@ -8,7 +8,9 @@
 //
 // The main window implements it and installs it with SetEditorHost(); until
 // then a host with neutral answers stands in, so the editors can be built and
-// driven by tests without a main window. Main thread only.
+// driven by tests without a main window. What only the main window can give
+// (the ladder's pop-up menu of its bar items) is pure virtual, so no host
+// forgets it. Main thread only.
 #include <string>
 #include <vector>
 
@@ -94,10 +96,11 @@ public:
   // The insert tool button that is down.
   virtual TInsertTool GetInsertTool() const { return TInsertTool::Select; }
 
-  // The ladder window's pop-up menu (the main window's Undo, Redo, Cut, Copy,
-  // Paste, Paste Right, Paste Down, Delete, Select All, find, activate and
-  // Set ON/OFF commands) at a screen point.
-  virtual void PopupLadderMenu(int globalX, int globalY) {}
+  // Pops up the ladder window's menu (the main window's Undo, Redo, Cut,
+  // Copy, Paste, Paste Right, Paste Down, Delete, Select All, find, activate
+  // and Set ON/OFF commands, enabled as the main window has them) at a
+  // screen point, and returns at once.
+  virtual void PopupLadderMenu(int globalX, int globalY) = 0;
 
   // Runs the model's instruction wizards on an instruction line; the edited
   // line, empty when cancelled.

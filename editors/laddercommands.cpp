@@ -463,7 +463,11 @@ void TForm_Ladder::ForceBit(bool on) {
   const TDeviceValueSource* source = host.GetDeviceValues();
   TCodeGenerator* generator = host.GetCodeGenerator();
   TQueManager* queue = host.GetQueManager();
-  if (!source || !generator || !queue || !source->HasMonitoredDevices()) return;
+  // Monitoring shows devices: the last complete round's values, which stay
+  // between rounds (the round's own lists are empty between two rounds, and
+  // a press then would be lost).
+  if (!source || !generator || !queue || !source->IsMonitoring()) return;
+  if (!source->HasDisplayedBits() && !source->HasDisplayedWords()) return;
   if (!ladder || !InLadder(CursorNetwork())) return;
   const TLDNode& element = *CursorNode();
   // Only a contact or a coil whose operand names a bit device.

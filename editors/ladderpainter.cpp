@@ -73,10 +73,14 @@ void TLadderPainter::DrawNumberBox(TLDPoint position, TLDNetwork& network, const
   const int hs = view_.horzScroll, vs = view_.vertScroll;
   const int x = position.x, y = position.y;
   canvas_.FillRect(x - hs, y - vs, x + NumberColumnWidth - hs, y + network.height - vs, colour);
-  // The number is written in size 10 at every zoom step.
+  // The number is written in size 10 at every zoom step, smaller where the
+  // font would not fit its five digits into the box.
   const int size = canvas_.FontSize();
-  canvas_.SetFontSize(10);
-  canvas_.TextOut(x - hs + 1, y - vs + 2, NetworkNumberText(network.number));
+  const std::string number = NetworkNumberText(network.number);
+  int points = 10;
+  canvas_.SetFontSize(points);
+  while (points > 6 && canvas_.TextWidth(number) > NumberColumnWidth - 2) canvas_.SetFontSize(--points);
+  canvas_.TextOut(x - hs + 1, y - vs + 2, number);
   canvas_.SetFontSize(size);
   canvas_.brushColor = LadderColor::Window();
 }

@@ -4,15 +4,20 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <string>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 std::mutex g_mutex;
-std::string g_appDir = ".";
+std::string g_appDir;       // empty: SetAppDir not called (read from ".")
 std::string g_writableDir;  // empty: not yet decided
+std::string g_scratchDir;   // the fallback writable root made for this process
 std::string g_programName = "NewArvane";
+std::string g_applicationTitle = "Arvane";
 
 std::string StripTrailingSeparator(std::string s) {
   while (s.size() > 1 && (s.back() == '/' || s.back() == '\\')) s.pop_back();
@@ -51,6 +56,27 @@ std::string UserDataRoot(const std::string& programName) {
   }
   return (base / programName).string();
 }
+
+void RemoveScratchDir() {
+  std::error_code ec;
+  if (!g_scratchDir.empty()) fs::remove_all(g_scratchDir, ec);
+}
+
+// A program that never named its folder (a test, a tool) writes into a
+// folder of its own below the system's temporary folder, removed at exit:
+// never into whatever the current folder is.
+std::string ScratchDir() {
+  if (g_scratchDir.empty()) {
+    std::error_code ec;
+    fs::path base = fs::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    fs::path dir = base / ("qz-" + std::to_string(static_cast<long long>(getpid())));
+    fs::create_directories(dir, ec);
+    g_scratchDir = dir.string();
+    std::atexit(RemoveScratchDir);
+  }
+  return g_scratchDir;
+}
 }  // namespace
 
 void SetAppDir(const std::string& exeDir, const std::string& programName) {
@@ -62,7 +88,7 @@ void SetAppDir(const std::string& exeDir, const std::string& programName) {
 
 std::string GetAppDir() {
   std::lock_guard lock(g_mutex);
-  return g_appDir;
+  return g_appDir.empty() ? std::string(".") : g_appDir;
 }
 
 void SetWritableDir(const std::string& dir) {
@@ -70,9 +96,24 @@ void SetWritableDir(const std::string& dir) {
   g_writableDir = StripTrailingSeparator(dir);
 }
 
+std::string GetApplicationTitle() {
+  std::lock_guard lock(g_mutex);
+  return g_applicationTitle;
+}
+
+void SetApplicationTitle(const std::string& title) {
+  std::lock_guard lock(g_mutex);
+  g_applicationTitle = title;
+}
+
 std::string GetWritableDir() {
   std::lock_guard lock(g_mutex);
-  if (g_writableDir.empty()) g_writableDir = IsWritableFolder(g_appDir) ? g_appDir : UserDataRoot(g_programName);
+  if (g_writableDir.empty()) {
+    if (g_appDir.empty())
+      g_writableDir = ScratchDir();
+    else
+      g_writableDir = IsWritableFolder(g_appDir) ? g_appDir : UserDataRoot(g_programName);
+  }
   return g_writableDir;
 }
 

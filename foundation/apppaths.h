@@ -12,7 +12,9 @@ void SetAppDir(const std::string& exeDir, const std::string& programName = "NewA
 // The executable's folder, without a trailing separator.
 std::string GetAppDir();
 // Root of the writable layout: GetAppDir() when writable, else
-// $XDG_DATA_HOME/<programName> (or ~/.local/share/<programName>).
+// $XDG_DATA_HOME/<programName> (or ~/.local/share/<programName>). Before
+// SetAppDir (a test, a tool) a folder of the process's own below the system's
+// temporary folder, removed at exit.
 std::string GetWritableDir();
 // Overrides the writable root (tests).
 void SetWritableDir(const std::string& dir);
@@ -24,3 +26,8 @@ std::string WritablePath(const std::string& relative);
 // The file to read: the writable copy when one exists, else the one beside the
 // executable.
 std::string ReadablePath(const std::string& relative);
+
+// The application's title, the caption of its message boxes: "Arvane" unless
+// the program sets another (NewArvane's splash window, while it is up).
+std::string GetApplicationTitle();
+void SetApplicationTitle(const std::string& title);

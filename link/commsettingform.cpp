@@ -80,7 +80,6 @@ TCommForm::TCommForm(TCommInfo& info, TCommJobHost* jobs, const std::string& mod
     : QDialog(parent), info_(info), jobs_(jobs), modelTag_(modelTag) {
   setObjectName(QStringLiteral("CommForm"));
   setWindowTitle(QStringLiteral("Communication Setting"));
-  setAttribute(Qt::WA_DeleteOnClose);
   CommForm = this;
 
   starter_ = [](const QString& program) {
@@ -226,10 +225,12 @@ void TCommForm::FillFromSettings() {
     for (int i = 0; i < ComPortCB->count() && found < 0; ++i) {
       if (ComPortFromLabel(ComPortCB->itemText(i)) == info_.ComPort) found = i;
     }
+    // A port the machine does not list shows with its device all the same.
+    const TComPortEntry stored{info_.ComPort, ComPortDevice(info_.ComPort)};
     if (found >= 0)
       ComPortCB->setCurrentIndex(found);
     else
-      SelectPort(ComPortCB, QStringLiteral("COM%1").arg(info_.ComPort));
+      SelectPort(ComPortCB, stored.device.isEmpty() ? QStringLiteral("COM%1").arg(info_.ComPort) : stored.Label());
   }
   SelectText(DataBitsCB, QString::number(info_.DataBits));
   SelectText(StopBitsCB, QString::number(info_.StopBits));
@@ -289,13 +290,9 @@ void TCommForm::cxButton_OKClick() {
     jobs_->SetBaudRateJob(true);
   }
   accept();
-  close();
 }
 
-void TCommForm::cxButton_cancelClick() {
-  reject();
-  close();
-}
+void TCommForm::cxButton_cancelClick() { reject(); }
 
 void TCommForm::cxButton_HighClick() {
   BaudRateCB->setCurrentIndex(BaudRateCB->findText(QStringLiteral("115200")));

@@ -3,7 +3,8 @@
 // project's model has a simulator program) and "FQZC"; OK stores the choice,
 // starts the simulator when it was chosen and not yet running, ends the
 // running jobs and starts the baud-rate job, which carries the new serial
-// settings to the controller.
+// settings to the controller. The caller owns the dialog: it never frees
+// itself.
 #pragma once
 
 #include <QDialog>

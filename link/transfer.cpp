@@ -99,7 +99,62 @@ void TTransData::ShowMessage(const std::string& text, bool translate) {
   jobs_->ShowMessage(translate ? Translate(text) : text);
 }
 
-ModbusAscii::TExpectedAnswer TTransData::Expected() const { return {sentStation_, sentFunction_}; }
+// ---------------------------------------------------------------- whose answer
+
+TTransData::TAnswerShape TTransData::ShapeOf(uint8_t station, uint8_t function, uint16_t address,
+                                             uint16_t countOrValue) {
+  TAnswerShape shape{station, function, {}};
+  // A write repeats its address, a multiple write its count too (a single
+  // write's value may come back as the register holds it). A read repeats
+  // nothing of its own: the controller's monitoring areas answer with more
+  // bytes than the count asked for.
+  if (function == 5 || function == 6 || function == 15 || function == 16)
+    shape.echo = {static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address & 0xFF)};
+  if (function == 15 || function == 16) {
+    shape.echo.push_back(static_cast<uint8_t>(countOrValue >> 8));
+    shape.echo.push_back(static_cast<uint8_t>(countOrValue & 0xFF));
+  }
+  return shape;
+}
+
+bool TTransData::Fits(const TAnswerShape& shape, const ModbusAscii::TAnswerCheck& frame) {
+  if (frame.bytes.empty()) return false;
+  if (shape.station != 0 && frame.station != shape.station) return false;
+  const uint8_t function = frame.bytes[0];
+  if ((function & 0x7F) != shape.function) return false;
+  if (function & 0x80) return true;  // an exception answer repeats only the function
+  // The bytes after the function code, the LRC (last) aside.
+  if (frame.bytes.size() < 1 + shape.echo.size() + 1) return false;
+  return std::equal(shape.echo.begin(), shape.echo.end(), frame.bytes.begin() + 1);
+}
+
+bool TTransData::TakeEarlierAnswer(const ModbusAscii::TAnswerCheck& frame) {
+  if (frame.result == ModbusAscii::TAnswerResult::Bad) return false;
+  // Frames go out and come back in order: what is due to an earlier
+  // request's frames comes first.
+  if (staleDue_ > 0 && std::chrono::steady_clock::now() <= staleUntil_ && Fits(stale_, frame)) {
+    --staleDue_;
+    return true;
+  }
+  return false;
+}
+
+bool TTransData::IsStaleAnswer(const ModbusAscii::TAnswerCheck& frame) {
+  // A damaged frame is the bad-answer handling's to judge.
+  if (frame.result == ModbusAscii::TAnswerResult::Bad) return false;
+  return TakeEarlierAnswer(frame) || !Fits(current_, frame);
+}
+
+void TTransData::ExpectStaleAnswers() {
+  const int due = copiesSent_ - answersReceived_;
+  if (due > 0) {
+    stale_ = current_;
+    staleDue_ = due;
+    // They come within a response time-out, if at all.
+    staleUntil_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(timer_->Interval());
+  }
+  copiesSent_ = answersReceived_ = 0;
+}
 
 // ---------------------------------------------------------------- sending
 
@@ -114,8 +169,9 @@ void TTransData::SendRequest(uint16_t address, uint16_t countOrValue, uint8_t fu
   std::vector<uint8_t> payload(dataArea_.begin(), dataArea_.begin() + std::min<size_t>(dataArea_.size(), 255));
   const uint8_t station = static_cast<uint8_t>(info_.StationId & 0xFF);
   const std::string frame = ModbusAscii::BuildRequestFrame(station, functionCode, address, countOrValue, payload);
-  sentStation_ = station;
-  sentFunction_ = functionCode;
+  current_ = ShapeOf(station, functionCode, address, countOrValue);
+  copiesSent_ = 1;
+  answersReceived_ = 0;
 
   if (IsTcp()) {
     resendFrame_ = frame;
@@ -171,6 +227,7 @@ bool TTransData::OpenComPort() {
 
 void TTransData::CloseComPort() {
   timer_->Stop();
+  staleDue_ = 0;  // what was still coming is gone with the port
   if (line_->IsOpen() && !line_->Close()) ShowMessage("Close COM port fail", false);
   answeredFlag_ = false;
   linkEstablished_ = false;
@@ -179,6 +236,8 @@ void TTransData::CloseComPort() {
 
 void TTransData::ResetLinkState() {
   timer_->Stop();
+  // The request in flight is given up: its answer may still come.
+  if (awaitingAnswer_) ExpectStaleAnswers();
   awaitingAnswer_ = false;
   detect_.TimeoutResends = 0;
   detect_.DetectExhausted = false;
@@ -191,6 +250,7 @@ void TTransData::OpenSocket(const QString& host) {
   socket_->abort();
   socketState_ = SocketPending;
   socketText_.clear();
+  staleDue_ = 0;  // a new connection brings no earlier answers
   // Unbuffered: a frame goes to the socket at once, without arming and
   // disarming a write notifier for every request.
   socket_->connectToHost(host, SocketPort(), QIODevice::ReadWrite | QIODevice::Unbuffered);
@@ -201,15 +261,14 @@ uint16_t TTransData::SocketPort() const { return socketPort_ != 0 ? socketPort_ 
 void TTransData::CloseSocket() {
   socket_->abort();
   socketText_.clear();
+  staleDue_ = 0;
 }
 
 bool TTransData::IsSocketActive() const { return socket_->state() != QAbstractSocket::UnconnectedState; }
 
 // ---------------------------------------------------------------- answers
 
-bool TTransData::HandleAnswer(bool serial) {
-  const ModbusAscii::TExpectedAnswer expected = Expected();
-  ModbusAscii::TAnswerCheck check = ModbusAscii::CheckAnswer(rx_.Buffer(), &expected);
+bool TTransData::HandleAnswer(bool serial, ModbusAscii::TAnswerCheck check) {
   switch (check.result) {
     case ModbusAscii::TAnswerResult::Good: {
       if (serial) linkEstablished_ = true;
@@ -225,6 +284,7 @@ bool TTransData::HandleAnswer(bool serial) {
       answeredFlag_ = true;
       awaitingAnswer_ = false;
       badAnswerResends_ = 0;
+      ExpectStaleAnswers();
       return true;
     }
     case ModbusAscii::TAnswerResult::Exception:
@@ -234,6 +294,7 @@ bool TTransData::HandleAnswer(bool serial) {
       }
       dataArea_ = std::move(check.bytes);
       awaitingAnswer_ = false;
+      ExpectStaleAnswers();
       return true;
     case ModbusAscii::TAnswerResult::Bad:
       if (badAnswerResends_ >= MaxBadAnswerResends) {
@@ -257,12 +318,14 @@ void TTransData::ResendAfterBadAnswer(bool serial) {
     line_->FlushOutput();
     rx_.Clear();
     line_->Pause(10);
-    WriteSerial(resendFrame_);
+    if (WriteSerial(resendFrame_)) CountResend();
     timer_->Start();
   } else {
     ++badAnswerResends_;
     rx_.Clear();
-    if (socketState_ == SocketConnected) socket_->write(resendFrame_.data(), static_cast<qint64>(resendFrame_.size()));
+    if (socketState_ == SocketConnected &&
+        socket_->write(resendFrame_.data(), static_cast<qint64>(resendFrame_.size())) > 0)
+      CountResend();
     timer_->Start();
   }
 }
@@ -271,12 +334,22 @@ void TTransData::ArvaneComTrigger() {
   const std::string text = line_->ReadAll();
   for (size_t i = 0; i < text.size(); ++i) {
     if (!rx_.Feed(text[i]) || !rx_.HasCompleteFrame()) continue;
-    // A complete frame; what follows it in this read is stale either way.
+    // A complete frame; with no request waiting, it and what follows it in
+    // this read are stale.
     if (!awaitingAnswer_) {
+      // It still counts off an answer due to a given-up request.
+      TakeEarlierAnswer(ModbusAscii::CheckAnswer(rx_.Buffer(), nullptr));
       rx_.Clear();
       line_->FlushInput();
       return;
     }
+    ModbusAscii::TAnswerCheck frame = ModbusAscii::CheckAnswer(rx_.Buffer(), nullptr);
+    if (IsStaleAnswer(frame)) {
+      // An answer to an earlier frame: the request in flight waits on.
+      rx_.Clear();
+      continue;
+    }
+    ++answersReceived_;
     timer_->Stop();
     if (detect_.TimeoutResends != 0 || detect_.RetryCount != 0) {
       // The frame went out more than once: the settings now in use work.
@@ -300,7 +373,7 @@ void TTransData::ArvaneComTrigger() {
     }
     detect_.RetryCount = 0;
     line_->FlushInput();
-    const bool answered = HandleAnswer(true);
+    const bool answered = HandleAnswer(true, std::move(frame));
     rx_.Clear();
     if (answered) emit RequestAnswered();
     return;
@@ -327,14 +400,24 @@ void TTransData::ClientSocket1Read() {
     if (!rx_.HasCompleteFrame()) continue;
     // Keep what follows this frame for the next read.
     socketText_.erase(0, pos);
+    pos = 0;
+    ModbusAscii::TAnswerCheck frame = ModbusAscii::CheckAnswer(rx_.Buffer(), nullptr);
+    // No request waits: dropped, though still counted off if a given-up
+    // request's answer was due.
     if (!awaitingAnswer_) {
+      TakeEarlierAnswer(frame);
       rx_.Clear();
-      pos = 0;
       continue;
     }
+    // The frame answers an earlier one: dropped.
+    if (IsStaleAnswer(frame)) {
+      rx_.Clear();
+      continue;
+    }
+    ++answersReceived_;
     timer_->Stop();
     detect_.RetryCount = 0;
-    const bool answered = HandleAnswer(false);
+    const bool answered = HandleAnswer(false, std::move(frame));
     rx_.Clear();
     if (socketText_.size() > ModbusAscii::MaxFrameChars) socketText_.clear();
     if (answered) emit RequestAnswered();
@@ -346,6 +429,14 @@ void TTransData::ClientSocket1Read() {
 // ---------------------------------------------------------------- time-outs
 
 void TTransData::Timer_uartTimeOutTimer() {
+  // An answer that has arrived in time but was not read yet (the event loop
+  // was busy elsewhere) is taken first: nothing timed out then.
+  if (IsTcp()) {
+    if (socket_->bytesAvailable() > 0) ClientSocket1Read();
+  } else if (line_->IsOpen()) {
+    ArvaneComTrigger();
+  }
+  if (!awaitingAnswer_ || timer_->IsActive()) return;
   if (IsTcp()) {
     FailTcp(TcpFailureMessage());
     return;
@@ -360,7 +451,7 @@ void TTransData::Timer_uartTimeOutTimer() {
       line_->FlushInput();
       line_->FlushOutput();
       line_->Pause(10);
-      WriteSerial(resendFrame_);
+      if (WriteSerial(resendFrame_)) CountResend();
       timer_->Start();
     } else {
       FailSerial("Time out!!");

@@ -5,7 +5,15 @@
 // SendRequest frames the request and writes it; the answer is assembled from
 // the incoming characters, checked against the request and stored in the head
 // record of the request queue. A bad answer is answered by re-sending the
-// frame (three times at most until a good answer comes). A missing answer on
+// frame (three times at most until a good answer comes). An answer is the
+// request's own only when it repeats what the request asked (its station,
+// function code, and the address (and count) of a write), and an
+// answer still due to the frames of the request before (one sent again after
+// a time-out, or left in flight by a flushed request) is that request's: a
+// well-formed answer to an earlier frame is dropped and the request goes on
+// waiting, so no answer is ever taken for the next request and nothing is
+// sent again for it. A time-out first takes an
+// answer that has arrived but was not read yet. A missing answer on
 // a serial line that has answered before is re-sent three times and then ends
 // every job with "Time out!!"; on a serial line that has not answered yet it
 // leads into the retries with the configured settings and the serial settings
@@ -18,6 +26,7 @@
 
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -130,13 +139,35 @@ signals:
   void SocketStateChanged(int state);
 
 private:
+  // What an answer repeats of its request: the station and function code,
+  // then the bytes after the function code that identify it (a write's
+  // address, and the count of a multiple write).
+  struct TAnswerShape {
+    uint8_t station = 0;
+    uint8_t function = 0;
+    std::vector<uint8_t> echo;
+  };
+  static TAnswerShape ShapeOf(uint8_t station, uint8_t function, uint16_t address, uint16_t countOrValue);
+  static bool Fits(const TAnswerShape& shape, const ModbusAscii::TAnswerCheck& frame);
+
   bool IsTcp() const;
   void ShowMessage(const std::string& text, bool translate = true);
-  ModbusAscii::TExpectedAnswer Expected() const;
-  // Handles a complete frame that the check decides about (good, exception
-  // or bad); `serial` chooses the medium of a re-send.
+  // The assembled frame (its check without a request) answers an earlier
+  // frame, not the request in flight: it is dropped and the request goes on
+  // waiting.
+  bool IsStaleAnswer(const ModbusAscii::TAnswerCheck& frame);
+  // The frame is one of the answers still due to a given-up request's
+  // frames: it is counted off.
+  bool TakeEarlierAnswer(const ModbusAscii::TAnswerCheck& frame);
+  // One more frame of the request in flight goes out (a re-send).
+  void CountResend() { ++copiesSent_; }
+  // Answers still due to frames of the request in flight, which from now on
+  // count as stale for a while.
+  void ExpectStaleAnswers();
+  // Handles a complete frame of the request in flight by its check (good,
+  // exception or bad); `serial` chooses the medium of a re-send.
   // True when the head request got its answer (good or exception).
-  bool HandleAnswer(bool serial);
+  bool HandleAnswer(bool serial, ModbusAscii::TAnswerCheck check);
   void ResendAfterBadAnswer(bool serial);
   bool WriteSerial(const std::string& frame);
   // Gives up on the link: every job ends with `message`.
@@ -160,8 +191,15 @@ private:
   std::string socketText_;  // socket characters received and not yet assembled
   std::vector<uint8_t> dataArea_;
   std::string resendFrame_;
-  uint8_t sentStation_ = 0;
-  uint8_t sentFunction_ = 0;
+  // The request in flight: its answer's shape, its frames sent and the
+  // answers (good, exception or bad) received for them.
+  TAnswerShape current_;
+  int copiesSent_ = 0;
+  int answersReceived_ = 0;
+  // The answers still due to the frames of an earlier request, until when.
+  TAnswerShape stale_;
+  int staleDue_ = 0;
+  std::chrono::steady_clock::time_point staleUntil_;
 
   // A request has gone out and its answer is still to come; frames that
   // arrive at any other time are stale and dropped.

@@ -254,6 +254,21 @@ const QHash<QString, std::function<void(QPainter&)>>& Painters() {
          p.drawRect(QRectF(3, 5, 15, 10));
          Text(p, "F", Blue, 8, QRect(3, 5, 15, 10));
        }},
+      // Forcing a bit: a contact marked with its new state.
+      {"dxBarLargeButton_SetON",
+       [](QPainter& p) {
+         Contact(p, "");
+         p.setPen(Qt::NoPen);
+         p.setBrush(Green);
+         p.drawRect(QRectF(8.5, 7, 3, 6));
+       }},
+      {"dxBarLargeButton_SetOFF",
+       [](QPainter& p) {
+         Contact(p, "");
+         p.setPen(Pen(Red, 1.6));
+         p.drawLine(QPointF(8, 7), QPointF(12, 13));
+         p.drawLine(QPointF(12, 7), QPointF(8, 13));
+       }},
       {"dxBarLargeButton_NEWNET", [](QPainter& p) { Network(p, true); }},
       {"dxBarLargeButton_NEWNETafter", [](QPainter& p) { Network(p, false); }},
       {"dxBarLargeButton_Download",
@@ -378,5 +393,15 @@ QIcon BarIcon(const QString& name) {
   p.setRenderHint(QPainter::Antialiasing);
   (*it)(p);
   p.end();
-  return QIcon(pixmap);
+  QIcon icon(pixmap);
+  // Unavailable: faded. The style's own greying keeps the dark ink of these
+  // pictures dark, so a disabled tool would look like one to click.
+  QPixmap faded(Size, Size);
+  faded.fill(Qt::transparent);
+  QPainter f(&faded);
+  f.setOpacity(0.3);
+  f.drawPixmap(0, 0, pixmap);
+  f.end();
+  icon.addPixmap(faded, QIcon::Disabled);
+  return icon;
 }

@@ -219,9 +219,11 @@ void TEBarMDIDemoMainForm::DownloadProgram() {
     wait.setWindowTitle(Tr("PC=>QZ") + " [" + Tr("Compiling...") + "]");
     ProgressPos = 0;
     wait.SetPosition(0);
-    const int kind = ActiveChildKind();
-    if (kind == KindILEditor || kind == KindLadderEditor) {
-      GetILEditor();
+    // The IL window's lines; a ladder window's compile counts its own once
+    // it has put the ladder programs into the IL window (an IL window made
+    // here would become the active child and be compiled instead).
+    if (ActiveChildKind() == KindILEditor) {
+      FindILEditor();
       ProgressMax = SynEditorForm ? SynEditorForm->LineCount() : 0;
       wait.SetMax(ProgressMax);
     }
@@ -401,6 +403,7 @@ void TMainJobHost::PrepareUploadedProject() {
 }
 
 void TMainJobHost::MarkUploadedProjectModified() {
+  w_.UnsavedContent = true;  // never saved
   if (SynEditorForm) SynEditorForm->SetContentModified(true);
   if (auto* ladder = qobject_cast<TForm_Ladder*>(w_.FindLadderForm())) ladder->SetContentModified(true);
   if (TLDFormInfo* current = w_.ProjectInfo->CurrentLadder) current->windowFlags[WindowFlag::Modified] = 1;

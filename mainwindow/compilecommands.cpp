@@ -108,8 +108,9 @@ bool TEBarMDIDemoMainForm::EncodeProgram() {
   }
   ILText = input;
   CodeText = Encoder()->GetCode() + "FFFF";
-  ShowStepCount();
   CompileFailed = false;
+  Compiled = true;
+  ShowStepCount();
   return true;
 }
 
@@ -269,6 +270,7 @@ void TEBarMDIDemoMainForm::cxTreeView_ErrMsgDblClick() {
     QsciScintilla* editor = SynEditorForm->Editor;
     const int shown = int(editor->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN));
     editor->setFirstVisibleLine(std::max(0, line - 1 - shown / 2));
+    RefreshStatusBar();  // the caret's new line at once, not at the editor's next paint
   }
   if (auto* ladder = qobject_cast<TForm_Ladder*>(FindLadderForm()); ladder && !IsCmdInputVisible()) {
     if (TLDFormInfo* shown = ladder->GotoLadderLine(line - 1, ProjectInfo->LadderPrograms))

@@ -244,28 +244,22 @@ void TEBarMDIDemoMainForm::CreateBars() {
   actions_.insert("dxBarMRUFiles", dxBarMRUFiles->menuAction());
   add(file, {"-", "dxBarButtonExit"});
 
+  // The first groups of the Edit menu and of the ladder window's pop-up.
+  const QStringList undoAndClipboard = {"dxBarButtonUndo",
+                                        "dxBarButtonRedo",
+                                        "-",
+                                        "dxBarButtonCut",
+                                        "dxBarButtonCopy",
+                                        "dxBarButtonPaste",
+                                        "dxBarLargeButton_PasteRight",
+                                        "dxBarLargeButton_PasteDown",
+                                        "dxBarButtonDelete",
+                                        "dxBarButtonSelectAll"};
   QMenu* edit = NewMenu("dxBarSubItemEdit", "Edit(&E)");
-  add(edit, {"dxBarButtonUndo",
-             "dxBarButtonRedo",
-             "-",
-             "dxBarButtonCut",
-             "dxBarButtonCopy",
-             "dxBarButtonPaste",
-             "dxBarLargeButton_PasteRight",
-             "dxBarLargeButton_PasteDown",
-             "dxBarButtonDelete",
-             "dxBarButtonSelectAll",
-             "-",
-             "dxBarButtonFind",
-             "dxBarButtonReplace",
-             "dxBarLargeButtonFindNext",
-             "dxBarLargeButtonFindPrevious",
-             "-",
-             "dxBarLargeButton_InsertRow",
-             "dxBarLargeButton_ActNet",
-             "dxBarLargeButton_DeActNet",
-             "dxBarLargeButton_SetON",
-             "dxBarLargeButton_SetOFF"});
+  add(edit, undoAndClipboard);
+  add(edit, {"-", "dxBarButtonFind", "dxBarButtonReplace", "dxBarLargeButtonFindNext", "dxBarLargeButtonFindPrevious",
+             "-", "dxBarLargeButton_InsertRow", "dxBarLargeButton_ActNet", "dxBarLargeButton_DeActNet",
+             "dxBarLargeButton_SetON", "dxBarLargeButton_SetOFF"});
 
   QMenu* view = NewMenu("dxBarSubItemView", "View(&V)");
   add(view, {"dxBarLargeButton_ViewIL", "dxBarLargeButton_ViewLadder", "dxBarLargeButton_ViewXYChart", "-",
@@ -332,6 +326,13 @@ void TEBarMDIDemoMainForm::CreateBars() {
                                "dxBarLargeButton_EnableProtection",
                                "dxBarLargeButton_DisableProtection"});
 
+  // The ladder window's pop-up menu: the edit commands as the bars have them.
+  QMenu* ladderPopup = NewMenu("PopupMenu1", QString());
+  add(ladderPopup, undoAndClipboard);
+  add(ladderPopup, {"-", "dxBarButtonFind", "dxBarLargeButtonFindNext", "dxBarLargeButtonFindPrevious",
+                    "dxBarButtonReplace", "-", "dxBarLargeButton_ActNet", "dxBarLargeButton_DeActNet", "-",
+                    "dxBarLargeButton_SetON", "dxBarLargeButton_SetOFF"});
+
   // ---------------------------------------------------------------- tool bars
   QToolBar* standard = NewToolBar("Standard", "Standard");
   for (const char* n : {"dxBarButtonNew",
@@ -365,6 +366,10 @@ void TEBarMDIDemoMainForm::CreateBars() {
   ladder->addSeparator();
   ladder->addAction(Action("dxBarLargeButton_NEWNET"));
   ladder->addAction(Action("dxBarLargeButton_NEWNETafter"));
+  ladder->addSeparator();
+  // Forcing bits is for monitoring, when the Edit menu is off.
+  ladder->addAction(Action("dxBarLargeButton_SetON"));
+  ladder->addAction(Action("dxBarLargeButton_SetOFF"));
   ladder->addSeparator();
   dxBarCombo_ViewRatio = AddCombo(ladder, new QComboBox(this), "dxBarCombo_ViewRatio",
                                   {"25%", "50%", "75%", "100%", "150%", "200%", "400%"}, 70, actions_);

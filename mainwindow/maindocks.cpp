@@ -182,6 +182,24 @@ void TEBarMDIDemoMainForm::CreateStatusBar() {
     panelImageIndex_[size_t(i)] = -1;
     dxStatusBar->addWidget(panel);
   }
+  FitStatusBar();
+}
+
+// The panels reach the window's bottom edge. The status bar lays its items
+// out with three pixel rows above them and two below; held to its natural
+// height less the rows below, with the panels as tall as the row, it leaves
+// no strip under them.
+void TEBarMDIDemoMainForm::FitStatusBar() {
+  constexpr int rowsAbove = 3, rowsBelow = 2;
+  for (QLabel* text : panelTexts_) {
+    text->parentWidget()->setMinimumHeight(0);
+    text->parentWidget()->setMaximumHeight(QWIDGETSIZE_MAX);
+  }
+  dxStatusBar->setMinimumHeight(0);
+  dxStatusBar->setMaximumHeight(QWIDGETSIZE_MAX);
+  const int natural = dxStatusBar->sizeHint().height();
+  for (QLabel* text : panelTexts_) text->parentWidget()->setFixedHeight(natural - rowsAbove - rowsBelow);
+  dxStatusBar->setFixedHeight(natural - rowsBelow);
 }
 
 void TEBarMDIDemoMainForm::SetStatusPanelText(int panel, const QString& text) {
@@ -225,8 +243,10 @@ void TEBarMDIDemoMainForm::UpdateStatusBar(int kind, bool show) {
   if (childKind == KindILEditor) {
     const bool modified =
         dynamic_cast<TRoutedEditCommands*>(child) && dynamic_cast<TRoutedEditCommands*>(child)->IsContentModified();
-    SetStatusPanelText(0, QString::fromStdString(::Translate("Row: ")) + QString::number(GetILCaretLine()) +
-                              QString::fromStdString(::Translate(" Col: ")) + QString::number(GetILCaretColumn()));
+    // Counted from 1, as the editor numbers its lines and the error list
+    // names them.
+    SetStatusPanelText(0, QString::fromStdString(::Translate("Row: ")) + QString::number(GetILCaretLine() + 1) +
+                              QString::fromStdString(::Translate(" Col: ")) + QString::number(GetILCaretColumn() + 1));
     SetStatusPanelText(1, mode);
     SetStatusPanelText(2, modified ? QString::fromStdString(::Translate("Modified")) : QString());
     SetStatusPanelImage(0, StatusImage::Position);
@@ -250,6 +270,12 @@ void TEBarMDIDemoMainForm::UpdateStatusBar(int kind, bool show) {
 }
 
 void TEBarMDIDemoMainForm::ShowStepCount() {
+  // Only code made from the programs as they are has steps to show (after
+  // Open there is none yet).
+  if (!Compiled || CompileFailed) {
+    SetStatusPanelText(10, QString());
+    return;
+  }
   int largest = 0;
   for (const TMCFormInfo& chart : ProjectInfo->CamCharts) {
     // An open chart window's resolution edit holds the current value; the

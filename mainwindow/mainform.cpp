@@ -212,10 +212,10 @@ void TEBarMDIDemoMainForm::ShowMessage(const QString& text) {
   if (constructing_) {
     QMessageBox* box = ShowNonModalMessage(text, this);
     box->setIcon(QMessageBox::Information);
-    box->setWindowTitle("Arvane");
+    box->setWindowTitle(QString::fromStdString(GetApplicationTitle()));
     return;
   }
-  QMessageBox::information(this, "Arvane", text);
+  QMessageBox::information(this, QString::fromStdString(GetApplicationTitle()), text);
 }
 
 void TEBarMDIDemoMainForm::LanguageDataChanged(TLanguage& language) {
@@ -224,6 +224,7 @@ void TEBarMDIDemoMainForm::LanguageDataChanged(TLanguage& language) {
   f.setPointSize(language.FontSize());
   setFont(f);
   ApplyFormTexts(language, this);
+  if (dxStatusBar) FitStatusBar();
   if (MDIClient) {
     const auto children = MDIClient->subWindowList(QMdiArea::CreationOrder);
     for (auto it = children.rbegin(); it != children.rend(); ++it)

@@ -10,8 +10,8 @@
 //
 // The class is split by topic:
 //   mainform.cpp      construction, shared objects, language, destruction
-//   mainstartup.cpp   settings, layout, first activation, start-up project,
-//                     close query and close
+//   mainstartup.cpp   settings, layout, first show and activation, start-up
+//                     project, close query and close
 //   mainbars.cpp      menus, tool bars, bar items and bar groups (one place:
 //                     later commands connect their handlers to these items)
 //   maindocks.cpp     the project tree and error list docks, the status bar
@@ -163,6 +163,9 @@ public:
   bool Compiled = false;
   bool InsertMode = true;
   bool NewProject = false;
+  // The project holds content its file lacks besides the windows' own
+  // changes: an upload, a G-code import, an IL window closed with changes.
+  bool UnsavedContent = false;
 
   // The objects the window owns for the whole run.
   std::unique_ptr<TProjectInfo> ProjectInfo;
@@ -225,8 +228,11 @@ public:
   QString StatusPanelText(int panel) const;
   void SetStatusPanelImage(int panel, int image);
   int StatusPanelImage(int panel) const;  // -1 when none
-  // Steps of the compiled code and the CAM charts into panel 10.
+  // Steps of the compiled code and the CAM charts into panel 10, empty
+  // while the code does not match the programs.
   void ShowStepCount();
+  // The status bar's height after the panels' font changed.
+  void FitStatusBar();
   // After an edit: the Undo button, the program's network count in the
   // tree, the status bar.
   void UpdateEditState();
@@ -597,6 +603,7 @@ signals:
 protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -6,6 +6,7 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -55,7 +56,11 @@ void TMainEditorHost::ClearErrorList() { w_.ClearErrorList(); }
 
 std::string TMainEditorHost::GetTextCodePage() const { return w_.ProjectInfo->CodePage; }
 
-void TMainEditorHost::StoreILText(const std::string& text) { w_.ProjectInfo->ILText = text; }
+void TMainEditorHost::StoreILText(const std::string& text) {
+  // The IL window closes: changes of its text are the project's now.
+  if (text != w_.ProjectInfo->ILText) w_.UnsavedContent = true;
+  w_.ProjectInfo->ILText = text;
+}
 
 void TMainEditorHost::UpdateEditState() { w_.UpdateEditState(); }
 
@@ -96,6 +101,10 @@ TEncodeBase* TMainEditorHost::GetEncoder() const { return w_.Encoder(); }
 TCodeGenerator* TMainEditorHost::GetCodeGenerator() const { return w_.CodeGenerator.get(); }
 
 TQueManager* TMainEditorHost::GetQueManager() const { return w_.QueManager.get(); }
+
+void TMainEditorHost::PopupLadderMenu(int globalX, int globalY) {
+  if (QMenu* menu = w_.Menu("PopupMenu1")) menu->popup(QPoint(globalX, globalY));
+}
 
 // ---------------------------------------------------------------- project host
 

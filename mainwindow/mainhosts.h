@@ -43,6 +43,7 @@ public:
   TQueManager* GetQueManager() const override;
   TDeviceValueSource* GetDeviceValues() const override;
   std::string RunInstructionWizard(const std::string& instruction) override;
+  void PopupLadderMenu(int globalX, int globalY) override;
 
 private:
   TEBarMDIDemoMainForm& w_;

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "apppaths.h"
 #include "commsettingform.h"
 #include "ladderform.h"
 #include "mainform.h"
@@ -27,6 +28,7 @@ QString Tr(const std::string& text) { return QString::fromStdString(::Translate(
 bool TEBarMDIDemoMainForm::HasProjectTree() const { return ProjectInfo->Tree.Count() > 1; }
 
 bool TEBarMDIDemoMainForm::IsProjectModified() {
+  if (UnsavedContent) return true;
   for (const auto& program : ProjectInfo->LadderPrograms)
     if (program->windowFlags[WindowFlag::Modified]) return true;
   for (QWidget* window : {FindLadderForm(), FindILEditor()})
@@ -35,6 +37,7 @@ bool TEBarMDIDemoMainForm::IsProjectModified() {
 }
 
 void TEBarMDIDemoMainForm::MarkProjectSaved() {
+  UnsavedContent = false;
   for (const auto& program : ProjectInfo->LadderPrograms) program->windowFlags[WindowFlag::Modified] = 0;
   for (QWidget* window : {FindLadderForm(), FindILEditor()})
     if (auto* child = dynamic_cast<TRoutedEditCommands*>(window)) child->SetContentModified(false);
@@ -46,7 +49,7 @@ bool TEBarMDIDemoMainForm::QuerySaveProject() {
   const QString text =
       Tr("Do you want to save the modified project to file") + " " + QString::fromStdString(ProjectFilePath) + "?";
   const int answer = SaveQuestionHook ? SaveQuestionHook(text)
-                                      : QMessageBox::question(this, QGuiApplication::applicationDisplayName(), text,
+                                      : QMessageBox::question(this, QString::fromStdString(GetApplicationTitle()), text,
                                                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
   if (answer == QMessageBox::Cancel) return false;
   if (answer == QMessageBox::Yes) return SaveProject(false);
@@ -59,6 +62,7 @@ void TEBarMDIDemoMainForm::CloseProject() {
     ProjectInfo->CurrentLadder = ladder->formInfo;
   }
   CloseAllChildren();
+  UnsavedContent = false;  // the windows' last texts went with the project
   ProjectInfo->CloseProject();
   RefreshProjectTree();
 }
@@ -74,10 +78,9 @@ void TEBarMDIDemoMainForm::SetProjectCaption(const std::string& projectName) {
 // baud rate, everything else as the settings dialog loads it.
 void TEBarMDIDemoMainForm::QuickBaudRate(const char* baud) {
   if (CommForm) return;  // the settings dialog is open
-  QPointer<TCommForm> form = new TCommForm(*CommInfo, MonitorThread.get(), ProjectInfo->Model);
-  form->BaudRateCB->setCurrentText(baud);
-  form->cxButton_OKClick();
-  delete form.data();
+  TCommForm form(*CommInfo, MonitorThread.get(), ProjectInfo->Model);
+  form.BaudRateCB->setCurrentText(baud);
+  form.cxButton_OKClick();
 }
 
 void TEBarMDIDemoMainForm::dxBarButton_BaudRateHighClick() { QuickBaudRate("115200"); }

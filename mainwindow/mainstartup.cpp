@@ -58,9 +58,16 @@ void TEBarMDIDemoMainForm::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
 }
 
-void TEBarMDIDemoMainForm::FormActivate() {
+// The project of the command line opens once the window is shown and the
+// event loop runs, whether or not the window system ever activates the
+// window (focus-stealing prevention, a remote session, no window manager).
+void TEBarMDIDemoMainForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
   if (!CommandLine.isEmpty() && CmdLinePending) ComThreadTimer->start();
   CmdLinePending = false;
+}
+
+void TEBarMDIDemoMainForm::FormActivate() {
   if (!FirstActivation) return;
   FirstActivation = false;
   if (Settings.LoadDefaultLayout == 0) RestorePlacement();

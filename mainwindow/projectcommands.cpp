@@ -179,6 +179,11 @@ bool TEBarMDIDemoMainForm::OpenProjectRoute(const std::string& path, TOpenRoute 
     ShowMessage(text);
     return false;
   }
+  // The IL window was made when the reader met its block; the programs of
+  // the ladder blocks kept as IL joined the text afterwards.
+  if (auto* editor = qobject_cast<TSynEditorForm*>(FindILEditor());
+      editor && editor->GetILText() != ProjectInfo->ILText)
+    editor->SetILText(ProjectInfo->ILText);
   if (!HasProjectTree()) ResetLadderPrograms();
   EnableProjectCommands();
   MarkProjectSaved();
@@ -208,7 +213,9 @@ bool TEBarMDIDemoMainForm::OpenProjectRoute(const std::string& path, TOpenRoute 
   const std::string name = NameOf(path);
   ProjectInfo->ProjectName = name;
   SetProjectCaption(name);
+  // Bound to its file: a plain save writes it there.
   NewProject = false;
+  ProjectInfo->IsNewProject = false;
   ShowStepCount();
   RefreshProjectTree();
   return true;
@@ -311,11 +318,9 @@ void TEBarMDIDemoMainForm::dxBarButtonNewClick() {
   SetBarGroupEnabled("dxBarGroup_PrjClose", false);
   SetStatusPanelText(10, QString());
 
-  QPointer<TForm_PrjSetting> dialog = new TForm_PrjSetting(*this);
-  dialog->cxTextEdit_FileName->setText(QString::fromStdString(name));
-  const int result = dialog->exec();
-  delete dialog.data();  // gone now, not at the next pass of the event loop
-  if (result != QDialog::Accepted) return;
+  TForm_PrjSetting dialog(*this);
+  dialog.cxTextEdit_FileName->setText(QString::fromStdString(name));
+  if (dialog.exec() != QDialog::Accepted) return;
 
   BuildProjectTree();
   ProjectInfo->BuildServoDriveTree();
@@ -378,6 +383,7 @@ void TEBarMDIDemoMainForm::dxBarButton_GcodeImportClick() {
   if (auto* editor = qobject_cast<TSynEditorForm*>(GetILEditor())) editor->SetILText(il);
   ResetLadderPrograms();
   MarkProjectSaved();
+  UnsavedContent = true;  // the imported program is in no project file
   NewProject = true;
   Compiled = false;
   RefreshProjectTree();

@@ -56,7 +56,6 @@ QString CommentOfMemoText(const QString& text) {
 TForm_PrjSetting::TForm_PrjSetting(TEBarMDIDemoMainForm& main) : QDialog(&main), main_(main) {
   setObjectName("Form_PrjSetting");
   setWindowTitle("QZ Type Setting");
-  setAttribute(Qt::WA_DeleteOnClose);
   resize(265, 424);
 
   auto* layout = new QVBoxLayout(this);
@@ -186,8 +185,9 @@ void TForm_PrjSetting::cxButton_OKClick() {
   // keeps its own.
   const int index = cxComboBox_QZtype->currentIndex();
   const std::string tag = index >= 0 && index < int(ModelTexts.size()) ? ModelTexts[size_t(index)] : project.Model;
-  project.Model = tag;
-  main_.SetModel(tag);
+  // The model's objects and its default device comments, as a project file's
+  // model line gives them.
+  project.ApplyModel(tag);
   accept();
 }
 
@@ -223,9 +223,6 @@ TForm_ChangeQZType::TForm_ChangeQZType(TEBarMDIDemoMainForm& main) : QDialog(&ma
 
 void TForm_ChangeQZType::cxButton_OkClick() {
   const int index = cxComboBox_QZType->currentIndex();
-  if (index >= 0 && index < int(ModelTexts.size())) {
-    main_.ProjectInfo->Model = ModelTexts[size_t(index)];
-    main_.SetModel(main_.ProjectInfo->Model);
-  }
+  if (index >= 0 && index < int(ModelTexts.size())) main_.ProjectInfo->ApplyModel(ModelTexts[size_t(index)]);
   close();
 }

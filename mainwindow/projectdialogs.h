@@ -18,7 +18,7 @@ class TForm_PrjSetting : public QDialog {
 public:
   static constexpr int MaxCommentLines = 100;
 
-  // Works on the main window's project; frees itself when it closes.
+  // Works on the main window's project; the caller owns the dialog.
   explicit TForm_PrjSetting(TEBarMDIDemoMainForm& main);
   ~TForm_PrjSetting() override;
 

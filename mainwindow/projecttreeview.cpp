@@ -21,6 +21,7 @@
 #include <QTcpSocket>
 #include <QTreeWidget>
 
+#include "apppaths.h"
 #include "comminfo.h"
 #include "ladderform.h"
 #include "mainform.h"
@@ -414,9 +415,10 @@ void TEBarMDIDemoMainForm::dxBarLargeButton_DelProgClick() {
       if (const size_t x = title.find('X'); x != std::string::npos) title[x] = 'x';
     question += QString::fromStdString(title) + "?";
   }
-  const bool ok = DeleteQuestionHook ? DeleteQuestionHook(question)
-                                     : QMessageBox::question(this, "Arvane", question,
-                                                             QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+  const bool ok = DeleteQuestionHook
+                      ? DeleteQuestionHook(question)
+                      : QMessageBox::question(this, QString::fromStdString(GetApplicationTitle()), question,
+                                              QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
   if (!ok || !program) return;
   TProjectInfo& project = *ProjectInfo;
   auto it = std::find_if(project.LadderPrograms.begin(), project.LadderPrograms.end(),
@@ -472,11 +474,10 @@ void TEBarMDIDemoMainForm::dxBarLargeButton_DisableProtectionClick() { ProjectIn
 
 void TEBarMDIDemoMainForm::dxBarLargeButton_ChangeQZTypeClick() {
   // OK applies everything itself; the result is not needed.
-  QPointer<TForm_PrjSetting> dialog = new TForm_PrjSetting(*this);
-  dialog->LoadFromProject();
-  dialog->cxComboBox_QZtype->setFocus();
-  dialog->exec();
-  delete dialog.data();
+  TForm_PrjSetting dialog(*this);
+  dialog.LoadFromProject();
+  dialog.cxComboBox_QZtype->setFocus();
+  dialog.exec();
 }
 
 namespace {

@@ -43,10 +43,12 @@ TForm_Slash::TForm_Slash(QWidget* parent)
   Date_Lab->hide();
 
   if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
-  QGuiApplication::setApplicationDisplayName(QString::fromLatin1(ApplicationTitle));
+  // The program's own title, not Qt's application display name: a window
+  // system adds that to every window title ("... - Norvik Arvane — Arvane").
+  SetApplicationTitle(ApplicationTitle);
 }
 
 void TForm_Slash::closeEvent(QCloseEvent* event) {
-  QGuiApplication::setApplicationDisplayName(QString::fromLatin1(ApplicationName));
+  SetApplicationTitle(ApplicationName);
   event->accept();  // freed by the event loop (delete on close)
 }

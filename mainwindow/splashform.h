@@ -1,7 +1,7 @@
 #pragma once
 // The splash window: the product picture for the first half second of the
-// start-up. While it is up the application's display name is "Arvane 1.02";
-// its close sets "Arvane" and frees it.
+// start-up. While it is up the application's title is "Arvane 1.02"; its
+// close sets "Arvane" and frees it.
 #include <QPointer>
 #include <QWidget>
 

@@ -56,19 +56,16 @@ void TEBarMDIDemoMainForm::ConnectToolsCommands() {
 void TEBarMDIDemoMainForm::dxBarLargeButton_ToolsClick() {
   TLanguage& language = Language();
   TForm_Tools form(this);
-  for (const std::string& name : language.LanguageNames())
-    form.cxComboBox_Language->addItem(QString::fromStdString(name));
-  form.cxComboBox_Language->setCurrentIndex(language.IndexOfLanguage(language.currentLanguage));
+  form.SetLanguages(language.LanguageNames(), language.currentLanguage);
   form.cxCheckBox_LoadDefaultLayout->setChecked(Settings.LoadDefaultLayout != 0);
   form.cxCheckBox_LoadPreviousPQZ->setChecked(Settings.LoadPreviousProject != 0);
   if (ExecModal(form) != QDialog::Accepted) return;
 
-  // The entry's position names the language: the box shows the names in the
-  // current language.
-  const int index = form.cxComboBox_Language->currentIndex();
-  if (index >= 0 && size_t(index) < language.LanguageNames().size() &&
-      language.LanguageNames()[size_t(index)] != language.currentLanguage) {
-    language.currentLanguage = language.LanguageNames()[size_t(index)];
+  // The entry names its language whatever text it shows.
+  const std::string chosen = form.ChosenLanguage();
+  const int index = language.IndexOfLanguage(chosen);
+  if (index >= 0 && chosen != language.currentLanguage) {
+    language.currentLanguage = chosen;
     const std::string code = TLanguage::FileSuffix(language.ShortNames()[size_t(index)]);
     // Each file on its own: a missing one is reported and the others load.
     language.ChangeLanguage("Data_" + code + ".txt");

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "formtexts.h"
 #include "language.h"
@@ -78,6 +79,31 @@ TForm_Tools::TForm_Tools(QWidget* parent) : QDialog(parent) {
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
+void TForm_Tools::SetLanguages(const std::vector<std::string>& names, const std::string& current) {
+  cxComboBox_Language->clear();
+  for (const std::string& name : names)
+    cxComboBox_Language->addItem(QString::fromStdString(name), QString::fromStdString(name));
+  cxComboBox_Language->setCurrentIndex(cxComboBox_Language->findData(QString::fromStdString(current)));
+  LabelLanguages();
+}
+
+std::string TForm_Tools::ChosenLanguage() const { return cxComboBox_Language->currentData().toString().toStdString(); }
+
+void TForm_Tools::LabelLanguages() {
+  const TLanguage* language = CurrentLanguage();
+  for (int i = 0; i < cxComboBox_Language->count(); ++i) {
+    const std::string name = cxComboBox_Language->itemData(i).toString().toStdString();
+    std::string text = name;
+    const auto designed = std::find(StandardLanguageNames.begin(), StandardLanguageNames.end(), name);
+    if (language && designed != StandardLanguageNames.end()) {
+      const std::string key =
+          "Form_Tools.cxComboBox_Language.Items[" + std::to_string(designed - StandardLanguageNames.begin()) + "]";
+      language->LookupText("Form_Tools", key, text);
+    }
+    cxComboBox_Language->setItemText(i, QString::fromStdString(text));
+  }
+}
+
 int TForm_Tools::DiagnosisIndex() const { return diagnosis_->checkedId(); }
 
 void TForm_Tools::SetDiagnosisIndex(int index) {
@@ -86,6 +112,8 @@ void TForm_Tools::SetDiagnosisIndex(int index) {
 
 void TForm_Tools::showEvent(QShowEvent* event) {
   if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, this);
+  // The texts by position above follow the designed order, not the list's.
+  LabelLanguages();
   QDialog::showEvent(event);
 }
 

@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -17,6 +18,14 @@ class TForm_Tools : public QDialog {
   Q_OBJECT
 public:
   explicit TForm_Tools(QWidget* parent = nullptr);
+
+  // The language list: one entry per language name, `current` chosen. Each
+  // entry shows its language's name in the current language (the Data
+  // file's texts of the list are in the designed order English, Traditional
+  // Chinese, Simplified Chinese, whatever order the list has).
+  void SetLanguages(const std::vector<std::string>& names, const std::string& current);
+  // The name of the language chosen; empty when none is.
+  std::string ChosenLanguage() const;
 
   // The chosen diagnosis: 0 "O100", 1 "Ox", 2 "Oy", 3 "Clear Error"; -1 none.
   int DiagnosisIndex() const;
@@ -37,6 +46,9 @@ protected:
   void showEvent(QShowEvent* event) override;
 
 private:
+  // Each entry's text from the current language, by its language name.
+  void LabelLanguages();
+
   QButtonGroup* diagnosis_;
 };
 

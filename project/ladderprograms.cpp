@@ -47,8 +47,7 @@ void TProjectInfo::ConvertILToLadder(const std::string& ilText, bool fromFile, s
     TILTextProblem problem;
     if (!program->ladder.FromILText(text.lines, fromFile, &problem)) {
       // Kept as IL, so nothing of it is lost; the user sees why.
-      if (!ILText.empty() && ILText.back() != '\n' && ILText.back() != '\r') ILText += CRLF;
-      ILText += LadderProgramAsIL(text, fromFile);
+      AppendILText(ILText, LadderProgramAsIL(text, fromFile));
       if (warnings)
         warnings->push_back("Program " + text.title + " cannot be shown as a ladder (line " +
                             std::to_string(problem.line) + ": " + problem.message +

@@ -163,6 +163,9 @@ TProjectReadResult TProjectInfo::ParseProjectText() {
   size_t blockStart = 0;
   TServoDriveInfo work;
   std::string device, buffer, transit;
+  // The programs of the ladder blocks that stay IL: they join the IL text
+  // once the whole file is read, wherever the IL block stands.
+  std::string keptAsIL;
 
   // Device comments are gathered in a table of their own that replaces the
   // project's at once (before a window is made, and at the end): the file
@@ -302,8 +305,12 @@ TProjectReadResult TProjectInfo::ParseProjectText() {
       case Ladder:
         if (line == TagLDFormEnd) {
           transit = LoadLinesText(blockStart, i - 1);
+          std::string fileIL;
+          fileIL.swap(ILText);
           ConvertILToLadder(transit, true, &result.warnings);
           storeComments();
+          AppendILText(keptAsIL, ILText);
+          ILText.swap(fileIL);
           RecreateLadderWindow();
           MarkLadderProgramCounts();
           state = Body;
@@ -403,6 +410,7 @@ TProjectReadResult TProjectInfo::ParseProjectText() {
 
   // A block the file does not close keeps what it holds.
   if (state == IL) ILText = LoadLinesText(blockStart, n - 1);
+  AppendILText(ILText, keptAsIL);
   if (state == Monitor) table->BlockText = LoadLinesText(blockStart, n - 1);
   storeComments();
   RecreateWindow(KindXYChart, nullptr);

@@ -25,6 +25,12 @@ bool ParseInt32(std::string_view text, int32_t& value) {
   return true;
 }
 
+void AppendILText(std::string& text, std::string_view more) {
+  if (more.empty()) return;
+  if (!text.empty() && text.back() != '\n' && text.back() != '\r') text += CRLF;
+  text += more;
+}
+
 bool IsCrLfText(std::string_view text) {
   const char* p = text.data();
   const char* const end = p + text.size();

@@ -60,6 +60,10 @@ void ForEachFileLine(std::string_view text, F&& f) {
   if (text.empty() || text.back() == '\r' || text.back() == '\n') f(std::string_view());
 }
 
+// Appends `more` to `text` on lines of its own: a line break goes between
+// them when `text` does not end with one. An empty `more` adds nothing.
+void AppendILText(std::string& text, std::string_view more);
+
 // True when the text's line breaks are all CR LF and it ends with one (or is
 // empty): the text then stands unchanged for its lines, each with CR LF.
 bool IsCrLfText(std::string_view text);

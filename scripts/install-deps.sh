@@ -11,6 +11,8 @@ pkgs=(
   lrzsz
   fonts-liberation2 fonts-wqy-microhei
   poppler-utils
+  # a virtual X server and Mesa's software OpenGL: the simulator's 3D chart and the start-up test on a bare X display
+  xvfb libgl1-mesa-dri libglx-mesa0
   # the sanitizer build: clang, its libFuzzer and sanitizer runtimes, llvm-symbolizer
   clang libclang-rt-14-dev llvm-14
 )

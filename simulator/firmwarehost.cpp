@@ -1,10 +1,14 @@
 #include "firmwarehost.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <utility>
 
 #include "electroniccam.h"
 #include "firmware.h"
 #include "interpreter.h"
+#include "paths.h"
 #include "serial.h"
 #include "tickschedule.h"
 
@@ -49,6 +53,34 @@ void FirmwareHost::Tick10msLocked() {
   }
   fw::F.CurrentContext = savedContext;
   fw::F.CurrentAxisBlock = savedBlock;
+  motionClock_ += 10;
+  if (sampling_.load()) {
+    if (samples_.size() >= MaxAxisSamples) samples_.erase(samples_.begin(), samples_.begin() + MaxAxisSamples / 10);
+    samples_.push_back(SampleAxesLocked());
+  }
+}
+
+AxisSample FirmwareHost::SampleAxesLocked() const {
+  AxisSample s;
+  s.time = int32_t(motionClock_);
+  s.clockEpoch = clockEpoch_;
+  static constexpr int positions[3] = {1852, 1932, 2012};
+  for (int k = 0; k < 3; ++k) {
+    s.position[k] = int32_t(fw::DReg32(positions[k]));
+    s.speed[k] = int32_t(fw::DReg32(positions[k] + 2));
+    if (k < fw::AxisCount) s.unitMode[k] = uint8_t(fw::AxisWord(k, 0) & 3);
+  }
+  double v = 0;
+  for (int g = 0; g < fw::PathGroupCount; ++g) {
+    double sum = 0;
+    for (int a = 0; a < fw::AxisCount; ++a) {
+      const double speed = fw::F.Contexts[fw::GroupBase(g) + a].Path.AxisSpeed;
+      sum += speed * speed;
+    }
+    v += std::sqrt(sum);
+  }
+  s.pathSpeed = v >= double(INT32_MAX) ? INT32_MAX : int32_t(v);
+  return s;
 }
 
 void FirmwareHost::TickLocked(uint64_t tick) {
@@ -115,6 +147,21 @@ void FirmwareHost::CamStepReadSlot() {
 
 void FirmwareHost::CamClearLog() {
   Run([] { fw::CamClearSegmentLog(); });
+}
+
+std::vector<AxisSample> FirmwareHost::TakeAxisSamples() {
+  return Run([this] { return std::exchange(samples_, {}); });
+}
+
+int32_t FirmwareHost::MotionClock() {
+  return Run([this] { return int32_t(motionClock_); });
+}
+
+uint32_t FirmwareHost::ResetMotionClock() {
+  return Run([this] {
+    motionClock_ = 0;
+    return ++clockEpoch_;
+  });
 }
 
 }  // namespace sim

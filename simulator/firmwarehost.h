@@ -39,6 +39,20 @@ struct CamLogEntry {
   int32_t SlavePulses() const { return int32_t(uint32_t(quotient) * uint32_t(MasterPulses()) + uint32_t(remainder)); }
 };
 
+// What the path charts take of the axes at a 10 ms tick, after the axes'
+// status update.
+struct AxisSample {
+  int32_t time = 0;                 // the motion clock, ms
+  uint32_t clockEpoch = 0;          // resets of the motion clock before the sample
+  int32_t position[3] = {0, 0, 0};  // D1852, D1932, D2012 (32-bit, low word first)
+  int32_t speed[3] = {0, 0, 0};     // D1854, D1934, D2014
+  // The interpolated path speed in pulses per second: over both
+  // interpolation groups, the sum of each group's vector of its axes'
+  // interpolation speeds, truncated.
+  int32_t pathSpeed = 0;
+  uint8_t unitMode[3] = {0, 0, 0};  // unit setting (bits 0-1 of word 0) of each axis; 0 where the model has none
+};
+
 class FirmwareHost {
 public:
   // Called under the lock after each 1 ms tick with its number (from 1);
@@ -103,14 +117,33 @@ public:
   void CamStepReadSlot();
   void CamClearLog();
 
+  // The path charts' feed: while on, every 10 ms tick keeps a sample of the
+  // axes for TakeAxisSamples (the newest MaxAxisSamples of them, should
+  // nobody take them).
+  static constexpr size_t MaxAxisSamples = 1000;
+  void SetAxisSampling(bool on) { sampling_.store(on); }
+  bool AxisSampling() const { return sampling_.load(); }
+  std::vector<AxisSample> TakeAxisSamples();
+  // The motion clock: advanced by 10 at every 10 ms tick, set to 0 by the
+  // XY chart when it restarts its speed chart; the reset's number (the
+  // epoch of the samples taken after it).
+  int32_t MotionClock();
+  uint32_t ResetMotionClock();
+
 private:
   void Tick10msLocked();
+  AxisSample SampleAxesLocked() const;
 
   std::mutex lock_;
   std::atomic<int> waiting_{0};
   std::atomic<uint64_t> batches_{0};
   std::atomic<bool> poweredOn_{false};
   std::atomic<uint8_t> switches_{0};
+  std::atomic<bool> sampling_{false};
+  // Under the lock.
+  uint32_t motionClock_ = 0;
+  uint32_t clockEpoch_ = 0;
+  std::vector<AxisSample> samples_;
   TickHook tickHook_;
   std::mutex sleepLock_;
   std::condition_variable wake_;

@@ -9,9 +9,11 @@
 #include "apppaths.h"
 #include "fontsetup.h"
 #include "hostlinkserver.h"
+#include "opgl3dchart.h"
 #include "simulatorwindow.h"
 
 int main(int argc, char* argv[]) {
+  sim::UseImmediateSwaps();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("QZSimulator"));
   SetAppDir(QCoreApplication::applicationDirPath().toStdString(), "QZsimulator_" QZ_MODEL_NAME);

@@ -12,8 +12,12 @@
 
 #include "controllerface.h"
 #include "firmware.h"
+#include "formcontrols.h"
 #include "lamps.h"
 #include "linklog.h"
+#include "motionchartwindow.h"
+#include "opgl3dchart.h"
+#include "routingchartwindow.h"
 #include "simulatorwindow.h"
 
 namespace sim {
@@ -22,13 +26,6 @@ namespace {
 
 const QColor Dark(40, 40, 40);
 const QColor Light(240, 240, 240);
-
-QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, const QRect& place) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QLatin1String(name));
-  label->setGeometry(place);
-  return label;
-}
 
 QPlainTextEdit* AddMemo(QWidget* parent, const char* name, const QRect& place) {
   auto* memo = new QPlainTextEdit(parent);
@@ -44,13 +41,6 @@ QPlainTextEdit* AddMemo(QWidget* parent, const char* name, const QRect& place) {
 }
 
 }  // namespace
-
-QPushButton* SimulatorWindow::AddButton(QWidget* parent, const char* name, const QString& caption, const QRect& place) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QLatin1String(name));
-  button->setGeometry(place);
-  return button;
-}
 
 void SimulatorWindow::BuildFace(QWidget* client) {
   const QString model = QString::fromLatin1(fw::model::ModelName);
@@ -171,13 +161,25 @@ void SimulatorWindow::BuildFace(QWidget* client) {
     if (host_.PoweredOn()) host_.SetMainProgramRun(false);
   });
 
-  // The pass count and the buttons of the other windows; their windows
-  // connect them ("CAM", "3D Chart", "Encode" and "InitProg" stay hidden).
+  // The pass count and the buttons of the other windows ("CAM", "3D
+  // Chart", "Encode" and "InitProg" stay hidden).
   passes_ = AddButton(client, "Button1", QStringLiteral("Button1"), QRect(246, 364, 100, 24));
-  AddButton(client, "Button_ShowChart", QStringLiteral("XY Chart"), QRect(354, 364, 90, 24))->setEnabled(false);
+  auto* showChart = AddButton(client, "Button_ShowChart", QStringLiteral("XY Chart"), QRect(354, 364, 90, 24));
   AddButton(client, "Button_Tool", QStringLiteral("tool .."), QRect(452, 364, 70, 24))->setEnabled(false);
-  AddButton(client, "Button_ShowCAM", QStringLiteral("CAM"), QRect(530, 364, 70, 24))->hide();
-  AddButton(client, "Button_3dChart", QStringLiteral("3D Chart"), QRect(606, 364, 70, 24))->hide();
+  auto* showCam = AddButton(client, "Button_ShowCAM", QStringLiteral("CAM"), QRect(530, 364, 70, 24));
+  auto* show3d = AddButton(client, "Button_3dChart", QStringLiteral("3D Chart"), QRect(606, 364, 70, 24));
+  showCam->hide();
+  show3d->hide();
+  const auto shows = [this](QWidget* window) {
+    return [window] {
+      window->show();
+      window->raise();
+      window->activateWindow();
+    };
+  };
+  connect(showChart, &QPushButton::clicked, this, shows(routingChart_));
+  connect(showCam, &QPushButton::clicked, this, shows(motionChart_));
+  connect(show3d, &QPushButton::clicked, this, shows(chart3d_));
   auto* encode = AddButton(client, "Button_Encode", QStringLiteral("Encode"), QRect(530, 334, 70, 24));
   auto* initProg = AddButton(client, "Button_initProg", QStringLiteral("InitProg"), QRect(606, 334, 70, 24));
   encode->hide();

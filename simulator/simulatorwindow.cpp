@@ -18,7 +18,10 @@
 #include "firmware.h"
 #include "hostlinkserver.h"
 #include "lamps.h"
+#include "motionchartwindow.h"
+#include "opgl3dchart.h"
 #include "programloader.h"
+#include "routingchartwindow.h"
 #include "simulationthread.h"
 #include "simulatorsettings.h"
 
@@ -49,8 +52,16 @@ SimulatorWindow::SimulatorWindow(quint16 port, QWidget* parent) : QMainWindow(pa
   client->setObjectName(QStringLiteral("Panel6"));
   client->setFixedSize(ClientWidth, ClientHeight);
   setCentralWidget(client);
+  routingChart_ = new TForm_RoutingChart(host_, this);
+  motionChart_ = new TForm_MotionChart(this);
+  chart3d_ = new TFormOpgl3dChart(this);
   BuildFace(client);
   BuildCamControls(client);
+  connect(motionChart_, &TForm_MotionChart::ClearCamPointsRequested, this, &SimulatorWindow::ClearCamPoints);
+  connect(motionChart_, &TForm_MotionChart::CamStepRequested, this, &SimulatorWindow::StepCamSlot);
+  connect(this, &SimulatorWindow::CamPointLogged, motionChart_, [this](int master, int slave) {
+    if (motionChart_->isVisible()) motionChart_->AddCamPoint(master, slave);
+  });
   setFixedSize(ClientWidth, ClientHeight);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
@@ -142,6 +153,26 @@ void SimulatorWindow::Refresh10ms() {
   const FirmwareSnapshot s = host_.Snapshot();
   RefreshLamps(s);
   RefreshCamControls(s);
+  FeedPathCharts();
+}
+
+void SimulatorWindow::FeedPathCharts() {
+  const bool xy = routingChart_->isVisible(), scene = chart3d_->isVisible();
+  if (!xy && !scene) {
+    if (sampling_) host_.SetAxisSampling(false);
+    sampling_ = false;
+    return;
+  }
+  if (!sampling_) {
+    // Samples left from an earlier showing are stale.
+    host_.SetAxisSampling(true);
+    host_.TakeAxisSamples();
+    sampling_ = true;
+    return;
+  }
+  const std::vector<AxisSample> samples = host_.TakeAxisSamples();
+  if (xy) routingChart_->Feed(samples);
+  if (scene) chart3d_->Feed(samples);
 }
 
 void SimulatorWindow::RefreshLamps(const FirmwareSnapshot& s) {

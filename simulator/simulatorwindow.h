@@ -6,8 +6,9 @@
 // comm pump, the host link (on a thread of its own) and the simulation
 // thread, which it starts at its first activation.
 //
-// Displays follow snapshots of the firmware: lamps and the CAM controls on a
-// 10 ms timer (a lamp repaints only when it changes), the logs and the pass
+// Displays follow snapshots of the firmware: lamps, the CAM controls and the
+// path charts (the axes' samples of each 10 ms tick, while a path chart is
+// shown) on a 10 ms timer (a lamp repaints only when it changes), the logs and the pass
 // count on a 100 ms refresh that takes the lines of the interval in one batch
 // and keeps the newest LinkLog::MaxLines. Every handler that changes the
 // firmware goes through the firmware host.
@@ -37,6 +38,9 @@ class HostLinkServer;
 class HostLinkThread;
 class Lamp;
 class SimulationThread;
+class TFormOpgl3dChart;
+class TForm_MotionChart;
+class TForm_RoutingChart;
 
 class SimulatorWindow : public QMainWindow {
   Q_OBJECT
@@ -70,6 +74,12 @@ public:
   void EncodeProgramFile();
   void LoadInitialProgram();
 
+  // The chart windows, created with the main window and shown by its
+  // buttons ("XY Chart"; "CAM" and "3D Chart" are hidden buttons).
+  TForm_RoutingChart& RoutingChart() { return *routingChart_; }
+  TForm_MotionChart& MotionChart() { return *motionChart_; }
+  TFormOpgl3dChart& Chart3d() { return *chart3d_; }
+
   // The language written to the settings file at close ("Default Str"
   // when none was chosen).
   QString LanguageName() const { return language_; }
@@ -89,10 +99,10 @@ private:
   // simulatorlayout.cpp: the controls on the controller face.
   void BuildFace(QWidget* client);
   void BuildCamControls(QWidget* client);
-  QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption, const QRect& place);
 
-  // Every 10 ms: lamps, then the CAM controls.
+  // Every 10 ms: lamps, then the CAM controls, then the path charts.
   void Refresh10ms();
+  void FeedPathCharts();
   void RefreshLamps(const FirmwareSnapshot& s);
   void RefreshCamControls(const FirmwareSnapshot& s);
   // Every 100 ms: logs, pass count, lost time.
@@ -122,6 +132,11 @@ private:
   QPlainTextEdit* camPoints_ = nullptr;
   QCheckBox* camContinue_ = nullptr;
   uint32_t camLines_ = 0;  // lines in the CAM point memo
+
+  TForm_RoutingChart* routingChart_ = nullptr;
+  TForm_MotionChart* motionChart_ = nullptr;
+  TFormOpgl3dChart* chart3d_ = nullptr;
+  bool sampling_ = false;  // the path charts take the axes' samples
 
   QTimer* timer10ms_ = nullptr;
   QTimer* timer1s_ = nullptr;

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <algorithm>
 #include <bit>
+#include <map>
 
 #include "transfertestutil.h"
 
@@ -404,6 +405,63 @@ TEST_F(Download, ACancelWhileARequestIsInFlightWaitsForItsAnswerBeforeLocking) {
   EXPECT_EQ(controller.Requests(GenWriteToPLCCode_St).size(), 2u);
   EXPECT_EQ(controller.Requests(LockPWStatus_St).size(), 4u);
   EXPECT_EQ(gen.PoolSize(), 10u);
+}
+
+TEST_F(Download, OneDelayedAnswerSendsItsBlockOnceUnlessItsTimeOutPassed) {
+  // The requests of a download whose answers all come at once.
+  main.SetCodeWords(99);
+  ASSERT_TRUE(RunJob(DownloadJobNo));
+  ASSERT_EQ(windows.messages, (std::vector<std::string>{"Transfer Complete"}));
+  const std::vector<FakeRequest> plain = controller.log;
+  const std::vector<uint16_t> program(controller.program.begin(), controller.program.begin() + 100);
+  auto key = [](const FakeRequest& q) { return std::to_string(q.fc) + ":" + std::to_string(q.address); };
+
+  enum class Delay { ReadLate, PastTheTimeOut };
+  for (const Delay delay : {Delay::ReadLate, Delay::PastTheTimeOut}) {
+    const char* name = delay == Delay::ReadLate ? "read late" : "past the time-out";
+    controller.log.clear();
+    controller.program.assign(controller.program.size(), 0xFFFF);
+    windows.messages.clear();
+    // The answer to the second code block is held back. Past its time-out
+    // it arrives just before the third block's own answer.
+    bool held1 = false, late = false;
+    controller.onRequest = [&](const FakeRequest& q) -> std::optional<uint8_t> {
+      if (q.step == GenWriteToPLCCode_St && q.address == 0xC020 && !held1) {
+        held1 = true;
+        answering = false;
+      }
+      if (delay == Delay::PastTheTimeOut && q.step == GenWriteToPLCCode_St && q.address == 0xC040 && !late) {
+        late = true;
+        QTimer::singleShot(0, thread.get(), [this] { line->Deliver(held); });
+      }
+      return std::nullopt;
+    };
+    thread->Record(DownloadJobNo) = TJobRecord{};
+    thread->SetJobFlag(DownloadJobNo, true);
+    ASSERT_TRUE(WaitFor([&] { return !answering; })) << name;
+    answering = true;
+    if (delay == Delay::ReadLate) {
+      // It arrives in time; the event loop reaches the time-out first.
+      line->input += held;
+      ASSERT_TRUE(timer->Fire()) << name;
+    } else {
+      // It comes after the time-out: the block goes out once more and is
+      // answered at once.
+      ASSERT_TRUE(timer->Fire()) << name;
+    }
+    ASSERT_TRUE(WaitFor([&] { return !thread->JobFlag(DownloadJobNo); })) << name;
+    EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Complete"})) << name;
+    EXPECT_EQ(std::vector<uint16_t>(controller.program.begin(), controller.program.begin() + 100), program) << name;
+    // Every request once, the delayed block twice only when its time-out
+    // passed.
+    std::map<std::string, int> sent, expected;
+    for (const FakeRequest& q : controller.log) ++sent[key(q)];
+    for (const FakeRequest& q : plain) ++expected[key(q)];
+    if (delay == Delay::PastTheTimeOut) ++expected["16:" + std::to_string(0xC020)];
+    EXPECT_EQ(sent, expected) << name;
+    EXPECT_EQ(late, delay == Delay::PastTheTimeOut) << name;
+    controller.onRequest = nullptr;
+  }
 }
 
 TEST_F(Download, WithoutAnEditorOrWithAFailedCompileNothingIsWritten) {

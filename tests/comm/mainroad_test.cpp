@@ -23,6 +23,7 @@
 #include "peerprocess.h"
 #include "progressform.h"
 #include "roadutil.h"
+#include "roadwindows.h"
 #include "serialports.h"
 #include "transferstarter.h"
 #include "transfertestutil.h"
@@ -31,42 +32,6 @@ namespace {
 
 const char* const RoadProgram =
     "O100\nLD X0\nOR Y0\nANI X1\nOUT Y0\nLD Y0\nTMR T0 K100\nLD T0\nOUT Y1\nLD X2\nCNT C0 K3\nLD C0\nOUT Y2\nM102\n";
-
-// The real job windows; message boxes and questions are recorded and
-// answered with OK.
-class RoadDialogs : public TJobDialogs {
-public:
-  using TJobDialogs::TJobDialogs;
-  void ShowMessage(const std::string& text) override { messages.push_back(text); }
-  bool AskOkCancel(const std::string& text) override {
-    questions.push_back(text);
-    return true;
-  }
-  void ShowProgress(const std::string& caption) override {
-    captions.push_back(caption);
-    TJobDialogs::ShowProgress(caption);
-  }
-  std::vector<std::string> messages, questions, captions;
-};
-
-// A main window whose compile and decode are the K7A compiler and decoder.
-class RoadMainWindow : public TransferMainWindow {
-public:
-  RoadMainWindow() : decoder_(CreateDecoder(0)) {}
-  bool Compile(const std::string& il) { return CompileK7A(il, code, startTags); }
-  void DecodeProgram(const std::string& text) override {
-    TransferMainWindow::DecodeProgram(text);
-    decoder_->ClearLines();
-    decoder_->Decode(text);
-    decoder_->SplitLines();
-  }
-  std::vector<std::string> DecodedLines() const override {
-    return {decoder_->GetLines().begin(), decoder_->GetLines().end()};
-  }
-
-private:
-  std::unique_ptr<TDecodeBase> decoder_;
-};
 
 // Types passwords into the password dialogs as they open.
 class PasswordTyper {

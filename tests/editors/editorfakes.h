@@ -34,7 +34,9 @@ public:
     std::memcpy(bytes, it->second.data(), 4);
     return true;
   }
-  bool HasMonitoredDevices() const override { return !bits.empty() || !words.empty(); }
+  // The monitoring round's own lists (empty between two rounds).
+  bool roundLists = true;
+  bool HasMonitoredDevices() const override { return roundLists && (!bits.empty() || !words.empty()); }
   bool IsMonitoring() const override { return monitoring; }
   bool IsM1304On() const override { return m1304; }
 

@@ -225,18 +225,23 @@ TEST(LadderCommands, ActivatingNetworksIsNoUndoStep) {
 }
 
 TEST(LadderCommands, ForceBit) {
+  // `devices`: the last complete round showed devices; `betweenRounds`: the
+  // round's own lists are empty meanwhile (the next round has not begun).
   struct Case {
     const char* name;
     std::string operand;  // of the cursor element; empty: the output box
     bool on, devices, m1304;
     uint16_t value;  // 0xFFFF: nothing is queued
     const char* message;
+    bool monitoring = true, betweenRounds = false;
   } cases[] = {
       {"Set OFF on Y0", "Y0", false, true, false, 0x0000, nullptr},
       {"Set ON on M7", "M7", true, true, false, 0xFF00, nullptr},
+      {"between two rounds", "Y0", true, true, false, 0xFF00, nullptr, true, true},
       {"input without M1304", "X5", true, true, false, 0xFFFF, "Communication Error!"},
       {"input with M1304", "X5", true, true, true, 0xFF00, nullptr},
       {"no monitored devices", "Y0", true, false, false, 0xFFFF, nullptr},
+      {"not monitoring", "Y0", true, true, false, 0xFFFF, nullptr, false},
       {"output box", "", true, true, false, 0xFFFF, nullptr},
       {"word device", "D5", true, true, false, 0xFFFF, nullptr},
       {"unknown operand", "???", true, true, false, 0xFFFF, nullptr},
@@ -246,6 +251,8 @@ TEST(LadderCommands, ForceBit) {
     f.host.withValues = true;
     if (c.devices) f.host.values.bits["Y1"] = 0;
     f.host.values.m1304 = c.m1304;
+    f.host.values.monitoring = c.monitoring;
+    f.host.values.roundLists = !c.betweenRounds;
     if (c.operand.empty()) {
       f.Click(TEditFixture::Symbol(f.Out(0, 1)));
     } else {

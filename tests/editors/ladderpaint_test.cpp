@@ -161,6 +161,24 @@ TEST(LadderPaint, NumberBoxTextIsTheSameAtEveryZoom) {
   EXPECT_EQ(NetworkNumberText(123456), "123456");
 }
 
+TEST(LadderPaint, TheNumberBoxShowsAllFiveDigitsInsideItself) {
+  TLadderFixture f;
+  const QImage image = f.Grab();
+  const QRect band = Band(f, 0);
+  // The glyph pixels of "00001" left of the box's border (the line at
+  // NumberColumnWidth): from its left edge to clear of the border.
+  int first = NumberColumnWidth, last = -1;
+  for (int x = 0; x < NumberColumnWidth; ++x)
+    for (int y = band.top() + 1; y < band.top() + 18; ++y)
+      if (image.pixelColor(x, y) == LadderColor::Black) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+  EXPECT_LE(first, 3);
+  EXPECT_LT(last, NumberColumnWidth - 1);
+  EXPECT_GT(last - first, NumberColumnWidth / 2);  // five digits, not fewer
+}
+
 TEST(LadderPaint, CursorFrameAndEditors) {
   TLadderFixture f;
   // Cursor on the start node of network 2: a dotted frame there.

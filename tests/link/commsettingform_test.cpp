@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <memory>
+#include <vector>
 
 #include "apppaths.h"
 #include "comminfo.h"
@@ -45,16 +47,22 @@ protected:
     SetComPortDevice(901, {});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+  // A dialog the fixture owns, as the main window owns the one it opens.
   TCommForm* Open(const std::string& model) {
-    auto* form = new TCommForm(info, &jobs, model);
+    forms.push_back(std::make_unique<TCommForm>(info, &jobs, model));
+    TCommForm* form = forms.back().get();
     form->SetSimulatorStarter([this](const QString& p) { started << p; });
     return form;
+  }
+  void Free(TCommForm* form) {
+    std::erase_if(forms, [form](const std::unique_ptr<TCommForm>& f) { return f.get() == form; });
   }
 
   QTemporaryDir dir;
   TCommInfo info;
   FakeJobHost jobs;
   QStringList started;
+  std::vector<std::unique_ptr<TCommForm>> forms;
 };
 
 }  // namespace
@@ -85,8 +93,28 @@ TEST_F(CommSettingDialog, ListsPortsThenSimulatorAndFQZCSorted) {
   EXPECT_EQ(form->ParityCB->currentText(), "Even");
   EXPECT_EQ(form->DataBitsCB->currentText(), "7");
   EXPECT_EQ(form->cxComboBox_ID->currentText(), "1");
-  delete form;
+  Free(form);
   EXPECT_EQ(CommForm, nullptr);
+}
+
+TEST_F(CommSettingDialog, AStoredPortTheMachineDoesNotListShowsWithItsDevice) {
+  const struct {
+    int port;
+    QString device;  // bound to the number; empty: its family's device
+    const char* shown;
+  } cases[] = {{110, {}, "COM110 (ttyUSB9)"},
+               {4321, "/tmp/qz-missing-link", "COM4321 (qz-missing-link)"},
+               {4999, {}, "COM4999"}};
+  for (const auto& c : cases) {
+    if (!c.device.isEmpty()) SetComPortDevice(c.port, c.device);
+    info.ComPort = int16_t(c.port);
+    TCommForm* form = Open("VK7A");
+    EXPECT_EQ(form->ComPortCB->currentText().toStdString(), c.shown);
+    form->cxButton_OKClick();
+    EXPECT_EQ(info.ComPort, c.port);  // kept on OK
+    Free(form);
+    SetComPortDevice(c.port, {});
+  }
 }
 
 TEST_F(CommSettingDialog, K7ACOffersNoSimulatorButKeepsAChosenOne) {
@@ -97,13 +125,13 @@ TEST_F(CommSettingDialog, K7ACOffersNoSimulatorButKeepsAChosenOne) {
   form->cxButton_OKClick();
   EXPECT_EQ(info.ComPort, TCommInfo::SimulatorPort);
   EXPECT_TRUE(started.isEmpty());
-  delete form;
+  Free(form);
   form = Open("VK7AC");
   info.ComPort = 1;
-  delete form;
+  Free(form);
   form = Open("VK7AC");
   EXPECT_FALSE(Items(form->ComPortCB).contains("Simulator"));
-  delete form;
+  Free(form);
 }
 
 TEST_F(CommSettingDialog, OKStoresEveryChoiceAndStartsTheBaudRateJob) {
@@ -130,8 +158,12 @@ TEST_F(CommSettingDialog, OKStoresEveryChoiceAndStartsTheBaudRateJob) {
   EXPECT_EQ(jobs.allJobClears, 1);
   EXPECT_EQ(jobs.baudJobRequests, (std::vector<bool>{true}));
   EXPECT_TRUE(started.isEmpty());
+  // Closing leaves the dialog to its owner.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_TRUE(form.isNull());  // closing frees it
+  ASSERT_FALSE(form.isNull());
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(form->result(), QDialog::Accepted);
+  Free(form);
   EXPECT_EQ(CommForm, nullptr);
 }
 

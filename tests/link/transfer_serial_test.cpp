@@ -126,11 +126,19 @@ TEST_F(SerialTransport, BadAnswersAreResentThreeTimesThenTheJobsEnd) {
   Establish();
   TCodeFormat* c = SendRead();
   const std::string badLrc = ":0103040001000200\r\n";
+  const std::string badHex = ":01030400010002ZZ\r\n";
+  // Well-formed frames that answer no request of ours are no bad answers:
+  // they are dropped and the request goes on waiting.
   const std::string otherStation = AnswerFrame({2, 3, 4, 0, 1, 0, 2});
   const std::string otherFunction = AnswerFrame({1, 1, 1, 5});
-  line->Deliver(badLrc);
   line->Deliver(otherStation);
   line->Deliver(otherFunction);
+  EXPECT_EQ(trans->BadAnswerResends(), 0);
+  EXPECT_EQ(WritesOf(ReadFrame), 2u);
+  EXPECT_TRUE(timer->active);
+  line->Deliver(badLrc);
+  line->Deliver(badHex);
+  line->Deliver(badLrc);
   EXPECT_EQ(trans->BadAnswerResends(), 3);
   EXPECT_EQ(WritesOf(ReadFrame), 1u + 1u + 3u);  // Establish, the send, three re-sends
   EXPECT_TRUE(jobs.messages.empty());
@@ -191,6 +199,60 @@ TEST_F(SerialTransport, AnswerAfterATimeOutResendIsTaken) {
   EXPECT_EQ(c->ResponseReady, 1);
   EXPECT_EQ(trans->TimeoutResends(), 0);
   EXPECT_TRUE(jobs.messages.empty());
+}
+
+TEST_F(SerialTransport, AnAnswerWaitingWhenTheTimeOutFiresIsTakenAndNothingIsSentAgain) {
+  Establish();
+  TCodeFormat* c = SendRead();
+  // The answer came in time; the event loop reached the time-out first.
+  line->input += AnswerFrame({1, 3, 4, 0, 7, 0, 8});
+  ASSERT_TRUE(timer->Fire());
+  EXPECT_EQ(c->ResponseReady, 1);
+  EXPECT_EQ(c->Data[3], 7);
+  EXPECT_EQ(WritesOf(ReadFrame), 2u);  // Establish and the send
+  EXPECT_EQ(trans->TimeoutResends(), 0);
+  EXPECT_FALSE(timer->active);
+}
+
+TEST_F(SerialTransport, TheSecondAnswerToAFrameSentAgainIsNeverTakenForTheNextRequest) {
+  struct Next {
+    const char* name;
+    uint16_t address, countOrValue;
+    uint8_t function;
+    std::vector<uint8_t> answer;  // its own answer's body
+  } cases[] = {
+      // The same shape: one register read answers with the same byte count.
+      {"another read", 0x1001, 2, 3, {3, 4, 0, 5, 0, 6}},
+      {"a write", 0x1004, 9, 6, {6, 0x10, 0x04, 0, 9}},
+  };
+  for (const Next& n : cases) {
+    SetUp();
+    Establish();
+    TCodeFormat* first = SendRead();
+    ASSERT_TRUE(timer->Fire());  // the answer is late: the frame goes out again
+    EXPECT_EQ(WritesOf(ReadFrame), 3u);
+    const std::string late = AnswerFrame({1, 3, 4, 0, 7, 0, 8});
+    line->Deliver(late);  // the first frame's answer
+    EXPECT_EQ(first->ResponseReady, 1) << n.name;
+    Finish();
+    TCodeFormat* next = gen.GenReadRegsCode(n.address, n.countOrValue);
+    next->FunctionCode = n.function;
+    queue.Push(next);
+    trans->SendRequest(n.address, n.countOrValue, n.function);
+    const size_t sent = line->writes.size();
+    line->Deliver(late);  // the second frame's answer: dropped
+    EXPECT_EQ(next->ResponseReady, 0) << n.name;
+    EXPECT_EQ(line->writes.size(), sent) << n.name;  // nothing sent again
+    EXPECT_TRUE(timer->active) << n.name;
+    std::vector<uint8_t> own = {1};
+    own.insert(own.end(), n.answer.begin(), n.answer.end());
+    line->Deliver(AnswerFrame(own));
+    EXPECT_EQ(next->ResponseReady, 1) << n.name;
+    EXPECT_EQ(trans->DataArea().at(0), n.function) << n.name;
+    EXPECT_EQ(trans->BadAnswerResends(), 0) << n.name;
+    EXPECT_TRUE(jobs.messages.empty()) << n.name;
+    Finish();
+  }
 }
 
 TEST_F(SerialTransport, DetectionFindsA19200_8O1ControllerAtCombination51) {

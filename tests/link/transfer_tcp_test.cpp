@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <memory>
 
 #include "codegenerator.h"
@@ -251,10 +252,58 @@ TEST_F(TcpTransport, LeftoverOfAnEarlierAnswerNeverCompletesTheNextRequest) {
   Done();
 }
 
+TEST_F(TcpTransport, TheAnswerOfAGivenUpRequestArrivingWhileNoneWaitsIsNotOwedLater) {
+  ScriptedPeer peer;
+  ASSERT_TRUE(Connect(peer.server.serverPort()));
+  // A request goes out and is given up (the jobs flushed the queue) before
+  // its answer comes; the answer then arrives while no request waits.
+  peer.replies.push_back(":010302000AF0\r\n");
+  TCodeFormat* c = gen.GenReadRegsCode(0x1000, 1);
+  queue.Push(c);
+  trans->SendCodeFormat(*c);
+  trans->ResetLinkState();
+  Done();
+  ASSERT_TRUE(WaitFor([&] { return peer.replies.empty(); }));
+  WaitFor([&] { return trans->Socket()->bytesAvailable() > 0; }, 200);
+  WaitFor([] { return false; }, 200);
+  // The next request of the same shape takes its own answer.
+  peer.replies.push_back(":010302000CEE\r\n");
+  c = gen.GenReadRegsCode(0x1000, 1);
+  ASSERT_TRUE(Exchange(c));
+  EXPECT_EQ(c->ResponseReady, 1);
+  EXPECT_EQ(c->Data[3], 0x0C);
+  EXPECT_TRUE(jobs.messages.empty()) << jobs.messages.front();
+  Done();
+}
+
+TEST_F(TcpTransport, AnAnswerThatArrivedBeforeItsTimeOutWasHandledIsTaken) {
+  PymodbusServer server;
+  ASSERT_NE(server.Port(), 0) << server.Errors().toStdString();
+  ASSERT_TRUE(Connect(server.Port()));
+  TCodeFormat* c = gen.GenReadRegsCode(0x1000, 1);
+  queue.Push(c);
+  trans->SendCodeFormat(*c);
+  c->Sent = 1;
+  // The event loop is busy while the answer arrives, and then gets to the
+  // response time-out before the socket's notification.
+  QElapsedTimer t;
+  t.start();
+  while (trans->Socket()->bytesAvailable() == 0 && t.elapsed() < 10000) QThread::msleep(10);
+  ASSERT_GT(trans->Socket()->bytesAvailable(), 0);
+  trans->Timer_uartTimeOutTimer();
+  EXPECT_EQ(c->ResponseReady, 1);
+  EXPECT_EQ(c->Data[3], 0x00);  // the register holds its address, 0x1000
+  EXPECT_EQ(c->Data[2], 0x10);
+  EXPECT_TRUE(jobs.messages.empty()) << jobs.messages.front();
+  EXPECT_EQ(trans->SocketState(), TTransData::SocketConnected);
+  Done();
+}
+
 TEST_F(TcpTransport, BadAnswersAreResentOverTcpToo) {
   ScriptedPeer peer;
   ASSERT_TRUE(Connect(peer.server.serverPort()));
-  peer.replies = {"noise\r\n:010302000AF1\r\n", ":020302000AEF\r\n", ":010302000AF0\r\n"};
+  // A bad LRC is re-sent; another station's frame is dropped unanswered.
+  peer.replies = {"noise\r\n:010302000AF1\r\n", ":020302000AEF\r\n:010302000AF0\r\n"};
   TCodeFormat* c = gen.GenReadRegsCode(0x1000, 1);
   ASSERT_TRUE(Exchange(c));
   EXPECT_EQ(c->ResponseReady, 1);

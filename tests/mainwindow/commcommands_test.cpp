@@ -2,11 +2,18 @@
 // items, what each hands the job runner (recorded by stand-in jobs), and the
 // main road against the K7A simulator program: download, run O100, the
 // controller information, upload into a new project, monitoring on and off.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -15,6 +22,7 @@
 
 #include "../comm/peerprocess.h"
 #include "../comm/roadutil.h"
+#include "baudratedetectform.h"
 #include "codegenerator.h"
 #include "comminfo.h"
 #include "commjob.h"
@@ -28,6 +36,7 @@
 #include "qbuffer.h"
 #include "quemanager.h"
 #include "qzinfoform.h"
+#include "serialports.h"
 #include "syneditorform.h"
 #include "transferform.h"
 
@@ -391,6 +400,9 @@ TEST_F(CommRoad, DownloadRunInformationUploadAndMonitoring) {
   EXPECT_TRUE(w.HasProjectTree());
   EXPECT_TRUE(w.Action("dxBarButtonSave")->isEnabled());
   EXPECT_EQ(w.windowTitle().toStdString(), "Untitled0 - Norvik Arvane");
+  // Never saved: closing asks, also once the IL window is closed.
+  w.SubWindowOf(w.FindILEditor())->close();
+  EXPECT_TRUE(w.IsProjectModified());
 }
 
 TEST_F(CommCommands, MonitorToolsAndServoItemsAndTheirPlaces) {
@@ -451,4 +463,47 @@ TEST_F(CommCommands, MonitorToolsAndServoItemsAndTheirPlaces) {
       EXPECT_EQ(a->toolTip(), a->text()) << a->objectName().toStdString();
     }
   EXPECT_EQ(inPopup, servo);
+}
+
+TEST_F(CommCommands, TheSerialSettingsDetectionEndsAtOnceWhenItsCancelIsClicked) {
+  // A serial port where nothing answers: a pseudo-terminal nobody serves.
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  constexpr int port = 951;
+  SetComPortDevice(port, QString::fromLocal8Bit(::ptsname(master)));
+  TEBarMDIDemoMainForm& w = Start(false);
+  w.CommInfo->ComPort = port;
+  w.CommInfo->TimeOutSec = 1;
+  w.CommInfo->Retry = 0;
+
+  w.Action("dxBarLargeButton_STMonitoring")->trigger();
+  QPointer<TBaudRateDetectForm> detect;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        detect = w.JobDialogs->DetectForm();
+        return detect && detect->isVisible();
+      },
+      10000));
+  // The rest of the program waits; the window's own Cancel is live.
+  EXPECT_EQ(QApplication::activeModalWidget(), detect.data());
+  EXPECT_TRUE(detect->cxButton1->isEnabled());
+  QElapsedTimer clock;
+  clock.start();
+  QTest::mouseClick(detect->cxButton1, Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !w.MonitorThread->AnyJobFlag() && !detect; }, 2000));
+  EXPECT_LT(clock.elapsed(), 1000);
+  EXPECT_FALSE(w.Action("dxBarLargeButton_STMonitoring")->isChecked());
+  EXPECT_TRUE(w.isEnabled());
+  // Nothing more goes out on the line, and no failure is told.
+  char buffer[4096];
+  ::fcntl(master, F_SETFL, O_NONBLOCK);
+  while (::read(master, buffer, sizeof buffer) > 0) {
+  }
+  QTest::qWait(1500);
+  EXPECT_LE(::read(master, buffer, sizeof buffer), 0);
+  EXPECT_TRUE(jobMessages.empty()) << jobMessages.front();
+  SetComPortDevice(port, QString());
+  ::close(master);
 }

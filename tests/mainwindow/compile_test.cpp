@@ -169,6 +169,8 @@ TEST_F(CompileCommands, DoubleClickJumpsToTheLineOpeningTheILWindow) {
   SynEditorForm->SetILText(std::string(200, '\n'));
   w.cxTreeView_ErrMsgDblClick();
   EXPECT_EQ(CaretLine(), 1);
+  // The status bar names the line as the entry and the editor's margin do.
+  EXPECT_EQ(w.StatusPanelText(0), "Row: 2 Col: 1");
   // A line far down is brought to the middle of the view.
   w.ErrorList->AddEntry("third", 150);
   w.cxTreeView_ErrMsg->setCurrentItem(w.cxTreeView_ErrMsg->topLevelItem(2));
@@ -445,3 +447,22 @@ TEST_F(ProgramErrorChecks, NotMonitoring) {
 }
 
 }  // namespace
+
+TEST_F(CompileCommands, TheStepCountShowsOnlyWhileTheCodeMatchesThePrograms) {
+  TEBarMDIDemoMainForm& w = Start();
+  IL(w, FourLines);
+  mwtest::BoxCloser boxes;
+  w.Action("dxBarButton_Compile")->trigger();
+  ASSERT_EQ(w.StatusPanelText(10), "13 Steps");
+  // Another project: no code of its own yet.
+  std::ifstream in(std::filesystem::path(QZ_SOURCE_DIR) / "data/QZExamples/K7A Ladder Start Stop.pqz",
+                   std::ios::binary);
+  const std::string path = dir.write("Project/Start Stop.pqz", std::string(std::istreambuf_iterator<char>(in), {}));
+  ASSERT_TRUE(w.OpenProjectFile(path));
+  EXPECT_EQ(w.StatusPanelText(10), "");
+  // Compiled from its ladder window: its own count.
+  w.MDIClient->setActiveSubWindow(w.SubWindowOf(w.GetLadderForm()));
+  w.Action("dxBarButton_Compile")->trigger();
+  EXPECT_FALSE(w.CompileFailed);
+  EXPECT_EQ(w.StatusPanelText(10).toStdString(), std::to_string(w.CodeText.size() / 4) + " Steps");
+}

@@ -309,3 +309,26 @@ TEST_F(MainWindowHub, WindowCommandsTileCycleAndListTheChildren) {
   entries[2]->trigger();
   EXPECT_EQ(w.ActiveChild(), c);
 }
+
+TEST_F(MainWindowHub, WithoutAProjectTheInsertToolsLookUnavailable) {
+  TEBarMDIDemoMainForm& w = MakeForm();
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  // The darkest pixel of a tool button as drawn.
+  auto darkest = [&w](const char* name) {
+    QWidget* button = w.ToolBar("Ladder")->widgetForAction(w.Action(name));
+    const QImage image = button->grab().toImage();
+    int value = 255;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) value = std::min(value, qGray(image.pixel(x, y)));
+    return value;
+  };
+  for (const char* tool : {"dxBarLargeButton_sltLD", "dxBarLargeButton_sltOut", "dxBarLargeButton_NEWNET"}) {
+    EXPECT_FALSE(w.Action(tool)->isEnabled()) << tool;
+    EXPECT_GT(darkest(tool), 140) << tool;  // faded, no dark ink
+  }
+  // With the ladder window the tools are drawn in their ink.
+  w.MDIClient->setActiveSubWindow(w.SubWindowOf(w.GetLadderForm()));
+  EXPECT_TRUE(w.Action("dxBarLargeButton_sltLD")->isEnabled());
+  EXPECT_LT(darkest("dxBarLargeButton_sltLD"), 100);
+}

@@ -1,6 +1,7 @@
 // The project commands (New, Open, Open Examples, recent files, Close, Save,
 // Save As, Import G-Code), the project tree's double and right click with
 // its pop-up, the commands on tree nodes, and the project settings dialogs.
+#include <Qsci/qsciscintilla.h>
 #include <sys/resource.h>
 #include <QAction>
 #include <QClipboard>
@@ -384,4 +385,76 @@ TEST_F(ProjectCommands, ARecentFileAsksToSaveAModifiedProjectFirst) {
   EXPECT_EQ(w.ProjectInfo->Model, "VK7B");
   EXPECT_NE(dir.read("Project/A.pqz"), before);
   EXPECT_NE(dir.read("Project/A.pqz").find("<LD_FORM>\r\nO100"), std::string::npos);
+}
+
+TEST_F(ProjectCommands, AProgramKeptAsILStaysInTheILTextThroughSaveAndReopen) {
+  // O100 is a ladder; OX5 begins with ORB and stays IL.
+  const Lines programs = {"O100",    "NETCMD", "NETEND", "LD X0", "OUT Y0", "NETCMD ", "",    "NETEND",
+                          "M102",    "NETCMD", "NETEND", "OX5",   "NETCMD", "NETEND",  "ORB", "OUT Y1",
+                          "NETCMD ", "",       "NETEND", "M102",  "NETCMD", "NETEND"};
+  auto count = [](const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  for (const bool ilWindowOpen : {true, false}) {
+    Lines lines = Minimal();
+    lines.insert(lines.begin() + long(IndexOf(lines, "</PROJECT>")),
+                 ilWindowOpen ? "MDIChildInfo=1,,0,0,0,300,400" : "MDIChildInfo=1,,-1,0,0,0,0");
+    lines.insert(lines.begin() + long(IndexOf(lines, "<LD_FORM>") + 1), programs.begin(), programs.end());
+    const std::string path = Write("Project/Kept.pqz", lines);
+    auto ilText = [](TEBarMDIDemoMainForm& w) {
+      w.FindILEditor();
+      return SynEditorForm ? SynEditorForm->GetILText() : w.ProjectInfo->ILText;
+    };
+
+    TEBarMDIDemoMainForm& w = Window();
+    ASSERT_TRUE(w.OpenProjectFile(path));
+    EXPECT_EQ(w.FindILEditor() != nullptr, ilWindowOpen);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("OX5"), std::string::npos);
+    EXPECT_EQ(count(ilText(w), "OX5"), 1u) << ilText(w);
+    EXPECT_EQ(ilText(w), w.ProjectInfo->ILText);
+    ASSERT_TRUE(w.SaveProject(false));
+    const std::string saved = dir.read("Project/Kept.pqz");
+    const size_t ilBlock = saved.find("<IL_FORM>"), ilEnd = saved.find("</IL_FORM>");
+    EXPECT_EQ(count(saved.substr(ilBlock, ilEnd - ilBlock), "OX5"), 1u) << saved;
+    EXPECT_EQ(count(saved, "OX5"), 1u);
+
+    // Read again: the program is IL text now, and nothing warns.
+    messages.clear();
+    form.reset();
+    TEBarMDIDemoMainForm& again = Window();
+    ASSERT_TRUE(again.OpenProjectFile(path));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(count(ilText(again), "OX5"), 1u) << ilText(again);
+    EXPECT_EQ(again.ProjectInfo->LadderPrograms.size(), 1u);
+    form.reset();
+    messages.clear();
+  }
+}
+
+TEST_F(ProjectCommands, ANewProjectHasTheDefaultDeviceCommentsAtOnce) {
+  TEBarMDIDemoMainForm& w = Window();
+  RunNew(w);
+  ASSERT_TRUE(w.HasProjectTree());
+  std::string comment;
+  EXPECT_TRUE(w.ProjectInfo->GetDevComment("X0", comment));
+  EXPECT_EQ(comment, "Input X0");
+}
+
+TEST_F(ProjectCommands, AnILWindowClosedWithChangesLeavesTheProjectToBeSaved) {
+  TEBarMDIDemoMainForm& w = Window();
+  RunNew(w);
+  ASSERT_TRUE(w.HasProjectTree());
+  auto* editor = qobject_cast<TSynEditorForm*>(w.GetILEditor());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_FALSE(w.IsProjectModified());
+  QTest::keyClicks(editor->Editor, "LD X0");
+  ASSERT_TRUE(w.IsProjectModified());
+  w.SubWindowOf(editor)->close();
+  ASSERT_EQ(w.FindILEditor(), nullptr);
+  EXPECT_TRUE(w.IsProjectModified());  // the change is the project's now
+  EXPECT_TRUE(CloseForm());            // asked, answered No: it closes
+  EXPECT_EQ(questions, 1);
 }

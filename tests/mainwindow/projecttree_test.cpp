@@ -340,10 +340,18 @@ TEST_F(ProjectTree, GCodeImportMakesTheIlProgramOfANewProject) {
   EXPECT_EQ(editor->LineText(23), "M2");
   EXPECT_TRUE(w.HasProjectTree());
   EXPECT_TRUE(w.NewProject);
-  EXPECT_FALSE(w.IsProjectModified());
   EXPECT_EQ(w.Settings.ProjectFileName, bound);  // a G-code file is no project
   EXPECT_EQ(w.ProjectDir, dir.file("Work"));
   EXPECT_EQ(w.ProjectInfo->Tree.FindRole(TTreeRole::LadderO100)->Text, "O100_(10)");
+  // The imported program is in no file: Exit asks to save it.
+  int questions = 0;
+  w.SaveQuestionHook = [&questions](const QString&) {
+    ++questions;
+    return int(QMessageBox::Cancel);
+  };
+  w.Action("dxBarButtonExit")->trigger();
+  EXPECT_EQ(questions, 1);
+  EXPECT_TRUE(w.isVisible());
 }
 
 TEST_F(ProjectTree, TheExampleProjectsOpenWhole) {

@@ -173,20 +173,21 @@ TEST_F(MainWindowRouting, TheStatusBarShowsTheActiveChild) {
   EXPECT_EQ(w.StatusPanelImage(3), 7);
 
   RecordingChild* il = AddChild(w, KindILEditor);
-  EXPECT_EQ(panels(), (std::vector<std::string>{"Zeile: 0 Spalte: 0", "INS", ""}));
+  // The caret's line and column counted from 1.
+  EXPECT_EQ(panels(), (std::vector<std::string>{"Zeile: 1 Spalte: 1", "INS", ""}));
   EXPECT_EQ(images(), (std::vector<int>{2, 0, 4}));
   il->line = 11;
   il->column = 3;
   il->modified = true;
   w.InsertMode = false;
   w.RefreshStatusBar();
-  EXPECT_EQ(panels(), (std::vector<std::string>{"Zeile: 11 Spalte: 3", "OVR", "Geaendert"}));
+  EXPECT_EQ(panels(), (std::vector<std::string>{"Zeile: 12 Spalte: 4", "OVR", "Geaendert"}));
   EXPECT_EQ(images(), (std::vector<int>{2, 0, 1}));
 
   // Other kinds change nothing.
   w.UpdateStatusBar(3, true);
   w.UpdateStatusBar(3, false);
-  EXPECT_EQ(panels()[0], "Zeile: 11 Spalte: 3");
+  EXPECT_EQ(panels()[0], "Zeile: 12 Spalte: 4");
 
   // The ladder: "Net Id: " and "Modified" stay English.
   w.InsertMode = true;
@@ -206,10 +207,15 @@ TEST_F(MainWindowRouting, TheStatusBarShowsTheActiveChild) {
   EXPECT_EQ(panels(), (std::vector<std::string>{"", "", ""}));
   EXPECT_EQ(images(), (std::vector<int>{5, 3, 4}));
 
-  // The step count of the code words, "FFFF" included.
+  // The step count of the code words, "FFFF" included, while the code is
+  // current.
   w.CodeText = "0063000180000066FFFF";
+  w.Compiled = true;
   w.ShowStepCount();
   EXPECT_EQ(w.StatusPanelText(10), "5 Steps");
+  w.Compiled = false;
+  w.ShowStepCount();
+  EXPECT_EQ(w.StatusPanelText(10), "");
 }
 
 TEST_F(MainWindowRouting, EditShortcutsGoAndComeBack) {

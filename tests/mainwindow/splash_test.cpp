@@ -2,8 +2,13 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
+#include "apppaths.h"
+#include "jobdialogs.h"
 #include "jpegimage.h"
 #include "mainwindowtest.h"
 #include "qzconst.h"
@@ -21,11 +26,14 @@ bool Near(QColor c, int r, int g, int b, int tolerance = 30) {
 }  // namespace
 
 TEST_F(SplashWindow, ShowsThePictureAndNamesTheApplicationWhileItIsUp) {
-  QGuiApplication::setApplicationDisplayName("before");
+  SetApplicationTitle("before");
+  const QString displayName = QGuiApplication::applicationDisplayName();
   Form_Slash = new TForm_Slash();
   Form_Slash->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(Form_Slash));
-  EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Arvane 1.02");
+  EXPECT_EQ(GetApplicationTitle(), "Arvane 1.02");
+  // Not Qt's display name, which a window system adds to every title.
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), displayName);
   EXPECT_EQ(Form_Slash->size(), QSize(434, 302));
   EXPECT_TRUE(Form_Slash->testAttribute(Qt::WA_TransparentForMouseEvents));  // takes no input
   EXPECT_EQ(Form_Slash->Ver_Lab->text(), "V1.00");
@@ -43,7 +51,8 @@ TEST_F(SplashWindow, ShowsThePictureAndNamesTheApplicationWhileItIsUp) {
 
   // Closing names the application "Arvane" and frees the window.
   Form_Slash->close();
-  EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Arvane");
+  EXPECT_EQ(GetApplicationTitle(), "Arvane");
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), displayName);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(Form_Slash.isNull());
 }
@@ -79,4 +88,29 @@ TEST_F(SplashWindow, ThePictureDecodesWithLibjpegAndBadDataIsRefused) {
   std::filesystem::remove(dir.path() / "Sys" / "Splash.jpg");
   TForm_Slash bare;
   EXPECT_TRUE(bare.Image1->pixmap().isNull());
+}
+
+TEST_F(SplashWindow, MessageBoxesCarryTheApplicationTitleOfTheMoment) {
+  auto boxTitle = [](const std::function<void()>& show) {
+    QString title;
+    QTimer::singleShot(0, [&title] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        title = box->windowTitle();
+        box->done(QMessageBox::Ok);
+      }
+    });
+    show();
+    return title.toStdString();
+  };
+  TEBarMDIDemoMainForm w;  // its own message boxes
+  w.show();
+  Form_Slash = new TForm_Slash();
+  EXPECT_EQ(boxTitle([&w] { w.ShowMessage("while the splash is up"); }), "Arvane 1.02");
+  Form_Slash->close();
+  EXPECT_EQ(boxTitle([&w] { w.ShowMessage("after it"); }), "Arvane");
+  EXPECT_EQ(boxTitle([&w] { w.JobDialogs->ShowMessage("Transfer Complete"); }), "Arvane");
+  // The main window's title is the project caption alone.
+  w.SetProjectCaption("demo1");
+  EXPECT_EQ(w.windowTitle(), "demo1 - Norvik Arvane");
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

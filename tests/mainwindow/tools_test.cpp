@@ -5,8 +5,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QUrl>
+#include <cstring>
+#include <filesystem>
 
 #include "mainwindowtest.h"
 #include "qzconst.h"
@@ -141,4 +144,57 @@ TEST_F(ToolsCommands, AboutBoxShowsTheVersionAndOpensTheMakersPage) {
   w.Language().currentLanguage = "Traditional Chinese";
   w.Action("dxBarButton1")->trigger();
   EXPECT_EQ(opened, (std::vector<std::string>{TAboutFrm::EnglishAddress, TAboutFrm::OtherAddress}));
+}
+
+TEST_F(ToolsCommands, ChoosingAnEntryByItsLabelSwitchesToExactlyThatLanguageAndTheNextStartIsInIt) {
+  // The shipped files: the list is in file-name order (Traditional Chinese,
+  // English) while the Data files translate the entries in the designed order.
+  std::filesystem::create_directories(dir.path() / "Language");
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(QZ_SOURCE_DIR) / "data/Language"))
+    std::filesystem::copy(entry.path(), dir.path() / "Language" / entry.path().filename(),
+                          std::filesystem::copy_options::overwrite_existing);
+  const struct {
+    const char* from;
+    const char* label;  // the entry's text in the `from` language
+    const char* to;
+  } cases[] = {{"English", "Traditional Chinese", "Traditional Chinese"},
+               {"English", "English", "English"},
+               {"Traditional Chinese", "英文", "English"},
+               {"Traditional Chinese", "繁體中文", "Traditional Chinese"}};
+  for (const auto& c : cases) {
+    const std::string label = std::string(c.from) + " -> " + c.label;
+    dir.write("Sys/QZ.ini", std::string("[MainForm]\nFirstRun=0\nLanguage=") + c.from + "\n");
+    TEBarMDIDemoMainForm& w = MakeForm();
+    ASSERT_EQ(w.Language().currentLanguage, c.from) << label;
+    w.show();
+    QStringList shown;
+    QTimer::singleShot(0, &w, [&] {
+      auto* d = qobject_cast<TForm_Tools*>(QApplication::activeModalWidget());
+      ASSERT_NE(d, nullptr);
+      QComboBox* box = d->cxComboBox_Language;
+      for (int i = 0; i < box->count(); ++i) shown << box->itemText(i);
+      box->setCurrentIndex(box->findText(QString::fromUtf8(c.label)));
+      QTest::mouseClick(d->cxButton_OK, Qt::LeftButton);
+    });
+    w.Action("dxBarLargeButton_Tools")->trigger();
+    EXPECT_EQ(shown.size(), 2) << label;
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(c.label))) << label << ": " << shown.join(", ").toStdString();
+    EXPECT_EQ(w.Language().currentLanguage, c.to) << label;
+    ASSERT_TRUE(CloseForm());
+    const std::string ini = dir.read("Sys/QZ.ini");
+    const size_t key = ini.find(std::string("\nLanguage=") + c.to);
+    ASSERT_NE(key, std::string::npos) << label;
+    EXPECT_TRUE(std::string("\r\n").find(ini[key + 10 + std::strlen(c.to)]) != std::string::npos) << label;
+    form.reset();
+    TEBarMDIDemoMainForm& next = MakeForm();
+    EXPECT_EQ(next.Language().currentLanguage, c.to) << label;
+    // Its messages and window texts.
+    EXPECT_EQ(::Translate("Transfer Complete"), std::string(c.to) == "English" ? "Transfer Complete" : "傳輸完成")
+        << label;
+    TForm_Tools tools;
+    tools.show();
+    EXPECT_EQ(tools.windowTitle().toStdString(), std::string(c.to) == "English" ? "Tools" : "工具") << label;
+    form.reset();
+    messages.clear();
+  }
 }

@@ -241,19 +241,29 @@ TEST(ProjectReader, LadderWindowShowsTheProgramItsCaptionNames) {
 }
 
 TEST(ProjectReader, ProgramThatIsNoLadderStaysIL) {
-  Lines lines = Minimal();
-  lines[IndexOf(lines, "<IL_FORM>") + 1] = "LD X7";
-  lines.insert(lines.begin() + long(IndexOf(lines, "<IL_FORM>") + 2), "</IL_FORM>");
-  const Lines programs = {"O100",    "NETCMD", "NETEND", "LD X0", "OUT Y0", "NETCMD ", "",    "NETEND",
-                          "M102",    "NETCMD", "NETEND", "P1",    "NETCMD", "NETEND",  "ORB", "OUT Y1",
-                          "NETCMD ", "",       "NETEND", "SRET",  "NETCMD", "NETEND"};
-  lines.insert(lines.begin() + long(IndexOf(lines, "<LD_FORM>") + 1), programs.begin(), programs.end());
-  TReader r;
-  ASSERT_TRUE(r.Read(lines).ok()) << r.result.reason;
-  ASSERT_EQ(r.project.LadderPrograms.size(), 1u);
-  ASSERT_EQ(r.result.warnings.size(), 1u);
-  EXPECT_NE(r.result.warnings[0].find("P1"), std::string::npos);
-  EXPECT_EQ(r.project.ILText, "LD X7\r\nP1\r\nORB\r\nOUT Y1\r\n/*  */\r\nSRET\r\n");  // comments kept
+  // The program kept as IL joins the IL text whether the IL block comes
+  // before the ladder block or after it.
+  for (const bool ilFirst : {true, false}) {
+    Lines lines = Minimal();
+    lines[IndexOf(lines, "<IL_FORM>") + 1] = "LD X7";
+    lines.insert(lines.begin() + long(IndexOf(lines, "<IL_FORM>") + 2), "</IL_FORM>");
+    const Lines programs = {"O100",    "NETCMD", "NETEND", "LD X0", "OUT Y0", "NETCMD ", "",    "NETEND",
+                            "M102",    "NETCMD", "NETEND", "P1",    "NETCMD", "NETEND",  "ORB", "OUT Y1",
+                            "NETCMD ", "",       "NETEND", "SRET",  "NETCMD", "NETEND"};
+    lines.insert(lines.begin() + long(IndexOf(lines, "<LD_FORM>") + 1), programs.begin(), programs.end());
+    if (!ilFirst) {
+      const Lines il = {"<IL_FORM>", "LD X7", "</IL_FORM>"};
+      lines.erase(lines.begin() + long(IndexOf(lines, "<IL_FORM>")),
+                  lines.begin() + long(IndexOf(lines, "</IL_FORM>") + 1));
+      lines.insert(lines.begin() + long(IndexOf(lines, "</LD_FORM>") + 1), il.begin(), il.end());
+    }
+    TReader r;
+    ASSERT_TRUE(r.Read(lines).ok()) << r.result.reason;
+    ASSERT_EQ(r.project.LadderPrograms.size(), 1u);
+    ASSERT_EQ(r.result.warnings.size(), 1u);
+    EXPECT_NE(r.result.warnings[0].find("P1"), std::string::npos);
+    EXPECT_EQ(r.project.ILText, "LD X7\r\nP1\r\nORB\r\nOUT Y1\r\n/*  */\r\nSRET\r\n") << ilFirst;  // comments kept
+  }
 }
 
 TEST(ProjectReader, CodePage) {

@@ -1,11 +1,19 @@
-// The three-axis simulator's window: its caption, and the status of the Z
-// axis refreshed with the other axes.
+// The three-axis simulator's window: its caption, the status of the Z axis
+// refreshed with the other axes, and the Z axis on the XY chart.
 #include <gtest/gtest.h>
+
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 
 #include <set>
 
 #include "../simtestutil.h"
 #include "firmware.h"
+#include "routingchartwindow.h"
+#include "segmentchartview.h"
 #include "simulatorwindow.h"
 
 namespace {
@@ -29,6 +37,46 @@ TEST(SimulatorWindowK7B, CaptionAndZStatus) {
   EXPECT_EQ(window.Host().Snapshot().axisStatus[2] & 5, 5);  // busy, forward
   // Its speed reaches the jog speed (D1986).
   EXPECT_TRUE(SpinUntil([&] { return window.Host().Run([] { return fw::DReg32(2014) == fw::DReg32(1986); }); }));
+  window.close();
+}
+
+TEST(SimulatorWindowK7B, XYChartShowsTheZAxis) {
+  App();
+  sim::SimulatorWindow window(0);
+  window.show();
+  QTest::mouseClick(window.findChild<QPushButton*>("Button_ShowChart"), Qt::LeftButton);
+  sim::TForm_RoutingChart& xy = window.RoutingChart();
+  ASSERT_TRUE(xy.isVisible());
+  QTest::mouseClick(xy.findChild<QRadioButton*>("RadioGroup_Plane_1"), Qt::LeftButton);  // "ZX Plane"
+  const int32_t x = window.Host().Run([] { return int32_t(fw::DReg32(1852)); });
+  QTest::mousePress(xy.findChild<QWidget*>("cxButton_ZjogP"), Qt::LeftButton);
+  EXPECT_EQ(window.Host().Run([] { return fw::DReg(2006); }), 4);
+  const sim::RoutingChartModel& model = xy.Model();
+  EXPECT_TRUE(SpinUntil([&] { return model.LastH() > 1500; }));
+  QTest::mouseRelease(xy.findChild<QWidget*>("cxButton_ZjogP"), Qt::LeftButton);
+  EXPECT_EQ(window.Host().Run([] { return fw::DReg(2006); }), 0);
+  EXPECT_EQ(xy.findChild<QLabel*>("cxLabel_axis0")->text(), "Z");
+  EXPECT_EQ(xy.findChild<QLabel*>("cxLabel_axis1")->text(), "X");
+  // Along Z at the X position.
+  ASSERT_GT(model.SegmentCount(), 5u);
+  const sim::ChartSegment last = model.Path().Segments().back();
+  EXPECT_EQ(last.y1, x);
+  EXPECT_GT(last.x1, last.x0);
+  EXPECT_TRUE(SpinUntil([&] { return window.Host().Run([] { return fw::DReg(2016) & 4; }) == 0; }));
+  // The chart ends where Z stopped.
+  EXPECT_TRUE(SpinUntil([&] { return model.LastH() == window.Host().Run([] { return int32_t(fw::DReg32(2012)); }); }));
+
+  // Drawn in blue where the path runs.
+  auto* view = xy.findChild<sim::SegmentChartView*>("Chart_Routing");
+  QTest::mouseClick(xy.findChild<QPushButton*>("cxButton_ZoomFit"), Qt::LeftButton);
+  const QImage image = view->grab().toImage();
+  const QPoint at = view->ToPixel((last.x0 + last.x1) / 2, x) * image.devicePixelRatio();
+  int blue = 0;
+  for (int dy = -2; dy <= 2; ++dy) {
+    const QColor c = image.pixelColor(at.x(), at.y() + dy);
+    blue += c.blue() > 200 && c.red() < 80 && c.green() < 80;
+  }
+  EXPECT_GT(blue, 0) << at.x() << ", " << at.y();
   window.close();
 }
 

@@ -1,0 +1,248 @@
+#include "routingchart.h"
+
+#include <cmath>
+
+#include "apppaths.h"
+#include "atomicfile.h"
+#include "firmware.h"
+#include "firmwarehost.h"
+#include "specialregs.h"
+
+namespace sim {
+
+namespace {
+
+int32_t Truncated(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483647.0) return INT32_MAX;
+  if (v <= -2147483648.0) return INT32_MIN;
+  return int32_t(v);
+}
+
+// The axis (0 X, 1 Y, 2 the third pair) shown in each row of a plane.
+struct PlaneAxes {
+  int h, v;
+  const char* hName;
+  const char* vName;
+};
+PlaneAxes AxesOf(DisplayPlane plane) {
+  switch (plane) {
+    case DisplayPlane::ZX:
+      return {2, 0, "Z", "X"};
+    case DisplayPlane::YZ:
+      return {1, 2, "Y", "Z"};
+    default:
+      return {0, 1, "X", "Y"};
+  }
+}
+
+}  // namespace
+
+int32_t SegmentSeries::LastEndX() const { return segments_.empty() ? 0 : Truncated(segments_.back().x1); }
+int32_t SegmentSeries::LastEndY() const { return segments_.empty() ? 0 : Truncated(segments_.back().y1); }
+
+void SegmentSeries::CollectValues(std::vector<double>& xs, std::vector<double>& ys) const {
+  for (const ChartSegment& s : segments_) {
+    xs.push_back(s.x0);
+    xs.push_back(s.x1);
+    ys.push_back(s.y0);
+    ys.push_back(s.y1);
+  }
+}
+
+RoutingChartModel::RoutingChartModel(FirmwareHost& host) : host_(host) {}
+
+void RoutingChartModel::Feed(const AxisSample& s) {
+  SetUnitModes(s.unitMode);
+  UpdatePoint(s.time, {s.position[0], s.speed[0]}, {s.position[1], s.speed[1]}, {s.position[2], s.pathSpeed},
+              s.clockEpoch);
+}
+
+void RoutingChartModel::Feed(const std::vector<AxisSample>& samples) {
+  for (const AxisSample& s : samples) Feed(s);
+}
+
+void RoutingChartModel::SetUnitModes(const uint8_t unitMode[3]) {
+  for (int k = 0; k < 3; ++k) unitMode_[k] = unitMode[k];
+}
+
+void RoutingChartModel::UpdatePoint(int32_t time, AxisPair x, AxisPair y, AxisPair z, uint32_t clockEpoch) {
+  const PlaneAxes axes = AxesOf(plane_);
+  const AxisPair pairs[3] = {x, y, z};
+  const AxisPair h = pairs[axes.h], v = pairs[axes.v];
+  readouts_.axis0 = axes.hName;
+  readouts_.axis1 = axes.vName;
+  const auto units = [&](int axis, std::string& pos, std::string& vel) {
+    pos = unitMode_[axis] != 0 ? "10e-6 m" : "Pulse";
+    vel = axis != 2 && unitMode_[axis] == 1 ? "cm/min" : "Hz";
+  };
+  units(axes.h, readouts_.posUnit0, readouts_.velUnit0);
+  units(axes.v, readouts_.posUnit1, readouts_.velUnit1);
+
+  if (h.position != lastH_ || v.position != lastV_) {
+    path_.Add(lastH_, lastV_, h.position, v.position);
+    lastH_ = h.position;
+    lastV_ = v.position;
+  }
+  readouts_.pos0 = lastH_;
+  readouts_.pos1 = lastV_;
+  readouts_.vel0 = h.speed;
+  readouts_.vel1 = v.speed;
+
+  // Updates taken before the clock's reset still carry the old time.
+  if (restart_) {
+    if (clockEpoch != restartEpoch_) return;
+    restart_ = false;
+  }
+  const double tLast = speedX_.LastEndX();
+  const double vxLast = speedX_.LastEndY(), vyLast = speedY_.LastEndY(), vzLast = speedZ_.LastEndY();
+  if (speedUpdate_) {
+    const double vx = h.speed, vy = v.speed, vz = z.speed;
+    speedZ_.Add(tLast, vzLast, tLast, vz);
+    speedX_.Add(tLast, vxLast, tLast, vx);
+    speedY_.Add(tLast, vyLast, tLast, vy);
+    speedZ_.Add(tLast, vz, time, vz);
+    speedX_.Add(tLast, vx, time, vx);
+    speedY_.Add(tLast, vy, time, vy);
+  }
+  readouts_.time = time;
+  lastTime_ = time;
+}
+
+void RoutingChartModel::RestartSpeedChart() {
+  restart_ = true;
+  restartEpoch_ = host_.ResetMotionClock();
+}
+
+void RoutingChartModel::ClearPoints() {
+  if (tab_ == Tab::Routing) {
+    path_.Clear();
+    return;
+  }
+  RestartSpeedChart();
+  speedX_.Clear();
+  speedY_.Clear();
+  speedZ_.Clear();
+}
+
+std::string RoutingChartModel::SetSpeedUpdate(bool on) {
+  speedUpdate_ = on;
+  if (!on) return SavePointLog();
+  RestartSpeedChart();
+  speedX_.Clear();
+  speedY_.Clear();
+  pointLog_.clear();
+  return {};
+}
+
+std::string RoutingChartModel::ResetRange(std::string_view xMax, std::string_view xMin, std::string_view yMax,
+                                          std::string_view yMin) {
+  ChartRanges& r = Ranges(tab_);
+  std::string error;
+  const auto axis = [&](AxisRange& range, std::string_view maxText, std::string_view minText) {
+    const auto newMax = ParseInteger(maxText, &error);
+    const auto newMin = newMax ? ParseInteger(minText, &error) : std::nullopt;
+    if (!newMin) return false;
+    if (ApplyAxisSteps(range, RangeBoxSteps(range, double(*newMin), double(*newMax)))) return true;
+    error = "Axis maximum below its minimum";
+    return false;
+  };
+  if (axis(r.left, yMax, yMin)) axis(r.bottom, xMax, xMin);
+  return error;
+}
+
+std::string RoutingChartModel::InitialRanges(std::string_view xMax, std::string_view xMin, std::string_view yMax,
+                                             std::string_view yMin) {
+  const Tab tab = tab_;
+  tab_ = Tab::Routing;
+  std::string error = ResetRange(xMax, xMin, yMax, yMin);
+  tab_ = tab;
+  EqualizeRouting();
+  return error;
+}
+
+void RoutingChartModel::Zoom(double percent) {
+  ChartRanges& r = Ranges(tab_);
+  r.left = ZoomPercent(r.left, percent);
+  r.bottom = ZoomPercent(r.bottom, percent);
+  Zoomed();
+}
+
+void RoutingChartModel::ZoomFit() {
+  std::vector<double> xs, ys;
+  if (tab_ == Tab::Routing) {
+    path_.CollectValues(xs, ys);
+  } else {
+    speedX_.CollectValues(xs, ys);
+    speedY_.CollectValues(xs, ys);
+    speedZ_.CollectValues(xs, ys);
+  }
+  ChartRanges& r = Ranges(tab_);
+  // Without points the axes keep their ranges; a range of no width gets one.
+  const auto fit = [](AxisRange& axis, const std::optional<AxisRange>& bounds) {
+    if (!bounds) return;
+    axis = *bounds;
+    if (!(axis.max > axis.min)) axis = {axis.min - 1, axis.max + 1};
+  };
+  fit(r.left, Bounds(ys));
+  fit(r.bottom, Bounds(xs));
+  Zoom(80);
+  if (tab_ == Tab::Routing && equalScaling_) EqualizeRouting();
+}
+
+void RoutingChartModel::Zoomed() {
+  if (equalScaling_) EqualizeRouting();
+}
+
+void RoutingChartModel::EqualizeRouting() {
+  const EqualScaling e = EqualScalingSteps(routing_, width_, height_);
+  ApplyAxisSteps(e.changesLeft ? routing_.left : routing_.bottom, e.steps);
+}
+
+void RoutingChartModel::SavePointData(std::string_view text) {
+  pointLog_.append(text);
+  pointLog_.push_back('\n');
+}
+
+std::string RoutingChartModel::SetSavePoint(bool on) {
+  if (on) {
+    pointLog_.clear();
+    return {};
+  }
+  return SavePointLog();
+}
+
+std::string RoutingChartModel::SavePointLog() {
+  std::string out;
+  out.reserve(pointLog_.size() + pointLog_.size() / 8);
+  // Lines end at CR, LF or CR LF; a last line without an end is a line too.
+  size_t start = 0;
+  for (size_t i = 0; i < pointLog_.size(); ++i) {
+    const char c = pointLog_[i];
+    if (c != '\r' && c != '\n') continue;
+    out.append(pointLog_, start, i - start);
+    out += "\r\n";
+    if (c == '\r' && i + 1 < pointLog_.size() && pointLog_[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < pointLog_.size()) {
+    out.append(pointLog_, start, std::string::npos);
+    out += "\r\n";
+  }
+  std::string error;
+  if (!WriteFileAtomic(WritablePath(PointLogFile), out, &error))
+    return "Cannot write " + std::string(PointLogFile) + ": " + error;
+  return {};
+}
+
+bool WriteMonitoringData(FirmwareHost& host, std::string_view device, int32_t value) {
+  if (device.size() < 2 || (device[0] != 'D' && device[0] != 'd')) return false;
+  const auto n = ParseInteger(device.substr(1));
+  if (!n || *n < 0 || *n > 9999) return false;
+  const int index = fw::DBase + int(*n);
+  host.Run([&] { fw::StoreWordWithHooks(index, uint16_t(value)); });
+  host.Nudge();
+  return true;
+}
+
+}  // namespace sim

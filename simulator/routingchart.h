@@ -1,0 +1,180 @@
+#pragma once
+// The XY path chart's model: the path of two axes in the chosen plane as a
+// chain of segments, the readouts with their units, the speed chart's three
+// staircases against the motion clock, the axis ranges of both charts with
+// the range boxes, zooms and equal scaling, the point log, and the jog
+// writes into the firmware. The window shows it; a test drives it without
+// a display.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chartaxes.h"
+
+namespace sim {
+
+class FirmwareHost;
+struct AxisSample;
+
+// One arrow of a series: from (x0, y0) to (x1, y1).
+struct ChartSegment {
+  double x0, y0, x1, y1;
+  bool operator==(const ChartSegment&) const = default;
+};
+
+// An arrow series: its segments in the order added.
+class SegmentSeries {
+public:
+  void Add(double x0, double y0, double x1, double y1) { segments_.push_back({x0, y0, x1, y1}); }
+  void Clear() { segments_.clear(); }
+  size_t Count() const { return segments_.size(); }
+  bool Empty() const { return segments_.empty(); }
+  // The last segment's end, truncated toward zero (0 for an empty series).
+  int32_t LastEndX() const;
+  int32_t LastEndY() const;
+  const std::vector<ChartSegment>& Segments() const { return segments_; }
+  // Every x and every y of the segments' ends.
+  void CollectValues(std::vector<double>& xs, std::vector<double>& ys) const;
+
+private:
+  std::vector<ChartSegment> segments_;
+};
+
+// A position and a speed.
+struct AxisPair {
+  int32_t position = 0;
+  int32_t speed = 0;
+};
+
+enum class DisplayPlane { XY = 0, ZX = 1, YZ = 2 };
+
+// What the readout rows show.
+struct RoutingReadouts {
+  std::string axis0 = "X", axis1 = "Y";  // row names
+  int32_t pos0 = 0, vel0 = 0, pos1 = 0, vel1 = 0;
+  std::string posUnit0 = "Pulse", velUnit0 = "Hz", posUnit1 = "Pulse", velUnit1 = "Hz";
+  int32_t time = 0;  // the speed chart's last update time
+};
+
+class RoutingChartModel {
+public:
+  enum class Tab { Routing = 0, Speed = 1 };
+  static constexpr const char* PointLogFile = "pointBuf.txt";
+
+  // host: the firmware of the jog writes and the motion clock.
+  explicit RoutingChartModel(FirmwareHost& host);
+
+  void SetPlane(DisplayPlane plane) { plane_ = plane; }
+  DisplayPlane Plane() const { return plane_; }
+  // "Speed Update": switched on restarts the speed chart (the path-speed
+  // staircase keeps its segments) and empties the point log, switched off
+  // saves the log ("" or the message of a failed save).
+  std::string SetSpeedUpdate(bool on);
+  bool SpeedUpdate() const { return speedUpdate_; }
+  void SetEqualScaling(bool on) { equalScaling_ = on; }  // "X Y equ."
+  bool EqualScalingOn() const { return equalScaling_; }
+  void SetVisibleTab(Tab tab) { tab_ = tab; }
+  Tab VisibleTab() const { return tab_; }
+
+  // One 10 ms update: the unit labels from the axes' unit settings, then
+  // the path, the readouts and the speed chart.
+  void Feed(const AxisSample& sample);
+  void Feed(const std::vector<AxisSample>& samples);
+  // The path and readouts in the display plane; the speed staircases. A
+  // restarted speed chart draws again from the first update taken after
+  // the motion clock's reset (clockEpoch: the resets before the update).
+  void UpdatePoint(int32_t time, AxisPair x, AxisPair y, AxisPair z, uint32_t clockEpoch);
+  // The unit labels of the rows: a row's position is in 10e-6 m when its
+  // axis's unit setting is not 0, its speed in cm/min when the setting is 1
+  // (the firmware converts them so); the third pair's speed is the path
+  // speed, always in Hz.
+  void SetUnitModes(const uint8_t unitMode[3]);
+
+  const SegmentSeries& Path() const { return path_; }
+  // Segments of the path since it was last cleared.
+  size_t SegmentCount() const { return path_.Count(); }
+  int32_t LastH() const { return lastH_; }
+  int32_t LastV() const { return lastV_; }
+  const SegmentSeries& SpeedX() const { return speedX_; }
+  const SegmentSeries& SpeedY() const { return speedY_; }
+  const SegmentSeries& SpeedZ() const { return speedZ_; }
+  SegmentSeries& SpeedX() { return speedX_; }
+  SegmentSeries& SpeedY() { return speedY_; }
+  SegmentSeries& SpeedZ() { return speedZ_; }
+  const RoutingReadouts& Readouts() const { return readouts_; }
+  bool RestartPending() const { return restart_; }
+  int32_t LastUpdateTime() const { return lastTime_; }
+
+  // "Clear Points" on the visible tab: the path (its next segment starts
+  // where the last one ended), or the speed chart with the motion clock.
+  void ClearPoints();
+
+  // Axis ranges of the two charts; the window sets their pixel size.
+  ChartRanges& Ranges(Tab tab) { return tab == Tab::Routing ? routing_ : speed_; }
+  const ChartRanges& Ranges(Tab tab) const { return tab == Tab::Routing ? routing_ : speed_; }
+  void SetRoutingSize(int w, int h) {
+    width_ = w;
+    height_ = h;
+  }
+  // "Reset Range" on the visible tab's chart with the four boxes' texts:
+  // the left axis, then the bottom axis. A box that holds no integer, or a
+  // maximum below the minimum, stops it there with its message (an axis
+  // already set keeps its new range); "" when all went well.
+  std::string ResetRange(std::string_view xMax, std::string_view xMin, std::string_view yMax, std::string_view yMin);
+  // Reset Range on the path chart and equal scaling, whatever "X Y equ."
+  // says (the window's first sizing).
+  std::string InitialRanges(std::string_view xMax, std::string_view xMin, std::string_view yMax, std::string_view yMin);
+  // "ZoomIn" (120 %) and "ZoomOut" (80 %) on the visible tab's chart.
+  void ZoomIn() { Zoom(120); }
+  void ZoomOut() { Zoom(80); }
+  void Zoom(double percent);
+  // "ZoomFit": the data's bounds, widened by the 80 % zoom.
+  void ZoomFit();
+  // A zoom of either chart (also a mouse zoom): equal scaling of the path
+  // chart when "X Y equ." is on.
+  void Zoomed();
+  // Equal scaling of the path chart.
+  void EqualizeRouting();
+
+  // The point log of the serial capture.
+  void SavePointData(std::string_view text);
+  const std::string& PointLog() const { return pointLog_; }
+  void ClearPointLog() { pointLog_.clear(); }
+  // "SavePoint": switched on empties the log, switched off saves it.
+  // "" or the message of a failed save (the log then stays).
+  std::string SetSavePoint(bool on);
+  // Writes the log to pointBuf.txt below the writable root, one line per
+  // line of the log, each ending CR LF.
+  std::string SavePointLog();
+
+  // The last captured pair of the serial capture.
+  uint32_t capturedA = 0, capturedB = 0;
+
+private:
+  void RestartSpeedChart();
+
+  FirmwareHost& host_;
+  DisplayPlane plane_ = DisplayPlane::XY;
+  Tab tab_ = Tab::Routing;
+  bool speedUpdate_ = false;
+  bool equalScaling_ = true;
+  uint8_t unitMode_[3] = {0, 0, 0};
+  SegmentSeries path_, speedX_, speedY_, speedZ_;
+  int32_t lastH_ = 0, lastV_ = 0;
+  bool restart_ = false;
+  uint32_t restartEpoch_ = 0;
+  int32_t lastTime_ = 0;
+  RoutingReadouts readouts_;
+  ChartRanges routing_{{-1000, 1000}, {-1000, 1000}};
+  ChartRanges speed_{{-1000, 1000}, {-1000, 1000}};
+  int width_ = 520, height_ = 542;
+  std::string pointLog_;
+};
+
+// Writes a register as the jog buttons do: device "D" and its number (0 to
+// 9999), the low 16 bits of value stored through the firmware's store with
+// the special registers' hooks; false for any other device name.
+bool WriteMonitoringData(FirmwareHost& host, std::string_view device, int32_t value);
+
+}  // namespace sim

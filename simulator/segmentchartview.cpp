@@ -1,0 +1,149 @@
+#include "segmentchartview.h"
+
+#include <QGraphicsRectItem>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QValueAxis>
+
+#include <algorithm>
+
+#include "routingchart.h"
+
+namespace sim {
+
+SegmentLayer::SegmentLayer(QChart* chart) : QGraphicsObject(chart), chart_(chart) {
+  setZValue(10);
+  connect(chart, &QChart::plotAreaChanged, this, [this](const QRectF&) {
+    prepareGeometryChange();
+    update();
+  });
+}
+
+void SegmentLayer::AddSeries(const SegmentSeries* series, QColor color) { series_.push_back({series, color}); }
+
+void SegmentLayer::SetRanges(const ChartRanges& ranges) {
+  ranges_ = ranges;
+  update();
+}
+
+QRectF SegmentLayer::boundingRect() const { return chart_->plotArea(); }
+
+QPointF SegmentLayer::Map(double x, double y) const {
+  const QRectF area = chart_->plotArea();
+  const double w = ranges_.bottom.max - ranges_.bottom.min, h = ranges_.left.max - ranges_.left.min;
+  if (!(w > 0) || !(h > 0)) return area.topLeft();
+  // Far outside the plot area the coordinates are held (the clip hides them;
+  // a painter takes no coordinates of any size).
+  return {std::clamp(area.left() + (x - ranges_.bottom.min) * area.width() / w, -1e6, 1e6),
+          std::clamp(area.bottom() - (y - ranges_.left.min) * area.height() / h, -1e6, 1e6)};
+}
+
+void SegmentLayer::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+  const QRectF area = chart_->plotArea();
+  if (area.isEmpty() || !(ranges_.bottom.max > ranges_.bottom.min) || !(ranges_.left.max > ranges_.left.min)) return;
+  painter->save();
+  painter->setClipRect(area);
+  painter->setRenderHint(QPainter::Antialiasing, false);
+  for (const Entry& e : series_) {
+    lines_.clear();
+    for (const ChartSegment& s : e.series->Segments()) lines_.emplace_back(Map(s.x0, s.y0), Map(s.x1, s.y1));
+    painter->setPen(QPen(e.color, 1));
+    painter->drawLines(lines_.data(), int(lines_.size()));
+  }
+  painter->restore();
+}
+
+SegmentChartView::SegmentChartView(const QString& name, const QString& bottomTitle, const QString& leftTitle,
+                                   QWidget* parent)
+    : QChartView(new QChart, parent), left_(new QValueAxis), bottom_(new QValueAxis) {
+  setObjectName(name);
+  setToolTip(QString::fromLatin1(Hint));
+  QChart* chart = this->chart();
+  chart->legend()->hide();
+  chart->setBackgroundRoundness(0);
+  chart->setMargins(QMargins(4, 4, 8, 4));
+  bottom_->setTitleText(bottomTitle);
+  left_->setTitleText(leftTitle);
+  for (QValueAxis* axis : {left_, bottom_}) axis->setLabelFormat(QStringLiteral("%.0f"));
+  chart->addAxis(bottom_, Qt::AlignBottom);
+  chart->addAxis(left_, Qt::AlignLeft);
+  setRenderHint(QPainter::Antialiasing, false);
+  layer_ = new SegmentLayer(chart);
+  ShowRanges({{-1000, 1000}, {-1000, 1000}});
+}
+
+void SegmentChartView::ShowRanges(const ChartRanges& ranges) {
+  ranges_ = ranges;
+  left_->setRange(ranges.left.min, ranges.left.max);
+  bottom_->setRange(ranges.bottom.min, ranges.bottom.max);
+  layer_->SetRanges(ranges);
+}
+
+void SegmentChartView::Redraw() { layer_->update(); }
+
+QSize SegmentChartView::PlotSize() const { return chart()->plotArea().size().toSize(); }
+
+QPoint SegmentChartView::ToPixel(double x, double y) const {
+  return mapFromScene(chart()->mapToScene(layer_->Map(x, y)));
+}
+
+QPointF SegmentChartView::ToValue(const QPointF& pixel) const {
+  const QRectF area = chart()->plotArea();
+  const QPointF p = chart()->mapFromScene(mapToScene(pixel.toPoint()));
+  const double w = ranges_.bottom.max - ranges_.bottom.min, h = ranges_.left.max - ranges_.left.min;
+  return {ranges_.bottom.min + (p.x() - area.left()) / area.width() * w,
+          ranges_.left.min + (area.bottom() - p.y()) / area.height() * h};
+}
+
+void SegmentChartView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    zoomFrom_ = event->position().toPoint();
+    if (!band_) {
+      band_ = new QGraphicsRectItem(chart());
+      band_->setPen(QPen(Qt::black, 1, Qt::DotLine));
+      band_->setZValue(20);
+    }
+    band_->setRect(QRectF());
+    band_->show();
+  } else if (event->button() == Qt::RightButton) {
+    scrollFrom_ = event->position().toPoint();
+  }
+  event->accept();
+}
+
+void SegmentChartView::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  if (zoomFrom_ && band_) {
+    const QPointF a = chart()->mapFromScene(mapToScene(*zoomFrom_)), b = chart()->mapFromScene(mapToScene(at));
+    band_->setRect(QRectF(a, b).normalized());
+  }
+  if (scrollFrom_) {
+    const QPointF from = ToValue(*scrollFrom_), to = ToValue(at);
+    ChartRanges r = ranges_;
+    const double dx = from.x() - to.x(), dy = from.y() - to.y();
+    r.bottom = {r.bottom.min + dx, r.bottom.max + dx};
+    r.left = {r.left.min + dy, r.left.max + dy};
+    scrollFrom_ = at;
+    emit RangesDragged(r);
+  }
+  event->accept();
+}
+
+void SegmentChartView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && zoomFrom_) {
+    const QPoint from = *zoomFrom_, to = event->position().toPoint();
+    zoomFrom_.reset();
+    if (band_) band_->hide();
+    if (to.x() < from.x() && to.y() < from.y()) {
+      emit ZoomUndone();
+    } else if (to.x() > from.x() + 2 && to.y() > from.y() + 2) {
+      const QPointF a = ToValue(from), b = ToValue(to);
+      emit RangesDragged({{b.y(), a.y()}, {a.x(), b.x()}});
+    }
+  } else if (event->button() == Qt::RightButton) {
+    scrollFrom_.reset();
+  }
+  event->accept();
+}
+
+}  // namespace sim

@@ -1,0 +1,86 @@
+#pragma once
+// A chart of arrow series for the XY path chart: a Qt chart with two fixed
+// value axes and, over its plot area, a layer that draws the segments of
+// SegmentSeries (thousands of them in one pass). The mouse zooms as the
+// chart's hint says: a left drag down and right zooms into its rectangle,
+// a left drag up and left undoes the zooms, a right drag scrolls.
+#include <QChartView>
+#include <QColor>
+#include <QGraphicsObject>
+
+#include <optional>
+#include <vector>
+
+#include "chartaxes.h"
+
+class QValueAxis;
+
+namespace sim {
+
+class SegmentSeries;
+
+class SegmentLayer : public QGraphicsObject {
+  Q_OBJECT
+public:
+  explicit SegmentLayer(QChart* chart);
+  void AddSeries(const SegmentSeries* series, QColor color);
+  void SetRanges(const ChartRanges& ranges);
+  // Where a value lies in the chart's coordinates.
+  QPointF Map(double x, double y) const;
+  QRectF boundingRect() const override;
+  void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+private:
+  struct Entry {
+    const SegmentSeries* series;
+    QColor color;
+  };
+  QChart* chart_;
+  std::vector<Entry> series_;
+  ChartRanges ranges_;
+  QRectF area_;
+  std::vector<QLineF> lines_;  // reused between paints
+};
+
+class SegmentChartView : public QChartView {
+  Q_OBJECT
+public:
+  static constexpr const char* Hint =
+      "Left drag (Up/Down) to Zoom. Right drag to Scroll. Invert Zoom rectangle to reset. ";
+
+  SegmentChartView(const QString& name, const QString& bottomTitle, const QString& leftTitle, QWidget* parent);
+  SegmentLayer* Layer() const { return layer_; }
+  // Shows the ranges on the axes and redraws the segments.
+  void ShowRanges(const ChartRanges& ranges);
+  // The segments changed: redraw them.
+  void Redraw();
+  QValueAxis* LeftAxis() const { return left_; }
+  QValueAxis* BottomAxis() const { return bottom_; }
+  // Width and height of the plot area in pixels.
+  QSize PlotSize() const;
+  // Where a value lies in the view.
+  QPoint ToPixel(double x, double y) const;
+
+signals:
+  // A mouse zoom or scroll gave the axes these ranges.
+  void RangesDragged(const sim::ChartRanges& ranges);
+  // An inverted rectangle: undo the mouse zooms.
+  void ZoomUndone();
+
+protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+  QPointF ToValue(const QPointF& pixel) const;
+
+  QValueAxis* left_;
+  QValueAxis* bottom_;
+  SegmentLayer* layer_;
+  ChartRanges ranges_;
+  std::optional<QPoint> zoomFrom_, scrollFrom_;
+  QGraphicsRectItem* band_ = nullptr;
+};
+
+}  // namespace sim

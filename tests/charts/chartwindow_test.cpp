@@ -1,0 +1,249 @@
+// The CAM chart window shown in an MDI area: imports and exports, the
+// ranges of its charts, the total resolution entry, drawing, and the
+// project's charts with their windows as the jobs' CAM source.
+#include <gtest/gtest.h>
+
+#include <QChartView>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "../project/projecttesthost.h"
+#include "camnumbers.h"
+#include "charttesthost.h"
+#include "projecttree.h"
+
+namespace {
+
+class ChartWindow : public ::testing::Test {
+protected:
+  ChartWindow() {
+    host.area.show();
+    chart = new TForm_MotionChart(host);
+    chart->setWindowTitle("CAM Chart - 0");
+    host.AddChartWindow(chart);
+  }
+  void Click(const char* name) {
+    QTest::mouseClick(chart->findChild<QPushButton*>(QLatin1String(name)), Qt::LeftButton);
+  }
+  QLineEdit* Edit(const char* name) { return chart->findChild<QLineEdit*>(QLatin1String(name)); }
+  // One section drawn: 0 to 360 degrees, 0 to 100 percent.
+  void DrawOneSection(int law = 0, int resolution = 12) {
+    TCamSectionLists lists;
+    for (int k = 0; k < 3; ++k) {
+      TSectionMT s(law + 10 * k, uint16_t(resolution), 0, 360, 0, 100);
+      (k == 0 ? lists.Displacement : k == 1 ? lists.Velocity : lists.Acceleration).push_back(s);
+    }
+    chart->SetSections(lists);
+    chart->cxButton_DrawClick();
+  }
+  // Types a total resolution and leaves the edit with Enter.
+  void EnterResolution(const QString& text) {
+    QLineEdit* edit = Edit("cxMaskEdit_Resolut");
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+  }
+
+  WritableRoot root;
+  ChartTestHost host;
+  TForm_MotionChart* chart = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ChartWindow, ImportsReadDataSAndExportsWriteTheCurves) {
+  root.Write("CAMData/Data_S.txt", "0 0\r\n  90\t0.1 extra\r\n180 50\r\n270 99.5\r\n360 100\r\n");
+  Click("cxButton5");
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(Edit("cxMaskEdit_Resolut")->text(), "4");
+  EXPECT_EQ(host.stepRefreshes, 0);  // shown, not validated
+  EXPECT_EQ(chart->Chart().Info.ImportKind, CamImportedDisplacement);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(chart->SeriesPointCount(k), 5) << k;
+  EXPECT_EQ(chart->Chart().Curves.Displacement[1].Y, 0.1f);
+  EXPECT_EQ(chart->Chart().ImportLines.front(), "<MC_IMPORT>");
+  EXPECT_EQ(chart->Chart().ImportLines[2], "90\t0.100000001490116");
+
+  Click("cxButton3");
+  EXPECT_EQ(root.Read("CAMData/Data_S.txt"), "0\t0\r\n90\t0.100000001490116\r\n180\t50\r\n270\t99.5\r\n360\t100\r\n");
+  for (const char* file : {"CAMData/Data_V.txt", "CAMData/Data_A.txt"}) {
+    const std::string text = root.Read(file);
+    EXPECT_EQ(text.substr(0, 8), "0\t0\r\n90\t") << file;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5) << file;
+  }
+
+  // "Import Speed Data" takes the same file as speed points.
+  Click("cxButton_ImportSpeed");
+  EXPECT_EQ(chart->Chart().Info.ImportKind, CamImportedVelocity);
+  EXPECT_EQ(chart->Chart().Curves.Velocity,
+            (std::vector<TFPoint>{{0, 0}, {90, 0.1f}, {180, 50}, {270, 99.5f}, {360, 100}}));
+  EXPECT_EQ(chart->Chart().Curves.Displacement.size(), 5u);
+  EXPECT_EQ(Edit("cxMaskEdit_Resolut")->text(), "4");
+
+  // A damaged file changes nothing.
+  const std::vector<TFPoint> before = chart->Chart().Curves.Velocity;
+  root.Write("CAMData/Data_S.txt", "0 0\r\n1 2\r\n3\r\n");
+  Click("cxButton5");
+  EXPECT_EQ(host.LastMessage(), "Can not open file Data_S.txt");
+  EXPECT_EQ(chart->Chart().Curves.Velocity, before);
+  EXPECT_EQ(chart->Chart().Info.ImportKind, CamImportedVelocity);
+  EXPECT_EQ(chart->SeriesPointCount(1), 5);
+}
+
+TEST_F(ChartWindow, RangesOfTheChartsAndTheDerivedCurves) {
+  DrawOneSection();
+  EXPECT_EQ(chart->AxisRanges(0), (std::array<double, 4>{-110, 110, -18, 378}));
+  EXPECT_EQ(chart->SeriesPointCount(0), 13);
+  // The velocity range shows in its edits, and the edits move the axis.
+  const double v = double(100.0f / 360.0f) * 1.1;
+  EXPECT_EQ(Edit("cxMaskEdit_SpeedMax")->text().toStdString(), FormatCamDouble(chart->AxisRanges(1)[1]));
+  EXPECT_NEAR(chart->AxisRanges(1)[1], v, 1e-6);
+  Edit("cxMaskEdit_SpeedMin")->setText("-3");
+  EXPECT_EQ(chart->AxisRanges(1)[0], -3);
+
+  // Differences of the displacement: a repeated x gives 0.
+  chart->Chart().Curves.Displacement = {{0, 0}, {10, 5}, {10, 7}, {20, 27}};
+  chart->cxButton6Click();
+  EXPECT_EQ(chart->Chart().Curves.Velocity, (std::vector<TFPoint>{{0, 0}, {10, 0.5f}, {10, 0}, {20, 2}}));
+  EXPECT_EQ(chart->SeriesPointCount(1), 4);
+
+  // Unchecking "Apply B-Spline" clears the charts; checking it draws nothing yet.
+  QCheckBox* bspline = chart->findChild<QCheckBox*>("cxCheckBox_ApplyBSpline");
+  bspline->setChecked(true);
+  EXPECT_EQ(chart->SeriesPointCount(0), 4);
+  bspline->setChecked(false);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(chart->SeriesPointCount(k), 0);
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(ChartWindow, DrawingWithoutDataAndAFailingSection) {
+  chart->cxButton_DrawClick();
+  chart->cxButton6Click();
+  EXPECT_EQ(host.messages, (std::vector<std::string>{"No data", "No data"}));
+  host.messages.clear();
+  DrawOneSection(0, 0);  // a resolution of 0 divides by zero
+  EXPECT_EQ(host.messages,
+            (std::vector<std::string>{"Error!! Divide by 0", "Error!! Divide by 0", "Error!! Divide by 0"}));
+}
+
+TEST_F(ChartWindow, TheTotalResolutionEntry) {
+  QLineEdit* edit = Edit("cxMaskEdit_Resolut");
+  EnterResolution("");
+  EXPECT_EQ(host.LastMessage(), "Please input the resolution");
+  EXPECT_EQ(edit->text(), "");
+  EnterResolution("5");
+  EXPECT_EQ(host.LastMessage(), "Please input the number between 10~2048");
+  EXPECT_EQ(edit->text(), "2048");
+  EXPECT_EQ(host.stepRefreshes, 0);
+  EnterResolution("100");
+  EXPECT_EQ(host.messages.size(), 2u);
+  EXPECT_EQ(host.stepRefreshes, 1);
+  EXPECT_EQ(chart->TotalResolution(), 100);
+  EXPECT_TRUE(chart->Chart().ResolutionChanged);
+  // Leaving it unchanged checks nothing.
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(host.stepRefreshes, 1);
+}
+
+TEST_F(ChartWindow, TheThreeCurvesInTheirColours) {
+  chart->parentWidget()->resize(560, 820);
+  // Cycloid from 0 to 100 and back: every curve has values of both signs.
+  TCamSectionLists lists;
+  for (int k = 0; k < 3; ++k) {
+    auto& list = k == 0 ? lists.Displacement : k == 1 ? lists.Velocity : lists.Acceleration;
+    list.push_back(TSectionMT(3 + 10 * k, 180, 0, 180, 0, 100));
+    list.push_back(TSectionMT(3 + 10 * k, 180, 180, 360, 100, 0));
+  }
+  chart->SetSections(lists);
+  chart->cxButton_DrawClick();
+  ASSERT_TRUE(host.messages.empty());
+  QApplication::processEvents();
+  const QImage image = chart->grab().toImage();
+  if (qEnvironmentVariableIsSet("QZ_KEEP_GRABS")) image.save(qEnvironmentVariable("QZ_KEEP_GRABS") + "/cam_chart.png");
+  const char* views[3] = {"Chart_Stroke", "Chart_Speed", "Chart_Acc"};
+  const auto curvePixels = [&](int k, auto is) {
+    const QWidget* v = chart->findChild<QChartView*>(QLatin1String(views[k]));
+    const QRect r =
+        QRect(v->mapTo(chart, QPoint(0, 0)) * image.devicePixelRatio(), v->size() * image.devicePixelRatio()) &
+        image.rect();
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) n += is(image.pixelColor(x, y)) ? 1 : 0;
+    return n;
+  };
+  const auto blue = [](const QColor& c) { return c.blue() > 180 && c.red() < 90 && c.green() < 90; };
+  const auto red = [](const QColor& c) { return c.red() > 180 && c.green() < 90 && c.blue() < 90; };
+  const auto green = [](const QColor& c) { return c.green() > 90 && c.red() < 60 && c.blue() < 60; };
+  EXPECT_GT(curvePixels(0, blue), 150);
+  EXPECT_EQ(curvePixels(0, red), 0);
+  EXPECT_GT(curvePixels(1, red), 150);
+  EXPECT_GT(curvePixels(2, green), 150);
+  EXPECT_EQ(curvePixels(2, blue), 0);
+}
+
+TEST(ProjectCharts, WindowsParkTheirChartsAndTheSourceGivesTheSamePoints) {
+  WritableRoot root;
+  ChartTestHost host;
+  host.area.show();
+  ChartProject p(host);
+  OpenNewProject(p.project);
+  p.project.AddCamChart();
+  p.project.AddCamChart();
+  p.project.BuildCamTree();
+  ASSERT_EQ(host.added.size(), 2u);
+  EXPECT_EQ(host.added[1]->windowTitle(), "CAM Chart - 1");
+  const TTreeNode* camRoot = p.project.Tree.FindRole(TTreeRole::CamRoot);
+  ASSERT_NE(camRoot, nullptr);
+  EXPECT_EQ(camRoot->Children().size(), 2u);
+
+  // Chart 1 imported points, then its total resolution set to 10.
+  root.Write("CAMData/Data_S.txt",
+             "0 0\n30 10\n60 20\n90 40\n120 45\n150 50\n180 60\n210 70\n240 75\n270 80\n"
+             "300 90\n330 95\n360 100\n");
+  TForm_MotionChart* second = host.added[1];
+  second->cxButton5Click();
+  second->Chart().Info.Resolution = "10";
+  second->ShowChart();
+  const std::vector<TFPoint> points = second->Chart().Curves.Displacement;
+  ASSERT_EQ(points.size(), 13u);
+  EXPECT_EQ(p.charts.ChartCount(), 2);
+  EXPECT_EQ(p.charts.RoundCount(1), 10);
+  EXPECT_EQ(p.charts.Points(1), points);
+  EXPECT_EQ(p.charts.RoundCount(0), 2048);
+  EXPECT_TRUE(p.charts.Points(0).empty());
+
+  // Closed, it is parked in its record and gives the same.
+  second->parentWidget()->close();
+  ASSERT_TRUE(SpinUntil([&] { return host.area.subWindowList().size() == 1; }));
+  const TMCFormInfo* record = p.project.CamChartAt(1);
+  EXPECT_EQ(record->ChartForm, nullptr);
+  EXPECT_EQ(record->Resolution, 10);
+  EXPECT_NE(record->BlockText.find("<MC_IMPORT>"), std::string::npos);
+  EXPECT_EQ(p.charts.RoundCount(1), 10);
+  EXPECT_EQ(p.charts.Points(1), points);
+
+  // Deleting chart 0 frees its window and renames chart 1.
+  p.project.DeleteCamChart(0);
+  ASSERT_TRUE(SpinUntil([&] { return host.area.subWindowList().isEmpty(); }));
+  EXPECT_EQ(p.project.CamChartAt(0)->Name, "CAM Chart - 0");
+  EXPECT_EQ(p.charts.Points(0), points);
+
+  // An upload replaces the charts by windows showing its points.
+  const std::vector<TFPoint> up = {{0, 0}, {90, 25}, {180, 50}, {270, 75}, {360, 100}};
+  p.charts.ReplaceCharts({{"CAM Chart - 0", up}, {"CAM Chart - 1", {{0, 5}, {360, 5}}}});
+  ASSERT_EQ(p.project.GetCamChartCount(), 2);
+  TForm_MotionChart* first = TProjectCamCharts::Window(*p.project.CamChartAt(0));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->windowTitle(), "CAM Chart - 0");
+  EXPECT_EQ(first->findChild<QLineEdit*>("cxMaskEdit_Resolut")->text(), "4");
+  EXPECT_EQ(first->SeriesPointCount(0), 5);
+  EXPECT_EQ(first->Chart().Info.ImportKind, CamFromSections);
+  EXPECT_EQ(first->Chart().ImportLines.size(), 7u);
+  EXPECT_EQ(p.charts.Points(0), up);
+  EXPECT_EQ(p.charts.RoundCount(1), 1);
+  EXPECT_EQ(camRoot->Children().size(), 2u);
+  EXPECT_TRUE(host.messages.empty());
+}

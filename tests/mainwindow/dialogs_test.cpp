@@ -1,0 +1,292 @@
+// Every dialog the menus and tool bars open, through its real exec(): each
+// command runs once on a freshly opened project with the ladder or the IL
+// window active, and whatever dialog comes up (the command's own, its save
+// question, the messages of a job whose link fails) is closed as a user
+// would, by OK or by Cancel (Esc). The program goes on and, where the answer
+// asks for no change, the project is as it was.
+#include <QAbstractButton>
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QWidgetAction>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "mainwindowtest.h"
+#include "monitorthread.h"
+#include "projectinfo.h"
+#include "projecttree.h"
+#include "syneditorform.h"
+
+namespace {
+
+enum class TAnswer { Ok, Cancel };
+
+// Closes the dialogs that come up, one per tick, as a user would: OK clicks
+// the dialog's OK (or Yes) button, Cancel presses Esc. A file dialog is left
+// by Esc either way (it has no file to take), as is a dialog without an OK
+// button. Windows that their jobs close themselves are left to them.
+class DialogAnswerer {
+public:
+  explicit DialogAnswerer(TAnswer answer) : answer_(answer) {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+    timer_.start();
+  }
+  // The dialogs answered, by name; those that would not close.
+  std::vector<std::string> seen;
+  std::vector<std::string> stuck;
+  void Clear() {
+    seen.clear();
+    tries_.clear();
+  }
+  static bool AnyOpen() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && !LeftToItsJob(d)) return true;
+    return false;
+  }
+
+private:
+  static bool LeftToItsJob(const QDialog* d) { return d->objectName() == "Form_Wait"; }
+  static std::string Name(const QDialog* d) {
+    if (auto* box = qobject_cast<const QMessageBox*>(d)) return "message: " + box->text().left(60).toStdString();
+    return d->objectName().isEmpty() ? d->metaObject()->className() : d->objectName().toStdString();
+  }
+  static QAbstractButton* OkButton(QDialog* d) {
+    if (auto* box = qobject_cast<QMessageBox*>(d)) {
+      for (QAbstractButton* b : box->buttons()) {
+        const QMessageBox::ButtonRole role = box->buttonRole(b);
+        if (role == QMessageBox::AcceptRole || role == QMessageBox::YesRole) return b;
+      }
+      return box->defaultButton();
+    }
+    if (auto* buttons = d->findChild<QDialogButtonBox*>())
+      if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) return ok;
+    for (QPushButton* b : d->findChildren<QPushButton*>()) {
+      QString text = b->text();
+      text.remove('&');
+      const QString name = b->objectName().toLower();
+      if (b->isVisible() && (text.trimmed().compare("OK", Qt::CaseInsensitive) == 0 || name.endsWith("_ok") ||
+                             name == "okbutton" || name == "btnok"))
+        return b;
+    }
+    return nullptr;
+  }
+  // The dialog to answer now: the modal one on top, else a non-modal one.
+  static QDialog* Current() {
+    if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()); modal && modal->isVisible())
+      return LeftToItsJob(modal) ? nullptr : modal;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && !d->isModal() && !LeftToItsJob(d)) return d;
+    return nullptr;
+  }
+  void Tick() {
+    QDialog* d = Current();
+    if (!d) return;
+    int& tries = tries_[d];
+    if (tries == 0) seen.push_back(Name(d));
+    ++tries;
+    if (tries > 6) {
+      // Neither OK nor Esc closed it.
+      stuck.push_back(Name(d));
+      d->hide();
+      return;
+    }
+    QAbstractButton* ok =
+        answer_ == TAnswer::Ok && tries <= 3 && !qobject_cast<QFileDialog*>(d) ? OkButton(d) : nullptr;
+    if (ok && ok->isEnabled())
+      QTest::mouseClick(ok, Qt::LeftButton);
+    else
+      QTest::keyClick(d, Qt::Key_Escape);
+  }
+
+  TAnswer answer_;
+  std::map<const QDialog*, int> tries_;
+  QTimer timer_;
+};
+
+// What a command may change of the project.
+struct ProjectState {
+  bool open = false;
+  std::string name, model, title, comment, il, ladder;
+  std::vector<std::string> tree;
+  bool operator==(const ProjectState&) const = default;
+};
+
+void PrintTo(const ProjectState& s, std::ostream* os) {
+  *os << "{open " << s.open << ", " << s.name << ", " << s.model << ", IL " << s.il.size() << " bytes, ladder "
+      << s.ladder.size() << " bytes, " << s.tree.size() << " nodes}";
+}
+
+ProjectState StateOf(TEBarMDIDemoMainForm& w) {
+  ProjectState s;
+  TProjectInfo& p = *w.ProjectInfo;
+  s.open = w.HasProjectTree();
+  s.name = p.ProjectName;
+  s.model = p.Model;
+  s.title = p.ProgTitle;
+  s.comment = p.ProgCmt;
+  w.FindILEditor();
+  s.il = SynEditorForm ? SynEditorForm->GetILText() : p.ILText;
+  p.GetLadderProgramText(s.ladder, true);
+  for (const TTreeNode* node : p.Tree.Flat()) s.tree.push_back(node->Text);
+  return s;
+}
+
+// Every command of the menus (their submenus included) and of the tool bars,
+// once each; Exit is run last by the test itself.
+std::vector<QAction*> Commands(TEBarMDIDemoMainForm& w) {
+  std::vector<QAction*> list;
+  std::set<QAction*> listed;
+  auto add = [&](QAction* a) {
+    if (a->isSeparator() || qobject_cast<QWidgetAction*>(a) || a->objectName() == "dxBarButtonExit") return;
+    if (listed.insert(a).second) list.push_back(a);
+  };
+  std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+    emit menu->aboutToShow();  // the menus filled as they open
+    for (QAction* a : menu->actions()) {
+      if (a->menu())
+        walk(a->menu());
+      else
+        add(a);
+    }
+  };
+  for (QAction* a : w.menuBar()->actions())
+    if (a->menu()) walk(a->menu());
+  for (QToolBar* bar : w.findChildren<QToolBar*>())
+    for (QAction* a : bar->actions()) add(a);
+  return list;
+}
+
+struct SweepCase {
+  const char* name;
+  int child;  // the active window while the commands run
+  TAnswer answer;
+  bool modified;  // the project has changes not saved
+};
+
+void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.name; }
+
+class DialogSweep : public mwtest::MainWindowTest, public ::testing::WithParamInterface<SweepCase> {
+protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    CopyShippedEnglish();
+    example = dir.write("Project/Start Stop.pqz",
+                        ReadFile(std::filesystem::path(QZ_SOURCE_DIR) / "data/QZExamples/K7A Ladder Start Stop.pqz"));
+    exampleBytes = dir.read("Project/Start Stop.pqz");
+    // A job's link fails at once: the simulator's port, where nothing listens.
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    qputenv("QZ_SIMULATOR_PORT", QByteArray::number(probe.serverPort()));
+  }
+  static std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // The example project, opened afresh, its window of the case active.
+  void Reopen(TEBarMDIDemoMainForm& w, const SweepCase& c) {
+    w.MonitorThread->ClearAllJobs();
+    dir.write("Project/Start Stop.pqz", exampleBytes);
+    ASSERT_TRUE(w.OpenProjectFile(example));
+    w.CommInfo->ComPort = TCommInfo::SimulatorPort;
+    w.CommInfo->TimeOutSec = 1;
+    QWidget* child = c.child == KindILEditor ? w.GetILEditor() : w.GetLadderForm();
+    ASSERT_NE(child, nullptr);
+    w.MDIClient->setActiveSubWindow(w.SubWindowOf(child));
+    if (c.modified) w.ProjectInfo->LadderPrograms.front()->windowFlags[WindowFlag::Modified] = 1;
+  }
+
+  mwtest::SimulatorPortKept port_;
+  std::string example, exampleBytes;
+};
+
+// The commands whose OK is meant to change the project: New makes one,
+// Close and Upload close it (the upload's link fails), Download compiles the
+// ladder programs into the IL window.
+const std::set<std::string> ChangingOnOk = {"dxBarButtonNew", "dxBarButtonClose", "dxBarLargeButton_Upload",
+                                            "dxBarLargeButton_Download"};
+// The commands whose work changes the project whatever the answer to their
+// message: Compile (on the ladder) and LD to IL rewrite the IL window.
+const std::set<std::string> ChangingAnyway = {"dxBarButton_Compile", "dxBarButton_LD2IL"};
+
+}  // namespace
+
+TEST_P(DialogSweep, EveryDialogClosesByItsAnswerAndTheProgramGoesOn) {
+  const SweepCase c = GetParam();
+  auto w = std::make_unique<TEBarMDIDemoMainForm>();  // real message boxes, real dialogs
+  std::vector<std::string> urls;
+  w->OpenUrl = [&urls](const QUrl& url) {
+    urls.push_back(url.toString().toStdString());
+    return true;
+  };
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  DialogAnswerer answerer(c.answer);
+  std::map<std::string, std::vector<std::string>> opened;  // command: the dialogs it opened
+
+  for (QAction* command : Commands(*w)) {
+    const std::string name = command->objectName().toStdString();
+    Reopen(*w, c);
+    if (!command->isEnabled()) continue;
+    const ProjectState before = StateOf(*w);
+    answerer.Clear();
+    command->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !DialogAnswerer::AnyOpen() && !w->MonitorThread->AnyJobFlag(); }, 20000))
+        << name;
+    QTest::qWait(20);  // a message a job shows after its end
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !DialogAnswerer::AnyOpen(); }, 5000)) << name;
+    ASSERT_TRUE(w->isVisible()) << name;
+    if (answerer.seen.empty()) continue;
+    opened[name] = answerer.seen;
+    // New closes the open project before its dialog, as the File menu's New
+    // does (after the save question): a cancelled New leaves none.
+    const bool mayChange = ChangingAnyway.count(name) != 0 ||
+                           (c.answer == TAnswer::Ok ? ChangingOnOk.count(name) != 0 : name == "dxBarButtonNew");
+    if (!mayChange) {
+      EXPECT_EQ(StateOf(*w), before) << name << " after " << ::testing::PrintToString(answerer.seen);
+    }
+  }
+  EXPECT_TRUE(answerer.stuck.empty()) << ::testing::PrintToString(answerer.stuck);
+
+  // The dialogs of the commands that have one whatever the active window.
+  for (const char* command : {"dxBarLargeButton_CommSetting", "dxBarLargeButton_Tools", "actAbout",
+                              "dxBarLargeButton_ChangeQZType", "dxBarLargeButton_Download", "dxBarLargeButton_Upload",
+                              "dxBarButtonOpen", "dxBarButtonSaveAs", "dxBarButtonPrint", "dxBarButtonFind"}) {
+    EXPECT_TRUE(opened.count(command)) << command;
+  }
+  if (c.modified) {
+    EXPECT_TRUE(opened.count("dxBarButtonClose"));  // its save question
+  } else {
+    EXPECT_TRUE(opened.count("dxBarButtonNew"));  // its settings dialog
+  }
+  // OK on the download's options compiles the ladder program and starts the
+  // job, whose link fails.
+  if (c.answer == TAnswer::Ok && c.child == KindLadderEditor) {
+    EXPECT_EQ(opened["dxBarLargeButton_Download"],
+              (std::vector<std::string>{"Form_Transfer", "message: Error connecting to simulator!!"}));
+  }
+
+  // Exit: Cancel on the save question keeps the program; otherwise it ends.
+  Reopen(*w, c);
+  answerer.Clear();
+  w->Action("dxBarButtonExit")->trigger();
+  QTest::qWait(20);
+  const bool keeps = c.answer == TAnswer::Cancel && c.modified;
+  EXPECT_EQ(w->isVisible(), keeps) << ::testing::PrintToString(answerer.seen);
+  EXPECT_EQ(!answerer.seen.empty(), c.modified);
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, DialogSweep,
+                         ::testing::Values(SweepCase{"LadderOkChanged", KindLadderEditor, TAnswer::Ok, true},
+                                           SweepCase{"LadderCancel", KindLadderEditor, TAnswer::Cancel, false},
+                                           SweepCase{"ILOk", KindILEditor, TAnswer::Ok, false},
+                                           SweepCase{"ILCancelChanged", KindILEditor, TAnswer::Cancel, true}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -1,0 +1,290 @@
+// The simulator's chart windows, offscreen, opened from the main window's
+// buttons ("XY Chart", and the hidden "CAM") and driven through their
+// controls: an axis program's square drawn on the XY chart, its jog
+// buttons, and the CAM chart with its stroke table dialog.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include "firmware.h"
+#include "motionchartwindow.h"
+#include "routingchartwindow.h"
+#include "segmentchartview.h"
+#include "simtestutil.h"
+#include "simulatorwindow.h"
+#include "strokesettingdialog.h"
+
+namespace {
+
+using sim::RoutingChartModel;
+
+// Runs `act` on the next modal widget of type T that becomes active.
+template <typename T>
+void OnModal(std::function<void(T*)> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    if (T* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      act(w);
+    }
+  });
+  timer->start();
+}
+
+void SaveGrab(const QImage& image, const char* name) {
+  if (const QByteArray dir = qgetenv("QZ_GRAB_DIR"); !dir.isEmpty())
+    image.save(QDir(QString::fromLocal8Bit(dir)).filePath(QLatin1String(name)));
+}
+
+bool IsBlue(const QColor& c) { return c.blue() > 200 && c.red() < 80 && c.green() < 80; }
+
+// Blue pixels within r of a point of the image.
+int BlueNear(const QImage& image, QPoint at, int r = 2) {
+  int n = 0;
+  for (int y = at.y() - r; y <= at.y() + r; ++y)
+    for (int x = at.x() - r; x <= at.x() + r; ++x)
+      if (image.rect().contains(x, y) && IsBlue(image.pixelColor(x, y))) ++n;
+  return n;
+}
+
+class Charts : public ::testing::Test {
+protected:
+  void SetUp() override {
+    App();
+    window = std::make_unique<sim::SimulatorWindow>(0);
+    window->show();
+    ASSERT_TRUE(window->SimulationStarted());
+  }
+  void TearDown() override {
+    if (window) window->close();
+  }
+  template <typename T = QWidget>
+  T* Find(QWidget* in, const char* name) {
+    T* w = in->findChild<T*>(QLatin1String(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  sim::TForm_RoutingChart& ShowXY() {
+    auto* button = Find<QPushButton>(window.get(), "Button_ShowChart");
+    EXPECT_TRUE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    sim::TForm_RoutingChart& xy = window->RoutingChart();
+    EXPECT_TRUE(xy.isVisible());
+    // The first sizing applies the range boxes and the equal scaling.
+    auto* view = Find<sim::SegmentChartView>(&xy, "Chart_Routing");
+    EXPECT_TRUE(SpinUntil([&] {
+      return view->PlotSize().width() > 0 &&
+             xy.Model().Ranges(RoutingChartModel::Tab::Routing).bottom != sim::AxisRange{-1000, 1000};
+    }));
+    return xy;
+  }
+  template <typename Fn>
+  auto Firmware(Fn fn) {
+    return window->Host().Run(fn);
+  }
+
+  std::unique_ptr<sim::SimulatorWindow> window;
+};
+
+TEST_F(Charts, AxisProgramDrawsItsSquareOnTheXYChart) {
+  sim::TForm_RoutingChart& xy = ShowXY();
+  QTemporaryDir dir;
+  const QString program = dir.filePath(QStringLiteral("square.txt"));
+  std::ofstream(program.toStdString()) << "O100\nLD M1002\nSET M1074\nM102\n"
+                                          "OX0\nLIN X4000 Y0 F40000\nLIN X4000 Y4000\nLIN X0 Y4000\nLIN X0 Y0\nM2\n";
+  window->EncodeFileDialog = [&] { return program; };
+  QTest::mouseClick(Find<QPushButton>(window.get(), "Button_Encode"), Qt::LeftButton);
+  QTest::mouseClick(Find<QPushButton>(window.get(), "cxButtonSTO100"), Qt::LeftButton);
+
+  // Round the square and back to its start.
+  const RoutingChartModel& model = xy.Model();
+  bool corner = false;
+  EXPECT_TRUE(SpinUntil(
+      [&] {
+        corner = corner || (model.LastH() == 4000 && model.LastV() == 4000);
+        return corner && model.LastH() == 0 && model.LastV() == 0;
+      },
+      20000));
+  EXPECT_GT(model.SegmentCount(), 8u);
+  for (const sim::ChartSegment& s : model.Path().Segments()) {
+    // Every segment on a side of the square.
+    for (auto [x, y] : {std::pair{s.x0, s.y0}, std::pair{s.x1, s.y1}})
+      EXPECT_TRUE((x == 0 || x == 4000 || y == 0 || y == 4000) && x >= 0 && x <= 4000 && y >= 0 && y <= 4000)
+          << x << ", " << y;
+  }
+  EXPECT_EQ(Find<QLineEdit>(&xy, "cxTextEdit_Xpos")->text(), "0");
+  EXPECT_EQ(Find<QLineEdit>(&xy, "cxTextEdit_NoPt")->text(), QString::number(model.SegmentCount()));
+
+  // Fitted, the square is drawn in blue on its four sides.
+  QTest::mouseClick(Find<QPushButton>(&xy, "cxButton_ZoomFit"), Qt::LeftButton);
+  const sim::ChartRanges& r = model.Ranges(RoutingChartModel::Tab::Routing);
+  EXPECT_LT(r.bottom.min, 0);
+  EXPECT_GT(r.bottom.max, 4000);
+  EXPECT_LT(r.left.min, 0);
+  EXPECT_GT(r.left.max, 4000);
+  auto* view = Find<sim::SegmentChartView>(&xy, "Chart_Routing");
+  Spin(50);
+  const QImage image = view->grab().toImage();
+  SaveGrab(xy.grab().toImage(), "xychart_square.png");
+  const double dpr = image.devicePixelRatio();
+  for (auto [x, y] : {std::pair{2000, 0}, std::pair{4000, 2000}, std::pair{2000, 4000}, std::pair{0, 2000}}) {
+    const QPoint at = view->ToPixel(x, y) * dpr;
+    EXPECT_GT(BlueNear(image, at), 0) << x << ", " << y << " at " << at.x() << ", " << at.y();
+  }
+  EXPECT_EQ(BlueNear(image, view->ToPixel(2000, 2000) * dpr, 20), 0);  // nothing inside
+  QTest::mouseClick(Find<QPushButton>(window.get(), "cxButtonSPO100"), Qt::LeftButton);
+}
+
+TEST_F(Charts, JogButtonsWriteTheOperationCommandThroughItsHook) {
+  sim::TForm_RoutingChart& xy = ShowXY();
+  auto d1846 = [&] { return Firmware([] { return fw::DReg(1846); }); };
+  auto edge = [&] { return Firmware([] { return fw::F.PreviousSpecialRegisters[1846 - 1796]; }); };
+  auto position = [&] { return Firmware([] { return int32_t(fw::DReg32(1852)); }); };
+  const int32_t start = position();
+  // Any mouse button holds a jog button.
+  QTest::mousePress(Find(&xy, "cxButton_XjogN"), Qt::RightButton);
+  EXPECT_EQ(d1846(), 8);
+  EXPECT_EQ(edge(), 8);
+  EXPECT_TRUE(SpinUntil([&] { return position() < start - 200; }));
+  EXPECT_TRUE(SpinUntil([&] { return xy.Model().LastH() < start - 200; }));
+  EXPECT_EQ(Find<QLineEdit>(&xy, "cxTextEdit_Xvel")->text(), QString::number(xy.Model().Readouts().vel0));
+  QTest::mouseRelease(Find(&xy, "cxButton_XjogN"), Qt::RightButton);
+  EXPECT_EQ(d1846(), 0);
+  EXPECT_EQ(edge(), 0);
+  EXPECT_TRUE(SpinUntil([&] { return Firmware([] { return fw::DReg(1856) & 4; }) == 0; }));
+  const int32_t stopped = position();
+  Spin(100);
+  EXPECT_EQ(position(), stopped);
+  EXPECT_TRUE(SpinUntil([&] { return xy.Model().LastH() == stopped; }));
+
+  // The plane changes the rows; "Clear Points" the path.
+  QTest::mouseClick(Find<QRadioButton>(&xy, "RadioGroup_Plane_1"), Qt::LeftButton);
+  EXPECT_TRUE(SpinUntil([&] { return Find<QLabel>(&xy, "cxLabel_axis0")->text() == "Z"; }));
+  EXPECT_EQ(Find<QLabel>(&xy, "cxLabel_axis1")->text(), "X");
+  QTest::mouseClick(Find<QPushButton>(&xy, "cxButton_Clr"), Qt::LeftButton);
+  EXPECT_EQ(Find<QLineEdit>(&xy, "cxTextEdit_NoPt")->text(), "0");
+  // The speed tab and the capture controls wait for the access code.
+  EXPECT_FALSE(Find(&xy, "cxButton_Start")->isVisible());
+  xy.UnlockTools();
+  EXPECT_TRUE(Find(&xy, "cxButton_Start")->isVisible());
+  EXPECT_TRUE(Find(&xy, "CheckBox_SavePoint")->isVisible());
+}
+
+TEST_F(Charts, CamChartDrawsTheStrokeTablesSections) {
+  auto* camButton = Find<QPushButton>(window.get(), "Button_ShowCAM");
+  EXPECT_FALSE(camButton->isVisible());
+  camButton->click();
+  sim::TForm_MotionChart& cam = window->MotionChart();
+  ASSERT_TRUE(cam.isVisible());
+  sim::CamChartModel& model = cam.Model();
+
+  // "OK" on an empty table: the message, the dialog stays; then two rows
+  // and "OK" build and draw.
+  bool filled = false;
+  OnModal<sim::TForm_StrokeSetting>([&](sim::TForm_StrokeSetting* dialog) {
+    OnModal<QMessageBox>([&](QMessageBox* box) {
+      EXPECT_EQ(box->text(), "Incomplete Setting in section 1");
+      box->accept();
+    });
+    QTest::mouseClick(Find<QPushButton>(dialog, "cxButton_SettingCompleted"), Qt::LeftButton);
+    EXPECT_TRUE(dialog->isVisible());
+    QTableWidget* table = dialog->Table();
+    const char* rows[2][4] = {{"90", "100", "Cycloid", ""}, {"360", "0", "Cycloid", ""}};
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 4; ++c) table->item(r, 2 + c)->setText(QLatin1String(rows[r][c]));
+    filled = true;
+    SaveGrab(dialog->grab().toImage(), "strokesetting.png");
+    QTest::mouseClick(Find<QPushButton>(dialog, "cxButton_SettingCompleted"), Qt::LeftButton);
+  });
+  QTest::mouseClick(Find<QPushButton>(&cam, "cxButton4"), Qt::LeftButton);
+  ASSERT_TRUE(filled);
+  EXPECT_FALSE(cam.StrokeSetting().isVisible());
+  EXPECT_EQ(model.settingBlock, (std::vector<std::string>{"<MC_SETTING>", "InitStroke=0", "1;0;90;100;Cycloid;1024;",
+                                                          "2;90;360;0;Cycloid;1024;", "</MC_SETTING>"}));
+  EXPECT_EQ(model.strokeTable.Cell(0, 2), "");  // the closed dialog's table is empty
+  ASSERT_EQ(model.sections.Displacement.size(), 2u);
+  EXPECT_EQ(model.displacement.size(), 2049u);
+  EXPECT_EQ(model.Shown(sim::CamChartModel::Velocity).size(), model.velocity.size());
+  const QImage image = Find(&cam, "Chart_Stroke")->grab().toImage();
+  SaveGrab(cam.grab().toImage(), "camchart.png");
+  SaveGrab(Find(&cam, "GroupBox_CamCurve")->grab().toImage(), "camchart_generator.png");
+  int blue = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) blue += IsBlue(image.pixelColor(x, y)) ? 1 : 0;
+  EXPECT_GT(blue, 200);
+
+  // "Data Setting" shows the rows again; "Cancel" keeps them in the block.
+  bool shown = false;
+  OnModal<sim::TForm_StrokeSetting>([&](sim::TForm_StrokeSetting* dialog) {
+    sim::StrokeTableView* table = dialog->Table();
+    shown = table->item(1, 2)->text() == "360" && table->item(1, 5)->text() == "1024";
+    // Enter walks to the next cell with its editor open; the keypad's minus
+    // opens the editor with "-" typed.
+    table->setCurrentCell(1, 2);
+    QTest::keyClick(table, Qt::Key_Return);
+    EXPECT_EQ(table->currentColumn(), 3);
+    EXPECT_NE(table->Editor(), nullptr);
+    table->CommitEditor();
+    QTest::keyClick(table, Qt::Key_Minus, Qt::KeypadModifier);
+    // (No assertion may leave the dialog open: the test would wait for ever.)
+    if (auto* editor = qobject_cast<QLineEdit*>(table->Editor())) {
+      EXPECT_EQ(editor->text(), "-");
+      QTest::keyClicks(editor, "10");
+    } else {
+      ADD_FAILURE() << "no editor after the keypad's minus";
+    }
+    table->CommitEditor();
+    QTest::mouseClick(Find<QPushButton>(dialog, "cxButton_Cancel"), Qt::LeftButton);
+  });
+  QTest::mouseClick(Find<QPushButton>(&cam, "cxButton4"), Qt::LeftButton);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(model.settingBlock[3], "2;90;360;-10;Cycloid;1024;");
+
+  // A refused resolution is put back.
+  auto* resolution = Find<QLineEdit>(&cam, "cxMaskEdit_Resolut");
+  resolution->setText(QStringLiteral("9"));
+  bool refused = false;
+  OnModal<QMessageBox>([&](QMessageBox* box) {
+    refused = box->text() == "Please input the number between 10~2048";
+    box->accept();
+  });
+  emit resolution->editingFinished();
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(resolution->text(), "2048");
+
+  // Live CAM points while the window is shown; "Clear" empties the main
+  // window's CAM point memo too.
+  model.displacement.clear();
+  emit window->CamPointLogged(10, 5);
+  EXPECT_TRUE(SpinUntil([&] { return model.displacement.size() == 2; }));
+  EXPECT_EQ(model.displacement.back(), (TFPoint{10, 5}));
+  EXPECT_EQ(resolution->text(), "1");
+  auto* memo = Find<QPlainTextEdit>(window.get(), "cxMemo_CAMpoint");
+  memo->setPlainText(QStringLiteral("#0, 0, 0, 0, 0"));
+  QTest::mouseClick(Find<QPushButton>(&cam, "cxButton2"), Qt::LeftButton);
+  EXPECT_TRUE(memo->toPlainText().isEmpty());
+  EXPECT_TRUE(model.displacement.empty());
+  cam.close();
+  emit window->CamPointLogged(10, 5);
+  Spin(50);
+  EXPECT_TRUE(model.displacement.empty());
+}
+
+}  // namespace
