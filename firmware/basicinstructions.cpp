@@ -40,31 +40,31 @@ bool Contact() {
 
 void Ld() {
   Push(Contact());
-  NextInstruction();
+  FetchNextInstruction();
 }
 void Ldi() {
   Push(!Contact());
-  NextInstruction();
+  FetchNextInstruction();
 }
 void And() {
   const bool b = Contact();
   SetAcc(Acc() && b);
-  NextInstruction();
+  FetchNextInstruction();
 }
 void Ani() {
   const bool b = Contact();
   SetAcc(Acc() && !b);
-  NextInstruction();
+  FetchNextInstruction();
 }
 void Or() {
   const bool b = Contact();
   SetAcc(Acc() || b);
-  NextInstruction();
+  FetchNextInstruction();
 }
 void Ori() {
   const bool b = Contact();
   SetAcc(Acc() || !b);
-  NextInstruction();
+  FetchNextInstruction();
 }
 
 void CombineBlock(bool isAnd) {
@@ -74,28 +74,28 @@ void CombineBlock(bool isAnd) {
 }
 void Anb() {
   CombineBlock(true);
-  NextInstruction();
+  FetchNextInstruction();
 }
 void Orb() {
   CombineBlock(false);
-  NextInstruction();
+  FetchNextInstruction();
 }
 
 void BranchPush() {
   Push(Acc());
-  NextInstruction();
+  FetchNextInstruction();
 }
 void BranchRead() {
   SetAcc((Ctx().LogicAccumulator >> 1) & 1);
-  NextInstruction();
+  FetchNextInstruction();
 }
 void BranchPop() {
   Ctx().LogicAccumulator >>= 1;
-  NextInstruction();
+  FetchNextInstruction();
 }
 void Inv() {
   SetAcc(!Acc());
-  NextInstruction();
+  FetchNextInstruction();
 }
 void Bret() {
   Push(true);
@@ -104,44 +104,44 @@ void Bret() {
 
 void Ldp() {
   Push(EdgeContact(true));
-  NextInstruction();
+  FetchNextInstruction();
 }
 void Ldf() {
   Push(EdgeContact(false));
-  NextInstruction();
+  FetchNextInstruction();
 }
 void Andp() {
   const bool e = EdgeContact(true);
   SetAcc(Acc() && e);
-  NextInstruction();
+  FetchNextInstruction();
 }
 void Andf() {
   const bool e = EdgeContact(false);
   SetAcc(Acc() && e);
-  NextInstruction();
+  FetchNextInstruction();
 }
 void Orp() {
   const bool e = EdgeContact(true);
   SetAcc(Acc() || e);
-  NextInstruction();
+  FetchNextInstruction();
 }
 void Orf() {
   const bool e = EdgeContact(false);
   SetAcc(Acc() || e);
-  NextInstruction();
+  FetchNextInstruction();
 }
 
 void Out() {
   uint16_t pos;
   SetBitTo(TakeBitOperand(pos), Acc());
-  NextInstruction();
+  FetchNextInstruction();
 }
 
 void Set() {
   uint16_t pos;
   const uint16_t bit = TakeBitOperand(pos);
   if (Acc()) SetBitTo(bit, true);
-  NextInstruction();
+  FetchNextInstruction();
 }
 
 }  // namespace
@@ -173,7 +173,7 @@ void Rst() {
   } else {
     StoreOperand(0, 0xFFFFFFFFu, (t & 0x8000) ? Opt32Bit : 0);
   }
-  NextInstruction();
+  FetchNextInstruction();
 }
 
 void Pulse(bool rising) {
@@ -183,7 +183,7 @@ void Pulse(bool rising) {
   const bool before = EdgeBit(pos);
   SetBitTo(bit, rising ? (acc && !before) : (!acc && before));
   SetEdgeBit(pos, acc);
-  NextInstruction();
+  FetchNextInstruction();
 }
 void Pls() { Pulse(true); }
 void Plf() { Pulse(false); }
@@ -196,7 +196,7 @@ void Tmr() {
   if (n < 0 || n > 255) {
     ReportTaskError(c.AxisNumber, ErrorOperandRange, c.ProgramCounter);
     SkipOperand();
-    NextInstruction();
+    FetchNextInstruction();
     return;
   }
   uint16_t& stamp = F.Memory.TimerStamp[n];
@@ -219,7 +219,7 @@ void Tmr() {
     SkipOperand();
   }
   stamp = F.TenMillisecondCounter;
-  NextInstruction();
+  FetchNextInstruction();
 }
 
 void Cnt() {
@@ -236,7 +236,7 @@ void Cnt() {
     c.ProgramCounter = uint16_t(pos + 2);
     ReportTaskError(c.AxisNumber, ErrorOperandRange, c.ProgramCounter);
     SkipOperand();
-    NextInstruction();
+    FetchNextInstruction();
     return;
   }
   if (!EdgeBit(pos) && acc) {
@@ -267,14 +267,14 @@ void Cnt() {
     SkipOperand();
     SkipOperand();
   }
-  NextInstruction();
+  FetchNextInstruction();
 }
 
 void Op111() {
   SkipOperand();
-  NextInstruction();
+  FetchNextInstruction();
 }
-void Op112() { NextInstruction(); }
+void Op112() { FetchNextInstruction(); }
 
 }  // namespace
 
