@@ -257,6 +257,33 @@ void Report(const char* mix, int (*build)(std::vector<uint16_t>&, int), void (*n
   PrintBenchRatio(label, BenchRatio(interpretedNs, nativeNs), TargetRatio);
 }
 
+// What a step costs by itself: a program of the simplest instructions (LD X0,
+// OUT Y0: one bit read or written, the next opcode fetched), against the
+// basic native loop.
+int BuildSimplestProgram(std::vector<uint16_t>& words, int instructions) {
+  words = {99, 1, 10480};
+  for (int i = 0; i + 2 <= instructions; i += 2)
+    words.insert(words.end(), {29, 0, uint16_t(BitX(0)), 67, 0, uint16_t(BitY(0))});
+  words.insert(words.end(), {96, 7, 102, 0xFFFF});
+  return instructions / 2 * 2 + 1;
+}
+
+void ReportStepAlone(int size, double seconds, int rounds) {
+  std::vector<uint16_t> words;
+  const int instructions = BuildSimplestProgram(words, size);
+  TBenchSamples stepNs, nativeNs;
+  for (int r = 0; r < rounds; ++r) {
+    double scans = 0;
+    stepNs.Add(1e9 / Interpreted(words, instructions, seconds, scans));
+    nativeNs.Add(1e9 / Native(NativeBasicScan, size, seconds));
+  }
+  const TBenchRatio r = BenchRatio(stepNs, nativeNs);
+  std::printf(
+      "a step alone (%d instructions LD X0, OUT Y0): %.2f ns per instruction, %.1fx the basic native loop's %.2f ns "
+      "(best %.1fx)\n",
+      instructions, stepNs.Median(), r.median, nativeNs.Median(), r.best);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -266,6 +293,7 @@ int main(int argc, char** argv) {
     Report("basic", BuildBasicProgram, NativeBasicScan, size, seconds / rounds, rounds);
     Report("application", BuildApplicationProgram, NativeApplicationScan, size, seconds / rounds, rounds);
   }
+  ReportStepAlone(10000, seconds / rounds, rounds);
   // Keeps the native images observable.
   std::printf("(checksum %d)\n", int(Image.d[0]) + int(Image.y[0]) + int(Image.f[2]));
   return 0;

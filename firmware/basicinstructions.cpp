@@ -33,39 +33,40 @@ bool EdgeContact(bool rising) {
   return rising ? (now && !before) : (!now && before);
 }
 
-bool Contact() {
-  uint16_t pos;
-  return GetBit(TakeBitOperand(pos));
+// A contact at the program counter pc: the state of its bit (no index
+// register applies); pc passes over the operand.
+bool ContactAt(uint16_t& pc) {
+  const bool b = GetBit(Program()[uint16_t(pc + 1)]);
+  pc = uint16_t(pc + 2);
+  return b;
 }
 
-void Ld() {
-  Push(Contact());
-  FetchNextInstruction();
+// The contacts and the coil keep the program counter at hand and store it
+// once, with the next opcode.
+template <bool Inverted>
+void Load() {
+  TaskContext& c = Ctx();
+  uint16_t pc = c.ProgramCounter;
+  const bool b = ContactAt(pc) != Inverted;
+  c.LogicAccumulator = uint16_t((c.LogicAccumulator << 1) | (b ? 1u : 0u));
+  FetchNextInstructionAt(c, pc);
 }
-void Ldi() {
-  Push(!Contact());
-  FetchNextInstruction();
+template <bool IsAnd, bool Inverted>
+void Combine() {
+  TaskContext& c = Ctx();
+  uint16_t pc = c.ProgramCounter;
+  const bool b = ContactAt(pc) != Inverted;
+  const bool acc = c.LogicAccumulator & 1;
+  const bool v = IsAnd ? (acc && b) : (acc || b);
+  c.LogicAccumulator = uint16_t((c.LogicAccumulator & ~1u) | (v ? 1u : 0u));
+  FetchNextInstructionAt(c, pc);
 }
-void And() {
-  const bool b = Contact();
-  SetAcc(Acc() && b);
-  FetchNextInstruction();
-}
-void Ani() {
-  const bool b = Contact();
-  SetAcc(Acc() && !b);
-  FetchNextInstruction();
-}
-void Or() {
-  const bool b = Contact();
-  SetAcc(Acc() || b);
-  FetchNextInstruction();
-}
-void Ori() {
-  const bool b = Contact();
-  SetAcc(Acc() || !b);
-  FetchNextInstruction();
-}
+void Ld() { Load<false>(); }
+void Ldi() { Load<true>(); }
+void And() { Combine<true, false>(); }
+void Ani() { Combine<true, true>(); }
+void Or() { Combine<false, false>(); }
+void Ori() { Combine<false, true>(); }
 
 void CombineBlock(bool isAnd) {
   uint16_t& la = Ctx().LogicAccumulator;
@@ -132,9 +133,10 @@ void Orf() {
 }
 
 void Out() {
-  uint16_t pos;
-  SetBitTo(TakeBitOperand(pos), Acc());
-  FetchNextInstruction();
+  TaskContext& c = Ctx();
+  const uint16_t pc = c.ProgramCounter;
+  SetBitTo(Program()[uint16_t(pc + 1)], c.LogicAccumulator & 1);
+  FetchNextInstructionAt(c, uint16_t(pc + 2));
 }
 
 void Set() {

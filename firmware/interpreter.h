@@ -21,12 +21,17 @@ extern StateRoutine InstructionTable[InstructionTableSize];
 // What NextInstruction does, for the handlers that go on to the next
 // instruction within their own step: the opcode at the program counter is
 // taken and its handler becomes the state.
-inline void FetchNextInstruction() {
-  TaskContext& c = *F.CurrentContext;
-  const uint16_t word = F.Memory.ProgramMemory[c.ProgramCounter];
-  c.ProgramCounter++;
+// FetchNextInstructionAt takes the program counter from a handler that
+// holds it, so that it goes to memory once.
+inline void FetchNextInstructionAt(TaskContext& c, uint16_t pc) {
+  const uint16_t word = F.Memory.ProgramMemory[pc];
+  c.ProgramCounter = uint16_t(pc + 1);
   c.StepState = 0;
   c.StateFunction = InstructionTable[word & 0xFF];
+}
+inline void FetchNextInstruction() {
+  TaskContext& c = *F.CurrentContext;
+  FetchNextInstructionAt(c, c.ProgramCounter);
 }
 // Fills the table (power-on does it).
 void BuildInstructionTable();
@@ -60,6 +65,11 @@ namespace detail {
 // for a 32-bit pair not C199).
 inline bool PlainRegister(uint16_t v, bool pair) {
   return (v < 1500 || (v > 1699 && v < DCounter16 + 199 - (pair ? 1 : 0)));
+}
+// A data register whose store runs no hook (not the module window, not a
+// special register) and that is not a 32-bit counter.
+inline bool HooklessRegister(int v) {
+  return v < DCounter32 && (v < 1500 || v > 1699) && (v < SpecialRegisterFirstD || v > SpecialRegisterLastD);
 }
 }  // namespace detail
 
@@ -104,13 +114,12 @@ inline void StoreOperand(int32_t value, uint32_t mask, uint16_t options) {
   const uint16_t pc = c.ProgramCounter;
   const uint16_t t = F.Memory.ProgramMemory[pc];
   const uint16_t v = F.Memory.ProgramMemory[uint16_t(pc + 1)];
-  // Below D1500 a word has no write hook.
-  if (t == 1 && !(options & (Opt32Bit | OptHighPair)) && v < 1500) {
+  if (t == 1 && !(options & (Opt32Bit | OptHighPair)) && detail::HooklessRegister(v)) {
     if (!(options & OptKeepCounter)) c.ProgramCounter = uint16_t(pc + 2);
     F.Memory.WordMemory[DBase + v] = uint16_t(value);
     return;
   }
-  if (t == 0x8001 && !(options & OptHighPair) && v < 1499) {
+  if (t == 0x8001 && !(options & OptHighPair) && detail::HooklessRegister(v) && detail::HooklessRegister(v + 1)) {
     if (!(options & OptKeepCounter)) c.ProgramCounter = uint16_t(pc + 2);
     c.ProgramFlags |= 0x20;
     F.Memory.WordMemory[DBase + v] = uint16_t(uint32_t(value));
