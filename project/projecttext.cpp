@@ -72,7 +72,13 @@ uint32_t SignedByteSum(std::string_view text) {
 
 void SplitLineViews(std::string_view text, std::vector<std::string_view>& lines, bool& crlf) {
   lines.clear();
-  lines.reserve(text.size() / 32 + 1);
+  // As many lines as LFs (one more without a final one; lone CRs are rare):
+  // counted first, so that the list is made once.
+  size_t breaks = 1;
+  for (const char* q = text.data();
+       (q = static_cast<const char*>(std::memchr(q, '\n', size_t(text.data() + text.size() - q)))); ++q)
+    ++breaks;
+  lines.reserve(breaks);
   crlf = true;
   const char* p = text.data();
   const char* const end = p + text.size();
