@@ -21,13 +21,17 @@
 
 #include "apppaths.h"
 #include "benchstats.h"
+#include "childwindows.h"
+#include "compilecommands.h"
 #include "compileinput.h"
 #include "encodebase.h"
 #include "fontsetup.h"
 #include "mainform.h"
+#include "modelswitch.h"
 #include "projectinfo.h"
 #include "rulecheckbase.h"
 #include "syneditorform.h"
+#include "userdialogs.h"
 
 namespace {
 
@@ -116,30 +120,33 @@ int main(int argc, char** argv) {
   SetAppDir(QZ_BIN_DIR, "NewArvane");
   SetWritableDir(scratch.path().toStdString());
   TEBarMDIDemoMainForm window;
-  window.MessageHook = [](const QString& text) { std::fprintf(stderr, "message: %s\n", qPrintable(text)); };
+  window.Dialogs().MessageHook = [](const QString& text) { std::fprintf(stderr, "message: %s\n", qPrintable(text)); };
 
   // ---- Compile of a full code memory ----
   int lines = 0;
   const std::string program = FullProgram(lines);
-  window.GetILEditor();
+  window.Children().GetILEditor();
   SynEditorForm->SetILText(program);
   bool ok = true;
   std::vector<std::string> statements;
   std::vector<std::vector<std::string>> tokenised;
   TBenchSamples compile, split, tokenise;
-  window.EncodeProgram();  // warm up
+  window.CompileCommands().EncodeProgram();  // warm up
   for (int r = 0; r < rounds; ++r) {
-    compile.Add(BenchMs([&] { ok = window.EncodeProgram() && window.RuleCheckProgram() && ok; }));
+    compile.Add(BenchMs(
+        [&] { ok = window.CompileCommands().EncodeProgram() && window.CompileCommands().RuleCheckProgram() && ok; }));
     tokenise.Add(BenchMs([&] { ReadAndTokenise(*SynEditorForm, tokenised); }));
     split.Add(BenchMs([&] { ReadAndSplit(*SynEditorForm, statements); }));
   }
   if (!ok)
-    std::fprintf(stderr, "errors: %zu, first line %d, IL window %s\n", window.ErrorLines.size(),
-                 window.ErrorLines.empty() ? 0 : window.ErrorLines[0], window.FindILEditor() ? "open" : "missing");
+    std::fprintf(stderr, "errors: %zu, first line %d, IL window %s\n", window.CompileCommands().ErrorLines.size(),
+                 window.CompileCommands().ErrorLines.empty() ? 0 : window.CompileCommands().ErrorLines[0],
+                 window.Children().FindILEditor() ? "open" : "missing");
   size_t tokens = 0;
   for (const auto& t : tokenised) tokens += t.size();
   std::printf("compile + rule check, %d lines, %zu code words%s: median %.1f ms, best %.1f ms (%d rounds)\n", lines,
-              window.CodeText.size() / 4, ok ? "" : " (FAILED)", compile.Median(), compile.Best(), rounds);
+              window.CompileCommands().CodeText.size() / 4, ok ? "" : " (FAILED)", compile.Median(), compile.Best(),
+              rounds);
   std::printf(
       "reading the IL window's text and tokenising it into %zu statements of %zu token strings: "
       "median %.2f ms, best %.2f ms\n",
@@ -153,9 +160,9 @@ int main(int argc, char** argv) {
   std::string input;
   const TBenchSamples prepare =
       Rounds(rounds, [&] { input = BuildCompilerInput(SynEditorForm->Text().toStdString()); });
-  const TBenchSamples encode = Rounds(rounds, [&] { window.Encoder()->Encode(input); });
-  const std::string code = window.Encoder()->GetCode() + "FFFF";
-  const TBenchSamples check = Rounds(rounds, [&] { window.RuleChecker()->Check(code); });
+  const TBenchSamples encode = Rounds(rounds, [&] { window.Model().Encoder()->Encode(input); });
+  const std::string code = window.Model().Encoder()->GetCode() + "FFFF";
+  const TBenchSamples check = Rounds(rounds, [&] { window.Model().RuleChecker()->Check(code); });
   std::printf("  of which (medians): compiler input %.1f ms, compiler %.1f ms, rule checker %.1f ms\n",
               prepare.Median(), encode.Median(), check.Median());
 
@@ -167,16 +174,15 @@ int main(int argc, char** argv) {
         "LD X" + a + "\r\nAND X" + b + "\r\nOR M" + m + "\r\nANI M" + b + "\r\nOUT Y" + a + "\r\nMOV K1 D" + m + "\r\n";
   }
   ladderIL += "M102\r\n";
-  window.ProjectInfo->ConvertILToLadder(ladderIL, false);
-  const int networks = window.ProjectInfo->LadderPrograms.empty()
-                           ? 0
-                           : window.ProjectInfo->LadderPrograms.front()->ladder.NetworkCount();
+  window.Project().ConvertILToLadder(ladderIL, false);
+  const int networks =
+      window.Project().LadderPrograms.empty() ? 0 : window.Project().LadderPrograms.front()->ladder.NetworkCount();
   std::string text;
   const TBenchSamples toText = Rounds(rounds, [&] {
     text.clear();
-    window.ProjectInfo->GetLadderProgramText(text, false);
+    window.Project().GetLadderProgramText(text, false);
   });
-  const TBenchSamples toWindow = Rounds(rounds, [&] { window.LoadLadderProgramText(); });
+  const TBenchSamples toWindow = Rounds(rounds, [&] { window.CompileCommands().LoadLadderProgramText(); });
   std::printf(
       "LD to IL, %d networks, %d IL lines: ladder to IL text median %.1f ms (best %.1f), into the IL window "
       "median %.1f ms (best %.1f) (target <= 50 ms)\n",
