@@ -215,7 +215,18 @@ Words FloatConstant(float f, uint16_t index = 0) {
 Words FloatSource(Random& r) {
   if (r.Chance(40)) return FloatRegister(r);
   if (r.Chance(10)) return {0x8007, 0, uint16_t(r.Below(100))};  // an integer pattern: a tiny float
-  return FloatConstant(float(r.Below(20001) - 10000) / 64.0f, r.Chance(10) ? 0x80 : 0);
+  // One draw after the other: the order of a call's arguments is the
+  // compiler's choice, and the recorded programs must not depend on it.
+  const uint16_t index = r.Chance(10) ? 0x80 : 0;
+  return FloatConstant(float(r.Below(20001) - 10000) / 64.0f, index);
+}
+
+// Four BCD digits, drawn highest first (in one expression the order of the
+// draws would be the compiler's choice).
+uint16_t BcdDigits(Random& r) {
+  uint16_t digits = 0;
+  for (int shift = 12; shift >= 0; shift -= 4) digits = uint16_t(digits | r.Below(10) << shift);
+  return digits;
 }
 
 void Append(Words& out, const Words& w) { out.insert(out.end(), w.begin(), w.end()); }
@@ -305,7 +316,7 @@ void Output(Random& r, Words& out) {
       if (op == 53 && r.Chance(90))
         Append(out, {7, uint16_t(r.Below(10000))});
       else if (op == 54 && r.Chance(90))
-        Append(out, {6, uint16_t(r.Below(10) << 12 | r.Below(10) << 8 | r.Below(10) << 4 | r.Below(10))});
+        Append(out, {6, BcdDigits(r)});
       else
         Append(out, Source(r, is32));
       Append(out, Destination(r, is32));
