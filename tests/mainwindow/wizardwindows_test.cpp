@@ -5,6 +5,7 @@
 // wizard is compiled, downloaded to the K7B simulator program and moves the
 // three axes.
 #include <QComboBox>
+#include <QLabel>
 #include <QTabWidget>
 
 #include "compilecommands.h"
@@ -166,8 +167,13 @@ TEST_F(WizardRoad, AK7BMotionLineMadeByTheWizardMovesTheAxes) {
     onMotionPage = d->cxPageControl_Api_Form->currentIndex() == MotionPage && m->objectName() == "Form_WzdMotionK7B" &&
                    m->isVisible();
     EXPECT_EQ(m->Rows[DrvZ].number->text(), "300");
+    // The row caption whole beside its edit in the language's font.
+    const QLabel* caption = m->Rows[DrvZ].devLabel;
+    EXPECT_LE(caption->fontMetrics().horizontalAdvance(caption->text()), caption->width());
+    EXPECT_LE(caption->geometry().right(), m->Rows[DrvZ].number->x());
     Type(m->Rows[DrvZ].number, "350");
     plugged::SaveGrab(&w, "wizard_motion_k7b");
+    plugged::SaveGrab(d, "wizard_motion_dialog_k7b");
     QTest::mouseClick(d->cxButton_ok, Qt::LeftButton);
   });
   Act(w, "dxBarLargeButton_InstWzd")->trigger();
