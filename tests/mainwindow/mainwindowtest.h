@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <memory>
@@ -211,6 +212,19 @@ protected:
     form = std::make_unique<TEBarMDIDemoMainForm>();
     form->Dialogs().MessageHook = [this](const QString& text) { messages.push_back(text.toStdString()); };
     return *form;
+  }
+  // A shown main window with the shipped English texts, as a user works
+  // with it: the jobs' messages go to `jobMessages`, their questions are
+  // answered yes, and no save is asked for.
+  TEBarMDIDemoMainForm& StartShown(std::vector<std::string>& jobMessages) {
+    CopyShippedEnglish();
+    TEBarMDIDemoMainForm& w = MakeForm();
+    w.JobDialogs().JobMessageHook = [&jobMessages](const QString& text) { jobMessages.push_back(text.toStdString()); };
+    w.JobDialogs().JobQuestionHook = [](const QString&) { return true; };
+    w.ProjectCommands().SaveQuestionHook = [](const QString&) { return int(QMessageBox::No); };
+    w.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+    return w;
   }
   // Closes the window as the user would; true when it closed.
   bool CloseForm() { return form->close(); }

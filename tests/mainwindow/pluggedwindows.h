@@ -54,16 +54,7 @@ inline void SaveGrab(QWidget* window, const char* name) {
 
 class PluggedTest : public mwtest::MainWindowTest {
 protected:
-  TEBarMDIDemoMainForm& Start() {
-    CopyShippedEnglish();
-    TEBarMDIDemoMainForm& w = MakeForm();
-    w.JobDialogs().JobMessageHook = [this](const QString& text) { jobMessages.push_back(text.toStdString()); };
-    w.JobDialogs().JobQuestionHook = [](const QString&) { return true; };
-    w.ProjectCommands().SaveQuestionHook = [](const QString&) { return int(QMessageBox::No); };
-    w.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
-    return w;
-  }
+  TEBarMDIDemoMainForm& Start() { return StartShown(jobMessages); }
   // A new project of a model (0 K7A, 1 K7B, 2 K7AC): File > New with the
   // model chosen in its settings dialog; K7AC, which the dialogs do not
   // offer, from a project file that names it.
