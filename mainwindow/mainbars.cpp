@@ -11,6 +11,7 @@
 #include <QWidgetAction>
 
 #include "baricons.h"
+#include "formtexts.h"
 #include "mainform.h"
 
 QAction* TEBarMDIDemoMainForm::NewAction(const QString& name, const QString& caption, const QKeySequence& shortcut) {
@@ -400,12 +401,14 @@ void TEBarMDIDemoMainForm::CreateBars() {
 
   QToolBar* fonts = NewToolBar("Font and Colors", "Font and Colors");
   dxBarComboFontName = AddCombo(fonts, new QFontComboBox(this), "dxBarComboFontName", {}, 140, actions_);
+  SetObjectTag(dxBarComboFontName, -1);  // the installed fonts' names
   dxBarComboFontSize = AddCombo(fonts, new QComboBox(this), "dxBarComboFontSize",
                                 {"8", "9", "10", "11", "12", "14", "16", "18", "20", "24"}, 50, actions_);
   dxBarComboFontSize->setEditable(true);
   dxBarComboFontColor =
       AddCombo(fonts, new QComboBox(this), "dxBarComboFontColor",
                {"Black", "Maroon", "Green", "Navy", "Purple", "Teal", "Gray", "Red", "Blue"}, 80, actions_);
+  SetObjectTag(dxBarComboFontColor, -1);  // the colours' own names, read as colours
   fonts->addAction(Action("dxBarButtonFont"));
   fonts->addAction(Action("dxBarButtonProtected"));
   fonts->hide();  // hidden in the designed layout

@@ -19,6 +19,7 @@
 #include "deviceinfo.h"
 #include "errorlist.h"
 #include "formtexts.h"
+#include "qttranslation.h"
 #include "jobdialogs.h"
 #include "maindialogs.h"
 #include "mainhosts.h"
@@ -40,6 +41,7 @@ TEBarMDIDemoMainForm::TEBarMDIDemoMainForm(QWidget* parent)
       jobHost_(std::make_unique<TMainJobHost>(*this)) {
   EBarMDIDemoMainForm = this;
   setObjectName("EBarMDIDemoMainForm");
+  KeepCaption(this);  // the project's name
   resize(1024, 768);
   TestCondition.SetOwner(this);
   AppDir = ::GetAppDir();
@@ -154,9 +156,11 @@ void TEBarMDIDemoMainForm::FormCreate() {
   Button1 = new QPushButton("Button1", this);
   Button1->setObjectName("Button1");
   Button1->hide();
+  SetObjectTag(Button1, -1);  // never shown: no text to translate
   Button2 = new QPushButton("Button2", this);
   Button2->setObjectName("Button2");
   Button2->hide();
+  SetObjectTag(Button2, -1);
 
   InsertMode = true;
   CmdLinePending = true;
@@ -219,6 +223,7 @@ void TEBarMDIDemoMainForm::ShowMessage(const QString& text) {
 }
 
 void TEBarMDIDemoMainForm::LanguageDataChanged(TLanguage& language) {
+  ApplyQtTranslation(language);
   QFont f = font();
   f.setFamily(QString::fromStdString(language.FontName()));
   f.setPointSize(language.FontSize());

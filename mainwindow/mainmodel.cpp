@@ -12,7 +12,8 @@ void TEBarMDIDemoMainForm::CreateModelCodecs() {
 void TEBarMDIDemoMainForm::SetModel(const std::string& tag) {
   if (!Models.SetModel(tag)) {
     // Files of earlier versions name K7A "QZK7A": taken without a word.
-    if (tag != "QZK7A" && ProjectInfo->Model != "QZK7A") ShowMessage("Model Name Error");
+    if (tag != "QZK7A" && ProjectInfo->Model != "QZK7A")
+      ShowMessage(QString::fromStdString(::Translate("Model Name Error")));
     ProjectInfo->Model = ModelTexts[0];
   }
   emit ModelChanged(Models.ModelIndex(), QString::fromStdString(ModelTexts[size_t(Models.ModelIndex())]));

@@ -54,8 +54,8 @@ struct TOpenTexts {
 
 TOpenTexts OpenTexts(TEBarMDIDemoMainForm::TOpenRoute route) {
   if (route == TEBarMDIDemoMainForm::TOpenRoute::OpenCommand)
-    return {"File does not exist!!", "Corrupted File Content!!"};
-  return {"File not exist!!", "File content corrupt!!"};
+    return {TrNoop("File does not exist!!"), TrNoop("Corrupted File Content!!")};
+  return {TrNoop("File not exist!!"), TrNoop("File content corrupt!!")};
 }
 
 // Qt's own open dialog (not the platform's), starting in `folder`.

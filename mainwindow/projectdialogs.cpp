@@ -165,7 +165,8 @@ void TForm_PrjSetting::cxMemo_ProgCmtPropertiesChange() {
   cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
   cursor.removeSelectedText();
   limiting_ = false;
-  main_.ShowMessage(QString("Ths Max. number of comment line is") + " " + QString::number(MaxCommentLines));
+  main_.ShowMessage(QString::fromStdString(::Translate("Ths Max. number of comment line is")) + " " +
+                    QString::number(MaxCommentLines));
 }
 
 void TForm_PrjSetting::cxButton_OKClick() {
@@ -219,6 +220,11 @@ TForm_ChangeQZType::TForm_ChangeQZType(TEBarMDIDemoMainForm& main) : QDialog(&ma
   connect(&main, &TEBarMDIDemoMainForm::ModelChanged, this,
           [this](int index, const QString&) { cxComboBox_QZType->setCurrentIndex(index); });
   Form_ChangeQZType = this;
+}
+
+void TForm_ChangeQZType::showEvent(QShowEvent* event) {
+  if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, this);
+  QDialog::showEvent(event);
 }
 
 void TForm_ChangeQZType::cxButton_OkClick() {
