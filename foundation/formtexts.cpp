@@ -80,11 +80,10 @@ private:
 
 QString ItemKey(const QString& name, int i) { return name + ".Items[" + QString::number(i) + "]"; }
 
-// The tool tip an action was given; Qt otherwise derives one from its text.
-QString OwnToolTip(const QAction* a) {
-  QString derived = a->text();
-  derived.remove('&');
-  return a->toolTip() == derived ? QString() : a->toolTip();
+// The tool tip Qt derives from an action's text.
+QString DerivedToolTip(const QString& text) {
+  QAction a(text);
+  return a.toolTip();
 }
 
 void Applier::Apply(QObject* o) const {
@@ -96,9 +95,17 @@ void Applier::Apply(QObject* o) const {
   }
   if (name.isEmpty()) return;
   QString t;
+  // A control's own tool tip.
+  if (auto* w = qobject_cast<QWidget*>(o); w && !w->toolTip().isEmpty() && Lookup(name + ".Hint", w->toolTip(), t))
+    w->setToolTip(t);
   if (auto* a = qobject_cast<QAction*>(o)) {
-    if (Lookup(name + ".Caption", a->text(), t)) a->setText(t);
-    if (Lookup(name + ".Hint", OwnToolTip(a), t)) {
+    // A tool tip that repeats the caption follows it; one of its own is a key.
+    const bool tipIsCaption = a->toolTip() == DerivedToolTip(a->text());
+    if (Lookup(name + ".Caption", a->text(), t)) {
+      a->setText(t);
+      if (tipIsCaption) a->setToolTip(DerivedToolTip(t));
+    }
+    if (Lookup(name + ".Hint", tipIsCaption ? QString() : a->toolTip(), t)) {
       a->setToolTip(t);
       a->setStatusTip(t);
     }

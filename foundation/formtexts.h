@@ -8,7 +8,9 @@
 // "<section>.<objectName><suffix>" for each named child (a window marked with
 // KeepCaption keeps its title):
 //
-//   QAction                ".Caption" text, ".Hint" tool tip and status tip
+//   QAction                ".Caption" text (a tool tip that repeats it follows
+//                          it), ".Hint" tool tip and status tip
+//   any named widget       ".Hint" its tool tip, when it has one
 //   QMenu                  ".Caption" title
 //   QDockWidget            ".Caption" title                          (font)
 //   QAbstractButton        ".Caption" text                           (font)
