@@ -201,3 +201,27 @@ TEST(LanguageHelp, EveryInstructionHelpFileHasTheEnglishLines) {
     }
   }
 }
+
+TEST(LanguageManuals, EveryOfferedLanguageHasAUserManualThatNamesItsMenus) {
+  TestDir dir;
+  fs::copy(LanguageDir, dir.path() / "Language", fs::copy_options::recursive);
+  TLanguageSetup setup;
+  setup.languageDir = (dir.path() / "Language").string();
+  TLanguage language(setup);
+  ASSERT_EQ(language.LanguageNames().size(), 3u);
+  SetAppDir((fs::path(QZ_SOURCE_DIR) / "data").string());
+  for (const std::string& name : language.LanguageNames()) {
+    SCOPED_TRACE(name);
+    const std::string manual = ReadFile(TEBarMDIDemoMainForm::UserManualFile(name));
+    ASSERT_FALSE(manual.empty());
+    ASSERT_TRUE(language.SelectLanguage(name));
+    // The menus it refers to, as the program shows them.
+    for (const char* menu : {"dxBarSubItemFile", "dxBarSubItemComm", "dxBarSubItemOptions"}) {
+      std::string title;
+      ASSERT_TRUE(
+          language.LookupText("EBarMDIDemoMainForm", std::string("EBarMDIDemoMainForm.") + menu + ".Caption", title));
+      title = title.substr(0, title.find("(&"));
+      EXPECT_NE(manual.find("<b>" + title + " &gt; "), std::string::npos) << title;
+    }
+  }
+}
