@@ -58,14 +58,7 @@ public:
   // Makes a widget's current face and size its own, so that a font set on
   // its window no longer reaches it.
   void PinFont(QWidget* w) const {
-    if (!lang_) return;
-    QFont f = w->font();
-    f.setFamily(f.family());
-    if (f.pointSizeF() > 0)
-      f.setPointSizeF(f.pointSizeF());
-    else
-      f.setPixelSize(f.pixelSize());
-    w->setFont(f);
+    if (lang_) ::PinFont(w);
   }
 
   void Apply(QObject* o) const;
@@ -245,6 +238,16 @@ void Applier::ApplyWindow(QWidget* window) const {
 }
 
 }  // namespace
+
+void PinFont(QWidget* w) {
+  QFont f = w->font();
+  f.setFamily(f.family());
+  if (f.pointSizeF() > 0)
+    f.setPointSizeF(f.pointSizeF());
+  else
+    f.setPixelSize(f.pixelSize());
+  w->setFont(f);
+}
 
 int ObjectTag(const QObject* object) {
   const QVariant v = object->property("tag");

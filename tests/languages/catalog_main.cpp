@@ -1,5 +1,6 @@
 // The main window and its own dialogs, the editors' windows.
 #include "apppaths.h"
+#include "compilecommands.h"
 #include "cmdinputform.h"
 #include "findform.h"
 #include "ladderform.h"
@@ -7,6 +8,7 @@
 #include "monitorforms.h"
 #include "printersetup.h"
 #include "printpreview.h"
+#include "projectcommands.h"
 #include "projectdialogs.h"
 #include "projectinfo.h"
 #include "qzconst.h"
@@ -15,13 +17,14 @@
 #include "splashform.h"
 #include "syneditorform.h"
 #include "toolsform.h"
+#include "userdialogs.h"
 #include "windowcatalog.h"
 
 void AddMainWindows(TCatalogList& list, const std::string& appDir) {
   SetAppDir(appDir);
   SetWritableDir(appDir);
   auto main = std::make_shared<TEBarMDIDemoMainForm>();
-  main->MessageHook = [](const QString&) {};
+  main->Dialogs().MessageHook = [](const QString&) {};
   auto project = std::make_shared<TProjectInfo>();
   auto add = [&list](std::string name, std::function<TWindowPtr()> make) {
     list.push_back({std::move(name), std::move(make)});
@@ -34,8 +37,14 @@ void AddMainWindows(TCatalogList& list, const std::string& appDir) {
   });
   add("About", [] { return OwnWindow(std::make_unique<TAboutFrm>()); });
   add("New monitor table", [] { return OwnWindow(std::make_unique<TForm_NewMonTable>()); });
-  add("Project setting", [main] { return OwnWindow(std::make_unique<TForm_PrjSetting>(*main), main); });
-  add("Change QZ type", [main] { return OwnWindow(std::make_unique<TForm_ChangeQZType>(*main), main); });
+  add("Project setting", [main] {
+    return OwnWindow(std::make_unique<TForm_PrjSetting>(main->ProjectCommands(), main->CompileCommands(),
+                                                        main->Dialogs(), main.get()),
+                     main);
+  });
+  add("Change QZ type", [main] {
+    return OwnWindow(std::make_unique<TForm_ChangeQZType>(main->Project(), main->Model(), main.get()), main);
+  });
   add("Splash", [] { return OwnWindow(std::make_unique<TForm_Slash>()); });
   add("New servo drive",
       [project] { return OwnWindow(std::make_unique<TForm_NewServoDrive>(*project, [](const QString&) {}), project); });

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "../comm/commtestutil.h"
+#include "../comm/neutraljobhosts.h"
 #include "jobdialogs.h"
 
 struct TCatalogThread {
@@ -18,7 +19,7 @@ struct TCatalogThread {
   FakeMainWindow jobMain;
   FakeJobWindows jobWindows;
   TMonitorThread thread;
-  TJobDialogs dialogs{nullptr, &jobMain};
+  TestJobDialogs dialogs{nullptr, &jobMain};
   FakeJobHost jobHost;
 };
 

@@ -28,7 +28,9 @@
 #include "mainform.h"
 #include "qttranslation.h"
 #include "qzconst.h"
+#include "toolscommands.h"
 #include "toolsform.h"
+#include "userdialogs.h"
 #include "transferform.h"
 
 namespace fs = std::filesystem;
@@ -82,7 +84,7 @@ protected:
 
 TEST_F(LanguageSwitch, EachLanguageReachesTheWindowsAndEnglishComesBackWhole) {
   TEBarMDIDemoMainForm main;
-  main.MessageHook = [](const QString&) {};
+  main.Dialogs().MessageHook = [](const QString&) {};
   main.resize(1024, 700);
   main.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
@@ -212,7 +214,7 @@ TEST(LanguageManuals, EveryOfferedLanguageHasAUserManualThatNamesItsMenus) {
   SetAppDir((fs::path(QZ_SOURCE_DIR) / "data").string());
   for (const std::string& name : language.LanguageNames()) {
     SCOPED_TRACE(name);
-    const std::string manual = ReadFile(TEBarMDIDemoMainForm::UserManualFile(name));
+    const std::string manual = ReadFile(TToolsCommands::UserManualFile(name));
     ASSERT_FALSE(manual.empty());
     ASSERT_TRUE(language.SelectLanguage(name));
     // The menus it refers to, as the program shows them.

@@ -261,8 +261,8 @@ public:
         const Range r{first, comma};
         ArgInfo info = Classify(r);
         if (!info.texts.empty() || !info.names.empty() || !info.params.empty() || info.built || info.untranslatedWord)
-          state_.calls.push_back({k.text + "#" + std::to_string(position), std::move(info), frames_.back().function,
-                                  Where(t_[first < t_.size() ? first : i]), Spelled(r)});
+          state_.calls.push_back({Callee(k.text) + "#" + std::to_string(position), std::move(info),
+                                  frames_.back().function, Where(t_[first < t_.size() ? first : i]), Spelled(r)});
         first = comma + 1;
       }
     }
@@ -270,6 +270,9 @@ public:
 
 private:
   std::string Where(const Token& t) const { return where_ + ":" + std::to_string(t.line); }
+
+  // A lambda's name is the file's own: two files may both have an `item`.
+  std::string LambdaName(const std::string& variable) const { return where_ + "::" + variable; }
 
   std::string Spelled(Range r) const {
     std::string s;
@@ -289,9 +292,12 @@ private:
     return 0;
   }
 
+  // The name a call reaches: a lambda of this file kept in a variable, or a function.
+  std::string Callee(const std::string& name) const { return lambdas_.count(name) ? LambdaName(name) : name; }
+
   // The frame a '{' opens: a function's body, a lambda's, or a block of the
   // frame around it.
-  Frame FrameAt(size_t brace) const {
+  Frame FrameAt(size_t brace) {
     Frame around = frames_.back();
     size_t j = brace;
     auto skipQualifiers = [&] {
@@ -335,8 +341,10 @@ private:
     // A lambda kept in a variable (`auto item = [&](const char* text) {`) is
     // called by that name.
     const size_t capture = Opening(open - 1);
-    if (capture >= 2 && IsPunct(t_[capture - 1], "=") && t_[capture - 2].kind == TokKind::Ident)
-      return {t_[capture - 2].text, params};
+    if (capture >= 2 && IsPunct(t_[capture - 1], "=") && t_[capture - 2].kind == TokKind::Ident) {
+      lambdas_.insert(t_[capture - 2].text);
+      return {LambdaName(t_[capture - 2].text), params};
+    }
     // Otherwise it sees the parameters around it, less those its own hide.
     for (std::string& p : around.params)
       if (std::find(params.begin(), params.end(), p) != params.end()) p.clear();
@@ -496,6 +504,7 @@ private:
   std::string where_;
   ScanState& state_;
   std::vector<Frame> frames_;
+  std::set<std::string> lambdas_;  // variables of this file holding a lambda
 };
 
 // Whether a class derives, through the classes of the sources, from a Qt
