@@ -30,8 +30,8 @@
 #include "qzconst.h"
 #include "toolscommands.h"
 #include "toolsform.h"
-#include "userdialogs.h"
 #include "transferform.h"
+#include "userdialogs.h"
 
 namespace fs = std::filesystem;
 
@@ -64,6 +64,21 @@ std::map<std::string, std::string> ShownTexts(QWidget* w) {
   for (const TFormTextKey& k : FormTextKeys(w)) texts[k.key] = k.shown;
   return texts;
 }
+
+// The shipped language files in a folder of their own, with the Data file of
+// `suffix` ("Cht") loaded when one is named.
+struct TShippedLanguage {
+  explicit TShippedLanguage(const std::string& suffix = {}) {
+    fs::copy(LanguageDir, dir.path() / "Language", fs::copy_options::recursive);
+    TLanguageSetup setup;
+    setup.languageDir = (dir.path() / "Language").string();
+    language = std::make_unique<TLanguage>(setup);
+    loaded = suffix.empty() || language->ChangeLanguage("Data_" + suffix + ".txt");
+  }
+  TestDir dir;
+  std::unique_ptr<TLanguage> language;
+  bool loaded = false;
+};
 
 // A program folder with the shipped Sys and Language folders that starts
 // in English.
@@ -147,13 +162,9 @@ TEST_F(LanguageSwitch, EachLanguageReachesTheWindowsAndEnglishComesBackWhole) {
 TEST(LanguageFonts, EveryCharacterOfAChineseFileIsInTheLanguagesFont) {
   for (const char* suffix : {"Cht", "Chs"}) {
     SCOPED_TRACE(suffix);
-    TestDir dir;
-    fs::copy(LanguageDir, dir.path() / "Language", fs::copy_options::recursive);
-    TLanguageSetup setup;
-    setup.languageDir = (dir.path() / "Language").string();
-    TLanguage language(setup);
-    ASSERT_TRUE(language.ChangeLanguage(std::string("Data_") + suffix + ".txt"));
-    QFont font(QString::fromStdString(language.FontName()));
+    TShippedLanguage shipped(suffix);
+    ASSERT_TRUE(shipped.loaded);
+    QFont font(QString::fromStdString(shipped.language->FontName()));
     const QRawFont raw = QRawFont::fromFont(font);
     ASSERT_TRUE(raw.isValid());
     std::set<char32_t> missing;
@@ -170,13 +181,9 @@ TEST(LanguageFonts, EveryCharacterOfAChineseFileIsInTheLanguagesFont) {
 
 TEST(LanguageFonts, TheChineseLanguagesNameQtsTranslation) {
   for (const char* suffix : {"Cht", "Chs"}) {
-    TestDir dir;
-    fs::copy(LanguageDir, dir.path() / "Language", fs::copy_options::recursive);
-    TLanguageSetup setup;
-    setup.languageDir = (dir.path() / "Language").string();
-    TLanguage language(setup);
-    ASSERT_TRUE(language.ChangeLanguage(std::string("Data_") + suffix + ".txt"));
-    const std::string locale = QtTranslationLocale(language);
+    TShippedLanguage shipped(suffix);
+    ASSERT_TRUE(shipped.loaded) << suffix;
+    const std::string locale = QtTranslationLocale(*shipped.language);
     EXPECT_TRUE(QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_" +
                                   QString::fromStdString(locale) + ".qm"))
         << suffix << ": " << locale;
@@ -205,11 +212,8 @@ TEST(LanguageHelp, EveryInstructionHelpFileHasTheEnglishLines) {
 }
 
 TEST(LanguageManuals, EveryOfferedLanguageHasAUserManualThatNamesItsMenus) {
-  TestDir dir;
-  fs::copy(LanguageDir, dir.path() / "Language", fs::copy_options::recursive);
-  TLanguageSetup setup;
-  setup.languageDir = (dir.path() / "Language").string();
-  TLanguage language(setup);
+  TShippedLanguage shipped;
+  TLanguage& language = *shipped.language;
   ASSERT_EQ(language.LanguageNames().size(), 3u);
   SetAppDir((fs::path(QZ_SOURCE_DIR) / "data").string());
   for (const std::string& name : language.LanguageNames()) {
