@@ -4,12 +4,18 @@
 #include "wzdmotionform.h"
 
 void AddWizardWindows(TCatalogList& list) {
-  for (auto [name, config] :
-       {std::pair{"K7A", WzdApiConfigK7A()}, {"K7B", WzdApiConfigK7B()}, {"K7AC", WzdApiConfigK7AC()}})
-    list.push_back({std::string("Instruction wizard ") + name,
+  const std::pair<const char*, TWzdApiConfig> apis[] = {
+      {"K7A", WzdApiConfigK7A()}, {"K7B", WzdApiConfigK7B()}, {"K7AC", WzdApiConfigK7AC()}};
+  for (const auto& api : apis) {
+    const TWzdApiConfig config = api.second;  // a copy each window is made from
+    list.push_back({std::string("Instruction wizard ") + api.first,
                     [config] { return OwnWindow(std::make_unique<TForm_WzdApi>(nullptr, config)); }});
-  for (auto [name, config] :
-       {std::pair{"K7A", WzdMotionConfigK7A()}, {"K7B", WzdMotionConfigK7B()}, {"K7AC", WzdMotionConfigK7AC()}})
-    list.push_back({std::string("Motion wizard ") + name,
+  }
+  const std::pair<const char*, TWzdMotionConfig> motions[] = {
+      {"K7A", WzdMotionConfigK7A()}, {"K7B", WzdMotionConfigK7B()}, {"K7AC", WzdMotionConfigK7AC()}};
+  for (const auto& motion : motions) {
+    const TWzdMotionConfig config = motion.second;
+    list.push_back({std::string("Motion wizard ") + motion.first,
                     [config] { return OwnWindow(std::make_unique<TForm_WzdMotion>(nullptr, config)); }});
+  }
 }
