@@ -5,8 +5,10 @@
 // is in the font the language names.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QFont>
 #include <QLibraryInfo>
@@ -14,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRawFont>
+#include <QRegularExpression>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -63,6 +66,28 @@ std::map<std::string, std::string> ShownTexts(QWidget* w) {
   std::map<std::string, std::string> texts;
   for (const TFormTextKey& k : FormTextKeys(w)) texts[k.key] = k.shown;
   return texts;
+}
+
+// The menu entries, tool tips and panel titles of the main window that still
+// read in English: a word of letters with a lower-case one among them and no
+// Chinese character ("O100", "QZ", "LD" and units stay as they are in every
+// language, names as "Flash" stand among Chinese words).
+std::vector<std::string> EnglishLeftIn(QWidget* main) {
+  static const QRegularExpression word("[A-Za-z][a-z]|[a-z][A-Za-z]");
+  static const QRegularExpression chinese("[\\x{3400}-\\x{9FFF}]");
+  std::vector<std::string> left;
+  auto check = [&](QObject* o, const QString& what, const QString& text) {
+    if (ObjectTag(o) != -1 && text.contains(word) && !text.contains(chinese))
+      left.push_back(o->objectName().toStdString() + " " + what.toStdString() + ": " + text.toStdString());
+  };
+  for (QAction* a : main->findChildren<QAction*>()) {
+    if (a->isSeparator() || a->menu()) continue;
+    check(a, "text", a->text());
+    check(a, "tool tip", a->toolTip());
+  }
+  for (QMenu* m : main->findChildren<QMenu*>()) check(m, "title", m->title());
+  for (QDockWidget* d : main->findChildren<QDockWidget*>()) check(d, "title", d->windowTitle());
+  return left;
 }
 
 // The shipped language files in a folder of their own, with the Data file of
@@ -126,6 +151,8 @@ TEST_F(LanguageSwitch, EachLanguageReachesTheWindowsAndEnglishComesBackWhole) {
     // The main window took the language's texts and font.
     EXPECT_EQ(main.font().family().toStdString(), language->FontName());
     EXPECT_EQ(chinese, ShownTexts(&main) != english);
+    if (chinese)
+      for (const std::string& left : EnglishLeftIn(&main)) ADD_FAILURE() << left;
     Grab(&main, "language_main_" + suffix);
     for (const char* menuName : {"dxBarSubItemFile", "dxBarSubItemComm", "dxBarSubItemOptions"}) {
       auto* menu = main.findChild<QMenu*>(QLatin1String(menuName));
