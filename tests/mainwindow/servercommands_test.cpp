@@ -31,6 +31,7 @@
 #include "servercommands.h"
 #include "syneditorform.h"
 #include "testserverform.h"
+#include "toolscommands.h"
 
 namespace {
 
@@ -105,6 +106,15 @@ TEST_F(ServerInMainWindow, OnlyTheHiddenButtonShowsTheWindowAndOpensTheServer) {
   w.HiddenButton1()->click();
   EXPECT_EQ(server.Server().Port(), port);
   EXPECT_EQ(server.Server().ConnectionCount(), 1);
+
+  // A language switched to gives the open window its texts.
+  dir.write("Language/Data_Tst.txt",
+            "[Native]\nLanguage=Test\nShortName=TST\n[Form_TestServer]\nForm_TestServer.Caption=Server T\n"
+            "Form_TestServer.Button1.Caption=Clear T\n");
+  ASSERT_TRUE(w.Language().ChangeLanguage("Data_Tst.txt"));
+  emit w.ToolsCommands().LanguageSwitched();
+  EXPECT_EQ(server.windowTitle(), "Server T");
+  EXPECT_EQ(server.Button1->text(), "Clear T");
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
