@@ -6,13 +6,11 @@
 // the main window's own model switch, compiler, error list, monitoring and
 // jobs.
 #include <QDockWidget>
-#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTcpSocket>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include "../comm/peerprocess.h"
@@ -186,15 +184,11 @@ TEST_F(ServerRoadInMainWindow, DownloadRunWriteAndReadThroughTheMainWindowsJobs)
 
   // Command 1 compiles with the main window's compiler, stops, downloads and
   // runs; the event loop keeps turning meanwhile.
-  QElapsedTimer sinceTick;
-  qint64 longestGap = 0;
-  QTimer ticker;
-  QObject::connect(&ticker, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
-  sinceTick.start();
-  ticker.start(20);
-  EXPECT_EQ(AskServer(port, ServerRequest("<CMD_C> 1 1 </CMD_C>", RunningProgram)), "\"<CMD_S> 1 1 </CMD_S>\"");
-  ticker.stop();
-  EXPECT_LT(longestGap, 1500);
+  {
+    EventLoopGaps gaps;
+    EXPECT_EQ(AskServer(port, ServerRequest("<CMD_C> 1 1 </CMD_C>", RunningProgram)), "\"<CMD_S> 1 1 </CMD_S>\"");
+    EXPECT_LT(gaps.Longest(), 1500);
+  }
   EXPECT_EQ(server.Server().Model().LogLines().back(), "Process Complete");
   ExpectRunning("Y0");
   EXPECT_EQ(w.Project().Model, "VK7A");
