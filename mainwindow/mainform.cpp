@@ -11,6 +11,7 @@
 
 #include "apppaths.h"
 #include "baricons.h"
+#include "chartcommands.h"
 #include "childwindows.h"
 #include "codegenerator.h"
 #include "commandbars.h"
@@ -161,6 +162,11 @@ void TEBarMDIDemoMainForm::CreateGroups() {
   SetCommandServerWindow([server] { server->ShowCommandServer(); });
   // The groups of the windows plugged in come here, each made with the
   // services it uses: AddGroup(new T...Commands({...}, *this));
+  AddGroup(new TCamChartCommands({*bars_, *children_, *dialogs_, *status_, *projectCommands_, *compileCommands_,
+                                  *editCommands_, *commCommands_, hosts_->project, hosts_->jobs},
+                                 *this));
+  AddGroup(new TXYChartCommands({*bars_, *children_, *dialogs_, *status_, *projectCommands_, *commCommands_, *thread_},
+                                *this));
 }
 
 // The hosts forward to the groups now made; the libraries below get them.
