@@ -214,6 +214,23 @@ TEST_F(ServerRoadInMainWindow, DownloadRunWriteAndReadThroughTheMainWindowsJobs)
   EXPECT_FALSE(w.CommCommands().dxBarLargeButton_STMonitoring->isChecked());
   EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Thread().IsMonitoring(); }, 10000));
 
+  // Two clients at once, each answered on its own connection, the read
+  // first; a client flooding 10 MB without a line end is dropped while the
+  // event loop keeps turning, and the next client is served.
+  const auto pair = RunServerClient({"pair", QString::number(port), ServerRequest("<CMD_C> 2 </CMD_C>", "D101 2\\r\\n"),
+                                     ServerRequest("<CMD_C> 3 </CMD_C>", "D101 7 2\\r\\n")});
+  ASSERT_EQ(pair.size(), 2u);
+  EXPECT_EQ(pair[0], "\"<Data_S>\\r\\nD101 0 2\\r\\n</Data_S>\\r\\n\"");
+  EXPECT_EQ(pair[1], "\"<CMD_S> 3 </CMD_S>\"");
+  {
+    EventLoopGaps gaps;
+    EXPECT_EQ(RunServerClient({"flood", QString::number(port), QString::number(10 * 1024 * 1024)}),
+              std::vector<std::string>{"closed"});
+    EXPECT_LT(gaps.Longest(), 1500);
+  }
+  EXPECT_EQ(AskServer(port, ServerRequest("<CMD_C> 2 </CMD_C>", "D101 2\\r\\n")),
+            "\"<Data_S>\\r\\nD101 7 2\\r\\n</Data_S>\\r\\n\"");
+
   // A bad line; a K7B program that does not compile: the model switches,
   // the error is listed at its line in the error list, the reply is "0" and
   // the controller keeps its program.
