@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 
 #include <cstdio>
 #include <filesystem>
@@ -325,24 +326,24 @@ TEST_F(Window, CamControlsListTheSegmentLogAndStepTheReadSlot) {
   EXPECT_TRUE(SpinUntil([&] { return memoLines() > 0; }));
   EXPECT_TRUE(memo->document()->firstBlock().text().startsWith("#0, "));
 
-  // "continueRun" steps the read slot every 500 ms.
+  // "continueRun" steps the read slot at each firing of the 500 ms timer,
+  // once. Its firings are counted rather than timed: a loaded machine
+  // delivers one late and the next on time.
+  auto* stepTimer = window->findChild<QTimer*>(QStringLiteral("Timer1s"));
+  ASSERT_NE(stepTimer, nullptr);
+  EXPECT_EQ(stepTimer->interval(), 500);
+  EXPECT_TRUE(stepTimer->isActive());
+  const uint32_t before = readSlot();
+  int firings = 0;
+  const QMetaObject::Connection counting = QObject::connect(stepTimer, &QTimer::timeout, [&] { ++firings; });
   Find<QCheckBox>("CheckBox_cxButton_CAMaddrAddContinue")->setChecked(true);
-  QElapsedTimer t;
-  t.start();
-  std::vector<qint64> steps;
-  uint32_t last = Firmware([] { return fw::CamRegister(0, fw::CamRegReadSlot); });
-  EXPECT_TRUE(SpinUntil(
-      [&] {
-        const uint32_t now = Firmware([] { return fw::CamRegister(0, fw::CamRegReadSlot); });
-        if (now != last) steps.push_back(t.elapsed());
-        last = now;
-        return steps.size() >= 3;
-      },
-      10000));
-  if (steps.size() >= 3) {
-    EXPECT_GE(steps[2] - steps[0], 800);
-  }
+  EXPECT_TRUE(SpinUntil([&] { return firings >= 3; }, 10000));
   Find<QCheckBox>("CheckBox_cxButton_CAMaddrAddContinue")->setChecked(false);
+  QObject::disconnect(counting);
+  EXPECT_EQ(readSlot(), (before + uint32_t(firings)) % 10);
+  // Unchecked, the timer steps nothing.
+  Spin(600);
+  EXPECT_EQ(readSlot(), (before + uint32_t(firings)) % 10);
 }
 
 TEST_F(Window, CamStepKeepsTheHighBitsOfTheReadSlotRegister) {
