@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "formtexts.h"
 #include "language.h"
 #include "paramviews.h"
 
@@ -62,6 +63,8 @@ TParameterPageView::TParameterPageView(TParameterModel& model, TMessageSink mess
   }
   axisLabel_ = new QLabel(this);
   axisLabel_->setObjectName(labelName);
+  // Its text names the selected axis (SelectAxis), translated there.
+  SetObjectTag(axisLabel_, -1);
   QFont bold = axisLabel_->font();
   bold.setBold(true);
   axisLabel_->setFont(bold);
@@ -76,7 +79,8 @@ void TParameterPageView::PageLoaded() { SelectAxis(0); }
 
 void TParameterPageView::SelectAxis(int axis) {
   model_.SelectAxis(axis);
-  axisLabel_->setText(Tr(model_.Layout().axisLetters[static_cast<size_t>(axis)] + " Axis"));
+  axisLabel_->setText(
+      QString::fromStdString(TranslateArgs("%1 Axis", {model_.Layout().axisLetters[static_cast<size_t>(axis)]})));
   for (size_t i = 0; i < selectButtons_.size(); ++i) selectButtons_[i]->setDefault(static_cast<int>(i) == axis);
   ShowAxis(axis);
 }

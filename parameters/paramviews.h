@@ -234,6 +234,4 @@ public:
   QTreeView* cxTreeList2;
   TParamTreeModel* AxisModel;
   TParamTreeModel* CommonModel;
-  // The column captions of the current language's window texts.
-  void ApplyCaptions(const std::string& section);
 };
