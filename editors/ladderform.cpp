@@ -22,8 +22,6 @@
 #include "ldforminfo.h"
 #include "operanddevice.h"
 
-QPointer<TForm_Ladder> Form_Ladder;
-
 int16_t TForm_Ladder::CellWidth = 80;
 int16_t TForm_Ladder::CellHeight = 48;
 
@@ -89,7 +87,7 @@ TForm_Ladder::TForm_Ladder(QWidget* parent) : QAbstractScrollArea(parent), mainM
   SetLadderView(this);
   InitView();
   commentFollower_.Follow(GetDeviceCommentStore());
-  ShowCmdInput = [](const TCmdInputRequest& request) { ShowCmdInputDialog(request); };
+  ShowCmdInput = [this](const TCmdInputRequest& request) { ShowCmdInputDialog(*this, request); };
 
   // Creation: scroll ranges, insert mode, Undo and Redo off until a document
   // with a history is shown.
@@ -99,7 +97,6 @@ TForm_Ladder::TForm_Ladder(QWidget* parent) : QAbstractScrollArea(parent), mainM
   EditorHost().SetUndoEnabled(false);
   EditorHost().SetRedoEnabled(false);
   EditorHost().RefreshStatusBar();
-  Form_Ladder = this;
 }
 
 TForm_Ladder::~TForm_Ladder() {
