@@ -6,7 +6,9 @@
 #include "childwindows.h"
 #include "compilecommands.h"
 #include "encodebase.h"
+#include "formtexts.h"
 #include "inifile.h"
+#include "language.h"
 #include "mainhosts.h"
 #include "mainservices.h"
 #include "modelswitch.h"
@@ -15,6 +17,7 @@
 #include "serversettings.h"
 #include "syneditorform.h"
 #include "testserverform.h"
+#include "toolscommands.h"
 
 namespace {
 
@@ -31,6 +34,9 @@ TServerCommands::TServerCommands(const TServices& services, QWidget& window) : T
   host_ = std::make_unique<TJobCommandHost>(s_.thread, main);
   form_ = std::make_unique<TForm_TestServer>(*host_, ReadServerSettings(), &window);
   s_.jobs.SetRemoteCommands(this);
+  connect(&s_.tools, &TToolsCommands::LanguageSwitched, this, [this] {
+    if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, form_.get());
+  });
 }
 
 TServerCommands::~TServerCommands() {
