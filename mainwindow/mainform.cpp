@@ -35,6 +35,7 @@
 #include "qbuffer.h"
 #include "quemanager.h"
 #include "qzconst.h"
+#include "servercommands.h"
 #include "servocommands.h"
 #include "splashform.h"
 #include "statusbar.h"
@@ -156,6 +157,9 @@ void TEBarMDIDemoMainForm::CreateGroups() {
   toolsCommands_ = AddGroup(new TToolsCommands(
       {*bars_, *children_, *dialogs_, *projectCommands_, *compileCommands_, settings_, *language_}, *this));
   windowCommands_ = AddGroup(new TWindowCommands(*bars_, *children_, frame, *this));
+  auto* server = AddGroup(new TServerCommands(
+      {*project_, *model_, *compileCommands_, *commCommands_, frame, *thread_, hosts_->jobs}, *this));
+  SetCommandServerWindow([server] { server->ShowCommandServer(); });
   // The groups of the windows plugged in come here, each made with the
   // services it uses: AddGroup(new T...Commands({...}, *this));
   AddGroup(new TCamChartCommands({*bars_, *children_, *dialogs_, *status_, *projectCommands_, *compileCommands_,
