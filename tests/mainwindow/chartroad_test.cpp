@@ -6,12 +6,12 @@
 // independently.
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QProcess>
 #include <QPushButton>
-#include <bit>
 
+#include "../charts/campacking.h"
 #include "../comm/peerprocess.h"
 #include "../comm/roadutil.h"
+#include "../xychart/squareroad.h"
 #include "charttest.h"
 #include "comminfo.h"
 #include "deviceinfo.h"
@@ -28,7 +28,7 @@ namespace {
 
 using charttest::WhenModal;
 
-QString A(const char* device) { return QString::number(TDeviceInfo::GetDevAddress(device).value_or(0)); }
+QString A(const char* device) { return squareroad::Address(device); }
 
 class ChartRoad : public charttest::ChartWindowTest {
 protected:
@@ -48,41 +48,13 @@ protected:
     return QTest::qWaitFor([&w] { return !w.Thread().AnyJobFlag(); }, 30000) &&
            jobMessages == std::vector<std::string>{"Transfer Complete"};
   }
-  // A signed 32-bit register pair (low word first) read by pymodbus while
-  // the event loop, and so the monitoring, runs on.
-  int32_t ReadDWord(const char* device) {
-    QProcess p;
-    p.start(
-        qEnvironmentVariable("QZ_PYTHON", "/usr/bin/python3"),
-        {QStringLiteral(QZ_TEST_FIXTURES "/comm/modbus_ops.py"), QString::number(sim.Port()), "r:" + A(device) + ":2"});
-    EXPECT_TRUE(QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning; }, 60000));
-    const std::vector<int> v = OpValues(QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed().toStdString());
-    EXPECT_EQ(v.size(), 2u);
-    return v.size() == 2 ? int32_t(uint32_t(v[0]) | uint32_t(v[1]) << 16) : 0;
-  }
+  int32_t ReadDWord(const char* device) { return squareroad::ReadDWord(sim.Port(), device); }
 
   Peer sim{QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7A"), {}, QStringLiteral("Listening on 127.0.0.1:")};
 
 private:
   mwtest::SimulatorPortKept port_;
 };
-
-// The words of charts' points in the controller: P points a chart, missing
-// ones (0, 0), four words a point: x low, x high, y low, y high of their
-// single-precision patterns.
-std::vector<int> PackedWords(const std::vector<std::vector<TFPoint>>& charts, size_t p) {
-  std::vector<int> words;
-  for (std::vector<TFPoint> points : charts) {
-    points.resize(p);
-    for (const TFPoint& pt : points)
-      for (float v : {pt.X, pt.Y}) {
-        const uint32_t bits = std::bit_cast<uint32_t>(v);
-        words.push_back(int(bits & 0xFFFF));
-        words.push_back(int(bits >> 16));
-      }
-  }
-  return words;
-}
 
 }  // namespace
 
@@ -163,16 +135,7 @@ TEST_F(ChartRoad, TheXYChartFollowsTheSquareWhileMonitoringAndJogsTheXAxis) {
   ASSERT_NE(sim.Port(), 0) << sim.Errors();
   TEBarMDIDemoMainForm& w = Start();
   NewProject(w);
-  // O100 starts OX0 once M10 is set; OX0 goes round the square 0..800,
-  // resting at each corner so that the rounds see it, and ends at (400, 0).
-  ShowIL(w,
-         "O100\nLD M10\nSET M1074\nRST M10\nM102\n"
-         "OX0\nG90\n"
-         "G01 X800 Y0 F20000\nG04 X0.5\n"
-         "G01 X800 Y800 F20000\nG04 X0.5\n"
-         "G01 X0 Y800 F20000\nG04 X0.5\n"
-         "G01 X0 Y0 F20000\nG04 X0.5\n"
-         "G01 X400 Y0 F20000\nM2");
+  ShowIL(w, squareroad::SquareProgram);
   Connect(w);
   ASSERT_TRUE(Transfer(w, "dxBarLargeButton_Download")) << ::testing::PrintToString(jobMessages);
   Act(w, "dxBarLargeButton_O100Run")->trigger();
@@ -200,23 +163,8 @@ TEST_F(ChartRoad, TheXYChartFollowsTheSquareWhileMonitoringAndJogsTheXAxis) {
   EXPECT_EQ(chart->cxTextEdit_Xpos->text(), "400");
   EXPECT_EQ(chart->cxTextEdit_Ypos->text(), "0");
   QTest::qWait(50);
-  // The path's pixels lie on the square's corners' lines.
-  const QImage image = chart->Chart_Routing->grab().toImage();
   charttest::GrabForLook(&w, "xychart_square_in_main_window");
-  const QPointF a = chart->Chart_Routing->ToPixel(0, 0), c = chart->Chart_Routing->ToPixel(800, 800);
-  int blue = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) {
-      const QRgb rgb = image.pixel(x, y);
-      if (!(qBlue(rgb) > 200 && qRed(rgb) < 80 && qGreen(rgb) < 80)) continue;
-      ++blue;
-      const bool onVertical =
-          (std::abs(x - a.x()) <= 1.5 || std::abs(x - c.x()) <= 1.5) && y >= c.y() - 1.5 && y <= a.y() + 1.5;
-      const bool onHorizontal =
-          (std::abs(y - a.y()) <= 1.5 || std::abs(y - c.y()) <= 1.5) && x >= a.x() - 1.5 && x <= c.x() + 1.5;
-      ASSERT_TRUE(onVertical || onHorizontal) << x << "," << y;
-    }
-  EXPECT_GT(blue, int((c.x() - a.x()) * 3));
+  squareroad::ExpectThePathOnTheSquare(*chart);
 
   // Jog+ on X held: D1848 climbs; released: it stands.
   QPushButton* xPlus = chart->JogButtons[0];

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -31,7 +32,11 @@ public:
       if (!dialog || !dialog->isVisible()) return;
       timer_.stop();
       ran = true;
+      QPointer<QWidget> shown = dialog;
       answer_(*dialog);
+      // A check that failed inside left the dialog open: it is closed, so
+      // that the test reports instead of waiting for ever.
+      if (::testing::Test::HasFatalFailure() && shown && shown->isVisible()) shown->close();
     });
     timer_.start();
   }

@@ -165,6 +165,10 @@ TEST_F(ChartWindows, CamChartsAddedDrawnThroughTheStrokeTableDeletedSavedAndReop
     });
     EXPECT_EQ(popup, (std::vector<std::string>{"dxBarButtonCut", "dxBarButtonCopy", "dxBarButtonPaste",
                                                "dxBarButtonDelete", "dxBarLargeButton_InsertRow"}));
+    // The menu gone, the dialog is the active window again, as the window
+    // system leaves it.
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&d] { return QApplication::activeWindow() == &d; }, 5000));
 
     // The main window's items reach the rows: rows 1 and 2 copied, pasted
     // above row 5, a row inserted above row 1, and what was added deleted.
