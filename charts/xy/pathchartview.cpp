@@ -78,8 +78,8 @@ void TPathLayer::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
   painter->restore();
 }
 
-// The view is made with its chart: a chart set later would leave the one
-// the view made for itself unowned.
+// The view is made with its own chart: a chart set later would leave the
+// view's default one to nobody.
 TPathChartView::TPathChartView(QWidget* parent)
     : QChartView(new QChart, parent), left_(new QValueAxis), bottom_(new QValueAxis) {
   QChart* chart = this->chart();
