@@ -166,7 +166,7 @@ void TEBarMDIDemoMainForm::CreateGroups() {
   // The groups of the windows plugged in come here, each made with the
   // services it uses: AddGroup(new T...Commands({...}, *this));
   AddGroup(new TCamChartCommands({*bars_, *children_, *dialogs_, *status_, *projectCommands_, *compileCommands_,
-                                  *editCommands_, *commCommands_, hosts_->project, hosts_->jobs},
+                                  *editCommands_, *commCommands_, frame, hosts_->project, hosts_->jobs},
                                  *this));
   AddGroup(new TXYChartCommands({*bars_, *children_, *dialogs_, *status_, *projectCommands_, *commCommands_, *thread_},
                                 *this));
