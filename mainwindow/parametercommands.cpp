@@ -29,8 +29,7 @@ QStringList Lines(const std::vector<std::string>& lines) {
 int TMainParameterHost::ActiveChildKind() const { return children_.ActiveChildKind(); }
 
 void TMainParameterHost::InsertILLines(const std::vector<std::string>& top, const std::vector<std::string>& tail) {
-  if (auto* editor = qobject_cast<TSynEditorForm*>(children_.FindILEditor()))
-    editor->InsertLines(Lines(top), Lines(tail));
+  if (TSynEditorForm* editor = children_.ILEditorForm()) editor->InsertLines(Lines(top), Lines(tail));
 }
 
 void TMainParameterHost::ReportError(const std::string& text) {

@@ -117,7 +117,7 @@ TEST_F(ParameterWindows, GenerateCodeWritesTheBlockIntoTheILWindow) {
               program);
     if (c.sret) EXPECT_EQ(lines.back(), "SRET");
     EXPECT_FALSE(w.CompileCommands().IsCodeCurrent());
-    EXPECT_TRUE(SynEditorForm->IsContentModified());
+    EXPECT_TRUE(w.Children().ILEditorForm()->IsContentModified());
     editor->undo();
     EXPECT_EQ(ILLines(editor), program);
   }
@@ -128,7 +128,7 @@ TEST_F(ParameterWindows, GenerateCodeWritesTheBlockIntoTheILWindow) {
   w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(ladder));
   std::string before;
   w.Project().GetLadderProgramText(before, true);
-  const std::vector<std::string> il = ILLines(SynEditorForm->Editor);
+  const std::vector<std::string> il = ILLines(w.Children().ILEditorForm()->Editor);
   WhenModal<TForm_MainParameter>(timers, [&](TForm_MainParameter* d) {
     ClickTab(d, PageShowAll);
     EXPECT_TRUE(d->cxButton_GenCode->isEnabled());
@@ -139,7 +139,7 @@ TEST_F(ParameterWindows, GenerateCodeWritesTheBlockIntoTheILWindow) {
   std::string after;
   w.Project().GetLadderProgramText(after, true);
   EXPECT_EQ(after, before);
-  EXPECT_EQ(ILLines(SynEditorForm->Editor), il);
+  EXPECT_EQ(ILLines(w.Children().ILEditorForm()->Editor), il);
 }
 
 // ---------------------------------------------------------------- against the simulators

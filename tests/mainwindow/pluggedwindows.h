@@ -79,11 +79,11 @@ protected:
   }
   // The IL window with a text, the active child; its editor.
   static QsciScintilla* IL(TEBarMDIDemoMainForm& w, const std::string& text) {
-    w.Children().GetILEditor();
-    EXPECT_NE(SynEditorForm, nullptr);
-    SynEditorForm->SetILText(text);
-    w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(SynEditorForm));
-    return SynEditorForm->Editor;
+    TSynEditorForm* il = w.Children().GetILEditorForm();
+    EXPECT_NE(il, nullptr);
+    il->SetILText(text);
+    w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(il));
+    return il->Editor;
   }
   static std::vector<std::string> ILLines(const QsciScintilla* editor) {
     std::vector<std::string> lines;
