@@ -280,7 +280,7 @@ TEST_F(ChartWindows, TheXYChartOfANewProjectItsCommandNodePrintParameterAndMonit
   });
   Act(w, "dxBarButtonPrint")->trigger();
   EXPECT_TRUE(preview.ran);
-  EXPECT_EQ(Form_PrintPreview, nullptr);
+  EXPECT_TRUE(w.findChildren<TForm_PrintPreview*>().isEmpty());
 
   // The parameter command puts the unit labels back.
   int parameterDialogs = 0;
