@@ -77,10 +77,10 @@ protected:
   }
   // The IL window holds the text and is the active child.
   static void ShowIL(TEBarMDIDemoMainForm& w, const std::string& text) {
-    w.Children().GetILEditor();
-    ASSERT_NE(SynEditorForm, nullptr);
-    SynEditorForm->SetILText(text);
-    w.Children().ShowChild(SynEditorForm);
+    TSynEditorForm* il = w.Children().GetILEditorForm();
+    ASSERT_NE(il, nullptr);
+    il->SetILText(text);
+    w.Children().ShowChild(il);
   }
   static TCamChartCommands& CamCharts(const TEBarMDIDemoMainForm& w) {
     auto* group = w.FindGroup<TCamChartCommands>();
