@@ -280,7 +280,7 @@ TEST_F(ChartWindows, TheXYChartOfANewProjectItsCommandNodePrintParameterAndMonit
   });
   Act(w, "dxBarButtonPrint")->trigger();
   EXPECT_TRUE(preview.ran);
-  EXPECT_TRUE(w.findChildren<TForm_PrintPreview*>().isEmpty());
+  for (QWidget* top : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<TForm_PrintPreview*>(top), nullptr);
 
   // The parameter command puts the unit labels back.
   int parameterDialogs = 0;
