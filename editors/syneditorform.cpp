@@ -181,6 +181,30 @@ void TSynEditorForm::AppendLine(const QString& line) {
   Editor->append((endsOpen && !empty ? QString("\r\n") : QString()) + line);
 }
 
+void TSynEditorForm::ReplaceSelection(const QString& text) {
+  Editor->beginUndoAction();
+  Editor->replaceSelectedText(text);
+  Editor->endUndoAction();
+  MarkProgramChanged();
+}
+
+void TSynEditorForm::InsertLines(const QStringList& top, const QStringList& tail) {
+  if (top.isEmpty() && tail.isEmpty()) return;
+  Editor->beginUndoAction();
+  if (!top.isEmpty()) Editor->insertAt(top.join("\r\n") + "\r\n", 0, 0);
+  if (!tail.isEmpty()) {
+    // Inserted at the end rather than appended: an append empties the undo
+    // history.
+    const int lines = Editor->lines();
+    const bool endsOpen = lines > 0 && !WithoutLineEnd(Editor->text(lines - 1)).isEmpty();
+    int line = 0, index = 0;
+    Editor->lineIndexFromPosition(Editor->length(), &line, &index);
+    Editor->insertAt((endsOpen ? QString("\r\n") : QString()) + tail.join("\r\n"), line, index);
+  }
+  Editor->endUndoAction();
+  MarkProgramChanged();
+}
+
 void TSynEditorForm::GotoLine(int line) {
   line = std::clamp(line, 0, std::max(Editor->lines() - 1, 0));
   Editor->setCursorPosition(line, 0);

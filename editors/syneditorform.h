@@ -14,6 +14,7 @@
 // counts as current and the step count is emptied).
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -53,6 +54,12 @@ public:
   QString LineText(int line) const;
   // Appends a line (a decoded program line) at the end.
   void AppendLine(const QString& line);
+  // Program edits made by commands (the instruction wizard, the parameter
+  // dialog's generated code), each one undo step that marks the program
+  // changed: the selection replaced by a text, and lines put before the
+  // first line (in the order given) and after the last one.
+  void ReplaceSelection(const QString& text);
+  void InsertLines(const QStringList& top, const QStringList& tail);
   // Caret to the start of a line (from 0), shown in the window.
   void GotoLine(int line);
 

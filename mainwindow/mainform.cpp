@@ -28,6 +28,7 @@
 #include "modelswitch.h"
 #include "monitorcommands.h"
 #include "monitorthread.h"
+#include "parametercommands.h"
 #include "projectcommands.h"
 #include "projectinfo.h"
 #include "projecttreecommands.h"
@@ -43,6 +44,7 @@
 #include "toolscommands.h"
 #include "userdialogs.h"
 #include "windowcommands.h"
+#include "wizardcommands.h"
 
 TEBarMDIDemoMainForm::TEBarMDIDemoMainForm(QWidget* parent) : QMainWindow(parent) {
   setObjectName("EBarMDIDemoMainForm");
@@ -170,6 +172,10 @@ void TEBarMDIDemoMainForm::CreateGroups() {
                                  *this));
   AddGroup(new TXYChartCommands({*bars_, *children_, *dialogs_, *status_, *projectCommands_, *commCommands_, *thread_},
                                 *this));
+  AddGroup(new TParameterCommands(
+      {*children_, *dialogs_, *projectCommands_, *model_, *monitorCommands_, hosts_->jobs, *generator_, *buffer_},
+      *this));
+  AddGroup(new TWizardCommands({*toolsCommands_, *projectCommands_}, *this));
 }
 
 // The hosts forward to the groups now made; the libraries below get them.

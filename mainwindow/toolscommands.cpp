@@ -161,7 +161,7 @@ void TToolsCommands::ILInstructionWizard() {
   }
   const std::string result = RunInstructionWizard(text.toStdString());
   // The editor may have closed while the wizard was up.
-  if (!result.empty() && editor) editor->Editor->replaceSelectedText(QString::fromStdString(result));
+  if (!result.empty() && editor) editor->ReplaceSelection(QString::fromStdString(result));
 }
 
 std::string TToolsCommands::RunInstructionWizard(const std::string& instruction) {

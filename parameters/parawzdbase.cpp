@@ -4,8 +4,6 @@
 
 #include "parametertree.h"
 
-QPointer<TForm_ParaWzdBase> Form_ParaWzdBase;
-
 std::vector<TCodeFormat*> TForm_ParaWzdBase::BuildWriteRequests(TCodeGenerator& gen) {
   downloadBuilder_ = &gen;
   cxButton_DLClick(nullptr);

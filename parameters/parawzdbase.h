@@ -3,11 +3,10 @@
 // of the main window.
 //
 // The main window and the communication jobs never name a concrete dialog:
-// the current model's dialog is Form_ParaWzdBase, reached through the
-// operations declared here. As the jobs' parameter source it builds the
+// the main window keeps the current model's dialog and reaches it through
+// the operations declared here. As the jobs' parameter source it builds the
 // download's register writes and hands its trees to the upload.
 #include <QDialog>
-#include <QPointer>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -83,6 +82,3 @@ protected:
 private:
   TCodeGenerator* downloadBuilder_ = nullptr;
 };
-
-// The current model's parameter dialog; null until the model switch sets it.
-extern QPointer<TForm_ParaWzdBase> Form_ParaWzdBase;

@@ -385,7 +385,12 @@ void TForm_WzdApi::cxButton_okClick() {
 void TForm_WzdApi::cxButton_cancelClick() { reject(); }
 
 void TForm_WzdApi::showEvent(QShowEvent* event) {
-  if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, this);
+  if (const TLanguage* language = CurrentLanguage()) {
+    // The language's captions change no choice: the number and mnemonic
+    // boxes would announce their refreshed texts as typed ones.
+    const QSignalBlocker b1(cxPageControl_Api_Form), b2(cxComboBox_SelectApiNum), b3(cxComboBox_SelectApiCmd);
+    ApplyFormTexts(*language, this);
+  }
   Sync();  // the texts the instruction table gave stay
   if (config_.centreOnOwner && parentWidget()) {
     const QRect owner = parentWidget()->window()->frameGeometry();

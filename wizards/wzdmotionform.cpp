@@ -66,6 +66,21 @@ QLabel* NewLabel(QWidget* parent, const QString& name, const QString& text, int 
   return label;
 }
 
+// The label's text in at most `width` pixels, its font made smaller as
+// far as needed.
+void FitLabel(QLabel* label, int width) {
+  static bool fitting = false;  // its own font changes come back here
+  if (fitting) return;
+  fitting = true;
+  QFont font = label->font();
+  while (label->fontMetrics().horizontalAdvance(label->text()) > width && font.pointSizeF() > 6) {
+    font.setPointSizeF(font.pointSizeF() - 0.5);
+    label->setFont(font);
+  }
+  label->resize(std::min(label->sizeHint().width(), width), label->height());
+  fitting = false;
+}
+
 QGroupBox* NewGroup(QWidget* parent, const QString& name, const QString& caption, QRect geometry) {
   auto* group = new QGroupBox(caption, parent);
   if (!name.isEmpty()) group->setObjectName(name);
@@ -179,6 +194,8 @@ void TForm_WzdMotion::BuildRow(QWidget* parent, TMotionRow row, int top, const Q
   r.kind->setObjectName(RowName("cxComboBox_", row, "OP", config_));
   for (int k = 0; k < MotionKindCount; ++k) r.kind->addItem(MotionKindNames[static_cast<size_t>(k)]);
   r.devLabel = NewLabel(parent, RowName("cxLabel_", row, "DevValue", config_), "Device Number", DevLabelLeft, 0);
+  // Refitted whenever a language sets its font (eventFilter).
+  r.devLabel->installEventFilter(this);
   r.number = new QLineEdit(parent);
   r.number->setObjectName(RowName("cxTextEdit_", row, "DevText", config_));
   r.number->installEventFilter(this);
@@ -500,6 +517,11 @@ bool TForm_WzdMotion::LeaveEdit(QObject* edit) {
 
 bool TForm_WzdMotion::eventFilter(QObject* watched, QEvent* event) {
   if (!syncing_ && IsEditLeft(watched, event)) LeaveEdit(watched);
+  // The rows' "Device Number" captions have the room between the kind box
+  // and the number edit only: a language's wider font is made smaller there
+  // rather than the text hidden under the edit.
+  if (event->type() == QEvent::FontChange)
+    if (auto* label = qobject_cast<QLabel*>(watched)) FitLabel(label, NumberLeft - DevLabelLeft - 2);
   return TForm_MotionBase::eventFilter(watched, event);
 }
 

@@ -34,16 +34,7 @@ namespace {
 
 class MainRoad : public mwtest::MainWindowTest {
 protected:
-  TEBarMDIDemoMainForm& Start() {
-    CopyShippedEnglish();
-    TEBarMDIDemoMainForm& w = MakeForm();
-    w.JobDialogs().JobMessageHook = [this](const QString& text) { jobMessages.push_back(text.toStdString()); };
-    w.JobDialogs().JobQuestionHook = [](const QString&) { return true; };
-    w.ProjectCommands().SaveQuestionHook = [](const QString&) { return int(QMessageBox::No); };
-    w.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
-    return w;
-  }
+  TEBarMDIDemoMainForm& Start() { return StartShown(jobMessages); }
   // File > New, its settings dialog filled by key strokes.
   static void NewProject(TEBarMDIDemoMainForm& w, const char* title) {
     QTimer::singleShot(0, [title] {

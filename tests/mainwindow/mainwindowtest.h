@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <memory>
@@ -184,6 +185,11 @@ protected:
     // instruction table script, the splash picture.
     std::filesystem::copy(std::filesystem::path(QZ_SOURCE_DIR) / "data" / "Sys", dir.path() / "Sys",
                           std::filesystem::copy_options::recursive);
+    // What the build lays beside the program: the instruction table's rows,
+    // the parameter table and the homing pictures.
+    for (const char* file : {"QZCmdData.sql", "QZParameterData.db", "zero1.bmp", "zero2.bmp", "zero3.bmp", "zero4.bmp"})
+      std::filesystem::copy(std::filesystem::path(QZ_BIN_DIR) / "Sys" / file, dir.path() / "Sys" / file,
+                            std::filesystem::copy_options::overwrite_existing);
   }
   void TearDown() override {
     form.reset();
@@ -206,6 +212,19 @@ protected:
     form = std::make_unique<TEBarMDIDemoMainForm>();
     form->Dialogs().MessageHook = [this](const QString& text) { messages.push_back(text.toStdString()); };
     return *form;
+  }
+  // A shown main window with the shipped English texts, as a user works
+  // with it: the jobs' messages go to `jobMessages`, their questions are
+  // answered yes, and no save is asked for.
+  TEBarMDIDemoMainForm& StartShown(std::vector<std::string>& jobMessages) {
+    CopyShippedEnglish();
+    TEBarMDIDemoMainForm& w = MakeForm();
+    w.JobDialogs().JobMessageHook = [&jobMessages](const QString& text) { jobMessages.push_back(text.toStdString()); };
+    w.JobDialogs().JobQuestionHook = [](const QString&) { return true; };
+    w.ProjectCommands().SaveQuestionHook = [](const QString&) { return int(QMessageBox::No); };
+    w.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+    return w;
   }
   // Closes the window as the user would; true when it closed.
   bool CloseForm() { return form->close(); }

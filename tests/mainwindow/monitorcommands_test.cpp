@@ -73,8 +73,10 @@ TEST_F(MonitorCommands, WithoutTheirWindowsTheCommandsAreNotOffered) {
   TEBarMDIDemoMainForm& w = Start(false);
   for (const char* name : {"dxBarLargeButton_addMon", "dxBarLargeButton_delMon", "dxBarLargeButton_renameMon",
                            "dxBarLargeButton_EditRegMem", "dxBarLargeButton_EditBitMem", "dxBarLargeButton_DevCmtTable",
-                           "dxBarLargeButton_ChageRadix", "dxBarLargeButton_Para"})
+                           "dxBarLargeButton_ChageRadix"})
     EXPECT_FALSE(Act(w, name)->isEnabled()) << name;
+  // The parameter dialogs are made with the main window.
+  EXPECT_TRUE(Act(w, "dxBarLargeButton_Para")->isEnabled());
   w.MonitorCommands().dxBarLargeButton_addMonClick(true);
   EXPECT_TRUE(w.Project().MonitorTables.empty());
   EXPECT_TRUE(w.Children().ChildWindows().isEmpty());
