@@ -8,12 +8,10 @@
 #include "editorhost.h"
 #include "ldforminfo.h"
 
-class TBenchHost : public TEditorHost {
+class TBenchHost : public TNeutralEditorHost {
 public:
   TLDFormInfo* program = nullptr;
   TLDFormInfo* GetCurrentLadder() const override { return program; }
-  // The benchmarks click no right button.
-  void PopupLadderMenu(int, int) override {}
 };
 
 inline std::vector<std::string> BenchLadderProgram(int networks) {

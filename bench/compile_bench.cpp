@@ -19,13 +19,17 @@
 #include <vector>
 
 #include "apppaths.h"
+#include "childwindows.h"
+#include "compilecommands.h"
 #include "compileinput.h"
 #include "encodebase.h"
 #include "fontsetup.h"
 #include "mainform.h"
+#include "modelswitch.h"
 #include "projectinfo.h"
 #include "rulecheckbase.h"
 #include "syneditorform.h"
+#include "userdialogs.h"
 
 namespace {
 
@@ -90,30 +94,33 @@ int main(int argc, char** argv) {
   SetAppDir(QZ_BIN_DIR, "NewArvane");
   SetWritableDir(scratch.path().toStdString());
   TEBarMDIDemoMainForm window;
-  window.MessageHook = [](const QString& text) { std::fprintf(stderr, "message: %s\n", qPrintable(text)); };
+  window.Dialogs().MessageHook = [](const QString& text) { std::fprintf(stderr, "message: %s\n", qPrintable(text)); };
 
   // ---- Compile of a full code memory ----
   int lines = 0;
   const std::string program = FullProgram(lines);
-  window.GetILEditor();
+  window.Children().GetILEditor();
   SynEditorForm->SetILText(program);
   bool ok = true;
-  const double compile = BestMs(runs, [&] { ok = window.EncodeProgram() && window.RuleCheckProgram() && ok; });
+  const double compile = BestMs(runs, [&] {
+    ok = window.CompileCommands().EncodeProgram() && window.CompileCommands().RuleCheckProgram() && ok;
+  });
   if (!ok)
-    std::fprintf(stderr, "errors: %zu, first line %d, IL window %s\n", window.ErrorLines.size(),
-                 window.ErrorLines.empty() ? 0 : window.ErrorLines[0], window.FindILEditor() ? "open" : "missing");
+    std::fprintf(stderr, "errors: %zu, first line %d, IL window %s\n", window.CompileCommands().ErrorLines.size(),
+                 window.CompileCommands().ErrorLines.empty() ? 0 : window.CompileCommands().ErrorLines[0],
+                 window.Children().FindILEditor() ? "open" : "missing");
   std::vector<std::string> statements;
   const double split = BestMs(runs, [&] { ReadAndSplit(*SynEditorForm, statements); });
-  std::printf("compile + rule check, %d lines, %zu code words%s: %.1f ms\n", lines, window.CodeText.size() / 4,
-              ok ? "" : " (FAILED)", compile);
+  std::printf("compile + rule check, %d lines, %zu code words%s: %.1f ms\n", lines,
+              window.CompileCommands().CodeText.size() / 4, ok ? "" : " (FAILED)", compile);
   std::printf("reading the IL window's text and splitting it into %zu statements: %.1f ms\n", statements.size(), split);
   std::printf("ratio %.2f (target <= 2.00)\n", compile / split);
   // Where the time goes.
   std::string input;
   const double prepare = BestMs(runs, [&] { input = BuildCompilerInput(SynEditorForm->Text().toStdString()); });
-  const double encode = BestMs(runs, [&] { window.Encoder()->Encode(input); });
-  const std::string code = window.Encoder()->GetCode() + "FFFF";
-  const double check = BestMs(runs, [&] { window.RuleChecker()->Check(code); });
+  const double encode = BestMs(runs, [&] { window.Model().Encoder()->Encode(input); });
+  const std::string code = window.Model().Encoder()->GetCode() + "FFFF";
+  const double check = BestMs(runs, [&] { window.Model().RuleChecker()->Check(code); });
   std::printf("  of which: compiler input %.1f ms, compiler %.1f ms, rule checker %.1f ms\n", prepare, encode, check);
 
   // ---- LD to IL of 5,000 networks ----
@@ -124,16 +131,15 @@ int main(int argc, char** argv) {
         "LD X" + a + "\r\nAND X" + b + "\r\nOR M" + m + "\r\nANI M" + b + "\r\nOUT Y" + a + "\r\nMOV K1 D" + m + "\r\n";
   }
   ladderIL += "M102\r\n";
-  window.ProjectInfo->ConvertILToLadder(ladderIL, false);
-  const int networks = window.ProjectInfo->LadderPrograms.empty()
-                           ? 0
-                           : window.ProjectInfo->LadderPrograms.front()->ladder.NetworkCount();
+  window.Project().ConvertILToLadder(ladderIL, false);
+  const int networks =
+      window.Project().LadderPrograms.empty() ? 0 : window.Project().LadderPrograms.front()->ladder.NetworkCount();
   std::string text;
   const double toText = BestMs(runs, [&] {
     text.clear();
-    window.ProjectInfo->GetLadderProgramText(text, false);
+    window.Project().GetLadderProgramText(text, false);
   });
-  const double toWindow = BestMs(runs, [&] { window.LoadLadderProgramText(); });
+  const double toWindow = BestMs(runs, [&] { window.CompileCommands().LoadLadderProgramText(); });
   std::printf(
       "LD to IL, %d networks, %d IL lines: ladder to IL text %.1f ms, into the IL window %.1f ms "
       "(target <= 50 ms)\n",

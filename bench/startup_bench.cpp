@@ -31,13 +31,13 @@ int main(int argc, char** argv) {
     QElapsedTimer clock;
     clock.start();
     auto* window = new TEBarMDIDemoMainForm();
-    window->CommandLine.clear();
+    window->SetCommandLine(QString());
     QEventLoop loop;
     QObject::connect(window, &TEBarMDIDemoMainForm::FirstActivated, &loop, &QEventLoop::quit);
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
     window->show();
     window->activateWindow();
-    if (window->FirstActivation) loop.exec();
+    if (window->IsFirstActivation()) loop.exec();
     times.push_back(clock.nsecsElapsed() / 1e6);
     window->close();
     delete window;

@@ -39,9 +39,8 @@
 #include "codegenerator.h"
 #include "comminfo.h"
 #include "downloadjob.h"
-#include "jobmainwindow.h"
-#include "jobwindows.h"
 #include "monitorthread.h"
+#include "neutraljobhosts.h"
 #include "peerprocess.h"
 #include "quemanager.h"
 #include "serialports.h"
@@ -49,7 +48,7 @@
 
 namespace {
 
-class BenchMainWindow : public TJobMainWindow {
+class BenchMainWindow : public NeutralJobMainWindow {
 public:
   bool Compiled() const override { return true; }
   bool CompileFailed() const override { return false; }
@@ -61,7 +60,7 @@ public:
   std::vector<TProgStartTagInfo> tags;
 };
 
-class BenchWindows : public TJobWindows {
+class BenchWindows : public NeutralJobWindows {
 public:
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
   bool AskOkCancel(const std::string&) override { return true; }

@@ -23,7 +23,7 @@ QLabel* Caption(QWidget* parent, const char* name, const char* text) {
 
 }  // namespace
 
-TBaudRateDetectForm::TBaudRateDetectForm(TMonitorThread* thread, TJobMainWindow* main, TJobWindows* windows,
+TBaudRateDetectForm::TBaudRateDetectForm(TMonitorThread* thread, TJobMainWindow* main, TJobWaitWindow* windows,
                                          QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       thread_(thread),

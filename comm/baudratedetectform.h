@@ -13,13 +13,13 @@
 class QLabel;
 class QPushButton;
 class TJobMainWindow;
-class TJobWindows;
+class TJobWaitWindow;
 
 class TBaudRateDetectForm : public QDialog {
   Q_OBJECT
 public:
   // `windows` closes the wait window when this one closes.
-  TBaudRateDetectForm(TMonitorThread* thread, TJobMainWindow* main, TJobWindows* windows, QWidget* parent = nullptr);
+  TBaudRateDetectForm(TMonitorThread* thread, TJobMainWindow* main, TJobWaitWindow* windows, QWidget* parent = nullptr);
 
   void SetComPortText(const QString& text);
   void SetDataBitsText(const QString& text);
@@ -61,6 +61,6 @@ private:
   // that has gone meanwhile.
   QPointer<TMonitorThread> thread_;
   TJobMainWindow* main_;
-  TJobWindows* windows_;
+  TJobWaitWindow* windows_;
   bool closed_ = false;
 };

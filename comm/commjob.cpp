@@ -14,6 +14,10 @@ TCommJob::TCommJob(TMonitorThread& thread, int jobNo) : thread_(thread), jobNo_(
 
 TJobMainWindow& TCommJob::Main() const { return thread_.MainWindow(); }
 TJobWindows& TCommJob::Windows() const { return thread_.Windows(); }
+bool TCommJob::RemoteCommandPending() const {
+  const TJobRemoteCommands* remote = Main().RemoteCommands();
+  return remote && remote->IsRemoteCommandPending();
+}
 TJobRecord& TCommJob::Record() const { return thread_.Record(jobNo_); }
 bool TCommJob::Running() const { return thread_.JobFlag(jobNo_); }
 

@@ -114,6 +114,8 @@ protected:
   TMonitorThread& Thread() const { return thread_; }
   TJobMainWindow& Main() const;
   TJobWindows& Windows() const;
+  // A remote command is being executed (never without a command server).
+  bool RemoteCommandPending() const;
   TJobRecord& Record() const;
   bool Running() const;  // the job's flag
 

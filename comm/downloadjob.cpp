@@ -127,7 +127,7 @@ bool TDownloadJob::RunState(int state) {
       return true;
     case Exit_St: {
       Finish();
-      if (!Main().IsRemoteCommandPending()) Message("Transfer Complete");
+      if (!RemoteCommandPending()) Message("Transfer Complete");
       Main().ActivateActiveChild();
       ResumeMonitoringIfOn();
       return true;
@@ -148,7 +148,7 @@ void TDownloadJob::SetUp() {
   checksumReadBack1_ = 0;
   checksumReadBack2_ = 0;
 
-  const bool remote = Main().IsRemoteCommandPending();
+  const bool remote = RemoteCommandPending();
   const int child = Main().ActiveChildKind();
   if (!remote && child != TJobMainWindow::ILEditorChild && child != TJobMainWindow::LadderChild) {
     Record().State = Interrupt_St;

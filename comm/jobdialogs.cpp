@@ -6,6 +6,7 @@
 
 #include "apppaths.h"
 #include "baudratedetectform.h"
+#include "jobmainwindow.h"
 #include "language.h"
 #include "monitorthread.h"
 #include "passwordforms.h"
@@ -126,14 +127,12 @@ bool TJobDialogs::SetupPassword(bool unlocked) {
 
 // ---------------------------------------------------------------- information dialog
 
-namespace {
+void TJobDialogs::SetInfoForm(TForm_QZInfoBase* form) { infoForm_ = form; }
 
-QLabel* InfoLabel(int index) {
-  if (!Form_QZInfoBase || index < 0 || index >= InfoLabelCount) return nullptr;
-  return Form_QZInfoBase->GetInfoLabels()[static_cast<size_t>(index)];
+QLabel* TJobDialogs::InfoLabel(int index) const {
+  if (!infoForm_ || index < 0 || index >= InfoLabelCount) return nullptr;
+  return infoForm_->GetInfoLabels()[static_cast<size_t>(index)];
 }
-
-}  // namespace
 
 void TJobDialogs::SetInfoLabelEnabled(int index, bool enabled) {
   if (QLabel* l = InfoLabel(index)) l->setEnabled(enabled);

@@ -1,8 +1,9 @@
 // The windows of the communication jobs as Qt dialogs: message boxes and
 // questions, the "Data Transfer" dialog, the progress and wait windows, the
-// password entry and the serial-settings detection window. The main window
-// makes one, hands it to the monitor thread as its TJobWindows and then tells
-// it the thread (SetThread).
+// password entry, the serial-settings detection window and the controller
+// information dialog's labels. The network module's windows are left to the
+// main window, which derives its own, hands it to the monitor thread as its
+// TJobWindows and then tells it the thread (SetThread).
 #pragma once
 
 #include <QPointer>
@@ -11,9 +12,11 @@
 
 #include "jobwindows.h"
 
+class QLabel;
 class QWidget;
 class TBaudRateDetectForm;
 class TForm_Transfer;
+class TForm_QZInfoBase;
 class TForm_Wait;
 class TJobMainWindow;
 class TMonitorThread;
@@ -36,6 +39,9 @@ public:
   TProgressForm& ProgressForm();
   TForm_Wait& WaitForm();
   TBaudRateDetectForm* DetectForm() const;
+  // The controller information dialog the information operation fills; the
+  // caller keeps it.
+  void SetInfoForm(TForm_QZInfoBase* form);
 
   // ---- TJobWindows ----
   void ShowMessage(const std::string& text) override;
@@ -57,7 +63,8 @@ public:
   void CloseWaitWindows() override;
   bool EnterPassword(bool pep) override;
   bool SetupPassword(bool unlocked) override;
-  // The information dialog's labels: those of Form_QZInfoBase.
+  // The information dialog's labels: those of the dialog set last (none
+  // while none is set).
   void SetInfoLabelEnabled(int index, bool enabled) override;
   void SetInfoLabelVisible(int index, bool visible) override;
   void SetInfoLabelText(int index, const std::string& text) override;
@@ -72,6 +79,7 @@ public:
 
 private:
   void MakeWindows();
+  QLabel* InfoLabel(int index) const;
 
   QWidget* parent_;
   TJobMainWindow* main_;
@@ -80,4 +88,5 @@ private:
   std::unique_ptr<TProgressForm> progress_;
   std::unique_ptr<TForm_Wait> wait_;
   QPointer<TBaudRateDetectForm> detect_;
+  QPointer<TForm_QZInfoBase> infoForm_;
 };

@@ -1,12 +1,14 @@
-// The windows the communication jobs drive: message boxes and questions, the
-// progress window of downloads and uploads, the wait window of compiles and
-// device transfers, the password entry dialog, the serial-settings detection
-// window and the controller information dialog.
+// The windows the communication jobs drive, one small interface per window:
+// message boxes and questions, the progress window of downloads and uploads,
+// the wait window of compiles and device transfers, the password entry
+// dialogs, the serial-settings detection window, the controller information
+// dialog and the network module's windows. Texts arrive translated.
 //
-// The job windows implement it (with the main window for the message boxes)
-// and hand it to the monitor thread; tests use recording fakes. Texts arrive
-// translated. Every operation has a harmless default, so a later job may add
-// what it needs without breaking the implementations that exist.
+// Every operation is pure: a job relies on each window it opens, so an
+// implementation that forgets one does not compile. The job library's
+// TJobDialogs implements all but the network module's windows, which the
+// main window adds; it hands them to the monitor thread. Tests use recording
+// fakes.
 #pragma once
 
 #include <string>
@@ -14,79 +16,110 @@
 #include "commjobhost.h"
 #include "projecttypes.h"
 
-class TJobWindows {
+// Message boxes.
+class TJobMessages {
 public:
-  virtual ~TJobWindows() = default;
-
-  // ---- Message boxes ----
+  virtual ~TJobMessages() = default;
   // An information box (application title as caption); returns when closed.
-  virtual void ShowMessage(const std::string& text) {}
+  virtual void ShowMessage(const std::string& text) = 0;
   // A question with OK and Cancel (question icon, caption "Arvane"); true
   // for OK.
-  virtual bool AskOkCancel(const std::string& text) { return false; }
+  virtual bool AskOkCancel(const std::string& text) = 0;
+};
 
-  // ---- Progress window (downloads and uploads) ----
+// The progress window (downloads and uploads).
+class TJobProgressWindow {
+public:
+  virtual ~TJobProgressWindow() = default;
   // Shows it modally with the caption; returns when it closes.
-  virtual void ShowProgress(const std::string& caption) {}
-  virtual void SetProgressCaption(const std::string& caption) {}
-  virtual void SetProgressMax(int max) {}
-  virtual void SetProgressPosition(int position) {}
-  virtual void SetProgressToMax() {}
-  virtual int ProgressMax() const { return 0; }
-  virtual void EnableProgressCancel(bool enabled) {}
+  virtual void ShowProgress(const std::string& caption) = 0;
+  virtual void SetProgressCaption(const std::string& caption) = 0;
+  virtual void SetProgressMax(int max) = 0;
+  virtual void SetProgressPosition(int position) = 0;
+  virtual void SetProgressToMax() = 0;
+  virtual int ProgressMax() const = 0;
+  virtual void EnableProgressCancel(bool enabled) = 0;
   // Hides and closes it; its modal loop in the starter ends.
-  virtual void CloseProgress() {}
+  virtual void CloseProgress() = 0;
+};
 
-  // ---- Wait window (compiles, device transfers) ----
+// The wait window (compiles, device transfers).
+class TJobWaitWindow {
+public:
+  virtual ~TJobWaitWindow() = default;
   // Shows it (not modal) on top of the main window.
-  virtual void ShowWait() {}
-  virtual void SetWaitCaption(const std::string& caption) {}
-  virtual void SetWaitMax(int max) {}
-  virtual void SetWaitPosition(int position) {}
-  virtual bool IsWaitVisible() const { return false; }
+  virtual void ShowWait() = 0;
+  virtual void SetWaitCaption(const std::string& caption) = 0;
+  virtual void SetWaitMax(int max) = 0;
+  virtual void SetWaitPosition(int position) = 0;
+  virtual bool IsWaitVisible() const = 0;
   // Hides and closes it; its modal loop in the starter ends.
-  virtual void CloseWait() {}
-  // The windows a failed link closes: the wait-for-process window ("Scanning...")
-  // and the progress window when visible.
-  virtual void CloseWaitWindows() {}
+  virtual void CloseWait() = 0;
+  // The windows a failed link closes: the wait-for-process window
+  // ("Scanning...") and the progress window when visible.
+  virtual void CloseWaitWindows() = 0;
+};
 
-  // ---- Password entry (modal) ----
+// The password dialogs (modal).
+class TJobPasswordWindows {
+public:
+  virtual ~TJobPasswordWindows() = default;
   // Asks for the controller password (pep false) or the program-protection
   // password (pep true). On OK the dialog has handed the four password words
   // to the monitor thread and the result is true.
-  virtual bool EnterPassword(bool pep) { return false; }
+  virtual bool EnterPassword(bool pep) = 0;
   // The password set-up dialog of the controller password ("QZ Password
   // Setting") with the status text "Unlocked" or "Locked". Unlocked: a new
   // password and its confirmation, handed to the thread as the password to
   // set; locked: the password that unlocks. True for OK.
-  virtual bool SetupPassword(bool unlocked) { return false; }
+  virtual bool SetupPassword(bool unlocked) = 0;
+};
 
-  // ---- Serial-settings detection window ----
-  virtual void CreateDetectWindow() {}
-  virtual bool HasDetectWindow() const { return false; }
-  virtual void ShowDetectWindow() {}
-  virtual void SetDetectDisplay(const TDetectDisplay& display) {}
-  virtual void CancelDetectWindow() {}
-  virtual bool CloseDetectWindow() { return true; }
+// The serial-settings detection window.
+class TJobDetectWindow {
+public:
+  virtual ~TJobDetectWindow() = default;
+  virtual void CreateDetectWindow() = 0;
+  virtual bool HasDetectWindow() const = 0;
+  virtual void ShowDetectWindow() = 0;
+  virtual void SetDetectDisplay(const TDetectDisplay& display) = 0;
+  virtual void CancelDetectWindow() = 0;
+  virtual bool CloseDetectWindow() = 0;
   // Ends the window's modal loop with OK (a failed download or upload).
-  virtual void SetDetectResultOk() {}
+  virtual void SetDetectResultOk() = 0;
+};
 
-  // ---- Controller information dialog ----
-  // Entries of its 45-entry label table by index (an entry without a label
-  // is ignored; its text reads empty).
-  virtual void SetInfoLabelEnabled(int index, bool enabled) {}
-  virtual void SetInfoLabelVisible(int index, bool visible) {}
-  virtual void SetInfoLabelText(int index, const std::string& text) {}
-  virtual std::string InfoLabelText(int index) const { return {}; }
+// The controller information dialog: entries of its 45-entry label table by
+// index (an entry without a label is ignored; its text reads empty).
+class TJobInfoWindow {
+public:
+  virtual ~TJobInfoWindow() = default;
+  virtual void SetInfoLabelEnabled(int index, bool enabled) = 0;
+  virtual void SetInfoLabelVisible(int index, bool visible) = 0;
+  virtual void SetInfoLabelText(int index, const std::string& text) = 0;
+  virtual std::string InfoLabelText(int index) const = 0;
+};
 
-  // ---- Network module operations ----
+// The network module's windows.
+class TJobServoWindows {
+public:
+  virtual ~TJobServoWindows() = default;
   // The "Scanning..." window while an operation runs (the main window is
   // disabled meanwhile).
-  virtual void ShowWaitForProcess() {}
-  virtual void CloseWaitForProcess() {}
+  virtual void ShowWaitForProcess() = 0;
+  virtual void CloseWaitForProcess() = 0;
   // The servo-drive information dialog, modal: the module panel (its node
   // id, IP address "a.b.c.d" and port) or the drive panel (node id and the
   // four information values).
-  virtual void ShowServoModuleInfo(int nodeId, const std::string& address, int port) {}
-  virtual void ShowServoDriveInfo(const TServoDriveInfo& drive) {}
+  virtual void ShowServoModuleInfo(int nodeId, const std::string& address, int port) = 0;
+  virtual void ShowServoDriveInfo(const TServoDriveInfo& drive) = 0;
 };
+
+// All the windows of the jobs, as the monitor thread holds them.
+class TJobWindows : public TJobMessages,
+                    public TJobProgressWindow,
+                    public TJobWaitWindow,
+                    public TJobPasswordWindows,
+                    public TJobDetectWindow,
+                    public TJobInfoWindow,
+                    public TJobServoWindows {};

@@ -198,7 +198,7 @@ void TMonitorJob::StartRound() {
     for (const std::string& name : b->ExtraDevices) b->AddDevice(Upper(name));
     b->AddFixedDevices();
     b->CollectWindowDevices(Main().MonitoredViews());
-    Main().AddRemoteRegistersToMonitor(*b);
+    if (TJobRemoteCommands* remote = Main().RemoteCommands()) remote->AddRemoteRegistersToMonitor(*b);
   } else {
     for (const std::string& name : b->ExclusiveDevices) b->AddDevice(Upper(name));
   }
@@ -267,7 +267,7 @@ void TMonitorJob::GroupRead() {
 
 void TMonitorJob::RoundComplete() {
   TQBuffer& b = *Buffer();
-  Main().CollectRemoteRegisterValues(b);
+  if (TJobRemoteCommands* remote = Main().RemoteCommands()) remote->CollectRemoteRegisterValues(b);
   RefreshMonitorViews();
   UpdateRunStatus();
   b.FreeReplyFrames();

@@ -43,7 +43,7 @@ QPushButton* Button(QWidget* parent, const char* name, const char* text) {
 
 // ---------------------------------------------------------------- TPasswordEnter
 
-TPasswordEnter::TPasswordEnter(TPasswordKind kind, TMonitorThread* thread, TJobWindows& messages, QWidget* parent)
+TPasswordEnter::TPasswordEnter(TPasswordKind kind, TMonitorThread* thread, TJobMessages& messages, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
       kind_(kind),
       thread_(thread),
@@ -107,7 +107,7 @@ void TPasswordEnter::cxOkBtnClick() {
 
 // ---------------------------------------------------------------- TPasswordSetup
 
-TPasswordSetup::TPasswordSetup(TPasswordKind kind, TMonitorThread* thread, TJobWindows& messages, QWidget* parent)
+TPasswordSetup::TPasswordSetup(TPasswordKind kind, TMonitorThread* thread, TJobMessages& messages, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       kind_(kind),

@@ -14,14 +14,14 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStatusBar;
-class TJobWindows;
+class TJobMessages;
 class TMonitorThread;
 
 class TPasswordEnter : public QDialog {
   Q_OBJECT
 public:
   // `messages` shows the refusal of an invalid entry.
-  TPasswordEnter(TPasswordKind kind, TMonitorThread* thread, TJobWindows& messages, QWidget* parent = nullptr);
+  TPasswordEnter(TPasswordKind kind, TMonitorThread* thread, TJobMessages& messages, QWidget* parent = nullptr);
 
   TPasswordKind Kind() const { return kind_; }
   // OK (and Enter in the edit): a valid entry goes to the thread as the
@@ -41,13 +41,13 @@ protected:
 private:
   TPasswordKind kind_;
   TMonitorThread* thread_;
-  TJobWindows& messages_;
+  TJobMessages& messages_;
 };
 
 class TPasswordSetup : public QDialog {
   Q_OBJECT
 public:
-  TPasswordSetup(TPasswordKind kind, TMonitorThread* thread, TJobWindows& messages, QWidget* parent = nullptr);
+  TPasswordSetup(TPasswordKind kind, TMonitorThread* thread, TJobMessages& messages, QWidget* parent = nullptr);
 
   TPasswordKind Kind() const { return kind_; }
   // The status bar's text, in bold.
@@ -72,5 +72,5 @@ protected:
 private:
   TPasswordKind kind_;
   TMonitorThread* thread_;
-  TJobWindows& messages_;
+  TJobMessages& messages_;
 };

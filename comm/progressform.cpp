@@ -43,7 +43,7 @@ void TBarWindow::CloseWindow() {
   hide();
 }
 
-TProgressForm::TProgressForm(TMonitorThread* thread, TJobMainWindow* main, QWidget* parent)
+TProgressForm::TProgressForm(TMonitorThread* thread, TJobMonitoring* main, QWidget* parent)
     : TBarWindow(parent, NoBorderIcons, "ProgressForm"), thread_(thread), main_(main) {
   setWindowTitle(QStringLiteral("PC => QZ"));
   cxProgressBar1->setGeometry(12, 14, 329, 22);

@@ -6,7 +6,7 @@
 
 class QProgressBar;
 class QPushButton;
-class TJobMainWindow;
+class TJobMonitoring;
 class TMonitorThread;
 
 // A window around one progress bar, shown modally by the work it follows.
@@ -29,7 +29,7 @@ protected:
 class TProgressForm : public TBarWindow {
   Q_OBJECT
 public:
-  TProgressForm(TMonitorThread* thread, TJobMainWindow* main, QWidget* parent = nullptr);
+  TProgressForm(TMonitorThread* thread, TJobMonitoring* main, QWidget* parent = nullptr);
 
   void SetPositionToMax();
   void EnableCancel(bool enable);
@@ -48,7 +48,7 @@ protected:
 
 private:
   TMonitorThread* thread_;
-  TJobMainWindow* main_;
+  TJobMonitoring* main_;
 };
 
 class TForm_Wait : public TBarWindow {

@@ -9,8 +9,6 @@
 #include "formtexts.h"
 #include "language.h"
 
-QPointer<TForm_QZInfoBase> Form_QZInfoBase;
-
 namespace {
 
 // A window without border icons: a title, no close box.

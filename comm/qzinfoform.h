@@ -1,11 +1,11 @@
 // The controller information dialog ("QZ Information"): what the service
 // job's information operation reads from the controller.
 //
-// The job reaches the dialog through its base TForm_QZInfoBase and the
-// process-wide pointer Form_QZInfoBase (the main window's model switch sets
-// it to the one dialog, Form_QZInfo), and addresses its value and caption
-// labels by their index in a 45-entry label table (qzinfotexts.h names the
-// indexes; entries 28-30 and 40-41 hold no label).
+// The job reaches the dialog through its base TForm_QZInfoBase, which the
+// owner of the one dialog hands to the job windows (TJobDialogs::SetInfoForm),
+// and addresses its value and caption labels by their index in a 45-entry
+// label table (qzinfotexts.h names the indexes; entries 28-30 and 40-41 hold
+// no label).
 #pragma once
 
 #include <QDialog>
@@ -32,9 +32,6 @@ public:
   // Adapts the dialog to a model ("VK7A", "VK7B", "VK7AC").
   virtual void SetModelLayout(const std::string& modelTag) = 0;
 };
-
-// The dialog the service job fills; null when none is set.
-extern QPointer<TForm_QZInfoBase> Form_QZInfoBase;
 
 class TForm_QZInfo : public TForm_QZInfoBase {
   Q_OBJECT

@@ -125,7 +125,8 @@ bool TServiceJob::BlockReply(int step, const TCodeFormat& answer) {
 }
 
 void TServiceJob::StoreBitBlock(const std::vector<uint32_t>& values, int count) {
-  TJobMainWindow& main = Main();
+  // Without a bit view the values only go to the read-back file.
+  TJobMemoryViews* views = Main().MemoryViews();
   const int n = std::min(count, static_cast<int>(values.size()));
   for (int first = 0; first < n; first += 8) {
     // The last group may hold fewer than 8 devices: only their bits
@@ -135,18 +136,19 @@ void TServiceJob::StoreBitBlock(const std::vector<uint32_t>& values, int count) 
     for (int k = 0; k < bits; ++k)
       if (values[static_cast<size_t>(first + k)] != 0) value = static_cast<uint8_t>(value | (1u << k));
     const uint8_t mask = static_cast<uint8_t>((1u << bits) - 1);
-    if (BitByteIndex >= 0 && BitByteIndex < main.BitViewByteCount()) main.StoreBitViewByte(BitByteIndex, value, mask);
+    if (views && BitByteIndex >= 0 && BitByteIndex < views->BitViewByteCount())
+      views->StoreBitViewByte(BitByteIndex, value, mask);
     ++BitByteIndex;
   }
 }
 
 void TServiceJob::StoreWordBlock(uint16_t start, const std::vector<uint32_t>& values, int count) {
-  TJobMainWindow& main = Main();
+  TJobMemoryViews* views = Main().MemoryViews();
   WordIndex = start < 0x9000 ? start - 0x1000 : start - 0x8000;
   const int n = std::min(count, static_cast<int>(values.size()));
   for (int i = 0; i < n; ++i, ++WordIndex)
-    if (WordIndex >= 0 && WordIndex < main.WordViewCount())
-      main.StoreWordViewValue(WordIndex, values[static_cast<size_t>(i)]);
+    if (views && WordIndex >= 0 && WordIndex < views->WordViewCount())
+      views->StoreWordViewValue(WordIndex, values[static_cast<size_t>(i)]);
 }
 
 void TServiceJob::NextBlock(int state) {
@@ -163,12 +165,12 @@ void TServiceJob::NextBlock(int state) {
   switch (state) {
     case ReadBitDevFromQZ_St:
       WriteValuesFile("ReadBitValue.txt", last);
-      Main().RefreshBitView();
+      if (TJobMemoryViews* views = Main().MemoryViews()) views->RefreshBitView();
       EndBlockTransfer("Reading complete!");
       break;
     case ReadWordDevFromQZ_St:
       WriteValuesFile("ReadWordValue.txt", last);
-      Main().RefreshWordView();
+      if (TJobMemoryViews* views = Main().MemoryViews()) views->RefreshWordView();
       EndBlockTransfer("Reading complete!");
       break;
     default:

@@ -49,7 +49,7 @@ std::string Text(const QLineEdit* e) { return e->text().toStdString(); }
 
 }  // namespace
 
-TForm_Transfer::TForm_Transfer(TMonitorThread* thread, TJobWindows& messages, QWidget* parent)
+TForm_Transfer::TForm_Transfer(TMonitorThread* thread, TJobMessages& messages, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       thread_(thread),

@@ -17,7 +17,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TJobWindows;
+class TJobMessages;
 class TMonitorThread;
 struct TTransferOptions;
 
@@ -26,7 +26,7 @@ class TForm_Transfer : public QDialog {
 public:
   // `messages` shows the dialog's refusals; `thread` takes the passwords
   // and options (none: they are only checked).
-  TForm_Transfer(TMonitorThread* thread, TJobWindows& messages, QWidget* parent = nullptr);
+  TForm_Transfer(TMonitorThread* thread, TJobMessages& messages, QWidget* parent = nullptr);
 
   // Download layout: the password options; upload layout: the PEP box in
   // their place.
@@ -77,6 +77,6 @@ private:
                          TPasswordWords& words);
 
   TMonitorThread* thread_;
-  TJobWindows& messages_;
+  TJobMessages& messages_;
   bool download_ = true;
 };

@@ -2,16 +2,9 @@
 
 #include "language.h"
 
-std::string TEditorHost::Translate(const std::string& englishText) const { return ::Translate(englishText); }
+std::string TNeutralEditorHost::Translate(const std::string& englishText) const { return ::Translate(englishText); }
 
 namespace {
-
-// The stand-in until a main window installs its host.
-class TNeutralEditorHost : public TEditorHost {
-public:
-  // No main window: there are no bar items to show.
-  void PopupLadderMenu(int, int) override {}
-};
 
 TEditorHost& NeutralHost() {
   static TNeutralEditorHost host;

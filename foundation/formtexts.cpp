@@ -52,18 +52,6 @@ private:
   std::string section_;
 };
 
-// Makes a widget's current face and size its own, so that a font set on
-// its window no longer reaches it.
-void PinFont(QWidget* w) {
-  QFont f = w->font();
-  f.setFamily(f.family());
-  if (f.pointSizeF() > 0)
-    f.setPointSizeF(f.pointSizeF());
-  else
-    f.setPixelSize(f.pixelSize());
-  w->setFont(f);
-}
-
 QString ItemKey(const QString& name, int i) { return name + ".Items[" + QString::number(i) + "]"; }
 
 void Applier::Apply(QObject* o) const {
@@ -193,6 +181,16 @@ void Applier::Walk(QObject* parent) const {
 }
 
 }  // namespace
+
+void PinFont(QWidget* w) {
+  QFont f = w->font();
+  f.setFamily(f.family());
+  if (f.pointSizeF() > 0)
+    f.setPointSizeF(f.pointSizeF());
+  else
+    f.setPixelSize(f.pixelSize());
+  w->setFont(f);
+}
 
 int ObjectTag(const QObject* object) {
   const QVariant v = object->property("tag");

@@ -41,6 +41,10 @@ class TLanguage;
 
 void ApplyFormTexts(const TLanguage& language, QWidget* window);
 
+// Makes a widget's current face and size its own, so that a font set on
+// its window no longer reaches it.
+void PinFont(QWidget* w);
+
 // The tag of an object (its "tag" property; 0 when unset).
 int ObjectTag(const QObject* object);
 void SetObjectTag(QObject* object, int tag);

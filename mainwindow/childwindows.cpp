@@ -1,22 +1,17 @@
 // The main window's MDI children: adding them with their kind, finding them
-// by kind, their stored states, and the Window menu's commands.
-#include <QAction>
+// by kind, their stored states and tiling.
+#include "childwindows.h"
+
 #include <QEvent>
-#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenu>
 
-#include "apppaths.h"
 #include "formtexts.h"
 #include "ladderform.h"
-#include "mainform.h"
-#include "projectinfo.h"
+#include "monitoredview.h"
 #include "qzconst.h"
+#include "routededitcommands.h"
 #include "syneditorform.h"
-
-QPointer<QWidget> Form_RoutingChart;
-QPointer<QWidget> Form1;
 
 namespace {
 
@@ -39,10 +34,37 @@ int StateOf(const QMdiSubWindow* sub) {
 
 }  // namespace
 
-QMdiSubWindow* TEBarMDIDemoMainForm::AddChildWindow(QWidget* window, int kind) {
+TChildWindows::TChildWindows(QMdiArea& area, QObject* parent) : QObject(parent), area_(area) {}
+
+// ---------------------------------------------------------------- kinds
+
+void TChildWindows::RegisterKind(int kind, TChildKind spec) {
+  kinds_[kind] = std::move(spec);
+  emit KindsChanged();
+}
+
+void TChildWindows::SetChildFactory(int kind, std::function<QWidget*()> factory) {
+  kinds_[kind].make = std::move(factory);
+  emit KindsChanged();
+}
+
+bool TChildWindows::HasFactory(int kind) const {
+  const auto it = kinds_.find(kind);
+  return it != kinds_.end() && bool(it->second.make);
+}
+
+const TChildKind& TChildWindows::Kind(int kind) const {
+  static const TChildKind none;
+  const auto it = kinds_.find(kind);
+  return it == kinds_.end() ? none : it->second;
+}
+
+// ---------------------------------------------------------------- adding and finding
+
+QMdiSubWindow* TChildWindows::AddChildWindow(QWidget* window, int kind) {
   SetObjectTag(window, kind);
   window->setAttribute(Qt::WA_DeleteOnClose);
-  QMdiSubWindow* sub = MDIClient->addSubWindow(window);
+  QMdiSubWindow* sub = area_.addSubWindow(window);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->installEventFilter(this);
   // A child that closed itself is freed at the next event loop pass; its
@@ -56,7 +78,7 @@ QMdiSubWindow* TEBarMDIDemoMainForm::AddChildWindow(QWidget* window, int kind) {
       Qt::QueuedConnection);
   // A window that was given no size of its own opens at a working size.
   if (!window->testAttribute(Qt::WA_Resized)) {
-    const QSize area = MDIClient->viewport()->size();
+    const QSize area = area_.viewport()->size();
     sub->resize(std::max(480, area.width() * 3 / 5), std::max(320, area.height() * 3 / 5));
   }
   sub->show();
@@ -64,127 +86,148 @@ QMdiSubWindow* TEBarMDIDemoMainForm::AddChildWindow(QWidget* window, int kind) {
   return sub;
 }
 
-bool TEBarMDIDemoMainForm::eventFilter(QObject* watched, QEvent* event) {
+bool TChildWindows::eventFilter(QObject* watched, QEvent* event) {
   if (auto* sub = qobject_cast<QMdiSubWindow*>(watched)) {
     if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && StateOf(sub) == 0 && !sub->isHidden())
       sub->setProperty(NormalGeometryProperty, sub->geometry());
   }
-  return QMainWindow::eventFilter(watched, event);
+  return QObject::eventFilter(watched, event);
 }
 
-void TEBarMDIDemoMainForm::SetChildFactory(int kind, std::function<QWidget*()> factory) {
-  childFactories_.insert(kind, std::move(factory));
-  UpdateWindowCommands();
+QWidget* TChildWindows::MakeChild(int kind) {
+  const TChildKind& spec = Kind(kind);
+  QWidget* window = spec.make ? spec.make() : nullptr;
+  if (window) AddChildWindow(window, kind);
+  return window;
 }
 
-QList<QWidget*> TEBarMDIDemoMainForm::ChildWindows() const {
+QWidget* TChildWindows::ShowSingleWindow(int kind) {
+  QWidget* window = FindChildOfKind(kind);
+  if (!window && !(window = MakeChild(kind))) return nullptr;
+  QMdiSubWindow* sub = SubWindowOf(window);
+  if (sub && sub->isMinimized()) sub->showNormal();
+  if (sub) {
+    sub->show();
+    area_.setActiveSubWindow(sub);
+  }
+  return window;
+}
+
+void TChildWindows::ShowChild(QWidget* window) {
+  QMdiSubWindow* sub = SubWindowOf(window);
+  if (!sub) return;
+  if (sub->isMinimized()) sub->showNormal();
+  sub->show();
+  if (sub->widget()) sub->widget()->show();
+  area_.setActiveSubWindow(sub);
+}
+
+QList<QWidget*> TChildWindows::ChildWindows() const {
   QList<QWidget*> windows;
-  for (QMdiSubWindow* sub : MDIClient->subWindowList(QMdiArea::CreationOrder))
+  for (QMdiSubWindow* sub : area_.subWindowList(QMdiArea::CreationOrder))
     if (IsOpenChild(sub)) windows.append(sub->widget());
   return windows;
 }
 
-QMdiSubWindow* TEBarMDIDemoMainForm::SubWindowOf(const QWidget* window) const {
+QMdiSubWindow* TChildWindows::SubWindowOf(const QWidget* window) const {
   if (!window) return nullptr;
-  for (QMdiSubWindow* sub : MDIClient->subWindowList())
+  for (QMdiSubWindow* sub : area_.subWindowList())
     if (sub->widget() == window) return sub;
   return nullptr;
 }
 
-QWidget* TEBarMDIDemoMainForm::ActiveChild() const {
-  QMdiSubWindow* sub = MDIClient->currentSubWindow();
+QWidget* TChildWindows::ActiveChild() const {
+  QMdiSubWindow* sub = area_.currentSubWindow();
   return sub && IsOpenChild(sub) ? sub->widget() : nullptr;
 }
 
-int TEBarMDIDemoMainForm::ActiveChildKind() const {
+int TChildWindows::ActiveChildKind() const {
   QWidget* child = ActiveChild();
   return child ? ObjectTag(child) : -1;
 }
 
-QWidget* TEBarMDIDemoMainForm::FindChildOfKind(int kind) const {
+QWidget* TChildWindows::FindChildOfKind(int kind) const {
   const QList<QWidget*> windows = ChildWindows();
   for (auto it = windows.rbegin(); it != windows.rend(); ++it)
     if (ObjectTag(*it) == kind) return *it;
   return nullptr;
 }
 
-QWidget* TEBarMDIDemoMainForm::FindILEditor() {
-  QWidget* found = FindChildOfKind(KindILEditor);
-  SynEditorForm = qobject_cast<TSynEditorForm*>(found);
-  return found;
-}
-
-QWidget* TEBarMDIDemoMainForm::GetILEditor() {
-  if (QWidget* found = FindILEditor()) return found;
-  const auto factory = childFactories_.value(KindILEditor);
-  QWidget* editor = factory ? factory() : nullptr;
-  if (editor) {
-    AddChildWindow(editor, KindILEditor);
-    SynEditorForm = qobject_cast<TSynEditorForm*>(editor);
-  }
-  return editor;
-}
-
-QWidget* TEBarMDIDemoMainForm::FindLadderForm() {
-  QWidget* found = FindChildOfKind(KindLadderEditor);
-  Form_Ladder = qobject_cast<TForm_Ladder*>(found);
-  return found;
-}
-
-QWidget* TEBarMDIDemoMainForm::GetLadderForm() {
-  if (QWidget* found = FindLadderForm()) return found;
-  auto* ladder = new TForm_Ladder();
-  AddChildWindow(ladder, KindLadderEditor);
-  Form_Ladder = ladder;
-  return ladder;
-}
-
-QWidget* TEBarMDIDemoMainForm::FindXYChartForm() {
-  Form_RoutingChart = FindChildOfKind(KindXYChart);
-  return Form_RoutingChart;
-}
-
-int TEBarMDIDemoMainForm::GetILCaretLine() {
-  int line = 0, column = 0;
-  if (auto* editor = dynamic_cast<TRoutedEditCommands*>(GetILEditor())) editor->GetCaretPosition(line, column);
-  return line;
-}
-
-int TEBarMDIDemoMainForm::GetILCaretColumn() {
-  int line = 0, column = 0;
-  if (auto* editor = dynamic_cast<TRoutedEditCommands*>(GetILEditor())) editor->GetCaretPosition(line, column);
-  return column;
-}
-
-bool TEBarMDIDemoMainForm::IsActiveChildNamed(const QString& prefix) const {
+bool TChildWindows::IsActiveChildNamed(const QString& prefix) const {
   const QWidget* child = ActiveChild();
   return child && child->objectName().startsWith(prefix);
 }
 
-void TEBarMDIDemoMainForm::CloseAllChildren() {
-  QMdiSubWindow* active = MDIClient->currentSubWindow();
+QWidget* TChildWindows::FindMonitorForm(const void* blockText) const {
+  if (!blockText) return nullptr;
+  for (QWidget* window : ChildWindows())
+    if (ObjectTag(window) == KindMonitorTable && ChildRecord(window) == blockText) return window;
+  return nullptr;
+}
+
+void TChildWindows::CloseAllChildren() {
+  QMdiSubWindow* active = area_.currentSubWindow();
   QList<QMdiSubWindow*> order;
-  for (QMdiSubWindow* sub : MDIClient->subWindowList())
+  for (QMdiSubWindow* sub : area_.subWindowList())
     if (sub != active) order.append(sub);
   if (active) order.append(active);
   for (QMdiSubWindow* sub : order) {
     sub->close();
     if (sub->isHidden()) delete sub;  // gone now, not at the next event loop pass
   }
-  setWindowTitle(AppCaption);
+  area_.window()->setWindowTitle(AppCaption);
 }
 
-QWidget* TEBarMDIDemoMainForm::FindMonitorForm(const void* blockText) {
-  Form1 = nullptr;
-  for (QWidget* window : ChildWindows())
-    if (ObjectTag(window) == KindMonitorTable && blockText && ChildRecord(window) == blockText) {
-      Form1 = window;
-      break;
-    }
-  return Form1;
+bool TChildWindows::CloseChild(QWidget* window) {
+  QMdiSubWindow* sub = SubWindowOf(window);
+  return !sub || sub->close();
 }
 
-TFormStat TEBarMDIDemoMainForm::ChildFormStat(QWidget* window) const {
+// ---------------------------------------------------------------- the editors
+
+QWidget* TChildWindows::FindILEditor() const {
+  QWidget* found = FindChildOfKind(KindILEditor);
+  SynEditorForm = qobject_cast<TSynEditorForm*>(found);
+  return found;
+}
+
+QWidget* TChildWindows::GetILEditor() {
+  if (QWidget* found = FindILEditor()) return found;
+  QWidget* editor = MakeChild(KindILEditor);
+  if (editor) SynEditorForm = qobject_cast<TSynEditorForm*>(editor);
+  return editor;
+}
+
+QWidget* TChildWindows::FindLadderForm() const {
+  QWidget* found = FindChildOfKind(KindLadderEditor);
+  Form_Ladder = qobject_cast<TForm_Ladder*>(found);
+  return found;
+}
+
+QWidget* TChildWindows::GetLadderForm() {
+  if (QWidget* found = FindLadderForm()) return found;
+  QWidget* ladder = MakeChild(KindLadderEditor);
+  Form_Ladder = qobject_cast<TForm_Ladder*>(ladder);
+  return ladder;
+}
+
+QWidget* TChildWindows::FindXYChartForm() const { return FindChildOfKind(KindXYChart); }
+
+int TChildWindows::GetILCaretLine() {
+  int line = 0, column = 0;
+  if (auto* editor = dynamic_cast<TRoutedEditCommands*>(GetILEditor())) editor->GetCaretPosition(line, column);
+  return line;
+}
+
+int TChildWindows::GetILCaretColumn() {
+  int line = 0, column = 0;
+  if (auto* editor = dynamic_cast<TRoutedEditCommands*>(GetILEditor())) editor->GetCaretPosition(line, column);
+  return column;
+}
+
+// ---------------------------------------------------------------- stored states
+
+TFormStat TChildWindows::ChildFormStat(QWidget* window) const {
   TFormStat stat;
   QMdiSubWindow* sub = SubWindowOf(window);
   if (!sub) return stat;
@@ -200,7 +243,7 @@ TFormStat TEBarMDIDemoMainForm::ChildFormStat(QWidget* window) const {
   return stat;
 }
 
-std::string TEBarMDIDemoMainForm::GetMDIChildInfo(QWidget* window) const {
+std::string TChildWindows::GetMDIChildInfo(QWidget* window) const {
   // The caption goes unchanged, commas included: the reader counts the
   // numbers from the right.
   const TFormStat s = ChildFormStat(window);
@@ -209,7 +252,7 @@ std::string TEBarMDIDemoMainForm::GetMDIChildInfo(QWidget* window) const {
          std::to_string(s.Width) + "\r\n";
 }
 
-void TEBarMDIDemoMainForm::ApplyFormStat(QWidget* window, const TFormStat& stat) {
+void TChildWindows::ApplyFormStat(QWidget* window, const TFormStat& stat) {
   QMdiSubWindow* sub = SubWindowOf(window);
   SetObjectTag(window, stat.Kind);
   if (!stat.Caption.empty()) window->setWindowTitle(QString::fromStdString(stat.Caption));
@@ -225,69 +268,17 @@ void TEBarMDIDemoMainForm::ApplyFormStat(QWidget* window, const TFormStat& stat)
     sub->showMaximized();
 }
 
-std::string TEBarMDIDemoMainForm::NewUntitledFileName() {
-  const std::string base = ::Translate("Untitled");
-  std::string name;
-  for (int n = 0;; ++n) {
-    name = base + std::to_string(n) + ".pqz";
-    if (!QFileInfo::exists(QString::fromStdString(ProjectDir + "/" + name))) break;
-  }
-  ProjectInfo->IsNewProject = true;
-  return name;
-}
-
-// ---------------------------------------------------------------- activation
-
-void TEBarMDIDemoMainForm::SubWindowActivated(QMdiSubWindow* window) {
-  if (activeSub_ && activeSub_ != window)
-    if (auto* previous = dynamic_cast<TRoutedEditCommands*>(activeSub_->widget())) previous->FormDeactivate();
-  activeSub_ = window;
-  if (!window || !window->widget()) {
-    // Kept when the application only lost the focus to another window.
-    if (!MDIClient->currentSubWindow()) {
-      EnableGroupsForKind(-1);
-      UpdateStatusBar(4, false);
-    }
-    return;
-  }
-  EnableGroupsForKind(ObjectTag(window->widget()));
-  if (auto* child = dynamic_cast<TRoutedEditCommands*>(window->widget())) child->FormActivate();
-  UpdateStatusBar(4, true);
-}
-
-// The command groups of the active child's kind; while monitoring, the
-// editors leave Cut, Copy, Paste and Delete off.
-void TEBarMDIDemoMainForm::EnableGroupsForKind(int kind) {
-  const bool monitoring = Action("dxBarLargeButton_STMonitoring")->isChecked();
-  if (kind < 0) {
-    SetBarGroupEnabled("dxBarGroup_All", false);
-    return;
-  }
-  SetBarGroupEnabled("dxBarGroup_All", true);
-  if (kind == KindILEditor) {
-    SetBarGroupEnabled("dxBarGroup_ILForm", false);
-    if (monitoring) SetBarGroupEnabled("dxBarGroup_MonOn", false);
-  } else if (kind == KindLadderEditor) {
-    SetBarGroupEnabled("dxBarGroup_LDForm", false);
-    if (monitoring) SetBarGroupEnabled("dxBarGroup_MonOn", false);
-  } else {
-    SetBarGroupEnabled("dxBarGroup_MonForm", false);
-  }
-}
-
-// ---------------------------------------------------------------- Window menu
-
-void TEBarMDIDemoMainForm::TileChildren() {
+void TChildWindows::TileChildren(bool horizontal) {
   QList<QMdiSubWindow*> windows;
-  for (QMdiSubWindow* sub : MDIClient->subWindowList(QMdiArea::CreationOrder))
+  for (QMdiSubWindow* sub : area_.subWindowList(QMdiArea::CreationOrder))
     if (!sub->isHidden() && !sub->isMinimized()) windows.append(sub);
   if (windows.isEmpty()) return;
-  const QRect area = MDIClient->viewport()->rect();
+  const QRect area = area_.viewport()->rect();
   const int n = int(windows.size());
   for (int i = 0; i < n; ++i) {
     QMdiSubWindow* sub = windows[i];
     if (sub->isMaximized()) sub->showNormal();
-    if (TileHorizontal) {
+    if (horizontal) {
       // One above the other, each the full width.
       const int top = area.height() * i / n, bottom = area.height() * (i + 1) / n;
       sub->setGeometry(area.left(), area.top() + top, area.width(), bottom - top);
@@ -297,52 +288,4 @@ void TEBarMDIDemoMainForm::TileChildren() {
       sub->setGeometry(area.left() + left, area.top(), right - left, area.height());
     }
   }
-}
-
-void TEBarMDIDemoMainForm::dxBarButtonArrangeAllClick() { TileChildren(); }
-
-void TEBarMDIDemoMainForm::dxBarHorizontalButtonClick() {
-  TileHorizontal = true;
-  TileChildren();
-}
-
-void TEBarMDIDemoMainForm::dxBarVerticalButtonClick() {
-  TileHorizontal = false;
-  TileChildren();
-}
-
-void TEBarMDIDemoMainForm::dxBarButtonNextWindowClick() { MDIClient->activateNextSubWindow(); }
-
-void TEBarMDIDemoMainForm::dxBarButtonPreviousWindowClick() { MDIClient->activatePreviousSubWindow(); }
-
-// The list of current windows, the active one checked; choosing an entry
-// shows its window.
-void TEBarMDIDemoMainForm::dxBarListWindowsGetData() {
-  dxBarListWindows->clear();
-  QWidget* active = ActiveChild();
-  for (QWidget* window : ChildWindows()) {
-    QAction* entry = dxBarListWindows->addAction(window->windowTitle());
-    entry->setCheckable(true);
-    entry->setChecked(window == active);
-    QPointer<QWidget> target = window;
-    connect(entry, &QAction::triggered, this, [this, target] {
-      if (QMdiSubWindow* sub = target ? SubWindowOf(target) : nullptr) {
-        if (sub->isMinimized()) sub->showNormal();
-        MDIClient->setActiveSubWindow(sub);
-      }
-    });
-  }
-}
-
-void TEBarMDIDemoMainForm::ConnectWindowCommands() {
-  connect(Action("dxBarButtonArrangeAll"), &QAction::triggered, this,
-          &TEBarMDIDemoMainForm::dxBarButtonArrangeAllClick);
-  connect(Action("dxBarHorizontalButton"), &QAction::triggered, this,
-          &TEBarMDIDemoMainForm::dxBarHorizontalButtonClick);
-  connect(Action("dxBarVerticalButton"), &QAction::triggered, this, &TEBarMDIDemoMainForm::dxBarVerticalButtonClick);
-  connect(Action("dxBarButtonNextWindow"), &QAction::triggered, this,
-          &TEBarMDIDemoMainForm::dxBarButtonNextWindowClick);
-  connect(Action("dxBarButtonPreviousWindow"), &QAction::triggered, this,
-          &TEBarMDIDemoMainForm::dxBarButtonPreviousWindowClick);
-  connect(dxBarListWindows, &QMenu::aboutToShow, this, &TEBarMDIDemoMainForm::dxBarListWindowsGetData);
 }

@@ -1,43 +1,42 @@
-// The communication and controller commands of the main window: monitoring
-// on and off, download and upload with their transfer options, the
-// communication settings, the controller commands (restore, password, clear,
-// copy, run and stop O100, information) and what the monitor thread's jobs
-// ask of the main window for them.
-//
-// A command never talks to the controller itself: it sets the thread's
-// operation code and job flag and, where the user waits for the result, runs
-// the event loop (inside the modal wait, progress or information window)
-// until the job has ended. Nothing spins: the waits end on the thread's
-// JobFlagChanged signal.
+// The communication and controller commands of the main window and what the
+// monitor thread's jobs ask of the main window for them.
+#include "commcommands.h"
+
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEventLoop>
 #include <QLineEdit>
-#include <QMdiArea>
+#include <QMainWindow>
 #include <QMdiSubWindow>
+#include <QProcess>
+#include <QTcpSocket>
 #include <QTimer>
 
+#include "apppaths.h"
+#include "childwindows.h"
 #include "codegenerator.h"
+#include "commandbars.h"
+#include "comminfo.h"
 #include "commsettingform.h"
 #include "compilejob.h"
+#include "formtexts.h"
 #include "jobdialogs.h"
-#include "ladderform.h"
 #include "language.h"
-#include "mainform.h"
-#include "mainhosts.h"
+#include "modelswitch.h"
 #include "monitoredview.h"
 #include "monitorthread.h"
 #include "progressform.h"
 #include "projectinfo.h"
-#include "projecttree.h"
 #include "qbuffer.h"
 #include "quemanager.h"
 #include "qzconst.h"
 #include "qzinfoform.h"
 #include "servicejob.h"
-#include "syneditorform.h"
+#include "statusbar.h"
 #include "transferform.h"
 #include "transferstarter.h"
+#include "userdialogs.h"
 
 namespace {
 
@@ -50,75 +49,111 @@ constexpr int ClearCodeOperation = 5;
 // The information dialog closed while the information job still runs.
 constexpr int InfoDialogClosedRequest = 6;
 
-// The IL editor as a monitored view: a round may centre it on a line.
-class TILEditorView : public TMonitoredView {
-public:
-  explicit TILEditorView(TSynEditorForm* editor) : editor_(editor) {}
-  TKind ViewKind() const override { return ILEditor; }
-  void CentreLine(int line) override {
-    if (editor_) editor_->GotoLine(line - 1);
-  }
-
-private:
-  QPointer<TSynEditorForm> editor_;
-};
-
-// A ladder window: the round reads its visible networks and repaints it.
-class TLadderView : public TMonitoredView {
-public:
-  explicit TLadderView(TForm_Ladder* ladder) : ladder_(ladder) {}
-  TKind ViewKind() const override { return Ladder; }
-  TLadderWindow* LadderWindow() override { return ladder_.data(); }
-  void RefreshView() override {
-    if (ladder_) ladder_->viewport()->update();
-  }
-
-private:
-  QPointer<TForm_Ladder> ladder_;
-};
+// True when something answers on the simulator's host-link port. A port
+// chosen by the system (QZ_SIMULATOR_PORT=0) cannot be asked.
+bool SimulatorAnswers() {
+  if (qgetenv("QZ_SIMULATOR_PORT").trimmed() == "0") return false;
+  QTcpSocket socket;
+  socket.connectToHost(QString::fromLatin1(SimulatorAddress), SimulatorTcpPort());
+  const bool answered = socket.waitForConnected(500);
+  socket.abort();
+  return answered;
+}
 
 }  // namespace
 
-void TEBarMDIDemoMainForm::ConnectCommCommands() {
-  MonitorBuffer = std::make_unique<TQBuffer>(*CodeGenerator);
-  auto on = [this](const char* name, void (TEBarMDIDemoMainForm::*handler)()) {
-    connect(Action(name), &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+TCommCommands::TCommCommands(const TServices& services, QMainWindow& window)
+    : TCommandGroup(&window), s_(services), window_(window) {
+  TCommandBars& bars = s_.bars;
+  dxBarLargeButton_Download = bars.NewAction("dxBarLargeButton_Download", "Download Program(&D)");
+  dxBarLargeButton_Upload = bars.NewAction("dxBarLargeButton_Upload", "Upload Program(&U)");
+  dxBarLargeButton_STMonitoring = bars.NewCheckableAction("dxBarLargeButton_STMonitoring", "Monitoring(&M)");
+  dxBarLargeButton_SPMonitoring = bars.NewAction("dxBarLargeButton_SPMonitoring", "Stop Monitoring(&M)");
+  dxBarLargeButton_TraceOxPosition = bars.NewCheckableAction("dxBarLargeButton_TraceOxPosition", "Trace Ox Position");
+  dxBarLargeButton_O100Run = bars.NewAction("dxBarLargeButton_O100Run", "Run O100(&R)");
+  dxBarLargeButton_O100Stop = bars.NewAction("dxBarLargeButton_O100Stop", "Stop O100(&S)");
+  dxBarLargeButton_QZinfo = bars.NewAction("dxBarLargeButton_QZinfo", "QZ Information(&P)");
+  dxBarLargeButton_CommSetting = bars.NewAction("dxBarLargeButton_CommSetting", "Communication Setting(&C)");
+  dxBarButton_BaudRateHigh = bars.NewAction("dxBarButton_BaudRateHigh", " H ");
+  dxBarButton_BaudRateHigh->setToolTip("Highest Baud Rate");
+  dxBarButton_BaudRateLow = bars.NewAction("dxBarButton_BaudRateLow", " L ");
+  dxBarButton_BaudRateLow->setToolTip("Lowest Baud Rate");
+  dxBarLargeButton_Simulator = bars.NewAction("dxBarLargeButton_Simulator", "Simulator");
+  dxBarButton_ReturnDefault = bars.NewAction("dxBarButton_ReturnDefault", "Restore QZ Default Setting(&R)");
+  dxBarButton_PSW = bars.NewAction("dxBarButton_PSW", "Password Setting(&P)");
+  dxBarButton_CLRqzCode = bars.NewAction("dxBarButton_CLRqzCode", "Clear QZ Code Area(&A)");
+  dxBarButton_CpSram2Flash = bars.NewAction("dxBarButton_CpSram2Flash", "Copy SRAM to Flash(&F)");
+  dxBarLargeButton_CopyFlashToSRAM = bars.NewAction("dxBarLargeButton_CopyFlashToSRAM", "Copy Flash to SRAM(&S)");
+  dxBarCombo_MonRadix = new QComboBox(&window);
+  dxBarCombo_MonRadix->addItems({"Signed Decimal", "Unsigned Decimal", "Hexadecimal", "Float Point"});
+  dxBarCombo_MonRadix->setMinimumWidth(120);
+  dxBarCombo_MonRadix->setCurrentIndex(0);
+  bars.NewControl("dxBarCombo_MonRadix", dxBarCombo_MonRadix);
+
+  const struct {
+    QAction* item;
+    void (TCommCommands::*handler)();
+  } commands[] = {
+      {dxBarLargeButton_Download, &TCommCommands::dxBarLargeButton_DownloadClick},
+      {dxBarLargeButton_Upload, &TCommCommands::dxBarLargeButton_UploadClick},
+      {dxBarLargeButton_STMonitoring, &TCommCommands::dxBarLargeButton_STMonitoringClick},
+      {dxBarLargeButton_SPMonitoring, &TCommCommands::dxBarLargeButton_SPMonitoringClick},
+      {dxBarLargeButton_CommSetting, &TCommCommands::dxBarLargeButton_CommSettingClick},
+      {dxBarButton_ReturnDefault, &TCommCommands::dxBarButton_ReturnDefaultClick},
+      {dxBarButton_PSW, &TCommCommands::dxBarButton_PSWClick},
+      {dxBarButton_CLRqzCode, &TCommCommands::dxBarButton_CLRqzCodeClick},
+      {dxBarButton_CpSram2Flash, &TCommCommands::dxBarButton_CpSram2FlashClick},
+      {dxBarLargeButton_O100Run, &TCommCommands::dxBarLargeButton_O100RunClick},
+      {dxBarLargeButton_O100Stop, &TCommCommands::dxBarLargeButton_O100StopClick},
+      {dxBarLargeButton_CopyFlashToSRAM, &TCommCommands::dxBarLargeButton_CopyFlashToSRAMClick},
+      {dxBarLargeButton_QZinfo, &TCommCommands::dxBarLargeButton_QZinfoClick},
+      {dxBarButton_BaudRateHigh, &TCommCommands::dxBarButton_BaudRateHighClick},
+      {dxBarButton_BaudRateLow, &TCommCommands::dxBarButton_BaudRateLowClick},
+      {dxBarLargeButton_Simulator, &TCommCommands::dxBarLargeButton_SimulatorClick},
   };
-  on("dxBarLargeButton_Download", &TEBarMDIDemoMainForm::dxBarLargeButton_DownloadClick);
-  on("dxBarLargeButton_Upload", &TEBarMDIDemoMainForm::dxBarLargeButton_UploadClick);
-  on("dxBarLargeButton_STMonitoring", &TEBarMDIDemoMainForm::dxBarLargeButton_STMonitoringClick);
-  on("dxBarLargeButton_SPMonitoring", &TEBarMDIDemoMainForm::dxBarLargeButton_SPMonitoringClick);
-  on("dxBarLargeButton_CommSetting", &TEBarMDIDemoMainForm::dxBarLargeButton_CommSettingClick);
-  on("dxBarButton_ReturnDefault", &TEBarMDIDemoMainForm::dxBarButton_ReturnDefaultClick);
-  on("dxBarButton_PSW", &TEBarMDIDemoMainForm::dxBarButton_PSWClick);
-  on("dxBarButton_CLRqzCode", &TEBarMDIDemoMainForm::dxBarButton_CLRqzCodeClick);
-  on("dxBarButton_CpSram2Flash", &TEBarMDIDemoMainForm::dxBarButton_CpSram2FlashClick);
-  on("dxBarLargeButton_O100Run", &TEBarMDIDemoMainForm::dxBarLargeButton_O100RunClick);
-  on("dxBarLargeButton_O100Stop", &TEBarMDIDemoMainForm::dxBarLargeButton_O100StopClick);
-  on("dxBarLargeButton_CopyFlashToSRAM", &TEBarMDIDemoMainForm::dxBarLargeButton_CopyFlashToSRAMClick);
-  on("dxBarLargeButton_QZinfo", &TEBarMDIDemoMainForm::dxBarLargeButton_QZinfoClick);
+  for (const auto& c : commands) {
+    auto handler = c.handler;
+    connect(c.item, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+  }
 
   // The controller information dialog the service job fills.
-  auto* info = new TForm_QZInfo(this);
-  info->setObjectName("Form_QZInfo");
-  Form_QZInfoBase = info;
-  connect(this, &TEBarMDIDemoMainForm::ModelChanged, info,
-          [info](int, const QString& tag) { info->SetModelLayout(tag.toStdString()); });
+  InfoForm = new TForm_QZInfo(&window);
+  InfoForm->setObjectName("Form_QZInfo");
+  s_.jobDialogs.SetInfoForm(InfoForm);
+  connect(&s_.model, &TModelSwitch::ModelChanged, InfoForm,
+          [this](int, const QString& tag) { InfoForm->SetModelLayout(tag.toStdString()); });
 }
 
-int TEBarMDIDemoMainForm::ExecModal(QDialog& dialog) {
-  if (ModalHook) return ModalHook(dialog);
-  return dialog.exec();
+TCommCommands::~TCommCommands() = default;
+
+QList<QAction*> TCommCommands::Items() const {
+  return {dxBarLargeButton_Download,
+          dxBarLargeButton_Upload,
+          dxBarLargeButton_STMonitoring,
+          dxBarLargeButton_SPMonitoring,
+          dxBarLargeButton_TraceOxPosition,
+          dxBarLargeButton_CommSetting,
+          dxBarButton_BaudRateHigh,
+          dxBarButton_BaudRateLow,
+          dxBarLargeButton_Simulator,
+          dxBarButton_ReturnDefault,
+          dxBarButton_PSW,
+          dxBarButton_CLRqzCode,
+          dxBarButton_CpSram2Flash,
+          dxBarLargeButton_CopyFlashToSRAM,
+          dxBarLargeButton_O100Run,
+          dxBarLargeButton_O100Stop,
+          dxBarLargeButton_QZinfo};
 }
 
-void TEBarMDIDemoMainForm::WaitForJobs(const std::function<bool()>& done) {
+void TCommCommands::WaitForJobs(const std::function<bool()>& done) {
   if (done()) return;
   QEventLoop loop;
   const QPointer<QEventLoop> outerLoop = jobWait_;
   const std::function<bool()>* outerDone = jobWaitDone_;
   jobWait_ = &loop;
   jobWaitDone_ = &done;
-  connect(MonitorThread.get(), &TMonitorThread::JobFlagChanged, &loop, [this] { WakeJobWait(); });
+  connect(&s_.thread, &TMonitorThread::JobFlagChanged, &loop, [this] { WakeJobWait(); });
   loop.exec();
   jobWait_ = outerLoop;
   jobWaitDone_ = outerDone;
@@ -126,11 +161,11 @@ void TEBarMDIDemoMainForm::WaitForJobs(const std::function<bool()>& done) {
 
 // Quitting only marks the loop: a job step that calls this inside its round
 // finishes the round first.
-void TEBarMDIDemoMainForm::WakeJobWait() {
+void TCommCommands::WakeJobWait() {
   if (jobWait_ && jobWaitDone_ && (*jobWaitDone_)()) jobWait_->quit();
 }
 
-void TEBarMDIDemoMainForm::Pause(int ms) {
+void TCommCommands::Pause(int ms) {
   if (ms <= 0) return;
   QEventLoop loop;
   QTimer::singleShot(ms, &loop, &QEventLoop::quit);
@@ -139,280 +174,242 @@ void TEBarMDIDemoMainForm::Pause(int ms) {
 
 // ---------------------------------------------------------------- monitoring
 
-void TEBarMDIDemoMainForm::StartMonitoring() {
-  Action("dxBarLargeButton_STMonitoring")->setChecked(true);
+bool TCommCommands::IsMonitoring() const { return s_.thread.IsMonitoring(); }
+
+void TCommCommands::StartMonitoring() {
+  dxBarLargeButton_STMonitoring->setChecked(true);
   // A stop asked for before this start is void.
-  if (MonitorThread->ControlRequest == StopMonitoringRequest) MonitorThread->ControlRequest = NoControlRequest;
-  MonitorThread->PrepareMonitoring();
+  if (s_.thread.ControlRequest == StopMonitoringRequest) s_.thread.ControlRequest = NoControlRequest;
+  s_.thread.PrepareMonitoring();
   SetMonitorTablesState(3);
-  MonitorThread->SetMonitoring(true);
+  s_.thread.SetMonitoring(true);
 }
 
-void TEBarMDIDemoMainForm::StopMonitoring() {
-  Action("dxBarLargeButton_STMonitoring")->setChecked(false);
-  SetBarGroupEnabled("dxBarGroup_Monitor", true);
+void TCommCommands::StopMonitoring() {
+  dxBarLargeButton_STMonitoring->setChecked(false);
+  s_.bars.SetGroupEnabled(TBarGroup::Monitor, true);
   SetMonitorTablesState(2);
   // Only a running monitoring job takes the request; left standing it would
   // end the next monitoring at its start.
-  if (MonitorThread->IsMonitoring()) MonitorThread->ControlRequest = StopMonitoringRequest;
-  SetStatusPanelImage(3, StatusImage::NotMonitoring);
+  if (s_.thread.IsMonitoring()) s_.thread.ControlRequest = StopMonitoringRequest;
+  s_.status.SetImage(3, StatusImage::NotMonitoring);
 }
 
-void TEBarMDIDemoMainForm::SetMonitorTablesState(int kind) {
-  for (QWidget* child : ChildWindows())
+void TCommCommands::StopMonitoringDisplay() {
+  dxBarLargeButton_STMonitoring->setChecked(false);
+  s_.bars.SetGroupEnabled(TBarGroup::Monitor, true);
+  SetMonitorTablesState(2);
+  s_.status.SetImage(3, StatusImage::NotMonitoring);
+}
+
+void TCommCommands::ReleaseMonitorButtons() {
+  dxBarLargeButton_STMonitoring->setChecked(false);
+  dxBarLargeButton_TraceOxPosition->setChecked(false);
+}
+
+bool TCommCommands::IsTraceOxPositionOn() const { return dxBarLargeButton_TraceOxPosition->isChecked(); }
+
+void TCommCommands::SetMonitorTablesState(int kind) {
+  for (QWidget* child : s_.children.ChildWindows())
     if (child->objectName().startsWith("Form1") && child->metaObject()->indexOfMethod("SetGridStyle(int)") >= 0)
       QMetaObject::invokeMethod(child, "SetGridStyle", Qt::DirectConnection, Q_ARG(int, kind));
 }
 
-std::vector<TMonitoredView*> TEBarMDIDemoMainForm::MonitoredViews() {
+std::vector<TMonitoredView*> TCommCommands::MonitoredViews() {
   monitoredViews_.clear();
-  for (QWidget* child : ChildWindows()) {
-    if (auto* editor = qobject_cast<TSynEditorForm*>(child))
-      monitoredViews_.push_back(std::make_unique<TILEditorView>(editor));
-    else if (auto* ladder = qobject_cast<TForm_Ladder*>(child))
-      monitoredViews_.push_back(std::make_unique<TLadderView>(ladder));
+  for (QWidget* child : s_.children.ChildWindows()) {
+    const TChildKind& kind = s_.children.Kind(ObjectTag(child));
+    if (!kind.monitoredView) continue;
+    if (std::unique_ptr<TMonitoredView> view = kind.monitoredView(child)) monitoredViews_.push_back(std::move(view));
   }
   std::vector<TMonitoredView*> views;
   for (const auto& v : monitoredViews_) views.push_back(v.get());
   return views;
 }
 
-void TEBarMDIDemoMainForm::dxBarLargeButton_STMonitoringClick() {
-  const bool down = Action("dxBarLargeButton_STMonitoring")->isChecked();
-  if (down && !MonitorThread->IsMonitoring()) {
+void TCommCommands::ClearLiveValueWindows() {
+  for (QWidget* child : s_.children.ChildWindows())
+    if (const TChildKind& kind = s_.children.Kind(ObjectTag(child)); kind.clearLiveValues) kind.clearLiveValues(child);
+  SetMonitorTablesState(2);
+}
+
+void TCommCommands::dxBarLargeButton_STMonitoringClick() {
+  const bool down = dxBarLargeButton_STMonitoring->isChecked();
+  if (down && !s_.thread.IsMonitoring()) {
     StartMonitoring();
-    SetBarGroupEnabled("dxBarGroup_Monitor", false);
-  } else if (!down && MonitorThread->IsMonitoring()) {
+    s_.bars.SetGroupEnabled(TBarGroup::Monitor, false);
+  } else if (!down && s_.thread.IsMonitoring()) {
     StopMonitoring();
     // The active window sets its own groups again.
-    if (!ActiveChild())
-      SetBarGroupEnabled("dxBarGroup_Monitor", true);
+    if (!s_.children.ActiveChild())
+      s_.bars.SetGroupEnabled(TBarGroup::Monitor, true);
     else
-      jobHost_->ActivateActiveChild();
+      s_.frame.ActivateActiveChild();
   }
 }
 
-void TEBarMDIDemoMainForm::dxBarLargeButton_SPMonitoringClick() {
-  if (MonitorThread->IsMonitoring()) StopMonitoring();
+void TCommCommands::dxBarLargeButton_SPMonitoringClick() {
+  if (s_.thread.IsMonitoring()) StopMonitoring();
 }
 
 // ---------------------------------------------------------------- download and upload
 
-void TEBarMDIDemoMainForm::dxBarLargeButton_DownloadClick() {
-  TForm_Transfer& form = JobDialogs->TransferForm();
+void TCommCommands::dxBarLargeButton_DownloadClick() {
+  TForm_Transfer& form = s_.jobDialogs.TransferForm();
   form.SetDownloadLayout(true);
   if (!form.cxCheckBox_Password->isEnabled()) form.cxCheckBox_Password->setEnabled(true);
   form.EnablePasswordEdits(form.IsPasswordChecked());
   form.EnablePepPasswordEdits(form.IsApplyPepChecked());
-  if (ExecModal(form) == QDialog::Rejected) return;
+  if (s_.dialogs.ExecModal(form) == QDialog::Rejected) return;
   DownloadProgram();
 }
 
-void TEBarMDIDemoMainForm::DownloadProgram() {
+void TCommCommands::DownloadProgram() {
   StopMonitoring();
-  if (!Compiled || CompileFailed) {
-    // The wait window is modal, so the main window takes no input meanwhile.
-    MonitorThread->ResetCompileJob();
-    MonitorThread->SetJobOperation(TCompileJob::DownloadCompileOperation);
-    MonitorThread->SetJobFlag(CompileJobNo, true);
-    TForm_Wait& wait = JobDialogs->WaitForm();
-    wait.setWindowTitle(Tr("PC=>QZ") + " [" + Tr("Compiling...") + "]");
-    ProgressPos = 0;
-    wait.SetPosition(0);
-    // The IL window's lines; a ladder window's compile counts its own once
-    // it has put the ladder programs into the IL window (an IL window made
-    // here would become the active child and be compiled instead).
-    if (ActiveChildKind() == KindILEditor) {
-      FindILEditor();
-      ProgressMax = SynEditorForm ? SynEditorForm->LineCount() : 0;
-      wait.SetMax(ProgressMax);
-    }
-    if (MonitorThread->JobFlag(CompileJobNo)) wait.exec();
-    wait.hide();
-  }
-  Compiled = true;
-  if (CompileFailed) return;  // the error list says why
-  RunTransferJob(*MonitorThread, DownloadJobNo);
+  if (!s_.compile.CompileForDownload()) return;  // the error list says why
+  RunTransferJob(s_.thread, DownloadJobNo);
 }
 
-void TEBarMDIDemoMainForm::dxBarLargeButton_UploadClick() {
-  TForm_Transfer& form = JobDialogs->TransferForm();
+void TCommCommands::dxBarLargeButton_UploadClick() {
+  TForm_Transfer& form = s_.jobDialogs.TransferForm();
   form.cxCheckBox_Password->setEnabled(false);
   form.EnablePasswordEdits(false);
   form.SetDownloadLayout(false);
-  if (ExecModal(form) == QDialog::Rejected) return;
-  if (form.IsProgramChecked()) {
-    // The upload replaces the project.
-    if (!QuerySaveProject()) return;
-    CloseProject();
-    SetBarGroupEnabled("dxBarGroup_PrjClose", false);
-    SetProjectCaption(std::string());
-    Settings.ProjectFileName.clear();
-    const std::string untitled = NewUntitledFileName();
-    ProjectFilePath = AppDir + "/" + untitled;
-    Settings.ProjectFileName = ProjectFilePath;
-    const size_t dot = untitled.rfind('.');
-    SetProjectCaption(dot == std::string::npos ? untitled : untitled.substr(0, dot));
-  }
-  if (MonitorThread->IsMonitoring()) {
-    Action("dxBarLargeButton_STMonitoring")->setChecked(false);
-    SetBarGroupEnabled("dxBarGroup_Monitor", true);
+  if (s_.dialogs.ExecModal(form) == QDialog::Rejected) return;
+  // The upload replaces the project.
+  if (form.IsProgramChecked() && !s_.session.StartUploadedProject()) return;
+  if (s_.thread.IsMonitoring()) {
+    dxBarLargeButton_STMonitoring->setChecked(false);
+    s_.bars.SetGroupEnabled(TBarGroup::Monitor, true);
   }
   UploadProgram();
 }
 
-void TEBarMDIDemoMainForm::UploadProgram() {
+void TCommCommands::UploadProgram() {
   StopMonitoring();
   // Once the job has passed its entry the project is being replaced.
-  const QMetaObject::Connection due =
-      connect(MonitorThread.get(), &TMonitorThread::ProgressWindowDue, this, [this](int job) {
-        if (job == UploadJobNo) SetBarGroupEnabled("dxBarGroup_PrjClose", false);
-      });
-  RunTransferJob(*MonitorThread, UploadJobNo);
+  const QMetaObject::Connection due = connect(&s_.thread, &TMonitorThread::ProgressWindowDue, this, [this](int job) {
+    if (job == UploadJobNo) s_.bars.SetGroupEnabled(TBarGroup::PrjClose, false);
+  });
+  RunTransferJob(s_.thread, UploadJobNo);
   disconnect(due);
   // A project built from the upload can be saved and closed.
-  if (HasProjectTree()) SetBarGroupEnabled("dxBarGroup_PrjClose", true);
+  if (s_.session.HasProjectTree()) s_.bars.SetGroupEnabled(TBarGroup::PrjClose, true);
 }
 
 // ---------------------------------------------------------------- settings and controller commands
 
-void TEBarMDIDemoMainForm::SetCommSettingChanged(bool changed) { MonitorThread->SetBaudRateJob(changed); }
+void TCommCommands::SetCommSettingChanged(bool changed) { s_.thread.SetBaudRateJob(changed); }
 
-void TEBarMDIDemoMainForm::dxBarLargeButton_CommSettingClick() {
-  if (MonitorThread->IsMonitoring()) StopMonitoring();
+void TCommCommands::dxBarLargeButton_CommSettingClick() {
+  if (s_.thread.IsMonitoring()) StopMonitoring();
   if (CommForm) return;  // already open
-  TCommForm form(*CommInfo, MonitorThread.get(), ProjectInfo->Model, this);
+  TCommForm form(s_.comm, &s_.thread, s_.session.Project().Model, &window_);
   form.setObjectName("CommForm");
-  ExecModal(form);
+  s_.dialogs.ExecModal(form);
 }
 
-void TEBarMDIDemoMainForm::dxBarButton_ReturnDefaultClick() {
+void TCommCommands::QuickBaudRate(const char* baud) {
+  if (CommForm) return;  // the settings dialog is open
+  TCommForm form(s_.comm, &s_.thread, s_.session.Project().Model);
+  form.BaudRateCB->setCurrentText(baud);
+  form.cxButton_OKClick();
+}
+
+void TCommCommands::dxBarButton_BaudRateHighClick() { QuickBaudRate("115200"); }
+
+void TCommCommands::dxBarButton_BaudRateLowClick() { QuickBaudRate("9600"); }
+
+void TCommCommands::dxBarButton_ReturnDefaultClick() {
   const std::string text =
       ::Translate("QZ data will be lost!!") + "\n\n" + ::Translate("Continue to restore QZ default setting?");
-  if (!JobDialogs->AskOkCancel(text)) return;
-  MonitorThread->ClearAllJobs();
-  MonitorThread->SetJobOperation(RestoreDefaultOperation);
-  MonitorThread->SetJobFlag(RestoreJobNo, true);
+  if (!s_.jobDialogs.AskOkCancel(text)) return;
+  s_.thread.ClearAllJobs();
+  s_.thread.SetJobOperation(RestoreDefaultOperation);
+  s_.thread.SetJobFlag(RestoreJobNo, true);
 }
 
-void TEBarMDIDemoMainForm::dxBarButton_PSWClick() {
-  MonitorThread->SetJobOperation(PasswordOperation);
-  MonitorThread->SetJobFlag(PasswordJobNo, true);
+void TCommCommands::dxBarButton_PSWClick() {
+  s_.thread.SetJobOperation(PasswordOperation);
+  s_.thread.SetJobFlag(PasswordJobNo, true);
 }
 
-void TEBarMDIDemoMainForm::dxBarButton_CLRqzCodeClick() {
-  MonitorThread->ClearAllJobs();
-  MonitorThread->SetJobOperation(ClearCodeOperation);
-  MonitorThread->SetJobFlag(RestoreJobNo, true);
+void TCommCommands::dxBarButton_CLRqzCodeClick() {
+  s_.thread.ClearAllJobs();
+  s_.thread.SetJobOperation(ClearCodeOperation);
+  s_.thread.SetJobFlag(RestoreJobNo, true);
 }
 
-void TEBarMDIDemoMainForm::dxBarButton_CpSram2FlashClick() {
-  MonitorThread->ClearAllJobs();
-  MonitorThread->SetJobOperation(TServiceJob::CopySramToFlash);
-  MonitorThread->SetServiceJob(true);
+void TCommCommands::dxBarButton_CpSram2FlashClick() {
+  s_.thread.ClearAllJobs();
+  s_.thread.SetJobOperation(TServiceJob::CopySramToFlash);
+  s_.thread.SetServiceJob(true);
 }
 
-void TEBarMDIDemoMainForm::dxBarLargeButton_CopyFlashToSRAMClick() {
-  MonitorThread->ClearAllJobs();
-  MonitorThread->SetJobOperation(TServiceJob::CopyFlashToSram);
-  MonitorThread->SetServiceJob(true);
+void TCommCommands::dxBarLargeButton_CopyFlashToSRAMClick() {
+  s_.thread.ClearAllJobs();
+  s_.thread.SetJobOperation(TServiceJob::CopyFlashToSram);
+  s_.thread.SetServiceJob(true);
 }
-
-void TEBarMDIDemoMainForm::dxBarButtonBitSetClick() { RunEditCommand(TEditCommand::SetOn); }
-
-void TEBarMDIDemoMainForm::dxBarButtonBitRstClick() { RunEditCommand(TEditCommand::SetOff); }
 
 // M1072 written through the monitoring job: with the next round while it
 // monitors, else in a one-shot round that reads only D1000.
-void TEBarMDIDemoMainForm::SetMonitorWrite(const char* device, int value) {
-  TCodeFormat* write = CodeGenerator->GenWriteDevCode(device, value, "bit");
+void TCommCommands::SetMonitorWrite(const char* device, int value) {
+  TCodeFormat* write = s_.generator.GenWriteDevCode(device, value, "bit");
   if (!write) return;
-  if (MonitorThread->IsMonitoring()) {
-    QueManager->PushMonitorWrite(write);
+  if (s_.thread.IsMonitoring()) {
+    s_.queue.PushMonitorWrite(write);
     return;
   }
   // Monitoring from its start flushes the write queue: the write goes in
   // after it.
-  if (MonitorThread->ControlRequest == StopMonitoringRequest) MonitorThread->ControlRequest = NoControlRequest;
-  MonitorThread->PrepareMonitoring();
-  MonitorBuffer->ExclusiveDevices = {"D1000"};
-  QueManager->PushMonitorWrite(write);
-  MonitorThread->SetMonitoring(true);
+  if (s_.thread.ControlRequest == StopMonitoringRequest) s_.thread.ControlRequest = NoControlRequest;
+  s_.thread.PrepareMonitoring();
+  s_.buffer.ExclusiveDevices = {"D1000"};
+  s_.queue.PushMonitorWrite(write);
+  s_.thread.SetMonitoring(true);
 }
 
-void TEBarMDIDemoMainForm::dxBarLargeButton_O100RunClick() { SetMonitorWrite("M1072", 1); }
+void TCommCommands::dxBarLargeButton_O100RunClick() { SetMonitorWrite("M1072", 1); }
 
-void TEBarMDIDemoMainForm::dxBarLargeButton_O100StopClick() { SetMonitorWrite("M1072", 0); }
+void TCommCommands::dxBarLargeButton_O100StopClick() { SetMonitorWrite("M1072", 0); }
 
-void TEBarMDIDemoMainForm::dxBarLargeButton_QZinfoClick() {
-  if (MonitorThread->IsMonitoring()) StopMonitoring();
+void TCommCommands::dxBarLargeButton_QZinfoClick() {
+  if (s_.thread.IsMonitoring()) StopMonitoring();
   Pause(InfoPauseMs);
-  MonitorThread->ClearAllJobs();
+  s_.thread.ClearAllJobs();
   InfoRequested = false;
-  MonitorThread->SetJobOperation(TServiceJob::ControllerInfo);
-  MonitorThread->SetServiceJob(true);
-  WaitForJobs([this] { return InfoRequested || !MonitorThread->JobFlag(ServiceJobNo); });
-  if (!InfoRequested || !Form_QZInfoBase) return;
+  s_.thread.SetJobOperation(TServiceJob::ControllerInfo);
+  s_.thread.SetServiceJob(true);
+  WaitForJobs([this] { return InfoRequested || !s_.thread.JobFlag(ServiceJobNo); });
+  if (!InfoRequested) return;
   // The job fills the dialog while it is up.
-  const int result = ExecModal(*Form_QZInfoBase);
-  if (result == QDialog::Accepted && MonitorThread->JobFlag(ServiceJobNo))
-    MonitorThread->InterruptServiceJob(InfoDialogClosedRequest);
+  const int result = s_.dialogs.ExecModal(*InfoForm);
+  if (result == QDialog::Accepted && s_.thread.JobFlag(ServiceJobNo))
+    s_.thread.InterruptServiceJob(InfoDialogClosedRequest);
   InfoRequested = false;
 }
 
-// ---------------------------------------------------------------- the jobs' main window
-
-void TMainJobHost::StopMonitoring() { w_.StopMonitoring(); }
-
-void TMainJobHost::StopMonitoringDisplay() {
-  w_.Action("dxBarLargeButton_STMonitoring")->setChecked(false);
-  w_.SetBarGroupEnabled("dxBarGroup_Monitor", true);
-  w_.SetMonitorTablesState(2);
-  w_.SetStatusPanelImage(3, StatusImage::NotMonitoring);
+void TCommCommands::SetInfoRequested(bool requested) {
+  InfoRequested = requested;
+  WakeJobWait();
 }
 
-void TMainJobHost::ReleaseMonitorButtons() {
-  w_.Action("dxBarLargeButton_STMonitoring")->setChecked(false);
-  w_.Action("dxBarLargeButton_TraceOxPosition")->setChecked(false);
+// ---------------------------------------------------------------- simulator
+
+void TCommCommands::dxBarLargeButton_SimulatorClick() {
+  std::string program;
+  const std::string& model = s_.session.Project().Model;
+  if (model == "VK7A")
+    program = GetAppDir() + "/Simulator/QZsimulator_K7A";
+  else if (model == "VK7B")
+    program = GetAppDir() + "/Simulator/QZsimulator_K7B";
+  // The link goes to the simulator whatever the model; K7AC has none.
+  s_.comm.ComPort = TCommInfo::SimulatorPort;
+  if (program.empty() || SimulatorAnswers()) return;
+  QProcess process;
+  process.setProgram(QString::fromStdString(program));
+  if (!SimulatorOutputFile.isEmpty()) process.setStandardOutputFile(SimulatorOutputFile);
+  qint64 pid = 0;
+  if (process.startDetached(&pid)) SimulatorPid = pid;
 }
-
-TQBuffer* TMainJobHost::GetQBuffer() { return w_.MonitorBuffer.get(); }
-
-std::vector<TMonitoredView*> TMainJobHost::MonitoredViews() { return w_.MonitoredViews(); }
-
-void TMainJobHost::SetStatusPanelImage(int panel, int image) { w_.SetStatusPanelImage(panel, image); }
-
-void TMainJobHost::ClearLiveValueWindows() {
-  for (QWidget* child : w_.ChildWindows())
-    if (auto* ladder = qobject_cast<TForm_Ladder*>(child)) ladder->viewport()->update();
-  w_.SetMonitorTablesState(2);
-}
-
-bool TMainJobHost::CloseILEditor() {
-  QMdiSubWindow* sub = w_.SubWindowOf(w_.FindILEditor());
-  return !sub || sub->close();
-}
-
-void TMainJobHost::PrepareUploadedProject() {
-  w_.CloseProject();
-  BuildProjectTree(w_.ProjectInfo->Tree);
-  w_.ProjectInfo->IsNewProject = true;
-  w_.projectHost_->CreateXYChartWindow();
-  w_.GetILEditor();
-  if (SynEditorForm) SynEditorForm->SetILText(std::string());
-}
-
-void TMainJobHost::MarkUploadedProjectModified() {
-  w_.UnsavedContent = true;  // never saved
-  if (SynEditorForm) SynEditorForm->SetContentModified(true);
-  if (auto* ladder = qobject_cast<TForm_Ladder*>(w_.FindLadderForm())) ladder->SetContentModified(true);
-  if (TLDFormInfo* current = w_.ProjectInfo->CurrentLadder) current->windowFlags[WindowFlag::Modified] = 1;
-  w_.RefreshProjectTree();
-}
-
-void TMainJobHost::SetInfoRequested(bool requested) {
-  w_.InfoRequested = requested;
-  w_.WakeJobWait();
-}
-
-TDeviceValueSource* TMainEditorHost::GetDeviceValues() const { return w_.MonitorBuffer.get(); }

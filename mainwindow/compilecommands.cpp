@@ -10,26 +10,33 @@
 #include <Qsci/qsciscintilla.h>
 #include <QAction>
 #include <QApplication>
-#include <QDockWidget>
+#include <QMainWindow>
 #include <QTreeWidget>
 
+#include "childwindows.h"
+#include "codegenerator.h"
+#include "commandbars.h"
+#include "compilecommands.h"
 #include "compileinput.h"
 #include "compilejob.h"
 #include "decodebase.h"
+#include "diagnosis.h"
 #include "encodebase.h"
 #include "errorlist.h"
 #include "jobdialogs.h"
 #include "ladderform.h"
 #include "language.h"
-#include "mainform.h"
-#include "mainhosts.h"
+#include "modelswitch.h"
 #include "monitorthread.h"
 #include "progressform.h"
 #include "projectinfo.h"
 #include "qbuffer.h"
+#include "quemanager.h"
 #include "rulecheckbase.h"
+#include "statusbar.h"
 #include "syneditorform.h"
 #include "textcodec.h"
+#include "userdialogs.h"
 
 namespace {
 
@@ -57,69 +64,91 @@ bool IsCmdInputVisible() {
 
 }  // namespace
 
-void TEBarMDIDemoMainForm::ConnectCompileCommands() {
+TCompileCommands::TCompileCommands(const TServices& services, QTreeWidget& errorList, QMainWindow& window)
+    : TCommandGroup(&window), s_(services), errorTree_(errorList) {
+  TCommandBars& bars = s_.bars;
+  dxBarButton_Compile = bars.NewAction("dxBarButton_Compile", "Compile Program");
+  dxBarButton_LD2IL = bars.NewAction("dxBarButton_LD2IL", "LD to IL");
+  dxBarButton_IL2LD = bars.NewAction("dxBarButton_IL2LD", "IL to LD");
+  // Reached through the Tools dialog only.
+  dxBarLargeButton_ChkO100Err = bars.NewAction("dxBarLargeButton_ChkO100Err", "Check O&100 Error");
+  dxBarLargeButton_ChkOxErr = bars.NewAction("dxBarLargeButton_ChkOxErr", "Check O&x Error");
+  dxBarLargeButton_ChkOyErr = bars.NewAction("dxBarLargeButton_ChkOyErr", "Check O&y Error");
+  dxBarLargeButton_ClrAllErr = bars.NewAction("dxBarLargeButton_ClrAllErr", "Clear &All Error");
+
   // A flat list: one line per error.
-  cxTreeView_ErrMsg->setRootIsDecorated(false);
-  ErrorList = std::make_unique<TErrorList>(*cxTreeView_ErrMsg, ErrorLines);
+  errorTree_.setRootIsDecorated(false);
+  ErrorList = std::make_unique<TErrorList>(errorTree_, ErrorLines);
   ErrorList->onReported = [this] {
     ErrorList->SelectFirst();
     cxTreeView_ErrMsgDblClick();
-    dxBarLargeButton_ErrMsgClick();
+    s_.frame.ShowErrorList();
   };
-  Models.SetErrorSink(ErrorList.get());
+  s_.model.Models().SetErrorSink(ErrorList.get());
   // The diagnosis reads the monitoring job's last complete round.
   MonitorRegisters = [this](const std::string& device, uint16_t& value) {
-    const TQBuffer* buffer = jobHost_->GetQBuffer();
     uint8_t bytes[4];
-    if (!buffer || !buffer->GetWordBytes2(device, bytes)) return false;
+    if (!s_.buffer.GetWordBytes2(device, bytes)) return false;
     value = uint16_t(bytes[0] << 8 | bytes[1]);  // the low word, high byte first
     return true;
   };
-  connect(cxTreeView_ErrMsg, &QTreeWidget::itemDoubleClicked, this, [this] { cxTreeView_ErrMsgDblClick(); });
-  connect(Action("dxBarButton_Compile"), &QAction::triggered, this, [this] { dxBarButton_CompileClick(); });
-  connect(Action("dxBarButton_LD2IL"), &QAction::triggered, this, [this] { dxBarButton_LD2ILClick(); });
-  connect(Action("dxBarButton_IL2LD"), &QAction::triggered, this, [this] { dxBarButton_IL2LDClick(); });
-  connect(Action("dxBarLargeButton_ChkO100Err"), &QAction::triggered, this,
-          [this] { dxBarLargeButton_ChkO100ErrClick(); });
-  connect(Action("dxBarLargeButton_ChkOxErr"), &QAction::triggered, this, [this] { dxBarLargeButton_ChkOxErrClick(); });
-  connect(Action("dxBarLargeButton_ChkOyErr"), &QAction::triggered, this, [this] { dxBarLargeButton_ChkOyErrClick(); });
-  connect(Action("dxBarLargeButton_ClrAllErr"), &QAction::triggered, this,
-          [this] { dxBarLargeButton_ClrAllErrClick(); });
+  connect(&errorTree_, &QTreeWidget::itemDoubleClicked, this, [this] { cxTreeView_ErrMsgDblClick(); });
+  const struct {
+    QAction* item;
+    void (TCompileCommands::*handler)();
+  } commands[] = {
+      {dxBarButton_Compile, &TCompileCommands::dxBarButton_CompileClick},
+      {dxBarButton_LD2IL, &TCompileCommands::dxBarButton_LD2ILClick},
+      {dxBarButton_IL2LD, &TCompileCommands::dxBarButton_IL2LDClick},
+      {dxBarLargeButton_ChkO100Err, &TCompileCommands::dxBarLargeButton_ChkO100ErrClick},
+      {dxBarLargeButton_ChkOxErr, &TCompileCommands::dxBarLargeButton_ChkOxErrClick},
+      {dxBarLargeButton_ChkOyErr, &TCompileCommands::dxBarLargeButton_ChkOyErrClick},
+      {dxBarLargeButton_ClrAllErr, &TCompileCommands::dxBarLargeButton_ClrAllErrClick},
+  };
+  for (const auto& c : commands) connect(c.item, &QAction::triggered, this, c.handler);
+}
+
+// The compilers report to the error list until they go.
+TCompileCommands::~TCompileCommands() { s_.model.Models().SetErrorSink(nullptr); }
+
+QList<QAction*> TCompileCommands::Items() const {
+  return {dxBarButton_Compile,       dxBarButton_LD2IL,         dxBarButton_IL2LD,         dxBarLargeButton_ChkO100Err,
+          dxBarLargeButton_ChkOxErr, dxBarLargeButton_ChkOyErr, dxBarLargeButton_ClrAllErr};
 }
 
 // ---------------------------------------------------------------- steps
 
-bool TEBarMDIDemoMainForm::EncodeProgram() {
-  FindILEditor();
-  if (!SynEditorForm || !Encoder()) return false;
-  const std::string input = BuildCompilerInput(EditorTextBytes(*SynEditorForm, ProjectInfo->CodePage));
+bool TCompileCommands::EncodeProgram() {
+  s_.children.FindILEditor();
+  if (!SynEditorForm || !s_.model.Encoder()) return false;
+  const std::string input = BuildCompilerInput(EditorTextBytes(*SynEditorForm, Project().CodePage));
   ClearErrorList();
   // The compiler counts the lines it finished; the wait window follows.
   const int32_t base = ProgressPos;
   ErrorList->onLineProgress = [this, base](int32_t linesDone) {
     ProgressPos = base + linesDone;
-    if (ProgressMax >= ProgressPos && JobDialogs) JobDialogs->SetWaitPosition(ProgressPos);
+    if (ProgressMax >= ProgressPos) s_.jobDialogs.SetWaitPosition(ProgressPos);
   };
-  const bool failed = Encoder()->Encode(input);
+  const bool failed = s_.model.Encoder()->Encode(input);
   ErrorList->onLineProgress = nullptr;
   if (failed) {
     CompileFailed = true;
     return false;
   }
   ILText = input;
-  CodeText = Encoder()->GetCode() + "FFFF";
+  CodeText = s_.model.Encoder()->GetCode() + "FFFF";
   CompileFailed = false;
   Compiled = true;
   ShowStepCount();
   return true;
 }
 
-bool TEBarMDIDemoMainForm::RuleCheckProgram() {
+bool TCompileCommands::RuleCheckProgram() {
   ClearErrorList();
-  if (!RuleChecker()) return false;
-  RuleChecker()->Check(CodeText);
-  if (RuleChecker()->HasError()) {
-    dxBarLargeButton_ErrMsgClick();
+  if (!s_.model.RuleChecker()) return false;
+  s_.model.RuleChecker()->Check(CodeText);
+  if (s_.model.RuleChecker()->HasError()) {
+    s_.frame.ShowErrorList();
     CompileFailed = true;
     return false;
   }
@@ -127,60 +156,61 @@ bool TEBarMDIDemoMainForm::RuleCheckProgram() {
   return true;
 }
 
-void TEBarMDIDemoMainForm::DecodeProgram(const std::string& codeText) {
-  if (!Decoder()) return;
-  Decoder()->ClearLines();
+void TCompileCommands::DecodeProgram(const std::string& codeText) {
+  if (!s_.model.Decoder()) return;
+  s_.model.Decoder()->ClearLines();
   if (codeText.empty()) {
     ILText = "NULL";
     return;
   }
   // The decoder refills the compiler's line table (the model switch handed
   // it over), which the rule checker and the error list read.
-  Decoder()->Decode(codeText);
-  ILText = Decoder()->GetText();
-  Decoder()->SplitLines();
+  s_.model.Decoder()->Decode(codeText);
+  ILText = s_.model.Decoder()->GetText();
+  s_.model.Decoder()->SplitLines();
 }
 
-void TEBarMDIDemoMainForm::LoadLadderProgramText() {
+void TCompileCommands::LoadLadderProgramText() {
   std::string text;
-  ProjectInfo->GetLadderProgramText(text, false);
-  GetILEditor();
+  Project().GetLadderProgramText(text, false);
+  s_.children.GetILEditor();
   if (SynEditorForm) SynEditorForm->SetILText(text);
 }
 
-void TEBarMDIDemoMainForm::CompileLadder() {
+void TCompileCommands::CompileLadder() {
   LoadLadderProgramText();
   ProgressMax = EditorLineCount();
-  if (JobDialogs) JobDialogs->SetWaitMax(ProgressMax);
+  s_.jobDialogs.SetWaitMax(ProgressMax);
   if (EncodeProgram() && RuleCheckProgram()) return;
   CompileFailed = true;
-  if (JobDialogs) JobDialogs->CloseWait();
-  ShowMessage(Tr("Failed to compile!"));
-  dxBarLargeButton_ErrMsgClick();
+  s_.jobDialogs.CloseWait();
+  s_.dialogs.ShowMessage(Tr("Failed to compile!"));
+  s_.frame.ShowErrorList();
 }
 
-void TEBarMDIDemoMainForm::ConvertILToLadder(bool fromParser) {
+void TCompileCommands::ConvertILToLadder(bool fromParser) {
   if (!fromParser && (!EncodeProgram() || !RuleCheckProgram())) {
     // The ladder programs stay as they were.
-    if (JobDialogs) JobDialogs->CloseWait();
-    ProjectInfo->BuildPepTree();
+    s_.jobDialogs.CloseWait();
+    Project().BuildPepTree();
     return;
   }
   // The IL window holds the text of a program that stays IL; the project's
   // own IL text is not the place for it here.
-  const std::string projectIL = ProjectInfo->ILText;
+  const std::string projectIL = Project().ILText;
   std::vector<TLadderRefusal> refusals;
-  ProjectInfo->ConvertILToLadder(ILText, fromParser, nullptr, &refusals);
-  if (!fromParser) ProjectInfo->ILText = projectIL;
+  Project().ConvertILToLadder(ILText, fromParser, nullptr, &refusals);
+  if (!fromParser) Project().ILText = projectIL;
 
   int lines = 0;
   for (char c : ILText) lines += c == '\n';
   ProgressPos += ILText.empty() ? 0 : lines + 1;
-  if (ProgressMax >= ProgressPos && JobDialogs) JobDialogs->SetWaitPosition(ProgressPos);
+  if (ProgressMax >= ProgressPos) s_.jobDialogs.SetWaitPosition(ProgressPos);
 
-  if (auto* ladder = qobject_cast<TForm_Ladder*>(FindLadderForm()); ladder && !ProjectInfo->LadderPrograms.empty()) {
-    TLDFormInfo* first = ProjectInfo->LadderPrograms.front().get();
-    ProjectInfo->CurrentLadder = first;
+  if (auto* ladder = qobject_cast<TForm_Ladder*>(s_.children.FindLadderForm());
+      ladder && !Project().LadderPrograms.empty()) {
+    TLDFormInfo* first = Project().LadderPrograms.front().get();
+    Project().CurrentLadder = first;
     first->AttachToForm(*ladder);
     if (!first->ladder.networkList.empty()) ladder->SetCursorNetwork(first->ladder.networkList.begin());
     ladder->Invalidate();
@@ -195,13 +225,13 @@ void TEBarMDIDemoMainForm::ConvertILToLadder(bool fromParser) {
                         r.line);
   ErrorList->SelectFirst();
   if (SynEditorForm) SynEditorForm->GotoLine(ErrorLines.front() - 1);
-  dxBarLargeButton_ErrMsgClick();
+  s_.frame.ShowErrorList();
 }
 
-void TEBarMDIDemoMainForm::DoCompile() {
-  switch (ActiveChildKind()) {
+void TCompileCommands::DoCompile() {
+  switch (s_.children.ActiveChildKind()) {
     case -1:
-      ShowMessage(Tr("No Program Can Be Compiled!!"));
+      s_.dialogs.ShowMessage(Tr("No Program Can Be Compiled!!"));
       // Nothing was compiled: no completion message, no download of old code.
       CompileFailed = true;
       break;
@@ -218,62 +248,189 @@ void TEBarMDIDemoMainForm::DoCompile() {
 
 // ---------------------------------------------------------------- commands
 
-void TEBarMDIDemoMainForm::RunCompileJob(int operation, const QString& caption) {
-  MonitorThread->ResetCompileJob();
-  MonitorThread->SetJobOperation(operation);
-  MonitorThread->SetJobFlag(CompileJobNo, true);
-  TForm_Wait& wait = JobDialogs->WaitForm();
+void TCompileCommands::RunCompileJob(int operation, const QString& caption) {
+  s_.thread.ResetCompileJob();
+  s_.thread.SetJobOperation(operation);
+  s_.thread.SetJobFlag(CompileJobNo, true);
+  TForm_Wait& wait = s_.jobDialogs.WaitForm();
   wait.setWindowTitle(caption);
   ProgressPos = 0;
   wait.SetPosition(0);
   // The job runs from the wait window's event loop and closes it.
-  if (MonitorThread->JobFlag(CompileJobNo)) wait.exec();
+  if (s_.thread.JobFlag(CompileJobNo)) wait.exec();
   Compiled = true;
 }
 
-void TEBarMDIDemoMainForm::dxBarButton_CompileClick() {
-  if (ActiveChildKind() == KindILEditor) {
-    FindILEditor();
+void TCompileCommands::dxBarButton_CompileClick() {
+  if (s_.children.ActiveChildKind() == KindILEditor) {
+    s_.children.FindILEditor();
     ProgressMax = EditorLineCount();
-    JobDialogs->SetWaitMax(ProgressMax);
+    s_.jobDialogs.SetWaitMax(ProgressMax);
   }
   RunCompileJob(TCompileJob::CompileOperation, Tr("Compiling..."));
-  JobDialogs->WaitForm().hide();
+  s_.jobDialogs.WaitForm().hide();
 }
 
-void TEBarMDIDemoMainForm::dxBarButton_LD2ILClick() {
-  JobDialogs->SetWaitMax(ProgressMax);
+void TCompileCommands::dxBarButton_LD2ILClick() {
+  s_.jobDialogs.SetWaitMax(ProgressMax);
   RunCompileJob(TCompileJob::LadderToILOperation, "LD to IL");
 }
 
-void TEBarMDIDemoMainForm::dxBarButton_IL2LDClick() {
-  GetILEditor();
+void TCompileCommands::dxBarButton_IL2LDClick() {
+  s_.children.GetILEditor();
   ProgressMax = EditorLineCount();
-  JobDialogs->SetWaitMax(ProgressMax);
+  s_.jobDialogs.SetWaitMax(ProgressMax);
   RunCompileJob(TCompileJob::ILToLadderOperation, "IL to LD");
 }
 
 // ---------------------------------------------------------------- error list
 
-void TEBarMDIDemoMainForm::ClearErrorList() {
+void TCompileCommands::ClearErrorList() {
   if (ErrorList) ErrorList->Clear();
 }
 
-void TEBarMDIDemoMainForm::cxTreeView_ErrMsgDblClick() {
+void TCompileCommands::cxTreeView_ErrMsgDblClick() {
   const int index = ErrorList->SelectedIndex();
   if (index < 0) return;
   const int32_t line = ErrorList->LineOf(index);
-  GetILEditor();
+  s_.children.GetILEditor();
   if (SynEditorForm) {
     SynEditorForm->GotoLine(line - 1);
     // The line in the middle of the view.
     QsciScintilla* editor = SynEditorForm->Editor;
     const int shown = int(editor->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN));
     editor->setFirstVisibleLine(std::max(0, line - 1 - shown / 2));
-    RefreshStatusBar();  // the caret's new line at once, not at the editor's next paint
+    s_.status.Refresh();  // the caret's new line at once, not at the editor's next paint
   }
-  if (auto* ladder = qobject_cast<TForm_Ladder*>(FindLadderForm()); ladder && !IsCmdInputVisible()) {
-    if (TLDFormInfo* shown = ladder->GotoLadderLine(line - 1, ProjectInfo->LadderPrograms))
-      ProjectInfo->CurrentLadder = shown;
+  if (auto* ladder = qobject_cast<TForm_Ladder*>(s_.children.FindLadderForm()); ladder && !IsCmdInputVisible()) {
+    if (TLDFormInfo* shown = ladder->GotoLadderLine(line - 1, Project().LadderPrograms))
+      Project().CurrentLadder = shown;
   }
+}
+
+// ---------------------------------------------------------------- diagnosis
+
+void TCompileCommands::CheckProgramErrorCommand(int check) {
+  if (!s_.thread.IsMonitoring()) {
+    s_.dialogs.ShowMessage(QString::fromStdString(::Translate("Start Monitoring First!")));
+    return;
+  }
+  ClearErrorList();
+  s_.frame.ShowErrorList();
+  static const TLineNoTable noLines;
+  const TProgramError error = CheckProgramError(TProgramCheck(check), MonitorRegisters, s_.status.Text(6).toStdString(),
+                                                s_.model.Encoder() ? s_.model.Encoder()->GetLineNoTable() : noLines);
+  ErrorList->AddError(error.code, error.line);
+  ErrorList->SelectFirst();
+  cxTreeView_ErrMsgDblClick();
+}
+
+void TCompileCommands::dxBarLargeButton_ChkO100ErrClick() { CheckProgramErrorCommand(int(TProgramCheck::O100)); }
+
+void TCompileCommands::dxBarLargeButton_ChkOxErrClick() { CheckProgramErrorCommand(int(TProgramCheck::Ox)); }
+
+void TCompileCommands::dxBarLargeButton_ChkOyErrClick() { CheckProgramErrorCommand(int(TProgramCheck::Oy)); }
+
+void TCompileCommands::dxBarLargeButton_ClrAllErrClick() {
+  if (!s_.thread.IsMonitoring()) {
+    s_.dialogs.ShowMessage(QString::fromStdString(::Translate("Start Monitoring First!")));
+    return;
+  }
+  errorClr();
+}
+
+void TCompileCommands::RunDiagnosis(int index) {
+  switch (index) {
+    case 0:
+      dxBarLargeButton_ChkO100ErrClick();
+      break;
+    case 1:
+      dxBarLargeButton_ChkOxErrClick();
+      break;
+    case 2:
+      dxBarLargeButton_ChkOyErrClick();
+      break;
+    case 3:
+      dxBarLargeButton_ClrAllErrClick();
+      break;
+    default:
+      break;
+  }
+}
+
+void TCompileCommands::errorClr() {
+  if (!s_.thread.IsMonitoring()) return;
+  // The monitoring job sends them with its next round.
+  for (const TErrorClearWrite& write : ErrorClearWrites)
+    s_.queue.PushMonitorWrite(s_.generator.GenWriteDevCode(write.device, 0, write.format));
+}
+
+// ---------------------------------------------------------------- step count
+
+void TCompileCommands::ShowStepCount() {
+  // Only code made from the programs as they are has steps to show (after
+  // Open there is none yet).
+  if (!Compiled || CompileFailed) {
+    s_.status.SetText(10, QString());
+    return;
+  }
+  int largest = 0;
+  for (const TMCFormInfo& chart : Project().CamCharts) {
+    // An open chart window's resolution edit holds the current value; the
+    // record's copy is taken when the window closes.
+    int resolution = chart.Resolution;
+    if (auto* window = static_cast<QWidget*>(chart.ChartForm))
+      if (QWidget* edit = window->findChild<QWidget*>("cxMaskEdit_Resolut"))
+        resolution = int(uint16_t(edit->property("text").toString().trimmed().toInt()));
+    largest = std::max(largest, resolution);
+  }
+  CodeWordCount = int32_t(CodeText.size() / 4);
+  const int steps = Project().GetCamChartCount() * (10 * largest + 10) + CodeWordCount;
+  s_.status.SetText(10, QString::number(steps) + " " + QString::fromStdString(::Translate("Steps")));
+}
+
+// ---------------------------------------------------------------- what the jobs read
+
+bool TCompileCommands::CompileForDownload() {
+  if (!Compiled || CompileFailed) {
+    // The wait window is modal, so the main window takes no input meanwhile.
+    s_.thread.ResetCompileJob();
+    s_.thread.SetJobOperation(TCompileJob::DownloadCompileOperation);
+    s_.thread.SetJobFlag(CompileJobNo, true);
+    TForm_Wait& wait = s_.jobDialogs.WaitForm();
+    wait.setWindowTitle(Tr("PC=>QZ") + " [" + Tr("Compiling...") + "]");
+    ProgressPos = 0;
+    wait.SetPosition(0);
+    // The IL window's lines; a ladder window's compile counts its own once
+    // it has put the ladder programs into the IL window (an IL window made
+    // here would become the active child and be compiled instead).
+    if (s_.children.ActiveChildKind() == KindILEditor) {
+      ProgressMax = ILEditorLineCount();
+      wait.SetMax(ProgressMax);
+    }
+    if (s_.thread.JobFlag(CompileJobNo)) wait.exec();
+    wait.hide();
+  }
+  Compiled = true;
+  return !CompileFailed;
+}
+
+int TCompileCommands::ILEditorLineCount() const {
+  s_.children.FindILEditor();
+  return EditorLineCount();
+}
+
+std::vector<TProgStartTagInfo> TCompileCommands::ProgStartTags() const {
+  return s_.model.Encoder() ? s_.model.Encoder()->GetProgStartTags() : std::vector<TProgStartTagInfo>();
+}
+
+std::vector<std::string> TCompileCommands::DecodedLines() const {
+  if (!s_.model.Decoder()) return {};
+  const std::deque<std::string>& lines = s_.model.Decoder()->GetLines();
+  return std::vector<std::string>(lines.begin(), lines.end());
+}
+
+int TCompileCommands::CodeLineOfAddress(uint32_t address) const {
+  if (!s_.model.Encoder() || address > uint32_t(INT32_MAX)) return 0;
+  return std::max(0, int(s_.model.Encoder()->GetLineNoTable().LineOfAddress(int32_t(address))));
 }

@@ -1,13 +1,22 @@
 // The edit commands of the Edit menu, the tool bars and the child windows'
 // pop-up menus: each reaches the window the active child's kind says.
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
-#include <QMdiArea>
+#include <QMainWindow>
 
+#include "childwindows.h"
+#include "commandbars.h"
+#include "editcommands.h"
+#include "editorhost.h"
 #include "formtexts.h"
 #include "ladderform.h"
-#include "mainform.h"
+#include "monitoredview.h"
+#include "projectinfo.h"
+#include "qzconst.h"
+#include "statusbar.h"
+#include "syneditorform.h"
 
 TRouteTarget RouteEditCommand(int kind, TEditCommand command) {
   const bool table = kind == KindMonitorTable, il = kind == KindILEditor, ladder = kind == KindLadderEditor,
@@ -53,10 +62,269 @@ TRouteTarget RouteEditCommand(int kind, TEditCommand command) {
   return TRouteTarget::Nothing;
 }
 
-void TEBarMDIDemoMainForm::SetStrokeWindow(QWidget* window) { strokeWindow_ = window; }
+namespace {
 
-TRoutedEditCommands* TEBarMDIDemoMainForm::RouteTarget(TEditCommand command) const {
-  QWidget* child = ActiveChild();
+// A command and what it does to the window it reaches.
+struct TRoutedCall {
+  TEditCommand command;
+  void (*call)(TRoutedEditCommands&);
+};
+
+const TRoutedCall RoutedCalls[] = {
+    {TEditCommand::Undo, [](TRoutedEditCommands& t) { t.Undo(); }},
+    {TEditCommand::Redo, [](TRoutedEditCommands& t) { t.Redo(); }},
+    {TEditCommand::Cut, [](TRoutedEditCommands& t) { t.Cut(); }},
+    {TEditCommand::Copy, [](TRoutedEditCommands& t) { t.Copy(); }},
+    {TEditCommand::Paste, [](TRoutedEditCommands& t) { t.Paste(); }},
+    {TEditCommand::Delete, [](TRoutedEditCommands& t) { t.Delete(); }},
+    {TEditCommand::SelectAll, [](TRoutedEditCommands& t) { t.SelectAll(); }},
+    {TEditCommand::InsertRow, [](TRoutedEditCommands& t) { t.InsertRow(); }},
+    {TEditCommand::Find, [](TRoutedEditCommands& t) { t.Find(); }},
+    {TEditCommand::Replace, [](TRoutedEditCommands& t) { t.Replace(); }},
+    {TEditCommand::FindNext, [](TRoutedEditCommands& t) { t.FindNext(); }},
+    {TEditCommand::FindPrevious, [](TRoutedEditCommands& t) { t.FindPrevious(); }},
+    {TEditCommand::PasteRight, [](TRoutedEditCommands& t) { t.PasteRight(); }},
+    {TEditCommand::PasteDown, [](TRoutedEditCommands& t) { t.PasteDown(); }},
+    {TEditCommand::ActivateNetworks, [](TRoutedEditCommands& t) { t.SetSelectedNetworksActive(true); }},
+    {TEditCommand::DeactivateNetworks, [](TRoutedEditCommands& t) { t.SetSelectedNetworksActive(false); }},
+    {TEditCommand::SetOn, [](TRoutedEditCommands& t) { t.ForceBitDevice(true); }},
+    {TEditCommand::SetOff, [](TRoutedEditCommands& t) { t.ForceBitDevice(false); }},
+    {TEditCommand::InsertMultipleDevices, [](TRoutedEditCommands& t) { t.InsertMultipleDevices(); }},
+    {TEditCommand::JumpTo, [](TRoutedEditCommands& t) { t.JumpToDevice(); }},
+    {TEditCommand::ExportComments, [](TRoutedEditCommands& t) { t.ExportComments(); }},
+    {TEditCommand::ImportComments, [](TRoutedEditCommands& t) { t.ImportComments(); }},
+    {TEditCommand::Print, [](TRoutedEditCommands& t) { t.Print(); }},
+};
+
+// The ladder's insert tools, in the order of TInsertTool.
+struct TToolItem {
+  const char* name;
+  const char* caption;
+  const char* key;
+};
+const TToolItem ToolItems[] = {
+    {"dxBarLargeButton_slt", "Select(&S)", "Esc"}, {"dxBarLargeButton_sltLD", "LD(&L)", "F4"},
+    {"dxBarLargeButton_sltLDI", "LDI(&I)", "F5"},  {"dxBarLargeButton_sltLDP", "LDP(&P)", "F6"},
+    {"dxBarLargeButton_sltLDF", "LDF(&F)", "F7"},  {"dxBarLargeButton_sltLDC", "LDC(&C)", "F8"},
+    {"dxBarLargeButton_sltOut", "OUT(&O)", "F9"},  {"dxBarLargeButton_sltAPP", "API(&A)", "F10"}};
+
+// The ladder's insert commands.
+struct TInsertItem {
+  const char* name;
+  const char* caption;
+  const char* key;
+  TLadderInsertCommand command;
+};
+const TInsertItem InsertItems[] = {
+    {"dxBarLargeButton_LD", "LD", "", TLadderInsertCommand::LD},
+    {"dxBarLargeButtonLDI", "LDI", "", TLadderInsertCommand::LDI},
+    {"dxBarLargeButton_LDP", "LDP", "", TLadderInsertCommand::LDP},
+    {"dxBarLargeButton_LDF", "LDF", "", TLadderInsertCommand::LDF},
+    {"dxBarLargeButton_LDE", "LD=", "", TLadderInsertCommand::LDE},
+    {"dxBarLargeButton_OUT", "Out", "", TLadderInsertCommand::OUT},
+    {"dxBarLargeButton_APP", "App", "", TLadderInsertCommand::APP},
+    {"dxBarLargeButton_LDOR", "LDOR", "", TLadderInsertCommand::LDOR},
+    {"dxBarLargeButton_LDIOR", "LDIOR", "", TLadderInsertCommand::LDIOR},
+    {"dxBarLargeButton_LDPOR", "LDPOR", "", TLadderInsertCommand::LDPOR},
+    {"dxBarLargeButton_LDFOR", "LDFOR", "", TLadderInsertCommand::LDFOR},
+    {"dxBarLargeButton_LDEOR", "LD=OR", "", TLadderInsertCommand::LDEOR},
+    {"dxBarLargeButton_NEWNET", "New Network Before", "F11", TLadderInsertCommand::NetworkBefore},
+    {"dxBarLargeButton_NEWNETafter", "New Network After", "F12", TLadderInsertCommand::NetworkAfter},
+};
+
+// The IL editor as a monitored view: a round may centre it on a line.
+class TILEditorView : public TMonitoredView {
+public:
+  explicit TILEditorView(TSynEditorForm* editor) : editor_(editor) {}
+  TKind ViewKind() const override { return ILEditor; }
+  void CentreLine(int line) override {
+    if (editor_) editor_->GotoLine(line - 1);
+  }
+
+private:
+  QPointer<TSynEditorForm> editor_;
+};
+
+// A ladder window: the round reads its visible networks and repaints it.
+class TLadderView : public TMonitoredView {
+public:
+  explicit TLadderView(TForm_Ladder* ladder) : ladder_(ladder) {}
+  TKind ViewKind() const override { return Ladder; }
+  TLadderWindow* LadderWindow() override { return ladder_.data(); }
+  void RefreshView() override {
+    if (ladder_) ladder_->viewport()->update();
+  }
+
+private:
+  QPointer<TForm_Ladder> ladder_;
+};
+
+}  // namespace
+
+TEditCommands::TEditCommands(TCommandBars& bars, TChildWindows& children, TStatusPanels& status, TProjectInfo& project,
+                             QMainWindow& window)
+    : TCommandGroup(&window), children_(children), status_(status), project_(project) {
+  MakeItems(bars, window);
+  ConnectItems();
+  RegisterEditorKinds();
+}
+
+// The editors' windows: the IL editor shows the project's IL program; a
+// monitoring round reads both editors, and a ladder window repaints when the
+// live values go.
+void TEditCommands::RegisterEditorKinds() {
+  TChildKind il;
+  il.make = [this]() -> QWidget* {
+    auto* editor = new TSynEditorForm();
+    editor->SetILText(project_.ILText);
+    return editor;
+  };
+  il.monitoredView = [](QWidget* window) -> std::unique_ptr<TMonitoredView> {
+    auto* editor = qobject_cast<TSynEditorForm*>(window);
+    return editor ? std::make_unique<TILEditorView>(editor) : nullptr;
+  };
+  children_.RegisterKind(KindILEditor, std::move(il));
+
+  TChildKind ladder;
+  ladder.make = []() -> QWidget* { return new TForm_Ladder(); };
+  ladder.monitoredView = [](QWidget* window) -> std::unique_ptr<TMonitoredView> {
+    auto* form = qobject_cast<TForm_Ladder*>(window);
+    return form ? std::make_unique<TLadderView>(form) : nullptr;
+  };
+  ladder.clearLiveValues = [](QWidget* window) {
+    if (auto* form = qobject_cast<TForm_Ladder*>(window)) form->viewport()->update();
+  };
+  children_.RegisterKind(KindLadderEditor, std::move(ladder));
+}
+
+void TEditCommands::MakeItems(TCommandBars& bars, QMainWindow& window) {
+  dxBarButtonUndo = bars.NewAction("dxBarButtonUndo", "Undo(&U)", QKeySequence("Ctrl+Z"));
+  dxBarButtonRedo = bars.NewAction("dxBarButtonRedo", "Redo(&R)", QKeySequence("Ctrl+Y"));
+  dxBarButtonCut = bars.NewAction("dxBarButtonCut", "Cut(&T)", QKeySequence("Ctrl+X"));
+  dxBarButtonCopy = bars.NewAction("dxBarButtonCopy", "Copy(&C)", QKeySequence("Ctrl+C"));
+  dxBarButtonPaste = bars.NewAction("dxBarButtonPaste", "Paste(&P)", QKeySequence("Ctrl+V"));
+  dxBarLargeButton_PasteRight =
+      bars.NewAction("dxBarLargeButton_PasteRight", "Paste Right(&R)", QKeySequence("Ctrl+R"));
+  dxBarLargeButton_PasteDown = bars.NewAction("dxBarLargeButton_PasteDown", "Paste Down(&D)", QKeySequence("Ctrl+D"));
+  dxBarButtonDelete = bars.NewAction("dxBarButtonDelete", "Delete(&D)", QKeySequence("Del"));
+  dxBarButtonSelectAll = bars.NewAction("dxBarButtonSelectAll", "Select All(&A)", QKeySequence("Ctrl+A"));
+  dxBarButtonFind = bars.NewAction("dxBarButtonFind", "Find(&F)", QKeySequence("Ctrl+F"));
+  dxBarButtonReplace = bars.NewAction("dxBarButtonReplace", "Replace(&E)", QKeySequence("Ctrl+H"));
+  dxBarLargeButtonFindNext = bars.NewAction("dxBarLargeButtonFindNext", "Find Next(&N)", QKeySequence("F3"));
+  dxBarLargeButtonFindPrevious =
+      bars.NewAction("dxBarLargeButtonFindPrevious", "Find Previous(&P)", QKeySequence("Shift+F3"));
+  dxBarLargeButton_InsertRow = bars.NewAction("dxBarLargeButton_InsertRow", "&Insert a Row");
+  dxBarLargeButton_ActNet = bars.NewAction("dxBarLargeButton_ActNet", "Activate Network(&I)");
+  dxBarLargeButton_DeActNet = bars.NewAction("dxBarLargeButton_DeActNet", "DeActivate Network(&V)");
+  // Keypad plus and minus, which the plain key sequences "+" and "-" miss.
+  dxBarLargeButton_SetON =
+      bars.NewAction("dxBarLargeButton_SetON", "Set ON", QKeySequence(Qt::KeypadModifier | Qt::Key_Plus));
+  dxBarLargeButton_SetOFF =
+      bars.NewAction("dxBarLargeButton_SetOFF", "Set OFF", QKeySequence(Qt::KeypadModifier | Qt::Key_Minus));
+  dxBarButtonPrint = bars.NewAction("dxBarButtonPrint", "Print(&P)", QKeySequence("Ctrl+P"));
+
+  InsertToolGroup = new QActionGroup(&window);
+  InsertToolGroup->setExclusive(true);
+  for (const TToolItem& t : ToolItems) {
+    QAction* tool = bars.NewCheckableAction(t.name, t.caption, QKeySequence(t.key));
+    InsertToolGroup->addAction(tool);
+    InsertTools.append(tool);
+  }
+  InsertTools.front()->setChecked(true);
+  for (const TInsertItem& i : InsertItems)
+    InsertCommands.append(bars.NewAction(i.name, i.caption, QKeySequence(i.key)));
+
+  dxBarCombo_ViewRatio = new QComboBox(&window);
+  dxBarCombo_ViewRatio->addItems({"25%", "50%", "75%", "100%", "150%", "200%", "400%"});
+  dxBarCombo_ViewRatio->setMinimumWidth(70);
+  dxBarCombo_ViewRatio->setToolTip("ViewRatio");
+  dxBarCombo_ViewRatio->setCurrentIndex(3);
+  bars.NewControl("dxBarCombo_ViewRatio", dxBarCombo_ViewRatio);
+
+  // The pop-up-only items' shortcuts act only in their menus.
+  dxBarLargeButton_InsertMultipleDevices = bars.NewAction("dxBarLargeButton_InsertMultipleDevices",
+                                                          "Insert Multiple Devices(&M)...", QKeySequence("Ctrl+M"));
+  dxBarLargeButton_JumpTo = bars.NewAction("dxBarLargeButton_JumpTo", "Jump to...");
+  dxBarLargeButton_Export = bars.NewAction("dxBarLargeButton_Export", "Export");
+  dxBarLargeButton_Import = bars.NewAction("dxBarLargeButton_Import", "Import");
+}
+
+void TEditCommands::ConnectItems() {
+  const struct {
+    QAction* item;
+    TEditCommand command;
+  } routed[] = {
+      {dxBarButtonUndo, TEditCommand::Undo},
+      {dxBarButtonRedo, TEditCommand::Redo},
+      {dxBarButtonCut, TEditCommand::Cut},
+      {dxBarButtonCopy, TEditCommand::Copy},
+      {dxBarButtonPaste, TEditCommand::Paste},
+      {dxBarButtonDelete, TEditCommand::Delete},
+      {dxBarButtonSelectAll, TEditCommand::SelectAll},
+      {dxBarLargeButton_InsertRow, TEditCommand::InsertRow},
+      {dxBarButtonFind, TEditCommand::Find},
+      {dxBarButtonReplace, TEditCommand::Replace},
+      {dxBarLargeButtonFindNext, TEditCommand::FindNext},
+      {dxBarLargeButtonFindPrevious, TEditCommand::FindPrevious},
+      {dxBarLargeButton_PasteRight, TEditCommand::PasteRight},
+      {dxBarLargeButton_PasteDown, TEditCommand::PasteDown},
+      {dxBarButtonPrint, TEditCommand::Print},
+      {dxBarLargeButton_ActNet, TEditCommand::ActivateNetworks},
+      {dxBarLargeButton_DeActNet, TEditCommand::DeactivateNetworks},
+      {dxBarLargeButton_SetON, TEditCommand::SetOn},
+      {dxBarLargeButton_SetOFF, TEditCommand::SetOff},
+      {dxBarLargeButton_InsertMultipleDevices, TEditCommand::InsertMultipleDevices},
+      {dxBarLargeButton_JumpTo, TEditCommand::JumpTo},
+      {dxBarLargeButton_Export, TEditCommand::ExportComments},
+      {dxBarLargeButton_Import, TEditCommand::ImportComments},
+  };
+  for (const auto& r : routed) {
+    const TEditCommand command = r.command;
+    connect(r.item, &QAction::triggered, this, [this, command] { RunEditCommand(command); });
+  }
+  for (int i = 0; i < InsertCommands.size(); ++i) {
+    const TLadderInsertCommand command = InsertItems[i].command;
+    connect(InsertCommands[i], &QAction::triggered, this, [this, command] { InsertLadderElement(command); });
+  }
+  connect(dxBarCombo_ViewRatio, &QComboBox::currentIndexChanged, this, &TEditCommands::ViewRatioChanged);
+}
+
+QList<QAction*> TEditCommands::Items() const {
+  QList<QAction*> items = {dxBarButtonUndo,
+                           dxBarButtonRedo,
+                           dxBarButtonCut,
+                           dxBarButtonCopy,
+                           dxBarButtonPaste,
+                           dxBarLargeButton_PasteRight,
+                           dxBarLargeButton_PasteDown,
+                           dxBarButtonDelete,
+                           dxBarButtonSelectAll,
+                           dxBarButtonFind,
+                           dxBarButtonReplace,
+                           dxBarLargeButtonFindNext,
+                           dxBarLargeButtonFindPrevious,
+                           dxBarLargeButton_InsertRow,
+                           dxBarLargeButton_ActNet,
+                           dxBarLargeButton_DeActNet,
+                           dxBarLargeButton_SetON,
+                           dxBarLargeButton_SetOFF,
+                           dxBarButtonPrint,
+                           dxBarLargeButton_InsertMultipleDevices,
+                           dxBarLargeButton_JumpTo,
+                           dxBarLargeButton_Export,
+                           dxBarLargeButton_Import};
+  return items + InsertTools + InsertCommands;
+}
+
+void TEditCommands::Start() {
+  dxBarButtonUndo->setEnabled(false);
+  dxBarButtonRedo->setEnabled(false);
+}
+
+// ---------------------------------------------------------------- routing
+
+TRoutedEditCommands* TEditCommands::RouteTarget(TEditCommand command) const {
+  QWidget* child = children_.ActiveChild();
   if (!child) return nullptr;  // no active child: no edit command acts
   switch (RouteEditCommand(ObjectTag(child), command)) {
     case TRouteTarget::Child:
@@ -71,195 +339,69 @@ TRoutedEditCommands* TEBarMDIDemoMainForm::RouteTarget(TEditCommand command) con
   return nullptr;
 }
 
-void TEBarMDIDemoMainForm::RunEditCommand(TEditCommand command) {
+void TEditCommands::RunEditCommand(TEditCommand command) {
   // The commands that make the window current of its kind first, as the
   // print preview and the searches work on that window.
-  const int kind = ActiveChildKind();
+  const int kind = children_.ActiveChildKind();
   if (command == TEditCommand::Print || command == TEditCommand::Find || command == TEditCommand::Replace ||
       command == TEditCommand::FindNext || command == TEditCommand::FindPrevious) {
     if (RouteEditCommand(kind, command) != TRouteTarget::Child) return;
     if (kind == KindILEditor)
-      GetILEditor();
+      children_.GetILEditor();
     else if (kind == KindLadderEditor)
-      GetLadderForm();
-    else if (kind == KindXYChart)
-      FindXYChartForm();
+      children_.GetLadderForm();
   }
   TRoutedEditCommands* target = RouteTarget(command);
   if (!target) return;
-  switch (command) {
-    case TEditCommand::Undo:
-      target->Undo();
-      break;
-    case TEditCommand::Redo:
-      target->Redo();
-      break;
-    case TEditCommand::Cut:
-      target->Cut();
-      break;
-    case TEditCommand::Copy:
-      target->Copy();
-      break;
-    case TEditCommand::Paste:
-      target->Paste();
-      break;
-    case TEditCommand::Delete:
-      target->Delete();
-      break;
-    case TEditCommand::SelectAll:
-      target->SelectAll();
-      break;
-    case TEditCommand::InsertRow:
-      target->InsertRow();
-      break;
-    case TEditCommand::Find:
-      target->Find();
-      break;
-    case TEditCommand::Replace:
-      target->Replace();
-      break;
-    case TEditCommand::FindNext:
-      target->FindNext();
-      break;
-    case TEditCommand::FindPrevious:
-      target->FindPrevious();
-      break;
-    case TEditCommand::PasteRight:
-      target->PasteRight();
-      break;
-    case TEditCommand::PasteDown:
-      target->PasteDown();
-      break;
-    case TEditCommand::ActivateNetworks:
-      target->SetSelectedNetworksActive(true);
-      break;
-    case TEditCommand::DeactivateNetworks:
-      target->SetSelectedNetworksActive(false);
-      break;
-    case TEditCommand::SetOn:
-      target->ForceBitDevice(true);
-      break;
-    case TEditCommand::SetOff:
-      target->ForceBitDevice(false);
-      break;
-    case TEditCommand::InsertMultipleDevices:
-      target->InsertMultipleDevices();
-      break;
-    case TEditCommand::JumpTo:
-      target->JumpToDevice();
-      break;
-    case TEditCommand::ExportComments:
-      target->ExportComments();
-      break;
-    case TEditCommand::ImportComments:
-      target->ImportComments();
-      break;
-    case TEditCommand::Print:
-      target->Print();
-      break;
-  }
+  for (const TRoutedCall& c : RoutedCalls)
+    if (c.command == command) c.call(*target);
 }
-
-void TEBarMDIDemoMainForm::dxBarButtonUndoClick() { RunEditCommand(TEditCommand::Undo); }
-void TEBarMDIDemoMainForm::dxBarButtonRedoClick() { RunEditCommand(TEditCommand::Redo); }
-void TEBarMDIDemoMainForm::dxBarButtonCutClick() { RunEditCommand(TEditCommand::Cut); }
-void TEBarMDIDemoMainForm::dxBarButtonCopyClick() { RunEditCommand(TEditCommand::Copy); }
-void TEBarMDIDemoMainForm::dxBarButtonPasteClick() { RunEditCommand(TEditCommand::Paste); }
-void TEBarMDIDemoMainForm::dxBarButtonDeleteClick() { RunEditCommand(TEditCommand::Delete); }
-void TEBarMDIDemoMainForm::dxBarButtonSelectAllClick() { RunEditCommand(TEditCommand::SelectAll); }
-void TEBarMDIDemoMainForm::dxBarLargeButton_InsertRowClick() { RunEditCommand(TEditCommand::InsertRow); }
-void TEBarMDIDemoMainForm::dxBarButtonFindClick() { RunEditCommand(TEditCommand::Find); }
-void TEBarMDIDemoMainForm::dxBarButtonReplaceClick() { RunEditCommand(TEditCommand::Replace); }
-void TEBarMDIDemoMainForm::dxBarLargeButtonFindNextClick() { RunEditCommand(TEditCommand::FindNext); }
-void TEBarMDIDemoMainForm::dxBarLargeButtonFindPreviousClick() { RunEditCommand(TEditCommand::FindPrevious); }
-void TEBarMDIDemoMainForm::dxBarLargeButton_PasteRightClick() { RunEditCommand(TEditCommand::PasteRight); }
-void TEBarMDIDemoMainForm::dxBarLargeButton_PasteDownClick() { RunEditCommand(TEditCommand::PasteDown); }
-void TEBarMDIDemoMainForm::dxBarButtonPrintClick() { RunEditCommand(TEditCommand::Print); }
 
 // The ladder's insert commands act on the ladder window, made when none is
 // open.
-void TEBarMDIDemoMainForm::InsertLadderElementClick(TLadderInsertCommand command) {
-  if (auto* ladder = dynamic_cast<TRoutedEditCommands*>(GetLadderForm())) ladder->InsertLadderElement(command);
+void TEditCommands::InsertLadderElement(TLadderInsertCommand command) {
+  if (auto* ladder = dynamic_cast<TRoutedEditCommands*>(children_.GetLadderForm()))
+    ladder->InsertLadderElement(command);
 }
 
-// "25%" ... "400%": the ladder's zoom step is the item index + 1.
-void TEBarMDIDemoMainForm::dxBarCombo_ViewRatioChange(int index) {
+void TEditCommands::ViewRatioChanged(int index) {
   if (index < 0) return;
-  if (auto* ladder = qobject_cast<TForm_Ladder*>(GetLadderForm())) {
+  if (auto* ladder = qobject_cast<TForm_Ladder*>(children_.GetLadderForm())) {
     ladder->zoomIndex = index + 1;
     ladder->ApplyZoom();
   }
 }
 
-void TEBarMDIDemoMainForm::dxBarButtonExitClick() { close(); }
+// ---------------------------------------------------------------- shortcuts, insert tool, edit state
 
-void TEBarMDIDemoMainForm::ConnectEditCommands() {
-  using F = TEBarMDIDemoMainForm;
-  const struct {
-    const char* name;
-    void (F::*handler)();
-  } handlers[] = {
-      {"dxBarButtonUndo", &F::dxBarButtonUndoClick},
-      {"dxBarButtonRedo", &F::dxBarButtonRedoClick},
-      {"dxBarButtonCut", &F::dxBarButtonCutClick},
-      {"dxBarButtonCopy", &F::dxBarButtonCopyClick},
-      {"dxBarButtonPaste", &F::dxBarButtonPasteClick},
-      {"dxBarButtonDelete", &F::dxBarButtonDeleteClick},
-      {"dxBarButtonSelectAll", &F::dxBarButtonSelectAllClick},
-      {"dxBarLargeButton_InsertRow", &F::dxBarLargeButton_InsertRowClick},
-      {"dxBarButtonFind", &F::dxBarButtonFindClick},
-      {"dxBarButtonReplace", &F::dxBarButtonReplaceClick},
-      {"dxBarLargeButtonFindNext", &F::dxBarLargeButtonFindNextClick},
-      {"dxBarLargeButtonFindPrevious", &F::dxBarLargeButtonFindPreviousClick},
-      {"dxBarLargeButton_InstWzd", &F::dxBarLargeButton_InstWzdClick},
-      {"dxBarLargeButton_PasteRight", &F::dxBarLargeButton_PasteRightClick},
-      {"dxBarLargeButton_PasteDown", &F::dxBarLargeButton_PasteDownClick},
-      {"dxBarButtonPrint", &F::dxBarButtonPrintClick},
-      {"dxBarButtonExit", &F::dxBarButtonExitClick},
-  };
-  for (const auto& h : handlers) connect(Action(h.name), &QAction::triggered, this, h.handler);
+void TEditCommands::SetEditShortcuts() {
+  dxBarButtonCut->setShortcut(QKeySequence("Ctrl+X"));
+  dxBarButtonCopy->setShortcut(QKeySequence("Ctrl+C"));
+  dxBarButtonPaste->setShortcut(QKeySequence("Ctrl+V"));
+  dxBarButtonDelete->setShortcut(QKeySequence("Del"));
+  InsertTools.front()->setShortcut(QKeySequence("Esc"));
+}
 
-  const struct {
-    const char* name;
-    TEditCommand command;
-  } routed[] = {
-      {"dxBarLargeButton_ActNet", TEditCommand::ActivateNetworks},
-      {"dxBarLargeButton_DeActNet", TEditCommand::DeactivateNetworks},
-      {"dxBarLargeButton_SetON", TEditCommand::SetOn},
-      {"dxBarLargeButton_SetOFF", TEditCommand::SetOff},
-      {"dxBarLargeButton_InsertMultipleDevices", TEditCommand::InsertMultipleDevices},
-      {"dxBarLargeButton_JumpTo", TEditCommand::JumpTo},
-      {"dxBarLargeButton_Export", TEditCommand::ExportComments},
-      {"dxBarLargeButton_Import", TEditCommand::ImportComments},
-  };
-  for (const auto& r : routed) {
-    const TEditCommand command = r.command;
-    connect(Action(r.name), &QAction::triggered, this, [this, command] { RunEditCommand(command); });
+void TEditCommands::ClearEditShortcuts() {
+  for (QAction* a : {dxBarButtonCut, dxBarButtonCopy, dxBarButtonPaste, dxBarButtonDelete, InsertTools.front()})
+    a->setShortcut(QKeySequence());
+}
+
+TInsertTool TEditCommands::InsertTool() const {
+  const int down = InsertTools.indexOf(InsertToolGroup->checkedAction());
+  return down < 0 ? TInsertTool::Select : static_cast<TInsertTool>(down);
+}
+
+void TEditCommands::UpdateEditState() {
+  if (children_.ActiveChildKind() == KindLadderEditor) {
+    TLDFormInfo* program = project_.CurrentLadder;
+    if (program && program->treeNode) {
+      if (TTreeNode* node = project_.FindProgramNode(program->title)) {
+        std::string text = node->Text;
+        if (const size_t cut = text.find("_("); cut != std::string::npos) text.erase(cut);
+        project_.Tree.SetText(node, text + "_(" + std::to_string(program->ladder.NetworkCount()) + ")");
+      }
+    }
   }
-
-  const struct {
-    const char* name;
-    TLadderInsertCommand command;
-  } inserts[] = {
-      {"dxBarLargeButton_LD", TLadderInsertCommand::LD},
-      {"dxBarLargeButtonLDI", TLadderInsertCommand::LDI},
-      {"dxBarLargeButton_LDP", TLadderInsertCommand::LDP},
-      {"dxBarLargeButton_LDF", TLadderInsertCommand::LDF},
-      {"dxBarLargeButton_LDE", TLadderInsertCommand::LDE},
-      {"dxBarLargeButton_OUT", TLadderInsertCommand::OUT},
-      {"dxBarLargeButton_APP", TLadderInsertCommand::APP},
-      {"dxBarLargeButton_LDOR", TLadderInsertCommand::LDOR},
-      {"dxBarLargeButton_LDIOR", TLadderInsertCommand::LDIOR},
-      {"dxBarLargeButton_LDPOR", TLadderInsertCommand::LDPOR},
-      {"dxBarLargeButton_LDFOR", TLadderInsertCommand::LDFOR},
-      {"dxBarLargeButton_LDEOR", TLadderInsertCommand::LDEOR},
-      {"dxBarLargeButton_NEWNET", TLadderInsertCommand::NetworkBefore},
-      {"dxBarLargeButton_NEWNETafter", TLadderInsertCommand::NetworkAfter},
-  };
-  for (const auto& i : inserts) {
-    const TLadderInsertCommand command = i.command;
-    connect(Action(i.name), &QAction::triggered, this, [this, command] { InsertLadderElementClick(command); });
-  }
-  connect(dxBarCombo_ViewRatio, &QComboBox::currentIndexChanged, this,
-          &TEBarMDIDemoMainForm::dxBarCombo_ViewRatioChange);
+  status_.Refresh();
 }

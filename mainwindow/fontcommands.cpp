@@ -3,10 +3,14 @@
 #include <Qsci/qsciscintilla.h>
 #include <QAction>
 #include <QComboBox>
+#include <QFontComboBox>
 #include <QFontDialog>
+#include <QMainWindow>
 
+#include "childwindows.h"
+#include "commandbars.h"
+#include "fontcommands.h"
 #include "illexer.h"
-#include "mainform.h"
 #include "syneditorform.h"
 
 namespace {
@@ -29,12 +33,36 @@ void ChangeEditorFont(TSynEditorForm& editor, const std::function<void(QFont&)>&
 
 }  // namespace
 
-TSynEditorForm* TEBarMDIDemoMainForm::FontTarget() {
-  GetILEditor();
+TFontCommands::TFontCommands(TCommandBars& bars, TChildWindows& children, QMainWindow& window)
+    : TCommandGroup(&window), children_(children), window_(window) {
+  auto combo = [&bars](const char* name, QComboBox* box, const QStringList& items, int width) {
+    box->addItems(items);
+    box->setMinimumWidth(width);
+    bars.NewControl(name, box);
+    return box;
+  };
+  dxBarComboFontName = combo("dxBarComboFontName", new QFontComboBox(&window), {}, 140);
+  dxBarComboFontSize = combo("dxBarComboFontSize", new QComboBox(&window),
+                             {"8", "9", "10", "11", "12", "14", "16", "18", "20", "24"}, 50);
+  dxBarComboFontSize->setEditable(true);
+  dxBarComboFontColor = combo("dxBarComboFontColor", new QComboBox(&window),
+                              {"Black", "Maroon", "Green", "Navy", "Purple", "Teal", "Gray", "Red", "Blue"}, 80);
+  dxBarButtonFont = bars.NewAction("dxBarButtonFont", "&Font...");
+  dxBarButtonProtected = bars.NewCheckableAction("dxBarButtonProtected", "P&rotected");
+
+  connect(dxBarComboFontName, &QComboBox::activated, this, &TFontCommands::dxBarComboFontNameChange);
+  connect(dxBarComboFontSize, &QComboBox::activated, this, &TFontCommands::dxBarComboFontSizeChange);
+  connect(dxBarComboFontColor, &QComboBox::activated, this, &TFontCommands::dxBarComboFontColorChange);
+  connect(dxBarButtonFont, &QAction::triggered, this, &TFontCommands::dxBarButtonFontClick);
+  connect(dxBarButtonProtected, &QAction::triggered, this, &TFontCommands::dxBarButtonProtectedClick);
+}
+
+TSynEditorForm* TFontCommands::FontTarget() {
+  children_.GetILEditor();
   return SynEditorForm;
 }
 
-void TEBarMDIDemoMainForm::dxBarComboFontNameChange() {
+void TFontCommands::dxBarComboFontNameChange() {
   if (FontUpdating) return;
   TSynEditorForm* editor = FontTarget();
   const QString family = dxBarComboFontName->currentText();
@@ -42,7 +70,7 @@ void TEBarMDIDemoMainForm::dxBarComboFontNameChange() {
   ChangeEditorFont(*editor, [&family](QFont& f) { f.setFamily(family); });
 }
 
-void TEBarMDIDemoMainForm::dxBarComboFontSizeChange() {
+void TFontCommands::dxBarComboFontSizeChange() {
   if (FontUpdating) return;
   TSynEditorForm* editor = FontTarget();
   bool ok = false;
@@ -51,7 +79,7 @@ void TEBarMDIDemoMainForm::dxBarComboFontSizeChange() {
   ChangeEditorFont(*editor, [size](QFont& f) { f.setPointSize(size); });
 }
 
-void TEBarMDIDemoMainForm::dxBarComboFontColorChange() {
+void TFontCommands::dxBarComboFontColorChange() {
   TSynEditorForm* editor = FontTarget();
   const QColor color(dxBarComboFontColor->currentText().toLower());
   if (!editor || !color.isValid()) return;
@@ -59,13 +87,13 @@ void TEBarMDIDemoMainForm::dxBarComboFontColorChange() {
   editor->Editor->setColor(color);
 }
 
-void TEBarMDIDemoMainForm::dxBarButtonFontClick() {
+void TFontCommands::dxBarButtonFontClick() {
   TSynEditorForm* editor = FontTarget();
   if (!editor) return;
   QsciLexer* lexer = editor->Editor->lexer();
   bool ok = false;
   const QFont chosen =
-      QFontDialog::getFont(&ok, lexer ? lexer->font(TILLexer::DefaultStyle) : editor->Editor->font(), this);
+      QFontDialog::getFont(&ok, lexer ? lexer->font(TILLexer::DefaultStyle) : editor->Editor->font(), &window_);
   if (!ok) return;
   ChangeEditorFont(*editor, [&chosen](QFont& f) {
     f.setFamily(chosen.family());
@@ -73,17 +101,9 @@ void TEBarMDIDemoMainForm::dxBarButtonFontClick() {
   });
 }
 
-void TEBarMDIDemoMainForm::dxBarButtonProtectedClick() {
+void TFontCommands::dxBarButtonProtectedClick() {
   TSynEditorForm* editor = FontTarget();
   if (!editor) return;
   editor->Editor->setReadOnly(!editor->Editor->isReadOnly());
-  Action("dxBarButtonProtected")->setChecked(editor->Editor->isReadOnly());
-}
-
-void TEBarMDIDemoMainForm::ConnectFontCommands() {
-  connect(dxBarComboFontName, &QComboBox::activated, this, &TEBarMDIDemoMainForm::dxBarComboFontNameChange);
-  connect(dxBarComboFontSize, &QComboBox::activated, this, &TEBarMDIDemoMainForm::dxBarComboFontSizeChange);
-  connect(dxBarComboFontColor, &QComboBox::activated, this, &TEBarMDIDemoMainForm::dxBarComboFontColorChange);
-  connect(Action("dxBarButtonFont"), &QAction::triggered, this, &TEBarMDIDemoMainForm::dxBarButtonFontClick);
-  connect(Action("dxBarButtonProtected"), &QAction::triggered, this, &TEBarMDIDemoMainForm::dxBarButtonProtectedClick);
+  dxBarButtonProtected->setChecked(editor->Editor->isReadOnly());
 }

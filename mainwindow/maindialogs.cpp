@@ -1,24 +1,73 @@
 #include "maindialogs.h"
 
-#include "mainform.h"
+#include <QLabel>
+#include <QTreeWidget>
 
-TMainJobDialogs::TMainJobDialogs(TEBarMDIDemoMainForm& window, TJobMainWindow* main)
-    : TJobDialogs(&window, main), w_(window) {}
+#include "servoforms.h"
+#include "userdialogs.h"
+
+TMainJobDialogs::TMainJobDialogs(QWidget& window, TUserDialogs& dialogs, QTreeWidget& tree, TJobMainWindow* main)
+    : TJobDialogs(&window, main), window_(window), dialogs_(dialogs), tree_(tree) {}
 
 void TMainJobDialogs::ShowMessage(const std::string& text) {
-  if (w_.JobMessageHook) {
-    w_.JobMessageHook(QString::fromStdString(text));
+  if (JobMessageHook) {
+    JobMessageHook(QString::fromStdString(text));
     return;
   }
   TJobDialogs::ShowMessage(text);
 }
 
 bool TMainJobDialogs::AskOkCancel(const std::string& text) {
-  if (w_.JobQuestionHook) return w_.JobQuestionHook(QString::fromStdString(text));
+  if (JobQuestionHook) return JobQuestionHook(QString::fromStdString(text));
   return TJobDialogs::AskOkCancel(text);
 }
 
 void TMainJobDialogs::CloseWaitWindows() {
   TJobDialogs::CloseWaitWindows();
   CloseWaitForProcess();
+}
+
+// ---------------------------------------------------------------- the network module's windows
+
+TForm_ServoDriveInfo& TMainJobDialogs::ServoDriveInfoForm() {
+  if (!servoInfo_) {
+    servoInfo_ = new TForm_ServoDriveInfo(
+        [this] {
+          const QTreeWidgetItem* item = tree_.currentItem();
+          return item ? item->text(0) : QString();
+        },
+        &window_);
+  }
+  return *servoInfo_;
+}
+
+void TMainJobDialogs::ShowWaitForProcess() {
+  if (!waitForProcess_) waitForProcess_ = new TForm_WaitForProcess(&window_);
+  waitForProcess_->show();
+}
+
+void TMainJobDialogs::CloseWaitForProcess() {
+  if (waitForProcess_) waitForProcess_->close();
+}
+
+bool TMainJobDialogs::IsWaitForProcessShown() const { return waitForProcess_ && waitForProcess_->isVisible(); }
+
+void TMainJobDialogs::ShowServoModuleInfo(int nodeId, const std::string& address, int port) {
+  TForm_ServoDriveInfo& form = ServoDriveInfoForm();
+  form.NodeId1->setText(QString::number(nodeId));
+  form.FQZC_IP->setText(QString::fromStdString(address));
+  form.FQZC_Port->setText(QString::number(port));
+  form.ShowModuleInfo = true;
+  dialogs_.ExecModal(form);
+}
+
+void TMainJobDialogs::ShowServoDriveInfo(const TServoDriveInfo& drive) {
+  TForm_ServoDriveInfo& form = ServoDriveInfoForm();
+  form.NodeId->setText(QString::number(drive.NodeId));
+  auto hex = [](uint32_t v) { return "H'" + QString("%1").arg(v, 8, 16, QChar('0')).toUpper(); };
+  form.Vender->setText(hex(drive.VendorId));
+  form.Product->setText(hex(drive.ProductCode));
+  form.RevNum->setText(hex(drive.Revision));
+  form.DevType->setText(hex(drive.DeviceType));
+  dialogs_.ExecModal(form);
 }

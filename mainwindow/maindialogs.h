@@ -1,25 +1,30 @@
 #pragma once
 // The communication jobs' windows as the main window shows them: the job
 // library's dialogs, with the message boxes and questions going through the
-// main window's test hooks when they are set, and the network module's
-// windows ("Scanning...", the servo drive and module information).
+// test hooks when they are set, and the network module's windows
+// ("Scanning...", the servo drive and module information).
 #include <QPointer>
+#include <QString>
+#include <functional>
 
 #include "jobdialogs.h"
 
 class QDialog;
-class TEBarMDIDemoMainForm;
+class QTreeWidget;
 class TForm_ServoDriveInfo;
 class TForm_WaitForProcess;
+class TUserDialogs;
 
 class TMainJobDialogs : public TJobDialogs {
 public:
-  TMainJobDialogs(TEBarMDIDemoMainForm& window, TJobMainWindow* main);
+  // `tree`: the project tree, whose selected node the drive information
+  // names.
+  TMainJobDialogs(QWidget& window, TUserDialogs& dialogs, QTreeWidget& tree, TJobMainWindow* main);
 
   void ShowMessage(const std::string& text) override;
   bool AskOkCancel(const std::string& text) override;
   void CloseWaitWindows() override;
-  // The network module's windows (servocommands.cpp).
+  // The network module's windows.
   void ShowWaitForProcess() override;
   void CloseWaitForProcess() override;
   void ShowServoModuleInfo(int nodeId, const std::string& address, int port) override;
@@ -27,8 +32,14 @@ public:
   bool IsWaitForProcessShown() const;
   TForm_ServoDriveInfo& ServoDriveInfoForm();
 
+  // Tests: the jobs' message boxes and OK/Cancel questions.
+  std::function<void(const QString& text)> JobMessageHook;
+  std::function<bool(const QString& text)> JobQuestionHook;
+
 private:
-  TEBarMDIDemoMainForm& w_;
+  QWidget& window_;
+  TUserDialogs& dialogs_;
+  QTreeWidget& tree_;
   QPointer<TForm_WaitForProcess> waitForProcess_;
   QPointer<TForm_ServoDriveInfo> servoInfo_;
 };

@@ -1,8 +1,6 @@
 #include "mainform.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -13,159 +11,188 @@
 
 #include "apppaths.h"
 #include "baricons.h"
+#include "childwindows.h"
 #include "codegenerator.h"
+#include "commandbars.h"
 #include "commanddb.h"
+#include "commcommands.h"
 #include "comminfo.h"
+#include "compilecommands.h"
 #include "deviceinfo.h"
-#include "errorlist.h"
+#include "editcommands.h"
+#include "fontcommands.h"
 #include "formtexts.h"
-#include "jobdialogs.h"
 #include "maindialogs.h"
 #include "mainhosts.h"
-#include "monitoredview.h"
+#include "modelswitch.h"
+#include "monitorcommands.h"
 #include "monitorthread.h"
+#include "projectcommands.h"
 #include "projectinfo.h"
+#include "projecttreecommands.h"
+#include "projecttreeview.h"
 #include "qbuffer.h"
 #include "quemanager.h"
 #include "qzconst.h"
+#include "servocommands.h"
 #include "splashform.h"
-#include "syneditorform.h"
+#include "statusbar.h"
+#include "toolscommands.h"
+#include "userdialogs.h"
+#include "windowcommands.h"
 
-TEBarMDIDemoMainForm* EBarMDIDemoMainForm = nullptr;
-
-TEBarMDIDemoMainForm::TEBarMDIDemoMainForm(QWidget* parent)
-    : QMainWindow(parent),
-      editorHost_(std::make_unique<TMainEditorHost>(*this)),
-      projectHost_(std::make_unique<TMainProjectHost>(*this)),
-      jobHost_(std::make_unique<TMainJobHost>(*this)) {
-  EBarMDIDemoMainForm = this;
+TEBarMDIDemoMainForm::TEBarMDIDemoMainForm(QWidget* parent) : QMainWindow(parent) {
   setObjectName("EBarMDIDemoMainForm");
   resize(1024, 768);
-  TestCondition.SetOwner(this);
-  AppDir = ::GetAppDir();
-  ProjectDir = AppDir + "/Project";
-  CommandLine = QCoreApplication::arguments().mid(1).join(' ').trimmed();
+  testCondition_.SetOwner(this);
+  commandLine_ = QCoreApplication::arguments().mid(1).join(' ').trimmed();
 
   // The language first: the window texts below are applied from it.
   StartLanguage();
-  FormCreate();
-  MonitorTableTitle = ::Translate("Monitor Table");
-  SaveConfirmed = true;
+  CreateObjects();
+  CreateDocks();
+  // The monitor thread works with the settings read here.
   ReadStartupSettings();
-  // The monitor thread works with the settings just read.
-  JobDialogs = std::make_unique<TMainJobDialogs>(*this, jobHost_.get());
-  MonitorThread = std::make_unique<TMonitorThread>(*jobHost_, *JobDialogs, *CommInfo, *QueManager, *CodeGenerator);
-  JobDialogs->SetThread(MonitorThread.get());
+  jobDialogs_ = std::make_unique<TMainJobDialogs>(*this, *dialogs_, *cxTreeView_sysInfo, &hosts_->jobs);
+  thread_ = std::make_unique<TMonitorThread>(hosts_->jobs, *jobDialogs_, *comm_, *queue_, *generator_);
+  jobDialogs_->SetThread(thread_.get());
+  CreateTimers();
+  CreateGroups();
+  AttachHosts();
+  bars_->Assemble();
+  for (const QString& name : bars_->UnknownNames())
+    qWarning("The bar layout names %s, which no command group made", qPrintable(name));
+  for (TCommandGroup* group : groups_) group->Start();
+  EnableGroupsForKind(-1);
+  tree_->Refresh();
+  if (settings_.LoadDefaultLayout == 0) RestoreLayout();
+
   if (Form_Slash) Form_Slash->hide();
   ApplyFormTexts(*language_, this);
   language_->LoadCurrentLanguageFiles();
-  if (Settings.LoadPreviousProject != 0) ComThreadTimer->start();
+  if (settings_.LoadPreviousProject != 0) ComThreadTimer->start();
   RegisterDatabaseAlias();
-  // The instruction help table, in the current language.
-  if (QSqlDatabase::contains(CommandDbConnection)) {
-    const std::string helpFile = language_->CommandDataBaseFile();
-    if (!helpFile.empty()) {
-      const TCommandDbResult r = LoadCommandDataBase(*language_, helpFile);
-      if (!r.ok) ShowLanguageMessage(r.text.toStdString());
-    }
-  }
-  CompileFailed = false;
-  ProgressPos = ProgressMax = 0;
-  Ready = true;
-  Compiled = false;
-  NewProject = false;
-  CreateModelCodecs();
-  UpdateStatusBar(4, false);
-  constructing_ = false;
+  LoadCommandHelp();
+  model_->CreateModelCodecs();
+  status_->UpdateStatusBar(4, false);
+  dialogs_->SetConstructing(false);
 }
 
 TEBarMDIDemoMainForm::~TEBarMDIDemoMainForm() {
   // The monitor thread ends first: its jobs use everything below.
-  if (MonitorThread) MonitorThread->ClearAllJobs();
-  MonitorThread.reset();
-  MonitorBuffer.reset();
-  monitoredViews_.clear();
-  JobDialogs.reset();
-  CloseProject();
+  if (thread_) thread_->ClearAllJobs();
+  thread_.reset();
+  jobDialogs_.reset();
+  projectCommands_->CloseProject();
   // Children still open (closed without a project) go before the objects
-  // their windows point at.
-  for (QMdiSubWindow* sub : MDIClient->subWindowList()) delete sub;
-  QueManager.reset();
-  DeviceInfo.reset();
-  CodeGenerator.reset();
-  CommInfo.reset();
-  Models.Clear();
-  ProjectInfo.reset();
+  // their windows point at, and the groups before the objects they use.
+  for (QMdiSubWindow* sub : children_->Area().subWindowList()) delete sub;
   SetEditorHost(nullptr);
+  project_->SetHost(nullptr);
+  for (auto it = groups_.rbegin(); it != groups_.rend(); ++it) delete *it;
+  groups_.clear();
+  buffer_.reset();
+  queue_.reset();
+  devices_.reset();
+  generator_.reset();
+  comm_.reset();
+  delete model_;
+  delete tree_;
+  project_.reset();
   SetCurrentLanguage(nullptr);
   CloseCommandDatabase();
-  if (EBarMDIDemoMainForm == this) EBarMDIDemoMainForm = nullptr;
 }
 
-// The objects the window owns, its bars, docks, status bar and timers.
-void TEBarMDIDemoMainForm::FormCreate() {
+std::vector<TCommandGroup*> TEBarMDIDemoMainForm::Groups() const { return groups_; }
+
+// The objects the window owns and the services over its client area.
+void TEBarMDIDemoMainForm::CreateObjects() {
   setWindowTitle(AppCaption);
   QApplication::setWindowIcon(ApplicationIcon());
-  ProjectInfo = std::make_unique<TProjectInfo>(projectHost_.get());
-  CommInfo = std::make_unique<TCommInfo>();
-  QueManager = std::make_unique<TQueManager>();
-  CodeGenerator = std::make_unique<TCodeGenerator>();
-  DeviceInfo = std::make_unique<TDeviceInfo>();
-  SetEditorHost(editorHost_.get());
+  dialogs_ = std::make_unique<TUserDialogs>(*this);
+  dialogs_->SetConstructing(true);
+  project_ = std::make_unique<TProjectInfo>();
+  comm_ = std::make_unique<TCommInfo>();
+  queue_ = std::make_unique<TQueManager>();
+  generator_ = std::make_unique<TCodeGenerator>();
+  devices_ = std::make_unique<TDeviceInfo>();
+  buffer_ = std::make_unique<TQBuffer>(*generator_);
+  hosts_ = std::make_unique<TMainHosts>();
+  model_ = new TModelSwitch(*project_, *dialogs_, this);
 
-  MDIClient = new QMdiArea(this);
-  MDIClient->setObjectName("MDIClient");
-  MDIClient->setActivationOrder(QMdiArea::ActivationHistoryOrder);
-  setCentralWidget(MDIClient);
-  connect(MDIClient, &QMdiArea::subWindowActivated, this, &TEBarMDIDemoMainForm::SubWindowActivated);
-  // The IL editor shows the project's IL program.
-  SetChildFactory(KindILEditor, [this]() -> QWidget* {
-    auto* editor = new TSynEditorForm();
-    editor->SetILText(ProjectInfo->ILText);
-    return editor;
-  });
+  auto* area = new QMdiArea(this);
+  area->setObjectName("MDIClient");
+  area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+  setCentralWidget(area);
+  children_ = new TChildWindows(*area, this);
+  connect(area, &QMdiArea::subWindowActivated, this, &TEBarMDIDemoMainForm::SubWindowActivated);
+  bars_ = std::make_unique<TCommandBars>(*this);
+  status_ = std::make_unique<TStatusPanels>(*statusBar(), *children_);
+}
 
-  CreateBars();
-  CreateDocks();
-  CreateStatusBar();
-  ConnectEditCommands();
-  ConnectWindowCommands();
-  ConnectSmallCommands();
-  ConnectFontCommands();
-  ConnectCompileCommands();
-  ConnectCommCommands();
-  ConnectToolsCommands();
-  ConnectServoCommands();
-  ConnectMonitorCommands();
-  ConnectProjectCommands();
-  ConnectProjectTree();
+// The command groups, in the order their items are made. A group added for
+// a new window is made here with the services it uses.
+void TEBarMDIDemoMainForm::CreateGroups() {
+  TMainFrame& frame = *this;
+  editCommands_ = AddGroup(new TEditCommands(*bars_, *children_, *status_, *project_, *this));
+  fontCommands_ = AddGroup(new TFontCommands(*bars_, *children_, *this));
+  compileCommands_ = AddGroup(new TCompileCommands({*bars_, *children_, *dialogs_, *status_, frame, *project_, *model_,
+                                                    *thread_, *jobDialogs_, *buffer_, *generator_, *queue_},
+                                                   *cxTreeView_ErrMsg, *this));
+  projectCommands_ = AddGroup(new TProjectCommands(
+      {*bars_, *children_, *dialogs_, *status_, *tree_, *compileCommands_, hosts_->project, *model_, settings_},
+      *project_, *this));
+  treeCommands_ = AddGroup(new TProjectTreeCommands(
+      {*bars_, *children_, *dialogs_, *status_, *tree_, *projectCommands_, *compileCommands_, hosts_->project}, *this));
+  commCommands_ =
+      AddGroup(new TCommCommands({*bars_, *children_, *dialogs_, *status_, frame, *projectCommands_, *compileCommands_,
+                                  *model_, *thread_, *jobDialogs_, *comm_, *generator_, *queue_, *buffer_},
+                                 *this));
+  monitorCommands_ =
+      AddGroup(new TMonitorCommands({*bars_, *children_, *dialogs_, *projectCommands_, *tree_, *commCommands_}, *this));
+  servoCommands_ =
+      AddGroup(new TServoCommands({*bars_, *dialogs_, *projectCommands_, *tree_, *commCommands_, *thread_}, *this));
+  toolsCommands_ = AddGroup(new TToolsCommands(
+      {*bars_, *children_, *dialogs_, *projectCommands_, *compileCommands_, settings_, *language_}, *this));
+  windowCommands_ = AddGroup(new TWindowCommands(*bars_, *children_, frame, *this));
+  // The groups of the windows plugged in come here, each made with the
+  // services it uses: AddGroup(new T...Commands({...}, *this));
+}
 
+// The hosts forward to the groups now made; the libraries below get them.
+void TEBarMDIDemoMainForm::AttachHosts() {
+  const TMainHostParts parts{
+      *this,           *commTimer_,    *bars_,         *children_, *status_,          *dialogs_,         *this,
+      *model_,         *language_,     *generator_,    *queue_,    *projectCommands_, *compileCommands_, *commCommands_,
+      *servoCommands_, *editCommands_, *toolsCommands_};
+  hosts_->editor.Attach(parts);
+  hosts_->project.Attach(parts);
+  hosts_->jobs.Attach(parts);
+  SetEditorHost(&hosts_->editor);
+  project_->SetHost(&hosts_->project);
+}
+
+void TEBarMDIDemoMainForm::CreateTimers() {
   ComThreadTimer = new QTimer(this);
   ComThreadTimer->setObjectName("ComThreadTimer");
   ComThreadTimer->setSingleShot(true);
   ComThreadTimer->setInterval(1);
   connect(ComThreadTimer, &QTimer::timeout, this, &TEBarMDIDemoMainForm::ComThreadTimerTimer);
-  CommTimer = new QTimer(this);
-  CommTimer->setObjectName("CommTimer");
-  CommTimer->setSingleShot(true);
-  CommTimer->setInterval(5000);
-  CommTimer->start();
+  commTimer_ = new QTimer(this);
+  commTimer_->setObjectName("CommTimer");
+  commTimer_->setSingleShot(true);
+  commTimer_->setInterval(5000);
+  commTimer_->start();
 
   Button1 = new QPushButton("Button1", this);
   Button1->setObjectName("Button1");
   Button1->hide();
+  connect(Button1, &QPushButton::clicked, this, [this] {
+    if (showCommandServer_) showCommandServer_();
+  });
   Button2 = new QPushButton("Button2", this);
   Button2->setObjectName("Button2");
   Button2->hide();
-
-  InsertMode = true;
-  CmdLinePending = true;
-  Action("dxBarButtonUndo")->setEnabled(false);
-  Action("dxBarButtonRedo")->setEnabled(false);
-  SetBarGroupEnabled("dxBarGroup_PrjClose", false);
-  EnableGroupsForKind(-1);
-  FirstActivation = true;
-  RefreshProjectTree();
 }
 
 // The language object lists the languages and, on a first run, loads the one
@@ -188,34 +215,19 @@ void TEBarMDIDemoMainForm::RegisterDatabaseAlias() {
   OpenCommandDatabase(ReadablePath(CommandTableScript));
 }
 
-void TEBarMDIDemoMainForm::ShowLanguageMessage(const std::string& text) {
-  ShowNonModalMessage(QString::fromStdString(text), this);
+// The instruction help table, in the current language.
+void TEBarMDIDemoMainForm::LoadCommandHelp() {
+  if (!QSqlDatabase::contains(CommandDbConnection)) return;
+  const std::string helpFile = language_->CommandDataBaseFile();
+  if (helpFile.empty()) return;
+  const TCommandDbResult r = LoadCommandDataBase(*language_, helpFile);
+  if (!r.ok) ShowLanguageMessage(r.text.toStdString());
 }
 
 // A warning that blocks no window: this may run while the window is being
 // built or closed.
-QMessageBox* TEBarMDIDemoMainForm::ShowNonModalMessage(const QString& text, QWidget* parent) {
-  auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(::Translate("Error")), text, QMessageBox::Ok,
-                              parent);
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setWindowModality(Qt::NonModal);
-  box->show();
-  return box;
-}
-
-void TEBarMDIDemoMainForm::ShowMessage(const QString& text) {
-  if (MessageHook) {
-    MessageHook(text);
-    return;
-  }
-  // While the window is being built nothing may wait for a click.
-  if (constructing_) {
-    QMessageBox* box = ShowNonModalMessage(text, this);
-    box->setIcon(QMessageBox::Information);
-    box->setWindowTitle(QString::fromStdString(GetApplicationTitle()));
-    return;
-  }
-  QMessageBox::information(this, QString::fromStdString(GetApplicationTitle()), text);
+void TEBarMDIDemoMainForm::ShowLanguageMessage(const std::string& text) {
+  TUserDialogs::ShowNonModalMessage(QString::fromStdString(text), this);
 }
 
 void TEBarMDIDemoMainForm::LanguageDataChanged(TLanguage& language) {
@@ -224,9 +236,9 @@ void TEBarMDIDemoMainForm::LanguageDataChanged(TLanguage& language) {
   f.setPointSize(language.FontSize());
   setFont(f);
   ApplyFormTexts(language, this);
-  if (dxStatusBar) FitStatusBar();
-  if (MDIClient) {
-    const auto children = MDIClient->subWindowList(QMdiArea::CreationOrder);
+  if (status_) status_->Fit();
+  if (children_) {
+    const auto children = children_->Area().subWindowList(QMdiArea::CreationOrder);
     for (auto it = children.rbegin(); it != children.rend(); ++it)
       if ((*it)->widget()) ApplyFormTexts(language, (*it)->widget());
   }

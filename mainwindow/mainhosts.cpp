@@ -3,258 +3,288 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
-#include <QDockWidget>
-#include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTimer>
-#include <QTreeWidget>
 
-#include "decodebase.h"
+#include "childwindows.h"
+#include "commandbars.h"
+#include "commcommands.h"
+#include "compilecommands.h"
+#include "editcommands.h"
 #include "encodebase.h"
 #include "ladderform.h"
-#include "mainform.h"
+#include "language.h"
+#include "linenotable.h"
+#include "mainservices.h"
+#include "modelswitch.h"
+#include "projectcommands.h"
 #include "projectinfo.h"
+#include "qbuffer.h"
+#include "qzconst.h"
+#include "servocommands.h"
+#include "statusbar.h"
 #include "syneditorform.h"
+#include "toolscommands.h"
+#include "userdialogs.h"
 
 // ---------------------------------------------------------------- editor host
 
+std::string TMainEditorHost::Translate(const std::string& englishText) const { return ::Translate(englishText); }
+
 void TMainEditorHost::ShowMessage(const std::string& englishText) {
-  w_.ShowMessage(QString::fromStdString(::Translate(englishText)));
+  p_->dialogs.ShowMessage(QString::fromStdString(::Translate(englishText)));
 }
 
-bool TMainEditorHost::GetInsertMode() const { return w_.InsertMode; }
+bool TMainEditorHost::GetInsertMode() const { return p_->status.InsertMode(); }
 
 void TMainEditorHost::SetInsertMode(bool insert) {
-  w_.InsertMode = insert;
-  w_.RefreshStatusBar();
+  p_->status.SetInsertMode(insert);
+  p_->status.Refresh();
 }
 
-int TMainEditorHost::GetMonitorRadixIndex() const { return w_.dxBarCombo_MonRadix->currentIndex(); }
+TInsertTool TMainEditorHost::GetInsertTool() const { return p_->edit.InsertTool(); }
+
+int TMainEditorHost::GetMonitorRadixIndex() const { return p_->comm.dxBarCombo_MonRadix->currentIndex(); }
 
 bool TMainEditorHost::IsMotionInstruction(const std::string& word) const {
-  return w_.ProjectInfo->IsMotionInstruction(word);
+  return p_->project.Project().IsMotionInstruction(word);
 }
 
 bool TMainEditorHost::IsApplicationInstruction(const std::string& word) const {
-  return w_.ProjectInfo->IsApplicationInstruction(word);
+  return p_->project.Project().IsApplicationInstruction(word);
 }
 
 bool TMainEditorHost::IsOtherInstruction(const std::string& word) const {
-  return w_.ProjectInfo->IsOtherInstruction(word);
+  return p_->project.Project().IsOtherInstruction(word);
 }
 
-void TMainEditorHost::SetCodeIsCurrent(bool current) { w_.Compiled = current; }
-
-void TMainEditorHost::ClearStepCount() { w_.SetStatusPanelText(10, QString()); }
+TEncodeBase* TMainEditorHost::GetEncoder() const { return p_->model.Encoder(); }
 
 TLineNoTable* TMainEditorHost::GetLineNoTable() const {
-  return w_.Encoder() ? &w_.Encoder()->GetLineNoTable() : nullptr;
+  return p_->model.Encoder() ? &p_->model.Encoder()->GetLineNoTable() : nullptr;
 }
 
-void TMainEditorHost::ClearErrorList() { w_.ClearErrorList(); }
+void TMainEditorHost::SetCodeIsCurrent(bool current) { p_->compile.SetCodeCurrent(current); }
 
-std::string TMainEditorHost::GetTextCodePage() const { return w_.ProjectInfo->CodePage; }
+void TMainEditorHost::UpdateEditState() { p_->edit.UpdateEditState(); }
+
+void TMainEditorHost::UpdateStatusBar(int kind, bool show) { p_->status.UpdateStatusBar(kind, show); }
+
+void TMainEditorHost::RefreshStatusBar() { p_->status.Refresh(); }
+
+void TMainEditorHost::ClearStepCount() { p_->status.SetText(10, QString()); }
+
+void TMainEditorHost::ClearErrorList() { p_->compile.ClearErrorList(); }
+
+void TMainEditorHost::SetUndoEnabled(bool enabled) { p_->edit.dxBarButtonUndo->setEnabled(enabled); }
+
+void TMainEditorHost::SetRedoEnabled(bool enabled) { p_->edit.dxBarButtonRedo->setEnabled(enabled); }
+
+void TMainEditorHost::SetEditShortcuts() { p_->edit.SetEditShortcuts(); }
+
+void TMainEditorHost::ClearEditShortcuts() { p_->edit.ClearEditShortcuts(); }
+
+void TMainEditorHost::PopupLadderMenu(int globalX, int globalY) {
+  p_->bars.Menu(TBarMenu::LadderPopup)->popup(QPoint(globalX, globalY));
+}
+
+std::string TMainEditorHost::GetTextCodePage() const { return p_->project.Project().CodePage; }
 
 void TMainEditorHost::StoreILText(const std::string& text) {
   // The IL window closes: changes of its text are the project's now.
-  if (text != w_.ProjectInfo->ILText) w_.UnsavedContent = true;
-  w_.ProjectInfo->ILText = text;
+  TProjectInfo& project = p_->project.Project();
+  if (text != project.ILText) p_->project.MarkUnsavedContent();
+  project.ILText = text;
 }
 
-void TMainEditorHost::UpdateEditState() { w_.UpdateEditState(); }
-
-void TMainEditorHost::UpdateStatusBar(int kind, bool show) { w_.UpdateStatusBar(kind, show); }
-
-void TMainEditorHost::RefreshStatusBar() { w_.RefreshStatusBar(); }
-
-void TMainEditorHost::SetUndoEnabled(bool enabled) { w_.Action("dxBarButtonUndo")->setEnabled(enabled); }
-
-void TMainEditorHost::SetRedoEnabled(bool enabled) { w_.Action("dxBarButtonRedo")->setEnabled(enabled); }
-
-void TMainEditorHost::SetEditShortcuts() { w_.SetEditShortcuts(); }
-
-void TMainEditorHost::ClearEditShortcuts() { w_.ClearEditShortcuts(); }
-
-TInsertTool TMainEditorHost::GetInsertTool() const {
-  static const char* const tools[] = {"dxBarLargeButton_slt",    "dxBarLargeButton_sltLD",  "dxBarLargeButton_sltLDI",
-                                      "dxBarLargeButton_sltLDP", "dxBarLargeButton_sltLDF", "dxBarLargeButton_sltLDC",
-                                      "dxBarLargeButton_sltOut", "dxBarLargeButton_sltAPP"};
-  const QAction* down = w_.InsertToolGroup->checkedAction();
-  for (int i = 0; i < 8; ++i)
-    if (down && down->objectName() == tools[i]) return static_cast<TInsertTool>(i);
-  return TInsertTool::Select;
-}
-
-TLDFormInfo* TMainEditorHost::GetCurrentLadder() const { return w_.ProjectInfo->CurrentLadder; }
+TLDFormInfo* TMainEditorHost::GetCurrentLadder() const { return p_->project.Project().CurrentLadder; }
 
 std::vector<TLDFormInfo*> TMainEditorHost::GetLadderPrograms() const {
   std::vector<TLDFormInfo*> programs;
-  for (const auto& program : w_.ProjectInfo->LadderPrograms) programs.push_back(program.get());
+  for (const auto& program : p_->project.Project().LadderPrograms) programs.push_back(program.get());
   return programs;
 }
 
-void TMainEditorHost::SetCurrentLadder(TLDFormInfo* program) { w_.ProjectInfo->CurrentLadder = program; }
+void TMainEditorHost::SetCurrentLadder(TLDFormInfo* program) { p_->project.Project().CurrentLadder = program; }
 
-TEncodeBase* TMainEditorHost::GetEncoder() const { return w_.Encoder(); }
+TDeviceValueSource* TMainEditorHost::GetDeviceValues() const { return &p_->comm.MonitorBuffer(); }
 
-TCodeGenerator* TMainEditorHost::GetCodeGenerator() const { return w_.CodeGenerator.get(); }
+TCodeGenerator* TMainEditorHost::GetCodeGenerator() const { return &p_->generator; }
 
-TQueManager* TMainEditorHost::GetQueManager() const { return w_.QueManager.get(); }
+TQueManager* TMainEditorHost::GetQueManager() const { return &p_->queue; }
 
-void TMainEditorHost::PopupLadderMenu(int globalX, int globalY) {
-  if (QMenu* menu = w_.Menu("PopupMenu1")) menu->popup(QPoint(globalX, globalY));
+std::string TMainEditorHost::RunInstructionWizard(const std::string& instruction) {
+  return p_->tools.RunInstructionWizard(instruction);
 }
 
 // ---------------------------------------------------------------- project host
 
-void TMainProjectHost::SetModel(const std::string& modelTag) { w_.SetModel(modelTag); }
+void TMainProjectHost::SetModel(const std::string& modelTag) { p_->model.SetModel(modelTag); }
 
-void TMainProjectHost::ShowProjectMessage(const std::string& text) { w_.ShowMessage(QString::fromStdString(text)); }
+void TMainProjectHost::ShowProjectMessage(const std::string& text) {
+  p_->dialogs.ShowMessage(QString::fromStdString(text));
+}
 
 std::string TMainProjectHost::LanguageName() const {
-  const std::string& name = w_.language_->currentLanguage;
+  const std::string& name = p_->language.currentLanguage;
   return name.empty() ? std::string("English") : name;
 }
 
-void TMainProjectHost::RefreshStepCount() { w_.ShowStepCount(); }
+void TMainProjectHost::RefreshStepCount() { p_->compile.ShowStepCount(); }
 
 bool TMainProjectHost::CreateILWindow(const TFormStat& stat) {
-  QWidget* editor = w_.GetILEditor();
+  QWidget* editor = p_->children.GetILEditor();
   if (!editor) return false;
-  w_.ApplyFormStat(editor, stat);
+  p_->children.ApplyFormStat(editor, stat);
   return true;
 }
 
 bool TMainProjectHost::CreateLadderWindow(const TFormStat& stat, TLDFormInfo& program) {
-  auto* ladder = new TForm_Ladder();
-  w_.AddChildWindow(ladder, KindLadderEditor);
+  auto* ladder = qobject_cast<TForm_Ladder*>(p_->children.MakeChild(KindLadderEditor));
+  if (!ladder) return false;
   program.AttachToForm(*ladder);
   ladder->Invalidate();
-  w_.ApplyFormStat(ladder, stat);
+  p_->children.ApplyFormStat(ladder, stat);
   return true;
 }
 
 bool TMainProjectHost::CreateXYChartWindow() {
-  if (w_.FindXYChartForm()) return true;
-  auto factory = w_.childFactories_.value(KindXYChart);
-  QWidget* chart = factory ? factory() : nullptr;
-  if (!chart) return false;
-  w_.AddChildWindow(chart, KindXYChart);
-  Form_RoutingChart = chart;
+  return p_->children.FindXYChartForm() || p_->children.MakeChild(KindXYChart);
+}
+
+bool TMainProjectHost::LiveILText(std::string& text) {
+  p_->children.FindILEditor();
+  if (!SynEditorForm) return false;
+  text = SynEditorForm->GetILText();
   return true;
 }
 
 bool TMainProjectHost::WindowStat(int kind, const TmonInfo* table, TFormStat& stat) {
   QWidget* window = nullptr;
   if (kind == KindMonitorTable)
-    window = table ? w_.FindMonitorForm(&table->BlockText) : nullptr;
+    window = table ? p_->children.FindMonitorForm(&table->BlockText) : nullptr;
   else
-    window = w_.FindChildOfKind(kind);
+    window = p_->children.FindChildOfKind(kind);
   if (!window) return false;
-  stat = w_.ChildFormStat(window);
+  stat = p_->children.ChildFormStat(window);
   return true;
 }
 
-bool TMainProjectHost::LiveILText(std::string& text) {
-  w_.FindILEditor();
-  if (!SynEditorForm) return false;
-  text = SynEditorForm->GetILText();
-  return true;
+bool TMainProjectHost::CreateMonitorWindow(TmonInfo& table, const TFormStat& stat) {
+  return monitorTables_ && monitorTables_->CreateMonitorWindow(table, stat);
 }
+
+bool TMainProjectHost::LiveMonitorBlock(const TmonInfo& table, std::string& block) {
+  return monitorTables_ && monitorTables_->LiveMonitorBlock(table, block);
+}
+
+bool TMainProjectHost::CreateCamChartWindow(TMCFormInfo& chart, const std::vector<std::string>& blockLines) {
+  return camCharts_ && camCharts_->CreateCamChartWindow(chart, blockLines);
+}
+
+// Without registered chart windows no chart has a window to free or caption.
+void TMainProjectHost::FreeCamChartWindow(TMCFormInfo& chart) {
+  if (camCharts_) camCharts_->FreeCamChartWindow(chart);
+}
+
+void TMainProjectHost::CamChartRenamed(TMCFormInfo& chart) {
+  if (camCharts_) camCharts_->CamChartRenamed(chart);
+}
+
+bool TMainProjectHost::LiveCamChartBlock(const TMCFormInfo& chart, std::string& block) {
+  return camCharts_ && camCharts_->LiveCamChartBlock(chart, block);
+}
+
+bool TMainProjectHost::LiveBitView(TBitViewData& data) { return memoryViews_ && memoryViews_->LiveBitView(data); }
+
+bool TMainProjectHost::LiveWordView(TWordViewData& data) { return memoryViews_ && memoryViews_->LiveWordView(data); }
 
 // ---------------------------------------------------------------- the jobs' main window
 
-bool TMainJobHost::Compiled() const { return w_.Compiled; }
+void TMainJobHost::StopMonitoring() { P().comm.StopMonitoring(); }
+void TMainJobHost::StopMonitoringDisplay() { P().comm.StopMonitoringDisplay(); }
+void TMainJobHost::ReleaseMonitorButtons() { P().comm.ReleaseMonitorButtons(); }
+TQBuffer* TMainJobHost::GetQBuffer() { return &P().comm.MonitorBuffer(); }
+std::vector<TMonitoredView*> TMainJobHost::MonitoredViews() { return P().comm.MonitoredViews(); }
+bool TMainJobHost::IsTraceOxPositionOn() const { return P().comm.IsTraceOxPositionOn(); }
+int TMainJobHost::ILLineOfCodeAddress(uint32_t address) const { return P().compile.CodeLineOfAddress(address); }
+void TMainJobHost::ClearLiveValueWindows() { P().comm.ClearLiveValueWindows(); }
 
-bool TMainJobHost::CompileFailed() const { return w_.CompileFailed; }
+void TMainJobHost::DoCompile() { P().compile.DoCompile(); }
+void TMainJobHost::CompileLadder() { P().compile.CompileLadder(); }
+void TMainJobHost::ConvertILToLadder(bool fromParser) { P().compile.ConvertILToLadder(fromParser); }
+bool TMainJobHost::EncodeProgram() { return P().compile.EncodeProgram(); }
+bool TMainJobHost::RuleCheckProgram() { return P().compile.RuleCheckProgram(); }
+void TMainJobHost::DecodeProgram(const std::string& codeText) { P().compile.DecodeProgram(codeText); }
+std::vector<std::string> TMainJobHost::DecodedLines() const { return P().compile.DecodedLines(); }
+void TMainJobHost::LoadLadderProgramText() { P().compile.LoadLadderProgramText(); }
+bool TMainJobHost::Compiled() const { return P().compile.Compiled; }
+bool TMainJobHost::CompileFailed() const { return P().compile.CompileFailed; }
+std::string TMainJobHost::CodeText() const { return P().compile.CodeText; }
+int TMainJobHost::CodeWordCount() const { return P().compile.CodeWordCount; }
+std::vector<TProgStartTagInfo> TMainJobHost::ProgStartTags() const { return P().compile.ProgStartTags(); }
+int TMainJobHost::ProgressMax() const { return P().compile.ProgressMax; }
+void TMainJobHost::SetProgressMax(int max) { P().compile.ProgressMax = max; }
+int TMainJobHost::ILEditorLineCount() const { return P().compile.ILEditorLineCount(); }
+void TMainJobHost::ShowErrorList() { P().frame.ShowErrorList(); }
 
-std::string TMainJobHost::CodeText() const { return w_.CodeText; }
-
-int TMainJobHost::CodeWordCount() const { return w_.CodeWordCount; }
-
-std::vector<TProgStartTagInfo> TMainJobHost::ProgStartTags() const {
-  return w_.Encoder() ? w_.Encoder()->GetProgStartTags() : std::vector<TProgStartTagInfo>();
-}
-
-int TMainJobHost::ProgressMax() const { return w_.ProgressMax; }
-
-void TMainJobHost::SetProgressMax(int max) { w_.ProgressMax = max; }
-
-int TMainJobHost::ILEditorLineCount() const {
-  w_.FindILEditor();
-  return SynEditorForm ? SynEditorForm->LineCount() : 0;
-}
-
-void TMainJobHost::DoCompile() { w_.DoCompile(); }
-
-void TMainJobHost::CompileLadder() { w_.CompileLadder(); }
-
-void TMainJobHost::ConvertILToLadder(bool fromParser) { w_.ConvertILToLadder(fromParser); }
-
-bool TMainJobHost::EncodeProgram() { return w_.EncodeProgram(); }
-
-bool TMainJobHost::RuleCheckProgram() { return w_.RuleCheckProgram(); }
-
-void TMainJobHost::DecodeProgram(const std::string& codeText) { w_.DecodeProgram(codeText); }
-
-void TMainJobHost::LoadLadderProgramText() { w_.LoadLadderProgramText(); }
-
-std::vector<std::string> TMainJobHost::DecodedLines() const {
-  if (!w_.Decoder()) return {};
-  const std::deque<std::string>& lines = w_.Decoder()->GetLines();
-  return std::vector<std::string>(lines.begin(), lines.end());
-}
-
-int TMainJobHost::ActiveChildKind() const { return w_.ActiveChildKind(); }
-
-void TMainJobHost::ActivateActiveChild() { w_.SubWindowActivated(w_.SubWindowOf(w_.ActiveChild())); }
+int TMainJobHost::ActiveChildKind() const { return P().children.ActiveChildKind(); }
+void TMainJobHost::ActivateActiveChild() { P().frame.ActivateActiveChild(); }
 
 void TMainJobHost::SetStatusPanel(int panel, const std::string& text, uint32_t rgb) {
-  if (panel < 0 || panel >= TEBarMDIDemoMainForm::StatusPanelCount) return;
-  w_.SetStatusPanelText(panel, QString::fromStdString(text));
-  w_.panelTexts_[size_t(panel)]->setStyleSheet(rgb ? QString("color: #%1").arg(rgb & 0xFFFFFF, 6, 16, QChar('0'))
-                                                   : QString());
+  P().status.SetText(panel, QString::fromStdString(text));
+  P().status.SetTextColor(panel, rgb);
 }
+
+void TMainJobHost::SetStatusPanelImage(int panel, int image) { P().status.SetImage(panel, image); }
 
 void TMainJobHost::ClearStatusPanels() {
   for (int panel : {4, 5, 6, 9}) SetStatusPanel(panel, std::string(), 0);
 }
 
-void TMainJobHost::ShowErrorList() { w_.dxBarLargeButton_ErrMsgClick(); }
+void TMainJobHost::StartCommTimer() { P().commTimer.start(); }
+void TMainJobHost::StopCommTimer() { P().commTimer.stop(); }
+bool TMainJobHost::IsCommTimerRunning() const { return P().commTimer.isActive(); }
+void TMainJobHost::SetMainWindowEnabled(bool enabled) { P().window.setEnabled(enabled); }
+void TMainJobHost::SetInfoRequested(bool requested) { P().comm.SetInfoRequested(requested); }
 
-std::string TMainJobHost::ModelTag() const { return w_.ProjectInfo->Model; }
-
-void TMainJobHost::MarkLadderProgramCounts() { w_.ProjectInfo->MarkLadderProgramCounts(); }
+std::string TMainJobHost::ModelTag() const { return P().project.Project().Model; }
+void TMainJobHost::SetModel(const std::string& tag) { P().model.SetModel(tag); }
+void TMainJobHost::MarkLadderProgramCounts() { P().project.Project().MarkLadderProgramCounts(); }
 
 std::vector<bool> TMainJobHost::ProgramProtectionFlags() const {
   std::vector<bool> flags;
-  for (const TProgTagInfo& tag : w_.ProjectInfo->ProgramTags) flags.push_back(tag.Protected);
+  for (const TProgTagInfo& tag : P().project.Project().ProgramTags) flags.push_back(tag.Protected);
   return flags;
 }
 
-void TMainJobHost::SetModel(const std::string& tag) { w_.SetModel(tag); }
+// The programs of the open project: its ladder programs' titles.
+std::vector<std::string> TMainJobHost::ProgramNames() const {
+  std::vector<std::string> names;
+  for (const auto& program : P().project.Project().LadderPrograms) names.push_back(program->title);
+  return names;
+}
+
+bool TMainJobHost::CloseILEditor() { return P().children.CloseChild(P().children.FindILEditor()); }
+void TMainJobHost::PrepareUploadedProject() { P().project.PrepareUploadedProject(); }
+void TMainJobHost::MarkUploadedProjectModified() { P().project.MarkUploadedProjectModified(); }
 
 void TMainJobHost::AppendILEditorLine(const std::string& line) {
-  w_.GetILEditor();
+  P().children.GetILEditor();
   if (SynEditorForm) SynEditorForm->AppendLine(QString::fromStdString(line));
 }
 
-void TMainJobHost::InitProgramTags() { w_.ProjectInfo->InitProgramTags(); }
+void TMainJobHost::InitProgramTags() { P().project.Project().InitProgramTags(); }
+void TMainJobHost::BuildPepTree() { P().project.Project().BuildPepTree(); }
+std::string TMainJobHost::NewUntitledFileName() const { return P().project.NewUntitledFileName(); }
+void TMainJobHost::SetProjectName(const std::string& name) { P().project.SetProjectName(name); }
 
-void TMainJobHost::BuildPepTree() { w_.ProjectInfo->BuildPepTree(); }
-
-std::string TMainJobHost::NewUntitledFileName() const { return w_.NewUntitledFileName(); }
-
-void TMainJobHost::SetProjectName(const std::string& name) {
-  w_.ProjectInfo->ProjectName = name;
-  w_.SetProjectCaption(name);
+int TMainJobHost::SelectedNodeType() const { return P().servo.SelectedNodeType(); }
+std::vector<TServoDriveInfo> TMainJobHost::ServoDrives() const { return P().servo.ServoDrives(); }
+void TMainJobHost::ReplaceServoDrives(const std::vector<TServoDriveInfo>& drives) {
+  P().servo.ReplaceServoDrives(drives);
 }
-
-void TMainJobHost::StartCommTimer() { w_.CommTimer->start(); }
-
-void TMainJobHost::StopCommTimer() { w_.CommTimer->stop(); }
-
-bool TMainJobHost::IsCommTimerRunning() const { return w_.CommTimer->isActive(); }
-
-void TMainJobHost::SetMainWindowEnabled(bool enabled) { w_.setEnabled(enabled); }
+void TMainJobHost::SetServoDrive(int index, const TServoDriveInfo& drive) { P().servo.SetServoDrive(index, drive); }
+int TMainJobHost::SelectedServoIndex() const { return P().servo.SelectedServoIndex(); }
+void TMainJobHost::RebuildServoDriveTree() { P().servo.RebuildServoDriveTree(); }

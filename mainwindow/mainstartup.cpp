@@ -11,8 +11,10 @@
 #include "inifile.h"
 #include "mainform.h"
 #include "monitorthread.h"
+#include "projectcommands.h"
 #include "projectinfo.h"
 #include "qzconst.h"
+#include "userdialogs.h"
 
 namespace {
 
@@ -30,15 +32,14 @@ std::string TEBarMDIDemoMainForm::LayoutFilePath() const {
   return WritablePath(std::string(SysFolder) + DockLayoutFile);
 }
 
-// QZ.ini as the constructor reads it; a missing file reads as all keys
-// absent.
+// QZ.ini as the constructor reads it (the layout is restored once the bars
+// exist, the recent files once their menu does); a missing file reads as all
+// keys absent.
 void TEBarMDIDemoMainForm::ReadStartupSettings() {
   const TIniFile ini(ReadablePath(std::string(SysFolder) + SettingsFile), false);
-  Settings.ReadAtStart(ini, *CommInfo, TestCondition);
-  if (Settings.LoadDefaultLayout == 0) RestoreLayout();
-  ProjectInfo->SaveMonitorFormCount = TestCondition.SaveMonitorFormCount;
-  ProjectInfo->LoadMonitorFormCount = TestCondition.LoadMonitorFormCount;
-  RefreshRecentFiles();
+  settings_.ReadAtStart(ini, *comm_, testCondition_);
+  project_->SaveMonitorFormCount = testCondition_.SaveMonitorFormCount;
+  project_->LoadMonitorFormCount = testCondition_.LoadMonitorFormCount;
 }
 
 // The tool bars and docks as the last close left them. A missing, damaged
@@ -63,14 +64,14 @@ void TEBarMDIDemoMainForm::changeEvent(QEvent* event) {
 // window (focus-stealing prevention, a remote session, no window manager).
 void TEBarMDIDemoMainForm::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  if (!CommandLine.isEmpty() && CmdLinePending) ComThreadTimer->start();
-  CmdLinePending = false;
+  if (!commandLine_.isEmpty() && cmdLinePending_) ComThreadTimer->start();
+  cmdLinePending_ = false;
 }
 
 void TEBarMDIDemoMainForm::FormActivate() {
-  if (!FirstActivation) return;
-  FirstActivation = false;
-  if (Settings.LoadDefaultLayout == 0) RestorePlacement();
+  if (!firstActivation_) return;
+  firstActivation_ = false;
+  if (settings_.LoadDefaultLayout == 0) RestorePlacement();
   emit FirstActivated();
 }
 
@@ -110,14 +111,14 @@ TWindowPlacementValues TEBarMDIDemoMainForm::CurrentPlacement() const {
 void TEBarMDIDemoMainForm::ComThreadTimerTimer() {
   ComThreadTimer->stop();
   std::string file;
-  if (!CommandLine.isEmpty())
-    file = CommandLine.toStdString();
-  else if (Settings.LoadPreviousProject != 0)
-    file = Settings.ProjectFileName;
+  if (!commandLine_.isEmpty())
+    file = commandLine_.toStdString();
+  else if (settings_.LoadPreviousProject != 0)
+    file = settings_.ProjectFileName;
   else
     return;
-  StartupProjectFile = file;
-  OpenProjectRoute(file, TOpenRoute::CommandLine);
+  startupProjectFile_ = file;
+  projectCommands_->OpenProjectRoute(file, TProjectCommands::TOpenRoute::CommandLine);
 }
 
 // ---------------------------------------------------------------- close
@@ -133,17 +134,15 @@ void TEBarMDIDemoMainForm::closeEvent(QCloseEvent* event) {
 
 // A project being opened refuses; otherwise the save question decides.
 bool TEBarMDIDemoMainForm::FormCloseQuery() {
-  if (!Ready) return false;
-  return QuerySaveProject();
+  if (!projectCommands_->IsReady()) return false;
+  return projectCommands_->QuerySaveProject();
 }
 
 void TEBarMDIDemoMainForm::FormClose() {
   SaveSettings();
   // The jobs end at once (nothing waits for a round); the link closes.
-  if (MonitorThread) {
-    MonitorThread->ClearAllJobs();
-    MonitorThread->CloseLink();
-  }
+  thread_->ClearAllJobs();
+  thread_->CloseLink();
 }
 
 // QZ.ini rewritten whole, then the layout; each written to a temporary file
@@ -151,7 +150,7 @@ void TEBarMDIDemoMainForm::FormClose() {
 // told once per run, in a box that outlives the window.
 bool TEBarMDIDemoMainForm::SaveSettings() {
   const std::string text =
-      BuildSettingsText(Settings, CurrentPlacement(), language_->currentLanguage, *CommInfo, TestCondition);
+      BuildSettingsText(settings_, CurrentPlacement(), language_->currentLanguage, *comm_, testCondition_);
   std::string error;
   std::string failedFile;
   const std::string settingsPath = SettingsFilePath();
@@ -174,7 +173,8 @@ bool TEBarMDIDemoMainForm::SaveSettings() {
     settingsSaveReported_ = true;
     // The file is named once: the write's own reason names it as a rule.
     const std::string reason = error.find(failedFile) != std::string::npos ? error : failedFile + ": " + error;
-    ShowNonModalMessage(QString::fromStdString(::Translate("The settings were not saved:") + " " + reason), nullptr);
+    TUserDialogs::ShowNonModalMessage(
+        QString::fromStdString(::Translate("The settings were not saved:") + " " + reason), nullptr);
   }
   return false;
 }

@@ -1,27 +1,26 @@
 // The main window's commands for monitor tables (add, delete, rename), the
-// register and bit memory views, the device comments, the radix dialog, the
-// instruction wizard and the axis parameters.
-//
-// The windows themselves come from the child-window factories of their kinds
-// (SetChildFactory) and the dialogs from the hooks below; a command whose
-// window or dialog has no factory yet is not offered and does nothing.
-#include <Qsci/qsciscintilla.h>
+// register and bit memory views, the device comments, the radix dialog and
+// the axis parameters.
+#include "monitorcommands.h"
+
 #include <QAction>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTreeWidget>
 #include <algorithm>
 
-#include "editorhost.h"
+#include "childwindows.h"
+#include "commandbars.h"
 #include "formtexts.h"
 #include "language.h"
-#include "mainform.h"
-#include "mainhosts.h"
+#include "mainservices.h"
 #include "monitorforms.h"
-#include "monitorthread.h"
 #include "projectinfo.h"
-#include "syneditorform.h"
+#include "projecttreeview.h"
+#include "qzconst.h"
+#include "userdialogs.h"
 
 namespace {
 
@@ -34,62 +33,111 @@ bool TreeHasText(const TProjectTree& tree, const std::string& text) {
 
 }  // namespace
 
-void TEBarMDIDemoMainForm::ConnectMonitorCommands() {
-  auto on = [this](const char* name, void (TEBarMDIDemoMainForm::*handler)()) {
-    connect(Action(name), &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+TMonitorCommands::TMonitorCommands(const TServices& services, QMainWindow& window)
+    : TCommandGroup(&window), s_(services), window_(window) {
+  MonitorTableTitle = ::Translate("Monitor Table");
+  TCommandBars& bars = s_.bars;
+  dxBarLargeButton_addMon = bars.NewAction("dxBarLargeButton_addMon", "Add Monitor Table(&A)");
+  dxBarLargeButton_delMon = bars.NewAction("dxBarLargeButton_delMon", "Del Monitor Table(&D)");
+  dxBarLargeButton_renameMon = bars.NewAction("dxBarLargeButton_renameMon", "Rename Monitor Table(&R)");
+  // A pop-up item: its shortcut acts in the monitor table's menu only.
+  dxBarLargeButton_ChageRadix =
+      bars.NewAction("dxBarLargeButton_ChageRadix", "Change Radix(&R)...", QKeySequence("Ctrl+R"));
+  dxBarLargeButton_EditRegMem = bars.NewAction("dxBarLargeButton_EditRegMem", "Edit Register Memory(D)");
+  dxBarLargeButton_EditBitMem = bars.NewAction("dxBarLargeButton_EditBitMem", "Edit Bit Memory(M)");
+  dxBarLargeButton_DevCmtTable = bars.NewAction("dxBarLargeButton_DevCmtTable", "Edit Device Comments(&D)");
+  dxBarLargeButton_Para = bars.NewAction("dxBarLargeButton_Para", "Parameter(&P)");
+
+  // A command whose window or dialog cannot be made is not offered.
+  TChildWindows& children = s_.children;
+  auto kind = [&bars, &children](QAction* item, int k) {
+    bars.SetAvailability(item, [&children, k] { return children.HasFactory(k); });
   };
-  connect(Action("dxBarLargeButton_addMon"), &QAction::triggered, this, [this] { dxBarLargeButton_addMonClick(true); });
-  on("dxBarLargeButton_delMon", &TEBarMDIDemoMainForm::dxBarLargeButton_delMonClick);
-  on("dxBarLargeButton_renameMon", &TEBarMDIDemoMainForm::dxBarLargeButton_renameMonClick);
-  on("dxBarLargeButton_ChageRadix", &TEBarMDIDemoMainForm::dxBarLargeButton_ChageRadixClick);
-  on("dxBarLargeButton_EditRegMem", &TEBarMDIDemoMainForm::dxBarLargeButton_EditRegMemClick);
-  on("dxBarLargeButton_EditBitMem", &TEBarMDIDemoMainForm::dxBarLargeButton_EditBitMem1Click);
-  on("dxBarLargeButton_DevCmtTable", &TEBarMDIDemoMainForm::dxBarLargeButton_DevCmtTableClick);
-  on("dxBarLargeButton_Para", &TEBarMDIDemoMainForm::dxBarLargeButton_ParaClick);
+  for (QAction* item : {dxBarLargeButton_addMon, dxBarLargeButton_delMon, dxBarLargeButton_renameMon})
+    kind(item, KindMonitorTable);
+  kind(dxBarLargeButton_EditRegMem, KindWordView);
+  kind(dxBarLargeButton_EditBitMem, KindBitView);
+  kind(dxBarLargeButton_DevCmtTable, KindDeviceComments);
+  bars.SetAvailability(dxBarLargeButton_ChageRadix, [this] { return bool(changeRadixDialog_); });
+  bars.SetAvailability(dxBarLargeButton_Para, [this] { return bool(parameterDialog_); });
+  connect(&children, &TChildWindows::KindsChanged, this, &TMonitorCommands::UpdateWindowCommands);
+
+  connect(dxBarLargeButton_addMon, &QAction::triggered, this, [this] { dxBarLargeButton_addMonClick(true); });
+  const struct {
+    QAction* item;
+    void (TMonitorCommands::*handler)();
+  } commands[] = {
+      {dxBarLargeButton_delMon, &TMonitorCommands::dxBarLargeButton_delMonClick},
+      {dxBarLargeButton_renameMon, &TMonitorCommands::dxBarLargeButton_renameMonClick},
+      {dxBarLargeButton_ChageRadix, &TMonitorCommands::dxBarLargeButton_ChageRadixClick},
+      {dxBarLargeButton_EditRegMem, &TMonitorCommands::dxBarLargeButton_EditRegMemClick},
+      {dxBarLargeButton_EditBitMem, &TMonitorCommands::dxBarLargeButton_EditBitMem1Click},
+      {dxBarLargeButton_DevCmtTable, &TMonitorCommands::dxBarLargeButton_DevCmtTableClick},
+      {dxBarLargeButton_Para, &TMonitorCommands::dxBarLargeButton_ParaClick},
+  };
+  for (const auto& c : commands) {
+    auto handler = c.handler;
+    connect(c.item, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+  }
+  s_.tree.AddPopupRule([this](const TTreeNode& node) { return EnablePopupItems(node); });
+}
+
+QList<QAction*> TMonitorCommands::Items() const {
+  return {dxBarLargeButton_addMon,      dxBarLargeButton_delMon,     dxBarLargeButton_renameMon,
+          dxBarLargeButton_ChageRadix,  dxBarLargeButton_EditRegMem, dxBarLargeButton_EditBitMem,
+          dxBarLargeButton_DevCmtTable, dxBarLargeButton_Para};
+}
+
+void TMonitorCommands::UpdateWindowCommands() {
+  for (QAction* a : {dxBarLargeButton_EditRegMem, dxBarLargeButton_EditBitMem, dxBarLargeButton_ChageRadix,
+                     dxBarLargeButton_Para, dxBarLargeButton_delMon, dxBarLargeButton_renameMon})
+    a->setEnabled(s_.bars.IsAvailable(a));
+  // The items of the project's group follow the project as well.
+  for (QAction* a : {dxBarLargeButton_addMon, dxBarLargeButton_DevCmtTable})
+    a->setEnabled(s_.session.HasProjectTree() && s_.bars.IsAvailable(a));
+}
+
+void TMonitorCommands::SetChangeRadixDialog(std::function<QDialog*(QWidget* owner)> dialog) {
+  changeRadixDialog_ = std::move(dialog);
   UpdateWindowCommands();
 }
 
-bool TEBarMDIDemoMainForm::IsActionAvailable(const QAction* action) const {
-  const QString name = action->objectName();
-  if (name == "dxBarLargeButton_addMon" || name == "dxBarLargeButton_delMon" || name == "dxBarLargeButton_renameMon")
-    return childFactories_.contains(KindMonitorTable);
-  if (name == "dxBarLargeButton_EditRegMem") return childFactories_.contains(KindWordView);
-  if (name == "dxBarLargeButton_EditBitMem") return childFactories_.contains(KindBitView);
-  if (name == "dxBarLargeButton_DevCmtTable") return childFactories_.contains(KindDeviceComments);
-  if (name == "dxBarLargeButton_ChageRadix") return bool(ChangeRadixDialog);
-  if (name == "dxBarLargeButton_Para") return bool(ParameterDialog);
+void TMonitorCommands::SetParameterDialog(std::function<void()> dialog) {
+  parameterDialog_ = std::move(dialog);
+  UpdateWindowCommands();
+}
+
+bool TMonitorCommands::EnablePopupItems(const TTreeNode& node) {
+  const TTreeRole role = node.Role;
+  if (IsLadderClass(role) || IsServoClass(role) || IsCamClass(role) || IsPepClass(role)) return true;
+  dxBarLargeButton_addMon->setEnabled(true);
+  bool isTable = false;
+  for (const auto& table : s_.session.Project().MonitorTables) isTable = isTable || node.Data == table.get();
+  dxBarLargeButton_delMon->setEnabled(isTable);
+  dxBarLargeButton_renameMon->setEnabled(isTable);
   return true;
 }
 
-void TEBarMDIDemoMainForm::UpdateWindowCommands() {
-  for (const char* name : {"dxBarLargeButton_EditRegMem", "dxBarLargeButton_EditBitMem", "dxBarLargeButton_ChageRadix",
-                           "dxBarLargeButton_Para", "dxBarLargeButton_delMon", "dxBarLargeButton_renameMon"})
-    if (QAction* a = Action(name)) a->setEnabled(IsActionAvailable(a));
-  // The items of the project's group follow the project as well.
-  for (const char* name : {"dxBarLargeButton_addMon", "dxBarLargeButton_DevCmtTable"})
-    if (QAction* a = Action(name)) a->setEnabled(HasProjectTree() && IsActionAvailable(a));
-}
-
-int TEBarMDIDemoMainForm::GetMonitorTableCount() const { return int(ProjectInfo->MonitorTables.size()); }
+int TMonitorCommands::GetMonitorTableCount() const { return int(s_.session.Project().MonitorTables.size()); }
 
 // ---------------------------------------------------------------- monitor tables
 
-void TEBarMDIDemoMainForm::dxBarLargeButton_addMonClick(bool fromControl) {
-  const auto factory = childFactories_.value(KindMonitorTable);
+void TMonitorCommands::dxBarLargeButton_addMonClick(bool fromControl) {
+  const auto& factory = s_.children.Kind(KindMonitorTable).make;
   if (!factory) return;  // a table without its window would have no block to save
   if (fromControl) {
-    TForm_NewMonTable dialog(this);
-    if (ExecModal(dialog) != QDialog::Accepted || !HasProjectTree()) return;
+    TForm_NewMonTable dialog(&window_);
+    if (s_.dialogs.ExecModal(dialog) != QDialog::Accepted || !s_.session.HasProjectTree()) return;
     const std::string name = dialog.cxTextEdit_MonTableName->text().toStdString();
-    if (TreeHasText(ProjectInfo->Tree, name)) {
-      ShowMessage(Tr("Name duplicated!"));
+    if (TreeHasText(s_.session.Project().Tree, name)) {
+      s_.dialogs.ShowMessage(Tr("Name duplicated!"));
       return;
     }
     // The first number free among the tables' titles.
     int count = 0;
     for (bool again = true; again;) {
       again = false;
-      for (const auto& table : ProjectInfo->MonitorTables)
+      for (const auto& table : s_.session.Project().MonitorTables)
         if (table->Title == name + std::to_string(count)) {
           ++count;
           again = true;
@@ -105,106 +153,66 @@ void TEBarMDIDemoMainForm::dxBarLargeButton_addMonClick(bool fromControl) {
   SetChildRecord(window, &record->BlockText);
   record->Title = window->windowTitle().toStdString();
   TmonInfo& table = *record;
-  ProjectInfo->MonitorTables.push_back(std::move(record));
-  MDIClient->setActiveSubWindow(AddChildWindow(window, KindMonitorTable));
-  Form1 = window;
-  if (TTreeNode* root = ProjectInfo->Tree.FindRole(TTreeRole::ProgramRoot))
-    ProjectInfo->Tree.AddChild(root, MonitorTableTitle, 7, TTreeRole::MonitorTable, &table);
+  s_.session.Project().MonitorTables.push_back(std::move(record));
+  s_.children.Area().setActiveSubWindow(s_.children.AddChildWindow(window, KindMonitorTable));
+  if (TTreeNode* root = s_.session.Project().Tree.FindRole(TTreeRole::ProgramRoot))
+    s_.session.Project().Tree.AddChild(root, MonitorTableTitle, 7, TTreeRole::MonitorTable, &table);
 }
 
-TmonInfo* TEBarMDIDemoMainForm::SelectedMonitorTable() const {
-  const TTreeNode* node = SelectedTreeNode();
+TmonInfo* TMonitorCommands::SelectedMonitorTable() const {
+  const TTreeNode* node = s_.tree.SelectedNode();
   if (!node || node->Role != TTreeRole::MonitorTable) return nullptr;
-  for (const auto& table : ProjectInfo->MonitorTables)
+  for (const auto& table : s_.session.Project().MonitorTables)
     if (table.get() == node->Data) return table.get();
   return nullptr;
 }
 
-void TEBarMDIDemoMainForm::dxBarLargeButton_delMonClick() {
+void TMonitorCommands::dxBarLargeButton_delMonClick() {
   TmonInfo* table = SelectedMonitorTable();
   if (!table) return;
   // The window of this record, whatever the captions of the others.
-  if (QMdiSubWindow* sub = SubWindowOf(FindMonitorForm(&table->BlockText))) sub->close();
-  auto& tables = ProjectInfo->MonitorTables;
+  if (QMdiSubWindow* sub = s_.children.SubWindowOf(s_.children.FindMonitorForm(&table->BlockText))) sub->close();
+  auto& tables = s_.session.Project().MonitorTables;
   tables.erase(std::find_if(tables.begin(), tables.end(), [table](const auto& t) { return t.get() == table; }));
-  ProjectInfo->Tree.DeleteNode(const_cast<TTreeNode*>(SelectedTreeNode()));
+  s_.session.Project().Tree.DeleteNode(s_.tree.SelectedNode());
 }
 
-void TEBarMDIDemoMainForm::dxBarLargeButton_renameMonClick() {
+void TMonitorCommands::dxBarLargeButton_renameMonClick() {
   TmonInfo* table = SelectedMonitorTable();
   if (!table) return;
-  TForm_NewMonTable dialog(this);
+  TForm_NewMonTable dialog(&window_);
   dialog.cxTextEdit_MonTableName->setText(QString::fromStdString(table->Title));
-  if (ExecModal(dialog) != QDialog::Accepted) return;
+  if (s_.dialogs.ExecModal(dialog) != QDialog::Accepted) return;
   const std::string name = dialog.cxTextEdit_MonTableName->text().toStdString();
   if (name == table->Title) return;
   // Two tables of one title could not be told apart.
-  if (TreeHasText(ProjectInfo->Tree, name)) {
-    ShowMessage(Tr("Name duplicated!"));
+  if (TreeHasText(s_.session.Project().Tree, name)) {
+    s_.dialogs.ShowMessage(Tr("Name duplicated!"));
     return;
   }
   table->Title = name;
-  ProjectInfo->Tree.SetText(const_cast<TTreeNode*>(SelectedTreeNode()), name);
-  if (QWidget* window = FindMonitorForm(&table->BlockText)) window->setWindowTitle(QString::fromStdString(name));
+  s_.session.Project().Tree.SetText(s_.tree.SelectedNode(), name);
+  if (QWidget* window = s_.children.FindMonitorForm(&table->BlockText))
+    window->setWindowTitle(QString::fromStdString(name));
 }
 
-void TEBarMDIDemoMainForm::dxBarLargeButton_ChageRadixClick() {
-  if (ActiveChildKind() != KindMonitorTable || !ChangeRadixDialog) return;
-  std::unique_ptr<QDialog> dialog(ChangeRadixDialog(this));
-  if (dialog) ExecModal(*dialog);
+void TMonitorCommands::dxBarLargeButton_ChageRadixClick() {
+  if (s_.children.ActiveChildKind() != KindMonitorTable || !changeRadixDialog_) return;
+  std::unique_ptr<QDialog> dialog(changeRadixDialog_(&window_));
+  if (dialog) s_.dialogs.ExecModal(*dialog);
 }
 
-// ---------------------------------------------------------------- memory views and comments
+// ---------------------------------------------------------------- memory views, comments, parameters
 
-// The single window of a kind: made by its factory when missing, set back
-// from minimised, shown and made active.
-QWidget* TEBarMDIDemoMainForm::ShowSingleWindow(int kind) {
-  QWidget* window = FindChildOfKind(kind);
-  if (!window) {
-    const auto factory = childFactories_.value(kind);
-    window = factory ? factory() : nullptr;
-    if (!window) return nullptr;
-    AddChildWindow(window, kind);
-  }
-  QMdiSubWindow* sub = SubWindowOf(window);
-  if (sub && sub->isMinimized()) sub->showNormal();
-  if (sub) {
-    sub->show();
-    MDIClient->setActiveSubWindow(sub);
-  }
-  return window;
-}
+void TMonitorCommands::dxBarLargeButton_EditRegMemClick() { s_.children.ShowSingleWindow(KindWordView); }
 
-void TEBarMDIDemoMainForm::dxBarLargeButton_EditRegMemClick() { ShowSingleWindow(KindWordView); }
+void TMonitorCommands::dxBarLargeButton_EditBitMem1Click() { s_.children.ShowSingleWindow(KindBitView); }
 
-void TEBarMDIDemoMainForm::dxBarLargeButton_EditBitMem1Click() { ShowSingleWindow(KindBitView); }
+void TMonitorCommands::dxBarLargeButton_DevCmtTableClick() { s_.children.ShowSingleWindow(KindDeviceComments); }
 
-void TEBarMDIDemoMainForm::dxBarLargeButton_DevCmtTableClick() { ShowSingleWindow(KindDeviceComments); }
-
-// ---------------------------------------------------------------- wizard and parameters
-
-// The IL editor's part of the Instruction Wizard command: the selected line
-// edited by the wizards.
-void TEBarMDIDemoMainForm::ILInstructionWizard() {
-  if (ActiveChildKind() != KindILEditor) return;
-  FindILEditor();
-  if (!SynEditorForm) return;
-  const QString text = SynEditorForm->Editor->selectedText();
-  if (text.contains('\r') || text.contains('\n') || text.contains(QChar(0x2029))) {
-    ShowMessage(Tr("Please select single row!"));
-    return;
-  }
-  const std::string result = EditorHost().RunInstructionWizard(text.toStdString());
-  if (!result.empty()) SynEditorForm->Editor->replaceSelectedText(QString::fromStdString(result));
-}
-
-void TEBarMDIDemoMainForm::dxBarLargeButton_ParaClick() {
-  if (!ParameterDialog) return;
-  if (MonitorThread->IsMonitoring()) StopMonitoring();
-  ParameterDialog();
-  if (QWidget* chart = FindXYChartForm()) QMetaObject::invokeMethod(chart, "SetUnitLabels");
-}
-
-std::string TMainEditorHost::RunInstructionWizard(const std::string& instruction) {
-  return w_.InstructionWizard ? w_.InstructionWizard(instruction) : std::string();
+void TMonitorCommands::dxBarLargeButton_ParaClick() {
+  if (!parameterDialog_) return;
+  if (s_.monitoring.IsMonitoring()) s_.monitoring.StopMonitoring();
+  parameterDialog_();
+  if (QWidget* chart = s_.children.FindXYChartForm()) QMetaObject::invokeMethod(chart, "SetUnitLabels");
 }

@@ -1,25 +1,37 @@
 // The File menu's project commands: New, Open, Open Examples, the recent
-// files, Close, Save, Save As and Import G-Code, the one open routine they
-// share, and the project's reset steps (tree, ladder programs, lists).
+// files, Close, Save, Save As, Import G-Code and Exit, the one open routine
+// they share, the save question, the project's reset steps (tree, ladder
+// programs, lists) and the project an upload builds.
+#include "projectcommands.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTreeWidget>
 
+#include "apppaths.h"
+#include "childwindows.h"
+#include "commandbars.h"
 #include "gcodeimport.h"
 #include "ladderform.h"
-#include "mainform.h"
-#include "mainhosts.h"
+#include "language.h"
+#include "mainsettings.h"
 #include "projectdialogs.h"
+#include "projecthost.h"
 #include "projectinfo.h"
 #include "projecttext.h"
+#include "projecttreeview.h"
 #include "qzconst.h"
+#include "statusbar.h"
 #include "syneditorform.h"
+#include "userdialogs.h"
 
 namespace {
 
@@ -52,9 +64,8 @@ struct TOpenTexts {
   const char* corrupt;
 };
 
-TOpenTexts OpenTexts(TEBarMDIDemoMainForm::TOpenRoute route) {
-  if (route == TEBarMDIDemoMainForm::TOpenRoute::OpenCommand)
-    return {"File does not exist!!", "Corrupted File Content!!"};
+TOpenTexts OpenTexts(TProjectCommands::TOpenRoute route) {
+  if (route == TProjectCommands::TOpenRoute::OpenCommand) return {"File does not exist!!", "Corrupted File Content!!"};
   return {"File not exist!!", "File content corrupt!!"};
 }
 
@@ -72,47 +83,146 @@ std::string RunOpenDialog(QWidget* parent, const std::string& folder, const QStr
 
 }  // namespace
 
-std::string TEBarMDIDemoMainForm::ExamplesDir() const { return AppDir + "/QZExamples"; }
+TProjectCommands::TProjectCommands(const TServices& services, TProjectInfo& project, QMainWindow& window)
+    : TCommandGroup(&window), TProjectSession(project), s_(services), window_(window) {
+  ProjectDir = GetAppDir() + "/Project";
+  TCommandBars& bars = s_.bars;
+  dxBarButtonNew = bars.NewAction("dxBarButtonNew", "New(&N)", QKeySequence("Ctrl+N"));
+  dxBarButtonOpen = bars.NewAction("dxBarButtonOpen", "Open(&O)", QKeySequence("Ctrl+O"));
+  dxBarButtonSave = bars.NewAction("dxBarButtonSave", "Save(&S)", QKeySequence("Ctrl+S"));
+  dxBarButtonSaveAs = bars.NewAction("dxBarButtonSaveAs", "Save As(&A)");
+  dxBarButtonClose = bars.NewAction("dxBarButtonClose", "Close(&C)");
+  dxBarLargeButton_OpenExamples = bars.NewAction("dxBarLargeButton_OpenExamples", "Open Examples(&E)");
+  dxBarLargeButton__GcodeImport = bars.NewAction("dxBarLargeButton__GcodeImport", "Import G-Code(&G)");
+  dxBarButtonExit = bars.NewAction("dxBarButtonExit", "Exit(&X)");
+  dxBarMRUFiles = bars.NewMenu("dxBarMRUFiles", "List of Recently Used Files");
+
+  const struct {
+    QAction* item;
+    void (TProjectCommands::*handler)();
+  } commands[] = {
+      {dxBarButtonNew, &TProjectCommands::dxBarButtonNewClick},
+      {dxBarButtonOpen, &TProjectCommands::dxBarButtonOpenClick},
+      {dxBarButtonSave, &TProjectCommands::dxBarButtonSaveClick},
+      {dxBarButtonSaveAs, &TProjectCommands::dxBarButtonSaveAsClick},
+      {dxBarButtonClose, &TProjectCommands::dxBarButtonCloseClick},
+      {dxBarLargeButton_OpenExamples, &TProjectCommands::dxBarButtonOpenExamplesClick},
+      {dxBarLargeButton__GcodeImport, &TProjectCommands::dxBarButton_GcodeImportClick},
+  };
+  for (const auto& c : commands) connect(c.item, &QAction::triggered, this, c.handler);
+  connect(dxBarButtonExit, &QAction::triggered, &window_, &QWidget::close);
+  connect(dxBarMRUFiles, &QMenu::triggered, this,
+          [this](QAction* entry) { dxBarMRUFilesClick(entry->data().toString().toStdString()); });
+  ChangeQZTypeForm = new TForm_ChangeQZType(project, s_.model, &window_);
+}
+
+QList<QAction*> TProjectCommands::Items() const {
+  return {dxBarButtonNew,
+          dxBarButtonOpen,
+          dxBarButtonSave,
+          dxBarButtonSaveAs,
+          dxBarButtonClose,
+          dxBarLargeButton_OpenExamples,
+          dxBarLargeButton__GcodeImport,
+          dxBarButtonExit,
+          dxBarMRUFiles->menuAction()};
+}
+
+void TProjectCommands::Start() {
+  s_.bars.SetGroupEnabled(TBarGroup::PrjClose, false);
+  RefreshRecentFiles();
+}
+
+void TProjectCommands::ShowMessage(const QString& text) { s_.dialogs.ShowMessage(text); }
+
+// ---------------------------------------------------------------- the open project
+
+bool TProjectCommands::HasProjectTree() const { return Project().Tree.Count() > 1; }
+
+bool TProjectCommands::IsProjectModified() {
+  if (UnsavedContent) return true;
+  for (const auto& program : Project().LadderPrograms)
+    if (program->windowFlags[WindowFlag::Modified]) return true;
+  for (QWidget* window : {s_.children.FindLadderForm(), s_.children.FindILEditor()})
+    if (auto* child = dynamic_cast<TRoutedEditCommands*>(window); child && child->IsContentModified()) return true;
+  return false;
+}
+
+void TProjectCommands::MarkProjectSaved() {
+  UnsavedContent = false;
+  for (const auto& program : Project().LadderPrograms) program->windowFlags[WindowFlag::Modified] = 0;
+  for (QWidget* window : {s_.children.FindLadderForm(), s_.children.FindILEditor()})
+    if (auto* child = dynamic_cast<TRoutedEditCommands*>(window)) child->SetContentModified(false);
+  s_.status.Refresh();
+}
+
+bool TProjectCommands::QuerySaveProject() {
+  if (!HasProjectTree() || !IsProjectModified()) return true;
+  const QString text =
+      Tr("Do you want to save the modified project to file") + " " + QString::fromStdString(ProjectFilePath) + "?";
+  const int answer = SaveQuestionHook
+                         ? SaveQuestionHook(text)
+                         : QMessageBox::question(&window_, QString::fromStdString(GetApplicationTitle()), text,
+                                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  if (answer == QMessageBox::Cancel) return false;
+  if (answer == QMessageBox::Yes) return SaveProject(false);
+  return true;
+}
+
+void TProjectCommands::CloseProject() {
+  if (auto* ladder = qobject_cast<TForm_Ladder*>(s_.children.FindLadderForm()); ladder && ladder->formInfo) {
+    ladder->formInfo->SaveFromForm(*ladder);
+    Project().CurrentLadder = ladder->formInfo;
+  }
+  emit ProjectClosing();
+  s_.children.CloseAllChildren();
+  UnsavedContent = false;  // the windows' last texts went with the project
+  Project().CloseProject();
+  s_.tree.Refresh();
+}
+
+void TProjectCommands::SetProjectCaption(const std::string& projectName) {
+  window_.setWindowTitle(projectName.empty() ? QString(AppCaption)
+                                             : QString::fromStdString(projectName) + " - " + QString(AppCaption));
+}
+
+std::string TProjectCommands::ExamplesDir() const { return GetAppDir() + "/QZExamples"; }
 
 // ---------------------------------------------------------------- the project's reset steps
 
-// The commands of an open project; "Add CAM Chart" only while CAM chart
-// windows can be made (a chart without its window has no block to save).
-void TEBarMDIDemoMainForm::EnableProjectCommands() {
-  SetBarGroupEnabled("dxBarGroup_PrjClose", true);
-  Action("dxBarLargeButton_AddCAMChart")->setEnabled(childFactories_.contains(KindCamChart));
-}
+// The commands of an open project (those whose windows cannot be made stay
+// off: their availability rules).
+void TProjectCommands::EnableProjectCommands() { s_.bars.SetGroupEnabled(TBarGroup::PrjClose, true); }
 
-void TEBarMDIDemoMainForm::BuildProjectTree() {
-  ::BuildProjectTree(ProjectInfo->Tree);
+void TProjectCommands::BuildProjectTree() {
+  ::BuildProjectTree(Project().Tree);
   // A new tree shows its first root and that root's first branch open.
-  cxTreeView_sysInfo->clear();
-  RefreshProjectTree();
+  s_.tree.Tree().clear();
+  s_.tree.Refresh();
   EnableProjectCommands();
-  ProjectInfo->IsNewProject = false;
+  Project().IsNewProject = false;
 }
 
-void TEBarMDIDemoMainForm::ClearLadderPrograms() { ProjectInfo->ClearLadderPrograms(); }
+void TProjectCommands::ClearLadderPrograms() { Project().ClearLadderPrograms(); }
 
-void TEBarMDIDemoMainForm::ClearMonitorTables() {
-  for (const auto& table : ProjectInfo->MonitorTables)
-    for (TTreeNode* node : ProjectInfo->Tree.Flat())
-      if (node->Data == table.get()) ProjectInfo->Tree.SetData(node, nullptr);
-  ProjectInfo->MonitorTables.clear();
+void TProjectCommands::ClearMonitorTables() {
+  for (const auto& table : Project().MonitorTables)
+    for (TTreeNode* node : Project().Tree.Flat())
+      if (node->Data == table.get()) Project().Tree.SetData(node, nullptr);
+  Project().MonitorTables.clear();
 }
 
-void TEBarMDIDemoMainForm::ClearCamCharts() {
-  ProjectInfo->CamCharts.clear();
-  ProjectInfo->BuildCamTree();
+void TProjectCommands::ClearCamCharts() {
+  Project().CamCharts.clear();
+  Project().BuildCamTree();
 }
 
-void TEBarMDIDemoMainForm::ResetLadderPrograms() {
-  TProjectInfo& project = *ProjectInfo;
+void TProjectCommands::ResetLadderPrograms() {
+  TProjectInfo& project = Project();
   project.CurrentLadder = nullptr;
   project.LadderPrograms.clear();
   TTreeNode* node = project.Tree.FindRole(TTreeRole::LadderO100);
-  auto* ladder = new TForm_Ladder();
-  AddChildWindow(ladder, KindLadderEditor);
+  auto* ladder = qobject_cast<TForm_Ladder*>(s_.children.MakeChild(KindLadderEditor));
   Form_Ladder = ladder;
   project.LadderPrograms.push_back(std::make_unique<TLDFormInfo>());
   TLDFormInfo& program = *project.LadderPrograms.back();
@@ -131,20 +241,20 @@ void TEBarMDIDemoMainForm::ResetLadderPrograms() {
 
 // ---------------------------------------------------------------- open
 
-bool TEBarMDIDemoMainForm::OpenProjectFile(const std::string& path) {
+bool TProjectCommands::OpenProjectFile(const std::string& path) {
   return OpenProjectRoute(path, TOpenRoute::RecentFile);
 }
 
-bool TEBarMDIDemoMainForm::OpenProjectRoute(const std::string& path, TOpenRoute route) {
+bool TProjectCommands::OpenProjectRoute(const std::string& path, TOpenRoute route) {
   const TOpenTexts texts = OpenTexts(route);
   const bool fromDialog = route == TOpenRoute::OpenCommand || route == TOpenRoute::OpenExamples;
   const std::string folderBefore = ProjectDir;
   CloseProject();
   SetProjectCaption(std::string());
-  SetBarGroupEnabled("dxBarGroup_PrjClose", false);
-  SetStatusPanelText(10, QString());
+  s_.bars.SetGroupEnabled(TBarGroup::PrjClose, false);
+  s_.status.SetText(10, QString());
   // A closed project gets the default model before the file names its own.
-  if (fromDialog) ProjectInfo->Model = ModelTexts[0];
+  if (fromDialog) Project().Model = ModelTexts[0];
   if (!QFileInfo::exists(QString::fromStdString(path))) {
     ShowMessage(Tr(texts.missing));
     return false;
@@ -153,10 +263,10 @@ bool TEBarMDIDemoMainForm::OpenProjectRoute(const std::string& path, TOpenRoute 
   QApplication::setOverrideCursor(Qt::WaitCursor);
   // Files named by the command line or the recent list are not sniffed for
   // their format: they are read as far as they go.
-  const TProjectReadResult result = ProjectInfo->OpenProjectFile(path, fromDialog);
+  const TProjectReadResult result = Project().OpenProjectFile(path, fromDialog);
   QApplication::restoreOverrideCursor();
   Ready = true;
-  Compiled = false;
+  s_.compile.SetCodeCurrent(false);
 
   if (result.status == TProjectReadResult::Refused) {
     // Nothing of the file is kept and nothing is bound to it.
@@ -173,17 +283,17 @@ bool TEBarMDIDemoMainForm::OpenProjectRoute(const std::string& path, TOpenRoute 
         break;
     }
     if (!result.reason.empty()) text += "\n\n" + Tr(result.reason);
-    ProjectInfo->CloseProject();
-    RefreshProjectTree();
-    ShowStepCount();
+    Project().CloseProject();
+    s_.tree.Refresh();
+    s_.compile.ShowStepCount();
     ShowMessage(text);
     return false;
   }
   // The IL window was made when the reader met its block; the programs of
   // the ladder blocks kept as IL joined the text afterwards.
-  if (auto* editor = qobject_cast<TSynEditorForm*>(FindILEditor());
-      editor && editor->GetILText() != ProjectInfo->ILText)
-    editor->SetILText(ProjectInfo->ILText);
+  if (auto* editor = qobject_cast<TSynEditorForm*>(s_.children.FindILEditor());
+      editor && editor->GetILText() != Project().ILText)
+    editor->SetILText(Project().ILText);
   if (!HasProjectTree()) ResetLadderPrograms();
   EnableProjectCommands();
   MarkProjectSaved();
@@ -194,12 +304,12 @@ bool TEBarMDIDemoMainForm::OpenProjectRoute(const std::string& path, TOpenRoute 
     // What was read stays open as a new untitled project: a save asks for
     // a name, so the damaged file is never overwritten unasked.
     const std::string name = NameOf(NewUntitledFileName());
-    ProjectInfo->ProjectName = name;
+    Project().ProjectName = name;
     ProjectFilePath = ProjectDir + "/" + name + ".pqz";
     SetProjectCaption(name);
     NewProject = true;
-    ShowStepCount();
-    RefreshProjectTree();
+    s_.compile.ShowStepCount();
+    s_.tree.Refresh();
     ShowMessage(Tr(texts.corrupt) + "\n\n" + Tr("Line") + " " + QString::number(result.line) + ": " +
                 Tr(result.reason));
     return false;
@@ -207,43 +317,41 @@ bool TEBarMDIDemoMainForm::OpenProjectRoute(const std::string& path, TOpenRoute 
 
   const std::string full = AbsolutePath(path);
   AddRecentFile(full);
-  Settings.ProjectFileName = full;
+  s_.settings.ProjectFileName = full;
   ProjectFilePath = full;
   if (route == TOpenRoute::OpenExamples) ProjectDir = folderBefore;
   const std::string name = NameOf(path);
-  ProjectInfo->ProjectName = name;
+  Project().ProjectName = name;
   SetProjectCaption(name);
   // Bound to its file: a plain save writes it there.
   NewProject = false;
-  ProjectInfo->IsNewProject = false;
-  ShowStepCount();
-  RefreshProjectTree();
+  Project().IsNewProject = false;
+  s_.compile.ShowStepCount();
+  s_.tree.Refresh();
   return true;
 }
 
-void TEBarMDIDemoMainForm::OpenChosenProject(const std::string& folder, TOpenRoute route) {
+void TProjectCommands::OpenChosenProject(const std::string& folder, TOpenRoute route) {
   Ready = false;
   const std::string chosen =
-      OpenDialogHook ? OpenDialogHook(folder, ProjectFilter) : RunOpenDialog(this, folder, ProjectFilter);
+      OpenDialogHook ? OpenDialogHook(folder, ProjectFilter) : RunOpenDialog(&window_, folder, ProjectFilter);
   Ready = true;
   if (chosen.empty()) {
-    Compiled = false;
-    ShowStepCount();
+    s_.compile.SetCodeCurrent(false);
+    s_.compile.ShowStepCount();
     return;
   }
   if (!QuerySaveProject()) return;
   OpenProjectRoute(chosen, route);
 }
 
-void TEBarMDIDemoMainForm::dxBarButtonOpenClick() { OpenChosenProject(ProjectDir, TOpenRoute::OpenCommand); }
+void TProjectCommands::dxBarButtonOpenClick() { OpenChosenProject(ProjectDir, TOpenRoute::OpenCommand); }
 
-void TEBarMDIDemoMainForm::dxBarButtonOpenExamplesClick() {
-  OpenChosenProject(ExamplesDir(), TOpenRoute::OpenExamples);
-}
+void TProjectCommands::dxBarButtonOpenExamplesClick() { OpenChosenProject(ExamplesDir(), TOpenRoute::OpenExamples); }
 
 // A recent file: the save question first (unsaved changes are never dropped
 // unasked), then the file.
-void TEBarMDIDemoMainForm::dxBarMRUFilesClick(const std::string& entry) {
+void TProjectCommands::dxBarMRUFilesClick(const std::string& entry) {
   const std::string path = QString::fromStdString(entry).trimmed().toStdString();
   if (path.empty() || !QuerySaveProject()) return;
   OpenProjectRoute(path, TOpenRoute::RecentFile);
@@ -251,8 +359,8 @@ void TEBarMDIDemoMainForm::dxBarMRUFilesClick(const std::string& entry) {
 
 // ---------------------------------------------------------------- save
 
-bool TEBarMDIDemoMainForm::SaveProject(bool askName) {
-  TProjectInfo& project = *ProjectInfo;
+bool TProjectCommands::SaveProject(bool askName) {
+  TProjectInfo& project = Project();
   const std::string file = project.ProjectName.empty() ? std::string() : project.ProjectName + ".pqz";
   std::string path = file.empty() ? std::string() : ProjectDir + "/" + file;
   // A new project is never written under its proposed name unasked.
@@ -261,7 +369,7 @@ bool TEBarMDIDemoMainForm::SaveProject(bool askName) {
     if (SaveDialogHook) {
       chosen = SaveDialogHook(file, ProjectDir);
     } else {
-      QFileDialog dialog(this, QString(), QString::fromStdString(ProjectDir), ProjectFilter);
+      QFileDialog dialog(&window_, QString(), QString::fromStdString(ProjectDir), ProjectFilter);
       dialog.setObjectName("SaveDialog");
       dialog.setOption(QFileDialog::DontUseNativeDialog);
       dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -292,7 +400,7 @@ bool TEBarMDIDemoMainForm::SaveProject(bool askName) {
   SetProjectCaption(name);
   // The full path, so that the next start finds the file wherever it was
   // started from.
-  Settings.ProjectFileName = path;
+  s_.settings.ProjectFileName = path;
   ProjectFilePath = path;
   MarkProjectSaved();
   AddRecentFile(path);
@@ -302,59 +410,59 @@ bool TEBarMDIDemoMainForm::SaveProject(bool askName) {
   return true;
 }
 
-void TEBarMDIDemoMainForm::dxBarButtonSaveClick() { SaveProject(NewProject); }
+void TProjectCommands::dxBarButtonSaveClick() { SaveProject(NewProject); }
 
-void TEBarMDIDemoMainForm::dxBarButtonSaveAsClick() { SaveProject(true); }
+void TProjectCommands::dxBarButtonSaveAsClick() { SaveProject(true); }
 
 // ---------------------------------------------------------------- new, close
 
-void TEBarMDIDemoMainForm::dxBarButtonNewClick() {
+void TProjectCommands::dxBarButtonNewClick() {
   // The save question comes first, so that a Yes saves the open project
   // where it belongs.
   if (!QuerySaveProject()) return;
-  ProjectDir = AppDir + "/Project";
+  ProjectDir = GetAppDir() + "/Project";
   const std::string name = NameOf(NewUntitledFileName());
   CloseProject();
-  SetBarGroupEnabled("dxBarGroup_PrjClose", false);
-  SetStatusPanelText(10, QString());
+  s_.bars.SetGroupEnabled(TBarGroup::PrjClose, false);
+  s_.status.SetText(10, QString());
 
-  TForm_PrjSetting dialog(*this);
+  TForm_PrjSetting dialog(*this, s_.compile, s_.dialogs, &window_);
   dialog.cxTextEdit_FileName->setText(QString::fromStdString(name));
   if (dialog.exec() != QDialog::Accepted) return;
 
   BuildProjectTree();
-  ProjectInfo->BuildServoDriveTree();
-  ProjectInfo->InitProgramTags();
-  ProjectInfo->BuildPepTree();
-  GetILEditor();
-  projectHost_->CreateXYChartWindow();
+  Project().BuildServoDriveTree();
+  Project().InitProgramTags();
+  Project().BuildPepTree();
+  s_.children.GetILEditor();
+  s_.windows.CreateXYChartWindow();
   ResetLadderPrograms();
-  ProjectFilePath = ProjectDir + "/" + ProjectInfo->ProjectName + ".pqz";
-  SetProjectCaption(ProjectInfo->ProjectName);
-  ShowStepCount();
-  Compiled = false;
+  ProjectFilePath = ProjectDir + "/" + Project().ProjectName + ".pqz";
+  SetProjectCaption(Project().ProjectName);
+  s_.compile.ShowStepCount();
+  s_.compile.SetCodeCurrent(false);
   NewProject = true;
-  ProjectInfo->IsNewProject = true;
-  RefreshProjectTree();
+  Project().IsNewProject = true;
+  s_.tree.Refresh();
 }
 
-void TEBarMDIDemoMainForm::dxBarButtonCloseClick() {
+void TProjectCommands::dxBarButtonCloseClick() {
   if (!QuerySaveProject()) return;
   CloseProject();
   SetProjectCaption(std::string());
-  Settings.ProjectFileName.clear();
-  SetBarGroupEnabled("dxBarGroup_PrjClose", false);
-  SetStatusPanelText(10, QString());
+  s_.settings.ProjectFileName.clear();
+  s_.bars.SetGroupEnabled(TBarGroup::PrjClose, false);
+  s_.status.SetText(10, QString());
 }
 
 // ---------------------------------------------------------------- G-code
 
-void TEBarMDIDemoMainForm::dxBarButton_GcodeImportClick() {
+void TProjectCommands::dxBarButton_GcodeImportClick() {
   const QString filter = "All files (*)";
   const std::string chosen =
-      OpenDialogHook ? OpenDialogHook(ProjectDir, filter) : RunOpenDialog(this, ProjectDir, filter);
+      OpenDialogHook ? OpenDialogHook(ProjectDir, filter) : RunOpenDialog(&window_, ProjectDir, filter);
   if (chosen.empty()) {
-    Compiled = false;
+    s_.compile.SetCodeCurrent(false);
     return;
   }
   if (!QuerySaveProject()) return;
@@ -370,8 +478,8 @@ void TEBarMDIDemoMainForm::dxBarButton_GcodeImportClick() {
 
   CloseProject();
   BuildProjectTree();
-  ProjectInfo->InitProgramTags();
-  ProjectInfo->BuildPepTree();
+  Project().InitProgramTags();
+  Project().BuildPepTree();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   ProjectDir = FolderOf(AbsolutePath(chosen));
   std::string il;
@@ -379,34 +487,85 @@ void TEBarMDIDemoMainForm::dxBarButton_GcodeImportClick() {
     il += line;
     il += CRLF;
   }
-  ProjectInfo->ILText = il;
-  if (auto* editor = qobject_cast<TSynEditorForm*>(GetILEditor())) editor->SetILText(il);
+  Project().ILText = il;
+  if (auto* editor = qobject_cast<TSynEditorForm*>(s_.children.GetILEditor())) editor->SetILText(il);
   ResetLadderPrograms();
   MarkProjectSaved();
   UnsavedContent = true;  // the imported program is in no project file
   NewProject = true;
-  Compiled = false;
-  RefreshProjectTree();
+  s_.compile.SetCodeCurrent(false);
+  s_.tree.Refresh();
   QApplication::restoreOverrideCursor();
 }
 
-// ---------------------------------------------------------------- connections
+std::string TProjectCommands::NewUntitledFileName() {
+  const std::string base = ::Translate("Untitled");
+  std::string name;
+  for (int n = 0;; ++n) {
+    name = base + std::to_string(n) + ".pqz";
+    if (!QFileInfo::exists(QString::fromStdString(ProjectDir + "/" + name))) break;
+  }
+  Project().IsNewProject = true;
+  return name;
+}
 
-void TEBarMDIDemoMainForm::ConnectProjectCommands() {
-  const struct {
-    const char* name;
-    void (TEBarMDIDemoMainForm::*handler)();
-  } commands[] = {
-      {"dxBarButtonNew", &TEBarMDIDemoMainForm::dxBarButtonNewClick},
-      {"dxBarButtonOpen", &TEBarMDIDemoMainForm::dxBarButtonOpenClick},
-      {"dxBarButtonSave", &TEBarMDIDemoMainForm::dxBarButtonSaveClick},
-      {"dxBarButtonSaveAs", &TEBarMDIDemoMainForm::dxBarButtonSaveAsClick},
-      {"dxBarButtonClose", &TEBarMDIDemoMainForm::dxBarButtonCloseClick},
-      {"dxBarLargeButton_OpenExamples", &TEBarMDIDemoMainForm::dxBarButtonOpenExamplesClick},
-      {"dxBarLargeButton__GcodeImport", &TEBarMDIDemoMainForm::dxBarButton_GcodeImportClick},
-  };
-  for (const auto& c : commands) connect(Action(c.name), &QAction::triggered, this, c.handler);
-  connect(dxBarMRUFiles, &QMenu::triggered, this,
-          [this](QAction* entry) { dxBarMRUFilesClick(entry->data().toString().toStdString()); });
-  new TForm_ChangeQZType(*this);
+// ---------------------------------------------------------------- recent files
+
+void TProjectCommands::RefreshRecentFiles() {
+  dxBarMRUFiles->clear();
+  int i = 0;
+  for (const std::string& file : s_.settings.RecentFiles) {
+    QAction* a = dxBarMRUFiles->addAction(QString("&%1 %2").arg(++i).arg(QString::fromStdString(file)));
+    a->setData(QString::fromStdString(file));
+    a->setObjectName(QString("dxBarMRUFiles_%1").arg(i - 1));
+  }
+  dxBarMRUFiles->menuAction()->setEnabled(!s_.settings.RecentFiles.empty());
+}
+
+void TProjectCommands::AddRecentFile(const std::string& path) {
+  s_.settings.AddRecentFile(path);
+  RefreshRecentFiles();
+}
+
+void TProjectCommands::ClearRecentFiles() {
+  s_.settings.RecentFiles.clear();
+  RefreshRecentFiles();
+}
+
+// ---------------------------------------------------------------- the project an upload builds
+
+bool TProjectCommands::StartUploadedProject() {
+  if (!QuerySaveProject()) return false;
+  CloseProject();
+  s_.bars.SetGroupEnabled(TBarGroup::PrjClose, false);
+  SetProjectCaption(std::string());
+  s_.settings.ProjectFileName.clear();
+  const std::string untitled = NewUntitledFileName();
+  ProjectFilePath = GetAppDir() + "/" + untitled;
+  s_.settings.ProjectFileName = ProjectFilePath;
+  const size_t dot = untitled.rfind('.');
+  SetProjectCaption(dot == std::string::npos ? untitled : untitled.substr(0, dot));
+  return true;
+}
+
+void TProjectCommands::PrepareUploadedProject() {
+  CloseProject();
+  ::BuildProjectTree(Project().Tree);
+  Project().IsNewProject = true;
+  s_.windows.CreateXYChartWindow();
+  s_.children.GetILEditor();
+  if (SynEditorForm) SynEditorForm->SetILText(std::string());
+}
+
+void TProjectCommands::MarkUploadedProjectModified() {
+  UnsavedContent = true;  // never saved
+  if (SynEditorForm) SynEditorForm->SetContentModified(true);
+  if (auto* ladder = qobject_cast<TForm_Ladder*>(s_.children.FindLadderForm())) ladder->SetContentModified(true);
+  if (TLDFormInfo* current = Project().CurrentLadder) current->windowFlags[WindowFlag::Modified] = 1;
+  s_.tree.Refresh();
+}
+
+void TProjectCommands::SetProjectName(const std::string& name) {
+  Project().ProjectName = name;
+  SetProjectCaption(name);
 }

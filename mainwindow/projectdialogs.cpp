@@ -13,13 +13,12 @@
 
 #include "formtexts.h"
 #include "language.h"
-#include "mainform.h"
+#include "mainservices.h"
+#include "modelswitch.h"
 #include "projectinfo.h"
 #include "qzconst.h"
 #include "textcodec.h"
-
-QPointer<TForm_PrjSetting> Form_PrjSetting;
-QPointer<TForm_ChangeQZType> Form_ChangeQZType;
+#include "userdialogs.h"
 
 namespace {
 
@@ -53,7 +52,9 @@ QString CommentOfMemoText(const QString& text) {
 
 // ---------------------------------------------------------------- QZ Type Setting
 
-TForm_PrjSetting::TForm_PrjSetting(TEBarMDIDemoMainForm& main) : QDialog(&main), main_(main) {
+TForm_PrjSetting::TForm_PrjSetting(TProjectSession& session, TCompileState& compile, TUserDialogs& dialogs,
+                                   QWidget* parent)
+    : QDialog(parent), session_(session), compile_(compile), dialogs_(dialogs) {
   setObjectName("Form_PrjSetting");
   setWindowTitle("QZ Type Setting");
   resize(265, 424);
@@ -114,11 +115,6 @@ TForm_PrjSetting::TForm_PrjSetting(TEBarMDIDemoMainForm& main) : QDialog(&main),
   connect(cxButton_OK, &QPushButton::clicked, this, &TForm_PrjSetting::cxButton_OKClick);
   connect(cxButton_Cancel, &QPushButton::clicked, this, &TForm_PrjSetting::cxButton_CancelClick);
   connect(cxMemo_ProgCmt, &QPlainTextEdit::textChanged, this, &TForm_PrjSetting::cxMemo_ProgCmtPropertiesChange);
-  Form_PrjSetting = this;
-}
-
-TForm_PrjSetting::~TForm_PrjSetting() {
-  if (Form_PrjSetting == this) Form_PrjSetting = nullptr;
 }
 
 void TForm_PrjSetting::showEvent(QShowEvent* event) {
@@ -127,7 +123,7 @@ void TForm_PrjSetting::showEvent(QShowEvent* event) {
 }
 
 void TForm_PrjSetting::LoadFromProject() {
-  const TProjectInfo& project = *main_.ProjectInfo;
+  const TProjectInfo& project = session_.Project();
   cxTextEdit_ProgTitle->setText(ProjectTextToQString(project.ProgTitle, project.CodePage, &titlePage_));
   // A model the combo does not list (K7AC, an unknown tag) shows none.
   const int index = project.GetModelIndex();
@@ -143,7 +139,7 @@ bool TForm_PrjSetting::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::FocusOut) {
       ModelOnExit = cxComboBox_QZtype->currentText();
       // The compiled code no longer matches the model.
-      if (ModelOnExit != ModelOnEnter) main_.Compiled = false;
+      if (ModelOnExit != ModelOnEnter) compile_.SetCodeCurrent(false);
     }
   }
   if (event->type() == QEvent::KeyPress) {
@@ -165,22 +161,22 @@ void TForm_PrjSetting::cxMemo_ProgCmtPropertiesChange() {
   cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
   cursor.removeSelectedText();
   limiting_ = false;
-  main_.ShowMessage(QString("Ths Max. number of comment line is") + " " + QString::number(MaxCommentLines));
+  dialogs_.ShowMessage(QString("Ths Max. number of comment line is") + " " + QString::number(MaxCommentLines));
 }
 
 void TForm_PrjSetting::cxButton_OKClick() {
-  TProjectInfo& project = *main_.ProjectInfo;
+  TProjectInfo& project = session_.Project();
   const std::string page = project.CodePage;
   project.ProgTitle = ProjectBytes(cxTextEdit_ProgTitle->text(), titlePage_.empty() ? page : titlePage_, page);
   project.ProgCmt =
       ProjectBytes(CommentOfMemoText(cxMemo_ProgCmt->toPlainText()), commentPage_.empty() ? page : commentPage_, page);
   if (cxTextEdit_FileName->text().trimmed().isEmpty()) {
-    main_.ShowMessage(QString::fromStdString(::Translate("Please enter file name!")));
+    dialogs_.ShowMessage(QString::fromStdString(::Translate("Please enter file name!")));
     cxTextEdit_FileName->setFocus();
     return;
   }
   project.ProjectName = cxTextEdit_FileName->text().toStdString();
-  main_.SetProjectCaption(project.ProjectName);
+  session_.SetProjectCaption(project.ProjectName);
   // Without a model chosen (a model the combo does not list) the project
   // keeps its own.
   const int index = cxComboBox_QZtype->currentIndex();
@@ -193,7 +189,8 @@ void TForm_PrjSetting::cxButton_OKClick() {
 
 // ---------------------------------------------------------------- Change QZ Type
 
-TForm_ChangeQZType::TForm_ChangeQZType(TEBarMDIDemoMainForm& main) : QDialog(&main), main_(main) {
+TForm_ChangeQZType::TForm_ChangeQZType(TProjectInfo& project, TModelSwitch& model, QWidget* parent)
+    : QDialog(parent), project_(project) {
   setObjectName("Form_ChangeQZType");
   setWindowTitle("Change QZ Type");
   setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -216,13 +213,12 @@ TForm_ChangeQZType::TForm_ChangeQZType(TEBarMDIDemoMainForm& main) : QDialog(&ma
   connect(cxButton_Ok, &QPushButton::clicked, this, &TForm_ChangeQZType::cxButton_OkClick);
   connect(cxButton_Cancel, &QPushButton::clicked, this, &TForm_ChangeQZType::cxButton_CancelClick);
   // The combo follows the model switch.
-  connect(&main, &TEBarMDIDemoMainForm::ModelChanged, this,
+  connect(&model, &TModelSwitch::ModelChanged, this,
           [this](int index, const QString&) { cxComboBox_QZType->setCurrentIndex(index); });
-  Form_ChangeQZType = this;
 }
 
 void TForm_ChangeQZType::cxButton_OkClick() {
   const int index = cxComboBox_QZType->currentIndex();
-  if (index >= 0 && index < int(ModelTexts.size())) main_.ProjectInfo->ApplyModel(ModelTexts[size_t(index)]);
+  if (index >= 0 && index < int(ModelTexts.size())) project_.ApplyModel(ModelTexts[size_t(index)]);
   close();
 }

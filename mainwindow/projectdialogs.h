@@ -1,9 +1,8 @@
 #pragma once
 // The project's header dialogs: "QZ Type Setting" (title, model, comment and
 // name of the project; New and "Change QZ Type") and the model chooser
-// "Change QZ Type", made once and kept in step with the model.
+// "Change QZ Type", which the project commands make once and keep.
 #include <QDialog>
-#include <QPointer>
 #include <string>
 
 class QComboBox;
@@ -11,16 +10,19 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class TEBarMDIDemoMainForm;
+class TCompileState;
+class TModelSwitch;
+class TProjectInfo;
+class TProjectSession;
+class TUserDialogs;
 
 class TForm_PrjSetting : public QDialog {
   Q_OBJECT
 public:
   static constexpr int MaxCommentLines = 100;
 
-  // Works on the main window's project; the caller owns the dialog.
-  explicit TForm_PrjSetting(TEBarMDIDemoMainForm& main);
-  ~TForm_PrjSetting() override;
+  // Works on the open project; the caller owns the dialog.
+  TForm_PrjSetting(TProjectSession& session, TCompileState& compile, TUserDialogs& dialogs, QWidget* parent);
 
   QLabel* cxLabel_ProgTitle = nullptr;
   QLineEdit* cxTextEdit_ProgTitle = nullptr;
@@ -47,7 +49,9 @@ protected:
 private:
   void cxMemo_ProgCmtPropertiesChange();
 
-  TEBarMDIDemoMainForm& main_;
+  TProjectSession& session_;
+  TCompileState& compile_;
+  TUserDialogs& dialogs_;
   QString ModelOnEnter, ModelOnExit;
   // The code pages the title and comment were shown with, so that texts
   // nobody edited are stored as they were.
@@ -58,7 +62,8 @@ private:
 class TForm_ChangeQZType : public QDialog {
   Q_OBJECT
 public:
-  explicit TForm_ChangeQZType(TEBarMDIDemoMainForm& main);
+  // Kept in step with the model switch.
+  TForm_ChangeQZType(TProjectInfo& project, TModelSwitch& model, QWidget* parent);
 
   QComboBox* cxComboBox_QZType = nullptr;  // "QZ K7A", "QZ K7B", "QZ K7AC"
   QPushButton* cxButton_Ok = nullptr;
@@ -68,12 +73,8 @@ public:
   void cxButton_CancelClick() { close(); }
 
 private:
-  TEBarMDIDemoMainForm& main_;
+  TProjectInfo& project_;
 };
-
-// The open settings dialog (null when none) and the one model chooser.
-extern QPointer<TForm_PrjSetting> Form_PrjSetting;
-extern QPointer<TForm_ChangeQZType> Form_ChangeQZType;
 
 // The comment as the project keeps it: the lines of the memo's text joined
 // by CR LF, nothing after the last; empty when only blanks and line breaks.

@@ -1,23 +1,24 @@
-// The project tree pop-up's servo drive and network module commands: each
-// operation hands its code to the service job and returns at once (the job
-// shows the "Scanning..." window, the information and the ending messages);
-// Add and Del edit the project's drive list.
+#include "servocommands.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
-#include <QTimer>
+#include <QMainWindow>
 #include <QTreeWidget>
 
+#include "commandbars.h"
 #include "language.h"
-#include "maindialogs.h"
-#include "mainform.h"
-#include "mainhosts.h"
+#include "mainservices.h"
 #include "monitorthread.h"
 #include "projectinfo.h"
+#include "projecttreeview.h"
 #include "servicejob.h"
 #include "servoforms.h"
+#include "userdialogs.h"
 
 namespace {
+
+QString Tr(const std::string& text) { return QString::fromStdString(::Translate(text)); }
 
 // Position of a tree item among its siblings.
 int SiblingIndex(const QTreeWidgetItem* item) {
@@ -26,157 +27,153 @@ int SiblingIndex(const QTreeWidgetItem* item) {
                         : item->treeWidget()->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item));
 }
 
-const TTreeNode* NodeOf(const QTreeWidgetItem* item) {
-  return item ? reinterpret_cast<const TTreeNode*>(item->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
-}
-
 }  // namespace
 
-void TEBarMDIDemoMainForm::ConnectServoCommands() {
+TServoCommands::TServoCommands(const TServices& services, QMainWindow& window)
+    : TCommandGroup(&window), s_(services), window_(window) {
+  TCommandBars& bars = s_.bars;
   const struct {
+    QAction*& item;
     const char* name;
-    void (TEBarMDIDemoMainForm::*handler)();
+    const char* caption;
+    void (TServoCommands::*handler)();
   } items[] = {
-      {"dxBarLargeButton_AllStart", &TEBarMDIDemoMainForm::dxBarLargeButton_AllStartClick},
-      {"dxBarLargeButton_AllStop", &TEBarMDIDemoMainForm::dxBarLargeButton_AllStopClick},
-      {"dxBarLargeButton_AllReset", &TEBarMDIDemoMainForm::dxBarLargeButton_AllResetClick},
-      {"dxBarLargeButton_AllScan", &TEBarMDIDemoMainForm::dxBarLargeButton_AllScanClick},
-      {"dxBarLargeButton_AddServoDrive", &TEBarMDIDemoMainForm::dxBarLargeButton_AddServoDriveClick},
-      {"dxBarLargeButton_DelServoDrive", &TEBarMDIDemoMainForm::dxBarLargeButton_DelServoDriveClick},
-      {"dxBarLargeButton_Start", &TEBarMDIDemoMainForm::dxBarLargeButton_StartClick},
-      {"dxBarLargeButton_Stop", &TEBarMDIDemoMainForm::dxBarLargeButton_StopClick},
-      {"dxBarLargeButton_Reset", &TEBarMDIDemoMainForm::dxBarLargeButton_ResetClick},
-      {"dxBarLargeButton_ServoDriveInfo", &TEBarMDIDemoMainForm::dxBarLargeButton_ServoDriveInfoClick},
+      {dxBarLargeButton_AllStart, "dxBarLargeButton_AllStart", "All Servo on",
+       &TServoCommands::dxBarLargeButton_AllStartClick},
+      {dxBarLargeButton_AllStop, "dxBarLargeButton_AllStop", "All Servo off",
+       &TServoCommands::dxBarLargeButton_AllStopClick},
+      {dxBarLargeButton_AllReset, "dxBarLargeButton_AllReset", "All Error Reset",
+       &TServoCommands::dxBarLargeButton_AllResetClick},
+      {dxBarLargeButton_AllScan, "dxBarLargeButton_AllScan", "All Scan",
+       &TServoCommands::dxBarLargeButton_AllScanClick},
+      {dxBarLargeButton_AddServoDrive, "dxBarLargeButton_AddServoDrive", "Add Servo Drive",
+       &TServoCommands::dxBarLargeButton_AddServoDriveClick},
+      {dxBarLargeButton_DelServoDrive, "dxBarLargeButton_DelServoDrive", "Del Servo Drive",
+       &TServoCommands::dxBarLargeButton_DelServoDriveClick},
+      {dxBarLargeButton_Start, "dxBarLargeButton_Start", "Servo on", &TServoCommands::dxBarLargeButton_StartClick},
+      {dxBarLargeButton_Stop, "dxBarLargeButton_Stop", "Servo off", &TServoCommands::dxBarLargeButton_StopClick},
+      {dxBarLargeButton_Reset, "dxBarLargeButton_Reset", "Error Reset", &TServoCommands::dxBarLargeButton_ResetClick},
+      {dxBarLargeButton_ServoDriveInfo, "dxBarLargeButton_ServoDriveInfo", "Servo Drive Info",
+       &TServoCommands::dxBarLargeButton_ServoDriveInfoClick},
   };
-  for (const auto& item : items) {
-    auto handler = item.handler;
-    connect(Action(item.name), &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+  for (const auto& i : items) {
+    i.item = bars.NewAction(i.name, i.caption);
+    i.item->setToolTip(i.item->text());
+    auto handler = i.handler;
+    connect(i.item, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
   }
+  s_.tree.AddPopupRule([this](const TTreeNode& node) { return EnablePopupItems(node); });
+  // A drive's double click: its information, the command of the selected node.
+  s_.tree.AddDoubleClickRule([this](TTreeNode& node, QTreeWidgetItem* item) {
+    if (node.Role != TTreeRole::ServoDrive) return false;
+    s_.tree.Tree().setCurrentItem(item);
+    if (dxBarLargeButton_ServoDriveInfo->isEnabled()) dxBarLargeButton_ServoDriveInfo->trigger();
+    return true;
+  });
 }
 
-const TTreeNode* TEBarMDIDemoMainForm::SelectedTreeNode() const { return NodeOf(cxTreeView_sysInfo->currentItem()); }
-
-void TEBarMDIDemoMainForm::RebuildServoDriveTree() {
-  TTreeNode* root = ProjectInfo->BuildServoDriveTree();
-  RefreshProjectTree();
-  if (!root) return;
-  const QList<QTreeWidgetItem*> found =
-      cxTreeView_sysInfo->findItems(QString::fromStdString(root->Text), Qt::MatchExactly | Qt::MatchRecursive);
-  for (QTreeWidgetItem* item : found)
-    if (NodeOf(item) == root) item->setExpanded(true);
+QList<QAction*> TServoCommands::Items() const {
+  return {dxBarLargeButton_AllStart,      dxBarLargeButton_AllStop,       dxBarLargeButton_AllReset,
+          dxBarLargeButton_AllScan,       dxBarLargeButton_AddServoDrive, dxBarLargeButton_DelServoDrive,
+          dxBarLargeButton_Start,         dxBarLargeButton_Stop,          dxBarLargeButton_Reset,
+          dxBarLargeButton_ServoDriveInfo};
 }
 
-void TEBarMDIDemoMainForm::StartServoOperation(int operation) {
-  if (MonitorThread->IsMonitoring()) StopMonitoring();
-  MonitorThread->ClearAllJobs();
-  MonitorThread->SetJobOperation(operation);
-  MonitorThread->SetServiceJob(true);
+bool TServoCommands::EnablePopupItems(const TTreeNode& node) {
+  if (!IsServoClass(node.Role)) return true;
+  const TProjectInfo& project = s_.session.Project();
+  const int drives = int(project.ServoDrives.size());
+  dxBarLargeButton_AddServoDrive->setEnabled(drives < 4);
+  if (node.Role == TTreeRole::ServoRoot) {
+    dxBarLargeButton_AllScan->setEnabled(true);
+    dxBarLargeButton_ServoDriveInfo->setText(Tr("FQZC Info"));
+    const bool all = project.AllServoDrivesReady() && project.AnyServoDriveActive();
+    for (QAction* a : {dxBarLargeButton_AllStart, dxBarLargeButton_AllStop, dxBarLargeButton_AllReset})
+      a->setEnabled(all);
+  } else {
+    dxBarLargeButton_DelServoDrive->setEnabled(true);
+    dxBarLargeButton_ServoDriveInfo->setText(Tr("Servo Drive Info"));
+    const int i = node.Index();
+    const bool active = i >= 0 && i < drives && project.ServoDrives[size_t(i)].Status != 0;
+    for (QAction* a : {dxBarLargeButton_Start, dxBarLargeButton_Stop, dxBarLargeButton_Reset}) a->setEnabled(active);
+  }
+  dxBarLargeButton_ServoDriveInfo->setEnabled(true);
+  return true;
 }
 
-void TEBarMDIDemoMainForm::dxBarLargeButton_AllStartClick() { StartServoOperation(TServiceJob::AllServoOn); }
-void TEBarMDIDemoMainForm::dxBarLargeButton_AllStopClick() { StartServoOperation(TServiceJob::AllServoOff); }
-void TEBarMDIDemoMainForm::dxBarLargeButton_AllResetClick() { StartServoOperation(TServiceJob::AllErrorReset); }
-void TEBarMDIDemoMainForm::dxBarLargeButton_AllScanClick() { StartServoOperation(TServiceJob::AllScan); }
-void TEBarMDIDemoMainForm::dxBarLargeButton_StartClick() { StartServoOperation(TServiceJob::ServoOn); }
-void TEBarMDIDemoMainForm::dxBarLargeButton_StopClick() { StartServoOperation(TServiceJob::ServoOff); }
-void TEBarMDIDemoMainForm::dxBarLargeButton_ResetClick() { StartServoOperation(TServiceJob::ErrorReset); }
+void TServoCommands::RebuildServoDriveTree() {
+  TTreeNode* root = s_.session.Project().BuildServoDriveTree();
+  s_.tree.Refresh();
+  if (root) s_.tree.ExpandNode(root);
+}
 
-void TEBarMDIDemoMainForm::dxBarLargeButton_ServoDriveInfoClick() {
-  const QTreeWidgetItem* item = cxTreeView_sysInfo->currentItem();
+void TServoCommands::StartServoOperation(int operation) {
+  if (s_.monitoring.IsMonitoring()) s_.monitoring.StopMonitoring();
+  s_.thread.ClearAllJobs();
+  s_.thread.SetJobOperation(operation);
+  s_.thread.SetServiceJob(true);
+}
+
+void TServoCommands::dxBarLargeButton_AllStartClick() { StartServoOperation(TServiceJob::AllServoOn); }
+void TServoCommands::dxBarLargeButton_AllStopClick() { StartServoOperation(TServiceJob::AllServoOff); }
+void TServoCommands::dxBarLargeButton_AllResetClick() { StartServoOperation(TServiceJob::AllErrorReset); }
+void TServoCommands::dxBarLargeButton_AllScanClick() { StartServoOperation(TServiceJob::AllScan); }
+void TServoCommands::dxBarLargeButton_StartClick() { StartServoOperation(TServiceJob::ServoOn); }
+void TServoCommands::dxBarLargeButton_StopClick() { StartServoOperation(TServiceJob::ServoOff); }
+void TServoCommands::dxBarLargeButton_ResetClick() { StartServoOperation(TServiceJob::ErrorReset); }
+
+void TServoCommands::dxBarLargeButton_ServoDriveInfoClick() {
+  const QTreeWidgetItem* item = s_.tree.Tree().currentItem();
   const bool module = item && item->text(0).contains("FQZC");
   StartServoOperation(module ? TServiceJob::ModuleInfo : TServiceJob::DriveInfo);
 }
 
-void TEBarMDIDemoMainForm::dxBarLargeButton_AddServoDriveClick() {
+void TServoCommands::dxBarLargeButton_AddServoDriveClick() {
+  TProjectInfo& project = s_.session.Project();
   TForm_NewServoDrive form(
-      *ProjectInfo, [this](const QString& text) { ShowMessage(text); }, this);
-  form.cxComboBox_NodeId->setEditText(QString::number(ProjectInfo->GetFreeServoNodeId()));
-  ExecModal(form);
+      project, [this](const QString& text) { s_.dialogs.ShowMessage(text); }, &window_);
+  form.cxComboBox_NodeId->setEditText(QString::number(project.GetFreeServoNodeId()));
+  s_.dialogs.ExecModal(form);
   // Whatever the answer.
   RebuildServoDriveTree();
 }
 
-void TEBarMDIDemoMainForm::dxBarLargeButton_DelServoDriveClick() {
-  const QTreeWidgetItem* item = cxTreeView_sysInfo->currentItem();
-  const TTreeNode* node = NodeOf(item);
+void TServoCommands::dxBarLargeButton_DelServoDriveClick() {
+  const QTreeWidgetItem* item = s_.tree.Tree().currentItem();
+  const TTreeNode* node = s_.tree.NodeOf(item);
   if (!node || node->Role != TTreeRole::ServoDrive) return;
   const int index = SiblingIndex(item);
-  if (index < 0 || size_t(index) >= ProjectInfo->ServoDrives.size()) return;
-  ProjectInfo->DeleteServoDrive(index);
+  TProjectInfo& project = s_.session.Project();
+  if (index < 0 || size_t(index) >= project.ServoDrives.size()) return;
+  project.DeleteServoDrive(index);
   RebuildServoDriveTree();
 }
 
-// ---------------------------------------------------------------- the jobs' main window
+// ---------------------------------------------------------------- what the service job reads and writes
 
-int TMainJobHost::SelectedServoIndex() const {
-  const QTreeWidgetItem* item = w_.cxTreeView_sysInfo->currentItem();
-  const TTreeNode* node = NodeOf(item);
+int TServoCommands::SelectedServoIndex() const {
+  const QTreeWidgetItem* item = s_.tree.Tree().currentItem();
+  const TTreeNode* node = s_.tree.NodeOf(item);
   if (!node || node->Role != TTreeRole::ServoDrive) return -1;
   const int index = SiblingIndex(item);
-  return size_t(index) < w_.ProjectInfo->ServoDrives.size() ? index : -1;
+  return size_t(index) < s_.session.Project().ServoDrives.size() ? index : -1;
 }
 
-int TMainJobHost::SelectedNodeType() const {
+int TServoCommands::SelectedNodeType() const {
   const int index = SelectedServoIndex();
-  return index < 0 ? 0 : w_.ProjectInfo->ServoDrives[size_t(index)].NodeId;
+  return index < 0 ? 0 : s_.session.Project().ServoDrives[size_t(index)].NodeId;
 }
 
-std::vector<TServoDriveInfo> TMainJobHost::ServoDrives() const {
-  return {w_.ProjectInfo->ServoDrives.begin(), w_.ProjectInfo->ServoDrives.end()};
+std::vector<TServoDriveInfo> TServoCommands::ServoDrives() const {
+  const auto& drives = s_.session.Project().ServoDrives;
+  return {drives.begin(), drives.end()};
 }
 
-void TMainJobHost::ReplaceServoDrives(const std::vector<TServoDriveInfo>& drives) {
-  w_.ProjectInfo->ServoDrives.assign(drives.begin(), drives.end());
+void TServoCommands::ReplaceServoDrives(const std::vector<TServoDriveInfo>& drives) {
+  s_.session.Project().ServoDrives.assign(drives.begin(), drives.end());
 }
 
-void TMainJobHost::SetServoDrive(int index, const TServoDriveInfo& drive) {
-  if (index >= 0 && size_t(index) < w_.ProjectInfo->ServoDrives.size())
-    w_.ProjectInfo->ServoDrives[size_t(index)] = drive;
-}
-
-void TMainJobHost::RebuildServoDriveTree() { w_.RebuildServoDriveTree(); }
-
-// ---------------------------------------------------------------- the network module's windows
-
-TForm_ServoDriveInfo& TMainJobDialogs::ServoDriveInfoForm() {
-  if (!servoInfo_) {
-    servoInfo_ = new TForm_ServoDriveInfo(
-        [this] {
-          const QTreeWidgetItem* item = w_.cxTreeView_sysInfo->currentItem();
-          return item ? item->text(0) : QString();
-        },
-        &w_);
-  }
-  return *servoInfo_;
-}
-
-void TMainJobDialogs::ShowWaitForProcess() {
-  if (!waitForProcess_) waitForProcess_ = new TForm_WaitForProcess(&w_);
-  waitForProcess_->show();
-}
-
-void TMainJobDialogs::CloseWaitForProcess() {
-  if (waitForProcess_) waitForProcess_->close();
-}
-
-bool TMainJobDialogs::IsWaitForProcessShown() const { return waitForProcess_ && waitForProcess_->isVisible(); }
-
-void TMainJobDialogs::ShowServoModuleInfo(int nodeId, const std::string& address, int port) {
-  TForm_ServoDriveInfo& form = ServoDriveInfoForm();
-  form.NodeId1->setText(QString::number(nodeId));
-  form.FQZC_IP->setText(QString::fromStdString(address));
-  form.FQZC_Port->setText(QString::number(port));
-  form.ShowModuleInfo = true;
-  w_.ExecModal(form);
-}
-
-void TMainJobDialogs::ShowServoDriveInfo(const TServoDriveInfo& drive) {
-  TForm_ServoDriveInfo& form = ServoDriveInfoForm();
-  form.NodeId->setText(QString::number(drive.NodeId));
-  auto hex = [](uint32_t v) { return "H'" + QString("%1").arg(v, 8, 16, QChar('0')).toUpper(); };
-  form.Vender->setText(hex(drive.VendorId));
-  form.Product->setText(hex(drive.ProductCode));
-  form.RevNum->setText(hex(drive.Revision));
-  form.DevType->setText(hex(drive.DeviceType));
-  w_.ExecModal(form);
+void TServoCommands::SetServoDrive(int index, const TServoDriveInfo& drive) {
+  auto& drives = s_.session.Project().ServoDrives;
+  if (index >= 0 && size_t(index) < drives.size()) drives[size_t(index)] = drive;
 }

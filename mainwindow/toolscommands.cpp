@@ -1,5 +1,6 @@
 // The Options menu's Tools command (language switch, diagnosis, recent
-// files, start-up options), the Help menu's manuals and the About box.
+// files, start-up options), the Help menu's manuals, the About box and the
+// instruction wizard command.
 //
 // The manuals are HTML files of the program's "UserManual" folder, opened
 // with the desktop's handler.
@@ -9,14 +10,24 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMainWindow>
 #include <QUrl>
 
+#include <Qsci/qsciscintilla.h>
 #include "apppaths.h"
+#include "childwindows.h"
+#include "commandbars.h"
 #include "commanddb.h"
+#include "ladderform.h"
 #include "language.h"
-#include "mainform.h"
+#include "mainservices.h"
+#include "mainsettings.h"
 #include "projectinfo.h"
+#include "qzconst.h"
+#include "syneditorform.h"
+#include "toolscommands.h"
 #include "toolsform.h"
+#include "userdialogs.h"
 
 namespace {
 
@@ -43,23 +54,38 @@ const TManualNames& ManualsOf(const std::string& languageName) {
 
 }  // namespace
 
-void TEBarMDIDemoMainForm::ConnectToolsCommands() {
+TToolsCommands::TToolsCommands(const TServices& services, QMainWindow& window)
+    : TCommandGroup(&window), s_(services), window_(window) {
   OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-  connect(Action("dxBarLargeButton_Tools"), &QAction::triggered, this, [this] { dxBarLargeButton_ToolsClick(); });
-  connect(Action("dxBarLargeButton_UserManual"), &QAction::triggered, this,
-          [this] { dxBarLargeButton_UserManualClick(); });
-  connect(Action("dxBarLargeButton_InstructionManual"), &QAction::triggered, this,
+  TCommandBars& bars = s_.bars;
+  dxBarLargeButton_Tools = bars.NewAction("dxBarLargeButton_Tools", "Tools (&T)");
+  actAbout = bars.NewAction("actAbout", "About Arvane(&A)");
+  bars.AddAlias("dxBarButton1", actAbout);
+  dxBarLargeButton_InstWzd = bars.NewAction("dxBarLargeButton_InstWzd", "Instruction Wizard");
+  dxBarLargeButton_InstructionManual =
+      bars.NewAction("dxBarLargeButton_InstructionManual", "QZ Instruction Manual(&M)");
+  dxBarLargeButton_UserManual =
+      bars.NewAction("dxBarLargeButton_UserManual", "Arvane User Manual(&I)", QKeySequence("F1"));
+  connect(dxBarLargeButton_Tools, &QAction::triggered, this, [this] { dxBarLargeButton_ToolsClick(); });
+  connect(dxBarLargeButton_UserManual, &QAction::triggered, this, [this] { dxBarLargeButton_UserManualClick(); });
+  connect(dxBarLargeButton_InstructionManual, &QAction::triggered, this,
           [this] { dxBarLargeButton_InstructionManualClick(); });
-  connect(Action("actAbout"), &QAction::triggered, this, [this] { actAboutExecute(); });
+  connect(actAbout, &QAction::triggered, this, [this] { actAboutExecute(); });
+  connect(dxBarLargeButton_InstWzd, &QAction::triggered, this, [this] { dxBarLargeButton_InstWzdClick(); });
 }
 
-void TEBarMDIDemoMainForm::dxBarLargeButton_ToolsClick() {
-  TLanguage& language = Language();
-  TForm_Tools form(this);
+QList<QAction*> TToolsCommands::Items() const {
+  return {dxBarLargeButton_Tools, dxBarLargeButton_UserManual, dxBarLargeButton_InstructionManual, actAbout,
+          dxBarLargeButton_InstWzd};
+}
+
+void TToolsCommands::dxBarLargeButton_ToolsClick() {
+  TLanguage& language = s_.language;
+  TForm_Tools form(&window_);
   form.SetLanguages(language.LanguageNames(), language.currentLanguage);
-  form.cxCheckBox_LoadDefaultLayout->setChecked(Settings.LoadDefaultLayout != 0);
-  form.cxCheckBox_LoadPreviousPQZ->setChecked(Settings.LoadPreviousProject != 0);
-  if (ExecModal(form) != QDialog::Accepted) return;
+  form.cxCheckBox_LoadDefaultLayout->setChecked(s_.settings.LoadDefaultLayout != 0);
+  form.cxCheckBox_LoadPreviousPQZ->setChecked(s_.settings.LoadPreviousProject != 0);
+  if (s_.dialogs.ExecModal(form) != QDialog::Accepted) return;
 
   // The entry names its language whatever text it shows.
   const std::string chosen = form.ChosenLanguage();
@@ -71,56 +97,71 @@ void TEBarMDIDemoMainForm::dxBarLargeButton_ToolsClick() {
     language.ChangeLanguage("Data_" + code + ".txt");
     language.LoadMessageFile("Message_" + code + ".txt");
     const TCommandDbResult r = LoadCommandDataBase(language, "DataBase_" + code + ".txt");
-    if (!r.ok) ShowLanguageMessage(r.text.toStdString());
-    ProjectInfo->LoadDefaultDevComments();
+    if (!r.ok) TUserDialogs::ShowNonModalMessage(r.text, &window_);
+    s_.session.Project().LoadDefaultDevComments();
+    emit LanguageSwitched();
   }
-  switch (form.DiagnosisIndex()) {
-    case 0:
-      dxBarLargeButton_ChkO100ErrClick();
-      break;
-    case 1:
-      dxBarLargeButton_ChkOxErrClick();
-      break;
-    case 2:
-      dxBarLargeButton_ChkOyErrClick();
-      break;
-    case 3:
-      dxBarLargeButton_ClrAllErrClick();
-      break;
-    default:
-      break;
-  }
-  if (form.cxCheckBox_MRUclr->isChecked()) {
-    Settings.RecentFiles.clear();
-    RefreshRecentFiles();
-  }
+  s_.diagnosis.RunDiagnosis(form.DiagnosisIndex());
+  if (form.cxCheckBox_MRUclr->isChecked()) s_.session.ClearRecentFiles();
   // Both take effect at the next start.
-  Settings.LoadDefaultLayout = form.cxCheckBox_LoadDefaultLayout->isChecked() ? 1 : 0;
-  Settings.LoadPreviousProject = form.cxCheckBox_LoadPreviousPQZ->isChecked() ? 1 : 0;
+  s_.settings.LoadDefaultLayout = form.cxCheckBox_LoadDefaultLayout->isChecked() ? 1 : 0;
+  s_.settings.LoadPreviousProject = form.cxCheckBox_LoadPreviousPQZ->isChecked() ? 1 : 0;
 }
 
-std::string TEBarMDIDemoMainForm::UserManualFile(const std::string& languageName) {
+std::string TToolsCommands::UserManualFile(const std::string& languageName) {
   return ::GetAppDir() + "/UserManual/" + ManualsOf(languageName).userManual;
 }
 
-std::string TEBarMDIDemoMainForm::InstructionManualFile(const std::string& languageName) {
+std::string TToolsCommands::InstructionManualFile(const std::string& languageName) {
   return ::GetAppDir() + "/UserManual/" + ManualsOf(languageName).instructionManual;
 }
 
-void TEBarMDIDemoMainForm::dxBarLargeButton_UserManualClick() {
-  const QString file = QString::fromStdString(UserManualFile(Language().currentLanguage));
-  if (!QFileInfo(file).isFile() || !OpenUrl(QUrl::fromLocalFile(file))) ShowMessage(Tr("File does not exist!!"));
+void TToolsCommands::dxBarLargeButton_UserManualClick() {
+  const QString file = QString::fromStdString(UserManualFile(s_.language.currentLanguage));
+  if (!QFileInfo(file).isFile() || !OpenUrl(QUrl::fromLocalFile(file)))
+    s_.dialogs.ShowMessage(Tr("File does not exist!!"));
 }
 
-void TEBarMDIDemoMainForm::dxBarLargeButton_InstructionManualClick() {
-  const QString file = QString::fromStdString(InstructionManualFile(Language().currentLanguage));
+void TToolsCommands::dxBarLargeButton_InstructionManualClick() {
+  const QString file = QString::fromStdString(InstructionManualFile(s_.language.currentLanguage));
   if (QFileInfo(file).isFile()) OpenUrl(QUrl::fromLocalFile(file));
 }
 
-void TEBarMDIDemoMainForm::actAboutExecute() {
+void TToolsCommands::actAboutExecute() {
   TAboutFrm about;
-  about.languageName = Language().currentLanguage;
+  about.languageName = s_.language.currentLanguage;
   about.CmpAddr_Lab->setText(TAboutFrm::AddressFor(about.languageName));
   about.open = [this](const QUrl& url) { return OpenUrl(url); };
-  ExecModal(about);
+  s_.dialogs.ExecModal(about);
+}
+
+// ---------------------------------------------------------------- instruction wizard
+
+void TToolsCommands::dxBarLargeButton_InstWzdClick() {
+  const int kind = s_.children.ActiveChildKind();
+  if (kind == KindILEditor) {
+    ILInstructionWizard();
+    return;
+  }
+  if (kind != KindLadderEditor) return;
+  if (auto* ladder = qobject_cast<TForm_Ladder*>(s_.children.ActiveChild())) ladder->InstructionWizardCommand();
+}
+
+// The IL editor's part of the Instruction Wizard command: the selected line
+// edited by the wizards.
+void TToolsCommands::ILInstructionWizard() {
+  if (s_.children.ActiveChildKind() != KindILEditor) return;
+  s_.children.FindILEditor();
+  if (!SynEditorForm) return;
+  const QString text = SynEditorForm->Editor->selectedText();
+  if (text.contains('\r') || text.contains('\n') || text.contains(QChar(0x2029))) {
+    s_.dialogs.ShowMessage(Tr("Please select single row!"));
+    return;
+  }
+  const std::string result = RunInstructionWizard(text.toStdString());
+  if (!result.empty()) SynEditorForm->Editor->replaceSelectedText(QString::fromStdString(result));
+}
+
+std::string TToolsCommands::RunInstructionWizard(const std::string& instruction) {
+  return InstructionWizard ? InstructionWizard(instruction) : std::string();
 }

@@ -1,10 +1,14 @@
 #pragma once
-// What the project asks of the main window: the model switch, messages, the
-// windows that show project content, and, when saving, the states and live
-// content of the windows that are open. The main window implements it; every
-// member has a default that behaves as "no such window", so a window kind
-// that is not built yet simply gets none: its content stays parked in the
-// project and its window line is written back as read.
+// What the project asks of the main window, one small interface per role:
+// the model switch and messages; the editor windows (IL, ladder, XY chart)
+// made while a file is read and their states and text when it is saved; the
+// monitor table windows; the CAM chart windows; the memory views' content.
+//
+// Every operation is pure: the project relies on each answer, so a host that
+// forgets one does not compile. A host whose program has no window of a kind
+// answers "no window" (false): the content stays parked in the project and
+// its window line is written back as read. A project without a main window
+// uses TNeutralProjectHost.
 #include <string>
 #include <vector>
 
@@ -12,52 +16,103 @@
 
 class TLDFormInfo;
 
-class TProjectHost {
+// The model switch, messages, the language and the step count.
+class TProjectModelHost {
 public:
-  virtual ~TProjectHost() = default;
-
+  virtual ~TProjectModelHost() = default;
   // Replaces the compiler, decoder and rule checker by those of the model
   // ("VK7A", "VK7B" or "VK7AC"; the project never passes another tag).
-  virtual void SetModel(const std::string& modelTag) {}
+  virtual void SetModel(const std::string& modelTag) = 0;
   // Shows a message box; the text is already in the user's language.
-  virtual void ShowProjectMessage(const std::string& text) {}
+  virtual void ShowProjectMessage(const std::string& text) = 0;
   // The user-interface language: "English", "Traditional Chinese",
-  // "Simplified Chinese". By default the current language object's.
-  virtual std::string LanguageName() const;
+  // "Simplified Chinese".
+  virtual std::string LanguageName() const = 0;
   // The status bar's step count after the CAM charts changed.
-  virtual void RefreshStepCount() {}
+  virtual void RefreshStepCount() = 0;
+};
 
-  // ---- Windows made while a project file is read or a chart is added ----
-  // Each gives false when it made no window.
-  // A monitor-table window in the state `stat`, filled from table.BlockText.
-  virtual bool CreateMonitorWindow(TmonInfo& table, const TFormStat& stat) { return false; }
+// The editor windows of the project: each Create gives false when it made no
+// window.
+class TProjectEditorWindows {
+public:
+  virtual ~TProjectEditorWindows() = default;
   // The IL editor window in the state `stat`, holding the project's ILText.
-  virtual bool CreateILWindow(const TFormStat& stat) { return false; }
+  virtual bool CreateILWindow(const TFormStat& stat) = 0;
   // The ladder editor window in the state `stat`, showing the program (the
   // project has made it the current program), cursor on its first network.
-  virtual bool CreateLadderWindow(const TFormStat& stat, TLDFormInfo& program) { return false; }
-  // A CAM chart window captioned chart.Name, read from the lines of its
-  // "<MC_FORM>" block (empty for a new chart); the host stores the window in
-  // chart.ChartForm.
-  virtual bool CreateCamChartWindow(TMCFormInfo& chart, const std::vector<std::string>& blockLines) { return false; }
+  virtual bool CreateLadderWindow(const TFormStat& stat, TLDFormInfo& program) = 0;
   // The XY chart window at its own default place.
-  virtual bool CreateXYChartWindow() { return false; }
-  // Frees the window of a deleted chart.
-  virtual void FreeCamChartWindow(TMCFormInfo& chart) {}
-  // The chart's name changed: its window's caption follows.
-  virtual void CamChartRenamed(TMCFormInfo& chart) {}
-
-  // ---- Saving ----
+  virtual bool CreateXYChartWindow() = 0;
+  // The IL editor's text while it is open.
+  virtual bool LiveILText(std::string& text) = 0;
   // The state of the open window of a kind (for kind 0, the window showing
   // that table); false when none is open.
-  virtual bool WindowStat(int kind, const TmonInfo* table, TFormStat& stat) { return false; }
-  // The IL editor's text while it is open.
-  virtual bool LiveILText(std::string& text) { return false; }
+  virtual bool WindowStat(int kind, const TmonInfo* table, TFormStat& stat) = 0;
+};
+
+// The monitor table windows.
+class TProjectMonitorTableWindows {
+public:
+  virtual ~TProjectMonitorTableWindows() = default;
+  // A monitor-table window in the state `stat`, filled from table.BlockText;
+  // false when it made none.
+  virtual bool CreateMonitorWindow(TmonInfo& table, const TFormStat& stat) = 0;
   // The "<MON_FORM>" block of the open window showing the table.
-  virtual bool LiveMonitorBlock(const TmonInfo& table, std::string& block) { return false; }
+  virtual bool LiveMonitorBlock(const TmonInfo& table, std::string& block) = 0;
+};
+
+// The CAM chart windows.
+class TProjectCamChartWindows {
+public:
+  virtual ~TProjectCamChartWindows() = default;
+  // A CAM chart window captioned chart.Name, read from the lines of its
+  // "<MC_FORM>" block (empty for a new chart); the host stores the window in
+  // chart.ChartForm. False when it made none.
+  virtual bool CreateCamChartWindow(TMCFormInfo& chart, const std::vector<std::string>& blockLines) = 0;
+  // Frees the window of a deleted chart.
+  virtual void FreeCamChartWindow(TMCFormInfo& chart) = 0;
+  // The chart's name changed: its window's caption follows.
+  virtual void CamChartRenamed(TMCFormInfo& chart) = 0;
   // The "<MC_FORM>" block of the chart's open window.
-  virtual bool LiveCamChartBlock(const TMCFormInfo& chart, std::string& block) { return false; }
-  // The memory views' buffers while their windows are open.
-  virtual bool LiveBitView(TBitViewData& data) { return false; }
-  virtual bool LiveWordView(TWordViewData& data) { return false; }
+  virtual bool LiveCamChartBlock(const TMCFormInfo& chart, std::string& block) = 0;
+};
+
+// The memory views' buffers while their windows are open.
+class TProjectMemoryViewContent {
+public:
+  virtual ~TProjectMemoryViewContent() = default;
+  virtual bool LiveBitView(TBitViewData& data) = 0;
+  virtual bool LiveWordView(TWordViewData& data) = 0;
+};
+
+class TProjectHost : public TProjectModelHost,
+                     public TProjectEditorWindows,
+                     public TProjectMonitorTableWindows,
+                     public TProjectCamChartWindows,
+                     public TProjectMemoryViewContent {};
+
+// The host of a project without a main window (tests, tools): no window of
+// any kind, so every content stays parked; no model objects to switch, no
+// message box and no status bar. The language is the current language
+// object's.
+class TNeutralProjectHost : public TProjectHost {
+public:
+  void SetModel(const std::string&) override {}
+  void ShowProjectMessage(const std::string&) override {}
+  std::string LanguageName() const override;
+  void RefreshStepCount() override {}
+  bool CreateILWindow(const TFormStat&) override { return false; }
+  bool CreateLadderWindow(const TFormStat&, TLDFormInfo&) override { return false; }
+  bool CreateXYChartWindow() override { return false; }
+  bool LiveILText(std::string&) override { return false; }
+  bool WindowStat(int, const TmonInfo*, TFormStat&) override { return false; }
+  bool CreateMonitorWindow(TmonInfo&, const TFormStat&) override { return false; }
+  bool LiveMonitorBlock(const TmonInfo&, std::string&) override { return false; }
+  bool CreateCamChartWindow(TMCFormInfo&, const std::vector<std::string>&) override { return false; }
+  void FreeCamChartWindow(TMCFormInfo&) override {}
+  void CamChartRenamed(TMCFormInfo&) override {}
+  bool LiveCamChartBlock(const TMCFormInfo&, std::string&) override { return false; }
+  bool LiveBitView(TBitViewData&) override { return false; }
+  bool LiveWordView(TWordViewData&) override { return false; }
 };

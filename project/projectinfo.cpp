@@ -11,7 +11,7 @@
 #include "qzconst.h"
 #include "textutils.h"
 
-std::string TProjectHost::LanguageName() const {
+std::string TNeutralProjectHost::LanguageName() const {
   const TLanguage* language = CurrentLanguage();
   return language && !language->currentLanguage.empty() ? language->currentLanguage : std::string("English");
 }

@@ -250,7 +250,7 @@ private:
   std::string LoadLinesText(size_t first, size_t last) const;
 
   bool loadTextCrLf_ = true;
-  TProjectHost defaultHost_;
+  TNeutralProjectHost defaultHost_;
   TProjectHost* host_ = &defaultHost_;
 };
 

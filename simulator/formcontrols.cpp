@@ -36,4 +36,14 @@ void ShowWarning(QWidget* parent, const std::string& text, const char* objectNam
   box.exec();
 }
 
+void ShowNotice(QWidget* parent, const std::string& text, const char* objectName) {
+  if (text.empty()) return;
+  auto* box = new QMessageBox(QMessageBox::Warning, parent->window()->windowTitle(), QString::fromStdString(text),
+                              QMessageBox::Ok, parent);
+  box->setObjectName(QLatin1String(objectName));
+  box->setWindowModality(Qt::NonModal);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->show();
+}
+
 }  // namespace sim

@@ -20,5 +20,8 @@ QLineEdit* AddLineEdit(QWidget* parent, const char* name, const QString& text, c
 
 // A modal warning with the parent window's caption; nothing for an empty text.
 void ShowWarning(QWidget* parent, const std::string& text, const char* objectName);
+// The same warning in a box that does not hold up the window (deleted when
+// closed), for what the program tells while it goes on.
+void ShowNotice(QWidget* parent, const std::string& text, const char* objectName);
 
 }  // namespace sim

@@ -16,6 +16,7 @@
 #include <QValueAxis>
 
 #include "formcontrols.h"
+#include "simformtexts.h"
 #include "strokesettingdialog.h"
 
 namespace sim {
@@ -30,7 +31,7 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 TForm_MotionChart::TForm_MotionChart(QWidget* parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint) {
   setObjectName(QStringLiteral("Form_MotionChart"));
-  setProperty("Tag", 4);
+  SetTag(this, 4);
   setWindowTitle(QStringLiteral("CAM Chart"));
   setFixedSize(ClientWidth, ClientHeight);
 
@@ -107,18 +108,20 @@ void TForm_MotionChart::BuildControls(QWidget* c) {
   applyBSpline_->setObjectName(QStringLiteral("cxCheckBox_ApplyBSpline"));
   applyBSpline_->setGeometry(x, 136, w, 20);
   auto* displacement = new QGroupBox(QStringLiteral("Displacement"), c);
+  displacement->setObjectName(QStringLiteral("cxGroupBox1"));
   displacement->setGeometry(x, 160, w, 52);
-  AddLabel(displacement, nullptr, QStringLiteral("Resolution :"), QRect(6, 20, 70, 22));
+  AddLabel(displacement, "cxLabel1", QStringLiteral("Resolution :"), QRect(6, 20, 70, 22));
   resolution_ = AddLineEdit(displacement, "cxMaskEdit_Resolut", QStringLiteral("2048"), QRect(78, 20, 64, 22));
   resolution_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), resolution_));
 
   // The limit boxes of the velocity and acceleration charts.
-  const auto limitGroup = [&](CamChartModel::Curve curve, const QString& title, const char* maxName,
-                              const char* minName, int y) {
+  const auto limitGroup = [&](CamChartModel::Curve curve, const QString& title, const char* groupName,
+                              const char* const labelNames[2], const char* maxName, const char* minName, int y) {
     auto* group = new QGroupBox(title, c);
+    group->setObjectName(QLatin1String(groupName));
     group->setGeometry(x, y, w, 76);
-    AddLabel(group, nullptr, QStringLiteral("Y_Max"), QRect(6, 20, 50, 22));
-    AddLabel(group, nullptr, QStringLiteral("Y_Min"), QRect(6, 46, 50, 22));
+    AddLabel(group, labelNames[0], QStringLiteral("Y_Max"), QRect(6, 20, 50, 22));
+    AddLabel(group, labelNames[1], QStringLiteral("Y_Min"), QRect(6, 46, 50, 22));
     limits_[curve][1] = AddLineEdit(group, maxName, QStringLiteral("100"), QRect(58, 20, 84, 22));
     limits_[curve][0] = AddLineEdit(group, minName, QStringLiteral("0"), QRect(58, 46, 84, 22));
     for (int k = 0; k < 2; ++k) {
@@ -132,8 +135,12 @@ void TForm_MotionChart::BuildControls(QWidget* c) {
       });
     }
   };
-  limitGroup(CamChartModel::Velocity, QStringLiteral("Velocity"), "cxMaskEdit_SpeedMax", "cxMaskEdit_SpeedMin", 310);
-  limitGroup(CamChartModel::Acceleration, QStringLiteral("Acc"), "cxMaskEdit_AccMax", "cxMaskEdit_AccMin", 390);
+  const char* const speedLabels[2] = {"cxLabel2", "cxLabel3"};
+  const char* const accLabels[2] = {"cxLabel4", "cxLabel5"};
+  limitGroup(CamChartModel::Velocity, QStringLiteral("Velocity"), "cxGroupBox2", speedLabels, "cxMaskEdit_SpeedMax",
+             "cxMaskEdit_SpeedMin", 310);
+  limitGroup(CamChartModel::Acceleration, QStringLiteral("Acc"), "cxGroupBox3", accLabels, "cxMaskEdit_AccMax",
+             "cxMaskEdit_AccMin", 390);
 
   // The CAM curve generator.
   auto* generator = new QGroupBox(QStringLiteral("CAM curve"), c);
@@ -150,17 +157,18 @@ void TForm_MotionChart::BuildControls(QWidget* c) {
                  {"SlaveSyncRatio", "cxTextEdit_SlaveSyncRatio", "1", &ratio_},
                  {"SlaveRampRatioMax", "cxTextEdit_SlaveRampRatioMax", "100000", &rampMax_}};
   for (int i = 0; i < 5; ++i) {
-    AddLabel(generator, nullptr, QLatin1String(fields[i].label), QRect(8, 18 + 22 * i, 110, 20));
+    AddLabel(generator, QStringLiteral("cxLabel%1").arg(6 + i).toLatin1().constData(), QLatin1String(fields[i].label),
+             QRect(8, 18 + 22 * i, 110, 20));
     *fields[i].edit =
         AddLineEdit(generator, fields[i].name, QLatin1String(fields[i].text), QRect(120, 18 + 22 * i, 90, 20));
   }
-  AddLabel(generator, nullptr, QStringLiteral("Acc Type"), QRect(220, 18, 60, 20));
+  AddLabel(generator, "cxLabel11", QStringLiteral("Acc Type"), QRect(220, 18, 60, 20));
   curveType_ = new QComboBox(generator);
   curveType_->setObjectName(QStringLiteral("cxComboBox_CurveType"));
   curveType_->addItems({QStringLiteral("ConstSpeed"), QStringLiteral("ConstAcc"), QStringLiteral("SingleHypot"),
                         QStringLiteral("Cycloid")});
   curveType_->setGeometry(282, 18, 110, 22);
-  AddLabel(generator, nullptr, QStringLiteral("CAM type"), QRect(220, 44, 60, 20));
+  AddLabel(generator, "cxLabel12", QStringLiteral("CAM type"), QRect(220, 44, 60, 20));
   camPosition_ = new QComboBox(generator);
   camPosition_->setObjectName(QStringLiteral("cxComboBox_CAMposition"));
   camPosition_->addItems({QStringLiteral("leftCAM"), QStringLiteral("midCAM all"), QStringLiteral("midCAM begin"),

@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,12 +10,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QValueAxis>
 
+#include "commsettings.h"
 #include "firmwarehost.h"
 #include "formcontrols.h"
 #include "iopanel.h"
 #include "segmentchartview.h"
+#include "simformtexts.h"
 
 namespace sim {
 
@@ -26,7 +30,7 @@ QLineEdit* AddBox(QWidget* parent, const char* name, const QString& text, const 
   QLineEdit* box = AddLineEdit(parent, name, text, place);
   box->setReadOnly(readOnly);
   // Tag -1: the language texts pass it over.
-  box->setProperty("Tag", -1);
+  SetTag(box, -1);
   return box;
 }
 
@@ -42,7 +46,7 @@ void ToolPanel::mouseDoubleClickEvent(QMouseEvent* event) {
 TForm_RoutingChart::TForm_RoutingChart(FirmwareHost& host, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), host_(host), model_(host) {
   setObjectName(QStringLiteral("Form_RoutingChart"));
-  setProperty("Tag", 3);
+  SetTag(this, 3);
   setWindowTitle(QStringLiteral("X/Y Chart"));
   setFixedSize(ClientWidth, ClientHeight);
 
@@ -79,8 +83,8 @@ void TForm_RoutingChart::BuildRoutingTab(QWidget* tab) {
   AddLabel(tab, "cxLabel_Velocity", QStringLiteral("Velocity"), QRect(230, 472, 90, 16));
   axis0_ = AddLabel(tab, "cxLabel_axis0", QStringLiteral("X"), QRect(8, 490, 24, 22));
   axis1_ = AddLabel(tab, "cxLabel_axis1", QStringLiteral("Y"), QRect(8, 514, 24, 22));
-  axis0_->setProperty("Tag", -1);
-  axis1_->setProperty("Tag", -1);
+  SetTag(axis0_, -1);
+  SetTag(axis1_, -1);
   xPos_ = AddBox(tab, "cxTextEdit_Xpos", QStringLiteral("0"), QRect(40, 490, 110, 22), true);
   xPosUnit_ = AddLabel(tab, "cxLabel_XPosition", QStringLiteral("Pulse"), QRect(154, 490, 70, 22));
   xVel_ = AddBox(tab, "cxTextEdit_Xvel", QStringLiteral("0"), QRect(230, 490, 110, 22), true);
@@ -92,6 +96,8 @@ void TForm_RoutingChart::BuildRoutingTab(QWidget* tab) {
   AddLabel(tab, "cxLabel_NoPt", QStringLiteral("Total Points"), QRect(420, 472, 80, 16))->hide();
   points_ = AddBox(tab, "cxTextEdit_NoPt", QStringLiteral("0"), QRect(420, 490, 90, 22), true);
   points_->hide();
+  // The units follow the axes' unit settings at every update.
+  for (QLabel* unit : {xPosUnit_, xVelUnit_, yPosUnit_, yVelUnit_}) SetTag(unit, -1);
   ConnectMouseZoom(routing_, RoutingChartModel::Tab::Routing);
 }
 
@@ -203,6 +209,14 @@ void TForm_RoutingChart::BuildPanel(QWidget* panel) {
   auto* stop = AddButton(panel, "cxButton_Stop", QStringLiteral("Stop"), QRect(48, y + 50, 41, 22));
   tools_ = {savePoint_, comm, start, stop};
   for (QWidget* t : tools_) t->hide();
+  connect(comm, &QPushButton::clicked, this, [this] {
+    if (!comm_) return;
+    comm_->show();
+    comm_->raise();
+    comm_->activateWindow();
+  });
+  connect(start, &QPushButton::clicked, this, &TForm_RoutingChart::cxButton_StartClick);
+  connect(stop, &QPushButton::clicked, this, &TForm_RoutingChart::cxButton_StopClick);
   connect(savePoint_, &QCheckBox::clicked, this, [this](bool on) { ShowMessage(model_.SetSavePoint(on)); });
 
   connect(reset, &QPushButton::clicked, this, &TForm_RoutingChart::ApplyRanges);
@@ -299,5 +313,63 @@ void TForm_RoutingChart::showEvent(QShowEvent* event) {
 }
 
 void TForm_RoutingChart::ShowMessage(const std::string& text) { ShowWarning(this, text, "RoutingChartMessage"); }
+
+// ---- serial capture ---------------------------------------------------------------
+
+TForm_RoutingChart::~TForm_RoutingChart() = default;
+
+void TForm_RoutingChart::AttachCapture(TForm_Comm& comm) {
+  comm_ = &comm;
+  capture_ = std::make_unique<Thread_Com>(comm.ComPort(), comm.Queue(), static_cast<CaptureSink&>(*this));
+  captureTimer_ = new QTimer(this);
+  captureTimer_->setTimerType(Qt::PreciseTimer);
+  captureTimer_->setInterval(Thread_Com::PassMs);
+  connect(captureTimer_, &QTimer::timeout, this, &TForm_RoutingChart::CapturePass);
+  captureClock_.start();
+}
+
+void TForm_RoutingChart::cxButton_StartClick() {
+  if (!capture_ || !capture_->Start()) return;
+  model_.capturedA = model_.capturedB = 0;
+  captureTimer_->start();
+}
+
+void TForm_RoutingChart::cxButton_StopClick() {
+  if (!capture_ || capture_->IsIdle()) return;
+  capture_->RequestStop();
+  CapturePass();
+}
+
+void TForm_RoutingChart::CapturePass() {
+  capture_->Pass(captureClock_.elapsed());
+  const bool idle = capture_->IsIdle();
+  if (idle) captureTimer_->stop();
+  if (captured_ && (idle || captureClock_.elapsed() - lastRedraw_ >= CaptureRedrawMs)) {
+    captured_ = false;
+    lastRedraw_ = captureClock_.elapsed();
+    Refresh();
+  }
+}
+
+void TForm_RoutingChart::ClearCapturedPoints() {
+  cxButton_ClrClick();
+  captured_ = false;
+}
+
+void TForm_RoutingChart::CaptureRecord(uint32_t a, uint32_t b) {
+  PlotCaptureRecord(model_, a, b);
+  captured_ = true;
+}
+
+void TForm_RoutingChart::CaptureStopped(const std::string& message) {
+  // Told without holding up the window (the capture may end on a timer).
+  ShowNotice(this, message, "CaptureMessage");
+}
+
+void TForm_RoutingChart::closeEvent(QCloseEvent* event) {
+  // Closing the window ends the capture; nothing is left reading the port.
+  cxButton_StopClick();
+  QWidget::closeEvent(event);
+}
 
 }  // namespace sim

@@ -5,11 +5,18 @@
 // staircases against the motion clock, shown with the capture controls once
 // the access dialog has let the user in. A view over RoutingChartModel; the
 // main window feeds it the axes' 10 ms samples while it is visible.
+//
+// The serial capture ("Comm.", "Start", "Stop") plots on the speed tab: its
+// state machine runs a pass every 5 ms while it is not idle; "Stop" ends
+// it at once with the port closed, and so does closing the window.
+#include <QElapsedTimer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "capture.h"
 #include "routingchart.h"
 
 class QButtonGroup;
@@ -18,11 +25,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QTimer;
 
 namespace sim {
 
 class FirmwareHost;
 class SegmentChartView;
+class TForm_Comm;
 struct AxisSample;
 
 // The right-hand panel: a double-click on it asks for the access dialog.
@@ -37,13 +46,16 @@ protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
-class TForm_RoutingChart : public QWidget {
+class TForm_RoutingChart : public QWidget, private CaptureSink {
   Q_OBJECT
 public:
   static constexpr int ClientWidth = 613;
   static constexpr int ClientHeight = 566;
+  // The speed chart is redrawn at most this often while records come in.
+  static constexpr int CaptureRedrawMs = 50;
 
   explicit TForm_RoutingChart(FirmwareHost& host, QWidget* parent = nullptr);
+  ~TForm_RoutingChart() override;
 
   RoutingChartModel& Model() { return model_; }
   // The axes' samples of the 10 ms ticks since the last call.
@@ -57,12 +69,23 @@ public:
   // are shown for the rest of the run.
   void UnlockTools();
 
+  // The serial settings window whose port and queue the capture uses
+  // ("Comm." shows it); until it is attached the capture buttons do
+  // nothing.
+  void AttachCapture(TForm_Comm& comm);
+  const Thread_Com* Capture() const { return capture_.get(); }
+  // "Start": from idle, the capture opens the port at its next pass.
+  void cxButton_StartClick();
+  // "Stop": the capture ends before this returns, the port closed.
+  void cxButton_StopClick();
+
 signals:
   // A double-click on the right-hand panel asks for the access code.
   void AccessRequested();
 
 protected:
   void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
 private:
   void BuildPanel(QWidget* panel);
@@ -75,6 +98,11 @@ private:
   void ApplyRanges();  // "Reset Range"
   void Zoomed();       // after any zoom of either chart
   void ShowMessage(const std::string& text);
+  // One pass of the capture and what it changed on the window.
+  void CapturePass();
+  void ClearCapturedPoints() override;
+  void CaptureRecord(uint32_t a, uint32_t b) override;
+  void CaptureStopped(const std::string& message) override;
 
   FirmwareHost& host_;
   RoutingChartModel model_;
@@ -95,6 +123,13 @@ private:
   QLineEdit* points_ = nullptr;
   QLineEdit* time_ = nullptr;
   std::vector<QWidget*> tools_;  // shown by UnlockTools
+
+  TForm_Comm* comm_ = nullptr;
+  std::unique_ptr<Thread_Com> capture_;
+  QTimer* captureTimer_ = nullptr;
+  QElapsedTimer captureClock_;
+  qint64 lastRedraw_ = 0;
+  bool captured_ = false;  // records plotted since the last redraw
 };
 
 }  // namespace sim

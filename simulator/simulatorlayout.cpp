@@ -18,6 +18,7 @@
 #include "motionchartwindow.h"
 #include "opgl3dchart.h"
 #include "routingchartwindow.h"
+#include "simformtexts.h"
 #include "simulatorwindow.h"
 
 namespace sim {
@@ -71,6 +72,9 @@ void SimulatorWindow::BuildFace(QWidget* client) {
   timeLost_ = AddLabel(client, "Label_TimeLost", QString(), QRect(610, 398, 144, 24));
   timeLost_->setStyleSheet(QStringLiteral("background: black; color: yellow; padding-left: 4px;"));
   timeLost_->hide();
+  // Both show what the program says at run time.
+  SetTag(status_, -1);
+  SetTag(timeLost_, -1);
 
   // Power and battery.
   auto* power = new LampStrip(QStringLiteral("Panel2"), 34, client);
@@ -164,8 +168,10 @@ void SimulatorWindow::BuildFace(QWidget* client) {
   // The pass count and the buttons of the other windows ("CAM", "3D
   // Chart", "Encode" and "InitProg" stay hidden).
   passes_ = AddButton(client, "Button1", QStringLiteral("Button1"), QRect(246, 364, 100, 24));
+  SetTag(passes_, -1);  // it shows the pass count
   auto* showChart = AddButton(client, "Button_ShowChart", QStringLiteral("XY Chart"), QRect(354, 364, 90, 24));
-  AddButton(client, "Button_Tool", QStringLiteral("tool .."), QRect(452, 364, 70, 24))->setEnabled(false);
+  auto* tool = AddButton(client, "Button_Tool", QStringLiteral("tool .."), QRect(452, 364, 70, 24));
+  connect(tool, &QPushButton::clicked, this, &SimulatorWindow::Button_ToolClick);
   auto* showCam = AddButton(client, "Button_ShowCAM", QStringLiteral("CAM"), QRect(530, 364, 70, 24));
   auto* show3d = AddButton(client, "Button_3dChart", QStringLiteral("3D Chart"), QRect(606, 364, 70, 24));
   showCam->hide();

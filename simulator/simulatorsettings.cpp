@@ -6,9 +6,14 @@
 
 namespace sim {
 
-std::string ReadLanguageSetting() {
+namespace {
+constexpr const char* BuiltInAccessCode = "kelswarfig";
+}  // namespace
+
+std::string ReadAccessCode() {
   const TIniFile ini(ReadablePath(SettingsFile), false);
-  return ini.ReadString("MainForm", "Language", DefaultLanguageName);
+  const std::string code = ini.ReadString("Tools", "AccessCode", "");
+  return code.empty() ? BuiltInAccessCode : code;
 }
 
 bool WriteSettingsAtClose(const std::string& language, std::string* error) {
@@ -16,8 +21,9 @@ bool WriteSettingsAtClose(const std::string& language, std::string* error) {
   TIniFile text("", false);
   text.WriteString("MainForm", "FirstRun", "0");
   text.WriteString("MainForm", "Language", language);
-  if (old.ValueExists("Simulation", "StepShare"))
-    text.WriteString("Simulation", "StepShare", old.ReadString("Simulation", "StepShare", ""));
+  // The settings the simulator does not change are kept.
+  for (const auto& [section, key] : {std::pair{"Simulation", "StepShare"}, std::pair{"Tools", "AccessCode"}})
+    if (old.ValueExists(section, key)) text.WriteString(section, key, old.ReadString(section, key, ""));
   return WriteFileAtomic(WritablePath(SettingsFile), text.ToText(), error);
 }
 

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -15,21 +16,38 @@
 #include <cstdio>
 
 #include "apppaths.h"
+#include "commsettings.h"
 #include "firmware.h"
+#include "formcontrols.h"
 #include "hostlinkserver.h"
 #include "lamps.h"
+#include "language.h"
 #include "motionchartwindow.h"
 #include "opgl3dchart.h"
+#include "passworddialog.h"
 #include "programloader.h"
 #include "routingchartwindow.h"
+#include "simformtexts.h"
 #include "simulationthread.h"
 #include "simulatorsettings.h"
+#include "strokesettingdialog.h"
+#include "toolsdialog.h"
 
 namespace sim {
 
 namespace {
 constexpr int RefreshMs = 100;
 constexpr int CamStepMs = 500;
+
+// The Language folder beside the program, the settings file and the
+// system's language (the application's default locale).
+LanguageSetup SimulatorLanguageSetup() {
+  LanguageSetup setup;
+  setup.languageDir = GetAppDir() + "/Language";
+  setup.settingsFile = ReadablePath(SettingsFile);
+  setup.systemLanguageId = LanguageIdFromLocaleName(QLocale().name().toStdString());
+  return setup;
+}
 }  // namespace
 
 QString SimulatorCaption() {
@@ -37,8 +55,11 @@ QString SimulatorCaption() {
          QString::fromLatin1(fw::model::BuildDateText);
 }
 
-SimulatorWindow::SimulatorWindow(quint16 port, QWidget* parent) : QMainWindow(parent) {
+SimulatorWindow::SimulatorWindow(quint16 port, QWidget* parent)
+    : QMainWindow(parent), language_(SimulatorLanguageSetup()) {
   setObjectName(QStringLiteral("Form_Simulator"));
+  // The caption is never translated.
+  SetTag(this, -1);
   setWindowTitle(SimulatorCaption());
   // A fixed picture of the controller: no resizing, no maximising.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -46,7 +67,6 @@ SimulatorWindow::SimulatorWindow(quint16 port, QWidget* parent) : QMainWindow(pa
   QFont f(QStringLiteral("MS Sans Serif"));
   f.setPointSize(8);
   setFont(f);
-  language_ = QString::fromStdString(ReadLanguageSetting());
 
   auto* client = new QWidget(this);
   client->setObjectName(QStringLiteral("Panel6"));
@@ -55,14 +75,28 @@ SimulatorWindow::SimulatorWindow(quint16 port, QWidget* parent) : QMainWindow(pa
   routingChart_ = new TForm_RoutingChart(host_, this);
   motionChart_ = new TForm_MotionChart(this);
   chart3d_ = new TFormOpgl3dChart(this);
+  commSetting_ = new TForm_Comm(this);
+  routingChart_->AttachCapture(*commSetting_);
   BuildFace(client);
   BuildCamControls(client);
+  connect(routingChart_, &TForm_RoutingChart::AccessRequested, this, &SimulatorWindow::AskAccessCode);
+  connect(commSetting_, &TForm_Comm::ReceivedLine, this,
+          [this](const QString& line) { rxLog_->appendPlainText(line); });
+  for (QWidget* w : {static_cast<QWidget*>(routingChart_), static_cast<QWidget*>(motionChart_),
+                     static_cast<QWidget*>(&motionChart_->StrokeSetting()), static_cast<QWidget*>(chart3d_),
+                     static_cast<QWidget*>(commSetting_)})
+    w->installEventFilter(this);
   connect(motionChart_, &TForm_MotionChart::ClearCamPointsRequested, this, &SimulatorWindow::ClearCamPoints);
   connect(motionChart_, &TForm_MotionChart::CamStepRequested, this, &SimulatorWindow::StepCamSlot);
   connect(this, &SimulatorWindow::CamPointLogged, motionChart_, [this](int master, int slave) {
     if (motionChart_->isVisible()) motionChart_->AddCamPoint(master, slave);
   });
   setFixedSize(ClientWidth, ClientHeight);
+  // The language's texts, with its file's font when the language is one of
+  // the listed ones.
+  if (language_.CurrentLanguageListed()) language_.TakeDataFont();
+  ApplyFormTexts(language_, this);
+  ShowLanguageMessages();
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
     move(area.center() - QPoint(ClientWidth / 2, ClientHeight / 2));
@@ -113,9 +147,37 @@ void SimulatorWindow::closeEvent(QCloseEvent* event) {
   StopSimulation();
   // The close completes whatever happens to the settings file.
   std::string error;
-  if (!WriteSettingsAtClose(language_.toStdString(), &error))
+  if (!WriteSettingsAtClose(language_.CurrentLanguage(), &error))
     std::fprintf(stderr, "Settings not saved: %s\n", error.c_str());
   event->accept();
+}
+
+bool SimulatorWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show && watched->isWidgetType())
+    ApplyFormTexts(language_, static_cast<QWidget*>(watched));
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void SimulatorWindow::ShowLanguageMessages() {
+  for (const std::string& text : language_.TakeMessages()) ShowNotice(this, text, "LanguageMessage");
+}
+
+void SimulatorWindow::Button_ToolClick() {
+  TForm_Tools dialog(language_.LanguageNames(), language_.CurrentLanguage(), this);
+  dialog.installEventFilter(this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const std::string chosen = dialog.ChosenLanguage();
+  if (chosen.empty() || chosen == language_.CurrentLanguage()) return;
+  language_.SetCurrentLanguage(chosen);
+  language_.LoadLanguageFile(language_.DataFileName());
+  ApplyFormTexts(language_, this);
+  ShowLanguageMessages();
+}
+
+void SimulatorWindow::AskAccessCode() {
+  TForm_Psw dialog(QString::fromStdString(ReadAccessCode()), routingChart_);
+  dialog.installEventFilter(this);
+  if (dialog.exec() == QDialog::Accepted) routingChart_->UnlockTools();
 }
 
 void SimulatorWindow::StartSimulation() {

@@ -6,6 +6,10 @@
 // comm pump, the host link (on a thread of its own) and the simulation
 // thread, which it starts at its first activation.
 //
+// The window holds the simulator's language: it applies the texts to itself
+// at start and after the language dialog ("tool .."), and to each of the
+// other windows whenever that window is shown.
+//
 // Displays follow snapshots of the firmware: lamps, the CAM controls and the
 // path charts (the axes' samples of each 10 ms tick, while a path chart is
 // shown) on a 10 ms timer (a lamp repaints only when it changes), the logs and the pass
@@ -23,6 +27,7 @@
 #include "commpump.h"
 #include "firmwarehost.h"
 #include "iopanel.h"
+#include "simlanguage.h"
 
 class QCheckBox;
 class QLabel;
@@ -39,6 +44,7 @@ class HostLinkThread;
 class Lamp;
 class SimulationThread;
 class TFormOpgl3dChart;
+class TForm_Comm;
 class TForm_MotionChart;
 class TForm_RoutingChart;
 
@@ -79,11 +85,20 @@ public:
   TForm_RoutingChart& RoutingChart() { return *routingChart_; }
   TForm_MotionChart& MotionChart() { return *motionChart_; }
   TFormOpgl3dChart& Chart3d() { return *chart3d_; }
+  // The serial settings window of the XY chart's capture ("Comm.").
+  TForm_Comm& CommSetting() { return *commSetting_; }
 
+  TLanguage& Language() { return language_; }
   // The language written to the settings file at close ("Default Str"
   // when none was chosen).
-  QString LanguageName() const { return language_; }
-  void SetLanguageName(const QString& name) { language_ = name; }
+  QString LanguageName() const { return QString::fromStdString(language_.CurrentLanguage()); }
+  // "tool ..": the language dialog; OK with another language loads its
+  // texts and font into this window (the other windows take them when
+  // they are next shown).
+  void Button_ToolClick();
+  // The XY chart's panel was double-clicked: the access dialog, whose
+  // accepted code unlocks the chart's tools.
+  void AskAccessCode();
 
 signals:
   // Each CAM segment logged by the firmware as the memo lists it: master
@@ -94,11 +109,16 @@ protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
+  // The language's texts for a window of the simulator as it is shown.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   // simulatorlayout.cpp: the controls on the controller face.
   void BuildFace(QWidget* client);
   void BuildCamControls(QWidget* client);
+  // The language's messages (a lost data file), each in a box that does
+  // not hold up the window.
+  void ShowLanguageMessages();
 
   // Every 10 ms: lamps, then the CAM controls, then the path charts.
   void Refresh10ms();
@@ -116,7 +136,7 @@ private:
   std::unique_ptr<SimulationThread> thread_;
   bool listening_ = false;
   bool started_ = false;
-  QString language_;
+  TLanguage language_;
 
   QLabel* status_ = nullptr;
   QLabel* timeLost_ = nullptr;
@@ -136,6 +156,7 @@ private:
   TForm_RoutingChart* routingChart_ = nullptr;
   TForm_MotionChart* motionChart_ = nullptr;
   TFormOpgl3dChart* chart3d_ = nullptr;
+  TForm_Comm* commSetting_ = nullptr;
   bool sampling_ = false;  // the path charts take the axes' samples
 
   QTimer* timer10ms_ = nullptr;

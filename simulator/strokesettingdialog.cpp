@@ -119,6 +119,10 @@ TForm_StrokeSetting::TForm_StrokeSetting(TForm_MotionChart& chart)
   header_->setHorizontalHeaderLabels({QStringLiteral("Sect. No."), QStringLiteral("Start Ang.[deg]"),
                                       QStringLiteral("Angle[deg]"), QStringLiteral("Stroke[%]"),
                                       QStringLiteral("CAM Curve"), QStringLiteral("Resolution")});
+  // Its columns' captions follow the language (the start angle's stays hidden).
+  header_->setProperty("columnNames", QStringList{"cxTreeList1cxTreeListColumn6", "", "cxTreeList1cxTreeListColumn7",
+                                                  "cxTreeList1cxTreeListColumn8", "cxTreeList1cxTreeListColumn9",
+                                                  "cxTreeList1cxTreeListColumn10"});
   header_->setGeometry(8, 8, 544, 24);
   header_->setFrameShape(QFrame::NoFrame);
   header_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -156,8 +160,9 @@ TForm_StrokeSetting::TForm_StrokeSetting(TForm_MotionChart& chart)
   });
 
   auto* group = new QGroupBox(QStringLiteral("Initial Stroke Setting"), this);
+  group->setObjectName(QStringLiteral("cxGroupBox1"));
   group->setGeometry(8, 410, 200, 52);
-  (new QLabel(QStringLiteral("Stroke[%] :"), group))->setGeometry(8, 20, 70, 22);
+  AddLabel(group, "cxLabel1", QStringLiteral("Stroke[%] :"), QRect(8, 20, 70, 22));
   initialStroke_ = new QLineEdit(QStringLiteral("0"), group);
   initialStroke_->setObjectName(QStringLiteral("cxMaskEdit_InitStroke"));
   initialStroke_->setGeometry(80, 20, 110, 22);

@@ -126,7 +126,7 @@ public:
 
 // What the main window does for the project's CAM charts: the project's
 // requests go to the charts with their windows.
-class ChartProjectHost : public TProjectHost {
+class ChartProjectHost : public TNeutralProjectHost {
 public:
   TProjectCamCharts* charts = nullptr;
   std::vector<std::string> messages;

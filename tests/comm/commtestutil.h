@@ -15,14 +15,13 @@
 #include "codegenerator.h"
 #include "comminfo.h"
 #include "commjob.h"
-#include "jobmainwindow.h"
-#include "jobwindows.h"
 #include "modbusframe.h"
 #include "monitorthread.h"
+#include "neutraljobhosts.h"
 #include "quemanager.h"
 #include "transfer.h"
 
-class FakeMainWindow : public TJobMainWindow {
+class FakeMainWindow : public NeutralJobMainWindow {
 public:
   void StopMonitoring() override { ++stopMonitoringCalls; }
   void ReleaseMonitorButtons() override { ++buttonReleases; }
@@ -58,7 +57,7 @@ public:
   int nodeType = 0;
 };
 
-class FakeJobWindows : public TJobWindows {
+class FakeJobWindows : public NeutralJobWindows {
 public:
   void ShowMessage(const std::string& text) override {
     messages.push_back(text);

@@ -16,6 +16,7 @@
 #include "baudratedetectform.h"
 #include "commtestutil.h"
 #include "jobdialogs.h"
+#include "neutraljobhosts.h"
 #include "passwordforms.h"
 #include "progressform.h"
 #include "transferform.h"
@@ -23,9 +24,9 @@
 namespace {
 
 // The real dialogs with message boxes recorded instead of shown.
-class RecordingDialogs : public TJobDialogs {
+class RecordingDialogs : public TestJobDialogs {
 public:
-  using TJobDialogs::TJobDialogs;
+  using TestJobDialogs::TestJobDialogs;
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
   std::vector<std::string> messages;
 };

@@ -9,6 +9,7 @@
 
 #include "jobdialogs.h"
 #include "jobtestutil.h"
+#include "neutraljobhosts.h"
 #include "peerprocess.h"
 #include "qzinfoform.h"
 #include "roadutil.h"
@@ -24,9 +25,9 @@ const QString SimulatorPrefix = QStringLiteral("Listening on 127.0.0.1:");
 QString A(const char* device) { return QString::number(Addr(device)); }
 
 // Job windows that record their message boxes; every other window is real.
-class RecordingDialogs : public TJobDialogs {
+class RecordingDialogs : public TestJobDialogs {
 public:
-  using TJobDialogs::TJobDialogs;
+  using TestJobDialogs::TestJobDialogs;
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
   bool AskOkCancel(const std::string&) override { return true; }
   std::vector<std::string> messages;
@@ -82,9 +83,9 @@ std::vector<std::string> RunInformation(uint16_t port, TForm_QZInfo& info) {
   RecordingDialogs dialogs;
   PeerJobs p(port, &dialogs);
   dialogs.SetThread(p.thread.get());
-  Form_QZInfoBase = &info;
+  dialogs.SetInfoForm(&info);
   EXPECT_TRUE(p.Run(ServiceJobNo, Op::ControllerInfo));
-  Form_QZInfoBase = nullptr;
+  dialogs.SetInfoForm(nullptr);
   return dialogs.messages;
 }
 

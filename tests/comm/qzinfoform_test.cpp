@@ -11,6 +11,7 @@
 
 #include "commtestutil.h"
 #include "jobdialogs.h"
+#include "neutraljobhosts.h"
 #include "qzinfoform.h"
 
 namespace {
@@ -31,8 +32,8 @@ int RunModal(TForm_QZInfo& dialog, const std::function<void()>& whileOpen) {
 TEST(QZInfoDialog, LabelsByIndexAndTheWayOut) {
   CommTestApp();
   TForm_QZInfo dialog;
-  Form_QZInfoBase = &dialog;
-  TJobDialogs windows;
+  TestJobDialogs windows;
+  windows.SetInfoForm(&dialog);
   EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
   EXPECT_EQ(dialog.windowTitle(), "QZ Information");
   EXPECT_EQ(dialog.size(), QSize(585, 472));
@@ -86,7 +87,7 @@ TEST(QZInfoDialog, LabelsByIndexAndTheWayOut) {
     EXPECT_EQ(windows.InfoLabelText(IssuedDateLabel), "(3050)");
     EXPECT_FALSE(Label(dialog, "IssuedDate")->isVisible());
   });
-  Form_QZInfoBase = nullptr;
+  windows.SetInfoForm(nullptr);
   EXPECT_EQ(windows.InfoLabelText(ModelNameLabel), "");  // no dialog, no text
 }
 

@@ -9,14 +9,15 @@
 
 #include "decoderfactory.h"
 #include "jobdialogs.h"
+#include "neutraljobhosts.h"
 #include "roadutil.h"
 #include "transfertestutil.h"
 
 // The real job windows; message boxes and questions are recorded and
 // answered with OK.
-class RoadDialogs : public TJobDialogs {
+class RoadDialogs : public TestJobDialogs {
 public:
-  using TJobDialogs::TJobDialogs;
+  using TestJobDialogs::TestJobDialogs;
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
   bool AskOkCancel(const std::string& text) override {
     questions.push_back(text);

@@ -47,7 +47,7 @@ public:
   }
 };
 
-class TFakeEditorHost : public TEditorHost {
+class TFakeEditorHost : public TNeutralEditorHost {
 public:
   TFakeDeviceValues values;
   TCodeGenerator generator;

@@ -52,11 +52,12 @@ protected:
     const std::string path = dir.write("Project/Start Stop.pqz", ReadAll(std::filesystem::path(QZ_SOURCE_DIR) /
                                                                          "data/QZExamples/K7A Ladder Start Stop.pqz"));
     TEBarMDIDemoMainForm& w = MakeForm();
-    w.CommandLine = QString::fromStdString(path);
+    w.SetCommandLine(QString::fromStdString(path));
     QElapsedTimer shown;
     shown.start();
     w.show();
-    ASSERT_TRUE(QTest::qWaitFor([&w] { return w.HasProjectTree(); }, 2000)) << "after " << shown.elapsed() << " ms";
+    ASSERT_TRUE(QTest::qWaitFor([&w] { return w.ProjectCommands().HasProjectTree(); }, 2000))
+        << "after " << shown.elapsed() << " ms";
     EXPECT_EQ(w.windowTitle().toStdString(), "Start Stop - Norvik Arvane");
     EXPECT_FALSE(w.isActiveWindow());  // no window manager activated it
     EXPECT_TRUE(messages.empty()) << messages.front();

@@ -80,17 +80,17 @@ protected:
   TEBarMDIDemoMainForm& Start(bool project) {
     CopyShippedEnglish();
     TEBarMDIDemoMainForm& w = MakeForm();
-    w.JobMessageHook = [this](const QString& text) { jobMessages.push_back(text.toStdString()); };
-    w.JobQuestionHook = [this](const QString& text) {
+    w.JobDialogs().JobMessageHook = [this](const QString& text) { jobMessages.push_back(text.toStdString()); };
+    w.JobDialogs().JobQuestionHook = [this](const QString& text) {
       questions.push_back(text.toStdString());
       return answer;
     };
     if (project) {
-      BuildProjectTree(w.ProjectInfo->Tree);
-      w.ProjectInfo->InitProgramTags();
-      w.ProjectInfo->BuildPepTree();
-      w.RefreshProjectTree();
-      w.SetBarGroupEnabled("dxBarGroup_PrjClose", true);
+      BuildProjectTree(w.Project().Tree);
+      w.Project().InitProgramTags();
+      w.Project().BuildPepTree();
+      w.TreeView().Refresh();
+      SetBarGroup(w, "dxBarGroup_PrjClose", true);
     }
     w.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -99,18 +99,18 @@ protected:
   // Every job replaced by a recording stand-in.
   void RecordJobs(TEBarMDIDemoMainForm& w) {
     for (int job = 0; job < JobCount; ++job)
-      w.MonitorThread->InstallJob(std::make_unique<RecordingJob>(*w.MonitorThread, job, starts, *w.JobDialogs));
+      w.Thread().InstallJob(std::make_unique<RecordingJob>(w.Thread(), job, starts, w.JobDialogs()));
   }
   // Runs the event loop until the job runner is idle.
   static bool Idle(TEBarMDIDemoMainForm& w, int ms = 30000) {
-    return QTest::qWaitFor([&w] { return !w.MonitorThread->AnyJobFlag(); }, ms);
+    return QTest::qWaitFor([&w] { return !w.Thread().AnyJobFlag(); }, ms);
   }
   // The IL window with a text, the active child.
   static void IL(TEBarMDIDemoMainForm& w, const std::string& text) {
-    w.GetILEditor();
+    w.Children().GetILEditor();
     ASSERT_NE(SynEditorForm, nullptr);
     SynEditorForm->SetILText(text);
-    w.MDIClient->setActiveSubWindow(w.SubWindowOf(SynEditorForm));
+    w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(SynEditorForm));
   }
 
   std::vector<JobStart> starts;
@@ -124,9 +124,9 @@ bool InMenu(const QMenu* menu, const QAction* action) { return menu && menu->act
 
 TEST_F(CommCommands, ItemsTheirPlacesAndWhenTheyAreEnabled) {
   TEBarMDIDemoMainForm& w = Start(false);
-  const QMenu* comm = w.Menu("dxBarSubItemComm");
-  const QMenu* options = w.Menu("dxBarSubItemOptions");
-  const QToolBar* bar = w.ToolBar("Comm");
+  const QMenu* comm = w.Bars().FindMenu("dxBarSubItemComm");
+  const QMenu* options = w.Bars().FindMenu("dxBarSubItemOptions");
+  const QToolBar* bar = w.Bars().FindToolBar("Comm");
   struct Item {
     const char* name;
     const char* caption;
@@ -149,7 +149,7 @@ TEST_F(CommCommands, ItemsTheirPlacesAndWhenTheyAreEnabled) {
       {"dxBarLargeButton_CopyFlashToSRAM", "Copy Flash to SRAM(&S)", options, false, true},
   };
   for (const Item& item : items) {
-    QAction* a = w.Action(item.name);
+    QAction* a = Act(w, item.name);
     ASSERT_NE(a, nullptr) << item.name;
     EXPECT_EQ(a->text(), item.caption) << item.name;
     EXPECT_TRUE(a->shortcut().isEmpty()) << item.name;
@@ -157,19 +157,19 @@ TEST_F(CommCommands, ItemsTheirPlacesAndWhenTheyAreEnabled) {
     EXPECT_EQ(bar->actions().contains(a), item.onBar) << item.name;
     EXPECT_EQ(a->isEnabled(), item.withoutProject) << item.name;
   }
-  EXPECT_TRUE(w.Action("dxBarLargeButton_STMonitoring")->isCheckable());
+  EXPECT_TRUE(Act(w, "dxBarLargeButton_STMonitoring")->isCheckable());
 
   // Opening a project enables the download.
-  w.SetBarGroupEnabled("dxBarGroup_PrjClose", true);
-  for (const Item& item : items) EXPECT_TRUE(w.Action(item.name)->isEnabled()) << item.name;
+  SetBarGroup(w, "dxBarGroup_PrjClose", true);
+  for (const Item& item : items) EXPECT_TRUE(Act(w, item.name)->isEnabled()) << item.name;
 
   // While monitoring, the file, edit and compile commands are off; the
   // status picture follows the stop.
   RecordJobs(w);
-  w.Action("dxBarLargeButton_STMonitoring")->trigger();
-  EXPECT_TRUE(w.Action("dxBarLargeButton_STMonitoring")->isChecked());
+  Act(w, "dxBarLargeButton_STMonitoring")->trigger();
+  EXPECT_TRUE(Act(w, "dxBarLargeButton_STMonitoring")->isChecked());
   for (const char* off : {"dxBarSubItemFile", "dxBarButtonNew", "dxBarButtonSave", "dxBarButton_Compile"})
-    EXPECT_FALSE(w.Action(off)->isEnabled()) << off;
+    EXPECT_FALSE(Act(w, off)->isEnabled()) << off;
   ASSERT_TRUE(Idle(w));
   EXPECT_EQ(starts, (std::vector<JobStart>{{MonitorJobNo, 32, ""}}));
 }
@@ -177,7 +177,7 @@ TEST_F(CommCommands, ItemsTheirPlacesAndWhenTheyAreEnabled) {
 TEST_F(CommCommands, EachCommandSetsItsOperationAndJob) {
   TEBarMDIDemoMainForm& w = Start(true);
   RecordJobs(w);
-  w.ModalHook = [](QDialog& d) {
+  w.Dialogs().ModalHook = [](QDialog& d) {
     d.accept();
     return int(QDialog::Accepted);
   };
@@ -198,8 +198,8 @@ TEST_F(CommCommands, EachCommandSetsItsOperationAndJob) {
     starts.clear();
     questions.clear();
     answer = c.answer;
-    w.MonitorThread->JobOperation = 32;
-    w.Action(c.item)->trigger();
+    w.Thread().JobOperation = 32;
+    Act(w, c.item)->trigger();
     ASSERT_TRUE(Idle(w)) << c.item;
     EXPECT_EQ(starts, c.expected) << c.item;
     EXPECT_EQ(questions.size(), c.questions) << c.item;
@@ -207,42 +207,42 @@ TEST_F(CommCommands, EachCommandSetsItsOperationAndJob) {
   // The restore question.
   questions.clear();
   answer = false;
-  w.Action("dxBarButton_ReturnDefault")->trigger();
+  Act(w, "dxBarButton_ReturnDefault")->trigger();
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0], "QZ data will be lost!!\n\nContinue to restore QZ default setting?");
 
   // A download after an edit compiles first, behind the wait window.
   IL(w, ShortProgram);
   starts.clear();
-  w.Compiled = false;
-  w.Action("dxBarLargeButton_Download")->trigger();
+  w.CompileCommands().Compiled = false;
+  Act(w, "dxBarLargeButton_Download")->trigger();
   EXPECT_EQ(starts, (std::vector<JobStart>{{CompileJobNo, 28, "PC=>QZ [Compiling...]"}, {DownloadJobNo, 28, ""}}));
   // Right after that compile, with no edit, the download starts at once.
   starts.clear();
-  w.Action("dxBarLargeButton_Download")->trigger();
+  Act(w, "dxBarLargeButton_Download")->trigger();
   EXPECT_EQ(starts, (std::vector<JobStart>{{DownloadJobNo, 28, ""}}));
   // A failed compile downloads nothing.
   starts.clear();
-  w.Compiled = false;
-  w.CompileFailed = true;
-  w.Action("dxBarLargeButton_Download")->trigger();
+  w.CompileCommands().Compiled = false;
+  w.CompileCommands().CompileFailed = true;
+  Act(w, "dxBarLargeButton_Download")->trigger();
   EXPECT_EQ(starts.size(), 1u);
   EXPECT_EQ(starts.at(0).job, CompileJobNo);
 
   // Cancel in the transfer options ends the commands before anything runs.
-  w.ModalHook = [](QDialog& d) {
+  w.Dialogs().ModalHook = [](QDialog& d) {
     d.reject();
     return int(QDialog::Rejected);
   };
   starts.clear();
-  w.Action("dxBarLargeButton_Download")->trigger();
-  w.Action("dxBarLargeButton_Upload")->trigger();
+  Act(w, "dxBarLargeButton_Download")->trigger();
+  Act(w, "dxBarLargeButton_Upload")->trigger();
   EXPECT_TRUE(starts.empty());
-  EXPECT_TRUE(w.HasProjectTree());
+  EXPECT_TRUE(w.ProjectCommands().HasProjectTree());
 
   // An upload without "Program" keeps the project and its name.
-  w.ProjectInfo->ProjectName = "Kept";
-  w.ModalHook = [](QDialog& d) {
+  w.Project().ProjectName = "Kept";
+  w.Dialogs().ModalHook = [](QDialog& d) {
     auto& form = static_cast<TForm_Transfer&>(d);
     EXPECT_FALSE(form.IsDownloadLayout());
     EXPECT_FALSE(form.cxCheckBox_Password->isEnabled());
@@ -251,16 +251,16 @@ TEST_F(CommCommands, EachCommandSetsItsOperationAndJob) {
     form.cxButton_OkClick();
     return d.result();
   };
-  w.Action("dxBarLargeButton_Upload")->trigger();
+  Act(w, "dxBarLargeButton_Upload")->trigger();
   EXPECT_EQ(starts, (std::vector<JobStart>{{UploadJobNo, 28, ""}}));
-  EXPECT_TRUE(w.HasProjectTree());
-  EXPECT_EQ(w.ProjectInfo->ProjectName, "Kept");
+  EXPECT_TRUE(w.ProjectCommands().HasProjectTree());
+  EXPECT_EQ(w.Project().ProjectName, "Kept");
   EXPECT_TRUE(SynEditorForm != nullptr);
 
   // Stop Monitoring while not monitoring does nothing.
   starts.clear();
-  w.Action("dxBarLargeButton_SPMonitoring")->trigger();
-  EXPECT_EQ(w.MonitorThread->ControlRequest, NoControlRequest);
+  Act(w, "dxBarLargeButton_SPMonitoring")->trigger();
+  EXPECT_EQ(w.Thread().ControlRequest, NoControlRequest);
   EXPECT_TRUE(starts.empty());
 }
 
@@ -276,22 +276,22 @@ TEST_F(CommCommands, RunO100WhileNotMonitoringReadsOnlyD1000) {
     bool RunState(int) override { return true; }
     void Reply(int, TCodeFormat& a) override { Release(a); }
   };
-  w.MonitorThread->InstallJob(std::make_unique<Holding>(*w.MonitorThread, MonitorJobNo));
-  w.Action("dxBarLargeButton_O100Run")->trigger();
-  EXPECT_TRUE(w.MonitorThread->IsMonitoring());
-  EXPECT_EQ(w.MonitorBuffer->ExclusiveDevices, std::vector<std::string>{"D1000"});
-  EXPECT_FALSE(w.QueManager->IsMonitorWriteEmpty());
-  EXPECT_FALSE(w.Action("dxBarLargeButton_STMonitoring")->isChecked());
+  w.Thread().InstallJob(std::make_unique<Holding>(w.Thread(), MonitorJobNo));
+  Act(w, "dxBarLargeButton_O100Run")->trigger();
+  EXPECT_TRUE(w.Thread().IsMonitoring());
+  EXPECT_EQ(w.MonitorBuffer().ExclusiveDevices, std::vector<std::string>{"D1000"});
+  EXPECT_FALSE(w.Queue().IsMonitorWriteEmpty());
+  EXPECT_FALSE(Act(w, "dxBarLargeButton_STMonitoring")->isChecked());
   // While monitoring, Stop O100 only queues its write.
-  w.Action("dxBarLargeButton_O100Stop")->trigger();
-  EXPECT_EQ(w.MonitorBuffer->ExclusiveDevices, std::vector<std::string>{"D1000"});
+  Act(w, "dxBarLargeButton_O100Stop")->trigger();
+  EXPECT_EQ(w.MonitorBuffer().ExclusiveDevices, std::vector<std::string>{"D1000"});
   int writes = 0;
-  while (TCodeFormat* code = w.QueManager->PopMonitorWrite()) {
+  while (TCodeFormat* code = w.Queue().PopMonitorWrite()) {
     ++writes;
-    w.CodeGenerator->ReleaseCodeFormat(code);
+    w.Generator().ReleaseCodeFormat(code);
   }
   EXPECT_EQ(writes, 2);
-  w.MonitorThread->ClearAllJobs();
+  w.Thread().ClearAllJobs();
 }
 
 // ---------------------------------------------------------------- against the simulator
@@ -304,11 +304,11 @@ protected:
     TEBarMDIDemoMainForm& w = Start(project);
     // NewArvane finds the simulator's port where the simulator takes it.
     qputenv("QZ_SIMULATOR_PORT", QByteArray::number(sim.Port()));
-    w.CommInfo->ComPort = TCommInfo::SimulatorPort;
-    w.CommInfo->TimeOutSec = 5;
-    w.InfoPauseMs = 20;
+    w.Comm().ComPort = TCommInfo::SimulatorPort;
+    w.Comm().TimeOutSec = 5;
+    w.CommCommands().InfoPauseMs = 20;
     // The transfer options as they are: OK.
-    w.ModalHook = [&w](QDialog& d) {
+    w.Dialogs().ModalHook = [&w](QDialog& d) {
       if (auto* transfer = qobject_cast<TForm_Transfer*>(&d)) {
         transfer->cxButton_OkClick();
         return d.result();
@@ -316,7 +316,7 @@ protected:
       // The information dialog: closed once the job has filled it.
       QTimer poll;
       QObject::connect(&poll, &QTimer::timeout, &d, [&w, &d] {
-        if (!w.MonitorThread->JobFlag(ServiceJobNo)) d.done(QDialog::Accepted);
+        if (!w.Thread().JobFlag(ServiceJobNo)) d.done(QDialog::Accepted);
       });
       poll.start(20);
       return d.exec();
@@ -340,79 +340,79 @@ TEST_F(CommRoad, DownloadRunInformationUploadAndMonitoring) {
   IL(w, ShortProgram);
 
   // Download: compiled first, then sent.
-  w.Action("dxBarLargeButton_Download")->trigger();
+  Act(w, "dxBarLargeButton_Download")->trigger();
   EXPECT_EQ(jobMessages, (std::vector<std::string>{"Transfer Complete"}));
-  EXPECT_FALSE(w.MonitorThread->AnyJobFlag());
-  const std::string code = w.CodeText;
+  EXPECT_FALSE(w.Thread().AnyJobFlag());
+  const std::string code = w.CompileCommands().CodeText;
   ASSERT_FALSE(code.empty());
   const auto size = Ops({"r:0xBA0B:1"});
   ASSERT_EQ(size.size(), 1u);
   EXPECT_EQ(OpValues(size[0]), std::vector<int>{int(code.size() / 4)});
 
   // Run O100: the controller's M1072 goes on and the program runs.
-  w.Action("dxBarLargeButton_O100Run")->trigger();
+  Act(w, "dxBarLargeButton_O100Run")->trigger();
   ASSERT_TRUE(Idle(w));
   const auto run = Ops({"rc:" + A("M1072") + ":1", "wait:" + A("M1000") + ":1:5000"});
   ASSERT_EQ(run.size(), 2u);
   EXPECT_EQ(run[0], "rc " + A("M1072").toStdString() + " 1");
   EXPECT_EQ(run[1].rfind("wait ", 0), 0u) << run[1];
-  w.Action("dxBarLargeButton_O100Stop")->trigger();
+  Act(w, "dxBarLargeButton_O100Stop")->trigger();
   ASSERT_TRUE(Idle(w));
   const auto stop = Ops({"rc:" + A("M1072") + ":1"});
   EXPECT_EQ(stop, std::vector<std::string>{"rc " + A("M1072").toStdString() + " 0"});
 
   // The controller information.
   jobMessages.clear();
-  w.Action("dxBarLargeButton_QZinfo")->trigger();
+  Act(w, "dxBarLargeButton_QZinfo")->trigger();
   ASSERT_TRUE(Idle(w));
-  auto* model = Form_QZInfoBase->findChild<QLabel*>("ModelName");
+  auto* model = w.CommCommands().InfoForm->findChild<QLabel*>("ModelName");
   ASSERT_NE(model, nullptr);
   EXPECT_EQ(model->text(), "20QZK7A");
-  EXPECT_FALSE(w.InfoRequested);
+  EXPECT_FALSE(w.CommCommands().InfoRequested);
 
   // Monitoring on: the button stays down, the file commands are off and the
   // status picture shows the rounds; off: all back.
-  w.Action("dxBarLargeButton_STMonitoring")->trigger();
-  EXPECT_TRUE(w.Action("dxBarLargeButton_STMonitoring")->isChecked());
-  EXPECT_FALSE(w.Action("dxBarButtonSave")->isEnabled());
-  ASSERT_TRUE(QTest::qWaitFor([&w] { return w.MonitorBuffer->HasDisplayedWords(); }, 10000));
-  EXPECT_TRUE(w.MonitorThread->IsMonitoring());
+  Act(w, "dxBarLargeButton_STMonitoring")->trigger();
+  EXPECT_TRUE(Act(w, "dxBarLargeButton_STMonitoring")->isChecked());
+  EXPECT_FALSE(Act(w, "dxBarButtonSave")->isEnabled());
+  ASSERT_TRUE(QTest::qWaitFor([&w] { return w.MonitorBuffer().HasDisplayedWords(); }, 10000));
+  EXPECT_TRUE(w.Thread().IsMonitoring());
   // Panel 3 shows the rounds reading their addresses.
-  EXPECT_TRUE(QTest::qWaitFor([&w] { return w.StatusPanelImage(3) == StatusImage::Monitoring; }, 10000));
-  w.Action("dxBarLargeButton_STMonitoring")->trigger();
-  EXPECT_FALSE(w.Action("dxBarLargeButton_STMonitoring")->isChecked());
-  EXPECT_TRUE(w.Action("dxBarButtonSave")->isEnabled());
+  EXPECT_TRUE(QTest::qWaitFor([&w] { return w.Status().Image(3) == StatusImage::Monitoring; }, 10000));
+  Act(w, "dxBarLargeButton_STMonitoring")->trigger();
+  EXPECT_FALSE(Act(w, "dxBarLargeButton_STMonitoring")->isChecked());
+  EXPECT_TRUE(Act(w, "dxBarButtonSave")->isEnabled());
   ASSERT_TRUE(Idle(w));
-  EXPECT_EQ(w.StatusPanelImage(3), StatusImage::NotMonitoring);
+  EXPECT_EQ(w.Status().Image(3), StatusImage::NotMonitoring);
   EXPECT_TRUE(jobMessages.empty()) << jobMessages.front();
 
   // Upload into a new project: the same program comes back.
   SynEditorForm->SetContentModified(false);
-  w.Action("dxBarLargeButton_Upload")->trigger();
+  Act(w, "dxBarLargeButton_Upload")->trigger();
   EXPECT_EQ(jobMessages, (std::vector<std::string>{"Transfer Complete"}));
-  w.FindILEditor();
+  w.Children().FindILEditor();
   ASSERT_NE(SynEditorForm, nullptr);
   std::string back;
   std::vector<TProgStartTagInfo> tags;
   const std::string text = SynEditorForm->Text().remove('\r').toStdString();
   ASSERT_TRUE(CompileK7A(text, back, tags)) << text;
   EXPECT_EQ(back, code);
-  EXPECT_TRUE(w.HasProjectTree());
-  EXPECT_TRUE(w.Action("dxBarButtonSave")->isEnabled());
+  EXPECT_TRUE(w.ProjectCommands().HasProjectTree());
+  EXPECT_TRUE(Act(w, "dxBarButtonSave")->isEnabled());
   EXPECT_EQ(w.windowTitle().toStdString(), "Untitled0 - Norvik Arvane");
   // Never saved: closing asks, also once the IL window is closed.
-  w.SubWindowOf(w.FindILEditor())->close();
-  EXPECT_TRUE(w.IsProjectModified());
+  w.Children().SubWindowOf(w.Children().FindILEditor())->close();
+  EXPECT_TRUE(w.ProjectCommands().IsProjectModified());
 }
 
 TEST_F(CommCommands, MonitorToolsAndServoItemsAndTheirPlaces) {
   TEBarMDIDemoMainForm& w = Start(true);
-  const QMenu* view = w.Menu("dxBarSubItemView");
-  const QMenu* comm = w.Menu("dxBarSubItemComm");
-  const QMenu* options = w.Menu("dxBarSubItemOptions");
-  const QMenu* help = w.Menu("dxBarSubItemHelp");
-  const QMenu* popup = w.dxBarPopupMenu_SysInfo;
-  const QToolBar* bar = w.ToolBar("Comm");
+  const QMenu* view = w.Bars().FindMenu("dxBarSubItemView");
+  const QMenu* comm = w.Bars().FindMenu("dxBarSubItemComm");
+  const QMenu* options = w.Bars().FindMenu("dxBarSubItemOptions");
+  const QMenu* help = w.Bars().FindMenu("dxBarSubItemHelp");
+  const QMenu* popup = w.Bars().Menu(TBarMenu::TreePopup);
+  const QToolBar* bar = w.Bars().FindToolBar("Comm");
   struct Item {
     const char* name;
     const char* caption;
@@ -436,15 +436,15 @@ TEST_F(CommCommands, MonitorToolsAndServoItemsAndTheirPlaces) {
       {"dxBarButton1", "About Arvane(&A)", "", help, false},
   };
   for (const Item& item : items) {
-    QAction* a = w.Action(item.name);
+    QAction* a = Act(w, item.name);
     ASSERT_NE(a, nullptr) << item.name;
     EXPECT_EQ(a->text(), item.caption) << item.name;
     EXPECT_EQ(a->shortcut(), QKeySequence(item.shortcut)) << item.name;
     if (item.menu) EXPECT_TRUE(InMenu(item.menu, a)) << item.name;
     EXPECT_EQ(bar->actions().contains(a), item.onBar) << item.name;
   }
-  EXPECT_TRUE(InMenu(popup, w.Action("dxBarLargeButton_addMon")));
-  EXPECT_TRUE(bar->actions().contains(w.Action("dxBarLargeButton_addMon")));
+  EXPECT_TRUE(InMenu(popup, Act(w, "dxBarLargeButton_addMon")));
+  EXPECT_TRUE(bar->actions().contains(Act(w, "dxBarLargeButton_addMon")));
   // The Help menu's order.
   QStringList helpItems;
   for (QAction* a : help->actions()) helpItems << a->objectName();
@@ -474,15 +474,15 @@ TEST_F(CommCommands, TheSerialSettingsDetectionEndsAtOnceWhenItsCancelIsClicked)
   constexpr int port = 951;
   SetComPortDevice(port, QString::fromLocal8Bit(::ptsname(master)));
   TEBarMDIDemoMainForm& w = Start(false);
-  w.CommInfo->ComPort = port;
-  w.CommInfo->TimeOutSec = 1;
-  w.CommInfo->Retry = 0;
+  w.Comm().ComPort = port;
+  w.Comm().TimeOutSec = 1;
+  w.Comm().Retry = 0;
 
-  w.Action("dxBarLargeButton_STMonitoring")->trigger();
+  Act(w, "dxBarLargeButton_STMonitoring")->trigger();
   QPointer<TBaudRateDetectForm> detect;
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
-        detect = w.JobDialogs->DetectForm();
+        detect = w.JobDialogs().DetectForm();
         return detect && detect->isVisible();
       },
       10000));
@@ -492,9 +492,9 @@ TEST_F(CommCommands, TheSerialSettingsDetectionEndsAtOnceWhenItsCancelIsClicked)
   QElapsedTimer clock;
   clock.start();
   QTest::mouseClick(detect->cxButton1, Qt::LeftButton);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !w.MonitorThread->AnyJobFlag() && !detect; }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Thread().AnyJobFlag() && !detect; }, 2000));
   EXPECT_LT(clock.elapsed(), 1000);
-  EXPECT_FALSE(w.Action("dxBarLargeButton_STMonitoring")->isChecked());
+  EXPECT_FALSE(Act(w, "dxBarLargeButton_STMonitoring")->isChecked());
   EXPECT_TRUE(w.isEnabled());
   // Nothing more goes out on the line, and no failure is told.
   char buffer[4096];

@@ -41,37 +41,37 @@ protected:
   TEBarMDIDemoMainForm& Start() {
     CopyShippedEnglish();
     TEBarMDIDemoMainForm& w = MakeForm();
-    BuildProjectTree(w.ProjectInfo->Tree);
-    w.ProjectInfo->InitProgramTags();
-    w.ProjectInfo->BuildPepTree();
+    BuildProjectTree(w.Project().Tree);
+    w.Project().InitProgramTags();
+    w.Project().BuildPepTree();
     // What opening a project enables.
-    w.SetBarGroupEnabled("dxBarGroup_PrjClose", true);
+    SetBarGroup(w, "dxBarGroup_PrjClose", true);
     w.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
     return w;
   }
   // The IL window with a text, the active child.
   TSynEditorForm& IL(TEBarMDIDemoMainForm& w, const std::string& text) {
-    w.GetILEditor();
+    w.Children().GetILEditor();
     EXPECT_NE(SynEditorForm, nullptr);
     SynEditorForm->SetILText(text);
-    w.MDIClient->setActiveSubWindow(w.SubWindowOf(SynEditorForm));
+    w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(SynEditorForm));
     return *SynEditorForm;
   }
   TForm_Ladder& Ladder(TEBarMDIDemoMainForm& w) {
-    auto* ladder = qobject_cast<TForm_Ladder*>(w.GetLadderForm());
+    auto* ladder = qobject_cast<TForm_Ladder*>(w.Children().GetLadderForm());
     EXPECT_NE(ladder, nullptr);
     return *ladder;
   }
   static std::vector<std::string> Entries(TEBarMDIDemoMainForm& w) {
     std::vector<std::string> texts;
-    for (int i = 0; i < w.cxTreeView_ErrMsg->topLevelItemCount(); ++i)
-      texts.push_back(w.cxTreeView_ErrMsg->topLevelItem(i)->text(0).toStdString());
+    for (int i = 0; i < w.ErrorListControl()->topLevelItemCount(); ++i)
+      texts.push_back(w.ErrorListControl()->topLevelItem(i)->text(0).toStdString());
     return texts;
   }
   static std::vector<std::string> Titles(TEBarMDIDemoMainForm& w) {
     std::vector<std::string> titles;
-    for (const auto& program : w.ProjectInfo->LadderPrograms) titles.push_back(program->title);
+    for (const auto& program : w.Project().LadderPrograms) titles.push_back(program->title);
     return titles;
   }
   static int CaretLine() {
@@ -101,20 +101,20 @@ TEST_F(CompileCommands, CompileProgramFromTheILWindow) {
   TEBarMDIDemoMainForm& w = Start();
   IL(w, FourLines);
   mwtest::BoxCloser boxes;
-  w.Action("dxBarButton_Compile")->trigger();
+  Act(w, "dxBarButton_Compile")->trigger();
 
   EXPECT_TRUE(Entries(w).empty());
-  EXPECT_EQ(w.CodeText, "0063000128F0001D00000400004300000500006000070066FFFF");
-  EXPECT_EQ(w.StatusPanelText(10), "13 Steps");
-  EXPECT_FALSE(w.CompileFailed);
-  EXPECT_TRUE(w.Compiled);
-  EXPECT_EQ(w.ILText, "O100;\r\nLD X0;\r\nOUT Y0;\r\nM102;");
+  EXPECT_EQ(w.CompileCommands().CodeText, "0063000128F0001D00000400004300000500006000070066FFFF");
+  EXPECT_EQ(w.Status().Text(10), "13 Steps");
+  EXPECT_FALSE(w.CompileCommands().CompileFailed);
+  EXPECT_TRUE(w.CompileCommands().Compiled);
+  EXPECT_EQ(w.CompileCommands().ILText, "O100;\r\nLD X0;\r\nOUT Y0;\r\nM102;");
   EXPECT_EQ(boxes.texts, std::vector<std::string>{"Compiling is completed!!"});
-  EXPECT_FALSE(w.JobDialogs->WaitForm().isVisible());
-  EXPECT_FALSE(w.MonitorThread->JobFlag(CompileJobNo));
+  EXPECT_FALSE(w.JobDialogs().WaitForm().isVisible());
+  EXPECT_FALSE(w.Thread().JobFlag(CompileJobNo));
   // A clean compile from the IL window rebuilds the ladder programs.
   EXPECT_EQ(Titles(w), std::vector<std::string>{"O100"});
-  EXPECT_EQ(w.ProjectInfo->FindProgramNode("O100")->Text, "O100_(1)");
+  EXPECT_EQ(w.Project().FindProgramNode("O100")->Text, "O100_(1)");
 }
 
 TEST_F(CompileCommands, ErrorsListedAtTheirEditorLines) {
@@ -135,46 +135,46 @@ TEST_F(CompileCommands, ErrorsListedAtTheirEditorLines) {
   TEBarMDIDemoMainForm& w = Start();
   for (const Case& c : cases) {
     IL(w, c.text);
-    w.dxDockPanel_ErrMsg->hide();
+    w.ErrorListDock()->hide();
     mwtest::BoxCloser boxes;
-    w.Action("dxBarButton_Compile")->trigger();
+    Act(w, "dxBarButton_Compile")->trigger();
     EXPECT_EQ(Entries(w), std::vector<std::string>{c.entry}) << c.what;
-    EXPECT_EQ(w.ErrorLines, std::vector<int32_t>{c.line}) << c.what;
+    EXPECT_EQ(w.CompileCommands().ErrorLines, std::vector<int32_t>{c.line}) << c.what;
     EXPECT_EQ(CaretLine(), c.line - 1) << c.what;
-    EXPECT_TRUE(w.dxDockPanel_ErrMsg->isVisible()) << c.what;
-    EXPECT_EQ(w.cxTreeView_ErrMsg->currentItem(), w.cxTreeView_ErrMsg->topLevelItem(0)) << c.what;
-    EXPECT_TRUE(w.CompileFailed) << c.what;
-    EXPECT_TRUE(w.Compiled) << c.what;  // set by the command whatever came of it
+    EXPECT_TRUE(w.ErrorListDock()->isVisible()) << c.what;
+    EXPECT_EQ(w.ErrorListControl()->currentItem(), w.ErrorListControl()->topLevelItem(0)) << c.what;
+    EXPECT_TRUE(w.CompileCommands().CompileFailed) << c.what;
+    EXPECT_TRUE(w.CompileCommands().Compiled) << c.what;  // set by the command whatever came of it
     EXPECT_TRUE(boxes.texts.empty()) << c.what;
-    EXPECT_FALSE(w.JobDialogs->WaitForm().isVisible()) << c.what;
+    EXPECT_FALSE(w.JobDialogs().WaitForm().isVisible()) << c.what;
     if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR") && c.line == 3)
       w.grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/compileerror.png");
   }
   // A byte-order mark before the first line (a file of another editor).
   IL(w, std::string("\xEF\xBB\xBF") + FourLines);
   mwtest::BoxCloser boxes;
-  w.Action("dxBarButton_Compile")->trigger();
+  Act(w, "dxBarButton_Compile")->trigger();
   EXPECT_TRUE(Entries(w).empty()) << ::testing::PrintToString(Entries(w));
-  EXPECT_EQ(w.CodeText.size(), 52u);
+  EXPECT_EQ(w.CompileCommands().CodeText.size(), 52u);
 }
 
 TEST_F(CompileCommands, DoubleClickJumpsToTheLineOpeningTheILWindow) {
   TEBarMDIDemoMainForm& w = Start();
-  w.ErrorList->AddEntry("first", 7);
-  w.ErrorList->AddEntry("second", 2);
-  ASSERT_EQ(w.FindILEditor(), nullptr);
-  w.cxTreeView_ErrMsg->setCurrentItem(w.cxTreeView_ErrMsg->topLevelItem(1));
-  w.cxTreeView_ErrMsgDblClick();
-  ASSERT_NE(w.FindILEditor(), nullptr);  // made for the jump
+  w.CompileCommands().ErrorList->AddEntry("first", 7);
+  w.CompileCommands().ErrorList->AddEntry("second", 2);
+  ASSERT_EQ(w.Children().FindILEditor(), nullptr);
+  w.ErrorListControl()->setCurrentItem(w.ErrorListControl()->topLevelItem(1));
+  w.CompileCommands().cxTreeView_ErrMsgDblClick();
+  ASSERT_NE(w.Children().FindILEditor(), nullptr);  // made for the jump
   SynEditorForm->SetILText(std::string(200, '\n'));
-  w.cxTreeView_ErrMsgDblClick();
+  w.CompileCommands().cxTreeView_ErrMsgDblClick();
   EXPECT_EQ(CaretLine(), 1);
   // The status bar names the line as the entry and the editor's margin do.
-  EXPECT_EQ(w.StatusPanelText(0), "Row: 2 Col: 1");
+  EXPECT_EQ(w.Status().Text(0), "Row: 2 Col: 1");
   // A line far down is brought to the middle of the view.
-  w.ErrorList->AddEntry("third", 150);
-  w.cxTreeView_ErrMsg->setCurrentItem(w.cxTreeView_ErrMsg->topLevelItem(2));
-  w.cxTreeView_ErrMsgDblClick();
+  w.CompileCommands().ErrorList->AddEntry("third", 150);
+  w.ErrorListControl()->setCurrentItem(w.ErrorListControl()->topLevelItem(2));
+  w.CompileCommands().cxTreeView_ErrMsgDblClick();
   EXPECT_EQ(CaretLine(), 149);
   const int first = SynEditorForm->Editor->firstVisibleLine();
   const int shown = int(SynEditorForm->Editor->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN));
@@ -186,39 +186,39 @@ TEST_F(CompileCommands, ILToLadder) {
   TForm_Ladder& ladder = Ladder(w);
   IL(w, FourLines);
   mwtest::BoxCloser boxes;
-  w.Action("dxBarButton_IL2LD")->trigger();
+  Act(w, "dxBarButton_IL2LD")->trigger();
   ASSERT_EQ(Titles(w), std::vector<std::string>{"O100"});
-  const TLDFormInfo* o100 = w.ProjectInfo->LadderPrograms[0].get();
+  const TLDFormInfo* o100 = w.Project().LadderPrograms[0].get();
   EXPECT_EQ(o100->endLine, "M102");
   EXPECT_EQ(o100->ladder.NetworkCount(), 1);
-  EXPECT_EQ(w.ProjectInfo->FindProgramNode("O100")->Text, "O100_(1)");
+  EXPECT_EQ(w.Project().FindProgramNode("O100")->Text, "O100_(1)");
   EXPECT_EQ(ladder.formInfo, o100);
   EXPECT_EQ(ladder.windowTitle(), "Ladder - O100");
   EXPECT_EQ(boxes.texts, std::vector<std::string>{"Compiling is completed!!"});
-  EXPECT_EQ(w.JobDialogs->WaitForm().windowTitle(), "IL to LD");
+  EXPECT_EQ(w.JobDialogs().WaitForm().windowTitle(), "IL to LD");
 
   // P1 and P10 each on their own node.
   IL(w, "O100\r\nLD X0\r\nOUT Y0\r\nM102\r\nP10\r\nLD X2\r\nOUT Y2\r\nSRET\r\np1\r\nLD X1\r\nOUT Y1\r\nSRET");
-  w.Action("dxBarButton_IL2LD")->trigger();
+  Act(w, "dxBarButton_IL2LD")->trigger();
   ASSERT_EQ(Titles(w), (std::vector<std::string>{"O100", "P10", "P1"}));
-  TTreeNode* p10 = w.ProjectInfo->FindProgramNode("P10");
-  TTreeNode* p1 = w.ProjectInfo->FindProgramNode("P1");
-  EXPECT_EQ(p10->Data, w.ProjectInfo->LadderPrograms[1].get());
-  EXPECT_EQ(p1->Data, w.ProjectInfo->LadderPrograms[2].get());
+  TTreeNode* p10 = w.Project().FindProgramNode("P10");
+  TTreeNode* p1 = w.Project().FindProgramNode("P1");
+  EXPECT_EQ(p10->Data, w.Project().LadderPrograms[1].get());
+  EXPECT_EQ(p1->Data, w.Project().LadderPrograms[2].get());
   EXPECT_EQ(p1->Text, "1_(1)");
-  EXPECT_EQ(w.ProjectInfo->FindProgramNode("P2")->Data, nullptr);
+  EXPECT_EQ(w.Project().FindProgramNode("P2")->Data, nullptr);
 
   // Text that does not compile (MPS is no K7A instruction) leaves the ladder
   // programs as they were.
   std::vector<const TLDFormInfo*> before;
-  for (const auto& program : w.ProjectInfo->LadderPrograms) before.push_back(program.get());
+  for (const auto& program : w.Project().LadderPrograms) before.push_back(program.get());
   IL(w, "O100\r\nLD X0\r\nMPS\r\nAND X1\r\nOUT Y0\r\nMPP\r\nOUT Y1\r\nM102");
   boxes.texts.clear();
-  w.Action("dxBarButton_IL2LD")->trigger();
+  Act(w, "dxBarButton_IL2LD")->trigger();
   EXPECT_FALSE(Entries(w).empty());
-  EXPECT_TRUE(w.CompileFailed);
+  EXPECT_TRUE(w.CompileCommands().CompileFailed);
   std::vector<const TLDFormInfo*> after;
-  for (const auto& program : w.ProjectInfo->LadderPrograms) after.push_back(program.get());
+  for (const auto& program : w.Project().LadderPrograms) after.push_back(program.get());
   EXPECT_EQ(after, before);
   EXPECT_TRUE(boxes.texts.empty());
 }
@@ -231,108 +231,109 @@ TEST_F(CompileCommands, ProgramThatIsNoLadderIsListedAndStaysIL) {
   text += "OUT Y1\r\nSRET";
   TSynEditorForm& il = IL(w, text);
   mwtest::BoxCloser boxes;
-  w.Action("dxBarButton_IL2LD")->trigger();
-  EXPECT_FALSE(w.CompileFailed) << ::testing::PrintToString(Entries(w));  // the code is good: a download may go on
+  Act(w, "dxBarButton_IL2LD")->trigger();
+  EXPECT_FALSE(w.CompileCommands().CompileFailed)
+      << ::testing::PrintToString(Entries(w));  // the code is good: a download may go on
   EXPECT_EQ(Titles(w), std::vector<std::string>{"O100"});
   ASSERT_EQ(Entries(w).size(), 1u);
   EXPECT_EQ(Entries(w)[0].rfind("Error at line (6), P1: ", 0), 0u) << Entries(w)[0];
-  EXPECT_EQ(w.ErrorLines, std::vector<int32_t>{6});
+  EXPECT_EQ(w.CompileCommands().ErrorLines, std::vector<int32_t>{6});
   EXPECT_EQ(CaretLine(), 5);
   EXPECT_EQ(il.GetILText(), text);
-  EXPECT_TRUE(w.dxDockPanel_ErrMsg->isVisible());
+  EXPECT_TRUE(w.ErrorListDock()->isVisible());
 }
 
 TEST_F(CompileCommands, LadderToILAndCompileFromTheLadderWindow) {
   TEBarMDIDemoMainForm& w = Start();
   IL(w, "O100\r\nLD X0\r\nOUT Y0\r\nLD X1\r\nOUTT Y1\r\nM102");
-  w.ProjectInfo->ConvertILToLadder("O100\r\nLD X0\r\nOUT Y0\r\nLD X1\r\nOUT Y1\r\nM102\r\n", false);
+  w.Project().ConvertILToLadder("O100\r\nLD X0\r\nOUT Y0\r\nLD X1\r\nOUT Y1\r\nM102\r\n", false);
   TForm_Ladder& ladder = Ladder(w);
-  w.ProjectInfo->LadderPrograms[0]->AttachToForm(ladder);
-  w.MDIClient->setActiveSubWindow(w.SubWindowOf(&ladder));
+  w.Project().LadderPrograms[0]->AttachToForm(ladder);
+  w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(&ladder));
   mwtest::BoxCloser boxes;
-  w.Action("dxBarButton_LD2IL")->trigger();
+  Act(w, "dxBarButton_LD2IL")->trigger();
   EXPECT_EQ(SynEditorForm->GetILText(), "O100\r\nLD X0\r\nOUT Y0\r\nLD X1\r\nOUT Y1\r\nM102\r\n");
   EXPECT_TRUE(Entries(w).empty());
-  EXPECT_FALSE(w.CompileFailed);
+  EXPECT_FALSE(w.CompileCommands().CompileFailed);
   EXPECT_EQ(boxes.texts, std::vector<std::string>{"Compiling is completed!!"});
-  EXPECT_EQ(w.JobDialogs->WaitForm().windowTitle(), "LD to IL");
+  EXPECT_EQ(w.JobDialogs().WaitForm().windowTitle(), "LD to IL");
 
   // A ladder the rule checker refuses: "Failed to compile!", the panel, and
   // the jump of the error to its line in both windows.
-  w.ProjectInfo->LadderPrograms[0]->endLine = "M101";
-  w.dxDockPanel_ErrMsg->hide();
+  w.Project().LadderPrograms[0]->endLine = "M101";
+  w.ErrorListDock()->hide();
   messages.clear();
   boxes.texts.clear();
-  w.MDIClient->setActiveSubWindow(w.SubWindowOf(&ladder));
-  w.Action("dxBarButton_Compile")->trigger();
+  w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(&ladder));
+  Act(w, "dxBarButton_Compile")->trigger();
   EXPECT_EQ(messages, std::vector<std::string>{"Failed to compile!"});
   EXPECT_TRUE(boxes.texts.empty());
-  ASSERT_EQ(w.ErrorLines.size(), 1u);
-  EXPECT_TRUE(w.dxDockPanel_ErrMsg->isVisible());
-  EXPECT_FALSE(w.JobDialogs->WaitForm().isVisible());
+  ASSERT_EQ(w.CompileCommands().ErrorLines.size(), 1u);
+  EXPECT_TRUE(w.ErrorListDock()->isVisible());
+  EXPECT_FALSE(w.JobDialogs().WaitForm().isVisible());
 
   // A compile error in the second program: the IL window's caret and the
   // ladder window's cursor both go to the element of the error line.
-  w.ProjectInfo->ConvertILToLadder(
+  w.Project().ConvertILToLadder(
       "O100\r\nLD X0\r\nOUT Y0\r\nM102\r\nP1\r\nLD X1\r\nOUT Y1\r\nLD X2\r\nOUT Q7\r\nSRET\r\n", false);
   ASSERT_EQ(Titles(w), (std::vector<std::string>{"O100", "P1"}));
-  w.ProjectInfo->LadderPrograms[0]->AttachToForm(ladder);
-  w.ProjectInfo->CurrentLadder = w.ProjectInfo->LadderPrograms[0].get();
+  w.Project().LadderPrograms[0]->AttachToForm(ladder);
+  w.Project().CurrentLadder = w.Project().LadderPrograms[0].get();
   messages.clear();
-  w.MDIClient->setActiveSubWindow(w.SubWindowOf(&ladder));
-  w.Action("dxBarButton_Compile")->trigger();
+  w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(&ladder));
+  Act(w, "dxBarButton_Compile")->trigger();
   EXPECT_EQ(messages, std::vector<std::string>{"Failed to compile!"});
-  ASSERT_EQ(w.ErrorLines.size(), 1u) << ::testing::PrintToString(Entries(w));
-  const int line = w.ErrorLines[0];
+  ASSERT_EQ(w.CompileCommands().ErrorLines.size(), 1u) << ::testing::PrintToString(Entries(w));
+  const int line = w.CompileCommands().ErrorLines[0];
   EXPECT_EQ(CaretLine(), line - 1);
   EXPECT_TRUE(SynEditorForm->Editor->text(line - 1).contains("Q7"))
       << SynEditorForm->Editor->text(line - 1).toStdString();
-  EXPECT_EQ(ladder.formInfo, w.ProjectInfo->LadderPrograms[1].get());
-  EXPECT_EQ(w.ProjectInfo->CurrentLadder, w.ProjectInfo->LadderPrograms[1].get());
+  EXPECT_EQ(ladder.formInfo, w.Project().LadderPrograms[1].get());
+  EXPECT_EQ(w.Project().CurrentLadder, w.Project().LadderPrograms[1].get());
   EXPECT_EQ(ladder.CursorNode()->operand, "Q7");
 }
 
 TEST_F(CompileCommands, CompileWithoutAWindow) {
   TEBarMDIDemoMainForm& w = Start();
   mwtest::BoxCloser boxes;
-  w.Action("dxBarButton_Compile")->trigger();
+  Act(w, "dxBarButton_Compile")->trigger();
   EXPECT_EQ(messages, std::vector<std::string>{"No Program Can Be Compiled!!"});
   EXPECT_TRUE(boxes.texts.empty());  // nothing compiled: no completion
-  EXPECT_TRUE(w.CompileFailed);
-  EXPECT_FALSE(w.JobDialogs->WaitForm().isVisible());
-  EXPECT_FALSE(w.EncodeProgram());  // no IL window: nothing to compile
+  EXPECT_TRUE(w.CompileCommands().CompileFailed);
+  EXPECT_FALSE(w.JobDialogs().WaitForm().isVisible());
+  EXPECT_FALSE(w.CompileCommands().EncodeProgram());  // no IL window: nothing to compile
 }
 
 TEST_F(CompileCommands, DecodeAndStepCount) {
   TEBarMDIDemoMainForm& w = Start();
-  w.DecodeProgram("");
-  EXPECT_EQ(w.ILText, "NULL");
+  w.CompileCommands().DecodeProgram("");
+  EXPECT_EQ(w.CompileCommands().ILText, "NULL");
 
   IL(w, FourLines);
-  ASSERT_TRUE(w.EncodeProgram());
-  const std::string code = w.CodeText;
-  TLineNoTable& table = w.Encoder()->GetLineNoTable();
+  ASSERT_TRUE(w.CompileCommands().EncodeProgram());
+  const std::string code = w.CompileCommands().CodeText;
+  TLineNoTable& table = w.Model().Encoder()->GetLineNoTable();
   const int32_t compiledEnd = table.GetEndOffset();
   table.Clear();
-  w.DecodeProgram(code);
-  EXPECT_NE(w.ILText.find("LD X0"), std::string::npos);
-  const auto& lines = w.Decoder()->GetLines();
-  EXPECT_EQ(int(lines.size()), table.GetCount()) << w.ILText;
+  w.CompileCommands().DecodeProgram(code);
+  EXPECT_NE(w.CompileCommands().ILText.find("LD X0"), std::string::npos);
+  const auto& lines = w.Model().Decoder()->GetLines();
+  EXPECT_EQ(int(lines.size()), table.GetCount()) << w.CompileCommands().ILText;
   EXPECT_EQ(table.GetEndOffset(), compiledEnd);
 
   // Two CAM charts of resolutions 5 and 9: 2 x (10 x 9 + 10) more steps.
-  w.ProjectInfo->CamCharts.push_back({"CAM Chart - 0", "", 5, nullptr});
-  w.ProjectInfo->CamCharts.push_back({"CAM Chart - 1", "", 9, nullptr});
-  w.ShowStepCount();
-  EXPECT_EQ(w.StatusPanelText(10), "213 Steps");
+  w.Project().CamCharts.push_back({"CAM Chart - 0", "", 5, nullptr});
+  w.Project().CamCharts.push_back({"CAM Chart - 1", "", 9, nullptr});
+  w.CompileCommands().ShowStepCount();
+  EXPECT_EQ(w.Status().Text(10), "213 Steps");
   // An open chart window: its resolution edit, not the record's copy.
   QWidget chartWindow;
   auto* resolution = new QLineEdit("20", &chartWindow);
   resolution->setObjectName("cxMaskEdit_Resolut");
-  w.ProjectInfo->CamCharts.front().ChartForm = &chartWindow;
-  w.ShowStepCount();
-  EXPECT_EQ(w.StatusPanelText(10), "433 Steps");
-  w.ProjectInfo->CamCharts.front().ChartForm = nullptr;
+  w.Project().CamCharts.front().ChartForm = &chartWindow;
+  w.CompileCommands().ShowStepCount();
+  EXPECT_EQ(w.Status().Text(10), "433 Steps");
+  w.Project().CamCharts.front().ChartForm = nullptr;
 }
 
 }  // namespace
@@ -346,9 +347,9 @@ protected:
   TEBarMDIDemoMainForm& StartMonitoring() {
     TEBarMDIDemoMainForm& w = Start();
     IL(w, FourLines);
-    EXPECT_TRUE(w.EncodeProgram());
-    w.MonitorThread->SetMonitoring(true);
-    w.MonitorRegisters = [this](const std::string& device, uint16_t& value) {
+    EXPECT_TRUE(w.CompileCommands().EncodeProgram());
+    w.Thread().SetMonitoring(true);
+    w.CompileCommands().MonitorRegisters = [this](const std::string& device, uint16_t& value) {
       auto it = registers.find(device);
       if (it == registers.end()) return false;
       value = it->second;
@@ -404,14 +405,14 @@ TEST_F(ProgramErrorChecks, ErrorCodeAndLineOfTheRunningProgram) {
   for (const Case& c : cases) {
     TEBarMDIDemoMainForm& w = StartMonitoring();
     registers = c.registers;
-    w.SetStatusPanelText(6, c.panel6);
-    w.dxDockPanel_ErrMsg->hide();
-    w.Action(c.command)->trigger();
+    w.Status().SetText(6, c.panel6);
+    w.ErrorListDock()->hide();
+    Act(w, c.command)->trigger();
     ASSERT_EQ(Entries(w).size(), 1u) << c.what;
     EXPECT_EQ(Entries(w)[0].rfind(c.entry, 0), 0u) << c.what << ": " << Entries(w)[0];
-    EXPECT_EQ(w.ErrorLines, std::vector<int32_t>{c.line}) << c.what;
+    EXPECT_EQ(w.CompileCommands().ErrorLines, std::vector<int32_t>{c.line}) << c.what;
     EXPECT_EQ(CaretLine(), std::max(0, c.line - 1)) << c.what;
-    EXPECT_TRUE(w.dxDockPanel_ErrMsg->isVisible()) << c.what;
+    EXPECT_TRUE(w.ErrorListDock()->isVisible()) << c.what;
     EXPECT_TRUE(messages.empty()) << c.what;
     form.reset();
   }
@@ -419,12 +420,12 @@ TEST_F(ProgramErrorChecks, ErrorCodeAndLineOfTheRunningProgram) {
 
 TEST_F(ProgramErrorChecks, ClearAllErrorsQueuesTenWrites) {
   TEBarMDIDemoMainForm& w = StartMonitoring();
-  w.Action("dxBarLargeButton_ClrAllErr")->trigger();
+  Act(w, "dxBarLargeButton_ClrAllErr")->trigger();
   std::vector<std::string> writes;
-  while (TCodeFormat* code = w.QueManager->PopMonitorWrite()) {
+  while (TCodeFormat* code = w.Queue().PopMonitorWrite()) {
     writes.push_back(std::to_string(code->Address) + ":" + std::to_string(code->FunctionCode) + ":" +
                      std::to_string(code->CountOrValue));
-    w.CodeGenerator->ReleaseCodeFormat(code);
+    w.Generator().ReleaseCodeFormat(code);
   }
   std::vector<std::string> expected;
   for (const char* device : {"D1802", "D1857", "D1937", "D2017"})
@@ -436,14 +437,14 @@ TEST_F(ProgramErrorChecks, ClearAllErrorsQueuesTenWrites) {
 
 TEST_F(ProgramErrorChecks, NotMonitoring) {
   TEBarMDIDemoMainForm& w = Start();
-  w.ErrorList->AddEntry("kept", 1);
+  w.CompileCommands().ErrorList->AddEntry("kept", 1);
   for (const char* command : {"dxBarLargeButton_ChkO100Err", "dxBarLargeButton_ChkOxErr", "dxBarLargeButton_ChkOyErr",
                               "dxBarLargeButton_ClrAllErr"})
-    w.Action(command)->trigger();
+    Act(w, command)->trigger();
   EXPECT_EQ(messages, std::vector<std::string>(4, "Start Monitoring First!"));
   EXPECT_EQ(Entries(w), std::vector<std::string>{"kept"});
-  w.errorClr();
-  EXPECT_TRUE(w.QueManager->IsMonitorWriteEmpty());
+  w.CompileCommands().errorClr();
+  EXPECT_TRUE(w.Queue().IsMonitorWriteEmpty());
 }
 
 }  // namespace
@@ -452,17 +453,17 @@ TEST_F(CompileCommands, TheStepCountShowsOnlyWhileTheCodeMatchesThePrograms) {
   TEBarMDIDemoMainForm& w = Start();
   IL(w, FourLines);
   mwtest::BoxCloser boxes;
-  w.Action("dxBarButton_Compile")->trigger();
-  ASSERT_EQ(w.StatusPanelText(10), "13 Steps");
+  Act(w, "dxBarButton_Compile")->trigger();
+  ASSERT_EQ(w.Status().Text(10), "13 Steps");
   // Another project: no code of its own yet.
   std::ifstream in(std::filesystem::path(QZ_SOURCE_DIR) / "data/QZExamples/K7A Ladder Start Stop.pqz",
                    std::ios::binary);
   const std::string path = dir.write("Project/Start Stop.pqz", std::string(std::istreambuf_iterator<char>(in), {}));
-  ASSERT_TRUE(w.OpenProjectFile(path));
-  EXPECT_EQ(w.StatusPanelText(10), "");
+  ASSERT_TRUE(w.ProjectCommands().OpenProjectFile(path));
+  EXPECT_EQ(w.Status().Text(10), "");
   // Compiled from its ladder window: its own count.
-  w.MDIClient->setActiveSubWindow(w.SubWindowOf(w.GetLadderForm()));
-  w.Action("dxBarButton_Compile")->trigger();
-  EXPECT_FALSE(w.CompileFailed);
-  EXPECT_EQ(w.StatusPanelText(10).toStdString(), std::to_string(w.CodeText.size() / 4) + " Steps");
+  w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(w.Children().GetLadderForm()));
+  Act(w, "dxBarButton_Compile")->trigger();
+  EXPECT_FALSE(w.CompileCommands().CompileFailed);
+  EXPECT_EQ(w.Status().Text(10).toStdString(), std::to_string(w.CompileCommands().CodeText.size() / 4) + " Steps");
 }

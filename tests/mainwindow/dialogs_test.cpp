@@ -127,13 +127,13 @@ void PrintTo(const ProjectState& s, std::ostream* os) {
 
 ProjectState StateOf(TEBarMDIDemoMainForm& w) {
   ProjectState s;
-  TProjectInfo& p = *w.ProjectInfo;
-  s.open = w.HasProjectTree();
+  TProjectInfo& p = w.Project();
+  s.open = w.ProjectCommands().HasProjectTree();
   s.name = p.ProjectName;
   s.model = p.Model;
   s.title = p.ProgTitle;
   s.comment = p.ProgCmt;
-  w.FindILEditor();
+  w.Children().FindILEditor();
   s.il = SynEditorForm ? SynEditorForm->GetILText() : p.ILText;
   p.GetLadderProgramText(s.ladder, true);
   for (const TTreeNode* node : p.Tree.Flat()) s.tree.push_back(node->Text);
@@ -193,15 +193,15 @@ protected:
   }
   // The example project, opened afresh, its window of the case active.
   void Reopen(TEBarMDIDemoMainForm& w, const SweepCase& c) {
-    w.MonitorThread->ClearAllJobs();
+    w.Thread().ClearAllJobs();
     dir.write("Project/Start Stop.pqz", exampleBytes);
-    ASSERT_TRUE(w.OpenProjectFile(example));
-    w.CommInfo->ComPort = TCommInfo::SimulatorPort;
-    w.CommInfo->TimeOutSec = 1;
-    QWidget* child = c.child == KindILEditor ? w.GetILEditor() : w.GetLadderForm();
+    ASSERT_TRUE(w.ProjectCommands().OpenProjectFile(example));
+    w.Comm().ComPort = TCommInfo::SimulatorPort;
+    w.Comm().TimeOutSec = 1;
+    QWidget* child = c.child == KindILEditor ? w.Children().GetILEditor() : w.Children().GetLadderForm();
     ASSERT_NE(child, nullptr);
-    w.MDIClient->setActiveSubWindow(w.SubWindowOf(child));
-    if (c.modified) w.ProjectInfo->LadderPrograms.front()->windowFlags[WindowFlag::Modified] = 1;
+    w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(child));
+    if (c.modified) w.Project().LadderPrograms.front()->windowFlags[WindowFlag::Modified] = 1;
   }
 
   mwtest::SimulatorPortKept port_;
@@ -223,7 +223,7 @@ TEST_P(DialogSweep, EveryDialogClosesByItsAnswerAndTheProgramGoesOn) {
   const SweepCase c = GetParam();
   auto w = std::make_unique<TEBarMDIDemoMainForm>();  // real message boxes, real dialogs
   std::vector<std::string> urls;
-  w->OpenUrl = [&urls](const QUrl& url) {
+  w->ToolsCommands().OpenUrl = [&urls](const QUrl& url) {
     urls.push_back(url.toString().toStdString());
     return true;
   };
@@ -239,7 +239,7 @@ TEST_P(DialogSweep, EveryDialogClosesByItsAnswerAndTheProgramGoesOn) {
     const ProjectState before = StateOf(*w);
     answerer.Clear();
     command->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !DialogAnswerer::AnyOpen() && !w->MonitorThread->AnyJobFlag(); }, 20000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !DialogAnswerer::AnyOpen() && !w->Thread().AnyJobFlag(); }, 20000))
         << name;
     QTest::qWait(20);  // a message a job shows after its end
     ASSERT_TRUE(QTest::qWaitFor([&] { return !DialogAnswerer::AnyOpen(); }, 5000)) << name;
@@ -277,7 +277,7 @@ TEST_P(DialogSweep, EveryDialogClosesByItsAnswerAndTheProgramGoesOn) {
   // Exit: Cancel on the save question keeps the program; otherwise it ends.
   Reopen(*w, c);
   answerer.Clear();
-  w->Action("dxBarButtonExit")->trigger();
+  Act(*w, "dxBarButtonExit")->trigger();
   QTest::qWait(20);
   const bool keeps = c.answer == TAnswer::Cancel && c.modified;
   EXPECT_EQ(w->isVisible(), keeps) << ::testing::PrintToString(answerer.seen);

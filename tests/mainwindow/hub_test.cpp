@@ -48,13 +48,13 @@ TEST_F(MainWindowHub, StartedWindowShowsBarsDocksAndStatusPanels) {
   ASSERT_NE(tree, nullptr);
   ASSERT_EQ(tree->topLevelItemCount(), 1);
   EXPECT_EQ(tree->topLevelItem(0)->text(0), "Program");
-  EXPECT_EQ(w.dockWidgetArea(w.dxDockPanel_sysInfo), Qt::LeftDockWidgetArea);
-  EXPECT_EQ(w.dockWidgetArea(w.dxDockPanel_ErrMsg), Qt::BottomDockWidgetArea);
+  EXPECT_EQ(w.dockWidgetArea(w.ProjectTreeDock()), Qt::LeftDockWidgetArea);
+  EXPECT_EQ(w.dockWidgetArea(w.ErrorListDock()), Qt::BottomDockWidgetArea);
 
   // Eleven panels of the given widths; panels 4 to 8 bold.
   const int widths[] = {120, 60, 70, 20, 70, 70, 72, 70, 70, 120, 150};
-  for (int i = 0; i < TEBarMDIDemoMainForm::StatusPanelCount; ++i) {
-    auto* panel = w.dxStatusBar->findChild<QFrame*>(QString("dxStatusBarPanel%1").arg(i));
+  for (int i = 0; i < TStatusPanels::PanelCount; ++i) {
+    auto* panel = w.Status().Bar().findChild<QFrame*>(QString("dxStatusBarPanel%1").arg(i));
     ASSERT_NE(panel, nullptr) << i;
     EXPECT_EQ(panel->width(), widths[i] + (i < 3 ? 18 : 0)) << i;  // panels 0-2 also hold a picture
     EXPECT_TRUE(panel->isVisible()) << i;
@@ -62,92 +62,92 @@ TEST_F(MainWindowHub, StartedWindowShowsBarsDocksAndStatusPanels) {
   }
 
   // Three tool bars up, the font bar hidden; the items by their names.
-  for (const char* bar : {"Standard", "Ladder", "Comm"}) EXPECT_TRUE(w.ToolBar(bar)->isVisible()) << bar;
-  EXPECT_FALSE(w.ToolBar("Font and Colors")->isVisible());
-  EXPECT_EQ(w.Action("dxBarButtonCut")->text(), "Cut(&T)");
-  EXPECT_EQ(w.Action("dxBarButton1"), w.Action("actAbout"));
-  EXPECT_EQ(w.Action("dxBarLargeButton_SetON")->shortcut(), QKeySequence(Qt::KeypadModifier | Qt::Key_Plus));
-  EXPECT_NE(w.Action("dxBarLargeButton_SetON")->shortcut(), QKeySequence(Qt::Key_Plus));
-  EXPECT_FALSE(w.Button1->isVisible());
-  EXPECT_FALSE(w.Button2->isVisible());
+  for (const char* bar : {"Standard", "Ladder", "Comm"}) EXPECT_TRUE(w.Bars().FindToolBar(bar)->isVisible()) << bar;
+  EXPECT_FALSE(w.Bars().FindToolBar("Font and Colors")->isVisible());
+  EXPECT_EQ(Act(w, "dxBarButtonCut")->text(), "Cut(&T)");
+  EXPECT_EQ(Act(w, "dxBarButton1"), Act(w, "actAbout"));
+  EXPECT_EQ(Act(w, "dxBarLargeButton_SetON")->shortcut(), QKeySequence(Qt::KeypadModifier | Qt::Key_Plus));
+  EXPECT_NE(Act(w, "dxBarLargeButton_SetON")->shortcut(), QKeySequence(Qt::Key_Plus));
+  EXPECT_FALSE(w.HiddenButton1()->isVisible());
+  EXPECT_FALSE(w.findChild<QPushButton*>("Button2")->isVisible());
   EXPECT_EQ(w.windowTitle(), "Norvik Arvane");
 
   // The status panels and docks are drawn where the window shows them.
   const QImage grab = w.grab().toImage();
   if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR")) grab.save(qEnvironmentVariable("QZ_GRAB_DIR") + "/mainwindow.png");
-  const QPoint panelInWindow = w.dxStatusBar->findChild<QFrame*>("dxStatusBarPanel10")->mapTo(&w, QPoint(2, 2));
+  const QPoint panelInWindow = w.Status().Bar().findChild<QFrame*>("dxStatusBarPanel10")->mapTo(&w, QPoint(2, 2));
   EXPECT_TRUE(grab.rect().contains(panelInWindow));
-  EXPECT_TRUE(grab.rect().contains(w.dxDockPanel_ErrMsg->geometry()));
+  EXPECT_TRUE(grab.rect().contains(w.ErrorListDock()->geometry()));
 }
 
 TEST_F(MainWindowHub, LookupsFindTheChildWithTheHighestIndexAndRememberIt) {
   TEBarMDIDemoMainForm& w = MakeForm();
   w.show();
-  EXPECT_EQ(w.FindILEditor(), nullptr);
+  EXPECT_EQ(w.Children().FindILEditor(), nullptr);
   // The IL editor is made with the project's IL program.
-  w.ProjectInfo->ILText = "O100\r\nLD X0\r\nM102\r\n";
-  auto* il = qobject_cast<TSynEditorForm*>(w.GetILEditor());
+  w.Project().ILText = "O100\r\nLD X0\r\nM102\r\n";
+  auto* il = qobject_cast<TSynEditorForm*>(w.Children().GetILEditor());
   ASSERT_NE(il, nullptr);
   EXPECT_EQ(SynEditorForm, il);
-  EXPECT_EQ(il->GetILText(), w.ProjectInfo->ILText);
+  EXPECT_EQ(il->GetILText(), w.Project().ILText);
   EXPECT_EQ(ObjectTag(il), KindILEditor);
-  EXPECT_EQ(w.GetILEditor(), il);
+  EXPECT_EQ(w.Children().GetILEditor(), il);
   il->close();
   RecordingChild* first = mwtest::AddRecordingChild(w, KindILEditor, "IL one");
   mwtest::AddRecordingChild(w, KindMonitorTable, "Table0");
   RecordingChild* second = mwtest::AddRecordingChild(w, KindILEditor, "IL two");
-  mwtest::AddRecordingChild(w, KindXYChart, "XY");
-  EXPECT_EQ(w.FindILEditor(), second);
-  EXPECT_EQ(w.FindXYChartForm(), Form_RoutingChart);
-  EXPECT_EQ(w.FindLadderForm(), nullptr);
+  RecordingChild* xy = mwtest::AddRecordingChild(w, KindXYChart, "XY");
+  EXPECT_EQ(w.Children().FindILEditor(), second);
+  EXPECT_EQ(w.Children().FindXYChartForm(), xy);
+  EXPECT_EQ(w.Children().FindLadderForm(), nullptr);
   // A child closing itself takes its frame along; one that refuses stays.
   second->refuseClose = true;
-  EXPECT_FALSE(w.SubWindowOf(second)->close());
+  EXPECT_FALSE(w.Children().SubWindowOf(second)->close());
   EXPECT_EQ(second->closeEvents, 1);
-  EXPECT_EQ(w.FindILEditor(), second);
+  EXPECT_EQ(w.Children().FindILEditor(), second);
   second->refuseClose = false;
   second->close();
   EXPECT_EQ(second->closeEvents, 2);
-  EXPECT_EQ(w.FindILEditor(), first);
+  EXPECT_EQ(w.Children().FindILEditor(), first);
   for (int i = 0; i < 3; ++i) {
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
-  EXPECT_EQ(w.MDIClient->subWindowList().size(), 3);  // no empty frame left
+  EXPECT_EQ(w.Children().Area().subWindowList().size(), 3);  // no empty frame left
 
   // The IL caret through the IL editor, counted from 0.
   first->line = 4;
   first->column = 7;
-  EXPECT_EQ(w.GetILCaretLine(), 4);
-  EXPECT_EQ(w.GetILCaretColumn(), 7);
+  EXPECT_EQ(w.Children().GetILCaretLine(), 4);
+  EXPECT_EQ(w.Children().GetILCaretColumn(), 7);
 
   // A factory makes the window a Get lookup asks for.
   first->close();
   int made = 0;
-  w.SetChildFactory(KindILEditor, [&made] {
+  w.Children().SetChildFactory(KindILEditor, [&made] {
     ++made;
     return new RecordingChild("IL");
   });
-  QWidget* created = w.GetILEditor();
+  QWidget* created = w.Children().GetILEditor();
   ASSERT_NE(created, nullptr);
   EXPECT_EQ(ObjectTag(created), KindILEditor);
-  EXPECT_EQ(w.GetILEditor(), created);
+  EXPECT_EQ(w.Children().GetILEditor(), created);
   EXPECT_EQ(made, 1);
 
   // A ladder window is made when none is open.
-  QWidget* ladder = w.GetLadderForm();
+  QWidget* ladder = w.Children().GetLadderForm();
   ASSERT_NE(qobject_cast<TForm_Ladder*>(ladder), nullptr);
-  EXPECT_EQ(w.GetLadderForm(), ladder);
+  EXPECT_EQ(w.Children().GetLadderForm(), ladder);
   EXPECT_EQ(Form_Ladder, ladder);
 
   // The active child's component name.
-  w.MDIClient->setActiveSubWindow(w.SubWindowOf(ladder));
-  EXPECT_TRUE(w.IsActiveChildNamed("Form_Lad"));
-  EXPECT_FALSE(w.IsActiveChildNamed("Form_Ladder_and_more"));
+  w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(ladder));
+  EXPECT_TRUE(w.Children().IsActiveChildNamed("Form_Lad"));
+  EXPECT_FALSE(w.Children().IsActiveChildNamed("Form_Ladder_and_more"));
 
   w.setWindowTitle("P - Norvik Arvane");
-  w.CloseAllChildren();
-  EXPECT_TRUE(w.ChildWindows().isEmpty());
+  w.Children().CloseAllChildren();
+  EXPECT_TRUE(w.Children().ChildWindows().isEmpty());
   EXPECT_EQ(w.windowTitle(), "Norvik Arvane");
 }
 
@@ -158,12 +158,10 @@ TEST_F(MainWindowHub, AMonitorTableIsFoundByItsRecord) {
   SetChildRecord(a, &one.BlockText);
   RecordingChild* b = mwtest::AddRecordingChild(w, KindMonitorTable, "Table0");  // same caption, another record
   SetChildRecord(b, &two.BlockText);
-  EXPECT_EQ(w.FindMonitorForm(&two.BlockText), b);
-  EXPECT_EQ(Form1, b);
-  EXPECT_EQ(w.FindMonitorForm(&one.BlockText), a);
+  EXPECT_EQ(w.Children().FindMonitorForm(&two.BlockText), b);
+  EXPECT_EQ(w.Children().FindMonitorForm(&one.BlockText), a);
   TmonInfo none;
-  EXPECT_EQ(w.FindMonitorForm(&none.BlockText), nullptr);
-  EXPECT_EQ(Form1, nullptr);
+  EXPECT_EQ(w.Children().FindMonitorForm(&none.BlockText), nullptr);
 }
 
 TEST_F(MainWindowHub, NewUntitledFileNameSkipsTheNamesTakenInTheProjectFolder) {
@@ -171,9 +169,9 @@ TEST_F(MainWindowHub, NewUntitledFileNameSkipsTheNamesTakenInTheProjectFolder) {
   dir.write("Project/Untitled1.pqz", "");
   dir.write("Elsewhere/Untitled2.pqz", "");
   TEBarMDIDemoMainForm& w = MakeForm();
-  w.ProjectInfo->IsNewProject = false;
-  EXPECT_EQ(w.NewUntitledFileName(), "Untitled2.pqz");
-  EXPECT_TRUE(w.ProjectInfo->IsNewProject);
+  w.Project().IsNewProject = false;
+  EXPECT_EQ(w.ProjectCommands().NewUntitledFileName(), "Untitled2.pqz");
+  EXPECT_TRUE(w.Project().IsNewProject);
 }
 
 TEST_F(MainWindowHub, AStoredWindowStateComesBackWholeInItsProjectFileLine) {
@@ -191,10 +189,10 @@ TEST_F(MainWindowHub, AStoredWindowStateComesBackWholeInItsProjectFileLine) {
     stat.Left = 34;
     stat.Height = 250;
     stat.Width = 320;
-    w.ApplyFormStat(child, stat);
+    w.Children().ApplyFormStat(child, stat);
     EXPECT_EQ(ObjectTag(child), 3);
-    EXPECT_EQ(w.ChildFormStat(child), stat) << state;
-    const std::string line = w.GetMDIChildInfo(child);
+    EXPECT_EQ(w.Children().ChildFormStat(child), stat) << state;
+    const std::string line = w.Children().GetMDIChildInfo(child);
     EXPECT_EQ(line, "MDIChildInfo=3,A,B," + std::to_string(state) + ",21,34,250,320\r\n");
     TFormStat back;
     ASSERT_TRUE(back.Parse(line.substr(0, line.size() - 2)));
@@ -207,14 +205,14 @@ TEST_F(MainWindowHub, AStoredWindowStateComesBackWholeInItsProjectFileLine) {
   stat.Kind = 2;
   stat.Width = 200;
   stat.Height = 100;
-  w.ApplyFormStat(child, stat);
+  w.Children().ApplyFormStat(child, stat);
   EXPECT_EQ(child->windowTitle(), "Ladder - O100");
 }
 
 TEST_F(MainWindowHub, TheModelSwitchMakesTheObjectsOfTheTagAndSharesTheLineTable) {
   TEBarMDIDemoMainForm& w = MakeForm();
   std::vector<int> changes;
-  QObject::connect(&w, &TEBarMDIDemoMainForm::ModelChanged,
+  QObject::connect(&w.Model(), &TModelSwitch::ModelChanged,
                    [&](int index, const QString&) { changes.push_back(index); });
   const struct {
     const char* tag;
@@ -233,38 +231,38 @@ TEST_F(MainWindowHub, TheModelSwitchMakesTheObjectsOfTheTagAndSharesTheLineTable
     return name.substr(i);
   };
   for (const auto& c : cases) {
-    w.ProjectInfo->Model = c.tag;
-    w.SetModel(c.tag);
-    ASSERT_NE(w.Encoder(), nullptr);
-    EXPECT_EQ(className(w.Encoder()), c.encoder) << c.tag;
-    EXPECT_EQ(className(w.Decoder()), c.decoder) << c.tag;
-    EXPECT_EQ(className(w.RuleChecker()), c.checker) << c.tag;
-    EXPECT_EQ(w.Models.ModelIndex(), c.index);
+    w.Project().Model = c.tag;
+    w.Model().SetModel(c.tag);
+    ASSERT_NE(w.Model().Encoder(), nullptr);
+    EXPECT_EQ(className(w.Model().Encoder()), c.encoder) << c.tag;
+    EXPECT_EQ(className(w.Model().Decoder()), c.decoder) << c.tag;
+    EXPECT_EQ(className(w.Model().RuleChecker()), c.checker) << c.tag;
+    EXPECT_EQ(w.Model().Models().ModelIndex(), c.index);
     EXPECT_EQ(changes.back(), c.index);
   }
   EXPECT_TRUE(messages.empty());
 
   // An earlier file's "QZK7A" becomes K7A without a word; anything else is
   // told once.
-  w.ProjectInfo->Model = "QZK7A";
-  w.SetModel("QZK7A");
+  w.Project().Model = "QZK7A";
+  w.Model().SetModel("QZK7A");
   EXPECT_TRUE(messages.empty());
-  EXPECT_EQ(w.ProjectInfo->Model, "VK7A");
-  w.ProjectInfo->Model = "K9";
-  w.SetModel("K9");
+  EXPECT_EQ(w.Project().Model, "VK7A");
+  w.Project().Model = "K9";
+  w.Model().SetModel("K9");
   EXPECT_EQ(messages, std::vector<std::string>{"Model Name Error"});
-  EXPECT_EQ(w.ProjectInfo->Model, "VK7A");
-  EXPECT_EQ(className(w.Encoder()), "TArvaneEncode");
+  EXPECT_EQ(w.Project().Model, "VK7A");
+  EXPECT_EQ(className(w.Model().Encoder()), "TArvaneEncode");
 
   // Code decoded after the switch fills the compiler's own line table.
-  w.SetModel("VK7B");
-  TLineNoTable& lines = w.Encoder()->GetLineNoTable();
+  w.Model().SetModel("VK7B");
+  TLineNoTable& lines = w.Model().Encoder()->GetLineNoTable();
   lines.Clear();
-  ASSERT_FALSE(w.Encoder()->Encode("O100;\r\nLD X0;\r\nOUT Y0;\r\nM102;"));
-  const std::string code = w.Encoder()->GetCode() + "FFFF";
+  ASSERT_FALSE(w.Model().Encoder()->Encode("O100;\r\nLD X0;\r\nOUT Y0;\r\nM102;"));
+  const std::string code = w.Model().Encoder()->GetCode() + "FFFF";
   lines.Clear();
   ASSERT_EQ(lines.GetCount(), 0);
-  w.Decoder()->Decode(code);
+  w.Model().Decoder()->Decode(code);
   EXPECT_GE(lines.GetCount(), 4);  // the decode filled the compiler's table
 }
 
@@ -276,38 +274,39 @@ TEST_F(MainWindowHub, WindowCommandsTileCycleAndListTheChildren) {
   RecordingChild* a = mwtest::AddRecordingChild(w, KindILEditor, "A");
   RecordingChild* b = mwtest::AddRecordingChild(w, KindMonitorTable, "B");
   RecordingChild* c = mwtest::AddRecordingChild(w, KindXYChart, "C");
-  const QRect area = w.MDIClient->viewport()->rect();
+  const QRect area = w.Children().Area().viewport()->rect();
 
   // Horizontally: one above the other, each as wide as the area.
-  w.Action("dxBarHorizontalButton")->trigger();
-  const QRect ra = w.SubWindowOf(a)->geometry(), rb = w.SubWindowOf(b)->geometry(), rc = w.SubWindowOf(c)->geometry();
+  Act(w, "dxBarHorizontalButton")->trigger();
+  const QRect ra = w.Children().SubWindowOf(a)->geometry(), rb = w.Children().SubWindowOf(b)->geometry(),
+              rc = w.Children().SubWindowOf(c)->geometry();
   for (const QRect& r : {ra, rb, rc}) EXPECT_EQ(r.width(), area.width());
   EXPECT_LT(ra.top(), rb.top());
   EXPECT_LT(rb.top(), rc.top());
   // Vertically: side by side, each as high as the area; Arrange All keeps it.
-  w.Action("dxBarVerticalButton")->trigger();
-  w.SubWindowOf(a)->move(300, 300);
-  w.Action("dxBarButtonArrangeAll")->trigger();
-  for (RecordingChild* child : {a, b, c}) EXPECT_EQ(w.SubWindowOf(child)->height(), area.height());
-  EXPECT_LT(w.SubWindowOf(a)->x(), w.SubWindowOf(b)->x());
+  Act(w, "dxBarVerticalButton")->trigger();
+  w.Children().SubWindowOf(a)->move(300, 300);
+  Act(w, "dxBarButtonArrangeAll")->trigger();
+  for (RecordingChild* child : {a, b, c}) EXPECT_EQ(w.Children().SubWindowOf(child)->height(), area.height());
+  EXPECT_LT(w.Children().SubWindowOf(a)->x(), w.Children().SubWindowOf(b)->x());
 
   // Next and previous window.
-  w.MDIClient->setActiveSubWindow(w.SubWindowOf(a));
-  w.Action("dxBarButtonNextWindow")->trigger();
-  EXPECT_NE(w.ActiveChild(), a);
-  w.Action("dxBarButtonPreviousWindow")->trigger();
-  EXPECT_EQ(w.ActiveChild(), a);
+  w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(a));
+  Act(w, "dxBarButtonNextWindow")->trigger();
+  EXPECT_NE(w.Children().ActiveChild(), a);
+  Act(w, "dxBarButtonPreviousWindow")->trigger();
+  EXPECT_EQ(w.Children().ActiveChild(), a);
 
   // The list: one entry per child, the active one checked; an entry shows
   // its window.
-  w.dxBarListWindowsGetData();
-  const QList<QAction*> entries = w.dxBarListWindows->actions();
+  w.WindowCommands().dxBarListWindowsGetData();
+  const QList<QAction*> entries = w.WindowCommands().dxBarListWindows->actions();
   ASSERT_EQ(entries.size(), 3);
   EXPECT_EQ(entries[0]->text(), "A");
   EXPECT_TRUE(entries[0]->isChecked());
   EXPECT_FALSE(entries[2]->isChecked());
   entries[2]->trigger();
-  EXPECT_EQ(w.ActiveChild(), c);
+  EXPECT_EQ(w.Children().ActiveChild(), c);
 }
 
 TEST_F(MainWindowHub, WithoutAProjectTheInsertToolsLookUnavailable) {
@@ -316,7 +315,7 @@ TEST_F(MainWindowHub, WithoutAProjectTheInsertToolsLookUnavailable) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   // The darkest pixel of a tool button as drawn.
   auto darkest = [&w](const char* name) {
-    QWidget* button = w.ToolBar("Ladder")->widgetForAction(w.Action(name));
+    QWidget* button = w.Bars().FindToolBar("Ladder")->widgetForAction(Act(w, name));
     const QImage image = button->grab().toImage();
     int value = 255;
     for (int y = 0; y < image.height(); ++y)
@@ -324,11 +323,11 @@ TEST_F(MainWindowHub, WithoutAProjectTheInsertToolsLookUnavailable) {
     return value;
   };
   for (const char* tool : {"dxBarLargeButton_sltLD", "dxBarLargeButton_sltOut", "dxBarLargeButton_NEWNET"}) {
-    EXPECT_FALSE(w.Action(tool)->isEnabled()) << tool;
+    EXPECT_FALSE(Act(w, tool)->isEnabled()) << tool;
     EXPECT_GT(darkest(tool), 140) << tool;  // faded, no dark ink
   }
   // With the ladder window the tools are drawn in their ink.
-  w.MDIClient->setActiveSubWindow(w.SubWindowOf(w.GetLadderForm()));
-  EXPECT_TRUE(w.Action("dxBarLargeButton_sltLD")->isEnabled());
+  w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(w.Children().GetLadderForm()));
+  EXPECT_TRUE(Act(w, "dxBarLargeButton_sltLD")->isEnabled());
   EXPECT_LT(darkest("dxBarLargeButton_sltLD"), 100);
 }

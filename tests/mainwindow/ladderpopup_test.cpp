@@ -50,9 +50,9 @@ protected:
     TEBarMDIDemoMainForm& w = MakeForm();
     w.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
-    EXPECT_TRUE(w.OpenProjectFile(path));
-    auto* ladder = qobject_cast<TForm_Ladder*>(w.GetLadderForm());
-    w.MDIClient->setActiveSubWindow(w.SubWindowOf(ladder));
+    EXPECT_TRUE(w.ProjectCommands().OpenProjectFile(path));
+    auto* ladder = qobject_cast<TForm_Ladder*>(w.Children().GetLadderForm());
+    w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(ladder));
     return *ladder;
   }
   static std::string ReadAll(const std::filesystem::path& path) {
@@ -97,9 +97,9 @@ TEST_F(LadderPopup, TheRightButtonOpensTheMainWindowsEditCommandsEnabledAsTheBar
   // The bar items themselves: a freshly opened program has nothing to undo.
   for (const QAction* a : popup->actions()) {
     if (a->isSeparator()) continue;
-    EXPECT_EQ(a, w.Action(a->objectName())) << a->objectName().toStdString();
+    EXPECT_EQ(a, Act(w, a->objectName())) << a->objectName().toStdString();
   }
-  auto enabled = [&w](const char* name) { return w.Action(name)->isEnabled(); };
+  auto enabled = [&w](const char* name) { return Act(w, name)->isEnabled(); };
   EXPECT_FALSE(enabled("dxBarButtonUndo"));
   for (const char* name :
        {"dxBarButtonCut", "dxBarButtonCopy", "dxBarButtonPaste", "dxBarButtonSelectAll", "dxBarButtonFind",
@@ -144,21 +144,21 @@ TEST_F(LadderForcing, WhileMonitoringSetOnAndOffForceTheBitFromThePopupTheToolBa
   ASSERT_NE(sim.Port(), 0) << sim.Errors();
   TForm_Ladder& ladder = Open();
   TEBarMDIDemoMainForm& w = *form;
-  w.CommInfo->ComPort = TCommInfo::SimulatorPort;
-  w.CommInfo->TimeOutSec = 5;
+  w.Comm().ComPort = TCommInfo::SimulatorPort;
+  w.Comm().TimeOutSec = 5;
   // The cursor on Y0, the contact of the third network.
   const QPoint y0 = ElementPoint(ladder, 2, 0);
   QTest::mouseClick(ladder.viewport(), Qt::LeftButton, {}, y0);
   ASSERT_EQ(ladder.CursorNode()->operand, "Y0");
 
-  w.Action("dxBarLargeButton_STMonitoring")->trigger();
-  ASSERT_TRUE(QTest::qWaitFor([&w] { return w.MonitorBuffer->HasDisplayedBits(); }, 10000));
+  Act(w, "dxBarLargeButton_STMonitoring")->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&w] { return w.MonitorBuffer().HasDisplayedBits(); }, 10000));
   // The Edit menu is off while monitoring; forcing is not.
-  EXPECT_FALSE(w.Action("dxBarSubItemEdit")->isEnabled());
-  QToolBar* bar = w.ToolBar("Ladder");
+  EXPECT_FALSE(Act(w, "dxBarSubItemEdit")->isEnabled());
+  QToolBar* bar = w.Bars().FindToolBar("Ladder");
   for (const char* name : {"dxBarLargeButton_SetON", "dxBarLargeButton_SetOFF"}) {
-    EXPECT_TRUE(w.Action(name)->isEnabled()) << name;
-    auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(w.Action(name)));
+    EXPECT_TRUE(Act(w, name)->isEnabled()) << name;
+    auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(Act(w, name)));
     ASSERT_NE(button, nullptr) << name;
     EXPECT_TRUE(button->isVisible() && button->isEnabled()) << name;
   }
@@ -166,11 +166,11 @@ TEST_F(LadderForcing, WhileMonitoringSetOnAndOffForceTheBitFromThePopupTheToolBa
   // From the pop-up; there Cut is off while monitoring.
   QMenu* popup = RightClick(ladder, y0);
   ASSERT_NE(popup, nullptr);
-  EXPECT_FALSE(w.Action("dxBarButtonCut")->isEnabled());
+  EXPECT_FALSE(Act(w, "dxBarButtonCut")->isEnabled());
   Choose(popup, "dxBarLargeButton_SetON");
   EXPECT_TRUE(Y0Becomes("1"));
   // From the tool bar.
-  QTest::mouseClick(bar->widgetForAction(w.Action("dxBarLargeButton_SetOFF")), Qt::LeftButton);
+  QTest::mouseClick(bar->widgetForAction(Act(w, "dxBarLargeButton_SetOFF")), Qt::LeftButton);
   EXPECT_TRUE(Y0Becomes("0"));
   // From the keypad, on the ladder window.
   // The offscreen platform leaves the closed pop-up the active window; a
@@ -182,7 +182,7 @@ TEST_F(LadderForcing, WhileMonitoringSetOnAndOffForceTheBitFromThePopupTheToolBa
   QTest::keyClick(&ladder, Qt::Key_Minus, Qt::KeypadModifier);
   EXPECT_TRUE(Y0Becomes("0"));
 
-  w.Action("dxBarLargeButton_STMonitoring")->trigger();
-  EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.MonitorThread->AnyJobFlag(); }, 10000));
+  Act(w, "dxBarLargeButton_STMonitoring")->trigger();
+  EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.Thread().AnyJobFlag(); }, 10000));
   EXPECT_TRUE(messages.empty()) << messages.front();
 }

@@ -37,9 +37,9 @@ protected:
   TEBarMDIDemoMainForm& Start() {
     CopyShippedEnglish();
     TEBarMDIDemoMainForm& w = MakeForm();
-    w.JobMessageHook = [this](const QString& text) { jobMessages.push_back(text.toStdString()); };
-    w.JobQuestionHook = [](const QString&) { return true; };
-    w.SaveQuestionHook = [](const QString&) { return int(QMessageBox::No); };
+    w.JobDialogs().JobMessageHook = [this](const QString& text) { jobMessages.push_back(text.toStdString()); };
+    w.JobDialogs().JobQuestionHook = [](const QString&) { return true; };
+    w.ProjectCommands().SaveQuestionHook = [](const QString&) { return int(QMessageBox::No); };
     w.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
     return w;
@@ -47,19 +47,19 @@ protected:
   // File > New, its settings dialog filled by key strokes.
   static void NewProject(TEBarMDIDemoMainForm& w, const char* title) {
     QTimer::singleShot(0, [title] {
-      ASSERT_TRUE(Form_PrjSetting);
-      QTest::keyClicks(Form_PrjSetting->cxTextEdit_ProgTitle, title);
-      QTest::mouseClick(Form_PrjSetting->cxButton_OK, Qt::LeftButton);
+      ASSERT_TRUE(PrjSettingDialog());
+      QTest::keyClicks(PrjSettingDialog()->cxTextEdit_ProgTitle, title);
+      QTest::mouseClick(PrjSettingDialog()->cxButton_OK, Qt::LeftButton);
     });
-    w.Action("dxBarButtonNew")->trigger();
+    Act(w, "dxBarButtonNew")->trigger();
     QCoreApplication::processEvents();
   }
   // The IL window's editor, focused, its text replaced by typing.
   static QsciScintilla* TypeIL(TEBarMDIDemoMainForm& w, const QStringList& lines) {
-    w.GetILEditor();
-    auto* il = w.FindILEditor();
+    w.Children().GetILEditor();
+    auto* il = w.Children().FindILEditor();
     EXPECT_NE(il, nullptr);
-    w.MDIClient->setActiveSubWindow(w.SubWindowOf(il));
+    w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(il));
     auto* editor = il->findChild<QsciScintilla*>("Editor");
     EXPECT_NE(editor, nullptr);
     editor->setFocus();
@@ -73,19 +73,19 @@ protected:
   }
   static std::vector<std::string> Entries(TEBarMDIDemoMainForm& w) {
     std::vector<std::string> texts;
-    for (int i = 0; i < w.cxTreeView_ErrMsg->topLevelItemCount(); ++i)
-      texts.push_back(w.cxTreeView_ErrMsg->topLevelItem(i)->text(0).toStdString());
+    for (int i = 0; i < w.ErrorListControl()->topLevelItemCount(); ++i)
+      texts.push_back(w.ErrorListControl()->topLevelItem(i)->text(0).toStdString());
     return texts;
   }
   static bool Idle(TEBarMDIDemoMainForm& w, int ms = 30000) {
-    return QTest::qWaitFor([&w] { return !w.MonitorThread->AnyJobFlag(); }, ms);
+    return QTest::qWaitFor([&w] { return !w.Thread().AnyJobFlag(); }, ms);
   }
   // NewArvane's link to the simulator program, and OK on the transfer options.
   void Connect(TEBarMDIDemoMainForm& w) {
     qputenv("QZ_SIMULATOR_PORT", QByteArray::number(sim.Port()));
-    w.CommInfo->ComPort = TCommInfo::SimulatorPort;
-    w.CommInfo->TimeOutSec = 5;
-    w.ModalHook = [](QDialog& d) {
+    w.Comm().ComPort = TCommInfo::SimulatorPort;
+    w.Comm().TimeOutSec = 5;
+    w.Dialogs().ModalHook = [](QDialog& d) {
       if (auto* transfer = qobject_cast<TForm_Transfer*>(&d)) {
         transfer->cxButton_OkClick();
         return d.result();
@@ -110,16 +110,16 @@ TEST_F(MainRoad, NewProjectCompileSaveReopenDownloadRunMonitorUpload) {
   TEBarMDIDemoMainForm& w = Start();
   NewProject(w, "Road");
   EXPECT_EQ(w.windowTitle(), "Untitled0 - Norvik Arvane");
-  EXPECT_EQ(w.ProjectInfo->Model, "VK7A");
+  EXPECT_EQ(w.Project().Model, "VK7A");
 
   // A mistyped instruction on line 3: listed at its line, the caret there.
   QsciScintilla* editor = TypeIL(w, {"O100", "LD M1000", "OUTT Y0", "LD M1000", "TMR T0 K30000", "M102"});
   {
     mwtest::BoxCloser boxes;
-    w.Action("dxBarButton_Compile")->trigger();
+    Act(w, "dxBarButton_Compile")->trigger();
     ASSERT_EQ(Entries(w).size(), 1u);
     EXPECT_EQ(Entries(w)[0].rfind("Error at line (3), Code : C4FF", 0), 0u) << Entries(w)[0];
-    EXPECT_TRUE(w.dxDockPanel_ErrMsg->isVisible());
+    EXPECT_TRUE(w.ErrorListDock()->isVisible());
     int line = -1, column = -1;
     editor->getCursorPosition(&line, &column);
     EXPECT_EQ(line, 2);
@@ -132,13 +132,13 @@ TEST_F(MainRoad, NewProjectCompileSaveReopenDownloadRunMonitorUpload) {
   QTest::keyClicks(editor, "OUT Y0");
   {
     mwtest::BoxCloser boxes;
-    w.Action("dxBarButton_Compile")->trigger();
+    Act(w, "dxBarButton_Compile")->trigger();
     EXPECT_TRUE(Entries(w).empty()) << Entries(w)[0];
     boxes.texts.insert(boxes.texts.end(), jobMessages.begin(), jobMessages.end());
     EXPECT_EQ(boxes.texts, std::vector<std::string>{"Compiling is completed!!"});
     jobMessages.clear();
   }
-  const std::string code = w.CodeText;
+  const std::string code = w.CompileCommands().CodeText;
   ASSERT_FALSE(code.empty());
   {
     std::string expected;
@@ -150,20 +150,20 @@ TEST_F(MainRoad, NewProjectCompileSaveReopenDownloadRunMonitorUpload) {
   // Saved under a name, closed, reopened from the recent files.
   std::filesystem::create_directories(dir.path() / "Project");
   const std::string path = dir.file("Project/Road.pqz");
-  w.SaveDialogHook = [&](const std::string&, const std::string&) { return path; };
-  w.Action("dxBarButtonSave")->trigger();
+  w.ProjectCommands().SaveDialogHook = [&](const std::string&, const std::string&) { return path; };
+  Act(w, "dxBarButtonSave")->trigger();
   EXPECT_EQ(w.windowTitle(), "Road - Norvik Arvane");
   ASSERT_TRUE(std::filesystem::exists(path));
-  w.Action("dxBarButtonClose")->trigger();
-  EXPECT_FALSE(w.HasProjectTree());
-  QAction* recent = w.dxBarMRUFiles->findChild<QAction*>("dxBarMRUFiles_0");
+  Act(w, "dxBarButtonClose")->trigger();
+  EXPECT_FALSE(w.ProjectCommands().HasProjectTree());
+  QAction* recent = w.ProjectCommands().dxBarMRUFiles->findChild<QAction*>("dxBarMRUFiles_0");
   ASSERT_NE(recent, nullptr);
   recent->trigger();
   QCoreApplication::processEvents();
   EXPECT_TRUE(messages.empty()) << messages.front();
   EXPECT_EQ(w.windowTitle(), "Road - Norvik Arvane");
-  EXPECT_EQ(w.ProjectInfo->ProgTitle, "Road");
-  w.GetILEditor();
+  EXPECT_EQ(w.Project().ProgTitle, "Road");
+  w.Children().GetILEditor();
   ASSERT_NE(SynEditorForm, nullptr);
   QString reopened = SynEditorForm->Text().remove('\r');
   while (reopened.endsWith('\n')) reopened.chop(1);
@@ -171,26 +171,26 @@ TEST_F(MainRoad, NewProjectCompileSaveReopenDownloadRunMonitorUpload) {
 
   // Download to the simulator: compiled first, then sent and checked.
   Connect(w);
-  w.Action("dxBarLargeButton_Download")->trigger();
+  Act(w, "dxBarLargeButton_Download")->trigger();
   EXPECT_EQ(jobMessages, std::vector<std::string>{"Transfer Complete"});
   ASSERT_TRUE(Idle(w));
-  EXPECT_EQ(w.CodeText, code);
+  EXPECT_EQ(w.CompileCommands().CodeText, code);
 
   // Run O100: the controller's run bit goes on.
-  w.Action("dxBarLargeButton_O100Run")->trigger();
+  Act(w, "dxBarLargeButton_O100Run")->trigger();
   ASSERT_TRUE(Idle(w));
   const auto run = Ops({"rc:" + A("M1072") + ":1", "wait:" + A("M1000") + ":1:5000"});
   ASSERT_EQ(run.size(), 2u);
   EXPECT_EQ(run[0], "rc " + A("M1072").toStdString() + " 1");
 
   // Monitoring with the ladder window up: Y0 drawn on, T0 counting.
-  auto* ladder = qobject_cast<TForm_Ladder*>(w.GetLadderForm());
+  auto* ladder = qobject_cast<TForm_Ladder*>(w.Children().GetLadderForm());
   ASSERT_NE(ladder, nullptr);
-  w.MDIClient->setActiveSubWindow(w.SubWindowOf(ladder));
+  w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(ladder));
   QCoreApplication::processEvents();
   const QImage still = ladder->grab().toImage();
-  w.Action("dxBarLargeButton_STMonitoring")->trigger();
-  ASSERT_TRUE(w.Action("dxBarLargeButton_STMonitoring")->isChecked());
+  Act(w, "dxBarLargeButton_STMonitoring")->trigger();
+  ASSERT_TRUE(Act(w, "dxBarLargeButton_STMonitoring")->isChecked());
   ASSERT_TRUE(QTest::qWaitFor([] { return IsDeviceOn("Y0") == 1; }, 10000));
   std::string first;
   ASSERT_TRUE(QTest::qWaitFor([&] { return !(first = GetOperandValueText("T0", nullptr)).empty(); }, 10000));
@@ -220,16 +220,16 @@ TEST_F(MainRoad, NewProjectCompileSaveReopenDownloadRunMonitorUpload) {
     live.save(qEnvironmentVariable("QZ_GRAB_DIR") + "/mainroad-live.png");
     w.grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/mainroad-window.png");
   }
-  w.Action("dxBarLargeButton_STMonitoring")->trigger();
+  Act(w, "dxBarLargeButton_STMonitoring")->trigger();
   ASSERT_TRUE(Idle(w));
-  EXPECT_FALSE(w.MonitorThread->IsMonitoring());
+  EXPECT_FALSE(w.Thread().IsMonitoring());
 
   // Upload into a new project: the same program comes back.
   jobMessages.clear();
-  w.Action("dxBarLargeButton_Upload")->trigger();
+  Act(w, "dxBarLargeButton_Upload")->trigger();
   EXPECT_EQ(jobMessages, std::vector<std::string>{"Transfer Complete"});
   ASSERT_TRUE(Idle(w));
-  w.FindILEditor();
+  w.Children().FindILEditor();
   ASSERT_NE(SynEditorForm, nullptr);
   std::string back;
   std::vector<TProgStartTagInfo> tags;

@@ -16,8 +16,57 @@
 #include <QMdiArea>
 #include "apppaths.h"
 
+#include "childwindows.h"
+#include "commandbars.h"
+#include "commcommands.h"
+#include "compilecommands.h"
+#include "editcommands.h"
+#include "fontcommands.h"
+#include "maindialogs.h"
 #include "mainform.h"
+#include "mainhosts.h"
+#include "modelswitch.h"
+#include "monitorcommands.h"
+#include "projectcommands.h"
+#include "projectdialogs.h"
+#include "projecttreecommands.h"
+#include "projecttreeview.h"
+#include "servocommands.h"
+#include "statusbar.h"
 #include "testdir.h"
+#include "toolscommands.h"
+#include "userdialogs.h"
+#include "windowcommands.h"
+
+// A bar item by its component name, as the language files and the user name
+// it; the test fails on a name the window does not have.
+inline QAction* Act(const TEBarMDIDemoMainForm& w, const QString& name) {
+  QAction* action = w.Bars().Find(name);
+  if (!action) ADD_FAILURE() << "no bar item " << name.toStdString();
+  return action;
+}
+
+// A bar group by its component name ("dxBarGroup_PrjClose").
+inline TBarGroup GroupNamed(const QString& name) {
+  for (int i = 0; i < int(TBarGroup::Count); ++i)
+    if (TCommandBars::GroupName(TBarGroup(i)) == name) return TBarGroup(i);
+  ADD_FAILURE() << "no bar group " << name.toStdString();
+  return TBarGroup::Count;
+}
+
+inline QList<QAction*> BarGroupOf(const TEBarMDIDemoMainForm& w, const QString& name) {
+  const TBarGroup group = GroupNamed(name);
+  return group == TBarGroup::Count ? QList<QAction*>() : w.Bars().Group(group);
+}
+
+inline void SetBarGroup(TEBarMDIDemoMainForm& w, const QString& name, bool enabled) {
+  if (const TBarGroup group = GroupNamed(name); group != TBarGroup::Count) w.Bars().SetGroupEnabled(group, enabled);
+}
+
+// The project settings dialog while it is the modal dialog on screen.
+inline TForm_PrjSetting* PrjSettingDialog() {
+  return qobject_cast<TForm_PrjSetting*>(QApplication::activeModalWidget());
+}
 
 namespace mwtest {
 
@@ -121,7 +170,7 @@ protected:
 // Adds a recording child of a kind to the window and makes it the active one.
 inline RecordingChild* AddRecordingChild(TEBarMDIDemoMainForm& w, int kind, const QString& title = QString()) {
   auto* child = new RecordingChild(title.isEmpty() ? QString("kind %1").arg(kind) : title);
-  w.MDIClient->setActiveSubWindow(w.AddChildWindow(child, kind));
+  w.Children().Area().setActiveSubWindow(w.Children().AddChildWindow(child, kind));
   return child;
 }
 
@@ -155,7 +204,7 @@ protected:
   // A main window on the folder; its messages go to `messages`.
   TEBarMDIDemoMainForm& MakeForm() {
     form = std::make_unique<TEBarMDIDemoMainForm>();
-    form->MessageHook = [this](const QString& text) { messages.push_back(text.toStdString()); };
+    form->Dialogs().MessageHook = [this](const QString& text) { messages.push_back(text.toStdString()); };
     return *form;
   }
   // Closes the window as the user would; true when it closed.

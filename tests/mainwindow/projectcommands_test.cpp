@@ -29,7 +29,7 @@
 namespace {
 
 using Lines = std::vector<std::string>;
-using Route = TEBarMDIDemoMainForm::TOpenRoute;
+using Route = TProjectCommands::TOpenRoute;
 
 // A small project file without a checksum line (which every reader takes).
 Lines Minimal(const std::string& model = "VK7A") {
@@ -81,7 +81,7 @@ protected:
   // A shown main window whose save question answers No (counted).
   TEBarMDIDemoMainForm& Window() {
     TEBarMDIDemoMainForm& w = MakeForm();
-    w.SaveQuestionHook = [this](const QString&) {
+    w.ProjectCommands().SaveQuestionHook = [this](const QString&) {
       ++questions;
       return int(QMessageBox::No);
     };
@@ -92,20 +92,20 @@ protected:
   // (default: OK with what it proposes).
   void RunNew(TEBarMDIDemoMainForm& w, std::function<void(TForm_PrjSetting&)> fill = {}) {
     QTimer::singleShot(0, [fill] {
-      ASSERT_TRUE(Form_PrjSetting);
-      TForm_PrjSetting& d = *Form_PrjSetting;
+      ASSERT_TRUE(PrjSettingDialog());
+      TForm_PrjSetting& d = *PrjSettingDialog();
       if (fill)
         fill(d);
       else
         QTest::mouseClick(d.cxButton_OK, Qt::LeftButton);
-      if (Form_PrjSetting && Form_PrjSetting->isVisible()) Form_PrjSetting->reject();
+      if (PrjSettingDialog() && PrjSettingDialog()->isVisible()) PrjSettingDialog()->reject();
     });
-    w.Action("dxBarButtonNew")->trigger();
+    Act(w, "dxBarButtonNew")->trigger();
     QCoreApplication::processEvents();  // the tree control follows the tree
   }
   QTreeWidgetItem* Item(TEBarMDIDemoMainForm& w, const TTreeNode* node) {
-    w.RefreshProjectTree();
-    return w.TreeItemOf(node);
+    w.TreeView().Refresh();
+    return w.TreeView().ItemOf(node);
   }
   int questions = 0;
 };
@@ -124,16 +124,16 @@ TEST_F(ProjectCommands, NewWithTheDialogSaveAndReopenFromTheRecentFiles) {
       d.grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/prjsetting.png");
     QTest::mouseClick(d.cxButton_OK, Qt::LeftButton);
   });
-  TProjectInfo& p = *w.ProjectInfo;
+  TProjectInfo& p = w.Project();
   EXPECT_EQ(p.ProgTitle, "Mixer");
   EXPECT_EQ(p.Model, "VK7B");
-  EXPECT_EQ(w.Models.ModelIndex(), 1);
+  EXPECT_EQ(w.Model().Models().ModelIndex(), 1);
   EXPECT_EQ(p.ProgCmt, "first line\r\nsecond line");
   EXPECT_EQ(w.windowTitle(), "Untitled0 - Norvik Arvane");
-  EXPECT_TRUE(w.NewProject);
+  EXPECT_TRUE(w.ProjectCommands().NewProject);
 
   // The tree: roots in order, the program branch open, texts and images.
-  QTreeWidget* tree = w.cxTreeView_sysInfo;
+  QTreeWidget* tree = w.ProjectTreeControl();
   std::vector<std::string> roots;
   for (int i = 0; i < tree->topLevelItemCount(); ++i) roots.push_back(tree->topLevelItem(i)->text(0).toStdString());
   EXPECT_EQ(roots, (std::vector<std::string>{"Program", "Device Comments", "ZRK-FQZC", "CAM Chart", "PEP Setting"}));
@@ -157,33 +157,33 @@ TEST_F(ProjectCommands, NewWithTheDialogSaveAndReopenFromTheRecentFiles) {
     const TTreeNode* node = p.Tree.FindRole(i.role);
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->ImageIndex, i.image) << node->Text;
-    EXPECT_FALSE(w.TreeItemOf(node)->icon(0).isNull()) << node->Text;
+    EXPECT_FALSE(w.TreeView().ItemOf(node)->icon(0).isNull()) << node->Text;
   }
   EXPECT_TRUE(ladderItem->child(1)->child(0)->icon(0).isNull());
   if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR")) tree->grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/tree.png");
 
   // The windows of a new project.
-  auto* ladder = qobject_cast<TForm_Ladder*>(w.FindLadderForm());
+  auto* ladder = qobject_cast<TForm_Ladder*>(w.Children().FindLadderForm());
   ASSERT_NE(ladder, nullptr);
   EXPECT_EQ(ladder->windowTitle(), "Ladder - O100");
   EXPECT_EQ(ladder->ladder->NetworkCount(), 10);
   EXPECT_EQ(p.Tree.FindRole(TTreeRole::LadderO100)->Data, p.CurrentLadder);
-  EXPECT_NE(w.FindILEditor(), nullptr);
-  EXPECT_TRUE(w.Action("dxBarButtonSave")->isEnabled());
+  EXPECT_NE(w.Children().FindILEditor(), nullptr);
+  EXPECT_TRUE(Act(w, "dxBarButtonSave")->isEnabled());
 
   // Save asks a name; the file verifies.
   std::vector<std::string> asked;
   const std::string path = dir.file("Project/Mixer.pqz");
   std::filesystem::create_directories(dir.path() / "Project");
-  w.SaveDialogHook = [&](const std::string& file, const std::string&) {
+  w.ProjectCommands().SaveDialogHook = [&](const std::string& file, const std::string&) {
     asked.push_back(file);
     return path;
   };
-  w.Action("dxBarButtonSave")->trigger();
+  Act(w, "dxBarButtonSave")->trigger();
   EXPECT_EQ(asked, std::vector<std::string>{"Untitled0.pqz"});
   EXPECT_EQ(w.windowTitle(), "Mixer - Norvik Arvane");
-  ASSERT_FALSE(w.Settings.RecentFiles.empty());
-  EXPECT_EQ(w.Settings.RecentFiles.front(), path);
+  ASSERT_FALSE(w.Settings().RecentFiles.empty());
+  EXPECT_EQ(w.Settings().RecentFiles.front(), path);
   const std::string first = dir.read("Project/Mixer.pqz");
   {
     TProjectInfo check;
@@ -192,11 +192,11 @@ TEST_F(ProjectCommands, NewWithTheDialogSaveAndReopenFromTheRecentFiles) {
   }
 
   // Closed, then reopened from the recent files: the same record.
-  w.Action("dxBarButtonClose")->trigger();
-  EXPECT_FALSE(w.HasProjectTree());
+  Act(w, "dxBarButtonClose")->trigger();
+  EXPECT_FALSE(w.ProjectCommands().HasProjectTree());
   EXPECT_EQ(w.windowTitle(), "Norvik Arvane");
-  EXPECT_FALSE(w.Action("dxBarButtonSave")->isEnabled());
-  QAction* entry = w.dxBarMRUFiles->findChild<QAction*>("dxBarMRUFiles_0");
+  EXPECT_FALSE(Act(w, "dxBarButtonSave")->isEnabled());
+  QAction* entry = w.ProjectCommands().dxBarMRUFiles->findChild<QAction*>("dxBarMRUFiles_0");
   ASSERT_NE(entry, nullptr);
   entry->trigger();
   EXPECT_TRUE(messages.empty()) << messages.front();
@@ -205,10 +205,10 @@ TEST_F(ProjectCommands, NewWithTheDialogSaveAndReopenFromTheRecentFiles) {
   EXPECT_EQ(p.ProgCmt, "first line\r\nsecond line");
   EXPECT_EQ(p.ProjectName, "Mixer");
   EXPECT_EQ(w.windowTitle(), "Mixer - Norvik Arvane");
-  EXPECT_FALSE(w.NewProject);
+  EXPECT_FALSE(w.ProjectCommands().NewProject);
 
   // A plain save writes the same bytes without a dialog.
-  w.Action("dxBarButtonSave")->trigger();
+  Act(w, "dxBarButtonSave")->trigger();
   EXPECT_EQ(asked.size(), 1u);
   EXPECT_EQ(WithoutFullVersion(dir.read("Project/Mixer.pqz")), WithoutFullVersion(first));
   EXPECT_EQ(questions, 0);
@@ -249,38 +249,38 @@ TEST_F(ProjectCommands, FilesThatCannotBeOpenedOnEveryRoute) {
   for (const auto& f : files) {
     for (const auto& r : routes) {
       SCOPED_TRACE(std::string(f.what) + " by " + r.what);
-      ASSERT_TRUE(w.OpenProjectRoute(good, Route::RecentFile));
-      ASSERT_TRUE(w.HasProjectTree());
+      ASSERT_TRUE(w.ProjectCommands().OpenProjectRoute(good, Route::RecentFile));
+      ASSERT_TRUE(w.ProjectCommands().HasProjectTree());
       messages.clear();
-      const std::vector<std::string> recent = w.Settings.RecentFiles;
-      const std::string bound = w.Settings.ProjectFileName;
+      const std::vector<std::string> recent = w.Settings().RecentFiles;
+      const std::string bound = w.Settings().ProjectFileName;
       const bool isFile = std::filesystem::is_regular_file(f.path);
       const std::string bytes = isFile ? dir.read(std::filesystem::relative(f.path, dir.path()).string()) : "";
       switch (r.route) {
         case Route::OpenCommand:
         case Route::OpenExamples:
-          w.OpenDialogHook = [&f](const std::string&, const QString&) { return f.path; };
-          w.Action(r.route == Route::OpenCommand ? "dxBarButtonOpen" : "dxBarLargeButton_OpenExamples")->trigger();
+          w.ProjectCommands().OpenDialogHook = [&f](const std::string&, const QString&) { return f.path; };
+          Act(w, r.route == Route::OpenCommand ? "dxBarButtonOpen" : "dxBarLargeButton_OpenExamples")->trigger();
           break;
         case Route::RecentFile:
-          w.dxBarMRUFilesClick(f.path);
+          w.ProjectCommands().dxBarMRUFilesClick(f.path);
           break;
         case Route::CommandLine:
-          w.CommandLine = QString::fromStdString(f.path);
+          w.SetCommandLine(QString::fromStdString(f.path));
           w.ComThreadTimerTimer();
           break;
       }
       const std::string text = r.route == Route::OpenCommand ? f.openText : f.otherText;
       ASSERT_FALSE(messages.empty());
       EXPECT_EQ(messages.front().substr(0, text.size()), text) << messages.front();
-      EXPECT_EQ(w.HasProjectTree(), f.kept);
+      EXPECT_EQ(w.ProjectCommands().HasProjectTree(), f.kept);
       EXPECT_EQ(w.windowTitle().toStdString(), f.kept ? "Untitled0 - Norvik Arvane" : "Norvik Arvane");
       if (f.kept) {
-        EXPECT_TRUE(w.NewProject);
+        EXPECT_TRUE(w.ProjectCommands().NewProject);
       }
-      EXPECT_EQ(w.Settings.RecentFiles, recent);
-      EXPECT_EQ(w.Settings.ProjectFileName, bound);
-      EXPECT_TRUE(w.Ready);
+      EXPECT_EQ(w.Settings().RecentFiles, recent);
+      EXPECT_EQ(w.Settings().ProjectFileName, bound);
+      EXPECT_TRUE(w.ProjectCommands().Ready);
       if (isFile) {
         EXPECT_EQ(dir.read(std::filesystem::relative(f.path, dir.path()).string()), bytes);
       }
@@ -295,15 +295,15 @@ TEST_F(ProjectCommands, AnIncompleteFileIsSavedOnlyUnderANewName) {
   incomplete.resize(IndexOf(incomplete, "</PROTECTION>"));
   const std::string path = Write("Project/Part.pqz", incomplete);
   const std::string bytes = dir.read("Project/Part.pqz");
-  EXPECT_FALSE(w.OpenProjectRoute(path, Route::RecentFile));
-  EXPECT_EQ(w.ProjectInfo->Model, "VK7B");  // what was read stays
+  EXPECT_FALSE(w.ProjectCommands().OpenProjectRoute(path, Route::RecentFile));
+  EXPECT_EQ(w.Project().Model, "VK7B");  // what was read stays
   std::vector<std::string> asked;
-  w.SaveDialogHook = [&](const std::string& file, const std::string&) {
+  w.ProjectCommands().SaveDialogHook = [&](const std::string& file, const std::string&) {
     asked.push_back(file);
     return std::string();
   };
-  EXPECT_FALSE(w.SaveProject(false));
-  w.Action("dxBarButtonSave")->trigger();
+  EXPECT_FALSE(w.ProjectCommands().SaveProject(false));
+  Act(w, "dxBarButtonSave")->trigger();
   EXPECT_EQ(asked, (std::vector<std::string>{"Untitled0.pqz", "Untitled0.pqz"}));
   EXPECT_EQ(dir.read("Project/Part.pqz"), bytes);
 }
@@ -311,15 +311,15 @@ TEST_F(ProjectCommands, AnIncompleteFileIsSavedOnlyUnderANewName) {
 TEST_F(ProjectCommands, AFailedSaveIsToldKeepsTheChangesAndTheWindowOpen) {
   TEBarMDIDemoMainForm& w = Window();
   const std::string path = Write("Project/Kept.pqz", Minimal());
-  ASSERT_TRUE(w.OpenProjectRoute(path, Route::RecentFile));
+  ASSERT_TRUE(w.ProjectCommands().OpenProjectRoute(path, Route::RecentFile));
   const std::string before = dir.read("Project/Kept.pqz");
-  const std::vector<std::string> recent = w.Settings.RecentFiles;
-  w.Action("dxBarLargeButton_ViewLadder")->trigger();
-  auto* ladder = qobject_cast<TForm_Ladder*>(w.FindLadderForm());
+  const std::vector<std::string> recent = w.Settings().RecentFiles;
+  Act(w, "dxBarLargeButton_ViewLadder")->trigger();
+  auto* ladder = qobject_cast<TForm_Ladder*>(w.Children().FindLadderForm());
   ASSERT_NE(ladder, nullptr);
   ladder->Modified() = 1;
-  ASSERT_TRUE(w.IsProjectModified());
-  w.SaveQuestionHook = [](const QString&) { return int(QMessageBox::Yes); };
+  ASSERT_TRUE(w.ProjectCommands().IsProjectModified());
+  w.ProjectCommands().SaveQuestionHook = [](const QString&) { return int(QMessageBox::Yes); };
 
   struct rlimit limit {};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
@@ -327,7 +327,7 @@ TEST_F(ProjectCommands, AFailedSaveIsToldKeepsTheChangesAndTheWindowOpen) {
   struct rlimit small = limit;
   small.rlim_cur = 64;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  w.Action("dxBarButtonSave")->trigger();
+  Act(w, "dxBarButtonSave")->trigger();
   const bool closed = w.close();
   ::setrlimit(RLIMIT_FSIZE, &limit);
   ::signal(SIGXFSZ, oldHandler);
@@ -335,12 +335,12 @@ TEST_F(ProjectCommands, AFailedSaveIsToldKeepsTheChangesAndTheWindowOpen) {
   EXPECT_FALSE(closed);
   ASSERT_EQ(messages.size(), 2u);
   for (const std::string& m : messages) EXPECT_EQ(m.substr(0, 13), "Save failed!!");
-  EXPECT_TRUE(w.IsProjectModified());
+  EXPECT_TRUE(w.ProjectCommands().IsProjectModified());
   EXPECT_TRUE(ladder->IsContentModified());
-  EXPECT_FALSE(w.SaveConfirmed);
+  EXPECT_FALSE(w.ProjectCommands().SaveConfirmed);
   EXPECT_EQ(dir.read("Project/Kept.pqz"), before);
   EXPECT_EQ(w.windowTitle(), "Kept - Norvik Arvane");
-  EXPECT_EQ(w.Settings.RecentFiles, recent);
+  EXPECT_EQ(w.Settings().RecentFiles, recent);
 }
 
 TEST_F(ProjectCommands, MemoryViewBlocksOfOneProjectAreNotWrittenIntoTheNext) {
@@ -349,11 +349,11 @@ TEST_F(ProjectCommands, MemoryViewBlocksOfOneProjectAreNotWrittenIntoTheNext) {
   withViews.insert(withViews.end(), {"<BV_FORM>", "bits", "</BV_FORM>", "<WV_FORM>", "words", "</WV_FORM>"});
   const std::string a = Write("Project/Views.pqz", withViews);
   const std::string b = Write("Project/Plain.pqz", Minimal());
-  ASSERT_TRUE(w.OpenProjectRoute(a, Route::RecentFile));
-  ASSERT_TRUE(w.SaveProject(false));
+  ASSERT_TRUE(w.ProjectCommands().OpenProjectRoute(a, Route::RecentFile));
+  ASSERT_TRUE(w.ProjectCommands().SaveProject(false));
   EXPECT_NE(dir.read("Project/Views.pqz").find("<BV_FORM>\r\nbits"), std::string::npos);  // kept with their own
-  ASSERT_TRUE(w.OpenProjectRoute(b, Route::RecentFile));
-  ASSERT_TRUE(w.SaveProject(false));
+  ASSERT_TRUE(w.ProjectCommands().OpenProjectRoute(b, Route::RecentFile));
+  ASSERT_TRUE(w.ProjectCommands().SaveProject(false));
   const std::string plain = dir.read("Project/Plain.pqz");
   EXPECT_EQ(plain.find("<BV_FORM>"), std::string::npos);
   EXPECT_EQ(plain.find("<WV_FORM>"), std::string::npos);
@@ -364,25 +364,25 @@ TEST_F(ProjectCommands, ARecentFileAsksToSaveAModifiedProjectFirst) {
   const std::string a = Write("Project/A.pqz", Minimal());
   const std::string b = Write("Project/B.pqz", Minimal("VK7B"));
   const std::string before = dir.read("Project/A.pqz");
-  ASSERT_TRUE(w.OpenProjectRoute(a, Route::RecentFile));
-  w.Action("dxBarLargeButton_ViewLadder")->trigger();
-  auto* ladder = qobject_cast<TForm_Ladder*>(w.FindLadderForm());
+  ASSERT_TRUE(w.ProjectCommands().OpenProjectRoute(a, Route::RecentFile));
+  Act(w, "dxBarLargeButton_ViewLadder")->trigger();
+  auto* ladder = qobject_cast<TForm_Ladder*>(w.Children().FindLadderForm());
   ASSERT_NE(ladder, nullptr);
   ladder->Modified() = 1;
   int answer = QMessageBox::Cancel;
-  w.SaveQuestionHook = [&](const QString&) {
+  w.ProjectCommands().SaveQuestionHook = [&](const QString&) {
     ++questions;
     return answer;
   };
-  w.dxBarMRUFilesClick(b);  // Cancel: nothing happens
+  w.ProjectCommands().dxBarMRUFilesClick(b);  // Cancel: nothing happens
   EXPECT_EQ(questions, 1);
   EXPECT_EQ(w.windowTitle(), "A - Norvik Arvane");
-  EXPECT_TRUE(w.IsProjectModified());
+  EXPECT_TRUE(w.ProjectCommands().IsProjectModified());
   answer = QMessageBox::Yes;  // Yes: saved, then the other file
-  w.dxBarMRUFilesClick(b);
+  w.ProjectCommands().dxBarMRUFilesClick(b);
   EXPECT_EQ(questions, 2);
   EXPECT_EQ(w.windowTitle(), "B - Norvik Arvane");
-  EXPECT_EQ(w.ProjectInfo->Model, "VK7B");
+  EXPECT_EQ(w.Project().Model, "VK7B");
   EXPECT_NE(dir.read("Project/A.pqz"), before);
   EXPECT_NE(dir.read("Project/A.pqz").find("<LD_FORM>\r\nO100"), std::string::npos);
 }
@@ -404,18 +404,18 @@ TEST_F(ProjectCommands, AProgramKeptAsILStaysInTheILTextThroughSaveAndReopen) {
     lines.insert(lines.begin() + long(IndexOf(lines, "<LD_FORM>") + 1), programs.begin(), programs.end());
     const std::string path = Write("Project/Kept.pqz", lines);
     auto ilText = [](TEBarMDIDemoMainForm& w) {
-      w.FindILEditor();
-      return SynEditorForm ? SynEditorForm->GetILText() : w.ProjectInfo->ILText;
+      w.Children().FindILEditor();
+      return SynEditorForm ? SynEditorForm->GetILText() : w.Project().ILText;
     };
 
     TEBarMDIDemoMainForm& w = Window();
-    ASSERT_TRUE(w.OpenProjectFile(path));
-    EXPECT_EQ(w.FindILEditor() != nullptr, ilWindowOpen);
+    ASSERT_TRUE(w.ProjectCommands().OpenProjectFile(path));
+    EXPECT_EQ(w.Children().FindILEditor() != nullptr, ilWindowOpen);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("OX5"), std::string::npos);
     EXPECT_EQ(count(ilText(w), "OX5"), 1u) << ilText(w);
-    EXPECT_EQ(ilText(w), w.ProjectInfo->ILText);
-    ASSERT_TRUE(w.SaveProject(false));
+    EXPECT_EQ(ilText(w), w.Project().ILText);
+    ASSERT_TRUE(w.ProjectCommands().SaveProject(false));
     const std::string saved = dir.read("Project/Kept.pqz");
     const size_t ilBlock = saved.find("<IL_FORM>"), ilEnd = saved.find("</IL_FORM>");
     EXPECT_EQ(count(saved.substr(ilBlock, ilEnd - ilBlock), "OX5"), 1u) << saved;
@@ -425,10 +425,10 @@ TEST_F(ProjectCommands, AProgramKeptAsILStaysInTheILTextThroughSaveAndReopen) {
     messages.clear();
     form.reset();
     TEBarMDIDemoMainForm& again = Window();
-    ASSERT_TRUE(again.OpenProjectFile(path));
+    ASSERT_TRUE(again.ProjectCommands().OpenProjectFile(path));
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(count(ilText(again), "OX5"), 1u) << ilText(again);
-    EXPECT_EQ(again.ProjectInfo->LadderPrograms.size(), 1u);
+    EXPECT_EQ(again.Project().LadderPrograms.size(), 1u);
     form.reset();
     messages.clear();
   }
@@ -437,24 +437,24 @@ TEST_F(ProjectCommands, AProgramKeptAsILStaysInTheILTextThroughSaveAndReopen) {
 TEST_F(ProjectCommands, ANewProjectHasTheDefaultDeviceCommentsAtOnce) {
   TEBarMDIDemoMainForm& w = Window();
   RunNew(w);
-  ASSERT_TRUE(w.HasProjectTree());
+  ASSERT_TRUE(w.ProjectCommands().HasProjectTree());
   std::string comment;
-  EXPECT_TRUE(w.ProjectInfo->GetDevComment("X0", comment));
+  EXPECT_TRUE(w.Project().GetDevComment("X0", comment));
   EXPECT_EQ(comment, "Input X0");
 }
 
 TEST_F(ProjectCommands, AnILWindowClosedWithChangesLeavesTheProjectToBeSaved) {
   TEBarMDIDemoMainForm& w = Window();
   RunNew(w);
-  ASSERT_TRUE(w.HasProjectTree());
-  auto* editor = qobject_cast<TSynEditorForm*>(w.GetILEditor());
+  ASSERT_TRUE(w.ProjectCommands().HasProjectTree());
+  auto* editor = qobject_cast<TSynEditorForm*>(w.Children().GetILEditor());
   ASSERT_NE(editor, nullptr);
-  EXPECT_FALSE(w.IsProjectModified());
+  EXPECT_FALSE(w.ProjectCommands().IsProjectModified());
   QTest::keyClicks(editor->Editor, "LD X0");
-  ASSERT_TRUE(w.IsProjectModified());
-  w.SubWindowOf(editor)->close();
-  ASSERT_EQ(w.FindILEditor(), nullptr);
-  EXPECT_TRUE(w.IsProjectModified());  // the change is the project's now
-  EXPECT_TRUE(CloseForm());            // asked, answered No: it closes
+  ASSERT_TRUE(w.ProjectCommands().IsProjectModified());
+  w.Children().SubWindowOf(editor)->close();
+  ASSERT_EQ(w.Children().FindILEditor(), nullptr);
+  EXPECT_TRUE(w.ProjectCommands().IsProjectModified());  // the change is the project's now
+  EXPECT_TRUE(CloseForm());                              // asked, answered No: it closes
   EXPECT_EQ(questions, 1);
 }

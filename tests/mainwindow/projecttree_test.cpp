@@ -31,13 +31,13 @@
 
 namespace {
 
-using Route = TEBarMDIDemoMainForm::TOpenRoute;
+using Route = TProjectCommands::TOpenRoute;
 
 class ProjectTree : public mwtest::MainWindowTest {
 protected:
   TEBarMDIDemoMainForm& Window() {
     TEBarMDIDemoMainForm& w = MakeForm();
-    w.SaveQuestionHook = [](const QString&) { return int(QMessageBox::No); };
+    w.ProjectCommands().SaveQuestionHook = [](const QString&) { return int(QMessageBox::No); };
     w.show();
     std::filesystem::create_directories(dir.path() / "Project");
     return w;
@@ -45,36 +45,36 @@ protected:
   // New through its dialog; `fill` works the open dialog (default: OK).
   void RunNew(TEBarMDIDemoMainForm& w, std::function<void(TForm_PrjSetting&)> fill = {}) {
     QTimer::singleShot(0, [fill] {
-      ASSERT_TRUE(Form_PrjSetting);
+      ASSERT_TRUE(PrjSettingDialog());
       if (fill)
-        fill(*Form_PrjSetting);
+        fill(*PrjSettingDialog());
       else
-        QTest::mouseClick(Form_PrjSetting->cxButton_OK, Qt::LeftButton);
-      if (Form_PrjSetting && Form_PrjSetting->isVisible()) Form_PrjSetting->reject();
+        QTest::mouseClick(PrjSettingDialog()->cxButton_OK, Qt::LeftButton);
+      if (PrjSettingDialog() && PrjSettingDialog()->isVisible()) PrjSettingDialog()->reject();
     });
-    w.Action("dxBarButtonNew")->trigger();
+    Act(w, "dxBarButtonNew")->trigger();
     QCoreApplication::processEvents();
   }
   // The tree control's item of a node, the control brought up to date.
   QTreeWidgetItem* Item(TEBarMDIDemoMainForm& w, const TTreeNode* node) {
     QCoreApplication::processEvents();
-    w.RefreshProjectTree();
-    return w.TreeItemOf(node);
+    w.TreeView().Refresh();
+    return w.TreeView().ItemOf(node);
   }
   TTreeNode* Child(TEBarMDIDemoMainForm& w, TTreeRole group, int i) {
-    TTreeNode* node = w.ProjectInfo->Tree.FindRole(group);
+    TTreeNode* node = w.Project().Tree.FindRole(group);
     return node ? node->Child(i) : nullptr;
   }
   // The right click; the pop-up, when it opened, closed again.
   bool RightClick(TEBarMDIDemoMainForm& w, const TTreeNode* node) {
-    const bool opened = w.cxTreeView_sysInfoMouseDown(Item(w, node), QPoint(10, 10));
-    EXPECT_EQ(w.dxBarPopupMenu_SysInfo->isVisible(), opened);
-    w.dxBarPopupMenu_SysInfo->hide();
+    const bool opened = w.TreeCommands().cxTreeView_sysInfoMouseDown(Item(w, node), QPoint(10, 10));
+    EXPECT_EQ(w.Bars().Menu(TBarMenu::TreePopup)->isVisible(), opened);
+    w.Bars().Menu(TBarMenu::TreePopup)->hide();
     return opened;
   }
   std::vector<std::string> EnabledItems(TEBarMDIDemoMainForm& w) {
     std::vector<std::string> names;
-    for (QAction* a : w.dxBarPopupMenu_SysInfo->actions())
+    for (QAction* a : w.Bars().Menu(TBarMenu::TreePopup)->actions())
       if (!a->isSeparator() && a->isEnabled()) names.push_back(a->objectName().toStdString());
     return names;
   }
@@ -85,17 +85,17 @@ protected:
 TEST_F(ProjectTree, ADoubleClickOpensAProgramAndDeleteTakesItBack) {
   TEBarMDIDemoMainForm& w = Window();
   RunNew(w);
-  TProjectInfo& p = *w.ProjectInfo;
+  TProjectInfo& p = w.Project();
   // A real double click on the node 12 under P.
   TTreeNode* p12 = Child(w, TTreeRole::LadderPGroup, 12);
   QTreeWidgetItem* item = Item(w, p12);
   ASSERT_NE(item, nullptr);
-  w.cxTreeView_sysInfo->scrollToItem(item);
-  const QRect rect = w.cxTreeView_sysInfo->visualItemRect(item);
+  w.ProjectTreeControl()->scrollToItem(item);
+  const QRect rect = w.ProjectTreeControl()->visualItemRect(item);
   ASSERT_TRUE(rect.isValid());
   // The item view takes a double click after a press on the same item.
-  QTest::mouseClick(w.cxTreeView_sysInfo->viewport(), Qt::LeftButton, {}, rect.center());
-  QTest::mouseDClick(w.cxTreeView_sysInfo->viewport(), Qt::LeftButton, {}, rect.center());
+  QTest::mouseClick(w.ProjectTreeControl()->viewport(), Qt::LeftButton, {}, rect.center());
+  QTest::mouseDClick(w.ProjectTreeControl()->viewport(), Qt::LeftButton, {}, rect.center());
   auto* program = static_cast<TLDFormInfo*>(p12->Data);
   ASSERT_NE(program, nullptr);
   EXPECT_EQ(program->title, "P12");
@@ -103,11 +103,11 @@ TEST_F(ProjectTree, ADoubleClickOpensAProgramAndDeleteTakesItBack) {
   EXPECT_EQ(p.CurrentLadder, program);
   EXPECT_EQ(p12->Text, "12_(10)");
   EXPECT_EQ(p.Tree.FindRole(TTreeRole::LadderPGroup)->Text, "P_(1P)");
-  EXPECT_EQ(w.FindLadderForm()->windowTitle(), "Ladder - P12");
+  EXPECT_EQ(w.Children().FindLadderForm()->windowTitle(), "Ladder - P12");
 
   // Ox5: made, then deleted through the pop-up.
   TTreeNode* ox5 = Child(w, TTreeRole::LadderOxGroup, 5);
-  w.cxTreeView_sysInfoDblClick(Item(w, ox5));
+  w.TreeCommands().cxTreeView_sysInfoDblClick(Item(w, ox5));
   ASSERT_NE(ox5->Data, nullptr);
   EXPECT_EQ(static_cast<TLDFormInfo*>(ox5->Data)->endLine, "M2");
   EXPECT_EQ(p.Tree.FindRole(TTreeRole::LadderOxGroup)->Text, "Ox_(1P)");
@@ -115,21 +115,21 @@ TEST_F(ProjectTree, ADoubleClickOpensAProgramAndDeleteTakesItBack) {
   EXPECT_EQ(EnabledItems(w), std::vector<std::string>{"dxBarLargeButton_DelProg"});
   std::vector<QString> asked;
   bool answer = false;
-  w.DeleteQuestionHook = [&](const QString& q) {
+  w.TreeCommands().DeleteQuestionHook = [&](const QString& q) {
     asked.push_back(q);
     return answer;
   };
-  w.Action("dxBarLargeButton_DelProg")->trigger();  // Cancel
+  Act(w, "dxBarLargeButton_DelProg")->trigger();  // Cancel
   EXPECT_NE(ox5->Data, nullptr);
   answer = true;
-  w.Action("dxBarLargeButton_DelProg")->trigger();
+  Act(w, "dxBarLargeButton_DelProg")->trigger();
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(asked[1], "Are you sure to delete Ox5?");
   EXPECT_EQ(ox5->Data, nullptr);
   EXPECT_EQ(ox5->Text, "5");
   EXPECT_EQ(p.Tree.FindRole(TTreeRole::LadderOxGroup)->Text, "Ox");
   EXPECT_EQ(p.LadderPrograms.size(), 2u);  // O100 and P12
-  EXPECT_EQ(w.FindLadderForm(), nullptr);
+  EXPECT_EQ(w.Children().FindLadderForm(), nullptr);
   EXPECT_EQ(p.CurrentLadder, nullptr);
   // A program node without a program offers nothing to delete.
   ASSERT_TRUE(RightClick(w, ox5));
@@ -139,9 +139,12 @@ TEST_F(ProjectTree, ADoubleClickOpensAProgramAndDeleteTakesItBack) {
 TEST_F(ProjectTree, ThePopUpOffersTheCommandsOfTheNode) {
   TEBarMDIDemoMainForm& w = Window();
   RunNew(w);
-  TProjectInfo& p = *w.ProjectInfo;
+  TProjectInfo& p = w.Project();
   std::vector<const TTreeNode*> hooked;
-  w.TreePopupHooks.push_back([&](const TTreeNode* node) { hooked.push_back(node); });
+  w.TreeView().AddPopupRule([&](const TTreeNode& node) {
+    hooked.push_back(&node);
+    return true;
+  });
   using V = std::vector<std::string>;
   const struct {
     TTreeNode* node;
@@ -169,21 +172,21 @@ TEST_F(ProjectTree, ThePopUpOffersTheCommandsOfTheNode) {
     EXPECT_EQ(EnabledItems(w), c.enabled);
     EXPECT_EQ(hooked, std::vector<const TTreeNode*>{c.node});
   }
-  EXPECT_EQ(w.Action("dxBarLargeButton_ServoDriveInfo")->text(), "FQZC Info");
+  EXPECT_EQ(Act(w, "dxBarLargeButton_ServoDriveInfo")->text(), "FQZC Info");
 
   // Protection: the node 7 under P of the PEP branch is tag 108.
   TTreeNode* pep7 = Child(w, TTreeRole::PepPGroup, 7);
   ASSERT_TRUE(RightClick(w, pep7));
   EXPECT_EQ(p.SelectedTag, 108);
   EXPECT_EQ(p.ProgramTags[108].ProgName, "P7");
-  w.Action("dxBarLargeButton_EnableProtection")->trigger();
+  Act(w, "dxBarLargeButton_EnableProtection")->trigger();
   EXPECT_TRUE(p.ProgramTags[108].Protected);
   EXPECT_EQ(pep7->Text, "7_(P)");
   EXPECT_EQ(p.Tree.FindRole(TTreeRole::PepPGroup)->Text, "P_(1P)");
   ASSERT_TRUE(RightClick(w, pep7));
   EXPECT_EQ(EnabledItems(w), std::vector<std::string>{"dxBarLargeButton_DisableProtection"});
   // Clearing the ladder programs leaves the protection marks.
-  w.ClearLadderPrograms();
+  w.ProjectCommands().ClearLadderPrograms();
   EXPECT_EQ(pep7->Text, "7_(P)");
   ASSERT_TRUE(RightClick(w, Child(w, TTreeRole::PepOxGroup, 3)));
   EXPECT_EQ(p.SelectedTag, 4);
@@ -193,29 +196,29 @@ TEST_F(ProjectTree, TheFourthCamChartIsRefused) {
   // A project with three charts, written and read back.
   TEBarMDIDemoMainForm& w = Window();
   RunNew(w);
-  w.ProjectInfo->CamCharts.resize(3);
+  w.Project().CamCharts.resize(3);
   const std::string path = dir.file("Project/Cams.pqz");
-  w.SaveDialogHook = [&](const std::string&, const std::string&) { return path; };
-  ASSERT_TRUE(w.SaveProject(true));
-  ASSERT_TRUE(w.OpenProjectRoute(path, Route::RecentFile));
-  TProjectInfo& p = *w.ProjectInfo;
+  w.ProjectCommands().SaveDialogHook = [&](const std::string&, const std::string&) { return path; };
+  ASSERT_TRUE(w.ProjectCommands().SaveProject(true));
+  ASSERT_TRUE(w.ProjectCommands().OpenProjectRoute(path, Route::RecentFile));
+  TProjectInfo& p = w.Project();
   ASSERT_EQ(p.GetCamChartCount(), 3);
   TTreeNode* cams = p.Tree.FindRole(TTreeRole::CamRoot);
   ASSERT_EQ(cams->ChildCount(), 3);
   // Listed and deletable, though no chart window can be made.
   ASSERT_TRUE(RightClick(w, cams->Child(1)));
   EXPECT_EQ(EnabledItems(w), std::vector<std::string>{"dxBarLargeButton_DelCAMChart"});
-  w.cxTreeView_sysInfoDblClick(Item(w, cams->Child(1)));
+  w.TreeCommands().cxTreeView_sysInfoDblClick(Item(w, cams->Child(1)));
   EXPECT_FALSE(p.CamChartAt(1)->BlockText.empty());  // still parked
 
   messages.clear();
-  w.dxBarLargeButton_AddCAMChartClick();
+  w.TreeCommands().dxBarLargeButton_AddCAMChartClick();
   EXPECT_EQ(messages, std::vector<std::string>{"Can not add any more CAM Charts"});
-  EXPECT_FALSE(w.Action("dxBarLargeButton_AddCAMChart")->isEnabled());
+  EXPECT_FALSE(Act(w, "dxBarLargeButton_AddCAMChart")->isEnabled());
   EXPECT_EQ(p.GetCamChartCount(), 3);
 
   ASSERT_TRUE(RightClick(w, cams->Child(1)));
-  w.Action("dxBarLargeButton_DelCAMChart")->trigger();
+  Act(w, "dxBarLargeButton_DelCAMChart")->trigger();
   EXPECT_EQ(p.GetCamChartCount(), 2);
   EXPECT_EQ(p.Tree.FindRole(TTreeRole::CamRoot)->ChildCount(), 2);
   EXPECT_EQ(p.CamChartAt(1)->Name, "CAM Chart - 1");
@@ -240,7 +243,7 @@ TEST_F(ProjectTree, TheSettingsDialogWithKeyStrokes) {
   });
   EXPECT_TRUE(stayedOpen);
   EXPECT_EQ(messages, std::vector<std::string>{"Please enter file name!"});
-  TProjectInfo& p = *w.ProjectInfo;
+  TProjectInfo& p = w.Project();
   EXPECT_EQ(p.ProgTitle, "Title");
   EXPECT_EQ(p.ProgCmt, "");
   EXPECT_EQ(p.ProjectName, "   Line 2 ");
@@ -261,7 +264,7 @@ TEST_F(ProjectTree, TheSettingsDialogWithKeyStrokes) {
 
   // Esc cancels New: no project; leaving the model combo with another model
   // marks the code as not current all the same.
-  w.Compiled = true;
+  w.CompileCommands().Compiled = true;
   RunNew(w, [](TForm_PrjSetting& d) {
     QFocusEvent in(QEvent::FocusIn);
     QApplication::sendEvent(d.cxComboBox_QZtype, &in);
@@ -270,10 +273,10 @@ TEST_F(ProjectTree, TheSettingsDialogWithKeyStrokes) {
     QApplication::sendEvent(d.cxComboBox_QZtype, &out);
     QTest::keyClick(d.cxTextEdit_ProgTitle, Qt::Key_Escape);
   });
-  EXPECT_FALSE(w.Compiled);
-  EXPECT_FALSE(w.HasProjectTree());
+  EXPECT_FALSE(w.CompileCommands().Compiled);
+  EXPECT_FALSE(w.ProjectCommands().HasProjectTree());
   EXPECT_EQ(w.windowTitle(), "Norvik Arvane");
-  EXPECT_EQ(Form_PrjSetting, nullptr);
+  EXPECT_EQ(PrjSettingDialog(), nullptr);
 }
 
 TEST_F(ProjectTree, ChangeQzTypeShowsTheProjectAndOkWithoutEditsSavesTheSameBytes) {
@@ -286,51 +289,51 @@ TEST_F(ProjectTree, ChangeQzTypeShowsTheProjectAndOkWithoutEditsSavesTheSameByte
     SCOPED_TRACE(c.model);
     // A project with a title and a comment of three lines, one empty.
     RunNew(w);
-    TProjectInfo& p = *w.ProjectInfo;
+    TProjectInfo& p = w.Project();
     p.ProgTitle = "Press line";
     p.ProgCmt = "first\r\n\r\nthird";
     p.Model = c.model;
-    w.SetModel(c.model);
+    w.Model().SetModel(c.model);
     const std::string path = dir.file(std::string("Project/") + c.model + ".pqz");
-    w.SaveDialogHook = [&](const std::string&, const std::string&) { return path; };
-    ASSERT_TRUE(w.SaveProject(true));
-    ASSERT_TRUE(w.OpenProjectRoute(path, Route::RecentFile));
+    w.ProjectCommands().SaveDialogHook = [&](const std::string&, const std::string&) { return path; };
+    ASSERT_TRUE(w.ProjectCommands().SaveProject(true));
+    ASSERT_TRUE(w.ProjectCommands().OpenProjectRoute(path, Route::RecentFile));
     const std::string before = dir.read(std::string("Project/") + c.model + ".pqz");
     int shown = -2;
     QString title;
     QTimer::singleShot(0, [&] {
-      ASSERT_TRUE(Form_PrjSetting);
-      shown = Form_PrjSetting->cxComboBox_QZtype->currentIndex();
-      title = Form_PrjSetting->cxTextEdit_ProgTitle->text();
-      QTest::keyClick(Form_PrjSetting->cxComboBox_QZtype, Qt::Key_Return);  // Enter in the combo: OK
+      ASSERT_TRUE(PrjSettingDialog());
+      shown = PrjSettingDialog()->cxComboBox_QZtype->currentIndex();
+      title = PrjSettingDialog()->cxTextEdit_ProgTitle->text();
+      QTest::keyClick(PrjSettingDialog()->cxComboBox_QZtype, Qt::Key_Return);  // Enter in the combo: OK
     });
-    w.Action("dxBarLargeButton_ChangeQZType")->trigger();
+    Act(w, "dxBarLargeButton_ChangeQZType")->trigger();
     EXPECT_EQ(shown, c.shown);
     EXPECT_EQ(title, "Press line");
     EXPECT_EQ(p.Model, c.model);
-    ASSERT_TRUE(w.SaveProject(false));
+    ASSERT_TRUE(w.ProjectCommands().SaveProject(false));
     EXPECT_EQ(dir.read(std::string("Project/") + c.model + ".pqz"), before);
   }
   // The model chooser follows the model.
-  ASSERT_TRUE(Form_ChangeQZType);
-  w.SetModel("VK7B");
-  EXPECT_EQ(Form_ChangeQZType->cxComboBox_QZType->currentIndex(), 1);
-  Form_ChangeQZType->cxComboBox_QZType->setCurrentIndex(0);
-  QTest::mouseClick(Form_ChangeQZType->cxButton_Ok, Qt::LeftButton);
-  EXPECT_EQ(w.ProjectInfo->Model, "VK7A");
-  EXPECT_EQ(w.Models.ModelIndex(), 0);
+  ASSERT_TRUE(w.ProjectCommands().ChangeQZTypeForm);
+  w.Model().SetModel("VK7B");
+  EXPECT_EQ(w.ProjectCommands().ChangeQZTypeForm->cxComboBox_QZType->currentIndex(), 1);
+  w.ProjectCommands().ChangeQZTypeForm->cxComboBox_QZType->setCurrentIndex(0);
+  QTest::mouseClick(w.ProjectCommands().ChangeQZTypeForm->cxButton_Ok, Qt::LeftButton);
+  EXPECT_EQ(w.Project().Model, "VK7A");
+  EXPECT_EQ(w.Model().Models().ModelIndex(), 0);
 }
 
 TEST_F(ProjectTree, GCodeImportMakesTheIlProgramOfANewProject) {
   TEBarMDIDemoMainForm& w = Window();
   const std::string gcode = dir.write("Work/part.nc", "%\r\nN10 G21 G90\r\nN20 G01 X12.5 Y-3 F300 (cut)\r\n%\r\n");
-  const std::string bound = w.Settings.ProjectFileName;
-  w.OpenDialogHook = [&](const std::string&, const QString& filter) {
+  const std::string bound = w.Settings().ProjectFileName;
+  w.ProjectCommands().OpenDialogHook = [&](const std::string&, const QString& filter) {
     EXPECT_EQ(filter, "All files (*)");
     return gcode;
   };
-  w.Action("dxBarLargeButton__GcodeImport")->trigger();
-  auto* editor = qobject_cast<TSynEditorForm*>(w.FindILEditor());
+  Act(w, "dxBarLargeButton__GcodeImport")->trigger();
+  auto* editor = qobject_cast<TSynEditorForm*>(w.Children().FindILEditor());
   ASSERT_NE(editor, nullptr);
   ASSERT_EQ(editor->LineCount(), 25);
   EXPECT_EQ(editor->LineText(0), "O100");
@@ -338,18 +341,18 @@ TEST_F(ProjectTree, GCodeImportMakesTheIlProgramOfANewProject) {
   EXPECT_EQ(editor->LineText(21), "G90");
   EXPECT_EQ(editor->LineText(22), "G01X12.5Y-3F300");
   EXPECT_EQ(editor->LineText(23), "M2");
-  EXPECT_TRUE(w.HasProjectTree());
-  EXPECT_TRUE(w.NewProject);
-  EXPECT_EQ(w.Settings.ProjectFileName, bound);  // a G-code file is no project
-  EXPECT_EQ(w.ProjectDir, dir.file("Work"));
-  EXPECT_EQ(w.ProjectInfo->Tree.FindRole(TTreeRole::LadderO100)->Text, "O100_(10)");
+  EXPECT_TRUE(w.ProjectCommands().HasProjectTree());
+  EXPECT_TRUE(w.ProjectCommands().NewProject);
+  EXPECT_EQ(w.Settings().ProjectFileName, bound);  // a G-code file is no project
+  EXPECT_EQ(w.ProjectCommands().ProjectDir, dir.file("Work"));
+  EXPECT_EQ(w.Project().Tree.FindRole(TTreeRole::LadderO100)->Text, "O100_(10)");
   // The imported program is in no file: Exit asks to save it.
   int questions = 0;
-  w.SaveQuestionHook = [&questions](const QString&) {
+  w.ProjectCommands().SaveQuestionHook = [&questions](const QString&) {
     ++questions;
     return int(QMessageBox::Cancel);
   };
-  w.Action("dxBarButtonExit")->trigger();
+  Act(w, "dxBarButtonExit")->trigger();
   EXPECT_EQ(questions, 1);
   EXPECT_TRUE(w.isVisible());
 }
@@ -362,16 +365,16 @@ TEST_F(ProjectTree, TheExampleProjectsOpenWhole) {
   for (const auto& e : std::filesystem::directory_iterator(dir.path() / "QZExamples")) {
     if (e.path().extension() != ".pqz") continue;
     SCOPED_TRACE(e.path().string());
-    const std::string before = w.ProjectDir;
-    w.OpenDialogHook = [&](const std::string& folder, const QString&) {
-      EXPECT_EQ(folder, w.ExamplesDir());
+    const std::string before = w.ProjectCommands().ProjectDir;
+    w.ProjectCommands().OpenDialogHook = [&](const std::string& folder, const QString&) {
+      EXPECT_EQ(folder, w.ProjectCommands().ExamplesDir());
       return e.path().string();
     };
-    w.Action("dxBarLargeButton_OpenExamples")->trigger();
+    Act(w, "dxBarLargeButton_OpenExamples")->trigger();
     EXPECT_TRUE(messages.empty()) << messages.front();
-    EXPECT_TRUE(w.HasProjectTree());
-    EXPECT_FALSE(w.ProjectInfo->LadderPrograms.empty() && w.ProjectInfo->ILText.empty());
-    EXPECT_EQ(w.ProjectDir, before);  // a save does not go into the examples
+    EXPECT_TRUE(w.ProjectCommands().HasProjectTree());
+    EXPECT_FALSE(w.Project().LadderPrograms.empty() && w.Project().ILText.empty());
+    EXPECT_EQ(w.ProjectCommands().ProjectDir, before);  // a save does not go into the examples
     ++opened;
   }
   EXPECT_EQ(opened, 3);
@@ -384,17 +387,17 @@ TEST_F(ProjectTree, TheSimulatorCommandStartsTheModelsSimulator) {
   std::filesystem::create_symlink(QZ_BIN_DIR "/Simulator/QZsimulator_K7A", dir.path() / "Simulator/QZsimulator_K7A");
   TEBarMDIDemoMainForm& w = Window();
   // K7AC has no simulator: only the port changes.
-  w.ProjectInfo->Model = "VK7AC";
-  w.CommInfo->ComPort = 1;
-  w.Action("dxBarLargeButton_Simulator")->trigger();
-  EXPECT_EQ(w.CommInfo->ComPort, TCommInfo::SimulatorPort);
-  EXPECT_EQ(w.SimulatorPid, 0);
+  w.Project().Model = "VK7AC";
+  w.Comm().ComPort = 1;
+  Act(w, "dxBarLargeButton_Simulator")->trigger();
+  EXPECT_EQ(w.Comm().ComPort, TCommInfo::SimulatorPort);
+  EXPECT_EQ(w.CommCommands().SimulatorPid, 0);
 
-  w.ProjectInfo->Model = "VK7A";
-  w.SimulatorOutputFile = QString::fromStdString(dir.file("simulator.out"));
-  w.Action("dxBarLargeButton_Simulator")->trigger();
-  ASSERT_GT(w.SimulatorPid, 0);
-  const pid_t pid = pid_t(w.SimulatorPid);
+  w.Project().Model = "VK7A";
+  w.CommCommands().SimulatorOutputFile = QString::fromStdString(dir.file("simulator.out"));
+  Act(w, "dxBarLargeButton_Simulator")->trigger();
+  ASSERT_GT(w.CommCommands().SimulatorPid, 0);
+  const pid_t pid = pid_t(w.CommCommands().SimulatorPid);
   // Seen listening on the port it chose.
   QElapsedTimer t;
   t.start();
@@ -424,8 +427,8 @@ TEST_F(ProjectTree, TheSimulatorCommandStartsNoSecondSimulator) {
   std::filesystem::create_directories(dir.path() / "Simulator");
   std::filesystem::create_symlink(QZ_BIN_DIR "/Simulator/QZsimulator_K7A", dir.path() / "Simulator/QZsimulator_K7A");
   TEBarMDIDemoMainForm& w = Window();
-  w.ProjectInfo->Model = "VK7A";
-  w.Action("dxBarLargeButton_Simulator")->trigger();
-  EXPECT_EQ(w.CommInfo->ComPort, TCommInfo::SimulatorPort);
-  EXPECT_EQ(w.SimulatorPid, 0);
+  w.Project().Model = "VK7A";
+  Act(w, "dxBarLargeButton_Simulator")->trigger();
+  EXPECT_EQ(w.Comm().ComPort, TCommInfo::SimulatorPort);
+  EXPECT_EQ(w.CommCommands().SimulatorPid, 0);
 }

@@ -66,7 +66,7 @@ TEST_F(MainWindowRouting, EachCommandReachesTheKindsItsTableNames) {
     RecordingChild* child = AddChild(w, kind);
     for (const auto& row : table) {
       child->calls.clear();
-      QAction* item = w.Action(row.item);
+      QAction* item = Act(w, row.item);
       ASSERT_NE(item, nullptr) << row.item;
       item->setEnabled(true);  // the routing, not the groups, is under test
       item->trigger();
@@ -82,15 +82,15 @@ TEST_F(MainWindowRouting, TheStrokeTableGetsTheTableCommandsWhileItIsTheActiveWi
   TEBarMDIDemoMainForm& w = MakeForm();
   w.show();
   RecordingChild stroke;
-  w.SetStrokeWindow(&stroke);
+  w.EditCommands().SetStrokeWindow(&stroke);
   RecordingChild* chart = AddChild(w, KindCamChart);
   stroke.show();
   stroke.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&stroke));
   for (const char* item : {"dxBarButtonCut", "dxBarButtonCopy", "dxBarButtonPaste", "dxBarButtonDelete",
                            "dxBarLargeButton_InsertRow", "dxBarButtonUndo", "dxBarButtonSelectAll"}) {
-    w.Action(item)->setEnabled(true);
-    w.Action(item)->trigger();
+    Act(w, item)->setEnabled(true);
+    Act(w, item)->trigger();
   }
   EXPECT_EQ(stroke.calls, (std::vector<std::string>{"Cut", "Copy", "Paste", "Delete", "InsertRow"}));
   EXPECT_TRUE(chart->calls.empty());
@@ -98,31 +98,31 @@ TEST_F(MainWindowRouting, TheStrokeTableGetsTheTableCommandsWhileItIsTheActiveWi
   // A monitor table keeps its own; the stroke table gets nothing while not active.
   RecordingChild* table = AddChild(w, KindMonitorTable);
   stroke.calls.clear();
-  w.Action("dxBarButtonCut")->trigger();
+  Act(w, "dxBarButtonCut")->trigger();
   EXPECT_EQ(table->calls, std::vector<std::string>{"Cut"});
   EXPECT_TRUE(stroke.calls.empty());
   stroke.hide();
-  w.MDIClient->setActiveSubWindow(w.SubWindowOf(chart));
-  w.Action("dxBarButtonCut")->trigger();
+  w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(chart));
+  Act(w, "dxBarButtonCut")->trigger();
   EXPECT_TRUE(stroke.calls.empty());
 
   // Without an active child no edit command acts, not even on the stroke table.
-  w.CloseAllChildren();
+  w.Children().CloseAllChildren();
   stroke.show();
   stroke.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&stroke));
-  w.Action("dxBarButtonCut")->setEnabled(true);
-  w.Action("dxBarButtonCut")->trigger();
+  Act(w, "dxBarButtonCut")->setEnabled(true);
+  Act(w, "dxBarButtonCut")->trigger();
   EXPECT_TRUE(stroke.calls.empty());
 }
 
 TEST_F(MainWindowRouting, LadderInsertsAndZoomMakeALadderWindowWhenNoneIsOpen) {
   TEBarMDIDemoMainForm& w = MakeForm();
   w.show();
-  ASSERT_EQ(w.FindLadderForm(), nullptr);
-  for (QAction* a : w.BarGroup("dxBarGroup_All")) a->setEnabled(true);  // the routing is under test
-  w.Action("dxBarLargeButton_LD")->trigger();
-  auto* ladder = qobject_cast<TForm_Ladder*>(w.FindLadderForm());
+  ASSERT_EQ(w.Children().FindLadderForm(), nullptr);
+  for (QAction* a : BarGroupOf(w, "dxBarGroup_All")) a->setEnabled(true);  // the routing is under test
+  Act(w, "dxBarLargeButton_LD")->trigger();
+  auto* ladder = qobject_cast<TForm_Ladder*>(w.Children().FindLadderForm());
   ASSERT_NE(ladder, nullptr);
   EXPECT_EQ(ObjectTag(ladder), KindLadderEditor);
 
@@ -138,16 +138,16 @@ TEST_F(MainWindowRouting, LadderInsertsAndZoomMakeALadderWindowWhenNoneIsOpen) {
                  {"dxBarLargeButton_NEWNETafter", TLadderInsertCommand::NetworkAfter}};
   fake->close();
   auto* recorder = new RecordingChild;
-  w.MDIClient->setActiveSubWindow(w.AddChildWindow(recorder, KindLadderEditor));
-  for (const auto& i : inserts) w.Action(i.item)->trigger();
+  w.Children().Area().setActiveSubWindow(w.Children().AddChildWindow(recorder, KindLadderEditor));
+  for (const auto& i : inserts) Act(w, i.item)->trigger();
   ASSERT_EQ(recorder->inserts.size(), 4u);
   for (size_t i = 0; i < 4; ++i) EXPECT_EQ(recorder->inserts[i], inserts[i].command);
   recorder->close();
   QApplication::processEvents();
 
   // "200%" is zoom step 6 of the ladder window (made again).
-  w.dxBarCombo_ViewRatio->setCurrentIndex(5);
-  auto* zoomed = qobject_cast<TForm_Ladder*>(w.FindLadderForm());
+  w.EditCommands().dxBarCombo_ViewRatio->setCurrentIndex(5);
+  auto* zoomed = qobject_cast<TForm_Ladder*>(w.Children().FindLadderForm());
   ASSERT_NE(zoomed, nullptr);
   // The window takes step 6 (counted from 1) and keeps its index from 0.
   EXPECT_EQ(zoomed->zoomIndex, 5);
@@ -162,15 +162,15 @@ TEST_F(MainWindowRouting, TheStatusBarShowsTheActiveChild) {
   TEBarMDIDemoMainForm& w = MakeForm();
   w.show();
   auto panels = [&w] {
-    return std::vector<std::string>{w.StatusPanelText(0).toStdString(), w.StatusPanelText(1).toStdString(),
-                                    w.StatusPanelText(2).toStdString()};
+    return std::vector<std::string>{w.Status().Text(0).toStdString(), w.Status().Text(1).toStdString(),
+                                    w.Status().Text(2).toStdString()};
   };
-  auto images = [&w] { return std::vector<int>{w.StatusPanelImage(0), w.StatusPanelImage(1), w.StatusPanelImage(2)}; };
+  auto images = [&w] { return std::vector<int>{w.Status().Image(0), w.Status().Image(1), w.Status().Image(2)}; };
 
   // At start: emptied, images 5, 3, 4 and 7.
   EXPECT_EQ(panels(), (std::vector<std::string>{"", "", ""}));
   EXPECT_EQ(images(), (std::vector<int>{5, 3, 4}));
-  EXPECT_EQ(w.StatusPanelImage(3), 7);
+  EXPECT_EQ(w.Status().Image(3), 7);
 
   RecordingChild* il = AddChild(w, KindILEditor);
   // The caret's line and column counted from 1.
@@ -179,24 +179,24 @@ TEST_F(MainWindowRouting, TheStatusBarShowsTheActiveChild) {
   il->line = 11;
   il->column = 3;
   il->modified = true;
-  w.InsertMode = false;
-  w.RefreshStatusBar();
+  w.Status().SetInsertMode(false);
+  w.Status().Refresh();
   EXPECT_EQ(panels(), (std::vector<std::string>{"Zeile: 12 Spalte: 4", "OVR", "Geaendert"}));
   EXPECT_EQ(images(), (std::vector<int>{2, 0, 1}));
 
   // Other kinds change nothing.
-  w.UpdateStatusBar(3, true);
-  w.UpdateStatusBar(3, false);
+  w.Status().UpdateStatusBar(3, true);
+  w.Status().UpdateStatusBar(3, false);
   EXPECT_EQ(panels()[0], "Zeile: 12 Spalte: 4");
 
   // The ladder: "Net Id: " and "Modified" stay English.
-  w.InsertMode = true;
-  auto* ladder = qobject_cast<TForm_Ladder*>(w.GetLadderForm());
+  w.Status().SetInsertMode(true);
+  auto* ladder = qobject_cast<TForm_Ladder*>(w.Children().GetLadderForm());
   ASSERT_NE(ladder, nullptr);
-  w.MDIClient->setActiveSubWindow(w.SubWindowOf(ladder));
+  w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(ladder));
   EXPECT_EQ(panels(), (std::vector<std::string>{"Net Id: 0", "INS", ""}));
   ladder->Modified() = 1;
-  w.RefreshStatusBar();
+  w.Status().Refresh();
   EXPECT_EQ(panels()[2], "Modified");
   EXPECT_EQ(images(), (std::vector<int>{2, 0, 1}));
   if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
@@ -209,13 +209,13 @@ TEST_F(MainWindowRouting, TheStatusBarShowsTheActiveChild) {
 
   // The step count of the code words, "FFFF" included, while the code is
   // current.
-  w.CodeText = "0063000180000066FFFF";
-  w.Compiled = true;
-  w.ShowStepCount();
-  EXPECT_EQ(w.StatusPanelText(10), "5 Steps");
-  w.Compiled = false;
-  w.ShowStepCount();
-  EXPECT_EQ(w.StatusPanelText(10), "");
+  w.CompileCommands().CodeText = "0063000180000066FFFF";
+  w.CompileCommands().Compiled = true;
+  w.CompileCommands().ShowStepCount();
+  EXPECT_EQ(w.Status().Text(10), "5 Steps");
+  w.CompileCommands().Compiled = false;
+  w.CompileCommands().ShowStepCount();
+  EXPECT_EQ(w.Status().Text(10), "");
 }
 
 TEST_F(MainWindowRouting, EditShortcutsGoAndComeBack) {
@@ -223,59 +223,59 @@ TEST_F(MainWindowRouting, EditShortcutsGoAndComeBack) {
   const char* items[] = {"dxBarButtonCut", "dxBarButtonCopy", "dxBarButtonPaste", "dxBarButtonDelete",
                          "dxBarLargeButton_slt"};
   const char* keys[] = {"Ctrl+X", "Ctrl+C", "Ctrl+V", "Del", "Esc"};
-  w.ClearEditShortcuts();
-  for (const char* item : items) EXPECT_TRUE(w.Action(item)->shortcut().isEmpty()) << item;
-  w.SetEditShortcuts();
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(w.Action(items[i])->shortcut(), QKeySequence(keys[i])) << items[i];
+  w.EditCommands().ClearEditShortcuts();
+  for (const char* item : items) EXPECT_TRUE(Act(w, item)->shortcut().isEmpty()) << item;
+  w.EditCommands().SetEditShortcuts();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Act(w, items[i])->shortcut(), QKeySequence(keys[i])) << items[i];
 }
 
 TEST_F(MainWindowRouting, TheBaudRateButtonsStoreTheirRateUnlessTheSettingsDialogIsOpen) {
   TEBarMDIDemoMainForm& w = MakeForm();
-  w.CommInfo->StationId = 7;
-  w.Action("dxBarButton_BaudRateHigh")->trigger();
-  EXPECT_EQ(w.CommInfo->Baud, 115200);
-  EXPECT_EQ(w.CommInfo->StationId, 7);
-  EXPECT_TRUE(w.MonitorThread->IsBaudRateJobRunning());
+  w.Comm().StationId = 7;
+  Act(w, "dxBarButton_BaudRateHigh")->trigger();
+  EXPECT_EQ(w.Comm().Baud, 115200);
+  EXPECT_EQ(w.Comm().StationId, 7);
+  EXPECT_TRUE(w.Thread().IsBaudRateJobRunning());
   EXPECT_EQ(CommForm, nullptr);
-  w.MonitorThread->ClearAllJobs();
+  w.Thread().ClearAllJobs();
 
-  TCommForm open(*w.CommInfo, nullptr, "VK7A");
-  w.Action("dxBarButton_BaudRateLow")->trigger();
-  EXPECT_EQ(w.CommInfo->Baud, 115200);
-  EXPECT_FALSE(w.MonitorThread->IsBaudRateJobRunning());
+  TCommForm open(w.Comm(), nullptr, "VK7A");
+  Act(w, "dxBarButton_BaudRateLow")->trigger();
+  EXPECT_EQ(w.Comm().Baud, 115200);
+  EXPECT_FALSE(w.Thread().IsBaudRateJobRunning());
 }
 
 TEST_F(MainWindowRouting, TheFontCommandsActOnTheILEditor) {
   TEBarMDIDemoMainForm& w = MakeForm();
   w.show();
-  auto* il = qobject_cast<TSynEditorForm*>(w.GetILEditor());
+  auto* il = qobject_cast<TSynEditorForm*>(w.Children().GetILEditor());
   ASSERT_NE(il, nullptr);
   QsciLexer* lexer = il->Editor->lexer();
   ASSERT_NE(lexer, nullptr);
   const int before = lexer->font(TILLexer::DefaultStyle).pointSize();
 
   auto chooseSize = [&w](const QString& text) {
-    w.dxBarComboFontSize->setEditText(text);
-    emit w.dxBarComboFontSize->activated(w.dxBarComboFontSize->currentIndex());
+    w.FontCommands().dxBarComboFontSize->setEditText(text);
+    emit w.FontCommands().dxBarComboFontSize->activated(w.FontCommands().dxBarComboFontSize->currentIndex());
   };
   chooseSize("abc");  // not a size
   EXPECT_EQ(lexer->font(TILLexer::DefaultStyle).pointSize(), before);
-  w.FontUpdating = true;
+  w.FontCommands().FontUpdating = true;
   chooseSize("20");
   EXPECT_EQ(lexer->font(TILLexer::DefaultStyle).pointSize(), before);
-  w.FontUpdating = false;
+  w.FontCommands().FontUpdating = false;
   chooseSize("20");
   EXPECT_EQ(lexer->font(TILLexer::DefaultStyle).pointSize(), 20);
   EXPECT_EQ(lexer->font(TILLexer::Group1Style).pointSize(), 20);
   EXPECT_TRUE(lexer->font(TILLexer::Group1Style).bold());  // the styles keep their weight
 
-  w.dxBarComboFontColor->setCurrentText("Red");
-  emit w.dxBarComboFontColor->activated(w.dxBarComboFontColor->currentIndex());
+  w.FontCommands().dxBarComboFontColor->setCurrentText("Red");
+  emit w.FontCommands().dxBarComboFontColor->activated(w.FontCommands().dxBarComboFontColor->currentIndex());
   EXPECT_EQ(lexer->color(TILLexer::DefaultStyle), QColor(Qt::red));
 
   EXPECT_FALSE(il->Editor->isReadOnly());
-  w.Action("dxBarButtonProtected")->trigger();
+  Act(w, "dxBarButtonProtected")->trigger();
   EXPECT_TRUE(il->Editor->isReadOnly());
-  w.Action("dxBarButtonProtected")->trigger();
+  Act(w, "dxBarButtonProtected")->trigger();
   EXPECT_FALSE(il->Editor->isReadOnly());
 }

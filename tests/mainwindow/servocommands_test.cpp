@@ -42,21 +42,21 @@ protected:
   TEBarMDIDemoMainForm& Start(const std::vector<int>& drives) {
     WriteEnglish();
     TEBarMDIDemoMainForm& w = MakeForm();
-    BuildProjectTree(w.ProjectInfo->Tree);
-    for (int id : drives) w.ProjectInfo->AddServoDrive(id);
-    w.RebuildServoDriveTree();
-    w.SetBarGroupEnabled("dxBarGroup_PrjClose", true);
+    BuildProjectTree(w.Project().Tree);
+    for (int id : drives) w.Project().AddServoDrive(id);
+    w.ServoCommands().RebuildServoDriveTree();
+    SetBarGroup(w, "dxBarGroup_PrjClose", true);
     w.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
     return w;
   }
   // Selects the tree item of a text under the network module (or the module).
   static QTreeWidgetItem* Select(TEBarMDIDemoMainForm& w, const QString& text) {
-    w.RefreshProjectTree();
-    for (QTreeWidgetItem* item : w.cxTreeView_sysInfo->findItems(text, Qt::MatchExactly | Qt::MatchRecursive)) {
+    w.TreeView().Refresh();
+    for (QTreeWidgetItem* item : w.ProjectTreeControl()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive)) {
       const bool underModule = item->parent() && item->parent()->text(0) == "ZRK-FQZC";
       if (underModule || item->text(0) == "ZRK-FQZC") {
-        w.cxTreeView_sysInfo->setCurrentItem(item);
+        w.ProjectTreeControl()->setCurrentItem(item);
         return item;
       }
     }
@@ -65,8 +65,8 @@ protected:
   }
   static std::vector<std::string> DriveItems(TEBarMDIDemoMainForm& w) {
     std::vector<std::string> texts;
-    w.RefreshProjectTree();
-    const auto found = w.cxTreeView_sysInfo->findItems("ZRK-FQZC", Qt::MatchExactly | Qt::MatchRecursive);
+    w.TreeView().Refresh();
+    const auto found = w.ProjectTreeControl()->findItems("ZRK-FQZC", Qt::MatchExactly | Qt::MatchRecursive);
     if (found.isEmpty()) return texts;
     EXPECT_TRUE(found[0]->isExpanded());
     for (int i = 0; i < found[0]->childCount(); ++i) texts.push_back(found[0]->child(i)->text(0).toStdString());
@@ -74,7 +74,7 @@ protected:
   }
   static std::vector<int> Ids(const TEBarMDIDemoMainForm& w) {
     std::vector<int> ids;
-    for (const TServoDriveInfo& d : w.ProjectInfo->ServoDrives) ids.push_back(d.NodeId);
+    for (const TServoDriveInfo& d : w.Project().ServoDrives) ids.push_back(d.NodeId);
     return ids;
   }
 };
@@ -109,12 +109,12 @@ TEST_F(ServoCommands, AddServoDriveProposesTheFreeIdAndRefusesTakenAndForeignIds
   for (const Case& c : cases) {
     messages.clear();
     int result = 0;
-    w.ModalHook = [&](QDialog& d) {
+    w.Dialogs().ModalHook = [&](QDialog& d) {
       proposed.push_back(static_cast<TForm_NewServoDrive&>(d).cxComboBox_NodeId->currentText().toStdString());
       result = TypeId(d, c.typed);
       return result;
     };
-    w.Action("dxBarLargeButton_AddServoDrive")->trigger();
+    Act(w, "dxBarLargeButton_AddServoDrive")->trigger();
     EXPECT_EQ(result, c.result) << c.typed;
     EXPECT_EQ(messages, c.messages) << c.typed;
   }
@@ -125,21 +125,21 @@ TEST_F(ServoCommands, AddServoDriveProposesTheFreeIdAndRefusesTakenAndForeignIds
 
 TEST_F(ServoCommands, CancelAddsNothingAndDeleteKeepsTheOthersInIdOrder) {
   TEBarMDIDemoMainForm& w = Start({});
-  w.ModalHook = [](QDialog& d) {
+  w.Dialogs().ModalHook = [](QDialog& d) {
     EXPECT_EQ(static_cast<TForm_NewServoDrive&>(d).cxComboBox_NodeId->currentText(), "1");
     static_cast<TForm_NewServoDrive&>(d).cxButton_Cancel->click();
     return d.result();
   };
-  w.Action("dxBarLargeButton_AddServoDrive")->trigger();
+  Act(w, "dxBarLargeButton_AddServoDrive")->trigger();
   EXPECT_TRUE(Ids(w).empty());
   EXPECT_TRUE(DriveItems(w).empty());
 
-  w.ProjectInfo->AddServoDrive(3);
-  w.ProjectInfo->AddServoDrive(1);
-  w.ProjectInfo->AddServoDrive(2);
-  w.RebuildServoDriveTree();
+  w.Project().AddServoDrive(3);
+  w.Project().AddServoDrive(1);
+  w.Project().AddServoDrive(2);
+  w.ServoCommands().RebuildServoDriveTree();
   Select(w, "2");
-  w.Action("dxBarLargeButton_DelServoDrive")->trigger();
+  Act(w, "dxBarLargeButton_DelServoDrive")->trigger();
   EXPECT_EQ(Ids(w), (std::vector<int>{1, 3}));
   EXPECT_EQ(DriveItems(w), (std::vector<std::string>{"1", "3"}));
 }
@@ -147,7 +147,7 @@ TEST_F(ServoCommands, CancelAddsNothingAndDeleteKeepsTheOthersInIdOrder) {
 TEST_F(ServoCommands, OperationsGoToTheServiceJob) {
   TEBarMDIDemoMainForm& w = Start({1, 2});
   std::vector<int> operations;
-  w.MonitorThread->InstallJob(std::make_unique<OperationJob>(*w.MonitorThread, operations));
+  w.Thread().InstallJob(std::make_unique<OperationJob>(w.Thread(), operations));
   Select(w, "2");
   const std::pair<const char*, int> cases[] = {
       {"dxBarLargeButton_AllStart", 17}, {"dxBarLargeButton_AllStop", 18},        {"dxBarLargeButton_AllReset", 19},
@@ -156,25 +156,25 @@ TEST_F(ServoCommands, OperationsGoToTheServiceJob) {
   };
   for (const auto& [item, operation] : cases) {
     operations.clear();
-    w.Action(item)->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&w] { return !w.MonitorThread->AnyJobFlag(); }, 5000)) << item;
+    Act(w, item)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&w] { return !w.Thread().AnyJobFlag(); }, 5000)) << item;
     EXPECT_EQ(operations, std::vector<int>{operation}) << item;
   }
   // The drive the operations act on, and the module node's information.
-  EXPECT_EQ(w.MonitorThread->NodeRegisterBase(), 240);
+  EXPECT_EQ(w.Thread().NodeRegisterBase(), 240);
   Select(w, "ZRK-FQZC");
   operations.clear();
-  w.Action("dxBarLargeButton_ServoDriveInfo")->trigger();
-  ASSERT_TRUE(QTest::qWaitFor([&w] { return !w.MonitorThread->AnyJobFlag(); }, 5000));
+  Act(w, "dxBarLargeButton_ServoDriveInfo")->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&w] { return !w.Thread().AnyJobFlag(); }, 5000));
   EXPECT_EQ(operations, std::vector<int>{15});
 }
 
 TEST_F(ServoCommands, InformationPanelsAndTheScanningWindow) {
   TEBarMDIDemoMainForm& w = Start({1});
-  auto& dialogs = static_cast<TMainJobDialogs&>(*w.JobDialogs);
+  auto& dialogs = static_cast<TMainJobDialogs&>(w.JobDialogs());
   QString title, ip, vendor;
   QSize size;
-  w.ModalHook = [&](QDialog& d) {
+  w.Dialogs().ModalHook = [&](QDialog& d) {
     d.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
     auto& info = static_cast<TForm_ServoDriveInfo&>(d);
@@ -211,13 +211,13 @@ TEST_F(ServoCommands, InformationPanelsAndTheScanningWindow) {
 
 TEST_F(ServoCommands, CommTimerFiresOnceAfterItsStart) {
   TEBarMDIDemoMainForm& w = Start({});
-  EXPECT_TRUE(w.CommTimer->isActive());
-  EXPECT_EQ(w.CommTimer->interval(), 5000);
+  EXPECT_TRUE(w.CommTimer()->isActive());
+  EXPECT_EQ(w.CommTimer()->interval(), 5000);
   int fired = 0;
-  QObject::connect(w.CommTimer, &QTimer::timeout, [&fired] { ++fired; });
-  w.CommTimer->setInterval(10);
-  w.CommTimer->start();
+  QObject::connect(w.CommTimer(), &QTimer::timeout, [&fired] { ++fired; });
+  w.CommTimer()->setInterval(10);
+  w.CommTimer()->start();
   QTest::qWait(100);
   EXPECT_EQ(fired, 1);
-  EXPECT_FALSE(w.CommTimer->isActive());
+  EXPECT_FALSE(w.CommTimer()->isActive());
 }

@@ -28,7 +28,7 @@ protected:
   // Port 1, 9600 baud, 7 data bits, even parity, 1 stop bit, station 1,
   // 1 s time-out, no retries.
   static void ExpectDefaultLink(const TEBarMDIDemoMainForm& w, const std::string& why) {
-    const TCommInfo& c = *w.CommInfo;
+    const TCommInfo& c = w.Comm();
     EXPECT_EQ(
         std::vector<int>({c.ComPort, c.Baud, c.DataBits, c.Parity, c.StopBits, c.StationId, c.TimeOutSec, c.Retry}),
         std::vector<int>({1, 9600, 7, 2, 1, 1, 1, 0}))
@@ -46,13 +46,13 @@ protected:
 TEST_F(MainWindowSettings, NoSettingsFileGivesTheDefaultsAndTheCloseWritesExactlyTheListedKeys) {
   WriteEnglish();
   TEBarMDIDemoMainForm& w = MakeForm();
-  EXPECT_TRUE(w.Settings.RecentFiles.empty());
-  EXPECT_EQ(w.Settings.LoadDefaultLayout, 0);
-  EXPECT_EQ(w.Settings.LoadPreviousProject, 0);
-  EXPECT_EQ(w.Settings.ProjectFileName, "");
+  EXPECT_TRUE(w.Settings().RecentFiles.empty());
+  EXPECT_EQ(w.Settings().LoadDefaultLayout, 0);
+  EXPECT_EQ(w.Settings().LoadPreviousProject, 0);
+  EXPECT_EQ(w.Settings().ProjectFileName, "");
   ExpectDefaultLink(w, "no QZ.ini");
-  EXPECT_EQ(w.TestCondition.SaveMonitorFormCount, 10000);
-  EXPECT_EQ(w.TestCondition.LoadMonitorFormCount, 10000);
+  EXPECT_EQ(w.TestCondition().SaveMonitorFormCount, 10000);
+  EXPECT_EQ(w.TestCondition().LoadMonitorFormCount, 10000);
   w.show();
   ASSERT_TRUE(CloseForm());
 
@@ -105,21 +105,21 @@ TEST_F(MainWindowSettings, ARestartReadsBackWhatTheCloseWrote) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     w.setGeometry(40, 60, 700, 500);
     placedAt = w.pos();
-    w.AddRecentFile("/p/a.pqz");
-    w.AddRecentFile("/p/b.pqz");
-    w.AddRecentFile("/p/c.pqz");
-    w.Settings.LoadPreviousProject = 1;
-    w.Settings.ProjectFileName = "/p/c.pqz";
-    w.CommInfo->ComPort = -1;
-    w.CommInfo->Baud = 115200;
-    w.CommInfo->DataBits = 8;
-    w.CommInfo->Parity = 0;
-    w.CommInfo->StopBits = 2;
-    w.CommInfo->StationId = 12;
-    w.CommInfo->TimeOutSec = 3;
-    w.CommInfo->Retry = 2;
-    w.TestCondition.SaveMonitorFormCount = 25;
-    w.TestCondition.LoadMonitorFormCount = 0;  // not written
+    w.ProjectCommands().AddRecentFile("/p/a.pqz");
+    w.ProjectCommands().AddRecentFile("/p/b.pqz");
+    w.ProjectCommands().AddRecentFile("/p/c.pqz");
+    w.Settings().LoadPreviousProject = 1;
+    w.Settings().ProjectFileName = "/p/c.pqz";
+    w.Comm().ComPort = -1;
+    w.Comm().Baud = 115200;
+    w.Comm().DataBits = 8;
+    w.Comm().Parity = 0;
+    w.Comm().StopBits = 2;
+    w.Comm().StationId = 12;
+    w.Comm().TimeOutSec = 3;
+    w.Comm().Retry = 2;
+    w.TestCondition().SaveMonitorFormCount = 25;
+    w.TestCondition().LoadMonitorFormCount = 0;  // not written
     ASSERT_TRUE(CloseForm());
   }
   EXPECT_EQ(Written("TestCondition", "LoadMonitorFormCount"), "absent");
@@ -127,22 +127,22 @@ TEST_F(MainWindowSettings, ARestartReadsBackWhatTheCloseWrote) {
 
   TEBarMDIDemoMainForm& w = MakeForm();
   // Newest first, as they were added.
-  EXPECT_EQ(w.Settings.RecentFiles, (std::vector<std::string>{"/p/c.pqz", "/p/b.pqz", "/p/a.pqz"}));
-  ASSERT_EQ(w.dxBarMRUFiles->actions().size(), 3);
-  EXPECT_EQ(w.dxBarMRUFiles->actions()[0]->data().toString(), "/p/c.pqz");
-  EXPECT_EQ(w.Settings.LoadPreviousProject, 1);
-  EXPECT_EQ(w.Settings.ProjectFileName, "/p/c.pqz");
-  EXPECT_EQ(w.CommInfo->ComPort, -1);
-  EXPECT_EQ(w.CommInfo->Baud, 115200);
-  EXPECT_EQ(w.CommInfo->DataBits, 8);
-  EXPECT_EQ(w.CommInfo->Parity, 0);
-  EXPECT_EQ(w.CommInfo->StopBits, 2);
-  EXPECT_EQ(w.CommInfo->StationId, 12);
-  EXPECT_EQ(w.CommInfo->TimeOutSec, 3);
-  EXPECT_EQ(w.CommInfo->Retry, 2);
-  EXPECT_EQ(w.TestCondition.SaveMonitorFormCount, 25);
-  EXPECT_EQ(w.ProjectInfo->SaveMonitorFormCount, 25);
-  EXPECT_EQ(w.TestCondition.LoadMonitorFormCount, 10000);
+  EXPECT_EQ(w.Settings().RecentFiles, (std::vector<std::string>{"/p/c.pqz", "/p/b.pqz", "/p/a.pqz"}));
+  ASSERT_EQ(w.ProjectCommands().dxBarMRUFiles->actions().size(), 3);
+  EXPECT_EQ(w.ProjectCommands().dxBarMRUFiles->actions()[0]->data().toString(), "/p/c.pqz");
+  EXPECT_EQ(w.Settings().LoadPreviousProject, 1);
+  EXPECT_EQ(w.Settings().ProjectFileName, "/p/c.pqz");
+  EXPECT_EQ(w.Comm().ComPort, -1);
+  EXPECT_EQ(w.Comm().Baud, 115200);
+  EXPECT_EQ(w.Comm().DataBits, 8);
+  EXPECT_EQ(w.Comm().Parity, 0);
+  EXPECT_EQ(w.Comm().StopBits, 2);
+  EXPECT_EQ(w.Comm().StationId, 12);
+  EXPECT_EQ(w.Comm().TimeOutSec, 3);
+  EXPECT_EQ(w.Comm().Retry, 2);
+  EXPECT_EQ(w.TestCondition().SaveMonitorFormCount, 25);
+  EXPECT_EQ(w.Project().SaveMonitorFormCount, 25);
+  EXPECT_EQ(w.TestCondition().LoadMonitorFormCount, 10000);
   // The placement comes back on the first activation.
   w.show();
   w.activateWindow();
@@ -166,8 +166,8 @@ TEST_F(MainWindowSettings, ValuesThatAreNoNumbersInRangeKeepTheDefaultsWithoutAM
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w)) << bad;
-    EXPECT_EQ(w.Settings.LoadDefaultLayout, 0) << bad;
-    EXPECT_EQ(w.Settings.LoadPreviousProject, 0) << bad;
+    EXPECT_EQ(w.Settings().LoadDefaultLayout, 0) << bad;
+    EXPECT_EQ(w.Settings().LoadPreviousProject, 0) << bad;
     ExpectDefaultLink(w, bad);
     EXPECT_EQ(w.size(), QSize(640, 480)) << bad;  // no placement key applied
     EXPECT_FALSE(w.isMaximized()) << bad;
@@ -185,8 +185,8 @@ TEST_F(MainWindowSettings, TestConditionLimitsTakeTheirLeadingDigits) {
   for (const auto& c : cases) {
     dir.write("Sys/QZ.ini", std::string("[TestCondition]\nSaveMonitorFormCount=") + c.text + "\n");
     TEBarMDIDemoMainForm& w = MakeForm();
-    EXPECT_EQ(w.TestCondition.SaveMonitorFormCount, c.limit) << c.text;
-    EXPECT_EQ(w.TestCondition.SaveMonitorFormCountText, c.text) << c.text;
+    EXPECT_EQ(w.TestCondition().SaveMonitorFormCount, c.limit) << c.text;
+    EXPECT_EQ(w.TestCondition().SaveMonitorFormCountText, c.text) << c.text;
     ASSERT_TRUE(CloseForm());
     EXPECT_EQ(Written("TestCondition", "SaveMonitorFormCount"), c.limit ? std::to_string(c.limit) : "absent") << c.text;
     form.reset();
@@ -202,7 +202,7 @@ TEST_F(MainWindowSettings, RecentFilesStopAtTheFirstEmptyKeyAndADefaultLayoutSki
   dir.write("Sys/QZ.ini",
             "[MainForm]\nMRUfile0=/a.pqz\nMRUfile1=\nMRUfile2=/c.pqz\n[Project]\nProjectName=/x.pqz\n"
             "[CommSetting]\nBaudRate=19200\n");
-  EXPECT_EQ(MakeForm().Settings.RecentFiles, std::vector<std::string>{"/a.pqz"});
+  EXPECT_EQ(MakeForm().Settings().RecentFiles, std::vector<std::string>{"/a.pqz"});
   form.reset();
 
   dir.write("Sys/QZ.ini",
@@ -210,10 +210,10 @@ TEST_F(MainWindowSettings, RecentFilesStopAtTheFirstEmptyKeyAndADefaultLayoutSki
             "loadDefaultLayout=1\n[Project]\nProjectName=/x.pqz\n[CommSetting]\nBaudRate=19200\n"
             "[TestCondition]\nLoadMonitorFormCount=33\n");
   TEBarMDIDemoMainForm& w = MakeForm();
-  EXPECT_TRUE(w.Settings.RecentFiles.empty());
-  EXPECT_EQ(w.Settings.ProjectFileName, "/x.pqz");
-  EXPECT_EQ(w.CommInfo->Baud, 19200);
-  EXPECT_EQ(w.TestCondition.LoadMonitorFormCount, 33);
+  EXPECT_TRUE(w.Settings().RecentFiles.empty());
+  EXPECT_EQ(w.Settings().ProjectFileName, "/x.pqz");
+  EXPECT_EQ(w.Comm().Baud, 19200);
+  EXPECT_EQ(w.TestCondition().LoadMonitorFormCount, 33);
   w.resize(640, 480);
   w.show();
   w.activateWindow();
@@ -227,8 +227,8 @@ TEST_F(MainWindowSettings, AMovedDockAndAHiddenToolBarComeBackAfterARestart) {
     TEBarMDIDemoMainForm& w = MakeForm();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    w.addDockWidget(Qt::RightDockWidgetArea, w.dxDockPanel_sysInfo);
-    w.ToolBar("Comm")->hide();
+    w.addDockWidget(Qt::RightDockWidgetArea, w.ProjectTreeDock());
+    w.Bars().FindToolBar("Comm")->hide();
     ASSERT_TRUE(CloseForm());
     form.reset();
   }
@@ -238,9 +238,9 @@ TEST_F(MainWindowSettings, AMovedDockAndAHiddenToolBarComeBackAfterARestart) {
     TEBarMDIDemoMainForm& w = MakeForm();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    EXPECT_EQ(w.dockWidgetArea(w.dxDockPanel_sysInfo), Qt::RightDockWidgetArea);
-    EXPECT_FALSE(w.ToolBar("Comm")->isVisible());
-    EXPECT_TRUE(w.ToolBar("Standard")->isVisible());
+    EXPECT_EQ(w.dockWidgetArea(w.ProjectTreeDock()), Qt::RightDockWidgetArea);
+    EXPECT_FALSE(w.Bars().FindToolBar("Comm")->isVisible());
+    EXPECT_TRUE(w.Bars().FindToolBar("Standard")->isVisible());
     form.reset();
   }
   // With "loadDefaultLayout" set the designed layout stays.
@@ -249,8 +249,8 @@ TEST_F(MainWindowSettings, AMovedDockAndAHiddenToolBarComeBackAfterARestart) {
   TEBarMDIDemoMainForm& w = MakeForm();
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  EXPECT_EQ(w.dockWidgetArea(w.dxDockPanel_sysInfo), Qt::LeftDockWidgetArea);
-  EXPECT_TRUE(w.ToolBar("Comm")->isVisible());
+  EXPECT_EQ(w.dockWidgetArea(w.ProjectTreeDock()), Qt::LeftDockWidgetArea);
+  EXPECT_TRUE(w.Bars().FindToolBar("Comm")->isVisible());
 }
 
 TEST_F(MainWindowSettings, ADamagedLayoutFileLeavesTheDesignedLayout) {
@@ -260,8 +260,8 @@ TEST_F(MainWindowSettings, ADamagedLayoutFileLeavesTheDesignedLayout) {
     TEBarMDIDemoMainForm& w = MakeForm();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    EXPECT_EQ(w.dockWidgetArea(w.dxDockPanel_ErrMsg), Qt::BottomDockWidgetArea) << layout;
-    EXPECT_TRUE(w.ToolBar("Comm")->isVisible()) << layout;
+    EXPECT_EQ(w.dockWidgetArea(w.ErrorListDock()), Qt::BottomDockWidgetArea) << layout;
+    EXPECT_TRUE(w.Bars().FindToolBar("Comm")->isVisible()) << layout;
     form.reset();
   }
 }

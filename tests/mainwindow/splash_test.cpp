@@ -105,12 +105,12 @@ TEST_F(SplashWindow, MessageBoxesCarryTheApplicationTitleOfTheMoment) {
   TEBarMDIDemoMainForm w;  // its own message boxes
   w.show();
   Form_Slash = new TForm_Slash();
-  EXPECT_EQ(boxTitle([&w] { w.ShowMessage("while the splash is up"); }), "Arvane 1.02");
+  EXPECT_EQ(boxTitle([&w] { w.Dialogs().ShowMessage("while the splash is up"); }), "Arvane 1.02");
   Form_Slash->close();
-  EXPECT_EQ(boxTitle([&w] { w.ShowMessage("after it"); }), "Arvane");
-  EXPECT_EQ(boxTitle([&w] { w.JobDialogs->ShowMessage("Transfer Complete"); }), "Arvane");
+  EXPECT_EQ(boxTitle([&w] { w.Dialogs().ShowMessage("after it"); }), "Arvane");
+  EXPECT_EQ(boxTitle([&w] { w.JobDialogs().ShowMessage("Transfer Complete"); }), "Arvane");
   // The main window's title is the project caption alone.
-  w.SetProjectCaption("demo1");
+  w.ProjectCommands().SetProjectCaption("demo1");
   EXPECT_EQ(w.windowTitle(), "demo1 - Norvik Arvane");
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -20,15 +20,15 @@ protected:
   // A project file written by the main window's own save.
   std::string WriteProject(const std::string& name) {
     TEBarMDIDemoMainForm& w = MakeForm();
-    BuildProjectTree(w.ProjectInfo->Tree);
-    w.ProjectInfo->InitProgramTags();
-    w.ProjectInfo->BuildPepTree();
-    w.ProjectInfo->ProjectName = "draft";
-    w.ProjectInfo->Model = "VK7B";
+    BuildProjectTree(w.Project().Tree);
+    w.Project().InitProgramTags();
+    w.Project().BuildPepTree();
+    w.Project().ProjectName = "draft";
+    w.Project().Model = "VK7B";
     const std::string path = dir.file("Project/" + name + ".pqz");
     std::filesystem::create_directories(dir.path() / "Project");
-    w.SaveDialogHook = [path](const std::string&, const std::string&) { return path; };
-    EXPECT_TRUE(w.SaveProject(true));
+    w.ProjectCommands().SaveDialogHook = [path](const std::string&, const std::string&) { return path; };
+    EXPECT_TRUE(w.ProjectCommands().SaveProject(true));
     form.reset();
     return path;
   }
@@ -48,38 +48,38 @@ TEST_F(MainWindowProject, TheCommandLineProjectOpensAndNamesTheWindow) {
   const std::string other = WriteProject("Other");
   dir.write("Sys/QZ.ini", "[MainForm]\nloadPreviousPqz=1\n[Project]\nProjectName=" + other + "\n");
   TEBarMDIDemoMainForm& w = MakeForm();
-  w.CommandLine = QString::fromStdString(path);
+  w.SetCommandLine(QString::fromStdString(path));
   StartUp(w);
-  EXPECT_EQ(w.StartupProjectFile, path);  // the command line wins over the last project
+  EXPECT_EQ(w.StartupProjectFile(), path);  // the command line wins over the last project
   EXPECT_EQ(w.windowTitle(), "Mixer Line - Norvik Arvane");
-  EXPECT_EQ(w.ProjectInfo->ProjectName, "Mixer Line");
-  EXPECT_EQ(w.ProjectInfo->Model, "VK7B");
-  EXPECT_EQ(w.Models.ModelIndex(), 1);
-  EXPECT_TRUE(w.HasProjectTree());
-  EXPECT_GT(w.cxTreeView_sysInfo->topLevelItemCount(), 1);
-  EXPECT_EQ(w.Settings.RecentFiles.front(), path);
-  EXPECT_TRUE(w.Action("dxBarButtonSave")->isEnabled());
+  EXPECT_EQ(w.Project().ProjectName, "Mixer Line");
+  EXPECT_EQ(w.Project().Model, "VK7B");
+  EXPECT_EQ(w.Model().Models().ModelIndex(), 1);
+  EXPECT_TRUE(w.ProjectCommands().HasProjectTree());
+  EXPECT_GT(w.ProjectTreeControl()->topLevelItemCount(), 1);
+  EXPECT_EQ(w.Settings().RecentFiles.front(), path);
+  EXPECT_TRUE(Act(w, "dxBarButtonSave")->isEnabled());
   EXPECT_TRUE(messages.empty()) << messages.front();
-  EXPECT_FALSE(w.ComThreadTimer->isActive());
+  EXPECT_FALSE(w.StartUpTimer()->isActive());
 }
 
 TEST_F(MainWindowProject, TheLastProjectOpensWhenTheSettingsAskForIt) {
   const std::string path = WriteProject("Last");
   dir.write("Sys/QZ.ini", "[MainForm]\nloadPreviousPqz=1\n[Project]\nProjectName=" + path + "\n");
   TEBarMDIDemoMainForm& w = MakeForm();
-  w.CommandLine.clear();
+  w.SetCommandLine(QString());
   StartUp(w);
   EXPECT_EQ(w.windowTitle(), "Last - Norvik Arvane");
-  EXPECT_TRUE(w.HasProjectTree());
+  EXPECT_TRUE(w.ProjectCommands().HasProjectTree());
 
   // Without the option nothing opens.
   form.reset();
   dir.write("Sys/QZ.ini", "[MainForm]\nloadPreviousPqz=0\n[Project]\nProjectName=" + path + "\n");
   TEBarMDIDemoMainForm& again = MakeForm();
-  again.CommandLine.clear();
+  again.SetCommandLine(QString());
   StartUp(again);
   EXPECT_EQ(again.windowTitle(), "Norvik Arvane");
-  EXPECT_FALSE(again.HasProjectTree());
+  EXPECT_FALSE(again.ProjectCommands().HasProjectTree());
 }
 
 TEST_F(MainWindowProject, AStartUpProjectThatCannotBeOpenedIsToldAndLeavesNoProject) {
@@ -93,13 +93,13 @@ TEST_F(MainWindowProject, AStartUpProjectThatCannotBeOpenedIsToldAndLeavesNoProj
   } cases[] = {{dir.file("Project/Missing.pqz"), "File not exist!!"}, {good, "File content corrupt!!"}};
   for (const auto& c : cases) {
     TEBarMDIDemoMainForm& w = MakeForm();
-    w.CommandLine = QString::fromStdString(c.path);
+    w.SetCommandLine(QString::fromStdString(c.path));
     StartUp(w);
     ASSERT_FALSE(messages.empty()) << c.path;
     EXPECT_EQ(messages.front().substr(0, std::string(c.message).size()), c.message);
     EXPECT_EQ(w.windowTitle().toStdString(), "Norvik Arvane");
-    EXPECT_FALSE(w.HasProjectTree());
-    EXPECT_TRUE(w.Ready);
+    EXPECT_FALSE(w.ProjectCommands().HasProjectTree());
+    EXPECT_TRUE(w.ProjectCommands().Ready);
     messages.clear();
     form.reset();
   }
@@ -111,28 +111,28 @@ TEST_F(MainWindowProject, SavingWritesTheFileWholeAndAFailedSaveKeepsTheOldOne) 
   ASSERT_NE(before.find("Model=VK7B"), std::string::npos);
 
   TEBarMDIDemoMainForm& w = MakeForm();
-  w.CommandLine = QString::fromStdString(path);
+  w.SetCommandLine(QString::fromStdString(path));
   StartUp(w);
-  ASSERT_TRUE(w.HasProjectTree());
+  ASSERT_TRUE(w.ProjectCommands().HasProjectTree());
   // A plain save writes the project's folder and name without a dialog.
   int dialogs = 0;
-  w.SaveDialogHook = [&dialogs](const std::string&, const std::string&) {
+  w.ProjectCommands().SaveDialogHook = [&dialogs](const std::string&, const std::string&) {
     ++dialogs;
     return std::string();
   };
-  w.ProjectInfo->Model = "VK7AC";
-  ASSERT_TRUE(w.SaveProject(false));
+  w.Project().Model = "VK7AC";
+  ASSERT_TRUE(w.ProjectCommands().SaveProject(false));
   EXPECT_EQ(dialogs, 0);
   EXPECT_NE(dir.read("Project/Kept.pqz").find("Model=VK7AC"), std::string::npos);
   // Save As asks; a cancelled dialog saves nothing.
-  EXPECT_FALSE(w.SaveProject(true));
+  EXPECT_FALSE(w.ProjectCommands().SaveProject(true));
   EXPECT_EQ(dialogs, 1);
-  EXPECT_FALSE(w.SaveConfirmed);
+  EXPECT_FALSE(w.ProjectCommands().SaveConfirmed);
   // A file that cannot be written is told and left as it was.
   const std::string written = dir.read("Project/Kept.pqz");
   std::filesystem::rename(dir.path() / "Project", dir.path() / "Moved");
   std::filesystem::create_directories(dir.path() / "Project" / "Kept.pqz");  // a folder in the way
-  EXPECT_FALSE(w.SaveProject(false));
+  EXPECT_FALSE(w.ProjectCommands().SaveProject(false));
   ASSERT_EQ(messages.size(), 1u) << messages[0] << "|" << messages[1];
   EXPECT_EQ(messages[0].substr(0, 12), "Save failed!");
   EXPECT_EQ(dir.read("Moved/Kept.pqz"), written);
@@ -143,7 +143,7 @@ TEST_F(MainWindowProject, CloseAsksOnlyForAModifiedProjectAndNeverWhileOneIsOpen
   TEBarMDIDemoMainForm& w = MakeForm();
   int questions = 0;
   int answer = QMessageBox::Cancel;
-  w.SaveQuestionHook = [&](const QString& text) {
+  w.ProjectCommands().SaveQuestionHook = [&](const QString& text) {
     ++questions;
     EXPECT_TRUE(text.startsWith("Do you want to save the modified project to file"));
     return answer;
@@ -153,21 +153,21 @@ TEST_F(MainWindowProject, CloseAsksOnlyForAModifiedProjectAndNeverWhileOneIsOpen
   EXPECT_TRUE(w.close());
   EXPECT_EQ(questions, 0);
 
-  w.CommandLine = QString::fromStdString(path);
-  w.CmdLinePending = true;
+  w.SetCommandLine(QString::fromStdString(path));
+  w.SetCommandLinePending(true);
   StartUp(w);
-  ASSERT_TRUE(w.HasProjectTree());
+  ASSERT_TRUE(w.ProjectCommands().HasProjectTree());
   // A project being opened refuses the close.
-  w.Ready = false;
+  w.ProjectCommands().Ready = false;
   EXPECT_FALSE(w.close());
-  w.Ready = true;
+  w.ProjectCommands().Ready = true;
   // Not modified: no question.
   EXPECT_TRUE(w.close());
   EXPECT_EQ(questions, 0);
 
   // Modified: Cancel keeps the window, No closes without saving, Yes saves.
   w.show();
-  auto* ladder = qobject_cast<TForm_Ladder*>(w.GetLadderForm());
+  auto* ladder = qobject_cast<TForm_Ladder*>(w.Children().GetLadderForm());
   ASSERT_NE(ladder, nullptr);
   ladder->Modified() = 1;
   answer = QMessageBox::Cancel;
@@ -175,7 +175,7 @@ TEST_F(MainWindowProject, CloseAsksOnlyForAModifiedProjectAndNeverWhileOneIsOpen
   answer = QMessageBox::No;
   EXPECT_TRUE(w.close());
   w.show();
-  w.ProjectInfo->Model = "VK7AC";
+  w.Project().Model = "VK7AC";
   answer = QMessageBox::Yes;
   EXPECT_TRUE(w.close());
   EXPECT_EQ(questions, 3);

@@ -30,7 +30,7 @@ protected:
               "[Native]\nLanguage=Traditional Chinese\nShortName=CHT\n[Message]\nFile does not exist!!=檔案不存在!!\n");
     dir.write("Language/DataBase_Cht.txt", "");
     TEBarMDIDemoMainForm& w = MakeForm();
-    w.OpenUrl = [this](const QUrl& url) {
+    w.ToolsCommands().OpenUrl = [this](const QUrl& url) {
       opened.push_back((url.isLocalFile() ? url.toLocalFile() : url.toString()).toStdString());
       return true;
     };
@@ -38,9 +38,9 @@ protected:
   }
   // The Tools dialog answered by `answer` (which sets its controls).
   void RunTools(TEBarMDIDemoMainForm& w, const std::function<int(TForm_Tools&)>& answer) {
-    w.ModalHook = [&answer](QDialog& d) { return answer(static_cast<TForm_Tools&>(d)); };
-    w.Action("dxBarLargeButton_Tools")->trigger();
-    w.ModalHook = nullptr;
+    w.Dialogs().ModalHook = [&answer](QDialog& d) { return answer(static_cast<TForm_Tools&>(d)); };
+    Act(w, "dxBarLargeButton_Tools")->trigger();
+    w.Dialogs().ModalHook = nullptr;
   }
   std::vector<std::string> opened;
 };
@@ -50,8 +50,8 @@ protected:
 TEST_F(ToolsCommands, TheLanguageSwitchesAtOnceAndCancelChangesNothing) {
   TEBarMDIDemoMainForm& w = Start();
   ASSERT_EQ(w.Language().currentLanguage, "English");
-  w.Settings.RecentFiles = {"/p/a.pqz", "/p/b.pqz"};
-  w.RefreshRecentFiles();
+  w.Settings().RecentFiles = {"/p/a.pqz", "/p/b.pqz"};
+  w.ProjectCommands().RefreshRecentFiles();
 
   // Cancel: every control changed, nothing taken.
   RunTools(w, [](TForm_Tools& d) {
@@ -65,9 +65,9 @@ TEST_F(ToolsCommands, TheLanguageSwitchesAtOnceAndCancelChangesNothing) {
     return int(QDialog::Rejected);
   });
   EXPECT_EQ(w.Language().currentLanguage, "English");
-  EXPECT_EQ(w.Settings.RecentFiles.size(), 2u);
-  EXPECT_EQ(w.Settings.LoadDefaultLayout, 0);
-  EXPECT_EQ(w.Settings.LoadPreviousProject, 0);
+  EXPECT_EQ(w.Settings().RecentFiles.size(), 2u);
+  EXPECT_EQ(w.Settings().LoadDefaultLayout, 0);
+  EXPECT_EQ(w.Settings().LoadPreviousProject, 0);
   EXPECT_TRUE(messages.empty());
 
   // The same language: nothing reloads, the other choices still apply.
@@ -78,10 +78,10 @@ TEST_F(ToolsCommands, TheLanguageSwitchesAtOnceAndCancelChangesNothing) {
     return int(QDialog::Accepted);
   });
   EXPECT_EQ(w.Language().currentLanguage, "English");
-  EXPECT_TRUE(w.Settings.RecentFiles.empty());
-  EXPECT_FALSE(w.dxBarMRUFiles->menuAction()->isEnabled());
-  EXPECT_EQ(w.Settings.LoadDefaultLayout, 1);
-  EXPECT_EQ(w.Settings.LoadPreviousProject, 0);
+  EXPECT_TRUE(w.Settings().RecentFiles.empty());
+  EXPECT_FALSE(w.ProjectCommands().dxBarMRUFiles->menuAction()->isEnabled());
+  EXPECT_EQ(w.Settings().LoadDefaultLayout, 1);
+  EXPECT_EQ(w.Settings().LoadPreviousProject, 0);
   EXPECT_EQ(messages, std::vector<std::string>{"Start Monitoring First!"});
 
   // Traditional Chinese: the menu caption and the messages change at once.
@@ -91,8 +91,8 @@ TEST_F(ToolsCommands, TheLanguageSwitchesAtOnceAndCancelChangesNothing) {
     return int(QDialog::Accepted);
   });
   EXPECT_EQ(w.Language().currentLanguage, "Traditional Chinese");
-  EXPECT_EQ(w.Menu("dxBarSubItemComm")->title(), "通訊(&M)");
-  w.Action("dxBarLargeButton_UserManual")->trigger();
+  EXPECT_EQ(w.Bars().FindMenu("dxBarSubItemComm")->title(), "通訊(&M)");
+  Act(w, "dxBarLargeButton_UserManual")->trigger();
   EXPECT_EQ(messages, std::vector<std::string>{"檔案不存在!!"});
 }
 
@@ -103,31 +103,31 @@ TEST_F(ToolsCommands, ManualsByLanguage) {
   dir.write("UserManual/Arvane APP TC_V1.0.1.html", "<html></html>");
   const std::string folder = dir.path().string();
 
-  w.Action("dxBarLargeButton_UserManual")->trigger();
+  Act(w, "dxBarLargeButton_UserManual")->trigger();
   // The English instruction manual is missing: nothing is said.
-  w.Action("dxBarLargeButton_InstructionManual")->trigger();
+  Act(w, "dxBarLargeButton_InstructionManual")->trigger();
   EXPECT_EQ(opened, std::vector<std::string>{folder + "/UserManual/Arvane User Manual-ENG.html"});
   EXPECT_TRUE(messages.empty());
 
   // A language without manuals of its own gets the Traditional Chinese ones.
   opened.clear();
   w.Language().currentLanguage = "Klingon";
-  w.Action("dxBarLargeButton_UserManual")->trigger();
-  w.Action("dxBarLargeButton_InstructionManual")->trigger();
+  Act(w, "dxBarLargeButton_UserManual")->trigger();
+  Act(w, "dxBarLargeButton_InstructionManual")->trigger();
   EXPECT_EQ(opened, (std::vector<std::string>{folder + "/UserManual/Arvane User Manual-TC.html",
                                               folder + "/UserManual/Arvane APP TC_V1.0.1.html"}));
 
   // Simplified Chinese has no user manual here.
   opened.clear();
   w.Language().currentLanguage = "Simplified Chinese";
-  w.Action("dxBarLargeButton_UserManual")->trigger();
+  Act(w, "dxBarLargeButton_UserManual")->trigger();
   EXPECT_TRUE(opened.empty());
   EXPECT_EQ(messages, std::vector<std::string>{"File does not exist!!"});
 }
 
 TEST_F(ToolsCommands, AboutBoxShowsTheVersionAndOpensTheMakersPage) {
   TEBarMDIDemoMainForm& w = Start();
-  w.ModalHook = [](QDialog& d) {
+  w.Dialogs().ModalHook = [](QDialog& d) {
     auto& about = static_cast<TAboutFrm&>(d);
     EXPECT_EQ(about.objectName(), "AboutFrm");
     EXPECT_EQ(about.windowTitle(), "About Arvane");
@@ -140,9 +140,9 @@ TEST_F(ToolsCommands, AboutBoxShowsTheVersionAndOpensTheMakersPage) {
     QTest::mouseClick(about.CmpAddr_Lab, Qt::LeftButton);
     return int(QDialog::Accepted);
   };
-  w.Action("actAbout")->trigger();
+  Act(w, "actAbout")->trigger();
   w.Language().currentLanguage = "Traditional Chinese";
-  w.Action("dxBarButton1")->trigger();
+  Act(w, "dxBarButton1")->trigger();
   EXPECT_EQ(opened, (std::vector<std::string>{TAboutFrm::EnglishAddress, TAboutFrm::OtherAddress}));
 }
 
@@ -176,7 +176,7 @@ TEST_F(ToolsCommands, ChoosingAnEntryByItsLabelSwitchesToExactlyThatLanguageAndT
       box->setCurrentIndex(box->findText(QString::fromUtf8(c.label)));
       QTest::mouseClick(d->cxButton_OK, Qt::LeftButton);
     });
-    w.Action("dxBarLargeButton_Tools")->trigger();
+    Act(w, "dxBarLargeButton_Tools")->trigger();
     EXPECT_EQ(shown.size(), 2) << label;
     EXPECT_TRUE(shown.contains(QString::fromUtf8(c.label))) << label << ": " << shown.join(", ").toStdString();
     EXPECT_EQ(w.Language().currentLanguage, c.to) << label;

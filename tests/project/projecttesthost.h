@@ -15,7 +15,7 @@
 
 #include "../foundation/testdir.h"
 
-class TTestHost : public TProjectHost {
+class TTestHost : public TNeutralProjectHost {
 public:
   bool makeWindows = false;
   std::string language = "English";

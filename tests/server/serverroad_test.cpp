@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "../comm/neutraljobhosts.h"
 #include "../comm/peerprocess.h"
 #include "../comm/roadutil.h"
 #include "../comm/transfertestutil.h"
@@ -28,7 +29,7 @@ namespace {
 // What the main window does for the server and for the jobs: the model's
 // compiler and rule checker, the compiled code, monitoring on and off, and
 // the server's answers to the jobs.
-class ServerMainWindow : public TJobMainWindow, public TServerMainWindow {
+class ServerMainWindow : public NeutralJobMainWindow, public TServerMainWindow {
 public:
   explicit ServerMainWindow(TCodeGenerator& generator) : buffer_(generator) { SetModel("VK7A"); }
 
@@ -104,7 +105,7 @@ private:
 };
 
 // The job windows: messages recorded, questions answered with OK.
-class RecordingWindows : public TJobWindows {
+class RecordingWindows : public NeutralJobWindows {
 public:
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
   bool AskOkCancel(const std::string& text) override {

@@ -33,26 +33,6 @@ namespace {
 
 using sim::RoutingChartModel;
 
-// Runs `act` on the next modal widget of type T that becomes active.
-template <typename T>
-void OnModal(std::function<void(T*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    if (T* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      act(w);
-    }
-  });
-  timer->start();
-}
-
-void SaveGrab(const QImage& image, const char* name) {
-  if (const QByteArray dir = qgetenv("QZ_GRAB_DIR"); !dir.isEmpty())
-    image.save(QDir(QString::fromLocal8Bit(dir)).filePath(QLatin1String(name)));
-}
-
 bool IsBlue(const QColor& c) { return c.blue() > 200 && c.red() < 80 && c.green() < 80; }
 
 // Blue pixels within r of a point of the image.

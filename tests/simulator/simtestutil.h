@@ -1,14 +1,24 @@
 // Shared pieces of the simulator tests: the application object (its folders
-// in a temporary directory, so a window's close writes its settings there)
-// and an event loop run until a condition holds.
+// in a temporary directory, so a window's close writes its settings there,
+// with the shipped language files and the system's language English), an
+// event loop run until a condition holds, the answer to a modal dialog and
+// the grabs kept for a look.
 #pragma once
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QLocale>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <filesystem>
+#include <functional>
 
 #include "apppaths.h"
+#include "fontsetup.h"
 
 inline QCoreApplication* App() {
   static int argc = 1;
@@ -17,7 +27,10 @@ inline QCoreApplication* App() {
   static QCoreApplication* app = [] {
     QCoreApplication* a = QCoreApplication::instance() ? QCoreApplication::instance() : new QApplication(argc, argv);
     static QTemporaryDir dir;
+    std::filesystem::copy(QZ_SOURCE_DIR "/data/Simulator/Language", dir.filePath("Language").toStdString());
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     SetAppDir(dir.path().toStdString(), "QZsimulator_test");
+    InstallFontSubstitutions();
     SetWritableDir(dir.path().toStdString());
     return a;
   }();
@@ -38,4 +51,26 @@ inline void Spin(int ms) {
   QElapsedTimer t;
   t.start();
   while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Runs `act` on the next modal widget of type T that becomes active (the
+// dialog really shown by its exec()).
+template <typename T>
+void OnModal(std::function<void(T*)> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    if (T* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      act(w);
+    }
+  });
+  timer->start();
+}
+
+// Keeps a grab as a PNG file in the folder QZ_GRAB_DIR names, if any.
+inline void SaveGrab(const QImage& image, const char* name) {
+  if (const QByteArray dir = qgetenv("QZ_GRAB_DIR"); !dir.isEmpty())
+    image.save(QDir(QString::fromLocal8Bit(dir)).filePath(QLatin1String(name)));
 }

@@ -31,6 +31,7 @@
 #include "lamps.h"
 #include "modbuspeer.h"
 #include "simtestutil.h"
+#include "simulatorsettings.h"
 #include "simulatorwindow.h"
 
 namespace {
@@ -448,24 +449,29 @@ protected:
   std::filesystem::path root;
 };
 
-TEST_F(Settings, CloseRewritesTheFileWithTheLanguageAndTheStepShare) {
+TEST_F(Settings, CloseRewritesTheFileWithTheLanguageTheStepShareAndTheAccessCode) {
   {
     SimulatorWindow window(0);
     window.show();
     window.close();
   }
   EXPECT_EQ(ReadIni(), "[MainForm]\nFirstRun=0\nLanguage=Default Str\n");
+  EXPECT_EQ(sim::ReadAccessCode(), "kelswarfig");
 
   std::filesystem::create_directories(root / "Sys");
   std::ofstream(root / "Sys" / "QZ.ini") << "[MainForm]\nFirstRun=1\nLanguage=English\nWidth=3\n"
-                                            "[Simulation]\nStepShare=40\nOther=1\n[Extra]\nKey=2\n";
+                                            "[Simulation]\nStepShare=40\nOther=1\n[Extra]\nKey=2\n"
+                                            "[Tools]\nAccessCode=Other Code\n";
+  EXPECT_EQ(sim::ReadAccessCode(), "Other Code");
   {
     SimulatorWindow window(0);
     EXPECT_EQ(window.LanguageName(), "English");
     window.show();
     window.close();
   }
-  EXPECT_EQ(ReadIni(), "[MainForm]\nFirstRun=0\nLanguage=English\n\n[Simulation]\nStepShare=40\n");
+  EXPECT_EQ(ReadIni(),
+            "[MainForm]\nFirstRun=0\nLanguage=English\n\n[Simulation]\nStepShare=40\n\n"
+            "[Tools]\nAccessCode=Other Code\n");
 }
 
 TEST_F(Settings, CloseCompletesWhenTheFileCannotBeWritten) {

@@ -1,0 +1,153 @@
+#pragma once
+// The communication and controller commands: monitoring on and off (and the
+// monitoring the other commands share, TMonitoringControl), download and
+// upload with their transfer options, the communication settings and the
+// quick baud rates, the simulator, and the controller commands (restore,
+// password, clear, copy, run and stop O100, information).
+//
+// A command never talks to the controller itself: it sets the thread's
+// operation code and job flag and, where the user waits for the result, runs
+// the event loop (inside the modal wait, progress or information window)
+// until the job has ended. Nothing spins: the waits end on the thread's
+// JobFlagChanged signal.
+#include <QList>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "commandgroup.h"
+#include "mainservices.h"
+
+class QComboBox;
+class QEventLoop;
+class QMainWindow;
+class TChildWindows;
+class TCodeGenerator;
+class TCommInfo;
+class TCommandBars;
+class TForm_QZInfo;
+class TJobDialogs;
+class TModelSwitch;
+class TMonitoredView;
+class TMonitorThread;
+class TQueManager;
+class TStatusPanels;
+class TUserDialogs;
+
+class TCommCommands : public TCommandGroup, public TMonitoringControl {
+  Q_OBJECT
+public:
+  struct TServices {
+    TCommandBars& bars;
+    TChildWindows& children;
+    TUserDialogs& dialogs;
+    TStatusPanels& status;
+    TMainFrame& frame;
+    TProjectSession& session;
+    TCompileState& compile;
+    TModelSwitch& model;
+    TMonitorThread& thread;
+    TJobDialogs& jobDialogs;
+    TCommInfo& comm;
+    TCodeGenerator& generator;
+    TQueManager& queue;
+    TQBuffer& buffer;
+  };
+  TCommCommands(const TServices& services, QMainWindow& window);
+  ~TCommCommands() override;
+
+  QList<QAction*> Items() const override;
+
+  // ---- TMonitoringControl ----
+  bool IsMonitoring() const override;
+  void StartMonitoring() override;
+  void StopMonitoring() override;
+  TQBuffer& MonitorBuffer() override { return s_.buffer; }
+
+  // ---- What the jobs ask ----
+  // The monitoring display back to stopped; the monitoring and trace
+  // buttons released.
+  void StopMonitoringDisplay();
+  void ReleaseMonitorButtons();
+  bool IsTraceOxPositionOn() const;
+  // The views a monitoring round reads: the open children of the kinds that
+  // have one, in the order they were opened.
+  std::vector<TMonitoredView*> MonitoredViews();
+  void ClearLiveValueWindows();
+  // The information has arrived (or not): the information command goes on.
+  void SetInfoRequested(bool requested);
+  // Wakes a command waiting for a job.
+  void WakeJobWait();
+
+  // The look of every monitor table window: 3 monitoring, 2 stopped.
+  void SetMonitorTablesState(int kind);
+  // Compiles when the code is not current, then runs the download job until
+  // it ends.
+  void DownloadProgram();
+  // Runs the upload job until it ends.
+  void UploadProgram();
+  // The communication settings changed: the baud-rate job carries them.
+  void SetCommSettingChanged(bool changed);
+
+  void dxBarLargeButton_DownloadClick();
+  void dxBarLargeButton_UploadClick();
+  void dxBarLargeButton_STMonitoringClick();
+  void dxBarLargeButton_SPMonitoringClick();
+  void dxBarLargeButton_CommSettingClick();
+  void dxBarButton_ReturnDefaultClick();
+  void dxBarButton_PSWClick();
+  void dxBarButton_CLRqzCodeClick();
+  void dxBarButton_CpSram2FlashClick();
+  void dxBarLargeButton_O100RunClick();
+  void dxBarLargeButton_O100StopClick();
+  void dxBarLargeButton_CopyFlashToSRAMClick();
+  void dxBarLargeButton_QZinfoClick();
+  void dxBarButton_BaudRateHighClick();
+  void dxBarButton_BaudRateLowClick();
+  void dxBarLargeButton_SimulatorClick();
+
+  bool InfoRequested = false;
+  // The pause of the information command before it starts the job, in ms.
+  int InfoPauseMs = 200;
+  // The simulator program started last (0: none) and, when set, the file its
+  // output goes to (tests).
+  qint64 SimulatorPid = 0;
+  QString SimulatorOutputFile;
+  // The controller information dialog the service job fills.
+  TForm_QZInfo* InfoForm;
+
+  QAction* dxBarLargeButton_Download;
+  QAction* dxBarLargeButton_Upload;
+  QAction* dxBarLargeButton_STMonitoring;
+  QAction* dxBarLargeButton_SPMonitoring;
+  QAction* dxBarLargeButton_TraceOxPosition;
+  QAction* dxBarLargeButton_CommSetting;
+  QAction* dxBarButton_BaudRateHigh;
+  QAction* dxBarButton_BaudRateLow;
+  QAction* dxBarLargeButton_Simulator;
+  QAction* dxBarButton_ReturnDefault;
+  QAction* dxBarButton_PSW;
+  QAction* dxBarButton_CLRqzCode;
+  QAction* dxBarButton_CpSram2Flash;
+  QAction* dxBarLargeButton_CopyFlashToSRAM;
+  QAction* dxBarLargeButton_O100Run;
+  QAction* dxBarLargeButton_O100Stop;
+  QAction* dxBarLargeButton_QZinfo;
+  QComboBox* dxBarCombo_MonRadix;
+
+private:
+  // Runs the event loop until `done` holds; checked whenever a job flag
+  // changes or WakeJobWait is called.
+  void WaitForJobs(const std::function<bool()>& done);
+  void Pause(int ms);
+  void SetMonitorWrite(const char* device, int value);
+  // " H " and " L ": the settings with the highest or lowest baud rate.
+  void QuickBaudRate(const char* baud);
+
+  TServices s_;
+  QMainWindow& window_;
+  QPointer<QEventLoop> jobWait_;
+  const std::function<bool()>* jobWaitDone_ = nullptr;
+  std::vector<std::unique_ptr<TMonitoredView>> monitoredViews_;
+};

@@ -1,0 +1,140 @@
+#pragma once
+// The compile and conversion commands and steps: IL text to code words
+// (compiler and rule checker), code words back to IL text, the ladder
+// programs to IL text and IL text to ladder programs; the error list and its
+// jump to the line of an error; the Diagnosis commands; the compile state
+// the other commands share (TCompileState).
+//
+// The commands hand an operation to the monitor thread's compile job and
+// keep the wait window up modally; the job calls the steps back. The steps
+// pump no events: the compiler reports its progress per line (the error
+// list's LineProgress), which moves the wait window's bar.
+#include <QList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commandgroup.h"
+#include "encodebase.h"
+#include "mainservices.h"
+
+class QMainWindow;
+class QTreeWidget;
+class TChildWindows;
+class TCodeGenerator;
+class TCommandBars;
+class TErrorList;
+class TJobDialogs;
+class TModelSwitch;
+class TMonitorThread;
+class TQueManager;
+class TStatusPanels;
+class TUserDialogs;
+
+class TCompileCommands : public TCommandGroup, public TCompileState, public TDiagnosis {
+  Q_OBJECT
+public:
+  struct TServices {
+    TCommandBars& bars;
+    TChildWindows& children;
+    TUserDialogs& dialogs;
+    TStatusPanels& status;
+    TMainFrame& frame;
+    TProjectInfo& project;
+    TModelSwitch& model;
+    TMonitorThread& thread;
+    TJobDialogs& jobDialogs;
+    TQBuffer& buffer;  // the monitoring job's latest round
+    TCodeGenerator& generator;
+    TQueManager& queue;
+  };
+  // `errorList`: the error list dock's control.
+  TCompileCommands(const TServices& services, QTreeWidget& errorList, QMainWindow& window);
+  ~TCompileCommands() override;
+
+  QList<QAction*> Items() const override;
+
+  // ---- TCompileState ----
+  bool IsCodeCurrent() const override { return Compiled; }
+  void SetCodeCurrent(bool current) override { Compiled = current; }
+  bool HasCompileFailed() const override { return CompileFailed; }
+  void ShowStepCount() override;
+  void ClearErrorList() override;
+  // ---- TDiagnosis ----
+  void RunDiagnosis(int index) override;
+
+  // ---- Steps (the compile job calls them back) ----
+  // Compiles the IL editor's text into CodeText; false on errors (listed)
+  // and without an IL editor.
+  bool EncodeProgram();
+  // Checks CodeText with the rule checker; false on an error (listed).
+  bool RuleCheckProgram();
+  // Decodes code words into ILText and the decoder's lines ("NULL" for no code).
+  void DecodeProgram(const std::string& codeText);
+  std::vector<std::string> DecodedLines() const;
+  // Every ladder program into the IL editor, then compile and check.
+  void CompileLadder();
+  // The project's ladder programs rebuilt from ILText; the commands
+  // (fromParser false) compile and check the IL editor's text first.
+  void ConvertILToLadder(bool fromParser);
+  // Compiles the program of the active window.
+  void DoCompile();
+  // The ladder programs' IL text (without network marks) as the IL editor's
+  // whole text; the editor is made when there is none.
+  void LoadLadderProgramText();
+  bool CompileForDownload() override;
+  int ILEditorLineCount() const;
+  std::vector<TProgStartTagInfo> ProgStartTags() const;
+  int CodeLineOfAddress(uint32_t address) const;
+
+  // ---- Commands ----
+  // "Compile Program", "LD to IL", "IL to LD": the compile job with the wait
+  // window shown modally until the job closes it.
+  void dxBarButton_CompileClick();
+  void dxBarButton_LD2ILClick();
+  void dxBarButton_IL2LDClick();
+  // The jump of the selected entry: the IL editor (made when missing) to the
+  // entry's line, centred, and the ladder window to the line's element.
+  void cxTreeView_ErrMsgDblClick();
+  // Diagnosis commands (while monitoring) and the clearing of the
+  // controller's errors.
+  void dxBarLargeButton_ChkO100ErrClick();
+  void dxBarLargeButton_ChkOxErrClick();
+  void dxBarLargeButton_ChkOyErrClick();
+  void dxBarLargeButton_ClrAllErrClick();
+  void errorClr();
+
+  // ---- State ----
+  std::string CodeText;  // compiled code: 4-digit words, "FFFF" last
+  std::string ILText;    // IL text of the last compile or decoded upload
+  int32_t ProgressPos = 0;
+  int32_t ProgressMax = 0;
+  int32_t CodeWordCount = 0;
+  bool CompileFailed = false;
+  bool Compiled = false;
+  std::vector<int32_t> ErrorLines;  // the source line of each error-list entry
+  // The error list the compilers and rule checkers report to.
+  std::unique_ptr<TErrorList> ErrorList;
+  // A register's 16-bit value from the monitoring job's latest round; false
+  // when the round did not read it (tests replace it).
+  std::function<bool(const std::string& device, uint16_t& value)> MonitorRegisters;
+
+  QAction* dxBarButton_Compile;
+  QAction* dxBarButton_LD2IL;
+  QAction* dxBarButton_IL2LD;
+  QAction* dxBarLargeButton_ChkO100Err;
+  QAction* dxBarLargeButton_ChkOxErr;
+  QAction* dxBarLargeButton_ChkOyErr;
+  QAction* dxBarLargeButton_ClrAllErr;
+
+private:
+  // The wait window's run of the compile job; one diagnosis check.
+  void RunCompileJob(int operation, const QString& caption);
+  void CheckProgramErrorCommand(int check);
+  TProjectInfo& Project() const { return s_.project; }
+
+  TServices s_;
+  QTreeWidget& errorTree_;
+};

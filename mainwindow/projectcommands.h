@@ -1,0 +1,149 @@
+#pragma once
+// The File menu's project commands (New, Open, Open Examples, the recent
+// files, Close, Save, Save As, Import G-Code, Exit), the one open routine
+// they share, the save question, and the project as the other commands
+// share it (TProjectSession): whether one is open, modified or being read,
+// its folder and file, its caption, and the project an upload builds.
+#include <QList>
+#include <functional>
+#include <string>
+
+#include "commandgroup.h"
+#include "mainservices.h"
+
+class QMainWindow;
+class QMenu;
+class TChildWindows;
+class TCommandBars;
+class TCompileState;
+class TForm_ChangeQZType;
+class TModelSwitch;
+class TProjectEditorWindows;
+class TProjectTreeView;
+class TStatusPanels;
+class TUserDialogs;
+struct TMainSettings;
+
+class TProjectCommands : public TCommandGroup, public TProjectSession {
+  Q_OBJECT
+public:
+  // The services a project needs; the frame hands them over once.
+  struct TServices {
+    TCommandBars& bars;
+    TChildWindows& children;
+    TUserDialogs& dialogs;
+    TStatusPanels& status;
+    TProjectTreeView& tree;
+    TCompileState& compile;
+    TProjectEditorWindows& windows;
+    TModelSwitch& model;
+    TMainSettings& settings;
+  };
+  TProjectCommands(const TServices& services, TProjectInfo& project, QMainWindow& window);
+
+  QList<QAction*> Items() const override;
+  void Start() override;
+
+  // ---- TProjectSession ----
+  bool HasProjectTree() const override;
+  bool IsReady() const override { return Ready; }
+  bool IsProjectModified() override;
+  void MarkUnsavedContent() override { UnsavedContent = true; }
+  bool QuerySaveProject() override;
+  void CloseProject() override;
+  void SetProjectCaption(const std::string& projectName) override;
+  std::string NewUntitledFileName() override;
+  void EnableProjectCommands() override;
+
+  // ---- Opening and saving ----
+  // The ways a project file is opened; each has its own messages.
+  enum class TOpenRoute { OpenCommand, OpenExamples, RecentFile, CommandLine };
+  // Opens a project file on a route, after the caller's save question: the
+  // project is closed, then read. A refused file leaves no project; a file
+  // read only in part stays open as a new untitled project; neither is
+  // bound to the file or listed as recent. True when read completely.
+  bool OpenProjectRoute(const std::string& path, TOpenRoute route);
+  // Opens a named project file without a dialog.
+  bool OpenProjectFile(const std::string& path);
+  // The open dialog on a folder, then the save question and the open routine.
+  void OpenChosenProject(const std::string& folder, TOpenRoute route);
+  // False when the save was refused or failed.
+  bool SaveProject(bool askName);
+  void MarkProjectSaved();
+  // The folder of the example projects.
+  std::string ExamplesDir() const;
+
+  // ---- The project's reset steps ----
+  // All ladder programs replaced by one empty "O100" in a new ladder window.
+  void ResetLadderPrograms();
+  // The project tree of a new or opened project (the project tree model's
+  // builder, then the untitled flag cleared and the project commands on).
+  void BuildProjectTree();
+  void ClearLadderPrograms();
+  void ClearMonitorTables();
+  void ClearCamCharts();
+
+  // ---- The project an upload builds ----
+  bool StartUploadedProject() override;
+  // A fresh project tree, an XY chart window, no ladder programs and a new
+  // empty IL editor.
+  void PrepareUploadedProject();
+  // The IL editor, the current ladder window and the project marked modified.
+  void MarkUploadedProjectModified();
+  void SetProjectName(const std::string& name);
+
+  // ---- Recent files ----
+  // The recent-file menu rebuilt from the settings' list.
+  void RefreshRecentFiles();
+  void AddRecentFile(const std::string& path);
+  void ClearRecentFiles() override;
+
+  // ---- Handlers ----
+  void dxBarButtonNewClick();
+  void dxBarButtonOpenClick();
+  void dxBarButtonOpenExamplesClick();
+  void dxBarButtonCloseClick();
+  void dxBarButtonSaveClick();
+  void dxBarButtonSaveAsClick();
+  void dxBarButton_GcodeImportClick();
+  void dxBarMRUFilesClick(const std::string& entry);
+
+  // ---- State ----
+  std::string ProjectFilePath;  // the project file named in the save question
+  std::string ProjectDir;       // start folder of the open and save dialogs
+  bool SaveConfirmed = true;
+  bool Ready = true;
+  bool NewProject = false;
+  // The project holds content its file lacks besides the windows' own
+  // changes: an upload, a G-code import, an IL window closed with changes.
+  bool UnsavedContent = false;
+  // The model chooser, made once.
+  TForm_ChangeQZType* ChangeQZTypeForm = nullptr;
+
+  // Tests: the file dialogs of Save and Open (given the folder, returning
+  // the chosen path, empty for Cancel) and the save question (returning
+  // QMessageBox::Yes, No or Cancel).
+  std::function<std::string(const std::string& fileName, const std::string& folder)> SaveDialogHook;
+  std::function<std::string(const std::string& folder, const QString& filter)> OpenDialogHook;
+  std::function<int(const QString& text)> SaveQuestionHook;
+
+  QAction* dxBarButtonNew;
+  QAction* dxBarButtonOpen;
+  QAction* dxBarButtonSave;
+  QAction* dxBarButtonSaveAs;
+  QAction* dxBarButtonClose;
+  QAction* dxBarLargeButton_OpenExamples;
+  QAction* dxBarLargeButton__GcodeImport;
+  QAction* dxBarButtonExit;
+  QMenu* dxBarMRUFiles;  // "List of Recently Used Files"
+
+signals:
+  // The project's windows are about to close and its content to be emptied.
+  void ProjectClosing();
+
+private:
+  void ShowMessage(const QString& text);
+
+  TServices s_;
+  QMainWindow& window_;
+};

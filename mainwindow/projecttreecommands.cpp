@@ -1,0 +1,347 @@
+// The project tree's commands: the double click and the pop-up menu of its
+// nodes, the View menu's editor windows, deleting a ladder program, the CAM
+// charts, program protection and the project's model.
+#include "projecttreecommands.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+
+#include "apppaths.h"
+#include "childwindows.h"
+#include "commandbars.h"
+#include "ladderform.h"
+#include "language.h"
+#include "mainservices.h"
+#include "projectdialogs.h"
+#include "projecthost.h"
+#include "projectinfo.h"
+#include "projecttext.h"
+#include "projecttreeview.h"
+#include "qzconst.h"
+#include "statusbar.h"
+#include "userdialogs.h"
+
+namespace {
+
+QString Tr(const std::string& text) { return QString::fromStdString(::Translate(text)); }
+
+// The ladder window's operand and comment editors hidden.
+void HideLadderEditors(QWidget* active) {
+  if (auto* ladder = qobject_cast<TForm_Ladder*>(active)) {
+    if (ladder->DevNameEdit) ladder->DevNameEdit->hide();
+    if (ladder->cxMemo_Comment) ladder->cxMemo_Comment->hide();
+  }
+}
+
+}  // namespace
+
+TProjectTreeCommands::TProjectTreeCommands(const TServices& services, QMainWindow& window)
+    : TCommandGroup(&window), s_(services), window_(window) {
+  TCommandBars& bars = s_.bars;
+  dxBarLargeButton_ViewIL = bars.NewAction("dxBarLargeButton_ViewIL", "Instruction(&I)");
+  dxBarLargeButton_ViewLadder = bars.NewAction("dxBarLargeButton_ViewLadder", "Ladder(&L)");
+  dxBarLargeButton_ViewXYChart = bars.NewAction("dxBarLargeButton_ViewXYChart", "XYChart(&X)");
+  dxBarLargeButton_DelProg = bars.NewAction("dxBarLargeButton_DelProg", "Delete Porgram");
+  dxBarLargeButton_AddCAMChart = bars.NewAction("dxBarLargeButton_AddCAMChart", "Add CAM Chart(&M)");
+  dxBarLargeButton_DelCAMChart = bars.NewAction("dxBarLargeButton_DelCAMChart", "Delete CAM Chart");
+  dxBarLargeButton_EnableProtection = bars.NewAction("dxBarLargeButton_EnableProtection", "Enable Protection");
+  dxBarLargeButton_DisableProtection = bars.NewAction("dxBarLargeButton_DisableProtection", "Disable Protection");
+  dxBarLargeButton_ChangeQZType = bars.NewAction("dxBarLargeButton_ChangeQZType", "Change QZ Type");
+  // A chart without its window would have no block to save.
+  TChildWindows& children = s_.children;
+  bars.SetAvailability(dxBarLargeButton_AddCAMChart, [&children] { return children.HasFactory(KindCamChart); });
+
+  const struct {
+    QAction* item;
+    void (TProjectTreeCommands::*handler)();
+  } commands[] = {
+      {dxBarLargeButton_ViewIL, &TProjectTreeCommands::dxBarLargeButton_ViewILClick},
+      {dxBarLargeButton_ViewLadder, &TProjectTreeCommands::dxBarLargeButton_ViewLadderClick},
+      {dxBarLargeButton_ViewXYChart, &TProjectTreeCommands::dxBarLargeButton_ViewXYChartClick},
+      {dxBarLargeButton_DelProg, &TProjectTreeCommands::dxBarLargeButton_DelProgClick},
+      {dxBarLargeButton_AddCAMChart, &TProjectTreeCommands::dxBarLargeButton_AddCAMChartClick},
+      {dxBarLargeButton_DelCAMChart, &TProjectTreeCommands::dxBarLargeButton_DelCAMChartClick},
+      {dxBarLargeButton_EnableProtection, &TProjectTreeCommands::dxBarLargeButton_EnableProtectionClick},
+      {dxBarLargeButton_DisableProtection, &TProjectTreeCommands::dxBarLargeButton_DisableProtectionClick},
+      {dxBarLargeButton_ChangeQZType, &TProjectTreeCommands::dxBarLargeButton_ChangeQZTypeClick},
+  };
+  for (const auto& c : commands) connect(c.item, &QAction::triggered, this, c.handler);
+
+  QTreeWidget& tree = s_.tree.Tree();
+  tree.setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(&tree, &QTreeWidget::itemDoubleClicked, this,
+          [this](QTreeWidgetItem* item) { cxTreeView_sysInfoDblClick(item); });
+  connect(&tree, &QWidget::customContextMenuRequested, this, [this, &tree](const QPoint& pos) {
+    if (QTreeWidgetItem* item = tree.itemAt(pos)) cxTreeView_sysInfoMouseDown(item, tree.viewport()->mapToGlobal(pos));
+  });
+  s_.tree.AddDoubleClickRule([this](TTreeNode& node, QTreeWidgetItem*) { return OpenNodeWindow(node); });
+  s_.tree.AddPopupRule([this](const TTreeNode& node) { return EnablePopupItems(node); });
+}
+
+QList<QAction*> TProjectTreeCommands::Items() const {
+  return {dxBarLargeButton_ViewIL,           dxBarLargeButton_ViewLadder,        dxBarLargeButton_ViewXYChart,
+          dxBarLargeButton_DelProg,          dxBarLargeButton_AddCAMChart,       dxBarLargeButton_DelCAMChart,
+          dxBarLargeButton_EnableProtection, dxBarLargeButton_DisableProtection, dxBarLargeButton_ChangeQZType};
+}
+
+// ---------------------------------------------------------------- double click
+
+void TProjectTreeCommands::cxTreeView_sysInfoDblClick(QTreeWidgetItem* item) {
+  HideLadderEditors(s_.children.ActiveChild());
+  if (!s_.session.IsReady()) return;
+  if (TTreeNode* node = s_.tree.NodeOf(item)) s_.tree.RunDoubleClickRules(*node, item);
+}
+
+bool TProjectTreeCommands::OpenNodeWindow(TTreeNode& node) {
+  TProjectInfo& project = s_.session.Project();
+  switch (node.Role) {
+    case TTreeRole::DeviceComments: {
+      QWidget* window = s_.children.FindChildOfKind(KindDeviceComments);
+      if (!window) {
+        if (!(window = s_.children.MakeChild(KindDeviceComments))) return true;
+        project.Tree.SetData(&node, window);
+      }
+      s_.children.ShowChild(window);
+      return true;
+    }
+    case TTreeRole::LadderO100:
+    case TTreeRole::LadderOx:
+    case TTreeRole::LadderP:
+      OpenProgramNode(&node);
+      return true;
+    case TTreeRole::Instruction:
+      s_.children.ShowChild(s_.children.GetILEditor());
+      return true;
+    case TTreeRole::XYChart:
+      if (s_.children.FindXYChartForm() || s_.project.CreateXYChartWindow())
+        s_.children.ShowChild(s_.children.FindXYChartForm());
+      return true;
+    case TTreeRole::CamChart: {
+      TMCFormInfo* chart = project.CamChartAt(node.Index());
+      if (!chart) return true;
+      if (chart->ChartForm) {
+        s_.children.ShowChild(static_cast<QWidget*>(chart->ChartForm));
+        return true;
+      }
+      std::vector<std::string> lines;
+      ForEachTextLine(chart->BlockText, [&](std::string_view line) { lines.emplace_back(line); });
+      // Without a chart window the block stays parked in the record.
+      if (s_.project.CreateCamChartWindow(*chart, lines)) chart->BlockText.clear();
+      return true;
+    }
+    case TTreeRole::MonitorTable: {
+      auto* table = static_cast<TmonInfo*>(node.Data);
+      if (!table) return true;
+      if (QWidget* window = s_.children.FindMonitorForm(&table->BlockText)) {
+        s_.children.ShowChild(window);
+        return true;
+      }
+      TFormStat stat;
+      stat.Kind = KindMonitorTable;
+      stat.Caption = table->Title;
+      stat.WindowState = 0;
+      stat.Top = stat.Left = 0;
+      stat.Width = 480;
+      stat.Height = 320;
+      s_.project.CreateMonitorWindow(*table, stat);
+      return true;
+    }
+    default:  // roots, groups, the PEP branch, CAM root: nothing here
+      return false;
+  }
+}
+
+void TProjectTreeCommands::OpenProgramNode(TTreeNode* node) {
+  TProjectInfo& project = s_.session.Project();
+  auto* shown = qobject_cast<TForm_Ladder*>(s_.children.FindLadderForm());
+  if (shown && shown->formInfo) shown->formInfo->SaveFromForm(*shown);
+  auto* program = static_cast<TLDFormInfo*>(node->Data);
+  TForm_Ladder* ladder = nullptr;
+  if (program) {
+    project.CurrentLadder = program;
+    ladder = qobject_cast<TForm_Ladder*>(s_.children.GetLadderForm());
+    program->AttachToForm(*ladder);
+  } else {
+    auto made = std::make_unique<TLDFormInfo>();
+    program = made.get();
+    if (node->Role == TTreeRole::LadderO100) {
+      program->title = "O100";
+      program->endLine = "M102";
+    } else if (node->Role == TTreeRole::LadderOx) {
+      program->title = "OX" + node->Text;
+      program->endLine = "M2";
+    } else {
+      program->title = "P" + node->Text;
+      program->endLine = "SRET";
+    }
+    project.LadderPrograms.push_back(std::move(made));
+    project.CurrentLadder = program;
+    ladder = qobject_cast<TForm_Ladder*>(s_.children.GetLadderForm());
+    program->treeNode = node;
+    program->AttachToForm(*ladder);
+    project.Tree.BeginUpdate();
+    project.MarkLadderProgramCounts();
+    project.Tree.SetData(node, program);
+    project.Tree.SetText(node, node->Text + "_(" + std::to_string(program->ladder.NetworkCount()) + ")");
+    project.Tree.EndUpdate();
+  }
+  ladder->Invalidate();
+  s_.children.ShowChild(ladder);
+  // The next search starts afresh.
+  ladder->ClearFindHits();
+  s_.status.Refresh();
+}
+
+// ---------------------------------------------------------------- right click and pop-up
+
+void TProjectTreeCommands::DisableTreeMenuItems() {
+  for (QAction* a : s_.bars.Menu(TBarMenu::TreePopup)->actions())
+    if (!a->isSeparator()) a->setEnabled(false);
+}
+
+bool TProjectTreeCommands::cxTreeView_sysInfoMouseDown(QTreeWidgetItem* item, const QPoint& globalPos) {
+  HideLadderEditors(s_.children.ActiveChild());
+  TTreeNode* node = s_.tree.NodeOf(item);
+  if (!node) return false;
+  s_.tree.Tree().setCurrentItem(item);
+  DisableTreeMenuItems();
+  if (!s_.tree.RunPopupRules(*node)) return false;
+  s_.bars.Menu(TBarMenu::TreePopup)->popup(globalPos);
+  return true;
+}
+
+bool TProjectTreeCommands::EnablePopupItems(const TTreeNode& node) {
+  const TTreeRole role = node.Role;
+  if (IsLadderClass(role)) {
+    dxBarLargeButton_DelProg->setEnabled(IsLadderProgram(role) && node.Data);
+  } else if (IsCamClass(role)) {
+    dxBarLargeButton_AddCAMChart->setEnabled(s_.bars.IsAvailable(dxBarLargeButton_AddCAMChart));
+    dxBarLargeButton_DelCAMChart->setEnabled(role == TTreeRole::CamChart);
+  } else if (IsPepClass(role)) {
+    // The root and the groups have no pop-up.
+    if (!s_.session.Project().SelectTagOfNode(&node)) return false;
+    const bool isProtected = node.Text.find("(P)") != std::string::npos;
+    dxBarLargeButton_EnableProtection->setEnabled(!isProtected);
+    dxBarLargeButton_DisableProtection->setEnabled(isProtected);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- view commands
+
+void TProjectTreeCommands::dxBarLargeButton_ViewILClick() {
+  if (s_.session.HasProjectTree()) s_.children.ShowChild(s_.children.GetILEditor());
+}
+
+void TProjectTreeCommands::dxBarLargeButton_ViewLadderClick() {
+  if (!s_.session.HasProjectTree()) return;
+  if (!s_.session.Project().CurrentLadder) {
+    // No program yet: O100's, as its node would open it.
+    if (TTreeNode* o100 = s_.session.Project().Tree.FindRole(TTreeRole::LadderO100)) OpenProgramNode(o100);
+    return;
+  }
+  auto* ladder = qobject_cast<TForm_Ladder*>(s_.children.GetLadderForm());
+  if (ladder->formInfo != s_.session.Project().CurrentLadder) s_.session.Project().CurrentLadder->AttachToForm(*ladder);
+  ladder->Invalidate();
+  s_.children.ShowChild(ladder);
+  s_.status.Refresh();
+}
+
+void TProjectTreeCommands::dxBarLargeButton_ViewXYChartClick() {
+  if (!s_.session.HasProjectTree()) return;
+  if (s_.children.FindXYChartForm() || s_.project.CreateXYChartWindow())
+    s_.children.ShowChild(s_.children.FindXYChartForm());
+}
+
+// ---------------------------------------------------------------- ladder programs
+
+void TProjectTreeCommands::dxBarLargeButton_DelProgClick() {
+  TTreeNode* node = s_.tree.NodeOf(s_.tree.Tree().currentItem());
+  if (!node || !IsLadderProgram(node->Role)) return;
+  auto* program = static_cast<TLDFormInfo*>(node->Data);
+  QString question = Tr("Are you sure to delete") + " ";
+  if (node->Role == TTreeRole::LadderO100) {
+    question += "O100?";
+  } else {
+    if (!program) return;
+    std::string title = program->title;
+    // "OX5" is asked as "Ox5".
+    if (node->Role == TTreeRole::LadderOx)
+      if (const size_t x = title.find('X'); x != std::string::npos) title[x] = 'x';
+    question += QString::fromStdString(title) + "?";
+  }
+  const bool ok = DeleteQuestionHook
+                      ? DeleteQuestionHook(question)
+                      : QMessageBox::question(&window_, QString::fromStdString(GetApplicationTitle()), question,
+                                              QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+  if (!ok || !program) return;
+  TProjectInfo& project = s_.session.Project();
+  auto it = std::find_if(project.LadderPrograms.begin(), project.LadderPrograms.end(),
+                         [program](const auto& p) { return p.get() == program; });
+  if (it == project.LadderPrograms.end()) return;
+  if (QMdiSubWindow* sub = s_.children.SubWindowOf(s_.children.FindLadderForm())) {
+    sub->close();
+    if (sub->isHidden()) delete sub;
+  }
+  if (project.CurrentLadder == program) project.CurrentLadder = nullptr;
+  project.LadderPrograms.erase(it);
+  project.Tree.BeginUpdate();
+  project.Tree.SetData(node, nullptr);
+  project.Tree.SetText(
+      node, node->Role == TTreeRole::LadderO100 ? std::string("O100") : node->Text.substr(0, node->Text.find('_')));
+  project.MarkLadderProgramCounts();
+  project.Tree.EndUpdate();
+}
+
+// ---------------------------------------------------------------- CAM charts
+
+void TProjectTreeCommands::dxBarLargeButton_AddCAMChartClick() {
+  QAction* add = dxBarLargeButton_AddCAMChart;
+  if (s_.session.Project().GetCamChartCount() >= 3) {
+    add->setEnabled(false);
+    s_.dialogs.ShowMessage(Tr("Can not add any more CAM Charts"));
+    return;
+  }
+  // A chart without its window would have no block to save.
+  if (!s_.children.HasFactory(KindCamChart)) return;
+  s_.session.Project().AddCamChart();
+  s_.session.Project().BuildCamTree();
+  s_.tree.ExpandNode(s_.session.Project().Tree.FindRole(TTreeRole::CamRoot));
+}
+
+void TProjectTreeCommands::dxBarLargeButton_DelCAMChartClick() {
+  TTreeNode* node = s_.tree.NodeOf(s_.tree.Tree().currentItem());
+  dxBarLargeButton_AddCAMChart->setEnabled(s_.bars.IsAvailable(dxBarLargeButton_AddCAMChart));
+  if (!node || node->Role != TTreeRole::CamChart) return;
+  s_.session.Project().DeleteCamChart(node->Index());
+  s_.session.Project().BuildCamTree();
+  s_.tree.Refresh();
+  s_.tree.ExpandNode(s_.session.Project().Tree.FindRole(TTreeRole::CamRoot));
+}
+
+// ---------------------------------------------------------------- protection
+
+void TProjectTreeCommands::dxBarLargeButton_EnableProtectionClick() {
+  s_.session.Project().SetSelectedTagProtected(true);
+}
+
+void TProjectTreeCommands::dxBarLargeButton_DisableProtectionClick() {
+  s_.session.Project().SetSelectedTagProtected(false);
+}
+
+// ---------------------------------------------------------------- the project's model
+
+void TProjectTreeCommands::dxBarLargeButton_ChangeQZTypeClick() {
+  // OK applies everything itself; the result is not needed.
+  TForm_PrjSetting dialog(s_.session, s_.compile, s_.dialogs, &window_);
+  dialog.LoadFromProject();
+  dialog.cxComboBox_QZtype->setFocus();
+  dialog.exec();
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The main window's message boxes and modal dialogs, with the hooks the
+// tests replace them by.
+#include <QString>
+#include <functional>
+
+class QDialog;
+class QMessageBox;
+class QWidget;
+
+class TUserDialogs {
+public:
+  explicit TUserDialogs(QWidget& owner) : owner_(owner) {}
+
+  // A message box with a text already translated (the application title as
+  // caption); while the window is being built it waits for no click.
+  void ShowMessage(const QString& text);
+  // A warning that blocks no window (the caption "Error"); `parent` null:
+  // the box outlives the main window.
+  static QMessageBox* ShowNonModalMessage(const QString& text, QWidget* parent);
+  // A modal dialog run to its end; its result.
+  int ExecModal(QDialog& dialog);
+  // The window is being built: nothing may wait for a click.
+  void SetConstructing(bool constructing) { constructing_ = constructing; }
+  QWidget& Owner() const { return owner_; }
+
+  // Tests: the message boxes go to MessageHook, and the modal dialogs of
+  // the commands (transfer options, settings, Tools, servo drive, ...) to
+  // ModalHook, which returns the dialog's result.
+  std::function<void(const QString& text)> MessageHook;
+  std::function<int(QDialog& dialog)> ModalHook;
+
+private:
+  QWidget& owner_;
+  bool constructing_ = false;
+};

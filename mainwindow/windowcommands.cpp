@@ -1,0 +1,72 @@
+#include "windowcommands.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+
+#include "childwindows.h"
+#include "commandbars.h"
+#include "mainservices.h"
+
+TWindowCommands::TWindowCommands(TCommandBars& bars, TChildWindows& children, TMainFrame& frame, QMainWindow& window)
+    : TCommandGroup(&window), children_(children) {
+  dxBarButtonArrangeAll = bars.NewAction("dxBarButtonArrangeAll", "Arrange All(&A)");
+  dxBarHorizontalButton = bars.NewAction("dxBarHorizontalButton", "Tile Horizontally(&H)");
+  dxBarVerticalButton = bars.NewAction("dxBarVerticalButton", "Tile Vertically(&V)");
+  dxBarButtonNextWindow = bars.NewAction("dxBarButtonNextWindow", "Ne&xt Window", QKeySequence("Ctrl+F6"));
+  dxBarButtonPreviousWindow =
+      bars.NewAction("dxBarButtonPreviousWindow", "&Previous Window", QKeySequence("Ctrl+Shift+F6"));
+  dxBarListWindows = bars.NewMenu("dxBarListWindows", "List of Current Windows");
+  dxBarLargeButton_sysInfo = bars.NewAction("dxBarLargeButton_sysInfo", "View System Infomation(&S)");
+  dxBarLargeButton_ErrMsg = bars.NewAction("dxBarLargeButton_ErrMsg", "View Error Message Box(&E)");
+
+  connect(dxBarButtonArrangeAll, &QAction::triggered, this, &TWindowCommands::dxBarButtonArrangeAllClick);
+  connect(dxBarHorizontalButton, &QAction::triggered, this, &TWindowCommands::dxBarHorizontalButtonClick);
+  connect(dxBarVerticalButton, &QAction::triggered, this, &TWindowCommands::dxBarVerticalButtonClick);
+  connect(dxBarButtonNextWindow, &QAction::triggered, this, &TWindowCommands::dxBarButtonNextWindowClick);
+  connect(dxBarButtonPreviousWindow, &QAction::triggered, this, &TWindowCommands::dxBarButtonPreviousWindowClick);
+  connect(dxBarListWindows, &QMenu::aboutToShow, this, &TWindowCommands::dxBarListWindowsGetData);
+  connect(dxBarLargeButton_sysInfo, &QAction::triggered, this, [&frame] { frame.ShowProjectTree(); });
+  connect(dxBarLargeButton_ErrMsg, &QAction::triggered, this, [&frame] { frame.ShowErrorList(); });
+}
+
+QList<QAction*> TWindowCommands::Items() const {
+  return {dxBarButtonArrangeAll,     dxBarHorizontalButton,          dxBarVerticalButton,      dxBarButtonNextWindow,
+          dxBarButtonPreviousWindow, dxBarListWindows->menuAction(), dxBarLargeButton_sysInfo, dxBarLargeButton_ErrMsg};
+}
+
+void TWindowCommands::dxBarButtonArrangeAllClick() { children_.TileChildren(TileHorizontal); }
+
+void TWindowCommands::dxBarHorizontalButtonClick() {
+  TileHorizontal = true;
+  children_.TileChildren(true);
+}
+
+void TWindowCommands::dxBarVerticalButtonClick() {
+  TileHorizontal = false;
+  children_.TileChildren(false);
+}
+
+void TWindowCommands::dxBarButtonNextWindowClick() { children_.Area().activateNextSubWindow(); }
+
+void TWindowCommands::dxBarButtonPreviousWindowClick() { children_.Area().activatePreviousSubWindow(); }
+
+void TWindowCommands::dxBarListWindowsGetData() {
+  dxBarListWindows->clear();
+  QWidget* active = children_.ActiveChild();
+  for (QWidget* window : children_.ChildWindows()) {
+    QAction* entry = dxBarListWindows->addAction(window->windowTitle());
+    entry->setCheckable(true);
+    entry->setChecked(window == active);
+    QPointer<QWidget> target = window;
+    connect(entry, &QAction::triggered, this, [this, target] {
+      if (QMdiSubWindow* sub = target ? children_.SubWindowOf(target) : nullptr) {
+        if (sub->isMinimized()) sub->showNormal();
+        children_.Area().setActiveSubWindow(sub);
+      }
+    });
+  }
+}
