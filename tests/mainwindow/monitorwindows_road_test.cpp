@@ -116,9 +116,7 @@ TEST_F(MonitorWindowsRoad, ATableFollowsTheRunningProgramAndWritesAWholeCounter)
     } else if (auto* name = qobject_cast<TForm_NewMonTable*>(modal)) {
       name->cxTextEdit_MonTableName->setText("Axes");
       QTest::mouseClick(name->cxButton_OK, Qt::LeftButton);
-    } else {
-      QTest::keyClick(modal, Qt::Key_Escape);
-    }
+    }  // the jobs' wait windows are left to their jobs
   });
   // The ladder program downloaded and O100 running.
   Act(w, "dxBarLargeButton_Download")->trigger();
@@ -132,9 +130,8 @@ TEST_F(MonitorWindowsRoad, ATableFollowsTheRunningProgramAndWritesAWholeCounter)
   Act(w, "dxBarLargeButton_addMon")->trigger();
   TForm1* table = Active<TForm1>(w);
   ASSERT_NE(table, nullptr);
-  table->AddRow();
-  for (const char* device : {"D0", "C210", "M0"})
-    ASSERT_TRUE(table->CellEdited(table->GetRowCount() - 1, DeviceColumn, device));
+  for (int row = 0; const char* device : {"D0", "C210", "M0"})
+    ASSERT_TRUE(table->CellEdited(row++, DeviceColumn, device));
   ASSERT_TRUE(table->CellEdited(1, RadixColumn, "d32s"));
   EXPECT_EQ(table->GetRowRadix(0), "d16s");
   EXPECT_EQ(table->GetRowRadix(2), "bit");
@@ -160,10 +157,11 @@ TEST_F(MonitorWindowsRoad, ATableFollowsTheRunningProgramAndWritesAWholeCounter)
   EXPECT_EQ(table->cxTreeList1->model()->index(0, ValueColumn).data().toString(), "4321");
 
   // 100000 typed into C210's Value cell reaches the controller whole.
+  QApplication::setActiveWindow(&w);
   table->cxTreeList1->setFocus();
   table->cxTreeList1->setCurrentIndex(table->cxTreeList1->model()->index(1, ValueColumn));
   table->cxTreeList1->edit(table->cxTreeList1->currentIndex());
-  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  auto* editor = table->cxTreeList1->findChild<QLineEdit*>("ValueEditor");
   ASSERT_NE(editor, nullptr);
   editor->selectAll();
   QTest::keyClicks(editor, "100000");
@@ -193,7 +191,8 @@ TEST_F(MonitorWindowsRoad, ATableFollowsTheRunningProgramAndWritesAWholeCounter)
   table = qobject_cast<TForm1*>(w.Children().FindChildOfKind(KindMonitorTable));
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->windowTitle(), "Axes0");
-  ASSERT_EQ(table->GetRowCount(), 4);
+  ASSERT_EQ(table->GetRowCount(), 10);  // the empty rows are rows of the table too
+  EXPECT_EQ(table->GetRowDevice(0) + " " + table->GetRowRadix(0), "D0 d16s");
   EXPECT_EQ(table->GetRowDevice(1) + " " + table->GetRowRadix(1), "C210 d32s");
   EXPECT_EQ(table->GetRowDevice(2) + " " + table->GetRowRadix(2), "M0 bit");
 }
@@ -205,10 +204,7 @@ TEST_F(MonitorWindowsRoad, TheRegisterViewWritesAndTheBitViewReadsTheController)
   std::vector<std::string> transfers;
   TModalAnswers answers([&](QWidget* modal, int) {
     auto* transfer = qobject_cast<TForm_DevNumComm*>(modal);
-    if (!transfer) {
-      QTest::keyClick(modal, Qt::Key_Escape);
-      return;
-    }
+    if (!transfer) return;  // the job's wait window
     QTest::mouseClick(write ? transfer->WritePlcReg_Rdo : transfer->ReadPlcReg_Rdo, Qt::LeftButton);
     // Only D0-D999.
     if (write)
@@ -251,7 +247,7 @@ TEST_F(MonitorWindowsRoad, TheRegisterViewWritesAndTheBitViewReadsTheController)
   for (int m = 15; m <= 20; ++m) {
     const bool on = m >= 16 && m <= 19;
     EXPECT_EQ(bits->Memory().Bit(TBitMemory::MPage, m), on) << "M" << m;
-    EXPECT_EQ(bits->BitGrid->item(1, m - 10)->text(), on ? "ON" : "OFF") << "M" << m;
+    EXPECT_EQ(bits->BitGrid->item(m / 10, m % 10)->text(), on ? "ON" : "OFF") << "M" << m;
   }
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
