@@ -39,6 +39,7 @@ public:
   std::string ModelTag() const override { return "VK7A"; }
   TMonitorThread& MonitorThread() override { return thread_; }
   void RoutingChartActivated() override {}
+  void ShowPrintPreview() override {}
 
 private:
   TMonitorThread& thread_;

@@ -45,7 +45,7 @@ bool TProjectCamCharts::CreateCamChartWindow(TMCFormInfo& chart, const std::vect
   return true;
 }
 
-bool TProjectCamCharts::LiveCamChartBlock(const TMCFormInfo& chart, std::string& block) const {
+bool TProjectCamCharts::LiveCamChartBlock(const TMCFormInfo& chart, std::string& block) {
   const TForm_MotionChart* window = Window(chart);
   if (!window) return false;
   block = window->BlockText();

@@ -4,15 +4,15 @@
 // project record when its window closes, and gives the download and upload
 // jobs their CAM charts (TCamChartSource).
 //
-// The main window owns one over its project and hands the project's CAM
-// requests (TProjectHost's CreateCamChartWindow, LiveCamChartBlock,
-// FreeCamChartWindow, CamChartRenamed) and the jobs' CamCharts() to it. A
-// chart window that closes while this object lives parks its chart; one
-// that goes after it only goes.
+// The main window owns one over its project and registers it as the
+// project's CAM chart windows (TProjectCamChartWindows) and as the jobs' CAM
+// charts. A chart window that closes while this object lives parks its
+// chart; one that goes after it only goes.
 #include <QObject>
 #include <string>
 #include <vector>
 
+#include "projecthost.h"
 #include "projecttypes.h"
 #include "transfersources.h"
 
@@ -20,23 +20,23 @@ class TCamChartHost;
 class TForm_MotionChart;
 class TProjectInfo;
 
-class TProjectCamCharts : public QObject, public TCamChartSource {
+class TProjectCamCharts : public QObject, public TCamChartSource, public TProjectCamChartWindows {
   Q_OBJECT
 public:
   TProjectCamCharts(TProjectInfo& project, TCamChartHost& host, QObject* parent = nullptr);
   ~TProjectCamCharts() override;
 
-  // ---- What the project asks of the main window ----
+  // ---- TProjectCamChartWindows ----
   // A chart window captioned with the chart's name, read from the lines of
   // its "<MC_FORM>" block (none for a new chart), handed to the host to be
   // shown and kept in the record. Always true.
-  bool CreateCamChartWindow(TMCFormInfo& chart, const std::vector<std::string>& blockLines);
+  bool CreateCamChartWindow(TMCFormInfo& chart, const std::vector<std::string>& blockLines) override;
   // The block of the chart's open window; false when it has none.
-  bool LiveCamChartBlock(const TMCFormInfo& chart, std::string& block) const;
+  bool LiveCamChartBlock(const TMCFormInfo& chart, std::string& block) override;
   // The window of a deleted chart goes, without parking anything.
-  void FreeCamChartWindow(TMCFormInfo& chart);
+  void FreeCamChartWindow(TMCFormInfo& chart) override;
   // The window's caption follows the chart's new name.
-  void CamChartRenamed(TMCFormInfo& chart);
+  void CamChartRenamed(TMCFormInfo& chart) override;
 
   // The open window of a chart, or null.
   static TForm_MotionChart* Window(const TMCFormInfo& chart);

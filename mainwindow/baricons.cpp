@@ -6,6 +6,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -97,8 +99,11 @@ void Network(QPainter& p, bool before) {
   p.drawLine(QPointF(10, n - 4), QPointF(10, n + 4));
 }
 
-const QHash<QString, std::function<void(QPainter&)>>& Painters() {
-  static const QHash<QString, std::function<void(QPainter&)>> painters = {
+using TPainterList = std::vector<std::pair<QString, std::function<void(QPainter&)>>>;
+
+// The File menu and the program.
+TPainterList FilePainters() {
+  return {
       {"Arvane",
        [](QPainter& p) {
          p.setPen(Qt::NoPen);
@@ -140,6 +145,12 @@ const QHash<QString, std::function<void(QPainter&)>>& Painters() {
          p.setBrush(Paper);
          p.drawRect(QRectF(6, 13, 8, 5));
        }},
+  };
+}
+
+// The Edit menu.
+TPainterList EditPainters() {
+  return {
       {"dxBarButtonCut",
        [](QPainter& p) {
          p.setPen(Pen(Ink, 1.6));
@@ -193,6 +204,12 @@ const QHash<QString, std::function<void(QPainter&)>>& Painters() {
          Magnifier(p);
          Arrow(p, QPointF(19, 3), QPointF(12, 3), Green);
        }},
+  };
+}
+
+// Compiling and the ladder tools.
+TPainterList LadderPainters() {
+  return {
       {"dxBarButton_Compile",
        [](QPainter& p) {
          p.setPen(Pen(Ink, 1));
@@ -271,6 +288,12 @@ const QHash<QString, std::function<void(QPainter&)>>& Painters() {
        }},
       {"dxBarLargeButton_NEWNET", [](QPainter& p) { Network(p, true); }},
       {"dxBarLargeButton_NEWNETafter", [](QPainter& p) { Network(p, false); }},
+  };
+}
+
+// Communication, monitoring and the tools bar.
+TPainterList CommPainters() {
+  return {
       {"dxBarLargeButton_Download",
        [](QPainter& p) {
          p.setPen(Pen(Ink, 1));
@@ -379,6 +402,15 @@ const QHash<QString, std::function<void(QPainter&)>>& Painters() {
          }
        }},
   };
+}
+
+const QHash<QString, std::function<void(QPainter&)>>& Painters() {
+  static const QHash<QString, std::function<void(QPainter&)>> painters = [] {
+    QHash<QString, std::function<void(QPainter&)>> all;
+    for (const TPainterList& list : {FilePainters(), EditPainters(), LadderPainters(), CommPainters()})
+      for (const auto& [name, paint] : list) all.insert(name, paint);
+    return all;
+  }();
   return painters;
 }
 

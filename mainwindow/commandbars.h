@@ -30,6 +30,7 @@ enum class TBarGroup {
   MonOn,     // "dxBarGroup_MonOn": Cut, Copy, Paste, Delete while monitoring
   Monitor,   // "dxBarGroup_Monitor": off while monitoring
   PrjClose,  // "dxBarGroup_PrjClose": on while a project is open
+  XYChart,   // "dxBarGroup_XYChart": the edit items, none acts on a chart
   Count
 };
 

@@ -252,6 +252,7 @@ const TGroupLayout GroupLayout[] = {
       "dxBarButton_LD2IL", "dxBarButton_IL2LD", "dxBarLargeButton_ViewIL", "dxBarLargeButton_ViewLadder",
       "dxBarLargeButton_ViewXYChart", "dxBarLargeButton_addMon", "dxBarLargeButton_DevCmtTable",
       "dxBarLargeButton_AddCAMChart", "dxBarLargeButton_ChangeQZType", "dxBarLargeButton_Download"}},
+    {TBarGroup::XYChart, "dxBarGroup_XYChart", EditItems + LadderTools + NotLadderTools},
 };
 
 }  // namespace

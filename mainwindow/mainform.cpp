@@ -11,6 +11,7 @@
 
 #include "apppaths.h"
 #include "baricons.h"
+#include "chartcommands.h"
 #include "childwindows.h"
 #include "codegenerator.h"
 #include "commandbars.h"
@@ -37,6 +38,7 @@
 #include "qbuffer.h"
 #include "quemanager.h"
 #include "qzconst.h"
+#include "servercommands.h"
 #include "servocommands.h"
 #include "splashform.h"
 #include "statusbar.h"
@@ -158,8 +160,16 @@ void TEBarMDIDemoMainForm::CreateGroups() {
   toolsCommands_ = AddGroup(new TToolsCommands(
       {*bars_, *children_, *dialogs_, *projectCommands_, *compileCommands_, settings_, *language_}, *this));
   windowCommands_ = AddGroup(new TWindowCommands(*bars_, *children_, frame, *this));
+  auto* server = AddGroup(new TServerCommands(
+      {*project_, *model_, *compileCommands_, *commCommands_, frame, *thread_, hosts_->jobs}, *this));
+  SetCommandServerWindow([server] { server->ShowCommandServer(); });
   // The groups of the windows plugged in come here, each made with the
   // services it uses: AddGroup(new T...Commands({...}, *this));
+  AddGroup(new TCamChartCommands({*bars_, *children_, *dialogs_, *status_, *projectCommands_, *compileCommands_,
+                                  *editCommands_, *commCommands_, hosts_->project, hosts_->jobs},
+                                 *this));
+  AddGroup(new TXYChartCommands({*bars_, *children_, *dialogs_, *status_, *projectCommands_, *commCommands_, *thread_},
+                                *this));
   AddGroup(new TMonitorTableCommands({*bars_, *children_, *dialogs_, *status_, *projectCommands_, *commCommands_,
                                       *editCommands_, *monitorCommands_, hosts_->project, *generator_, *queue_},
                                      *this));

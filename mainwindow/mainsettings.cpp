@@ -115,7 +115,8 @@ void TMainSettings::AddRecentFile(const std::string& path) {
 }
 
 std::string BuildSettingsText(const TMainSettings& settings, const TWindowPlacementValues& placement,
-                              const std::string& language, const TCommInfo& comm, const TTestCondition& test) {
+                              const std::string& language, const TCommInfo& comm, const TTestCondition& test,
+                              const std::string& previousText) {
   using namespace MainFormKeys;
   TIniFile ini(std::string(), false);
   ini.SetText(std::string());
@@ -134,5 +135,12 @@ std::string BuildSettingsText(const TMainSettings& settings, const TWindowPlacem
   ini.WriteString(ProjectSection, ProjectName, settings.ProjectFileName);
   comm.Save(ini);
   test.Write(ini);
+  TIniFile previous(std::string(), false);
+  previous.SetText(previousText);
+  for (const std::string& section : previous.ReadSections()) {
+    const auto own = [&section](const char* name) { return SameTextAscii(section, name); };
+    if (own(Section) || own(ProjectSection) || own(CommSettingKeys::Section) || own(TestSection)) continue;
+    for (const auto& [key, value] : previous.ReadSectionPairs(section)) ini.WriteString(section, key, value);
+  }
   return ini.ToText();
 }

@@ -110,6 +110,9 @@ struct TMainSettings {
 // The whole settings file as the close writes it: "MainForm" (MRUfile0 to
 // MRUfile3, WindowState, Top, Left, Height, Width, FirstRun=0, Language,
 // loadDefaultLayout, loadPreviousPqz), "Project" (ProjectName), "CommSetting"
-// (the link's keys), "TestCondition" (the non-zero limits).
+// (the link's keys), "TestCondition" (the non-zero limits); then every other
+// section of the previous file's text as it was (the command server's
+// settings, which the main window only reads).
 std::string BuildSettingsText(const TMainSettings& settings, const TWindowPlacementValues& placement,
-                              const std::string& language, const TCommInfo& comm, const TTestCondition& test);
+                              const std::string& language, const TCommInfo& comm, const TTestCondition& test,
+                              const std::string& previousText = std::string());

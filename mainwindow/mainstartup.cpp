@@ -149,8 +149,9 @@ void TEBarMDIDemoMainForm::FormClose() {
 // and renamed, so a failure leaves the previous file whole. A failure is
 // told once per run, in a box that outlives the window.
 bool TEBarMDIDemoMainForm::SaveSettings() {
-  const std::string text =
-      BuildSettingsText(settings_, CurrentPlacement(), language_->currentLanguage, *comm_, testCondition_);
+  const TIniFile previous(ReadablePath(std::string(SysFolder) + SettingsFile), false);
+  const std::string text = BuildSettingsText(settings_, CurrentPlacement(), language_->currentLanguage, *comm_,
+                                             testCondition_, previous.ToText());
   std::string error;
   std::string failedFile;
   const std::string settingsPath = SettingsFilePath();

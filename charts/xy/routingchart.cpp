@@ -325,6 +325,8 @@ bool TForm_RoutingChart::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm_RoutingChart::FormActivate() { host_.RoutingChartActivated(); }
 
+void TForm_RoutingChart::Print() { host_.ShowPrintPreview(); }
+
 void TForm_RoutingChart::showEvent(QShowEvent* event) {
   if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, this);
   QWidget::showEvent(event);

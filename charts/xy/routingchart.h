@@ -60,6 +60,7 @@ public:
 
   // ---- TRoutedEditCommands ----
   void FormActivate() override;
+  void Print() override;
 
   // ---- Controls (object names as their members) ----
   QTabWidget* cxPageControl1;

@@ -1,8 +1,8 @@
 #pragma once
 // What the XY path chart window needs of the window that hosts it (the main
 // window implements it): messages, the open project's model, the monitor
-// thread that reads the chart's registers and carries its jog writes, and
-// the activation of the chart.
+// thread that reads the chart's registers and carries its jog writes, the
+// activation of the chart and its print preview.
 //
 // Every member is answered by the host; there are no defaults.
 #include <string>
@@ -30,4 +30,9 @@ public:
   // Monitoring button is down, dxBarGroup_MonOn), then refreshes its status
   // bar for the chart (UpdateStatusBar with 4 and true).
   virtual void RoutingChartActivated() = 0;
+
+  // The Print command on the chart: the print preview, shown modally; it
+  // has no document of the chart to lay out, so its one page holds only the
+  // title and the page number.
+  virtual void ShowPrintPreview() = 0;
 };

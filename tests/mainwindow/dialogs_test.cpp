@@ -79,6 +79,15 @@ private:
     }
     return nullptr;
   }
+  // The button that closes a dialog without its answer ("Close", "Cancel").
+  static QAbstractButton* CloseButton(QDialog* d) {
+    for (QPushButton* b : d->findChildren<QPushButton*>()) {
+      QString text = b->text();
+      text.remove('&');
+      if (b->isVisible() && (text.trimmed() == "Close" || text.trimmed() == "Cancel")) return b;
+    }
+    return nullptr;
+  }
   // The dialog to answer now: the modal one on top, else a non-modal one.
   static QDialog* Current() {
     if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()); modal && modal->isVisible())
@@ -101,8 +110,13 @@ private:
     }
     QAbstractButton* ok =
         answer_ == TAnswer::Ok && tries <= 3 && !qobject_cast<QFileDialog*>(d) ? OkButton(d) : nullptr;
+    // A tool window's Esc may be the main window's shortcut (the select
+    // tool): its own Close button then.
+    QAbstractButton* close = tries > 3 ? CloseButton(d) : nullptr;
     if (ok && ok->isEnabled())
       QTest::mouseClick(ok, Qt::LeftButton);
+    else if (close && close->isEnabled())
+      QTest::mouseClick(close, Qt::LeftButton);
     else
       QTest::keyClick(d, Qt::Key_Escape);
   }
@@ -290,3 +304,52 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, DialogSweep,
                                            SweepCase{"ILOk", KindILEditor, TAnswer::Ok, false},
                                            SweepCase{"ILCancelChanged", KindILEditor, TAnswer::Cancel, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every item of every command group runs once, enabled or not, on a freshly
+// opened project with the ladder window active; the dialogs it opens are
+// cancelled through their real exec(). Nothing crashes, every item is one of
+// the bar table's names and every item of the table belongs to a group.
+TEST_F(DialogSweep, EveryItemOfEveryGroupRunsOnce) {
+  auto w = std::make_unique<TEBarMDIDemoMainForm>();
+  w->ToolsCommands().OpenUrl = [](const QUrl&) { return true; };
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  EXPECT_TRUE(w->Bars().UnknownNames().isEmpty()) << w->Bars().UnknownNames().join(", ").toStdString();
+
+  std::set<QAction*> owned;
+  for (TCommandGroup* group : w->Groups())
+    for (QAction* item : group->Items()) {
+      EXPECT_TRUE(owned.insert(item).second) << item->objectName().toStdString() << " listed twice";
+      EXPECT_EQ(w->Bars().Find(item->objectName()), item) << item->objectName().toStdString();
+    }
+  for (QAction* a : w->Bars().AllActions()) {
+    if (qobject_cast<QWidgetAction*>(a) || a->menu()) continue;  // the combos' items, the menus
+    EXPECT_TRUE(owned.count(a)) << a->objectName().toStdString() << " belongs to no group";
+  }
+
+  DialogAnswerer answerer(TAnswer::Cancel);
+  const SweepCase ladder{"ItemSweep", KindLadderEditor, TAnswer::Cancel, false};
+  int run = 0;
+  for (TCommandGroup* group : w->Groups()) {
+    for (QAction* item : group->Items()) {
+      const std::string name = item->objectName().toStdString();
+      if (name == "dxBarButtonExit") continue;  // last
+      Reopen(*w, ladder);
+      answerer.Clear();
+      item->setEnabled(true);
+      item->trigger();
+      ++run;
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !DialogAnswerer::AnyOpen() && !w->Thread().AnyJobFlag(); }, 20000))
+          << name;
+      QTest::qWait(5);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !DialogAnswerer::AnyOpen(); }, 5000)) << name;
+      ASSERT_TRUE(w->isVisible()) << name;
+    }
+  }
+  EXPECT_GT(run, 90);
+  EXPECT_TRUE(answerer.stuck.empty()) << ::testing::PrintToString(answerer.stuck);
+  Reopen(*w, ladder);
+  Act(*w, "dxBarButtonExit")->trigger();
+  QTest::qWait(20);
+  EXPECT_FALSE(w->isVisible());
+}

@@ -169,7 +169,10 @@ TEST_F(MainRoad, NewProjectCompileSaveReopenDownloadRunMonitorUpload) {
   while (reopened.endsWith('\n')) reopened.chop(1);
   EXPECT_EQ(reopened.toStdString(), "O100\nLD M1000\nOUT Y0\nLD M1000\nTMR T0 K30000\nM102");
 
-  // Download to the simulator: compiled first, then sent and checked.
+  // Download to the simulator from the IL window (the XY chart, made after
+  // the file was read, is the active one): compiled first, then sent and
+  // checked.
+  w.Children().ShowChild(SynEditorForm);
   Connect(w);
   Act(w, "dxBarLargeButton_Download")->trigger();
   EXPECT_EQ(jobMessages, std::vector<std::string>{"Transfer Complete"});

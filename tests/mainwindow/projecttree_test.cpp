@@ -158,8 +158,7 @@ TEST_F(ProjectTree, ThePopUpOffersTheCommandsOfTheNode) {
       {p.Tree.FindRole(TTreeRole::ServoRoot),
        true,
        {"dxBarLargeButton_AllScan", "dxBarLargeButton_AddServoDrive", "dxBarLargeButton_ServoDriveInfo"}},
-      // No CAM chart window can be made here: nothing to add.
-      {p.Tree.FindRole(TTreeRole::CamRoot), true, {}},
+      {p.Tree.FindRole(TTreeRole::CamRoot), true, {"dxBarLargeButton_AddCAMChart"}},
       {p.Tree.FindRole(TTreeRole::PepO100), true, {"dxBarLargeButton_EnableProtection"}},
       {p.Tree.FindRole(TTreeRole::PepRoot), false, {}},
       {p.Tree.FindRole(TTreeRole::PepPGroup), false, {}},
@@ -205,11 +204,13 @@ TEST_F(ProjectTree, TheFourthCamChartIsRefused) {
   ASSERT_EQ(p.GetCamChartCount(), 3);
   TTreeNode* cams = p.Tree.FindRole(TTreeRole::CamRoot);
   ASSERT_EQ(cams->ChildCount(), 3);
-  // Listed and deletable, though no chart window can be made.
+  // Listed, each with its window, and deletable.
   ASSERT_TRUE(RightClick(w, cams->Child(1)));
-  EXPECT_EQ(EnabledItems(w), std::vector<std::string>{"dxBarLargeButton_DelCAMChart"});
+  EXPECT_EQ(EnabledItems(w),
+            (std::vector<std::string>{"dxBarLargeButton_AddCAMChart", "dxBarLargeButton_DelCAMChart"}));
   w.TreeCommands().cxTreeView_sysInfoDblClick(Item(w, cams->Child(1)));
-  EXPECT_FALSE(p.CamChartAt(1)->BlockText.empty());  // still parked
+  ASSERT_NE(p.CamChartAt(1)->ChartForm, nullptr);
+  EXPECT_EQ(w.Children().ActiveChild(), p.CamChartAt(1)->ChartForm);
 
   messages.clear();
   w.TreeCommands().dxBarLargeButton_AddCAMChartClick();
@@ -298,6 +299,9 @@ TEST_F(ProjectTree, ChangeQzTypeShowsTheProjectAndOkWithoutEditsSavesTheSameByte
     w.ProjectCommands().SaveDialogHook = [&](const std::string&, const std::string&) { return path; };
     ASSERT_TRUE(w.ProjectCommands().SaveProject(true));
     ASSERT_TRUE(w.ProjectCommands().OpenProjectRoute(path, Route::RecentFile));
+    // The reopened project as it saves (its XY chart at its own default
+    // place).
+    ASSERT_TRUE(w.ProjectCommands().SaveProject(false));
     const std::string before = dir.read(std::string("Project/") + c.model + ".pqz");
     int shown = -2;
     QString title;

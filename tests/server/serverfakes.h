@@ -1,7 +1,6 @@
 // Test doubles of the command server: a host that records what the server
 // asked and ends each long operation when the test says so (or at once from
-// the event loop), a link that records the replies, and an environment
-// variable set for the life of a test.
+// the event loop) and a link that records the replies.
 #pragma once
 
 #include <QByteArray>
@@ -14,6 +13,7 @@
 
 #include "commandserverhost.h"
 #include "commandservermodel.h"
+#include "scopedvariable.h"
 
 class FakeHost : public TCommandServerHost {
 public:
@@ -89,24 +89,4 @@ public:
 
   std::map<int, std::vector<std::string>> replies;
   std::vector<int> idle;
-};
-
-// An environment variable set (or, for null, unset) for the life of the
-// object, then put back as it was.
-class ScopedVariable {
-public:
-  ScopedVariable(const char* name, const char* value) : name_(name), saved_(qgetenv(name)) { Set(value); }
-  ~ScopedVariable() { Set(saved_.isNull() ? nullptr : saved_.constData()); }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-  void Set(const char* value) {
-    if (value)
-      qputenv(name_, value);
-    else
-      qunsetenv(name_);
-  }
-  const char* name_;
-  QByteArray saved_;
 };

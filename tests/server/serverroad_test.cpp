@@ -7,13 +7,11 @@
 
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QTimer>
 #include <memory>
 
 #include "../comm/neutraljobhosts.h"
 #include "../comm/peerprocess.h"
-#include "../comm/roadutil.h"
 #include "../comm/transfertestutil.h"
 #include "arvaneencode_k7b.h"
 #include "errorsink.h"
@@ -21,7 +19,7 @@
 #include "monitorthread.h"
 #include "qbuffer.h"
 #include "rulecheck_k7b.h"
-#include "serverfakes.h"
+#include "serverclient.h"
 #include "testserverform.h"
 
 namespace {
@@ -115,13 +113,6 @@ public:
   std::vector<std::string> messages;
 };
 
-const char* const RunningProgram =
-    "O100\\r\\nLD M1000\\r\\nOUT Y0\\r\\n/* a comment\\r\\nover lines */\\r\\nM102\\r\\n";
-
-QString Request(const char* commandLine, const QString& data) {
-  return QString::fromLatin1(commandLine) + "\\r\\n<Data_C>\\r\\n" + data + "</Data_C>\\r\\n";
-}
-
 class ServerRoad : public ::testing::Test {
 protected:
   ServerRoad() {
@@ -140,23 +131,8 @@ protected:
     thread.reset();
   }
 
-  // server_client.py with its arguments, run while the event loop serves;
-  // the lines it printed.
-  std::vector<std::string> Client(const QStringList& args) {
-    QProcess p;
-    p.start(qEnvironmentVariable("QZ_PYTHON", "/usr/bin/python3"),
-            QStringList{QStringLiteral(QZ_TEST_FIXTURES "/server/server_client.py")} + args);
-    EXPECT_TRUE(p.waitForStarted(10000));
-    const bool finished = WaitFor([&] { return p.state() == QProcess::NotRunning; }, 180000);
-    const std::string out = QString::fromLocal8Bit(p.readAllStandardOutput()).toStdString();
-    EXPECT_TRUE(finished && p.exitCode() == 0) << out << p.readAllStandardError().toStdString();
-    return Lines(out.empty() || out.back() != '\n' ? out : out.substr(0, out.size() - 1));
-  }
-  // One request on its own connection; its reply as printed (JSON).
-  std::string Ask(const QString& request) {
-    const auto lines = Client({"request", Port(), request});
-    return lines.empty() ? std::string() : lines.front();
-  }
+  std::vector<std::string> Client(const QStringList& args) { return RunServerClient(args); }
+  std::string Ask(const QString& request) { return AskServer(form->Server().Port(), request); }
   QString Port() const { return QString::number(form->Server().Port()); }
   static QString A(const char* device) { return QString::number(Addr(device)); }
 
@@ -192,7 +168,7 @@ TEST_F(ServerRoad, DownloadRunWriteAndReadThroughTheServer) {
   QObject::connect(&ticker, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
   sinceTick.start();
   ticker.start(20);
-  EXPECT_EQ(Ask(Request("<CMD_C> 1 1 </CMD_C>", RunningProgram)), "\"<CMD_S> 1 1 </CMD_S>\"");
+  EXPECT_EQ(Ask(ServerRequest("<CMD_C> 1 1 </CMD_C>", RunningProgram)), "\"<CMD_S> 1 1 </CMD_S>\"");
   ticker.stop();
   EXPECT_LT(longestGap, 1500);
   EXPECT_EQ(main.model, "VK7A");
@@ -210,25 +186,25 @@ TEST_F(ServerRoad, DownloadRunWriteAndReadThroughTheServer) {
   EXPECT_EQ(running[1].rfind("wait ", 0), 0u) << running[1];
 
   // Write, then read back; pymodbus sees the write too.
-  EXPECT_EQ(Ask(Request("<CMD_C> 3 </CMD_C>", "D100 5 2\\r\\n")), "\"<CMD_S> 3 </CMD_S>\"");
+  EXPECT_EQ(Ask(ServerRequest("<CMD_C> 3 </CMD_C>", "D100 5 2\\r\\n")), "\"<CMD_S> 3 </CMD_S>\"");
   const auto d100 = PymodbusOps(sim.Port(), {"r:" + A("D100") + ":1"});
   ASSERT_EQ(d100.size(), 1u);
   EXPECT_EQ(OpValues(d100[0]), std::vector<int>{5});
-  EXPECT_EQ(Ask(Request("<CMD_C> 2 </CMD_C>", "D100 2\\r\\n\\tM1072\\t1\\r\\nY0 1\\r\\n")),
+  EXPECT_EQ(Ask(ServerRequest("<CMD_C> 2 </CMD_C>", "D100 2\\r\\n\\tM1072\\t1\\r\\nY0 1\\r\\n")),
             "\"<Data_S>\\r\\nD100 5 2\\r\\nM1072 1 1\\r\\nY0 1 1\\r\\n</Data_S>\\r\\n\"");
 
   // A bad line and a program that does not compile: "0", and the
   // controller keeps its program.
   EXPECT_EQ(Ask("<CMD_C> 1 2 3 </CMD_C>\\r\\n"), "\"<CMD_S> 0 </CMD_S>\"");
   main.errors.lines.clear();
-  EXPECT_EQ(Ask(Request("<CMD_C> 1 1 </CMD_C>", "O100\\r\\nLD X0\\r\\nFOO Y0\\r\\nM102\\r\\n")),
+  EXPECT_EQ(Ask(ServerRequest("<CMD_C> 1 1 </CMD_C>", "O100\\r\\nLD X0\\r\\nFOO Y0\\r\\nM102\\r\\n")),
             "\"<CMD_S> 0 </CMD_S>\"");
   EXPECT_EQ(main.errors.lines, std::vector<int32_t>{3});
   EXPECT_EQ(form->Server().Model().LogLines().back(), "Encoding..........Failed");
   EXPECT_EQ(PymodbusOps(sim.Port(), {"rc:" + A("M1072") + ":1"}).at(0), "rc " + std::to_string(Addr("M1072")) + " 1");
 
   // Three tokens: K7A, model number 0.
-  EXPECT_EQ(Ask(Request("<CMD_C> 1 </CMD_C>", RunningProgram)), "\"<CMD_S> 1 0 </CMD_S>\"");
+  EXPECT_EQ(Ask(ServerRequest("<CMD_C> 1 </CMD_C>", RunningProgram)), "\"<CMD_S> 1 0 </CMD_S>\"");
 
   // No "Transfer Complete" and no error from the jobs.
   EXPECT_TRUE(windows.messages.empty()) << windows.messages.front();
@@ -239,14 +215,15 @@ TEST_F(ServerRoad, TwoClientsAtOnceAndAFloodingClient) {
   ASSERT_NE(sim.Port(), 0) << sim.Errors();
   form->Activate();
   ASSERT_TRUE(form->Server().IsListening());
-  const auto pair = Client(
-      {"pair", Port(), Request("<CMD_C> 2 </CMD_C>", "D101 2\\r\\n"), Request("<CMD_C> 3 </CMD_C>", "D101 7 2\\r\\n")});
+  const auto pair = Client({"pair", Port(), ServerRequest("<CMD_C> 2 </CMD_C>", "D101 2\\r\\n"),
+                            ServerRequest("<CMD_C> 3 </CMD_C>", "D101 7 2\\r\\n")});
   ASSERT_EQ(pair.size(), 2u);
   // The read went first and saw the value before the write.
   EXPECT_EQ(pair[0], "\"<Data_S>\\r\\nD101 0 2\\r\\n</Data_S>\\r\\n\"");
   EXPECT_EQ(pair[1], "\"<CMD_S> 3 </CMD_S>\"");
 
   EXPECT_EQ(Client({"flood", Port(), QString::number(10 * 1024 * 1024)}), std::vector<std::string>{"closed"});
-  EXPECT_EQ(Ask(Request("<CMD_C> 2 </CMD_C>", "D101 2\\r\\n")), "\"<Data_S>\\r\\nD101 7 2\\r\\n</Data_S>\\r\\n\"");
+  EXPECT_EQ(Ask(ServerRequest("<CMD_C> 2 </CMD_C>", "D101 2\\r\\n")),
+            "\"<Data_S>\\r\\nD101 7 2\\r\\n</Data_S>\\r\\n\"");
   EXPECT_TRUE(windows.messages.empty()) << windows.messages.front();
 }

@@ -17,10 +17,12 @@ public:
   std::string ModelTag() const override { return model; }
   TMonitorThread& MonitorThread() override { return thread_; }
   void RoutingChartActivated() override { ++activations; }
+  void ShowPrintPreview() override { ++previews; }
 
   std::vector<std::string> messages;
   std::string model = "VK7A";
   int activations = 0;
+  int previews = 0;
 
 private:
   TMonitorThread& thread_;

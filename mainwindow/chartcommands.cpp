@@ -1,0 +1,112 @@
+// The chart windows in the main window: the CAM charts with their stroke
+// table, and the XY path chart.
+#include "chartcommands.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+
+#include "childwindows.h"
+#include "commandbars.h"
+#include "commcommands.h"
+#include "editcommands.h"
+#include "mainhosts.h"
+#include "mainservices.h"
+#include "motionchartform.h"
+#include "printpreview.h"
+#include "projectcamcharts.h"
+#include "projectinfo.h"
+#include "routingchart.h"
+#include "routingchartview.h"
+#include "statusbar.h"
+#include "strokesettingform.h"
+#include "userdialogs.h"
+
+void EnableChartGroups(TCommandBars& bars, bool monitoring) {
+  bars.SetGroupEnabled(TBarGroup::All, true);
+  bars.SetGroupEnabled(TBarGroup::XYChart, false);
+  if (monitoring) bars.SetGroupEnabled(TBarGroup::MonOn, false);
+}
+
+// ---------------------------------------------------------------- CAM charts
+
+TCamChartCommands::TCamChartCommands(const TServices& services, QMainWindow& window)
+    : TCommandGroup(&window),
+      s_(services),
+      strokeSetting_(std::make_unique<TForm_StrokeSetting>(*this, &window)),
+      charts_(new TProjectCamCharts(s_.session.Project(), *this, this)) {
+  // A bare chart window; the project's charts make theirs with their
+  // records (TProjectCamCharts), and Add CAM Chart is offered once the kind
+  // can be made.
+  TChildKind kind;
+  kind.make = [this]() -> QWidget* { return new TForm_MotionChart(*this); };
+  kind.enableGroups = EnableChartGroups;
+  s_.children.RegisterKind(KindCamChart, std::move(kind));
+  s_.edit.SetStrokeWindow(strokeSetting_.get());
+  s_.project.SetCamChartWindows(charts_);
+  s_.jobs.SetCamCharts(charts_);
+}
+
+TCamChartCommands::~TCamChartCommands() {
+  // The frame closes the chart windows before the groups go; the project
+  // and the jobs have no CAM charts any more.
+  s_.jobs.SetCamCharts(nullptr);
+  s_.project.SetCamChartWindows(nullptr);
+  s_.edit.SetStrokeWindow(nullptr);
+}
+
+void TCamChartCommands::ShowMessage(const std::string& text) { s_.dialogs.ShowMessage(QString::fromStdString(text)); }
+
+void TCamChartCommands::AddChartWindow(TForm_MotionChart* chart) { s_.children.AddChildWindow(chart, KindCamChart); }
+
+void TCamChartCommands::ChartActivated(TForm_MotionChart*) {
+  EnableChartGroups(s_.bars, s_.comm.dxBarLargeButton_STMonitoring->isChecked());
+  s_.status.Refresh();
+}
+
+void TCamChartCommands::StrokeTableActivated() {
+  // The edit items reach the table; the ladder tools do not.
+  s_.bars.SetGroupEnabled(TBarGroup::All, true);
+  s_.bars.SetGroupEnabled(TBarGroup::MonForm, false);
+  if (s_.comm.dxBarLargeButton_STMonitoring->isChecked()) s_.bars.SetGroupEnabled(TBarGroup::MonOn, true);
+  s_.status.Refresh();
+}
+
+void TCamChartCommands::RefreshStepCount() { s_.compile.ShowStepCount(); }
+
+void TCamChartCommands::SetEditShortcuts() { s_.edit.SetEditShortcuts(); }
+
+void TCamChartCommands::ClearEditShortcuts() { s_.edit.ClearEditShortcuts(); }
+
+QList<QAction*> TCamChartCommands::StrokeTableMenuActions() {
+  const TEditCommands& e = s_.edit;
+  return {e.dxBarButtonCut, e.dxBarButtonCopy, e.dxBarButtonPaste, e.dxBarButtonDelete, e.dxBarLargeButton_InsertRow};
+}
+
+// ---------------------------------------------------------------- the XY chart
+
+TXYChartCommands::TXYChartCommands(const TServices& services, QMainWindow& window)
+    : TCommandGroup(&window), s_(services) {
+  TChildKind kind;
+  kind.make = [this]() -> QWidget* { return new TForm_RoutingChart(*this); };
+  kind.monitoredView = [](QWidget* window) -> std::unique_ptr<TMonitoredView> {
+    auto* chart = qobject_cast<TForm_RoutingChart*>(window);
+    return chart ? std::make_unique<TRoutingChartView>(chart) : nullptr;
+  };
+  kind.enableGroups = EnableChartGroups;
+  s_.children.RegisterKind(KindXYChart, std::move(kind));
+}
+
+void TXYChartCommands::ShowMessage(const std::string& text) { s_.dialogs.ShowMessage(QString::fromStdString(text)); }
+
+std::string TXYChartCommands::ModelTag() const { return s_.session.Project().Model; }
+
+void TXYChartCommands::RoutingChartActivated() {
+  EnableChartGroups(s_.bars, s_.comm.dxBarLargeButton_STMonitoring->isChecked());
+  s_.status.Refresh();
+}
+
+void TXYChartCommands::ShowPrintPreview() {
+  TForm_PrintPreview preview(QApplication::activeWindow(), nullptr);
+  s_.dialogs.ExecModal(preview);
+}

@@ -1,0 +1,80 @@
+#include "servercommands.h"
+
+#include <QWidget>
+
+#include "apppaths.h"
+#include "compilecommands.h"
+#include "encodebase.h"
+#include "inifile.h"
+#include "mainhosts.h"
+#include "mainservices.h"
+#include "modelswitch.h"
+#include "projectinfo.h"
+#include "qzconst.h"
+#include "serversettings.h"
+#include "syneditorform.h"
+#include "testserverform.h"
+
+namespace {
+
+TServerSettings ReadServerSettings() {
+  TServerSettings settings;
+  settings.Load(TIniFile(ReadablePath(std::string(SysFolder) + SettingsFile), false));
+  return settings;
+}
+
+}  // namespace
+
+TServerCommands::TServerCommands(const TServices& services, QWidget& window) : TCommandGroup(&window), s_(services) {
+  TServerMainWindow& main = *this;
+  host_ = std::make_unique<TJobCommandHost>(s_.thread, main);
+  form_ = std::make_unique<TForm_TestServer>(*host_, ReadServerSettings(), &window);
+  s_.jobs.SetRemoteCommands(this);
+}
+
+TServerCommands::~TServerCommands() {
+  s_.jobs.SetRemoteCommands(nullptr);
+  form_.reset();
+  host_.reset();
+}
+
+void TServerCommands::ShowCommandServer() { form_->Activate(); }
+
+// ---------------------------------------------------------------- what the server asks
+
+void TServerCommands::SetModel(const std::string& tag) {
+  s_.project.Model = tag;
+  s_.model.SetModel(tag);
+}
+
+bool TServerCommands::EncodeText(const std::string& ilText) {
+  TEncodeBase* encoder = s_.model.Encoder();
+  if (!encoder) return false;
+  s_.compile.ClearErrorList();
+  if (encoder->Encode(ilText)) {
+    s_.frame.ShowErrorList();
+    return false;
+  }
+  s_.compile.CodeText = encoder->GetCode() + "FFFF";
+  // The code is the remote program, not the windows' programs: a download
+  // of the user's compiles them again.
+  s_.compile.SetCodeCurrent(false);
+  s_.compile.ShowStepCount();
+  return true;
+}
+
+bool TServerCommands::RuleCheckCode() { return s_.compile.RuleCheckProgram(); }
+
+void TServerCommands::StartMonitoring() { s_.monitoring.StartMonitoring(); }
+
+void TServerCommands::StopMonitoring() { s_.monitoring.StopMonitoring(); }
+
+std::string TServerCommands::LastILEditorText() const { return SynEditorForm ? SynEditorForm->GetILText() : ""; }
+
+// ---------------------------------------------------------------- what the jobs ask
+
+bool TServerCommands::IsRemoteCommandPending() const { return form_->IsCommandPending(); }
+
+void TServerCommands::AddRemoteRegistersToMonitor(TQBuffer& buffer) { form_->AddRegistersToMonitor(buffer); }
+
+void TServerCommands::CollectRemoteRegisterValues(const TQBuffer& buffer) { form_->CollectRegisterValues(buffer); }

@@ -1,0 +1,70 @@
+#pragma once
+// The remote command server in the main window: its window ("Arvane Server",
+// hidden with the server closed until the frame's hidden Button1 shows it),
+// its host over the monitor thread's jobs, and what the server and the jobs
+// ask of the main window for it.
+//
+// The group has no bar items: no menu, tool bar or key starts the server.
+// It serves two roles: the server's main window (the model switch, the
+// compiler and rule checker of the compile commands, monitoring on and off,
+// the IL editor's text) and the jobs' remote commands (the pending command
+// and the server's registers in the monitoring rounds), which it registers
+// with the jobs' host.
+#include <memory>
+
+#include "commandgroup.h"
+#include "jobcommandhost.h"
+#include "jobmainwindow.h"
+
+class QWidget;
+class TCompileCommands;
+class TForm_TestServer;
+class TMainFrame;
+class TMainJobHost;
+class TModelSwitch;
+class TMonitoringControl;
+class TMonitorThread;
+class TProjectInfo;
+
+class TServerCommands : public TCommandGroup, private TServerMainWindow, private TJobRemoteCommands {
+  Q_OBJECT
+public:
+  struct TServices {
+    TProjectInfo& project;
+    TModelSwitch& model;
+    TCompileCommands& compile;
+    TMonitoringControl& monitoring;
+    TMainFrame& frame;
+    TMonitorThread& thread;
+    TMainJobHost& jobs;
+  };
+  // The server's settings come from QZ.ini; the window is made hidden.
+  TServerCommands(const TServices& services, QWidget& window);
+  ~TServerCommands() override;
+
+  // None: only the hidden Button1 reaches the server.
+  QList<QAction*> Items() const override { return {}; }
+
+  // Button1: the window shows and the server listens.
+  void ShowCommandServer();
+
+  TForm_TestServer& ServerForm() const { return *form_; }
+  TJobCommandHost& CommandHost() const { return *host_; }
+
+private:
+  // ---- TServerMainWindow ----
+  void SetModel(const std::string& tag) override;
+  bool EncodeText(const std::string& ilText) override;
+  bool RuleCheckCode() override;
+  void StartMonitoring() override;
+  void StopMonitoring() override;
+  std::string LastILEditorText() const override;
+  // ---- TJobRemoteCommands ----
+  bool IsRemoteCommandPending() const override;
+  void AddRemoteRegistersToMonitor(TQBuffer& buffer) override;
+  void CollectRemoteRegisterValues(const TQBuffer& buffer) override;
+
+  TServices s_;
+  std::unique_ptr<TJobCommandHost> host_;
+  std::unique_ptr<TForm_TestServer> form_;
+};
