@@ -154,6 +154,14 @@ TEST_F(MonitorWindowsRoad, ATableFollowsTheRunningProgramAndWritesAWholeCounter)
   ASSERT_TRUE(QTest::qWaitFor([&] { return value(0) == "4321" && value(2) == "1"; }, 10000))
       << value(0) << " " << value(2);
   EXPECT_LE(rounds - changed, 2);
+  // While monitoring, an active table offers Cut, Copy, Paste and Delete
+  // (the ladder window does not); the file commands stay off.
+  w.Children().ShowChild(w.Children().FindLadderForm());
+  EXPECT_FALSE(Act(w, "dxBarButtonCut")->isEnabled());
+  w.Children().ShowChild(table);
+  for (const char* name : {"dxBarButtonCut", "dxBarButtonCopy", "dxBarButtonPaste", "dxBarButtonDelete"})
+    EXPECT_TRUE(Act(w, name)->isEnabled()) << name;
+  EXPECT_FALSE(Act(w, "dxBarButtonSave")->isEnabled());
   EXPECT_EQ(table->cxTreeList1->model()->index(0, ValueColumn).data().toString(), "4321");
 
   // 100000 typed into C210's Value cell reaches the controller whole.
