@@ -17,24 +17,23 @@
 
 TMemoryViewCommands::TMemoryViewCommands(const TServices& services, QWidget& window)
     : TCommandGroup(&window), s_(services), window_(window) {
-  // A new view takes the block the project keeps of it (read from the
-  // project file, or left by the view's last window).
-  TChildKind bits;
-  bits.make = [this]() -> QWidget* {
-    auto* view = new TForm_BitView(*this);
-    view->RestoreFromProject(s_.session.Project());
-    return view;
-  };
-  s_.children.RegisterKind(KindBitView, std::move(bits));
-  TChildKind words;
-  words.make = [this]() -> QWidget* {
-    auto* view = new TForm_WordView(*this);
-    view->RestoreFromProject(s_.session.Project());
-    return view;
-  };
-  s_.children.RegisterKind(KindWordView, std::move(words));
+  RegisterView<TForm_BitView>(KindBitView);
+  RegisterView<TForm_WordView>(KindWordView);
   s_.project.SetMemoryViewContent(this);
   s_.jobs.SetMemoryViews(this);
+}
+
+// A new view takes the block the project keeps of it (read from the project
+// file, or left by the view's last window).
+template <class TView>
+void TMemoryViewCommands::RegisterView(int kind) {
+  TChildKind spec;
+  spec.make = [this]() -> QWidget* {
+    auto* view = new TView(*this);
+    view->RestoreFromProject(s_.session.Project());
+    return view;
+  };
+  s_.children.RegisterKind(kind, std::move(spec));
 }
 
 TMemoryViewCommands::~TMemoryViewCommands() {

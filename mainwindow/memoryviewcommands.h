@@ -65,6 +65,9 @@ public:
   bool LiveWordView(TWordViewData& data) override;
 
 private:
+  template <class TView>
+  void RegisterView(int kind);
+
   TServices s_;
   QWidget& window_;
 };

@@ -9,7 +9,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -37,20 +36,6 @@
 namespace {
 
 QString A(const char* device) { return QString::number(TDeviceInfo::GetDevAddress(device).value_or(0)); }
-
-// A pymodbus script while the event loop (and so the monitoring) runs on.
-std::vector<std::string> OpsWhileRunning(uint16_t port, const QStringList& ops,
-                                         const QString& script = QStringLiteral(QZ_TEST_FIXTURES
-                                                                                "/comm/modbus_ops.py")) {
-  QProcess p;
-  QStringList args = {script, QString::number(port)};
-  args += ops;
-  p.start(qEnvironmentVariable("QZ_PYTHON", "/usr/bin/python3"), args);
-  EXPECT_TRUE(QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning; }, 60000));
-  const std::string out = QString::fromLocal8Bit(p.readAllStandardOutput()).toStdString();
-  EXPECT_EQ(p.exitCode(), 0) << out << QString::fromLocal8Bit(p.readAllStandardError()).toStdString();
-  return Lines(out.empty() || out.back() != '\n' ? out : out.substr(0, out.size() - 1));
-}
 
 // A monitored view as the table's kind makes it, its rounds counted.
 class CountingView : public TMonitoredView {
@@ -149,7 +134,7 @@ TEST_F(MonitorWindowsRoad, ATableFollowsTheRunningProgramAndWritesAWholeCounter)
   EXPECT_EQ(table->GridStyle(), 3);
   ASSERT_TRUE(QTest::qWaitFor([&] { return rounds >= 2; }, 20000));
   auto value = [table](int row) { return table->GetCellText(row, ValueColumn); };
-  OpsWhileRunning(sim.Port(), {"w:" + A("D0") + ":4321", "c:" + A("M0") + ":1"});
+  PymodbusOpsWhileRunning(sim.Port(), {"w:" + A("D0") + ":4321", "c:" + A("M0") + ":1"});
   const int changed = rounds;
   ASSERT_TRUE(QTest::qWaitFor([&] { return value(0) == "4321" && value(2) == "1"; }, 10000))
       << value(0) << " " << value(2);
@@ -177,9 +162,10 @@ TEST_F(MonitorWindowsRoad, ATableFollowsTheRunningProgramAndWritesAWholeCounter)
   const int typed = rounds;
   ASSERT_TRUE(QTest::qWaitFor([&] { return w.Queue().IsMonitorWriteEmpty() && rounds >= typed + 2; }, 10000));
   EXPECT_EQ(value(1), "100000");
-  const std::vector<int> c210 = OpValues(
-      OpsWhileRunning(sim.Port(), {A("C210"), "1"}, QStringLiteral(QZ_SOURCE_DIR "/tests/monitoring/read_counter32.py"))
-          .at(0));
+  const std::vector<int> c210 =
+      OpValues(PymodbusOpsWhileRunning(sim.Port(), {A("C210"), "1"},
+                                       QStringLiteral(QZ_SOURCE_DIR "/tests/monitoring/read_counter32.py"))
+                   .at(0));
   ASSERT_EQ(c210.size(), 2u);
   EXPECT_EQ(uint32_t(c210[0]) << 16 | uint32_t(c210[1]), 100000u);
   QApplication::sendPostedEvents();

@@ -331,7 +331,6 @@ TEST_F(MonitorWindows, ACommentTypedInTheCommentWindowShowsOnTheLadderAndInATabl
   Act(w, "dxBarLargeButton_addMon")->trigger();
   TForm1* table = Active<TForm1>(w);
   ASSERT_NE(table, nullptr);
-  table->AddRow();
   ASSERT_TRUE(table->CellEdited(0, DeviceColumn, "X0"));
   w.Children().SubWindowOf(table)->setGeometry(0, 305, 450, 200);
 
