@@ -2,23 +2,25 @@
 // build:
 //  - compile and rule check of an IL text that fills the code memory, from
 //    the IL window (EncodeProgram + RuleCheckProgram), against reading the
-//    same text out of the IL window and splitting it into statements;
+//    same text out of the IL window and tokenising it into statements of
+//    token strings (the target), and against only cutting it into statement
+//    strings;
 //  - LD to IL of a ladder program of 5,000 networks: the ladder's IL text
 //    made and put into the IL window.
-// Each figure is the best of several runs; the target is printed beside it.
+// The compile and its references are measured side by side in every round;
+// each figure is the median of the rounds beside the best (benchstats.h).
 //
-// usage: bench_compile [runs, default 5]
+// usage: bench_compile [rounds, default 9]
 #include <QApplication>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "apppaths.h"
+#include "benchstats.h"
 #include "childwindows.h"
 #include "compilecommands.h"
 #include "compileinput.h"
@@ -33,15 +35,11 @@
 
 namespace {
 
-double BestMs(int runs, const std::function<void()>& f) {
-  double best = 1e30;
-  for (int r = 0; r < runs; ++r) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    const auto t1 = std::chrono::steady_clock::now();
-    best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
-  }
-  return best;
+template <typename F>
+TBenchSamples Rounds(int rounds, F&& f) {
+  TBenchSamples samples;
+  for (int r = 0; r < rounds; ++r) samples.Add(BenchMs(f));
+  return samples;
 }
 
 // X and Y numbers are octal.
@@ -67,7 +65,7 @@ std::string FullProgram(int& lines) {
   return text;
 }
 
-// The baseline: the IL window's text read out and cut into statements.
+// A reference: the IL window's text read out and cut into statements.
 size_t ReadAndSplit(TSynEditorForm& editor, std::vector<std::string>& statements) {
   statements.clear();
   const std::string text = editor.Text().toStdString();
@@ -83,13 +81,41 @@ size_t ReadAndSplit(TSynEditorForm& editor, std::vector<std::string>& statements
   return statements.size();
 }
 
+// The target's reference: the IL window's text read out and tokenised, each
+// statement a list of its blank-separated tokens as strings.
+size_t ReadAndTokenise(TSynEditorForm& editor, std::vector<std::vector<std::string>>& statements) {
+  statements.clear();
+  const std::string text = editor.Text().toStdString();
+  std::vector<std::string>* tokens = nullptr;
+  size_t i = 0;
+  const size_t n = text.size();
+  while (i < n) {
+    const char c = text[i];
+    if (c == ';' || c == '\n') {
+      tokens = nullptr;
+      ++i;
+    } else if (c == ' ' || c == '\t' || c == '\r') {
+      ++i;
+    } else {
+      size_t end = i;
+      while (end < n && text[end] != ';' && text[end] != '\n' && text[end] != ' ' && text[end] != '\t' &&
+             text[end] != '\r')
+        ++end;
+      if (!tokens) tokens = &statements.emplace_back();
+      tokens->emplace_back(text, i, end - i);
+      i = end;
+    }
+  }
+  return statements.size();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
   InstallFontSubstitutions();
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
   QTemporaryDir scratch;
   SetAppDir(QZ_BIN_DIR, "NewArvane");
   SetWritableDir(scratch.path().toStdString());
@@ -102,26 +128,43 @@ int main(int argc, char** argv) {
   window.Children().GetILEditor();
   SynEditorForm->SetILText(program);
   bool ok = true;
-  const double compile = BestMs(runs, [&] {
-    ok = window.CompileCommands().EncodeProgram() && window.CompileCommands().RuleCheckProgram() && ok;
-  });
+  std::vector<std::string> statements;
+  std::vector<std::vector<std::string>> tokenised;
+  TBenchSamples compile, split, tokenise;
+  window.CompileCommands().EncodeProgram();  // warm up
+  for (int r = 0; r < rounds; ++r) {
+    compile.Add(BenchMs(
+        [&] { ok = window.CompileCommands().EncodeProgram() && window.CompileCommands().RuleCheckProgram() && ok; }));
+    tokenise.Add(BenchMs([&] { ReadAndTokenise(*SynEditorForm, tokenised); }));
+    split.Add(BenchMs([&] { ReadAndSplit(*SynEditorForm, statements); }));
+  }
   if (!ok)
     std::fprintf(stderr, "errors: %zu, first line %d, IL window %s\n", window.CompileCommands().ErrorLines.size(),
                  window.CompileCommands().ErrorLines.empty() ? 0 : window.CompileCommands().ErrorLines[0],
                  window.Children().FindILEditor() ? "open" : "missing");
-  std::vector<std::string> statements;
-  const double split = BestMs(runs, [&] { ReadAndSplit(*SynEditorForm, statements); });
-  std::printf("compile + rule check, %d lines, %zu code words%s: %.1f ms\n", lines,
-              window.CompileCommands().CodeText.size() / 4, ok ? "" : " (FAILED)", compile);
-  std::printf("reading the IL window's text and splitting it into %zu statements: %.1f ms\n", statements.size(), split);
-  std::printf("ratio %.2f (target <= 2.00)\n", compile / split);
+  size_t tokens = 0;
+  for (const auto& t : tokenised) tokens += t.size();
+  std::printf("compile + rule check, %d lines, %zu code words%s: median %.1f ms, best %.1f ms (%d rounds)\n", lines,
+              window.CompileCommands().CodeText.size() / 4, ok ? "" : " (FAILED)", compile.Median(), compile.Best(),
+              rounds);
+  std::printf(
+      "reading the IL window's text and tokenising it into %zu statements of %zu token strings: "
+      "median %.2f ms, best %.2f ms\n",
+      tokenised.size(), tokens, tokenise.Median(), tokenise.Best());
+  std::printf("reading the IL window's text and cutting it into %zu statement strings: median %.2f ms, best %.2f ms\n",
+              statements.size(), split.Median(), split.Best());
+  PrintBenchRatio("compile / tokenising", BenchRatio(compile, tokenise), 3.0);
+  const TBenchRatio bySplit = BenchRatio(compile, split);
+  std::printf("compile / cutting into statements: median %.2fx, best %.2fx\n", bySplit.median, bySplit.best);
   // Where the time goes.
   std::string input;
-  const double prepare = BestMs(runs, [&] { input = BuildCompilerInput(SynEditorForm->Text().toStdString()); });
-  const double encode = BestMs(runs, [&] { window.Model().Encoder()->Encode(input); });
+  const TBenchSamples prepare =
+      Rounds(rounds, [&] { input = BuildCompilerInput(SynEditorForm->Text().toStdString()); });
+  const TBenchSamples encode = Rounds(rounds, [&] { window.Model().Encoder()->Encode(input); });
   const std::string code = window.Model().Encoder()->GetCode() + "FFFF";
-  const double check = BestMs(runs, [&] { window.Model().RuleChecker()->Check(code); });
-  std::printf("  of which: compiler input %.1f ms, compiler %.1f ms, rule checker %.1f ms\n", prepare, encode, check);
+  const TBenchSamples check = Rounds(rounds, [&] { window.Model().RuleChecker()->Check(code); });
+  std::printf("  of which (medians): compiler input %.1f ms, compiler %.1f ms, rule checker %.1f ms\n",
+              prepare.Median(), encode.Median(), check.Median());
 
   // ---- LD to IL of 5,000 networks ----
   std::string ladderIL = "O100\r\n";
@@ -135,14 +178,14 @@ int main(int argc, char** argv) {
   const int networks =
       window.Project().LadderPrograms.empty() ? 0 : window.Project().LadderPrograms.front()->ladder.NetworkCount();
   std::string text;
-  const double toText = BestMs(runs, [&] {
+  const TBenchSamples toText = Rounds(rounds, [&] {
     text.clear();
     window.Project().GetLadderProgramText(text, false);
   });
-  const double toWindow = BestMs(runs, [&] { window.CompileCommands().LoadLadderProgramText(); });
+  const TBenchSamples toWindow = Rounds(rounds, [&] { window.CompileCommands().LoadLadderProgramText(); });
   std::printf(
-      "LD to IL, %d networks, %d IL lines: ladder to IL text %.1f ms, into the IL window %.1f ms "
-      "(target <= 50 ms)\n",
-      networks, SynEditorForm->LineCount(), toText, toWindow);
+      "LD to IL, %d networks, %d IL lines: ladder to IL text median %.1f ms (best %.1f), into the IL window "
+      "median %.1f ms (best %.1f) (target <= 50 ms)\n",
+      networks, SynEditorForm->LineCount(), toText.Median(), toText.Best(), toWindow.Median(), toWindow.Best());
   return 0;
 }

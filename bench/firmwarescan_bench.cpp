@@ -6,7 +6,12 @@
 // Each mix is set beside a native C++ loop doing the same logic on plain
 // arrays; the figures are instructions per second and their ratio.
 //
-// usage: bench_firmware_scan [seconds per program, default 2]
+// The interpreter and the native loop are measured side by side in a few
+// rounds; the figures are the medians of the rounds, the ratio's best beside
+// its median (benchstats.h).
+//
+// usage: bench_firmware_scan [seconds per program, default 2] [rounds, default 5]
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +20,7 @@
 #include <vector>
 
 #include "benchprograms.h"
+#include "benchstats.h"
 #include "firmware.h"
 #include "interpreter.h"
 #include "programmemory.h"
@@ -24,7 +30,7 @@ using namespace fw;
 namespace {
 
 constexpr double TargetInstructionsPerSecond = 10e6;
-constexpr double TargetRatio = 10.0;
+constexpr double TargetRatio = 8.0;
 
 using Clock = std::chrono::steady_clock;
 
@@ -228,28 +234,66 @@ double Native(void (*scan)(int), int instructions, double seconds) {
   return double(scans) / elapsed * instructions;
 }
 
-void Report(const char* mix, int (*build)(std::vector<uint16_t>&, int), void (*native)(int), int size, double seconds) {
+void Report(const char* mix, int (*build)(std::vector<uint16_t>&, int), void (*native)(int), int size, double seconds,
+            int rounds) {
   std::vector<uint16_t> words;
   const int instructions = build(words, size);
-  double scans = 0;
-  const double interpreted = Interpreted(words, instructions, seconds, scans);
-  const double nativeRate = Native(native, instructions - 1, seconds);
-  const double ratio = nativeRate / interpreted;
+  // Interpreter and native loop side by side in every round; times per
+  // instruction, so that the ratio of the times is native rate / interpreted.
+  TBenchSamples interpretedNs, nativeNs, scanRates;
+  for (int r = 0; r < rounds; ++r) {
+    double scans = 0;
+    const double interpreted = Interpreted(words, instructions, seconds, scans);
+    const double nativeRate = Native(native, instructions - 1, seconds);
+    interpretedNs.Add(1e9 / interpreted);
+    nativeNs.Add(1e9 / nativeRate);
+    scanRates.Add(scans);
+  }
+  std::printf("%-11s %6d instructions: %9.0f scans/s, %7.1f M instructions/s (target >= %.0f M)  native %8.1f M/s\n",
+              mix, instructions, scanRates.Median(), 1e3 / interpretedNs.Median(), TargetInstructionsPerSecond / 1e6,
+              1e3 / nativeNs.Median());
+  char label[64];
+  std::snprintf(label, sizeof label, "  %s / native", mix);
+  PrintBenchRatio(label, BenchRatio(interpretedNs, nativeNs), TargetRatio);
+}
+
+// What a step costs by itself: a program of the simplest instructions (LD X0,
+// OUT Y0: one bit read or written, the next opcode fetched), against the
+// basic native loop.
+int BuildSimplestProgram(std::vector<uint16_t>& words, int instructions) {
+  words = {99, 1, 10480};
+  for (int i = 0; i + 2 <= instructions; i += 2)
+    words.insert(words.end(), {29, 0, uint16_t(BitX(0)), 67, 0, uint16_t(BitY(0))});
+  words.insert(words.end(), {96, 7, 102, 0xFFFF});
+  return instructions / 2 * 2 + 1;
+}
+
+void ReportStepAlone(int size, double seconds, int rounds) {
+  std::vector<uint16_t> words;
+  const int instructions = BuildSimplestProgram(words, size);
+  TBenchSamples stepNs, nativeNs;
+  for (int r = 0; r < rounds; ++r) {
+    double scans = 0;
+    stepNs.Add(1e9 / Interpreted(words, instructions, seconds, scans));
+    nativeNs.Add(1e9 / Native(NativeBasicScan, size, seconds));
+  }
+  const TBenchRatio r = BenchRatio(stepNs, nativeNs);
   std::printf(
-      "%-11s %6d instructions: %9.0f scans/s, %7.1f M instructions/s (target >= %.0f M)  "
-      "native %8.1f M/s, ratio %5.1fx (target <= %.0fx)\n",
-      mix, instructions, scans, interpreted / 1e6, TargetInstructionsPerSecond / 1e6, nativeRate / 1e6, ratio,
-      TargetRatio);
+      "a step alone (%d instructions LD X0, OUT Y0): %.2f ns per instruction, %.1fx the basic native loop's %.2f ns "
+      "(best %.1fx)\n",
+      instructions, stepNs.Median(), r.median, nativeNs.Median(), r.best);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 2.0;
+  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   for (int size : {1000, 10000}) {
-    Report("basic", BuildBasicProgram, NativeBasicScan, size, seconds);
-    Report("application", BuildApplicationProgram, NativeApplicationScan, size, seconds);
+    Report("basic", BuildBasicProgram, NativeBasicScan, size, seconds / rounds, rounds);
+    Report("application", BuildApplicationProgram, NativeApplicationScan, size, seconds / rounds, rounds);
   }
+  ReportStepAlone(10000, seconds / rounds, rounds);
   // Keeps the native images observable.
   std::printf("(checksum %d)\n", int(Image.d[0]) + int(Image.y[0]) + int(Image.f[2]));
   return 0;

@@ -4,7 +4,10 @@
 // instructions each; a project grows large through its monitor tables and
 // device comments, which make up the rest.
 //
-// usage: bench_project_file [rounds, default 5]
+// Each round takes all four side by side; the figures are the medians of the
+// rounds beside the best (benchstats.h).
+//
+// usage: bench_project_file [rounds, default 7]
 // QZ_BENCH_INSTRUCTIONS sets the instructions of the ladder programs and of
 // the IL program (30000); QZ_BENCH_PHASES prints the steps of an open and a
 // save.
@@ -16,6 +19,7 @@
 #include <string>
 
 #include "atomicfile.h"
+#include "benchstats.h"
 #include "projectblocks.h"
 #include "projectinfo.h"
 
@@ -69,7 +73,7 @@ void Fill(TProjectInfo& p, double megabytes, int instructions) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
   const fs::path dir = fs::temp_directory_path() / ("qz_project_bench_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const std::string file = (dir / "big.pqz").string();
@@ -86,11 +90,11 @@ int main(int argc, char** argv) {
   }
   const double megabytes = double(fs::file_size(file)) / (1024 * 1024);
 
-  double copy = 1e9, safeCopy = 1e9, open = 1e9, save = 1e9;
+  TBenchSamples copy, safeCopy, open, save, openAndSave;
   for (int r = 0; r < rounds; ++r) {
     auto t = Clock::now();
     fs::copy_file(file, dir / "copy.pqz", fs::copy_options::overwrite_existing);
-    copy = std::min(copy, Seconds(t));
+    copy.Add(Seconds(t) * 1e3);
 
     // The same copy written the way the project is saved: whole to a
     // temporary file, flushed to disk and renamed.
@@ -98,12 +102,12 @@ int main(int argc, char** argv) {
     std::string bytes;
     ReadWholeFile(file, bytes);
     WriteFileAtomic((dir / "safe.pqz").string(), bytes);
-    safeCopy = std::min(safeCopy, Seconds(t));
+    safeCopy.Add(Seconds(t) * 1e3);
 
     TProjectInfo p;
     t = Clock::now();
     const TProjectReadResult result = p.OpenProjectFile(file);
-    open = std::min(open, Seconds(t));
+    open.Add(Seconds(t) * 1e3);
     if (std::getenv("QZ_BENCH_PHASES")) {
       TProjectInfo q;
       auto u = Clock::now();
@@ -139,16 +143,18 @@ int main(int argc, char** argv) {
     t = Clock::now();
     p.SaveToList();
     p.SaveFile((dir / "saved.pqz").string());
-    save = std::min(save, Seconds(t));
+    save.Add(Seconds(t) * 1e3);
+    openAndSave.Add(open[open.Count() - 1] + save[save.Count() - 1]);
   }
-  fs::remove_all(dir);
+  if (!std::getenv("QZ_BENCH_KEEP")) fs::remove_all(dir);
 
-  std::printf("project file of %.1f MB, best of %d rounds\n", megabytes, rounds);
-  std::printf("  copy (copy_file)             %8.1f ms\n", copy * 1e3);
-  std::printf("  copy (read, write, sync)     %8.1f ms\n", safeCopy * 1e3);
-  std::printf("  open                         %8.1f ms\n", open * 1e3);
-  std::printf("  save                         %8.1f ms\n", save * 1e3);
-  std::printf("  open + save / safe copy      %8.2f   (target <= 3)\n", (open + save) / safeCopy);
-  std::printf("  open + save / copy_file      %8.2f   (target <= 3)\n", (open + save) / copy);
+  std::printf("project file of %.1f MB, %d rounds: median (best)\n", megabytes, rounds);
+  std::printf("  copy (copy_file)             %8.1f ms (%.1f)\n", copy.Median(), copy.Best());
+  std::printf("  copy (read, write, sync)     %8.1f ms (%.1f)\n", safeCopy.Median(), safeCopy.Best());
+  std::printf("  open                         %8.1f ms (%.1f)\n", open.Median(), open.Best());
+  std::printf("  save                         %8.1f ms (%.1f)\n", save.Median(), save.Best());
+  PrintBenchRatio("  open + save / safe copy", BenchRatio(openAndSave, safeCopy), 2.0);
+  const TBenchRatio plain = BenchRatio(openAndSave, copy);
+  std::printf("  open + save / copy_file: median %.2fx, best %.2fx\n", plain.median, plain.best);
   return 0;
 }

@@ -3,12 +3,15 @@
 //  (1) median request latency against an echo server's round trip,
 //  (2) a full program download, frame by frame, against the same frames
 //      echoed,
+//      (both also against an echo server in a process of its own, which
+//      pays the switches between processes as the simulator does),
 //  (3) the scan time (D1010) of a program of 10,000 basic instructions,
 //  (4) firmware time (the motion clock D1013) over wall time while
 //      downloads run,
 //  (5) the idle simulator's processor time.
-// Each figure is printed beside its target; (1) and (2) are the best of a
-// few rounds, as other work on the machine only ever slows a round.
+// Each figure is printed beside its target; (1) and (2) are taken side by
+// side in a few rounds, the median of the rounds beside the best
+// (benchstats.h).
 //
 // usage: bench_simulator_link [simulator executable] [idle seconds, default 10]
 #include <QCoreApplication>
@@ -18,7 +21,10 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,14 +40,19 @@
 
 #include "benchprograms.h"
 #include "benchsimulator.h"
+#include "benchstats.h"
 #include "modbusframe.h"
 
 namespace {
 
-// Echoes every byte back, one connection at a time, on its own thread.
+// Echoes every byte back, one connection at a time, on a thread of this
+// program or in a process of its own (as the simulator is): the second
+// shows what the process boundary alone costs a round trip.
 class EchoServer {
 public:
-  EchoServer() {
+  enum Where { OwnThread, OwnProcess };
+
+  explicit EchoServer(Where where) {
     listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -53,29 +64,46 @@ public:
     }
     ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
     port_ = ntohs(a.sin_port);
-    thread_ = std::thread([this] {
-      for (;;) {
-        const int fd = ::accept(listen_, nullptr, nullptr);
-        if (fd < 0) return;
-        NoDelay(fd);
-        char chunk[4096];
-        for (ssize_t n; (n = ::recv(fd, chunk, sizeof chunk, 0)) > 0;)
-          if (::send(fd, chunk, size_t(n), MSG_NOSIGNAL) != n) break;
-        ::close(fd);
-      }
-    });
+    if (where == OwnThread) {
+      thread_ = std::thread([this] { Serve(listen_); });
+      return;
+    }
+    // Made before any thread starts; it ends with this program.
+    child_ = ::fork();
+    if (child_ == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      Serve(listen_);
+      ::_exit(0);
+    }
   }
   ~EchoServer() {
     ::shutdown(listen_, SHUT_RDWR);
     ::close(listen_);
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
+    if (child_ > 0) {
+      ::kill(child_, SIGKILL);
+      ::waitpid(child_, nullptr, 0);
+    }
   }
   uint16_t Port() const { return port_; }
 
 private:
+  static void Serve(int listen) {
+    for (;;) {
+      const int fd = ::accept(listen, nullptr, nullptr);
+      if (fd < 0) return;
+      NoDelay(fd);
+      char chunk[4096];
+      for (ssize_t n; (n = ::recv(fd, chunk, sizeof chunk, 0)) > 0;)
+        if (::send(fd, chunk, size_t(n), MSG_NOSIGNAL) != n) break;
+      ::close(fd);
+    }
+  }
+
   int listen_ = -1;
   uint16_t port_ = 0;
   std::thread thread_;
+  pid_t child_ = -1;
 };
 
 std::vector<uint8_t> WordBytes(const uint16_t* words, size_t count) {
@@ -151,6 +179,7 @@ double ProcessCpuSeconds(qint64 pid) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  EchoServer apart(EchoServer::OwnProcess);
   QCoreApplication app(argc, argv);
   const QString program =
       argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7A");
@@ -159,9 +188,9 @@ int main(int argc, char** argv) {
   SimulatorProgram simulator(program);
   const uint16_t port = simulator.Port();
   if (port == 0) return 1;
-  EchoServer echo;
-  std::printf("simulator %s on port %u, echo server on port %u\n", qPrintable(program), unsigned(port),
-              unsigned(echo.Port()));
+  EchoServer echo(EchoServer::OwnThread);
+  std::printf("simulator %s on port %u, echo servers on ports %u (a thread) and %u (a process)\n", qPrintable(program),
+              unsigned(port), unsigned(echo.Port()), unsigned(apart.Port()));
 
   // (5) first, while nothing has connected and no program is stored.
   if (idleSeconds > 0) {
@@ -173,18 +202,25 @@ int main(int argc, char** argv) {
                 100 * share);
   }
 
-  constexpr int Rounds = 5;
+  constexpr int Rounds = 7;
 
   // (1)
   {
     const std::string read = ReadRegisters(RegisterD(4000), 1);
-    double sim = 1e9, ref = 1e9;
+    TBenchSamples sim, ref, refApart;
     for (int round = 0; round < Rounds; ++round) {
-      sim = std::min(sim, Median(Latencies(port, read, 2000)));
-      ref = std::min(ref, Median(Latencies(echo.Port(), read, 2000)));
+      sim.Add(Median(Latencies(port, read, 2000)));
+      ref.Add(Median(Latencies(echo.Port(), read, 2000)));
+      refApart.Add(Median(Latencies(apart.Port(), read, 2000)));
     }
-    std::printf("(1) median request latency: simulator %.1f us, echo %.1f us: %.2fx   target <= 3x (aim 1.5x)\n", sim,
-                ref, sim / ref);
+    std::printf(
+        "(1) median request latency: simulator %.1f us (best %.1f), echo %.1f us (best %.1f), echo in a process of "
+        "its own %.1f us (best %.1f)\n",
+        sim.Median(), sim.Best(), ref.Median(), ref.Best(), refApart.Median(), refApart.Best());
+    PrintBenchRatio("    simulator / echo", BenchRatio(sim, ref), 1.5);
+    const TBenchRatio apartRatio = BenchRatio(sim, refApart), boundary = BenchRatio(refApart, ref);
+    std::printf("    simulator / echo in a process of its own: median %.2fx, best %.2fx (that echo / echo: %.2fx)\n",
+                apartRatio.median, apartRatio.best, boundary.median);
   }
 
   // (2)
@@ -193,20 +229,29 @@ int main(int argc, char** argv) {
   code.resize(64987, 0xFFFF);
   const std::vector<std::string> download = DownloadFrames(code);
   {
-    Client sim(port), ref(echo.Port());
+    Client sim(port), ref(echo.Port()), refApart(apart.Port());
     int bad = 0;
-    double simSeconds = 1e9, refSeconds = 1e9;
+    TBenchSamples simMs, refMs, apartMs;
     for (int round = 0; round < Rounds; ++round) {
       auto t0 = Clock::now();
       bad += Replay(sim, download, true);
-      simSeconds = std::min(simSeconds, Seconds(Clock::now() - t0));
+      simMs.Add(Seconds(Clock::now() - t0) * 1000);
       t0 = Clock::now();
       Replay(ref, download, false);
-      refSeconds = std::min(refSeconds, Seconds(Clock::now() - t0));
+      refMs.Add(Seconds(Clock::now() - t0) * 1000);
+      t0 = Clock::now();
+      Replay(refApart, download, false);
+      apartMs.Add(Seconds(Clock::now() - t0) * 1000);
     }
-    std::printf("(2) download of %zu words (%zu requests): simulator %.3f s, echo %.3f s: %.2fx   target <= 3x%s\n",
-                code.size(), download.size(), simSeconds, refSeconds, simSeconds / refSeconds,
-                bad ? " (some answers were not good)" : "");
+    std::printf(
+        "(2) download of %zu words (%zu requests): simulator %.1f ms (best %.1f), echo %.1f ms (best %.1f), echo in "
+        "a process of its own %.1f ms (best %.1f)%s\n",
+        code.size(), download.size(), simMs.Median(), simMs.Best(), refMs.Median(), refMs.Best(), apartMs.Median(),
+        apartMs.Best(), bad ? " (some answers were not good)" : "");
+    PrintBenchRatio("    simulator / echo", BenchRatio(simMs, refMs), 1.5);
+    const TBenchRatio apartRatio = BenchRatio(simMs, apartMs), boundary = BenchRatio(apartMs, refMs);
+    std::printf("    simulator / echo in a process of its own: median %.2fx, best %.2fx (that echo / echo: %.2fx)\n",
+                apartRatio.median, apartRatio.best, boundary.median);
   }
 
   // (4) the motion clock D1013 (milliseconds, counted by the 10 ms tick)

@@ -3,7 +3,7 @@
 //
 // TCP: the job's time without its 3000 ms pause against the time a minimal
 // blocking client takes to send the same frames (recorded on the way) to the
-// same simulator; target <= 1.5 x.
+// same simulator; target <= 1.2 x (median of the rounds, beside the best).
 // Serial (socat pseudo-terminal bridged to the simulator's port): a pty does
 // not pace bytes, so the wire time W = characters x (1 + data bits + parity
 // bit + stop bits) / baud is computed from the characters socat recorded;
@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "arvaneencode.h"
+#include "benchstats.h"
 #include "codegenerator.h"
 #include "comminfo.h"
 #include "downloadjob.h"
@@ -166,11 +167,6 @@ public:
   std::string sent;
 };
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
 std::string ReadFile(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
@@ -232,23 +228,23 @@ int main(int argc, char* argv[]) {
   }
   thread.TransData()->SetSocketPort(sim.Port());
   if (part != "serial") {
-    // Job and replay alternate; the medians are compared (the machine is shared).
-    std::vector<double> jobs, replays;
+    // Job and replay alternate, side by side in every round (the machine is
+    // shared); the median of the rounds is printed beside the best.
+    TBenchSamples jobs, replays;
     bool complete = true;
-    for (int r = 0; r < std::max(5, repeats); ++r) {
+    for (int r = 0; r < std::max(7, repeats); ++r) {
       const TJobRun run = RunDownload(thread, windows);
       complete = complete && run.complete;
-      jobs.push_back(run.ms);
-      replays.push_back(ReplayTcp(sim.Port(), frames));
+      jobs.Add(run.ms);
+      replays.Add(ReplayTcp(sim.Port(), frames));
     }
-    const double job = Median(jobs), replay = Median(replays);
-    const double ratio = replay > 0 ? job / replay : 0;
-    const bool ok = complete && replay > 0 && ratio <= 1.5;
-    failures += ok ? 0 : 1;
     std::printf(
-        "TCP: job %.1f ms (without the 3000 ms pause), blocking client %.1f ms for the same %zu frames "
-        "(medians of %zu): %.2f x   [target <= 1.50 x] %s\n",
-        job, replay, frames.size(), jobs.size(), ratio, ok ? "ok" : "MISSED");
+        "TCP: job %.1f ms (best %.1f, without the 3000 ms pause), blocking client %.1f ms (best %.1f) for the same "
+        "%zu frames (%zu rounds)%s\n",
+        jobs.Median(), jobs.Best(), replays.Median(), replays.Best(), frames.size(), jobs.Count(),
+        complete ? "" : " (a job did not complete)");
+    const bool ok = PrintBenchRatio("TCP: job / blocking client", BenchRatio(jobs, replays), 1.2);
+    failures += ok && complete && replays.Best() > 0 ? 0 : 1;
   }
 
   // ---- Serial bridge ----

@@ -6,12 +6,19 @@
 
 namespace {
 
-void AppendHex4(std::string& out, uint16_t w) {
+// Four upper-case hex digits per word.
+void AppendHex4(std::string& out, const uint16_t* words, int count) {
   static const char digits[] = "0123456789ABCDEF";
-  out.push_back(digits[(w >> 12) & 0xF]);
-  out.push_back(digits[(w >> 8) & 0xF]);
-  out.push_back(digits[(w >> 4) & 0xF]);
-  out.push_back(digits[w & 0xF]);
+  char text[4 * 32];
+  int n = 0;
+  for (int i = 0; i < count; ++i) {
+    const uint16_t w = words[i];
+    text[n++] = digits[(w >> 12) & 0xF];
+    text[n++] = digits[(w >> 8) & 0xF];
+    text[n++] = digits[(w >> 4) & 0xF];
+    text[n++] = digits[w & 0xF];
+  }
+  out.append(text, size_t(n));
 }
 
 }  // namespace
@@ -119,7 +126,7 @@ bool TArvaneEncode::EmitInstruction(int error) {
   if (error == 0 && static_cast<int>(code.size() / 4) + wordCount > MaxCodeWords) error = ErrCodeSize;
 
   if (error == 0) {
-    for (int i = 0; i < wordCount; ++i) AppendHex4(code, words[i]);
+    AppendHex4(code, words, wordCount);
     wordTotal += wordCount;
     if (labelFlag && wordCount >= 3) RecordProgStartTag(words[2]);
     labelFlag = false;

@@ -55,8 +55,11 @@ protected:
 
   // ---- statement driver and emitter ----
   void LexStatement(const char* statement, int length);  // statementlexer.cpp
+  // LexStatement of a statement without motion words; false (and nothing
+  // done) when it has any.
+  bool LexPlainStatement(const char* statement, int length);
   // Compiles one statement and emits it; returns the words emitted (0 on error).
-  int DispatchStatement(const std::string& statement);  // mnemonicdispatch.cpp
+  int DispatchStatement(std::string_view statement);  // mnemonicdispatch.cpp
   bool EmitInstruction(int error);
   void RecordProgStartTag(uint16_t valueWord);
 

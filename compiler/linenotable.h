@@ -7,7 +7,7 @@
 // of the code. An entry that adds no words (a statement that failed) keeps its
 // line but owns no word; the words around it belong to its neighbours.
 #include <cstdint>
-#include <map>
+#include <utility>
 #include <vector>
 
 class TLineNoTable {
@@ -39,5 +39,10 @@ private:
   int32_t entryCount = 0;
   int32_t endOffset = -1;
   std::vector<int32_t> lines;
-  std::map<int32_t, int32_t> ends;  // offset of an entry's last word -> entry index
+  // (offset of an entry's last word, entry index), by offset, each offset once.
+  std::vector<std::pair<int32_t, int32_t>> ends;
+  // Adds the key unless it is there; keys come in rising order but for an
+  // entry of fewer than no words.
+  void AddEnd(int32_t offset, int32_t entry);
+  std::vector<std::pair<int32_t, int32_t>>::const_iterator LowerBound(int32_t offset) const;
 };

@@ -6,6 +6,11 @@
 // 32-bit (leading D) forms share the word of the 16-bit form and mark their
 // operands instead. K7B G-code words are 0xFF + 256*G.
 #include <algorithm>
+#include <deque>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "arvaneencode.h"
 #include "mnemoniclist.h"
@@ -231,6 +236,48 @@ constexpr const char* kMotion[] = {
     "TIM", "G04", "INTR", "SINTR", "DINTR", "MOVC", "CNTC", "RADC", "SETT",
 };
 
+// Where a mnemonic stands in each group's table (-1: not there), so that a
+// statement finds its entries with one look-up; the groups are still tried
+// in their order.
+struct TMnemonicEntry {
+  int a = -1, b = -1, bit = -1, applied = -1, compare = -1, dCompare = -1;
+  bool motion = false;
+};
+
+class TMnemonicIndex {
+public:
+  TMnemonicIndex() {
+    // The first entry of a name in a table is the one its search would find.
+    auto note = [this](std::string_view name, int TMnemonicEntry::*field, int index) {
+      int& slot = entries_[name].*field;
+      if (slot < 0) slot = index;
+    };
+    for (int i = 0; i < int(std::size(kA)); ++i) note(kA[i].name, &TMnemonicEntry::a, i);
+    for (int i = 0; i < int(std::size(kNoOperand)); ++i) note(kNoOperand[i].name, &TMnemonicEntry::b, i);
+    for (int i = 0; i < int(std::size(kBit)); ++i) note(kBit[i].name, &TMnemonicEntry::bit, i);
+    for (int i = 0; i < int(std::size(kApplied)); ++i) note(kApplied[i].name, &TMnemonicEntry::applied, i);
+    for (int i = 0; i < int(std::size(kContactCompare)); ++i) {
+      note(kContactCompare[i].name, &TMnemonicEntry::compare, i);
+      dNames_.push_back(std::string("D") + kContactCompare[i].name);
+    }
+    for (int i = 0; i < int(std::size(kContactCompare)); ++i) note(dNames_[size_t(i)], &TMnemonicEntry::dCompare, i);
+    for (const char* m : kMotion) entries_[m].motion = true;
+  }
+  const TMnemonicEntry* Find(std::string_view mnemonic) const {
+    const auto it = entries_.find(mnemonic);
+    return it == entries_.end() ? nullptr : &it->second;
+  }
+
+private:
+  std::deque<std::string> dNames_;  // the keys of the D forms stay where they are
+  std::unordered_map<std::string_view, TMnemonicEntry> entries_;
+};
+
+const TMnemonicIndex& MnemonicIndex() {
+  static const TMnemonicIndex index;
+  return index;
+}
+
 }  // namespace
 
 TMnemonicList CompilerMnemonics() {
@@ -255,8 +302,8 @@ bool TArvaneEncode::IsMnemonic(std::string_view name, std::string_view statement
   return next == ' ' || next == ';' || next == '\0';
 }
 
-int TArvaneEncode::DispatchStatement(const std::string& statement) {
-  if (statementTrace) statementTrace->push_back(statement);
+int TArvaneEncode::DispatchStatement(std::string_view statement) {
+  if (statementTrace) statementTrace->push_back(std::string(statement));
   // Every statement starts from the same parse state.
   wordCount = 0;
   opt = TParseOptions{};
@@ -268,40 +315,35 @@ int TArvaneEncode::DispatchStatement(const std::string& statement) {
   const bool k7a = model == TArvaneModel::K7A;
   const bool k7b = model == TArvaneModel::K7B;
   const bool k7ac = model == TArvaneModel::K7AC;
-  const size_t h = std::min(statement.find_first_of(" ;"), statement.size());
-  const std::string_view mnem = std::string_view(statement).substr(0, h);
-  const std::string_view operands =
-      h < statement.size() ? std::string_view(statement).substr(h + 1) : std::string_view();
+  size_t h = 0;
+  while (h < statement.size() && statement[h] != ' ' && statement[h] != ';') ++h;
+  const std::string_view mnem = statement.substr(0, h);
+  const std::string_view operands = h < statement.size() ? statement.substr(h + 1) : std::string_view();
   const char after = h < statement.size() ? statement[h] : '\0';
   auto is = [&](std::string_view name) { return mnem == name; };
+  static const TMnemonicEntry none;
+  const TMnemonicEntry* found = MnemonicIndex().Find(mnem);
+  const TMnemonicEntry& entry = found ? *found : none;
 
   int result = -1;  // -1: no mnemonic matched yet
 
   // Group A: motion commands without operands, an M-code may follow.
   if (after == ';' || (h + 1 < statement.size() && statement[h + 1] == 'M')) {
-    for (const TGroupA& a : kA) {
-      if (a.k7bOnly && !k7b) continue;
-      if (is(a.name)) {
-        result = EncodeMCodeOnly(k7b ? a.wordK7B : a.wordK7A, operands);
-        break;
-      }
+    if (entry.a >= 0 && !(kA[entry.a].k7bOnly && !k7b)) {
+      const TGroupA& a = kA[entry.a];
+      result = EncodeMCodeOnly(k7b ? a.wordK7B : a.wordK7A, operands);
     }
   }
 
   // Group B: instructions without operands.
-  if (result < 0) {
-    for (const TNamedWord& b : kNoOperand) {
-      if (is(b.name)) {
-        words[0] = b.word;
-        wordCount = 1;
-        result = after == ';' ? 0 : ErrSyntax;
-        break;
-      }
-    }
+  if (result < 0 && entry.b >= 0) {
+    words[0] = kNoOperand[entry.b].word;
+    wordCount = 1;
+    result = after == ';' ? 0 : ErrSyntax;
   }
 
   // Group C: motion and positioning.
-  if (result < 0) {
+  if (result < 0 && entry.motion) {
     std::string text(operands);
     auto masked = [&](uint16_t codeWord, int (TArvaneEncode::*encoder)(std::string_view)) {
       if (int e = BuildAxisMask(codeWord, text)) return e;
@@ -358,84 +400,65 @@ int TArvaneEncode::DispatchStatement(const std::string& statement) {
   }
 
   // Group D bit instructions: only with an operand.
-  if (result < 0 && after != ';') {
-    for (const TBitInstr& b : kBit) {
-      if (is(b.name)) {
-        result = EncodeBitOperand(b.word, b.kind, operands);
-        break;
-      }
-    }
+  if (result < 0 && after != ';' && entry.bit >= 0) {
+    const TBitInstr& b = kBit[entry.bit];
+    result = EncodeBitOperand(b.word, b.kind, operands);
   }
 
   // Groups D and E: applied instructions.
-  if (result < 0) {
-    for (const TApplied& a : kApplied) {
-      if (!is(a.name)) continue;
-      switch (a.cls) {
-        case TClass::Range:
-          result = EncodeRangeOperands(a.word, operands);
-          break;
-        case TClass::Timer:
-          result = EncodeTimerCounterOperands(a.word, false, true, operands);
-          break;
-        case TClass::Counter:
-          result = EncodeTimerCounterOperands(a.word, false, false, operands);
-          break;
-        case TClass::Counter32:
-          result = EncodeTimerCounterOperands(a.word, true, false, operands);
-          break;
-        case TClass::Pulse:
-          result = EncodePulseOperand(a.word, operands);
-          break;
-        case TClass::Label:
-          result = EncodeLabelOperand(a.word, operands);
-          break;
-        case TClass::Word:
-          result = EncodeWordOperands(a.word, a.is32, a.kind, operands);
-          break;
-        case TClass::Compare:
-          result = EncodeCompareOperands(a.word, a.is32, a.kind, operands);
-          break;
-        case TClass::ModbusConvert:
-          result = EncodeModbusConvertOperands(a.word, a.is32, a.kind, operands);
-          break;
-        case TClass::Single:
-          result = EncodeSingleWordOperand(a.word, a.is32, operands);
-          break;
-        case TClass::ModuleTo:
-          result = EncodeModuleTransferOperands(a.word, a.is32, true, operands);
-          break;
-        case TClass::ModuleFrom:
-          result = EncodeModuleTransferOperands(a.word, a.is32, false, operands);
-          break;
-        case TClass::Out:
-          result = EncodeOutOperand(a.word, operands);
-          break;
-        case TClass::Float:
-          result = EncodeFloatOperands(a.word, a.kind, operands);
-          break;
-      }
-      break;
+  if (result < 0 && entry.applied >= 0) {
+    const TApplied& a = kApplied[entry.applied];
+    switch (a.cls) {
+      case TClass::Range:
+        result = EncodeRangeOperands(a.word, operands);
+        break;
+      case TClass::Timer:
+        result = EncodeTimerCounterOperands(a.word, false, true, operands);
+        break;
+      case TClass::Counter:
+        result = EncodeTimerCounterOperands(a.word, false, false, operands);
+        break;
+      case TClass::Counter32:
+        result = EncodeTimerCounterOperands(a.word, true, false, operands);
+        break;
+      case TClass::Pulse:
+        result = EncodePulseOperand(a.word, operands);
+        break;
+      case TClass::Label:
+        result = EncodeLabelOperand(a.word, operands);
+        break;
+      case TClass::Word:
+        result = EncodeWordOperands(a.word, a.is32, a.kind, operands);
+        break;
+      case TClass::Compare:
+        result = EncodeCompareOperands(a.word, a.is32, a.kind, operands);
+        break;
+      case TClass::ModbusConvert:
+        result = EncodeModbusConvertOperands(a.word, a.is32, a.kind, operands);
+        break;
+      case TClass::Single:
+        result = EncodeSingleWordOperand(a.word, a.is32, operands);
+        break;
+      case TClass::ModuleTo:
+        result = EncodeModuleTransferOperands(a.word, a.is32, true, operands);
+        break;
+      case TClass::ModuleFrom:
+        result = EncodeModuleTransferOperands(a.word, a.is32, false, operands);
+        break;
+      case TClass::Out:
+        result = EncodeOutOperand(a.word, operands);
+        break;
+      case TClass::Float:
+        result = EncodeFloatOperands(a.word, a.kind, operands);
+        break;
     }
   }
 
   // Group F: contact comparisons, 16-bit then the D forms.
-  if (result < 0) {
-    for (const TNamedWord& f : kContactCompare) {
-      if (is(f.name)) {
-        result = EncodeCompareOperands(f.word, false, 2, operands);
-        break;
-      }
-    }
-  }
-  if (result < 0 && mnem.size() > 1 && mnem[0] == 'D') {
-    for (const TNamedWord& f : kContactCompare) {
-      if (mnem.substr(1) == f.name) {
-        result = EncodeCompareOperands(f.word, true, 2, operands);
-        break;
-      }
-    }
-  }
+  if (result < 0 && entry.compare >= 0)
+    result = EncodeCompareOperands(kContactCompare[entry.compare].word, false, 2, operands);
+  if (result < 0 && entry.dCompare >= 0)
+    result = EncodeCompareOperands(kContactCompare[entry.dCompare].word, true, 2, operands);
 
   // Group G: program words, decided by the first letter.
   if (result < 0) {

@@ -135,11 +135,69 @@ const std::vector<TRule>& Rules() {
   return rules;
 }
 
+// The rules as tables by their classes: what two or three entries reduce
+// to, -1 when no rule takes them. Where rules share their classes the
+// first one listed holds.
+class TRuleTable {
+public:
+  static constexpr int Classes = 64;
+
+  TRuleTable() {
+    for (auto& row : pair_)
+      for (int32_t& r : row) r = -1;
+    for (auto& row : third_)
+      for (int32_t& r : row) r = -1;
+    for (const TRule& rule : Rules()) {
+      if (rule.seq[2] < 0) {
+        int32_t& r = pair_[rule.seq[0]][rule.seq[1]];
+        if (r < 0) r = rule.result;
+      } else {
+        // Three entries: the third classes that follow a pair, chained in
+        // the rules' order.
+        int32_t* link = &third_[rule.seq[0]][rule.seq[1]];
+        while (*link >= 0) link = &triples_[size_t(*link)].next;
+        *link = int32_t(triples_.size());
+        triples_.push_back({rule.seq[2], rule.result, -1});
+      }
+    }
+  }
+  int32_t Pair(int32_t a, int32_t b) const { return In(a) && In(b) ? pair_[a][b] : -1; }
+  int32_t Triple(int32_t a, int32_t b, int32_t c) const {
+    if (!In(a) || !In(b)) return -1;
+    for (int32_t i = third_[a][b]; i >= 0; i = triples_[size_t(i)].next)
+      if (triples_[size_t(i)].cls == c) return triples_[size_t(i)].result;
+    return -1;
+  }
+
+private:
+  struct TThird {
+    int32_t cls, result, next;
+  };
+  static bool In(int32_t cls) { return cls >= 0 && cls < Classes; }
+  int32_t pair_[Classes][Classes];
+  int32_t third_[Classes][Classes];  // first TThird of a pair, -1 none
+  std::vector<TThird> triples_;
+};
+
+const TRuleTable& RuleTable() {
+  static const TRuleTable table;
+  return table;
+}
+
+// The value of each hex digit character, -1 for any other.
+struct THexDigits {
+  int8_t value[256];
+  THexDigits() {
+    for (int8_t& v : value) v = -1;
+    for (int c = '0'; c <= '9'; ++c) value[c] = int8_t(c - '0');
+    for (int c = 'A'; c <= 'F'; ++c) value[c] = int8_t(c - 'A' + 10);
+    for (int c = 'a'; c <= 'f'; ++c) value[c] = int8_t(c - 'a' + 10);
+  }
+};
+
 int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
+  static const THexDigits digits;
+  return digits.value[static_cast<unsigned char>(c)];
 }
 
 bool Contains(const std::vector<int32_t>& table, int32_t label) {
@@ -162,22 +220,25 @@ bool TArvaneRuleCheck::Check(const std::string& codeText) {
 }
 
 bool TArvaneRuleCheck::ParseCode(const std::string& codeText) {
-  words.reserve(codeText.size() / 4 + 1);
-  for (size_t i = 0; i < codeText.size(); i += 4) {
+  words.resize(codeText.size() / 4);
+  size_t count = 0;
+  for (size_t i = 0; i < codeText.size(); i += 4, ++count) {
     if (i + 4 > codeText.size()) {
-      Fail(ErrBlock, static_cast<int32_t>(words.size()));
+      words.resize(count);
+      Fail(ErrBlock, static_cast<int32_t>(count));
       return false;
     }
-    uint16_t w = 0;
+    int w = 0;
     for (size_t k = 0; k < 4; ++k) {
-      int d = HexDigit(codeText[i + k]);
+      const int d = HexDigit(codeText[i + k]);
       if (d < 0) {
-        Fail(ErrBlock, static_cast<int32_t>(words.size()));
+        words.resize(count);
+        Fail(ErrBlock, static_cast<int32_t>(count));
         return false;
       }
-      w = static_cast<uint16_t>(w * 16 + d);
+      w = w * 16 + d;
     }
-    words.push_back(w);
+    words[count] = static_cast<uint16_t>(w);
   }
   return true;
 }
@@ -337,25 +398,26 @@ bool TArvaneRuleCheck::Push(int32_t cls, int32_t instrNo, int32_t instrPos) {
 }
 
 void TArvaneRuleCheck::Reduce() {
-  const std::vector<TRule>& rules = Rules();
-  bool reduced = true;
-  while (reduced) {
-    reduced = false;
-    for (size_t i = 0; i < stack.size() && !reduced; ++i) {
-      for (const TRule& rule : rules) {
-        size_t len = rule.seq[2] < 0 ? 2 : 3;
-        if (i + len > stack.size()) continue;
-        bool match = true;
-        for (size_t k = 0; k < len && match; ++k) match = stack[i + k].cls == rule.seq[k];
-        if (!match) continue;
-        TStackEntry last = stack[i + len - 1];
-        stack[i] = {rule.result, last.instrNo, last.pos};
-        stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(i + 1),
-                    stack.begin() + static_cast<std::ptrdiff_t>(i + len));
-        reduced = true;
-        break;
-      }
+  // The stack below its top entry never matches a rule: each reduction
+  // leaves it so. A rule can only match entries that end at the top, and of
+  // those the one starting lowest (three entries before two) comes first.
+  const TRuleTable& rules = RuleTable();
+  for (;;) {
+    const size_t n = stack.size();
+    int32_t result = -1;
+    size_t len = 0;
+    if (n >= 3) {
+      result = rules.Triple(stack[n - 3].cls, stack[n - 2].cls, stack[n - 1].cls);
+      len = 3;
     }
+    if (result < 0 && n >= 2) {
+      result = rules.Pair(stack[n - 2].cls, stack[n - 1].cls);
+      len = 2;
+    }
+    if (result < 0) return;
+    const TStackEntry last = stack[n - 1];
+    stack.resize(n - len + 1);
+    stack.back() = {result, last.instrNo, last.pos};
   }
 }
 

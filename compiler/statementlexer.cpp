@@ -643,7 +643,43 @@ private:
   }
 };
 
+// Most statements are instructions: no "G", no point and no axis letter as
+// their first character. Of the lexer's rules only the normalisation applies
+// to them (upper case, tabs as blanks, no leading, repeated or trailing
+// blanks, one ";" at the end); a statement with more goes to the lexer.
+bool TArvaneEncode::LexPlainStatement(const char* statement, int length) {
+  char main[kMainCapacity + 2];
+  size_t n = 0;
+  char prev = '\0';
+  for (int i = 0; i < length; ++i) {
+    char c = statement[i];
+    if (c == '\t') c = ' ';
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c == 'G' || c == '.') return false;
+    if (c == ' ' && (i == 0 || prev == ' ')) {
+      prev = c;
+      continue;
+    }
+    prev = c;
+    if (n == 0 && (c == ' ' || c == 'X' || c == 'Y' || c == 'Z')) return false;
+    if (c == ' ' && main[n - 1] == ' ') continue;
+    if (n == sizeof main) return false;  // past the capacity
+    main[n++] = c;
+  }
+  const bool ended = n > 0 && main[n - 1] == ';';
+  if (ended) --n;
+  while (n > 0 && main[n - 1] == ' ') --n;
+  if (ended || n > 0) {
+    if (n == sizeof main) return false;
+    main[n++] = ';';
+  }
+  if (n > kMainCapacity) return false;  // the lexer refuses it
+  if (n == 0 || main[0] != ';') ModelLineTable().Add(lineNo, DispatchStatement(std::string_view(main, n)));
+  return true;
+}
+
 void TArvaneEncode::LexStatement(const char* statement, int length) {
+  if (LexPlainStatement(statement, length)) return;
   TStatementLexer lexer(*this);
   lexer.Run(statement, length);
 }

@@ -44,18 +44,24 @@ inline int32_t InWidth(int32_t v, bool is32) { return is32 ? v : int32_t(int16_t
 inline void SetFlags(uint16_t flags) { StatusWord(Task(), 4) |= flags; }
 inline void Done() { Task().StateFunction = NextInstruction; }
 
-// The condition of the instruction (its rising edge in the pulse form),
-// with `at` set to its opcode word's position; when it is false the operands
-// are passed over, the program goes on and the handler returns at once.
-bool BeginInstruction(uint16_t& at);
-// Three consecutive bits from the destination: greater, equal, less.
-void StoreComparison(bool greater, bool equal, bool less);
-// Reports a task error at the instruction whose opcode word is at position.
-void InstructionError(uint16_t position, uint16_t code);
 // Passes over the remaining operands of the instruction at position (the
 // program counter on its next unread operand, `read` operands read so far).
 void SkipRest(uint16_t position, int read);
 
+// The condition of the instruction (its rising edge in the pulse form),
+// with `at` set to its opcode word's position; when it is false the operands
+// are passed over, the program goes on and the handler returns at once.
+inline bool BeginInstruction(uint16_t& at) {
+  at = OpcodePosition();
+  if ((OpcodeWord(at) & 0x400) ? PulseConditionMet() : Acc()) return true;
+  SkipRest(at, 0);
+  Done();
+  return false;
+}
+// Three consecutive bits from the destination: greater, equal, less.
+void StoreComparison(bool greater, bool equal, bool less);
+// Reports a task error at the instruction whose opcode word is at position.
+void InstructionError(uint16_t position, uint16_t code);
 // Handler installers of the families (dispatch table entries).
 void InstallFlowInstructions(StateRoutine* table);
 void InstallWordInstructions(StateRoutine* table);

@@ -33,39 +33,40 @@ bool EdgeContact(bool rising) {
   return rising ? (now && !before) : (!now && before);
 }
 
-bool Contact() {
-  uint16_t pos;
-  return GetBit(TakeBitOperand(pos));
+// A contact at the program counter pc: the state of its bit (no index
+// register applies); pc passes over the operand.
+bool ContactAt(uint16_t& pc) {
+  const bool b = GetBit(Program()[uint16_t(pc + 1)]);
+  pc = uint16_t(pc + 2);
+  return b;
 }
 
-void Ld() {
-  Push(Contact());
-  NextInstruction();
+// The contacts and the coil keep the program counter at hand and store it
+// once, with the next opcode.
+template <bool Inverted>
+void Load() {
+  TaskContext& c = Ctx();
+  uint16_t pc = c.ProgramCounter;
+  const bool b = ContactAt(pc) != Inverted;
+  c.LogicAccumulator = uint16_t((c.LogicAccumulator << 1) | (b ? 1u : 0u));
+  FetchNextInstructionAt(c, pc);
 }
-void Ldi() {
-  Push(!Contact());
-  NextInstruction();
+template <bool IsAnd, bool Inverted>
+void Combine() {
+  TaskContext& c = Ctx();
+  uint16_t pc = c.ProgramCounter;
+  const bool b = ContactAt(pc) != Inverted;
+  const bool acc = c.LogicAccumulator & 1;
+  const bool v = IsAnd ? (acc && b) : (acc || b);
+  c.LogicAccumulator = uint16_t((c.LogicAccumulator & ~1u) | (v ? 1u : 0u));
+  FetchNextInstructionAt(c, pc);
 }
-void And() {
-  const bool b = Contact();
-  SetAcc(Acc() && b);
-  NextInstruction();
-}
-void Ani() {
-  const bool b = Contact();
-  SetAcc(Acc() && !b);
-  NextInstruction();
-}
-void Or() {
-  const bool b = Contact();
-  SetAcc(Acc() || b);
-  NextInstruction();
-}
-void Ori() {
-  const bool b = Contact();
-  SetAcc(Acc() || !b);
-  NextInstruction();
-}
+void Ld() { Load<false>(); }
+void Ldi() { Load<true>(); }
+void And() { Combine<true, false>(); }
+void Ani() { Combine<true, true>(); }
+void Or() { Combine<false, false>(); }
+void Ori() { Combine<false, true>(); }
 
 void CombineBlock(bool isAnd) {
   uint16_t& la = Ctx().LogicAccumulator;
@@ -74,28 +75,28 @@ void CombineBlock(bool isAnd) {
 }
 void Anb() {
   CombineBlock(true);
-  NextInstruction();
+  FetchNextInstruction();
 }
 void Orb() {
   CombineBlock(false);
-  NextInstruction();
+  FetchNextInstruction();
 }
 
 void BranchPush() {
   Push(Acc());
-  NextInstruction();
+  FetchNextInstruction();
 }
 void BranchRead() {
   SetAcc((Ctx().LogicAccumulator >> 1) & 1);
-  NextInstruction();
+  FetchNextInstruction();
 }
 void BranchPop() {
   Ctx().LogicAccumulator >>= 1;
-  NextInstruction();
+  FetchNextInstruction();
 }
 void Inv() {
   SetAcc(!Acc());
-  NextInstruction();
+  FetchNextInstruction();
 }
 void Bret() {
   Push(true);
@@ -104,44 +105,45 @@ void Bret() {
 
 void Ldp() {
   Push(EdgeContact(true));
-  NextInstruction();
+  FetchNextInstruction();
 }
 void Ldf() {
   Push(EdgeContact(false));
-  NextInstruction();
+  FetchNextInstruction();
 }
 void Andp() {
   const bool e = EdgeContact(true);
   SetAcc(Acc() && e);
-  NextInstruction();
+  FetchNextInstruction();
 }
 void Andf() {
   const bool e = EdgeContact(false);
   SetAcc(Acc() && e);
-  NextInstruction();
+  FetchNextInstruction();
 }
 void Orp() {
   const bool e = EdgeContact(true);
   SetAcc(Acc() || e);
-  NextInstruction();
+  FetchNextInstruction();
 }
 void Orf() {
   const bool e = EdgeContact(false);
   SetAcc(Acc() || e);
-  NextInstruction();
+  FetchNextInstruction();
 }
 
 void Out() {
-  uint16_t pos;
-  SetBitTo(TakeBitOperand(pos), Acc());
-  NextInstruction();
+  TaskContext& c = Ctx();
+  const uint16_t pc = c.ProgramCounter;
+  SetBitTo(Program()[uint16_t(pc + 1)], c.LogicAccumulator & 1);
+  FetchNextInstructionAt(c, uint16_t(pc + 2));
 }
 
 void Set() {
   uint16_t pos;
   const uint16_t bit = TakeBitOperand(pos);
   if (Acc()) SetBitTo(bit, true);
-  NextInstruction();
+  FetchNextInstruction();
 }
 
 }  // namespace
@@ -173,7 +175,7 @@ void Rst() {
   } else {
     StoreOperand(0, 0xFFFFFFFFu, (t & 0x8000) ? Opt32Bit : 0);
   }
-  NextInstruction();
+  FetchNextInstruction();
 }
 
 void Pulse(bool rising) {
@@ -183,7 +185,7 @@ void Pulse(bool rising) {
   const bool before = EdgeBit(pos);
   SetBitTo(bit, rising ? (acc && !before) : (!acc && before));
   SetEdgeBit(pos, acc);
-  NextInstruction();
+  FetchNextInstruction();
 }
 void Pls() { Pulse(true); }
 void Plf() { Pulse(false); }
@@ -196,7 +198,7 @@ void Tmr() {
   if (n < 0 || n > 255) {
     ReportTaskError(c.AxisNumber, ErrorOperandRange, c.ProgramCounter);
     SkipOperand();
-    NextInstruction();
+    FetchNextInstruction();
     return;
   }
   uint16_t& stamp = F.Memory.TimerStamp[n];
@@ -219,7 +221,7 @@ void Tmr() {
     SkipOperand();
   }
   stamp = F.TenMillisecondCounter;
-  NextInstruction();
+  FetchNextInstruction();
 }
 
 void Cnt() {
@@ -236,7 +238,7 @@ void Cnt() {
     c.ProgramCounter = uint16_t(pos + 2);
     ReportTaskError(c.AxisNumber, ErrorOperandRange, c.ProgramCounter);
     SkipOperand();
-    NextInstruction();
+    FetchNextInstruction();
     return;
   }
   if (!EdgeBit(pos) && acc) {
@@ -267,14 +269,14 @@ void Cnt() {
     SkipOperand();
     SkipOperand();
   }
-  NextInstruction();
+  FetchNextInstruction();
 }
 
 void Op111() {
   SkipOperand();
-  NextInstruction();
+  FetchNextInstruction();
 }
-void Op112() { NextInstruction(); }
+void Op112() { FetchNextInstruction(); }
 
 }  // namespace
 

@@ -18,7 +18,9 @@ void FirmwarePowerOn();
 void FirmwareTimerIsr1ms();
 void FirmwareTick10ms();
 // One call of the current context's state routine.
-void FirmwareStep();
+inline void FirmwareStep() {
+  if (F.CurrentContext && F.CurrentContext->StateFunction) F.CurrentContext->StateFunction();
+}
 
 // One request frame of CurrentChannel. ASCII: frame points at the first
 // character after ':', length counts the characters up to and including the

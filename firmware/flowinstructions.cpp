@@ -18,14 +18,6 @@ void SkipRest(uint16_t position, int read) {
   for (int i = InstructionOperandCount(OpcodeWord(position)) - read; i > 0; --i) SkipOperand();
 }
 
-bool BeginInstruction(uint16_t& at) {
-  at = OpcodePosition();
-  if (PulseConditionMet()) return true;
-  SkipRest(at, 0);
-  Done();
-  return false;
-}
-
 void StoreComparison(bool greater, bool equal, bool less) {
   StoreOperand(int32_t((greater ? 1 : 0) | (equal ? 2 : 0) | (less ? 4 : 0)), 7, 0);
 }

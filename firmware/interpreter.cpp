@@ -268,13 +268,7 @@ void BuildInstructionTable() {
   if (AxisCount == 3) InstructionTable[255] = GCodeWordDispatch;
 }
 
-void NextInstruction() {
-  TaskContext& c = *F.CurrentContext;
-  const uint16_t word = Program()[c.ProgramCounter];
-  c.ProgramCounter++;
-  c.StepState = 0;
-  c.StateFunction = InstructionTable[word & 0xFF];
-}
+void NextInstruction() { FetchNextInstruction(); }
 
 bool EdgeBit(uint16_t position) { return (F.Memory.EdgeMemory[position >> 4] >> (position & 15)) & 1; }
 

@@ -17,6 +17,22 @@ void ProgramTaskInit();
 // Dispatch: entries 0-255 by the opcode's low byte, 256-355 by G-code word.
 inline constexpr int InstructionTableSize = 356;
 extern StateRoutine InstructionTable[InstructionTableSize];
+
+// What NextInstruction does, for the handlers that go on to the next
+// instruction within their own step: the opcode at the program counter is
+// taken and its handler becomes the state.
+// FetchNextInstructionAt takes the program counter from a handler that
+// holds it, so that it goes to memory once.
+inline void FetchNextInstructionAt(TaskContext& c, uint16_t pc) {
+  const uint16_t word = F.Memory.ProgramMemory[pc];
+  c.ProgramCounter = uint16_t(pc + 1);
+  c.StepState = 0;
+  c.StateFunction = InstructionTable[word & 0xFF];
+}
+inline void FetchNextInstruction() {
+  TaskContext& c = *F.CurrentContext;
+  FetchNextInstructionAt(c, c.ProgramCounter);
+}
 // Fills the table (power-on does it).
 void BuildInstructionTable();
 
@@ -31,8 +47,87 @@ inline constexpr uint16_t OptFloat = 0x40;
 // lies outside device memory; nothing outside the tables is read or written.
 inline constexpr uint16_t ErrorOperandRange = 0x0E1C;
 
+// Reads the operand at the program counter (and passes over it unless
+// OptKeepCounter): the value of a constant or a device, the module window,
+// an index register added; ProgramFlags bit 0x20 tells a 32-bit operand.
 int32_t FetchOperand(uint32_t mask, uint16_t options);
+// Writes the operand at the program counter (and passes over it unless
+// OptKeepCounter); a constant takes nothing.
 void StoreOperand(int32_t value, uint32_t mask, uint16_t options);
+// The whole of FetchOperand and StoreOperand; the inline forms below take
+// the operands met most (16-bit constants, plain data registers and pairs)
+// without a call and hand every other to these.
+int32_t FetchAnyOperand(uint32_t mask, uint16_t options);
+void StoreAnyOperand(int32_t value, uint32_t mask, uint16_t options);
+
+namespace detail {
+// A plain data register: no index, no module window, no 32-bit counter (and
+// for a 32-bit pair not C199).
+inline bool PlainRegister(uint16_t v, bool pair) {
+  return (v < 1500 || (v > 1699 && v < DCounter16 + 199 - (pair ? 1 : 0)));
+}
+// A data register whose store runs no hook (not the module window, not a
+// special register) and that is not a 32-bit counter.
+inline bool HooklessRegister(int v) {
+  return v < DCounter32 && (v < 1500 || v > 1699) && (v < SpecialRegisterFirstD || v > SpecialRegisterLastD);
+}
+}  // namespace detail
+
+inline int32_t FetchOperand(uint32_t mask, uint16_t options) {
+  TaskContext& c = *F.CurrentContext;
+  const uint16_t pc = c.ProgramCounter;
+  const uint16_t t = F.Memory.ProgramMemory[pc];
+  const uint16_t v = F.Memory.ProgramMemory[uint16_t(pc + 1)];
+  if (!(options & OptWordIndex)) {
+    switch (t) {
+      case 6:
+      case 7:  // a 16-bit constant (a float's bits are the same bits)
+        c.ProgramFlags &= uint16_t(~0x20);
+        if (!(options & OptKeepCounter)) c.ProgramCounter = uint16_t(pc + 2);
+        return int16_t(v);
+      case 0x8006:
+      case 0x8007: {  // a 32-bit constant, high word first
+        const uint32_t value = (uint32_t(v) << 16) | F.Memory.ProgramMemory[uint16_t(pc + 2)];
+        c.ProgramFlags |= 0x20;
+        if (!(options & OptKeepCounter)) c.ProgramCounter = uint16_t(pc + 3);
+        return int32_t(value);
+      }
+      case 1:
+        if ((options & (OptFloat | Opt32Bit)) || !detail::PlainRegister(v, false)) break;
+        c.ProgramFlags &= uint16_t(~0x20);
+        if (!(options & OptKeepCounter)) c.ProgramCounter = uint16_t(pc + 2);
+        return int16_t(F.Memory.WordMemory[DBase + v]);
+      case 0x8001:
+        if (!detail::PlainRegister(v, true)) break;
+        c.ProgramFlags |= 0x20;
+        if (!(options & OptKeepCounter)) c.ProgramCounter = uint16_t(pc + 2);
+        return int32_t(uint32_t(F.Memory.WordMemory[DBase + v]) | (uint32_t(F.Memory.WordMemory[DBase + v + 1]) << 16));
+      default:
+        break;
+    }
+  }
+  return FetchAnyOperand(mask, options);
+}
+
+inline void StoreOperand(int32_t value, uint32_t mask, uint16_t options) {
+  TaskContext& c = *F.CurrentContext;
+  const uint16_t pc = c.ProgramCounter;
+  const uint16_t t = F.Memory.ProgramMemory[pc];
+  const uint16_t v = F.Memory.ProgramMemory[uint16_t(pc + 1)];
+  if (t == 1 && !(options & (Opt32Bit | OptHighPair)) && detail::HooklessRegister(v)) {
+    if (!(options & OptKeepCounter)) c.ProgramCounter = uint16_t(pc + 2);
+    F.Memory.WordMemory[DBase + v] = uint16_t(value);
+    return;
+  }
+  if (t == 0x8001 && !(options & OptHighPair) && detail::HooklessRegister(v) && detail::HooklessRegister(v + 1)) {
+    if (!(options & OptKeepCounter)) c.ProgramCounter = uint16_t(pc + 2);
+    c.ProgramFlags |= 0x20;
+    F.Memory.WordMemory[DBase + v] = uint16_t(uint32_t(value));
+    F.Memory.WordMemory[DBase + v + 1] = uint16_t(uint32_t(value) >> 16);
+    return;
+  }
+  StoreAnyOperand(value, mask, options);
+}
 void SkipOperand();
 void ClearWordRange(uint32_t count, uint32_t code);
 uint32_t ReadDoubleWord(const uint16_t* words, uint32_t index, bool highFirst);

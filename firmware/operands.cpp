@@ -91,15 +91,9 @@ uint32_t FloatToBits(float f) {
 
 }  // namespace
 
-namespace {
-// A plain data register: no index, no module window, no 32-bit counter (and
-// for a 32-bit pair not C199); these take the short paths below.
-inline bool PlainRegister(uint16_t v, bool pair) {
-  return (v < 1500 || (v > 1699 && v < DCounter16 + 199 - (pair ? 1 : 0)));
-}
-}  // namespace
+using detail::PlainRegister;
 
-int32_t FetchOperand(uint32_t mask, uint16_t options) {
+int32_t FetchAnyOperand(uint32_t mask, uint16_t options) {
   TaskContext& c = *F.CurrentContext;
   const uint16_t pc = c.ProgramCounter;
   const uint16_t t = Program()[pc];
@@ -170,7 +164,7 @@ int32_t FetchOperand(uint32_t mask, uint16_t options) {
   return (t & 0x8000) ? int32_t(value) : SignExtend16(value);
 }
 
-void StoreOperand(int32_t value, uint32_t mask, uint16_t options) {
+void StoreAnyOperand(int32_t value, uint32_t mask, uint16_t options) {
   TaskContext& c = *F.CurrentContext;
   const uint16_t pc = c.ProgramCounter;
   const uint16_t t = Program()[pc];

@@ -114,8 +114,4 @@ void FirmwarePowerOn() {
   F.HardwarePort = 1;  // the timer interrupt is armed
 }
 
-void FirmwareStep() {
-  if (F.CurrentContext && F.CurrentContext->StateFunction) F.CurrentContext->StateFunction();
-}
-
 }  // namespace fw

@@ -18,8 +18,9 @@ struct Sources {
   bool is32;
 };
 
-// Two sources; the instruction's width is the second one's.
-Sources TwoSources() {
+// Two sources; the instruction's width is the second one's. Always inlined:
+// a returned structure would go through memory on the way back.
+[[gnu::always_inline]] inline Sources TwoSources() {
   const int32_t a = FetchOperand(AllBits, 0);
   const int32_t b = FetchOperand(AllBits, 0);
   const bool is32 = Last32();

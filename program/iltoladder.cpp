@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <string_view>
 
 #include "ilcmdtype.h"
 #include "ladderwindow.h"
@@ -608,14 +609,52 @@ bool IsLadderProgramEnd(const std::string& line) {
   return v == 2 || v == 102;
 }
 
+namespace {
+// The words of a text as SplitWords gives them, one at a time.
+class TWordReader {
+public:
+  explicit TWordReader(std::string_view text) : text_(text), end_(text.size()) {
+    while (begin_ < end_ && Trimmed(text_[begin_])) ++begin_;
+    while (end_ > begin_ && Trimmed(text_[end_ - 1])) --end_;
+  }
+  // The next word; false after the last.
+  bool Next(std::string_view& word) {
+    if (begin_ >= end_) return false;
+    size_t sep = begin_;
+    while (sep < end_ && !IsWordSeparator(text_[sep])) ++sep;
+    word = text_.substr(begin_, sep - begin_);
+    begin_ = sep >= end_ ? end_ : sep + 1;
+    while (begin_ < end_ && Trimmed(text_[begin_])) ++begin_;
+    return true;
+  }
+
+private:
+  static bool Trimmed(char c) { return static_cast<unsigned char>(c) <= 32; }
+  std::string_view text_;
+  size_t begin_ = 0, end_;
+};
+
+// True when the word in upper case (ASCII letters only) is `upper`.
+bool EqualsUpper(std::string_view word, std::string_view upper) {
+  if (word.size() != upper.size()) return false;
+  for (size_t k = 0; k < word.size(); ++k) {
+    const char c = word[k] >= 'a' && word[k] <= 'z' ? static_cast<char>(word[k] - 'a' + 'A') : word[k];
+    if (c != upper[k]) return false;
+  }
+  return true;
+}
+}  // namespace
+
 bool IsNetCmdLine(const std::string& line, bool* deactivated) {
-  const std::vector<std::string> words = Words(UpperAscii(line));
-  if (words.empty() || words[0] != "NETCMD") return false;
-  if (words.size() == 1) {
+  // The line's words in upper case: NETCMD, or NETCMD NETDEACT.
+  TWordReader words(line);
+  std::string_view word;
+  if (!words.Next(word) || !EqualsUpper(word, "NETCMD")) return false;
+  if (!words.Next(word)) {
     if (deactivated) *deactivated = false;
     return true;
   }
-  if (words.size() == 2 && words[1] == "NETDEACT") {
+  if (EqualsUpper(word, "NETDEACT") && !words.Next(word)) {
     if (deactivated) *deactivated = true;
     return true;
   }

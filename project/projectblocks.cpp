@@ -211,20 +211,35 @@ std::string GuardBlock(const std::string& block, const char* openTag, const char
 void AppendGuardedBlock(std::string& out, const std::string& block, const char* openTag, const char* closeTag,
                         const std::string& what, std::vector<std::string>* notes, const char* titleKey) {
   // Most blocks are clean: one pass over their lines, then one copy.
-  const std::string_view text = block;
-  bool crlf = IsCrLfText(text);
+  const std::string_view text = block, open = openTag, close = closeTag;
+  const std::string_view title = titleKey ? std::string_view(titleKey) : std::string_view();
+  bool crlf = true;
   bool opened = false, titled = false;
   size_t closings = 0;  // lines after the first equal to the closing tag
   std::string_view last;
   size_t index = 0;
-  ForEachTextLine(text, [&](std::string_view line) {
-    if (index == 0) opened = line == openTag;
-    if (index > 0 && line == closeTag) ++closings;
-    if (titleKey && index > 1 && StartsWith(line, titleKey)) titled = true;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    const char* e = FindLineBreak(p, end);
+    const std::string_view line(p, size_t(e - p));
+    if (index == 0) opened = line == open;
+    if (index > 0 && line == close) ++closings;
+    if (titleKey && index > 1 && StartsWith(line, title)) titled = true;
     last = line;
     ++index;
-  });
-  const bool closed = index >= 2 && last == closeTag;
+    if (e == end) {
+      crlf = false;
+    } else if (*e == '\r' && e + 1 < end && e[1] == '\n') {
+      e += 2;
+    } else {
+      crlf = false;
+      if (*e == '\r') ++e;
+      if (e < end && *e == '\n') ++e;
+    }
+    p = e;
+  }
+  const bool closed = index >= 2 && last == close;
   if (crlf && opened && closed && closings == 1 && !titled) {
     out += block;
     return;

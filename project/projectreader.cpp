@@ -167,6 +167,32 @@ TProjectReadResult TProjectInfo::ParseProjectText() {
   // once the whole file is read, wherever the IL block stands.
   std::string keptAsIL;
 
+  // Device comments are gathered in a table of their own that replaces the
+  // project's at once (before a window is made, and at the end): the file
+  // lists them in order, so each is added at the table's end.
+  TDeviceCommentTables::TCommentMap comments;
+  bool commentsTaken = false;
+  auto takeComment = [&](const std::string& device, const std::string& comment, bool replace) {
+    if (!commentsTaken) {
+      comments = CommentTables.userComments;
+      commentsTaken = true;
+    }
+    std::string key = DeviceCommentKey(device);
+    if (key.empty()) return;
+    if (comments.empty() || comments.rbegin()->first < key) {
+      comments.emplace_hint(comments.end(), std::move(key), comment);
+      return;
+    }
+    const auto [it, inserted] = comments.try_emplace(std::move(key), comment);
+    if (!inserted && replace) it->second = comment;
+  };
+  auto storeComments = [&] {
+    if (!commentsTaken) return;
+    CommentTables.AssignUserComments(std::move(comments));
+    comments.clear();
+    commentsTaken = false;
+  };
+
   auto stop = [&](size_t i, const std::string& why) {
     result.status = TProjectReadResult::Incomplete;
     result.line = int(i) + 1;
@@ -271,6 +297,7 @@ TProjectReadResult TProjectInfo::ParseProjectText() {
       case IL:
         if (line == TagILFormEnd) {
           ILText = LoadLinesText(blockStart, i - 1);
+          storeComments();
           RecreateWindow(KindILEditor, nullptr);
           state = Body;
         }
@@ -281,6 +308,7 @@ TProjectReadResult TProjectInfo::ParseProjectText() {
           std::string fileIL;
           fileIL.swap(ILText);
           ConvertILToLadder(transit, true, &result.warnings);
+          storeComments();
           AppendILText(keptAsIL, ILText);
           ILText.swap(fileIL);
           RecreateLadderWindow();
@@ -293,14 +321,15 @@ TProjectReadResult TProjectInfo::ParseProjectText() {
           state = Body;
         } else if (!LadderPrograms.empty()) {
           const size_t blank = line.find(' ');
-          AddDevComment(std::string(line.substr(0, blank)),
-                        blank == std::string_view::npos ? std::string() : std::string(line.substr(blank + 1)));
+          takeComment(std::string(line.substr(0, blank)),
+                      blank == std::string_view::npos ? std::string() : std::string(line.substr(blank + 1)), false);
         }
         break;
       case Monitor:
         if (line == TagMonFormEnd) {
           table->BlockText = LoadLinesText(blockStart, i);
           AddMonitorTableNode(*table);
+          storeComments();
           RecreateWindow(KindMonitorTable, table);
           state = Body;
         } else if (StartsWith(line, KeyFormTitle) && line != KeyFormTitle) {
@@ -310,6 +339,7 @@ TProjectReadResult TProjectInfo::ParseProjectText() {
       case Chart:
         if (line == TagMCFormEnd) {
           const std::vector<std::string> lines(LoadLines.begin() + long(blockStart), LoadLines.begin() + long(i) + 1);
+          storeComments();
           if (!host_->CreateCamChartWindow(*chart, lines)) chart->BlockText = LoadLinesText(blockStart, i);
           BuildCamTree();
           state = Body;
@@ -367,7 +397,7 @@ TProjectReadResult TProjectInfo::ParseProjectText() {
         break;
       case DevComment:
         if (line == CommentEnd) {
-          SetDevComment(device, buffer);
+          takeComment(device, buffer, true);
           device.clear();
           state = DevTable;
         } else {
@@ -382,6 +412,7 @@ TProjectReadResult TProjectInfo::ParseProjectText() {
   if (state == IL) ILText = LoadLinesText(blockStart, n - 1);
   AppendILText(ILText, keptAsIL);
   if (state == Monitor) table->BlockText = LoadLinesText(blockStart, n - 1);
+  storeComments();
   RecreateWindow(KindXYChart, nullptr);
   if (result.status == TProjectReadResult::Complete && state != Body) {
     result.status = TProjectReadResult::Incomplete;

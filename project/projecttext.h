@@ -1,6 +1,8 @@
 #pragma once
 // Small text helpers of the project file: line ends, keys, numbers.
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,20 +17,37 @@ inline bool StartsWith(std::string_view text, std::string_view prefix) {
 // the project file. False for anything else (no hexadecimal, no overflow).
 bool ParseInt32(std::string_view text, int32_t& value);
 
+// The first CR or LF in [p, end), else end; eight bytes at a time.
+inline const char* FindLineBreak(const char* p, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    while (end - p >= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      const uint64_t lf = w ^ (ones * '\n'), cr = w ^ (ones * '\r');
+      // The lowest byte that is LF or CR sets the high bit of its lane.
+      const uint64_t hit = (((lf - ones) & ~lf) | ((cr - ones) & ~cr)) & highs;
+      if (hit) return p + (std::countr_zero(hit) >> 3);
+      p += 8;
+    }
+  }
+  while (p < end && *p != '\n' && *p != '\r') ++p;
+  return p;
+}
+
 // Calls f(line) for every line of a text split at CR LF, lone CR and lone
 // LF; a final line break gives no empty line after it (the lines of
 // SplitTextLines, without copying them).
 template <class F>
 void ForEachTextLine(std::string_view text, F&& f) {
-  size_t i = 0;
-  const size_t n = text.size();
-  while (i < n) {
-    size_t e = i;
-    while (e < n && text[e] != '\r' && text[e] != '\n') ++e;
-    f(text.substr(i, e - i));
-    if (e < n && text[e] == '\r') ++e;
-    if (e < n && text[e] == '\n') ++e;
-    i = e;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    const char* e = FindLineBreak(p, end);
+    f(std::string_view(p, size_t(e - p)));
+    if (e < end && *e == '\r') ++e;
+    if (e < end && *e == '\n') ++e;
+    p = e;
   }
 }
 
@@ -48,6 +67,9 @@ void AppendILText(std::string& text, std::string_view more);
 // True when the text's line breaks are all CR LF and it ends with one (or is
 // empty): the text then stands unchanged for its lines, each with CR LF.
 bool IsCrLfText(std::string_view text);
+
+// The sum of the text's bytes taken as signed characters, modulo 2^32.
+uint32_t SignedByteSum(std::string_view text);
 
 // Splits a text into views of its lines (as ForEachTextLine); `crlf` tells
 // whether IsCrLfText holds.

@@ -19,6 +19,25 @@ std::string Guarded(std::string line, std::vector<std::string>* notes, const std
   line.insert(line.begin(), ' ');
   return line;
 }
+
+// A text of one line: no CR, no LF.
+bool IsPlainLine(std::string_view text) {
+  return FindLineBreak(text.data(), text.data() + text.size()) == text.data() + text.size();
+}
+
+// True when every line break of the text is CR LF and no line of it is
+// `marker`.
+bool IsCrLfJoined(std::string_view text, std::string_view marker) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  for (;;) {
+    const char* e = FindLineBreak(p, end);
+    if (std::string_view(p, size_t(e - p)) == marker) return false;
+    if (e == end) return true;
+    if (*e != '\r' || e + 1 == end || e[1] != '\n') return false;
+    p = e + 2;
+  }
+}
 }  // namespace
 
 TProjectHeader ScanProjectHeader(const std::vector<std::string_view>& lines) {
@@ -42,11 +61,7 @@ TProjectHeader ScanProjectHeader(const std::vector<std::string_view>& lines) {
   return header;
 }
 
-int32_t TProjectInfo::CalcCheckSum(std::string_view text) {
-  uint32_t sum = 0;
-  for (const char c : text) sum += uint32_t(int32_t(static_cast<signed char>(c)));
-  return int32_t(sum);
-}
+int32_t TProjectInfo::CalcCheckSum(std::string_view text) { return int32_t(SignedByteSum(text)); }
 
 bool TProjectInfo::VerifyCheckSum(const std::vector<std::string_view>& lines) {
   const TProjectHeader header = ScanProjectHeader(lines);
@@ -54,9 +69,18 @@ bool TProjectInfo::VerifyCheckSum(const std::vector<std::string_view>& lines) {
   if (header.endLine < 0) return false;
   int32_t stored = 0;
   if (!ParseInt32(lines[size_t(header.checkSumLine)].substr(12), stored)) return false;
+  // Each line counts with a CR LF after it. Lines that follow each other in
+  // memory with CR LF between them are summed as one piece.
   uint32_t sum = 0;
-  for (size_t i = size_t(header.endLine) + 1; i < lines.size(); ++i)
-    sum += uint32_t(CalcCheckSum(lines[i])) + 13u + 10u;
+  for (size_t i = size_t(header.endLine) + 1; i < lines.size();) {
+    const char* const from = lines[i].data();
+    const char* to = from + lines[i].size();
+    size_t j = i + 1;
+    for (; j < lines.size() && lines[j].data() == to + 2 && to[0] == '\r' && to[1] == '\n'; ++j)
+      to = lines[j].data() + lines[j].size();
+    sum += SignedByteSum(std::string_view(from, size_t(to - from))) + 13u + 10u;
+    i = j;
+  }
   return int32_t(sum) == stored;
 }
 
@@ -169,16 +193,28 @@ void TProjectInfo::AppendDevCommentTable(std::string& out, std::vector<std::stri
   out += TagDevCmtTable;
   out += CRLF;
   for (const auto& [device, comment] : DevComments) {
-    std::string key = device;
-    for (char& c : key)
-      if (c == '\r' || c == '\n') c = ' ';
-    if (key != device) Note(notes, "The line breaks in device name " + key + " were written as blanks");
-    // A leading blank reads back as the same name, which is trimmed.
-    if (key == TagDevCmtTableEnd || key == CommentStart) key.insert(key.begin(), ' ');
-    out += key;
+    if (IsPlainLine(device) && device != TagDevCmtTableEnd && device != CommentStart) {
+      out += device;
+    } else {
+      std::string key = device;
+      for (char& c : key)
+        if (c == '\r' || c == '\n') c = ' ';
+      if (key != device) Note(notes, "The line breaks in device name " + key + " were written as blanks");
+      // A leading blank reads back as the same name, which is trimmed.
+      if (key == TagDevCmtTableEnd || key == CommentStart) key.insert(key.begin(), ' ');
+      out += key;
+    }
     out += CRLF;
     out += CommentStart;
     out += CRLF;
+    if (IsCrLfJoined(comment, CommentEnd)) {
+      // The comment's lines with CR LF after each are the comment and CR LF.
+      out += comment;
+      out += CRLF;
+      out += CommentEnd;
+      out += CRLF;
+      continue;
+    }
     ForEachFileLine(comment, [&, &device = device](std::string_view line) {
       if (line == CommentEnd)
         out += Guarded(std::string(line), notes, "the comment of device " + device);

@@ -24,7 +24,7 @@ void CommPump::DropLinesLocked(int conn) {
   }
 }
 
-bool CommPump::Receive(int conn, const std::string& bytes) {
+bool CommPump::Receive(int conn, std::string_view bytes) {
   std::lock_guard<std::mutex> guard(queueLock_);
   Partial* p = nullptr;
   for (Partial& q : partials_)

@@ -14,6 +14,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "linklog.h"
 
@@ -37,7 +38,7 @@ public:
   // text past MaxLineLength without a CR LF is dropped. False when the
   // waiting text would pass MaxWaitingText: the connection's text is then
   // dropped and the caller should close the connection.
-  bool Receive(int conn, const std::string& bytes);
+  bool Receive(int conn, std::string_view bytes);
   // Forgets a connection: its partial line and its waiting lines.
   void Forget(int conn);
 

@@ -21,6 +21,20 @@ void FirmwareHost::PowerOn() {
   poweredOn_.store(true);
 }
 
+void FirmwareHost::SpinThenLock(std::unique_lock<std::mutex>& guard) {
+  const auto until = std::chrono::steady_clock::now() + LockSpinTime;
+  for (;;) {
+    for (int k = 0; k < 16; ++k) {
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+      if (guard.try_lock()) return;
+    }
+    if (std::chrono::steady_clock::now() >= until) break;
+  }
+  guard.lock();
+}
+
 void FirmwareHost::LockForBatch() {
   for (int w = waiting_.load(); w != 0; w = waiting_.load()) waiting_.wait(w);
   lock_.lock();

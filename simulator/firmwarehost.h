@@ -67,14 +67,20 @@ public:
   void PowerOn();
   bool PoweredOn() const { return poweredOn_.load(); }
 
-  // Runs fn with the firmware locked, ahead of the simulation thread's next batch.
+  // Runs fn with the firmware locked, ahead of the simulation thread's next
+  // batch. A batch running now ends within a few steps; the wait for it is
+  // spent spinning rather than sleeping, as a sleep and a wake-up cost more
+  // than those steps.
   template <typename Fn>
   auto Run(Fn&& fn) {
     waiting_.fetch_add(1);
-    std::unique_lock<std::mutex> guard(lock_);
+    std::unique_lock<std::mutex> guard(lock_, std::try_to_lock);
+    if (!guard.owns_lock()) SpinThenLock(guard);
     if (waiting_.fetch_sub(1) == 1) waiting_.notify_all();
     return fn();
   }
+  // True while a thread waits in Run: the simulation thread ends its batch.
+  bool RunWaiting() const { return waiting_.load(std::memory_order_relaxed) != 0; }
 
   // The simulation thread's side: locks for one batch once no other thread
   // is waiting in Run, and unlocks after it.
@@ -131,6 +137,10 @@ public:
   uint32_t ResetMotionClock();
 
 private:
+  // Tries the lock for up to LockSpinTime, about what the simulation thread
+  // takes to see a waiting Run and end its batch, then sleeps on it.
+  static constexpr std::chrono::microseconds LockSpinTime{10};
+  void SpinThenLock(std::unique_lock<std::mutex>& guard);
   void Tick10msLocked();
   AxisSample SampleAxesLocked() const;
 

@@ -3,8 +3,17 @@
 #include <QHostAddress>
 #include <QMetaObject>
 #include <QMutexLocker>
+#include <QSocketNotifier>
 #include <QTcpServer>
-#include <QTcpSocket>
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
 
 #include "commpump.h"
 
@@ -14,10 +23,29 @@ namespace {
 const char* const ListeningText = "Listening...";
 }
 
+struct HostLinkServer::Connection {
+  int id = 0;
+  int fd = -1;
+  QSocketNotifier* reader = nullptr;
+  QSocketNotifier* writer = nullptr;  // made when an answer has to wait
+  std::string out;                    // answers not written yet
+};
+
+// Hands each accepted socket to the server as it is.
+class HostLinkServer::Listener : public QTcpServer {
+public:
+  explicit Listener(HostLinkServer& owner) : QTcpServer(&owner), owner_(owner) {}
+
+protected:
+  void incomingConnection(qintptr descriptor) override { owner_.OnNewConnection(descriptor); }
+
+private:
+  HostLinkServer& owner_;
+};
+
 HostLinkServer::HostLinkServer(CommPump& pump, QObject* parent)
-    : QObject(parent), pump_(pump), server_(new QTcpServer(this)) {
-  connect(server_, &QTcpServer::newConnection, this, &HostLinkServer::OnNewConnection);
-  pump_.SetReplySink([this](int conn, const std::string& reply) { SendReply(conn, QByteArray::fromStdString(reply)); });
+    : QObject(parent), pump_(pump), server_(new Listener(*this)) {
+  pump_.SetReplySink([this](int conn, const std::string& reply) { SendReply(conn, reply); });
 }
 
 HostLinkServer::~HostLinkServer() {
@@ -38,15 +66,10 @@ bool HostLinkServer::Listen(quint16 port) {
 
 void HostLinkServer::Close() {
   server_->close();
-  const auto sockets = sockets_;
-  sockets_.clear();
+  std::map<int, std::unique_ptr<Connection>> open;
+  open.swap(open_);
   connections_.storeRelaxed(0);
-  for (auto it = sockets.begin(); it != sockets.end(); ++it) {
-    pump_.Forget(it.key());
-    it.value()->disconnect(this);
-    it.value()->abort();
-    it.value()->deleteLater();
-  }
+  for (auto& [id, c] : open) Release(*c);
 }
 
 QString HostLinkServer::ErrorText() const {
@@ -68,43 +91,53 @@ void HostLinkServer::SetStatus(const QString& text) {
   emit StatusChanged(text);
 }
 
-void HostLinkServer::OnNewConnection() {
-  while (QTcpSocket* socket = server_->nextPendingConnection()) {
-    const int id = nextId_++;
-    sockets_.insert(id, socket);
-    connections_.storeRelaxed(int(sockets_.size()));
-    // Text is taken in chunks the pump can hold; the rest waits in the system.
-    socket->setReadBufferSize(ReadChunk);
-    // Each answer is one short line that the client waits for.
-    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    SetStatus(QStringLiteral("Connected From: ") + socket->peerAddress().toString());
-    connect(socket, &QTcpSocket::readyRead, this, [this, socket, id] { OnReadyRead(socket, id); });
-    connect(socket, &QTcpSocket::disconnected, this, [this, socket, id] {
-      if (sockets_.remove(id)) {
-        Forget(id);
-        socket->deleteLater();
-      }
-      SetStatus(ListeningText);
-    });
-    // Socket errors are not shown; the connection counts as gone.
-    connect(socket, &QTcpSocket::errorOccurred, this,
-            [this](QAbstractSocket::SocketError) { SetStatus(ListeningText); });
-    if (socket->bytesAvailable() > 0) OnReadyRead(socket, id);
-  }
+void HostLinkServer::OnNewConnection(qintptr descriptor) {
+  const int fd = int(descriptor);
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  // Each answer is one short line that the client waits for.
+  const int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  sockaddr_storage peer{};
+  socklen_t length = sizeof peer;
+  ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length);
+
+  const int id = nextId_++;
+  auto c = std::make_unique<Connection>();
+  c->id = id;
+  c->fd = fd;
+  c->reader = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+  connect(c->reader, &QSocketNotifier::activated, this, [this, id] { OnReadable(id); });
+  open_.emplace(id, std::move(c));
+  connections_.storeRelaxed(int(open_.size()));
+  SetStatus(QStringLiteral("Connected From: ") + QHostAddress(reinterpret_cast<const sockaddr*>(&peer)).toString());
 }
 
-void HostLinkServer::OnReadyRead(QTcpSocket* socket, int id) {
-  if (!sockets_.contains(id)) return;
-  while (socket->bytesAvailable() > 0) {
-    const QByteArray bytes = socket->read(ReadChunk);
-    if (!pump_.Receive(id, bytes.toStdString())) {
+void HostLinkServer::OnReadable(int id) {
+  // Text is taken in chunks the pump can hold; the rest waits in the system.
+  char chunk[ReadChunk];
+  for (;;) {
+    const auto it = open_.find(id);
+    if (it == open_.end()) break;
+    const ssize_t n = ::recv(it->second->fd, chunk, sizeof chunk, 0);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) break;
+    if (n <= 0) {
+      // Closed by the client, or broken: the connection counts as gone.
+      Drop(id);
+      break;
+    }
+    if (!pump_.Receive(id, std::string_view(chunk, size_t(n)))) {
       Drop(id);
       break;
     }
     pump_.Serve();
-    if (!sockets_.contains(id)) break;
+    if (n < ReadChunk) break;
   }
   Flush();
+}
+
+void HostLinkServer::OnWritable(int id) {
+  const auto it = open_.find(id);
+  if (it != open_.end() && !Write(*it->second)) Drop(id);
 }
 
 void HostLinkServer::ServeWaiting() {
@@ -112,35 +145,60 @@ void HostLinkServer::ServeWaiting() {
   Flush();
 }
 
-void HostLinkServer::SendReply(int conn, const QByteArray& reply) {
-  QTcpSocket* socket = sockets_.value(conn, nullptr);
-  if (!socket || socket->state() != QAbstractSocket::ConnectedState) return;
-  if (socket->bytesToWrite() + reply.size() > MaxUnreadReplies) {
+void HostLinkServer::SendReply(int conn, std::string_view reply) {
+  const auto it = open_.find(conn);
+  if (it == open_.end()) return;
+  Connection& c = *it->second;
+  if (qint64(c.out.size() + reply.size()) > MaxUnreadReplies) {
     // A client that does not read its answers is cut off.
     Drop(conn);
     return;
   }
-  socket->write(reply);
+  c.out += reply;
+}
+
+bool HostLinkServer::Write(Connection& c) {
+  while (!c.out.empty()) {
+    const ssize_t n = ::send(c.fd, c.out.data(), c.out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (n <= 0) return false;
+    c.out.erase(0, size_t(n));
+  }
+  if (!c.out.empty() && !c.writer) {
+    c.writer = new QSocketNotifier(c.fd, QSocketNotifier::Write, this);
+    connect(c.writer, &QSocketNotifier::activated, this, [this, id = c.id] { OnWritable(id); });
+  }
+  if (c.writer) c.writer->setEnabled(!c.out.empty());
+  return true;
 }
 
 void HostLinkServer::Flush() {
-  for (QTcpSocket* socket : std::as_const(sockets_))
-    if (socket->bytesToWrite() > 0) socket->flush();
-}
-
-void HostLinkServer::Forget(int id) {
-  pump_.Forget(id);
-  connections_.storeRelaxed(int(sockets_.size()));
+  std::vector<int> broken;
+  for (auto& [id, c] : open_)
+    if (!c->out.empty() && !Write(*c)) broken.push_back(id);
+  for (int id : broken) Drop(id);
 }
 
 void HostLinkServer::Drop(int id) {
-  QTcpSocket* socket = sockets_.take(id);
-  Forget(id);
-  if (!socket) return;
-  socket->disconnect(this);
-  socket->abort();
-  socket->deleteLater();
+  const auto it = open_.find(id);
+  if (it == open_.end()) return;
+  const std::unique_ptr<Connection> c = std::move(it->second);
+  open_.erase(it);
+  connections_.storeRelaxed(int(open_.size()));
+  Release(*c);
   SetStatus(ListeningText);
+}
+
+void HostLinkServer::Release(Connection& c) {
+  pump_.Forget(c.id);
+  // The notifiers may be the ones telling right now: they go once it is over.
+  for (QSocketNotifier* n : {c.reader, c.writer}) {
+    if (!n) continue;
+    n->setEnabled(false);
+    n->deleteLater();
+  }
+  ::close(c.fd);
 }
 
 HostLinkThread::HostLinkThread(CommPump& pump) : server_(new HostLinkServer(pump)) {

@@ -6,17 +6,26 @@
 // request. A connection that floods the link (more text waiting than the
 // pump holds, or more answers unread than MaxUnreadReplies) is closed.
 //
+// A connection is its socket and a read notifier: each request costs the
+// wait, one read and one write. Answers that the socket cannot take at once
+// wait in the connection and go out as it becomes writable.
+//
 // The server works on the thread that owns it; HostLinkThread gives it a
 // thread of its own, so that no window work ever delays an answer.
 #include <QAtomicInt>
-#include <QHash>
+#include <QByteArray>
 #include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QThread>
 
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
 class QTcpServer;
-class QTcpSocket;
+class QSocketNotifier;
 
 namespace sim {
 
@@ -46,7 +55,10 @@ public:
   int ConnectionCount() const { return connections_.loadRelaxed(); }
 
   // Queues a reply for the connection with that id; Flush writes it out.
-  void SendReply(int conn, const QByteArray& reply);
+  void SendReply(int conn, std::string_view reply);
+  void SendReply(int conn, const QByteArray& reply) {
+    SendReply(conn, std::string_view(reply.data(), size_t(reply.size())));
+  }
   // Writes the queued replies out now.
   void Flush();
   // Answers the lines that wait in the pump (those that came before the
@@ -57,15 +69,23 @@ signals:
   void StatusChanged(const QString& text);
 
 private:
-  void OnNewConnection();
-  void OnReadyRead(QTcpSocket* socket, int id);
+  struct Connection;
+  class Listener;
+
+  void OnNewConnection(qintptr descriptor);
+  void OnReadable(int id);
+  void OnWritable(int id);
+  // Writes what waits for the connection; false when the connection is gone.
+  bool Write(Connection& c);
+  // Closes a connection the server gives up (flooding) or finds gone.
   void Drop(int id);
-  void Forget(int id);
+  // Forgets the connection's text, ends its notifiers and closes its socket.
+  void Release(Connection& c);
   void SetStatus(const QString& text);
 
   CommPump& pump_;
-  QTcpServer* server_;
-  QHash<int, QTcpSocket*> sockets_;
+  Listener* server_;
+  std::map<int, std::unique_ptr<Connection>> open_;
   int nextId_ = 1;
   QAtomicInt port_{0};
   QAtomicInt connections_{0};

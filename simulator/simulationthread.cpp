@@ -9,8 +9,9 @@
 namespace sim {
 
 namespace {
-// Longest hold of the firmware lock by one batch of steps: the longest a
-// request or a window handler waits for the lock.
+// Longest hold of the firmware lock by one batch of steps; a request or a
+// window handler that waits for the lock ends the batch within
+// StepsPerClockRead steps.
 constexpr std::chrono::microseconds MaxBatch{50};
 // Steps between two readings of the clock (a step takes some nanoseconds).
 constexpr int StepsPerClockRead = 128;
@@ -57,10 +58,12 @@ std::optional<SimulationLoop::Clock::time_point> SimulationLoop::Pass() {
   if (active_ && allowance_ > Clock::duration{}) {
     const Clock::time_point end = std::min(now + std::min<Clock::duration>(MaxBatch, allowance_), schedule.NextDue());
     Clock::time_point t;
+    // A request or a handler waiting for the lock ends the batch early;
+    // what is left of the allowance runs in the next pass.
     do {
       for (int k = 0; k < StepsPerClockRead; ++k) host_.StepLocked();
       t = clock_.Now();
-    } while (t < end);
+    } while (t < end && !host_.RunWaiting());
     // Time the thread was held up inside the batch is no debt of the
     // tasks: at most the batch's own allowance is used up.
     allowance_ = std::max(allowance_ - (t - now), Clock::duration{});

@@ -11,6 +11,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <cstdio>
@@ -244,11 +247,24 @@ void SimulatorWindow::RefreshLamps(const FirmwareSnapshot& s) {
 }
 
 void SimulatorWindow::AppendLog(QPlainTextEdit* log, LinkLog& lines) {
+  // A log nobody sees takes nothing: its newest lines wait in the link log,
+  // as many as the memo keeps, until it is seen again.
+  if (!log->isVisible() || log->window()->isMinimized()) return;
   const std::vector<std::string> taken = lines.TakeNew();
   if (taken.empty()) return;
   QStringList texts;
   texts.reserve(qsizetype(taken.size()));
   for (const std::string& line : taken) texts << QString::fromLatin1(line.data(), qsizetype(line.size())).trimmed();
+  // The lines that make room go first, in one cut: the memo's own trimming
+  // would walk over each line it removes and lay it out.
+  QTextDocument* doc = log->document();
+  const int excess = doc->blockCount() + int(texts.size()) - doc->maximumBlockCount();
+  if (doc->maximumBlockCount() > 0 && excess > 0) {
+    QTextCursor cut(doc);
+    const QTextBlock kept = doc->findBlockByNumber(excess);
+    cut.setPosition(kept.isValid() ? kept.position() : doc->characterCount() - 1, QTextCursor::KeepAnchor);
+    cut.removeSelectedText();
+  }
   log->appendPlainText(texts.join(QLatin1Char('\n')));
 }
 

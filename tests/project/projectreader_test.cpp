@@ -306,6 +306,43 @@ TEST(ProjectReader, DeviceCommentBlocks) {
   EXPECT_EQ(r.project.ProgCmt, "kept");
 }
 
+// The comments are in the project when a window is made after the comment
+// table (a file written in another order), and whoever follows the comments
+// hears of them.
+TEST(ProjectReader, WindowsMadeAfterTheCommentTableSeeItsComments) {
+  struct THost : TTestHost {
+    TProjectInfo* project = nullptr;
+    std::string seen;
+    bool CreateMonitorWindow(TmonInfo& table, const TFormStat& stat) override {
+      project->GetDevComment("D5", seen);
+      return TTestHost::CreateMonitorWindow(table, stat);
+    }
+  };
+  struct TListener : TDeviceCommentListener {
+    int told = 0;
+    void DeviceCommentsChanged(const std::string&) override { ++told; }
+  };
+  Lines lines = Minimal();
+  InsertBefore(lines, "</DEV_CMT_TABLE>", {"D5", "/*", "pump", "*/"});
+  InsertBefore(lines, "</PROJECT>", {"MDIChildInfo=0,T,0,1,1,1,1"});
+  lines.insert(lines.end(), {"<MON_FORM>", "FormTitle=T", "</MON_FORM>"});
+  TestDir dir;
+  THost host;
+  host.makeWindows = true;
+  TProjectInfo project(&host);
+  host.project = &project;
+  TListener listener;
+  const TDeviceCommentSubscription subscription = project.CommentTables.Subscribe(listener);
+  std::string text;
+  for (const std::string& l : lines) text += l + "\r\n";
+  ASSERT_TRUE(project.OpenProjectFile(dir.write("p.pqz", text)).ok());
+  EXPECT_EQ(host.seen, "pump");
+  EXPECT_GE(listener.told, 1);
+  std::string comment;
+  EXPECT_TRUE(project.GetDevComment("d5", comment));
+  EXPECT_EQ(comment, "pump");
+}
+
 TEST(ProjectReader, LadderCommentsNeedPrograms) {
   Lines lines = Minimal();
   InsertBefore(lines, "<PROTECTION>", {"<LD_DEVCMD>", "X0 from ladder", "</LD_DEVCMD>"});

@@ -228,6 +228,45 @@ TEST(SimulatorWindowRun, LogsShowTheNewestLinesInBatches) {
   EXPECT_EQ(tx->document()->firstBlock().text(), "#500-:0103020000FA");
 }
 
+// A minimised window takes no log lines; shown again it has the newest, and
+// later lines push the oldest out one for one.
+TEST(SimulatorWindowRun, HiddenLogsCatchUpWhenShown) {
+  App();
+  sim::SimulatorWindow window(0);
+  window.show();
+  auto* rx = window.findChild<QPlainTextEdit*>("cxMemo_Rx");
+  ASSERT_TRUE(rx);
+  window.showMinimized();
+  QTcpSocket client;
+  client.connectToHost(QHostAddress::LocalHost, window.Server().Port());
+  QByteArray got;
+  auto exchange = [&](int count) {
+    QByteArray requests;
+    for (int i = 0; i < count; ++i) requests += ":01031FA000013C\r\n";
+    const int before = int(got.count('\n'));
+    client.write(requests);
+    SpinUntil(
+        [&] {
+          got += client.readAll();
+          return got.count('\n') >= before + count;
+        },
+        20000);
+  };
+  exchange(2100);
+  Spin(300);
+  EXPECT_TRUE(rx->document()->isEmpty());
+  window.showNormal();
+  SpinUntil([&] { return !rx->document()->isEmpty(); });
+  EXPECT_EQ(rx->blockCount(), int(sim::LinkLog::MaxLines));
+  EXPECT_EQ(rx->document()->firstBlock().text(), "#100-:01031FA000013C");
+  EXPECT_EQ(rx->document()->lastBlock().text(), "#2099-:01031FA000013C");
+  exchange(3);
+  SpinUntil([&] { return rx->document()->lastBlock().text() == "#2102-:01031FA000013C"; });
+  EXPECT_EQ(rx->blockCount(), int(sim::LinkLog::MaxLines));
+  EXPECT_EQ(rx->document()->firstBlock().text(), "#103-:01031FA000013C");
+  EXPECT_EQ(rx->document()->lastBlock().text(), "#2102-:01031FA000013C");
+}
+
 TEST(SimulatorProgram, AnswersAnIndependentModbusClient) { RunEndToEnd("basic"); }
 
 TEST(SimulatorProgram, RunsADownloadedProgram) { RunEndToEnd("program"); }
