@@ -91,3 +91,13 @@ inline std::vector<int> OpValues(const std::string& line) {
   while (in >> x) v.push_back(x);
   return v;
 }
+
+// A counter C200-C255 read by pymodbus while the event loop runs on: it
+// answers four bytes, high word first (tests/monitoring/read_counter32.py).
+inline uint32_t Counter32WhileRunning(uint16_t port, const QString& address) {
+  const std::vector<std::string> lines = PymodbusOpsWhileRunning(
+      port, {address, "1"}, QStringLiteral(QZ_SOURCE_DIR "/tests/monitoring/read_counter32.py"));
+  const std::vector<int> words = lines.empty() ? std::vector<int>{} : OpValues(lines.front());
+  EXPECT_EQ(words.size(), 2u) << ::testing::PrintToString(lines);
+  return words.size() == 2 ? uint32_t(words[0]) << 16 | uint32_t(words[1]) : 0;
+}

@@ -162,12 +162,7 @@ TEST_F(MonitorWindowsRoad, ATableFollowsTheRunningProgramAndWritesAWholeCounter)
   const int typed = rounds;
   ASSERT_TRUE(QTest::qWaitFor([&] { return w.Queue().IsMonitorWriteEmpty() && rounds >= typed + 2; }, 10000));
   EXPECT_EQ(value(1), "100000");
-  const std::vector<int> c210 =
-      OpValues(PymodbusOpsWhileRunning(sim.Port(), {A("C210"), "1"},
-                                       QStringLiteral(QZ_SOURCE_DIR "/tests/monitoring/read_counter32.py"))
-                   .at(0));
-  ASSERT_EQ(c210.size(), 2u);
-  EXPECT_EQ(uint32_t(c210[0]) << 16 | uint32_t(c210[1]), 100000u);
+  EXPECT_EQ(Counter32WhileRunning(sim.Port(), A("C210")), 100000u);
   QApplication::sendPostedEvents();
   EXPECT_TRUE(messages.empty()) << messages.front();
 
@@ -243,5 +238,18 @@ TEST_F(MonitorWindowsRoad, TheRegisterViewWritesAndTheBitViewReadsTheController)
     EXPECT_EQ(bits->Memory().Bit(TBitMemory::MPage, m), on) << "M" << m;
     EXPECT_EQ(bits->BitGrid->item(m / 10, m % 10)->text(), on ? "ON" : "OFF") << "M" << m;
   }
+
+  // The project saved with both views open reopens with the same values.
+  ASSERT_TRUE(w.ProjectCommands().SaveProject(false));
+  w.ProjectCommands().CloseProject();
+  ASSERT_TRUE(w.ProjectCommands().OpenProjectFile(path));
+  Act(w, "dxBarLargeButton_EditRegMem")->trigger();
+  words = Active<TForm_WordView>(w);
+  ASSERT_NE(words, nullptr);
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(words->Memory().Data.Registers[size_t(i)], i * 7 + 1) << "D" << i;
+  Act(w, "dxBarLargeButton_EditBitMem")->trigger();
+  bits = Active<TForm_BitView>(w);
+  ASSERT_NE(bits, nullptr);
+  for (int m = 15; m <= 20; ++m) EXPECT_EQ(bits->Memory().Bit(TBitMemory::MPage, m), m >= 16 && m <= 19) << "M" << m;
   EXPECT_TRUE(messages.empty()) << messages.front();
 }

@@ -120,13 +120,7 @@ TEST(MonitorTableEndToEnd, FollowsTheControllerWritesWholeValuesAndComesBackFrom
   ASSERT_TRUE(WaitFor([&] { return view.rounds >= typed + 2; }, 10000));
   EXPECT_EQ(cell(1), "100000");  // read back from the controller by the rounds
   EXPECT_TRUE(host.messages.empty());
-  // A counter C200-C255 answers four bytes, high word first.
-  const std::vector<int> c210 =
-      OpValues(PymodbusOpsWhileRunning(sim.Port(), {A("C210"), "1"},
-                                       QStringLiteral(QZ_SOURCE_DIR "/tests/monitoring/read_counter32.py"))
-                   .at(0));
-  ASSERT_EQ(c210.size(), 2u);
-  EXPECT_EQ(uint32_t(c210[0]) << 16 | uint32_t(c210[1]), 100000u);
+  EXPECT_EQ(Counter32WhileRunning(sim.Port(), A("C210")), 100000u);
 
   main.StopMonitoring();
   ASSERT_TRUE(WaitFor([&] { return !thread->IsMonitoring(); }, 10000));
