@@ -78,14 +78,16 @@ void TPathLayer::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
   painter->restore();
 }
 
-TPathChartView::TPathChartView(QWidget* parent) : QChartView(parent), left_(new QValueAxis), bottom_(new QValueAxis) {
-  auto* chart = new QChart;
+// The view is made with its own chart: a chart set later would leave the
+// view's default one to nobody.
+TPathChartView::TPathChartView(QWidget* parent)
+    : QChartView(new QChart, parent), left_(new QValueAxis), bottom_(new QValueAxis) {
+  QChart* chart = this->chart();
   chart->legend()->hide();
   chart->setBackgroundRoundness(0);
   chart->setMargins(QMargins(4, 4, 8, 4));
   chart->addAxis(bottom_, Qt::AlignBottom);
   chart->addAxis(left_, Qt::AlignLeft);
-  setChart(chart);
   setRenderHint(QPainter::Antialiasing, false);
   layer_ = new TPathLayer(chart);
   ShowAxes(axes_);
