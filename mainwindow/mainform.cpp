@@ -161,7 +161,7 @@ void TEBarMDIDemoMainForm::CreateGroups() {
       {*bars_, *children_, *dialogs_, *projectCommands_, *compileCommands_, settings_, *language_}, *this));
   windowCommands_ = AddGroup(new TWindowCommands(*bars_, *children_, frame, *this));
   auto* server = AddGroup(new TServerCommands(
-      {*project_, *model_, *compileCommands_, *commCommands_, frame, *thread_, hosts_->jobs}, *this));
+      {*project_, *model_, *compileCommands_, *commCommands_, frame, *thread_, hosts_->jobs, *toolsCommands_}, *this));
   SetCommandServerWindow([server] { server->ShowCommandServer(); });
   // The groups of the windows plugged in come here, each made with the
   // services it uses: AddGroup(new T...Commands({...}, *this));

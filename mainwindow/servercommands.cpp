@@ -5,7 +5,9 @@
 #include "apppaths.h"
 #include "compilecommands.h"
 #include "encodebase.h"
+#include "formtexts.h"
 #include "inifile.h"
+#include "language.h"
 #include "mainhosts.h"
 #include "mainservices.h"
 #include "modelswitch.h"
@@ -14,6 +16,7 @@
 #include "serversettings.h"
 #include "syneditorform.h"
 #include "testserverform.h"
+#include "toolscommands.h"
 
 namespace {
 
@@ -30,6 +33,9 @@ TServerCommands::TServerCommands(const TServices& services, QWidget& window) : T
   host_ = std::make_unique<TJobCommandHost>(s_.thread, main);
   form_ = std::make_unique<TForm_TestServer>(*host_, ReadServerSettings(), &window);
   s_.jobs.SetRemoteCommands(this);
+  connect(&s_.tools, &TToolsCommands::LanguageSwitched, this, [this] {
+    if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, form_.get());
+  });
 }
 
 TServerCommands::~TServerCommands() {

@@ -25,6 +25,7 @@ class TModelSwitch;
 class TMonitoringControl;
 class TMonitorThread;
 class TProjectInfo;
+class TToolsCommands;
 
 class TServerCommands : public TCommandGroup, private TServerMainWindow, private TJobRemoteCommands {
   Q_OBJECT
@@ -37,8 +38,10 @@ public:
     TMainFrame& frame;
     TMonitorThread& thread;
     TMainJobHost& jobs;
+    TToolsCommands& tools;  // the language switch
   };
-  // The server's settings come from QZ.ini; the window is made hidden.
+  // The server's settings come from QZ.ini; the window is made hidden. It
+  // takes the texts of a language switched to.
   TServerCommands(const TServices& services, QWidget& window);
   ~TServerCommands() override;
 

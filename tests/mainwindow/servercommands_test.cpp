@@ -6,13 +6,11 @@
 // the main window's own model switch, compiler, error list, monitoring and
 // jobs.
 #include <QDockWidget>
-#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTcpSocket>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include "../comm/peerprocess.h"
@@ -31,6 +29,7 @@
 #include "servercommands.h"
 #include "syneditorform.h"
 #include "testserverform.h"
+#include "toolscommands.h"
 
 namespace {
 
@@ -105,6 +104,15 @@ TEST_F(ServerInMainWindow, OnlyTheHiddenButtonShowsTheWindowAndOpensTheServer) {
   w.HiddenButton1()->click();
   EXPECT_EQ(server.Server().Port(), port);
   EXPECT_EQ(server.Server().ConnectionCount(), 1);
+
+  // A language switched to gives the open window its texts.
+  dir.write("Language/Data_Tst.txt",
+            "[Native]\nLanguage=Test\nShortName=TST\n[Form_TestServer]\nForm_TestServer.Caption=Server T\n"
+            "Form_TestServer.Button1.Caption=Clear T\n");
+  ASSERT_TRUE(w.Language().ChangeLanguage("Data_Tst.txt"));
+  emit w.ToolsCommands().LanguageSwitched();
+  EXPECT_EQ(server.windowTitle(), "Server T");
+  EXPECT_EQ(server.Button1->text(), "Clear T");
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
@@ -176,15 +184,11 @@ TEST_F(ServerRoadInMainWindow, DownloadRunWriteAndReadThroughTheMainWindowsJobs)
 
   // Command 1 compiles with the main window's compiler, stops, downloads and
   // runs; the event loop keeps turning meanwhile.
-  QElapsedTimer sinceTick;
-  qint64 longestGap = 0;
-  QTimer ticker;
-  QObject::connect(&ticker, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
-  sinceTick.start();
-  ticker.start(20);
-  EXPECT_EQ(AskServer(port, ServerRequest("<CMD_C> 1 1 </CMD_C>", RunningProgram)), "\"<CMD_S> 1 1 </CMD_S>\"");
-  ticker.stop();
-  EXPECT_LT(longestGap, 1500);
+  {
+    EventLoopGaps gaps;
+    EXPECT_EQ(AskServer(port, ServerRequest("<CMD_C> 1 1 </CMD_C>", RunningProgram)), "\"<CMD_S> 1 1 </CMD_S>\"");
+    EXPECT_LT(gaps.Longest(), 1500);
+  }
   EXPECT_EQ(server.Server().Model().LogLines().back(), "Process Complete");
   ExpectRunning("Y0");
   EXPECT_EQ(w.Project().Model, "VK7A");
@@ -209,6 +213,23 @@ TEST_F(ServerRoadInMainWindow, DownloadRunWriteAndReadThroughTheMainWindowsJobs)
             "\"<Data_S>\\r\\nD100 5 2\\r\\nM1072 1 1\\r\\n</Data_S>\\r\\n\"");
   EXPECT_FALSE(w.CommCommands().dxBarLargeButton_STMonitoring->isChecked());
   EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Thread().IsMonitoring(); }, 10000));
+
+  // Two clients at once, each answered on its own connection, the read
+  // first; a client flooding 10 MB without a line end is dropped while the
+  // event loop keeps turning, and the next client is served.
+  const auto pair = RunServerClient({"pair", QString::number(port), ServerRequest("<CMD_C> 2 </CMD_C>", "D101 2\\r\\n"),
+                                     ServerRequest("<CMD_C> 3 </CMD_C>", "D101 7 2\\r\\n")});
+  ASSERT_EQ(pair.size(), 2u);
+  EXPECT_EQ(pair[0], "\"<Data_S>\\r\\nD101 0 2\\r\\n</Data_S>\\r\\n\"");
+  EXPECT_EQ(pair[1], "\"<CMD_S> 3 </CMD_S>\"");
+  {
+    EventLoopGaps gaps;
+    EXPECT_EQ(RunServerClient({"flood", QString::number(port), QString::number(10 * 1024 * 1024)}),
+              std::vector<std::string>{"closed"});
+    EXPECT_LT(gaps.Longest(), 1500);
+  }
+  EXPECT_EQ(AskServer(port, ServerRequest("<CMD_C> 2 </CMD_C>", "D101 2\\r\\n")),
+            "\"<Data_S>\\r\\nD101 7 2\\r\\n</Data_S>\\r\\n\"");
 
   // A bad line; a K7B program that does not compile: the model switches,
   // the error is listed at its line in the error list, the reply is "0" and

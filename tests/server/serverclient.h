@@ -1,14 +1,17 @@
 // The command server's client side in the tests that talk to a server over
 // TCP: requests as server_client.py takes them (backslash escapes), the
 // script run while the event loop serves, and environment variables set for
-// the life of a test (scopedvariable.h).
+// the life of a test (scopedvariable.h), and a measure of the event loop's
+// turning while a command runs.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 #include <string>
 #include <vector>
 
@@ -44,3 +47,20 @@ inline std::string AskServer(quint16 port, const QString& request) {
   const auto lines = RunServerClient({"request", QString::number(port), request});
   return lines.empty() ? std::string() : lines.front();
 }
+
+// The longest gap between the ticks of a 20 ms timer while the object
+// lives: how long the event loop stood still.
+class EventLoopGaps {
+public:
+  EventLoopGaps() {
+    QObject::connect(&ticker_, &QTimer::timeout, [this] { longest_ = std::max(longest_, sinceTick_.restart()); });
+    sinceTick_.start();
+    ticker_.start(20);
+  }
+  qint64 Longest() const { return longest_; }
+
+private:
+  QElapsedTimer sinceTick_;
+  qint64 longest_ = 0;
+  QTimer ticker_;
+};

@@ -5,9 +5,7 @@
 // controller independently.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QPlainTextEdit>
-#include <QTimer>
 #include <memory>
 
 #include "../comm/neutraljobhosts.h"
@@ -162,15 +160,11 @@ TEST_F(ServerRoad, DownloadRunWriteAndReadThroughTheServer) {
 
   // The event loop keeps turning while the command runs: a timer's ticks
   // come without long gaps.
-  QElapsedTimer sinceTick;
-  qint64 longestGap = 0;
-  QTimer ticker;
-  QObject::connect(&ticker, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
-  sinceTick.start();
-  ticker.start(20);
-  EXPECT_EQ(Ask(ServerRequest("<CMD_C> 1 1 </CMD_C>", RunningProgram)), "\"<CMD_S> 1 1 </CMD_S>\"");
-  ticker.stop();
-  EXPECT_LT(longestGap, 1500);
+  {
+    EventLoopGaps gaps;
+    EXPECT_EQ(Ask(ServerRequest("<CMD_C> 1 1 </CMD_C>", RunningProgram)), "\"<CMD_S> 1 1 </CMD_S>\"");
+    EXPECT_LT(gaps.Longest(), 1500);
+  }
   EXPECT_EQ(main.model, "VK7A");
   EXPECT_EQ(
       form->Server().Model().LogLines(),
