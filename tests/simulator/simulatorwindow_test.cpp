@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 
 #include <cstdio>
 #include <filesystem>
@@ -270,8 +271,14 @@ TEST_F(Window, CamControlsListTheSegmentLogAndStepTheReadSlot) {
   auto* memo = Find<QPlainTextEdit>("cxMemo_CAMpoint");
   auto logEntries = [&] { return Firmware([] { return fw::F.Cam.Log.Entries; }); };
   auto memoLines = [&] { return memo->toPlainText().isEmpty() ? 0 : memo->document()->blockCount(); };
+  // The simulation thread logs between any two reads: each check reads the
+  // log's count once.
+  auto memoListsLog = [&] {
+    const uint32_t entries = logEntries();
+    return entries > 0 && uint32_t(memoLines()) == entries;
+  };
   // The engine fills the ring's slots; nothing takes them but the step buttons.
-  EXPECT_TRUE(SpinUntil([&] { return logEntries() > 0 && uint32_t(memoLines()) == logEntries(); }, 10000));
+  EXPECT_TRUE(SpinUntil(memoListsLog, 10000));
   Spin(100);
   ASSERT_TRUE(SpinUntil([&] { return uint32_t(memoLines()) == logEntries(); }));
   const uint32_t n = logEntries();
@@ -296,11 +303,17 @@ TEST_F(Window, CamControlsListTheSegmentLogAndStepTheReadSlot) {
   // "+1" steps the read slot as if the engine had taken a segment, which
   // lets the CAM refill the ring; from 9 the read slot wraps to 0.
   auto readSlot = [&] { return Firmware([] { return fw::CamRegister(0, fw::CamRegReadSlot); }); };
+  auto writeSlot = [&] { return Firmware([] { return fw::CamRegister(0, fw::CamRegWriteSlot); }); };
   for (int i = 0; i < 10 && readSlot() != 9; ++i) Click("cxButton_CAMaddrAddOne");
   ASSERT_EQ(readSlot(), 9u);
   EXPECT_TRUE(SpinUntil([&] { return Find<QLineEdit>("cxTextEdit_CAMAddr")->text() == "9"; }));
-  // The refill behind the read slot is listed too.
-  EXPECT_TRUE(SpinUntil([&] { return uint32_t(memoLines()) == logEntries() && logEntries() > n; }));
+  // The refill behind the read slot is listed too: at the CAM's next steps
+  // the write slot follows to two slots behind it, logging a segment for
+  // each slot it fills (0-6).
+  ASSERT_TRUE(SpinUntil([&] { return writeSlot() == 7u; }));
+  EXPECT_EQ(logEntries(), n + 7);
+  EXPECT_TRUE(SpinUntil(memoListsLog));
+  EXPECT_EQ(uint32_t(memoLines()), n + 7);
   Click("cxButton_CAMaddrAddOne");
   EXPECT_EQ(readSlot(), 0u);
   EXPECT_TRUE(SpinUntil([&] { return Find<QLineEdit>("cxTextEdit_CAMAddr")->text() == "0"; }));
@@ -313,24 +326,24 @@ TEST_F(Window, CamControlsListTheSegmentLogAndStepTheReadSlot) {
   EXPECT_TRUE(SpinUntil([&] { return memoLines() > 0; }));
   EXPECT_TRUE(memo->document()->firstBlock().text().startsWith("#0, "));
 
-  // "continueRun" steps the read slot every 500 ms.
+  // "continueRun" steps the read slot at each firing of the 500 ms timer,
+  // once. Its firings are counted rather than timed: a loaded machine
+  // delivers one late and the next on time.
+  auto* stepTimer = window->findChild<QTimer*>(QStringLiteral("Timer1s"));
+  ASSERT_NE(stepTimer, nullptr);
+  EXPECT_EQ(stepTimer->interval(), 500);
+  EXPECT_TRUE(stepTimer->isActive());
+  const uint32_t before = readSlot();
+  int firings = 0;
+  const QMetaObject::Connection counting = QObject::connect(stepTimer, &QTimer::timeout, [&] { ++firings; });
   Find<QCheckBox>("CheckBox_cxButton_CAMaddrAddContinue")->setChecked(true);
-  QElapsedTimer t;
-  t.start();
-  std::vector<qint64> steps;
-  uint32_t last = Firmware([] { return fw::CamRegister(0, fw::CamRegReadSlot); });
-  EXPECT_TRUE(SpinUntil(
-      [&] {
-        const uint32_t now = Firmware([] { return fw::CamRegister(0, fw::CamRegReadSlot); });
-        if (now != last) steps.push_back(t.elapsed());
-        last = now;
-        return steps.size() >= 3;
-      },
-      10000));
-  if (steps.size() >= 3) {
-    EXPECT_GE(steps[2] - steps[0], 800);
-  }
+  EXPECT_TRUE(SpinUntil([&] { return firings >= 3; }, 10000));
   Find<QCheckBox>("CheckBox_cxButton_CAMaddrAddContinue")->setChecked(false);
+  QObject::disconnect(counting);
+  EXPECT_EQ(readSlot(), (before + uint32_t(firings)) % 10);
+  // Unchecked, the timer steps nothing.
+  Spin(600);
+  EXPECT_EQ(readSlot(), (before + uint32_t(firings)) % 10);
 }
 
 TEST_F(Window, CamStepKeepsTheHighBitsOfTheReadSlotRegister) {
