@@ -32,6 +32,7 @@
 #include "camprofile.h"
 #include "camsection.h"
 #include "fpoint.h"
+#include "language.h"
 
 // Where the curves of a chart come from.
 enum TCamImportKind : int32_t {
@@ -74,12 +75,12 @@ TCurveRange CurveRange(const std::vector<TFPoint>& points);
 using TCamMessages = std::vector<std::string>;
 
 // The messages of the chart.
-inline constexpr const char* CamMsgNoData = "No data";
-inline constexpr const char* CamMsgDivideByZero = "Error!! Divide by 0";
-inline constexpr const char* CamMsgCorrupted = "File may be corrupted!!";
-inline constexpr const char* CamMsgCannotOpenImport = "Can not open file Data_S.txt";
-inline constexpr const char* CamMsgNoResolution = "Please input the resolution";
-inline constexpr const char* CamMsgResolutionRange = "Please input the number between 10~2048";
+inline constexpr const char* CamMsgNoData = TrNoop("No data");
+inline constexpr const char* CamMsgDivideByZero = TrNoop("Error!! Divide by 0");
+inline constexpr const char* CamMsgCorrupted = TrNoop("File may be corrupted!!");
+inline constexpr const char* CamMsgCannotOpenImport = TrNoop("Can not open file Data_S.txt");
+inline constexpr const char* CamMsgNoResolution = TrNoop("Please input the resolution");
+inline constexpr const char* CamMsgResolutionRange = TrNoop("Please input the number between 10~2048");
 
 class TCamChart {
 public:

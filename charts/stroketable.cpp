@@ -6,6 +6,7 @@
 
 #include "camnumbers.h"
 #include "fpoint.h"
+#include "language.h"
 #include "projecttext.h"
 #include "strokesections.h"
 #include "textutils.h"
@@ -158,7 +159,7 @@ std::optional<TStrokeTable::TCheckFailure> TStrokeTable::Check(int totalResoluti
   const int used = usedRowCount_ = UsedRowCount();
   for (int r = 0; r < used; ++r)
     if (IsRowEmpty(r) || !IsRowComplete(r, wholeChartBSpline))
-      return TCheckFailure{"Incomplete setting in section", r + 1};
+      return TCheckFailure{TrNoop("Incomplete setting in section"), r + 1};
 
   AutoResolution(totalResolution);
 
@@ -167,13 +168,13 @@ std::optional<TStrokeTable::TCheckFailure> TStrokeTable::Check(int totalResoluti
   for (int r = 0; r < used; ++r) {
     if (Blank(Cell(r, ColResolution))) continue;
     const std::optional<int64_t> v = WholeCell(Cell(r, ColResolution));
-    if (!v) return TCheckFailure{"Invalid Resolution in section", r + 1};
+    if (!v) return TCheckFailure{TrNoop("Invalid Resolution in section"), r + 1};
     sum += *v;
   }
-  if (sum > totalResolution) return TCheckFailure{"Total resolution exceeds max resolution", totalResolution};
+  if (sum > totalResolution) return TCheckFailure{TrNoop("Total resolution exceeds max resolution"), totalResolution};
   for (int r = 0; r < used; ++r) {
     const std::optional<int64_t> v = WholeCell(Cell(r, ColResolution));
-    if (!v || *v <= 0) return TCheckFailure{"Invalid Resolution in section", r + 1};
+    if (!v || *v <= 0) return TCheckFailure{TrNoop("Invalid Resolution in section"), r + 1};
   }
 
   std::vector<float> angles;
@@ -183,10 +184,10 @@ std::optional<TStrokeTable::TCheckFailure> TStrokeTable::Check(int totalResoluti
     angles.push_back(*a);
   }
   if (const size_t invalid = FirstInvalidAngle(angles))
-    return TCheckFailure{"Invalid Angle in section", int64_t(invalid)};
-  if (int(angles.size()) < used) return TCheckFailure{"Invalid Angle in section", int64_t(angles.size()) + 1};
+    return TCheckFailure{TrNoop("Invalid Angle in section"), int64_t(invalid)};
+  if (int(angles.size()) < used) return TCheckFailure{TrNoop("Invalid Angle in section"), int64_t(angles.size()) + 1};
   for (int r = 0; r < used; ++r)
-    if (!NumberCell(Cell(r, ColStroke))) return TCheckFailure{"Incomplete setting in section", r + 1};
+    if (!NumberCell(Cell(r, ColStroke))) return TCheckFailure{TrNoop("Incomplete setting in section"), r + 1};
   return std::nullopt;
 }
 

@@ -265,9 +265,8 @@ void TDownloadJob::GatherParameters() {
 
 void TDownloadJob::Progress(int32_t position) { Windows().SetProgressPosition(position); }
 
-bool TDownloadJob::AskStop(const char* program) {
-  const std::string text = Translate(std::string("Currently program ") + program + " is running.") + "\n\n" +
-                           Translate("Do you want to stop QZ?");
+bool TDownloadJob::AskStop(const char* runningText) {
+  const std::string text = Translate(runningText) + "\n\n" + Translate("Do you want to stop QZ?");
   return Windows().AskOkCancel(text);
 }
 
@@ -311,7 +310,7 @@ void TDownloadJob::Reply(int step, TCodeFormat& answer) {
         rec.State = t.LastStep == StopO100Prog_St ? ResetCodeSize_St : CheckOxStatus_St;
       } else if (askStopO100_) {
         askStopO100_ = false;
-        rec.State = AskStop("O100") ? StopO100Prog_St : Interrupt_St;
+        rec.State = AskStop("Currently program O100 is running.") ? StopO100Prog_St : Interrupt_St;
       } else {
         rec.State = CheckO100Status_St;
       }
@@ -325,7 +324,7 @@ void TDownloadJob::Reply(int step, TCodeFormat& answer) {
         rec.State = CheckOyStatus_St;
       } else if (askStopOx_) {
         askStopOx_ = false;
-        rec.State = AskStop("Ox") ? GetOxRegValue_St : Interrupt_St;
+        rec.State = AskStop("Currently program Ox is running.") ? GetOxRegValue_St : Interrupt_St;
       } else {
         rec.State = CheckOxStatus_St;
       }
@@ -335,7 +334,7 @@ void TDownloadJob::Reply(int step, TCodeFormat& answer) {
         rec.State = ResetCodeSize_St;
       } else if (askStopOy_) {
         askStopOy_ = false;
-        rec.State = AskStop("Oy") ? GetOyRegValue_St : Interrupt_St;
+        rec.State = AskStop("Currently program Oy is running.") ? GetOyRegValue_St : Interrupt_St;
       } else {
         rec.State = CheckOyStatus_St;
       }

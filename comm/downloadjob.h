@@ -61,8 +61,9 @@ private:
   int AfterChecksum() const;
   int AfterParameters() const;
   int FinalChoice();
-  // Asks before stopping a running program; false for Cancel.
-  bool AskStop(const char* program);
+  // Asks before stopping a running program ("Currently program O100 is
+  // running.", translated here); false for Cancel.
+  bool AskStop(const char* runningText);
   void Progress(int32_t position);
   void Interrupt();
   // EndTransfer, and the CAM points and parameter writes dropped.

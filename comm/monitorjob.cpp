@@ -426,17 +426,22 @@ void TMonitorJob::UpdateRunStatus() {
   if (b.GetBitValue("M1304", m1304)) b.SetInputForceAllowed(m1304 != 0);
 
   TJobMainWindow& main = Main();
-  auto axis = [&main](int panel, const char* name, bool error, bool running) {
-    const std::string prefix = name;
-    if (error)
-      main.SetStatusPanel(panel, Translate(prefix + ":Error"), Black);
-    else if (running)
-      main.SetStatusPanel(panel, Translate(prefix + ":Run"), Green);
-    else
-      main.SetStatusPanel(panel, Translate(prefix + ":Stop"), Red);
+  // Each state of a program is a text of its own in the language files.
+  struct TStateTexts {
+    const char* error;
+    const char* run;
+    const char* stop;
   };
-  axis(OxPanel, "OX", oxError, oxRun);
-  axis(OyPanel, "OY", oyError, oyRun);
+  auto axis = [&main](int panel, const TStateTexts& texts, bool error, bool running) {
+    if (error)
+      main.SetStatusPanel(panel, Translate(texts.error), Black);
+    else if (running)
+      main.SetStatusPanel(panel, Translate(texts.run), Green);
+    else
+      main.SetStatusPanel(panel, Translate(texts.stop), Red);
+  };
+  axis(OxPanel, {TrNoop("OX:Error"), TrNoop("OX:Run"), TrNoop("OX:Stop")}, oxError, oxRun);
+  axis(OyPanel, {TrNoop("OY:Error"), TrNoop("OY:Run"), TrNoop("OY:Stop")}, oyError, oyRun);
   if (o100Error)
     main.SetStatusPanel(O100Panel, Translate("O100:Error"), Black);
   else if (watchdog)

@@ -22,7 +22,7 @@ QString Caption(TPasswordKind kind) {
 
 void ApplyTexts(QWidget* window, TPasswordKind kind) {
   if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, window);
-  window->setWindowTitle(Caption(kind));
+  window->setWindowTitle(Caption(kind));  // in the current language
 }
 
 QLineEdit* PasswordEdit(QWidget* parent, const char* name, int maxLength) {
@@ -50,6 +50,7 @@ TPasswordEnter::TPasswordEnter(TPasswordKind kind, TMonitorThread* thread, TJobM
       messages_(messages) {
   setObjectName(QStringLiteral("PasswordEnter"));
   setWindowTitle(Caption(kind));
+  KeepCaption(this);  // the kind's caption, a message text
   const bool pep = kind == TPasswordKind::Pep;
 
   cxLabel_PEPMsg = new QLabel(QStringLiteral("Download PEP or CAM please"), this);
@@ -115,6 +116,7 @@ TPasswordSetup::TPasswordSetup(TPasswordKind kind, TMonitorThread* thread, TJobM
       messages_(messages) {
   setObjectName(QStringLiteral("PasswordSetup"));
   setWindowTitle(Caption(kind));
+  KeepCaption(this);  // the kind's caption, a message text
 
   cxLabel_PW1 = new QLabel(QStringLiteral("Password (4-8) Characters"), this);
   cxLabel_PW1->setObjectName(QStringLiteral("cxLabel_PW1"));
@@ -151,9 +153,7 @@ TPasswordSetup::TPasswordSetup(TPasswordKind kind, TMonitorThread* thread, TJobM
 }
 
 void TPasswordSetup::showEvent(QShowEvent* event) {
-  const QString caption = windowTitle();
   if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, this);
-  setWindowTitle(caption);  // the job's caption stays
   cx1stPWMaskEdit->setFocus();
   QDialog::showEvent(event);
 }

@@ -18,6 +18,7 @@ constexpr Qt::WindowFlags NoBorderIcons = Qt::Dialog | Qt::CustomizeWindowHint |
 
 TBarWindow::TBarWindow(QWidget* parent, Qt::WindowFlags flags, const char* name) : QDialog(parent, flags) {
   setObjectName(QLatin1String(name));
+  KeepCaption(this);  // the job's caption
   setModal(true);
   cxProgressBar1 = new QProgressBar(this);
   cxProgressBar1->setObjectName(QStringLiteral("cxProgressBar1"));
@@ -26,9 +27,7 @@ TBarWindow::TBarWindow(QWidget* parent, Qt::WindowFlags flags, const char* name)
 }
 
 void TBarWindow::showEvent(QShowEvent* event) {
-  const QString caption = windowTitle();
   if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, this);
-  setWindowTitle(caption);
   QDialog::showEvent(event);
 }
 

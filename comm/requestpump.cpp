@@ -82,7 +82,7 @@ void TMonitorThread::DispatchReply() {
   TCodeFormat* head = queue_.GetItem(0);
   if (!head) return;
   if (head->Error) {
-    ErrorDetail = Translate("Error to ") + (head->IsRead ? "read" : "write") + Translate("the address:") +
+    ErrorDetail = Translate("Error to ") + Translate(head->IsRead ? "read" : "write") + Translate("the address:") +
                   std::to_string(head->Address);
     ReleaseRequest(head);
     if (IsCommJob(ActiveJob)) JobRecords[static_cast<size_t>(ActiveJob)].State = Error_St;

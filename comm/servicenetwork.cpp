@@ -8,6 +8,7 @@
 #include "codegenerator.h"
 #include "jobmainwindow.h"
 #include "jobwindows.h"
+#include "language.h"
 #include "monitorthread.h"
 #include "qzconst.h"
 #include "servicejob.h"
@@ -463,23 +464,22 @@ bool TServiceJob::NetworkEnding() {
     Delay(100, Exit_St);
     return false;
   }
-  // The network module's texts are not translated.
   if (NodeIdRefused) {
     Message("Servo drive node ID must be 1 to 4!!");
   } else if (NoModule) {
-    w.ShowMessage("No QZC is connected");
+    w.ShowMessage(Translate("No QZC is connected"));
   } else if (ScanTimedOut) {
-    w.ShowMessage("Time out for the scanning process");
+    w.ShowMessage(Translate("Time out for the scanning process"));
   } else if (StatusError) {
     if (op == DriveInfo || op == ServoOn || op == ServoOff || op == ErrorReset)
-      w.ShowMessage("Status Error Value: " + std::to_string(NetStatusWord));
+      w.ShowMessage(Translate("Status Error Value:") + " " + std::to_string(NetStatusWord));
   } else {
     const int id = t.CurrentNode.Type;
     const TServoDriveInfo drive = ServoDrives.empty() ? TServoDriveInfo{} : ServoDrives.front();
     switch (op) {
       case AllScan:
         StoreAllDrives();
-        w.ShowMessage("All Scan Process Complete");
+        w.ShowMessage(Translate("All Scan Process Complete"));
         break;
       case ModuleInfo:
         if (ModuleWords.size() == 4) {
@@ -489,7 +489,7 @@ bool TServiceJob::NetworkEnding() {
           w.ShowServoModuleInfo(ModuleWords[0], address, ModuleWords[3]);
           ModuleWords.clear();
         } else {
-          w.ShowMessage("FQZC Info Error!");
+          w.ShowMessage(Translate("FQZC Info Error!"));
         }
         break;
       case DriveInfo: {
@@ -503,35 +503,36 @@ bool TServiceJob::NetworkEnding() {
         if (AnyNodeActive() && drive.Error == 0)
           w.ShowServoDriveInfo(drive);
         else
-          w.ShowMessage("Fail to get node " + std::to_string(id) + " Info");
+          w.ShowMessage(TranslateArgs("Fail to get node %1 Info", {std::to_string(id)}));
         break;
       }
       case AllServoOn:
         StoreAllDrives();
-        w.ShowMessage("All Servo on Process Complete");
+        w.ShowMessage(Translate("All Servo on Process Complete"));
         break;
       case AllServoOff:
         StoreAllDrives();
-        w.ShowMessage("All Servo off Process Complete");
+        w.ShowMessage(Translate("All Servo off Process Complete"));
         break;
       case AllErrorReset:
         StoreAllDrives();
-        w.ShowMessage("All Reset Process Complete");
+        w.ShowMessage(Translate("All Reset Process Complete"));
         break;
       case ServoOn:
         StoreDrive(Main().SelectedServoIndex(), drive);
-        w.ShowMessage(drive.Status == 3 ? "Servo on process complete" : "Servo on process fail");
+        w.ShowMessage(Translate(drive.Status == 3 ? "Servo on process complete" : "Servo on process fail"));
         break;
       case ServoOff:
         StoreDrive(Main().SelectedServoIndex(), drive);
-        w.ShowMessage(drive.Status == 1 ? "Servo off process complete" : "Servo off process fail");
+        w.ShowMessage(Translate(drive.Status == 1 ? "Servo off process complete" : "Servo off process fail"));
         break;
       default:  // error reset
         if (!ResetSent) {
-          w.ShowMessage("Reset process complete");
+          w.ShowMessage(Translate("Reset process complete"));
         } else {
           StoreDrive(Main().SelectedServoIndex(), drive);
-          w.ShowMessage(drive.Status == 1 && drive.Error == 0 ? "Reset process complete" : "Reset process fail");
+          w.ShowMessage(
+              Translate(drive.Status == 1 && drive.Error == 0 ? "Reset process complete" : "Reset process fail"));
         }
         break;
     }

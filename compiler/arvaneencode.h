@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "encodebase.h"
+#include "language.h"
 
 enum class TArvaneModel : uint8_t { K7A, K7B, K7AC };
 
@@ -44,7 +45,7 @@ public:
   static constexpr int ErrEndDeviceMCode = 3;
   static constexpr int ErrCodeSize = 0x100;
   // The code reported for every syntax error.
-  static constexpr uint16_t SyntaxErrorCode = 0xC4FF;
+  static constexpr uint16_t SyntaxErrorCode = TrCode(0xC4FF);
 
 protected:
   explicit TArvaneEncode(TArvaneModel model);

@@ -10,24 +10,25 @@
 #include <string>
 #include <vector>
 
+#include "language.h"
 #include "rulecheckbase.h"
 
-// Error codes of the rule checker.
+// Error codes of the rule checker (their texts are in the Message files).
 namespace rulecheck {
-inline constexpr uint16_t ErrBlock = 0xC401;          // block structure
-inline constexpr uint16_t ErrTooManyLoads = 0xC402;   // nine LD contacts pending
-inline constexpr uint16_t ErrNestedRpt = 0xC404;      // RPT inside RPT
-inline constexpr uint16_t ErrEndInRpt = 0xC405;       // SRET, M2 or M102 inside RPT
-inline constexpr uint16_t ErrBlockOpen = 0xC4EE;      // code ends inside a block
-inline constexpr uint16_t ErrSretAfterBlock = 2;      // subroutine label directly followed by SRET
-inline constexpr uint16_t ErrJumpOutOfBlock = 3;      // jump target not a label of the block
-inline constexpr uint16_t ErrCallOfJumpLabel = 4;     // call of a jump label
-inline constexpr uint16_t ErrNoSubroutine = 5;        // call of a label that is no subroutine
-inline constexpr uint16_t ErrJumpLabelTwice = 6;      // jump label defined twice
-inline constexpr uint16_t ErrSubLabelTwice = 7;       // subroutine label defined twice
-inline constexpr uint16_t ErrJumpOfEarlierBlock = 8;  // jump to a label an earlier block jumps to
-inline constexpr uint16_t ErrCalledAndJumped = 9;     // label both called and jumped to
-inline constexpr uint16_t ErrSubAndJumpLabel = 10;    // label both subroutine and jump label
+inline constexpr uint16_t ErrBlock = TrCode(0xC401);          // block structure
+inline constexpr uint16_t ErrTooManyLoads = TrCode(0xC402);   // nine LD contacts pending
+inline constexpr uint16_t ErrNestedRpt = TrCode(0xC404);      // RPT inside RPT
+inline constexpr uint16_t ErrEndInRpt = TrCode(0xC405);       // SRET, M2 or M102 inside RPT
+inline constexpr uint16_t ErrBlockOpen = TrCode(0xC4EE);      // code ends inside a block
+inline constexpr uint16_t ErrSretAfterBlock = TrCode(2);      // subroutine label directly followed by SRET
+inline constexpr uint16_t ErrJumpOutOfBlock = TrCode(3);      // jump target not a label of the block
+inline constexpr uint16_t ErrCallOfJumpLabel = TrCode(4);     // call of a jump label
+inline constexpr uint16_t ErrNoSubroutine = TrCode(5);        // call of a label that is no subroutine
+inline constexpr uint16_t ErrJumpLabelTwice = TrCode(6);      // jump label defined twice
+inline constexpr uint16_t ErrSubLabelTwice = TrCode(7);       // subroutine label defined twice
+inline constexpr uint16_t ErrJumpOfEarlierBlock = TrCode(8);  // jump to a label an earlier block jumps to
+inline constexpr uint16_t ErrCalledAndJumped = TrCode(9);     // label both called and jumped to
+inline constexpr uint16_t ErrSubAndJumpLabel = TrCode(10);    // label both subroutine and jump label
 
 // Instruction classes.
 inline constexpr int32_t ClsAnd = 2, ClsOr = 3, ClsPLabel = 5, ClsAnb = 6, ClsOrb = 7, ClsSret = 12, ClsOxLabel = 14,

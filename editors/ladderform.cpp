@@ -15,6 +15,7 @@
 
 #include "cmdinputform.h"
 #include "editorhost.h"
+#include "formtexts.h"
 #include "ladder.h"
 #include "laddercanvas.h"
 #include "laddercursors.h"
@@ -47,6 +48,7 @@ int CharOffset(const std::string& text, int bytes) {
 TForm_Ladder::TForm_Ladder(QWidget* parent) : QAbstractScrollArea(parent), mainMetrics_(QApplication::font()) {
   setObjectName("Form_Ladder");
   setWindowTitle("Ladder");
+  KeepCaption(this);  // the program's name
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setBackgroundRole(QPalette::Base);
   viewport()->setAutoFillBackground(true);

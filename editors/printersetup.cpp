@@ -80,6 +80,8 @@ TForm_PrinterSetup::TForm_PrinterSetup(TForm_PrintPreview* preview) : QDialog(pr
   cxLabel2->setObjectName("cxLabel2");
   cxComboBox_Size = new QComboBox(cxGroupBox_PAPER);
   cxComboBox_Size->setObjectName("cxComboBox_Size");
+  // The printer's paper names, in Qt's own translation.
+  SetObjectTag(cxComboBox_Size, -1);
   cxLabel3 = new QLabel("Source :", cxGroupBox_PAPER);
   cxLabel3->setObjectName("cxLabel3");
   cxComboBox_Source = new QComboBox(cxGroupBox_PAPER);

@@ -218,6 +218,7 @@ void TConfirmReplaceDialog::SetupPrompt(const QRect& editorRect, int x, int y1, 
 }
 
 void TConfirmReplaceDialog::showEvent(QShowEvent* event) {
+  if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, this);
   QDialog::showEvent(event);
   if (promptRect_.isValid()) move(PromptPlace(promptRect_, frameGeometry().size(), promptX_, promptY1_, promptY2_));
 }

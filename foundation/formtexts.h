@@ -5,9 +5,12 @@
 // (its object name; windows of class TForm1, TForm_MotionChart and
 // TForm_DevNameGoto always use "Form1", "Form_MotionChart" and
 // "Form_DevNameGoto"), the key "<section>.Caption" for the window title and
-// "<section>.<objectName><suffix>" for each named child:
+// "<section>.<objectName><suffix>" for each named child (a window marked with
+// KeepCaption keeps its title):
 //
-//   QAction                ".Caption" text, ".Hint" tool tip and status tip
+//   QAction                ".Caption" text (a tool tip that repeats it follows
+//                          it), ".Hint" tool tip and status tip
+//   any named widget       ".Hint" its tool tip, when it has one
 //   QMenu                  ".Caption" title
 //   QDockWidget            ".Caption" title                          (font)
 //   QAbstractButton        ".Caption" text                           (font)
@@ -25,6 +28,9 @@
 //                          the tree's "columnNames" property (QStringList),
 //                          ".Text" text of the first top-level item
 //   QTableWidget           ".Items[i].Caption" horizontal header i
+//   other item views       ".Items[i].Caption" horizontal header i through the
+//                          model's setHeaderData, for a view marked with
+//                          TakeHeaderTexts
 //   QStatusBar             ".Items[i]" text of the i-th QLabel panel
 //   QChartView             ".LeftAxis.Caption", ".BottomAxis.Caption" titles
 //
@@ -34,12 +40,26 @@
 // untouched. Windows nested inside (MDI children, dialogs) are not entered:
 // each window applies its own texts. With no Data file loaded nothing changes.
 #include <QString>
+#include <string>
+#include <vector>
 
+class QAbstractItemView;
 class QObject;
 class QWidget;
 class TLanguage;
 
 void ApplyFormTexts(const TLanguage& language, QWidget* window);
+
+// A text a window takes from the Data file: its section, its whole key
+// ("<section>.<name><suffix>") and the text the window shows there now (its
+// design text on a window just built; empty where the control shows none,
+// and for an action's ".Hint" when it has no tool tip of its own).
+struct TFormTextKey {
+  std::string section, key, shown;
+};
+// Every key ApplyFormTexts looks up on the window, in the same walk, the
+// window left unchanged: the texts each language file has to give.
+std::vector<TFormTextKey> FormTextKeys(QWidget* window);
 
 // Makes a widget's current face and size its own, so that a font set on
 // its window no longer reaches it.
@@ -56,3 +76,12 @@ void SetChildRecord(QObject* object, const void* record);
 
 // The Data file section of a window.
 QString FormSection(const QWidget* window);
+
+// An item view (not a QTreeWidget or QTableWidget) whose column headers are
+// window texts.
+void TakeHeaderTexts(QAbstractItemView* view);
+
+// A window whose title the program sets (a project's, a table's or a
+// chart's name) keeps it: ApplyFormTexts does not look up its ".Caption".
+void KeepCaption(QWidget* window);
+bool CaptionKept(const QWidget* window);

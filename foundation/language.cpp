@@ -301,6 +301,22 @@ std::string Translate(const std::string& text) {
   return language ? language->Translate(text) : text;
 }
 
+std::string TranslateArgs(const std::string& text, const std::vector<std::string>& args) {
+  const std::string pattern = Translate(text);
+  std::string out;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+    const size_t n = static_cast<size_t>(next - '1');
+    if (pattern[i] == '%' && next >= '1' && next <= '9' && n < args.size()) {
+      out += args[n];  // inserted whole: a "%2" inside an argument stays as it is
+      ++i;
+    } else {
+      out += pattern[i];
+    }
+  }
+  return out;
+}
+
 std::string ErrorCodeText(uint16_t code) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(code));
@@ -320,8 +336,9 @@ std::string ErrorLookfor(uint16_t code, int line) {
   // The line is shown as the unsigned 16-bit number it is stored as (-1 is 65535).
   std::string result = Translate("Error at line (") + std::to_string(static_cast<uint16_t>(line)) + "), " +
                        Translate("Code : ") + digits + " " + text;
+  const std::string actionKey = digits + "Action";
   std::string action;
-  if (lookup(digits + "Action", action)) result += Translate(", Action : ") + action;
+  if (lookup(actionKey, action)) result += Translate(", Action : ") + action;
   return result;
 }
 

@@ -155,6 +155,22 @@ void SetCurrentLanguage(TLanguage* language);
 // Translate through the current language; the text unchanged when none is set.
 std::string Translate(const std::string& text);
 
+// The current language's text for an English text whose variable parts are
+// written "%1", "%2" ... (up to "%9"), those places then filled in order, so
+// that a translation may put them where its grammar wants them:
+// TranslateArgs("Program %1 cannot be shown as a ladder", {"O100"}).
+std::string TranslateArgs(const std::string& text, const std::vector<std::string>& args);
+
+// Marks an English text that is translated later, where it is shown (a
+// message handed on to a function that calls Translate): the language files
+// are checked against every text passed to Translate or Tr as it stands and
+// every text marked so, found in the sources.
+constexpr const char* TrNoop(const char* text) { return text; }
+// Marks an error code the program shows through ErrorLookfor: the Message
+// files give its text under its four hexadecimal digits ("C401") and may
+// give what to do under the digits followed by "Action".
+constexpr uint16_t TrCode(uint16_t code) { return code; }
+
 // An error code and its line as the error list shows them:
 // "Error at line (12), Code : C4FF <text>[, Action : <action>]", each part
 // translated; "Unknow Error Code" (translated) when the code has no text.

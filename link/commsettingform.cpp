@@ -260,13 +260,8 @@ void TCommForm::cxButton_OKClick() {
   }
 
   info_.DataBits = static_cast<int16_t>(DataBitsCB->currentText().toInt());
-  const QString parity = ParityCB->currentText();
-  if (parity == Tr("None"))
-    info_.Parity = 0;
-  else if (parity == Tr("Odd"))
-    info_.Parity = 1;
-  else if (parity == Tr("Even"))
-    info_.Parity = 2;
+  // By position: the entries' texts are those of the language.
+  if (ParityCB->currentIndex() >= 0 && ParityCB->currentIndex() <= 2) info_.Parity = int16_t(ParityCB->currentIndex());
   info_.StopBits = static_cast<int16_t>(StopBitsCB->currentText().toInt());
   info_.Baud = BaudRateCB->currentText().toInt();
 

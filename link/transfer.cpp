@@ -95,9 +95,7 @@ void TTransData::SetJobHost(TCommJobHost* jobs) { jobs_ = jobs ? jobs : noJobs_.
 
 bool TTransData::IsTcp() const { return info_.IsTcp(); }
 
-void TTransData::ShowMessage(const std::string& text, bool translate) {
-  jobs_->ShowMessage(translate ? Translate(text) : text);
-}
+void TTransData::ShowMessage(const std::string& text) { jobs_->ShowMessage(Translate(text)); }
 
 // ---------------------------------------------------------------- whose answer
 
@@ -228,7 +226,7 @@ bool TTransData::OpenComPort() {
 void TTransData::CloseComPort() {
   timer_->Stop();
   staleDue_ = 0;  // what was still coming is gone with the port
-  if (line_->IsOpen() && !line_->Close()) ShowMessage("Close COM port fail", false);
+  if (line_->IsOpen() && !line_->Close()) ShowMessage("Close COM port fail");
   answeredFlag_ = false;
   linkEstablished_ = false;
   awaitingAnswer_ = false;
@@ -368,7 +366,7 @@ void TTransData::ArvaneComTrigger() {
           rx_.Clear();
           return;
         }
-        ShowMessage("error2", false);
+        ShowMessage("error2");
       }
     }
     detect_.RetryCount = 0;

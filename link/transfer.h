@@ -151,7 +151,8 @@ private:
   static bool Fits(const TAnswerShape& shape, const ModbusAscii::TAnswerCheck& frame);
 
   bool IsTcp() const;
-  void ShowMessage(const std::string& text, bool translate = true);
+  // A message box with the text translated.
+  void ShowMessage(const std::string& text);
   // The assembled frame (its check without a request) answers an earlier
   // frame, not the request in flight: it is dropped and the request goes on
   // waiting.

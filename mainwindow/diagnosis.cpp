@@ -1,5 +1,6 @@
 #include "diagnosis.h"
 
+#include "language.h"
 #include "linenotable.h"
 
 namespace {
@@ -20,9 +21,9 @@ TProgramError CheckProgramError(TProgramCheck check, const TRegisterLookup& regi
     case TProgramCheck::O100:
       error.code = RegisterValue(registers, "D1802");
       if (o100StateText.find("WDT") != std::string::npos)
-        error.code = 0x1008;
+        error.code = TrCode(0x1008);
       else if (o100StateText.find("LV") != std::string::npos)
-        error.code = 0x1009;
+        error.code = TrCode(0x1009);
       address = RegisterValue(registers, "D1803");
       break;
     case TProgramCheck::Ox:

@@ -10,6 +10,7 @@
 #include "childwindows.h"
 #include "commandbars.h"
 #include "fontcommands.h"
+#include "formtexts.h"
 #include "illexer.h"
 #include "syneditorform.h"
 
@@ -42,11 +43,13 @@ TFontCommands::TFontCommands(TCommandBars& bars, TChildWindows& children, QMainW
     return box;
   };
   dxBarComboFontName = combo("dxBarComboFontName", new QFontComboBox(&window), {}, 140);
+  SetObjectTag(dxBarComboFontName, -1);  // the installed fonts' names
   dxBarComboFontSize = combo("dxBarComboFontSize", new QComboBox(&window),
                              {"8", "9", "10", "11", "12", "14", "16", "18", "20", "24"}, 50);
   dxBarComboFontSize->setEditable(true);
   dxBarComboFontColor = combo("dxBarComboFontColor", new QComboBox(&window),
                               {"Black", "Maroon", "Green", "Navy", "Purple", "Teal", "Gray", "Red", "Blue"}, 80);
+  SetObjectTag(dxBarComboFontColor, -1);  // the colours' own names, read as colours
   dxBarButtonFont = bars.NewAction("dxBarButtonFont", "&Font...");
   dxBarButtonProtected = bars.NewCheckableAction("dxBarButtonProtected", "P&rotected");
 

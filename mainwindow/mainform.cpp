@@ -36,6 +36,7 @@
 #include "projecttreecommands.h"
 #include "projecttreeview.h"
 #include "qbuffer.h"
+#include "qttranslation.h"
 #include "quemanager.h"
 #include "qzconst.h"
 #include "servercommands.h"
@@ -48,6 +49,7 @@
 
 TEBarMDIDemoMainForm::TEBarMDIDemoMainForm(QWidget* parent) : QMainWindow(parent) {
   setObjectName("EBarMDIDemoMainForm");
+  KeepCaption(this);  // the project's name
   resize(1024, 768);
   testCondition_.SetOwner(this);
   commandLine_ = QCoreApplication::arguments().mid(1).join(' ').trimmed();
@@ -207,12 +209,14 @@ void TEBarMDIDemoMainForm::CreateTimers() {
   Button1 = new QPushButton("Button1", this);
   Button1->setObjectName("Button1");
   Button1->hide();
+  SetObjectTag(Button1, -1);  // never shown: no text to translate
   connect(Button1, &QPushButton::clicked, this, [this] {
     if (showCommandServer_) showCommandServer_();
   });
   Button2 = new QPushButton("Button2", this);
   Button2->setObjectName("Button2");
   Button2->hide();
+  SetObjectTag(Button2, -1);
 }
 
 // The language object lists the languages and, on a first run, loads the one
@@ -251,6 +255,7 @@ void TEBarMDIDemoMainForm::ShowLanguageMessage(const std::string& text) {
 }
 
 void TEBarMDIDemoMainForm::LanguageDataChanged(TLanguage& language) {
+  ApplyQtTranslation(language);
   QFont f = font();
   f.setFamily(QString::fromStdString(language.FontName()));
   f.setPointSize(language.FontSize());

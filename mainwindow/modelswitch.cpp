@@ -1,5 +1,6 @@
 #include "modelswitch.h"
 
+#include "language.h"
 #include "projectinfo.h"
 #include "qzconst.h"
 #include "userdialogs.h"
@@ -19,7 +20,8 @@ void TModelSwitch::CreateModelCodecs() {
 void TModelSwitch::SetModel(const std::string& tag) {
   if (!models_.SetModel(tag)) {
     // Files of earlier versions name K7A "QZK7A": taken without a word.
-    if (tag != "QZK7A" && project_.Model != "QZK7A") dialogs_.ShowMessage("Model Name Error");
+    if (tag != "QZK7A" && project_.Model != "QZK7A")
+      dialogs_.ShowMessage(QString::fromStdString(::Translate("Model Name Error")));
     project_.Model = ModelTexts[0];
   }
   Announce();

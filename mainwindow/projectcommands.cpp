@@ -65,8 +65,9 @@ struct TOpenTexts {
 };
 
 TOpenTexts OpenTexts(TProjectCommands::TOpenRoute route) {
-  if (route == TProjectCommands::TOpenRoute::OpenCommand) return {"File does not exist!!", "Corrupted File Content!!"};
-  return {"File not exist!!", "File content corrupt!!"};
+  if (route == TProjectCommands::TOpenRoute::OpenCommand)
+    return {TrNoop("File does not exist!!"), TrNoop("Corrupted File Content!!")};
+  return {TrNoop("File not exist!!"), TrNoop("File content corrupt!!")};
 }
 
 // Qt's own open dialog (not the platform's), starting in `folder`.

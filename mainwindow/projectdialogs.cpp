@@ -161,7 +161,8 @@ void TForm_PrjSetting::cxMemo_ProgCmtPropertiesChange() {
   cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
   cursor.removeSelectedText();
   limiting_ = false;
-  dialogs_.ShowMessage(QString("Ths Max. number of comment line is") + " " + QString::number(MaxCommentLines));
+  dialogs_.ShowMessage(QString::fromStdString(::Translate("Ths Max. number of comment line is")) + " " +
+                       QString::number(MaxCommentLines));
 }
 
 void TForm_PrjSetting::cxButton_OKClick() {
@@ -215,6 +216,11 @@ TForm_ChangeQZType::TForm_ChangeQZType(TProjectInfo& project, TModelSwitch& mode
   // The combo follows the model switch.
   connect(&model, &TModelSwitch::ModelChanged, this,
           [this](int index, const QString&) { cxComboBox_QZType->setCurrentIndex(index); });
+}
+
+void TForm_ChangeQZType::showEvent(QShowEvent* event) {
+  if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, this);
+  QDialog::showEvent(event);
 }
 
 void TForm_ChangeQZType::cxButton_OkClick() {

@@ -72,6 +72,10 @@ public:
   void cxButton_OkClick();
   void cxButton_CancelClick() { close(); }
 
+protected:
+  // The current language's texts.
+  void showEvent(QShowEvent* event) override;
+
 private:
   TProjectInfo& project_;
 };

@@ -72,7 +72,7 @@ void TForm_NewServoDrive::cxButton_OKClick() {
     return;
   }
   if (!project_.IsServoNodeIdFree(n)) {
-    message_(QString("The Servo Id %1 is already existed").arg(n));
+    message_(QString::fromStdString(TranslateArgs("The Servo Id %1 is already existed", {std::to_string(n)})));
     return;
   }
   project_.AddServoDrive(n);
@@ -80,6 +80,11 @@ void TForm_NewServoDrive::cxButton_OKClick() {
 }
 
 void TForm_NewServoDrive::cxButton_CancelClick() { reject(); }
+
+void TForm_NewServoDrive::showEvent(QShowEvent* event) {
+  ApplyTexts(this);
+  QDialog::showEvent(event);
+}
 
 bool TForm_NewServoDrive::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
@@ -98,6 +103,7 @@ TForm_ServoDriveInfo::TForm_ServoDriveInfo(std::function<QString()> selectedNode
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       selectedNodeText_(std::move(selectedNodeText)) {
   setObjectName("Form_ServoDriveInfo");
+  KeepCaption(this);  // the panel shown names it
 
   Panel_ServoInfo = new QWidget(this);
   Panel_ServoInfo->setObjectName("Panel_ServoInfo");
@@ -148,8 +154,7 @@ void TForm_ServoDriveInfo::ChoosePanel() {
     QWidget* hidden = module ? Panel_ServoInfo : Panel_FQZCInfo;
     shown->move(0, 0);
     setFixedSize(shown->size());
-    // Not translated: set after the language's texts.
-    setWindowTitle(module ? "FQZC Information" : "Servo Drive Information");
+    setWindowTitle(QString::fromStdString(::Translate(module ? "FQZC Information" : "Servo Drive Information")));
     hidden->hide();
     shown->show();
   }

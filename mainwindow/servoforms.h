@@ -32,6 +32,8 @@ public:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The current language's texts.
+  void showEvent(QShowEvent* event) override;
 
 private:
   TProjectInfo& project_;

@@ -174,6 +174,9 @@ TAboutFrm::TAboutFrm(QWidget* parent) : QDialog(parent) {
   CmpAddr_Lab->setCursor(Qt::PointingHandCursor);
   CmpAddr_Lab->setStyleSheet("color: blue; text-decoration: underline;");
   CmpAddr_Lab->installEventFilter(this);
+  // The product's name, its version and rights line and the address are
+  // the same in every language.
+  for (QLabel* fixed : {Label_Product, Label_Version, Label_Rights, CmpAddr_Lab}) SetObjectTag(fixed, -1);
   OKButton = new QPushButton("OK", this);
   OKButton->setObjectName("OKButton");
   OKButton->setDefault(true);
@@ -207,6 +210,11 @@ void TAboutFrm::CmpAddr_LabClick() {
     open(url);
   else
     QDesktopServices::openUrl(url);
+}
+
+void TAboutFrm::showEvent(QShowEvent* event) {
+  if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, this);
+  QDialog::showEvent(event);
 }
 
 bool TAboutFrm::eventFilter(QObject* watched, QEvent* event) {

@@ -78,4 +78,6 @@ public:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The current language's texts.
+  void showEvent(QShowEvent* event) override;
 };

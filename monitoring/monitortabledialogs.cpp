@@ -26,6 +26,8 @@ QComboBox* RadixBox(QWidget* parent, const char* name, bool editable) {
   box->setEditable(editable);
   for (const char* item : RadixItems) box->addItem(item);
   box->setCurrentIndex(0);
+  // The radix names are the table's own values, the same in every language.
+  SetObjectTag(box, -1);
   return box;
 }
 
@@ -120,11 +122,11 @@ void TInsertDevForm::cxOkBtnClick() {
   switch (plan.Error) {
     case TInsertPlan::BadDevice:
       cxDevNoME->setFocus();
-      table_.Host().ShowMessage("Invalid Device No");
+      table_.Host().ShowMessage(Translate("Invalid Device No"));
       return;
     case TInsertPlan::BadCount:
       cxDevCountME->setFocus();
-      table_.Host().ShowMessage("Invalid Device Count");
+      table_.Host().ShowMessage(Translate("Invalid Device Count"));
       return;
     case TInsertPlan::BadRadix:
       cxRadixCB->setFocus();

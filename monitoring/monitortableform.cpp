@@ -201,6 +201,7 @@ TForm1::TForm1(TMonitorTableHost& host, QWidget* parent)
       }) {
   setObjectName("Form1");
   setWindowTitle("Monitor Table");
+  KeepCaption(this);  // the table's name
   setFont(QFont("Times New Roman", font().pointSize()));
   cxTreeList1 = new TMonitorTableGrid(*this, this);
   cxTreeList1->setObjectName("cxTreeList1");

@@ -267,7 +267,6 @@ void TForm_MainParameter::showEvent(QShowEvent* event) {
   UpdateGenCodeButton();
   if (const TLanguage* language = CurrentLanguage()) {
     ApplyFormTexts(*language, this);
-    ShowAllPage->ApplyCaptions(FormSection(this).toStdString());
     FitSize();  // the language's texts and font
   }
   TForm_ParaWzdBase::showEvent(event);

@@ -19,48 +19,48 @@ struct TEditInfo {
 TEditInfo Info(TPageEdit edit) {
   switch (edit) {
     case TPageEdit::Pulse:
-      return {"Pulse rate", false};
+      return {TrNoop("Pulse rate"), false};
     case TPageEdit::Feed:
-      return {"Feed rate", false};
+      return {TrNoop("Feed rate"), false};
     case TPageEdit::MaxSpeed:
-      return {"Max Speed", false};
+      return {TrNoop("Max Speed"), false};
     case TPageEdit::BiasSpeed:
-      return {"Bias Speed", false};
+      return {TrNoop("Bias Speed"), false};
     case TPageEdit::JogSpeed:
-      return {"JOG Speed", false};
+      return {TrNoop("JOG Speed"), false};
     case TPageEdit::Backlash:
-      return {"Backlash", false};
+      return {TrNoop("Backlash"), false};
     case TPageEdit::AccTime:
-      return {"Acc time", false};
+      return {TrNoop("Acc time"), false};
     case TPageEdit::DecTime:
-      return {"Dec time", false};
+      return {TrNoop("Dec time"), false};
     case TPageEdit::ZeroReturnSpeed:
-      return {"VRT", false};
+      return {TrNoop("VRT"), false};
     case TPageEdit::CreepSpeed:
-      return {"VCR", false};
+      return {TrNoop("VCR"), false};
     case TPageEdit::NNumber:
-      return {"N Number", false};
+      return {TrNoop("N Number"), false};
     case TPageEdit::PNumber:
-      return {"P Number", false};
+      return {TrNoop("P Number"), false};
     case TPageEdit::HomePosition:
-      return {"Home Position", false};
+      return {TrNoop("Home Position"), false};
     case TPageEdit::ElecZeroAddress:
-      return {"Electrical zero point address", false};
+      return {TrNoop("Electrical zero point address"), false};
     case TPageEdit::GearNumerator:
-      return {"Electrical Gear Numerator", false};
+      return {TrNoop("Electrical Gear Numerator"), false};
     case TPageEdit::GearDenominator:
-      return {"Electrical Gear Denominator", false};
+      return {TrNoop("Electrical Gear Denominator"), false};
     case TPageEdit::ProgramNumber:
-      return {"Program Number", false};
+      return {TrNoop("Program Number"), false};
     case TPageEdit::ReadyYNumber:
     case TPageEdit::McodeYNumber:
-      return {"Y Device Number", true};
+      return {TrNoop("Y Device Number"), true};
     case TPageEdit::ManualXNumber:
-      return {"X Device Number", true};
+      return {TrNoop("X Device Number"), true};
     case TPageEdit::MpgResponse:
-      return {"MPG response", false};
+      return {TrNoop("MPG response"), false};
   }
-  return {"", false};
+  return {TrNoop(""), false};
 }
 
 TLimit Masked(TLimit l, int64_t mask) { return {l.min & mask, l.max & mask}; }

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "formtexts.h"
 #include "language.h"
 #include "paramviews.h"
 
@@ -22,7 +23,7 @@ QString Tr(const std::string& text) { return QString::fromStdString(Translate(te
 
 }  // namespace
 
-TUpDown::TUpDown(const QString& name, QWidget* parent) : QWidget(parent) {
+TParamUpDown::TParamUpDown(const QString& name, QWidget* parent) : QWidget(parent) {
   setObjectName(name);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -62,6 +63,8 @@ TParameterPageView::TParameterPageView(TParameterModel& model, TMessageSink mess
   }
   axisLabel_ = new QLabel(this);
   axisLabel_->setObjectName(labelName);
+  // Its text names the selected axis (SelectAxis), translated there.
+  SetObjectTag(axisLabel_, -1);
   QFont bold = axisLabel_->font();
   bold.setBold(true);
   axisLabel_->setFont(bold);
@@ -76,7 +79,8 @@ void TParameterPageView::PageLoaded() { SelectAxis(0); }
 
 void TParameterPageView::SelectAxis(int axis) {
   model_.SelectAxis(axis);
-  axisLabel_->setText(Tr(model_.Layout().axisLetters[static_cast<size_t>(axis)] + " Axis"));
+  axisLabel_->setText(
+      QString::fromStdString(TranslateArgs("%1 Axis", {model_.Layout().axisLetters[static_cast<size_t>(axis)]})));
   for (size_t i = 0; i < selectButtons_.size(); ++i) selectButtons_[i]->setDefault(static_cast<int>(i) == axis);
   ShowAxis(axis);
 }
@@ -122,10 +126,10 @@ QLineEdit* TParameterPageView::AddEdit(const QString& name, TPageEdit edit, bool
   return e;
 }
 
-TUpDown* TParameterPageView::AddUpDown(const QString& name, QLineEdit* edit) {
-  auto* upDown = new TUpDown(name, this);
+TParamUpDown* TParameterPageView::AddUpDown(const QString& name, QLineEdit* edit) {
+  auto* upDown = new TParamUpDown(name, this);
   const TPageEdit which = edits_.at(edit);
-  connect(upDown, &TUpDown::Stepped, this,
+  connect(upDown, &TParamUpDown::Stepped, this,
           [this, edit, which](bool up) { edit->setText(QString::fromStdString(model_.StepEdit(which, Axis(), up))); });
   return upDown;
 }

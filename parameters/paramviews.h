@@ -28,11 +28,11 @@ class TParamTreeModel;
 // Shows message boxes, one after the other.
 using TMessageSink = std::function<void(const std::vector<TParamMessage>&)>;
 
-// An up-down button pair beside an edit.
-class TUpDown : public QWidget {
+// An up-down button pair beside an edit (the wizards have one of their own).
+class TParamUpDown : public QWidget {
   Q_OBJECT
 public:
-  TUpDown(const QString& name, QWidget* parent);
+  TParamUpDown(const QString& name, QWidget* parent);
   QToolButton* Up;
   QToolButton* Down;
 signals:
@@ -67,7 +67,7 @@ protected:
   // it loses the focus. `digitsOnly` accepts digits only.
   QLineEdit* AddEdit(const QString& name, TPageEdit edit, bool digitsOnly = true);
   // The up-down buttons of a stepped edit.
-  TUpDown* AddUpDown(const QString& name, QLineEdit* edit);
+  TParamUpDown* AddUpDown(const QString& name, QLineEdit* edit);
   // The bound edits from the cache of `axis`.
   void ShowEdits(int axis);
   static QLabel* Label(const QString& name, const QString& text, QWidget* parent);
@@ -203,16 +203,16 @@ public:
 
   QButtonGroup* ProgramNumberButtons;
   QLineEdit* cxMaskEdit_ProNum;
-  TUpDown* UpDown_ProNum;
+  TParamUpDown* UpDown_ProNum;
   QCheckBox* cxCheckBox_Ready;
   QLineEdit* cxMaskEdit_YDevNum;
-  TUpDown* UpDown_YDevNum;
+  TParamUpDown* UpDown_YDevNum;
   QCheckBox* cxCheckBox_Mcode;
   QLineEdit* cxMaskEdit_McodeYout;
-  TUpDown* UpDown_McodeYout;
+  TParamUpDown* UpDown_McodeYout;
   std::vector<QCheckBox*> ManualBoxes;  // ZRN, MPG, JOG--, JOG+
   QLineEdit* cxMaskEdit_XinNum;
-  TUpDown* UpDown_XinNum;
+  TParamUpDown* UpDown_XinNum;
   QLineEdit* cxMaskEdit_respon;
 
 protected:
@@ -234,6 +234,4 @@ public:
   QTreeView* cxTreeList2;
   TParamTreeModel* AxisModel;
   TParamTreeModel* CommonModel;
-  // The column captions of the current language's window texts.
-  void ApplyCaptions(const std::string& section);
 };

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "formtexts.h"
 #include "language.h"
 #include "paramtreemodel.h"
 #include "paramviews.h"
@@ -103,6 +104,8 @@ TShowAllPageView::TShowAllPageView(TParameterModel& model,
   commonBand->setObjectName(QStringLiteral("cxTreeList2Band"));
   cxTreeList2 = TreeView(QStringLiteral("cxTreeList2"), CommonModel, layout.commonDescriptionColumn,
                          layout.hiddenCommonColumns, this);
+  // The column captions are window texts of the dialog.
+  for (QTreeView* tree : {cxTreeList1, cxTreeList2}) TakeHeaderTexts(tree);
   const int commonRows = model.CommonTree().RowCount();
   cxTreeList2->setFixedHeight(cxTreeList2->header()->sizeHint().height() +
                               commonRows * (cxTreeList2->sizeHintForRow(0) + 2) + 6);
@@ -110,16 +113,4 @@ TShowAllPageView::TShowAllPageView(TParameterModel& model,
   page->addWidget(cxTreeList1, 1);
   page->addWidget(commonBand);
   page->addWidget(cxTreeList2);
-}
-
-void TShowAllPageView::ApplyCaptions(const std::string& section) {
-  const TLanguage* language = CurrentLanguage();
-  if (!language) return;
-  for (auto [tree, model] : {std::pair{std::string("cxTreeList1"), AxisModel}, {"cxTreeList2", CommonModel}}) {
-    for (int i = 0; i < model->columnCount(); ++i) {
-      std::string text;
-      if (language->LookupText(section, section + "." + tree + ".Items[" + std::to_string(i) + "].Caption", text))
-        model->setHeaderData(i, Qt::Horizontal, QString::fromStdString(text), Qt::DisplayRole);
-    }
-  }
 }

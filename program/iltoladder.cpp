@@ -12,6 +12,7 @@
 
 #include "ilcmdtype.h"
 #include "ladderwindow.h"
+#include "language.h"
 #include "textutils.h"
 
 namespace {
@@ -137,11 +138,12 @@ void SetProblem(TILTextProblem* problem, int index, const std::string& message) 
   }
 }
 
-const char* const NotALoadMessage = "The network does not start with a load instruction";
-const char* const NoLadderMessage = "These contact instructions cannot be shown as a ladder network";
-const char* const TooLargeMessage = "This network has more elements than a ladder network can hold";
-const char* const UnclosedMessage = "This ladder network is not closed by NETEND";
-const char* const MarkerMessage = "NETCMD, NETDEACT and NETEND mark ladder networks and cannot stand in a program";
+const char* const NotALoadMessage = TrNoop("The network does not start with a load instruction");
+const char* const NoLadderMessage = TrNoop("These contact instructions cannot be shown as a ladder network");
+const char* const TooLargeMessage = TrNoop("This network has more elements than a ladder network can hold");
+const char* const UnclosedMessage = TrNoop("This ladder network is not closed by NETEND");
+const char* const MarkerMessage =
+    TrNoop("NETCMD, NETDEACT and NETEND mark ladder networks and cannot stand in a program");
 
 // What a contact line does in the reduction, by the text its rules look at
 // (RuleKey): an STL right after a step contact series joins it in series, an

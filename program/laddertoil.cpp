@@ -5,6 +5,7 @@
 
 #include "iltoladder.h"
 #include "ladder.h"
+#include "language.h"
 #include "textutils.h"
 
 namespace {
@@ -146,7 +147,8 @@ void NetworkInputToIL(TLDNetwork& network, std::string& text, TLadder& ladder, b
       switch (x->type) {
         case CellType::StepContact:
           prefix = "STL";
-          if (!forFile) ladder.ilProblems.push_back({NextLine(ladder), "A step contact (STL) cannot be compiled"});
+          if (!forFile)
+            ladder.ilProblems.push_back({NextLine(ladder), TrNoop("A step contact (STL) cannot be compiled")});
           break;
         case CellType::Inverter:
           // The file form names the inverter's place unless it is the plain

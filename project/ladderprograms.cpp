@@ -1,5 +1,6 @@
 // The project's ladder programs rebuilt from IL text, and their tree nodes.
 #include "iltoladder.h"
+#include "language.h"
 #include "projectinfo.h"
 #include "projecttext.h"
 
@@ -49,9 +50,10 @@ void TProjectInfo::ConvertILToLadder(const std::string& ilText, bool fromFile, s
       // Kept as IL, so nothing of it is lost; the user sees why.
       AppendILText(ILText, LadderProgramAsIL(text, fromFile));
       if (warnings)
-        warnings->push_back("Program " + text.title + " cannot be shown as a ladder (line " +
-                            std::to_string(problem.line) + ": " + problem.message +
-                            "); it was added to the IL program");
+        warnings->push_back(
+            TranslateArgs("Program %1 cannot be shown as a ladder (line %2: %3); it was added to "
+                          "the IL program",
+                          {text.title, std::to_string(problem.line), Translate(problem.message)}));
       if (refusals) {
         // The problem's line counts the name line as 0, the body from 1.
         const size_t body = size_t(problem.line - 1);

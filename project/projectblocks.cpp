@@ -1,6 +1,7 @@
 #include "projectblocks.h"
 
 #include "iltoladder.h"
+#include "language.h"
 #include "projecttext.h"
 #include "qzconst.h"
 
@@ -51,7 +52,8 @@ std::string SaveMonitorForm(const std::string& caption, const std::vector<TMonit
     out += std::string(CommentStart) + CRLF;
     ForEachFileLine(row.Comment, [&](std::string_view line) {
       if (line == CommentEnd || line == TagMonFormEnd || StartsWith(line, KeyFormTitle)) {
-        Note(notes, "A comment line of monitor table " + title + " was written as \" " + std::string(line) + "\"");
+        Note(notes,
+             TranslateArgs("A comment line of monitor table %1 was written as \" %2\"", {title, std::string(line)}));
         out += ' ';
       }
       out += line;
@@ -251,13 +253,13 @@ void AppendGuardedBlock(std::string& out, const std::string& block, const char* 
     const std::string_view line = lines[i];
     return line == closeTag || (titleKey && i > 1 && StartsWith(line, titleKey));
   };
-  if (!opened) Note(notes, "The " + what + " block had no opening line; one was added");
-  if (!closed) Note(notes, "The " + what + " block had no closing line; one was added");
+  if (!opened) Note(notes, TranslateArgs("The %1 block had no opening line; one was added", {what}));
+  if (!closed) Note(notes, TranslateArgs("The %1 block had no closing line; one was added", {what}));
   if (!opened) out += std::string(openTag) + CRLF;
   for (size_t i = 0; i < lines.size(); ++i) {
     const bool inner = (i > 0 || !opened) && (i + 1 < lines.size() || !closed);
     if (inner && marker(i)) {
-      Note(notes, "A line of the " + what + " block was written as \" " + std::string(lines[i]) + "\"");
+      Note(notes, TranslateArgs("A line of the %1 block was written as \" %2\"", {what, std::string(lines[i])}));
       out += ' ';
     }
     out += lines[i];

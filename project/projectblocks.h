@@ -43,7 +43,8 @@ std::string SaveMotionChartForm(const std::vector<std::string>& first, const std
 std::string GuardBlock(const std::string& block, const char* openTag, const char* closeTag, const std::string& what,
                        std::vector<std::string>* notes, const char* titleKey = nullptr);
 
-// GuardBlock appending to `out`.
+// GuardBlock appending to `out`. `what` names the block in the notes, in the
+// current language.
 void AppendGuardedBlock(std::string& out, const std::string& block, const char* openTag, const char* closeTag,
                         const std::string& what, std::vector<std::string>* notes, const char* titleKey = nullptr);
 

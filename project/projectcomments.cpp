@@ -107,7 +107,7 @@ bool TProjectInfo::LoadCodeTables() {
     const std::string path = DataPath(std::string(SysFolder) + CodeTableFolder + file);
     std::string text;
     if (!ReadWholeFile(path, text)) {
-      Message("Fail to open file " + path);
+      Message(Translate("Fail to open file") + " " + path);
       return false;
     }
     table->SetText(text);

@@ -50,7 +50,7 @@ bool VersionAccepted(const std::vector<std::string_view>& lines, std::string& ve
 }
 
 std::string UnknownVersionText(const std::string& version) {
-  return "The project file has the unknown version \"" + version + "\"";
+  return TranslateArgs("The project file has the unknown version \"%1\"", {version});
 }
 }  // namespace
 
@@ -77,9 +77,10 @@ TProjectReadResult TProjectInfo::OpenProjectFile(const std::string& path, bool s
   };
   std::string error;
   if (!LoadFile(path, &error)) return refuse(TProjectReadResult::ReadError, error);
-  if (sniffFormat && !IsProjectFile()) return refuse(TProjectReadResult::UnknownFormat, "Not a project file");
+  if (sniffFormat && !IsProjectFile())
+    return refuse(TProjectReadResult::UnknownFormat, Translate("Not a project file"));
   if (!VerifyCheckSum(LoadLines))
-    return refuse(TProjectReadResult::BadCheckSum, "The checksum does not match the file's content");
+    return refuse(TProjectReadResult::BadCheckSum, Translate("The checksum does not match the file's content"));
   std::string version;
   if (!VersionAccepted(LoadLines, version))
     return refuse(TProjectReadResult::UnknownVersion, UnknownVersionText(version));
@@ -200,17 +201,18 @@ TProjectReadResult TProjectInfo::ParseProjectText() {
   };
   auto number = [&](size_t i, std::string_view text, int32_t& value) {
     if (ParseInt32(text, value)) return true;
-    stop(i, "A number does not convert: \"" + std::string(text) + "\"");
+    stop(i, TranslateArgs("A number does not convert: \"%1\"", {std::string(text)}));
     return false;
   };
   auto tags = [&](size_t i, const std::string& value, size_t first, size_t count) {
     if (value.size() != count) {
-      stop(i, "A protection line holds " + std::to_string(value.size()) + " flags instead of " + std::to_string(count));
+      stop(i, TranslateArgs("A protection line holds %1 flags instead of %2",
+                            {std::to_string(value.size()), std::to_string(count)}));
       return;
     }
     for (size_t k = 0; k < count; ++k) {
       if (value[k] < '0' || value[k] > '9') {
-        stop(i, "A protection flag is not a digit");
+        stop(i, Translate("A protection flag is not a digit"));
         return;
       }
       ProgramTags[first + k].Protected = value[k] != '0';
@@ -222,7 +224,7 @@ TProjectReadResult TProjectInfo::ParseProjectText() {
     const std::string_view line = LoadLines[i];
     switch (state) {
       case Start:
-        if (line != TagProject) return Refusal(TProjectReadResult::UnknownFormat, "Not a project file");
+        if (line != TagProject) return Refusal(TProjectReadResult::UnknownFormat, Translate("Not a project file"));
         state = Header;
         break;
       case Header: {
@@ -240,7 +242,7 @@ TProjectReadResult TProjectInfo::ParseProjectText() {
           if (stat.Parse(line))
             FormStats.push_back(stat);
           else
-            stop(i, "A window line does not read: \"" + std::string(line) + "\"");
+            stop(i, TranslateArgs("A window line does not read: \"%1\"", {std::string(line)}));
         } else if (line == TagProjectEnd) {
           state = Body;
         }
@@ -291,7 +293,7 @@ TProjectReadResult TProjectInfo::ParseProjectText() {
         } else if (line == TagDevCmtTable) {
           state = DevTable;
         } else if (!IsBlank(line)) {
-          stop(i, "A line that begins no block: \"" + std::string(line) + "\"");
+          stop(i, TranslateArgs("A line that begins no block: \"%1\"", {std::string(line)}));
         }
         break;
       case IL:
@@ -417,8 +419,8 @@ TProjectReadResult TProjectInfo::ParseProjectText() {
   if (result.status == TProjectReadResult::Complete && state != Body) {
     result.status = TProjectReadResult::Incomplete;
     result.line = int(n);
-    result.reason = state == Header || state == Comment || state == Start ? "The file ends inside its header"
-                                                                          : "The file ends inside a block";
+    result.reason = Translate(state == Header || state == Comment || state == Start ? "The file ends inside its header"
+                                                                                    : "The file ends inside a block");
   }
   return result;
 }

@@ -13,9 +13,10 @@ void Note(std::vector<std::string>* notes, const std::string& text) {
   if (notes) notes->push_back(text);
 }
 
-// A line that would read as a marker of its block gets a leading blank.
+// A line that would read as a marker of its block gets a leading blank;
+// `where` names the place in the current language.
 std::string Guarded(std::string line, std::vector<std::string>* notes, const std::string& where) {
-  Note(notes, "A line of " + where + " was written as \" " + line + "\"");
+  Note(notes, TranslateArgs("A line of %1 was written as \" %2\"", {where, line}));
   line.insert(line.begin(), ' ');
   return line;
 }
@@ -98,7 +99,7 @@ void TProjectInfo::AppendILForm(std::string& out, std::vector<std::string>* note
   out += CRLF;
   ForEachTextLine(ILText, [&](std::string_view line) {
     if (line == TagILFormEnd) {
-      out += Guarded(std::string(line), notes, "the IL program");
+      out += Guarded(std::string(line), notes, Translate("the IL program"));
     } else {
       out += line;
     }
@@ -129,8 +130,8 @@ std::string TProjectInfo::SaveLadderForm(std::vector<std::string>* notes) {
           line.insert(line.begin(), ' ');
         else
           return line;
-        Note(notes, "A comment line of network " + std::to_string(number) + " of program " + program->title +
-                        " was written as \"" + line + "\"");
+        Note(notes, TranslateArgs("A comment line of network %1 of program %2 was written as \"%3\"",
+                                  {std::to_string(number), program->title, std::string(line)}));
         return line;
       });
       kept.emplace_back(&network, std::move(network.comment));
@@ -199,7 +200,7 @@ void TProjectInfo::AppendDevCommentTable(std::string& out, std::vector<std::stri
       std::string key = device;
       for (char& c : key)
         if (c == '\r' || c == '\n') c = ' ';
-      if (key != device) Note(notes, "The line breaks in device name " + key + " were written as blanks");
+      if (key != device) Note(notes, TranslateArgs("The line breaks in device name %1 were written as blanks", {key}));
       // A leading blank reads back as the same name, which is trimmed.
       if (key == TagDevCmtTableEnd || key == CommentStart) key.insert(key.begin(), ' ');
       out += key;
@@ -217,7 +218,7 @@ void TProjectInfo::AppendDevCommentTable(std::string& out, std::vector<std::stri
     }
     ForEachFileLine(comment, [&, &device = device](std::string_view line) {
       if (line == CommentEnd)
-        out += Guarded(std::string(line), notes, "the comment of device " + device);
+        out += Guarded(std::string(line), notes, TranslateArgs("the comment of device %1", {device}));
       else
         out += line;
       out += CRLF;
@@ -239,14 +240,15 @@ std::vector<std::string> TProjectInfo::SaveToList() {
   SaveLines.push_back(KeyProgCmt);
   SaveLines.push_back(CommentStart);
   SaveLines.push_back(MapFileLines(ProgCmt, [&](std::string_view line) {
-    return line == CommentStart || line == CommentEnd ? Guarded(std::string(line), &notes, "the program comment")
-                                                      : std::string(line);
+    return line == CommentStart || line == CommentEnd
+               ? Guarded(std::string(line), &notes, Translate("the program comment"))
+               : std::string(line);
   }));
   SaveLines.push_back(CommentEnd);
   std::string title = ProgTitle;
   for (char& c : title)
     if (c == '\r' || c == '\n') c = ' ';
-  if (title != ProgTitle) Note(&notes, "The line breaks in the program title were written as blanks");
+  if (title != ProgTitle) Note(&notes, Translate("The line breaks in the program title were written as blanks"));
   SaveLines.push_back(KeyProgTitle + title);
 
   // The open monitor tables' blocks go to the record.
@@ -281,8 +283,8 @@ std::vector<std::string> TProjectInfo::SaveToList() {
     if (table->BlockText.empty())
       body += std::string(TagMonForm) + CRLF + KeyFormTitle + table->Title + CRLF + TagMonFormEnd + CRLF;
     else
-      AppendGuardedBlock(body, table->BlockText, TagMonForm, TagMonFormEnd, "monitor table " + table->Title, &notes,
-                         KeyFormTitle);
+      AppendGuardedBlock(body, table->BlockText, TagMonForm, TagMonFormEnd,
+                         TranslateArgs("monitor table %1", {table->Title}), &notes, KeyFormTitle);
     TFormStat stat;
     if (!host_->WindowStat(KindMonitorTable, table.get(), stat))
       stat = table->ParkedStat ? *table->ParkedStat : TFormStat::Closed(KindMonitorTable, table->Title);
@@ -306,8 +308,9 @@ std::vector<std::string> TProjectInfo::SaveToList() {
     else
       AppendGuardedBlock(body, block, TagMCForm, TagMCFormEnd, chart.Name, &notes);
   }
-  if (!bitBlock.empty()) AppendGuardedBlock(body, bitBlock, "<BV_FORM>", "</BV_FORM>", "bit memory", &notes);
-  if (!wordBlock.empty()) AppendGuardedBlock(body, wordBlock, "<WV_FORM>", "</WV_FORM>", "register memory", &notes);
+  if (!bitBlock.empty()) AppendGuardedBlock(body, bitBlock, "<BV_FORM>", "</BV_FORM>", Translate("bit memory"), &notes);
+  if (!wordBlock.empty())
+    AppendGuardedBlock(body, wordBlock, "<WV_FORM>", "</WV_FORM>", Translate("register memory"), &notes);
   body += SaveServoDrives();
   body += SaveProtection();
   AppendDevCommentTable(body, &notes);

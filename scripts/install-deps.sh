@@ -10,6 +10,8 @@ pkgs=(
   # the YMODEM sender that the program download is tested against
   lrzsz
   fonts-liberation2 fonts-wqy-microhei
+  # Qt's own texts (standard buttons, dialogs) in the Chinese languages
+  qt6-translations-l10n
   poppler-utils
   # a virtual X server and Mesa's software OpenGL: the simulator's 3D chart and the start-up test on a bare X display
   xvfb libgl1-mesa-dri libglx-mesa0

@@ -173,7 +173,7 @@ void TForm_WzdMotion::BuildRow(QWidget* parent, TMotionRow row, int top, const Q
       Sync();
     });
   } else if (!caption.isEmpty()) {
-    NewLabel(parent, {}, caption, CaptionLeft, top + 3);
+    NewLabel(parent, RowName("cxLabel_", row, "Caption", config_), caption, CaptionLeft, top + 3);
   }
   r.kind = new QComboBox(parent);
   r.kind->setObjectName(RowName("cxComboBox_", row, "OP", config_));
@@ -251,6 +251,7 @@ QWidget* TForm_WzdMotion::BuildPage(int page) {
   sheet->setObjectName(info.sheet);
 
   auto* title = new QLabel(info.title, sheet);
+  title->setObjectName("cxLabel_" + token + "_Title");
   title->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   title->setGeometry(72, 6, 364, 22);
 
@@ -279,7 +280,7 @@ QWidget* TForm_WzdMotion::BuildPage(int page) {
   });
 
   // The page's comment, in a hidden group.
-  QGroupBox* comment = NewGroup(sheet, {}, "Comment", QRect(8, 250, 300, 48));
+  QGroupBox* comment = NewGroup(sheet, "cxGroupBox_" + token + "_Comment", "Comment", QRect(8, 250, 300, 48));
   comment->hide();
   QLineEdit*& commentEdit = PageComments[static_cast<size_t>(page)];
   commentEdit = new QLineEdit(comment);
@@ -313,10 +314,11 @@ QWidget* TForm_WzdMotion::BuildPage(int page) {
       const bool lin = page == PageLin;
       const bool withZ = lin && k7b;
       const int h = withZ ? 104 : 78;
-      QGroupBox* axes = NewGroup(sheet, {}, "Axis Setting", QRect(8, 60, GroupWidth, h));
+      QGroupBox* axes = NewGroup(sheet, "cxGroupBox_" + token + "_Axes", "Axis Setting", QRect(8, 60, GroupWidth, h));
       rows(axes, {{lin ? LinX : IntrX, "X-Axis"}, {lin ? LinY : IntrY, second}});
       if (withZ) BuildRow(axes, LinZ, FirstRowTop + 2 * RowStep, "Z-Axis");
-      rows(NewGroup(sheet, {}, "Speed Setting", QRect(8, 66 + h, GroupWidth, 52)), {{lin ? LinSp : IntrSp, "Speed"}});
+      rows(NewGroup(sheet, "cxGroupBox_" + token + "_Speed", "Speed Setting", QRect(8, 66 + h, GroupWidth, 52)),
+           {{lin ? LinSp : IntrSp, "Speed"}});
       break;
     }
     case PageCircle: {
@@ -324,7 +326,8 @@ QWidget* TForm_WzdMotion::BuildPage(int page) {
                  QRect(8, 34, 124, 50), false);
       BuildRadio(sheet, RadioCircleMethod, "cxRadioGroup_CIR_CpM", "Center Point Setting Method",
                  {"Center Point", "Radius"}, QRect(138, 34, 186, 50), false);
-      rows(NewGroup(sheet, {}, "Target Position Setting", QRect(k7b ? 9 : 8, 90, GroupWidth, k7b ? 91 : 70)),
+      rows(NewGroup(sheet, "cxGroupBox_" + token + "_Target", "Target Position Setting",
+                    QRect(k7b ? 9 : 8, 90, GroupWidth, k7b ? 91 : 70)),
            {{CircleX, "X-Axis"}, {CircleY, second}, {CircleZ, "Z-Axis"}}, 18, 24);
       cxGroupBox_CIR_CenterOrRadius = NewGroup(sheet, "cxGroupBox_CIR_CenterOrRadius", "Center point Setting",
                                                QRect(8, k7b ? 183 : 164, GroupWidth, k7b ? 91 : 70));
@@ -336,11 +339,14 @@ QWidget* TForm_WzdMotion::BuildPage(int page) {
         rows(cxGroupBox_CIR_CenterOrRadius, {{CircleI, "  i"}, {CircleJ, j}}, 16, 26);
         cxLabel_CIR_R = NewLabel(cxGroupBox_CIR_CenterOrRadius, "cxLabel_CIR_R", "R", 50, 31);
       }
-      rows(NewGroup(sheet, {}, "Mov Speed Setting", QRect(8, k7b ? 278 : 238, GroupWidth, 50)), {{CircleSp, "Speed"}});
+      rows(NewGroup(sheet, "cxGroupBox_" + token + "_Speed", "Mov Speed Setting",
+                    QRect(8, k7b ? 278 : 238, GroupWidth, 50)),
+           {{CircleSp, "Speed"}});
       break;
     }
     case PageTim:
-      rows(NewGroup(sheet, {}, "Time  Setting", QRect(8, 60, GroupWidth, 52)), {{TimTime, "TIME"}});
+      rows(NewGroup(sheet, "cxGroupBox_" + token + "_Time", "Time  Setting", QRect(8, 60, GroupWidth, 52)),
+           {{TimTime, "TIME"}});
       break;
     case PageSetrDrvr:
       BuildRadio(sheet, RadioSetrDrvr, "cxRadioGroup_SETRorDRVR_Setting", "Setting",
@@ -351,7 +357,8 @@ QWidget* TForm_WzdMotion::BuildPage(int page) {
                  {"One Step Interrupt ", "Two Step Interrupt"}, QRect(8, 60, 206, 64), true);
       BuildRadio(sheet, RadioSelectAxis, "cxRadioGroup_SINTRorDINTR_SelectAxis", "Select Axis Setting",
                  {"X-Axis Direction", second + " Direction"}, QRect(220, 60, 218, 64), true);
-      QGroupBox* group = NewGroup(sheet, {}, "OP_Parameter Setting", QRect(8, 130, GroupWidth, 104));
+      QGroupBox* group =
+          NewGroup(sheet, "cxGroupBox_" + token + "_Operands", "OP_Parameter Setting", QRect(8, 130, GroupWidth, 104));
       rows(group, {{SdDistance, "Distance"}, {SdSp1, "Speed_1"}, {SdSp2, ""}});
       NewLabel(group, "cxLabel_SINTRorDINTR_Sp2", "Speed_2", CaptionLeft, FirstRowTop + 2 * RowStep + 3);
       break;
@@ -374,7 +381,8 @@ QWidget* TForm_WzdMotion::BuildPage(int page) {
                  {"Absolute System", "Increment System"}, QRect(8, 60, 260, 64), true);
       break;
     case PageSett: {
-      QGroupBox* group = NewGroup(sheet, {}, " Setting", QRect(8, k7b ? 96 : 60, GroupWidth, k7b ? 153 : 100));
+      QGroupBox* group = NewGroup(sheet, "cxGroupBox_" + token + "_Axes", " Setting",
+                                  QRect(8, k7b ? 96 : 60, GroupWidth, k7b ? 153 : 100));
       // K7AC's X row has no box: the label "X-Axis" stands in its place.
       rows(group, {{SettX, config_.settAlwaysX ? "" : "X-Axis"}, {SettY, second}, {SettZ, "Z-Axis"}}, 32,
            k7b ? 40 : 30);

@@ -58,10 +58,10 @@ TWzdMotionConfig WzdMotionConfigK7B() {
   c.threeAxes = true;
   c.emptyDisplayOnFailure = true;
   c.correctCentreLabel = "       I";
-  c.linCaption = "X-Axis ,Y-Axisor Z-Axis Setting";
-  c.circleCaption = "X-Axis ,Y-Axis or Z-Axis Setting";
-  c.vectorCaption = "I,J  or k Vector";
-  c.settCaption = "X-Axis,Y-Axis or Z-Axis Setting";
+  c.linCaption = TrNoop("X-Axis ,Y-Axisor Z-Axis Setting");
+  c.circleCaption = TrNoop("X-Axis ,Y-Axis or Z-Axis Setting");
+  c.vectorCaption = TrNoop("I,J  or k Vector");
+  c.settCaption = TrNoop("X-Axis,Y-Axis or Z-Axis Setting");
   c.operandLimits = {7, 5, 7, 2, 1, 1, 4, 4, 3, 1, 4};
   return c;
 }
@@ -75,8 +75,8 @@ TWzdMotionConfig WzdMotionConfigK7AC() {
   c.settAlwaysX = true;
   c.correctCentreLabel = "   I";
   c.correctSecondLabel = " K";
-  c.drvCaption = c.linCaption = c.circleCaption = "X-Axis or Z-Axis Setting";
-  c.vectorCaption = "I,K Vector";
+  c.drvCaption = c.linCaption = c.circleCaption = TrNoop("X-Axis or Z-Axis Setting");
+  c.vectorCaption = TrNoop("I,K Vector");
   return c;
 }
 
@@ -91,7 +91,9 @@ TWzdMotionModel::TWzdMotionModel(TWzdMotionConfig config, TWizardMessages& messa
   checks_[ChkDrvXSp].enabled = checks_[ChkDrvX].checked;
   checks_[ChkDrvYSp].enabled = checks_[ChkDrvY].checked;
   checks_[ChkDrvZSp].enabled = checks_[ChkDrvZ].checked;
-  layout_.correctFirstLabel = "X-Axis";
+  layout_.correctFirstLabel = Translate("X-Axis");
+  layout_.correctGroupCaption = Translate("Movement Correction");
+  layout_.circleGroupCaption = Translate(CenterPointSettingCaption);
   // The form then stands as after reading back an empty line.
   PreparePage(PageDrv);
 }
@@ -370,15 +372,15 @@ void TWzdMotionModel::CorrectItemClick() {
   layout_.correctSecondLabelVisible = false;
   switch (item) {
     case 0:
-      layout_.correctFirstLabel = "X-Axis";
+      layout_.correctFirstLabel = Translate("X-Axis");
       second.visible = second.enabled = true;
       correctWord_ = "MOVC";
-      layout_.correctGroupCaption = "Movement Correction";
+      layout_.correctGroupCaption = Translate("Movement Correction");
       break;
     case 1:
       layout_.correctFirstLabel = "  R";
       correctWord_ = "RADC";
-      layout_.correctGroupCaption = "Radius Correction";
+      layout_.correctGroupCaption = Translate("Radius Correction");
       break;
     case 2:
       // The second box is hidden and stays checked: its row is part of the
@@ -387,7 +389,7 @@ void TWzdMotionModel::CorrectItemClick() {
       second.visible = false;
       layout_.correctSecondLabelVisible = true;
       correctWord_ = "CNTC";
-      layout_.correctGroupCaption = "Center Point Correction";
+      layout_.correctGroupCaption = Translate("Center Point Correction");
       break;
     default:
       EnableRow(CorrectFirst, false);

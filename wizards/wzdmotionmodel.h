@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "language.h"
 #include "motionoperand.h"
 
 // The pages, in tab order; the index is the page number of the table
@@ -147,10 +148,10 @@ struct TWzdMotionConfig {
   std::string correctSecondLabel = " J";    // the label standing for the hidden second box there
   // Captions of the failed checks: DRV and INTR; LIN; CIRCLE (target);
   // CIRCLE (centre vectors); SETT (empty on a model whose SETT needs no axis).
-  std::string drvCaption = "X-Axis or Y-Axis Setting";
-  std::string linCaption = "X-Axis or Y-Axis Setting";
-  std::string circleCaption = "X-Axis or Y-Axis Setting";
-  std::string vectorCaption = "I,J Vector";
+  std::string drvCaption = TrNoop("X-Axis or Y-Axis Setting");
+  std::string linCaption = TrNoop("X-Axis or Y-Axis Setting");
+  std::string circleCaption = TrNoop("X-Axis or Y-Axis Setting");
+  std::string vectorCaption = TrNoop("I,J Vector");
   std::string settCaption;
   // Operand words a page reads back at most.
   std::array<int, MotionPageCount> operandLimits = {5, 4, 6, 2, 1, 1, 4, 4, 3, 1, 3};

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "language.h"
+
 bool TChartAxis::SetMinimum(double value) {
   if (value > Maximum) return false;
   Minimum = value;
@@ -87,7 +89,7 @@ std::optional<int32_t> ParseRangeField(std::string_view text, std::string* error
   if (negative) value = -value;
   if (ok && value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max())
     return static_cast<int32_t>(value);
-  if (error) *error = "'" + std::string(text) + "' is not a valid integer value";
+  if (error) *error = TranslateArgs("'%1' is not a valid integer value", {std::string(text)});
   return std::nullopt;
 }
 

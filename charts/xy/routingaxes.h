@@ -71,7 +71,7 @@ bool EqualiseScales(TChartAxes& axes, int width, int height);
 
 // A range field's text as the class library reads an integer: blanks
 // around it, an optional sign and decimal digits, within 32 bits. Nullopt,
-// with the library's conversion message in `error`, otherwise.
+// with the library's conversion message (translated) in `error`, otherwise.
 std::optional<int32_t> ParseRangeField(std::string_view text, std::string* error = nullptr);
 
 // A segment from (x0, y0) to (x1, y1) clipped to the rectangle; false when

@@ -8,9 +8,9 @@
 namespace {
 
 constexpr TRoutingPlane Planes[PlaneCount] = {
-    {"XY Plane", AxisX, AxisY, "X", "Y", "AxisX", "AxisY"},
-    {"ZX Plane", AxisZ, AxisX, "Z", "X", "AxisZ", "AxisX"},
-    {"YZ Plane", AxisY, AxisZ, "Y", "Z", "AxisY", "AxisZ"},
+    {"XY Plane", AxisX, AxisY, "X", "Y", TrNoop("AxisX"), TrNoop("AxisY")},
+    {"ZX Plane", AxisZ, AxisX, "Z", "X", TrNoop("AxisZ"), TrNoop("AxisX")},
+    {"YZ Plane", AxisY, AxisZ, "Y", "Z", TrNoop("AxisY"), TrNoop("AxisZ")},
 };
 
 // Message of an axis end the axis refused (a minimum above the maximum).

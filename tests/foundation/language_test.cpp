@@ -268,3 +268,23 @@ TEST_F(LanguageTest, OuterBlanksSurviveTranslation) {
   EXPECT_EQ(lang.Translate("  "), "  ");
   EXPECT_EQ(lang.Translate(" Other "), " Other ");
 }
+
+TEST_F(LanguageTest, TranslateArgsFillsThePlacesTheTranslationPutsThem) {
+  dir.write("Language/Message_Eng.txt",
+            "[Message]\nProgram %1 cannot be shown (line %2)=Line %2: program %1 stays IL\n");
+  TLanguage lang(Setup());
+  SetCurrentLanguage(&lang);
+  const struct {
+    const char* text;
+    std::vector<std::string> args;
+    const char* expected;
+  } cases[] = {
+      {"Program %1 cannot be shown (line %2)", {"O100", "12"}, "Line 12: program O100 stays IL"},
+      {"Not in the file: %1", {"x"}, "Not in the file: x"},
+      {"An argument holding %2 stays: %1", {"%2", "y"}, "An argument holding y stays: %2"},
+      {"100% done, %3 not given", {"a"}, "100% done, %3 not given"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TranslateArgs(c.text, c.args), c.expected) << c.text;
+  SetCurrentLanguage(nullptr);
+  EXPECT_EQ(TranslateArgs("Program %1", {"P1"}), "Program P1");  // no language: the English text
+}

@@ -147,8 +147,9 @@ TEST_F(ToolsCommands, AboutBoxShowsTheVersionAndOpensTheMakersPage) {
 }
 
 TEST_F(ToolsCommands, ChoosingAnEntryByItsLabelSwitchesToExactlyThatLanguageAndTheNextStartIsInIt) {
-  // The shipped files: the list is in file-name order (Traditional Chinese,
-  // English) while the Data files translate the entries in the designed order.
+  // The shipped files: the list is in file-name order (Simplified Chinese,
+  // Traditional Chinese, English) while the Data files translate the entries
+  // in the designed order.
   std::filesystem::create_directories(dir.path() / "Language");
   for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(QZ_SOURCE_DIR) / "data/Language"))
     std::filesystem::copy(entry.path(), dir.path() / "Language" / entry.path().filename(),
@@ -159,6 +160,8 @@ TEST_F(ToolsCommands, ChoosingAnEntryByItsLabelSwitchesToExactlyThatLanguageAndT
     const char* to;
   } cases[] = {{"English", "Traditional Chinese", "Traditional Chinese"},
                {"English", "English", "English"},
+               {"English", "Simplified Chinese", "Simplified Chinese"},
+               {"Simplified Chinese", "繁体中文", "Traditional Chinese"},
                {"Traditional Chinese", "英文", "English"},
                {"Traditional Chinese", "繁體中文", "Traditional Chinese"}};
   for (const auto& c : cases) {
@@ -177,7 +180,7 @@ TEST_F(ToolsCommands, ChoosingAnEntryByItsLabelSwitchesToExactlyThatLanguageAndT
       QTest::mouseClick(d->cxButton_OK, Qt::LeftButton);
     });
     Act(w, "dxBarLargeButton_Tools")->trigger();
-    EXPECT_EQ(shown.size(), 2) << label;
+    EXPECT_EQ(shown.size(), 3) << label;
     EXPECT_TRUE(shown.contains(QString::fromUtf8(c.label))) << label << ": " << shown.join(", ").toStdString();
     EXPECT_EQ(w.Language().currentLanguage, c.to) << label;
     ASSERT_TRUE(CloseForm());
@@ -189,7 +192,10 @@ TEST_F(ToolsCommands, ChoosingAnEntryByItsLabelSwitchesToExactlyThatLanguageAndT
     TEBarMDIDemoMainForm& next = MakeForm();
     EXPECT_EQ(next.Language().currentLanguage, c.to) << label;
     // Its messages and window texts.
-    EXPECT_EQ(::Translate("Transfer Complete"), std::string(c.to) == "English" ? "Transfer Complete" : "傳輸完成")
+    const std::string to = c.to;
+    EXPECT_EQ(::Translate("Transfer Complete"), to == "English"               ? "Transfer Complete"
+                                                : to == "Traditional Chinese" ? "傳輸完成"
+                                                                              : "传送完成")
         << label;
     TForm_Tools tools;
     tools.show();

@@ -304,7 +304,7 @@ TEST(ParameterDialogLanguage, TheCurrentLanguagesTexts) {
         "Form_MainParameter.cxPageControl_Parameter.Items[5]=All (CHT)\n"
         "Form_MainParameter.cxButton_UnitXaxis.Caption=X (CHT)\n"
         "Form_MainParameter.cxTreeList1.Items[1].Caption=Item (CHT)\n");
-  write("Language/Message_Cht.txt", "[Message]\nX Axis=X axis (CHT)\nTime(ms)=ms (CHT)\n");
+  write("Language/Message_Cht.txt", "[Message]\n%1 Axis=%1 axis (CHT)\nTime(ms)=ms (CHT)\n");
   TLanguageSetup setup;
   setup.languageDir = dir.filePath(QStringLiteral("Language")).toStdString();
   setup.settingsFile = dir.filePath(QStringLiteral("QZ.ini")).toStdString();

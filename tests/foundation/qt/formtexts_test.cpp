@@ -14,8 +14,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include "language.h"
@@ -163,6 +165,54 @@ TEST_F(FormTextsTest, ChildWindowsAndEditorFonts) {
   EXPECT_EQ(child->font().family(), childFont.family());
   EXPECT_EQ(child->font().pointSize(), 11);
   EXPECT_EQ(btn->font().family(), "Liberation Mono");
+}
+
+TEST_F(FormTextsTest, ListsTheKeysItLooksUpAndKeptCaptionsAndHeaderViews) {
+  QWidget w;
+  w.setObjectName("Form_Tools");
+  w.setWindowTitle("Tools");
+  auto* ok = new QPushButton("OK", &w);
+  ok->setObjectName("cxButton_OK");
+  auto* locked = new QLabel("Locked", &w);
+  locked->setObjectName("cxLabel_Locked");
+  SetObjectTag(locked, -1);
+  auto* open = new QAction("&Open", &w);
+  open->setObjectName("ActOpen");
+  auto* tipped = new QAction("Save", &w);
+  tipped->setObjectName("ActSave");
+  tipped->setToolTip("Saves the file");
+  auto* view = new QTreeView(&w);
+  view->setObjectName("Tree");
+  auto* model = new QStandardItemModel(0, 2, view);
+  model->setHorizontalHeaderLabels({"Name", "Value"});
+  view->setModel(model);
+  TakeHeaderTexts(view);
+  const QFont font = w.font();
+
+  std::vector<std::pair<std::string, std::string>> keys;
+  for (const TFormTextKey& k : FormTextKeys(&w)) {
+    EXPECT_EQ(k.section, "Form_Tools");
+    keys.push_back({k.key, k.shown});
+  }
+  EXPECT_EQ(keys, (std::vector<std::pair<std::string, std::string>>{
+                      {"Form_Tools.Caption", "Tools"},
+                      {"Form_Tools.cxButton_OK.Caption", "OK"},
+                      {"Form_Tools.ActOpen.Caption", "&Open"},
+                      {"Form_Tools.ActOpen.Hint", ""},  // no tool tip of its own
+                      {"Form_Tools.ActSave.Caption", "Save"},
+                      {"Form_Tools.ActSave.Hint", "Saves the file"},
+                      {"Form_Tools.Tree.Items[0].Caption", "Name"},
+                      {"Form_Tools.Tree.Items[1].Caption", "Value"}}));
+  EXPECT_EQ(w.font(), font);  // listing changes nothing
+
+  // A kept caption is not looked up; a header view takes its texts.
+  KeepCaption(&w);
+  EXPECT_EQ(FormTextKeys(&w).front().key, "Form_Tools.cxButton_OK.Caption");
+  ApplyFormTexts(*lang, &w);
+  EXPECT_EQ(w.windowTitle(), "Tools");
+  EXPECT_EQ(ok->text(), "Gut");
+  EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), "Name");
+  EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), "Wert");
 }
 
 TEST(FormTexts, NoDataFileKeepsTextsAndFont) {

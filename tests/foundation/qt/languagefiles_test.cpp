@@ -24,13 +24,15 @@ TLanguageSetup Shipped(const std::string& settings, int id = 1033) {
 
 }  // namespace
 
-TEST(LanguageFiles, EnglishAndTraditionalChineseEndToEnd) {
+TEST(LanguageFiles, TheThreeLanguagesEndToEnd) {
   TestDir dir;
   dir.write("QZ.ini", "[MainForm]\nFirstRun=0\nLanguage=Traditional Chinese\n");
   TLanguage lang(Shipped(dir.file("QZ.ini")));
-  EXPECT_EQ(lang.IndexOfLanguage("Traditional Chinese"), 0);  // Data_Cht.txt lists first
-  EXPECT_EQ(lang.IndexOfLanguage("English"), 1);
-  EXPECT_EQ(lang.LanguageNames().size(), 2u);
+  // In file-name order: Data_Chs.txt, Data_Cht.txt, Data_Eng.txt.
+  EXPECT_EQ(lang.IndexOfLanguage("Simplified Chinese"), 0);
+  EXPECT_EQ(lang.IndexOfLanguage("Traditional Chinese"), 1);
+  EXPECT_EQ(lang.IndexOfLanguage("English"), 2);
+  EXPECT_EQ(lang.LanguageNames().size(), 3u);
   ASSERT_TRUE(lang.LoadCurrentLanguageFiles());
   EXPECT_TRUE(lang.Messages().empty());
   SetCurrentLanguage(&lang);
@@ -53,9 +55,16 @@ TEST(LanguageFiles, EnglishAndTraditionalChineseEndToEnd) {
   EXPECT_EQ(combo->currentIndex(), 2);
   EXPECT_EQ(tools.font().family(), "PMingLiU");
 
+  ASSERT_TRUE(lang.SelectLanguage("Simplified Chinese"));
+  ApplyFormTexts(lang, &tools);
+  EXPECT_EQ(check->text(), "加载默认布局");
+  EXPECT_EQ(Translate("Time out!!"), "通信超时!!");
+  EXPECT_EQ(ErrorLookfor(0xC4FF, 7), "错误行 (7), 错误代码 : C4FF 语法错误，处理方法 : 请检查此行的指令和操作数");
+  EXPECT_EQ(tools.font().family(), "SimSun");
+
   ASSERT_TRUE(lang.SelectLanguage("English"));
   ApplyFormTexts(lang, &tools);
-  EXPECT_EQ(check->text(), "Load default layout");
+  EXPECT_EQ(check->text(), "Load Default Layout");
   EXPECT_EQ(
       ErrorLookfor(0xC4FF, 7),
       "Error at line (7), Code : C4FF Syntax error, Action : Check the instruction and its operands on this line");
@@ -65,14 +74,17 @@ TEST(LanguageFiles, EnglishAndTraditionalChineseEndToEnd) {
 
 TEST(LanguageFiles, EveryEnglishMessageKeyHasAnEnglishText) {
   TIniFile eng(QZ_SOURCE_DIR "/data/Language/Message_Eng.txt", false);
-  TIniFile cht(QZ_SOURCE_DIR "/data/Language/Message_Cht.txt", false);
   ASSERT_TRUE(eng.FileLoaded());
   const auto engKeys = eng.ReadSectionEntries("Message");
   EXPECT_GT(engKeys.size(), 20u);
   for (const auto& [key, value] : engKeys) EXPECT_FALSE(value.empty()) << key;
   // A translation must not name a key English lacks.
-  for (const auto& [key, value] : cht.ReadSectionEntries("Message"))
-    EXPECT_TRUE(eng.ValueExists("Message", key)) << key;
+  for (const char* file : {"Message_Cht.txt", "Message_Chs.txt"}) {
+    TIniFile other(std::string(QZ_SOURCE_DIR "/data/Language/") + file, false);
+    ASSERT_TRUE(other.FileLoaded()) << file;
+    for (const auto& [key, value] : other.ReadSectionEntries("Message"))
+      EXPECT_TRUE(eng.ValueExists("Message", key)) << file << ": " << key;
+  }
 }
 
 TEST(LanguageFiles, WindowsFontNamesMapToInstalledFonts) {
@@ -82,4 +94,5 @@ TEST(LanguageFiles, WindowsFontNamesMapToInstalledFonts) {
   EXPECT_EQ(QFont::substitute("MS Sans Serif").toLower(), "liberation sans");
   EXPECT_EQ(QFont::substitute("Courier New").toLower(), "liberation mono");
   EXPECT_EQ(QFont::substitute("PMingLiU").toLower(), "wenquanyi micro hei");
+  EXPECT_EQ(QFont::substitute("SimSun").toLower(), "wenquanyi micro hei");
 }

@@ -1,0 +1,73 @@
+// The main window and its own dialogs, the editors' windows.
+#include "apppaths.h"
+#include "compilecommands.h"
+#include "cmdinputform.h"
+#include "findform.h"
+#include "ladderform.h"
+#include "mainform.h"
+#include "monitorforms.h"
+#include "printersetup.h"
+#include "printpreview.h"
+#include "projectcommands.h"
+#include "projectdialogs.h"
+#include "projectinfo.h"
+#include "qzconst.h"
+#include "searchdialogs.h"
+#include "servoforms.h"
+#include "splashform.h"
+#include "syneditorform.h"
+#include "toolsform.h"
+#include "userdialogs.h"
+#include "windowcatalog.h"
+
+void AddMainWindows(TCatalogList& list, const std::string& appDir) {
+  SetAppDir(appDir);
+  SetWritableDir(appDir);
+  auto main = std::make_shared<TEBarMDIDemoMainForm>();
+  main->Dialogs().MessageHook = [](const QString&) {};
+  auto project = std::make_shared<TProjectInfo>();
+  auto add = [&list](std::string name, std::function<TWindowPtr()> make) {
+    list.push_back({std::move(name), std::move(make)});
+  };
+  add("main window", [main] { return TWindowPtr(main, main.get()); });
+  add("Tools", [] {
+    auto w = std::make_unique<TForm_Tools>();
+    w->SetLanguages(std::vector<std::string>(StandardLanguageNames.begin(), StandardLanguageNames.end()), "English");
+    return OwnWindow(std::move(w));
+  });
+  add("About", [] { return OwnWindow(std::make_unique<TAboutFrm>()); });
+  add("New monitor table", [] { return OwnWindow(std::make_unique<TForm_NewMonTable>()); });
+  add("Project setting", [main] {
+    return OwnWindow(std::make_unique<TForm_PrjSetting>(main->ProjectCommands(), main->CompileCommands(),
+                                                        main->Dialogs(), main.get()),
+                     main);
+  });
+  add("Change QZ type", [main] {
+    return OwnWindow(std::make_unique<TForm_ChangeQZType>(main->Project(), main->Model(), main.get()), main);
+  });
+  add("Splash", [] { return OwnWindow(std::make_unique<TForm_Slash>()); });
+  add("New servo drive",
+      [project] { return OwnWindow(std::make_unique<TForm_NewServoDrive>(*project, [](const QString&) {}), project); });
+  add("Servo drive info", [] { return OwnWindow(std::make_unique<TForm_ServoDriveInfo>([] { return QString(); })); });
+  add("Wait for process", [] { return OwnWindow(std::make_unique<TForm_WaitForProcess>(nullptr)); });
+}
+
+void AddEditorWindows(TCatalogList& list) {
+  auto add = [&list](std::string name, std::function<TWindowPtr()> make) {
+    list.push_back({std::move(name), std::move(make)});
+  };
+  add("IL editor", [] { return OwnWindow(std::make_unique<TSynEditorForm>()); });
+  add("Ladder editor", [] { return OwnWindow(std::make_unique<TForm_Ladder>()); });
+  add("Find (ladder)", [] {
+    auto ladder = std::make_shared<TForm_Ladder>();
+    return OwnWindow(std::make_unique<TfrmFind>(ladder.get()), ladder);
+  });
+  add("Text search", [] { return OwnWindow(std::make_unique<TTextSearchDialog>()); });
+  add("Confirm replace", [] { return OwnWindow(std::make_unique<TConfirmReplaceDialog>()); });
+  add("Instruction input", [] { return OwnWindow(std::make_unique<TForm_CmdInput>()); });
+  add("Print preview", [] { return OwnWindow(std::make_unique<TForm_PrintPreview>(nullptr, nullptr)); });
+  add("Printer setup", [] {
+    auto preview = std::make_shared<TForm_PrintPreview>(nullptr, nullptr);
+    return OwnWindow(std::make_unique<TForm_PrinterSetup>(preview.get()), preview);
+  });
+}

@@ -1,0 +1,12 @@
+#include <gtest/gtest.h>
+
+#include "../link/fakelink.h"
+#include "fontsetup.h"
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  TestApp();
+  InstallFontSubstitutions();  // as the program does
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
