@@ -125,8 +125,8 @@ int main(int argc, char** argv) {
   // ---- Compile of a full code memory ----
   int lines = 0;
   const std::string program = FullProgram(lines);
-  window.Children().GetILEditor();
-  SynEditorForm->SetILText(program);
+  TSynEditorForm& editor = *window.Children().GetILEditorForm();
+  editor.SetILText(program);
   bool ok = true;
   std::vector<std::string> statements;
   std::vector<std::vector<std::string>> tokenised;
@@ -135,8 +135,8 @@ int main(int argc, char** argv) {
   for (int r = 0; r < rounds; ++r) {
     compile.Add(BenchMs(
         [&] { ok = window.CompileCommands().EncodeProgram() && window.CompileCommands().RuleCheckProgram() && ok; }));
-    tokenise.Add(BenchMs([&] { ReadAndTokenise(*SynEditorForm, tokenised); }));
-    split.Add(BenchMs([&] { ReadAndSplit(*SynEditorForm, statements); }));
+    tokenise.Add(BenchMs([&] { ReadAndTokenise(editor, tokenised); }));
+    split.Add(BenchMs([&] { ReadAndSplit(editor, statements); }));
   }
   if (!ok)
     std::fprintf(stderr, "errors: %zu, first line %d, IL window %s\n", window.CompileCommands().ErrorLines.size(),
@@ -158,8 +158,7 @@ int main(int argc, char** argv) {
   std::printf("compile / cutting into statements: median %.2fx, best %.2fx\n", bySplit.median, bySplit.best);
   // Where the time goes.
   std::string input;
-  const TBenchSamples prepare =
-      Rounds(rounds, [&] { input = BuildCompilerInput(SynEditorForm->Text().toStdString()); });
+  const TBenchSamples prepare = Rounds(rounds, [&] { input = BuildCompilerInput(editor.Text().toStdString()); });
   const TBenchSamples encode = Rounds(rounds, [&] { window.Model().Encoder()->Encode(input); });
   const std::string code = window.Model().Encoder()->GetCode() + "FFFF";
   const TBenchSamples check = Rounds(rounds, [&] { window.Model().RuleChecker()->Check(code); });
@@ -186,6 +185,6 @@ int main(int argc, char** argv) {
   std::printf(
       "LD to IL, %d networks, %d IL lines: ladder to IL text median %.1f ms (best %.1f), into the IL window "
       "median %.1f ms (best %.1f) (target <= 50 ms)\n",
-      networks, SynEditorForm->LineCount(), toText.Median(), toText.Best(), toWindow.Median(), toWindow.Best());
+      networks, editor.LineCount(), toText.Median(), toText.Best(), toWindow.Median(), toWindow.Best());
   return 0;
 }

@@ -102,7 +102,6 @@ int main(int argc, char** argv) {
   Report("one refresh: a point added and the chart painted", times);
 
   // ---- The same in a line series ----
-  QChartView seriesView;
   auto* seriesChart = new QChart;
   seriesChart->legend()->hide();
   auto* series = new QLineSeries;
@@ -121,7 +120,7 @@ int main(int argc, char** argv) {
   seriesChart->addAxis(left, Qt::AlignLeft);
   series->attachAxis(bottom);
   series->attachAxis(left);
-  seriesView.setChart(seriesChart);
+  QChartView seriesView(seriesChart);
   seriesView.resize(chart.Chart_Routing->size());
   seriesView.show();
   QApplication::processEvents();

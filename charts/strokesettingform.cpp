@@ -373,7 +373,9 @@ void TForm_StrokeSetting::showEvent(QShowEvent* event) {
 }
 
 bool TForm_StrokeSetting::event(QEvent* event) {
-  if (event->type() == QEvent::WindowActivate) FormActivate();
+  // An activation that arrives after the dialog closed (the window system's
+  // late word) leaves the main window's items to the chart under it.
+  if (event->type() == QEvent::WindowActivate && isVisible()) FormActivate();
   return QDialog::event(event);
 }
 

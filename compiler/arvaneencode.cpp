@@ -27,25 +27,13 @@ TArvaneEncode::TArvaneEncode() : TArvaneEncode(TArvaneModel::K7A) {}
 
 TArvaneEncode::TArvaneEncode(TArvaneModel m) : model(m) {}
 
-TLineNoTable& TArvaneEncode::ModelLineTable() {
-  static TLineNoTable table;
-  return table;
-}
+TLineNoTable& TArvaneEncode::GetLineNoTable() { return lineTable_; }
 
-std::vector<TProgStartTagInfo>& TArvaneEncode::ModelTags() {
-  static std::vector<TProgStartTagInfo> tags;
-  return tags;
-}
-
-TLineNoTable& TArvaneEncode::GetLineNoTable() { return ModelLineTable(); }
-
-const std::vector<TProgStartTagInfo>& TArvaneEncode::GetProgStartTags() const {
-  return const_cast<TArvaneEncode*>(this)->ModelTags();
-}
+const std::vector<TProgStartTagInfo>& TArvaneEncode::GetProgStartTags() const { return progStartTags_; }
 
 bool TArvaneEncode::CheckText(const std::string& ilText) {
-  // The line table and the start tags are the model's, shared with the
-  // decoder and read after a compilation: they are put back.
+  // The line table and the start tags are shared with the decoder and read
+  // after a compilation: they are put back.
   const std::string savedCode = code;
   const TLineNoTable savedTable = ModelLineTable();
   const std::vector<TProgStartTagInfo> savedTags = ModelTags();

@@ -50,9 +50,9 @@ public:
 protected:
   explicit TArvaneEncode(TArvaneModel model);
 
-  // The model's line table and start tags: one each per model for the whole run.
-  virtual TLineNoTable& ModelLineTable();
-  virtual std::vector<TProgStartTagInfo>& ModelTags();
+  // The line table and start tags of this compiler's last compilation.
+  TLineNoTable& ModelLineTable() { return lineTable_; }
+  std::vector<TProgStartTagInfo>& ModelTags() { return progStartTags_; }
 
   // ---- statement driver and emitter ----
   void LexStatement(const char* statement, int length);  // statementlexer.cpp
@@ -168,6 +168,8 @@ protected:
   TParseOptions opt;
   int axisRCount = 0;
   std::vector<std::string>* statementTrace = nullptr;
+  TLineNoTable lineTable_;
+  std::vector<TProgStartTagInfo> progStartTags_;
 
   friend class TStatementLexer;
 };

@@ -7,8 +7,4 @@
 class TArvaneEncode_K7AC : public TArvaneEncode {
 public:
   TArvaneEncode_K7AC();
-
-protected:
-  TLineNoTable& ModelLineTable() override;
-  std::vector<TProgStartTagInfo>& ModelTags() override;
 };

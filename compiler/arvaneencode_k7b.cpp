@@ -7,16 +7,6 @@ using k7b::TK7BPatternTable;
 
 TArvaneEncode_K7B::TArvaneEncode_K7B() : TArvaneEncode(TArvaneModel::K7B) {}
 
-TLineNoTable& TArvaneEncode_K7B::ModelLineTable() {
-  static TLineNoTable table;
-  return table;
-}
-
-std::vector<TProgStartTagInfo>& TArvaneEncode_K7B::ModelTags() {
-  static std::vector<TProgStartTagInfo> tags;
-  return tags;
-}
-
 size_t TArvaneEncode_K7B::CopyOperandToken(std::string& dest, std::string_view text, size_t pos) {
   size_t n = 0;
   while (pos + n < text.size() && text[pos + n] != ' ' && text[pos + n] != ';') ++n;

@@ -11,9 +11,6 @@ public:
   TArvaneEncode_K7B();
 
 protected:
-  TLineNoTable& ModelLineTable() override;
-  std::vector<TProgStartTagInfo>& ModelTags() override;
-
   int BuildAxisMask(uint16_t code, std::string& text) override;
   int EncodeDrvOperands(std::string_view text) override;
   int EncodeLinOperands(std::string_view text) override;

@@ -1,11 +1,5 @@
 #include "arvanedecode.h"
 
-namespace {
-std::deque<std::string> K7ALines;
-}
-
-std::deque<std::string>& TArvaneDecode::ClassLines() const { return K7ALines; }
-
 TArvaneDecode::TArvaneDecode() : GCodeG00(116), GCodeG01(117), GCodeG04(122), GCodeG90(123), GCodeG91(124) {
   HasSkipBlock = true;
   HasKey801B = true;

@@ -13,7 +13,4 @@ public:
   const int GCodeG04;
   const int GCodeG90;
   const int GCodeG91;
-
-protected:
-  std::deque<std::string>& ClassLines() const override;
 };

@@ -1,11 +1,5 @@
 #include "arvanedecode_k7ac.h"
 
-namespace {
-std::deque<std::string> K7ACLines;
-}
-
-std::deque<std::string>& TArvaneDecode_K7AC::ClassLines() const { return K7ACLines; }
-
 TArvaneDecode_K7AC::TArvaneDecode_K7AC() : GCodeG00(116), GCodeG01(117), GCodeG04(122), GCodeG90(123), GCodeG91(124) {
   HasSkipBlock = false;
   HasKey801B = false;

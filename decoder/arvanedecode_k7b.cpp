@@ -4,8 +4,6 @@
 
 namespace {
 
-std::deque<std::string> K7BLines;
-
 // The token printed for each column of an axis-pattern table; empty for a
 // column that is no operand.
 const char* const DrvTokens[8] = {"X", "Fx", "Y", "Fy", "Z", "Fz", "A", "Fa"};
@@ -15,8 +13,6 @@ const char* const ArcTokens[8] = {"X", "Y", "Z", "I", "J", "K", "R", "F"};
 const char* const SettTokens[8] = {"X", "Y", "Z", "", "", "", "", ""};
 
 }  // namespace
-
-std::deque<std::string>& TArvaneDecode_K7B::ClassLines() const { return K7BLines; }
 
 TArvaneDecode_K7B::TArvaneDecode_K7B() {
   HasSkipBlock = true;

@@ -14,6 +14,5 @@ public:
   static bool AxisPattern(uint16_t instructionWord, uint16_t axisWord, std::string& pattern, int& tokens);
 
 protected:
-  std::deque<std::string>& ClassLines() const override;
   bool DecodeModelInstruction(uint16_t word, int key) override;
 };

@@ -127,20 +127,17 @@ int TArvaneDecodeCore::KeyOf(uint16_t word) const {
 // Lines
 
 void TArvaneDecodeCore::SplitLines() {
-  std::deque<std::string>& lines = ClassLines();
   size_t start = 0;
   for (size_t i = 0; i < Text.size(); ++i) {
     if (Text[i] == '\r') {
-      lines.push_back(Text.substr(start, i - start));
+      Lines.push_back(Text.substr(start, i - start));
       start = i + 2;  // the line feed is skipped
       i = start - 1;
     }
   }
 }
 
-void TArvaneDecodeCore::ClearLines() { ClassLines().clear(); }
-
-const std::deque<std::string>& TArvaneDecodeCore::GetLines() const { return ClassLines(); }
+void TArvaneDecodeCore::ClearLines() { Lines.clear(); }
 
 // ---------------------------------------------------------------------------
 // Decoding run

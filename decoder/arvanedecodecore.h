@@ -20,7 +20,7 @@ public:
   void SplitLines() override;
   void ClearLines() override;
   void SetLineNoTable(TLineNoTable* table) override { LineNoTable = table; }
-  const std::deque<std::string>& GetLines() const override;
+  const std::deque<std::string>& GetLines() const override { return Lines; }
 
   // The code text given to the last Decode.
   const std::string& GetSource() const { return Source; }
@@ -34,10 +34,6 @@ public:
 
 protected:
   TArvaneDecodeCore();
-
-  // The line list of the concrete class (one per class, shared by its
-  // instances).
-  virtual std::deque<std::string>& ClassLines() const = 0;
 
   // Decodes an instruction word that none of the four tables knows, before the
   // common M-code, label and G04 words. True when the word was taken; it may
@@ -69,7 +65,8 @@ protected:
   std::map<int, TQZ_MOTcmdOPType> MOTcmdOPTable;
   std::string Text;
   std::string Source;
-  bool MCodePending = false;  // the next label operand prints as "M" and its number
+  std::deque<std::string> Lines;  // what SplitLines appended since ClearLines
+  bool MCodePending = false;      // the next label operand prints as "M" and its number
 
   // Working state of one decoding run.
   enum class TPhase { Type, Value, High, Low };

@@ -22,14 +22,13 @@ public:
   virtual void Decode(const std::string& code) = 0;
   // The text of the last Decode (empty before the first).
   virtual const std::string& GetText() const = 0;
-  // Appends the lines of the text (without their CR LF) to the line list of
-  // the decoder's class. The list is not emptied first.
+  // Appends the lines of the text (without their CR LF) to the decoder's line
+  // list. The list is not emptied first.
   virtual void SplitLines() = 0;
-  // Empties the line list of the decoder's class.
+  // Empties the decoder's line list.
   virtual void ClearLines() = 0;
   // The line table that Decode fills; not owned. Null: no table is filled.
   virtual void SetLineNoTable(TLineNoTable* table) = 0;
-  // The line list of the decoder's class: every instance of one class shares
-  // it, instances of different classes do not.
+  // The decoder's line list: each decoder keeps its own.
   virtual const std::deque<std::string>& GetLines() const = 0;
 };

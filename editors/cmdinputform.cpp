@@ -138,7 +138,7 @@ void TForm_CmdInput::cxButton_OkClick() {
     EditorHost().ShowMessage(InputErrorMessage);
     return;
   }
-  TForm_Ladder* ladderForm = Form_Ladder;
+  TForm_Ladder* ladderForm = Ladder;
   if (!HasInstruction() || !ladderForm || !ladderForm->EditEnabled() || !ladderForm->ladder) {
     reject();
     return;
@@ -179,8 +179,9 @@ TForm_CmdInput* Form_CmdInput() {
   return dialog;
 }
 
-void ShowCmdInputDialog(const TCmdInputRequest& request) {
+void ShowCmdInputDialog(TForm_Ladder& ladder, const TCmdInputRequest& request) {
   TForm_CmdInput* dialog = Form_CmdInput();
+  dialog->Ladder = &ladder;
   dialog->EditCurrent = request.editCurrent ? 1 : 0;
   dialog->cxCheckBox_Direction->setEnabled(request.insertAfterEnabled);
   dialog->cxTextEdit_Cmd->setText(QString::fromStdString(request.command));

@@ -1,6 +1,6 @@
 #pragma once
 // The new-instruction dialog: one instruction-list line, optionally with a
-// comment, placed as a ladder element in the ladder window (Form_Ladder),
+// comment, placed as a ladder element in the ladder window that opened it,
 // inserted next to the cursor or in place of the cursor element. One
 // instance serves the whole run; it is shown modally.
 #include <QDialog>
@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class TForm_Ladder;
 
 class TForm_CmdInput : public QDialog {
   Q_OBJECT
@@ -37,6 +38,9 @@ public:
   // the caret goes after its first character). Showing clears KeepSelection.
   uint8_t EditCurrent = 0;
   uint8_t KeepSelection = 0;
+  // The ladder window OK places the element into (the one that opened the
+  // dialog); none: OK closes the dialog as cancelled.
+  QPointer<TForm_Ladder> Ladder;
 
   // The instruction box holds more than blanks.
   bool HasInstruction() const;
@@ -60,5 +64,5 @@ TForm_CmdInput* Form_CmdInput();
 
 struct TCmdInputRequest;
 // Shows the dialog modally as a key or a double click of the ladder window
-// asks for it.
-void ShowCmdInputDialog(const TCmdInputRequest& request);
+// asks for it; OK places into that window.
+void ShowCmdInputDialog(TForm_Ladder& ladder, const TCmdInputRequest& request);

@@ -1,7 +1,7 @@
 #pragma once
 // The ladder editor's Find and Replace dialog: a tool window on top of the
 // main window, not modal, deleted when it closes and with the ladder window.
-// It edits the ladder window's find options (Form_Ladder's findInfo), keeps
+// It edits the ladder window's find options (its findInfo), keeps
 // short histories of searched and replacement texts and runs Find Next,
 // Replace and Replace All on the ladder window.
 #include <QDialog>

@@ -23,8 +23,6 @@
 #include "ldforminfo.h"
 #include "operanddevice.h"
 
-QPointer<TForm_Ladder> Form_Ladder;
-
 int16_t TForm_Ladder::CellWidth = 80;
 int16_t TForm_Ladder::CellHeight = 48;
 
@@ -91,7 +89,7 @@ TForm_Ladder::TForm_Ladder(QWidget* parent) : QAbstractScrollArea(parent), mainM
   SetLadderView(this);
   InitView();
   commentFollower_.Follow(GetDeviceCommentStore());
-  ShowCmdInput = [](const TCmdInputRequest& request) { ShowCmdInputDialog(request); };
+  ShowCmdInput = [this](const TCmdInputRequest& request) { ShowCmdInputDialog(*this, request); };
 
   // Creation: scroll ranges, insert mode, Undo and Redo off until a document
   // with a history is shown.
@@ -101,7 +99,6 @@ TForm_Ladder::TForm_Ladder(QWidget* parent) : QAbstractScrollArea(parent), mainM
   EditorHost().SetUndoEnabled(false);
   EditorHost().SetRedoEnabled(false);
   EditorHost().RefreshStatusBar();
-  Form_Ladder = this;
 }
 
 TForm_Ladder::~TForm_Ladder() {

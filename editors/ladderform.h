@@ -477,6 +477,3 @@ private:
   int wheelRemainder_ = 0;
   bool fillingEditors_ = false;
 };
-
-// The ladder editor window, while one exists.
-extern QPointer<TForm_Ladder> Form_Ladder;

@@ -21,8 +21,6 @@
 #include "language.h"
 #include "printpreview.h"
 
-QPointer<TForm_PrinterSetup> Form_PrinterSetup;
-
 QPrinter& CurrentPrinter() {
   // Reachable for the whole run; never destroyed after the application.
   static QPrinter* printer = [] {
@@ -63,7 +61,6 @@ TForm_PrinterSetup::TForm_PrinterSetup(TForm_PrintPreview* preview) : QDialog(pr
   setObjectName("Form_PrinterSetup");
   setWindowTitle("PrinterSetup");
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  Form_PrinterSetup = this;
 
   cxGroupBox_PAPER = new QGroupBox("Paper", this);
   cxGroupBox_PAPER->setObjectName("cxGroupBox_PAPER");

@@ -5,7 +5,6 @@
 // the printer on OK), and the print range, copies and collation of the
 // print dialog.
 #include <QDialog>
-#include <QPointer>
 
 class QCheckBox;
 class QComboBox;
@@ -84,5 +83,3 @@ private:
 
   TForm_PrintPreview* preview_;
 };
-
-extern QPointer<TForm_PrinterSetup> Form_PrinterSetup;

@@ -22,8 +22,6 @@
 #include "language.h"
 #include "printsource.h"
 
-QPointer<TForm_PrintPreview> Form_PrintPreview;
-
 namespace {
 
 constexpr int PanelLeft = 10;
@@ -51,7 +49,6 @@ TForm_PrintPreview::TForm_PrintPreview(QWidget* parent, TPrintSource* source) : 
   setObjectName("Form_PrintPreview");
   setWindowTitle("Print Preview");
   resize(700, 528);
-  Form_PrintPreview = this;
 
   auto button = [this](const char* name, const char* text) {
     auto* b = new QPushButton(text, this);

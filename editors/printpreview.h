@@ -11,7 +11,6 @@
 // page's margins, the part of the document the page shows (the source draws
 // only what meets it), then the title and page number.
 #include <QDialog>
-#include <QPointer>
 #include <QRectF>
 
 #include "pagelayout.h"
@@ -122,5 +121,3 @@ private:
   QPainter* printPainter_ = nullptr;
   bool activated_ = false;
 };
-
-extern QPointer<TForm_PrintPreview> Form_PrintPreview;

@@ -18,9 +18,6 @@
 #include "ilsearch.h"
 #include "language.h"
 
-QPointer<TTextSearchDialog> TextSearchDialog;
-QPointer<TConfirmReplaceDialog> ConfirmReplaceDialog;
-
 namespace {
 
 QStringList ComboItems(const QComboBox* combo) {
@@ -108,7 +105,6 @@ TTextSearchDialog::TTextSearchDialog(QWidget* parent) : QDialog(parent) {
   grid->setColumnStretch(1, 1);
   setTabOrder(cbSearchText, cbReplaceText);
   resize(352, 199);
-  TextSearchDialog = this;
 }
 
 TTextSearchDialog::~TTextSearchDialog() = default;
@@ -188,7 +184,6 @@ TConfirmReplaceDialog::TConfirmReplaceDialog(QWidget* parent) : QDialog(parent) 
   btnReplaceAll = button("btnReplaceAll", "Yes to &all", YesToAll, 248);
   btnReplace->setDefault(true);
   setFixedSize(328, 98);
-  ConfirmReplaceDialog = this;
 }
 
 TConfirmReplaceDialog::~TConfirmReplaceDialog() = default;

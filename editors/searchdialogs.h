@@ -4,7 +4,6 @@
 // replacement of a replace pass.
 #include <QDialog>
 #include <QPoint>
-#include <QPointer>
 #include <QRect>
 #include <QSize>
 
@@ -91,7 +90,3 @@ private:
   QRect promptRect_;
   int promptX_ = 0, promptY1_ = 0, promptY2_ = 0;
 };
-
-// The dialogs while they exist.
-extern QPointer<TTextSearchDialog> TextSearchDialog;
-extern QPointer<TConfirmReplaceDialog> ConfirmReplaceDialog;

@@ -25,8 +25,6 @@
 #include "searchdialogs.h"
 #include "textcodec.h"
 
-QPointer<TSynEditorForm> SynEditorForm;
-
 namespace {
 
 using Sci = QsciScintillaBase;
@@ -125,7 +123,6 @@ TSynEditorForm::TSynEditorForm(QWidget* parent) : QWidget(parent) {
 
   shownNumbers_.assign(1, -1);
   RefreshLineNumbers();
-  SynEditorForm = this;
 }
 
 TSynEditorForm::~TSynEditorForm() = default;
@@ -488,9 +485,9 @@ int TSynEditorForm::EditorReplaceText(const QString& search, const QString& repl
   const QPoint top = Editor->viewport()->mapToGlobal(QPoint(x, y));
   const QRect editorRect(mapToGlobal(QPoint(0, 0)), size());
 
-  if (!ConfirmReplaceDialog) new TConfirmReplaceDialog(this);
-  ConfirmReplaceDialog->SetupPrompt(editorRect, top.x(), top.y(), top.y() + lineHeight, search);
-  switch (ConfirmReplaceDialog->exec()) {
+  if (!confirmReplace_) confirmReplace_ = new TConfirmReplaceDialog(this);
+  confirmReplace_->SetupPrompt(editorRect, top.x(), top.y(), top.y() + lineHeight, search);
+  switch (confirmReplace_->exec()) {
     case TConfirmReplaceDialog::Yes:
       return int(TReplaceAction::Replace);
     case TConfirmReplaceDialog::No:

@@ -23,6 +23,7 @@
 
 class QMenu;
 class QsciScintilla;
+class TConfirmReplaceDialog;
 class TILLexer;
 
 class TSynEditorForm : public QWidget, public TRoutedEditCommands, public TPrintSource {
@@ -126,11 +127,9 @@ private:
   // cancel or replace all.
   int EditorReplaceText(const QString& search, const QString& replacement, int line, int index);
 
-  std::string loadedBytes_;        // the bytes of the last SetILText
-  std::string loadedCodePage_;     // the code page they were decoded with
-  std::vector<int> shownNumbers_;  // line number each line's margin shows (-1: none)
+  std::string loadedBytes_;                          // the bytes of the last SetILText
+  std::string loadedCodePage_;                       // the code page they were decoded with
+  std::vector<int> shownNumbers_;                    // line number each line's margin shows (-1: none)
+  TConfirmReplaceDialog* confirmReplace_ = nullptr;  // the replace prompt, made at its first use
   bool formTextsApplied_ = false;
 };
-
-// The IL editor window, while one exists.
-extern QPointer<TSynEditorForm> SynEditorForm;

@@ -43,6 +43,9 @@ TCamChartCommands::TCamChartCommands(const TServices& services, QMainWindow& win
   kind.enableGroups = EnableChartGroups;
   s_.children.RegisterKind(KindCamChart, std::move(kind));
   s_.edit.SetStrokeWindow(strokeSetting_.get());
+  // The stroke table closed: the chart under it sets its bar groups again
+  // (its window stayed the active child, so nothing else does).
+  connect(strokeSetting_.get(), &QDialog::finished, this, [this] { s_.frame.ActivateActiveChild(); });
   s_.project.SetCamChartWindows(charts_);
   s_.jobs.SetCamCharts(charts_);
 }

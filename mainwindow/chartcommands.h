@@ -26,6 +26,7 @@ class TCommandBars;
 class TCommCommands;
 class TCompileState;
 class TEditCommands;
+class TMainFrame;
 class TMainJobHost;
 class TMainProjectHost;
 class TMonitorThread;
@@ -51,6 +52,7 @@ public:
     TCompileState& compile;
     TEditCommands& edit;
     TCommCommands& comm;  // the Monitoring button
+    TMainFrame& frame;
     TMainProjectHost& project;
     TMainJobHost& jobs;
   };

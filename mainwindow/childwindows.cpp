@@ -185,30 +185,22 @@ bool TChildWindows::CloseChild(QWidget* window) {
 
 // ---------------------------------------------------------------- the editors
 
-QWidget* TChildWindows::FindILEditor() const {
-  QWidget* found = FindChildOfKind(KindILEditor);
-  SynEditorForm = qobject_cast<TSynEditorForm*>(found);
-  return found;
-}
+QWidget* TChildWindows::FindILEditor() const { return FindChildOfKind(KindILEditor); }
 
 QWidget* TChildWindows::GetILEditor() {
   if (QWidget* found = FindILEditor()) return found;
-  QWidget* editor = MakeChild(KindILEditor);
-  if (editor) SynEditorForm = qobject_cast<TSynEditorForm*>(editor);
-  return editor;
+  return MakeChild(KindILEditor);
 }
 
-QWidget* TChildWindows::FindLadderForm() const {
-  QWidget* found = FindChildOfKind(KindLadderEditor);
-  Form_Ladder = qobject_cast<TForm_Ladder*>(found);
-  return found;
-}
+TSynEditorForm* TChildWindows::ILEditorForm() const { return qobject_cast<TSynEditorForm*>(FindILEditor()); }
+
+TSynEditorForm* TChildWindows::GetILEditorForm() { return qobject_cast<TSynEditorForm*>(GetILEditor()); }
+
+QWidget* TChildWindows::FindLadderForm() const { return FindChildOfKind(KindLadderEditor); }
 
 QWidget* TChildWindows::GetLadderForm() {
   if (QWidget* found = FindLadderForm()) return found;
-  QWidget* ladder = MakeChild(KindLadderEditor);
-  Form_Ladder = qobject_cast<TForm_Ladder*>(ladder);
-  return ladder;
+  return MakeChild(KindLadderEditor);
 }
 
 QWidget* TChildWindows::FindXYChartForm() const { return FindChildOfKind(KindXYChart); }

@@ -20,6 +20,7 @@ class QMdiSubWindow;
 class QWidget;
 class TCommandBars;
 class TMonitoredView;
+class TSynEditorForm;
 
 // What the frame knows of a kind of child window; a field left empty means
 // the kind does without it.
@@ -82,6 +83,10 @@ public:
   // The IL editor, made by its kind's factory when none is open.
   QWidget* GetILEditor();
   QWidget* FindILEditor() const;
+  // The same as the editor's class: the open one (null when none is open),
+  // or the open one made when missing (null when none can be made).
+  TSynEditorForm* ILEditorForm() const;
+  TSynEditorForm* GetILEditorForm();
   // The ladder window, made when none is open.
   QWidget* GetLadderForm();
   QWidget* FindLadderForm() const;

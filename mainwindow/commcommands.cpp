@@ -40,8 +40,6 @@
 
 namespace {
 
-QString Tr(const char* text) { return QString::fromStdString(::Translate(text)); }
-
 // Operation codes of the controller commands.
 constexpr int PasswordOperation = 1;
 constexpr int RestoreDefaultOperation = 4;

@@ -53,7 +53,7 @@ std::string EditorTextBytes(const TSynEditorForm& editor, const std::string& cod
   return bytes;
 }
 
-int EditorLineCount() { return SynEditorForm ? SynEditorForm->LineCount() : 0; }
+int EditorLineCount(const TSynEditorForm* editor) { return editor ? editor->LineCount() : 0; }
 
 // The new-instruction dialog of the ladder window, when it is on screen.
 bool IsCmdInputVisible() {
@@ -119,9 +119,9 @@ QList<QAction*> TCompileCommands::Items() const {
 // ---------------------------------------------------------------- steps
 
 bool TCompileCommands::EncodeProgram() {
-  s_.children.FindILEditor();
-  if (!SynEditorForm || !s_.model.Encoder()) return false;
-  const std::string input = BuildCompilerInput(EditorTextBytes(*SynEditorForm, Project().CodePage));
+  TSynEditorForm* editor = s_.children.ILEditorForm();
+  if (!editor || !s_.model.Encoder()) return false;
+  const std::string input = BuildCompilerInput(EditorTextBytes(*editor, Project().CodePage));
   ClearErrorList();
   // The compiler counts the lines it finished; the wait window follows.
   const int32_t base = ProgressPos;
@@ -173,13 +173,12 @@ void TCompileCommands::DecodeProgram(const std::string& codeText) {
 void TCompileCommands::LoadLadderProgramText() {
   std::string text;
   Project().GetLadderProgramText(text, false);
-  s_.children.GetILEditor();
-  if (SynEditorForm) SynEditorForm->SetILText(text);
+  if (TSynEditorForm* editor = s_.children.GetILEditorForm()) editor->SetILText(text);
 }
 
 void TCompileCommands::CompileLadder() {
   LoadLadderProgramText();
-  ProgressMax = EditorLineCount();
+  ProgressMax = EditorLineCount(s_.children.ILEditorForm());
   s_.jobDialogs.SetWaitMax(ProgressMax);
   if (EncodeProgram() && RuleCheckProgram()) return;
   CompileFailed = true;
@@ -224,7 +223,7 @@ void TCompileCommands::ConvertILToLadder(bool fromParser) {
                             Tr("The program stays in the IL window."),
                         r.line);
   ErrorList->SelectFirst();
-  if (SynEditorForm) SynEditorForm->GotoLine(ErrorLines.front() - 1);
+  if (TSynEditorForm* editor = s_.children.ILEditorForm()) editor->GotoLine(ErrorLines.front() - 1);
   s_.frame.ShowErrorList();
 }
 
@@ -263,8 +262,7 @@ void TCompileCommands::RunCompileJob(int operation, const QString& caption) {
 
 void TCompileCommands::dxBarButton_CompileClick() {
   if (s_.children.ActiveChildKind() == KindILEditor) {
-    s_.children.FindILEditor();
-    ProgressMax = EditorLineCount();
+    ProgressMax = EditorLineCount(s_.children.ILEditorForm());
     s_.jobDialogs.SetWaitMax(ProgressMax);
   }
   RunCompileJob(TCompileJob::CompileOperation, Tr("Compiling..."));
@@ -277,8 +275,7 @@ void TCompileCommands::dxBarButton_LD2ILClick() {
 }
 
 void TCompileCommands::dxBarButton_IL2LDClick() {
-  s_.children.GetILEditor();
-  ProgressMax = EditorLineCount();
+  ProgressMax = EditorLineCount(s_.children.GetILEditorForm());
   s_.jobDialogs.SetWaitMax(ProgressMax);
   RunCompileJob(TCompileJob::ILToLadderOperation, "IL to LD");
 }
@@ -293,11 +290,10 @@ void TCompileCommands::cxTreeView_ErrMsgDblClick() {
   const int index = ErrorList->SelectedIndex();
   if (index < 0) return;
   const int32_t line = ErrorList->LineOf(index);
-  s_.children.GetILEditor();
-  if (SynEditorForm) {
-    SynEditorForm->GotoLine(line - 1);
+  if (TSynEditorForm* form = s_.children.GetILEditorForm()) {
+    form->GotoLine(line - 1);
     // The line in the middle of the view.
-    QsciScintilla* editor = SynEditorForm->Editor;
+    QsciScintilla* editor = form->Editor;
     const int shown = int(editor->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN));
     editor->setFirstVisibleLine(std::max(0, line - 1 - shown / 2));
     s_.status.Refresh();  // the caret's new line at once, not at the editor's next paint
@@ -416,8 +412,7 @@ bool TCompileCommands::CompileForDownload() {
 }
 
 int TCompileCommands::ILEditorLineCount() const {
-  s_.children.FindILEditor();
-  return EditorLineCount();
+  return EditorLineCount(s_.children.ILEditorForm());
 }
 
 std::vector<TProgStartTagInfo> TCompileCommands::ProgStartTags() const {

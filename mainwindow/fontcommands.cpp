@@ -60,10 +60,7 @@ TFontCommands::TFontCommands(TCommandBars& bars, TChildWindows& children, QMainW
   connect(dxBarButtonProtected, &QAction::triggered, this, &TFontCommands::dxBarButtonProtectedClick);
 }
 
-TSynEditorForm* TFontCommands::FontTarget() {
-  children_.GetILEditor();
-  return SynEditorForm;
-}
+TSynEditorForm* TFontCommands::FontTarget() { return children_.GetILEditorForm(); }
 
 void TFontCommands::dxBarComboFontNameChange() {
   if (FontUpdating) return;

@@ -162,13 +162,14 @@ void TEBarMDIDemoMainForm::CreateGroups() {
   toolsCommands_ = AddGroup(new TToolsCommands(
       {*bars_, *children_, *dialogs_, *projectCommands_, *compileCommands_, settings_, *language_}, *this));
   windowCommands_ = AddGroup(new TWindowCommands(*bars_, *children_, frame, *this));
-  auto* server = AddGroup(new TServerCommands(
-      {*project_, *model_, *compileCommands_, *commCommands_, frame, *thread_, hosts_->jobs, *toolsCommands_}, *this));
+  auto* server = AddGroup(new TServerCommands({*project_, *children_, *model_, *compileCommands_, *commCommands_, frame,
+                                               *thread_, hosts_->jobs, *toolsCommands_},
+                                              *this));
   SetCommandServerWindow([server] { server->ShowCommandServer(); });
   // The groups of the windows plugged in come here, each made with the
   // services it uses: AddGroup(new T...Commands({...}, *this));
   AddGroup(new TCamChartCommands({*bars_, *children_, *dialogs_, *status_, *projectCommands_, *compileCommands_,
-                                  *editCommands_, *commCommands_, hosts_->project, hosts_->jobs},
+                                  *editCommands_, *commCommands_, frame, hosts_->project, hosts_->jobs},
                                  *this));
   AddGroup(new TXYChartCommands({*bars_, *children_, *dialogs_, *status_, *projectCommands_, *commCommands_, *thread_},
                                 *this));

@@ -154,9 +154,9 @@ bool TMainProjectHost::CreateXYChartWindow() {
 }
 
 bool TMainProjectHost::LiveILText(std::string& text) {
-  p_->children.FindILEditor();
-  if (!SynEditorForm) return false;
-  text = SynEditorForm->GetILText();
+  TSynEditorForm* editor = p_->children.ILEditorForm();
+  if (!editor) return false;
+  text = editor->GetILText();
   return true;
 }
 
@@ -271,8 +271,7 @@ void TMainJobHost::PrepareUploadedProject() { P().project.PrepareUploadedProject
 void TMainJobHost::MarkUploadedProjectModified() { P().project.MarkUploadedProjectModified(); }
 
 void TMainJobHost::AppendILEditorLine(const std::string& line) {
-  P().children.GetILEditor();
-  if (SynEditorForm) SynEditorForm->AppendLine(QString::fromStdString(line));
+  if (TSynEditorForm* editor = P().children.GetILEditorForm()) editor->AppendLine(QString::fromStdString(line));
 }
 
 void TMainJobHost::InitProgramTags() { P().project.Project().InitProgramTags(); }

@@ -224,7 +224,6 @@ void TProjectCommands::ResetLadderPrograms() {
   project.LadderPrograms.clear();
   TTreeNode* node = project.Tree.FindRole(TTreeRole::LadderO100);
   auto* ladder = qobject_cast<TForm_Ladder*>(s_.children.MakeChild(KindLadderEditor));
-  Form_Ladder = ladder;
   project.LadderPrograms.push_back(std::make_unique<TLDFormInfo>());
   TLDFormInfo& program = *project.LadderPrograms.back();
   project.CurrentLadder = &program;
@@ -554,13 +553,12 @@ void TProjectCommands::PrepareUploadedProject() {
   ::BuildProjectTree(Project().Tree);
   Project().IsNewProject = true;
   s_.windows.CreateXYChartWindow();
-  s_.children.GetILEditor();
-  if (SynEditorForm) SynEditorForm->SetILText(std::string());
+  if (TSynEditorForm* editor = s_.children.GetILEditorForm()) editor->SetILText(std::string());
 }
 
 void TProjectCommands::MarkUploadedProjectModified() {
   UnsavedContent = true;  // never saved
-  if (SynEditorForm) SynEditorForm->SetContentModified(true);
+  if (TSynEditorForm* editor = s_.children.ILEditorForm()) editor->SetContentModified(true);
   if (auto* ladder = qobject_cast<TForm_Ladder*>(s_.children.FindLadderForm())) ladder->SetContentModified(true);
   if (TLDFormInfo* current = Project().CurrentLadder) current->windowFlags[WindowFlag::Modified] = 1;
   s_.tree.Refresh();

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "apppaths.h"
+#include "childwindows.h"
 #include "compilecommands.h"
 #include "encodebase.h"
 #include "formtexts.h"
@@ -75,7 +76,10 @@ void TServerCommands::StartMonitoring() { s_.monitoring.StartMonitoring(); }
 
 void TServerCommands::StopMonitoring() { s_.monitoring.StopMonitoring(); }
 
-std::string TServerCommands::LastILEditorText() const { return SynEditorForm ? SynEditorForm->GetILText() : ""; }
+std::string TServerCommands::LastILEditorText() const {
+  const TSynEditorForm* editor = s_.children.ILEditorForm();
+  return editor ? editor->GetILText() : "";
+}
 
 // ---------------------------------------------------------------- what the jobs ask
 

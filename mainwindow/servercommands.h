@@ -17,6 +17,7 @@
 #include "jobmainwindow.h"
 
 class QWidget;
+class TChildWindows;
 class TCompileCommands;
 class TForm_TestServer;
 class TMainFrame;
@@ -32,6 +33,7 @@ class TServerCommands : public TCommandGroup, private TServerMainWindow, private
 public:
   struct TServices {
     TProjectInfo& project;
+    TChildWindows& children;
     TModelSwitch& model;
     TCompileCommands& compile;
     TMonitoringControl& monitoring;

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QUrl>
 
 #include <Qsci/qsciscintilla.h>
@@ -151,15 +152,16 @@ void TToolsCommands::dxBarLargeButton_InstWzdClick() {
 // edited by the wizards.
 void TToolsCommands::ILInstructionWizard() {
   if (s_.children.ActiveChildKind() != KindILEditor) return;
-  s_.children.FindILEditor();
-  if (!SynEditorForm) return;
-  const QString text = SynEditorForm->Editor->selectedText();
+  const QPointer<TSynEditorForm> editor = s_.children.ILEditorForm();
+  if (!editor) return;
+  const QString text = editor->Editor->selectedText();
   if (text.contains('\r') || text.contains('\n') || text.contains(QChar(0x2029))) {
     s_.dialogs.ShowMessage(Tr("Please select single row!"));
     return;
   }
   const std::string result = RunInstructionWizard(text.toStdString());
-  if (!result.empty()) SynEditorForm->Editor->replaceSelectedText(QString::fromStdString(result));
+  // The editor may have closed while the wizard was up.
+  if (!result.empty() && editor) editor->Editor->replaceSelectedText(QString::fromStdString(result));
 }
 
 std::string TToolsCommands::RunInstructionWizard(const std::string& instruction) {

@@ -6,7 +6,9 @@
 // left out or report OtherView.
 //
 // Plain C++: the monitored-device buffer collects devices through it and the
-// monitoring job refreshes through it; tests give fakes.
+// monitoring job refreshes through it; tests give fakes. Each kind implements
+// the operations of its kind; the defaults are the right answer for a view of
+// another kind (no rows, no ladder, nothing to centre, refresh or plot).
 #include <cstdint>
 #include <string>
 #include <vector>

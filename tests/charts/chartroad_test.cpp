@@ -12,12 +12,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <bit>
 #include <cmath>
 
 #include "../comm/peerprocess.h"
 #include "../comm/roadwindows.h"
 #include "../project/projecttesthost.h"
+#include "campacking.h"
 #include "charttesthost.h"
 #include "hostlinkserver.h"
 #include "progressform.h"
@@ -82,24 +82,6 @@ void MakeChart0(ChartTestHost& host, TForm_MotionChart& chart) {
   ASSERT_TRUE(when.ran);
   ASSERT_TRUE(host.messages.empty()) << host.messages.front();
   ASSERT_EQ(chart.Chart().Curves.Displacement.size(), 11u);
-}
-
-// The words the charts' points make in the controller: P = 1 + the largest
-// resolution points per chart, missing ones (0, 0), surplus ones cut, four
-// words per point: x low, x high, y low, y high of their single-precision
-// patterns.
-std::vector<int> PackedWords(const std::vector<std::vector<TFPoint>>& charts, size_t p) {
-  std::vector<int> words;
-  for (std::vector<TFPoint> points : charts) {
-    points.resize(p);
-    for (const TFPoint& pt : points)
-      for (float v : {pt.X, pt.Y}) {
-        const uint32_t bits = std::bit_cast<uint32_t>(v);
-        words.push_back(int(bits & 0xFFFF));
-        words.push_back(int(bits >> 16));
-      }
-  }
-  return words;
 }
 
 std::vector<TFPoint> Resized(std::vector<TFPoint> points, size_t n) {

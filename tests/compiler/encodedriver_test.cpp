@@ -161,11 +161,20 @@ TEST(EncodeDriver, SameTextSameWordsAcrossCompilations) {
   EXPECT_EQ(CodeWords(first), (W{50, 7, 15, 1, 0}));
 }
 
-TEST(EncodeDriver, ModelTablesAreSharedByObjectsOfOneModel) {
+// Each compiler keeps the line table and start tags of its own last
+// compilation: another compiler of the same model changes neither.
+TEST(EncodeDriver, EachObjectKeepsItsOwnTables) {
   auto a = MakeEncoder(K7A);
-  EXPECT_FALSE(a->Encode("LD X0;"));
+  EXPECT_FALSE(a->Encode("O100;\nLD X0;\nOUT Y0;\nM102;"));
+  const int32_t entries = a->GetLineNoTable().GetCount();
+  const size_t tags = a->GetProgStartTags().size();
+  ASSERT_GT(entries, 0);
   auto b = MakeEncoder(K7A);
-  EXPECT_EQ(&a->GetLineNoTable(), &b->GetLineNoTable());
+  EXPECT_NE(&a->GetLineNoTable(), &b->GetLineNoTable());
+  EXPECT_EQ(b->GetLineNoTable().GetCount(), 0);
+  EXPECT_FALSE(b->Encode("LD X1;"));
+  EXPECT_EQ(a->GetLineNoTable().GetCount(), entries);
+  EXPECT_EQ(a->GetProgStartTags().size(), tags);
   auto c = MakeEncoder(K7B);
   EXPECT_NE(&a->GetLineNoTable(), &c->GetLineNoTable());
 }

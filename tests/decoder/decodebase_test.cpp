@@ -35,20 +35,21 @@ TEST(DecodeBase, OpenLastLineIsNotSplit) {
   dec.ClearLines();
 }
 
-TEST(DecodeBase, LineListIsSharedPerClass) {
+// Each decoder keeps its own line list: another decoder, of the same model or
+// not, neither sees nor clears it.
+TEST(DecodeBase, EachObjectKeepsItsOwnLines) {
   TArvaneDecode a1, a2;
   TArvaneDecode_K7B b;
   TArvaneDecode_K7AC c;
-  a1.ClearLines();
-  b.ClearLines();
-  c.ClearLines();
   a1.Decode(Code("001D 0000 0400"));
   a1.SplitLines();
-  EXPECT_EQ(a2.GetLines().size(), 1u);
+  EXPECT_EQ(a1.GetLines(), (std::deque<std::string>{"LD X0"}));
+  EXPECT_TRUE(a2.GetLines().empty());
   EXPECT_TRUE(b.GetLines().empty());
   EXPECT_TRUE(c.GetLines().empty());
   a2.ClearLines();
-  EXPECT_TRUE(a1.GetLines().empty());
+  b.ClearLines();
+  EXPECT_EQ(a1.GetLines().size(), 1u);
 }
 
 TEST(DecodeBase, FactoryAndVirtualDestruction) {

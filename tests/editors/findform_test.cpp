@@ -176,7 +176,7 @@ public:
     d->reject();
   }};
   TOpenFixture() {
-    W().ShowCmdInput = [](const TCmdInputRequest& r) { ShowCmdInputDialog(r); };
+    W().ShowCmdInput = [this](const TCmdInputRequest& r) { ShowCmdInputDialog(W(), r); };
     W().setFocus();
   }
 };

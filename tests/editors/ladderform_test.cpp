@@ -20,7 +20,6 @@ TEST(LadderForm, InitViewAndANewProgramsFlags) {
   EXPECT_EQ(w.CanvasFont().pointSize(), 8);
   EXPECT_EQ(w.objectName(), "Form_Ladder");
   EXPECT_EQ(w.windowTitle(), "Ladder - O100");
-  EXPECT_EQ(Form_Ladder.data(), &w);
   // A new program's saved flags are those of a new view.
   EXPECT_EQ(w.SearchRestart(), 1);
   EXPECT_EQ(w.SearchNextDocument(), 1);

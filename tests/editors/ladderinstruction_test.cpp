@@ -294,6 +294,7 @@ public:
   TForm_CmdInput* dialog = Form_CmdInput();
   TDialogFixture() {
     host.encoder = &encoder;
+    dialog->Ladder = &W();
     dialog->cxCheckBox_ApplyCmt->setChecked(false);
     dialog->cxCheckBox_Direction->setChecked(true);
     dialog->cxTextEdit_Cmt->clear();

@@ -108,9 +108,9 @@ protected:
   // The IL window with a text, the active child.
   static void IL(TEBarMDIDemoMainForm& w, const std::string& text) {
     w.Children().GetILEditor();
-    ASSERT_NE(SynEditorForm, nullptr);
-    SynEditorForm->SetILText(text);
-    w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(SynEditorForm));
+    ASSERT_NE(w.Children().ILEditorForm(), nullptr);
+    w.Children().ILEditorForm()->SetILText(text);
+    w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(w.Children().ILEditorForm()));
   }
 
   std::vector<JobStart> starts;
@@ -255,7 +255,7 @@ TEST_F(CommCommands, EachCommandSetsItsOperationAndJob) {
   EXPECT_EQ(starts, (std::vector<JobStart>{{UploadJobNo, 28, ""}}));
   EXPECT_TRUE(w.ProjectCommands().HasProjectTree());
   EXPECT_EQ(w.Project().ProjectName, "Kept");
-  EXPECT_TRUE(SynEditorForm != nullptr);
+  EXPECT_TRUE(w.Children().ILEditorForm() != nullptr);
 
   // Stop Monitoring while not monitoring does nothing.
   starts.clear();
@@ -387,14 +387,14 @@ TEST_F(CommRoad, DownloadRunInformationUploadAndMonitoring) {
   EXPECT_TRUE(jobMessages.empty()) << jobMessages.front();
 
   // Upload into a new project: the same program comes back.
-  SynEditorForm->SetContentModified(false);
+  w.Children().ILEditorForm()->SetContentModified(false);
   Act(w, "dxBarLargeButton_Upload")->trigger();
   EXPECT_EQ(jobMessages, (std::vector<std::string>{"Transfer Complete"}));
   w.Children().FindILEditor();
-  ASSERT_NE(SynEditorForm, nullptr);
+  ASSERT_NE(w.Children().ILEditorForm(), nullptr);
   std::string back;
   std::vector<TProgStartTagInfo> tags;
-  const std::string text = SynEditorForm->Text().remove('\r').toStdString();
+  const std::string text = w.Children().ILEditorForm()->Text().remove('\r').toStdString();
   ASSERT_TRUE(CompileK7A(text, back, tags)) << text;
   EXPECT_EQ(back, code);
   EXPECT_TRUE(w.ProjectCommands().HasProjectTree());

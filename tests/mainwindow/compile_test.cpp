@@ -53,10 +53,10 @@ protected:
   // The IL window with a text, the active child.
   TSynEditorForm& IL(TEBarMDIDemoMainForm& w, const std::string& text) {
     w.Children().GetILEditor();
-    EXPECT_NE(SynEditorForm, nullptr);
-    SynEditorForm->SetILText(text);
-    w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(SynEditorForm));
-    return *SynEditorForm;
+    EXPECT_NE(w.Children().ILEditorForm(), nullptr);
+    w.Children().ILEditorForm()->SetILText(text);
+    w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(w.Children().ILEditorForm()));
+    return *w.Children().ILEditorForm();
   }
   TForm_Ladder& Ladder(TEBarMDIDemoMainForm& w) {
     auto* ladder = qobject_cast<TForm_Ladder*>(w.Children().GetLadderForm());
@@ -74,9 +74,9 @@ protected:
     for (const auto& program : w.Project().LadderPrograms) titles.push_back(program->title);
     return titles;
   }
-  static int CaretLine() {
+  static int CaretLine(TEBarMDIDemoMainForm& w) {
     int line = -1, column = -1;
-    SynEditorForm->GetCaretPosition(line, column);
+    w.Children().ILEditorForm()->GetCaretPosition(line, column);
     return line;
   }
 };
@@ -140,7 +140,7 @@ TEST_F(CompileCommands, ErrorsListedAtTheirEditorLines) {
     Act(w, "dxBarButton_Compile")->trigger();
     EXPECT_EQ(Entries(w), std::vector<std::string>{c.entry}) << c.what;
     EXPECT_EQ(w.CompileCommands().ErrorLines, std::vector<int32_t>{c.line}) << c.what;
-    EXPECT_EQ(CaretLine(), c.line - 1) << c.what;
+    EXPECT_EQ(CaretLine(w), c.line - 1) << c.what;
     EXPECT_TRUE(w.ErrorListDock()->isVisible()) << c.what;
     EXPECT_EQ(w.ErrorListControl()->currentItem(), w.ErrorListControl()->topLevelItem(0)) << c.what;
     EXPECT_TRUE(w.CompileCommands().CompileFailed) << c.what;
@@ -166,18 +166,18 @@ TEST_F(CompileCommands, DoubleClickJumpsToTheLineOpeningTheILWindow) {
   w.ErrorListControl()->setCurrentItem(w.ErrorListControl()->topLevelItem(1));
   w.CompileCommands().cxTreeView_ErrMsgDblClick();
   ASSERT_NE(w.Children().FindILEditor(), nullptr);  // made for the jump
-  SynEditorForm->SetILText(std::string(200, '\n'));
+  w.Children().ILEditorForm()->SetILText(std::string(200, '\n'));
   w.CompileCommands().cxTreeView_ErrMsgDblClick();
-  EXPECT_EQ(CaretLine(), 1);
+  EXPECT_EQ(CaretLine(w), 1);
   // The status bar names the line as the entry and the editor's margin do.
   EXPECT_EQ(w.Status().Text(0), "Row: 2 Col: 1");
   // A line far down is brought to the middle of the view.
   w.CompileCommands().ErrorList->AddEntry("third", 150);
   w.ErrorListControl()->setCurrentItem(w.ErrorListControl()->topLevelItem(2));
   w.CompileCommands().cxTreeView_ErrMsgDblClick();
-  EXPECT_EQ(CaretLine(), 149);
-  const int first = SynEditorForm->Editor->firstVisibleLine();
-  const int shown = int(SynEditorForm->Editor->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN));
+  EXPECT_EQ(CaretLine(w), 149);
+  const int first = w.Children().ILEditorForm()->Editor->firstVisibleLine();
+  const int shown = int(w.Children().ILEditorForm()->Editor->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN));
   EXPECT_NEAR(149 - first, shown / 2, 1);
 }
 
@@ -238,7 +238,7 @@ TEST_F(CompileCommands, ProgramThatIsNoLadderIsListedAndStaysIL) {
   ASSERT_EQ(Entries(w).size(), 1u);
   EXPECT_EQ(Entries(w)[0].rfind("Error at line (6), P1: ", 0), 0u) << Entries(w)[0];
   EXPECT_EQ(w.CompileCommands().ErrorLines, std::vector<int32_t>{6});
-  EXPECT_EQ(CaretLine(), 5);
+  EXPECT_EQ(CaretLine(w), 5);
   EXPECT_EQ(il.GetILText(), text);
   EXPECT_TRUE(w.ErrorListDock()->isVisible());
 }
@@ -252,7 +252,7 @@ TEST_F(CompileCommands, LadderToILAndCompileFromTheLadderWindow) {
   w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(&ladder));
   mwtest::BoxCloser boxes;
   Act(w, "dxBarButton_LD2IL")->trigger();
-  EXPECT_EQ(SynEditorForm->GetILText(), "O100\r\nLD X0\r\nOUT Y0\r\nLD X1\r\nOUT Y1\r\nM102\r\n");
+  EXPECT_EQ(w.Children().ILEditorForm()->GetILText(), "O100\r\nLD X0\r\nOUT Y0\r\nLD X1\r\nOUT Y1\r\nM102\r\n");
   EXPECT_TRUE(Entries(w).empty());
   EXPECT_FALSE(w.CompileCommands().CompileFailed);
   EXPECT_EQ(boxes.texts, std::vector<std::string>{"Compiling is completed!!"});
@@ -285,9 +285,9 @@ TEST_F(CompileCommands, LadderToILAndCompileFromTheLadderWindow) {
   EXPECT_EQ(messages, std::vector<std::string>{"Failed to compile!"});
   ASSERT_EQ(w.CompileCommands().ErrorLines.size(), 1u) << ::testing::PrintToString(Entries(w));
   const int line = w.CompileCommands().ErrorLines[0];
-  EXPECT_EQ(CaretLine(), line - 1);
-  EXPECT_TRUE(SynEditorForm->Editor->text(line - 1).contains("Q7"))
-      << SynEditorForm->Editor->text(line - 1).toStdString();
+  EXPECT_EQ(CaretLine(w), line - 1);
+  EXPECT_TRUE(w.Children().ILEditorForm()->Editor->text(line - 1).contains("Q7"))
+      << w.Children().ILEditorForm()->Editor->text(line - 1).toStdString();
   EXPECT_EQ(ladder.formInfo, w.Project().LadderPrograms[1].get());
   EXPECT_EQ(w.Project().CurrentLadder, w.Project().LadderPrograms[1].get());
   EXPECT_EQ(ladder.CursorNode()->operand, "Q7");
@@ -411,7 +411,7 @@ TEST_F(ProgramErrorChecks, ErrorCodeAndLineOfTheRunningProgram) {
     ASSERT_EQ(Entries(w).size(), 1u) << c.what;
     EXPECT_EQ(Entries(w)[0].rfind(c.entry, 0), 0u) << c.what << ": " << Entries(w)[0];
     EXPECT_EQ(w.CompileCommands().ErrorLines, std::vector<int32_t>{c.line}) << c.what;
-    EXPECT_EQ(CaretLine(), std::max(0, c.line - 1)) << c.what;
+    EXPECT_EQ(CaretLine(w), std::max(0, c.line - 1)) << c.what;
     EXPECT_TRUE(w.ErrorListDock()->isVisible()) << c.what;
     EXPECT_TRUE(messages.empty()) << c.what;
     form.reset();

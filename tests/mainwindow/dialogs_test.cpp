@@ -148,7 +148,7 @@ ProjectState StateOf(TEBarMDIDemoMainForm& w) {
   s.title = p.ProgTitle;
   s.comment = p.ProgCmt;
   w.Children().FindILEditor();
-  s.il = SynEditorForm ? SynEditorForm->GetILText() : p.ILText;
+  s.il = w.Children().ILEditorForm() ? w.Children().ILEditorForm()->GetILText() : p.ILText;
   p.GetLadderProgramText(s.ladder, true);
   for (const TTreeNode* node : p.Tree.Flat()) s.tree.push_back(node->Text);
   return s;

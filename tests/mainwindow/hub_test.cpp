@@ -88,7 +88,7 @@ TEST_F(MainWindowHub, LookupsFindTheChildWithTheHighestIndexAndRememberIt) {
   w.Project().ILText = "O100\r\nLD X0\r\nM102\r\n";
   auto* il = qobject_cast<TSynEditorForm*>(w.Children().GetILEditor());
   ASSERT_NE(il, nullptr);
-  EXPECT_EQ(SynEditorForm, il);
+  EXPECT_EQ(w.Children().ILEditorForm(), il);
   EXPECT_EQ(il->GetILText(), w.Project().ILText);
   EXPECT_EQ(ObjectTag(il), KindILEditor);
   EXPECT_EQ(w.Children().GetILEditor(), il);
@@ -138,7 +138,6 @@ TEST_F(MainWindowHub, LookupsFindTheChildWithTheHighestIndexAndRememberIt) {
   QWidget* ladder = w.Children().GetLadderForm();
   ASSERT_NE(qobject_cast<TForm_Ladder*>(ladder), nullptr);
   EXPECT_EQ(w.Children().GetLadderForm(), ladder);
-  EXPECT_EQ(Form_Ladder, ladder);
 
   // The active child's component name.
   w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(ladder));

@@ -164,15 +164,15 @@ TEST_F(MainRoad, NewProjectCompileSaveReopenDownloadRunMonitorUpload) {
   EXPECT_EQ(w.windowTitle(), "Road - Norvik Arvane");
   EXPECT_EQ(w.Project().ProgTitle, "Road");
   w.Children().GetILEditor();
-  ASSERT_NE(SynEditorForm, nullptr);
-  QString reopened = SynEditorForm->Text().remove('\r');
+  ASSERT_NE(w.Children().ILEditorForm(), nullptr);
+  QString reopened = w.Children().ILEditorForm()->Text().remove('\r');
   while (reopened.endsWith('\n')) reopened.chop(1);
   EXPECT_EQ(reopened.toStdString(), "O100\nLD M1000\nOUT Y0\nLD M1000\nTMR T0 K30000\nM102");
 
   // Download to the simulator from the IL window (the XY chart, made after
   // the file was read, is the active one): compiled first, then sent and
   // checked.
-  w.Children().ShowChild(SynEditorForm);
+  w.Children().ShowChild(w.Children().ILEditorForm());
   Connect(w);
   Act(w, "dxBarLargeButton_Download")->trigger();
   EXPECT_EQ(jobMessages, std::vector<std::string>{"Transfer Complete"});
@@ -233,10 +233,10 @@ TEST_F(MainRoad, NewProjectCompileSaveReopenDownloadRunMonitorUpload) {
   EXPECT_EQ(jobMessages, std::vector<std::string>{"Transfer Complete"});
   ASSERT_TRUE(Idle(w));
   w.Children().FindILEditor();
-  ASSERT_NE(SynEditorForm, nullptr);
+  ASSERT_NE(w.Children().ILEditorForm(), nullptr);
   std::string back;
   std::vector<TProgStartTagInfo> tags;
-  const std::string text = SynEditorForm->Text().remove('\r').toStdString();
+  const std::string text = w.Children().ILEditorForm()->Text().remove('\r').toStdString();
   ASSERT_TRUE(CompileK7A(text, back, tags)) << text;
   EXPECT_EQ(back, code);
   EXPECT_EQ(w.windowTitle(), "Untitled0 - Norvik Arvane");

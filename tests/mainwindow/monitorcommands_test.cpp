@@ -164,10 +164,10 @@ TEST_F(MonitorCommands, TheWizardEditsTheSelectedLineOfTheILEditor) {
     return text == "MOV K1 D0" ? std::string("MOV K2 D0") : std::string();
   };
   w.Children().GetILEditor();
-  ASSERT_NE(SynEditorForm, nullptr);
-  SynEditorForm->SetILText("O100\nMOV K1 D0\nM102");
-  w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(SynEditorForm));
-  QsciScintilla* e = SynEditorForm->Editor;
+  ASSERT_NE(w.Children().ILEditorForm(), nullptr);
+  w.Children().ILEditorForm()->SetILText("O100\nMOV K1 D0\nM102");
+  w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(w.Children().ILEditorForm()));
+  QsciScintilla* e = w.Children().ILEditorForm()->Editor;
   e->setSelection(1, 0, 1, 9);
   Act(w, "dxBarLargeButton_InstWzd")->trigger();
   EXPECT_EQ(e->text(1).trimmed(), "MOV K2 D0");

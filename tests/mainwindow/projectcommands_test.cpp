@@ -414,7 +414,7 @@ TEST_F(ProjectCommands, AProgramKeptAsILStaysInTheILTextThroughSaveAndReopen) {
     const std::string path = Write("Project/Kept.pqz", lines);
     auto ilText = [](TEBarMDIDemoMainForm& w) {
       w.Children().FindILEditor();
-      return SynEditorForm ? SynEditorForm->GetILText() : w.Project().ILText;
+      return w.Children().ILEditorForm() ? w.Children().ILEditorForm()->GetILText() : w.Project().ILText;
     };
 
     TEBarMDIDemoMainForm& w = Window();

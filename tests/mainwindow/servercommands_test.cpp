@@ -250,8 +250,8 @@ TEST_F(ServerRoadInMainWindow, DownloadRunWriteAndReadThroughTheMainWindowsJobs)
   EXPECT_EQ(AskServer(port, ServerRequest("<CMD_C> 1 </CMD_C>", RunningProgram)), "\"<CMD_S> 1 0 </CMD_S>\"");
   EXPECT_EQ(w.Project().Model, "VK7A");
   w.Children().GetILEditor();
-  ASSERT_NE(SynEditorForm, nullptr);
-  SynEditorForm->SetILText("O100\nLD M1000\nOUT Y1\nM102");
+  ASSERT_NE(w.Children().ILEditorForm(), nullptr);
+  w.Children().ILEditorForm()->SetILText("O100\nLD M1000\nOUT Y1\nM102");
   server.Button_Test->click();
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return server.Server().Model().LogLines().back() == "Process Complete" && !server.IsCommandPending(); },

@@ -93,15 +93,16 @@ TEST_F(Charts, AxisProgramDrawsItsSquareOnTheXYChart) {
   QTest::mouseClick(Find<QPushButton>(window.get(), "Button_Encode"), Qt::LeftButton);
   QTest::mouseClick(Find<QPushButton>(window.get(), "cxButtonSTO100"), Qt::LeftButton);
 
-  // Round the square and back to its start.
+  // Round the square and back to its start. The far corner is looked for in
+  // the drawn path: a busy event loop may take several points at once and
+  // never see it as the last one.
   const RoutingChartModel& model = xy.Model();
-  bool corner = false;
-  EXPECT_TRUE(SpinUntil(
-      [&] {
-        corner = corner || (model.LastH() == 4000 && model.LastV() == 4000);
-        return corner && model.LastH() == 0 && model.LastV() == 0;
-      },
-      20000));
+  auto farCorner = [&] {
+    for (const sim::ChartSegment& s : model.Path().Segments())
+      if (s.x1 == 4000 && s.y1 == 4000) return true;
+    return false;
+  };
+  EXPECT_TRUE(SpinUntil([&] { return model.LastH() == 0 && model.LastV() == 0 && farCorner(); }, 20000));
   EXPECT_GT(model.SegmentCount(), 8u);
   for (const sim::ChartSegment& s : model.Path().Segments()) {
     // Every segment on a side of the square.

@@ -18,33 +18,14 @@
 #include "pathchartview.h"
 #include "routingchart.h"
 #include "routingchartview.h"
+#include "squareroad.h"
 
 namespace {
 
-QString A(const char* device) { return QString::number(TDeviceInfo::GetDevAddress(device).value()); }
+using squareroad::ReadDWord;
+using squareroad::SquareProgram;
 
-// A signed 32-bit register pair (low word first) read by pymodbus while the
-// event loop, and so the monitoring, runs on.
-int32_t ReadDWord(uint16_t port, const char* device) {
-  QProcess p;
-  p.start(qEnvironmentVariable("QZ_PYTHON", "/usr/bin/python3"),
-          {QStringLiteral(QZ_TEST_FIXTURES "/comm/modbus_ops.py"), QString::number(port), "r:" + A(device) + ":2"});
-  EXPECT_TRUE(WaitFor([&p] { return p.state() == QProcess::NotRunning; }, 60000));
-  const std::vector<int> v = OpValues(QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed().toStdString());
-  EXPECT_EQ(v.size(), 2u);
-  return v.size() == 2 ? int32_t(uint32_t(v[0]) | uint32_t(v[1]) << 16) : 0;
-}
-
-// The O100 starts OX0 once M10 is set; OX0 goes round the square 0..800,
-// resting at each corner so that the rounds see it, and ends at (400, 0).
-constexpr const char* SquareProgram =
-    "O100\nLD M10\nSET M1074\nRST M10\nM102\n"
-    "OX0\nG90\n"
-    "G01 X800 Y0 F20000\nG04 X0.5\n"
-    "G01 X800 Y800 F20000\nG04 X0.5\n"
-    "G01 X0 Y800 F20000\nG04 X0.5\n"
-    "G01 X0 Y0 F20000\nG04 X0.5\n"
-    "G01 X400 Y0 F20000\nM2\n";
+QString A(const char* device) { return squareroad::Address(device); }
 
 }  // namespace
 
@@ -90,24 +71,8 @@ TEST(RoutingChartEndToEnd, DrawsTheSquareTheProgramRunsAndJogsTheXAxis) {
   EXPECT_EQ(chart.cxTextEdit_Yvel->text(), "0");
 
   QTest::qWait(50);
-  const QImage image = chart.Chart_Routing->grab().toImage();
   GrabForLook(&chart, "xychart_e2e_square");
-  auto pixel = [&chart](int x, int y) { return QPointF(chart.Chart_Routing->ToPixel(x, y)); };
-  const QPointF a = pixel(0, 0), b = pixel(800, 0), c = pixel(800, 800), d = pixel(0, 800);
-  int blue = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) {
-      const QRgb rgb = image.pixel(x, y);
-      if (!(qBlue(rgb) > 200 && qRed(rgb) < 80 && qGreen(rgb) < 80)) continue;
-      ++blue;
-      // On one of the square's edges (an edge is vertical or horizontal).
-      const bool onVertical =
-          (std::abs(x - a.x()) <= 1.5 || std::abs(x - b.x()) <= 1.5) && y >= c.y() - 1.5 && y <= a.y() + 1.5;
-      const bool onHorizontal =
-          (std::abs(y - a.y()) <= 1.5 || std::abs(y - d.y()) <= 1.5) && x >= a.x() - 1.5 && x <= b.x() + 1.5;
-      ASSERT_TRUE(onVertical || onHorizontal) << x << "," << y;
-    }
-  EXPECT_GT(blue, int((b.x() - a.x()) * 3));  // the edges are drawn
+  squareroad::ExpectThePathOnTheSquare(chart);
 
   // Jog+ on X held: D1848 climbs; released: it stands.
   QPushButton* xPlus = chart.JogButtons[0];

@@ -1,0 +1,67 @@
+// What the XY chart's runs against the K7A simulator program share: the
+// program that drives the square, the controller's registers read by
+// pymodbus while the event loop runs on, and the check of the drawn path.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+#include <QTest>
+#include <cmath>
+
+#include "../comm/roadutil.h"
+#include "deviceinfo.h"
+#include "pathchartview.h"
+#include "routingchart.h"
+
+namespace squareroad {
+
+// The O100 starts OX0 once M10 is set; OX0 goes round the square 0..800,
+// resting at each corner so that the rounds see it, and ends at (400, 0).
+constexpr const char* SquareProgram =
+    "O100\nLD M10\nSET M1074\nRST M10\nM102\n"
+    "OX0\nG90\n"
+    "G01 X800 Y0 F20000\nG04 X0.5\n"
+    "G01 X800 Y800 F20000\nG04 X0.5\n"
+    "G01 X0 Y800 F20000\nG04 X0.5\n"
+    "G01 X0 Y0 F20000\nG04 X0.5\n"
+    "G01 X400 Y0 F20000\nM2\n";
+
+inline QString Address(const char* device) { return QString::number(TDeviceInfo::GetDevAddress(device).value_or(0)); }
+
+// A signed 32-bit register pair (low word first) read by pymodbus while the
+// event loop, and so the monitoring, runs on.
+inline int32_t ReadDWord(uint16_t port, const char* device) {
+  QProcess p;
+  p.start(
+      qEnvironmentVariable("QZ_PYTHON", "/usr/bin/python3"),
+      {QStringLiteral(QZ_TEST_FIXTURES "/comm/modbus_ops.py"), QString::number(port), "r:" + Address(device) + ":2"});
+  EXPECT_TRUE(QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning; }, 60000));
+  const std::vector<int> v = OpValues(QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed().toStdString());
+  EXPECT_EQ(v.size(), 2u);
+  return v.size() == 2 ? int32_t(uint32_t(v[0]) | uint32_t(v[1]) << 16) : 0;
+}
+
+// The chart's path pixels (blue) lie on the square's edges, and the edges
+// are drawn.
+inline void ExpectThePathOnTheSquare(TForm_RoutingChart& chart) {
+  const QImage image = chart.Chart_Routing->grab().toImage();
+  const QPointF a = chart.Chart_Routing->ToPixel(0, 0), c = chart.Chart_Routing->ToPixel(800, 800);
+  int blue = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb rgb = image.pixel(x, y);
+      if (!(qBlue(rgb) > 200 && qRed(rgb) < 80 && qGreen(rgb) < 80)) continue;
+      ++blue;
+      // On one of the square's edges (an edge is vertical or horizontal).
+      const bool onVertical =
+          (std::abs(x - a.x()) <= 1.5 || std::abs(x - c.x()) <= 1.5) && y >= c.y() - 1.5 && y <= a.y() + 1.5;
+      const bool onHorizontal =
+          (std::abs(y - a.y()) <= 1.5 || std::abs(y - c.y()) <= 1.5) && x >= a.x() - 1.5 && x <= c.x() + 1.5;
+      ASSERT_TRUE(onVertical || onHorizontal) << x << "," << y;
+    }
+  EXPECT_GT(blue, int((c.x() - a.x()) * 3));
+}
+
+}  // namespace squareroad
