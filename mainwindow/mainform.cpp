@@ -19,14 +19,17 @@
 #include "commcommands.h"
 #include "comminfo.h"
 #include "compilecommands.h"
+#include "devcommentcommands.h"
 #include "deviceinfo.h"
 #include "editcommands.h"
 #include "fontcommands.h"
 #include "formtexts.h"
 #include "maindialogs.h"
 #include "mainhosts.h"
+#include "memoryviewcommands.h"
 #include "modelswitch.h"
 #include "monitorcommands.h"
+#include "monitortablecommands.h"
 #include "monitorthread.h"
 #include "parametercommands.h"
 #include "projectcommands.h"
@@ -176,6 +179,13 @@ void TEBarMDIDemoMainForm::CreateGroups() {
       {*children_, *dialogs_, *projectCommands_, *model_, *monitorCommands_, hosts_->jobs, *generator_, *buffer_},
       *this));
   AddGroup(new TWizardCommands({*toolsCommands_, *projectCommands_}, *this));
+  AddGroup(new TMonitorTableCommands({*bars_, *children_, *dialogs_, *status_, *projectCommands_, *commCommands_,
+                                      *editCommands_, *monitorCommands_, hosts_->project, *generator_, *queue_},
+                                     *this));
+  AddGroup(new TMemoryViewCommands({*children_, *dialogs_, *projectCommands_, *thread_, hosts_->project, hosts_->jobs},
+                                   *this));
+  AddGroup(new TDeviceCommentCommands(
+      {*bars_, *children_, *status_, *projectCommands_, *editCommands_, *toolsCommands_}, *this));
 }
 
 // The hosts forward to the groups now made; the libraries below get them.

@@ -17,6 +17,7 @@
 #include "language.h"
 #include "mainservices.h"
 #include "monitorforms.h"
+#include "monitortableform.h"
 #include "projectinfo.h"
 #include "projecttreeview.h"
 #include "qzconst.h"
@@ -153,6 +154,8 @@ void TMonitorCommands::dxBarLargeButton_addMonClick(bool fromControl) {
   SetChildRecord(window, &record->BlockText);
   record->Title = window->windowTitle().toStdString();
   TmonInfo& table = *record;
+  // The window keeps its rows in the record when it closes.
+  if (auto* form = qobject_cast<TForm1*>(window)) form->SetMonInfo(table);
   s_.session.Project().MonitorTables.push_back(std::move(record));
   s_.children.Area().setActiveSubWindow(s_.children.AddChildWindow(window, KindMonitorTable));
   if (TTreeNode* root = s_.session.Project().Tree.FindRole(TTreeRole::ProgramRoot))

@@ -119,6 +119,7 @@ TForm_BitView::TForm_BitView(TMemoryViewHost& host, QWidget* parent) : QWidget(p
   connect(btn_Write, &QPushButton::clicked, this, &TForm_BitView::btn_WriteClick);
   connect(btn_Read, &QPushButton::clicked, this, &TForm_BitView::btn_ReadClick);
   BitPgCtrlChange();
+  resize(sizeHint());
 }
 
 TBitMemory::TPage TForm_BitView::ActivePage() const {

@@ -68,6 +68,9 @@ public:
   TForm TransferForm() const override { return BitForm; }
   std::vector<TMemoryBlock> TransferBlocks(bool write, const std::vector<bool>& ranges) const override;
 
+  // The designed size: the ten columns and sixteen rows.
+  QSize sizeHint() const override { return {720, 450}; }
+
 public slots:
   void BitPgCtrlChange();
   void BitGridDblClick();

@@ -26,8 +26,6 @@
 #include "language.h"
 #include "projectinfo.h"
 
-QPointer<TForm_DevCom> Form_DevCom;
-
 namespace {
 
 constexpr int RowHeight = 24;
@@ -449,19 +447,17 @@ TForm_DevCom::TForm_DevCom(TDevComHost& host, QWidget* parent) : QWidget(parent)
   connect(DevCmtPgCtrl, &QTabWidget::currentChanged, this, &TForm_DevCom::DevCmtPgCtrlChange);
 
   ApplyHeadings();
-  resize(420, 480);
+  resize(sizeHint());
   FillDevicePage();
   CommentGrid->SelectCommentCell(0);
   // The history starts from the comments as the window found them.
   UnReDo->Record();
-  Form_DevCom = this;
 }
 
 TForm_DevCom::~TForm_DevCom() {
   // A comment still being typed is kept.
   CommentGrid->FinishEdit();
   CommentUsedGrid->FinishEdit();
-  if (Form_DevCom == this) Form_DevCom = nullptr;
 }
 
 TProjectInfo& TForm_DevCom::Project() const { return host_.Project(); }

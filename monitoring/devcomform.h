@@ -205,6 +205,9 @@ public:
   void EditStarted();
   void EditEnded();
 
+  // The designed size.
+  QSize sizeHint() const override { return {420, 480}; }
+
 protected:
   void showEvent(QShowEvent* event) override;
 
@@ -224,6 +227,3 @@ private:
   // A step of the history is being restored: what it commits is no new step.
   bool inHistoryStep_ = false;
 };
-
-// The device comment window, while one exists.
-extern QPointer<TForm_DevCom> Form_DevCom;

@@ -233,9 +233,13 @@ TForm1::TForm1(TMonitorTableHost& host, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(cxTreeList1);
-  resize(ColumnWidths[0] + ColumnWidths[1] + ColumnWidths[2] + ColumnWidths[3] + 40, 300);
+  resize(sizeHint());
   SetGridStyle(2);
   FollowComments();
+}
+
+QSize TForm1::sizeHint() const {
+  return {ColumnWidths[0] + ColumnWidths[1] + ColumnWidths[2] + ColumnWidths[3] + 40, 300};
 }
 
 void TForm1::FollowComments() { commentFollower_.Follow(host_.DeviceComments()); }
@@ -410,6 +414,8 @@ bool TForm1::eventFilter(QObject* object, QEvent* event) {
       host_.SetEditShortcuts();
     else if (event->type() == QEvent::ContextMenu)
       return ShowsTableMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+    else if (event->type() == QEvent::Resize)
+      FitColumns();  // the vertical scroll bar came or went
   }
   return QWidget::eventFilter(object, event);
 }

@@ -194,6 +194,9 @@ public:
   void NoteKey(int key) { lastKey_ = key; }
   int LastKey() const { return lastKey_; }
 
+  // The designed size: the four columns at their first widths, ten rows.
+  QSize sizeHint() const override;
+
 public slots:
   // The table's look: 0 flat, 1 standard, 2 ultra flat (stopped), 3 the
   // monitoring look; other kinds are ignored.

@@ -239,6 +239,7 @@ TForm_WordView::TForm_WordView(TMemoryViewHost& host, QWidget* parent) : QWidget
   connect(btn_Transfer, &QPushButton::clicked, this, &TForm_WordView::btn_TransferClick);
   connect(btn_ClearAll, &QPushButton::clicked, this, &TForm_WordView::btn_ClearAllClick);
   ListTypeGpClick();
+  resize(sizeHint());
 }
 
 int32_t TForm_WordView::DeviceCount() const { return TWordMemory::DeviceCount(host_.ModelTag()); }

@@ -124,6 +124,10 @@ public:
   TForm TransferForm() const override { return WordForm; }
   std::vector<TMemoryBlock> TransferBlocks(bool write, const std::vector<bool>& ranges) const override;
 
+  // The designed size: the ten 16-bit columns and twelve rows under the
+  // panel.
+  QSize sizeHint() const override { return {720, 500}; }
+
 public slots:
   void ListTypeGpClick();
   void PopSelAllClick();

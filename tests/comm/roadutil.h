@@ -3,9 +3,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <QEventLoop>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,16 +45,40 @@ inline bool CompileK7A(const std::string& il, std::string& code, std::vector<TPr
   return true;
 }
 
-// pymodbus operations (modbus_ops.py) against the port; the lines it printed.
-inline std::vector<std::string> PymodbusOps(uint16_t port, const QStringList& ops) {
-  QProcess p;
-  QStringList args = {QStringLiteral(QZ_TEST_FIXTURES "/comm/modbus_ops.py"), QString::number(port)};
-  args += ops;
-  p.start(qEnvironmentVariable("QZ_PYTHON", "/usr/bin/python3"), args);
-  const bool finished = p.waitForFinished(60000);
+// The lines a pymodbus script printed once it has finished.
+inline std::vector<std::string> ScriptLines(QProcess& p, bool finished) {
   const std::string out = QString::fromLocal8Bit(p.readAllStandardOutput()).toStdString();
   EXPECT_TRUE(finished && p.exitCode() == 0) << out << QString::fromLocal8Bit(p.readAllStandardError()).toStdString();
   return Lines(out.empty() || out.back() != '\n' ? out : out.substr(0, out.size() - 1));
+}
+
+inline void StartScript(QProcess& p, const QString& script, uint16_t port, const QStringList& ops) {
+  QStringList args = {script, QString::number(port)};
+  args += ops;
+  p.start(qEnvironmentVariable("QZ_PYTHON", "/usr/bin/python3"), args);
+}
+
+// pymodbus operations (modbus_ops.py) against the port; the lines it printed.
+inline std::vector<std::string> PymodbusOps(uint16_t port, const QStringList& ops) {
+  QProcess p;
+  StartScript(p, QStringLiteral(QZ_TEST_FIXTURES "/comm/modbus_ops.py"), port, ops);
+  const bool finished = p.waitForFinished(60000);
+  return ScriptLines(p, finished);
+}
+
+// The same while the event loop (and so a monitoring) runs on; `script` in
+// place of modbus_ops.py when given.
+inline std::vector<std::string> PymodbusOpsWhileRunning(uint16_t port, const QStringList& ops,
+                                                        const QString& script = QStringLiteral(QZ_TEST_FIXTURES
+                                                                                               "/comm/modbus_ops.py")) {
+  QProcess p;
+  QEventLoop loop;
+  QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+  QObject::connect(&p, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+  QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+  StartScript(p, script, port, ops);
+  if (p.state() != QProcess::NotRunning) loop.exec();
+  return ScriptLines(p, p.state() == QProcess::NotRunning && p.exitStatus() == QProcess::NormalExit);
 }
 
 // The values of a read line "r ADDR v1 v2 ..." (or "rc ...").
@@ -64,4 +90,14 @@ inline std::vector<int> OpValues(const std::string& line) {
   in >> kind >> address;
   while (in >> x) v.push_back(x);
   return v;
+}
+
+// A counter C200-C255 read by pymodbus while the event loop runs on: it
+// answers four bytes, high word first (tests/monitoring/read_counter32.py).
+inline uint32_t Counter32WhileRunning(uint16_t port, const QString& address) {
+  const std::vector<std::string> lines = PymodbusOpsWhileRunning(
+      port, {address, "1"}, QStringLiteral(QZ_SOURCE_DIR "/tests/monitoring/read_counter32.py"));
+  const std::vector<int> words = lines.empty() ? std::vector<int>{} : OpValues(lines.front());
+  EXPECT_EQ(words.size(), 2u) << ::testing::PrintToString(lines);
+  return words.size() == 2 ? uint32_t(words[0]) << 16 | uint32_t(words[1]) : 0;
 }

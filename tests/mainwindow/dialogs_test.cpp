@@ -224,9 +224,9 @@ protected:
 
 // The commands whose OK is meant to change the project: New makes one,
 // Close and Upload close it (the upload's link fails), Download compiles the
-// ladder programs into the IL window.
+// ladder programs into the IL window, Add Monitor Table adds a table.
 const std::set<std::string> ChangingOnOk = {"dxBarButtonNew", "dxBarButtonClose", "dxBarLargeButton_Upload",
-                                            "dxBarLargeButton_Download"};
+                                            "dxBarLargeButton_Download", "dxBarLargeButton_addMon"};
 // The commands whose work changes the project whatever the answer to their
 // message: Compile (on the ladder) and LD to IL rewrite the IL window.
 const std::set<std::string> ChangingAnyway = {"dxBarButton_Compile", "dxBarButton_LD2IL"};

@@ -27,14 +27,17 @@ protected:
     BuildProjectTree(w.Project().Tree);
     w.TreeView().Refresh();
     SetBarGroup(w, "dxBarGroup_PrjClose", true);
-    if (factories)
-      for (int kind : {int(KindMonitorTable), int(KindWordView), int(KindBitView), int(KindDeviceComments)})
+    for (int kind : {int(KindMonitorTable), int(KindWordView), int(KindBitView), int(KindDeviceComments)})
+      if (factories)
         w.Children().SetChildFactory(kind, [this, kind] {
           ++made[kind];
           auto* child = new RecordingChild;
           if (kind == KindMonitorTable) child->setObjectName("Form1");
           return child;
         });
+      else
+        w.Children().SetChildFactory(kind, nullptr);  // the windows withdrawn
+    if (!factories) w.MonitorCommands().SetChangeRadixDialog(nullptr);
     w.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
     return w;

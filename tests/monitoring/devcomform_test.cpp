@@ -89,7 +89,6 @@ protected:
 TEST_F(CommentWindow, OpensOnTheXPageEditingTheFirstComment) {
   GrabForLook(form.get(), "devcom_window");
   EXPECT_EQ(form->windowTitle(), "Device Comments");
-  EXPECT_EQ(Form_DevCom, form.get());
   EXPECT_EQ(form->DevCmtPgCtrl->tabText(0), "View/Edit");
   EXPECT_EQ(form->DevCmtPgCtrl->tabText(1), "Used Device Comment");
   ASSERT_EQ(form->DevPg->count(), 9);
@@ -169,7 +168,6 @@ TEST_F(CommentWindow, TypedCommentsGoToTheProjectAndEnterMovesOn) {
   QTest::keyClicks(used()->Editor(), "kept");
   form.reset();
   EXPECT_EQ(Comment("C5"), "kept");
-  EXPECT_EQ(Form_DevCom, nullptr);
 }
 
 TEST_F(CommentWindow, JumpToThroughTheDialogAndItsMessage) {

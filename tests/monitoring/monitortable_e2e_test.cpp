@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTest>
 
 #include "../comm/simulatorjobs.h"
@@ -31,21 +30,6 @@ public:
   }
   int rounds = 0;
 };
-
-// A pymodbus script against the port while the event loop (and so the
-// monitoring) runs on: modbus_ops.py with its operations by default.
-std::vector<std::string> OpsWhileRunning(uint16_t port, const QStringList& ops,
-                                         const QString& script = QStringLiteral(QZ_TEST_FIXTURES
-                                                                                "/comm/modbus_ops.py")) {
-  QProcess p;
-  QStringList args = {script, QString::number(port)};
-  args += ops;
-  p.start(qEnvironmentVariable("QZ_PYTHON", "/usr/bin/python3"), args);
-  EXPECT_TRUE(WaitFor([&p] { return p.state() == QProcess::NotRunning; }, 60000));
-  const std::string out = QString::fromLocal8Bit(p.readAllStandardOutput()).toStdString();
-  EXPECT_EQ(p.exitCode(), 0) << out << QString::fromLocal8Bit(p.readAllStandardError()).toStdString();
-  return Lines(out.empty() || out.back() != '\n' ? out : out.substr(0, out.size() - 1));
-}
 
 // A project host that makes real table windows, as the main window does.
 class WindowProjectHost : public TTestHost {
@@ -115,7 +99,7 @@ TEST(MonitorTableEndToEnd, FollowsTheControllerWritesWholeValuesAndComesBackFrom
   auto cell = [&form](int row) { return form.Table().GetCellText(row, ValueColumn); };
 
   // pymodbus changes D0 and M0: the table follows within two rounds.
-  OpsWhileRunning(sim.Port(), {"w:" + A("D0") + ":4321", "c:" + A("M0") + ":1"});
+  PymodbusOpsWhileRunning(sim.Port(), {"w:" + A("D0") + ":4321", "c:" + A("M0") + ":1"});
   const int written = view.rounds;
   ASSERT_TRUE(WaitFor([&] { return cell(0) == "4321" && cell(2) == "1"; }, 10000)) << cell(0) << " " << cell(2);
   EXPECT_LE(view.rounds - written, 2);
@@ -136,12 +120,7 @@ TEST(MonitorTableEndToEnd, FollowsTheControllerWritesWholeValuesAndComesBackFrom
   ASSERT_TRUE(WaitFor([&] { return view.rounds >= typed + 2; }, 10000));
   EXPECT_EQ(cell(1), "100000");  // read back from the controller by the rounds
   EXPECT_TRUE(host.messages.empty());
-  // A counter C200-C255 answers four bytes, high word first.
-  const std::vector<int> c210 = OpValues(
-      OpsWhileRunning(sim.Port(), {A("C210"), "1"}, QStringLiteral(QZ_SOURCE_DIR "/tests/monitoring/read_counter32.py"))
-          .at(0));
-  ASSERT_EQ(c210.size(), 2u);
-  EXPECT_EQ(uint32_t(c210[0]) << 16 | uint32_t(c210[1]), 100000u);
+  EXPECT_EQ(Counter32WhileRunning(sim.Port(), A("C210")), 100000u);
 
   main.StopMonitoring();
   ASSERT_TRUE(WaitFor([&] { return !thread->IsMonitoring(); }, 10000));
