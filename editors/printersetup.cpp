@@ -260,9 +260,12 @@ void TForm_PrinterSetup::cxButton_PrinterClick() {
   // The pages are repeated by the preview, never by the printer.
   printer.setCopyCount(1);
   printer.setFromTo(0, 0);
-  // Another printer offers its own sizes and sources.
-  if (printer.printerName() != printerBefore || printer.outputFormat() != formatBefore)
+  // Another printer offers its own sizes and sources ("Automatic" in the
+  // language's words).
+  if (printer.printerName() != printerBefore || printer.outputFormat() != formatBefore) {
     FillPaperLists();
-  else
+    if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, this);
+  } else {
     ShowPageSize();
+  }
 }

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <memory>
 
 #include "cupspaper.h"
 #include "cupsscheduler.h"
@@ -24,8 +25,6 @@
 #include "printerpaper.h"
 #include "printersetup.h"
 #include "printpreview.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -197,15 +196,24 @@ TEST(PrinterSetupPaper, NamesAndCodesThatDoNotPairUpGiveTheMessageAndChangeNothi
   }
 }
 
-TEST(PrinterSetupPaper, TheLanguageNamesAutomaticButNotThePrintersOwnSources) {
+// Traditional Chinese, the program's own language files, while it lives.
+struct TChineseLanguage {
   QTemporaryDir dir;
-  TLanguageSetup languageSetup;
-  languageSetup.languageDir = QZ_SOURCE_DIR "/data/Language";
-  languageSetup.settingsFile = dir.filePath("QZ.ini").toStdString();
-  languageSetup.systemLanguageId = 1028;
-  TLanguage language(languageSetup);
-  ASSERT_TRUE(language.LoadCurrentLanguageFiles());
-  SetCurrentLanguage(&language);
+  std::unique_ptr<TLanguage> language;
+  TChineseLanguage() {
+    TLanguageSetup setup;
+    setup.languageDir = QZ_SOURCE_DIR "/data/Language";
+    setup.settingsFile = dir.filePath("QZ.ini").toStdString();
+    setup.systemLanguageId = 1028;
+    language = std::make_unique<TLanguage>(setup);
+    EXPECT_TRUE(language->LoadCurrentLanguageFiles());
+    SetCurrentLanguage(language.get());
+  }
+  ~TChineseLanguage() { SetCurrentLanguage(nullptr); }
+};
+
+TEST(PrinterSetupPaper, TheLanguageNamesAutomaticButNotThePrintersOwnSources) {
+  TChineseLanguage cht;
   for (const bool withSources : {false, true}) {
     SCOPED_TRACE(withSources);
     TPrinterPaperState state = ThreeTrays();
@@ -220,7 +228,6 @@ TEST(PrinterSetupPaper, TheLanguageNamesAutomaticButNotThePrintersOwnSources) {
     ASSERT_EQ(printer.applied.size(), 1u);
     EXPECT_EQ(printer.applied[0].Bin, withSources ? "Lower" : "");
   }
-  SetCurrentLanguage(nullptr);
 }
 
 // ---------------------------------------------------------------- a CUPS queue
@@ -249,9 +256,10 @@ TEST(PrinterSetupCups, AQueuesTraysAreOfferedItsDefaultSelectedAndTheChosenOneRe
   ASSERT_EQ(CurrentPrinter().outputFormat(), QPrinter::NativeFormat);
   ASSERT_EQ(CurrentPrinter().printerName(), "Twin");
 
+  TChineseLanguage cht;
   TPreview p;
-  // The queue's trays, its default (the lower one) selected; the upper one
-  // chosen.
+  // The queue's trays in its own words, its default (the lower one)
+  // selected; the upper one chosen.
   RunSetup(p.preview, [&](TForm_PrinterSetup& setup) {
     EXPECT_EQ(Items(setup.cxComboBox_Source), QStringList({"Upper Tray", "Lower Tray"}));
     EXPECT_EQ(setup.cxComboBox_Source->currentText(), "Lower Tray");
@@ -305,13 +313,31 @@ TEST(PrinterSetupCups, AQueuesTraysAreOfferedItsDefaultSelectedAndTheChosenOneRe
     p.preview.ToolButton_PrnSetClick();
     EXPECT_EQ(answers.count, 2);
   }
-  EXPECT_EQ(sourcesAfterChange, QStringList({"Automatic"}));
+  EXPECT_EQ(sourcesAfterChange, QStringList({QString::fromUtf8("自動")}));
   EXPECT_EQ(CurrentPrinter().printerName(), "One");
   EXPECT_EQ(CupsJobSource(CurrentPrinter()), "");
   ASSERT_TRUE(p.preview.ToolButtonPrintClick());
   const std::vector<int> oneJobs = cups.Jobs("One");
   ASSERT_EQ(oneJobs.size(), 1u);
   EXPECT_EQ(cups.JobAttribute(oneJobs[0], "InputSlot"), "");
+
+  // The printer's own paper: a tray chosen for one queue and kept through a
+  // change of queue is dropped when the other queue, which has no trays, is
+  // set up; the tray of a queue that has them is kept.
+  struct TCase {
+    const char* queue;
+    QString kept;
+  };
+  for (const TCase& c : {TCase{"One", ""}, TCase{"Twin", "Upper"}}) {
+    SCOPED_TRACE(c.queue);
+    CurrentPrinter().setPrinterName("Twin");
+    SetCupsJobSource(CurrentPrinter(), "Upper");
+    CurrentPrinter().setPrinterName(c.queue);
+    ASSERT_EQ(CupsJobSource(CurrentPrinter()), "Upper");
+    EXPECT_EQ(PrinterPaper().Read().Current.Bin, c.kept.isEmpty() ? "" : "Upper");
+    PrinterPaper().Apply({"A4", "", true});
+    EXPECT_EQ(CupsJobSource(CurrentPrinter()), c.kept);
+  }
 }
 
 }  // namespace
