@@ -44,7 +44,7 @@ bool ListsPairUp(const TPrinterPaperState& state) {
   return state.PaperNames.size() == state.PaperCodes.size() && state.BinNames.size() == state.BinCodes.size();
 }
 
-constexpr char kPrinterInitialError[] = "Printer Initial Error!";
+constexpr char PrinterInitialErrorText[] = "Printer Initial Error!";
 
 }  // namespace
 
@@ -161,7 +161,7 @@ void TForm_PrinterSetup::FillPaperLists() {
   cxComboBox_Source->clear();
   const TPrinterPaperState state = PrinterPaper().Read();
   if (!ListsPairUp(state)) {
-    EditorHost().ShowMessage(kPrinterInitialError);
+    EditorHost().ShowMessage(PrinterInitialErrorText);
     ShowPageSize();
     return;
   }
@@ -206,7 +206,7 @@ void TForm_PrinterSetup::ApplyToPrinter() {
   TPrinterPaper& paper = PrinterPaper();
   const TPrinterPaperState state = paper.Read();
   if (!ListsPairUp(state)) {
-    EditorHost().ShowMessage(kPrinterInitialError);
+    EditorHost().ShowMessage(PrinterInitialErrorText);
     return;
   }
   TPrinterPaperChoice choice;
