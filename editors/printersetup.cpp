@@ -8,10 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageLayout>
-#include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -19,6 +17,7 @@
 #include "editorhost.h"
 #include "formtexts.h"
 #include "language.h"
+#include "printerpaper.h"
 #include "printpreview.h"
 
 QPrinter& CurrentPrinter() {
@@ -40,20 +39,12 @@ QSize PrinterPageSize(QPrinter& printer) {
 
 namespace {
 
-// The paper sizes offered: the printer's own, or the standard list for a
-// PDF file or without a printer.
-QList<QPageSize> PaperSizes(QPrinter& printer) {
-  QList<QPageSize> sizes;
-  if (printer.outputFormat() == QPrinter::NativeFormat) {
-    const QPrinterInfo info(printer);
-    if (!info.isNull()) sizes = info.supportedPageSizes();
-  }
-  if (sizes.isEmpty()) {
-    for (int id = QPageSize::A4; id < QPageSize::LastPageSize; ++id)
-      if (id != QPageSize::Custom) sizes << QPageSize(QPageSize::PageSizeId(id));
-  }
-  return sizes;
+// Entry i of each name list belongs to entry i of its code list.
+bool ListsPairUp(const TPrinterPaperState& state) {
+  return state.PaperNames.size() == state.PaperCodes.size() && state.BinNames.size() == state.BinCodes.size();
 }
+
+constexpr char PrinterInitialErrorText[] = "Printer Initial Error!";
 
 }  // namespace
 
@@ -166,16 +157,33 @@ TForm_PrinterSetup::TForm_PrinterSetup(TForm_PrintPreview* preview) : QDialog(pr
 TForm_PrinterSetup::~TForm_PrinterSetup() = default;
 
 void TForm_PrinterSetup::FillPaperLists() {
-  QPrinter& printer = CurrentPrinter();
-  const QPageSize current = printer.pageLayout().pageSize();
-  for (const QPageSize& size : PaperSizes(printer)) cxComboBox_Size->addItem(size.name(), int(size.id()));
+  cxComboBox_Size->clear();
+  cxComboBox_Source->clear();
+  const TPrinterPaperState state = PrinterPaper().Read();
+  if (!ListsPairUp(state)) {
+    EditorHost().ShowMessage(PrinterInitialErrorText);
+    ShowPageSize();
+    return;
+  }
+  for (qsizetype i = 0; i < state.PaperNames.size(); ++i)
+    cxComboBox_Size->addItem(state.PaperNames[i], state.PaperCodes[i]);
   // A paper the list does not hold leaves no size selected.
-  cxComboBox_Size->setCurrentIndex(cxComboBox_Size->findData(int(current.id())));
-  // The paper source is the printer's choice: one entry.
-  cxComboBox_Source->addItem("Automatic");
-  cxComboBox_Source->setCurrentIndex(0);
-  const bool portrait = printer.pageLayout().orientation() == QPageLayout::Portrait;
-  (portrait ? cxRadioButton_P : cxRadioButton_L)->setChecked(true);
+  cxComboBox_Size->setCurrentIndex(cxComboBox_Size->findData(state.Current.Paper));
+  if (state.BinNames.isEmpty()) {
+    // A printer without sources of its own chooses itself: one entry, in the
+    // language's words.
+    SetObjectTag(cxComboBox_Source, 0);
+    cxComboBox_Source->addItem("Automatic", QString());
+    cxComboBox_Source->setCurrentIndex(0);
+  } else {
+    // The printer's own names, as its driver gives them.
+    SetObjectTag(cxComboBox_Source, -1);
+    for (qsizetype i = 0; i < state.BinNames.size(); ++i)
+      cxComboBox_Source->addItem(state.BinNames[i], state.BinCodes[i]);
+    // A default the list does not hold leaves no source selected.
+    cxComboBox_Source->setCurrentIndex(cxComboBox_Source->findData(state.Current.Bin));
+  }
+  (state.Current.Portrait ? cxRadioButton_P : cxRadioButton_L)->setChecked(true);
   ShowPageSize();
 }
 
@@ -195,10 +203,20 @@ void TForm_PrinterSetup::done(int result) {
 }
 
 void TForm_PrinterSetup::ApplyToPrinter() {
-  QPrinter& printer = CurrentPrinter();
-  const QVariant id = cxComboBox_Size->currentData();
-  if (id.isValid()) printer.setPageSize(QPageSize(QPageSize::PageSizeId(id.toInt())));
-  printer.setPageOrientation(cxRadioButton_P->isChecked() ? QPageLayout::Portrait : QPageLayout::Landscape);
+  TPrinterPaper& paper = PrinterPaper();
+  const TPrinterPaperState state = paper.Read();
+  if (!ListsPairUp(state)) {
+    EditorHost().ShowMessage(PrinterInitialErrorText);
+    return;
+  }
+  TPrinterPaperChoice choice;
+  choice.Paper = cxComboBox_Size->currentData().toString();
+  choice.Bin = cxComboBox_Source->currentData().toString();
+  choice.Portrait = cxRadioButton_P->isChecked();
+  // A code the printer no longer offers is not written.
+  if (!state.PaperCodes.contains(choice.Paper)) choice.Paper.clear();
+  if (!state.BinCodes.contains(choice.Bin)) choice.Bin.clear();
+  paper.Apply(choice);
   ShowPageSize();
 }
 
@@ -230,6 +248,8 @@ void TForm_PrinterSetup::cxButton_PrinterClick() {
   printer.setFromTo(1, std::max(PrintDialog1.ToPage, 1));
   printer.setCopyCount(PrintDialog1.Copies);
   printer.setCollateCopies(PrintDialog1.Collate);
+  const QString printerBefore = printer.printerName();
+  const QPrinter::OutputFormat formatBefore = printer.outputFormat();
   if (dialog.exec() == QDialog::Accepted) {
     PrintDialog1.PageNumbers = printer.printRange() == QPrinter::PageRange;
     PrintDialog1.FromPage = printer.fromPage() > 0 ? printer.fromPage() : 1;
@@ -240,5 +260,12 @@ void TForm_PrinterSetup::cxButton_PrinterClick() {
   // The pages are repeated by the preview, never by the printer.
   printer.setCopyCount(1);
   printer.setFromTo(0, 0);
-  ShowPageSize();
+  // Another printer offers its own sizes and sources ("Automatic" in the
+  // language's words).
+  if (printer.printerName() != printerBefore || printer.outputFormat() != formatBefore) {
+    FillPaperLists();
+    if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, this);
+  } else {
+    ShowPageSize();
+  }
 }

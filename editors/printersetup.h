@@ -65,8 +65,9 @@ public:
   // Changes reach the preview while set.
   bool LiveUpdate = false;
 
-  // Paper size and orientation into the printer (after OK); with no paper
-  // selected the printer keeps its own.
+  // Paper size, source and orientation into the printer (after OK); with no
+  // paper or source selected the printer keeps its own. A printer whose
+  // lists do not pair up is left unchanged, with a message.
   void ApplyToPrinter();
   // The page settings into the preview, which builds its page again.
   void PushToPreview();
@@ -78,6 +79,9 @@ protected:
   void done(int result) override;
 
 private:
+  // The printer's sizes and sources, its current ones selected; a printer
+  // whose names and codes do not pair up leaves both lists empty, with a
+  // message.
   void FillPaperLists();
   void ShowPageSize();
 

@@ -13,6 +13,8 @@ pkgs=(
   # Qt's own texts (standard buttons, dialogs) in the Chinese languages
   qt6-translations-l10n
   poppler-utils
+  # printer paper sources: libcups, and a CUPS scheduler the page-setup test starts on its own folder and socket
+  libcups2-dev cups-daemon cups-common cups-server-common
   # a virtual X server and Mesa's software OpenGL: the simulator's 3D chart and the start-up test on a bare X display
   xvfb libgl1-mesa-dri libglx-mesa0
   # the sanitizer build: clang, its libFuzzer and sanitizer runtimes, llvm-symbolizer
