@@ -102,7 +102,7 @@ private:
 
 // Spins the event loop until `done` or `ms` passed.
 template <class F>
-bool SpinUntil(F done, int ms = 5000) {
+bool SpinUntil(F done, int ms = 30000) {
   QElapsedTimer t;
   t.start();
   while (!done()) {

@@ -360,19 +360,17 @@ TEST_F(Download, ThePauseAfterTheCodeSizeKeepsCancelLive) {
   EXPECT_GE(pause, 390);
   EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Complete"}));
 
-  // Cancel in the progress window during the pause.
+  // Cancel in the progress window during the pause: a pause of ten minutes,
+  // so the job ends within the wait below only if the cancel cuts it short.
   controller.log.clear();
   windows.messages.clear();
-  DownloadJob().SetCodeSizePause(5000);
+  DownloadJob().SetCodeSizePause(10 * 60 * 1000);
   controller.onRequest = [&](const FakeRequest& q) -> std::optional<uint8_t> {
     if (q.step == WriteCodeSizeToPLC_St)
       QTimer::singleShot(50, thread.get(), [this] { thread->FailDownload(CancelDownloadRequest); });
     return std::nullopt;
   };
-  QElapsedTimer t;
-  t.start();
-  ASSERT_TRUE(RunJob(DownloadJobNo));
-  EXPECT_LT(t.elapsed(), 4000);
+  ASSERT_TRUE(RunJob(DownloadJobNo, 120000));
   EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Fail"}));
   EXPECT_TRUE(controller.Requests(GetQZCheckSum_St).empty());
   EXPECT_EQ(StepAfter(WriteCodeSizeToPLC_St), LockPWStatus_St);

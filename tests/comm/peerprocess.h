@@ -84,7 +84,7 @@ public:
     if (!proc_.waitForStarted(5000)) return;
     QElapsedTimer t;
     t.start();
-    while (!QFileInfo::exists(link) && t.elapsed() < 10000 && proc_.state() == QProcess::Running)
+    while (!QFileInfo::exists(link) && t.elapsed() < 60000 && proc_.state() == QProcess::Running)
       proc_.waitForReadyRead(50);
     ok_ = QFileInfo::exists(link);
   }

@@ -51,7 +51,9 @@ TEST(LadderCommands, DeleteWholeNetworks) {
     // A cursor on a start node with no network selected deletes nothing.
     TEditFixture f;
     const std::string before = f.Text();
+    f.W().SetCursorNetwork(f.L().NetworkAt(0));
     f.W().selectedNetworks.clear();
+    ASSERT_TRUE(f.W().CursorNode()->IsStartNode());
     f.W().Delete();
     f.W().Cut();
     EXPECT_EQ(f.Text(), before);

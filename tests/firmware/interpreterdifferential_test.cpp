@@ -485,8 +485,10 @@ TEST(InterpreterDifferential, StepsAsTheRecordedInterpreter) {
       out << Line(c.name, RunCase(c)) << "\n";
       if (c.name.rfind("random-", 0) == 0 && DReg(1802) != 0) ++stopped;
     }
-    std::printf("recorded %zu cases to %s (%d random programs stopped on an error)\n", cases.size(), record, stopped);
-    return;
+    ASSERT_TRUE(out.good()) << record;
+    // Recording compared nothing: the run does not count as a pass.
+    GTEST_SKIP() << "QZ_RECORD_INTERPRETER_IMAGES is set: recorded " << cases.size() << " cases to " << record << " ("
+                 << stopped << " random programs stopped on an error), nothing compared";
   }
   std::map<std::string, std::string> recorded;
   {

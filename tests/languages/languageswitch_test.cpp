@@ -225,6 +225,7 @@ TEST(LanguageHelp, EveryInstructionHelpFileHasTheEnglishLines) {
     return out;
   };
   const auto english = lines(LanguageDir / "DataBase_Eng.txt");
+  ASSERT_GT(english.size(), 100u) << "DataBase_Eng.txt is missing or short";
   for (const char* suffix : {"Cht", "Chs"}) {
     const auto other = lines(LanguageDir / (std::string("DataBase_") + suffix + ".txt"));
     ASSERT_EQ(other.size(), english.size()) << suffix;

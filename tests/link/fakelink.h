@@ -178,7 +178,7 @@ public:
 
 // Runs the event loop until `done` or `ms` pass.
 template <typename Pred>
-bool WaitFor(Pred done, int ms = 5000) {
+bool WaitFor(Pred done, int ms = 30000) {
   QElapsedTimer t;
   t.start();
   while (!done()) {

@@ -28,7 +28,7 @@ public:
     t.start();
     QString err;
     const QRegularExpression re(QStringLiteral("PTY is (\\S+)"));
-    while (ends.size() < 2 && t.elapsed() < 5000 && proc_.state() == QProcess::Running) {
+    while (ends.size() < 2 && t.elapsed() < 60000 && proc_.state() == QProcess::Running) {
       proc_.waitForReadyRead(100);
       err += QString::fromLocal8Bit(proc_.readAllStandardError());
       ends.clear();
@@ -155,7 +155,7 @@ TEST(PtyTransport, ReadsAndWritesOverAPseudoTerminalPair) {
   trans.SendRequest(c->Address, c->CountOrValue, c->FunctionCode);
   ASSERT_TRUE(WaitFor([&] { return !jobs.messages.empty(); }));
   EXPECT_EQ(jobs.messages[0], "Time out!!");
-  EXPECT_TRUE(WaitFor([&] { return controller.requests - before == 4; }, 1000));
+  EXPECT_TRUE(WaitFor([&] { return controller.requests - before == 4; }));
   EXPECT_FALSE(trans.IsComPortOpen());
   queue.Pop();
   gen.ReleaseCodeFormat(c);

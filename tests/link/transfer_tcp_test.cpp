@@ -67,10 +67,10 @@ public:
     proc_.setArguments({QStringLiteral(QZ_TEST_FIXTURES "/link/modbus_ascii_server.py")});
     proc_.setProcessChannelMode(QProcess::SeparateChannels);
     proc_.start();
-    if (!proc_.waitForStarted(5000)) return;
+    if (!proc_.waitForStarted(30000)) return;
     QElapsedTimer t;
     t.start();
-    while (!proc_.canReadLine() && t.elapsed() < 15000 && proc_.state() == QProcess::Running)
+    while (!proc_.canReadLine() && t.elapsed() < 60000 && proc_.state() == QProcess::Running)
       proc_.waitForReadyRead(200);
     if (proc_.canReadLine()) port_ = static_cast<uint16_t>(proc_.readLine().trimmed().toUInt());
   }
@@ -288,7 +288,7 @@ TEST_F(TcpTransport, AnAnswerThatArrivedBeforeItsTimeOutWasHandledIsTaken) {
   // response time-out before the socket's notification.
   QElapsedTimer t;
   t.start();
-  while (trans->Socket()->bytesAvailable() == 0 && t.elapsed() < 10000) QThread::msleep(10);
+  while (trans->Socket()->bytesAvailable() == 0 && t.elapsed() < 60000) QThread::msleep(10);
   ASSERT_GT(trans->Socket()->bytesAvailable(), 0);
   trans->Timer_uartTimeOutTimer();
   EXPECT_EQ(c->ResponseReady, 1);

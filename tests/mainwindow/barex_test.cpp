@@ -25,7 +25,7 @@ public:
     if (!x_.waitForStarted(10000)) return;
     QElapsedTimer t;
     t.start();
-    while (!x_.canReadLine() && t.elapsed() < 20000 && x_.state() == QProcess::Running) x_.waitForReadyRead(100);
+    while (!x_.canReadLine() && t.elapsed() < 60000 && x_.state() == QProcess::Running) x_.waitForReadyRead(100);
     bool ok = false;
     const int number = QString::fromLocal8Bit(x_.readLine()).trimmed().toInt(&ok);
     if (ok) display_ = ":" + QString::number(number);
@@ -53,11 +53,10 @@ protected:
                                                                          "data/QZExamples/K7A Ladder Start Stop.pqz"));
     TEBarMDIDemoMainForm& w = MakeForm();
     w.SetCommandLine(QString::fromStdString(path));
-    QElapsedTimer shown;
-    shown.start();
     w.show();
-    ASSERT_TRUE(QTest::qWaitFor([&w] { return w.ProjectCommands().HasProjectTree(); }, 2000))
-        << "after " << shown.elapsed() << " ms";
+    // Nothing will ever activate the window: the project opens without it
+    // (the bound only ends a run that waits for an activation).
+    ASSERT_TRUE(QTest::qWaitFor([&w] { return w.ProjectCommands().HasProjectTree(); }, 60000));
     EXPECT_EQ(w.windowTitle().toStdString(), "Start Stop - Norvik Arvane");
     EXPECT_FALSE(w.isActiveWindow());  // no window manager activated it
     EXPECT_TRUE(messages.empty()) << messages.front();

@@ -91,7 +91,7 @@ TEST_F(ChartRoad, TwoCamChartsGoDownWithTheProgramAndComeBackWithTheUpload) {
   const std::vector<TFPoint> points = chart0->Chart().Curves.Displacement;
   ASSERT_EQ(points.size(), 11u);
   ASSERT_TRUE(w.Children().CloseChild(chart1));
-  ASSERT_TRUE(QTest::qWaitFor([&p] { return p.CamChartAt(1)->ChartForm == nullptr; }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&p] { return p.CamChartAt(1)->ChartForm == nullptr; }, 30000));
 
   // Downloaded with the program from the IL window.
   ShowIL(w, "O100\nLD M0\nMOV K8192 D1846\nLDI M0\nMOV K0 D1846\nM102");

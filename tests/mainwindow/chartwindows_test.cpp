@@ -131,7 +131,7 @@ TEST_F(ChartWindows, CamChartsAddedDrawnThroughTheStrokeTableDeletedSavedAndReop
     // The dialog active, as the window system leaves it.
     d.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
-    QTest::qWaitFor([&w] { return Act(w, "dxBarButtonCopy")->isEnabled(); }, 2000);
+    (void)QTest::qWaitFor([&w] { return Act(w, "dxBarButtonCopy")->isEnabled(); }, 30000);
     EXPECT_EQ(&d, &CamCharts(w).StrokeSetting());
     // Its items on, the ladder tools with Undo and Redo off.
     EXPECT_EQ(EnabledEditItems(w),
@@ -149,7 +149,7 @@ TEST_F(ChartWindows, CamChartsAddedDrawnThroughTheStrokeTableDeletedSavedAndReop
     // main window's items until its edit ends.
     view->setCurrentIndex(model->index(9, TStrokeTable::ColAngle));
     view->edit(view->currentIndex());
-    QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000);
+    (void)QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 30000);
     EXPECT_TRUE(Act(w, "dxBarButtonCut")->shortcut().isEmpty());
     EXPECT_TRUE(Act(w, "dxBarButtonDelete")->shortcut().isEmpty());
     ASSERT_NE(QApplication::focusWidget(), nullptr);
@@ -168,7 +168,7 @@ TEST_F(ChartWindows, CamChartsAddedDrawnThroughTheStrokeTableDeletedSavedAndReop
     // The menu gone, the dialog is the active window again, as the window
     // system leaves it.
     d.activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&d] { return QApplication::activeWindow() == &d; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&d] { return QApplication::activeWindow() == &d; }, 30000));
 
     // The main window's items reach the rows: rows 1 and 2 copied, pasted
     // above row 5, a row inserted above row 1, and what was added deleted.
@@ -225,7 +225,7 @@ TEST_F(ChartWindows, CamChartsAddedDrawnThroughTheStrokeTableDeletedSavedAndReop
     for (QWidget* child : w.Children().ChildWindows()) n += ObjectTag(child) == KindCamChart;
     return n;
   };
-  EXPECT_TRUE(QTest::qWaitFor([&] { return camWindows() == 1; }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return camWindows() == 1; }, 30000));
 
   // Saved, closed and reopened: the chart's window is made again from its
   // block.
@@ -256,7 +256,7 @@ TEST_F(ChartWindows, TheXYChartOfANewProjectItsCommandNodePrintParameterAndMonit
 
   // Closed, the command makes it again; once there, it shows the same one.
   ASSERT_TRUE(w.Children().CloseChild(chart));
-  ASSERT_TRUE(QTest::qWaitFor([&w] { return !w.Children().FindXYChartForm(); }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&w] { return !w.Children().FindXYChartForm(); }, 30000));
   Act(w, "dxBarLargeButton_ViewXYChart")->trigger();
   chart = qobject_cast<TForm_RoutingChart*>(w.Children().FindXYChartForm());
   ASSERT_NE(chart, nullptr);

@@ -8,7 +8,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -475,6 +474,8 @@ TEST_F(CommCommands, TheSerialSettingsDetectionEndsAtOnceWhenItsCancelIsClicked)
   SetComPortDevice(port, QString::fromLocal8Bit(::ptsname(master)));
   TEBarMDIDemoMainForm& w = Start(false);
   w.Comm().ComPort = port;
+  // Each setting tried waits a second for its answer: a detection that went
+  // on after Cancel would try its 70-odd settings for more than a minute.
   w.Comm().TimeOutSec = 1;
   w.Comm().Retry = 0;
 
@@ -489,20 +490,22 @@ TEST_F(CommCommands, TheSerialSettingsDetectionEndsAtOnceWhenItsCancelIsClicked)
   // The rest of the program waits; the window's own Cancel is live.
   EXPECT_EQ(QApplication::activeModalWidget(), detect.data());
   EXPECT_TRUE(detect->cxButton1->isEnabled());
-  QElapsedTimer clock;
-  clock.start();
   QTest::mouseClick(detect->cxButton1, Qt::LeftButton);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Thread().AnyJobFlag() && !detect; }, 2000));
-  EXPECT_LT(clock.elapsed(), 1000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Thread().AnyJobFlag() && !detect; }, 30000));
   EXPECT_FALSE(Act(w, "dxBarLargeButton_STMonitoring")->isChecked());
   EXPECT_TRUE(w.isEnabled());
-  // Nothing more goes out on the line, and no failure is told.
+  // Nothing more goes out: the line is closed (the master side of a
+  // pseudo-terminal reads EIO once nobody holds its other side), and no
+  // failure is told.
   char buffer[4096];
   ::fcntl(master, F_SETFL, O_NONBLOCK);
-  while (::read(master, buffer, sizeof buffer) > 0) {
-  }
-  QTest::qWait(1500);
-  EXPECT_LE(::read(master, buffer, sizeof buffer), 0);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        while (::read(master, buffer, sizeof buffer) > 0) {
+        }
+        return errno == EIO;
+      },
+      30000));
   EXPECT_TRUE(jobMessages.empty()) << jobMessages.front();
   SetComPortDevice(port, QString());
   ::close(master);

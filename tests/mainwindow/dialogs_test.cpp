@@ -29,6 +29,15 @@ namespace {
 
 enum class TAnswer { Ok, Cancel };
 
+// Runs what is already due (posted events, zero timers and what they open),
+// however long a loaded machine takes for it.
+void Settle() {
+  for (int pass = 0; pass < 3; ++pass) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+}
+
 // Closes the dialogs that come up, one per tick, as a user would: OK clicks
 // the dialog's OK (or Yes) button, Cancel presses Esc. A file dialog is left
 // by Esc either way (it has no file to take), as is a dialog without an OK
@@ -255,8 +264,11 @@ TEST_P(DialogSweep, EveryDialogClosesByItsAnswerAndTheProgramGoesOn) {
     command->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !DialogAnswerer::AnyOpen() && !w->Thread().AnyJobFlag(); }, 20000))
         << name;
-    QTest::qWait(20);  // a message a job shows after its end
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !DialogAnswerer::AnyOpen(); }, 5000)) << name;
+    // A failed job tells its message from the handler that clears its
+    // flags, so the message has been answered by now; what is still queued
+    // (posted events, zero timers) runs before the next command.
+    Settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !DialogAnswerer::AnyOpen(); }, 30000)) << name;
     ASSERT_TRUE(w->isVisible()) << name;
     if (answerer.seen.empty()) continue;
     opened[name] = answerer.seen;
@@ -292,7 +304,7 @@ TEST_P(DialogSweep, EveryDialogClosesByItsAnswerAndTheProgramGoesOn) {
   Reopen(*w, c);
   answerer.Clear();
   Act(*w, "dxBarButtonExit")->trigger();
-  QTest::qWait(20);
+  Settle();
   const bool keeps = c.answer == TAnswer::Cancel && c.modified;
   EXPECT_EQ(w->isVisible(), keeps) << ::testing::PrintToString(answerer.seen);
   EXPECT_EQ(!answerer.seen.empty(), c.modified);
@@ -341,8 +353,8 @@ TEST_F(DialogSweep, EveryItemOfEveryGroupRunsOnce) {
       ++run;
       ASSERT_TRUE(QTest::qWaitFor([&] { return !DialogAnswerer::AnyOpen() && !w->Thread().AnyJobFlag(); }, 20000))
           << name;
-      QTest::qWait(5);
-      ASSERT_TRUE(QTest::qWaitFor([&] { return !DialogAnswerer::AnyOpen(); }, 5000)) << name;
+      Settle();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !DialogAnswerer::AnyOpen(); }, 30000)) << name;
       ASSERT_TRUE(w->isVisible()) << name;
     }
   }
@@ -350,6 +362,6 @@ TEST_F(DialogSweep, EveryItemOfEveryGroupRunsOnce) {
   EXPECT_TRUE(answerer.stuck.empty()) << ::testing::PrintToString(answerer.stuck);
   Reopen(*w, ladder);
   Act(*w, "dxBarButtonExit")->trigger();
-  QTest::qWait(20);
+  Settle();
   EXPECT_FALSE(w->isVisible());
 }

@@ -157,7 +157,7 @@ TEST_F(ServoCommands, OperationsGoToTheServiceJob) {
   for (const auto& [item, operation] : cases) {
     operations.clear();
     Act(w, item)->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&w] { return !w.Thread().AnyJobFlag(); }, 5000)) << item;
+    ASSERT_TRUE(QTest::qWaitFor([&w] { return !w.Thread().AnyJobFlag(); }, 30000)) << item;
     EXPECT_EQ(operations, std::vector<int>{operation}) << item;
   }
   // The drive the operations act on, and the module node's information.
@@ -165,7 +165,7 @@ TEST_F(ServoCommands, OperationsGoToTheServiceJob) {
   Select(w, "ZRK-FQZC");
   operations.clear();
   Act(w, "dxBarLargeButton_ServoDriveInfo")->trigger();
-  ASSERT_TRUE(QTest::qWaitFor([&w] { return !w.Thread().AnyJobFlag(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&w] { return !w.Thread().AnyJobFlag(); }, 30000));
   EXPECT_EQ(operations, std::vector<int>{15});
 }
 
@@ -217,7 +217,9 @@ TEST_F(ServoCommands, CommTimerFiresOnceAfterItsStart) {
   QObject::connect(w.CommTimer(), &QTimer::timeout, [&fired] { ++fired; });
   w.CommTimer()->setInterval(10);
   w.CommTimer()->start();
-  QTest::qWait(100);
-  EXPECT_EQ(fired, 1);
+  ASSERT_TRUE(QTest::qWaitFor([&fired] { return fired > 0; }, 30000));
+  // A single shot: stopped once it has fired, so it fires no more.
   EXPECT_FALSE(w.CommTimer()->isActive());
+  QTest::qWait(50);
+  EXPECT_EQ(fired, 1);
 }

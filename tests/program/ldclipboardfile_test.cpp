@@ -2,6 +2,8 @@
 // regrouping, device comments, and refusal of bad files.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
@@ -293,16 +295,37 @@ TEST_F(ClipboardFiles, BadFilesPasteNothing) {
 
 TEST_F(ClipboardFiles, DamagedCopiesNeverReadPastTheirLines) {
   // Every copy of the worked example with one line left out or doubled is
-  // either read or refused; nothing is read beyond the file.
+  // either read or refused with a reason and nothing read; nothing is read
+  // beyond the file (each parser also gets the other kind's copies). A
+  // doubled line is read over; a lost line is refused where it leaves a cell
+  // without its type, a block or box incomplete, a network count wrong or
+  // the file without its end (the lines below, by number), and read over
+  // elsewhere.
   std::list<TLDNetwork> doc;
   doc.push_back(WorkedExample());
   comments.userComments["X0"] = "c";
   doc.front().SetPosition(0, 0);
-  for (const std::string& text :
-       {LDClipboardText({doc.begin()}), NWClipboardText(doc.front(), Elem(doc.front(), 3), Elem(doc.front(), 1))}) {
-    const std::vector<std::string> lines = SplitTextLines(text);
+  struct Copy {
+    const char* name;
+    std::string text;
+    std::set<size_t> refusedWithout;  // the lines whose loss is refused
+  } copies[] = {
+      {"network copy", LDClipboardText({doc.begin()}), {0,  2,  5,  8,  12, 16, 20, 24, 28, 29, 30,
+                                                        31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41,
+                                                        42, 43, 44, 46, 47, 50, 52, 53, 54, 56, 57}},
+      {"cell copy",
+       NWClipboardText(doc.front(), Elem(doc.front(), 3), Elem(doc.front(), 1)),
+       {0,  1,  4,  8,  12, 16, 20, 24, 25, 26, 27, 28, 29, 30, 31,
+        32, 33, 34, 35, 36, 37, 38, 39, 40, 42, 43, 44, 49, 50, 51}},
+  };
+  for (const Copy& copy : copies) {
+    const bool networkCopy = &copy == &copies[0];
+    const std::vector<std::string> lines = SplitTextLines(copy.text);
+    ASSERT_GT(lines.size(), *copy.refusedWithout.rbegin()) << copy.name;
     for (size_t skip = 0; skip < lines.size(); ++skip) {
       for (int twice = 0; twice < 2; ++twice) {
+        SCOPED_TRACE(testing::Message() << copy.name << ", line " << skip << " " << (twice ? "doubled" : "left out")
+                                        << ": " << lines[skip]);
         std::vector<std::string> damaged = lines;
         if (twice)
           damaged.insert(damaged.begin() + long(skip), lines[skip]);
@@ -311,8 +334,35 @@ TEST_F(ClipboardFiles, DamagedCopiesNeverReadPastTheirLines) {
         std::list<TLDNetwork> networks;
         std::list<TLDNode> cells;
         TClipboardComments table;
-        ParseLDClipboard(Lines(damaged), networks, table);
-        ParseNWClipboard(Lines(damaged), cells, table);
+        std::string why;
+        const bool read = networkCopy ? ParseLDClipboard(Lines(damaged), networks, table, &why)
+                                      : ParseNWClipboard(Lines(damaged), cells, table, &why);
+        EXPECT_EQ(read, twice || !copy.refusedWithout.count(skip)) << why;
+        if (read && networkCopy) {
+          // What was read is whole: its networks copy to a text that reads
+          // back the same.
+          ASSERT_FALSE(networks.empty());
+          std::deque<networkListItrType> all;
+          for (auto n = networks.begin(); n != networks.end(); ++n) all.push_back(n);
+          const std::string again = LDClipboardText(all);
+          std::list<TLDNetwork> reread;
+          TClipboardComments table2;
+          ASSERT_TRUE(ParseLDClipboard(again, reread, table2));
+          std::deque<networkListItrType> all2;
+          for (auto n = reread.begin(); n != reread.end(); ++n) all2.push_back(n);
+          EXPECT_EQ(LDClipboardText(all2), again);
+        } else if (!read) {
+          EXPECT_FALSE(why.empty());
+          EXPECT_TRUE(networks.empty());
+          EXPECT_TRUE(cells.empty());
+        }
+        // The other kind's parser on the same lines.
+        std::list<TLDNetwork> otherNetworks;
+        std::list<TLDNode> otherCells;
+        if (networkCopy)
+          ParseNWClipboard(Lines(damaged), otherCells, table);
+        else
+          ParseLDClipboard(Lines(damaged), otherNetworks, table);
       }
     }
   }

@@ -75,7 +75,8 @@ TEST(Examples, EachReadsWholeAndSavesTheSameBytes) {
       project.SaveToList();
       ASSERT_TRUE(project.SaveFile(std::string(out) + "/" + e.file));
     }
-    return;
+    // Writing them checked nothing: the run does not count as a pass.
+    GTEST_SKIP() << "QZ_WRITE_EXAMPLES is set: the examples were written to " << out << ", not checked";
   }
   for (const TExample& e : Examples) {
     SCOPED_TRACE(e.file);

@@ -1,17 +1,18 @@
 // The command server's client side in the tests that talk to a server over
 // TCP: requests as server_client.py takes them (backslash escapes), the
 // script run while the event loop serves, and environment variables set for
-// the life of a test (scopedvariable.h), and a measure of the event loop's
-// turning while a command runs.
+// the life of a test (scopedvariable.h), and what the event loop saw while
+// a command ran.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,19 +49,35 @@ inline std::string AskServer(quint16 port, const QString& request) {
   return lines.empty() ? std::string() : lines.front();
 }
 
-// The longest gap between the ticks of a 20 ms timer while the object
-// lives: how long the event loop stood still.
-class EventLoopGaps {
+// What the event loop saw while the object lives: at each tick of a 20 ms
+// timer, the value `probe` gives then. A command that runs through one
+// handler without letting the loop turn is seen by no tick until it ends;
+// one whose wait (a pause, an answer) returns to the loop is seen in that
+// wait, however late a loaded machine serves the ticks.
+class EventLoopTurns {
 public:
-  EventLoopGaps() {
-    QObject::connect(&ticker_, &QTimer::timeout, [this] { longest_ = std::max(longest_, sinceTick_.restart()); });
-    sinceTick_.start();
+  explicit EventLoopTurns(std::function<std::string()> probe) : probe_(std::move(probe)) {
+    QObject::connect(&ticker_, &QTimer::timeout, [this] { ++seen_[probe_()]; });
     ticker_.start(20);
   }
-  qint64 Longest() const { return longest_; }
+  // The ticks that saw `value`.
+  int Saw(const std::string& value) const {
+    const auto it = seen_.find(value);
+    return it == seen_.end() ? 0 : it->second;
+  }
+  std::string Dump() const {
+    std::string out;
+    for (const auto& [value, count] : seen_) out += value + ": " + std::to_string(count) + "\n";
+    return out;
+  }
+  int Ticks() const {
+    int n = 0;
+    for (const auto& [value, count] : seen_) n += count;
+    return n;
+  }
 
 private:
-  QElapsedTimer sinceTick_;
-  qint64 longest_ = 0;
+  std::function<std::string()> probe_;
+  std::map<std::string, int> seen_;
   QTimer ticker_;
 };

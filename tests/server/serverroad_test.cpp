@@ -159,11 +159,15 @@ TEST_F(ServerRoad, DownloadRunWriteAndReadThroughTheServer) {
   EXPECT_TRUE(form->isVisible());
 
   // The event loop keeps turning while the command runs: a timer's ticks
-  // come without long gaps.
+  // are served while the program is written (the log's last line tells the
+  // stage under way), through the download's pause of seconds.
   {
-    EventLoopGaps gaps;
+    EventLoopTurns turns([this] {
+      const auto& log = form->Server().Model().LogLines();
+      return log.empty() ? std::string() : log.back();
+    });
     EXPECT_EQ(Ask(ServerRequest("<CMD_C> 1 1 </CMD_C>", RunningProgram)), "\"<CMD_S> 1 1 </CMD_S>\"");
-    EXPECT_LT(gaps.Longest(), 1500);
+    EXPECT_GT(turns.Saw("Writing program to QZ"), 0) << turns.Dump();
   }
   EXPECT_EQ(main.model, "VK7A");
   EXPECT_EQ(

@@ -44,10 +44,12 @@ protected:
   static QByteArray Ask(QTcpSocket& s, const QByteArray& request) {
     s.write(request);
     QByteArray got;
-    SpinUntil([&] {
-      got += s.readAll();
-      return got.endsWith('\n');
-    });
+    SpinUntil(
+        [&] {
+          got += s.readAll();
+          return got.endsWith('\n');
+        },
+        60000);
     return got;
   }
   std::unique_ptr<QTcpSocket> Connect() {
@@ -122,6 +124,12 @@ int RawConnect(quint16 port) {
 }
 
 TEST_F(Server, AClientThatFloodsAndLeavesDoesNotHoldUpTheNext) {
+  // The server's word when it takes a client and when the client has gone.
+  int taken = 0, gone = 0;
+  QObject::connect(server.get(), &sim::HostLinkServer::StatusChanged, [&](const QString& text) {
+    if (text.startsWith("Connected From: ")) ++taken;
+    if (text == "Listening...") ++gone;
+  });
   std::atomic<bool> sent{false};
   std::thread flood([port = server->Port(), &sent] {
     const int fd = RawConnect(port);
@@ -135,15 +143,17 @@ TEST_F(Server, AClientThatFloodsAndLeavesDoesNotHoldUpTheNext) {
     if (fd >= 0) ::close(fd);  // leaves without reading a single answer
     sent = true;
   });
-  SpinUntil([&] { return sent.load(); }, 30000);
+  SpinUntil([&] { return sent.load(); }, 120000);
   flood.join();
+  // Once the server has seen the flooder come and go, none of its lines is
+  // answered any more: the next client's request is the only one handed to
+  // the firmware. (A pump that answered the lines of the client that left
+  // first took most of a minute to get to the next one.)
+  ASSERT_TRUE(SpinUntil([&] { return taken == 1 && gone == 1 && server->ConnectionCount() == 0; }, 60000));
+  const uint64_t exchanges = pump.Exchanges();
   auto next = Connect();
-  QElapsedTimer t;
-  t.start();
   EXPECT_EQ(Ask(*next, ":01031FA000013C\r\n"), QByteArray(":0103020000FA\r\n"));
-  // Milliseconds here; a pump that answered the lines of the client that
-  // left first took most of a minute.
-  EXPECT_LT(t.elapsed(), 1000);
+  EXPECT_EQ(pump.Exchanges() - exchanges, 1u);
   EXPECT_LE(pump.WaitingText(), sim::CommPump::MaxWaitingText);
 }
 
@@ -173,10 +183,9 @@ void RunEndToEnd(const char* scenario) {
   EXPECT_EQ(p.exitCode(), 0) << out.constData();
 }
 
+// A deadlock at the close would hang here until the test's time-out.
 TEST(SimulatorWindowRun, ServesAndClosesWithoutDeadlock) {
   App();
-  QElapsedTimer t;
-  t.start();
   {
     sim::SimulatorWindow window(0);
     ASSERT_TRUE(window.Listening());
@@ -188,7 +197,7 @@ TEST(SimulatorWindowRun, ServesAndClosesWithoutDeadlock) {
     client.write(":01031FA000013C\r\n");
     QElapsedTimer wait;
     wait.start();
-    while (!got.endsWith('\n') && wait.elapsed() < 5000) {
+    while (!got.endsWith('\n') && wait.elapsed() < 60000) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
       got += client.readAll();
     }
@@ -196,7 +205,6 @@ TEST(SimulatorWindowRun, ServesAndClosesWithoutDeadlock) {
     EXPECT_TRUE(window.Server().StatusText().startsWith("Connected From: "));
     window.close();
   }
-  EXPECT_LT(t.elapsed(), 10000);
 }
 
 TEST(SimulatorWindowRun, LogsShowTheNewestLinesInBatches) {
@@ -214,14 +222,16 @@ TEST(SimulatorWindowRun, LogsShowTheNewestLinesInBatches) {
         got += client.readAll();
         return got.count('\n') >= 2500;
       },
-      20000);
+      60000);
   EXPECT_EQ(got.count('\n'), 2500);
-  QElapsedTimer t;
-  t.start();
-  SpinUntil([&] { return t.elapsed() > 300; });  // a few refreshes
   auto* rx = window.findChild<QPlainTextEdit*>("cxMemo_Rx");
   auto* tx = window.findChild<QPlainTextEdit*>("cxMemo_Tx");
   ASSERT_TRUE(rx && tx);
+  // The refreshes that follow bring the last lines.
+  SpinUntil([&] {
+    return rx->document()->lastBlock().text().startsWith("#2499-") &&
+           tx->document()->lastBlock().text().startsWith("#2499-");
+  });
   EXPECT_EQ(rx->blockCount(), int(sim::LinkLog::MaxLines));
   EXPECT_EQ(rx->document()->lastBlock().text(), "#2499-:01031FA000013C");
   EXPECT_EQ(tx->document()->lastBlock().text(), "#2499-:0103020000FA");
@@ -250,7 +260,7 @@ TEST(SimulatorWindowRun, HiddenLogsCatchUpWhenShown) {
           got += client.readAll();
           return got.count('\n') >= before + count;
         },
-        20000);
+        60000);
   };
   exchange(2100);
   Spin(300);

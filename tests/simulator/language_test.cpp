@@ -255,11 +255,16 @@ TEST(SimulatorLanguageFiles, ChineseTextsHaveGlyphsInTheirFont) {
     const QRawFont raw = QRawFont::fromFont(font);
     ASSERT_TRUE(raw.isValid()) << name;
     EXPECT_NE(QFontInfo(font).family(), "") << name;
+    ASSERT_TRUE(file.FileLoaded()) << name;
     std::set<uint> lacking;
+    size_t han = 0;  // the Chinese characters checked
     for (const std::string& section : file.ReadSections())
       for (const auto& [key, value] : file.ReadSectionEntries(section))
-        for (const uint c : QString::fromStdString(value).toUcs4())
+        for (const uint c : QString::fromStdString(value).toUcs4()) {
+          if (c >= 0x4E00 && c <= 0x9FFF) ++han;
           if (!raw.supportsCharacter(c)) lacking.insert(c);
+        }
+    EXPECT_GT(han, 100u) << name << ": the file's texts are not Chinese";
     EXPECT_TRUE(lacking.empty()) << name << ": " << lacking.size() << " characters without a glyph in "
                                  << QFontInfo(font).family().toStdString();
   }

@@ -39,7 +39,7 @@ inline QCoreApplication* App() {
 
 // Runs the event loop until pred holds or the time is up.
 template <typename Pred>
-bool SpinUntil(Pred pred, int ms = 5000) {
+bool SpinUntil(Pred pred, int ms = 30000) {
   QElapsedTimer t;
   t.start();
   while (!pred() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

@@ -510,7 +510,7 @@ TEST(SimulatorWindowLink, APortInUseIsReportedAndTheSimulationRunsOn) {
   EXPECT_TRUE(box->isVisible());
   EXPECT_FALSE(box->isModal());
   // The controller powers on with the window's first activation.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.Host().PoweredOn(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.Host().PoweredOn(); }, 30000));
   QTest::mouseClick(window.findChild<QPushButton*>("cxButtonSTO100"), Qt::LeftButton);
   EXPECT_TRUE(window.Host().Run([] { return fw::M(1072); }));
   const uint16_t clock = window.Host().Run([] { return fw::DReg(1013); });

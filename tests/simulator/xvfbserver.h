@@ -16,7 +16,7 @@
 
 class XvfbServer {
 public:
-  // Starts the server and waits for it to name its display (at most 20 s).
+  // Starts the server and waits for it to name its display (at most 60 s).
   XvfbServer() {
     int fds[2];
     if (::pipe(fds) != 0) {
@@ -45,7 +45,7 @@ public:
     }
     // The server writes its display number and a line end once it is ready.
     std::string number;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < end) {
       pollfd p{fds[0], POLLIN, 0};
       if (::poll(&p, 1, 200) <= 0) continue;

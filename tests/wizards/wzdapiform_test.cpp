@@ -114,7 +114,7 @@ TEST_F(WzdApiForm, RefusedEntryShowsItsMessageAndKeepsTheFocus) {
     QTest::keyClick(f->Rows[0].dev, Qt::Key_Tab);
     // (offscreen, no window is active again after the message box: the
     // dialog's focus widget tells where the focus is.)
-    focusBack = QTest::qWaitFor([f] { return f->focusWidget() == f->Rows[0].dev; }, 2000);
+    focusBack = QTest::qWaitFor([f] { return f->focusWidget() == f->Rows[0].dev; }, 30000);
     f->activateWindow();
     // OK with the refused entry checks it again and stays.
     WhenModal<QMessageBox>(timers, [&](QMessageBox* box) {

@@ -174,7 +174,7 @@ TEST_F(WzdMotionForm, RefusedNumberKeepsTheWizardOpen) {
     answer();
     Type(m->Rows[DrvX].number, "40000");
     QTest::keyClick(m->Rows[DrvX].number, Qt::Key_Tab);
-    focusBack = QTest::qWaitFor([&] { return app->focusWidget() == m->Rows[DrvX].number; }, 2000);
+    focusBack = QTest::qWaitFor([&] { return app->focusWidget() == m->Rows[DrvX].number; }, 30000);
     app->activateWindow();
     answer();
     QTest::mouseClick(app->cxButton_ok, Qt::LeftButton);

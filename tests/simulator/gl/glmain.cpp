@@ -2,6 +2,11 @@
 // with Mesa's software renderer, so they need no display and skip nothing.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdlib>
 #include <memory>
 
 #include "../simtestutil.h"
@@ -17,9 +22,20 @@ public:
     server_->UseForQt();
     App();
   }
-  // The application object stays to the end of the process: Mesa's
-  // driver stays loaded with it, so that what it keeps is known by name.
-  void TearDown() override { server_.reset(); }
+  // The windows go, and with them their GL contexts; the application object
+  // stays to the end of the process, so that Mesa's driver stays loaded and
+  // what it keeps is known by name; and so does the X server (it dies with
+  // the process): no thread of this process is still winding down a context
+  // or a lost display connection when the leak check stops them all at exit.
+  void TearDown() override {
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets()) windows.append(w);
+    for (const QPointer<QWidget>& w : windows)
+      if (w && !w->parentWidget()) delete w.data();  // a window with a parent goes with it
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    (void)server_.release();
+  }
 
 private:
   std::unique_ptr<XvfbServer> server_;
@@ -28,6 +44,9 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Mesa's software renderer draws on the thread that asks instead of on
+  // worker threads of its own, which would otherwise still run at exit.
+  ::setenv("LP_NUM_THREADS", "0", 1);
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
   return RUN_ALL_TESTS();
