@@ -181,12 +181,30 @@ TfrmFind::TfrmFind(TForm_Ladder* ladder) : QDialog(ladder), ladder_(ladder) {
 
 TfrmFind::~TfrmFind() = default;
 
+// The dialog takes the keyboard as it shows, into "Find What" with its text
+// selected: a tool window is not activated by being shown (no window manager
+// at all, or one that leaves tool windows alone), and keys typed meanwhile
+// would reach the ladder and open its new-instruction dialog.
 void TfrmFind::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   TabControlChange();
-  cmb_FindText->setFocus();
   SetExpanded(expanded_);
   if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, this);
+  raise();
+  activateWindow();
+  cmb_FindText->setFocus(Qt::ActiveWindowFocusReason);
+  cmb_FindText->lineEdit()->selectAll();
+}
+
+// Esc closes the dialog: the main window's shortcuts stay on while a tool
+// window of it is active, and its Esc (the select tool) would take the key.
+bool TfrmFind::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+      static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+    event->accept();
+    return true;
+  }
+  return QDialog::event(event);
 }
 
 void TfrmFind::closeEvent(QCloseEvent* event) {

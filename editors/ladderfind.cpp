@@ -433,7 +433,8 @@ void TForm_Ladder::ShowSearchHit() {
 }
 
 // No further hit: the cursor on the network of the last hit, "Not found",
-// and the editor that showed the last hit shown again.
+// and the editor that showed the last hit shown again. There is no current
+// hit any more, and the next search starts a new pass.
 void TForm_Ladder::FinishNotFound(bool editorWasVisible, bool memoWasVisible, bool keepSelection) {
   if (ladder && !ladder->networkList.empty()) {
     EnsureLayout();
@@ -458,8 +459,10 @@ void TForm_Ladder::FinishNotFound(bool editorWasVisible, bool memoWasVisible, bo
       editor.visible = editor.focused = true;
       InPlaceEditorChanged(editor);
     }
-    SearchRestart() = 1;
   }
+  SearchRestart() = 1;
+  SearchNextDocument() = 1;
+  findInfo.searchStatus = SearchStatus::NothingFound;
   findInfo.replaceFound = false;
 }
 
@@ -469,9 +472,7 @@ void TForm_Ladder::FindInLadder() {
   const bool memoWasVisible = commentEditor.visible;
   HideEditors();
   if (findInfo.findText.empty() || !ladder) return;
-  bool hit = false;
-  if (!(findInfo.notFoundShown && (editorWasVisible || memoWasVisible))) hit = FindInPrograms();
-  if (hit) {
+  if (FindInPrograms()) {
     findInfo.notFoundShown = false;
     ShowSearchHit();
     // A comment is the last hit of its network going backward: the next
@@ -492,9 +493,7 @@ void TForm_Ladder::ReplaceInLadder() {
   const bool memoWasVisible = commentEditor.visible;
   HideEditors();
   if (findInfo.findText.empty() || !ladder) return;
-  bool hit = false;
-  if (!(findInfo.notFoundShown && (editorWasVisible || memoWasVisible))) hit = ReplaceInPrograms();
-  if (hit) {
+  if (ReplaceInPrograms()) {
     findInfo.notFoundShown = false;
     findInfo.replaceFound = true;
     ShowSearchHit();

@@ -38,10 +38,12 @@ public:
   std::function<void(const std::string&)> reportError;
 
   // Scratch of the element painters: the comment under the element being
-  // drawn, the cells a box operand's text may cover, the ON state of the box
-  // being drawn.
+  // drawn, the cells a box operand's text may cover, the cells a box cell's
+  // comment may cover (its own and the following ones that show no comment),
+  // the ON state of the box being drawn.
   std::string DrawComment;
   int TextSpanCells = 1;
+  int CommentSpanCells = 1;
   bool ApiBoxOn = false;
   // The last frame drawn by DrawFrame, in ladder coordinates.
   TLDRect CursorFrameRect;

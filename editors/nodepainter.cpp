@@ -162,10 +162,13 @@ void TLadderPainter::DrawApiBox(TLDPoint, const TLDNode& box, TLDNetwork&) {
       if (!cell->operand.empty())
         for (auto next = std::next(cell); next != row.end() && next->operand.empty(); ++next) ++TextSpanCells;
       DrawComment.clear();
+      CommentSpanCells = 1;
       if (view_.showDeviceComments) {
         const bool head = cell->type == CellType::BoxSingle || cell->type == CellType::BoxRowFirst ||
                           cell->type == CellType::CompareFirst;
         DrawComment = head ? box.comment : DeviceComment(cell->operand);
+        for (auto next = std::next(cell); next != row.end() && TrimBlanks(DeviceComment(next->operand)).empty(); ++next)
+          ++CommentSpanCells;
       }
       DrawNode({cell->topLeft.x - view_.horzScroll, cell->topLeft.y - view_.vertScroll}, *cell);
       DrawComment.clear();
@@ -233,10 +236,11 @@ void TLadderPainter::DrawBoxCell(TLDPoint p, const TLDNode& cell) {
       int tx = mnemonic ? x + 2 : operandX;
       if (centres && cw < w) tx = x + w / 2 - cw / 2 - 1;
       const int top = y + m.H(11) + 1;
-      int clipRight = x + w * 64;  // the first cells of an output row run on
-      if (t == CellType::BoxSingle) clipRight = x + w - 3;
-      if (t == CellType::CompareFirst || t == CellType::CompareMiddle) clipRight = x + w * TextSpanCells - 3;
-      if (t == CellType::CompareLast) clipRight = x + w - 4;
+      // A comment stays under its cell and the following cells of the row
+      // that show none, inside the box: it never runs into another comment
+      // or past the box to the right rail.
+      const bool last = t == CellType::BoxRowLast || t == CellType::CompareLast;
+      const int clipRight = t == CellType::BoxSingle ? x + w - 3 : x + w * CommentSpanCells - (last ? 4 : 3);
       const QColor saved = canvas_.fontColor;
       canvas_.fontColor = LadderColor::Olive;
       canvas_.TextRect(std::min(tx, x), top, clipRight, y + h, tx, top, DrawComment);

@@ -7,7 +7,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
@@ -57,7 +57,6 @@ const TManualNames& ManualsOf(const std::string& languageName) {
 
 TToolsCommands::TToolsCommands(const TServices& services, QMainWindow& window)
     : TCommandGroup(&window), s_(services), window_(window) {
-  OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
   TCommandBars& bars = s_.bars;
   dxBarLargeButton_Tools = bars.NewAction("dxBarLargeButton_Tools", "Tools (&T)");
   actAbout = bars.NewAction("actAbout", "About Arvane(&A)");
@@ -117,22 +116,29 @@ std::string TToolsCommands::InstructionManualFile(const std::string& languageNam
   return ::GetAppDir() + "/UserManual/" + ManualsOf(languageName).instructionManual;
 }
 
-void TToolsCommands::dxBarLargeButton_UserManualClick() {
-  const QString file = QString::fromStdString(UserManualFile(s_.language.currentLanguage));
-  if (!QFileInfo(file).isFile() || !OpenUrl(QUrl::fromLocalFile(file)))
-    s_.dialogs.ShowMessage(Tr("File does not exist!!"));
+void TToolsCommands::OpenManual(const std::string& file) {
+  const QString path = QString::fromStdString(file);
+  const std::string shown = QDir::toNativeSeparators(path).toStdString();
+  if (!QFileInfo(path).isFile()) {
+    s_.dialogs.ShowMessage(QString::fromStdString(TranslateArgs("The manual does not exist: %1", {shown})));
+    return;
+  }
+  if (!desktop_->OpenUrl(QUrl::fromLocalFile(path)))
+    s_.dialogs.ShowMessage(
+        QString::fromStdString(TranslateArgs("The manual could not be opened. Please open it by hand: %1", {shown})));
 }
 
+void TToolsCommands::dxBarLargeButton_UserManualClick() { OpenManual(UserManualFile(s_.language.currentLanguage)); }
+
 void TToolsCommands::dxBarLargeButton_InstructionManualClick() {
-  const QString file = QString::fromStdString(InstructionManualFile(s_.language.currentLanguage));
-  if (QFileInfo(file).isFile()) OpenUrl(QUrl::fromLocalFile(file));
+  OpenManual(InstructionManualFile(s_.language.currentLanguage));
 }
 
 void TToolsCommands::actAboutExecute() {
   TAboutFrm about;
   about.languageName = s_.language.currentLanguage;
   about.CmpAddr_Lab->setText(TAboutFrm::AddressFor(about.languageName));
-  about.open = [this](const QUrl& url) { return OpenUrl(url); };
+  about.open = [this](const QUrl& url) { return desktop_->OpenUrl(url); };
   s_.dialogs.ExecModal(about);
 }
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "commandgroup.h"
+#include "desktopservices.h"
 
 class QMainWindow;
-class QUrl;
 class TChildWindows;
 class TCommandBars;
 class TDiagnosis;
@@ -51,12 +51,16 @@ public:
   // folder).
   static std::string UserManualFile(const std::string& languageName);
   static std::string InstructionManualFile(const std::string& languageName);
+  // Opens a manual with the desktop's handler; a missing file, or one the
+  // desktop could not open, is said with its path, so that the user can open
+  // it by hand.
+  void OpenManual(const std::string& file);
 
   // The wizards of the model; unset, no wizard runs.
   std::function<std::string(const std::string& instruction)> InstructionWizard;
-  // Opens a file or web address with the desktop's handler (tests replace
-  // it); false when it could not.
-  std::function<bool(const QUrl& url)> OpenUrl;
+  // The desktop that opens the manuals and the maker's page: the session's
+  // own until another is set (the caller keeps it alive).
+  void SetDesktop(TDesktopServices& desktop) { desktop_ = &desktop; }
 
   QAction* dxBarLargeButton_Tools;
   QAction* dxBarLargeButton_UserManual;
@@ -72,4 +76,6 @@ signals:
 private:
   TServices s_;
   QMainWindow& window_;
+  TSystemDesktopServices systemDesktop_;
+  TDesktopServices* desktop_ = &systemDesktop_;
 };

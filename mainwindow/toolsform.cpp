@@ -3,7 +3,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,6 +14,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "desktopservices.h"
 #include "formtexts.h"
 #include "language.h"
 #include "qzconst.h"
@@ -209,7 +209,7 @@ void TAboutFrm::CmpAddr_LabClick() {
   if (open)
     open(url);
   else
-    QDesktopServices::openUrl(url);
+    TSystemDesktopServices().OpenUrl(url);
 }
 
 void TAboutFrm::showEvent(QShowEvent* event) {

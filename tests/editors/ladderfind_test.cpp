@@ -158,7 +158,7 @@ TEST(LadderFind, BackwardCommentHitGoesOnInTheNetworkAbove) {
   EXPECT_EQ(f.host.messages.size(), 2u);
 }
 
-TEST(LadderFind, NotFoundAgainWithoutSearchingWhileTheEditorShowsTheLastHit) {
+TEST(LadderFind, AfterNotFoundTheNextSearchStartsANewPass) {
   TFindFixture f;
   f.Options("X1", true, true, true);
   f.W().FindInLadder();
@@ -169,21 +169,51 @@ TEST(LadderFind, NotFoundAgainWithoutSearchingWhileTheEditorShowsTheLastHit) {
   EXPECT_EQ(f.W().CursorNetwork(), f.L().NetworkAt(1));
   EXPECT_TRUE(f.Info().notFoundShown);
 
-  // A new match below is not searched for while the editor shows.
+  // The editor still showing, the next search is a new pass from the first
+  // network, and it finds a new match below.
   f.In(2, 0).operand = "X1";
   f.W().FindInLadder();
-  EXPECT_EQ(f.host.messages.size(), 2u);
+  EXPECT_EQ(f.host.messages.size(), 1u);
   EXPECT_EQ(f.Shown(), "X1");
-
-  // Closed editor: a new pass from the network of the last hit.
-  f.W().HideEditors();
-  f.W().FindInLadder();
-  EXPECT_EQ(f.host.messages.size(), 2u);
   EXPECT_EQ(f.HitNetwork(), 2);
   f.W().FindInLadder();
   EXPECT_EQ(f.HitNetwork(), 3);
+  f.W().FindInLadder();
+  EXPECT_EQ(f.host.messages.size(), 2u);
+
+  // So does it after the editor was closed, and backward from the last
+  // network.
+  f.W().HideEditors();
+  f.Info().forward = false;
+  f.W().FindInLadder();
+  EXPECT_EQ(f.host.messages.size(), 2u);
+  EXPECT_EQ(f.HitNetwork(), 3);
   // Leaving the editor as the search filled it changed nothing.
   EXPECT_FALSE(f.W().IsModified());
+}
+
+// Replace after "Not found" starts a new pass too, and replaces nothing that
+// the last pass had shown.
+TEST(LadderFind, ReplaceAfterNotFoundStartsANewPass) {
+  TFindFixture f;
+  f.Options("go");
+  f.Info().replaceText = "went";
+  f.W().ReplaceInLadder();  // shows the comment of network 2
+  f.W().ReplaceInLadder();  // replaces it, shows network 3's
+  f.W().ReplaceInLadder();  // replaces it, nothing more
+  ASSERT_EQ(f.host.messages, std::vector<std::string>{"Not found"});
+  EXPECT_EQ(f.Net(1).comment, "went");
+  EXPECT_EQ(f.Net(2).comment, "went");
+  const std::string after = f.Text();
+  f.W().ReplaceInLadder();
+  EXPECT_EQ(f.Text(), after);
+  EXPECT_EQ(f.host.messages.size(), 2u);
+  // A new match is found from the first network.
+  f.Net(0).comment = "go";
+  f.W().ReplaceInLadder();
+  EXPECT_EQ(f.Shown(), "comment:go");
+  EXPECT_EQ(f.HitNetwork(), 1);
+  EXPECT_EQ(f.host.messages.size(), 2u);
 }
 
 TEST(LadderFind, ReplaceUpperCasesOperandsAndUndoTakesItBack) {

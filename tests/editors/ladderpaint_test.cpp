@@ -129,6 +129,52 @@ TEST(LadderPaint, LiveMarksFollowTheDisplayedBits) {
   EXPECT_GT(Count(f.Grab(), closed, LadderColor::Lime), 20) << "a closed contact on an OFF device is lit";
 }
 
+// Long device comments stay readable: a comment under a box cell runs on
+// only under the following cells of the box that show no comment of their
+// own, never into another comment and never past the box to the right rail;
+// a coil's comment is clipped at its cell.
+TEST(LadderPaint, LongCommentsStayUnderTheirCells) {
+  TLadderFixture f(
+      {"LD X0", "OUT Y0", "MOV K1 D10 //Copy the recipe number into the register", "NETCMD ", "", "NETEND"}, 2000, 400);
+  f.comments.userComments["Y0"] = "Motor contactor of the main conveyor";
+  f.comments.userComments["D10"] = "Recipe number register of line two";
+  QImage image = f.Grab();
+  TLDNetwork& net = f.Net(0);
+  const TLDNode& coil = net.output.front();
+  const TLDNode& box = net.output.back();
+  ASSERT_TRUE(box.IsOutputApi());
+  const TLDLink& row = box.links->front();
+  const TLDNode& mnemonic = *std::next(row.begin());
+  const TLDNode& k1 = *std::next(row.begin(), 2);
+  const TLDNode& d10 = row.back();
+  const int h = TForm_Ladder::CellHeight;
+  // The comment band of a cell: below its element's lower line.
+  auto commentBand = [&](const TLDNode& cell) {
+    const QRect r = CellRect(f, cell);
+    return QRect(r.left(), r.top() + (h / 16) * 11 + 1, r.width(), r.height() - (h / 16) * 11 - 1);
+  };
+  const QRect boxBand = commentBand(mnemonic);
+  const QRect coilBand = commentBand(coil);
+  const int boxRight = CellRect(f, d10).right() - 2;
+  // Nothing olive right of the box or of the coil, up to the window's edge.
+  EXPECT_EQ(
+      Count(image, QRect(boxRight, boxBand.top(), image.width() - boxRight, boxBand.height()), LadderColor::Olive), 0);
+  EXPECT_EQ(
+      Count(image, QRect(coilBand.right() + 1, coilBand.top(), image.width(), coilBand.height()), LadderColor::Olive),
+      0);
+  // The box comment is written under the mnemonic and K1, which shows none.
+  EXPECT_GT(Count(image, commentBand(mnemonic), LadderColor::Olive), 20);
+  EXPECT_GT(Count(image, commentBand(k1), LadderColor::Olive), 20);
+  // D10's comment is the same with the box comment or without it.
+  const QImage withBoxComment = image.copy(commentBand(d10));
+  EXPECT_GT(Count(withBoxComment, withBoxComment.rect(), LadderColor::Olive), 20);
+  net.output.back().comment.clear();
+  f.window->Invalidate();
+  image = f.Grab();
+  EXPECT_EQ(image.copy(commentBand(d10)), withBoxComment);
+  EXPECT_EQ(Count(image, commentBand(k1), LadderColor::Olive), 0);
+}
+
 std::vector<std::string> Networks(int count) {
   std::vector<std::string> lines;
   for (int i = 0; i < count; ++i) {

@@ -244,12 +244,9 @@ const std::set<std::string> ChangingAnyway = {"dxBarButton_Compile", "dxBarButto
 
 TEST_P(DialogSweep, EveryDialogClosesByItsAnswerAndTheProgramGoesOn) {
   const SweepCase c = GetParam();
+  mwtest::RecordingDesktop desktop;
   auto w = std::make_unique<TEBarMDIDemoMainForm>();  // real message boxes, real dialogs
-  std::vector<std::string> urls;
-  w->ToolsCommands().OpenUrl = [&urls](const QUrl& url) {
-    urls.push_back(url.toString().toStdString());
-    return true;
-  };
+  w->ToolsCommands().SetDesktop(desktop);
   w->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
   DialogAnswerer answerer(c.answer);
@@ -322,8 +319,9 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, DialogSweep,
 // cancelled through their real exec(). Nothing crashes, every item is one of
 // the bar table's names and every item of the table belongs to a group.
 TEST_F(DialogSweep, EveryItemOfEveryGroupRunsOnce) {
+  mwtest::RecordingDesktop desktop;
   auto w = std::make_unique<TEBarMDIDemoMainForm>();
-  w->ToolsCommands().OpenUrl = [](const QUrl&) { return true; };
+  w->ToolsCommands().SetDesktop(desktop);
   w->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
   EXPECT_TRUE(w->Bars().UnknownNames().isEmpty()) << w->Bars().UnknownNames().join(", ").toStdString();

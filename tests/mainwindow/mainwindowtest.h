@@ -21,6 +21,7 @@
 #include "commandbars.h"
 #include "commcommands.h"
 #include "compilecommands.h"
+#include "desktopservices.h"
 #include "editcommands.h"
 #include "fontcommands.h"
 #include "maindialogs.h"
@@ -102,6 +103,18 @@ public:
 
 private:
   QTimer timer_;
+};
+
+// A desktop that opens nothing: it keeps the addresses it is handed (local
+// files by their path) and answers `opens`.
+class RecordingDesktop : public TDesktopServices {
+public:
+  bool OpenUrl(const QUrl& url) override {
+    urls.push_back((url.isLocalFile() ? url.toLocalFile() : url.toString()).toStdString());
+    return opens;
+  }
+  std::vector<std::string> urls;
+  bool opens = true;
 };
 
 // QZ_SIMULATOR_PORT as it was before the test, put back at its end.

@@ -27,13 +27,11 @@ protected:
               "[Native]\nLanguage=Traditional Chinese\nShortName=CHT\nFontSize=9\n"
               "[EBarMDIDemoMainForm]\nEBarMDIDemoMainForm.dxBarSubItemComm.Caption=通訊(&M)\n");
     dir.write("Language/Message_Cht.txt",
-              "[Native]\nLanguage=Traditional Chinese\nShortName=CHT\n[Message]\nFile does not exist!!=檔案不存在!!\n");
+              "[Native]\nLanguage=Traditional Chinese\nShortName=CHT\n[Message]\n"
+              "The manual does not exist: %1=手冊不存在: %1\n");
     dir.write("Language/DataBase_Cht.txt", "");
     TEBarMDIDemoMainForm& w = MakeForm();
-    w.ToolsCommands().OpenUrl = [this](const QUrl& url) {
-      opened.push_back((url.isLocalFile() ? url.toLocalFile() : url.toString()).toStdString());
-      return true;
-    };
+    w.ToolsCommands().SetDesktop(desktop);
     return w;
   }
   // The Tools dialog answered by `answer` (which sets its controls).
@@ -42,7 +40,8 @@ protected:
     Act(w, "dxBarLargeButton_Tools")->trigger();
     w.Dialogs().ModalHook = nullptr;
   }
-  std::vector<std::string> opened;
+  mwtest::RecordingDesktop desktop;
+  std::vector<std::string>& opened = desktop.urls;
 };
 
 }  // namespace
@@ -93,7 +92,8 @@ TEST_F(ToolsCommands, TheLanguageSwitchesAtOnceAndCancelChangesNothing) {
   EXPECT_EQ(w.Language().currentLanguage, "Traditional Chinese");
   EXPECT_EQ(w.Bars().FindMenu("dxBarSubItemComm")->title(), "通訊(&M)");
   Act(w, "dxBarLargeButton_UserManual")->trigger();
-  EXPECT_EQ(messages, std::vector<std::string>{"檔案不存在!!"});
+  EXPECT_EQ(messages,
+            std::vector<std::string>{"手冊不存在: " + dir.path().string() + "/UserManual/Arvane User Manual-TC.html"});
 }
 
 TEST_F(ToolsCommands, ManualsByLanguage) {
@@ -104,10 +104,13 @@ TEST_F(ToolsCommands, ManualsByLanguage) {
   const std::string folder = dir.path().string();
 
   Act(w, "dxBarLargeButton_UserManual")->trigger();
-  // The English instruction manual is missing: nothing is said.
+  EXPECT_TRUE(messages.empty());
+  // The English instruction manual is missing: said with its path.
   Act(w, "dxBarLargeButton_InstructionManual")->trigger();
   EXPECT_EQ(opened, std::vector<std::string>{folder + "/UserManual/Arvane User Manual-ENG.html"});
-  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(messages, std::vector<std::string>{"The manual does not exist: " + folder +
+                                               "/UserManual/Arvane APP ENG_V1.0.1.html"});
+  messages.clear();
 
   // A language without manuals of its own gets the Traditional Chinese ones.
   opened.clear();
@@ -122,7 +125,42 @@ TEST_F(ToolsCommands, ManualsByLanguage) {
   w.Language().currentLanguage = "Simplified Chinese";
   Act(w, "dxBarLargeButton_UserManual")->trigger();
   EXPECT_TRUE(opened.empty());
-  EXPECT_EQ(messages, std::vector<std::string>{"File does not exist!!"});
+  EXPECT_EQ(messages, std::vector<std::string>{"The manual does not exist: " + folder +
+                                               "/UserManual/Arvane User Manual-SC.html"});
+}
+
+// A desktop that cannot open the manuals (no browser): each Help command says
+// so in a message box, with the manual's path to open it by hand.
+TEST_F(ToolsCommands, AManualTheDesktopCannotOpenIsSaidWithItsPath) {
+  TEBarMDIDemoMainForm& w = Start();
+  w.Dialogs().MessageHook = nullptr;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  dir.write("UserManual/Arvane User Manual-ENG.html", "<html></html>");
+  dir.write("UserManual/Arvane APP ENG_V1.0.1.html", "<html></html>");
+  const std::string folder = dir.path().string();
+  desktop.opens = false;
+  mwtest::BoxCloser boxes;
+
+  // F1, then the instruction manual from the Help menu.
+  QTest::keyClick(&w, Qt::Key_F1);
+  Act(w, "dxBarLargeButton_InstructionManual")->trigger();
+  EXPECT_EQ(opened, (std::vector<std::string>{folder + "/UserManual/Arvane User Manual-ENG.html",
+                                              folder + "/UserManual/Arvane APP ENG_V1.0.1.html"}));
+  const std::string byHand = "The manual could not be opened. Please open it by hand: ";
+  EXPECT_EQ(boxes.texts, (std::vector<std::string>{byHand + folder + "/UserManual/Arvane User Manual-ENG.html",
+                                                   byHand + folder + "/UserManual/Arvane APP ENG_V1.0.1.html"}));
+
+  // A desktop that opens them says nothing.
+  desktop.opens = true;
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  QTest::keyClick(&w, Qt::Key_F1);
+  Act(w, "dxBarLargeButton_InstructionManual")->trigger();
+  EXPECT_EQ(opened.size(), 4u);
+  EXPECT_EQ(boxes.texts.size(), 2u);
 }
 
 TEST_F(ToolsCommands, AboutBoxShowsTheVersionAndOpensTheMakersPage) {

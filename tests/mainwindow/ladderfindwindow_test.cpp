@@ -1,0 +1,171 @@
+// The ladder window's Find/Replace dialog in the main window, as the user
+// works with it: Ctrl+F or Ctrl+H in the ladder of an example project, the
+// keyboard in "Find What", Find Next until nothing more is found and on. The
+// keyboard cases run offscreen and again on a bare X server, where no window
+// manager hands the focus to a window the program shows.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "barex.h"
+#include "findform.h"
+#include "ladderform.h"
+#include "mainwindowtest.h"
+
+namespace {
+
+class LadderFindWindow : public mwtest::MainWindowTest {
+protected:
+  // The example "Start Stop" open in a shown, active main window whose
+  // message boxes are real, its ladder window active and holding the
+  // keyboard.
+  TForm_Ladder& Open() {
+    CopyShippedEnglish();
+    const std::string path = dir.write("Project/Start Stop.pqz", ReadAll(std::filesystem::path(QZ_SOURCE_DIR) /
+                                                                         "data/QZExamples/K7A Ladder Start Stop.pqz"));
+    TEBarMDIDemoMainForm& w = MakeForm();
+    w.Dialogs().MessageHook = nullptr;
+    w.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+    // The user clicks the main window (on a bare X server nothing else
+    // makes it the active window).
+    w.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_TRUE(w.ProjectCommands().OpenProjectFile(path));
+    auto* ladder = qobject_cast<TForm_Ladder*>(w.Children().GetLadderForm());
+    EXPECT_NE(ladder, nullptr);
+    w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(ladder));
+    ladder->setFocus(Qt::MouseFocusReason);
+    EXPECT_TRUE(QTest::qWaitFor([ladder] { return ladder->hasFocus(); }, 5000));
+    return *ladder;
+  }
+  static std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // A key typed where the keyboard is, as the user types it.
+  static void Type(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyClick(static_cast<QWidget*>(nullptr), key, modifiers);
+  }
+  // The find dialog that a shortcut opened, once it is shown; the user
+  // looks at it before typing.
+  static TfrmFind* OpenedDialog() {
+    if (!QTest::qWaitFor([] { return frmFind && frmFind->isVisible(); }, 5000)) return nullptr;
+    (void)QTest::qWaitFor([] { return frmFind && frmFind->isActiveWindow(); }, 2000);
+    return frmFind;
+  }
+  // Ctrl+F (Ctrl+H), a text typed, Esc: the text the dialog's "Find What"
+  // got, while every modal dialog that opened meanwhile is recorded and
+  // closed.
+  QString TypeIntoFindWhat(Qt::Key shortcut, const QString& text) {
+    Type(shortcut, Qt::ControlModifier);
+    TfrmFind* find = OpenedDialog();
+    if (!find) {
+      ADD_FAILURE() << "no find dialog";
+      return {};
+    }
+    EXPECT_EQ(find->TabControl->currentIndex(), shortcut == Qt::Key_H ? 1 : 0);
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), text);
+    const QString got = find->cmb_FindText->currentText();
+    EXPECT_TRUE(find->cmb_FindText->hasFocus());
+    return got;
+  }
+
+  // Modal dialogs other than message boxes that opened, closed as they come.
+  std::vector<std::string> modals;
+  QTimer modalCloser;
+  void CloseModals() {
+    QObject::connect(&modalCloser, &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || qobject_cast<QMessageBox*>(modal)) return;
+      modals.push_back(modal->objectName().toStdString());
+      if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+    });
+    modalCloser.start(5);
+  }
+
+  void TheKeyboardIsInFindWhat() {
+    TForm_Ladder& ladder = Open();
+    CloseModals();
+    EXPECT_EQ(TypeIntoFindWhat(Qt::Key_F, "X1"), "X1");
+    EXPECT_TRUE(modals.empty()) << ::testing::PrintToString(modals);
+
+    // Esc closes the dialog; Ctrl+H in the ladder opens it on the Replace tab.
+    Type(Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !frmFind; }, 5000));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ladder.setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&ladder] { return ladder.hasFocus(); }, 5000));
+    EXPECT_EQ(TypeIntoFindWhat(Qt::Key_H, "M1"), "M1");
+    EXPECT_TRUE(modals.empty()) << ::testing::PrintToString(modals);
+  }
+};
+
+}  // namespace
+
+TEST_F(LadderFindWindow, CtrlFAndCtrlHPutTheKeyboardInFindWhat) { TheKeyboardIsInFindWhat(); }
+
+TEST_F(LadderFindWindow, CtrlFAndCtrlHPutTheKeyboardInFindWhatOnABareXServer) {
+  if (mwtest::InBareXChild()) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    TheKeyboardIsInFindWhat();
+    return;
+  }
+  mwtest::RunThisCaseOnBareX();
+}
+
+// Find Next until "Not found" and once more: the next search is a new pass
+// from the first network ("Entire Scope"), not "Not found" again.
+TEST_F(LadderFindWindow, FindNextAfterNotFoundStartsANewPass) {
+  TForm_Ladder& ladder = Open();
+  mwtest::BoxCloser boxes;
+  Type(Qt::Key_F, Qt::ControlModifier);
+  TfrmFind* find = OpenedDialog();
+  ASSERT_NE(find, nullptr);
+  if (!find->IsExpanded()) QTest::mouseClick(find->btn_Detail, Qt::LeftButton);
+  QTest::mouseClick(find->rb_EntireScope, Qt::LeftButton);
+  ASSERT_TRUE(find->rb_EntireScope->isChecked());
+  QTest::keyClicks(find->cmb_FindText->lineEdit(), "Y0");
+
+  struct Shown {
+    std::string text;
+    int network;
+    QRect where;
+    size_t messages;
+  };
+  auto findNext = [&] {
+    QTest::mouseClick(find->btn_FindNext, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([] { return mwtest::VisibleBoxes().empty(); }, 5000));
+    return Shown{ladder.DevNameEdit->isVisible() ? ladder.DevNameEdit->text().toStdString() : std::string(),
+                 ladder.findInfo.hitNetworkNumber, ladder.DevNameEdit->geometry(), boxes.texts.size()};
+  };
+  // Y0 is the coil and the contact of network 1 and the contact of network 3.
+  const Shown first = findNext();
+  EXPECT_EQ(first.text, "Y0");
+  EXPECT_EQ(first.network, 1);
+  EXPECT_EQ(findNext().network, 1);
+  EXPECT_EQ(findNext().network, 3);
+  EXPECT_TRUE(boxes.texts.empty());
+  findNext();
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{"Not found"});
+
+  // The next Find Next starts over: the first hit again, no message.
+  const Shown again = findNext();
+  EXPECT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(again.text, "Y0");
+  EXPECT_EQ(again.network, 1);
+  EXPECT_EQ(again.where, first.where);
+  // And goes on as the first pass did, nothing changed by the search.
+  EXPECT_EQ(findNext().network, 1);
+  EXPECT_EQ(findNext().network, 3);
+  findNext();
+  EXPECT_EQ(boxes.texts.size(), 2u);
+  EXPECT_FALSE(ladder.IsModified());
+}
