@@ -341,9 +341,13 @@ int TForm_StrokeSetting::Execute(TForm_MotionChart& chart) {
   TCamChart& c = chart.Chart();
   // The rows are the chart's: nothing of another chart's stays.
   table_.Clear();
-  cxMaskEdit_InitStroke->setText(Q(c.Info.InitStroke));
+  // The chart's initial stroke, or the one its rows keep; the edit starts
+  // with a number.
+  const std::string chartStroke = TStrokeTable::IsInitialStroke(c.Info.InitStroke) ? c.Info.InitStroke : "0";
+  cxMaskEdit_InitStroke->setText(Q(chartStroke));
   table_.LoadSettingBlock(c.SettingLines);
-  cxMaskEdit_InitStroke->setText(Q(table_.InitialStroke()));
+  const std::string stroke = table_.InitialStroke();
+  cxMaskEdit_InitStroke->setText(Q(TStrokeTable::IsInitialStroke(stroke) ? stroke : chartStroke));
   if (c.ResolutionChanged) {
     for (int r = 0, used = table_.UsedRowCount(); r < used; ++r) table_.SetCell(r, TStrokeTable::ColResolution, "");
     c.ResolutionChanged = false;
@@ -355,6 +359,9 @@ int TForm_StrokeSetting::Execute(TForm_MotionChart& chart) {
 }
 
 void TForm_StrokeSetting::done(int result) {
+  // The initial stroke goes into the chart's block, which keeps only a
+  // number there: the dialog stays open until it holds one.
+  if (chart_ && !CheckInitialStroke()) return;
   if (chart_) {
     TCamChart& c = chart_->Chart();
     c.SettingLines = table_.BuildSettingBlock();
@@ -402,9 +409,18 @@ int TForm_StrokeSetting::FocusedRow() const {
 
 // ---------------------------------------------------------------- buttons
 
+bool TForm_StrokeSetting::CheckInitialStroke() {
+  if (TStrokeTable::IsInitialStroke(cxMaskEdit_InitStroke->text().toStdString())) return true;
+  Message("Please input the initial stroke");
+  cxMaskEdit_InitStroke->setFocus();
+  cxMaskEdit_InitStroke->selectAll();
+  return false;
+}
+
 bool TForm_StrokeSetting::CheckAndBuild(bool close) {
   TForm_MotionChart* chart = chart_;
   if (!chart) return false;
+  if (!CheckInitialStroke()) return false;
   const bool bspline = chart->IsBSplineApplied();
   if (const auto failure = table_.Check(chart->TotalResolution(), bspline)) {
     host_.ShowMessage(Translate(failure->Message) + " " + std::to_string(failure->Number));

@@ -144,6 +144,9 @@ private:
   // The checks, the sections built and handed to the chart; false when a
   // check failed.
   bool CheckAndBuild(bool close);
+  // The initial stroke edit holds a number; otherwise "Please input the
+  // initial stroke" and the edit takes the focus.
+  bool CheckInitialStroke();
 
   TCamChartHost& host_;
   TStrokeTable table_;

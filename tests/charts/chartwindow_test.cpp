@@ -247,3 +247,51 @@ TEST(ProjectCharts, WindowsParkTheirChartsAndTheSourceGivesTheSamePoints) {
   EXPECT_EQ(camRoot->Children().size(), 2u);
   EXPECT_TRUE(host.messages.empty());
 }
+
+// A project whose chart block asks the whole-chart B-spline for a billion
+// points ("DisplacementInfo=360 100 1e9" with "ApplyBS=1") opens at once: the
+// chart window says the file may be corrupted and draws nothing, and the
+// chart, closed, sends no points of its own either.
+TEST(ProjectCharts, ABlockAskingForABillionPointsIsRefusedAsItIsRead) {
+  WritableRoot root;
+  ChartTestHost host;
+  host.area.show();
+  TestDir dir;
+  std::string bytes;
+  {
+    ChartProject p(host);
+    OpenNewProject(p.project);
+    p.project.AddCamChart();
+    bytes = SaveBytes(p.project, dir, "made.pqz");
+    host.added.back()->parentWidget()->close();
+  }
+  ASSERT_TRUE(SpinUntil([&] { return host.area.subWindowList().isEmpty(); }));
+  const size_t from = bytes.find("<MC_FORM>\r\n"), to = bytes.find("</MC_FORM>\r\n") + 12;
+  ASSERT_NE(from, std::string::npos);
+  bytes.replace(from, to - from,
+                "<MC_FORM>\r\n<MC_STROKE=1>\r\n0 90 0 100 0 512\r\n</MC_STROKE>\r\n<MC_SPEED=0>\r\n</MC_SPEED>\r\n"
+                "<MC_ACC=0>\r\n</MC_ACC>\r\n<MC_FORM_INFO>\r\nDisplacementInfo=360 100 1e9\r\nVelocityInfo=100 0\r\n"
+                "AccInfo=100 0\r\nRound=0\r\nApplyBS=1\r\nInitStroke=0\r\nImportData=0\r\n</MC_FORM_INFO>\r\n"
+                "</MC_FORM>\r\n");
+  const size_t sum = bytes.find("PrjCheckSum=");
+  bytes.erase(sum, bytes.find("\r\n", sum) + 2 - sum);  // a file without a checksum is read as it is
+  dir.write("huge.pqz", bytes);
+
+  ChartProject p(host);
+  p.project.DataDir = SourceDataDir();
+  const TProjectReadResult read = p.project.OpenProjectFile(dir.file("huge.pqz"));
+  ASSERT_TRUE(read.ok()) << read.reason;
+  ASSERT_EQ(p.project.GetCamChartCount(), 1);
+  TForm_MotionChart* window = TProjectCamCharts::Window(*p.project.CamChartAt(0));
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(host.messages, std::vector<std::string>{"File may be corrupted!!"});
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(window->SeriesPointCount(k), 0) << k;
+  EXPECT_TRUE(p.charts.Points(0).empty());
+
+  window->parentWidget()->close();
+  ASSERT_TRUE(SpinUntil([&] { return host.area.subWindowList().isEmpty(); }));
+  host.messages.clear();
+  EXPECT_TRUE(p.charts.Points(0).empty());
+  EXPECT_EQ(host.messages, std::vector<std::string>{"File may be corrupted!!"});
+}
