@@ -386,3 +386,84 @@ TEST_F(StrokeTable, TheInitialStrokeTakesOnlyANumber) {
   p.project.FullVersionText = "Version: 1.03.5 (Build August 17 2009)";  // as OpenNewProject saves it
   EXPECT_EQ(SaveBytes(p.project, dir, "again.pqz"), bytes);
 }
+
+// Tab goes along the row as Enter does (angle, stroke, curve, resolution,
+// then the next row's angle), Shift+Tab back; with a cell editor open the
+// next cell's opens, and the main window's shortcuts stay with whichever
+// has the keys. Read-only cells are passed over.
+TEST_F(StrokeTable, TabMovesAlongTheRowAsEnterDoes) {
+  const auto at = [](TForm_StrokeSetting& d) {
+    const QModelIndex i = d.TableView()->currentIndex();
+    return std::pair{i.row(), i.column()};
+  };
+  const auto editor = [](TForm_StrokeSetting& d) { return d.TableView()->indexWidget(d.TableView()->currentIndex()); };
+  const auto key = [](QWidget* w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QTest::keyClick(w, k, m);
+    QApplication::processEvents();
+  };
+  DataSetting(chart, [&](TForm_StrokeSetting& d) {
+    QTreeView* view = d.TableView();
+    const QModelIndex angle = view->model()->index(0, TStrokeTable::ColAngle);
+    view->setFocus();
+    view->setCurrentIndex(angle);
+    view->edit(angle);
+    QTest::keyClicks(editor(d), "90");
+    key(editor(d), Qt::Key_Tab);
+    EXPECT_EQ(at(d), std::pair(0, int(TStrokeTable::ColStroke)));
+    ASSERT_NE(editor(d), nullptr);
+    QTest::keyClicks(editor(d), "50");
+    key(editor(d), Qt::Key_Tab);
+    EXPECT_EQ(at(d), std::pair(0, int(TStrokeTable::ColCurve)));
+    auto* curve = qobject_cast<QComboBox*>(editor(d));
+    ASSERT_NE(curve, nullptr);
+    curve->setCurrentText("Cycloid");
+    key(curve, Qt::Key_Tab);
+    EXPECT_EQ(at(d), std::pair(0, int(TStrokeTable::ColResolution)));
+    QTest::keyClicks(editor(d), "7");
+    key(editor(d), Qt::Key_Tab);
+    EXPECT_EQ(at(d), std::pair(1, int(TStrokeTable::ColAngle)));
+    ASSERT_NE(editor(d), nullptr);
+    EXPECT_EQ(host.shortcutsCleared, host.shortcutsSet + 1);  // the open editor has the keys
+    key(editor(d), Qt::Key_Backtab, Qt::ShiftModifier);       // a blank cell is left as it is
+    EXPECT_EQ(at(d), std::pair(0, int(TStrokeTable::ColResolution)));
+    key(editor(d), Qt::Key_Backtab, Qt::ShiftModifier);
+    key(editor(d), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(at(d), std::pair(0, int(TStrokeTable::ColStroke)));
+    qobject_cast<QLineEdit*>(editor(d))->clear();
+    QTest::keyClicks(editor(d), "-");
+    key(editor(d), Qt::Key_Tab);  // an incomplete number stays in its cell
+    EXPECT_EQ(at(d), std::pair(0, int(TStrokeTable::ColStroke)));
+    key(editor(d), Qt::Key_Escape);
+    EXPECT_EQ(editor(d), nullptr);
+    view->setCurrentIndex(view->model()->index(0, TStrokeTable::ColResolution));
+    EXPECT_EQ(editor(d), nullptr);
+    EXPECT_EQ(host.shortcutsCleared, host.shortcutsSet);
+    EXPECT_TRUE(d.isVisible());
+
+    // No editor open: Tab moves the focus along the row all the same.
+    key(view, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(at(d), std::pair(0, int(TStrokeTable::ColCurve)));
+    key(view, Qt::Key_Tab);
+    key(view, Qt::Key_Tab);
+    EXPECT_EQ(at(d), std::pair(1, int(TStrokeTable::ColAngle)));
+    EXPECT_EQ(QApplication::focusWidget(), view);
+    EXPECT_EQ(d.Table().Cell(0, TStrokeTable::ColAngle), "90");
+    EXPECT_EQ(d.Table().Cell(0, TStrokeTable::ColStroke), "50");
+    EXPECT_EQ(d.Table().Cell(0, TStrokeTable::ColCurve), "Cycloid");
+    EXPECT_EQ(d.Table().Cell(0, TStrokeTable::ColResolution), "7");
+    Click(&d, "cxButton_Cancel");
+  });
+
+  // In whole-chart B-spline mode the curve cell is read-only: Tab passes it.
+  chart->findChild<QCheckBox*>("cxCheckBox_ApplyBSpline")->setChecked(true);
+  DataSetting(chart, [&](TForm_StrokeSetting& d) {
+    QTreeView* view = d.TableView();
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(0, TStrokeTable::ColStroke));
+    key(view, Qt::Key_Tab);
+    EXPECT_EQ(at(d), std::pair(0, int(TStrokeTable::ColResolution)));
+    key(view, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(at(d), std::pair(0, int(TStrokeTable::ColStroke)));
+    Click(&d, "cxButton_Cancel");
+  });
+}
