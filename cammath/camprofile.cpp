@@ -184,7 +184,7 @@ TCamEvalResult EvaluateSections(const std::vector<TSectionMT>& sections, TCamCur
 
 bool EvaluateWholeBSpline(const std::vector<TSectionMT>& displacementSections, float initialStroke, double resolution,
                           TCamCurves& curves) {
-  if (!std::isfinite(resolution) || resolution == 0.0) return false;
+  if (!std::isfinite(resolution) || resolution == 0.0 || resolution > double(CamMaxResolution)) return false;
   if (resolution < 0.0) return true;
   TBspline spline(uint32_t(displacementSections.size() + 2), 3);
   spline.AddControlPoint(0, TruncateToInt32(initialStroke));

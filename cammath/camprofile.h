@@ -82,13 +82,18 @@ struct TCamCurves {
   std::vector<TFPoint> Acceleration;
 };
 
+// The largest total resolution of a CAM chart: a curve drawn over it has at
+// most CamMaxResolution + 1 points.
+inline constexpr int CamMaxResolution = 2048;
+
 // The profile as one B-spline of order 3 through (0, initial stroke), the end
 // point (end angle, end stroke) of every displacement section and the last
 // one again ((0, 0) without sections), every coordinate truncated toward
 // zero; sampled at u = i / resolution for i = 0, 1, ... while i <= resolution,
 // appending (X, Y), (X, Y') and (X, Y'') to the three lists. Section start
 // values and laws are not used. False (nothing appended) for a resolution of
-// 0 or one that is not finite; a negative one appends nothing.
+// 0, one above CamMaxResolution (a resolution read from a file is not a point
+// count to trust) or one that is not finite; a negative one appends nothing.
 bool EvaluateWholeBSpline(const std::vector<TSectionMT>& displacementSections, float initialStroke, double resolution,
                           TCamCurves& curves);
 

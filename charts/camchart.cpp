@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
+#include <string_view>
 
 #include "camnumbers.h"
 #include "projectblocks.h"
@@ -63,6 +65,21 @@ bool ParseSection(const std::vector<std::string>& f, TSectionMT& s) {
 std::string InfoText(const std::string& text) {
   const std::vector<std::string> fields = SplitWhitespace(text);
   return fields.empty() ? "0" : fields.front();
+}
+
+// The value of a "key=value" line whose key is `key` itself (a line
+// "xxInitStroke=0" is not the key "InitStroke="): the fields after it.
+std::optional<std::vector<std::string>> KeyFields(std::string_view line, std::string_view key) {
+  if (!line.starts_with(key)) return std::nullopt;
+  return SplitWhitespace(line.substr(key.size()));
+}
+
+// The total resolution of a whole-chart B-spline as the window's edit allows
+// it: a whole number up to the chart's maximum. It is the B-spline's point
+// count, so a file's "1e9" is refused before it is drawn.
+bool IsWholeChartResolution(const std::string& text) {
+  int64_t v = 0;
+  return ParseCamWhole(text, v) && v >= 0 && v <= TCamChart::MaxResolution;
 }
 
 bool ParsePoints(const std::vector<std::string>& lines, std::vector<TFPoint>& points) {
@@ -301,52 +318,70 @@ bool TCamChart::LoadMotionChartText(const std::vector<std::string>& lines, size_
     }
     return f.size() == 6;
   };
-  // An info line; false marks the block corrupt.
+  // An info line; false marks the block corrupt. A line whose key is none
+  // of these is passed over.
   const auto infoLine = [&](const std::string& line) {
-    const auto value = [&](const char* key, size_t needed, std::vector<std::string>& f) {
-      f = SplitWhitespace(line.size() > std::string_view(key).size() ? line.substr(std::string_view(key).size()) : "");
-      return f.size() >= needed;
+    std::optional<std::vector<std::string>> f;
+    const auto is = [&](const char* key) {
+      f = KeyFields(line, key);
+      return f.has_value();
     };
-    std::vector<std::string> f;
-    const auto has = [&](const char* key) { return line.find(key) != std::string::npos; };
+    const auto enough = [&](size_t needed) { return f->size() >= needed; };
     int64_t n = 0;
     double d = 0;
-    if (has("DisplacementInfo=")) {
-      if (!value("DisplacementInfo=", 3, f)) return false;
-      Info.Xmax = f[0];
-      Info.Ymax = f[1];
-      Info.Resolution = f[2];
-    } else if (has("VelocityInfo=")) {
-      if (!value("VelocityInfo=", 2, f)) return false;
-      Info.SpeedMax = f[0];
-      Info.SpeedMin = f[1];
-    } else if (has("AccInfo=")) {
-      if (!value("AccInfo=", 2, f)) return false;
-      Info.AccMax = f[0];
-      Info.AccMin = f[1];
-    } else if (has("Round=")) {
-      if (!value("Round=", 1, f) || !ParseCamWhole(f[0], n)) return false;
+    if (is("DisplacementInfo=")) {
+      if (!enough(3)) return false;
+      Info.Xmax = (*f)[0];
+      Info.Ymax = (*f)[1];
+      Info.Resolution = (*f)[2];
+    } else if (is("VelocityInfo=")) {
+      if (!enough(2)) return false;
+      Info.SpeedMax = (*f)[0];
+      Info.SpeedMin = (*f)[1];
+    } else if (is("AccInfo=")) {
+      if (!enough(2)) return false;
+      Info.AccMax = (*f)[0];
+      Info.AccMin = (*f)[1];
+    } else if (is("Round=")) {
+      if (!enough(1) || !ParseCamWhole((*f)[0], n)) return false;
       Info.Round = n != 0;
-    } else if (has("ApplyBS=")) {
-      if (!value("ApplyBS=", 1, f) || !ParseCamWhole(f[0], n)) return false;
+    } else if (is("ApplyBS=")) {
+      if (!enough(1) || !ParseCamWhole((*f)[0], n)) return false;
       Info.ApplyBSpline = n != 0;
-    } else if (has(KeyInitStroke)) {
-      if (!value(KeyInitStroke, 1, f) || !ParseCamNumber(f[0], d)) return false;
+    } else if (is(KeyInitStroke)) {
+      if (!enough(1) || !ParseCamNumber((*f)[0], d)) return false;
       Info.InitStroke = FormatCamDouble(d);
-    } else if (has("ImportData=")) {
-      if (!value("ImportData=", 1, f) || !ParseCamWhole(f[0], n) || n < INT32_MIN || n > INT32_MAX) return false;
+    } else if (is("ImportData=")) {
+      if (!enough(1) || !ParseCamWhole((*f)[0], n) || n < INT32_MIN || n > INT32_MAX) return false;
       Info.ImportKind = int32_t(n);
     }
     return true;
   };
+  // The setting sub-block's first line may give the initial stroke: a value
+  // that is not a number is a bad field (an empty one gives nothing).
+  const auto settingStroke = [&](const std::string& line, std::string& stroke) {
+    const std::optional<std::vector<std::string>> f = KeyFields(line, KeyInitStroke);
+    if (!f || f->empty()) return true;
+    double d = 0;
+    if (!ParseCamNumber(f->front(), d)) return false;
+    stroke = f->front();
+    return true;
+  };
+  // False when the block cannot be drawn from: it is then corrupt.
   const auto draw = [&] {
     if (ImportLines.empty()) {
+      if (Info.ApplyBSpline && !IsWholeChartResolution(Info.Resolution)) {
+        messages.emplace_back(CamMsgCorrupted);
+        return false;
+      }
       DrawFromSections(messages);
-      return;
+      return true;
     }
     if (!(Info.ImportKind == CamImportedVelocity ? DrawFromVelocity() : DrawCurves()))
       messages.emplace_back(CamMsgDivideByZero);
+    return true;
   };
+  std::string settingInitStroke;
 
   for (size_t i = first; i <= last && i < lines.size(); ++i) {
     const std::string& line = lines[i];
@@ -368,13 +403,13 @@ bool TCamChart::LoadMotionChartText(const std::vector<std::string>& lines, size_
           state = State::Sections;
         } else if (line == TagSetting) {
           setting.clear();
+          settingInitStroke.clear();
           state = State::Setting;
         } else if (line == TagImport) {
           ImportLines.assign(1, line);
           state = State::Import;
         } else if (line == TagFormEnd) {
-          draw();
-          complete = true;
+          complete = draw();
           state = State::Done;
         }
         break;
@@ -404,17 +439,13 @@ bool TCamChart::LoadMotionChartText(const std::vector<std::string>& lines, size_
         if (line == TagSettingEnd) {
           // The chart keeps the whole sub-block; its "InitStroke=" line is
           // the initial stroke the rows start from.
-          if (!setting.empty() && setting.front().find(KeyInitStroke) != std::string::npos &&
-              setting.front().size() > std::string_view(KeyInitStroke).size()) {
-            const std::vector<std::string> f =
-                SplitWhitespace(setting.front().substr(std::string_view(KeyInitStroke).size()));
-            if (!f.empty()) Info.InitStroke = f.front();
-          }
+          if (!settingInitStroke.empty()) Info.InitStroke = settingInitStroke;
           SettingLines.assign(1, TagSetting);
           SettingLines.insert(SettingLines.end(), setting.begin(), setting.end());
           SettingLines.emplace_back(TagSettingEnd);
           state = State::Between;
         } else {
+          if (setting.empty() && !settingStroke(line, settingInitStroke)) state = State::Corrupt;
           setting.push_back(line);
         }
         break;

@@ -85,7 +85,7 @@ inline constexpr const char* CamMsgResolutionRange = TrNoop("Please input the nu
 class TCamChart {
 public:
   static constexpr int MinResolution = 10;
-  static constexpr int MaxResolution = 2048;
+  static constexpr int MaxResolution = CamMaxResolution;
 
   TCamSectionLists Sections;
   TCamCurves Curves;

@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QFontMetricsF>
+#include <QGraphicsLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -15,9 +17,13 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 #include "apppaths.h"
@@ -31,6 +37,8 @@
 namespace {
 
 constexpr int PanelHeight = 150;
+constexpr int ChartMargin = 2;
+constexpr qreal LayoutMargin = 4;
 constexpr const char* SignedDecimal = "[-+]?[0-9]+[.]?[0-9]*";
 constexpr const char* UnsignedDecimal = "[0-9]+[.]?[0-9]*";
 constexpr const char* WholeNumber = "[0-9]+";
@@ -51,7 +59,34 @@ QLabel* Label(QWidget* parent, const char* name, const char* caption) {
   return l;
 }
 
-bool Number(const QString& text, double& value) { return ParseCamNumber(text.toStdString(), value); }
+// Ticks at multiples of 1, 2 or 5 times a power of ten, anchored at 0, about
+// `intervals` of them over the span: labels such as 0.02, never 0.0426636.
+double NiceStep(double span, int intervals) {
+  const double raw = std::fabs(span) / intervals;
+  if (!(raw > 0) || !std::isfinite(raw)) return 1;
+  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  for (double m : {1.0, 2.0, 5.0})
+    if (raw <= m * power) return m * power;
+  return 10 * power;
+}
+
+// An axis's range with its ticks: the left axes about five steps, the
+// degree axes every 30 degrees over a revolution and about six steps else.
+void SetAxisRange(QValueAxis* axis, double min, double max, bool degrees) {
+  const double span = max - min;
+  const double step = degrees && std::fabs(span) >= 90 && std::fabs(span) <= 450 ? 30 : NiceStep(span, degrees ? 6 : 5);
+  axis->setTickType(QValueAxis::TicksDynamic);
+  axis->setTickAnchor(0);
+  axis->setTickInterval(step);
+  axis->setRange(min, max);
+}
+
+// A range edit's number with its significant digits only.
+QString RangeText(const std::string& text) {
+  double v = 0;
+  if (!ParseCamNumber(text, v)) return Q(text);
+  return QString::number(v == 0 ? 0.0 : v, 'g', 6);
+}
 
 }  // namespace
 
@@ -75,7 +110,8 @@ TForm_MotionChart::Panel TForm_MotionChart::MakePanel(const char* name, const ch
   p.Chart->setBackgroundBrush(QColor(255, 251, 240));  // cream
   p.Chart->setPlotAreaBackgroundBrush(Qt::white);
   p.Chart->setPlotAreaBackgroundVisible(true);
-  p.Chart->setMargins(QMargins(2, 2, 2, 2));
+  p.Chart->setMargins(QMargins(ChartMargin, ChartMargin, ChartMargin, ChartMargin));
+  p.Chart->layout()->setContentsMargins(LayoutMargin, LayoutMargin, LayoutMargin, LayoutMargin);
   p.Series = new QLineSeries;
   p.Series->setObjectName(QString::fromLatin1(seriesName));
   p.Series->setName(QString::fromLatin1(seriesTitle));
@@ -85,14 +121,11 @@ TForm_MotionChart::Panel TForm_MotionChart::MakePanel(const char* name, const ch
   p.Left = new QValueAxis;
   p.Left->setTitleText(QString::fromLatin1(leftTitle));
   p.Left->setLabelFormat(QStringLiteral("%g"));
-  p.Left->setRange(0, 100);
+  SetAxisRange(p.Left, 0, 100, false);
   p.Bottom = new QValueAxis;
   p.Bottom->setTitleText(QStringLiteral("Degree"));
   p.Bottom->setLabelFormat(QStringLiteral("%g"));
-  p.Bottom->setTickType(QValueAxis::TicksDynamic);
-  p.Bottom->setTickAnchor(0);
-  p.Bottom->setTickInterval(30);
-  p.Bottom->setRange(0, 360);
+  SetAxisRange(p.Bottom, 0, 360, true);
   p.Chart->addAxis(p.Left, Qt::AlignLeft);
   p.Chart->addAxis(p.Bottom, Qt::AlignBottom);
   p.Series->attachAxis(p.Left);
@@ -100,14 +133,16 @@ TForm_MotionChart::Panel TForm_MotionChart::MakePanel(const char* name, const ch
   p.View = new QChartView(p.Chart);
   p.View->setObjectName(QString::fromLatin1(name));
   p.View->setMinimumHeight(PanelHeight / 2);
+  p.View->installEventFilter(this);  // a new size lays the plots out again
   return p;
 }
 
-QLineEdit* TForm_MotionChart::InfoEdit(const char* name, std::string TCamChartInfo::*field, const char* pattern) {
+QLineEdit* TForm_MotionChart::InfoEdit(const char* name, std::string TCamChartInfo::*field, const char* pattern,
+                                       bool rangeEdit) {
   auto* edit = new QLineEdit(this);
   edit->setObjectName(QString::fromLatin1(name));
   edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(pattern)), edit));
-  infoEdits_.emplace_back(edit, field);
+  infoEdits_.push_back({edit, field, rangeEdit, {}});
   connect(edit, &QLineEdit::textChanged, this, [this, edit] { OnInfoEdited(edit); });
   return edit;
 }
@@ -115,13 +150,12 @@ QLineEdit* TForm_MotionChart::InfoEdit(const char* name, std::string TCamChartIn
 void TForm_MotionChart::BuildControls() {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea(this);
+  auto* scroll = scroll_ = new QScrollArea(this);
   scroll->setObjectName(QStringLiteral("ScrollBox"));
   scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   outer->addWidget(scroll);
 
-  auto* splitter = new QSplitter(Qt::Vertical);
+  auto* splitter = splitter_ = new QSplitter(Qt::Vertical);
   splitter->setObjectName(QStringLiteral("Splitter"));
   splitter->setChildrenCollapsible(false);
   panels_[0] = MakePanel("Chart_Stroke", "Series1", "Series_Stroke", "Displacement", Qt::blue);
@@ -130,7 +164,7 @@ void TForm_MotionChart::BuildControls() {
   for (Panel& p : panels_) splitter->addWidget(p.View);
 
   // The controls under the charts.
-  auto* controls = new QWidget;
+  auto* controls = controls_ = new QWidget;
   controls->setObjectName(QStringLiteral("Panel4"));
   auto* grid = new QVBoxLayout(controls);
   auto* groups = new QHBoxLayout;
@@ -142,10 +176,10 @@ void TForm_MotionChart::BuildControls() {
   cxMaskEdit_Ymax = InfoEdit("cxMaskEdit_Ymax", &TCamChartInfo::Ymax, UnsignedDecimal);
   cxMaskEdit_Resolut = InfoEdit("cxMaskEdit_Resolut", &TCamChartInfo::Resolution, WholeNumber);
   cxMaskEdit_Resolut->installEventFilter(this);
-  cxMaskEdit_SpeedMax = InfoEdit("cxMaskEdit_SpeedMax", &TCamChartInfo::SpeedMax, SignedDecimal);
-  cxMaskEdit_SpeedMin = InfoEdit("cxMaskEdit_SpeedMin", &TCamChartInfo::SpeedMin, SignedDecimal);
-  cxMaskEdit_AccMax = InfoEdit("cxMaskEdit_AccMax", &TCamChartInfo::AccMax, SignedDecimal);
-  cxMaskEdit_AccMin = InfoEdit("cxMaskEdit_AccMin", &TCamChartInfo::AccMin, SignedDecimal);
+  cxMaskEdit_SpeedMax = InfoEdit("cxMaskEdit_SpeedMax", &TCamChartInfo::SpeedMax, SignedDecimal, true);
+  cxMaskEdit_SpeedMin = InfoEdit("cxMaskEdit_SpeedMin", &TCamChartInfo::SpeedMin, SignedDecimal, true);
+  cxMaskEdit_AccMax = InfoEdit("cxMaskEdit_AccMax", &TCamChartInfo::AccMax, SignedDecimal, true);
+  cxMaskEdit_AccMin = InfoEdit("cxMaskEdit_AccMin", &TCamChartInfo::AccMin, SignedDecimal, true);
 
   const auto group = [&](const char* name, const char* title,
                          std::initializer_list<std::pair<QLabel*, QLineEdit*>> rows) {
@@ -218,32 +252,56 @@ void TForm_MotionChart::BuildControls() {
 // ---------------------------------------------------------------- showing
 
 void TForm_MotionChart::OnInfoEdited(QLineEdit* edit) {
-  for (auto& [e, field] : infoEdits_)
-    if (e == edit) chart_.Info.*field = edit->text().toStdString();
+  if (showingInfo_) return;
+  for (InfoField& f : infoEdits_)
+    if (f.Edit == edit) {
+      f.Shown = chart_.Info.*f.Field = edit->text().toStdString();
+      MoveAxis(edit, f.Shown);
+    }
+}
+
+void TForm_MotionChart::MoveAxis(QLineEdit* edit, const std::string& value) {
   double v = 0;
-  if (!Number(edit->text(), v)) return;
+  if (!ParseCamNumber(value, v)) return;
+  const auto max = [&](QValueAxis* axis) { SetAxisRange(axis, std::min(axis->min(), v), v, false); };
+  const auto min = [&](QValueAxis* axis) { SetAxisRange(axis, v, std::max(axis->max(), v), false); };
   if (edit == cxMaskEdit_Xmax)
-    for (Panel& p : panels_) p.Bottom->setRange(0, v);
+    for (Panel& p : panels_) SetAxisRange(p.Bottom, 0, v, true);
   else if (edit == cxMaskEdit_Ymax)
-    for (Panel& p : panels_) p.Left->setRange(0, v);
+    for (Panel& p : panels_) SetAxisRange(p.Left, 0, v, false);
   else if (edit == cxMaskEdit_SpeedMax)
-    panels_[1].Left->setMax(v);
+    max(panels_[1].Left);
   else if (edit == cxMaskEdit_SpeedMin)
-    panels_[1].Left->setMin(v);
+    min(panels_[1].Left);
   else if (edit == cxMaskEdit_AccMax)
-    panels_[2].Left->setMax(v);
+    max(panels_[2].Left);
   else if (edit == cxMaskEdit_AccMin)
-    panels_[2].Left->setMin(v);
+    min(panels_[2].Left);
+  ScheduleFit();  // other labels
+}
+
+void TForm_MotionChart::ShowInfoText(QLineEdit* edit) {
+  for (InfoField& f : infoEdits_) {
+    if (f.Edit != edit) continue;
+    f.Shown = chart_.Info.*f.Field;
+    const QString text = f.RangeEdit ? RangeText(f.Shown) : Q(f.Shown);
+    if (edit->text() == text) return;
+    showingInfo_ = true;
+    edit->setText(text);
+    showingInfo_ = false;
+  }
 }
 
 void TForm_MotionChart::ShowInfo() {
-  const TCamChartInfo info = chart_.Info;
-  for (auto& [edit, field] : infoEdits_)
-    if (edit->text().toStdString() != info.*field) edit->setText(Q(info.*field));
-  // Every edit shows the record; the handlers above moved the axes.
-  chart_.Info = info;
-  cxCheckBox_ApplyBSpline->setChecked(info.ApplyBSpline);
-  CheckBox_Round->setChecked(info.Round);
+  // In the block's order: the axis maxima, then the velocity and
+  // acceleration ranges.
+  for (InfoField& f : infoEdits_) {
+    if (f.Shown == chart_.Info.*f.Field && !f.Shown.empty()) continue;
+    ShowInfoText(f.Edit);
+    MoveAxis(f.Edit, f.Shown);
+  }
+  cxCheckBox_ApplyBSpline->setChecked(chart_.Info.ApplyBSpline);
+  CheckBox_Round->setChecked(chart_.Info.Round);
 }
 
 void TForm_MotionChart::ShowChart() {
@@ -255,14 +313,15 @@ void TForm_MotionChart::PlotCurve(int k, const std::vector<TFPoint>& points) {
   if (points.empty()) return;
   Panel& p = panels_[size_t(k)];
   const TCurveRange r = CurveRange(points);
-  p.Left->setRange(r.YMin, r.YMax);
-  p.Bottom->setRange(r.XMin, r.XMax);
+  SetAxisRange(p.Left, r.YMin, r.YMax, false);
+  SetAxisRange(p.Bottom, r.XMin, r.XMax, true);
+  ScheduleFit();  // other labels
   if (k == 1) {
-    cxMaskEdit_SpeedMax->setText(Q(chart_.Info.SpeedMax));
-    cxMaskEdit_SpeedMin->setText(Q(chart_.Info.SpeedMin));
+    ShowInfoText(cxMaskEdit_SpeedMax);
+    ShowInfoText(cxMaskEdit_SpeedMin);
   } else if (k == 2) {
-    cxMaskEdit_AccMax->setText(Q(chart_.Info.AccMax));
-    cxMaskEdit_AccMin->setText(Q(chart_.Info.AccMin));
+    ShowInfoText(cxMaskEdit_AccMax);
+    ShowInfoText(cxMaskEdit_AccMin);
   }
   QList<QPointF> list;
   list.reserve(qsizetype(points.size()));
@@ -275,6 +334,73 @@ void TForm_MotionChart::PlotCurves() {
   PlotCurve(0, chart_.Curves.Displacement);
   PlotCurve(1, chart_.Curves.Velocity);
   PlotCurve(2, chart_.Curves.Acceleration);
+}
+
+void TForm_MotionChart::ScheduleFit() {
+  if (fitPending_) return;
+  fitPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    fitPending_ = false;
+    FitPanels();
+  });
+}
+
+void TForm_MotionChart::FitPanels() {
+  for (Panel& p : panels_) {
+    p.Chart->layout()->activate();
+    if (p.Chart->plotArea().isEmpty()) return;  // not laid out yet: its first size comes
+  }
+  // A left axis title longer than its plot is cut ("Displace..."): the
+  // chart grows by what the title lacks.
+  bool grown = false;
+  for (Panel& p : panels_) {
+    const qreal title = QFontMetricsF(p.Left->titleFont()).horizontalAdvance(p.Left->titleText()) + 12;
+    const qreal lack = title - p.Chart->plotArea().height();
+    if (lack <= 0) continue;
+    p.View->setMinimumHeight(p.View->height() + int(std::ceil(lack)));
+    grown = true;
+  }
+  if (grown) {
+    int height = controls_->sizeHint().height() + 3 * splitter_->handleWidth();
+    for (const Panel& p : panels_) height += std::max(PanelHeight, p.View->minimumHeight());
+    splitter_->setMinimumHeight(height);
+  }
+  // Each plot starts after its own left axis. All three start after the
+  // widest, at one whole pixel: the chart's margin adds the whole pixels
+  // each lacks, its layout's (fractional, outside the chart's background)
+  // the rest.
+  std::array<qreal, 3> axis{};
+  qreal widest = 0;
+  for (size_t k = 0; k < panels_.size(); ++k) {
+    qreal left = 0, top = 0, right = 0, bottom = 0;
+    panels_[k].Chart->layout()->getContentsMargins(&left, &top, &right, &bottom);
+    axis[k] = panels_[k].Chart->plotArea().left() - left - panels_[k].Chart->margins().left();
+    widest = std::max(widest, axis[k]);
+  }
+  const qreal plotLeft = std::ceil(LayoutMargin + ChartMargin + widest);
+  for (size_t k = 0; k < panels_.size(); ++k) {
+    Panel& p = panels_[k];
+    const qreal rest = plotLeft - axis[k] - LayoutMargin;  // the two margins together
+    const int whole = int(std::floor(rest + 1e-6));
+    QMargins margins = p.Chart->margins();
+    QGraphicsLayout* layout = p.Chart->layout();
+    qreal left = 0, top = 0, right = 0, bottom = 0;
+    layout->getContentsMargins(&left, &top, &right, &bottom);
+    const qreal wanted = LayoutMargin + (rest - whole);
+    if (margins.left() == whole && std::fabs(left - wanted) < 1e-6) continue;
+    margins.setLeft(whole);
+    p.Chart->setMargins(margins);
+    layout->setContentsMargins(wanted, LayoutMargin, LayoutMargin, LayoutMargin);
+    // Laid out now: the request the layout posts for itself may come late.
+    layout->invalidate();
+    layout->activate();
+  }
+}
+
+QSize TForm_MotionChart::sizeHint() const {
+  const int content = splitter_->minimumSizeHint().width() + scroll_->verticalScrollBar()->sizeHint().width() +
+                      2 * scroll_->frameWidth();
+  return {std::max(444, content), 635};
 }
 
 void TForm_MotionChart::ClearCurves() {
@@ -405,9 +531,13 @@ void TForm_MotionChart::closeEvent(QCloseEvent* event) {
 void TForm_MotionChart::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, this);
+  ScheduleFit();  // the titles may be another language's
 }
 
 bool TForm_MotionChart::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize)
+    for (const Panel& p : panels_)
+      if (watched == p.View) ScheduleFit();
   if (watched == cxMaskEdit_Resolut && !validating_) {
     bool leave = event->type() == QEvent::FocusOut;
     if (event->type() == QEvent::KeyPress) {

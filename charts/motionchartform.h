@@ -24,6 +24,8 @@ class QCheckBox;
 class QLineEdit;
 class QLineSeries;
 class QPushButton;
+class QScrollArea;
+class QSplitter;
 class QValueAxis;
 class TCamChartHost;
 
@@ -82,6 +84,9 @@ public:
   // The points a chart's series holds.
   int SeriesPointCount(int chart) const;
 
+  // The designed 444 x 635, wide enough for the controls under the charts.
+  QSize sizeHint() const override;
+
   // ---- TRoutedEditCommands ----
   void FormActivate() override;
 
@@ -103,6 +108,11 @@ private:
     QValueAxis* Bottom = nullptr;
   };
   void BuildControls();
+  // The three plot areas start at one x (the widest left axis sets it), and
+  // every chart is tall enough for its left axis title: done after the
+  // charts' layout, again after a change of labels, titles or sizes.
+  void ScheduleFit();
+  void FitPanels();
   Panel MakePanel(const char* name, const char* seriesName, const char* seriesTitle, const char* leftTitle,
                   Qt::GlobalColor color);
   // Ranges and draws the curves that have points.
@@ -116,9 +126,15 @@ private:
   void Export(const char* prefix);
   void Import(bool velocity);
   // An edit that keeps one info text of the record and whose change moves
-  // an axis.
-  QLineEdit* InfoEdit(const char* name, std::string TCamChartInfo::*field, const char* pattern);
+  // an axis. A range edit shows a number with its significant digits only
+  // (1.22222228050232 as 1.22222); the record keeps the text as it was.
+  QLineEdit* InfoEdit(const char* name, std::string TCamChartInfo::*field, const char* pattern, bool rangeEdit = false);
+  // Typed (or set by a caller): the record takes the text, the axis follows.
   void OnInfoEdited(QLineEdit* edit);
+  // The record's text shown in its edit (the axes are the caller's).
+  void ShowInfoText(QLineEdit* edit);
+  // The axis an info edit's value sets.
+  void MoveAxis(QLineEdit* edit, const std::string& value);
 
   TCamChartHost& host_;
   TCamChart chart_;
@@ -132,7 +148,17 @@ private:
   QLineEdit* cxMaskEdit_Ymax = nullptr;
   QCheckBox* cxCheckBox_ApplyBSpline = nullptr;
   QCheckBox* CheckBox_Round = nullptr;
-  std::vector<std::pair<QLineEdit*, std::string TCamChartInfo::*>> infoEdits_;
+  struct InfoField {
+    QLineEdit* Edit;
+    std::string TCamChartInfo::*Field;
+    bool RangeEdit;
+    std::string Shown;  // the record's text the edit shows
+  };
+  std::vector<InfoField> infoEdits_;
   bool showingInfo_ = false;
+  QScrollArea* scroll_ = nullptr;
+  QSplitter* splitter_ = nullptr;
+  QWidget* controls_ = nullptr;
+  bool fitPending_ = false;
   bool validating_ = false;
 };

@@ -133,7 +133,11 @@ QWidget* TStrokeTableDelegate::createEditor(QWidget* parent, const QStyleOptionV
   const char* pattern = index.column() == TStrokeTable::ColStroke       ? StrokePattern
                         : index.column() == TStrokeTable::ColResolution ? ResolutionPattern
                                                                         : AnglePattern;
-  edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(pattern)), edit));
+  // A blank cell is a whole entry (a blank resolution takes its share of the
+  // total): Enter and Tab leave it as they leave a number; a lone "-" they
+  // do not.
+  edit->setValidator(new QRegularExpressionValidator(
+      QRegularExpression(QStringLiteral("(?:%1)?").arg(QString::fromLatin1(pattern))), edit));
   return edit;
 }
 
@@ -188,14 +192,43 @@ bool TStrokeTableView::edit(const QModelIndex& index, EditTrigger trigger, QEven
 }
 
 void TStrokeTableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
-  QTreeView::closeEditor(editor, hint);
+  // The shortcuts come back before Tab's next cell opens its editor, which
+  // takes them again.
   form_.Host().SetEditShortcuts();
+  QTreeView::closeEditor(editor, hint);
   const int key = LastKey;
   LastKey = 0;
   if (hint != QAbstractItemDelegate::SubmitModelCache || (key != Qt::Key_Return && key != Qt::Key_Enter)) return;
   // Enter ends an edit and goes on to the next cell, open for editing.
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   keyPressEvent(&enter);
+}
+
+QModelIndex TStrokeTableView::NextCell(const QModelIndex& index, bool forward) const {
+  if (!index.isValid()) return {};
+  const int rows = model()->rowCount(), columns = model()->columnCount();
+  int row = index.row(), column = index.column();
+  for (int step = 0; step < 2 * columns; ++step) {
+    column += forward ? 1 : -1;
+    if (column >= columns) {
+      column = 0;
+      ++row;
+    } else if (column < 0) {
+      column = columns - 1;
+      --row;
+    }
+    if (row < 0 || row >= rows) return {};
+    const QModelIndex cell = model()->index(row, column);
+    if (!isColumnHidden(column) && (cell.flags() & Qt::ItemIsEditable)) return cell;
+  }
+  return {};
+}
+
+QModelIndex TStrokeTableView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  if (action == MoveNext || action == MovePrevious) {
+    return NextCell(currentIndex(), action == MoveNext);
+  }
+  return QTreeView::moveCursor(action, modifiers);
 }
 
 void TStrokeTableView::keyPressEvent(QKeyEvent* event) {
@@ -205,20 +238,11 @@ void TStrokeTableView::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Paste)) return form_.Paste();
     if (event->key() == Qt::Key_Delete) return form_.DeleteSelection();
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-      // On to the next cell (the row's next editable column, else the next
-      // row's angle), whose editor opens.
-      const QModelIndex current = currentIndex();
-      if (!current.isValid()) return;
-      int row = current.row(), column = current.column() + 1;
-      while (column < TStrokeTable::ColumnCount && isColumnHidden(column)) ++column;
-      if (column >= TStrokeTable::ColumnCount) {
-        if (row + 1 >= model()->rowCount()) return;
-        ++row;
-        column = TStrokeTable::ColAngle;
-      }
-      const QModelIndex next = model()->index(row, column);
+      // On to the next cell, whose editor opens.
+      const QModelIndex next = NextCell(currentIndex(), true);
+      if (!next.isValid()) return;
       setCurrentIndex(next);
-      if (column != TStrokeTable::ColNumber) edit(next);
+      edit(next);
       return;
     }
   }
@@ -341,9 +365,13 @@ int TForm_StrokeSetting::Execute(TForm_MotionChart& chart) {
   TCamChart& c = chart.Chart();
   // The rows are the chart's: nothing of another chart's stays.
   table_.Clear();
-  cxMaskEdit_InitStroke->setText(Q(c.Info.InitStroke));
+  // The chart's initial stroke, or the one its rows keep; the edit starts
+  // with a number.
+  const std::string chartStroke = TStrokeTable::IsInitialStroke(c.Info.InitStroke) ? c.Info.InitStroke : "0";
+  cxMaskEdit_InitStroke->setText(Q(chartStroke));
   table_.LoadSettingBlock(c.SettingLines);
-  cxMaskEdit_InitStroke->setText(Q(table_.InitialStroke()));
+  const std::string stroke = table_.InitialStroke();
+  cxMaskEdit_InitStroke->setText(Q(TStrokeTable::IsInitialStroke(stroke) ? stroke : chartStroke));
   if (c.ResolutionChanged) {
     for (int r = 0, used = table_.UsedRowCount(); r < used; ++r) table_.SetCell(r, TStrokeTable::ColResolution, "");
     c.ResolutionChanged = false;
@@ -355,6 +383,9 @@ int TForm_StrokeSetting::Execute(TForm_MotionChart& chart) {
 }
 
 void TForm_StrokeSetting::done(int result) {
+  // The initial stroke goes into the chart's block, which keeps only a
+  // number there: the dialog stays open until it holds one.
+  if (chart_ && !CheckInitialStroke()) return;
   if (chart_) {
     TCamChart& c = chart_->Chart();
     c.SettingLines = table_.BuildSettingBlock();
@@ -402,9 +433,18 @@ int TForm_StrokeSetting::FocusedRow() const {
 
 // ---------------------------------------------------------------- buttons
 
+bool TForm_StrokeSetting::CheckInitialStroke() {
+  if (TStrokeTable::IsInitialStroke(cxMaskEdit_InitStroke->text().toStdString())) return true;
+  Message("Please input the initial stroke");
+  cxMaskEdit_InitStroke->setFocus();
+  cxMaskEdit_InitStroke->selectAll();
+  return false;
+}
+
 bool TForm_StrokeSetting::CheckAndBuild(bool close) {
   TForm_MotionChart* chart = chart_;
   if (!chart) return false;
+  if (!CheckInitialStroke()) return false;
   const bool bspline = chart->IsBSplineApplied();
   if (const auto failure = table_.Check(chart->TotalResolution(), bspline)) {
     host_.ShowMessage(Translate(failure->Message) + " " + std::to_string(failure->Number));

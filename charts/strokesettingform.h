@@ -68,15 +68,23 @@ private:
 };
 
 // The table control: the edit keys when no cell is being edited, Enter to
-// the next cell with its editor open, the keypad minus opening the editor
-// with "-", the pop-up menu.
+// the next cell with its editor open, Tab to the next cell, the keypad minus
+// opening the editor with "-", the pop-up menu.
 class TStrokeTableView : public QTreeView {
   Q_OBJECT
 public:
   TStrokeTableView(TForm_StrokeSetting& form, QWidget* parent);
   using QTreeView::edit;
 
+  // The cell after (or before) `index` along its row, then on to the next
+  // (previous) row: hidden and read-only columns are passed over. Invalid
+  // past the table's end.
+  QModelIndex NextCell(const QModelIndex& index, bool forward) const;
+
 protected:
+  // Tab and Shift+Tab, with or without an open cell editor, go along the
+  // row as Enter does (a tree view's "next" would be the row below).
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -144,6 +152,9 @@ private:
   // The checks, the sections built and handed to the chart; false when a
   // check failed.
   bool CheckAndBuild(bool close);
+  // The initial stroke edit holds a number; otherwise "Please input the
+  // initial stroke" and the edit takes the focus.
+  bool CheckInitialStroke();
 
   TCamChartHost& host_;
   TStrokeTable table_;

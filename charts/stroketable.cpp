@@ -3,6 +3,7 @@
 #include "stroketable.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "camnumbers.h"
 #include "fpoint.h"
@@ -110,6 +111,8 @@ void TStrokeTable::SetCell(int row, int column, const std::string& text) {
   cell = text;
   Changed(row, column);
 }
+
+bool TStrokeTable::IsInitialStroke(const std::string& text) { return NumberCell(text).has_value(); }
 
 void TStrokeTable::SetInitialStroke(const std::string& text) {
   if (initialStroke_ == text) return;
@@ -251,7 +254,7 @@ void TStrokeTable::LoadSettingBlock(const std::vector<std::string>& lines, bool 
   size_t first = withoutTags ? 0 : 1, end = withoutTags ? lines.size() : (lines.size() >= 1 ? lines.size() - 1 : 0);
   for (size_t i = first; i < end; ++i) {
     const std::string& line = lines[i];
-    if (i == first && line.find(KeyInitStroke) != std::string::npos) {
+    if (i == first && std::string_view(line).starts_with(KeyInitStroke)) {
       const size_t key = std::string_view(KeyInitStroke).size();
       SetInitialStroke(TrimBlanks(line.size() > key ? line.substr(key) : std::string()));
       continue;

@@ -41,6 +41,8 @@ public:
   // The initial stroke (the stroke column's header).
   const std::string& InitialStroke() const { return initialStroke_; }
   void SetInitialStroke(const std::string& text);
+  // A text the initial stroke may be: a number (not "-", not empty).
+  static bool IsInitialStroke(const std::string& text);
 
   // Cells 1 to 5 of every row emptied, then "0" in row 1's start angle.
   void Clear();

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -96,6 +97,8 @@ void TForm_RoutingChart::BuildControls() {
   page->addWidget(RadioGroup_Plane);
   Chart_Routing = new TPathChartView(cxTabSheet_Routing);
   Chart_Routing->setObjectName(QStringLiteral("Chart_Routing"));
+  // Room for the axes' labels side by side: the window keeps at least this.
+  Chart_Routing->setMinimumSize(240, 200);
   page->addWidget(Chart_Routing, 1);
   layout->addWidget(cxPageControl1, 1);
 
@@ -330,6 +333,17 @@ void TForm_RoutingChart::Print() { host_.ShowPrintPreview(); }
 void TForm_RoutingChart::showEvent(QShowEvent* event) {
   if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, this);
   QWidget::showEvent(event);
+  KeepWorkingSize();
+}
+
+void TForm_RoutingChart::KeepWorkingSize() {
+  // A window alone keeps its layout's minimum by itself; an MDI frame takes
+  // any size it is given (a project's small window line as well), so it is
+  // told the window's.
+  if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+    if (frame->isMinimized() || frame->isMaximized()) return;  // the frame keeps its own while so
+    frame->setMinimumSize(frame->minimumSizeHint());
+  }
 }
 
 void TForm_RoutingChart::hideEvent(QHideEvent* event) {

@@ -100,6 +100,9 @@ protected:
 
 private:
   void BuildControls();
+  // The window is never made smaller than its controls and chart need
+  // (squashed fields, axis labels over each other).
+  void KeepWorkingSize();
   // The model's ranges on the chart.
   void ShowAxes();
   // The message after the event in progress (a resize must not wait on a

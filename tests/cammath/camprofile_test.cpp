@@ -233,6 +233,20 @@ TEST(CamProfileTest, WholeProfileBSpline) {
   EXPECT_TRUE(untouched.Displacement.empty());
 }
 
+// The resolution comes from a file: it never sets more points than a chart
+// can have (1e9 would take minutes and gigabytes).
+TEST(CamProfileTest, WholeProfileBSplineNeverTakesMorePointsThanAChartHas) {
+  const std::vector<TSectionMT> list = {Section(CamLawConstSpeed, 4, 0, 0, 90, 100)};
+  TCamCurves most;
+  ASSERT_TRUE(EvaluateWholeBSpline(list, 0, CamMaxResolution, most));
+  EXPECT_EQ(most.Displacement.size(), size_t(CamMaxResolution) + 1);
+  for (double resolution : {double(CamMaxResolution) + 1, 1e9, 1e300}) {
+    TCamCurves none;
+    EXPECT_FALSE(EvaluateWholeBSpline(list, 0, resolution, none)) << resolution;
+    EXPECT_TRUE(none.Displacement.empty() && none.Velocity.empty() && none.Acceleration.empty()) << resolution;
+  }
+}
+
 TEST(CamProfileTest, DifferentiateVectors) {
   const Points in = {{0, 0}, {10, 5}, {10, 7}, {20, 27}, {15, 32}};
   Points equal, notIncreasing;

@@ -236,3 +236,135 @@ TEST(CamChartResolution, TheTotalResolutionEntry) {
     EXPECT_EQ(chart.ResolutionChanged, c.result == TCamChart::TResolutionCheck::Accepted) << c.text;
   }
 }
+
+// The initial stroke a block keeps is a number: "InitStroke=-" (which the
+// stroke table once let through) is a bad field like any other, and a key is
+// the key itself, not a line that holds it further on.
+TEST(CamChartBlock, AnInitialStrokeIsANumberAndKeysAreComparedWhole) {
+  const std::string good = ChartOf({{"90", "100", "Const Speed", "12"}}).BlockText();
+  const auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string b = good;
+    b.replace(b.find(from), from.size(), to);
+    return b;
+  };
+  struct Case {
+    const char* what;
+    std::string block;
+    bool complete;
+    std::vector<std::string> messages;
+    std::string initStroke;
+  };
+  const std::vector<Case> cases = {
+      {"a setting sub-block holding '-'",
+       "<MC_FORM>\r\n<MC_SETTING>\r\nInitStroke=-\r\n</MC_SETTING>\r\n</MC_FORM>\r\n",
+       false,
+       {CamMsgCorrupted},
+       "0"},
+      {"the info line holding '-'",
+       replaced("InitStroke=0\r\nImportData", "InitStroke=-\r\nImportData"),
+       false,
+       {CamMsgCorrupted},
+       "0"},
+      {"the setting line's number",
+       replaced("<MC_SETTING>\r\nInitStroke=0", "<MC_SETTING>\r\nInitStroke=-7.5"),
+       true,
+       {},
+       "-7.5"},
+      {"an empty setting value gives nothing",
+       replaced("<MC_SETTING>\r\nInitStroke=0", "<MC_SETTING>\r\nInitStroke="),
+       true,
+       {},
+       "0"},
+      {"a key further on in an info line",
+       replaced("InitStroke=0\r\nImportData", "xxInitStroke=0\r\nImportData"),
+       true,
+       {},
+       "0"},
+      {"a key further on in the setting line",
+       replaced("<MC_SETTING>\r\nInitStroke=0", "<MC_SETTING>\r\nxxInitStroke=4"),
+       true,
+       {},
+       "0"},
+  };
+  for (const Case& c : cases) {
+    TCamMessages messages;
+    bool complete = false;
+    const TCamChart chart = Read(c.block, messages, &complete);
+    EXPECT_EQ(complete, c.complete) << c.what;
+    EXPECT_EQ(messages, c.messages) << c.what;
+    EXPECT_EQ(chart.Info.InitStroke, c.initStroke) << c.what;
+  }
+}
+
+// Whatever block the reader takes, the chart writes a block that reads back
+// the same: nothing it keeps is lost at the next opening.
+TEST(CamChartBlock, EveryBlockTheReaderTakesReadsBackAfterSaving) {
+  TCamChart imported;
+  ASSERT_TRUE(imported.ImportVelocity({{0, 0}, {90, 1.5f}, {180, -2}, {360, 0}}));
+  TCamChart whole = ChartOf({{"90", "30", "", ""}, {"360", "10", "", ""}}, true);
+  whole.Info.Resolution = "300";
+  const std::vector<std::string> blocks = {
+      "<MC_FORM>\r\n<MC_SETTING>\r\nInitStroke=-\r\n</MC_SETTING>\r\n</MC_FORM>\r\n",
+      "<MC_FORM>\r\n<MC_SETTING>\r\nInitStroke=12\r\n1;0;90;100;Cycloid;5;\r\n</MC_SETTING>\r\n</MC_FORM>\r\n",
+      ChartOf({{"60", "20", "BSpline", "30"}, {"120", "80", "BSpline", "30"}, {"360", "0", "Cycloid", "100"}})
+          .BlockText(),
+      imported.BlockText(),
+      whole.BlockText(),
+  };
+  for (const std::string& block : blocks) {
+    TCamMessages messages;
+    bool complete = false;
+    const TCamChart first = Read(block, messages, &complete);
+    if (!complete) continue;
+    const std::string saved = first.BlockText();
+    const TCamChart second = Read(saved, messages, &complete);
+    EXPECT_TRUE(complete) << saved;
+    EXPECT_TRUE(messages.empty()) << saved;
+    EXPECT_EQ(second.BlockText(), saved);
+    EXPECT_EQ(second.Curves.Displacement, first.Curves.Displacement) << saved;
+  }
+}
+
+// "DisplacementInfo=360 100 1e9" with "ApplyBS=1" asked the whole-chart
+// B-spline for a billion points: such a resolution is refused as the block
+// is read, and the chart is not drawn from it.
+TEST(CamChartBlock, AWholeChartResolutionBeyondTheChartIsRefused) {
+  const auto block = [](const std::string& resolution, int applyBS) {
+    return "<MC_FORM>\r\n<MC_STROKE=1>\r\n0 90 0 100 0 512\r\n</MC_STROKE>\r\n<MC_SPEED=0>\r\n</MC_SPEED>\r\n"
+           "<MC_ACC=0>\r\n</MC_ACC>\r\n<MC_FORM_INFO>\r\nDisplacementInfo=360 100 " +
+           resolution + "\r\nVelocityInfo=100 0\r\nAccInfo=100 0\r\nRound=0\r\nApplyBS=" + std::to_string(applyBS) +
+           "\r\nInitStroke=0\r\nImportData=0\r\n</MC_FORM_INFO>\r\n</MC_FORM>\r\n";
+  };
+  struct Case {
+    std::string resolution;
+    int applyBS;
+    bool complete;
+    size_t points;
+  };
+  const std::vector<Case> cases = {
+      {"1e9", 1, false, 0},  {"2049", 1, false, 0}, {"99999999999999999999", 1, false, 0},
+      {"12.5", 1, false, 0}, {"-5", 1, false, 0},   {"2048", 1, true, 2049},
+      {"10", 1, true, 11},   {"1e9", 0, true, 513},  // the sections' own resolution is drawn
+  };
+  for (const Case& c : cases) {
+    const std::string text = block(c.resolution, c.applyBS);
+    TCamMessages messages;
+    bool complete = false;
+    const TCamChart chart = Read(text, messages, &complete);
+    EXPECT_EQ(complete, c.complete) << text;
+    EXPECT_EQ(messages, c.complete ? TCamMessages{} : TCamMessages{CamMsgCorrupted}) << text;
+    EXPECT_EQ(chart.Curves.Displacement.size(), c.points) << text;
+    // A closed chart's download reads the block the same way.
+    messages.clear();
+    EXPECT_EQ(BuildCamDownloadData(CamTextLines(text), messages).size(), c.points) << text;
+    EXPECT_EQ(messages.size(), c.complete ? 0u : 1u) << text;
+  }
+
+  // A chart whose resolution was never checked (typed, not yet left) draws
+  // no more than the chart's maximum either.
+  TCamChart typed = ChartOf({{"90", "30", "", ""}, {"360", "10", "", ""}}, true);
+  typed.Info.Resolution = "1000000000";
+  TCamMessages messages;
+  EXPECT_EQ(typed.DrawFromSections(messages), TCamChart::TDrawResult::Abandoned);
+  EXPECT_TRUE(typed.Curves.Displacement.empty());
+}

@@ -5,9 +5,14 @@
 
 #include <QChartView>
 #include <QCheckBox>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
+#include <QValueAxis>
 
 #include "../project/projecttesthost.h"
 #include "camnumbers.h"
@@ -97,9 +102,11 @@ TEST_F(ChartWindow, RangesOfTheChartsAndTheDerivedCurves) {
   DrawOneSection();
   EXPECT_EQ(chart->AxisRanges(0), (std::array<double, 4>{-110, 110, -18, 378}));
   EXPECT_EQ(chart->SeriesPointCount(0), 13);
-  // The velocity range shows in its edits, and the edits move the axis.
+  // The velocity range shows in its edits (its significant digits; the
+  // block keeps the whole value), and the edits move the axis.
   const double v = double(100.0f / 360.0f) * 1.1;
-  EXPECT_EQ(Edit("cxMaskEdit_SpeedMax")->text().toStdString(), FormatCamDouble(chart->AxisRanges(1)[1]));
+  EXPECT_EQ(Edit("cxMaskEdit_SpeedMax")->text(), QString::number(chart->AxisRanges(1)[1], 'g', 6));
+  EXPECT_EQ(chart->Chart().Info.SpeedMax, FormatCamDouble(chart->AxisRanges(1)[1]));
   EXPECT_NEAR(chart->AxisRanges(1)[1], v, 1e-6);
   Edit("cxMaskEdit_SpeedMin")->setText("-3");
   EXPECT_EQ(chart->AxisRanges(1)[0], -3);
@@ -246,4 +253,137 @@ TEST(ProjectCharts, WindowsParkTheirChartsAndTheSourceGivesTheSamePoints) {
   EXPECT_EQ(p.charts.RoundCount(1), 1);
   EXPECT_EQ(camRoot->Children().size(), 2u);
   EXPECT_TRUE(host.messages.empty());
+}
+
+// A project whose chart block asks the whole-chart B-spline for a billion
+// points ("DisplacementInfo=360 100 1e9" with "ApplyBS=1") opens at once: the
+// chart window says the file may be corrupted and draws nothing, and the
+// chart, closed, sends no points of its own either.
+TEST(ProjectCharts, ABlockAskingForABillionPointsIsRefusedAsItIsRead) {
+  WritableRoot root;
+  ChartTestHost host;
+  host.area.show();
+  TestDir dir;
+  std::string bytes;
+  {
+    ChartProject p(host);
+    OpenNewProject(p.project);
+    p.project.AddCamChart();
+    bytes = SaveBytes(p.project, dir, "made.pqz");
+    host.added.back()->parentWidget()->close();
+  }
+  ASSERT_TRUE(SpinUntil([&] { return host.area.subWindowList().isEmpty(); }));
+  const size_t from = bytes.find("<MC_FORM>\r\n"), to = bytes.find("</MC_FORM>\r\n") + 12;
+  ASSERT_NE(from, std::string::npos);
+  bytes.replace(from, to - from,
+                "<MC_FORM>\r\n<MC_STROKE=1>\r\n0 90 0 100 0 512\r\n</MC_STROKE>\r\n<MC_SPEED=0>\r\n</MC_SPEED>\r\n"
+                "<MC_ACC=0>\r\n</MC_ACC>\r\n<MC_FORM_INFO>\r\nDisplacementInfo=360 100 1e9\r\nVelocityInfo=100 0\r\n"
+                "AccInfo=100 0\r\nRound=0\r\nApplyBS=1\r\nInitStroke=0\r\nImportData=0\r\n</MC_FORM_INFO>\r\n"
+                "</MC_FORM>\r\n");
+  const size_t sum = bytes.find("PrjCheckSum=");
+  bytes.erase(sum, bytes.find("\r\n", sum) + 2 - sum);  // a file without a checksum is read as it is
+  dir.write("huge.pqz", bytes);
+
+  ChartProject p(host);
+  p.project.DataDir = SourceDataDir();
+  const TProjectReadResult read = p.project.OpenProjectFile(dir.file("huge.pqz"));
+  ASSERT_TRUE(read.ok()) << read.reason;
+  ASSERT_EQ(p.project.GetCamChartCount(), 1);
+  TForm_MotionChart* window = TProjectCamCharts::Window(*p.project.CamChartAt(0));
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(host.messages, std::vector<std::string>{"File may be corrupted!!"});
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(window->SeriesPointCount(k), 0) << k;
+  EXPECT_TRUE(p.charts.Points(0).empty());
+
+  window->parentWidget()->close();
+  ASSERT_TRUE(SpinUntil([&] { return host.area.subWindowList().isEmpty(); }));
+  host.messages.clear();
+  EXPECT_TRUE(p.charts.Points(0).empty());
+  EXPECT_EQ(host.messages, std::vector<std::string>{"File may be corrupted!!"});
+}
+
+// The window at the size it opens with, drawing curves whose ranges are no
+// round numbers: the three plots start at one x (on the grabbed pixels as in
+// the charts' geometry), no label or title is cut, the range edits show the
+// digits that matter (the block keeps the whole values) and the ticks fall
+// on round numbers.
+TEST_F(ChartWindow, ThePlotsShareTheirXAxisAndEveryTextShowsWhole) {
+  QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(chart->parentWidget());
+  ASSERT_NE(sub, nullptr);
+  EXPECT_GE(chart->width(), 444);
+  EXPECT_EQ(chart->height(), 635);
+  TCamSectionLists lists;
+  for (int k = 0; k < 3; ++k) {
+    auto& list = k == 0 ? lists.Displacement : k == 1 ? lists.Velocity : lists.Acceleration;
+    list.push_back(TSectionMT(3 + 10 * k, 180, 0, 180, 0, 100));
+    list.push_back(TSectionMT(3 + 10 * k, 180, 180, 360, 100, 0));
+  }
+  chart->SetSections(lists);
+  chart->cxButton_DrawClick();
+  ASSERT_TRUE(host.messages.empty());
+
+  const char* names[3] = {"Chart_Stroke", "Chart_Speed", "Chart_Acc"};
+  std::array<QChartView*, 3> views{};
+  for (int k = 0; k < 3; ++k) views[size_t(k)] = chart->findChild<QChartView*>(QLatin1String(names[k]));
+  // A plot area's left edge in the window.
+  const auto plotLeft = [&](int k) {
+    QChartView* v = views[size_t(k)];
+    const QPointF inView = v->mapFromScene(v->chart()->mapToScene(v->chart()->plotArea().topLeft()));
+    return v->mapTo(chart, QPoint(0, 0)).x() + inView.x();
+  };
+  const auto aligned = [&] {
+    const auto width = [&](int k) { return views[size_t(k)]->chart()->plotArea().width(); };
+    return plotLeft(0) == plotLeft(1) && plotLeft(1) == plotLeft(2) && width(0) == width(1) && width(1) == width(2);
+  };
+  EXPECT_TRUE(QTest::qWaitFor(aligned, 5000)) << plotLeft(0) << " " << plotLeft(1) << " " << plotLeft(2);
+  QTest::qWait(50);  // any further layout pass
+
+  // The significant digits of a number's text ("-0.0213318": 6).
+  const auto digits = [](QString t) {
+    static const QRegularExpression leadingZeros("^0+");
+    return t.remove('-').remove('.').remove(leadingZeros).size();
+  };
+  // Every text of the three charts as drawn: titles and tick labels whole,
+  // the labels round numbers.
+  QStringList texts;
+  for (QChartView* v : views)
+    for (QGraphicsItem* item : v->scene()->items())
+      if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible()) texts << text->toPlainText();
+  for (const char* title : {"Displacement", "Velocity", "Acc", "Degree"}) EXPECT_TRUE(texts.contains(title)) << title;
+  for (const QString& t : texts) {
+    EXPECT_FALSE(t.contains("...") || t.contains(QChar(0x2026))) << t.toStdString();
+    // A tick label is a round number here (0.02, -0.5, 330).
+    static const QRegularExpression number("^-?[0-9.]+$");
+    if (number.match(t).hasMatch()) {
+      EXPECT_LE(digits(t), 3) << t.toStdString();
+    }
+  }
+
+  // The range edits: the significant digits of the values the block keeps.
+  for (const char* name : {"cxMaskEdit_SpeedMax", "cxMaskEdit_SpeedMin", "cxMaskEdit_AccMax", "cxMaskEdit_AccMin"}) {
+    const QString text = Edit(name)->text();
+    EXPECT_LE(digits(text), 6) << name;
+    EXPECT_GT(Edit(name)->width(), Edit(name)->fontMetrics().horizontalAdvance(text)) << name;
+  }
+  EXPECT_EQ(Edit("cxMaskEdit_SpeedMax")->text(), "1.22222");
+  EXPECT_EQ(chart->Chart().Info.SpeedMax, "1.22222228050232");
+  EXPECT_NE(chart->BlockText().find("VelocityInfo=1.22222228050232 -1.22222228050232\r\n"), std::string::npos);
+
+  // On the grab: a quarter down each plot, the first white pixel (the plot's
+  // background after the cream of the chart's) lies in one column.
+  const QImage image = chart->grab().toImage();
+  if (qEnvironmentVariableIsSet("QZ_KEEP_GRABS"))
+    image.save(qEnvironmentVariable("QZ_KEEP_GRABS") + "/cam_chart_default.png");
+  std::vector<int> firstWhite;
+  for (QChartView* v : views) {
+    const QRectF plot = v->chart()->plotArea();
+    const int y = int((v->mapTo(chart, QPoint(0, 0)).y() + plot.top() + plot.height() / 4) * image.devicePixelRatio());
+    int x = 0;
+    while (x < image.width() && image.pixel(x, y) != qRgb(255, 255, 255)) ++x;
+    firstWhite.push_back(x);
+  }
+  EXPECT_EQ(firstWhite[0], firstWhite[1]);
+  EXPECT_EQ(firstWhite[1], firstWhite[2]);
+  EXPECT_LT(firstWhite[0], image.width() / 3);
 }

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "../project/projecttesthost.h"
 #include "charttesthost.h"
 
 namespace {
@@ -316,4 +317,153 @@ TEST_F(StrokeTable, CellsTypedThroughTheirEditors) {
   EXPECT_EQ(s.StartStroke, 12.0f);
   EXPECT_EQ(s.EndStroke, -12.5f);
   EXPECT_EQ(s.Resolution, 15);
+}
+
+// The initial stroke edit lets "-" stand while it is typed; the dialog keeps
+// it from the chart: OK, Draw, Cancel, Escape and the close box all refuse it
+// with a message and leave the dialog open. The number typed then is saved
+// with the project and read back.
+TEST_F(StrokeTable, TheInitialStrokeTakesOnlyANumber) {
+  TestDir dir;
+  std::string bytes;
+  {
+    ChartProject p(host);
+    OpenNewProject(p.project);
+    p.project.AddCamChart();
+    TForm_MotionChart* camChart = host.added.back();
+    std::vector<std::string> refusals;
+    DataSetting(camChart, [&](TForm_StrokeSetting& d) {
+      Fill(d, {{"90", "100", "Const Speed", "12"}});
+      auto* stroke = d.findChild<QLineEdit*>("cxMaskEdit_InitStroke");
+      stroke->setFocus();
+      stroke->selectAll();
+      QTest::keyClick(stroke, Qt::Key_Backspace);
+      QTest::keyClicks(stroke, "-");
+      EXPECT_EQ(stroke->text(), "-");
+      const auto refused = [&](const char* how, const std::function<void()>& act) {
+        const size_t before = host.messages.size();
+        act();
+        QApplication::processEvents();
+        EXPECT_TRUE(d.isVisible()) << how;
+        refusals.push_back(host.messages.size() > before ? host.messages.back() : std::string("(none)"));
+      };
+      refused("OK", [&] { Click(&d, "cxButton_SettingCompleted"); });
+      refused("Draw", [&] { Click(&d, "cxButton_Draw"); });
+      refused("Cancel", [&] { Click(&d, "cxButton_Cancel"); });
+      refused("Escape", [&] { QTest::keyClick(&d, Qt::Key_Escape); });
+      refused("close box", [&] { d.close(); });
+      stroke->clear();
+      refused("an empty edit", [&] { Click(&d, "cxButton_SettingCompleted"); });
+      EXPECT_EQ(QApplication::focusWidget(), stroke);
+      QTest::keyClicks(stroke, "-5");
+      EXPECT_EQ(Ok(d), "");
+    });
+    EXPECT_EQ(refusals, std::vector<std::string>(6, "Please input the initial stroke"));
+    ASSERT_EQ(camChart->Chart().Sections.Displacement.size(), 1u);
+    EXPECT_EQ(camChart->Chart().Info.InitStroke, "-5");
+    EXPECT_EQ(camChart->Chart().Sections.Displacement[0].StartStroke, -5.0f);
+    bytes = SaveBytes(p.project, dir, "cam.pqz");
+    camChart->parentWidget()->close();
+  }
+  ASSERT_TRUE(SpinUntil([&] { return host.area.subWindowList().size() == 1; }));
+  EXPECT_NE(bytes.find("InitStroke=-5\r\nImportData=0\r\n"), std::string::npos);
+
+  // Opened again: the chart, its rows and its initial stroke are all there.
+  host.messages.clear();
+  ChartProject p(host);
+  p.project.DataDir = SourceDataDir();
+  const TProjectReadResult read = p.project.OpenProjectFile(dir.file("cam.pqz"));
+  ASSERT_TRUE(read.ok()) << read.reason;
+  EXPECT_TRUE(host.messages.empty()) << host.LastMessage();
+  TForm_MotionChart* reopened = host.added.back();
+  EXPECT_EQ(reopened->Chart().Info.InitStroke, "-5");
+  EXPECT_EQ(reopened->SeriesPointCount(0), 13);
+  DataSetting(reopened, [&](TForm_StrokeSetting& d) {
+    EXPECT_EQ(d.findChild<QLineEdit*>("cxMaskEdit_InitStroke")->text(), "-5");
+    EXPECT_EQ(d.Table().Cell(0, TStrokeTable::ColCurve), "Const Speed");
+    Click(&d, "cxButton_Cancel");
+  });
+  p.project.FullVersionText = "Version: 1.03.5 (Build August 17 2009)";  // as OpenNewProject saves it
+  EXPECT_EQ(SaveBytes(p.project, dir, "again.pqz"), bytes);
+}
+
+// Tab goes along the row as Enter does (angle, stroke, curve, resolution,
+// then the next row's angle), Shift+Tab back; with a cell editor open the
+// next cell's opens, and the main window's shortcuts stay with whichever
+// has the keys. Read-only cells are passed over.
+TEST_F(StrokeTable, TabMovesAlongTheRowAsEnterDoes) {
+  const auto at = [](TForm_StrokeSetting& d) {
+    const QModelIndex i = d.TableView()->currentIndex();
+    return std::pair{i.row(), i.column()};
+  };
+  const auto editor = [](TForm_StrokeSetting& d) { return d.TableView()->indexWidget(d.TableView()->currentIndex()); };
+  const auto key = [](QWidget* w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QTest::keyClick(w, k, m);
+    QApplication::processEvents();
+  };
+  DataSetting(chart, [&](TForm_StrokeSetting& d) {
+    QTreeView* view = d.TableView();
+    const QModelIndex angle = view->model()->index(0, TStrokeTable::ColAngle);
+    view->setFocus();
+    view->setCurrentIndex(angle);
+    view->edit(angle);
+    QTest::keyClicks(editor(d), "90");
+    key(editor(d), Qt::Key_Tab);
+    EXPECT_EQ(at(d), std::pair(0, int(TStrokeTable::ColStroke)));
+    ASSERT_NE(editor(d), nullptr);
+    QTest::keyClicks(editor(d), "50");
+    key(editor(d), Qt::Key_Tab);
+    EXPECT_EQ(at(d), std::pair(0, int(TStrokeTable::ColCurve)));
+    auto* curve = qobject_cast<QComboBox*>(editor(d));
+    ASSERT_NE(curve, nullptr);
+    curve->setCurrentText("Cycloid");
+    key(curve, Qt::Key_Tab);
+    EXPECT_EQ(at(d), std::pair(0, int(TStrokeTable::ColResolution)));
+    QTest::keyClicks(editor(d), "7");
+    key(editor(d), Qt::Key_Tab);
+    EXPECT_EQ(at(d), std::pair(1, int(TStrokeTable::ColAngle)));
+    ASSERT_NE(editor(d), nullptr);
+    EXPECT_EQ(host.shortcutsCleared, host.shortcutsSet + 1);  // the open editor has the keys
+    key(editor(d), Qt::Key_Backtab, Qt::ShiftModifier);       // a blank cell is left as it is
+    EXPECT_EQ(at(d), std::pair(0, int(TStrokeTable::ColResolution)));
+    key(editor(d), Qt::Key_Backtab, Qt::ShiftModifier);
+    key(editor(d), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(at(d), std::pair(0, int(TStrokeTable::ColStroke)));
+    qobject_cast<QLineEdit*>(editor(d))->clear();
+    QTest::keyClicks(editor(d), "-");
+    key(editor(d), Qt::Key_Tab);  // an incomplete number stays in its cell
+    EXPECT_EQ(at(d), std::pair(0, int(TStrokeTable::ColStroke)));
+    key(editor(d), Qt::Key_Escape);
+    EXPECT_EQ(editor(d), nullptr);
+    view->setCurrentIndex(view->model()->index(0, TStrokeTable::ColResolution));
+    EXPECT_EQ(editor(d), nullptr);
+    EXPECT_EQ(host.shortcutsCleared, host.shortcutsSet);
+    EXPECT_TRUE(d.isVisible());
+
+    // No editor open: Tab moves the focus along the row all the same.
+    key(view, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(at(d), std::pair(0, int(TStrokeTable::ColCurve)));
+    key(view, Qt::Key_Tab);
+    key(view, Qt::Key_Tab);
+    EXPECT_EQ(at(d), std::pair(1, int(TStrokeTable::ColAngle)));
+    EXPECT_EQ(QApplication::focusWidget(), view);
+    EXPECT_EQ(d.Table().Cell(0, TStrokeTable::ColAngle), "90");
+    EXPECT_EQ(d.Table().Cell(0, TStrokeTable::ColStroke), "50");
+    EXPECT_EQ(d.Table().Cell(0, TStrokeTable::ColCurve), "Cycloid");
+    EXPECT_EQ(d.Table().Cell(0, TStrokeTable::ColResolution), "7");
+    Click(&d, "cxButton_Cancel");
+  });
+
+  // In whole-chart B-spline mode the curve cell is read-only: Tab passes it.
+  chart->findChild<QCheckBox*>("cxCheckBox_ApplyBSpline")->setChecked(true);
+  DataSetting(chart, [&](TForm_StrokeSetting& d) {
+    QTreeView* view = d.TableView();
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(0, TStrokeTable::ColStroke));
+    key(view, Qt::Key_Tab);
+    EXPECT_EQ(at(d), std::pair(0, int(TStrokeTable::ColResolution)));
+    key(view, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(at(d), std::pair(0, int(TStrokeTable::ColStroke)));
+    Click(&d, "cxButton_Cancel");
+  });
 }

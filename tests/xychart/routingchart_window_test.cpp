@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -285,4 +289,49 @@ TEST(RoutingChartProject, TheChartWindowIsSavedAndMadeAgainWithTheProject) {
   ASSERT_TRUE(result.ok()) << result.reason;
   ASSERT_NE(reopenedHost.chart, nullptr);
   EXPECT_EQ(reopenedHost.chart->objectName(), "Form_RoutingChart");
+}
+
+// In the main window's MDI area at the small size a project's window line
+// gives it, the chart window keeps a working size: its fields and buttons at
+// their full height, its axis labels whole and apart.
+TEST(RoutingChartWindow, AtASmallSavedSizeTheWindowKeepsAWorkingSize) {
+  JobFixture f;
+  TestChartHost host(*f.thread);
+  QMdiArea area;
+  area.resize(1000, 800);
+  area.show();
+  auto* chart = new TForm_RoutingChart(host);
+  QMdiSubWindow* frame = area.addSubWindow(chart);
+  frame->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+  frame->setGeometry(34, 21, 320, 250);  // "MDIChildInfo=3,X/Y Chart,0,21,34,250,320"
+  QTest::qWait(50);
+  GrabForLook(frame, "xychart_small_saved_size");
+
+  EXPECT_GE(frame->width(), frame->minimumSizeHint().width());
+  EXPECT_GE(frame->height(), frame->minimumSizeHint().height());
+  for (QLineEdit* field : chart->Panel1->findChildren<QLineEdit*>())
+    EXPECT_GE(field->height(), field->sizeHint().height()) << field->objectName().toStdString();
+  for (QPushButton* button : chart->Panel1->findChildren<QPushButton*>())
+    EXPECT_GE(button->height(), button->minimumSizeHint().height()) << button->objectName().toStdString();
+
+  // The labels as the chart draws them: none cut short, none over another.
+  std::vector<std::pair<QString, QRectF>> labels;
+  for (QGraphicsItem* item : chart->Chart_Routing->scene()->items())
+    if (auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+        text && text->isVisible() && !text->toPlainText().isEmpty())
+      labels.emplace_back(text->toPlainText(), text->sceneBoundingRect());
+  ASSERT_GE(labels.size(), 6u);
+  for (size_t i = 0; i < labels.size(); ++i) {
+    EXPECT_FALSE(labels[i].first.contains("...") || labels[i].first.contains(QChar(0x2026)))
+        << labels[i].first.toStdString();
+    for (size_t j = i + 1; j < labels.size(); ++j) {
+      // The text items' boxes carry a margin of a few pixels round the text.
+      const QRectF a = labels[i].second.adjusted(4, 4, -4, -4), b = labels[j].second.adjusted(4, 4, -4, -4);
+      EXPECT_FALSE(a.intersects(b)) << labels[i].first.toStdString() << " / " << labels[j].first.toStdString();
+    }
+  }
+  // The window's own minimum stays: the frame cannot be set smaller again.
+  frame->resize(200, 150);
+  EXPECT_GE(frame->width(), frame->minimumSizeHint().width());
 }
