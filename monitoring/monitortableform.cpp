@@ -18,6 +18,7 @@
 
 #include "apppaths.h"
 #include "atomicfile.h"
+#include "colorstringgrid.h"
 #include "formtexts.h"
 #include "language.h"
 #include "monitortabledialogs.h"
@@ -144,6 +145,9 @@ QWidget* TMonitorTableDelegate::createEditor(QWidget* parent, const QStyleOption
 }
 
 void TMonitorTableDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  // Each round changes the Value cells while a cell may be edited: the
+  // editor keeps what is typed into it (Esc shows the live value again).
+  if (!FirstEditorLoad(editor)) return;
   const QString text = index.data(Qt::EditRole).toString();
   if (auto* box = qobject_cast<QComboBox*>(editor)) {
     const int i = box->findText(text);

@@ -54,7 +54,9 @@ private:
 };
 
 // The cell editors: text for Device No. and Value, the radix list, and a
-// memo of several lines that drops below the Comment cell.
+// memo of several lines that drops below the Comment cell. An editor takes
+// its cell's text as it opens and keeps what the user types while the
+// monitoring rounds change the cells (FirstEditorLoad).
 class TMonitorTableDelegate : public QStyledItemDelegate {
   Q_OBJECT
 public:
