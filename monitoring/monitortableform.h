@@ -18,6 +18,8 @@
 #include "monitortable.h"
 #include "routededitcommands.h"
 
+class QAction;
+class QKeyEvent;
 class QMenu;
 class TForm1;
 class TMonitorTableHost;
@@ -220,6 +222,9 @@ private:
   void FollowComments();
   void FitColumns();
   bool ShowsTableMenu(const QPoint& globalPos);
+  // The enabled item of the table's pop-up menu whose key this is; null
+  // while a cell is being edited.
+  QAction* MenuItemOfKey(const QKeyEvent& key) const;
 
   TMonitorTableHost& host_;
   TMonitorTable table_;
