@@ -262,6 +262,34 @@ TEST_F(CommentWindow, CopyPutsTheExactBlockBesidePlainTextAndPastePrefersIt) {
   EXPECT_EQ(Cell(used(), 3), "");
 }
 
+// Another program's bytes under the block's type that claim more empty
+// comments than any page has: Ctrl+V pastes nothing and changes nothing
+// (the bytes read as plain text end at their first byte).
+TEST_F(CommentWindow, ABlockClaimingCountlessEmptyCommentsPastesNothing) {
+  ShowKind(2);
+  host.project.SetDevComment("M5", "kept");
+  form->RefillActivePage();
+  const auto comments = host.project.DevComments;
+  SelectRows(grid(), 5, 6);
+  auto* data = new QMimeData;
+  data->setData(TForm_DevCom::ClipboardMimeType, QByteArray("\0"
+                                                            "0 99999999999999999\xFF\xFF\0",
+                                                            23));
+  QGuiApplication::clipboard()->setMimeData(data);
+  grid()->setFocus();
+  QTest::keyClick(grid(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_TRUE(form->ClipLines.empty());
+  EXPECT_EQ(host.project.DevComments, comments);
+  EXPECT_EQ(Cell(grid(), 5), "kept");
+  // A block the window copied still pastes after it.
+  SelectRows(grid(), 5, 6);
+  form->CopySelection();
+  SelectRows(grid(), 8, 9);
+  QTest::keyClick(grid(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Comment("M8"), "kept");
+  EXPECT_EQ(Comment("M9"), "");
+}
+
 TEST_F(CommentWindow, UndoAndRedoBringBackTheCommentsPageRowAndScroll) {
   ShowKind(6);
   Type(grid(), 100, "first");
