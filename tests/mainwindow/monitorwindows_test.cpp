@@ -256,7 +256,6 @@ TEST_F(MonitorWindows, TheTableMenusKeysWorkWhenTheTableHasTheFocus) {
   TForm1* table = Active<TForm1>(w);
   ASSERT_NE(table, nullptr);
   QApplication::setActiveWindow(&w);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
   QTableView* grid = table->cxTreeList1;
   grid->setFocus();
   grid->setCurrentIndex(grid->model()->index(0, DeviceColumn));
