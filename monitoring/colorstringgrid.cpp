@@ -122,7 +122,18 @@ void TColorStringGrid::DrawCellCircle(QPainter& painter, int column, int row, co
   painter.restore();
 }
 
+bool FirstEditorLoad(QWidget* editor) {
+  static constexpr const char* Loaded = "qzEditorLoaded";
+  if (!editor || editor->property(Loaded).toBool()) return false;
+  editor->setProperty(Loaded, true);
+  return true;
+}
+
 TColorStringGridDelegate::TColorStringGridDelegate(TColorStringGrid& grid) : QStyledItemDelegate(&grid), grid_(grid) {}
+
+void TColorStringGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  if (FirstEditorLoad(editor)) QStyledItemDelegate::setEditorData(editor, index);
+}
 
 void TColorStringGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                      const QModelIndex& index) const {

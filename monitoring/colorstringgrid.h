@@ -68,12 +68,23 @@ private:
   bool RowSelected(int row) const;
 };
 
-// Paints the cells given a colour or a marker, then their text.
+// A cell editor takes the cell's text once, as it opens. The grids refresh
+// their cells while an editor may be open (a monitoring round, a transfer's
+// read); Qt would reload an open editor from every change of its cell, and
+// what the user has typed so far would be lost. With this rule the editor
+// keeps it until the edit ends: Enter commits it, Esc drops it and the cell
+// shows its data as it is then. True the first time it is asked for an
+// editor (the load to make), false afterwards.
+bool FirstEditorLoad(QWidget* editor);
+
+// Paints the cells given a colour or a marker, then their text; loads a
+// cell editor only as it opens (FirstEditorLoad).
 class TColorStringGridDelegate : public QStyledItemDelegate {
   Q_OBJECT
 public:
   explicit TColorStringGridDelegate(TColorStringGrid& grid);
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
 
 private:
   TColorStringGrid& grid_;

@@ -34,8 +34,10 @@ std::optional<std::vector<std::string>> DecodeBlock(std::string_view bytes) {
   const std::optional<uint64_t> count = DecimalNumber(trailer.substr(blank + 1));
   if (!length || !count) return std::nullopt;
   // The records end where the trailer's NUL stands: L x n <= its offset,
-  // checked without overflow.
+  // checked without overflow. Records of length 0 take no bytes, so their
+  // count is held to the most rows the window reads.
   const uint64_t L = *length, n = *count;
+  if (n > MaxCommentRecords) return std::nullopt;
   if (n != 0 && L > uint64_t(nul) / n) return std::nullopt;
   std::vector<std::string> lines;
   lines.reserve(size_t(n));

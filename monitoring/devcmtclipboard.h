@@ -11,10 +11,20 @@
 //   1 byte        NUL
 // A reader knows the block by the two 0xFF bytes before its end. Anything
 // else, and a block whose trailer does not fit the bytes it came with, is
-// read as plain text: one line per row, up to the first NUL.
+// read as plain text: one line per row, up to the first NUL. Another
+// program may put any bytes on the clipboard under the block's type, so the
+// trailer's numbers are believed only as far as the block can hold them:
+// the records must lie before the trailer, and their count may not pass
+// MaxCommentRecords (empty records take no bytes at all).
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The most records a block is read with: more rows than any page of the
+// comment window has (every device of a controller together is fewer than
+// 20,000), so no block the window writes comes near it.
+inline constexpr size_t MaxCommentRecords = 65536;
 
 // The block of the lines.
 std::string EncodeCommentBlock(const std::vector<std::string>& lines);

@@ -68,10 +68,11 @@ public:
   explicit TDevCmtGridDelegate(TDevCmtGrid& grid) : TColorStringGridDelegate(grid), grid_(grid) {}
 
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-    if (auto* line = qobject_cast<QLineEdit*>(editor))
-      line->setText(grid_.Text(index.column(), index.row()));
-    else
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line)
       TColorStringGridDelegate::setEditorData(editor, index);
+    else if (FirstEditorLoad(line))
+      line->setText(grid_.Text(index.column(), index.row()));
   }
 
 protected:

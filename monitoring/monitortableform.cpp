@@ -18,6 +18,7 @@
 
 #include "apppaths.h"
 #include "atomicfile.h"
+#include "colorstringgrid.h"
 #include "formtexts.h"
 #include "language.h"
 #include "monitortabledialogs.h"
@@ -144,6 +145,9 @@ QWidget* TMonitorTableDelegate::createEditor(QWidget* parent, const QStyleOption
 }
 
 void TMonitorTableDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  // Each round changes the Value cells while a cell may be edited: the
+  // editor keeps what is typed into it (Esc shows the live value again).
+  if (!FirstEditorLoad(editor)) return;
   const QString text = index.data(Qt::EditRole).toString();
   if (auto* box = qobject_cast<QComboBox*>(editor)) {
     const int i = box->findText(text);
@@ -391,10 +395,33 @@ void TForm1::EditEnded(bool byEnter) {
     cxTreeList1->setCurrentIndex(model_->index(current.row() + 1, current.column()));
 }
 
+QAction* TForm1::MenuItemOfKey(const QKeyEvent& key) const {
+  // A cell editor takes every key itself.
+  if (IsEditing() || key.key() == 0 || key.key() == Qt::Key_unknown) return nullptr;
+  const QKeySequence pressed(key.keyCombination());
+  for (QAction* action : host_.TableMenuActions())
+    if (action && action->isEnabled() && action->shortcuts().contains(pressed)) return action;
+  return nullptr;
+}
+
 bool TForm1::eventFilter(QObject* object, QEvent* event) {
+  if (object == cxTreeList1 && event->type() == QEvent::ShortcutOverride) {
+    // The keys of the table's pop-up menu act on the focused table, also
+    // those of the items that have no shortcut of the main window's (Insert
+    // Multiple Devices, Change Radix): the key comes to the table, whose
+    // key press runs the item.
+    if (MenuItemOfKey(*static_cast<QKeyEvent*>(event))) {
+      event->accept();
+      return true;
+    }
+  }
   if (object == cxTreeList1 && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     lastKey_ = key->key();
+    if (QAction* item = MenuItemOfKey(*key)) {
+      item->trigger();
+      return true;
+    }
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !IsEditing()) {
       // Enter: on to the next row, whose cell opens for editing unless it is
       // the device.

@@ -18,6 +18,8 @@
 #include "monitortable.h"
 #include "routededitcommands.h"
 
+class QAction;
+class QKeyEvent;
 class QMenu;
 class TForm1;
 class TMonitorTableHost;
@@ -54,7 +56,9 @@ private:
 };
 
 // The cell editors: text for Device No. and Value, the radix list, and a
-// memo of several lines that drops below the Comment cell.
+// memo of several lines that drops below the Comment cell. An editor takes
+// its cell's text as it opens and keeps what the user types while the
+// monitoring rounds change the cells (FirstEditorLoad).
 class TMonitorTableDelegate : public QStyledItemDelegate {
   Q_OBJECT
 public:
@@ -218,6 +222,9 @@ private:
   void FollowComments();
   void FitColumns();
   bool ShowsTableMenu(const QPoint& globalPos);
+  // The enabled item of the table's pop-up menu whose key this is; null
+  // while a cell is being edited.
+  QAction* MenuItemOfKey(const QKeyEvent& key) const;
 
   TMonitorTableHost& host_;
   TMonitorTable table_;

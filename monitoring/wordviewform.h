@@ -112,7 +112,7 @@ public:
   void StoreActiveValue(int32_t index, uint32_t value) { memory_.StoreValue(index, value); }
 
   // Every cell rewritten from the registers in the current length and
-  // format (a text being typed is replaced by the stored value).
+  // format; an open cell editor keeps the text being typed.
   void RefreshGrid();
   // Commits the text of the current cell's open editor; false, with the
   // input-error message coming, when it failed its check.

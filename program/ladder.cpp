@@ -170,7 +170,8 @@ bool TLadder::MergeDeviceComment(const std::string& device, const std::string& c
 
 // ---------------------------------------------------------------- device names
 
-void TLDNetwork::CollectDevicesOf(std::deque<std::string>& names, bool visibleOnly) {
+void TLDNetwork::CollectDevicesOf(std::deque<std::string>& names, bool visibleOnly,
+                                  const TBoxOperandDevice* boxOperandDevice) {
   const TLadderViewContext& view = LadderView();
   const int H = view.GetCellHeight();
   const TLDRect client = view.GetClientRect();
@@ -183,9 +184,15 @@ void TLDNetwork::CollectDevicesOf(std::deque<std::string>& names, bool visibleOn
   auto addBox = [&](const TLDNode& box) {
     const TLDLink* row = box.Link(0);
     if (!row || row->size() < 3) return;
+    const std::string mnemonic = UpperAscii(TrimBlanks(std::next(row->begin())->operand));
     for (auto it = std::next(row->begin(), 2); it != row->end(); ++it) {
       const std::string op = TrimBlanks(it->operand);
-      if (!op.empty()) names.push_back(view.GetOperandDevice(UpperAscii(op)));
+      if (op.empty()) continue;
+      if (!boxOperandDevice) {
+        names.push_back(view.GetOperandDevice(UpperAscii(op)));
+      } else if (std::string device = (*boxOperandDevice)(mnemonic, UpperAscii(op)); !device.empty()) {
+        names.push_back(std::move(device));
+      }
     }
   };
   std::vector<TLDNode*> nodes;
@@ -211,6 +218,10 @@ void TLDNetwork::CollectDevicesOf(std::deque<std::string>& names, bool visibleOn
   }
 }
 
-void TLDNetwork::CollectDevices(std::deque<std::string>& names) { CollectDevicesOf(names, false); }
+void TLDNetwork::CollectDevices(std::deque<std::string>& names) { CollectDevicesOf(names, false, nullptr); }
 
-void TLDNetwork::CollectVisibleDevices(std::deque<std::string>& names) { CollectDevicesOf(names, true); }
+void TLDNetwork::CollectDevices(std::deque<std::string>& names, const TBoxOperandDevice& boxOperandDevice) {
+  CollectDevicesOf(names, false, &boxOperandDevice);
+}
+
+void TLDNetwork::CollectVisibleDevices(std::deque<std::string>& names) { CollectDevicesOf(names, true, nullptr); }

@@ -5,6 +5,7 @@
 // the values that layout, numbering and editing store on it.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <list>
 #include <string>
 #include <vector>
@@ -27,6 +28,10 @@ struct TFindNode;
 // The elements of a cell as the element limit (MaxInputElements) counts them:
 // 0 for a line filler.
 int ElementCount(const TLDNode& cell);
+
+// The device an operand of a box names, given the box's mnemonic (both
+// trimmed and upper-cased); an empty text when it names none.
+using TBoxOperandDevice = std::function<std::string(const std::string& mnemonic, const std::string& operand)>;
 
 class TLDNetwork {
 public:
@@ -127,6 +132,9 @@ public:
 
   // Device names used by the network, in element order (no duplicates removed).
   void CollectDevices(std::deque<std::string>& names);
+  // The same with the devices of box operands as `boxOperandDevice` names
+  // them (operands that name none are left out).
+  void CollectDevices(std::deque<std::string>& names, const TBoxOperandDevice& boxOperandDevice);
   void CollectVisibleDevices(std::deque<std::string>& names);
 
   // Cell clipboard and selection commands (ldcellpaste.cpp). A selection is
@@ -164,7 +172,7 @@ private:
   void AddLinksAfter(TLDNode& block, int k, const std::vector<TLDNode>& cells);
   void NewTopBlock(const std::vector<std::vector<TLDNode>>& newLinks);
   void Dissolve(nodeItrType block);
-  void CollectDevicesOf(std::deque<std::string>& names, bool visibleOnly);
+  void CollectDevicesOf(std::deque<std::string>& names, bool visibleOnly, const TBoxOperandDevice* boxOperandDevice);
 };
 
 // The cells of a link after its header.

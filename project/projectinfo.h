@@ -208,6 +208,12 @@ public:
   void SetDevComment(const std::string& device, const std::string& comment);
   bool LoadDefaultDevComments();
   bool LoadDevCommentFile(const std::string& path);
+  // The devices the ladder programs use: every device operand of their
+  // networks. In a motion statement (G01 X100 Y200, a continuation line
+  // X100 Y200, DRV, TIM ...) the words after the axis, speed, centre and
+  // radius letters are positions and speeds: only a register there (XD100)
+  // and a register operand (TIM D5) are devices; numbers, constants and
+  // M-codes are none.
   void CollectUsedDevices();
   bool IsDeviceUsed(const std::string& device) const;
   bool LoadCodeTables();

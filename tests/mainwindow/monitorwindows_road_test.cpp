@@ -6,6 +6,7 @@
 // controller on its own.
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -36,6 +37,11 @@
 namespace {
 
 QString A(const char* device) { return QString::number(TDeviceInfo::GetDevAddress(device).value_or(0)); }
+
+void GrabForLook(QWidget* w, const char* name) {
+  const QByteArray folder = qgetenv("QZ_GRAB_DIR");
+  if (!folder.isEmpty()) w->grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(QLatin1String(name) + ".png"));
+}
 
 // A monitored view as the table's kind makes it, its rounds counted.
 class CountingView : public TMonitoredView {
@@ -252,4 +258,106 @@ TEST_F(MonitorWindowsRoad, TheRegisterViewWritesAndTheBitViewReadsTheController)
   ASSERT_NE(bits, nullptr);
   for (int m = 15; m <= 20; ++m) EXPECT_EQ(bits->Memory().Bit(TBitMemory::MPage, m), m >= 16 && m <= 19) << "M" << m;
   EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// A value typed into a table at a person's pace while monitoring runs: every
+// round puts the live values into the table, and the open cell editor keeps
+// the digits typed so far; Enter writes them, Esc goes back to the live
+// value.
+TEST_F(MonitorWindowsRoad, AValueTypedSlowlyWhileMonitoringIsWrittenAndEscapeShowsTheLiveValue) {
+  ASSERT_NE(sim.Port(), 0) << sim.Errors();
+  TEBarMDIDemoMainForm& w = Connect();
+  TModalAnswers answers([](QWidget* modal, int) {
+    if (auto* name = qobject_cast<TForm_NewMonTable*>(modal)) {
+      name->cxTextEdit_MonTableName->setText("Slow");
+      QTest::mouseClick(name->cxButton_OK, Qt::LeftButton);
+    }
+  });
+  PymodbusOps(sim.Port(), {"w:" + A("D100") + ":123", "w:" + A("D101") + ":7"});
+
+  Act(w, "dxBarLargeButton_addMon")->trigger();
+  TForm1* table = Active<TForm1>(w);
+  ASSERT_NE(table, nullptr);
+  ASSERT_TRUE(table->CellEdited(0, DeviceColumn, "D100"));
+  ASSERT_TRUE(table->CellEdited(1, DeviceColumn, "D101"));
+  int rounds = 0;
+  TChildKind kind = w.Children().Kind(KindMonitorTable);
+  const auto made = kind.monitoredView;
+  kind.monitoredView = [made, &rounds](QWidget* window) -> std::unique_ptr<TMonitoredView> {
+    return std::make_unique<CountingView>(made(window), rounds);
+  };
+  w.Children().RegisterKind(KindMonitorTable, kind);
+  auto roundsPass = [&rounds](int n) {
+    const int from = rounds;
+    return QTest::qWaitFor([&] { return rounds >= from + n; }, 20000);
+  };
+  auto value = [table](int row) { return table->GetCellText(row, ValueColumn); };
+  auto controller = [this](const char* device) {
+    const std::vector<int> v = OpValues(PymodbusOpsWhileRunning(sim.Port(), {"r:" + A(device) + ":1"}).at(0));
+    return v.empty() ? -1 : v.front();
+  };
+
+  Act(w, "dxBarLargeButton_STMonitoring")->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return value(0) == "123" && value(1) == "7"; }, 20000)) << value(0);
+
+  // 999 typed one digit at a time, several rounds between the digits.
+  QApplication::setActiveWindow(&w);
+  QTableView* grid = table->cxTreeList1;
+  grid->setFocus();
+  grid->setCurrentIndex(grid->model()->index(0, ValueColumn));
+  QTest::keyClick(grid, Qt::Key_9);  // the first digit opens the editor with it
+  auto* editor = grid->findChild<QLineEdit*>("ValueEditor");
+  ASSERT_NE(editor, nullptr);
+  for (const char* shown : {"9", "99", "999"}) {
+    ASSERT_TRUE(roundsPass(3));
+    EXPECT_EQ(editor->text().toStdString(), shown);
+    EXPECT_TRUE(table->IsEditing());
+    if (std::string(shown) == "99") GrabForLook(table, "monitor_table_typing_while_monitoring");
+    if (std::string(shown) != "999") QTest::keyClick(editor, Qt::Key_9);
+  }
+  EXPECT_EQ(value(0), "123");  // the table still holds the live value
+  QTest::keyClick(editor, Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.Queue().IsMonitorWriteEmpty() && value(0) == "999"; }, 10000));
+  ASSERT_TRUE(roundsPass(2));
+  EXPECT_EQ(value(0), "999");  // read back from the controller
+  EXPECT_EQ(controller("D100"), 999);
+  EXPECT_EQ(controller("D101"), 7);
+
+  // Esc: the digits typed are dropped, the cell shows the live value, which
+  // the controller changed meanwhile; nothing is written.
+  grid->setCurrentIndex(grid->model()->index(1, ValueColumn));
+  QTest::keyClick(grid, Qt::Key_5);
+  editor = grid->findChild<QLineEdit*>("ValueEditor");
+  ASSERT_NE(editor, nullptr);
+  PymodbusOpsWhileRunning(sim.Port(), {"w:" + A("D101") + ":4321"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return value(1) == "4321"; }, 10000)) << value(1);
+  ASSERT_TRUE(roundsPass(2));
+  EXPECT_EQ(editor->text().toStdString(), "5");
+  QTest::keyClick(editor, Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([table] { return !table->IsEditing(); }, 2000));
+  EXPECT_EQ(grid->model()->index(1, ValueColumn).data().toString().toStdString(), "4321");
+  ASSERT_TRUE(roundsPass(2));
+  EXPECT_EQ(value(1), "4321");
+  EXPECT_EQ(controller("D101"), 4321);
+
+  // The row's radix still rules: 70000 typed slowly into the d16s row is
+  // refused and writes nothing.
+  grid->setCurrentIndex(grid->model()->index(0, ValueColumn));
+  QTest::keyClick(grid, Qt::Key_7);
+  editor = grid->findChild<QLineEdit*>("ValueEditor");
+  ASSERT_NE(editor, nullptr);
+  for (int digit = 0; digit < 4; ++digit) {
+    ASSERT_TRUE(roundsPass(1));
+    QTest::keyClick(editor, Qt::Key_0);
+  }
+  EXPECT_EQ(editor->text().toStdString(), "70000");
+  QTest::keyClick(editor, Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, 5000));
+  EXPECT_EQ(messages, std::vector<std::string>{"Invalid Input"});
+  ASSERT_TRUE(roundsPass(2));
+  EXPECT_EQ(value(0), "999");
+  EXPECT_EQ(controller("D100"), 999);
+
+  Act(w, "dxBarLargeButton_STMonitoring")->trigger();
+  ASSERT_TRUE(Idle(w));
 }

@@ -229,6 +229,69 @@ TEST_F(MonitorWindows, AddMonitorTableOpensAWorkingTableThatTheProjectKeeps) {
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
+// The keys the table's pop-up menu shows work from the focused table:
+// Ctrl+M opens Insert Multiple Devices, Ctrl+R Change Radix. They reach a
+// cell editor as keys, and do nothing from another window.
+TEST_F(MonitorWindows, TheTableMenusKeysWorkWhenTheTableHasTheFocus) {
+  TEBarMDIDemoMainForm& w = Open();
+  std::vector<std::string> dialogs;
+  TModalAnswers answers([&dialogs](QWidget* modal, int) {
+    dialogs.push_back(modal->metaObject()->className());
+    if (auto* name = qobject_cast<TForm_NewMonTable*>(modal)) {
+      name->cxTextEdit_MonTableName->setText("Keys");
+      QTest::mouseClick(name->cxButton_OK, Qt::LeftButton);
+    } else if (auto* insert = qobject_cast<TInsertDevForm*>(modal)) {
+      insert->cxDevNoME->setText("D10");
+      insert->cxDevCountME->setText("2");
+      insert->cxRadixCB->setCurrentText("d16s");
+      QTest::mouseClick(insert->cxOkBtn, Qt::LeftButton);
+    } else if (auto* radix = qobject_cast<TForm_ChangeRadix*>(modal)) {
+      radix->cxComboBox_Radix->setCurrentText("h16");
+      QTest::mouseClick(radix->cxButton_OK, Qt::LeftButton);
+    } else {
+      QTest::keyClick(modal, Qt::Key_Escape);
+    }
+  });
+  Act(w, "dxBarLargeButton_addMon")->trigger();
+  TForm1* table = Active<TForm1>(w);
+  ASSERT_NE(table, nullptr);
+  QApplication::setActiveWindow(&w);
+  QTableView* grid = table->cxTreeList1;
+  grid->setFocus();
+  grid->setCurrentIndex(grid->model()->index(0, DeviceColumn));
+  ASSERT_EQ(QApplication::focusWidget(), grid);
+  ASSERT_EQ(Act(w, "dxBarLargeButton_InsertMultipleDevices")->shortcut(), QKeySequence("Ctrl+M"));
+
+  QTest::keyClick(grid, Qt::Key_M, Qt::ControlModifier);
+  EXPECT_EQ(dialogs, (std::vector<std::string>{"TForm_NewMonTable", "TInsertDevForm"}));
+  EXPECT_EQ(Rows(*table), (std::vector<std::string>{"D10 d16s ", "D11 d16s "}));
+
+  grid->setFocus();
+  grid->selectionModel()->select(grid->model()->index(0, DeviceColumn),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  QTest::keyClick(grid, Qt::Key_R, Qt::ControlModifier);
+  EXPECT_EQ(dialogs, (std::vector<std::string>{"TForm_NewMonTable", "TInsertDevForm", "TForm_ChangeRadix"}));
+  EXPECT_EQ(Rows(*table), (std::vector<std::string>{"D10 h16 ", "D11 d16s "}));
+
+  // While a cell is edited the keys go to its editor.
+  grid->setFocus();
+  grid->setCurrentIndex(grid->model()->index(1, ValueColumn));
+  QTest::keyClick(grid, Qt::Key_1);
+  auto* editor = grid->findChild<QLineEdit*>("ValueEditor");
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClick(editor, Qt::Key_M, Qt::ControlModifier);
+  EXPECT_EQ(dialogs.size(), 3u);
+  EXPECT_TRUE(table->IsEditing());
+  QTest::keyClick(editor, Qt::Key_Escape);
+
+  // With the ladder window active, Ctrl+M opens nothing.
+  w.Children().ShowChild(w.Children().FindLadderForm());
+  Settle();
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_M, Qt::ControlModifier);
+  EXPECT_EQ(dialogs.size(), 3u);
+  EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
 TEST_F(MonitorWindows, MemoryViewsTakeTheirValuesThroughSaveAndReopen) {
   TEBarMDIDemoMainForm& w = Open();
   std::vector<std::string> dialogs;

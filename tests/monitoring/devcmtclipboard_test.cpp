@@ -99,4 +99,36 @@ TEST(CommentBlock, ATrailerThatDoesNotFitItsBytesIsReadAsPlainText) {
   EXPECT_TRUE(wasBlock);
 }
 
+// Bytes another program put on the clipboard under the block's type: the
+// count of empty records claimed by the trailer is refused beyond what the
+// window reads, and the paste falls back to plain text (nothing here, the
+// bytes start with a NUL) instead of asking for gigabytes or throwing.
+TEST(CommentBlock, ACountOfEmptyRecordsBeyondAnyPageIsReadAsPlainText) {
+  const std::string cases[] = {
+      std::string("\0"
+                  "0 344434444\xFF\xFF\0",
+                  15),  // 11 GB of empty lines
+      std::string("\0"
+                  "0 99999999999999999\xFF\xFF\0",
+                  23),  // beyond what a vector can hold
+      std::string("\0"
+                  "0 65537\xFF\xFF\0",
+                  11),  // one more than the most rows read
+  };
+  for (const std::string& bytes : cases) {
+    bool wasBlock = true;
+    Lines lines;
+    EXPECT_NO_THROW(lines = DecodeCommentClipboard(bytes, &wasBlock)) << bytes.substr(1);
+    EXPECT_FALSE(wasBlock) << bytes.substr(1);
+    EXPECT_TRUE(lines.empty()) << bytes.substr(1);
+  }
+  // Empty comments the window copied still read back, as many as a page has.
+  for (size_t n : {size_t(1), size_t(10000), MaxCommentRecords}) {
+    bool wasBlock = false;
+    const Lines copied(n);
+    EXPECT_EQ(DecodeCommentClipboard(EncodeCommentBlock(copied), &wasBlock), copied) << n;
+    EXPECT_TRUE(wasBlock) << n;
+  }
+}
+
 }  // namespace

@@ -262,6 +262,34 @@ TEST_F(CommentWindow, CopyPutsTheExactBlockBesidePlainTextAndPastePrefersIt) {
   EXPECT_EQ(Cell(used(), 3), "");
 }
 
+// Another program's bytes under the block's type that claim more empty
+// comments than any page has: Ctrl+V pastes nothing and changes nothing
+// (the bytes read as plain text end at their first byte).
+TEST_F(CommentWindow, ABlockClaimingCountlessEmptyCommentsPastesNothing) {
+  ShowKind(2);
+  host.project.SetDevComment("M5", "kept");
+  form->RefillActivePage();
+  const auto comments = host.project.DevComments;
+  SelectRows(grid(), 5, 6);
+  auto* data = new QMimeData;
+  data->setData(TForm_DevCom::ClipboardMimeType, QByteArray("\0"
+                                                            "0 99999999999999999\xFF\xFF\0",
+                                                            23));
+  QGuiApplication::clipboard()->setMimeData(data);
+  grid()->setFocus();
+  QTest::keyClick(grid(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_TRUE(form->ClipLines.empty());
+  EXPECT_EQ(host.project.DevComments, comments);
+  EXPECT_EQ(Cell(grid(), 5), "kept");
+  // A block the window copied still pastes after it.
+  SelectRows(grid(), 5, 6);
+  form->CopySelection();
+  SelectRows(grid(), 8, 9);
+  QTest::keyClick(grid(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Comment("M8"), "kept");
+  EXPECT_EQ(Comment("M9"), "");
+}
+
 TEST_F(CommentWindow, UndoAndRedoBringBackTheCommentsPageRowAndScroll) {
   ShowKind(6);
   Type(grid(), 100, "first");
@@ -390,6 +418,55 @@ TEST_F(CommentWindow, DeleteAndTheRightClickMenu) {
   // Select All: the whole comment column.
   form->SelectAll();
   EXPECT_EQ(grid()->SelectedRows().size(), 4096u);
+}
+
+// The used marks count the devices of motion statements, not their
+// positions and speeds: G00 X0 Y0 marks neither X0 nor Y0, while a register
+// after an axis letter (XD100) or as a timer operand (TIM D30) is used.
+TEST(CommentWindowUsedDevices, MotionStatementsMarkOnlyTheirRegisters) {
+  QApplication& app = TestApp();
+  (void)app;
+  QTemporaryDir temp;
+  SetWritableDir(temp.path().toStdString());
+  TestDevComHost host;
+  host.project.DataDir = std::string(QZ_SOURCE_DIR) + "/data";
+  ASSERT_TRUE(host.project.LoadCodeTables());
+  host.AddProgram({{"LD X1", "OUT Y1"},
+                   {"LD M1", "G00 X0 Y0"},
+                   {"LD M2", "G01 X100 Y0 F500"},
+                   {"LD M3", "G1 XD100 Y-7 FD20"},
+                   {"LD M4", "X5 Y6"},
+                   {"LD M5", "DRV XDD40 FX500 Y-DD42@V1 FY500"},
+                   {"LD M6", "TIM D30"},
+                   {"LD M7", "SETR M9"},
+                   {"LD M8", "MOV K5 D7"}});
+  TForm_DevCom form(host);
+  form.resize(420, 400);
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  form.FormActivate();  // collects the used devices
+
+  TDevCmtGrid* grid = form.CommentGrid;
+  auto marked = [grid](int row) { return grid->Text(0, row) == "*"; };
+  for (int x : {0, 5, 6}) EXPECT_FALSE(marked(x)) << "X" << x;
+  EXPECT_TRUE(marked(1));
+  form.DevPg->setCurrentIndex(1);  // Y
+  for (int y : {0, 6}) EXPECT_FALSE(marked(y)) << "Y" << y;
+  EXPECT_TRUE(marked(1));
+  form.DevPg->setCurrentIndex(2);  // M: M9 is the M-code of SETR
+  EXPECT_FALSE(marked(9));
+  EXPECT_TRUE(marked(8));
+  form.DevPg->setCurrentIndex(6);  // D
+  for (int d : {7, 20, 30, 40, 42, 100}) EXPECT_TRUE(marked(d)) << "D" << d;
+  EXPECT_FALSE(marked(0));
+  GrabForLook(&form, "devcom_used_marks");
+
+  form.DevCmtPgCtrl->setCurrentIndex(1);
+  EXPECT_EQ(form.CommentUsedGrid->Names(),
+            (std::vector<std::string>{"D7", "D20", "D30", "D40", "D42", "D100", "M1", "M2", "M3", "M4", "M5", "M6",
+                                      "M7", "M8", "X1", "Y1"}));
+  SetWritableDir({});
 }
 
 }  // namespace

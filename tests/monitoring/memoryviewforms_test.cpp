@@ -333,6 +333,52 @@ TEST_F(MemoryViews, RegisterWindowEditsCellsByKeysInEveryLengthAndFormat) {
   EXPECT_EQ(host.messages.back(), "Clearing completed!!");
 }
 
+// The register view refreshed (as the service job's read does) while a
+// cell editor is open: the editor keeps the digits typed so far, Enter
+// stores them, Esc shows the stored value as it is then.
+TEST_F(MemoryViews, ARefreshLeavesTheDigitsBeingTypedInTheRegisterView) {
+  TForm_WordView form(host);
+  f.main.wordForm = &form;
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  TWordViewGrid& grid = *form.RegGrid;
+  grid.setFocus();
+  grid.setCurrentCell(0, 3);
+  QTest::keyClick(&grid, Qt::Key_1);  // opens the editor with the digit
+  ASSERT_TRUE(grid.IsEditorOpen());
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr);
+  f.main.StoreWordViewValue(3, 77);
+  f.main.RefreshWordView();
+  ProcessEvents();
+  EXPECT_EQ(editor->text(), "1");
+  EXPECT_EQ(grid.Cell(3, 0), "77");
+  QTest::keyClick(editor, Qt::Key_2);
+  f.main.RefreshWordView();
+  ProcessEvents();
+  EXPECT_EQ(editor->text(), "12");
+  QTest::keyClick(editor, Qt::Key_Return);
+  ASSERT_TRUE(WaitFor([&grid] { return !grid.IsEditorOpen(); }, 2000));
+  EXPECT_EQ(form.Memory().Register(3), 12);
+  EXPECT_EQ(grid.Cell(3, 0), "12");
+
+  // Esc drops the digits: the cell shows what the refresh stored.
+  grid.setCurrentCell(0, 4);
+  QTest::keyClick(&grid, Qt::Key_5);
+  editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr);
+  f.main.StoreWordViewValue(4, 88);
+  f.main.RefreshWordView();
+  ProcessEvents();
+  EXPECT_EQ(editor->text(), "5");
+  QTest::keyClick(editor, Qt::Key_Escape);
+  ASSERT_TRUE(WaitFor([&grid] { return !grid.IsEditorOpen(); }, 2000));
+  EXPECT_EQ(form.Memory().Register(4), 88);
+  EXPECT_EQ(grid.Cell(4, 0), "88");
+  EXPECT_TRUE(host.messages.empty());
+}
+
 TEST_F(MemoryViews, RegisterTransferMovesTheCheckedRangesBothWays) {
   TForm_WordView form(host);
   f.main.wordForm = &form;
