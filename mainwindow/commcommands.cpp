@@ -114,6 +114,12 @@ TCommCommands::TCommCommands(const TServices& services, QMainWindow& window)
     connect(c.item, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
   }
 
+  // However monitoring ends (a stop, the link lost, an error answer, a
+  // time-out, a one-shot round), the commands it disabled come back here.
+  connect(&s_.thread, &TMonitorThread::JobFlagChanged, this, [this](int job, bool on) {
+    if (job == MonitorJobNo && !on) MonitoringEnded();
+  });
+
   // The controller information dialog the service job fills.
   InfoForm = new TForm_QZInfo(&window);
   InfoForm->setObjectName("Form_QZInfo");
@@ -193,11 +199,22 @@ void TCommCommands::StopMonitoring() {
   s_.status.SetImage(3, StatusImage::NotMonitoring);
 }
 
-void TCommCommands::StopMonitoringDisplay() {
+void TCommCommands::StopMonitoringDisplay() { MonitoringEnded(); }
+
+void TCommCommands::MonitoringEnded() {
   dxBarLargeButton_STMonitoring->setChecked(false);
-  s_.bars.SetGroupEnabled(TBarGroup::Monitor, true);
   SetMonitorTablesState(2);
   s_.status.SetImage(3, StatusImage::NotMonitoring);
+  EnableMonitorCommands();
+}
+
+// What monitoring disabled comes back under the rules of the moment: the
+// project's commands only with a project, the active window's groups (the
+// edit items only with a window).
+void TCommCommands::EnableMonitorCommands() {
+  s_.bars.SetGroupEnabled(TBarGroup::Monitor, true);
+  if (!s_.session.HasProjectTree()) s_.bars.SetGroupEnabled(TBarGroup::PrjClose, false);
+  s_.frame.ActivateActiveChild();
 }
 
 void TCommCommands::ReleaseMonitorButtons() {
@@ -238,11 +255,9 @@ void TCommCommands::dxBarLargeButton_STMonitoringClick() {
     s_.bars.SetGroupEnabled(TBarGroup::Monitor, false);
   } else if (!down && s_.thread.IsMonitoring()) {
     StopMonitoring();
-    // The active window sets its own groups again.
-    if (!s_.children.ActiveChild())
-      s_.bars.SetGroupEnabled(TBarGroup::Monitor, true);
-    else
-      s_.frame.ActivateActiveChild();
+    // The active window sets its own groups again (MonitoringEnded does the
+    // same once the job has ended).
+    EnableMonitorCommands();
   }
 }
 

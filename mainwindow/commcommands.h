@@ -66,9 +66,17 @@ public:
   TQBuffer& MonitorBuffer() override { return s_.buffer; }
 
   // ---- What the jobs ask ----
-  // The monitoring display back to stopped; the monitoring and trace
-  // buttons released.
+  // The monitoring display back to stopped (MonitoringEnded); the
+  // monitoring and trace buttons released.
   void StopMonitoringDisplay();
+  // Monitoring has ended, however it ended: the Monitoring button up, the
+  // monitor tables and the status picture stopped, and every command
+  // monitoring disabled enabled again by the rules of a stop
+  // (EnableMonitorCommands). Runs whenever the monitoring job's flag clears.
+  void MonitoringEnded();
+  // The monitoring group on, the project's commands off without a project,
+  // and the active window's own groups (none without a window).
+  void EnableMonitorCommands();
   void ReleaseMonitorButtons();
   bool IsTraceOxPositionOn() const;
   // The views a monitoring round reads: the open children of the kinds that
