@@ -6,6 +6,7 @@
 // TJobWindows and then tells it the thread (SetThread).
 #pragma once
 
+#include <QMessageBox>
 #include <QPointer>
 #include <memory>
 #include <string>
@@ -79,6 +80,10 @@ public:
 
 private:
   void MakeWindows();
+  // The window a message box belongs to, and a box shown modally in front
+  // of it; the button pressed.
+  QWidget* BoxOwner() const;
+  int ExecBox(QMessageBox::Icon icon, const std::string& text, QMessageBox::StandardButtons buttons);
   QLabel* InfoLabel(int index) const;
 
   QWidget* parent_;

@@ -83,8 +83,10 @@ TCommForm::TCommForm(TCommInfo& info, TCommJobHost* jobs, const std::string& mod
   setWindowTitle(QStringLiteral("Communication Setting"));
   CommForm = this;
 
-  starter_ = [](const QString& program) {
-    if (!SimulatorRunning()) QProcess::startDetached(program, {}, QFileInfo(program).absolutePath());
+  starter_ = [this](const QString& program) {
+    if (SimulatorRunning()) return;
+    // The link waits for the new simulator to listen before its first request.
+    if (QProcess::startDetached(program, {}, QFileInfo(program).absolutePath()) && jobs_) jobs_->AwaitSimulator();
   };
 
   QStringList bauds;

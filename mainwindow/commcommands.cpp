@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiSubWindow>
@@ -319,12 +320,14 @@ void TCommCommands::dxBarLargeButton_CommSettingClick() {
   if (CommForm) return;  // already open
   TCommForm form(s_.comm, &s_.thread, s_.session.Project().Model, &window_);
   form.setObjectName("CommForm");
+  form.SetSimulatorStarter([this](const QString& program) { StartSimulator(program); });
   s_.dialogs.ExecModal(form);
 }
 
 void TCommCommands::QuickBaudRate(const char* baud) {
   if (CommForm) return;  // the settings dialog is open
   TCommForm form(s_.comm, &s_.thread, s_.session.Project().Model);
+  form.SetSimulatorStarter([this](const QString& program) { StartSimulator(program); });
   form.BaudRateCB->setCurrentText(baud);
   form.cxButton_OKClick();
 }
@@ -419,10 +422,18 @@ void TCommCommands::dxBarLargeButton_SimulatorClick() {
     program = GetAppDir() + "/Simulator/QZsimulator_K7B";
   // The link goes to the simulator whatever the model; K7AC has none.
   s_.comm.ComPort = TCommInfo::SimulatorPort;
-  if (program.empty() || SimulatorAnswers()) return;
+  if (!program.empty()) StartSimulator(QString::fromStdString(program));
+}
+
+void TCommCommands::StartSimulator(const QString& program) {
+  if (SimulatorAnswers()) return;
   QProcess process;
-  process.setProgram(QString::fromStdString(program));
+  process.setProgram(program);
+  process.setWorkingDirectory(QFileInfo(program).absolutePath());
   if (!SimulatorOutputFile.isEmpty()) process.setStandardOutputFile(SimulatorOutputFile);
   qint64 pid = 0;
-  if (process.startDetached(&pid)) SimulatorPid = pid;
+  if (!process.startDetached(&pid)) return;
+  SimulatorPid = pid;
+  // The first request waits until the new simulator listens.
+  s_.thread.AwaitSimulator();
 }

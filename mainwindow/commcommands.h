@@ -114,6 +114,10 @@ public:
   void dxBarButton_BaudRateHighClick();
   void dxBarButton_BaudRateLowClick();
   void dxBarLargeButton_SimulatorClick();
+  // Starts the simulator program unless a simulator answers already; the
+  // link then gives it a few seconds to listen (the Simulator command and
+  // the communication settings both start it here).
+  void StartSimulator(const QString& program);
 
   bool InfoRequested = false;
   // The pause of the information command before it starts the job, in ms.
