@@ -281,7 +281,11 @@ void TDownloadJob::Progress(int32_t position) { Windows().SetProgressPosition(po
 
 void TDownloadJob::StartPause() {
   pausing_ = true;
-  Windows().SetProgressCaption(Translate("PC => QZ") + " [" + Translate("QZ is checking the program...") + "]");
+  // Everything is sent: the first share of the bar is full.
+  progress_ = std::max(progress_, pauseShare_);
+  const std::string stage = Translate("QZ is checking the program...");
+  Windows().SetProgressCaption(Translate("PC => QZ") + " [" + stage + "]");
+  Windows().SetProgressStage(stage);
   Progress(progress_);
   pauseClock_.start();
   pauseTicker_.start();
@@ -302,6 +306,7 @@ void TDownloadJob::EndPause() {
   pausing_ = false;
   pauseTicker_.stop();
   progress_ += pauseShare_;
+  Windows().SetProgressStage(std::string());
   if (Running() && Record().State != Interrupt_St) {
     Windows().SetProgressCaption(Translate("PC => QZ"));
     Progress(progress_);

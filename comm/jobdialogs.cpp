@@ -101,6 +101,7 @@ void TJobDialogs::ShowProgress(const std::string& caption) {
 }
 
 void TJobDialogs::SetProgressCaption(const std::string& caption) { ProgressForm().setWindowTitle(Q(caption)); }
+void TJobDialogs::SetProgressStage(const std::string& stage) { ProgressForm().SetStage(Q(stage)); }
 void TJobDialogs::SetProgressMax(int max) { ProgressForm().SetMax(max); }
 void TJobDialogs::SetProgressPosition(int position) { ProgressForm().SetPosition(position); }
 void TJobDialogs::SetProgressToMax() { ProgressForm().SetPositionToMax(); }

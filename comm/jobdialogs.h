@@ -49,6 +49,7 @@ public:
   bool AskOkCancel(const std::string& text) override;
   void ShowProgress(const std::string& caption) override;
   void SetProgressCaption(const std::string& caption) override;
+  void SetProgressStage(const std::string& stage) override;
   void SetProgressMax(int max) override;
   void SetProgressPosition(int position) override;
   void SetProgressToMax() override;

@@ -88,12 +88,14 @@ TEST_F(DownloadCancel, ACancelInTheClosingPauseSaysTheControllerHoldsTheNewProgr
   BoxAnswerer boxes;
   const std::string stage = "PC => QZ [QZ is checking the program...]";
   int pauseStart = -1, pauseLater = -1, max = 0;
+  QString barText;
   Download(w, [&](TProgressForm& p) {
     if (p.windowTitle().toStdString() != stage) return;
     const int value = p.cxProgressBar1->value();
     max = p.cxProgressBar1->maximum();
     if (pauseStart < 0) {
       pauseStart = value;
+      barText = p.cxProgressBar1->text();
       GrabScreenFor("download-pause");
     }
     // The bar moves on through the pause; then the user gives up waiting.
@@ -102,8 +104,11 @@ TEST_F(DownloadCancel, ACancelInTheClosingPauseSaysTheControllerHoldsTheNewProgr
       QTest::mouseClick(p.cxButton1, Qt::LeftButton);
     }
   });
-  // The pause was a stage of its own, the bar not at its end.
+  // The pause was a stage of its own, on the bar too, which was not at its
+  // end: what was sent is its first half.
   ASSERT_GE(pauseStart, 0) << "no stage shown";
+  EXPECT_TRUE(barText.startsWith("QZ is checking the program...")) << barText.toStdString();
+  EXPECT_GT(pauseStart, 0);
   EXPECT_LE(pauseStart * 2, max);
   EXPECT_GT(pauseLater, pauseStart);
   EXPECT_LT(pauseLater, max);
