@@ -39,7 +39,10 @@ std::string ProtectedProgramName(int i) {
 
 }  // namespace
 
-TDownloadJob::TDownloadJob(TMonitorThread& thread) : TTransferJob(thread, DownloadJobNo) {}
+TDownloadJob::TDownloadJob(TMonitorThread& thread) : TTransferJob(thread, DownloadJobNo) {
+  pauseTicker_.setInterval(PauseTickMs);
+  QObject::connect(&pauseTicker_, &QTimer::timeout, [this] { PauseTick(); });
+}
 
 void TDownloadJob::AppendCamWords(const TFPoint& point, std::vector<uint16_t>& words) {
   const auto x = std::bit_cast<uint32_t>(point.X);
@@ -111,6 +114,8 @@ int TDownloadJob::FinalChoice() {
 // ---------------------------------------------------------------- states
 
 bool TDownloadJob::RunState(int state) {
+  // The pause has run out, or the job ends during it.
+  if (pausing_ && state != Waiting_St) EndPause();
   switch (state) {
     case Entry_St:
       return EntryAfterDetectCancel();
@@ -144,6 +149,9 @@ void TDownloadJob::SetUp() {
   t.CodeWriteAddress = TMonitorThread::CodeWindowStart;
   progress_ = 0;
   progressTotal_ = 0;
+  pauseShare_ = 0;
+  pausing_ = false;
+  programState_ = TProgramState::None;
   ResetPasswordState();
   checksumReadBack1_ = 0;
   checksumReadBack2_ = 0;
@@ -156,6 +164,12 @@ void TDownloadJob::SetUp() {
   }
   w.EnableProgressCancel(false);
   if (!GatherProgram(child, remote) || !GatherCamData()) return;
+  // The controller's pause after the program takes as much of the bar as
+  // sending the program and its CAM data.
+  if (Options().Program) {
+    pauseShare_ = progressTotal_;
+    progressTotal_ += pauseShare_;
+  }
   GatherParameters();
 
   w.EnableProgressCancel(true);
@@ -265,6 +279,40 @@ void TDownloadJob::GatherParameters() {
 
 void TDownloadJob::Progress(int32_t position) { Windows().SetProgressPosition(position); }
 
+void TDownloadJob::StartPause() {
+  pausing_ = true;
+  // Everything is sent: the first share of the bar is full.
+  progress_ = std::max(progress_, pauseShare_);
+  const std::string stage = Translate("QZ is checking the program...");
+  Windows().SetProgressCaption(Translate("PC => QZ") + " [" + stage + "]");
+  Windows().SetProgressStage(stage);
+  Progress(progress_);
+  pauseClock_.start();
+  pauseTicker_.start();
+  Delay(codeSizePauseMs_, FinalChoice());
+}
+
+void TDownloadJob::PauseTick() {
+  if (!pausing_ || !Running()) {
+    pauseTicker_.stop();
+    return;
+  }
+  const int64_t elapsed = std::min<int64_t>(pauseClock_.elapsed(), codeSizePauseMs_);
+  const int64_t share = codeSizePauseMs_ > 0 ? pauseShare_ * elapsed / codeSizePauseMs_ : pauseShare_;
+  Progress(progress_ + static_cast<int32_t>(share));
+}
+
+void TDownloadJob::EndPause() {
+  pausing_ = false;
+  pauseTicker_.stop();
+  progress_ += pauseShare_;
+  Windows().SetProgressStage(std::string());
+  if (Running() && Record().State != Interrupt_St) {
+    Windows().SetProgressCaption(Translate("PC => QZ"));
+    Progress(progress_);
+  }
+}
+
 bool TDownloadJob::AskStop(const char* runningText) {
   const std::string text = Translate(runningText) + "\n\n" + Translate("Do you want to stop QZ?");
   return Windows().AskOkCancel(text);
@@ -278,7 +326,12 @@ void TDownloadJob::Reply(int step, TCodeFormat& answer) {
   const uint16_t value = RegisterValue(answer);
   const bool coil = CoilValue(answer);
   Release(answer);
-  if (rec.State == Interrupt_St) return;  // cancelled while the request was in flight: the job is ending
+  if (rec.State == Interrupt_St) {
+    // Cancelled while the request was in flight: the job is ending. A code
+    // size that got through still made the program the controller's.
+    if (step == WriteCodeSizeToPLC_St) programState_ = TProgramState::Written;
+    return;
+  }
 
   if (PasswordReply(step)) return;
   switch (step) {
@@ -428,9 +481,11 @@ void TDownloadJob::Reply(int step, TCodeFormat& answer) {
       }
       return;
     case WriteCodeSizeToPLC_St:
-      // The controller checks the program and computes its checksums
-      // meanwhile; the progress window and its Cancel stay live.
-      Delay(codeSizePauseMs_, FinalChoice());
+      // The controller holds the new program from here on. It checks it
+      // and computes its checksums meanwhile; the progress window and its
+      // Cancel stay live.
+      programState_ = TProgramState::Written;
+      StartPause();
       return;
 
     // Checksums, parameters, passwords.
@@ -442,10 +497,12 @@ void TDownloadJob::Reply(int step, TCodeFormat& answer) {
         t.ControlRequest = ChecksumErrorRequest;
         rec.State = ResetCodeSizeToPLC_St;
       } else {
+        programState_ = TProgramState::Confirmed;
         rec.State = AfterChecksum();
       }
       return;
     case ResetCodeSizeToPLC_St:
+      programState_ = TProgramState::None;  // the controller has no program now
       rec.State = Interrupt_St;
       return;
     case WriteParaDataToPLC_St:
@@ -513,11 +570,26 @@ void TDownloadJob::Interrupt() {
       break;
     default:
       if (Windows().HasDetectWindow()) Windows().SetDetectResultOk();
-      Message("Transfer Fail");
+      Windows().ShowMessage(EndedEarlyMessage());
       break;
   }
   Main().ActivateActiveChild();
   ResumeMonitoringIfOn();
+}
+
+std::string TDownloadJob::EndedEarlyMessage() const {
+  switch (programState_) {
+    case TProgramState::Written:
+      return Translate("Transfer stopped: QZ holds the new program, but its checksum was not confirmed");
+    case TProgramState::Confirmed:
+      if (Options().Parameter || Options().Password || Options().ApplyPep)
+        return Translate(
+            "Transfer stopped: QZ holds the new program (checksum confirmed), but the parameters or passwords may "
+            "not have been written");
+      return Translate("Transfer stopped: QZ holds the new program (checksum confirmed)");
+    default:
+      return Translate("Transfer Fail");
+  }
 }
 
 void TDownloadJob::Finish() {
@@ -528,6 +600,8 @@ void TDownloadJob::Finish() {
 }
 
 void TDownloadJob::Abandoned() {
+  pausing_ = false;
+  pauseTicker_.stop();
   camPoints_.clear();
   TTransferJob::Abandoned();
   ClearParameterDevices();

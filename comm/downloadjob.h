@@ -17,6 +17,8 @@
 // used are zeroed when it ends.
 #pragma once
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +35,15 @@ public:
 
   // The pause after the code size (tests shorten it).
   void SetCodeSizePause(int ms) { codeSizePauseMs_ = ms; }
+  // How often the progress bar moves during that pause, in ms.
+  static constexpr int PauseTickMs = 100;
+
+  // What the controller holds of this download's program: nothing yet (or
+  // the size reset after a checksum error), the program with its size (the
+  // controller takes it as its program), or that program with the checksum
+  // confirmed. A download that ends early says so instead of "Transfer Fail".
+  enum class TProgramState { None, Written, Confirmed };
+  TProgramState ProgramState() const { return programState_; }
 
   // What the job computed for the code and CAM words it sends.
   uint16_t CodeChecksum() const { return codeChecksum_; }
@@ -65,7 +76,15 @@ private:
   // running.", translated here); false for Cancel.
   bool AskStop(const char* runningText);
   void Progress(int32_t position);
+  // The controller's pause after the code size, a stage of its own in the
+  // progress window: its caption says so and the bar moves through the
+  // pause's share while it lasts.
+  void StartPause();
+  void PauseTick();
+  void EndPause();
   void Interrupt();
+  // The message of an early end, by what the controller holds.
+  std::string EndedEarlyMessage() const;
   // EndTransfer, and the CAM points and parameter writes dropped.
   void Finish();
   // The parameter writes asked the next monitoring round for D1000 alone;
@@ -82,4 +101,9 @@ private:
   bool askStopOy_ = true;
   int32_t progress_ = 0;
   int32_t progressTotal_ = 0;
+  int32_t pauseShare_ = 0;  // of the progress bar
+  bool pausing_ = false;
+  QTimer pauseTicker_;
+  QElapsedTimer pauseClock_;
+  TProgramState programState_ = TProgramState::None;
 };

@@ -1,8 +1,10 @@
 #include "jobdialogs.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QTimer>
 
 #include "apppaths.h"
 #include "baudratedetectform.h"
@@ -58,14 +60,33 @@ TForm_Wait& TJobDialogs::WaitForm() {
 
 // ---------------------------------------------------------------- message boxes
 
-void TJobDialogs::ShowMessage(const std::string& text) {
-  QMessageBox::information(parent_, Q(GetApplicationTitle()), Q(text));
+QWidget* TJobDialogs::BoxOwner() const {
+  // The window the user looks at: the modal one up (the progress, wait or
+  // settings window), else the active window, else the main window; never
+  // a disabled one, whose messages could not be answered.
+  for (QWidget* w : {QApplication::activeModalWidget(), QApplication::activeWindow(), parent_})
+    if (w && w->isVisible() && w->isEnabled()) return w;
+  return parent_ && parent_->isEnabled() ? parent_ : nullptr;
 }
 
+int TJobDialogs::ExecBox(QMessageBox::Icon icon, const std::string& text, QMessageBox::StandardButtons buttons) {
+  // Made on the heap: an owner closed while the box is up takes it along.
+  QPointer<QMessageBox> box = new QMessageBox(icon, Q(GetApplicationTitle()), Q(text), buttons, BoxOwner());
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::ApplicationModal);
+  // In front of its owner and of other programs' windows (a simulator
+  // started a moment ago), as the window system allows.
+  QTimer::singleShot(0, box, [box] {
+    box->raise();
+    box->activateWindow();
+  });
+  return box->exec();
+}
+
+void TJobDialogs::ShowMessage(const std::string& text) { ExecBox(QMessageBox::Information, text, QMessageBox::Ok); }
+
 bool TJobDialogs::AskOkCancel(const std::string& text) {
-  QMessageBox box(QMessageBox::Question, Q(GetApplicationTitle()), Q(text), QMessageBox::Ok | QMessageBox::Cancel,
-                  parent_);
-  return box.exec() == QMessageBox::Ok;
+  return ExecBox(QMessageBox::Question, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
 // ---------------------------------------------------------------- progress and wait
@@ -80,6 +101,7 @@ void TJobDialogs::ShowProgress(const std::string& caption) {
 }
 
 void TJobDialogs::SetProgressCaption(const std::string& caption) { ProgressForm().setWindowTitle(Q(caption)); }
+void TJobDialogs::SetProgressStage(const std::string& stage) { ProgressForm().SetStage(Q(stage)); }
 void TJobDialogs::SetProgressMax(int max) { ProgressForm().SetMax(max); }
 void TJobDialogs::SetProgressPosition(int position) { ProgressForm().SetPosition(position); }
 void TJobDialogs::SetProgressToMax() { ProgressForm().SetPositionToMax(); }

@@ -6,6 +6,7 @@
 // TJobWindows and then tells it the thread (SetThread).
 #pragma once
 
+#include <QMessageBox>
 #include <QPointer>
 #include <memory>
 #include <string>
@@ -48,6 +49,7 @@ public:
   bool AskOkCancel(const std::string& text) override;
   void ShowProgress(const std::string& caption) override;
   void SetProgressCaption(const std::string& caption) override;
+  void SetProgressStage(const std::string& stage) override;
   void SetProgressMax(int max) override;
   void SetProgressPosition(int position) override;
   void SetProgressToMax() override;
@@ -79,6 +81,10 @@ public:
 
 private:
   void MakeWindows();
+  // The window a message box belongs to, and a box shown modally in front
+  // of it; the button pressed.
+  QWidget* BoxOwner() const;
+  int ExecBox(QMessageBox::Icon icon, const std::string& text, QMessageBox::StandardButtons buttons);
   QLabel* InfoLabel(int index) const;
 
   QWidget* parent_;

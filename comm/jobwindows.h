@@ -34,6 +34,9 @@ public:
   // Shows it modally with the caption; returns when it closes.
   virtual void ShowProgress(const std::string& caption) = 0;
   virtual void SetProgressCaption(const std::string& caption) = 0;
+  // A stage of the work shown on the bar itself, before its percentage
+  // (empty: the percentage alone, as when the window opens).
+  virtual void SetProgressStage(const std::string& stage) = 0;
   virtual void SetProgressMax(int max) = 0;
   virtual void SetProgressPosition(int position) = 0;
   virtual void SetProgressToMax() = 0;

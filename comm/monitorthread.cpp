@@ -233,7 +233,8 @@ bool TMonitorThread::OpenSocketLink() {
   connect(&limit, &QTimer::timeout, &wait, &QEventLoop::quit);
   trans_->OpenSocket(QString::fromStdString(settings_.TcpHost()));
   if (trans_->SocketState() == TTransData::SocketPending) {
-    limit.start(std::max(1, settings_.TimeOutSec) * 1000);
+    // A simulator just started is given its time to listen on top.
+    limit.start(std::max(1, settings_.TimeOutSec) * 1000 + trans_->ListenerWaitLeftMs());
     wait.exec();
   }
   if (trans_->SocketState() == TTransData::SocketConnected) return true;
@@ -404,6 +405,10 @@ void TMonitorThread::CollectProtectionFlags() {
 }
 
 // ---------------------------------------------------------------- TCommJobHost
+
+void TMonitorThread::AwaitSimulator() {
+  if (trans_) trans_->AwaitListener(SimulatorStartMs);
+}
 
 void TMonitorThread::StopMonitoringDisplay() { main_.StopMonitoringDisplay(); }
 void TMonitorThread::ReleaseMonitorButtons() { main_.ReleaseMonitorButtons(); }

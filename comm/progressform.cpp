@@ -55,7 +55,12 @@ TProgressForm::TProgressForm(TMonitorThread* thread, TJobMonitoring* main, QWidg
 
 void TProgressForm::showEvent(QShowEvent* event) {
   cxProgressBar1->setValue(cxProgressBar1->minimum());
+  SetStage(QString());
   TBarWindow::showEvent(event);
+}
+
+void TProgressForm::SetStage(const QString& stage) {
+  cxProgressBar1->setFormat(stage.isEmpty() ? QStringLiteral("%p%") : stage + QStringLiteral("  %p%"));
 }
 
 void TProgressForm::SetPositionToMax() { cxProgressBar1->setValue(cxProgressBar1->maximum()); }

@@ -33,6 +33,8 @@ public:
 
   void SetPositionToMax();
   void EnableCancel(bool enable);
+  // The stage on the bar before its percentage; empty for none.
+  void SetStage(const QString& stage);
 
   // Cancel (and Escape): fails the running download or upload, or stops
   // monitoring, then the window closes.

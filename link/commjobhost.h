@@ -34,6 +34,9 @@ public:
   virtual uint16_t GetJobWord(int index) const = 0;
   // Starts (true) the job that carries new serial settings to the controller.
   virtual void SetBaudRateJob(bool on) = 0;
+  // A simulator program has just been started: the link gives it a few
+  // seconds to listen before a refused connection counts as a failure.
+  virtual void AwaitSimulator() = 0;
 
   // Main window and job windows.
   // Monitoring display back to stopped: monitoring button released, monitor

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -82,8 +83,10 @@ TCommForm::TCommForm(TCommInfo& info, TCommJobHost* jobs, const std::string& mod
   setWindowTitle(QStringLiteral("Communication Setting"));
   CommForm = this;
 
-  starter_ = [](const QString& program) {
-    if (!SimulatorRunning()) QProcess::startDetached(program, {}, QFileInfo(program).absolutePath());
+  starter_ = [this](const QString& program) {
+    if (SimulatorRunning()) return;
+    // The link waits for the new simulator to listen before its first request.
+    if (QProcess::startDetached(program, {}, QFileInfo(program).absolutePath()) && jobs_) jobs_->AwaitSimulator();
   };
 
   QStringList bauds;
@@ -247,7 +250,38 @@ void TCommForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
+bool TCommForm::IsNetworkAddress(const QString& text) {
+  if (text.isEmpty() || text.size() > 253) return false;
+  // IPv6 (the only form with colons; a port after an address is none).
+  if (text.contains(QLatin1Char(':'))) {
+    QHostAddress address;
+    return address.setAddress(text) && address.protocol() == QAbstractSocket::IPv6Protocol;
+  }
+  static const QRegularExpression label(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?$"));
+  static const QRegularExpression number(QStringLiteral("^[0-9]+$"));
+  const QStringList labels = text.split(QLatin1Char('.'));
+  for (const QString& l : labels)
+    if (!label.match(l).hasMatch()) return false;
+  // Digits alone: an IPv4 address of four numbers 0-255, nothing else.
+  if (!number.match(labels.last()).hasMatch()) return true;
+  if (labels.size() != 4) return false;
+  for (const QString& l : labels)
+    if (!number.match(l).hasMatch() || l.size() > 3 || l.toInt() > 255) return false;
+  return true;
+}
+
 void TCommForm::cxButton_OKClick() {
+  // An address that is not one is refused before anything is stored.
+  const QString host = Edit_FQZCAddress->text().trimmed();
+  if (!host.isEmpty() && !IsNetworkAddress(host)) {
+    ShowMessage(TranslateArgs(
+        "FQZC address %1 is not valid: enter a host name or an IP address without a port (port 1024 is always used)",
+        {host.toStdString()}));
+    Edit_FQZCAddress->setFocus();
+    Edit_FQZCAddress->selectAll();
+    return;
+  }
+
   const QString port = ComPortCB->currentText();
   if (port == QLatin1String(SimulatorName)) {
     info_.ComPort = TCommInfo::SimulatorPort;
@@ -277,7 +311,6 @@ void TCommForm::cxButton_OKClick() {
 
   info_.TimeOutSec = cxComboBox_TimeOut->currentText().toInt();
   info_.Retry = cxComboBox_Retry->currentText().toInt();
-  const QString host = Edit_FQZCAddress->text().trimmed();
   info_.FQZCAddress = host.isEmpty() ? std::string(FQZCDefaultAddress) : host.toStdString();
 
   if (jobs_) {

@@ -37,6 +37,9 @@ public:
   static bool SimulatorRunning();
   // The port probed by SimulatorRunning (the simulator's TCP port).
   static void SetSimulatorProbePort(uint16_t port);
+  // A host name or an IPv4 or IPv6 address, without a port (the link to
+  // the FQZC always uses port 1024).
+  static bool IsNetworkAddress(const QString& text);
   // Replaces the default starter (probe, then start the program detached).
   void SetSimulatorStarter(TSimulatorStarter starter) { starter_ = std::move(starter); }
 

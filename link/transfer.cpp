@@ -1,6 +1,7 @@
 #include "transfer.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 #include <algorithm>
 #include <cstring>
 
@@ -23,6 +24,7 @@ public:
   bool IsBaudRateJobRunning() const override { return false; }
   uint16_t GetJobWord(int) const override { return 0; }
   void SetBaudRateJob(bool) override {}
+  void AwaitSimulator() override {}
   void StopMonitoringDisplay() override {}
   void ReleaseMonitorButtons() override {}
   void CloseWaitWindows() override {}
@@ -73,7 +75,15 @@ TTransData::TTransData(TCommInfo& info, TQueManager& queue, TCommJobHost* jobs, 
   connect(socket_, &QTcpSocket::readyRead, this, &TTransData::ClientSocket1Read);
   connect(socket_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
     // A peer that closes the connection is a disconnect, not an error.
-    if (e != QAbstractSocket::RemoteHostClosedError) ClientSocket1Error();
+    if (e == QAbstractSocket::RemoteHostClosedError) return;
+    // A peer just started that does not listen yet is asked again.
+    if (e == QAbstractSocket::ConnectionRefusedError && RetryRefusedConnection()) return;
+    ClientSocket1Error();
+  });
+  listenerRetry_.setSingleShot(true);
+  connect(&listenerRetry_, &QTimer::timeout, this, [this] {
+    if (socketState_ == SocketPending && socket_->state() == QAbstractSocket::UnconnectedState)
+      socket_->connectToHost(socketHost_, SocketPort(), QIODevice::ReadWrite | QIODevice::Unbuffered);
   });
 
   if (!info_.IsTcp()) SetComPort(info_.ComPort);
@@ -245,18 +255,37 @@ void TTransData::ResetLinkState() {
 // ---------------------------------------------------------------- TCP
 
 void TTransData::OpenSocket(const QString& host) {
+  listenerRetry_.stop();
   socket_->abort();
   socketState_ = SocketPending;
   socketText_.clear();
   staleDue_ = 0;  // a new connection brings no earlier answers
+  socketHost_ = host;
   // Unbuffered: a frame goes to the socket at once, without arming and
   // disarming a write notifier for every request.
   socket_->connectToHost(host, SocketPort(), QIODevice::ReadWrite | QIODevice::Unbuffered);
 }
 
+void TTransData::AwaitListener(int ms) {
+  listenerUntil_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, ms));
+}
+
+int TTransData::ListenerWaitLeftMs() const {
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(listenerUntil_ - std::chrono::steady_clock::now());
+  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+bool TTransData::RetryRefusedConnection() {
+  if (socketState_ != SocketPending || ListenerWaitLeftMs() <= 0) return false;
+  listenerRetry_.start(std::min(ListenerRetryMs, ListenerWaitLeftMs()));
+  return true;
+}
+
 uint16_t TTransData::SocketPort() const { return socketPort_ != 0 ? socketPort_ : info_.TcpPort(); }
 
 void TTransData::CloseSocket() {
+  listenerRetry_.stop();
   socket_->abort();
   socketText_.clear();
   staleDue_ = 0;
@@ -530,6 +559,7 @@ void TTransData::EndDetection(const std::string& message) {
 void TTransData::ClientSocket1Connect() {
   // One short request, then its answer: no waiting to fill segments.
   socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+  listenerUntil_ = {};  // it listens: a later refusal is a failure again
   socketState_ = SocketConnected;
   emit SocketStateChanged(socketState_);
 }

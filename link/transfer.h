@@ -26,6 +26,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -104,6 +105,13 @@ public:
   void OpenSocket(const QString& host);
   void CloseSocket();
   bool IsSocketActive() const;
+  // The peer at the socket's address was just started (the simulator):
+  // for `ms` from now a refused connection is tried again, every
+  // ListenerRetryMs, instead of failing, until it listens.
+  void AwaitListener(int ms);
+  // What is left of that time, in ms (0 when none).
+  int ListenerWaitLeftMs() const;
+  static constexpr int ListenerRetryMs = 100;
   // A fixed port for the socket (0: the settings' port).
   void SetSocketPort(uint16_t port) { socketPort_ = port; }
   uint16_t SocketPort() const;
@@ -174,6 +182,9 @@ private:
   // Gives up on the link: every job ends with `message`.
   void FailSerial(const std::string& message);
   void FailTcp(const std::string& message);
+  // A refused connection while a started peer is awaited: tried again
+  // shortly. False when it is a failure.
+  bool RetryRefusedConnection();
   std::string TcpFailureMessage() const;
   void DetectStep();
   void EndDetection(const std::string& message);
@@ -185,7 +196,11 @@ private:
   std::unique_ptr<TSerialLine> line_;
   std::unique_ptr<TResponseTimer> timer_;
   QTcpSocket* socket_;
+  QString socketHost_;
   uint16_t socketPort_ = 0;
+  // A started peer is awaited until then; the next connection attempt.
+  std::chrono::steady_clock::time_point listenerUntil_;
+  QTimer listenerRetry_;
   int comPort_ = 0;
 
   ModbusAscii::TAnswerAssembler rx_;

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiSubWindow>
@@ -114,6 +115,12 @@ TCommCommands::TCommCommands(const TServices& services, QMainWindow& window)
     connect(c.item, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
   }
 
+  // However monitoring ends (a stop, the link lost, an error answer, a
+  // time-out, a one-shot round), the commands it disabled come back here.
+  connect(&s_.thread, &TMonitorThread::JobFlagChanged, this, [this](int job, bool on) {
+    if (job == MonitorJobNo && !on) MonitoringEnded();
+  });
+
   // The controller information dialog the service job fills.
   InfoForm = new TForm_QZInfo(&window);
   InfoForm->setObjectName("Form_QZInfo");
@@ -193,11 +200,22 @@ void TCommCommands::StopMonitoring() {
   s_.status.SetImage(3, StatusImage::NotMonitoring);
 }
 
-void TCommCommands::StopMonitoringDisplay() {
+void TCommCommands::StopMonitoringDisplay() { MonitoringEnded(); }
+
+void TCommCommands::MonitoringEnded() {
   dxBarLargeButton_STMonitoring->setChecked(false);
-  s_.bars.SetGroupEnabled(TBarGroup::Monitor, true);
   SetMonitorTablesState(2);
   s_.status.SetImage(3, StatusImage::NotMonitoring);
+  EnableMonitorCommands();
+}
+
+// What monitoring disabled comes back under the rules of the moment: the
+// project's commands only with a project, the active window's groups (the
+// edit items only with a window).
+void TCommCommands::EnableMonitorCommands() {
+  s_.bars.SetGroupEnabled(TBarGroup::Monitor, true);
+  if (!s_.session.HasProjectTree()) s_.bars.SetGroupEnabled(TBarGroup::PrjClose, false);
+  s_.frame.ActivateActiveChild();
 }
 
 void TCommCommands::ReleaseMonitorButtons() {
@@ -238,11 +256,9 @@ void TCommCommands::dxBarLargeButton_STMonitoringClick() {
     s_.bars.SetGroupEnabled(TBarGroup::Monitor, false);
   } else if (!down && s_.thread.IsMonitoring()) {
     StopMonitoring();
-    // The active window sets its own groups again.
-    if (!s_.children.ActiveChild())
-      s_.bars.SetGroupEnabled(TBarGroup::Monitor, true);
-    else
-      s_.frame.ActivateActiveChild();
+    // The active window sets its own groups again (MonitoringEnded does the
+    // same once the job has ended).
+    EnableMonitorCommands();
   }
 }
 
@@ -304,12 +320,14 @@ void TCommCommands::dxBarLargeButton_CommSettingClick() {
   if (CommForm) return;  // already open
   TCommForm form(s_.comm, &s_.thread, s_.session.Project().Model, &window_);
   form.setObjectName("CommForm");
+  form.SetSimulatorStarter([this](const QString& program) { StartSimulator(program); });
   s_.dialogs.ExecModal(form);
 }
 
 void TCommCommands::QuickBaudRate(const char* baud) {
   if (CommForm) return;  // the settings dialog is open
   TCommForm form(s_.comm, &s_.thread, s_.session.Project().Model);
+  form.SetSimulatorStarter([this](const QString& program) { StartSimulator(program); });
   form.BaudRateCB->setCurrentText(baud);
   form.cxButton_OKClick();
 }
@@ -404,10 +422,18 @@ void TCommCommands::dxBarLargeButton_SimulatorClick() {
     program = GetAppDir() + "/Simulator/QZsimulator_K7B";
   // The link goes to the simulator whatever the model; K7AC has none.
   s_.comm.ComPort = TCommInfo::SimulatorPort;
-  if (program.empty() || SimulatorAnswers()) return;
+  if (!program.empty()) StartSimulator(QString::fromStdString(program));
+}
+
+void TCommCommands::StartSimulator(const QString& program) {
+  if (SimulatorAnswers()) return;
   QProcess process;
-  process.setProgram(QString::fromStdString(program));
+  process.setProgram(program);
+  process.setWorkingDirectory(QFileInfo(program).absolutePath());
   if (!SimulatorOutputFile.isEmpty()) process.setStandardOutputFile(SimulatorOutputFile);
   qint64 pid = 0;
-  if (process.startDetached(&pid)) SimulatorPid = pid;
+  if (!process.startDetached(&pid)) return;
+  SimulatorPid = pid;
+  // The first request waits until the new simulator listens.
+  s_.thread.AwaitSimulator();
 }

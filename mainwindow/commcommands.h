@@ -66,9 +66,17 @@ public:
   TQBuffer& MonitorBuffer() override { return s_.buffer; }
 
   // ---- What the jobs ask ----
-  // The monitoring display back to stopped; the monitoring and trace
-  // buttons released.
+  // The monitoring display back to stopped (MonitoringEnded); the
+  // monitoring and trace buttons released.
   void StopMonitoringDisplay();
+  // Monitoring has ended, however it ended: the Monitoring button up, the
+  // monitor tables and the status picture stopped, and every command
+  // monitoring disabled enabled again by the rules of a stop
+  // (EnableMonitorCommands). Runs whenever the monitoring job's flag clears.
+  void MonitoringEnded();
+  // The monitoring group on, the project's commands off without a project,
+  // and the active window's own groups (none without a window).
+  void EnableMonitorCommands();
   void ReleaseMonitorButtons();
   bool IsTraceOxPositionOn() const;
   // The views a monitoring round reads: the open children of the kinds that
@@ -106,6 +114,10 @@ public:
   void dxBarButton_BaudRateHighClick();
   void dxBarButton_BaudRateLowClick();
   void dxBarLargeButton_SimulatorClick();
+  // Starts the simulator program unless a simulator answers already; the
+  // link then gives it a few seconds to listen (the Simulator command and
+  // the communication settings both start it here).
+  void StartSimulator(const QString& program);
 
   bool InfoRequested = false;
   // The pause of the information command before it starts the job, in ms.

@@ -246,7 +246,23 @@ void TMainJobHost::ClearStatusPanels() {
 void TMainJobHost::StartCommTimer() { P().commTimer.start(); }
 void TMainJobHost::StopCommTimer() { P().commTimer.stop(); }
 bool TMainJobHost::IsCommTimerRunning() const { return P().commTimer.isActive(); }
-void TMainJobHost::SetMainWindowEnabled(bool enabled) { P().window.setEnabled(enabled); }
+// A menu's item follows the menu's enabled state, which the window passes
+// on: disabling and enabling the window would turn on a menu item that is
+// off by its own rule (the recent files without any). Each keeps its own.
+void TMainJobHost::SetMainWindowEnabled(bool enabled) {
+  QWidget& window = P().window;
+  if (!enabled && window.isEnabled()) {
+    menuItems_.clear();
+    for (QMenu* menu : window.findChildren<QMenu*>())
+      menuItems_.emplace_back(menu->menuAction(), menu->menuAction()->isEnabled());
+  }
+  window.setEnabled(enabled);
+  if (enabled) {
+    for (const auto& [item, on] : menuItems_)
+      if (item) item->setEnabled(on);
+    menuItems_.clear();
+  }
+}
 void TMainJobHost::SetInfoRequested(bool requested) { P().comm.SetInfoRequested(requested); }
 
 std::string TMainJobHost::ModelTag() const { return P().project.Project().Model; }

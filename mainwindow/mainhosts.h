@@ -9,9 +9,13 @@
 // The roles of windows a program may lack are registered by the groups that
 // bring those windows (SetMonitorTableWindows, SetCamCharts, ...); until one
 // registers, the host answers that the program has no such window.
+#include <QAction>
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "editorhost.h"
 #include "jobmainwindow.h"
@@ -213,6 +217,8 @@ private:
   const TMainHostParts& P() const { return *p_; }
 
   std::unique_ptr<TMainHostParts> p_;
+  // The menus' items as they were when the window was disabled.
+  std::vector<std::pair<QPointer<QAction>, bool>> menuItems_;
   TCamChartSource* camCharts_ = nullptr;
   TParameterSource* parameters_ = nullptr;
   TJobMemoryViews* memoryViews_ = nullptr;

@@ -58,7 +58,7 @@ TEST_F(Download, APlainDownloadRunsItsStepsAndWritesTheCodeInBlocks) {
   EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Complete"}));
   EXPECT_EQ(progressDue, 1);
   EXPECT_EQ(windows.caption, "PC => QZ");
-  EXPECT_EQ(windows.progressMax, 400);
+  EXPECT_EQ(windows.progressMax, 800);  // 400 characters, and as much for the controller's pause after them
   EXPECT_EQ(StepsAfterEntry(),
             Join({{CheckModelName_St},
                   Repeat(ReleasePW_St, 4),
@@ -371,7 +371,9 @@ TEST_F(Download, ThePauseAfterTheCodeSizeKeepsCancelLive) {
     return std::nullopt;
   };
   ASSERT_TRUE(RunJob(DownloadJobNo, 120000));
-  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Fail"}));
+  // The program and its size went through: the controller holds it.
+  EXPECT_EQ(windows.messages, (std::vector<std::string>{
+                                  "Transfer stopped: QZ holds the new program, but its checksum was not confirmed"}));
   EXPECT_TRUE(controller.Requests(GetQZCheckSum_St).empty());
   EXPECT_EQ(StepAfter(WriteCodeSizeToPLC_St), LockPWStatus_St);
   EXPECT_EQ(EntryRegisters(0xBA05), Locked);

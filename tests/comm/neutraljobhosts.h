@@ -97,6 +97,7 @@ public:
   bool AskOkCancel(const std::string&) override { return false; }
   void ShowProgress(const std::string&) override {}
   void SetProgressCaption(const std::string&) override {}
+  void SetProgressStage(const std::string&) override {}
   void SetProgressMax(int) override {}
   void SetProgressPosition(int) override {}
   void SetProgressToMax() override {}

@@ -338,6 +338,7 @@ public:
     return true;
   }
   void SetProgressCaption(const std::string& c) override { caption = c; }
+  void SetProgressStage(const std::string& s) override { stages.push_back(s); }
   void SetProgressMax(int m) override { progressMax = m; }
   void SetProgressPosition(int p) override { positions.push_back(p); }
   void SetProgressToMax() override { positions.push_back(progressMax); }
@@ -348,6 +349,7 @@ public:
   std::vector<std::string> passwords;  // per prompt; "" cancels
   std::vector<std::string> questions;
   std::string caption;
+  std::vector<std::string> stages;  // shown on the progress bar, in order
   int progressMax = 0;
   std::vector<int> positions;
   std::vector<bool> cancelEnabled;

@@ -130,6 +130,7 @@ public:
   bool IsBaudRateJobRunning() const override { return baudJob; }
   uint16_t GetJobWord(int index) const override { return index == BaudRateJobStepWord ? baudJobStep : 0; }
   void SetBaudRateJob(bool on) override { baudJobRequests.push_back(on); }
+  void AwaitSimulator() override { ++simulatorAwaits; }
   void StopMonitoringDisplay() override {
     ++monitorStops;
     monitoring = false;
@@ -168,7 +169,7 @@ public:
   bool monitoring = false;
   bool baudJob = false;
   uint16_t baudJobStep = 0;
-  int flagClears = 0, allJobClears = 0, monitorStops = 0, buttonReleases = 0, waitCloses = 0;
+  int flagClears = 0, allJobClears = 0, monitorStops = 0, buttonReleases = 0, waitCloses = 0, simulatorAwaits = 0;
   std::vector<bool> baudJobRequests;
   std::vector<std::string> messages;
   bool detectWindow = false, detectShown = false;
