@@ -100,8 +100,9 @@ public:
   bool IsMonitoring() const override { return JobFlag(MonitorJobNo); }
   void SetBaudRateJob(bool on) override { SetJobFlag(BaudRateJobNo, on); }
   bool IsBaudRateJobRunning() const override { return JobFlag(BaudRateJobNo); }
-  // How long a simulator just started may take before it listens, in ms.
-  static constexpr int SimulatorStartMs = 6000;
+  // How long a simulator just started may take before it listens, in ms (a
+  // loaded machine may take several seconds to start it).
+  static constexpr int SimulatorStartMs = 10000;
   void AwaitSimulator() override;
   void SetServiceJob(bool on) { SetJobFlag(ServiceJobNo, on); }
   void SetJobOperation(int32_t operation) { JobOperation = operation; }

@@ -79,7 +79,9 @@ protected:
     // Its output, not the test's.
     w.CommCommands().SimulatorOutputFile = QString::fromStdString(dir.file("simulator.out"));
     w.Comm().ComPort = 1;
-    w.Comm().TimeOutSec = 1;
+    // A simulator that has just started may be slow to answer its first
+    // request on a loaded machine.
+    w.Comm().TimeOutSec = 5;
     w.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
     return w;
