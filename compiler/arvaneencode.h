@@ -117,8 +117,9 @@ protected:
     }
   };
   enum TAxisLetter { LX, LY, LZ, LI, LJ, LK, LR, LF, LFX, LFY, LFZ, LetterCount };
-  // Scans the motion tokens of `text` (up to ";").
-  static TAxisScan ScanAxes(std::string_view text, bool radiusAtStart);
+  // Scans the motion tokens of `text` (up to ";"): each token that starts
+  // with a motion letter, the text's first one included.
+  static TAxisScan ScanAxes(std::string_view text);
   virtual int BuildAxisMask(uint16_t code, std::string& text);
   virtual int EncodeDrvOperands(std::string_view text);
   virtual int EncodeLinOperands(std::string_view text);
