@@ -171,6 +171,12 @@ protected:
   std::vector<std::string>* statementTrace = nullptr;
   TLineNoTable lineTable_;
   std::vector<TProgStartTagInfo> progStartTags_;
+  // What CheckText compiles into, so the last compilation stays in place.
+  std::string spareCode_;
+  TLineNoTable spareLineTable_;
+  std::vector<TProgStartTagInfo> spareTags_;
+  // Texts from this size on get room for the whole code memory at once.
+  static constexpr size_t ReserveAboveChars = 4096;
 
   friend class TStatementLexer;
 };

@@ -651,6 +651,26 @@ private:
   }
 };
 
+namespace {
+
+// What the plain-statement pass does with each character.
+enum TPlainClass : uint8_t { PlainCopy, PlainLower, PlainBlank, PlainAxis, PlainToLexer };
+struct TPlainClasses {
+  uint8_t of[256];
+  constexpr TPlainClasses() : of() {
+    for (int c = 'a'; c <= 'z'; ++c) of[c] = PlainLower;
+    of[static_cast<unsigned char>(' ')] = of[static_cast<unsigned char>('\t')] = PlainBlank;
+    of[static_cast<unsigned char>('X')] = of[static_cast<unsigned char>('Y')] = PlainAxis;
+    of[static_cast<unsigned char>('Z')] = PlainAxis;
+    of[static_cast<unsigned char>('x')] = of[static_cast<unsigned char>('y')] = PlainAxis;
+    of[static_cast<unsigned char>('z')] = PlainAxis;
+    for (char c : {'G', 'g', '.'}) of[static_cast<unsigned char>(c)] = PlainToLexer;
+  }
+};
+constexpr TPlainClasses PlainClasses;
+
+}  // namespace
+
 // Most statements are instructions: no "G", no point and no axis letter as
 // their first character. Of the lexer's rules only the normalisation applies
 // to them (upper case, tabs as blanks, no leading, repeated or trailing
@@ -658,19 +678,30 @@ private:
 bool TArvaneEncode::LexPlainStatement(const char* statement, int length) {
   char main[kMainCapacity + 2];
   size_t n = 0;
-  char prev = '\0';
+  bool afterBlank = true;  // at the start, or behind a blank: a blank is dropped
   for (int i = 0; i < length; ++i) {
     char c = statement[i];
-    if (c == '\t') c = ' ';
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c == 'G' || c == '.') return false;
-    if (c == ' ' && (i == 0 || prev == ' ')) {
-      prev = c;
-      continue;
+    switch (PlainClasses.of[static_cast<unsigned char>(c)]) {
+      case PlainToLexer:
+        return false;
+      case PlainBlank:
+        if (afterBlank) continue;
+        afterBlank = true;
+        c = ' ';
+        break;
+      case PlainAxis:
+        if (n == 0) return false;  // a continuation line
+        if (c >= 'a') c = static_cast<char>(c - 'a' + 'A');
+        afterBlank = false;
+        break;
+      case PlainLower:
+        c = static_cast<char>(c - 'a' + 'A');
+        afterBlank = false;
+        break;
+      default:
+        afterBlank = false;
+        break;
     }
-    prev = c;
-    if (n == 0 && (c == ' ' || c == 'X' || c == 'Y' || c == 'Z')) return false;
-    if (c == ' ' && main[n - 1] == ' ') continue;
     if (n == sizeof main) return false;  // past the capacity
     main[n++] = c;
   }
