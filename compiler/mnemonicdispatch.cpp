@@ -272,11 +272,15 @@ public:
 
 private:
   // A mnemonic of up to eight characters is its own key: its bytes in one
-  // 64-bit word (every mnemonic is shorter; a longer word is none).
+  // 64-bit word (every mnemonic is shorter; a longer word, or one holding a
+  // NUL, is none).
   static bool Key(std::string_view name, uint64_t& key) {
     if (name.empty() || name.size() > sizeof key) return false;
     key = 0;
-    for (size_t i = 0; i < name.size(); ++i) key |= uint64_t(static_cast<unsigned char>(name[i])) << (8 * i);
+    for (size_t i = 0; i < name.size(); ++i) {
+      if (name[i] == '\0') return false;
+      key |= uint64_t(static_cast<unsigned char>(name[i])) << (8 * i);
+    }
     return true;
   }
   static size_t Hash(uint64_t key) { return size_t((key * 0x9E3779B97F4A7C15ull) >> 55) % SlotCount; }
