@@ -23,6 +23,8 @@ public:
   }
   // The smallest value (figures are times: lower is better).
   double Best() const { return values_.empty() ? 0 : *std::min_element(values_.begin(), values_.end()); }
+  // The largest value.
+  double Worst() const { return values_.empty() ? 0 : *std::max_element(values_.begin(), values_.end()); }
   double operator[](size_t i) const { return values_[i]; }
 
 private:

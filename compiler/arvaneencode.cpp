@@ -1,10 +1,24 @@
 #include "arvaneencode.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
+#include <utility>
 
 #include "errorsink.h"
 
 namespace {
+
+// The characters the statement driver acts on: dropped ones (0xFF, CR) and
+// statement ends (";", LF).
+struct TDriverChars {
+  bool special[256];
+  constexpr TDriverChars() : special() {
+    special[0xFF] = special[static_cast<unsigned char>('\r')] = true;
+    special[static_cast<unsigned char>(';')] = special[static_cast<unsigned char>('\n')] = true;
+  }
+};
+constexpr TDriverChars DriverChars;
 
 // Four upper-case hex digits per word.
 void AppendHex4(std::string& out, const uint16_t* words, int count) {
@@ -33,23 +47,31 @@ const std::vector<TProgStartTagInfo>& TArvaneEncode::GetProgStartTags() const { 
 
 bool TArvaneEncode::CheckText(const std::string& ilText) {
   // The line table and the start tags are shared with the decoder and read
-  // after a compilation: they are put back.
-  const std::string savedCode = code;
-  const TLineNoTable savedTable = ModelLineTable();
-  const std::vector<TProgStartTagInfo> savedTags = ModelTags();
+  // after a compilation: the check compiles into the spare buffers, and the
+  // last compilation's come back untouched (nothing of them copied).
+  code.swap(spareCode_);
+  std::swap(ModelLineTable(), spareLineTable_);
+  ModelTags().swap(spareTags_);
   TErrorSink* const savedSink = errorSink;
   errorSink = nullptr;
   const bool failed = Encode(ilText);
   errorSink = savedSink;
-  code = savedCode;
-  ModelLineTable() = savedTable;
-  ModelTags() = savedTags;
+  code.swap(spareCode_);
+  std::swap(ModelLineTable(), spareLineTable_);
+  ModelTags().swap(spareTags_);
   return !failed;
 }
 
 bool TArvaneEncode::Encode(const std::string& ilText) {
+  // The code text and the line table keep their room from one compilation to
+  // the next; a program of more than a few lines gets room for the whole code
+  // memory once, so that no later compilation allocates them anew.
   code.clear();
   ModelLineTable().Clear();
+  if (ilText.size() >= ReserveAboveChars && code.capacity() < size_t(MaxCodeWords) * 4) {
+    code.reserve(size_t(MaxCodeWords) * 4);
+    ModelLineTable().Reserve(MaxCodeWords);
+  }
   ModelTags().clear();
   wordTotal = 0;
   errorFlag = false;
@@ -67,8 +89,23 @@ bool TArvaneEncode::Encode(const std::string& ilText) {
     char statement[StatementCapacity + 1];
     int length = 0;
     bool tooLong = false;
-    for (char ch : ilText) {
-      unsigned char c = static_cast<unsigned char>(ch);
+    const char* const text = ilText.data();
+    const size_t size = ilText.size();
+    for (size_t i = 0; i < size;) {
+      // The statement's characters up to the next one the driver looks at
+      // (0xFF, CR, ";", LF) go into the statement buffer at once.
+      size_t run = i;
+      while (run < size && !DriverChars.special[static_cast<unsigned char>(text[run])]) ++run;
+      if (run > i) {
+        const size_t take = std::min(run - i, size_t(StatementCapacity - length));
+        std::memcpy(statement + length, text + i, take);
+        length += static_cast<int>(take);
+        if (take < run - i) tooLong = true;
+        i = run;
+        if (i == size) break;
+      }
+      const char ch = text[i++];
+      const unsigned char c = static_cast<unsigned char>(ch);
       if (c == 0xFF || c == '\r') continue;
       if (length < StatementCapacity)
         statement[length++] = ch;
@@ -79,7 +116,7 @@ bool TArvaneEncode::Encode(const std::string& ilText) {
           // Longer than the statement buffer: refused whole, never wrapped.
           EmitInstruction(ErrSyntax);
           ModelLineTable().Add(lineNo, 0);
-        } else {
+        } else if (length > 1) {  // a terminator alone (the line end after ";") is no statement
           statement[length - 1] = ';';
           statement[length] = '\0';
           LexStatement(statement, length);

@@ -117,8 +117,9 @@ protected:
     }
   };
   enum TAxisLetter { LX, LY, LZ, LI, LJ, LK, LR, LF, LFX, LFY, LFZ, LetterCount };
-  // Scans the motion tokens of `text` (up to ";").
-  static TAxisScan ScanAxes(std::string_view text, bool radiusAtStart);
+  // Scans the motion tokens of `text` (up to ";"): each token that starts
+  // with a motion letter, the text's first one included.
+  static TAxisScan ScanAxes(std::string_view text);
   virtual int BuildAxisMask(uint16_t code, std::string& text);
   virtual int EncodeDrvOperands(std::string_view text);
   virtual int EncodeLinOperands(std::string_view text);
@@ -170,6 +171,12 @@ protected:
   std::vector<std::string>* statementTrace = nullptr;
   TLineNoTable lineTable_;
   std::vector<TProgStartTagInfo> progStartTags_;
+  // What CheckText compiles into, so the last compilation stays in place.
+  std::string spareCode_;
+  TLineNoTable spareLineTable_;
+  std::vector<TProgStartTagInfo> spareTags_;
+  // Texts from this size on get room for the whole code memory at once.
+  static constexpr size_t ReserveAboveChars = 4096;
 
   friend class TStatementLexer;
 };

@@ -50,7 +50,7 @@ int TArvaneEncode_K7B::BuildAxisMask(uint16_t codeWord, std::string& text) {
   axisRCount = 0;
   patternIndex = -1;
   patternCount = 0;
-  const TAxisScan s = ScanAxes(text, true);
+  const TAxisScan s = ScanAxes(text);
   // A letter given twice fails (DINTR has its two speeds).
   for (int l = 0; l < LetterCount; ++l)
     if (s.count[l] >= 2 && !(l == LF && codeWord == 19)) return ErrSyntax;
@@ -159,9 +159,32 @@ int TArvaneEncode_K7B::BuildAxisMask(uint16_t codeWord, std::string& text) {
   wordCount = codeWord == 17 ? 1 : 2;
   if (!FindAxisPattern()) return ErrSyntax;
   if (order) {
+    // The record's letters in its column order. Every token of the text must
+    // be one of them (or the closing M-code): a token the motion word cannot
+    // hold (F on G00, a centre letter on G01 or beside R) refuses the
+    // statement rather than vanish from it.
     std::string rebuilt;
-    for (int i = 0; i < orderCount; ++i)
-      if (has(order[i])) CopyOperandToken(rebuilt, text, static_cast<size_t>(s.pos[order[i]]));
+    int copied = 0;
+    const k7b::TK7BAxisPattern& row = k7b::PatternTable(patternTable).rows[patternIndex];
+    for (int i = 0; i < orderCount; ++i) {
+      const int l = order[i];
+      const bool centre = l == LI || l == LJ || l == LK;
+      if (!has(l) || (s.count[LR] == 1 && centre)) continue;
+      CopyOperandToken(rebuilt, text, static_cast<size_t>(s.pos[l]));
+      ++copied;
+    }
+    if (copied != row.count) return ErrSyntax;
+    // Behind the last operand the statement's M code, when it has one.
+    const std::string_view body = UpToSemicolon(text);
+    int tokens = 0;
+    size_t mCode = std::string_view::npos;
+    for (size_t i = 0; i < body.size(); ++i) {
+      if (body[i] == ' ' || (i > 0 && body[i - 1] != ' ')) continue;
+      ++tokens;
+      if (body[i] == 'M') mCode = i;
+    }
+    if (tokens != copied + (mCode != std::string_view::npos ? 1 : 0)) return ErrSyntax;
+    if (mCode != std::string_view::npos) CopyOperandToken(rebuilt, body, mCode);
     if (rebuilt.empty()) return ErrSyntax;
     rebuilt.back() = ';';
     text = rebuilt;

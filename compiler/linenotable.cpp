@@ -10,6 +10,12 @@ void TLineNoTable::Clear() {
   endOffset = -1;
 }
 
+void TLineNoTable::Reserve(int32_t entries) {
+  if (entries <= 0) return;
+  lines.reserve(static_cast<size_t>(entries));
+  ends.reserve(static_cast<size_t>(entries));
+}
+
 std::vector<std::pair<int32_t, int32_t>>::const_iterator TLineNoTable::LowerBound(int32_t offset) const {
   return std::lower_bound(ends.begin(), ends.end(), offset,
                           [](const std::pair<int32_t, int32_t>& e, int32_t key) { return e.first < key; });

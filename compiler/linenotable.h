@@ -14,8 +14,10 @@ class TLineNoTable {
 public:
   TLineNoTable() = default;
 
-  // Empties the table.
+  // Empties the table; the room it had stays.
   void Clear();
+  // Makes room for `entries` entries, so that adding them allocates nothing.
+  void Reserve(int32_t entries);
   // Appends one entry of `words` words for IL line `line`.
   void Add(int32_t line, int32_t words);
   // Grows the last entry by `words` words (an M-code compiled after its motion

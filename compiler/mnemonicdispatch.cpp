@@ -6,11 +6,10 @@
 // 32-bit (leading D) forms share the word of the 16-bit form and mark their
 // operands instead. K7B G-code words are 0xFF + 256*G.
 #include <algorithm>
-#include <deque>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "arvaneencode.h"
 #include "mnemoniclist.h"
@@ -249,7 +248,7 @@ public:
   TMnemonicIndex() {
     // The first entry of a name in a table is the one its search would find.
     auto note = [this](std::string_view name, int TMnemonicEntry::*field, int index) {
-      int& slot = entries_[name].*field;
+      int& slot = Insert(name).*field;
       if (slot < 0) slot = index;
     };
     for (int i = 0; i < int(std::size(kA)); ++i) note(kA[i].name, &TMnemonicEntry::a, i);
@@ -258,19 +257,49 @@ public:
     for (int i = 0; i < int(std::size(kApplied)); ++i) note(kApplied[i].name, &TMnemonicEntry::applied, i);
     for (int i = 0; i < int(std::size(kContactCompare)); ++i) {
       note(kContactCompare[i].name, &TMnemonicEntry::compare, i);
-      dNames_.push_back(std::string("D") + kContactCompare[i].name);
+      note(std::string("D") + kContactCompare[i].name, &TMnemonicEntry::dCompare, i);
     }
-    for (int i = 0; i < int(std::size(kContactCompare)); ++i) note(dNames_[size_t(i)], &TMnemonicEntry::dCompare, i);
-    for (const char* m : kMotion) entries_[m].motion = true;
+    for (const char* m : kMotion) Insert(m).motion = true;
   }
   const TMnemonicEntry* Find(std::string_view mnemonic) const {
-    const auto it = entries_.find(mnemonic);
-    return it == entries_.end() ? nullptr : &it->second;
+    uint64_t key = 0;
+    if (!Key(mnemonic, key)) return nullptr;
+    for (size_t i = Hash(key);; i = (i + 1) % SlotCount) {
+      if (slots_[i].key == key) return &slots_[i].entry;
+      if (slots_[i].key == 0) return nullptr;
+    }
   }
 
 private:
-  std::deque<std::string> dNames_;  // the keys of the D forms stay where they are
-  std::unordered_map<std::string_view, TMnemonicEntry> entries_;
+  // A mnemonic of up to eight characters is its own key: its bytes in one
+  // 64-bit word (every mnemonic is shorter; a longer word, or one holding a
+  // NUL, is none).
+  static bool Key(std::string_view name, uint64_t& key) {
+    if (name.empty() || name.size() > sizeof key) return false;
+    key = 0;
+    for (size_t i = 0; i < name.size(); ++i) {
+      if (name[i] == '\0') return false;
+      key |= uint64_t(static_cast<unsigned char>(name[i])) << (8 * i);
+    }
+    return true;
+  }
+  static size_t Hash(uint64_t key) { return size_t((key * 0x9E3779B97F4A7C15ull) >> 55) % SlotCount; }
+  TMnemonicEntry& Insert(std::string_view name) {
+    uint64_t key = 0;
+    Key(name, key);
+    for (size_t i = Hash(key);; i = (i + 1) % SlotCount) {
+      if (slots_[i].key == 0) slots_[i].key = key;
+      if (slots_[i].key == key) return slots_[i].entry;
+    }
+  }
+
+  // Open addressing; the table stays under half full.
+  static constexpr size_t SlotCount = 512;
+  struct TSlot {
+    uint64_t key = 0;
+    TMnemonicEntry entry;
+  };
+  TSlot slots_[SlotCount];
 };
 
 const TMnemonicIndex& MnemonicIndex() {

@@ -15,38 +15,44 @@
 
 using namespace operandtokens;
 
-TArvaneEncode::TAxisScan TArvaneEncode::ScanAxes(std::string_view text, bool radiusAtStart) {
+TArvaneEncode::TAxisScan TArvaneEncode::ScanAxes(std::string_view text) {
+  // Every token counts by its letters, the first one of the text too: a
+  // leading I, J, K or F is an operand like any other (the order rules and the
+  // operand classes then decide), never a token nobody reads.
   TAxisScan s;
   std::string_view body = UpToSemicolon(text);
   for (size_t i = 0; i < body.size(); ++i) {
-    const bool atStart = i == 0;
-    const bool afterBlank = i > 0 && body[i - 1] == ' ';
-    if (!atStart && !afterBlank) continue;
-    const char c = body[i];
+    if (i > 0 && body[i - 1] != ' ') continue;
     int letter = -1;
-    if (c == 'X' || c == 'Y' || c == 'Z') {
-      letter = c == 'X' ? LX : c == 'Y' ? LY : LZ;
-    } else if (c == 'R' && (afterBlank || radiusAtStart)) {
-      letter = LR;
-    } else if (afterBlank) {
-      switch (c) {
-        case 'I':
-          letter = LI;
-          break;
-        case 'J':
-          letter = LJ;
-          break;
-        case 'K':
-          letter = LK;
-          break;
-        case 'F': {
-          const char n = At(body, i + 1);
-          letter = n == 'X' ? LFX : n == 'Y' ? LFY : n == 'Z' ? LFZ : LF;
-          break;
-        }
-        default:
-          break;
+    switch (body[i]) {
+      case 'X':
+        letter = LX;
+        break;
+      case 'Y':
+        letter = LY;
+        break;
+      case 'Z':
+        letter = LZ;
+        break;
+      case 'R':
+        letter = LR;
+        break;
+      case 'I':
+        letter = LI;
+        break;
+      case 'J':
+        letter = LJ;
+        break;
+      case 'K':
+        letter = LK;
+        break;
+      case 'F': {
+        const char n = At(body, i + 1);
+        letter = n == 'X' ? LFX : n == 'Y' ? LFY : n == 'Z' ? LFZ : LF;
+        break;
       }
+      default:
+        break;
     }
     if (letter >= 0) {
       ++s.count[letter];
@@ -88,7 +94,7 @@ int TArvaneEncode::BuildAxisMask(uint16_t codeWord, std::string& text) {
   if (model == TArvaneModel::K7AC && (codeWord == 20 || codeWord == 22 || codeWord == 27))
     return 0;  // MOVC, CNTC, SETT: the rewrite alone
 
-  const TAxisScan s = ScanAxes(text, true);
+  const TAxisScan s = ScanAxes(text);
   auto once = [&](int l) { return s.count[l] == 1; };
   auto after = [&](int a, int b) { return once(a) && once(b) && s.pos[a] > s.pos[b]; };
   axisRCount = s.count[LR];

@@ -187,18 +187,14 @@ const TRuleTable& RuleTable() {
 // The value of each hex digit character, -1 for any other.
 struct THexDigits {
   int8_t value[256];
-  THexDigits() {
+  constexpr THexDigits() : value() {
     for (int8_t& v : value) v = -1;
     for (int c = '0'; c <= '9'; ++c) value[c] = int8_t(c - '0');
     for (int c = 'A'; c <= 'F'; ++c) value[c] = int8_t(c - 'A' + 10);
     for (int c = 'a'; c <= 'f'; ++c) value[c] = int8_t(c - 'a' + 10);
   }
 };
-
-int HexDigit(char c) {
-  static const THexDigits digits;
-  return digits.value[static_cast<unsigned char>(c)];
-}
+constexpr THexDigits HexDigits;
 
 bool Contains(const std::vector<int32_t>& table, int32_t label) {
   return std::find(table.begin(), table.end(), label) != table.end();
@@ -220,25 +216,28 @@ bool TArvaneRuleCheck::Check(const std::string& codeText) {
 }
 
 bool TArvaneRuleCheck::ParseCode(const std::string& codeText) {
-  words.resize(codeText.size() / 4);
-  size_t count = 0;
-  for (size_t i = 0; i < codeText.size(); i += 4, ++count) {
-    if (i + 4 > codeText.size()) {
-      words.resize(count);
-      Fail(ErrBlock, static_cast<int32_t>(count));
+  // Four hex digits a word; the first word with another character, or a
+  // piece of a word at the end, is where the code is broken.
+  const size_t count = codeText.size() / 4;
+  // The words keep their room from one check to the next; a program of more
+  // than a few rungs gets room for the whole code memory (and its end word)
+  // once, so that no later check allocates it anew.
+  if (count >= ReserveAboveWords && words.capacity() < FullCodeWords) words.reserve(FullCodeWords);
+  words.resize(count);
+  const auto* text = reinterpret_cast<const unsigned char*>(codeText.data());
+  for (size_t i = 0; i < count; ++i, text += 4) {
+    const int a = HexDigits.value[text[0]], b = HexDigits.value[text[1]], c = HexDigits.value[text[2]],
+              d = HexDigits.value[text[3]];
+    if ((a | b | c | d) < 0) {
+      words.resize(i);
+      Fail(ErrBlock, static_cast<int32_t>(i));
       return false;
     }
-    int w = 0;
-    for (size_t k = 0; k < 4; ++k) {
-      const int d = HexDigit(codeText[i + k]);
-      if (d < 0) {
-        words.resize(count);
-        Fail(ErrBlock, static_cast<int32_t>(count));
-        return false;
-      }
-      w = w * 16 + d;
-    }
-    words[count] = static_cast<uint16_t>(w);
+    words[i] = static_cast<uint16_t>((a << 12) | (b << 8) | (c << 4) | d);
+  }
+  if (codeText.size() % 4 != 0) {
+    Fail(ErrBlock, static_cast<int32_t>(count));
+    return false;
   }
   return true;
 }

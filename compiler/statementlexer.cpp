@@ -3,6 +3,8 @@
 // knows. One statement may give, in this order: the mode statement (G90/G91),
 // the plane statement (K7B) or the Z move (K7A), the main statement, the
 // dwell statement and the M-code, whose words join the line's last entry.
+#include <algorithm>
+
 #include "arvaneencode.h"
 
 namespace {
@@ -223,8 +225,9 @@ private:
     const bool separated = !hexDigit && main.size() >= 2 && IsSeparatedLetter(c) && IsDigit(main[main.size() - 2]);
     if (separated) main.insert(main.size() - 1, 1, ' ');
     if (!k7a) return;
-    // The feed of the line is copied for a Z move (on G00 only behind the Z word).
-    if (c == 'F' && !hexDigit && !feedSeen && (e.modalMotion != '0' || zSeen)) {
+    // The feed of the line is copied for a Z move; a rapid Z move refuses it,
+    // wherever it stands (G00 F10 Z5 as G00 Z5 F10).
+    if (c == 'F' && !hexDigit && !feedSeen) {
       feedCapture = feedSeen = true;
       feed.clear();
     } else if (feedCapture) {
@@ -235,7 +238,23 @@ private:
     }
   }
 
+  // True when the statement holds words in front of the motion code being
+  // read: the words of a continuation line or of an earlier motion code, a Z
+  // word, or an instruction's text (X10 G01 Y5, F500 G01 X10, G00 X1 G01 Y2,
+  // LD X0 G01).
+  bool WordsBeforeMotionCode() const {
+    if (zSeen) return true;
+    const size_t start = motion ? 3 : 0;  // "G00".."G03" of an earlier code
+    return main.find_first_not_of(' ', std::min(start, main.size())) != std::string::npos;
+  }
+
   void MotionCode(char d) {
+    // A motion code starts the statement's motion words afresh: words before
+    // it would be left out, so the statement is refused instead.
+    if (WordsBeforeMotionCode()) {
+      Abort();
+      return;
+    }
     e.modalMotion = d;
     main = "G0";
     main.push_back(d);
@@ -543,13 +562,6 @@ private:
     PutMain(c);
   }
 
-  // True when a word of `s` (after a blank) starts with one of the model's axis letters.
-  bool HasAxisWord(const std::string& s) const {
-    for (size_t i = 1; i < s.size(); ++i)
-      if (s[i - 1] == ' ' && IsAxisLetter(s[i])) return true;
-    return false;
-  }
-
   void Compile(const std::string& statement) {
     const int w = e.DispatchStatement(statement);
     e.ModelLineTable().Add(e.lineNo, w);
@@ -599,17 +611,13 @@ private:
     if (main.empty() || main[0] != ';') {
       std::string s = continuation ? std::string("G0") + e.modalMotion + " " + main : main;
       const bool motionLine = motion || continuation;
-      const bool feedFirst = motionLine && s.size() > 4 && s[4] == 'F';
-      const bool skip = motionLine && ((s.size() > 3 && s[3] == ';') || (!s.empty() && s[0] == 'F'));
-      if (feedFirst && HasAxisWord(s)) {
-        // "G01 F100 X10": the axes must come before the feed; refused rather
-        // than dropped.
-        e.EmitInstruction(TArvaneEncode::ErrSyntax);
-        e.ModelLineTable().Add(e.lineNo, 0);
-        ++entries;
-      } else if (!skip && !feedFirst) {
-        Compile(s);
-      }
+      // A feed alone ("G01 F500;", "G01 F500 M3;") is no instruction. With
+      // more words ("G01 F500 X10", "G02 F5 I1 X2") the statement is the
+      // dispatch's: K7B puts the operands into its pattern's order, the
+      // two-axis models refuse operands out of order.
+      const bool feedOnly = motionLine && s.size() > 4 && s[4] == 'F' && s.find(' ', 4) == std::string::npos;
+      const bool skip = motionLine && ((s.size() > 3 && s[3] == ';') || (!s.empty() && s[0] == 'F') || feedOnly);
+      if (!skip) Compile(s);
     }
     if (dwellClosed) {
       if (dwellBad) {
@@ -643,6 +651,26 @@ private:
   }
 };
 
+namespace {
+
+// What the plain-statement pass does with each character.
+enum TPlainClass : uint8_t { PlainCopy, PlainLower, PlainBlank, PlainAxis, PlainToLexer };
+struct TPlainClasses {
+  uint8_t of[256];
+  constexpr TPlainClasses() : of() {
+    for (int c = 'a'; c <= 'z'; ++c) of[c] = PlainLower;
+    of[static_cast<unsigned char>(' ')] = of[static_cast<unsigned char>('\t')] = PlainBlank;
+    of[static_cast<unsigned char>('X')] = of[static_cast<unsigned char>('Y')] = PlainAxis;
+    of[static_cast<unsigned char>('Z')] = PlainAxis;
+    of[static_cast<unsigned char>('x')] = of[static_cast<unsigned char>('y')] = PlainAxis;
+    of[static_cast<unsigned char>('z')] = PlainAxis;
+    for (char c : {'G', 'g', '.'}) of[static_cast<unsigned char>(c)] = PlainToLexer;
+  }
+};
+constexpr TPlainClasses PlainClasses;
+
+}  // namespace
+
 // Most statements are instructions: no "G", no point and no axis letter as
 // their first character. Of the lexer's rules only the normalisation applies
 // to them (upper case, tabs as blanks, no leading, repeated or trailing
@@ -650,19 +678,30 @@ private:
 bool TArvaneEncode::LexPlainStatement(const char* statement, int length) {
   char main[kMainCapacity + 2];
   size_t n = 0;
-  char prev = '\0';
+  bool afterBlank = true;  // at the start, or behind a blank: a blank is dropped
   for (int i = 0; i < length; ++i) {
     char c = statement[i];
-    if (c == '\t') c = ' ';
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c == 'G' || c == '.') return false;
-    if (c == ' ' && (i == 0 || prev == ' ')) {
-      prev = c;
-      continue;
+    switch (PlainClasses.of[static_cast<unsigned char>(c)]) {
+      case PlainToLexer:
+        return false;
+      case PlainBlank:
+        if (afterBlank) continue;
+        afterBlank = true;
+        c = ' ';
+        break;
+      case PlainAxis:
+        if (n == 0) return false;  // a continuation line
+        if (c >= 'a') c = static_cast<char>(c - 'a' + 'A');
+        afterBlank = false;
+        break;
+      case PlainLower:
+        c = static_cast<char>(c - 'a' + 'A');
+        afterBlank = false;
+        break;
+      default:
+        afterBlank = false;
+        break;
     }
-    prev = c;
-    if (n == 0 && (c == ' ' || c == 'X' || c == 'Y' || c == 'Z')) return false;
-    if (c == ' ' && main[n - 1] == ' ') continue;
     if (n == sizeof main) return false;  // past the capacity
     main[n++] = c;
   }

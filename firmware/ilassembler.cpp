@@ -534,15 +534,9 @@ uint8_t AssembleGCodeLine(const char* line) {
   const Word* motion[MaxWords];
   int motionCount = 0;
   bool axis = false;
-  // Two-axis model: a repeated address word takes the place of the earlier one.
-  auto addMotion = [&](const Word& w) {
-    for (int k = 0; TwoAxisMotionWords && k < motionCount; ++k)
-      if (motion[k]->Letter == w.Letter) {
-        motion[k] = &w;
-        return;
-      }
-    motion[motionCount++] = &w;
-  };
+  // Every address word reaches the motion statement as written; one given
+  // twice fails there (the statement has room for it once).
+  auto addMotion = [&](const Word& w) { motion[motionCount++] = &w; };
   for (int k = 0; k < count; ++k) {
     const Word& w = words[k];
     if (dwellValue && !TwoAxisMotionWords && w.Letter != 'X' && w.Letter != 'P' && w.Letter != 'M' && w.Letter != 'G')
@@ -559,6 +553,9 @@ uint8_t AssembleGCodeLine(const char* line) {
         uint32_t g = 0;
         if (!ilasm::ParseNumberField(10, w.Value, 0, digits, g)) return AssemblyFailed;
         if (g <= 3) {
+          // The motion words follow their motion code: words before it
+          // (X10 G01 Y5, G00 X1 G01 Y2) would be moved to another code.
+          if (motionCount > 0 || z) return AssemblyFailed;
           motionCode = char('0' + g);
           A.ModalMotionCode = motionCode;
         } else if (g == 4) {
@@ -590,7 +587,7 @@ uint8_t AssembleGCodeLine(const char* line) {
         if (w.Letter == 'F') feed = &w;
         break;
       case 'K':
-        if (TwoAxisMotionWords) break;  // no K axis: the word is dropped
+        if (TwoAxisMotionWords) return AssemblyFailed;  // no third centre letter
         addMotion(w);
         break;
       case 'Z':
@@ -629,7 +626,8 @@ uint8_t AssembleGCodeLine(const char* line) {
     Statement s;
     bool ok = codeSet;
     if (code == '0') {
-      ok = s.Append("G00Z ZKK") && s.Append(z->Value, z->Length);
+      // A rapid Z move has no feed to take.
+      ok = !feed && s.Append("G00Z ZKK") && s.Append(z->Value, z->Length);
     } else if (code == '1') {
       ok = s.Append("G01Z ZKK") && s.Append(z->Value, z->Length);
       if (ok && feed) ok = s.Append(" FKK") && s.Append(feed->Value, feed->Length);
@@ -641,6 +639,9 @@ uint8_t AssembleGCodeLine(const char* line) {
       result |= Dispatch(s);
     }
   }
+  // Without an axis nothing moves: a feed alone (G01 F100) is no statement,
+  // any other address word fails the line rather than vanish.
+  if (!axis && motionCount > (feed ? 1 : 0)) result |= AssemblyFailed;
   if (axis) {
     Statement s;
     const char head[] = {'G', '0', code, 0};

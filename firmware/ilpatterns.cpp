@@ -28,29 +28,44 @@ struct LetterScan {
   bool After(int a, int b) const { return Present(a) && Present(b) && Position[a] > Position[b]; }
 };
 
-// A letter counts where a token starts: X, Y, Z and R also as the very first
-// character, the centre letters and F only behind a blank (so an operand text
-// that begins with one of them loses that token, as in the programming
-// application's compiler).
+// A letter counts where a token starts: at the start of the text or behind a
+// blank. A leading I, J, K or F is an operand like any other, never a token
+// the instruction leaves out.
 LetterScan ScanLetters(const char* text) {
   LetterScan s;
   for (int i = 0; text[i] && text[i] != ';'; ++i) {
-    const bool afterBlank = i > 0 && text[i - 1] == ' ';
-    if (i > 0 && !afterBlank) continue;
+    if (i > 0 && text[i - 1] != ' ') continue;
     const char c = text[i];
     int l = -1;
-    if (c == 'X' || c == 'Y' || c == 'Z') {
-      l = c == 'X' ? LX : c == 'Y' ? LY : LZ;
-    } else if (c == 'R') {
-      l = LR;
-    } else if (afterBlank) {
-      if (c == 'I') l = LI;
-      if (c == 'J') l = LJ;
-      if (c == 'K') l = LK;
-      if (c == 'F') {
+    switch (c) {
+      case 'X':
+        l = LX;
+        break;
+      case 'Y':
+        l = LY;
+        break;
+      case 'Z':
+        l = LZ;
+        break;
+      case 'I':
+        l = LI;
+        break;
+      case 'J':
+        l = LJ;
+        break;
+      case 'K':
+        l = LK;
+        break;
+      case 'R':
+        l = LR;
+        break;
+      case 'F': {
         const char n = text[i + 1];
         l = n == 'X' ? LFX : n == 'Y' ? LFY : n == 'Z' ? LFZ : LF;
+        break;
       }
+      default:
+        break;
     }
     if (l >= 0) {
       ++s.Count[l];
@@ -189,8 +204,10 @@ int EncodeAxisPattern(uint16_t opcode, const char* operands, WordBuffer& b) {
   for (int c = 0; c < 8; ++c)
     if (record.present[c] && (form->Columns[c] < 0 || !form->Prefixes[c])) return Fail;  // a column of no letter
 
-  // G00-G03: the tokens of the record's letters in its column order; the
-  // others (an F on G00, a centre letter on G01) are dropped.
+  // G00-G03: the tokens of the record's letters in its column order. Every
+  // token must be one of them or the closing M code: a token the motion word
+  // cannot hold (an F on G00, a centre letter on G01 or beside R) fails the
+  // statement rather than vanish from it.
   char rebuilt[160];
   if (IsGCodeWord(opcode)) {
     int length = 0;
@@ -198,10 +215,13 @@ int EncodeAxisPattern(uint16_t opcode, const char* operands, WordBuffer& b) {
       if (record.present[c] &&
           !CopyOperandToken(rebuilt, length, int(sizeof rebuilt), operands, s.Position[form->Columns[c]]))
         return Fail;
-    // Behind the last operand the statement's M code, when it has one.
+    Tokens all;
+    if (!SplitOperands(operands, all)) return Fail;
     const char* m = nullptr;
-    for (const char* p = operands; *p && *p != ';'; ++p)
-      if (*p == 'M' && (p == operands || p[-1] == ' ')) m = p;
+    for (int k = 0; k < all.Count; ++k)
+      if (all.Text[k][0] == 'M') m = all.Text[k];
+    if (all.Count != record.count + (m ? 1 : 0)) return Fail;
+    // Behind the last operand the statement's M code, when it has one.
     if (m && !CopyOperandToken(rebuilt, length, int(sizeof rebuilt), operands, int(m - operands))) return Fail;
     if (length == 0) return Fail;
     rebuilt[length - 1] = ';';

@@ -249,13 +249,14 @@ void PassOverInstruction() {
 }
 
 void BuildInstructionTable() {
+  // Opcodes no instruction uses (0-4, 6, 16, 155-255) end the scan.
   for (int i = 0; i < 256; ++i) InstructionTable[i] = EndOfScan;
   // G-code words without a state of their own pass over their pattern word
   // and operands.
   for (int i = 256; i < InstructionTableSize; ++i) InstructionTable[i] = PassOverInstruction;
   // Motion entries the model installs no handler for pass over their operands.
   for (int i = 5; i <= 28; ++i)
-    if (i != 16) InstructionTable[i] = PassOverInstruction;
+    if (i != 6 && i != 16) InstructionTable[i] = PassOverInstruction;
   for (int i = 116; i <= 126; ++i) InstructionTable[i] = PassOverInstruction;
   InstallBasicInstructions(InstructionTable);
   InstallApplicationInstructions(InstructionTable);

@@ -8,10 +8,13 @@
 // pump no events: the compiler reports its progress per line (the error
 // list's LineProgress), which moves the wait window's bar.
 #include <Qsci/qsciscintilla.h>
+#include <Qsci/qsciscintillabase.h>
 #include <QAction>
 #include <QApplication>
 #include <QMainWindow>
 #include <QTreeWidget>
+#include <algorithm>
+#include <cstdint>
 
 #include "childwindows.h"
 #include "codegenerator.h"
@@ -43,14 +46,23 @@ namespace {
 QString Tr(const char* text) { return QString::fromStdString(::Translate(text)); }
 
 // The IL editor's text as the project's bytes; a byte-order mark at its start
-// (a file saved by another editor) is dropped.
-std::string EditorTextBytes(const TSynEditorForm& editor, const std::string& codePage) {
+// (a file saved by another editor) is dropped. A text of ASCII characters
+// alone, which every project code page writes as the editor holds them, is
+// read straight from the editor's buffer: no copy of it as characters and
+// back is made.
+void EditorTextBytes(const TSynEditorForm& editor, const std::string& codePage, std::string& bytes) {
+  QsciScintilla& sci = *editor.Editor;
+  const auto length = static_cast<size_t>(sci.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+  const auto* buffer = reinterpret_cast<const char*>(
+      static_cast<intptr_t>(sci.SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER)));
+  if (buffer && std::all_of(buffer, buffer + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    bytes.assign(buffer, length);
+    return;
+  }
   QString text = editor.Text();
   if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-  std::string bytes;
   // Characters the code page lacks become '?', which the compiler reports.
   QStringToProjectText(text, codePage, bytes);
-  return bytes;
 }
 
 int EditorLineCount(const TSynEditorForm* editor) { return editor ? editor->LineCount() : 0; }
@@ -121,7 +133,10 @@ QList<QAction*> TCompileCommands::Items() const {
 bool TCompileCommands::EncodeProgram() {
   TSynEditorForm* editor = s_.children.ILEditorForm();
   if (!editor || !s_.model.Encoder()) return false;
-  const std::string input = BuildCompilerInput(EditorTextBytes(*editor, Project().CodePage));
+  // The text and the compiler input go into buffers kept from one compile to
+  // the next.
+  EditorTextBytes(*editor, Project().CodePage, editorBytes_);
+  BuildCompilerInput(editorBytes_, compilerInput_);
   ClearErrorList();
   // The compiler counts the lines it finished; the wait window follows.
   const int32_t base = ProgressPos;
@@ -129,14 +144,14 @@ bool TCompileCommands::EncodeProgram() {
     ProgressPos = base + linesDone;
     if (ProgressMax >= ProgressPos) s_.jobDialogs.SetWaitPosition(ProgressPos);
   };
-  const bool failed = s_.model.Encoder()->Encode(input);
+  const bool failed = s_.model.Encoder()->Encode(compilerInput_);
   ErrorList->onLineProgress = nullptr;
   if (failed) {
     CompileFailed = true;
     return false;
   }
-  ILText = input;
-  CodeText = s_.model.Encoder()->GetCode() + "FFFF";
+  ILText.swap(compilerInput_);  // the input becomes ILText; the old text's room is the next input's
+  CodeText.assign(s_.model.Encoder()->GetCode()).append("FFFF");
   CompileFailed = false;
   Compiled = true;
   ShowStepCount();
@@ -411,9 +426,7 @@ bool TCompileCommands::CompileForDownload() {
   return !CompileFailed;
 }
 
-int TCompileCommands::ILEditorLineCount() const {
-  return EditorLineCount(s_.children.ILEditorForm());
-}
+int TCompileCommands::ILEditorLineCount() const { return EditorLineCount(s_.children.ILEditorForm()); }
 
 std::vector<TProgStartTagInfo> TCompileCommands::ProgStartTags() const {
   return s_.model.Encoder() ? s_.model.Encoder()->GetProgStartTags() : std::vector<TProgStartTagInfo>();

@@ -137,4 +137,8 @@ private:
 
   TServices s_;
   QTreeWidget& errorTree_;
+  // The IL window's text as bytes and the compiler input made of it, kept so
+  // that a compile of a whole program allocates neither anew.
+  std::string editorBytes_;
+  std::string compilerInput_;
 };

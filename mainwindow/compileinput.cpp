@@ -1,33 +1,75 @@
 #include "compileinput.h"
 
-#include <string_view>
-#include <vector>
+namespace {
 
-#include "generalutils.h"
+constexpr std::string_view CommentStart = "/*";
+constexpr std::string_view CommentEnd = "*/";
 
-std::string BuildCompilerInput(const std::string& ilText) {
-  std::string_view text(ilText);
+bool IsControlOrBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+// Appends the line without the blanks and control characters around it.
+void AppendTrimmed(std::string_view line, std::string& out) {
+  size_t b = 0, e = line.size();
+  while (b < e && IsControlOrBlank(line[b])) ++b;
+  while (e > b && IsControlOrBlank(line[e - 1])) --e;
+  out.append(line.data() + b, e - b);
+}
+
+}  // namespace
+
+void BuildCompilerInput(std::string_view text, std::string& input) {
+  input.clear();
   // Another editor may have saved the text with a byte-order mark.
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  std::vector<std::string> lines;
+  // The input is about as long as the text (";" for each CR).
+  input.reserve(text.size() + text.size() / 8 + 3);
+  std::string scratch;  // a line holding a comment, while its comments are cut out
+  bool inComment = false;
   size_t start = 0;
-  for (;;) {
+  for (bool first = true;; first = false) {
     const size_t end = text.find('\n', start);
     std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.emplace_back(line);
+    if (!first) input += "\r\n";
+    if (!inComment && line.find(CommentStart) == std::string_view::npos) {
+      AppendTrimmed(line, input);
+    } else {
+      // Comments: the line's text between them, as the comment reader of
+      // the line lists cuts it (a cut may join a "/" and a "*" into a new
+      // start, which is looked for again from the line's start).
+      scratch.assign(line);
+      if (inComment) {
+        const size_t e = scratch.find(CommentEnd);
+        if (e != std::string::npos) {
+          scratch.erase(0, e + CommentEnd.size());
+          inComment = false;
+        } else {
+          scratch.clear();
+        }
+      }
+      if (!inComment) {
+        size_t p = scratch.find(CommentStart);
+        while (p != std::string::npos) {
+          const size_t e = scratch.find(CommentEnd, p + CommentStart.size());
+          if (e == std::string::npos) {
+            scratch.erase(p);
+            inComment = true;
+            break;
+          }
+          scratch.erase(p, e + CommentEnd.size() - p);
+          p = scratch.find(CommentStart);
+        }
+      }
+      AppendTrimmed(scratch, input);
+    }
+    input += ';';
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
-  const std::vector<std::string> kept = RemoveBlockComments(lines);
+}
+
+std::string BuildCompilerInput(const std::string& ilText) {
   std::string input;
-  size_t size = 0;
-  for (const std::string& line : kept) size += line.size() + 3;
-  input.reserve(size);
-  for (size_t i = 0; i < kept.size(); ++i) {
-    if (i > 0) input += "\r\n";
-    input += kept[i];
-    input += ';';
-  }
+  BuildCompilerInput(std::string_view(ilText), input);
   return input;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The text the model's compiler gets from the IL editor.
 #include <string>
+#include <string_view>
 
 // The compiler input of an IL text: the text's lines (split at LF, a CR
 // before it dropped; a final line break gives an empty last line, as the
@@ -10,3 +11,6 @@
 // the input is line n of the editor, so compile errors point at the editor's
 // lines.
 std::string BuildCompilerInput(const std::string& ilText);
+// The same into `input`, whose room is kept: a caller that compiles again and
+// again hands the same string and allocates nothing once it is large enough.
+void BuildCompilerInput(std::string_view ilText, std::string& input);

@@ -131,6 +131,13 @@ TEST(MnemonicDispatch, MnemonicNeedsABlankSemicolonOrEnd) {
   EXPECT_FALSE(TArvaneEncode::IsMnemonic("LDP", "LD X0;"));
 }
 
+TEST(MnemonicDispatch, MnemonicIsTheWholeWord) {
+  EXPECT_EQ(DispatchOnly(K7A, "LD X0;"), (W{29, 0, 1024}));
+  for (const char* statement : {"LDX X0;", "LDPP X0;", "OUTT Y0;", "MOVPPPPPPP K1 D0;", "L X0;"})
+    EXPECT_TRUE(DispatchOnly(K7A, statement).empty()) << statement;
+  EXPECT_TRUE(DispatchOnly(K7A, std::string("LD\0 X0;", 7)).empty());  // a NUL is no part of LD
+}
+
 TEST(MnemonicDispatch, G17OnlyOnK7B) {
   // The two-axis lexers drop G17; written as a statement of its own it is no
   // instruction there.

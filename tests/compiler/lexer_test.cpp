@@ -119,8 +119,20 @@ const TLexCase kLexCases[] = {
     {K7A, "G5;", {}, false},
     {K7A, "G01;", {}, false},
     {K7A, "G01 F500;", {}, false},
-    {K7A, "G01 F500 X10;", {}, true},
-    {K7B, "G01 F500 Z10;", {}, true},
+    // A feed in front of the axes is the dispatch's: the two-axis models
+    // refuse it out of order, K7B puts it into its pattern's order.
+    {K7A, "G01 F500 X10;", {"G01 F500 X10;"}, true},
+    {K7B, "G01 F500 Z10;", {"G01 F500 Z10;"}, false},
+    {K7A, "G01 F500 I5;", {"G01 F500 I5;"}, true},
+    // Words in front of a motion code are never left out: the line is refused.
+    {K7A, "F500 G01 X10;", {}, true},
+    {K7B, "I5 G02 X10 Y0;", {}, true},
+    {K7A, "G01 X1;\nX10 G01 Y5;", {"G01 X1;"}, true},
+    {K7B, "G00 X1 G01 Y2;", {}, true},
+    {K7A, "G01 X1;\nZ5 G00 X1;", {"G01 X1;"}, true},
+    {K7A, "LD X0 G01;", {}, true},
+    {K7A, "G01 G00 X10;", {"G00 X10;"}, false},
+    {K7A, "G00 M3 G01 X10;", {"G01 X10;", "M3;"}, false},
     {K7A, "G17 G01 X1;", {"G01 X1;"}, false},
     {K7A, "GX;", {}, true},
     // K7B.
@@ -221,10 +233,13 @@ TEST(StatementLexer, RapidZMoveWithFeedIsReportedButStillCompiled) {
   enc->SetErrorSink(&sink);
   EXPECT_TRUE(enc->Encode("G00 Z5 X1 F10;"));
   EXPECT_EQ(CodeWords(enc->GetCode()).front(), 125);
-  // F before Z on G00 is not copied: no error for the Z move.
+  // F before Z on G00 is refused by the Z move too, never left out.
   TCompiled r = CompileText(K7A, "G00 X1 F10 Z5;");
   EXPECT_EQ(r.statements, (std::vector<std::string>{"G00Z ZKK5;", "G00 X1 F10;"}));
-  EXPECT_EQ(r.errors, 1);  // the G00 main statement refuses its F
+  EXPECT_EQ(r.errors, 2);  // the Z move's feed, and the G00 main statement's F
+  TCompiled feedOnly = CompileText(K7A, "G00 F10 Z5;");
+  EXPECT_EQ(feedOnly.statements, (std::vector<std::string>{"G00Z ZKK5;"}));
+  EXPECT_TRUE(feedOnly.failed);
 }
 
 TEST(StatementLexer, CapacitiesAreSyntaxErrorsNotOverruns) {

@@ -10,10 +10,18 @@ using motionk7b::kK7BCases;
 TEST(MotionK7B, StatementWords) { CheckStatementCases(kK7BCases, std::size(kK7BCases)); }
 
 TEST(MotionK7B, GCodeOperandsAreRebuiltInTableOrder) {
-  // A leading F is no speed token and is not carried over.
-  EXPECT_EQ(DispatchOnly(K7B, "G01 F100 X6;"), (W{0x1FF, 0x8000, H, 0, 6}));
-  EXPECT_EQ(DispatchOnly(K7B, "G00 Y2 X1 F9;"), (W{0xFF, 0xA000, H, 0, 1, H, 0, 2}));
+  // A leading F, I, J or K is an operand like any other: put into the
+  // pattern's order when the table has the pattern.
+  EXPECT_EQ(DispatchOnly(K7B, "G01 F100 X6;"), (W{0x1FF, 0x8001, H, 0, 6, H, 0, 100}));
+  EXPECT_EQ(DispatchOnly(K7B, "G02 I100 X10 Y0;"), (W{0x2FF, 0xD0, H, 0, 10, H, 0, 0, H, 0, 100}));
+  EXPECT_EQ(DispatchOnly(K7B, "G03 K5 F2 Z1;"), (W{0x3FF, 0x25, H, 0, 1, H, 0, 5, H, 0, 2}));
+  // A token the motion word cannot hold refuses the statement: nothing is
+  // left out of it.
+  EXPECT_TRUE(DispatchOnly(K7B, "G00 Y2 X1 F9;").empty());
   EXPECT_TRUE(DispatchOnly(K7B, "G00 F9;").empty());
+  EXPECT_TRUE(DispatchOnly(K7B, "G01 I5 X10;").empty());
+  EXPECT_TRUE(DispatchOnly(K7B, "G02 X10 Y0 R5 I3;").empty());
+  EXPECT_TRUE(DispatchOnly(K7B, "G01 X10 P5;").empty());
 }
 
 TEST(MotionK7B, EveryArcPatternCompiles) {

@@ -313,14 +313,13 @@ TEST_F(Assembler, StoringKeepsTheRunningChecksumsAndStopsAtTheReservedArea) {
 // ---- motion statements and G-code lines of both models -------------------------------
 
 // What a line gives on one model: its words, a failure that stores nothing,
-// success with words left open, or the two-axis model's outcome.
+// or the two-axis model's outcome.
 struct Outcome {
-  enum Kind { Gives, Fails, Succeeds, AsTwoAxis } kind;
+  enum Kind { Gives, Fails, AsTwoAxis } kind;
   Words words;
 };
 Outcome Gives(Words w) { return {Outcome::Gives, std::move(w)}; }
 const Outcome Fails{Outcome::Fails, {}};
-const Outcome Succeeds{Outcome::Succeeds, {}};
 const Outcome Same{Outcome::AsTwoAxis, {}};
 
 struct ModelVector {
@@ -356,10 +355,6 @@ void ExpectModelVectors(const std::vector<ModelVector>& vectors) {
         EXPECT_EQ(r, AssemblyFailed) << v.line;
         EXPECT_TRUE(got.empty()) << v.line;
         break;
-      case Outcome::Succeeds:
-        EXPECT_EQ(r, AssemblyOk) << v.line;
-        EXPECT_FALSE(got.empty()) << v.line;
-        break;
       default:
         EXPECT_EQ(r, AssemblyOk) << v.line;
         EXPECT_EQ(got, expected.words) << v.line;
@@ -385,8 +380,8 @@ TEST_F(Assembler, MotionLinesOfBothModels) {
       {"G02X10Z20I5K5", Fails, Gives(W({{0x02FF, 0x00B4}, K(10), K(20), K(5), K(5)}))},
       {"CW X10 Y20 R5 F10", Gives(W({{0xF009}, K(10), K(20), K(5), K(10)})),
        Gives(W({{0x0008, 0x00C3}, K(10), K(20), K(5), K(10)}))},
-      {"G02 X10 I5 J5 K5", Succeeds, Fails},
-      {"G02 X10 Y20 R5 R6", Succeeds, Fails},
+      {"G02 X10 I5 J5 K5", Fails, Fails},   // no K on the two-axis model: never left out
+      {"G02 X10 Y20 R5 R6", Fails, Fails},  // R twice: never one of them left out
       {"CW Y10 Z10 K5 J5", Fails, Fails},
       {"SETT Y10", Gives(W({{0x801B}, K(10)})), Gives(W({{0x001C, 0x4000}, K(10)}))},
       {"SETT X1 Y2 Z3", Fails, Gives(W({{0x001C, 0xE000}, K(1), K(2), K(3)}))},
@@ -399,8 +394,8 @@ TEST_F(Assembler, MotionLinesOfBothModels) {
       {"DRV X10 Y20 M5 M6", Fails, Fails},
       {"G90G17G01X10", Gives(W({{0x007B, 0x8075}, K(10)})), Gives(W({{0x5AFF, 0x11FF, 0x01FF, 0x8000}, K(10)}))},
       {"G17 G90 G01 X10", Gives(W({{0x007B, 0x8075}, K(10)})), Gives(W({{0x5AFF, 0x11FF, 0x01FF, 0x8000}, K(10)}))},
-      {"G00 X10 F5", Fails, Gives(W({{0x00FF, 0x8000}, K(10)}))},
-      {"G01 X10 I5", Fails, Gives(W({{0x01FF, 0x8000}, K(10)}))},
+      {"G00 X10 F5", Fails, Fails},  // no G00 pattern holds a feed: refused, not left out
+      {"G01 X10 I5", Fails, Fails},
       {"Z20", Gives(W({{0x007E}, K(20)})), Gives(W({{0x01FF, 0x2000}, K(20)})), "G01 X10"},
       {"G04 X1.5", Gives(W({{0x007A}, K(150)})), Gives(W({{0x04FF}, K(150)}))},
       {"G04 P100", Gives(W({{0x007A}, K(10)})), Gives(W({{0x04FF}, K(10)}))},
@@ -504,6 +499,24 @@ TEST_F(Assembler, GCodeLines) {
       {"G01 Z", Fails, Fails},
       {"G01Z5", Fails, Gives(W({{0x1FF, 0x2000}, K(5)}))},
       {"G01 F100", Gives({}), Gives({})},
+      // No operand is left out of a line: a leading F, I, J or K is taken in
+      // the pattern's order (three-axis model) or the line fails.
+      {"G01 F500 X10", Fails, Gives(W({{0x1FF, 0x8001}, K(10), K(500)}))},
+      {"G02 I100 X10 Y0", Fails, Gives(W({{0x2FF, 0xD0}, K(10), K(0), K(100)}))},
+      {"G02 K3 X10 I5", Fails, Gives(W({{0x2FF, 0x94}, K(10), K(5), K(3)}))},
+      {"G02 X10 I5 K3", Fails, Gives(W({{0x2FF, 0x94}, K(10), K(5), K(3)}))},
+      {"G01 F5 Z5", Gives(W({{0x807E}, K(5), K(5)})), Gives(W({{0x1FF, 0x2001}, K(5), K(5)}))},
+      {"G00 X1 F9", Fails, Fails},
+      {"G00 F9 X1", Fails, Fails},
+      {"G01 X10 I5", Fails, Fails},
+      {"G01 F500 I5", Fails, Fails},
+      {"G02 I5 J5", Fails, Fails},
+      {"G02 X10 Y0 R5 I3", Fails, Fails},
+      {"G01 X10 X20", Fails, Fails},
+      {"G01 X10 F5 F6", Fails, Fails},
+      {"G00 Z5 F10", Fails, Fails},
+      {"X10 G01 Y5", Fails, Fails},
+      {"G00 X1 G01 Y2", Fails, Fails},
       {"G17", Gives({}), Gives({0x11FF})},
   });
 }

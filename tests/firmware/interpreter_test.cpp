@@ -1,5 +1,6 @@
 // Interpreter core: operand access, index registers, bit groups, 32-bit
 // pairs, hooks of stores, the call stack, edge conditions, task-mode checks.
+#include "fwcode.h"
 #include "fwtest.h"
 
 using namespace fw;
@@ -165,6 +166,22 @@ TEST_F(Firmware, MotionInstructionsArePassedOverInTheMainTask) {
   EXPECT_EQ(c.StateFunction, &NextInstruction);
   F.CurrentContext = &F.Contexts[0];
   EXPECT_FALSE(SkipDisallowedInstruction(0xC005, true));
+}
+
+// A word whose opcode no instruction uses ends the scan where it stands: the
+// rung behind it never runs (and no operand is guessed for it).
+TEST_F(Firmware, UnusedOpcodesEndTheScan) {
+  using fwcode::Join;
+  const fwcode::Words rung = Join({fwcode::Always(), fwcode::Out(BitY(0))});
+  StartMainProgram(rung, false);
+  RunScans(2);
+  ASSERT_TRUE(GetBit(BitY(0)));  // the rung alone sets its output
+  for (uint16_t opcode : {0, 1, 2, 3, 4, 6, 16, 155, 254}) {
+    FirmwarePowerOn();
+    StartMainProgram(Join({{opcode}, rung}), false);
+    RunScans(3);
+    EXPECT_FALSE(GetBit(BitY(0))) << "opcode " << opcode;
+  }
 }
 
 TEST(Octal, FromDecimalDigits) {

@@ -12,6 +12,8 @@
 #include <QTreeWidget>
 #include <filesystem>
 #include <map>
+#include <random>
+#include <string_view>
 
 #include "codegenerator.h"
 #include "compileinput.h"
@@ -19,6 +21,7 @@
 #include "deviceinfo.h"
 #include "encodebase.h"
 #include "errorlist.h"
+#include "generalutils.h"
 #include "jobdialogs.h"
 #include "ladderform.h"
 #include "linenotable.h"
@@ -97,6 +100,40 @@ TEST(CompileInput, CommentsBomAndLineEnds) {
   for (const Case& c : cases) EXPECT_EQ(BuildCompilerInput(c.text), c.input) << c.what;
 }
 
+// The input made in one pass into a kept buffer equals the input made of the
+// text's line list and the comment remover, on texts of comment markers,
+// blanks, control characters and line ends.
+TEST(CompileInput, OnePassEqualsTheLineList) {
+  const auto reference = [](const std::string& text) {
+    std::string_view t(text);
+    if (t.substr(0, 3) == "\xEF\xBB\xBF") t.remove_prefix(3);
+    std::vector<std::string> lines;
+    for (size_t start = 0;;) {
+      const size_t end = t.find('\n', start);
+      std::string line(t.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+      if (end == std::string_view::npos) break;
+      start = end + 1;
+    }
+    std::string input;
+    const std::vector<std::string> kept = RemoveBlockComments(lines);
+    for (size_t i = 0; i < kept.size(); ++i) input += (i ? "\r\n" : "") + kept[i] + ";";
+    return input;
+  };
+  std::mt19937 random(7);
+  const char alphabet[] = {'/', '*', '/', '*', 'a', 'X', ' ', '\t', '\r', '\n', ';', '\x01'};
+  std::string kept;
+  for (int i = 0; i < 20000; ++i) {
+    std::string text = i % 50 == 0 ? "\xEF\xBB\xBF" : "";
+    for (int n = int(random() % 40); n > 0; --n) text += alphabet[random() % sizeof alphabet];
+    const std::string expected = reference(text);
+    ASSERT_EQ(BuildCompilerInput(text), expected) << text;
+    BuildCompilerInput(text, kept);  // nothing of the input before stays in it
+    ASSERT_EQ(kept, expected) << text;
+  }
+}
+
 TEST_F(CompileCommands, CompileProgramFromTheILWindow) {
   TEBarMDIDemoMainForm& w = Start();
   IL(w, FourLines);
@@ -115,6 +152,35 @@ TEST_F(CompileCommands, CompileProgramFromTheILWindow) {
   // A clean compile from the IL window rebuilds the ladder programs.
   EXPECT_EQ(Titles(w), std::vector<std::string>{"O100"});
   EXPECT_EQ(w.Project().FindProgramNode("O100")->Text, "O100_(1)");
+}
+
+// The kept text and input buffers carry nothing from one compile to the next:
+// a long program, then the short one, each compiles to its own code, read
+// from the editor's buffer (ASCII) or through the code page (other
+// characters, here in a comment).
+TEST_F(CompileCommands, EachCompileReadsTheWindowsTextAnew) {
+  TEBarMDIDemoMainForm& w = Start();
+  const std::string shortCode = "0063000128F0001D00000400004300000500006000070066FFFF";
+  std::string longer = "O100\r\n";
+  for (int i = 0; i < 200; ++i) longer += "LD X0\r\nOUT Y0\r\n";
+  longer += "M102";
+  const std::string texts[] = {FourLines, longer, FourLines, "/* \xC3\xA9t\xC3\xA9 */\r\n" + std::string(FourLines),
+                               FourLines};
+  for (const std::string& text : texts) {
+    IL(w, text);
+    mwtest::BoxCloser boxes;
+    Act(w, "dxBarButton_Compile")->trigger();
+    EXPECT_TRUE(Entries(w).empty()) << text;
+    if (text == longer) {
+      EXPECT_EQ(w.CompileCommands().CodeText.size(), (3 + 200 * 6 + 3 + 1) * 4u);
+    } else if (text == FourLines) {
+      EXPECT_EQ(w.CompileCommands().CodeText, shortCode);
+      EXPECT_EQ(w.CompileCommands().ILText, "O100;\r\nLD X0;\r\nOUT Y0;\r\nM102;");
+    } else {
+      EXPECT_EQ(w.CompileCommands().CodeText, shortCode);  // the comment's line compiles to nothing
+      EXPECT_EQ(w.CompileCommands().ILText, ";\r\nO100;\r\nLD X0;\r\nOUT Y0;\r\nM102;");
+    }
+  }
 }
 
 TEST_F(CompileCommands, ErrorsListedAtTheirEditorLines) {

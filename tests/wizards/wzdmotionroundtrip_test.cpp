@@ -232,7 +232,9 @@ TEST(WzdMotionRoundTrip, GeneratedPageStatesReadBackAndCompile) {
   }
 }
 
-// The lines the Parts work through, compiled by their models' compilers.
+// Typical lines of each model's motion instructions, operand forms and
+// refusals: each compiles with its model's compiler exactly when the wizard's
+// rules accept it.
 TEST(WzdMotionRoundTrip, WorkedLinesCompile) {
   const std::pair<TMotionModel, const char*> lines[] = {
       {TMotionModel::K7A, "DRV XK1000 FXK500 YD20V1 M12"},
