@@ -10,3 +10,8 @@
 // the input is line n of the editor, so compile errors point at the editor's
 // lines.
 std::string BuildCompilerInput(const std::string& ilText);
+
+// The statements of an IL text as a compile sees them, for telling whether
+// two texts hold the same program: comments and empty statements left out,
+// blanks between words made one, upper case, one statement a line.
+std::string ComparableILText(const std::string& ilText);
