@@ -57,7 +57,6 @@ public:
   bool Done() const { return steps_.empty(); }
 
   std::vector<std::string> boxes;  // every message box's text, in order
-  std::vector<std::string> files;  // the folder each file dialog opened in
 
 private:
   struct Step {
@@ -71,7 +70,6 @@ private:
     if (!modal || !modal->isVisible() || busy_) return;
     busy_ = true;
     if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-      files.push_back(dialog->directory().absolutePath().toStdString());
       if (steps_.empty() || steps_.front().kind != Step::File) {
         ADD_FAILURE() << "a file dialog nobody expected";
         dialog->reject();
