@@ -681,7 +681,12 @@ TEST_F(ProjectRoad, ALadderCompiledFromItsWindowKeepsItsCommentsAndTheILChanges)
   auto* ladder = qobject_cast<TForm_Ladder*>(w.Children().FindLadderForm());
   ASSERT_NE(ladder, nullptr);
   w.Children().ShowChild(ladder);
-  const std::string content = w.Project().LadderContentText();
+  const auto ladderText = [&w] {
+    std::string text;
+    w.Project().GetLadderProgramText(text, true);
+    return text;
+  };
+  const std::string content = ladderText();
   ASSERT_NE(content.find("Start and stop"), std::string::npos);
 
   for (int round = 0; round < 2; ++round) {
@@ -690,7 +695,7 @@ TEST_F(ProjectRoad, ALadderCompiledFromItsWindowKeepsItsCommentsAndTheILChanges)
     Run(w, "dxBarButton_Compile");
     EXPECT_FALSE(w.CompileCommands().CompileFailed) << ::testing::PrintToString(answers.boxes);
     EXPECT_EQ(answers.boxes, std::vector<std::string>{"Compiling is completed!!"});
-    EXPECT_EQ(w.Project().LadderContentText(), content);
+    EXPECT_EQ(ladderText(), content);
     EXPECT_NE(ILText(w).find("LD X0"), std::string::npos) << ILText(w);
   }
 
@@ -706,7 +711,7 @@ TEST_F(ProjectRoad, ALadderCompiledFromItsWindowKeepsItsCommentsAndTheILChanges)
   answers.boxes.clear();
   Run(w, "dxBarButton_Compile");
   EXPECT_EQ(ILText(w), edited);
-  EXPECT_EQ(w.Project().LadderContentText(), content);
+  EXPECT_EQ(ladderText(), content);
   ASSERT_EQ(answers.boxes.size(), 1u);
   EXPECT_EQ(answers.boxes[0].rfind("The IL program and the ladder differ, and neither was made from the other", 0), 0u)
       << answers.boxes[0];
