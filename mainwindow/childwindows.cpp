@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <algorithm>
 
 #include "formtexts.h"
 #include "ladderform.h"
@@ -30,6 +31,18 @@ int StateOf(const QMdiSubWindow* sub) {
   if (sub->isMinimized()) return 1;
   if (sub->isMaximized()) return 2;
   return 0;
+}
+
+// A new window lies wholly in the area the MDI area shows: moved in from
+// the edges it crosses, and made no larger than that area.
+void FitIntoArea(QMdiSubWindow* sub, const QRect& area) {
+  if (area.isEmpty()) return;
+  QRect r = sub->geometry();
+  r.setWidth(std::min(r.width(), area.width()));
+  r.setHeight(std::min(r.height(), area.height()));
+  r.moveLeft(std::clamp(r.left(), area.left(), area.right() + 1 - r.width()));
+  r.moveTop(std::clamp(r.top(), area.top(), area.bottom() + 1 - r.height()));
+  if (r != sub->geometry()) sub->setGeometry(r);
 }
 
 }  // namespace
@@ -82,6 +95,8 @@ QMdiSubWindow* TChildWindows::AddChildWindow(QWidget* window, int kind) {
     sub->resize(std::max(480, area.width() * 3 / 5), std::max(320, area.height() * 3 / 5));
   }
   sub->show();
+  // (A hidden area places its windows once it is shown.)
+  if (area_.isVisible()) FitIntoArea(sub, area_.viewport()->rect());
   sub->setProperty(NormalGeometryProperty, sub->geometry());
   return sub;
 }
@@ -104,12 +119,7 @@ QWidget* TChildWindows::MakeChild(int kind) {
 QWidget* TChildWindows::ShowSingleWindow(int kind) {
   QWidget* window = FindChildOfKind(kind);
   if (!window && !(window = MakeChild(kind))) return nullptr;
-  QMdiSubWindow* sub = SubWindowOf(window);
-  if (sub && sub->isMinimized()) sub->showNormal();
-  if (sub) {
-    sub->show();
-    area_.setActiveSubWindow(sub);
-  }
+  ShowChild(window);
   return window;
 }
 
@@ -120,6 +130,9 @@ void TChildWindows::ShowChild(QWidget* window) {
   sub->show();
   if (sub->widget()) sub->widget()->show();
   area_.setActiveSubWindow(sub);
+  // The area leaves a window that already is the active one where it is,
+  // even under others: it comes to the front all the same.
+  sub->raise();
 }
 
 QList<QWidget*> TChildWindows::ChildWindows() const {

@@ -189,6 +189,26 @@ void TCompileCommands::LoadLadderProgramText() {
   std::string text;
   Project().GetLadderProgramText(text, false);
   if (TSynEditorForm* editor = s_.children.GetILEditorForm()) editor->SetILText(text);
+  MarkProgramsInStep(TProgramsOrigin::ILFromLadder, true);
+}
+
+std::string TCompileCommands::CurrentILText() const {
+  if (const TSynEditorForm* editor = s_.children.ILEditorForm()) return editor->GetILText();
+  return s_.project.ILText;
+}
+
+void TCompileCommands::MarkProgramsInStep(TProgramsOrigin origin, bool agree) {
+  step_.il = CurrentILText();
+  step_.ladder = Project().LadderContentText();
+  step_.origin = origin;
+  step_.agree = agree;
+}
+
+void TCompileCommands::ProgramsReplaced() {
+  std::string ladder;
+  Project().GetLadderProgramText(ladder, false);
+  const std::string il = ComparableILText(CurrentILText());
+  MarkProgramsInStep(TProgramsOrigin::Replaced, il.empty() || il == ComparableILText(ladder));
 }
 
 void TCompileCommands::CompileLadder() {
@@ -221,14 +241,21 @@ void TCompileCommands::ConvertILToLadder(bool fromParser) {
   ProgressPos += ILText.empty() ? 0 : lines + 1;
   if (ProgressMax >= ProgressPos) s_.jobDialogs.SetWaitPosition(ProgressPos);
 
-  if (auto* ladder = qobject_cast<TForm_Ladder*>(s_.children.FindLadderForm());
-      ladder && !Project().LadderPrograms.empty()) {
-    TLDFormInfo* first = Project().LadderPrograms.front().get();
-    Project().CurrentLadder = first;
-    first->AttachToForm(*ladder);
-    if (!first->ladder.networkList.empty()) ladder->SetCursorNetwork(first->ladder.networkList.begin());
-    ladder->Invalidate();
+  // The ladder window shows the first new program; with none it closes, as
+  // its old program is gone.
+  if (auto* ladder = qobject_cast<TForm_Ladder*>(s_.children.FindLadderForm())) {
+    if (Project().LadderPrograms.empty()) {
+      s_.children.CloseChild(ladder);
+    } else {
+      TLDFormInfo* first = Project().LadderPrograms.front().get();
+      Project().CurrentLadder = first;
+      first->AttachToForm(*ladder);
+      if (!first->ladder.networkList.empty()) ladder->SetCursorNetwork(first->ladder.networkList.begin());
+      ladder->Invalidate();
+    }
   }
+  // A program kept as IL is in the IL text only.
+  MarkProgramsInStep(TProgramsOrigin::LadderFromIL, refusals.empty());
 
   // A program that cannot be shown as a ladder is listed at its line.
   if (refusals.empty()) return;
@@ -253,11 +280,58 @@ void TCompileCommands::DoCompile() {
       ConvertILToLadder(false);
       break;
     case KindLadderEditor:
-      CompileLadder();
+      CompileActiveLadder();
       break;
     default:
       break;
   }
+}
+
+void TCompileCommands::CompileActiveLadder() {
+  const std::string il = CurrentILText();
+  const std::string ladderContent = Project().LadderContentText();
+  const bool ilChanged = il != step_.il, ladderChanged = ladderContent != step_.ladder;
+  const bool ladderFromIL = step_.origin == TProgramsOrigin::LadderFromIL;
+  if (ComparableILText(il).empty() || (!ilChanged && step_.agree && !(ladderFromIL && !ladderChanged))) {
+    // Nothing of the IL text is lost: it holds no statement, or it was made
+    // from the ladder (or the ladder from it, wholly) and is unchanged
+    // since. The ladder's changes go into it. An IL window made for the
+    // text leaves the ladder window the active one, so that the next
+    // compile is the ladder's again.
+    QWidget* ladder = s_.children.ActiveChild();
+    CompileLadder();
+    if (s_.children.SubWindowOf(ladder) && s_.children.ActiveChild() != ladder) s_.children.ShowChild(ladder);
+    return;
+  }
+  if (ladderContent.empty() || (ladderFromIL && !ladderChanged)) {
+    // The ladder adds nothing to the IL text: it holds nothing, or it was
+    // made from that text (or an earlier one) and is unchanged since. The
+    // IL text is compiled, its comments and the programs a ladder cannot
+    // show included, and the ladder programs are rebuilt from it; the
+    // ladder window keeps showing its program.
+    auto* ladder = qobject_cast<TForm_Ladder*>(s_.children.FindLadderForm());
+    const std::string shown = ladder && ladder->formInfo ? ladder->formInfo->title : std::string();
+    ProgressMax = EditorLineCount(s_.children.GetILEditorForm());
+    s_.jobDialogs.SetWaitMax(ProgressMax);
+    ConvertILToLadder(false);
+    if (!ladder || s_.children.FindLadderForm() != ladder) return;
+    for (const auto& program : Project().LadderPrograms)
+      if (program->title == shown && ladder->formInfo != program.get()) {
+        Project().CurrentLadder = program.get();
+        program->AttachToForm(*ladder);
+        ladder->Invalidate();
+        break;
+      }
+    s_.children.ShowChild(ladder);
+    return;
+  }
+  // Each holds what the other lacks: neither replaces the other unasked.
+  CompileFailed = true;
+  s_.jobDialogs.CloseWait();
+  s_.dialogs.ShowMessage(
+      Tr("The IL program and the ladder differ, and neither was made from the other as it is now, so nothing "
+         "was compiled. Compile from the IL window to rebuild the ladder from the IL program, or use LD to IL "
+         "to replace the IL program by the ladder."));
 }
 
 // ---------------------------------------------------------------- commands
@@ -273,6 +347,9 @@ void TCompileCommands::RunCompileJob(int operation, const QString& caption) {
   // The job runs from the wait window's event loop and closes it.
   if (s_.thread.JobFlag(CompileJobNo)) wait.exec();
   Compiled = true;
+  // The windows as the compile left them (a ladder window may show another
+  // program now).
+  s_.status.Refresh();
 }
 
 void TCompileCommands::dxBarButton_CompileClick() {

@@ -62,6 +62,7 @@ public:
   bool HasCompileFailed() const override { return CompileFailed; }
   void ShowStepCount() override;
   void ClearErrorList() override;
+  void ProgramsReplaced() override;
   // ---- TDiagnosis ----
   void RunDiagnosis(int index) override;
 
@@ -79,7 +80,12 @@ public:
   // The project's ladder programs rebuilt from ILText; the commands
   // (fromParser false) compile and check the IL editor's text first.
   void ConvertILToLadder(bool fromParser);
-  // Compiles the program of the active window.
+  // Compiles the program of the active window. From a ladder window the
+  // ladder programs replace the IL text only when that text holds no
+  // statement, or was made from them (or they wholly from it) and is
+  // unchanged since; a ladder that holds nothing, or was made from the IL
+  // text and is unchanged since, has the IL text compiled and the ladder
+  // rebuilt from it; otherwise nothing is compiled.
   void DoCompile();
   // The ladder programs' IL text (without network marks) as the IL editor's
   // whole text; the editor is made when there is none.
@@ -132,6 +138,20 @@ public:
 private:
   // The wait window's run of the compile job; one diagnosis check.
   void RunCompileJob(int operation, const QString& caption);
+  // The compile of the active ladder window (see DoCompile).
+  void CompileActiveLadder();
+  // The IL text a ladder compile would replace: the IL window's, or the
+  // project's while that window is closed.
+  std::string CurrentILText() const;
+  // How the IL text and the ladder programs came to be as they are now.
+  enum class TProgramsOrigin {
+    Replaced,      // both replaced as a whole (new, opened, imported project)
+    ILFromLadder,  // the IL text made from the ladder programs
+    LadderFromIL,  // the ladder programs made from the IL text
+  };
+  // The IL text and the ladder programs as they are now, how they came to
+  // be, and whether they agree (hold the same programs).
+  void MarkProgramsInStep(TProgramsOrigin origin, bool agree);
   void CheckProgramErrorCommand(int check);
   TProjectInfo& Project() const { return s_.project; }
 
@@ -141,4 +161,13 @@ private:
   // that a compile of a whole program allocates neither anew.
   std::string editorBytes_;
   std::string compilerInput_;
+  // The IL text and the ladder programs' content (TProjectInfo::
+  // LadderContentText) when they were last made one from the other or
+  // replaced as a whole, and whether they agreed then.
+  struct {
+    std::string il;
+    std::string ladder;
+    TProgramsOrigin origin = TProgramsOrigin::Replaced;
+    bool agree = true;
+  } step_;
 };

@@ -73,3 +73,30 @@ std::string BuildCompilerInput(const std::string& ilText) {
   BuildCompilerInput(std::string_view(ilText), input);
   return input;
 }
+
+std::string ComparableILText(const std::string& ilText) {
+  const std::string input = BuildCompilerInput(ilText);
+  std::string out, statement;
+  bool blank = false;
+  for (size_t i = 0; i <= input.size(); ++i) {
+    const char c = i < input.size() ? input[i] : '\n';
+    if (c == '\r') continue;
+    if (c == '\n') {
+      // The line's ";" closes its statement.
+      if (!statement.empty() && statement.back() == ';') statement.pop_back();
+      while (!statement.empty() && statement.back() == ' ') statement.pop_back();
+      if (!statement.empty()) out += statement + "\n";
+      statement.clear();
+      blank = false;
+      continue;
+    }
+    if (c == ' ' || c == '\t') {
+      blank = !statement.empty();
+      continue;
+    }
+    if (blank) statement += ' ';
+    blank = false;
+    statement += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+  }
+  return out;
+}

@@ -14,3 +14,8 @@ std::string BuildCompilerInput(const std::string& ilText);
 // The same into `input`, whose room is kept: a caller that compiles again and
 // again hands the same string and allocates nothing once it is large enough.
 void BuildCompilerInput(std::string_view ilText, std::string& input);
+
+// The statements of an IL text as a compile sees them, for telling whether
+// two texts hold the same program: comments and empty statements left out,
+// blanks between words made one, upper case, one statement a line.
+std::string ComparableILText(const std::string& ilText);

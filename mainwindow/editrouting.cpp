@@ -355,6 +355,8 @@ void TEditCommands::RunEditCommand(TEditCommand command) {
   if (!target) return;
   for (const TRoutedCall& c : RoutedCalls)
     if (c.command == command) c.call(*target);
+  // The cursor and the modified mark as the command left them.
+  status_.Refresh();
 }
 
 // The ladder's insert commands act on the ladder window, made when none is

@@ -64,6 +64,10 @@ public:
   virtual void ShowStepCount() = 0;
   // The error list emptied.
   virtual void ClearErrorList() = 0;
+  // The IL text and the ladder programs were replaced as a whole (a new,
+  // opened or imported project): as they are now, they are where a compile
+  // starts telling which of them holds changes the other lacks.
+  virtual void ProgramsReplaced() = 0;
   // A download's compile while the code is not current (the compile job with
   // the wait window until it ends); false when it failed, the error list
   // saying why.

@@ -159,6 +159,9 @@ void TProjectCommands::MarkProjectSaved() {
 
 bool TProjectCommands::QuerySaveProject() {
   if (!HasProjectTree() || !IsProjectModified()) return true;
+  // The file Yes writes, or the one the save dialog proposes when it asks.
+  const std::string target = PlainSaveTarget();
+  ProjectFilePath = target.empty() ? ProposedSavePath() : target;
   const QString text =
       Tr("Do you want to save the modified project to file") + " " + QString::fromStdString(ProjectFilePath) + "?";
   const int answer = SaveQuestionHook
@@ -180,6 +183,23 @@ void TProjectCommands::CloseProject() {
   UnsavedContent = false;  // the windows' last texts went with the project
   Project().CloseProject();
   s_.tree.Refresh();
+}
+
+std::string TProjectCommands::ProposedSavePath() const {
+  const std::string& name = Project().ProjectName;
+  return ProjectDir + "/" + (name.empty() ? std::string() : name + ".pqz");
+}
+
+std::string TProjectCommands::PlainSaveTarget() const {
+  if (Project().ProjectName.empty() || Project().IsNewProject || NewProject) return std::string();
+  const std::string path = AbsolutePath(ProposedSavePath());
+  // Another project's file is never written over unasked.
+  const QFileInfo target(QString::fromStdString(path));
+  if (target.exists() &&
+      (BoundFilePath.empty() ||
+       target.canonicalFilePath() != QFileInfo(QString::fromStdString(BoundFilePath)).canonicalFilePath()))
+    return std::string();
+  return path;
 }
 
 void TProjectCommands::SetProjectCaption(const std::string& projectName) {
@@ -218,20 +238,22 @@ void TProjectCommands::ClearCamCharts() {
   Project().BuildCamTree();
 }
 
-void TProjectCommands::ResetLadderPrograms() {
+void TProjectCommands::ResetLadderPrograms(bool withWindow) {
   TProjectInfo& project = Project();
   project.CurrentLadder = nullptr;
   project.LadderPrograms.clear();
   TTreeNode* node = project.Tree.FindRole(TTreeRole::LadderO100);
-  auto* ladder = qobject_cast<TForm_Ladder*>(s_.children.MakeChild(KindLadderEditor));
+  auto* ladder = withWindow ? qobject_cast<TForm_Ladder*>(s_.children.MakeChild(KindLadderEditor)) : nullptr;
   project.LadderPrograms.push_back(std::make_unique<TLDFormInfo>());
   TLDFormInfo& program = *project.LadderPrograms.back();
   project.CurrentLadder = &program;
   program.title = "O100";
   program.endLine = "M102";
   program.treeNode = node;
-  program.AttachToForm(*ladder);
-  ladder->Invalidate();
+  if (ladder) {
+    program.AttachToForm(*ladder);
+    ladder->Invalidate();
+  }
   if (!node) return;
   project.Tree.BeginUpdate();
   project.Tree.SetData(node, &program);
@@ -297,6 +319,8 @@ bool TProjectCommands::OpenProjectRoute(const std::string& path, TOpenRoute rout
   if (!HasProjectTree()) ResetLadderPrograms();
   EnableProjectCommands();
   MarkProjectSaved();
+  s_.compile.ProgramsReplaced();
+  BoundFilePath.clear();
   for (const std::string& warning : result.warnings) ShowMessage(Tr(warning));
   if (route != TOpenRoute::OpenExamples) ProjectDir = FolderOf(path);
 
@@ -305,7 +329,6 @@ bool TProjectCommands::OpenProjectRoute(const std::string& path, TOpenRoute rout
     // a name, so the damaged file is never overwritten unasked.
     const std::string name = NameOf(NewUntitledFileName());
     Project().ProjectName = name;
-    ProjectFilePath = ProjectDir + "/" + name + ".pqz";
     SetProjectCaption(name);
     NewProject = true;
     s_.compile.ShowStepCount();
@@ -318,7 +341,7 @@ bool TProjectCommands::OpenProjectRoute(const std::string& path, TOpenRoute rout
   const std::string full = AbsolutePath(path);
   AddRecentFile(full);
   s_.settings.ProjectFileName = full;
-  ProjectFilePath = full;
+  BoundFilePath = full;
   if (route == TOpenRoute::OpenExamples) ProjectDir = folderBefore;
   const std::string name = NameOf(path);
   Project().ProjectName = name;
@@ -362,9 +385,10 @@ void TProjectCommands::dxBarMRUFilesClick(const std::string& entry) {
 bool TProjectCommands::SaveProject(bool askName) {
   TProjectInfo& project = Project();
   const std::string file = project.ProjectName.empty() ? std::string() : project.ProjectName + ".pqz";
-  std::string path = file.empty() ? std::string() : ProjectDir + "/" + file;
-  // A new project is never written under its proposed name unasked.
-  if (askName || file.empty() || project.IsNewProject || NewProject) {
+  // A new project is never written under its proposed name unasked, nor
+  // any project over another project's file.
+  std::string path = PlainSaveTarget();
+  if (askName || path.empty()) {
     std::string chosen;
     if (SaveDialogHook) {
       chosen = SaveDialogHook(file, ProjectDir);
@@ -402,6 +426,7 @@ bool TProjectCommands::SaveProject(bool askName) {
   // started from.
   s_.settings.ProjectFileName = path;
   ProjectFilePath = path;
+  BoundFilePath = path;
   MarkProjectSaved();
   AddRecentFile(path);
   project.IsNewProject = false;
@@ -437,7 +462,8 @@ void TProjectCommands::dxBarButtonNewClick() {
   s_.children.GetILEditor();
   s_.windows.CreateXYChartWindow();
   ResetLadderPrograms();
-  ProjectFilePath = ProjectDir + "/" + Project().ProjectName + ".pqz";
+  s_.compile.ProgramsReplaced();
+  BoundFilePath.clear();
   SetProjectCaption(Project().ProjectName);
   s_.compile.ShowStepCount();
   s_.compile.SetCodeCurrent(false);
@@ -451,6 +477,7 @@ void TProjectCommands::dxBarButtonCloseClick() {
   CloseProject();
   SetProjectCaption(std::string());
   s_.settings.ProjectFileName.clear();
+  BoundFilePath.clear();
   s_.bars.SetGroupEnabled(TBarGroup::PrjClose, false);
   s_.status.SetText(10, QString());
 }
@@ -488,12 +515,25 @@ void TProjectCommands::dxBarButton_GcodeImportClick() {
     il += CRLF;
   }
   Project().ILText = il;
-  if (auto* editor = qobject_cast<TSynEditorForm*>(s_.children.GetILEditor())) editor->SetILText(il);
-  ResetLadderPrograms();
+  auto* editor = qobject_cast<TSynEditorForm*>(s_.children.GetILEditor());
+  if (editor) editor->SetILText(il);
+  // The ladder programs start empty, with no window: the IL window shows
+  // the imported program, which the next compile builds them from.
+  ResetLadderPrograms(false);
+  // A new project, never saved: named as an untitled one, so that a save
+  // asks for its name.
+  const std::string name = NameOf(NewUntitledFileName());
+  Project().ProjectName = name;
+  SetProjectCaption(name);
+  BoundFilePath.clear();
   MarkProjectSaved();
   UnsavedContent = true;  // the imported program is in no project file
   NewProject = true;
+  Project().IsNewProject = true;
   s_.compile.SetCodeCurrent(false);
+  s_.compile.ShowStepCount();
+  s_.compile.ProgramsReplaced();
+  if (editor) s_.children.ShowChild(editor);
   s_.tree.Refresh();
   QApplication::restoreOverrideCursor();
 }
@@ -541,8 +581,8 @@ bool TProjectCommands::StartUploadedProject() {
   SetProjectCaption(std::string());
   s_.settings.ProjectFileName.clear();
   const std::string untitled = NewUntitledFileName();
-  ProjectFilePath = GetAppDir() + "/" + untitled;
-  s_.settings.ProjectFileName = ProjectFilePath;
+  BoundFilePath.clear();
+  s_.settings.ProjectFileName = GetAppDir() + "/" + untitled;
   const size_t dot = untitled.rfind('.');
   SetProjectCaption(dot == std::string::npos ? untitled : untitled.substr(0, dot));
   return true;
@@ -554,6 +594,7 @@ void TProjectCommands::PrepareUploadedProject() {
   Project().IsNewProject = true;
   s_.windows.CreateXYChartWindow();
   if (TSynEditorForm* editor = s_.children.GetILEditorForm()) editor->SetILText(std::string());
+  s_.compile.ProgramsReplaced();
 }
 
 void TProjectCommands::MarkUploadedProjectModified() {

@@ -69,13 +69,20 @@ public:
   void OpenChosenProject(const std::string& folder, TOpenRoute route);
   // False when the save was refused or failed.
   bool SaveProject(bool askName);
+  // The file a save writes without asking for a name: {ProjectDir}/{project
+  // name}.pqz; empty when the save asks (a project never saved, no name, or
+  // a name whose file is another one than the project's own).
+  std::string PlainSaveTarget() const;
+  // The file the save dialog proposes.
+  std::string ProposedSavePath() const;
   void MarkProjectSaved();
   // The folder of the example projects.
   std::string ExamplesDir() const;
 
   // ---- The project's reset steps ----
-  // All ladder programs replaced by one empty "O100" in a new ladder window.
-  void ResetLadderPrograms();
+  // All ladder programs replaced by one empty "O100", shown in a new ladder
+  // window unless `withWindow` is false.
+  void ResetLadderPrograms(bool withWindow = true);
   // The project tree of a new or opened project (the project tree model's
   // builder, then the untitled flag cleared and the project commands on).
   void BuildProjectTree();
@@ -110,7 +117,10 @@ public:
 
   // ---- State ----
   std::string ProjectFilePath;  // the project file named in the save question
-  std::string ProjectDir;       // start folder of the open and save dialogs
+  // The file the project was read from or last written to; empty for one
+  // never saved.
+  std::string BoundFilePath;
+  std::string ProjectDir;  // start folder of the open and save dialogs
   bool SaveConfirmed = true;
   bool Ready = true;
   bool NewProject = false;

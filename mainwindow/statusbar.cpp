@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QStatusBar>
+#include <iterator>
 
 #include "childwindows.h"
 #include "formtexts.h"
@@ -166,8 +167,12 @@ void TStatusPanels::UpdateStatusBar(int kind, bool show) {
     SetImage(2, modified ? StatusImage::Modified : StatusImage::NotModified);
   } else if (childKind == KindLadderEditor) {
     auto* ladder = qobject_cast<TForm_Ladder*>(child);
+    // The cursor network's place in the list: the networks' own numbers
+    // follow only at the next layout after a delete or an insert.
     int network = 0;
-    if (ladder && ladder->ladder && ladder->ladder->NetworkCount() > 0) network = ladder->CursorNetwork()->number;
+    if (ladder && ladder->ladder && ladder->ladder->NetworkCount() > 0 &&
+        ladder->ladder->IsNetworkValid(ladder->CursorNetwork()))
+      network = int(std::distance(ladder->ladder->networkList.begin(), ladder->CursorNetwork())) + 1;
     const bool modified = ladder && ladder->IsModified();
     // Neither "Net Id: " nor "Modified" is translated here.
     SetText(0, "Net Id: " + QString::number(network));

@@ -13,6 +13,14 @@ bool TokenPasses(const std::string& token) {
   return token.find_first_of("FXMYZIJKRP") != std::string::npos;
 }
 
+// The number of a converted line that is an M word alone ("M02" gives 2),
+// -1 for any other line.
+long MWordNumber(const std::string& il) {
+  if (il.size() < 2 || il.size() > 10 || il[0] != 'M' || il.find_first_not_of("0123456789", 1) != std::string::npos)
+    return -1;
+  return std::stol(il.substr(1));
+}
+
 }  // namespace
 
 std::string ConvertGCodeLine(std::string_view line) {
@@ -82,6 +90,13 @@ std::vector<std::string> GCodeToILLines(const std::vector<std::string>& gcodeLin
   std::vector<std::string> il = GCodeHeaderLines();
   for (const std::string& line : gcodeLines)
     if (std::string converted = ConvertGCodeLine(line); !converted.empty()) il.push_back(std::move(converted));
-  il.push_back("M2");
+  // A file that ends its program itself gets no second end: its M2 (M02)
+  // stays, its M30 (end and rewind, no end of an axis program here)
+  // becomes M2.
+  const long last = MWordNumber(il.back());
+  if (last == 30)
+    il.back() = "M2";
+  else if (last != 2)
+    il.push_back("M2");
   return il;
 }

@@ -45,3 +45,28 @@ TEST(GCodeImport, TheProgramIsTheFrameTheWordsAndM2) {
   expected.insert(expected.end(), {"G90", "G01X1Y2", "M2"});
   EXPECT_EQ(GCodeToILLines({"%", "G21 G90", "", "N1 G01 X1 Y2 (go)", "%"}), expected);
 }
+
+TEST(GCodeImport, AFileThatEndsItsProgramGetsNoSecondEnd) {
+  std::vector<std::string> frame = GCodeHeaderLines();
+  frame.push_back("G01X1Y2");
+  const struct {
+    std::vector<std::string> ending;
+    const char* end;
+  } cases[] = {
+      {{"M02"}, "M02"},   {{"m2"}, "M2"},       {{"M2 (end)", "%", ""}, "M2"},
+      {{"M30"}, "M2"},    {{"n90 m030"}, "M2"}, {{"M03"}, nullptr},
+      {{"M20"}, nullptr}, {{"M102"}, nullptr},  {{"G00 X0 M02"}, nullptr},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> file = {"G01 X1 Y2"};
+    file.insert(file.end(), c.ending.begin(), c.ending.end());
+    std::vector<std::string> expected = frame;
+    for (const std::string& line : c.ending)
+      if (std::string il = ConvertGCodeLine(line); !il.empty()) expected.push_back(il);
+    if (c.end)
+      expected.back() = c.end;
+    else
+      expected.push_back("M2");
+    EXPECT_EQ(GCodeToILLines(file), expected) << c.ending.front();
+  }
+}
