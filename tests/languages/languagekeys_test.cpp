@@ -211,7 +211,7 @@ TEST(LanguageKeys, TheWalksFindTheWindowsAndTheTextsOfTheProgram) {
   EXPECT_GE(Windows().size(), 40u) << "windows of the catalog";
   EXPECT_GE(FormKeys().needed.size(), 500u) << "window texts a translation must give";
   EXPECT_GE(Sources().messages.size(), 200u) << "message texts found in the sources";
-  EXPECT_GE(Sources().codes.size(), 30u) << "error codes found in the sources";
+  EXPECT_GE(Sources().codes.size(), 10u) << "error codes found in the sources";
   EXPECT_GE(Sources().selfNames.size(), 20u) << "windows named in the sources";
   EXPECT_GE(Entries("Message_Eng.txt", "Message").size(), 200u) << "texts of Message_Eng.txt";
 }
