@@ -108,6 +108,17 @@ void Applier::Apply(QObject* o) const {
     if (Lookup(name + ".Caption", m->title(), t)) m->setTitle(t);
     return;
   }
+  if (auto* bar = qobject_cast<QToolBar*>(o)) {
+    // Its name, in the list of tool bars the window offers to show.
+    // Its action in that list follows the title, a tool tip that repeats it too.
+    QAction* toggle = bar->toggleViewAction();
+    const bool tipIsTitle = toggle->toolTip() == DerivedToolTip(toggle->text());
+    if (Lookup(name + ".Caption", bar->windowTitle(), t)) {
+      bar->setWindowTitle(t);
+      if (tipIsTitle) toggle->setToolTip(DerivedToolTip(toggle->text()));
+    }
+    return;
+  }
   if (auto* d = qobject_cast<QDockWidget*>(o)) {
     if (Lookup(name + ".Caption", d->windowTitle(), t)) d->setWindowTitle(t);
     SetFont(d);
@@ -124,10 +135,15 @@ void Applier::Apply(QObject* o) const {
     return;
   }
   if (auto* c = qobject_cast<QComboBox*>(o)) {
+    // The choice stays: the selected item of a list, and the text typed or
+    // proposed in an editable box (which an item's new text or a selection
+    // would overwrite).
     const int index = c->currentIndex();
+    const QString editText = c->currentText();
     for (int i = 0; i < c->count(); ++i)
       if (Lookup(ItemKey(name, i), c->itemText(i), t)) c->setItemText(i, t);
-    if (!keys_) c->setCurrentIndex(index);
+    if (!keys_ && c->currentIndex() != index) c->setCurrentIndex(index);
+    if (!keys_ && c->isEditable() && c->currentText() != editText) c->setEditText(editText);
     if (c->isEditable() && Lookup(name + ".Text", c->currentText(), t)) c->setEditText(t);
     SetFont(c);
     return;

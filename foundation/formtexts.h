@@ -12,12 +12,14 @@
 //                          it), ".Hint" tool tip and status tip
 //   any named widget       ".Hint" its tool tip, when it has one
 //   QMenu                  ".Caption" title
+//   QToolBar               ".Caption" title
 //   QDockWidget            ".Caption" title                          (font)
 //   QAbstractButton        ".Caption" text                           (font)
 //   QLabel                 ".Caption" text                           (font)
 //   QComboBox              ".Caption" (ignored), ".Text" edit text of an
 //                          editable combo, ".Items[i]" item i; the current
-//                          index is kept                             (font)
+//                          index and an editable combo's text are
+//                          kept                                      (font)
 //   QListWidget            ".Items[i]" item i
 //   QGroupBox              ".Caption" title, ".Items[i]" the i-th radio
 //                          button directly inside it                 (font)
