@@ -78,7 +78,7 @@ TCommCommands::TCommCommands(const TServices& services, QMainWindow& window)
   dxBarButton_BaudRateLow->setToolTip("Lowest Baud Rate");
   dxBarLargeButton_Simulator = bars.NewAction("dxBarLargeButton_Simulator", "Simulator");
   dxBarButton_ReturnDefault = bars.NewAction("dxBarButton_ReturnDefault", "Restore QZ Default Setting(&R)");
-  dxBarButton_PSW = bars.NewAction("dxBarButton_PSW", "Password Setting(&P)");
+  dxBarButton_PSW = bars.NewAction("dxBarButton_PSW", "Password Setting(&W)");
   dxBarButton_CLRqzCode = bars.NewAction("dxBarButton_CLRqzCode", "Clear QZ Code Area(&A)");
   dxBarButton_CpSram2Flash = bars.NewAction("dxBarButton_CpSram2Flash", "Copy SRAM to Flash(&F)");
   dxBarLargeButton_CopyFlashToSRAM = bars.NewAction("dxBarLargeButton_CopyFlashToSRAM", "Copy Flash to SRAM(&S)");

@@ -53,7 +53,7 @@ TProjectTreeCommands::TProjectTreeCommands(const TServices& services, QMainWindo
   dxBarLargeButton_DelCAMChart = bars.NewAction("dxBarLargeButton_DelCAMChart", "Delete CAM Chart");
   dxBarLargeButton_EnableProtection = bars.NewAction("dxBarLargeButton_EnableProtection", "Enable Protection");
   dxBarLargeButton_DisableProtection = bars.NewAction("dxBarLargeButton_DisableProtection", "Disable Protection");
-  dxBarLargeButton_ChangeQZType = bars.NewAction("dxBarLargeButton_ChangeQZType", "Change QZ Type");
+  dxBarLargeButton_ChangeQZType = bars.NewAction("dxBarLargeButton_ChangeQZType", "Change QZ Type(&Q)");
   // A chart without its window would have no block to save.
   TChildWindows& children = s_.children;
   bars.SetAvailability(dxBarLargeButton_AddCAMChart, [&children] { return children.HasFactory(KindCamChart); });

@@ -123,8 +123,9 @@ void TServoCommands::dxBarLargeButton_StopClick() { StartServoOperation(TService
 void TServoCommands::dxBarLargeButton_ResetClick() { StartServoOperation(TServiceJob::ErrorReset); }
 
 void TServoCommands::dxBarLargeButton_ServoDriveInfoClick() {
-  const QTreeWidgetItem* item = s_.tree.Tree().currentItem();
-  const bool module = item && item->text(0).contains("FQZC");
+  // The module by its branch, not by its text (which the language gives).
+  const TTreeNode* node = s_.tree.SelectedNode();
+  const bool module = node && node->Role == TTreeRole::ServoRoot;
   StartServoOperation(module ? TServiceJob::ModuleInfo : TServiceJob::DriveInfo);
 }
 

@@ -143,7 +143,7 @@ TEST_F(CommCommands, ItemsTheirPlacesAndWhenTheyAreEnabled) {
       {"dxBarLargeButton_QZinfo", "QZ Information(&P)", comm, false, true},
       {"dxBarLargeButton_CommSetting", "Communication Setting(&C)", comm, true, true},
       {"dxBarButton_ReturnDefault", "Restore QZ Default Setting(&R)", options, false, true},
-      {"dxBarButton_PSW", "Password Setting(&P)", options, false, true},
+      {"dxBarButton_PSW", "Password Setting(&W)", options, false, true},
       {"dxBarButton_CLRqzCode", "Clear QZ Code Area(&A)", options, false, true},
       {"dxBarButton_CpSram2Flash", "Copy SRAM to Flash(&F)", options, false, true},
       {"dxBarLargeButton_CopyFlashToSRAM", "Copy Flash to SRAM(&S)", options, false, true},
