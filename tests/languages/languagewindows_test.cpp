@@ -1,0 +1,315 @@
+// The main window as a user of each shipped language works with it: started
+// in the language (QZ.ini), a new K7A project, the dialogs opened through
+// their commands and answered on screen.
+#include <gtest/gtest.h>
+
+#include <Qsci/qsciscintilla.h>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+
+#include <QMdiArea>
+#include "../foundation/testdir.h"
+#include "apppaths.h"
+#include "childwindows.h"
+#include "commandbars.h"
+#include "formtexts.h"
+#include "language.h"
+#include "mainform.h"
+#include "monitorforms.h"
+#include "projectcommands.h"
+#include "projectdialogs.h"
+#include "projectinfo.h"
+#include "projecttreeview.h"
+#include "servoforms.h"
+#include "showntexts.h"
+#include "statusbar.h"
+#include "syneditorform.h"
+#include "toolsform.h"
+#include "userdialogs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path Source = QZ_SOURCE_DIR;
+
+struct TShipped {
+  const char* name;
+  const char* suffix;
+  bool chinese;
+};
+const TShipped Shipped[] = {
+    {"English", "Eng", false}, {"Traditional Chinese", "Cht", true}, {"Simplified Chinese", "Chs", true}};
+
+void Grab(QWidget* w, const std::string& name) {
+  QCoreApplication::sendPostedEvents();
+  const QByteArray dir = qgetenv("QZ_GRAB_DIR");
+  if (!dir.isEmpty()) w->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromStdString(name) + ".png"));
+}
+
+// Runs `answer` on the modal dialog of class D once it is on screen.
+template <class D>
+void WhenShown(std::function<void(D&)> answer) {
+  auto* timer = new QTimer;
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+    auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+    if (!d || !d->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    answer(*d);
+  });
+  timer->start();
+}
+
+// A program folder with the shipped Sys and Language folders, started in a
+// language, and its main window shown.
+class TProgram {
+public:
+  explicit TProgram(const std::string& language) {
+    fs::copy(Source / "data" / "Sys", dir.path() / "Sys", fs::copy_options::recursive);
+    for (const char* file : {"QZCmdData.sql", "QZParameterData.db", "zero1.bmp", "zero2.bmp", "zero3.bmp", "zero4.bmp"})
+      fs::copy(fs::path(QZ_BIN_DIR) / "Sys" / file, dir.path() / "Sys" / file, fs::copy_options::overwrite_existing);
+    fs::copy(Source / "data" / "Language", dir.path() / "Language", fs::copy_options::recursive);
+    dir.write("Sys/QZ.ini", "[MainForm]\nFirstRun=0\nLanguage=" + language + "\n");
+    SetAppDir(dir.path().string());
+    SetWritableDir(dir.path().string());
+    form = std::make_unique<TEBarMDIDemoMainForm>();
+    form->Dialogs().MessageHook = [this](const QString& text) { messages.push_back(text.toStdString()); };
+    form->resize(1024, 720);
+    form->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_EQ(form->Language().currentLanguage, language);
+  }
+  ~TProgram() {
+    form.reset();
+    SetCurrentLanguage(nullptr);
+  }
+  TEBarMDIDemoMainForm& W() { return *form; }
+  QAction* Act(const char* name) {
+    QAction* a = form->Bars().Find(name);
+    EXPECT_NE(a, nullptr) << name;
+    return a;
+  }
+  // File > New, the K7A model the settings dialog proposes, OK.
+  void NewProject() {
+    WhenShown<TForm_PrjSetting>([](TForm_PrjSetting& d) { QTest::mouseClick(d.cxButton_OK, Qt::LeftButton); });
+    Act("dxBarButtonNew")->trigger();
+    ASSERT_TRUE(form->ProjectCommands().HasProjectTree());
+    ASSERT_EQ(form->Project().Model, "VK7A");
+  }
+
+  TestDir dir;
+  std::unique_ptr<TEBarMDIDemoMainForm> form;
+  std::vector<std::string> messages;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- Add Servo Drive
+
+TEST(LanguageWindows, AddServoDriveProposesTheFreeNodeIdInEveryLanguage) {
+  for (const TShipped& language : Shipped) {
+    SCOPED_TRACE(language.name);
+    TProgram p(language.name);
+    p.NewProject();
+    // Add Servo Drive: the proposal read as the dialog shows it, an id typed
+    // over it, OK.
+    auto add = [&p](int id) {
+      QString proposed;
+      WhenShown<TForm_NewServoDrive>([&proposed, id](TForm_NewServoDrive& d) {
+        proposed = d.cxComboBox_NodeId->currentText();
+        if (id > 0) {
+          QLineEdit* edit = d.cxComboBox_NodeId->lineEdit();
+          edit->selectAll();
+          QTest::keyClicks(edit, QString::number(id));
+          QTest::mouseClick(d.cxButton_OK, Qt::LeftButton);
+        } else {
+          QTest::mouseClick(d.cxButton_Cancel, Qt::LeftButton);
+        }
+      });
+      p.Act("dxBarLargeButton_AddServoDrive")->trigger();
+      return proposed.toStdString();
+    };
+    EXPECT_EQ(add(3), "1");
+    EXPECT_EQ(add(1), "1");
+    EXPECT_EQ(add(2), "2");
+    EXPECT_EQ(add(0), "4");  // 1, 2 and 3 taken
+    p.W().Project().DeleteServoDrive(2);
+    EXPECT_EQ(add(4), "3");  // 1 and 2 taken
+    EXPECT_EQ(add(0), "3");  // 1, 2 and 4 taken
+    EXPECT_TRUE(p.messages.empty()) << p.messages.front();
+    std::vector<int> ids;
+    for (const TServoDriveInfo& d : p.W().Project().ServoDrives) ids.push_back(d.NodeId);
+    EXPECT_EQ(ids, (std::vector<int>{1, 2, 4}));
+  }
+}
+
+// ---------------------------------------------------------------- switching language
+
+namespace {
+
+// Options > Tools, the language chosen by its name, OK; the entries the
+// dialog offered, as shown.
+std::vector<std::string> SwitchTo(TProgram& p, const std::string& language) {
+  std::vector<std::string> offered;
+  WhenShown<TForm_Tools>([&](TForm_Tools& d) {
+    for (int i = 0; i < d.cxComboBox_Language->count(); ++i)
+      offered.push_back(d.cxComboBox_Language->itemText(i).toStdString());
+    d.cxComboBox_Language->setCurrentIndex(d.cxComboBox_Language->findData(QString::fromStdString(language)));
+    QTest::mouseClick(d.cxButton_OK, Qt::LeftButton);
+  });
+  p.Act("dxBarLargeButton_Tools")->trigger();
+  return offered;
+}
+
+// The English a Chinese user still reads on the main window.
+std::vector<std::string> EnglishOn(QWidget* w, const std::string& language) {
+  std::vector<std::string> left;
+  for (const TShownText& shown : ShownTexts(w)) {
+    if (IsDataText(FormSection(w).toStdString(), shown)) continue;
+    const std::string english = EnglishLeft(shown.text);
+    if (!english.empty())
+      left.push_back(language + ": " + DescribeShown(FormSection(w).toStdString(), shown) + " (" + english + ")");
+  }
+  return left;
+}
+
+}  // namespace
+
+TEST(LanguageWindows, ToolsOffersEachLanguageInItsOwnNameAndThePositionPanelFollowsTheSwitch) {
+  TProgram p("Traditional Chinese");
+  p.NewProject();
+  p.Act("dxBarLargeButton_ViewIL")->trigger();
+  QWidget* il = p.W().Children().FindILEditor();
+  ASSERT_NE(il, nullptr);
+  auto* editor = il->findChild<QsciScintilla*>("Editor");
+  ASSERT_NE(editor, nullptr);
+  p.W().Children().Area().setActiveSubWindow(p.W().Children().SubWindowOf(il));
+  editor->setFocus();
+  QTest::keyClicks(editor, "LD X0");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QTest::keyClicks(editor, "OUT Y0");
+  auto position = [] { return Translate("Row: ") + "2" + Translate(" Col: ") + "7"; };
+  EXPECT_TRUE(p.W().Status().Text(0).startsWith(QString::fromStdString(Translate("Row: "))));
+  EXPECT_NE(Translate("Row: "), "Row: ");
+  // In every language each entry names itself (in the order of the files).
+  const std::vector<std::string> own = {"简体中文", "繁體中文", "English"};
+  EXPECT_EQ(SwitchTo(p, "English"), own);
+  EXPECT_EQ(p.W().Status().Text(0).toStdString(), "Row: 2 Col: 7");
+  EXPECT_EQ(SwitchTo(p, "Simplified Chinese"), own);
+  EXPECT_EQ(p.W().Status().Text(0).toStdString(), position());
+  EXPECT_EQ(SwitchTo(p, "Traditional Chinese"), own);
+  EXPECT_EQ(p.W().Language().currentLanguage, "Traditional Chinese");
+}
+
+// The main window of a Chinese user: a project with a node of each kind, the
+// tree rebuilt by a compile, the menus, About and the parameter dialog.
+TEST(LanguageWindows, TheMainWindowOfAChineseUserShowsNoEnglish) {
+  for (const TShipped& language : Shipped) {
+    if (!language.chinese) continue;
+    SCOPED_TRACE(language.name);
+    // Started in English, the language chosen in the Tools dialog.
+    TProgram p("English");
+    p.NewProject();
+    SwitchTo(p, language.name);
+    // A node of each kind: a monitor table, a servo drive, a CAM chart, an
+    // opened ladder program.
+    WhenShown<TForm_NewMonTable>([](TForm_NewMonTable& d) {
+      d.cxTextEdit_MonTableName->setText(QString::fromUtf8("表"));
+      QTest::mouseClick(d.cxButton_OK, Qt::LeftButton);
+    });
+    p.Act("dxBarLargeButton_addMon")->trigger();
+    WhenShown<TForm_NewServoDrive>([](TForm_NewServoDrive& d) { QTest::mouseClick(d.cxButton_OK, Qt::LeftButton); });
+    p.Act("dxBarLargeButton_AddServoDrive")->trigger();
+    p.Act("dxBarLargeButton_AddCAMChart")->trigger();
+    p.Act("dxBarLargeButton_ViewLadder")->trigger();
+    p.Act("dxBarLargeButton_ViewIL")->trigger();
+    p.Act("dxBarButton_Compile")->trigger();
+    QTest::qWait(50);  // the tree follows the project on the next round
+    p.W().TreeView().Refresh();
+    p.W().ProjectTreeControl()->expandAll();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(p.W().ProjectTreeControl()->topLevelItem(0)->text(0).toStdString(),
+              p.W().Language().Translate("Program"));
+    for (const std::string& left : EnglishOn(&p.W(), language.name)) ADD_FAILURE() << left;
+    Grab(&p.W(), std::string("main_tree_") + language.suffix);
+    auto* edit = p.W().findChild<QMenu*>("dxBarSubItemEdit");
+    ASSERT_NE(edit, nullptr);
+    edit->popup(p.W().mapToGlobal(QPoint(10, 10)));
+    Grab(edit, std::string("main_editmenu_") + language.suffix);
+    edit->hide();
+
+    // Help > About.
+    WhenShown<TAboutFrm>([&](TAboutFrm& d) {
+      for (const std::string& left : EnglishOn(&d, language.name)) ADD_FAILURE() << left;
+      Grab(&d, std::string("about_") + language.suffix);
+      d.accept();
+    });
+    p.Act("actAbout")->trigger();
+
+    // Options > Parameter: each page's heading names the axis in the language.
+    WhenShown<QDialog>([&](QDialog& d) {
+      int headings = 0;
+      for (QLabel* heading : d.findChildren<QLabel*>(QRegularExpression("^cxLabel_\\w+Axis$")))
+        if (heading->isVisible()) {
+          ++headings;
+          EXPECT_EQ(heading->text().toStdString(), TranslateArgs("%1 Axis", {"X"}))
+              << heading->objectName().toStdString();
+        }
+      EXPECT_EQ(headings, 1);
+      for (const std::string& left : EnglishOn(&d, language.name)) ADD_FAILURE() << left;
+      Grab(&d, std::string("parameters_") + language.suffix);
+      d.reject();
+    });
+    p.Act("dxBarLargeButton_Para")->trigger();
+  }
+}
+
+// ---------------------------------------------------------------- mnemonics
+
+TEST(LanguageWindows, EveryMenuItemHasAMnemonicOfItsOwnInEveryLanguage) {
+  for (const TShipped& language : Shipped) {
+    SCOPED_TRACE(language.name);
+    TProgram p(language.name);
+    std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+      std::map<QChar, std::string> taken;
+      for (QAction* a : menu->actions()) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        const QString text = a->text();
+        const int amp = text.indexOf(QRegularExpression("&[^&]"));
+        const std::string where = language.name + std::string(": menu '") + menu->objectName().toStdString() +
+                                  "' item '" + a->objectName().toStdString() + "' \"" + text.toStdString() + "\"";
+        if (amp < 0) {
+          ADD_FAILURE() << where << " has no mnemonic";
+        } else {
+          const QChar key = text[amp + 1].toUpper();
+          if (taken.count(key))
+            ADD_FAILURE() << where << " repeats the mnemonic " << QString(key).toStdString() << " of " << taken[key];
+          else
+            taken[key] = a->objectName().toStdString();
+        }
+        if (a->menu()) walk(a->menu());
+      }
+    };
+    for (QAction* a : p.W().menuBar()->actions())
+      if (a->isVisible() && a->menu()) walk(a->menu());
+  }
+}
