@@ -66,7 +66,7 @@ TCommCommands::TCommCommands(const TServices& services, QMainWindow& window)
   dxBarLargeButton_Download = bars.NewAction("dxBarLargeButton_Download", "Download Program(&D)");
   dxBarLargeButton_Upload = bars.NewAction("dxBarLargeButton_Upload", "Upload Program(&U)");
   dxBarLargeButton_STMonitoring = bars.NewCheckableAction("dxBarLargeButton_STMonitoring", "Monitoring(&M)");
-  dxBarLargeButton_SPMonitoring = bars.NewAction("dxBarLargeButton_SPMonitoring", "Stop Monitoring(&M)");
+  dxBarLargeButton_SPMonitoring = bars.NewAction("dxBarLargeButton_SPMonitoring", "Stop Monitoring(&T)");
   dxBarLargeButton_TraceOxPosition = bars.NewCheckableAction("dxBarLargeButton_TraceOxPosition", "Trace Ox Position");
   dxBarLargeButton_O100Run = bars.NewAction("dxBarLargeButton_O100Run", "Run O100(&R)");
   dxBarLargeButton_O100Stop = bars.NewAction("dxBarLargeButton_O100Stop", "Stop O100(&S)");

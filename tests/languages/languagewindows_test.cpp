@@ -43,6 +43,7 @@
 #include "syneditorform.h"
 #include "toolsform.h"
 #include "userdialogs.h"
+#include "windowcommands.h"
 
 namespace fs = std::filesystem;
 
@@ -285,36 +286,70 @@ TEST(LanguageWindows, TheMainWindowOfAChineseUserShowsNoEnglish) {
 
 // ---------------------------------------------------------------- mnemonics
 
-// Not yet met: the Edit menu repeats R, D, P and I and has none on Set ON and
-// Set OFF; the Communication menu repeats M and has none on the memory
-// editors; the recent-files and window lists and the Instruction Wizard have
-// none. Enabled once their captions (code and the three Data files) are
-// given their letters.
-TEST(LanguageWindows, DISABLED_EveryMenuItemHasAMnemonicOfItsOwnInEveryLanguage) {
+namespace {
+
+// The failures of a menu whose items lack a mnemonic or share one; its
+// sub-menus are walked too.
+void ExpectMnemonics(QMenu* menu, const std::string& language, std::set<QMenu*>& walked) {
+  if (!walked.insert(menu).second) return;
+  emit menu->aboutToShow();  // a list fills itself as it opens
+  std::map<QChar, std::string> taken;
+  for (QAction* a : menu->actions()) {
+    if (a->isSeparator() || !a->isVisible()) continue;
+    const QString text = a->text();
+    const int amp = text.indexOf(QRegularExpression("&[^&]"));
+    const std::string where = language + ": menu '" + menu->objectName().toStdString() + "' item '" +
+                              a->objectName().toStdString() + "' \"" + text.toStdString() + "\"";
+    if (amp < 0) {
+      ADD_FAILURE() << where << " has no mnemonic";
+    } else {
+      const QChar key = text[amp + 1].toUpper();
+      if (taken.count(key))
+        ADD_FAILURE() << where << " repeats the mnemonic " << QString(key).toStdString() << " of " << taken[key];
+      else
+        taken[key] = a->objectName().isEmpty() ? text.toStdString() : a->objectName().toStdString();
+    }
+    if (a->menu()) ExpectMnemonics(a->menu(), language, walked);
+  }
+}
+
+}  // namespace
+
+// Every menu of the main window, its sub-menus, the recent files and the
+// open windows listed, and the pop-ups of the ladder and the project tree:
+// each item reached by a key of its own.
+TEST(LanguageWindows, EveryMenuItemHasAMnemonicOfItsOwnInEveryLanguage) {
   for (const TShipped& language : Shipped) {
     SCOPED_TRACE(language.name);
     TProgram p(language.name);
-    std::function<void(QMenu*)> walk = [&](QMenu* menu) {
-      std::map<QChar, std::string> taken;
-      for (QAction* a : menu->actions()) {
-        if (a->isSeparator() || !a->isVisible()) continue;
-        const QString text = a->text();
-        const int amp = text.indexOf(QRegularExpression("&[^&]"));
-        const std::string where = language.name + std::string(": menu '") + menu->objectName().toStdString() +
-                                  "' item '" + a->objectName().toStdString() + "' \"" + text.toStdString() + "\"";
-        if (amp < 0) {
-          ADD_FAILURE() << where << " has no mnemonic";
-        } else {
-          const QChar key = text[amp + 1].toUpper();
-          if (taken.count(key))
-            ADD_FAILURE() << where << " repeats the mnemonic " << QString(key).toStdString() << " of " << taken[key];
-          else
-            taken[key] = a->objectName().toStdString();
-        }
-        if (a->menu()) walk(a->menu());
-      }
-    };
+    p.NewProject();
+    // Two recent files (one with an "&" in its name) and the windows of
+    // the program, the ladder and a CAM chart.
+    p.W().ProjectCommands().AddRecentFile((p.dir.path() / "b&w.pqz").string());
+    p.W().ProjectCommands().AddRecentFile((p.dir.path() / "second.pqz").string());
+    p.Act("dxBarLargeButton_ViewIL")->trigger();
+    p.Act("dxBarLargeButton_ViewLadder")->trigger();
+    p.Act("dxBarLargeButton_AddCAMChart")->trigger();
+    std::set<QMenu*> walked;
     for (QAction* a : p.W().menuBar()->actions())
-      if (a->isVisible() && a->menu()) walk(a->menu());
+      if (a->menu()) ExpectMnemonics(a->menu(), language.name, walked);
+    for (TBarMenu popup : {TBarMenu::LadderPopup, TBarMenu::TreePopup, TBarMenu::Diagnosis})
+      ExpectMnemonics(p.W().Bars().Menu(popup), language.name, walked);
+
+    // The lists as the user reads them: numbered, an "&" of a name kept.
+    QMenu* recent = p.W().ProjectCommands().dxBarMRUFiles;
+    ASSERT_EQ(recent->actions().size(), 2);
+    EXPECT_EQ(recent->actions()[1]->text().toStdString(), "&2 " + (p.dir.path() / "b&&w.pqz").string());
+    QMenu* windows = p.W().WindowCommands().dxBarListWindows;
+    ASSERT_GE(windows->actions().size(), 3);
+    for (int i = 0; i < windows->actions().size(); ++i)
+      EXPECT_TRUE(windows->actions()[i]->text().startsWith(QStringLiteral("&%1 ").arg(i + 1)))
+          << windows->actions()[i]->text().toStdString();
+    if (std::string(language.suffix) == "Cht") {
+      auto* edit = p.W().findChild<QMenu*>("dxBarSubItemEdit");
+      edit->popup(p.W().mapToGlobal(QPoint(10, 10)));
+      Grab(edit, "main_editmenu_mnemonics_Cht");
+      edit->hide();
+    }
   }
 }
