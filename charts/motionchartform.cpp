@@ -57,7 +57,7 @@ bool Number(const QString& text, double& value) { return ParseCamNumber(text.toS
 
 TForm_MotionChart::TForm_MotionChart(TCamChartHost& host, QWidget* parent) : QWidget(parent), host_(host) {
   setObjectName(QStringLiteral("Form_MotionChart"));
-  setWindowTitle(QStringLiteral("CAM Chart"));
+  SetComposedCaption(this, TrNoop("CAM Chart"), QString());
   KeepCaption(this);  // the chart's name
   resize(444, 635);
   BuildControls();

@@ -286,6 +286,40 @@ void KeepCaption(QWidget* window) { window->setProperty("keepCaption", true); }
 
 bool CaptionKept(const QWidget* window) { return window->property("keepCaption").toBool(); }
 
+namespace {
+
+constexpr const char* CaptionFormatProperty = "captionFormat";
+constexpr const char* CaptionNameProperty = "captionName";
+
+QString ComposedCaption(const QWidget* window, bool translated) {
+  const QString format = window->property(CaptionFormatProperty).toString();
+  const QString name = window->property(CaptionNameProperty).toString();
+  if (translated) return QString::fromStdString(TranslateArgs(format.toStdString(), {name.toStdString()}));
+  return QString(format).replace(QStringLiteral("%1"), name);
+}
+
+}  // namespace
+
+void SetComposedCaption(QWidget* window, const char* format, const QString& name) {
+  window->setProperty(CaptionFormatProperty, QString::fromLatin1(format));
+  window->setProperty(CaptionNameProperty, name);
+  window->setWindowTitle(ComposedCaption(window, true));
+}
+
+void SetPlainCaption(QWidget* window, const QString& caption) {
+  window->setProperty(CaptionFormatProperty, QVariant());
+  window->setProperty(CaptionNameProperty, QVariant());
+  window->setWindowTitle(caption);
+}
+
+QString StoredCaption(const QWidget* window) {
+  return window->property(CaptionFormatProperty).isValid() ? ComposedCaption(window, false) : window->windowTitle();
+}
+
+void RetranslateCaption(QWidget* window) {
+  if (window->property(CaptionFormatProperty).isValid()) window->setWindowTitle(ComposedCaption(window, true));
+}
+
 QString FormSection(const QWidget* window) {
   const QString cls = QString::fromLatin1(window->metaObject()->className());
   if (cls == "TForm1" || cls == "TForm_MotionChart" || cls == "TForm_DevNameGoto") return cls.mid(1);

@@ -266,6 +266,9 @@ void TEBarMDIDemoMainForm::ShowLanguageMessage(const std::string& text) {
 void TEBarMDIDemoMainForm::LanguageMessagesChanged(TLanguage&) {
   if (status_) status_->Refresh();
   if (tree_) tree_->Refresh();
+  // The child windows' titles made of the program's words and a name.
+  if (children_)
+    for (QWidget* child : children_->ChildWindows()) RetranslateCaption(child);
 }
 
 void TEBarMDIDemoMainForm::LanguageDataChanged(TLanguage& language) {
