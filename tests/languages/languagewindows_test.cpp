@@ -25,14 +25,19 @@
 #include <set>
 
 #include <QMdiArea>
+#include "../comm/peerprocess.h"
+#include "../editors/modalanswers.h"
 #include "../foundation/testdir.h"
 #include "apppaths.h"
 #include "childwindows.h"
 #include "commandbars.h"
+#include "comminfo.h"
 #include "formtexts.h"
 #include "language.h"
+#include "maindialogs.h"
 #include "mainform.h"
 #include "monitorforms.h"
+#include "monitorthread.h"
 #include "projectcommands.h"
 #include "projectdialogs.h"
 #include "projectinfo.h"
@@ -42,6 +47,7 @@
 #include "statusbar.h"
 #include "syneditorform.h"
 #include "toolsform.h"
+#include "transferform.h"
 #include "userdialogs.h"
 #include "windowcommands.h"
 
@@ -281,6 +287,139 @@ TEST(LanguageWindows, TheMainWindowOfAChineseUserShowsNoEnglish) {
       d.reject();
     });
     p.Act("dxBarLargeButton_Para")->trigger();
+  }
+}
+
+// ---------------------------------------------------------------- child window titles
+
+// The ladder's and the CAM charts' titles are the program's words and a
+// name: shown in the language, following a switch, while the project file
+// keeps them in English, so that a project saves to the same bytes in every
+// language.
+TEST(LanguageWindows, ChildWindowTitlesFollowTheLanguageAndTheProjectKeepsThemInEnglish) {
+  const std::map<std::string, std::pair<std::string, std::string>> titles = {
+      {"English", {"Ladder - O100", "CAM Chart - 0"}},
+      {"Traditional Chinese", {"梯形圖 - O100", "CAM 圖表 - 0"}},
+      {"Simplified Chinese", {"梯形图 - O100", "CAM 图表 - 0"}}};
+  std::string savedInEnglish;
+  for (const TShipped& language : Shipped) {
+    SCOPED_TRACE(language.name);
+    TProgram p(language.name);
+    const fs::path example = p.dir.path() / "Start Stop.pqz";
+    fs::copy_file(Source / "data/QZExamples/K7A Ladder Start Stop.pqz", example);
+    ASSERT_TRUE(p.W().ProjectCommands().OpenProjectFile(example.string()));
+    QWidget* ladder = p.W().Children().FindLadderForm();
+    ASSERT_NE(ladder, nullptr);
+    EXPECT_EQ(ladder->windowTitle().toStdString(), titles.at(language.name).first);
+    EXPECT_EQ(p.W().Children().ChildFormStat(ladder).Caption, "Ladder - O100");
+    ASSERT_TRUE(p.W().ProjectCommands().SaveProject(false));
+    const std::string saved = p.dir.read("Start Stop.pqz");
+    EXPECT_NE(saved.find("MDIChildInfo=2,Ladder - O100,"), std::string::npos);
+    if (savedInEnglish.empty())
+      savedInEnglish = saved;
+    else
+      EXPECT_TRUE(saved == savedInEnglish) << "the project saved in " << language.name << " differs from English";
+
+    // A CAM chart; both titles follow each switch of language.
+    p.Act("dxBarLargeButton_AddCAMChart")->trigger();
+    QWidget* chart = p.W().Children().FindChildOfKind(KindCamChart);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->windowTitle().toStdString(), titles.at(language.name).second);
+    for (const TShipped& to : Shipped) {
+      SwitchTo(p, to.name);
+      EXPECT_EQ(ladder->windowTitle().toStdString(), titles.at(to.name).first) << to.name;
+      EXPECT_EQ(chart->windowTitle().toStdString(), titles.at(to.name).second) << to.name;
+      EXPECT_EQ(p.W().Children().ChildFormStat(ladder).Caption, "Ladder - O100") << to.name;
+    }
+    if (language.chinese) Grab(&p.W(), std::string("main_titles_") + language.suffix);
+  }
+}
+
+// ---------------------------------------------------------------- monitoring
+
+namespace {
+
+// QZ_SIMULATOR_PORT as it was before the test, put back at its end.
+class TSimulatorPortKept {
+public:
+  TSimulatorPortKept() : saved_(qgetenv("QZ_SIMULATOR_PORT")) {}
+  ~TSimulatorPortKept() {
+    if (saved_.isNull())
+      qunsetenv("QZ_SIMULATOR_PORT");
+    else
+      qputenv("QZ_SIMULATOR_PORT", saved_);
+  }
+
+private:
+  QByteArray saved_;
+};
+
+}  // namespace
+
+// The main window of a Chinese user monitoring the K7A simulator: the
+// example downloaded, O100 started, monitoring on; the status bar's panels
+// (the programs' states, the scan time, the active editor's) and everything
+// else the window shows hold no English.
+TEST(LanguageWindows, TheStatusBarWhileMonitoringReadsInChinese) {
+  const TSimulatorPortKept port;
+  Peer sim{QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7A"), {}, QStringLiteral("Listening on 127.0.0.1:")};
+  ASSERT_NE(sim.Port(), 0) << sim.Errors();
+  qputenv("QZ_SIMULATOR_PORT", QByteArray::number(sim.Port()));
+  for (const TShipped& language : Shipped) {
+    if (!language.chinese) continue;
+    SCOPED_TRACE(language.name);
+    TProgram p(language.name);
+    std::vector<std::string> jobMessages;
+    p.W().JobDialogs().JobMessageHook = [&jobMessages](const QString& text) {
+      jobMessages.push_back(text.toStdString());
+    };
+    const fs::path example = p.dir.path() / "Start Stop.pqz";
+    fs::copy_file(Source / "data/QZExamples/K7A Ladder Start Stop.pqz", example);
+    ASSERT_TRUE(p.W().ProjectCommands().OpenProjectFile(example.string()));
+    p.W().Comm().ComPort = TCommInfo::SimulatorPort;
+    p.W().Comm().TimeOutSec = 5;
+    const auto idle = [&p] { return QTest::qWaitFor([&p] { return !p.W().Thread().AnyJobFlag(); }, 30000); };
+    {
+      // The download's questions answered (the transfer, and O100 stopped
+      // when it runs still); the jobs' wait windows are left to their jobs.
+      TModalAnswers answers([](QWidget* modal, int) {
+        if (auto* transfer = qobject_cast<TForm_Transfer*>(modal))
+          QTest::mouseClick(transfer->cxButton_Ok, Qt::LeftButton);
+        else if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->button(QMessageBox::Ok))
+          box->button(QMessageBox::Ok)->click();
+      });
+      p.Act("dxBarLargeButton_Download")->trigger();
+      ASSERT_TRUE(idle());
+      ASSERT_EQ(jobMessages, std::vector<std::string>{Translate("Transfer Complete")});
+      p.Act("dxBarLargeButton_O100Run")->trigger();
+      ASSERT_TRUE(idle());
+    }
+    // The ladder program shown, a change made in it, monitoring on.
+    p.Act("dxBarLargeButton_ViewLadder")->trigger();
+    QWidget* ladder = p.W().Children().FindLadderForm();
+    ASSERT_NE(ladder, nullptr);
+    p.W().Children().ShowChild(ladder);
+    p.Act("dxBarLargeButton_STMonitoring")->trigger();
+    TStatusPanels& status = p.W().Status();
+    const QString run = QString::fromStdString(Translate("O100:Run"));
+    const QString scan = QString::fromStdString(Translate("Scan Time:"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status.Text(6) == run && status.Text(9).startsWith(scan); }, 20000))
+        << status.Text(6).toStdString() << " / " << status.Text(9).toStdString();
+    EXPECT_FALSE(status.Text(4).isEmpty());
+    EXPECT_FALSE(status.Text(5).isEmpty());
+    EXPECT_FALSE(status.Text(0).isEmpty());  // the ladder's network
+    QCoreApplication::sendPostedEvents();
+    for (int panel = 0; panel < TStatusPanels::PanelCount; ++panel) {
+      const std::string english = EnglishLeft(status.Text(panel));
+      EXPECT_TRUE(english.empty()) << "panel " << panel << " \"" << status.Text(panel).toStdString() << "\" ("
+                                   << english << ")";
+    }
+    for (const std::string& left : EnglishOn(&p.W(), language.name)) ADD_FAILURE() << left;
+    Grab(&p.W(), std::string("main_monitoring_") + language.suffix);
+
+    p.Act("dxBarLargeButton_SPMonitoring")->trigger();
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(jobMessages.size(), 1u) << ::testing::PrintToString(jobMessages);
   }
 }
 

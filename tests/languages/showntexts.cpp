@@ -116,6 +116,11 @@ std::vector<TShownText> ShownTexts(QWidget* window) {
       if (!bar->windowTitle().isEmpty()) out.push_back({bar, "title", bar->windowTitle()});
       continue;
     }
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+      // A child window's title, named by the child window.
+      if (sub->widget()) out.push_back({sub->widget(), "window title", sub->windowTitle()});
+      continue;
+    }
     if (auto* d = qobject_cast<QDockWidget*>(w)) {
       out.push_back({d, "title", d->windowTitle()});
     } else if (auto* t = qobject_cast<QToolButton*>(w); t && t->defaultAction()) {
@@ -264,8 +269,8 @@ namespace {
 
 struct TDataPlace {
   const char* section;  // window section, "*" for every one
-  const char* object;
-  const char* what;  // prefix of TShownText::what, "" for all
+  const char* object;   // its object name; "name*" for every one that begins so
+  const char* what;     // prefix of TShownText::what, "" for all
   const char* reason;
 };
 
@@ -277,14 +282,20 @@ const TDataPlace DataPlaces[] = {
     {"Form_PrinterSetup", "cxComboBox_Size", "item", "paper sizes as Qt's translation names them (\"信封型 US 10\")"},
     {"CommForm", "ComPortCB", "item", "the serial ports of the host, named by the system"},
     {"Form_Tools", "cxComboBox_Language", "item", "each language in its own name, so its user finds it"},
+    {"EBarMDIDemoMainForm", "dxBarMRUFiles_*", "menu item", "the paths of the recently used project files"},
 };
+
+bool NameMatches(const std::string& pattern, const std::string& name) {
+  if (!pattern.empty() && pattern.back() == '*') return name.rfind(pattern.substr(0, pattern.size() - 1), 0) == 0;
+  return name == pattern;
+}
 
 }  // namespace
 
 bool IsDataText(const std::string& section, const TShownText& shown) {
   const std::string object = shown.object->objectName().toStdString();
   for (const TDataPlace& p : DataPlaces)
-    if ((std::string(p.section) == "*" || section == p.section) && object == p.object &&
+    if ((std::string(p.section) == "*" || section == p.section) && NameMatches(p.object, object) &&
         shown.what.rfind(p.what, 0) == 0)
       return true;
   return false;

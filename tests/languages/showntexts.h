@@ -2,12 +2,12 @@
 // What a user reads on a window, and whether a Chinese interface still shows
 // English in it.
 //
-// ShownTexts walks a shown window as the user sees it: its title, the menus
-// of its menu bar and its pop-up menus (each item's text and the key name
-// beside it), its tool bars, and every widget not hidden (the pages of a tab
-// widget count as shown): buttons, labels, group boxes, tabs, combo box
-// items, list, tree and table headers and items, status bar panels, chart
-// axis titles. Tool tips are not read.
+// ShownTexts walks a shown window as the user sees it: its title and its
+// child windows' titles, the menus of its menu bar and its pop-up menus (each
+// item's text and the key name beside it), its tool bars, and every widget
+// not hidden (the pages of a tab widget count as shown): buttons, labels,
+// group boxes, tabs, combo box items, list, tree and table headers and items,
+// status bar panels, chart axis titles. Tool tips are not read.
 //
 // EnglishLeft decides on one text: a text with a run of Latin letters is
 // English unless each run is a name kept in every language (a device,
