@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -450,7 +451,8 @@ TEST_F(CommCommands, MonitorToolsAndServoItemsAndTheirPlaces) {
   for (QAction* a : help->actions()) helpItems << a->objectName();
   EXPECT_EQ(helpItems, (QStringList{"actAbout", "dxBarLargeButton_InstWzd", "dxBarLargeButton_InstructionManual",
                                     "dxBarLargeButton_UserManual"}));
-  // The pop-up's servo items in order, each with its caption as hint.
+  // The pop-up's servo items in order, each with its caption as hint (the
+  // caption's words, as Qt derives a hint from a caption with a mnemonic).
   const QStringList servo = {"dxBarLargeButton_AllStart",      "dxBarLargeButton_AllStop",
                              "dxBarLargeButton_AllReset",      "dxBarLargeButton_AllScan",
                              "dxBarLargeButton_AddServoDrive", "dxBarLargeButton_DelServoDrive",
@@ -460,7 +462,9 @@ TEST_F(CommCommands, MonitorToolsAndServoItemsAndTheirPlaces) {
   for (QAction* a : popup->actions())
     if (servo.contains(a->objectName())) {
       inPopup << a->objectName();
-      EXPECT_EQ(a->toolTip(), a->text()) << a->objectName().toStdString();
+      EXPECT_EQ(a->toolTip(), QAction(a->text()).toolTip()) << a->objectName().toStdString();
+      EXPECT_TRUE(a->toolTip().startsWith(QString(a->text()).remove(QRegularExpression("\\(&.\\)$"))))
+          << a->objectName().toStdString();
     }
   EXPECT_EQ(inPopup, servo);
 }
