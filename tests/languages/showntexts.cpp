@@ -283,6 +283,8 @@ const TDataPlace DataPlaces[] = {
     {"CommForm", "ComPortCB", "item", "the serial ports of the host, named by the system"},
     {"Form_Tools", "cxComboBox_Language", "item", "each language in its own name, so its user finds it"},
     {"EBarMDIDemoMainForm", "dxBarMRUFiles_*", "menu item", "the paths of the recently used project files"},
+    {"EBarMDIDemoMainForm", "Form1", "window title",
+     "a monitor table's name: the user gives it (\"MonitorTable\" is only proposed) and the project stores it"},
 };
 
 bool NameMatches(const std::string& pattern, const std::string& name) {
