@@ -92,7 +92,7 @@ QString RangeText(const std::string& text) {
 
 TForm_MotionChart::TForm_MotionChart(TCamChartHost& host, QWidget* parent) : QWidget(parent), host_(host) {
   setObjectName(QStringLiteral("Form_MotionChart"));
-  setWindowTitle(QStringLiteral("CAM Chart"));
+  SetComposedCaption(this, TrNoop("CAM Chart"), QString());
   KeepCaption(this);  // the chart's name
   resize(444, 635);
   BuildControls();

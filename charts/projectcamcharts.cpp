@@ -5,6 +5,7 @@
 
 #include "camchart.h"
 #include "camcharthost.h"
+#include "formtexts.h"
 #include "language.h"
 #include "motionchartform.h"
 #include "projectinfo.h"
@@ -12,6 +13,15 @@
 namespace {
 
 QWidget* WidgetOf(const TMCFormInfo& chart) { return static_cast<QWidget*>(chart.ChartForm); }
+
+// "CAM Chart - 0": the words in the current language, the number as named.
+void ShowChartName(QWidget* window, const std::string& name) {
+  static const std::string prefix = "CAM Chart - ";
+  if (name.rfind(prefix, 0) == 0)
+    SetComposedCaption(window, TrNoop("CAM Chart - %1"), QString::fromStdString(name.substr(prefix.size())));
+  else
+    SetPlainCaption(window, QString::fromStdString(name));
+}
 
 }  // namespace
 
@@ -27,7 +37,7 @@ TForm_MotionChart* TProjectCamCharts::Window(const TMCFormInfo& chart) {
 
 TForm_MotionChart* TProjectCamCharts::MakeWindow(TMCFormInfo& chart) {
   auto* window = new TForm_MotionChart(host_);
-  window->setWindowTitle(QString::fromStdString(chart.Name));
+  ShowChartName(window, chart.Name);
   chart.ChartForm = static_cast<QWidget*>(window);
   connect(window, &TForm_MotionChart::Closing, this, &TProjectCamCharts::ChartClosing);
   // A window freed without closing (the main window going) is forgotten.
@@ -61,7 +71,7 @@ void TProjectCamCharts::FreeCamChartWindow(TMCFormInfo& chart) {
 }
 
 void TProjectCamCharts::CamChartRenamed(TMCFormInfo& chart) {
-  if (TForm_MotionChart* window = Window(chart)) window->setWindowTitle(QString::fromStdString(chart.Name));
+  if (TForm_MotionChart* window = Window(chart)) ShowChartName(window, chart.Name);
 }
 
 void TProjectCamCharts::ChartClosing(TForm_MotionChart* window) {

@@ -98,7 +98,7 @@ QVariant TStrokeTableItemModel::headerData(int section, Qt::Orientation orientat
       return Q(table_.InitialStroke());
     case TStrokeTable::ColCurve:
     case TStrokeTable::ColResolution:
-      return QStringLiteral("NA");
+      return QString::fromStdString(Translate("NA"));  // not applicable to the start row
     default:
       return QString();
   }

@@ -20,6 +20,7 @@
 #include "laddercanvas.h"
 #include "laddercursors.h"
 #include "ladderpainter.h"
+#include "language.h"
 #include "ldforminfo.h"
 #include "operanddevice.h"
 
@@ -45,7 +46,7 @@ int CharOffset(const std::string& text, int bytes) {
 
 TForm_Ladder::TForm_Ladder(QWidget* parent) : QAbstractScrollArea(parent), mainMetrics_(QApplication::font()) {
   setObjectName("Form_Ladder");
-  setWindowTitle("Ladder");
+  SetComposedCaption(this, TrNoop("Ladder"), QString());
   KeepCaption(this);  // the program's name
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setBackgroundRole(QPalette::Base);
@@ -293,7 +294,13 @@ void TForm_Ladder::RefreshLiveValues() { viewport()->update(); }
 
 void TForm_Ladder::SetCaption(const std::string& text) {
   TLadderWindow::SetCaption(text);
-  setWindowTitle(QString::fromStdString(text));
+  // "Ladder - O100": the word in the current language, the caption the
+  // project stores in English.
+  static const std::string prefix = "Ladder - ";
+  if (text.rfind(prefix, 0) == 0)
+    SetComposedCaption(this, TrNoop("Ladder - %1"), QString::fromStdString(text.substr(prefix.size())));
+  else
+    SetPlainCaption(this, QString::fromStdString(text));
 }
 
 void TForm_Ladder::SetCanvasFontName(const std::string& name) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "language.h"
+
 int TPageLayout::PageHeightUnits(bool net) const {
   const int gross = PrinterHeight / Scale;
   return net ? gross - MarginTop - MarginBottom : gross;
@@ -91,9 +93,9 @@ std::string PageStatusText(const std::string& pageWord, int pageIndex, int pageC
 }
 
 std::string ZoomStatusText(int zoom) {
-  if (zoom == ZoomPageWidth) return "Zoom : Page Width";
-  if (zoom == ZoomWholePage) return "Zoom : Whole Page";
-  return "Zoom : " + std::to_string(zoom) + " %";
+  if (zoom == ZoomPageWidth) return Translate("Zoom : Page Width");
+  if (zoom == ZoomWholePage) return Translate("Zoom : Whole Page");
+  return TranslateArgs("Zoom : %1 %", {std::to_string(zoom)});
 }
 
 int ZoomIn(int zoom) { return zoom < 0 ? 100 : std::min(zoom * 2, 400); }

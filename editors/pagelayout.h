@@ -64,7 +64,7 @@ int MarginUnitsFromText(const std::string& text, int pixelsPerInch);
 
 // Status texts: "Page" (translated) immediately followed by the page number,
 // " / " and the page count; the zoom ("Zoom : Page Width", "Zoom : Whole
-// Page", "Zoom : 100 %"), never translated.
+// Page", "Zoom : 100 %"), in the current language.
 std::string PageStatusText(const std::string& pageWord, int pageIndex, int pageCount);
 std::string ZoomStatusText(int zoom);
 

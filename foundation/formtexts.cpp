@@ -108,6 +108,17 @@ void Applier::Apply(QObject* o) const {
     if (Lookup(name + ".Caption", m->title(), t)) m->setTitle(t);
     return;
   }
+  if (auto* bar = qobject_cast<QToolBar*>(o)) {
+    // Its name, in the list of tool bars the window offers to show.
+    // Its action in that list follows the title, a tool tip that repeats it too.
+    QAction* toggle = bar->toggleViewAction();
+    const bool tipIsTitle = toggle->toolTip() == DerivedToolTip(toggle->text());
+    if (Lookup(name + ".Caption", bar->windowTitle(), t)) {
+      bar->setWindowTitle(t);
+      if (tipIsTitle) toggle->setToolTip(DerivedToolTip(toggle->text()));
+    }
+    return;
+  }
   if (auto* d = qobject_cast<QDockWidget*>(o)) {
     if (Lookup(name + ".Caption", d->windowTitle(), t)) d->setWindowTitle(t);
     SetFont(d);
@@ -124,10 +135,15 @@ void Applier::Apply(QObject* o) const {
     return;
   }
   if (auto* c = qobject_cast<QComboBox*>(o)) {
+    // The choice stays: the selected item of a list, and the text typed or
+    // proposed in an editable box (which an item's new text or a selection
+    // would overwrite).
     const int index = c->currentIndex();
+    const QString editText = c->currentText();
     for (int i = 0; i < c->count(); ++i)
       if (Lookup(ItemKey(name, i), c->itemText(i), t)) c->setItemText(i, t);
-    if (!keys_) c->setCurrentIndex(index);
+    if (!keys_ && c->currentIndex() != index) c->setCurrentIndex(index);
+    if (!keys_ && c->isEditable() && c->currentText() != editText) c->setEditText(editText);
     if (c->isEditable() && Lookup(name + ".Text", c->currentText(), t)) c->setEditText(t);
     SetFont(c);
     return;
@@ -269,6 +285,40 @@ void TakeHeaderTexts(QAbstractItemView* view) { view->setProperty("headerTexts",
 void KeepCaption(QWidget* window) { window->setProperty("keepCaption", true); }
 
 bool CaptionKept(const QWidget* window) { return window->property("keepCaption").toBool(); }
+
+namespace {
+
+constexpr const char* CaptionFormatProperty = "captionFormat";
+constexpr const char* CaptionNameProperty = "captionName";
+
+QString ComposedCaption(const QWidget* window, bool translated) {
+  const QString format = window->property(CaptionFormatProperty).toString();
+  const QString name = window->property(CaptionNameProperty).toString();
+  if (translated) return QString::fromStdString(TranslateArgs(format.toStdString(), {name.toStdString()}));
+  return QString(format).replace(QStringLiteral("%1"), name);
+}
+
+}  // namespace
+
+void SetComposedCaption(QWidget* window, const char* format, const QString& name) {
+  window->setProperty(CaptionFormatProperty, QString::fromLatin1(format));
+  window->setProperty(CaptionNameProperty, name);
+  window->setWindowTitle(ComposedCaption(window, true));
+}
+
+void SetPlainCaption(QWidget* window, const QString& caption) {
+  window->setProperty(CaptionFormatProperty, QVariant());
+  window->setProperty(CaptionNameProperty, QVariant());
+  window->setWindowTitle(caption);
+}
+
+QString StoredCaption(const QWidget* window) {
+  return window->property(CaptionFormatProperty).isValid() ? ComposedCaption(window, false) : window->windowTitle();
+}
+
+void RetranslateCaption(QWidget* window) {
+  if (window->property(CaptionFormatProperty).isValid()) window->setWindowTitle(ComposedCaption(window, true));
+}
 
 QString FormSection(const QWidget* window) {
   const QString cls = QString::fromLatin1(window->metaObject()->className());

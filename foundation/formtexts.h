@@ -12,12 +12,14 @@
 //                          it), ".Hint" tool tip and status tip
 //   any named widget       ".Hint" its tool tip, when it has one
 //   QMenu                  ".Caption" title
+//   QToolBar               ".Caption" title
 //   QDockWidget            ".Caption" title                          (font)
 //   QAbstractButton        ".Caption" text                           (font)
 //   QLabel                 ".Caption" text                           (font)
 //   QComboBox              ".Caption" (ignored), ".Text" edit text of an
 //                          editable combo, ".Items[i]" item i; the current
-//                          index is kept                             (font)
+//                          index and an editable combo's text are
+//                          kept                                      (font)
 //   QListWidget            ".Items[i]" item i
 //   QGroupBox              ".Caption" title, ".Items[i]" the i-th radio
 //                          button directly inside it                 (font)
@@ -85,3 +87,15 @@ void TakeHeaderTexts(QAbstractItemView* view);
 // chart's name) keeps it: ApplyFormTexts does not look up its ".Caption".
 void KeepCaption(QWidget* window);
 bool CaptionKept(const QWidget* window);
+
+// A window title made of a text of the program and a name ("Ladder - %1"
+// and "O100"): the window shows it in the current language ("梯形圖 - O100")
+// and RetranslateCaption shows it anew after a change of language, while
+// StoredCaption gives it in English ("Ladder - O100"), as a project file
+// keeps it whatever the language.
+void SetComposedCaption(QWidget* window, const char* format, const QString& name);
+// A title that is the name alone (what a project file stored); it ends a
+// composed one.
+void SetPlainCaption(QWidget* window, const QString& caption);
+QString StoredCaption(const QWidget* window);
+void RetranslateCaption(QWidget* window);

@@ -100,10 +100,16 @@ void TLanguage::ListLanguages() {
     if (name == "Default" || name.empty()) continue;
     // The short name becomes part of file names: letters only.
     if (FileSuffix(shortName).empty()) continue;
+    const std::string nativeName = ini.ReadString("Native", "NativeName", "");
     // The Data and Message files of one language both name it: list it once.
-    if (std::find(languageNames_.begin(), languageNames_.end(), name) != languageNames_.end()) continue;
+    const int listed = IndexOfLanguage(name);
+    if (listed >= 0) {
+      if (nativeNames_[size_t(listed)] == name && !nativeName.empty()) nativeNames_[size_t(listed)] = nativeName;
+      continue;
+    }
     languageNames_.push_back(name);
     shortNames_.push_back(shortName);
+    nativeNames_.push_back(nativeName.empty() ? name : nativeName);
   }
 }
 
@@ -228,9 +234,12 @@ bool TLanguage::LoadMessageFile(const std::string& fileName) {
   ini.SetText(bytes);
   std::map<std::string, std::string> texts;
   for (const auto& [key, value] : ini.ReadSectionEntries("Message")) texts.emplace(key, value);
-  std::lock_guard lock(messageMutex_);
-  messageTexts_.swap(texts);
+  {
+    std::lock_guard lock(messageMutex_);
+    messageTexts_.swap(texts);
+  }
   loadedMessageFile_ = path;
+  if (host_) host_->LanguageMessagesChanged(*this);
   return true;
 }
 

@@ -35,6 +35,10 @@ public:
   // main window and its MDI children (last to first) and reload the default
   // device comments in the new language.
   virtual void LanguageDataChanged(TLanguage& language) {}
+  // After a Message file was loaded: texts the windows translated when they
+  // wrote them (status panels, tree nodes) are written anew. Nothing to do
+  // where no window shows such texts.
+  virtual void LanguageMessagesChanged(TLanguage& language) {}
 };
 
 struct TLanguageSetup {
@@ -64,6 +68,10 @@ public:
   std::string currentLanguage;
   const std::vector<std::string>& LanguageNames() const { return languageNames_; }
   const std::vector<std::string>& ShortNames() const { return shortNames_; }
+  // Each language's name in the language itself ("Native": "NativeName",
+  // "繁體中文"), parallel to LanguageNames(); the listed name where a file
+  // gives none. A user finds their language by it whatever the current one.
+  const std::vector<std::string>& NativeNames() const { return nativeNames_; }
   const std::string& FontName() const { return fontName_; }
   int FontSize() const { return fontSize_; }
   const std::string& LanguageDir() const { return languageDir_; }
@@ -136,6 +144,7 @@ private:
   std::string settingsFile_;
   std::vector<std::string> languageNames_;
   std::vector<std::string> shortNames_;
+  std::vector<std::string> nativeNames_;
   std::string fontName_ = "Time New Roman";
   int fontSize_ = 10;
   std::map<std::string, SectionTexts> dataTexts_;

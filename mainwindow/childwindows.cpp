@@ -237,7 +237,8 @@ TFormStat TChildWindows::ChildFormStat(QWidget* window) const {
   QMdiSubWindow* sub = SubWindowOf(window);
   if (!sub) return stat;
   stat.Kind = ObjectTag(window);
-  stat.Caption = window->windowTitle().toStdString();
+  // As the project stores it, whatever the language shown.
+  stat.Caption = StoredCaption(window).toStdString();
   stat.WindowState = StateOf(sub);
   QRect normal = stat.WindowState == 0 ? sub->geometry() : sub->property(NormalGeometryProperty).toRect();
   if (!normal.isValid()) normal = sub->geometry();
@@ -260,7 +261,8 @@ std::string TChildWindows::GetMDIChildInfo(QWidget* window) const {
 void TChildWindows::ApplyFormStat(QWidget* window, const TFormStat& stat) {
   QMdiSubWindow* sub = SubWindowOf(window);
   SetObjectTag(window, stat.Kind);
-  if (!stat.Caption.empty()) window->setWindowTitle(QString::fromStdString(stat.Caption));
+  const QString caption = QString::fromStdString(stat.Caption);
+  if (!caption.isEmpty() && caption != StoredCaption(window)) SetPlainCaption(window, caption);
   if (!sub) return;
   // The place and size are those of the normal state; the state comes last
   // so that a minimised or maximised window keeps them for its restore.

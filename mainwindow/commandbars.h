@@ -42,6 +42,11 @@ enum class TBarMenu {
   Count
 };
 
+// The text of entry `number` (from 1) of a list a menu shows (recent files,
+// open windows): "&1 " to "&9 " and "1&0 " before the text, so the keyboard
+// reaches the first ten by their numbers; an "&" of the text shows as itself.
+QString NumberedMenuEntry(int number, const QString& text);
+
 class TCommandBars {
 public:
   explicit TCommandBars(QMainWindow& window);

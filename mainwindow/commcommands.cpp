@@ -67,7 +67,7 @@ TCommCommands::TCommCommands(const TServices& services, QMainWindow& window)
   dxBarLargeButton_Download = bars.NewAction("dxBarLargeButton_Download", "Download Program(&D)");
   dxBarLargeButton_Upload = bars.NewAction("dxBarLargeButton_Upload", "Upload Program(&U)");
   dxBarLargeButton_STMonitoring = bars.NewCheckableAction("dxBarLargeButton_STMonitoring", "Monitoring(&M)");
-  dxBarLargeButton_SPMonitoring = bars.NewAction("dxBarLargeButton_SPMonitoring", "Stop Monitoring(&M)");
+  dxBarLargeButton_SPMonitoring = bars.NewAction("dxBarLargeButton_SPMonitoring", "Stop Monitoring(&T)");
   dxBarLargeButton_TraceOxPosition = bars.NewCheckableAction("dxBarLargeButton_TraceOxPosition", "Trace Ox Position");
   dxBarLargeButton_O100Run = bars.NewAction("dxBarLargeButton_O100Run", "Run O100(&R)");
   dxBarLargeButton_O100Stop = bars.NewAction("dxBarLargeButton_O100Stop", "Stop O100(&S)");
@@ -79,7 +79,7 @@ TCommCommands::TCommCommands(const TServices& services, QMainWindow& window)
   dxBarButton_BaudRateLow->setToolTip("Lowest Baud Rate");
   dxBarLargeButton_Simulator = bars.NewAction("dxBarLargeButton_Simulator", "Simulator");
   dxBarButton_ReturnDefault = bars.NewAction("dxBarButton_ReturnDefault", "Restore QZ Default Setting(&R)");
-  dxBarButton_PSW = bars.NewAction("dxBarButton_PSW", "Password Setting(&P)");
+  dxBarButton_PSW = bars.NewAction("dxBarButton_PSW", "Password Setting(&W)");
   dxBarButton_CLRqzCode = bars.NewAction("dxBarButton_CLRqzCode", "Clear QZ Code Area(&A)");
   dxBarButton_CpSram2Flash = bars.NewAction("dxBarButton_CpSram2Flash", "Copy SRAM to Flash(&F)");
   dxBarLargeButton_CopyFlashToSRAM = bars.NewAction("dxBarLargeButton_CopyFlashToSRAM", "Copy Flash to SRAM(&S)");

@@ -79,9 +79,9 @@ bool IsCmdInputVisible() {
 TCompileCommands::TCompileCommands(const TServices& services, QTreeWidget& errorList, QMainWindow& window)
     : TCommandGroup(&window), s_(services), errorTree_(errorList) {
   TCommandBars& bars = s_.bars;
-  dxBarButton_Compile = bars.NewAction("dxBarButton_Compile", "Compile Program");
-  dxBarButton_LD2IL = bars.NewAction("dxBarButton_LD2IL", "LD to IL");
-  dxBarButton_IL2LD = bars.NewAction("dxBarButton_IL2LD", "IL to LD");
+  dxBarButton_Compile = bars.NewAction("dxBarButton_Compile", "Compile Program(&C)");
+  dxBarButton_LD2IL = bars.NewAction("dxBarButton_LD2IL", "LD to IL(&L)");
+  dxBarButton_IL2LD = bars.NewAction("dxBarButton_IL2LD", "IL to LD(&I)");
   // Reached through the Tools dialog only.
   dxBarLargeButton_ChkO100Err = bars.NewAction("dxBarLargeButton_ChkO100Err", "Check O&100 Error");
   dxBarLargeButton_ChkOxErr = bars.NewAction("dxBarLargeButton_ChkOxErr", "Check O&x Error");

@@ -20,9 +20,10 @@ TProgramError CheckProgramError(TProgramCheck check, const TRegisterLookup& regi
   switch (check) {
     case TProgramCheck::O100:
       error.code = RegisterValue(registers, "D1802");
-      if (o100StateText.find("WDT") != std::string::npos)
+      // The panel's text as the language wrote it, or the English one.
+      if (o100StateText.find("WDT") != std::string::npos || o100StateText == Translate("O100:WDT"))
         error.code = TrCode(0x1008);
-      else if (o100StateText.find("LV") != std::string::npos)
+      else if (o100StateText.find("LV") != std::string::npos || o100StateText == Translate("O100:LV"))
         error.code = TrCode(0x1009);
       address = RegisterValue(registers, "D1803");
       break;

@@ -204,23 +204,23 @@ void TEditCommands::MakeItems(TCommandBars& bars, QMainWindow& window) {
   dxBarButtonCopy = bars.NewAction("dxBarButtonCopy", "Copy(&C)", QKeySequence("Ctrl+C"));
   dxBarButtonPaste = bars.NewAction("dxBarButtonPaste", "Paste(&P)", QKeySequence("Ctrl+V"));
   dxBarLargeButton_PasteRight =
-      bars.NewAction("dxBarLargeButton_PasteRight", "Paste Right(&R)", QKeySequence("Ctrl+R"));
-  dxBarLargeButton_PasteDown = bars.NewAction("dxBarLargeButton_PasteDown", "Paste Down(&D)", QKeySequence("Ctrl+D"));
+      bars.NewAction("dxBarLargeButton_PasteRight", "Paste Right(&G)", QKeySequence("Ctrl+R"));
+  dxBarLargeButton_PasteDown = bars.NewAction("dxBarLargeButton_PasteDown", "Paste Down(&W)", QKeySequence("Ctrl+D"));
   dxBarButtonDelete = bars.NewAction("dxBarButtonDelete", "Delete(&D)", QKeySequence("Del"));
   dxBarButtonSelectAll = bars.NewAction("dxBarButtonSelectAll", "Select All(&A)", QKeySequence("Ctrl+A"));
   dxBarButtonFind = bars.NewAction("dxBarButtonFind", "Find(&F)", QKeySequence("Ctrl+F"));
   dxBarButtonReplace = bars.NewAction("dxBarButtonReplace", "Replace(&E)", QKeySequence("Ctrl+H"));
   dxBarLargeButtonFindNext = bars.NewAction("dxBarLargeButtonFindNext", "Find Next(&N)", QKeySequence("F3"));
   dxBarLargeButtonFindPrevious =
-      bars.NewAction("dxBarLargeButtonFindPrevious", "Find Previous(&P)", QKeySequence("Shift+F3"));
+      bars.NewAction("dxBarLargeButtonFindPrevious", "Find Previous(&B)", QKeySequence("Shift+F3"));
   dxBarLargeButton_InsertRow = bars.NewAction("dxBarLargeButton_InsertRow", "&Insert a Row");
-  dxBarLargeButton_ActNet = bars.NewAction("dxBarLargeButton_ActNet", "Activate Network(&I)");
+  dxBarLargeButton_ActNet = bars.NewAction("dxBarLargeButton_ActNet", "Activate Network(&K)");
   dxBarLargeButton_DeActNet = bars.NewAction("dxBarLargeButton_DeActNet", "DeActivate Network(&V)");
   // Keypad plus and minus, which the plain key sequences "+" and "-" miss.
   dxBarLargeButton_SetON =
-      bars.NewAction("dxBarLargeButton_SetON", "Set ON", QKeySequence(Qt::KeypadModifier | Qt::Key_Plus));
+      bars.NewAction("dxBarLargeButton_SetON", "Set ON(&O)", QKeySequence(Qt::KeypadModifier | Qt::Key_Plus));
   dxBarLargeButton_SetOFF =
-      bars.NewAction("dxBarLargeButton_SetOFF", "Set OFF", QKeySequence(Qt::KeypadModifier | Qt::Key_Minus));
+      bars.NewAction("dxBarLargeButton_SetOFF", "Set OFF(&S)", QKeySequence(Qt::KeypadModifier | Qt::Key_Minus));
   dxBarButtonPrint = bars.NewAction("dxBarButtonPrint", "Print(&P)", QKeySequence("Ctrl+P"));
 
   InsertToolGroup = new QActionGroup(&window);

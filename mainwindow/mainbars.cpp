@@ -276,6 +276,15 @@ QMenu* TCommandBars::MakeMenu(const QString& name, const QString& title) {
 
 QMenu* TCommandBars::NewMenu(const char* name, const char* title) { return MakeMenu(name, title); }
 
+QString NumberedMenuEntry(int number, const QString& text) {
+  QString shown = text;
+  shown.replace('&', QStringLiteral("&&"));
+  const QString digits = QString::number(number);
+  if (number >= 1 && number <= 9) return '&' + digits + ' ' + shown;
+  if (number == 10) return QStringLiteral("1&0 ") + shown;
+  return digits + ' ' + shown;
+}
+
 void TCommandBars::NewControl(const char* name, QWidget* control) {
   control->setObjectName(name);
   controls_.insert(name, control);

@@ -261,6 +261,16 @@ void TEBarMDIDemoMainForm::ShowLanguageMessage(const std::string& text) {
   TUserDialogs::ShowNonModalMessage(QString::fromStdString(text), this);
 }
 
+// The texts written through Translate, in the language just loaded: the
+// active editor's position panel and the project tree's branches.
+void TEBarMDIDemoMainForm::LanguageMessagesChanged(TLanguage&) {
+  if (status_) status_->Refresh();
+  if (tree_) tree_->Refresh();
+  // The child windows' titles made of the program's words and a name.
+  if (children_)
+    for (QWidget* child : children_->ChildWindows()) RetranslateCaption(child);
+}
+
 void TEBarMDIDemoMainForm::LanguageDataChanged(TLanguage& language) {
   ApplyQtTranslation(language);
   QFont f = font();

@@ -144,6 +144,7 @@ public:
   // ---- TLanguageHost ----
   void ShowLanguageMessage(const std::string& text) override;
   void LanguageDataChanged(TLanguage& language) override;
+  void LanguageMessagesChanged(TLanguage& language) override;
 
 signals:
   // The main window got activated for the first time.

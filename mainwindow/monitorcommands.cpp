@@ -44,8 +44,8 @@ TMonitorCommands::TMonitorCommands(const TServices& services, QMainWindow& windo
   // A pop-up item: its shortcut acts in the monitor table's menu only.
   dxBarLargeButton_ChageRadix =
       bars.NewAction("dxBarLargeButton_ChageRadix", "Change Radix(&R)...", QKeySequence("Ctrl+R"));
-  dxBarLargeButton_EditRegMem = bars.NewAction("dxBarLargeButton_EditRegMem", "Edit Register Memory(D)");
-  dxBarLargeButton_EditBitMem = bars.NewAction("dxBarLargeButton_EditBitMem", "Edit Bit Memory(M)");
+  dxBarLargeButton_EditRegMem = bars.NewAction("dxBarLargeButton_EditRegMem", "Edit Register Memory(&G)");
+  dxBarLargeButton_EditBitMem = bars.NewAction("dxBarLargeButton_EditBitMem", "Edit Bit Memory(&B)");
   dxBarLargeButton_DevCmtTable = bars.NewAction("dxBarLargeButton_DevCmtTable", "Edit Device Comments(&D)");
   dxBarLargeButton_Para = bars.NewAction("dxBarLargeButton_Para", "Parameter(&P)");
 

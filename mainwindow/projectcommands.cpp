@@ -96,7 +96,7 @@ TProjectCommands::TProjectCommands(const TServices& services, TProjectInfo& proj
   dxBarLargeButton_OpenExamples = bars.NewAction("dxBarLargeButton_OpenExamples", "Open Examples(&E)");
   dxBarLargeButton__GcodeImport = bars.NewAction("dxBarLargeButton__GcodeImport", "Import G-Code(&G)");
   dxBarButtonExit = bars.NewAction("dxBarButtonExit", "Exit(&X)");
-  dxBarMRUFiles = bars.NewMenu("dxBarMRUFiles", "List of Recently Used Files");
+  dxBarMRUFiles = bars.NewMenu("dxBarMRUFiles", "List of Recently Used Files(&L)");
 
   const struct {
     QAction* item;
@@ -555,7 +555,7 @@ void TProjectCommands::RefreshRecentFiles() {
   dxBarMRUFiles->clear();
   int i = 0;
   for (const std::string& file : s_.settings.RecentFiles) {
-    QAction* a = dxBarMRUFiles->addAction(QString("&%1 %2").arg(++i).arg(QString::fromStdString(file)));
+    QAction* a = dxBarMRUFiles->addAction(NumberedMenuEntry(++i, QString::fromStdString(file)));
     a->setData(QString::fromStdString(file));
     a->setObjectName(QString("dxBarMRUFiles_%1").arg(i - 1));
   }

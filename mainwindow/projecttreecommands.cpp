@@ -48,12 +48,12 @@ TProjectTreeCommands::TProjectTreeCommands(const TServices& services, QMainWindo
   dxBarLargeButton_ViewIL = bars.NewAction("dxBarLargeButton_ViewIL", "Instruction(&I)");
   dxBarLargeButton_ViewLadder = bars.NewAction("dxBarLargeButton_ViewLadder", "Ladder(&L)");
   dxBarLargeButton_ViewXYChart = bars.NewAction("dxBarLargeButton_ViewXYChart", "XYChart(&X)");
-  dxBarLargeButton_DelProg = bars.NewAction("dxBarLargeButton_DelProg", "Delete Porgram");
+  dxBarLargeButton_DelProg = bars.NewAction("dxBarLargeButton_DelProg", "Delete Program(&G)");
   dxBarLargeButton_AddCAMChart = bars.NewAction("dxBarLargeButton_AddCAMChart", "Add CAM Chart(&M)");
-  dxBarLargeButton_DelCAMChart = bars.NewAction("dxBarLargeButton_DelCAMChart", "Delete CAM Chart");
-  dxBarLargeButton_EnableProtection = bars.NewAction("dxBarLargeButton_EnableProtection", "Enable Protection");
-  dxBarLargeButton_DisableProtection = bars.NewAction("dxBarLargeButton_DisableProtection", "Disable Protection");
-  dxBarLargeButton_ChangeQZType = bars.NewAction("dxBarLargeButton_ChangeQZType", "Change QZ Type");
+  dxBarLargeButton_DelCAMChart = bars.NewAction("dxBarLargeButton_DelCAMChart", "Delete CAM Chart(&H)");
+  dxBarLargeButton_EnableProtection = bars.NewAction("dxBarLargeButton_EnableProtection", "Enable Protection(&P)");
+  dxBarLargeButton_DisableProtection = bars.NewAction("dxBarLargeButton_DisableProtection", "Disable Protection(&B)");
+  dxBarLargeButton_ChangeQZType = bars.NewAction("dxBarLargeButton_ChangeQZType", "Change QZ Type(&Q)");
   // A chart without its window would have no block to save.
   TChildWindows& children = s_.children;
   bars.SetAvailability(dxBarLargeButton_AddCAMChart, [&children] { return children.HasFactory(KindCamChart); });

@@ -58,7 +58,7 @@ public:
   void dxBarLargeButton_DisableProtectionClick();
   void dxBarLargeButton_ChangeQZTypeClick();
 
-  // Replaces the OK/Cancel question of "Delete Porgram" (tests): true for OK.
+  // Replaces the OK/Cancel question of "Delete Program" (tests): true for OK.
   std::function<bool(const QString& text)> DeleteQuestionHook;
 
   QAction* dxBarLargeButton_ViewIL;

@@ -9,9 +9,39 @@
 
 namespace {
 
+// The branches named by the program, in English: they show in the current
+// language whatever language the tree was built in.
+const char* BranchText(TTreeRole role) {
+  switch (role) {
+    case TTreeRole::ProgramRoot:
+      return TrNoop("Program");
+    case TTreeRole::LadderBranch:
+      return TrNoop("Ladder");
+    case TTreeRole::Instruction:
+      return TrNoop("Instruction");
+    case TTreeRole::XYChart:
+      return TrNoop("XYChart");
+    case TTreeRole::DeviceComments:
+      return TrNoop("Device Comments");
+    case TTreeRole::ServoRoot:
+      return TrNoop("ZRK-FQZC");
+    case TTreeRole::CamRoot:
+      return TrNoop("CAM Chart");
+    case TTreeRole::PepRoot:
+      return TrNoop("PEP Setting");
+    default:
+      return nullptr;
+  }
+}
+
+// An item's place in the tree that stays when the language changes.
+constexpr int PathRole = Qt::UserRole + 1;
+
 void AddTreeNodes(QTreeWidgetItem* parent, QTreeWidget* tree, const TTreeNode& node) {
   auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
-  item->setText(0, QString::fromStdString(node.Text));
+  const char* branch = BranchText(node.Role);
+  item->setText(0, QString::fromStdString(branch ? ::Translate(branch) : node.Text));
+  item->setData(0, PathRole, branch ? QString::fromLatin1(branch) : QString::fromStdString(node.Text));
   item->setIcon(0, ProjectTreeImage(node.ImageIndex));
   item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(&node)));
   for (const auto& child : node.Children()) AddTreeNodes(item, tree, *child);
@@ -54,7 +84,7 @@ void TProjectTreeView::Refresh() {
   // Expanded branches stay expanded, by their path of texts.
   QSet<QString> expanded;
   std::function<void(QTreeWidgetItem*, const QString&)> collect = [&](QTreeWidgetItem* item, const QString& path) {
-    const QString p = path + "/" + item->text(0);
+    const QString p = path + "/" + item->data(0, PathRole).toString();
     if (item->isExpanded()) expanded.insert(p);
     for (int i = 0; i < item->childCount(); ++i) collect(item->child(i), p);
   };
@@ -64,9 +94,12 @@ void TProjectTreeView::Refresh() {
   tree_.setUpdatesEnabled(false);
   tree_.clear();
   for (const auto& root : project_.Tree.Roots()) AddTreeNodes(nullptr, &tree_, *root);
-  if (tree_.topLevelItemCount() == 0) new QTreeWidgetItem(&tree_, {QString::fromStdString(::Translate("Program"))});
+  if (tree_.topLevelItemCount() == 0) {
+    auto* root = new QTreeWidgetItem(&tree_, {QString::fromStdString(::Translate("Program"))});
+    root->setData(0, PathRole, QStringLiteral("Program"));
+  }
   std::function<void(QTreeWidgetItem*, const QString&)> restore = [&](QTreeWidgetItem* item, const QString& path) {
-    const QString p = path + "/" + item->text(0);
+    const QString p = path + "/" + item->data(0, PathRole).toString();
     if (expanded.contains(p)) item->setExpanded(true);
     for (int i = 0; i < item->childCount(); ++i) restore(item->child(i), p);
   };

@@ -38,27 +38,27 @@ TServoCommands::TServoCommands(const TServices& services, QMainWindow& window)
     const char* caption;
     void (TServoCommands::*handler)();
   } items[] = {
-      {dxBarLargeButton_AllStart, "dxBarLargeButton_AllStart", "All Servo on",
+      {dxBarLargeButton_AllStart, "dxBarLargeButton_AllStart", "All Servo on(&O)",
        &TServoCommands::dxBarLargeButton_AllStartClick},
-      {dxBarLargeButton_AllStop, "dxBarLargeButton_AllStop", "All Servo off",
+      {dxBarLargeButton_AllStop, "dxBarLargeButton_AllStop", "All Servo off(&S)",
        &TServoCommands::dxBarLargeButton_AllStopClick},
-      {dxBarLargeButton_AllReset, "dxBarLargeButton_AllReset", "All Error Reset",
+      {dxBarLargeButton_AllReset, "dxBarLargeButton_AllReset", "All Error Reset(&E)",
        &TServoCommands::dxBarLargeButton_AllResetClick},
-      {dxBarLargeButton_AllScan, "dxBarLargeButton_AllScan", "All Scan",
+      {dxBarLargeButton_AllScan, "dxBarLargeButton_AllScan", "All Scan(&C)",
        &TServoCommands::dxBarLargeButton_AllScanClick},
-      {dxBarLargeButton_AddServoDrive, "dxBarLargeButton_AddServoDrive", "Add Servo Drive",
+      {dxBarLargeButton_AddServoDrive, "dxBarLargeButton_AddServoDrive", "Add Servo Drive(&V)",
        &TServoCommands::dxBarLargeButton_AddServoDriveClick},
-      {dxBarLargeButton_DelServoDrive, "dxBarLargeButton_DelServoDrive", "Del Servo Drive",
+      {dxBarLargeButton_DelServoDrive, "dxBarLargeButton_DelServoDrive", "Del Servo Drive(&L)",
        &TServoCommands::dxBarLargeButton_DelServoDriveClick},
-      {dxBarLargeButton_Start, "dxBarLargeButton_Start", "Servo on", &TServoCommands::dxBarLargeButton_StartClick},
-      {dxBarLargeButton_Stop, "dxBarLargeButton_Stop", "Servo off", &TServoCommands::dxBarLargeButton_StopClick},
-      {dxBarLargeButton_Reset, "dxBarLargeButton_Reset", "Error Reset", &TServoCommands::dxBarLargeButton_ResetClick},
-      {dxBarLargeButton_ServoDriveInfo, "dxBarLargeButton_ServoDriveInfo", "Servo Drive Info",
+      {dxBarLargeButton_Start, "dxBarLargeButton_Start", "Servo on(&N)", &TServoCommands::dxBarLargeButton_StartClick},
+      {dxBarLargeButton_Stop, "dxBarLargeButton_Stop", "Servo off(&F)", &TServoCommands::dxBarLargeButton_StopClick},
+      {dxBarLargeButton_Reset, "dxBarLargeButton_Reset", "Error Reset(&T)",
+       &TServoCommands::dxBarLargeButton_ResetClick},
+      {dxBarLargeButton_ServoDriveInfo, "dxBarLargeButton_ServoDriveInfo", "Servo Drive Info(&I)",
        &TServoCommands::dxBarLargeButton_ServoDriveInfoClick},
   };
   for (const auto& i : items) {
     i.item = bars.NewAction(i.name, i.caption);
-    i.item->setToolTip(i.item->text());
     auto handler = i.handler;
     connect(i.item, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
   }
@@ -86,13 +86,13 @@ bool TServoCommands::EnablePopupItems(const TTreeNode& node) {
   dxBarLargeButton_AddServoDrive->setEnabled(drives < 4);
   if (node.Role == TTreeRole::ServoRoot) {
     dxBarLargeButton_AllScan->setEnabled(true);
-    dxBarLargeButton_ServoDriveInfo->setText(Tr("FQZC Info"));
+    dxBarLargeButton_ServoDriveInfo->setText(Tr("FQZC Info(&I)"));
     const bool all = project.AllServoDrivesReady() && project.AnyServoDriveActive();
     for (QAction* a : {dxBarLargeButton_AllStart, dxBarLargeButton_AllStop, dxBarLargeButton_AllReset})
       a->setEnabled(all);
   } else {
     dxBarLargeButton_DelServoDrive->setEnabled(true);
-    dxBarLargeButton_ServoDriveInfo->setText(Tr("Servo Drive Info"));
+    dxBarLargeButton_ServoDriveInfo->setText(Tr("Servo Drive Info(&I)"));
     const int i = node.Index();
     const bool active = i >= 0 && i < drives && project.ServoDrives[size_t(i)].Status != 0;
     for (QAction* a : {dxBarLargeButton_Start, dxBarLargeButton_Stop, dxBarLargeButton_Reset}) a->setEnabled(active);
@@ -123,8 +123,9 @@ void TServoCommands::dxBarLargeButton_StopClick() { StartServoOperation(TService
 void TServoCommands::dxBarLargeButton_ResetClick() { StartServoOperation(TServiceJob::ErrorReset); }
 
 void TServoCommands::dxBarLargeButton_ServoDriveInfoClick() {
-  const QTreeWidgetItem* item = s_.tree.Tree().currentItem();
-  const bool module = item && item->text(0).contains("FQZC");
+  // The module by its branch, not by its text (which the language gives).
+  const TTreeNode* node = s_.tree.SelectedNode();
+  const bool module = node && node->Role == TTreeRole::ServoRoot;
   StartServoOperation(module ? TServiceJob::ModuleInfo : TServiceJob::DriveInfo);
 }
 

@@ -174,10 +174,10 @@ void TStatusPanels::UpdateStatusBar(int kind, bool show) {
         ladder->ladder->IsNetworkValid(ladder->CursorNetwork()))
       network = int(std::distance(ladder->ladder->networkList.begin(), ladder->CursorNetwork())) + 1;
     const bool modified = ladder && ladder->IsModified();
-    // Neither "Net Id: " nor "Modified" is translated here.
-    SetText(0, "Net Id: " + QString::number(network));
+    // In the current language, as the IL editor's panels are.
+    SetText(0, Tr("Net Id: ") + QString::number(network));
     SetText(1, mode);
-    SetText(2, modified ? "Modified" : QString());
+    SetText(2, modified ? Tr("Modified") : QString());
     SetImage(0, StatusImage::Position);
     SetImage(1, StatusImage::Insert);
     SetImage(2, modified ? StatusImage::Modified : StatusImage::NotModified);

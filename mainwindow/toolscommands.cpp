@@ -61,7 +61,7 @@ TToolsCommands::TToolsCommands(const TServices& services, QMainWindow& window)
   dxBarLargeButton_Tools = bars.NewAction("dxBarLargeButton_Tools", "Tools (&T)");
   actAbout = bars.NewAction("actAbout", "About Arvane(&A)");
   bars.AddAlias("dxBarButton1", actAbout);
-  dxBarLargeButton_InstWzd = bars.NewAction("dxBarLargeButton_InstWzd", "Instruction Wizard");
+  dxBarLargeButton_InstWzd = bars.NewAction("dxBarLargeButton_InstWzd", "Instruction Wizard(&W)");
   dxBarLargeButton_InstructionManual =
       bars.NewAction("dxBarLargeButton_InstructionManual", "QZ Instruction Manual(&M)");
   dxBarLargeButton_UserManual =

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <sstream>
 
 #include "desktopservices.h"
 #include "formtexts.h"
@@ -31,6 +32,8 @@ TForm_Tools::TForm_Tools(QWidget* parent) : QDialog(parent) {
   cxComboBox_Language = new QComboBox(cxGroupBox_Language);
   cxComboBox_Language->setObjectName("cxComboBox_Language");
   cxComboBox_Language->setEditable(false);
+  // The languages' own names are the same in every language.
+  SetObjectTag(cxComboBox_Language, -1);
   auto* languageLayout = new QVBoxLayout(cxGroupBox_Language);
   languageLayout->addWidget(cxComboBox_Language);
 
@@ -80,29 +83,22 @@ TForm_Tools::TForm_Tools(QWidget* parent) : QDialog(parent) {
 }
 
 void TForm_Tools::SetLanguages(const std::vector<std::string>& names, const std::string& current) {
+  const TLanguage* language = CurrentLanguage();
   cxComboBox_Language->clear();
-  for (const std::string& name : names)
-    cxComboBox_Language->addItem(QString::fromStdString(name), QString::fromStdString(name));
+  for (const std::string& name : names) {
+    // Each language under its own name, so that a user who cannot read the
+    // current one finds theirs.
+    std::string shown = name;
+    if (language) {
+      const int i = language->IndexOfLanguage(name);
+      if (i >= 0 && size_t(i) < language->NativeNames().size()) shown = language->NativeNames()[size_t(i)];
+    }
+    cxComboBox_Language->addItem(QString::fromStdString(shown), QString::fromStdString(name));
+  }
   cxComboBox_Language->setCurrentIndex(cxComboBox_Language->findData(QString::fromStdString(current)));
-  LabelLanguages();
 }
 
 std::string TForm_Tools::ChosenLanguage() const { return cxComboBox_Language->currentData().toString().toStdString(); }
-
-void TForm_Tools::LabelLanguages() {
-  const TLanguage* language = CurrentLanguage();
-  for (int i = 0; i < cxComboBox_Language->count(); ++i) {
-    const std::string name = cxComboBox_Language->itemData(i).toString().toStdString();
-    std::string text = name;
-    const auto designed = std::find(StandardLanguageNames.begin(), StandardLanguageNames.end(), name);
-    if (language && designed != StandardLanguageNames.end()) {
-      const std::string key =
-          "Form_Tools.cxComboBox_Language.Items[" + std::to_string(designed - StandardLanguageNames.begin()) + "]";
-      language->LookupText("Form_Tools", key, text);
-    }
-    cxComboBox_Language->setItemText(i, QString::fromStdString(text));
-  }
-}
 
 int TForm_Tools::DiagnosisIndex() const { return diagnosis_->checkedId(); }
 
@@ -112,8 +108,6 @@ void TForm_Tools::SetDiagnosisIndex(int index) {
 
 void TForm_Tools::showEvent(QShowEvent* event) {
   if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, this);
-  // The texts by position above follow the designed order, not the list's.
-  LabelLanguages();
   QDialog::showEvent(event);
 }
 
@@ -149,6 +143,23 @@ QPixmap AboutPicture() {
 
 }  // namespace
 
+std::string TAboutFrm::AboutVersionText(const std::string& buildDate) {
+  // "Aug  7 2009": the month by its name and its number, the day, the year.
+  static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::istringstream in(buildDate);
+  std::string month, day, year;
+  in >> month >> day >> year;
+  std::string monthNumber = month;
+  for (int i = 0; i < 12; ++i)
+    if (month == months[i]) monthNumber = std::to_string(i + 1);
+  const std::string longDate = BuildLongDateOf(buildDate);
+  const std::string longMonth = longDate.substr(0, longDate.find(' '));
+  std::string number = VersionNumberText;
+  number = number.substr(number.find(' ') + 1);  // "Version: 1.03.5"
+  return TranslateArgs("Version: %1 (Build %2 %3 %4)", {number, longMonth, day, year, monthNumber});
+}
+
 TAboutFrm::TAboutFrm(QWidget* parent) : QDialog(parent) {
   setObjectName("AboutFrm");
   setWindowTitle("About Arvane");
@@ -161,11 +172,11 @@ TAboutFrm::TAboutFrm(QWidget* parent) : QDialog(parent) {
   big.setPointSize(big.pointSize() + 6);
   big.setBold(true);
   Label_Product->setFont(big);
-  Label_Version = new QLabel(QString::fromStdString(VersionText()), this);
+  Label_Version = new QLabel(QString::fromStdString(AboutVersionText(BuildDate)), this);
   Label_Version->setObjectName("Label_Version");
-  Label_Rights = new QLabel(
-      QString("Copyright (C) %1 Norvik Automation. All rights reserved.").arg(QString::fromStdString(BuildYearText())),
-      this);
+  Label_Rights = new QLabel(QString::fromStdString(TranslateArgs(
+                                "Copyright (C) %1 Norvik Automation. All rights reserved.", {BuildYearText()})),
+                            this);
   Label_Rights->setObjectName("Label_Rights");
   Label_Internet = new QLabel("Internet:", this);
   Label_Internet->setObjectName("Label_Internet");
@@ -174,8 +185,8 @@ TAboutFrm::TAboutFrm(QWidget* parent) : QDialog(parent) {
   CmpAddr_Lab->setCursor(Qt::PointingHandCursor);
   CmpAddr_Lab->setStyleSheet("color: blue; text-decoration: underline;");
   CmpAddr_Lab->installEventFilter(this);
-  // The product's name, its version and rights line and the address are
-  // the same in every language.
+  // The product's name and the address are the same in every language; the
+  // version and rights lines are in the current language already.
   for (QLabel* fixed : {Label_Product, Label_Version, Label_Rights, CmpAddr_Lab}) SetObjectTag(fixed, -1);
   OKButton = new QPushButton("OK", this);
   OKButton->setObjectName("OKButton");

@@ -20,9 +20,8 @@ public:
   explicit TForm_Tools(QWidget* parent = nullptr);
 
   // The language list: one entry per language name, `current` chosen. Each
-  // entry shows its language's name in the current language (the Data
-  // file's texts of the list are in the designed order English, Traditional
-  // Chinese, Simplified Chinese, whatever order the list has).
+  // entry shows its language's own name ("繁體中文"), whatever the current
+  // language.
   void SetLanguages(const std::vector<std::string>& names, const std::string& current);
   // The name of the language chosen; empty when none is.
   std::string ChosenLanguage() const;
@@ -46,9 +45,6 @@ protected:
   void showEvent(QShowEvent* event) override;
 
 private:
-  // Each entry's text from the current language, by its language name.
-  void LabelLanguages();
-
   QButtonGroup* diagnosis_;
 };
 
@@ -63,6 +59,11 @@ public:
 
   // The page for a language name.
   static QString AddressFor(const std::string& languageName);
+  // The version line in the current language for a build date as the
+  // compiler writes it ("Aug  7 2009"): "Version: 1.03.5 (Build August 7
+  // 2009)" in English; a translation orders the day, month (%2 its name,
+  // %5 its number) and year as its language does.
+  static std::string AboutVersionText(const std::string& buildDate);
   // The link: opens the page through `open` (the desktop's handler by default).
   void CmpAddr_LabClick();
   std::function<bool(const QUrl&)> open;

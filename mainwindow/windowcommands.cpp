@@ -19,7 +19,7 @@ TWindowCommands::TWindowCommands(TCommandBars& bars, TChildWindows& children, TM
   dxBarButtonNextWindow = bars.NewAction("dxBarButtonNextWindow", "Ne&xt Window", QKeySequence("Ctrl+F6"));
   dxBarButtonPreviousWindow =
       bars.NewAction("dxBarButtonPreviousWindow", "&Previous Window", QKeySequence("Ctrl+Shift+F6"));
-  dxBarListWindows = bars.NewMenu("dxBarListWindows", "List of Current Windows");
+  dxBarListWindows = bars.NewMenu("dxBarListWindows", "List of Current Windows(&L)");
   dxBarLargeButton_sysInfo = bars.NewAction("dxBarLargeButton_sysInfo", "View System Infomation(&S)");
   dxBarLargeButton_ErrMsg = bars.NewAction("dxBarLargeButton_ErrMsg", "View Error Message Box(&E)");
 
@@ -57,8 +57,9 @@ void TWindowCommands::dxBarButtonPreviousWindowClick() { children_.Area().activa
 void TWindowCommands::dxBarListWindowsGetData() {
   dxBarListWindows->clear();
   QWidget* active = children_.ActiveChild();
+  int number = 0;
   for (QWidget* window : children_.ChildWindows()) {
-    QAction* entry = dxBarListWindows->addAction(window->windowTitle());
+    QAction* entry = dxBarListWindows->addAction(NumberedMenuEntry(++number, window->windowTitle()));
     entry->setCheckable(true);
     entry->setChecked(window == active);
     QPointer<QWidget> target = window;

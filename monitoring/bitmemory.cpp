@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "devicecounts.h"
+#include "language.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ void TBitMemory::ClearPage(TPage page) {
 }
 
 std::string TBitMemory::CellText(TPage page, int32_t n, int32_t count) const {
-  if (n < 0 || n >= count) return "Unused";
+  if (n < 0 || n >= count) return Translate("Unused");
   return Bit(page, n) ? "ON" : "OFF";
 }
 

@@ -53,7 +53,7 @@ public:
   void StoreByte(TPage page, int32_t index, uint8_t value, uint8_t mask);
   void ClearPage(TPage page);
 
-  // "ON", "OFF", or "Unused" at or beyond the count.
+  // "ON", "OFF", or "Unused" (translated) at or beyond the count.
   std::string CellText(TPage page, int32_t n, int32_t count) const;
 
   // The blocks of a read (the whole page whatever the ranges) and of a

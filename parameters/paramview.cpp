@@ -77,10 +77,23 @@ TParameterPageView::TParameterPageView(TParameterModel& model, TMessageSink mess
 
 void TParameterPageView::PageLoaded() { SelectAxis(0); }
 
+namespace {
+
+QString AxisHeading(const TParameterModel& model, int axis) {
+  return QString::fromStdString(TranslateArgs("%1 Axis", {model.Layout().axisLetters[static_cast<size_t>(axis)]}));
+}
+
+}  // namespace
+
+void TParameterPageView::showEvent(QShowEvent* event) {
+  if (shownAxis_ >= 0) axisLabel_->setText(AxisHeading(model_, shownAxis_));
+  QWidget::showEvent(event);
+}
+
 void TParameterPageView::SelectAxis(int axis) {
   model_.SelectAxis(axis);
-  axisLabel_->setText(
-      QString::fromStdString(TranslateArgs("%1 Axis", {model_.Layout().axisLetters[static_cast<size_t>(axis)]})));
+  shownAxis_ = axis;
+  axisLabel_->setText(AxisHeading(model_, axis));
   for (size_t i = 0; i < selectButtons_.size(); ++i) selectButtons_[i]->setDefault(static_cast<int>(i) == axis);
   ShowAxis(axis);
 }

@@ -60,6 +60,9 @@ public:
 protected:
   virtual void ShowAxis(int axis) = 0;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The axis label in the current language (the dialog is built before the
+  // program's language is loaded, and outlives a change of language).
+  void showEvent(QShowEvent* event) override;
 
   int Axis() const { return model_.SelectedAxis(); }
   QVBoxLayout* PageLayout() const { return layout_; }
@@ -97,6 +100,7 @@ private:
   std::vector<QPushButton*> selectButtons_;
   std::map<QLineEdit*, TPageEdit> edits_;
   bool checking_ = false;
+  int shownAxis_ = -1;  // the axis the label names
 };
 
 class TUnitsPageView : public TParameterPageView {

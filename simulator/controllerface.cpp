@@ -27,8 +27,15 @@ ControllerFace::ControllerFace(QWidget* parent) : QWidget(parent) { setAttribute
 
 void ControllerFace::AddTerminalRow(const QRect& row, int count) { terminals_.push_back({row, count}); }
 
-void ControllerFace::AddLegend(const QRect& box, const QString& text, int pixelSize, bool bold, const QColor& color) {
-  legends_.push_back({box, text, pixelSize, bold, color});
+void ControllerFace::AddLegend(const QRect& box, const QString& text, int pixelSize, bool bold, const QColor& color,
+                               const QString& name) {
+  legends_.push_back({box, text, pixelSize, bold, color, name});
+}
+
+void ControllerFace::SetLegendText(int i, const QString& text) {
+  if (legends_[size_t(i)].text == text) return;
+  legends_[size_t(i)].text = text;
+  update(legends_[size_t(i)].box);
 }
 
 void ControllerFace::paintEvent(QPaintEvent*) {

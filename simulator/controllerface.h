@@ -22,9 +22,18 @@ public:
   void SetRecess(const QRect& recess) { recess_ = recess; }
   // A row of `count` screw terminals filling the rectangle.
   void AddTerminalRow(const QRect& row, int count);
-  // Text on the plate, left aligned and vertically centred in `box`.
+  // Text on the plate, left aligned and vertically centred in `box`. A
+  // legend with a name is a window text a language gives ("INPUT", under
+  // "<window>.<face>.<name>.Caption"); one without (a model name) stays.
   void AddLegend(const QRect& box, const QString& text, int pixelSize, bool bold = false,
-                 const QColor& color = QColor(40, 40, 40));
+                 const QColor& color = QColor(40, 40, 40), const QString& name = QString());
+
+  // The legends as painted, in the order they were added.
+  int LegendCount() const { return int(legends_.size()); }
+  const QString& LegendName(int i) const { return legends_[size_t(i)].name; }
+  const QString& LegendText(int i) const { return legends_[size_t(i)].text; }
+  const QRect& LegendBox(int i) const { return legends_[size_t(i)].box; }
+  void SetLegendText(int i, const QString& text);
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -40,6 +49,7 @@ private:
     int pixelSize;
     bool bold;
     QColor color;
+    QString name;
   };
   QRect plate_;
   QRect recess_;

@@ -14,6 +14,7 @@
 
 #include <functional>
 
+#include "controllerface.h"
 #include "formtexts.h"
 #include "simlanguage.h"
 
@@ -22,7 +23,7 @@ namespace sim {
 namespace {
 
 // What a control's texts are, by the class it stands for.
-enum class Kind { Caption, ComboItems, RadioGroup, TabSheet, Chart, TableColumns };
+enum class Kind { Caption, ComboItems, RadioGroup, TabSheet, Chart, TableColumns, Legends };
 
 struct ControlClass {
   const char* qtClass;  // exact class name
@@ -42,6 +43,7 @@ constexpr ControlClass ControlClasses[] = {
     {"QChartView", Kind::Chart, false},             // TChart
     {"sim::SegmentChartView", Kind::Chart, false},  // TChart of arrow series
     {"QTableWidget", Kind::TableColumns, false},    // the named columns of a TcxTreeList
+    {"sim::ControllerFace", Kind::Legends, false},  // the legends painted on the main window's picture
 };
 
 const ControlClass* ClassOf(const QObject* o) {
@@ -79,12 +81,18 @@ std::vector<TextSlot> SlotsOf(QObject* o, Kind kind) {
       break;
     case Kind::ComboItems: {
       auto* c = static_cast<QComboBox*>(o);
-      for (int i = 0; i < c->count(); ++i)
-        found.push_back({name + ItemSuffix(i), c->itemText(i), [c, i](const QString& t) {
+      // Named items alone, when the box names them; else every item by place.
+      const QVariant named = c->property("itemNames");
+      const QStringList names = named.toStringList();
+      for (int i = 0; i < c->count(); ++i) {
+        if (named.isValid() && (i >= names.size() || names[i].isEmpty())) continue;
+        const QString suffix = named.isValid() ? names[i] + QStringLiteral(".Caption") : name + ItemSuffix(i);
+        found.push_back({suffix, c->itemText(i), [c, i](const QString& t) {
                            const int selected = c->currentIndex();
                            c->setItemText(i, t);
                            c->setCurrentIndex(selected);
                          }});
+      }
       break;
     }
     case Kind::RadioGroup: {
@@ -115,6 +123,14 @@ std::vector<TextSlot> SlotsOf(QObject* o, Kind kind) {
       };
       axis(Qt::Vertical, ".LeftAxis.Caption");
       axis(Qt::Horizontal, ".BottomAxis.Caption");
+      break;
+    }
+    case Kind::Legends: {
+      auto* face = static_cast<ControllerFace*>(o);
+      for (int i = 0; i < face->LegendCount(); ++i)
+        if (!face->LegendName(i).isEmpty())
+          found.push_back({name + QLatin1Char('.') + face->LegendName(i) + QStringLiteral(".Caption"),
+                           face->LegendText(i), [face, i](const QString& t) { face->SetLegendText(i, t); }});
       break;
     }
     case Kind::TableColumns: {

@@ -13,7 +13,10 @@
 //   QLabel                  TcxLabel        .Caption              control
 //   QCheckBox               TcxCheckBox     .Caption              none
 //   QComboBox               TcxComboBox     item i (the selected  control
-//                                           item stays)
+//                                           item stays); with the
+//                                           "itemNames" property
+//                                           only the items named
+//                                           there, <name>.Caption
 //   QGroupBox               TRadioGroup,    .Caption, item i: the control
 //                           TGroupBox       i-th radio button in it
 //   QWidget, a page of a    TcxTabSheet     .Caption (tab text)   none
@@ -24,6 +27,8 @@
 //                           (TcxTreeList-   each column named by
 //                           Column)         the "columnNames"
 //                                           property
+//   sim::ControllerFace     the painted     .<legend>.Caption for none
+//                           legends         each named legend
 //
 // The window's caption follows unless the window's Tag is -1; the window
 // takes the font unless its Tag is 1 or 2. A control whose Tag is -1 keeps

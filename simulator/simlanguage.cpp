@@ -64,9 +64,12 @@ void TLanguage::ListLanguages() {
     if (language == "Default") continue;
     names_.push_back(language);
     shortNames_.push_back(ini.ReadString(NativeSection, "ShortName", "Default"));
+    const std::string native = ini.ReadString(NativeSection, "NativeName", "");
+    nativeNames_.push_back(native.empty() ? language : native);
   }
   names_.push_back(DefaultLanguageName);
   shortNames_.push_back(DefaultLanguageName);
+  nativeNames_.emplace_back();
 }
 
 bool TLanguage::CurrentLanguageListed() const {

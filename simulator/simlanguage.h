@@ -56,6 +56,10 @@ public:
   // DefaultLanguageName; ShortNames() parallel to it.
   const std::vector<std::string>& LanguageNames() const { return names_; }
   const std::vector<std::string>& ShortNames() const { return shortNames_; }
+  // Each language's name in the language itself ([Native] "NativeName",
+  // "繁體中文"; the "Language" where a file gives none), parallel to
+  // LanguageNames(); empty for DefaultLanguageName, which is no language.
+  const std::vector<std::string>& NativeNames() const { return nativeNames_; }
   const std::string& FontName() const { return fontName_; }
   int FontSize() const { return fontSize_; }
   const std::string& LanguageDir() const { return dir_; }
@@ -102,6 +106,7 @@ private:
   std::string current_;
   std::vector<std::string> names_;
   std::vector<std::string> shortNames_;
+  std::vector<std::string> nativeNames_;
   std::string fontName_ = InitialFontName;
   int fontSize_ = InitialFontSize;
   std::map<std::string, SectionTexts> data_;

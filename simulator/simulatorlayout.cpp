@@ -51,7 +51,8 @@ void SimulatorWindow::BuildFace(QWidget* client) {
   face->SetRecess(QRect(6, 6, 220, 386));
   face->SetPlate(QRect(232, 6, 522, 386));
   face->AddLegend(QRect(246, 14, 100, 26), QStringLiteral("QZ-") + model, 20, true, Light);
-  face->AddLegend(QRect(246, 38, 100, 14), QStringLiteral("MOTION CONTROLLER"), 8, false, Light);
+  face->AddLegend(QRect(246, 38, 100, 14), QStringLiteral("MOTION CONTROLLER"), 8, false, Light,
+                  QStringLiteral("Controller"));
 
   // Link logs.
   auto* logs = new QWidget(client);
@@ -85,8 +86,8 @@ void SimulatorWindow::BuildFace(QWidget* client) {
   // Inputs: terminals, buttons X0-X7, their lamps; outputs below.
   constexpr int ioLeft = 406, ioPitch = 42;
   face->AddTerminalRow(QRect(ioLeft + 4, 12, 8 * ioPitch, 20), 8);
-  face->AddLegend(QRect(354, 34, 52, 24), QStringLiteral("INPUT"), 11, true, Dark);
-  face->AddLegend(QRect(350, 106, 56, 38), QStringLiteral("OUTPUT"), 11, true, Dark);
+  face->AddLegend(QRect(354, 34, 52, 24), QStringLiteral("INPUT"), 11, true, Dark, QStringLiteral("Input"));
+  face->AddLegend(QRect(350, 106, 56, 38), QStringLiteral("OUTPUT"), 11, true, Dark, QStringLiteral("Output"));
   auto* inputs = new LampStrip(QStringLiteral("Panel3"), ioPitch, client);
   inputs->setGeometry(ioLeft, 62, LampStrip::Width(8, ioPitch), LampStrip::Height);
   auto* outputs = new LampStrip(QStringLiteral("Panel4"), ioPitch, client);
@@ -131,7 +132,8 @@ void SimulatorWindow::BuildFace(QWidget* client) {
   static const char* const signals_[12] = {"FP", "RP", "DOG", "LSP", "LSN", "PG", "RDY", "ST", "SP", "CLR", "A", "B"};
   for (const AxisRow& row : rows) {
     const QString letter = QLatin1String(row.letter);
-    face->AddLegend(QRect(246, row.top, 120, 16), letter + QStringLiteral(" AXIS"), 11, true, Dark);
+    face->AddLegend(QRect(246, row.top, 120, 16), letter + QStringLiteral(" AXIS"), 11, true, Dark,
+                    letter + QStringLiteral("Axis"));
     auto* strip = new LampStrip(QLatin1String(row.strip), 34, client);
     strip->setGeometry(246, row.top + 18, LampStrip::Width(12, 34), LampStrip::Height);
     for (const char* signal : signals_) {

@@ -166,7 +166,7 @@ void SimulatorWindow::ShowLanguageMessages() {
 }
 
 void SimulatorWindow::Button_ToolClick() {
-  TForm_Tools dialog(language_.LanguageNames(), language_.CurrentLanguage(), this);
+  TForm_Tools dialog(language_, this);
   dialog.installEventFilter(this);
   if (dialog.exec() != QDialog::Accepted) return;
   const std::string chosen = dialog.ChosenLanguage();

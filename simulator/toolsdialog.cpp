@@ -6,10 +6,12 @@
 
 #include "formcontrols.h"
 #include "simformtexts.h"
+#include "simlanguage.h"
+#include "simulatorsettings.h"
 
 namespace sim {
 
-TForm_Tools::TForm_Tools(const std::vector<std::string>& languages, const std::string& current, QWidget* parent)
+TForm_Tools::TForm_Tools(const TLanguage& language, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint) {
   setObjectName(QStringLiteral("Form_Tools"));
@@ -24,11 +26,24 @@ TForm_Tools::TForm_Tools(const std::vector<std::string>& languages, const std::s
   group->setGeometry(8, 6, 234, 64);
   languages_ = new QComboBox(group);
   languages_->setObjectName(QStringLiteral("cxComboBox_Language"));
-  // The languages' own names are never translated.
-  SetTag(languages_, -1);
   languages_->setGeometry(12, 26, 210, 24);
-  for (const std::string& name : languages) languages_->addItem(QString::fromStdString(name));
-  languages_->setCurrentIndex(languages_->findText(QString::fromStdString(current), Qt::MatchExactly));
+  // Each language under its own name, which no language file changes, so
+  // that a user who cannot read the current language finds theirs; the
+  // automatic choice in the current language's words. The names of the
+  // language unit are the items' data.
+  const std::vector<std::string>& names = language.LanguageNames();
+  const std::vector<std::string>& natives = language.NativeNames();
+  QStringList itemNames;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const bool automatic = names[i] == DefaultLanguageName;
+    const std::string shown = automatic                                   ? AutomaticText
+                              : i < natives.size() && !natives[i].empty() ? natives[i]
+                                                                          : names[i];
+    languages_->addItem(QString::fromStdString(shown), QString::fromStdString(names[i]));
+    itemNames << (automatic ? QStringLiteral("cxComboBox_Language.Automatic") : QString());
+  }
+  languages_->setProperty("itemNames", itemNames);
+  languages_->setCurrentIndex(languages_->findData(QString::fromStdString(language.CurrentLanguage())));
 
   QPushButton* ok = AddButton(this, "cxButton_OK", QStringLiteral("OK"), QRect(80, 80, 76, 26));
   QPushButton* cancel = AddButton(this, "cxButton_Cancel", QStringLiteral("Cancel"), QRect(164, 80, 76, 26));
@@ -38,7 +53,7 @@ TForm_Tools::TForm_Tools(const std::vector<std::string>& languages, const std::s
 }
 
 std::string TForm_Tools::ChosenLanguage() const {
-  return languages_->currentIndex() < 0 ? std::string() : languages_->currentText().toStdString();
+  return languages_->currentIndex() < 0 ? std::string() : languages_->currentData().toString().toStdString();
 }
 
 }  // namespace sim

@@ -1,24 +1,31 @@
 #pragma once
 // The simulator's language dialog "Tools": the languages of the Language
-// folder, "Default Str" last, to choose from.
+// folder, each in its own name ("繁體中文"), and last the automatic choice,
+// which follows the system's language, in the words of the current language.
 #include <QDialog>
 #include <QString>
 
 #include <string>
-#include <vector>
 
 class QComboBox;
 
 namespace sim {
 
+class TLanguage;
+
 class TForm_Tools : public QDialog {
   Q_OBJECT
 public:
-  // languages: the names to offer; current: the name shown chosen (none
+  // The language's list to offer; its current language shown chosen (none
   // when it is not among them).
-  TForm_Tools(const std::vector<std::string>& languages, const std::string& current, QWidget* parent = nullptr);
-  // The chosen language's name, empty when none is chosen.
+  explicit TForm_Tools(const TLanguage& language, QWidget* parent = nullptr);
+  // The chosen language's name as the language unit knows it (the automatic
+  // choice "Default Str"), empty when none is chosen.
   std::string ChosenLanguage() const;
+
+  // The automatic choice's text as the window is designed; a language file
+  // gives it under "Form_Tools.cxComboBox_Language.Automatic.Caption".
+  static constexpr const char* AutomaticText = "System Language";
 
 private:
   QComboBox* languages_ = nullptr;

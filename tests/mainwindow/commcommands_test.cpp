@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -136,13 +137,13 @@ TEST_F(CommCommands, ItemsTheirPlacesAndWhenTheyAreEnabled) {
       {"dxBarLargeButton_Download", "Download Program(&D)", comm, true, false},
       {"dxBarLargeButton_Upload", "Upload Program(&U)", comm, true, true},
       {"dxBarLargeButton_STMonitoring", "Monitoring(&M)", comm, true, true},
-      {"dxBarLargeButton_SPMonitoring", "Stop Monitoring(&M)", comm, true, true},
+      {"dxBarLargeButton_SPMonitoring", "Stop Monitoring(&T)", comm, true, true},
       {"dxBarLargeButton_O100Run", "Run O100(&R)", comm, true, true},
       {"dxBarLargeButton_O100Stop", "Stop O100(&S)", comm, true, true},
       {"dxBarLargeButton_QZinfo", "QZ Information(&P)", comm, false, true},
       {"dxBarLargeButton_CommSetting", "Communication Setting(&C)", comm, true, true},
       {"dxBarButton_ReturnDefault", "Restore QZ Default Setting(&R)", options, false, true},
-      {"dxBarButton_PSW", "Password Setting(&P)", options, false, true},
+      {"dxBarButton_PSW", "Password Setting(&W)", options, false, true},
       {"dxBarButton_CLRqzCode", "Clear QZ Code Area(&A)", options, false, true},
       {"dxBarButton_CpSram2Flash", "Copy SRAM to Flash(&F)", options, false, true},
       {"dxBarLargeButton_CopyFlashToSRAM", "Copy Flash to SRAM(&S)", options, false, true},
@@ -424,10 +425,10 @@ TEST_F(CommCommands, MonitorToolsAndServoItemsAndTheirPlaces) {
       {"dxBarLargeButton_renameMon", "Rename Monitor Table(&R)", "", popup, false},
       {"dxBarLargeButton_InsertMultipleDevices", "Insert Multiple Devices(&M)...", "Ctrl+M", nullptr, false},
       {"dxBarLargeButton_ChageRadix", "Change Radix(&R)...", "Ctrl+R", nullptr, false},
-      {"dxBarLargeButton_EditRegMem", "Edit Register Memory(D)", "", comm, true},
-      {"dxBarLargeButton_EditBitMem", "Edit Bit Memory(M)", "", comm, true},
+      {"dxBarLargeButton_EditRegMem", "Edit Register Memory(&G)", "", comm, true},
+      {"dxBarLargeButton_EditBitMem", "Edit Bit Memory(&B)", "", comm, true},
       {"dxBarLargeButton_DevCmtTable", "Edit Device Comments(&D)", "", view, false},
-      {"dxBarLargeButton_InstWzd", "Instruction Wizard", "", help, true},
+      {"dxBarLargeButton_InstWzd", "Instruction Wizard(&W)", "", help, true},
       {"dxBarLargeButton_Para", "Parameter(&P)", "", options, false},
       {"dxBarLargeButton_Tools", "Tools (&T)", "", options, false},
       {"dxBarLargeButton_UserManual", "Arvane User Manual(&I)", "F1", help, false},
@@ -449,7 +450,8 @@ TEST_F(CommCommands, MonitorToolsAndServoItemsAndTheirPlaces) {
   for (QAction* a : help->actions()) helpItems << a->objectName();
   EXPECT_EQ(helpItems, (QStringList{"actAbout", "dxBarLargeButton_InstWzd", "dxBarLargeButton_InstructionManual",
                                     "dxBarLargeButton_UserManual"}));
-  // The pop-up's servo items in order, each with its caption as hint.
+  // The pop-up's servo items in order, each with its caption as hint (the
+  // caption's words, as Qt derives a hint from a caption with a mnemonic).
   const QStringList servo = {"dxBarLargeButton_AllStart",      "dxBarLargeButton_AllStop",
                              "dxBarLargeButton_AllReset",      "dxBarLargeButton_AllScan",
                              "dxBarLargeButton_AddServoDrive", "dxBarLargeButton_DelServoDrive",
@@ -459,7 +461,9 @@ TEST_F(CommCommands, MonitorToolsAndServoItemsAndTheirPlaces) {
   for (QAction* a : popup->actions())
     if (servo.contains(a->objectName())) {
       inPopup << a->objectName();
-      EXPECT_EQ(a->toolTip(), a->text()) << a->objectName().toStdString();
+      EXPECT_EQ(a->toolTip(), QAction(a->text()).toolTip()) << a->objectName().toStdString();
+      EXPECT_TRUE(a->toolTip().startsWith(QString(a->text()).remove(QRegularExpression("\\(&.\\)$"))))
+          << a->objectName().toStdString();
     }
   EXPECT_EQ(inPopup, servo);
 }

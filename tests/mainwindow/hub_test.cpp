@@ -296,12 +296,13 @@ TEST_F(MainWindowHub, WindowCommandsTileCycleAndListTheChildren) {
   Act(w, "dxBarButtonPreviousWindow")->trigger();
   EXPECT_EQ(w.Children().ActiveChild(), a);
 
-  // The list: one entry per child, the active one checked; an entry shows
-  // its window.
+  // The list: one entry per child, numbered for the keyboard, the active one
+  // checked; an entry shows its window.
   w.WindowCommands().dxBarListWindowsGetData();
   const QList<QAction*> entries = w.WindowCommands().dxBarListWindows->actions();
   ASSERT_EQ(entries.size(), 3);
-  EXPECT_EQ(entries[0]->text(), "A");
+  EXPECT_EQ(entries[0]->text(), "&1 A");
+  EXPECT_EQ(entries[2]->text(), "&3 C");
   EXPECT_TRUE(entries[0]->isChecked());
   EXPECT_FALSE(entries[2]->isChecked());
   entries[2]->trigger();

@@ -171,7 +171,7 @@ TEST_F(ProjectTree, ThePopUpOffersTheCommandsOfTheNode) {
     EXPECT_EQ(EnabledItems(w), c.enabled);
     EXPECT_EQ(hooked, std::vector<const TTreeNode*>{c.node});
   }
-  EXPECT_EQ(Act(w, "dxBarLargeButton_ServoDriveInfo")->text(), "FQZC Info");
+  EXPECT_EQ(Act(w, "dxBarLargeButton_ServoDriveInfo")->text(), "FQZC Info(&I)");
 
   // Protection: the node 7 under P of the PEP branch is tag 108.
   TTreeNode* pep7 = Child(w, TTreeRole::PepPGroup, 7);

@@ -158,7 +158,7 @@ TEST_F(MainWindowRouting, TheStatusBarShowsTheActiveChild) {
   dir.write("Language/Data_Eng.txt", "[Native]\nLanguage=English\nShortName=ENG\n");
   dir.write("Language/Message_Eng.txt",
             "[Native]\nLanguage=English\nShortName=ENG\n[Message]\nRow: =Zeile: \n Col: = Spalte: \n"
-            "Modified=Geaendert\n");
+            "Modified=Geaendert\nNet Id: =Netz: \n");
   TEBarMDIDemoMainForm& w = MakeForm();
   w.show();
   auto panels = [&w] {
@@ -189,15 +189,15 @@ TEST_F(MainWindowRouting, TheStatusBarShowsTheActiveChild) {
   w.Status().UpdateStatusBar(3, false);
   EXPECT_EQ(panels()[0], "Zeile: 12 Spalte: 4");
 
-  // The ladder: "Net Id: " and "Modified" stay English.
+  // The ladder: its network and "Modified", in the language too.
   w.Status().SetInsertMode(true);
   auto* ladder = qobject_cast<TForm_Ladder*>(w.Children().GetLadderForm());
   ASSERT_NE(ladder, nullptr);
   w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(ladder));
-  EXPECT_EQ(panels(), (std::vector<std::string>{"Net Id: 0", "INS", ""}));
+  EXPECT_EQ(panels(), (std::vector<std::string>{"Netz: 0", "INS", ""}));
   ladder->Modified() = 1;
   w.Status().Refresh();
-  EXPECT_EQ(panels()[2], "Modified");
+  EXPECT_EQ(panels()[2], "Geaendert");
   EXPECT_EQ(images(), (std::vector<int>{2, 0, 1}));
   if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
     w.grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/mainwindow_ladder.png");

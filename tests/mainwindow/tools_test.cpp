@@ -186,22 +186,21 @@ TEST_F(ToolsCommands, AboutBoxShowsTheVersionAndOpensTheMakersPage) {
 
 TEST_F(ToolsCommands, ChoosingAnEntryByItsLabelSwitchesToExactlyThatLanguageAndTheNextStartIsInIt) {
   // The shipped files: the list is in file-name order (Simplified Chinese,
-  // Traditional Chinese, English) while the Data files translate the entries
-  // in the designed order.
+  // Traditional Chinese, English), each entry in its own language's name
+  // whatever the current language.
   std::filesystem::create_directories(dir.path() / "Language");
   for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(QZ_SOURCE_DIR) / "data/Language"))
     std::filesystem::copy(entry.path(), dir.path() / "Language" / entry.path().filename(),
                           std::filesystem::copy_options::overwrite_existing);
+  const QStringList own = {QString::fromUtf8("简体中文"), QString::fromUtf8("繁體中文"), QStringLiteral("English")};
   const struct {
     const char* from;
-    const char* label;  // the entry's text in the `from` language
+    const char* label;  // the entry's text, the same in every language
     const char* to;
-  } cases[] = {{"English", "Traditional Chinese", "Traditional Chinese"},
-               {"English", "English", "English"},
-               {"English", "Simplified Chinese", "Simplified Chinese"},
-               {"Simplified Chinese", "繁体中文", "Traditional Chinese"},
-               {"Traditional Chinese", "英文", "English"},
-               {"Traditional Chinese", "繁體中文", "Traditional Chinese"}};
+  } cases[] = {
+      {"English", "繁體中文", "Traditional Chinese"}, {"English", "English", "English"},
+      {"English", "简体中文", "Simplified Chinese"},  {"Simplified Chinese", "繁體中文", "Traditional Chinese"},
+      {"Traditional Chinese", "English", "English"},  {"Traditional Chinese", "繁體中文", "Traditional Chinese"}};
   for (const auto& c : cases) {
     const std::string label = std::string(c.from) + " -> " + c.label;
     dir.write("Sys/QZ.ini", std::string("[MainForm]\nFirstRun=0\nLanguage=") + c.from + "\n");
@@ -218,8 +217,7 @@ TEST_F(ToolsCommands, ChoosingAnEntryByItsLabelSwitchesToExactlyThatLanguageAndT
       QTest::mouseClick(d->cxButton_OK, Qt::LeftButton);
     });
     Act(w, "dxBarLargeButton_Tools")->trigger();
-    EXPECT_EQ(shown.size(), 3) << label;
-    EXPECT_TRUE(shown.contains(QString::fromUtf8(c.label))) << label << ": " << shown.join(", ").toStdString();
+    EXPECT_EQ(shown, own) << label << ": " << shown.join(", ").toStdString();
     EXPECT_EQ(w.Language().currentLanguage, c.to) << label;
     ASSERT_TRUE(CloseForm());
     const std::string ini = dir.read("Sys/QZ.ini");

@@ -32,6 +32,7 @@
 
 #include "apppaths.h"
 #include "commsettings.h"
+#include "controllerface.h"
 #include "inifile.h"
 #include "motionchartwindow.h"
 #include "opgl3dchart.h"
@@ -105,7 +106,7 @@ TEST(SimulatorLanguage, DataFileTagOfALanguage) {
 
 TEST_F(Folders, ListsTheFilesLanguagesAndResolvesDefaultByTheSystemLanguage) {
   Write("Language/Data_Eng.txt", "[Native]\nLanguage=English\nShortName=ENG\n");
-  Write("Language/Data_Cht.txt", "[Native]\nLanguage=Traditional Chinese\nShortName=CHT\n");
+  Write("Language/Data_Cht.txt", "[Native]\nLanguage=Traditional Chinese\nShortName=CHT\nNativeName=繁體中文\n");
   Write("Language/notes.txt", "no ini file at all\n");
   Write("Language/Other.txt", "[Native]\nShortName=XX\n");  // no Language: not listed
   for (const auto& [id, file] : std::vector<std::pair<int, std::string>>{
@@ -113,6 +114,9 @@ TEST_F(Folders, ListsTheFilesLanguagesAndResolvesDefaultByTheSystemLanguage) {
     TLanguage lang(Setup(id));
     EXPECT_EQ(lang.LanguageNames(), (std::vector<std::string>{"Traditional Chinese", "English", "Default Str"}));
     EXPECT_EQ(lang.ShortNames(), (std::vector<std::string>{"CHT", "ENG", "Default Str"}));
+    // A file without a name of its own goes by its Language; the automatic
+    // choice has none.
+    EXPECT_EQ(lang.NativeNames(), (std::vector<std::string>{"繁體中文", "English", ""}));
     // No settings file: the system's language, the choice left automatic.
     EXPECT_EQ(lang.CurrentLanguage(), "Default Str");
     EXPECT_TRUE(lang.CurrentLanguageListed());
@@ -300,14 +304,18 @@ TEST_F(Folders, TheDialogSwitchesTheOpenWindowToTraditionalChineseAndTheNextStar
     english = sim::CollectFormTexts(&window);
     before = window.grab().toImage();
 
-    // The dialog lists the files' languages by file name, then "Default Str".
+    // The dialog lists the files' languages by file name, each in its own
+    // name, then the automatic choice, chosen at the first start, in the
+    // user's words (never the internal "Default Str").
     bool shown = false;
     OnModal<sim::TForm_Tools>([&](sim::TForm_Tools* dialog) {
       auto* combo = dialog->findChild<QComboBox*>("cxComboBox_Language");
       QStringList items;
       for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
-      shown = items == QStringList{"Simplified Chinese", "Traditional Chinese", "English", "Default Str"} &&
-              combo->currentText() == "Default Str" && dialog->windowTitle() == "Tools";
+      EXPECT_EQ(items.join(", ").toStdString(), "简体中文, 繁體中文, English, System Language");
+      shown = items == QStringList{QString::fromUtf8("简体中文"), QString::fromUtf8("繁體中文"), "English",
+                                   "System Language"} &&
+              combo->currentText() == "System Language" && dialog->windowTitle() == "Tools";
       SaveGrab(dialog->grab().toImage(), "simulator_tools.png");
       combo->setCurrentIndex(1);
       QTest::mouseClick(dialog->findChild<QPushButton*>("cxButton_OK"), Qt::LeftButton);
@@ -366,9 +374,15 @@ TEST_F(Folders, TheDialogSwitchesTheOpenWindowToTraditionalChineseAndTheNextStar
   EXPECT_EQ(next.findChild<QPushButton*>("cxButtonSTO100")->text(), QString::fromUtf8("啟動 O100"));
   EXPECT_TRUE(next.findChildren<QMessageBox*>("LanguageMessage").isEmpty());
 
-  // "Cancel" changes nothing.
+  // "Cancel" changes nothing. The languages keep their own names; the
+  // automatic choice reads in Traditional Chinese.
   OnModal<sim::TForm_Tools>([&](sim::TForm_Tools* dialog) {
     EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("工具"));
+    auto* combo = dialog->findChild<QComboBox*>("cxComboBox_Language");
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+    EXPECT_EQ(items.join(", ").toStdString(), "简体中文, 繁體中文, English, 系統語言");
+    EXPECT_EQ(combo->currentIndex(), 1);
     dialog->findChild<QComboBox*>("cxComboBox_Language")->setCurrentIndex(2);
     QTest::mouseClick(dialog->findChild<QPushButton*>("cxButton_Cancel"), Qt::LeftButton);
   });
@@ -461,6 +475,62 @@ TEST_F(Folders, EveryWindowShowsTheChosenChineseTexts) {
   }
 }
 
+// The legends painted on the controller's picture ("INPUT", "X AXIS") are
+// window texts: in each Chinese language the painter draws the file's text,
+// and each legend's place reads differently from the English window's.
+TEST_F(Folders, ThePaintedLegendsReadInTheChosenLanguage) {
+  CopyShipped();
+  const auto legends = [](sim::SimulatorWindow& window) {
+    auto* face = window.findChild<sim::ControllerFace*>("cxImage1");
+    std::map<std::string, std::pair<std::string, QRect>> found;
+    for (int i = 0; face && i < face->LegendCount(); ++i)
+      found[face->LegendName(i).toStdString()] = {face->LegendText(i).toStdString(), face->LegendBox(i)};
+    return found;
+  };
+  const auto grabFace = [](sim::SimulatorWindow& window) {
+    window.show();
+    Spin(20);
+    return window.findChild<sim::ControllerFace*>("cxImage1")->grab().toImage();
+  };
+  Write("Sys/QZ.ini", "[MainForm]\nLanguage=English\n");
+  std::map<std::string, std::pair<std::string, QRect>> english;
+  QImage englishFace;
+  {
+    sim::SimulatorWindow window(0);
+    english = legends(window);
+    englishFace = grabFace(window);
+    window.close();
+  }
+  ASSERT_EQ(english.size(), 6u);
+  EXPECT_EQ(english[""].first, "QZ-K7A");  // the model's name stays
+  EXPECT_EQ(english["Input"].first, "INPUT");
+  EXPECT_EQ(english["YAxis"].first, "Y AXIS");
+  const std::map<std::string, std::map<std::string, std::string>> expected = {
+      {"Traditional Chinese",
+       {{"Controller", "運動控制器"}, {"Input", "輸入"}, {"Output", "輸出"}, {"XAxis", "X 軸"}, {"YAxis", "Y 軸"}}},
+      {"Simplified Chinese",
+       {{"Controller", "运动控制器"}, {"Input", "输入"}, {"Output", "输出"}, {"XAxis", "X 轴"}, {"YAxis", "Y 轴"}}}};
+  for (const auto& [language, texts] : expected) {
+    SCOPED_TRACE(language);
+    Write("Sys/QZ.ini", "[MainForm]\nLanguage=" + language + "\n");
+    sim::SimulatorWindow window(0);
+    const auto shown = legends(window);
+    const QImage face = grabFace(window);
+    SaveGrab(face, (std::string("simulator_face_") + (language[0] == 'T' ? "cht" : "chs") + ".png").c_str());
+    EXPECT_EQ(shown.at("").first, "QZ-K7A");
+    const QRawFont raw = QRawFont::fromFont(window.findChild<sim::ControllerFace*>("cxImage1")->font());
+    const double dpr = face.devicePixelRatio();
+    for (const auto& [name, text] : texts) {
+      EXPECT_EQ(shown.at(name).first, text) << name;
+      for (const uint c : QString::fromStdString(text).toUcs4())
+        EXPECT_TRUE(c == ' ' || raw.supportsCharacter(c)) << name << " U+" << std::hex << c;
+      const QRect box(shown.at(name).second.topLeft() * dpr, shown.at(name).second.size() * dpr);
+      EXPECT_NE(face.copy(box), englishFace.copy(box)) << name << " is painted as in English";
+    }
+    window.close();
+  }
+}
+
 TEST_F(Folders, FirstRunOnASimplifiedChineseSystemStaysAutomatic) {
   CopyShipped();
   QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
@@ -470,6 +540,17 @@ TEST_F(Folders, FirstRunOnASimplifiedChineseSystemStaysAutomatic) {
     EXPECT_EQ(window.findChild<QPushButton*>("cxButtonSTO100")->text(), QString::fromUtf8("启动 O100"));
     window.show();
     SaveGrab(window.grab().toImage(), "simulator_chs.png");
+    // The dialog offers the automatic choice, chosen, in Simplified Chinese;
+    // OK keeps it automatic.
+    QString chosen;
+    OnModal<sim::TForm_Tools>([&](sim::TForm_Tools* dialog) {
+      chosen = dialog->findChild<QComboBox*>("cxComboBox_Language")->currentText();
+      SaveGrab(dialog->grab().toImage(), "simulator_tools_first_chs.png");
+      QTest::mouseClick(dialog->findChild<QPushButton*>("cxButton_OK"), Qt::LeftButton);
+    });
+    QTest::mouseClick(window.findChild<QPushButton*>("Button_Tool"), Qt::LeftButton);
+    EXPECT_EQ(chosen.toStdString(), "系统语言");
+    EXPECT_EQ(window.LanguageName(), "Default Str");
     window.close();
   }
   EXPECT_EQ(Read("Sys/QZ.ini"), "[MainForm]\nFirstRun=0\nLanguage=Default Str\n");

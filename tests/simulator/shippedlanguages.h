@@ -46,7 +46,7 @@ inline WindowTexts CollectWindowTexts() {
   {
     sim::SimulatorWindow window(0);
     for (auto* box : window.findChildren<QMessageBox*>("LanguageMessage")) box->close();
-    sim::TForm_Tools tools(window.Language().LanguageNames(), "", &window);
+    sim::TForm_Tools tools(window.Language(), &window);
     sim::TForm_Psw password(QStringLiteral("code"), &window);
     for (QWidget* w : std::initializer_list<QWidget*>{&window, &window.RoutingChart(), &window.MotionChart(),
                                                       &window.MotionChart().StrokeSetting(), &window.Chart3d(),

@@ -44,14 +44,17 @@ TEST(LanguageFiles, TheThreeLanguagesEndToEnd) {
   tools.setObjectName("Form_Tools");
   auto* check = new QCheckBox("Load default layout", &tools);
   check->setObjectName("cxCheckBox_LoadDefaultLayout");
+  // The language list: each language by its own name, which no file
+  // translates.
   auto* combo = new QComboBox(&tools);
   combo->setObjectName("cxComboBox_Language");
-  combo->addItems({"English", "Traditional Chinese", "Simplified Chinese"});
+  combo->addItems({"English", "繁體中文", "简体中文"});
   combo->setCurrentIndex(2);
   ApplyFormTexts(lang, &tools);
   EXPECT_EQ(tools.windowTitle(), "工具");
   EXPECT_EQ(check->text(), "載入預設版面");
-  EXPECT_EQ(combo->itemText(2), "簡體中文");
+  EXPECT_EQ(lang.NativeNames(), (std::vector<std::string>{"简体中文", "繁體中文", "English"}));
+  EXPECT_EQ(combo->itemText(2), "简体中文");
   EXPECT_EQ(combo->currentIndex(), 2);
   EXPECT_EQ(tools.font().family(), "PMingLiU");
 
