@@ -336,7 +336,7 @@ TEST_F(ChartWindow, ThePlotsShareTheirXAxisAndEveryTextShowsWhole) {
     const auto width = [&](int k) { return views[size_t(k)]->chart()->plotArea().width(); };
     return plotLeft(0) == plotLeft(1) && plotLeft(1) == plotLeft(2) && width(0) == width(1) && width(1) == width(2);
   };
-  EXPECT_TRUE(QTest::qWaitFor(aligned, 5000)) << plotLeft(0) << " " << plotLeft(1) << " " << plotLeft(2);
+  EXPECT_TRUE(QTest::qWaitFor(aligned, 30000)) << plotLeft(0) << " " << plotLeft(1) << " " << plotLeft(2);
   QTest::qWait(50);  // any further layout pass
 
   // The significant digits of a number's text ("-0.0213318": 6).

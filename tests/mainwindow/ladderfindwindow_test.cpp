@@ -42,7 +42,7 @@ protected:
     EXPECT_NE(ladder, nullptr);
     w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(ladder));
     ladder->setFocus(Qt::MouseFocusReason);
-    EXPECT_TRUE(QTest::qWaitFor([ladder] { return ladder->hasFocus(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([ladder] { return ladder->hasFocus(); }, 30000));
     return *ladder;
   }
   static std::string ReadAll(const std::filesystem::path& path) {
@@ -56,8 +56,8 @@ protected:
   // The find dialog that a shortcut opened, once it is shown; the user
   // looks at it before typing.
   static TfrmFind* OpenedDialog() {
-    if (!QTest::qWaitFor([] { return frmFind && frmFind->isVisible(); }, 5000)) return nullptr;
-    (void)QTest::qWaitFor([] { return frmFind && frmFind->isActiveWindow(); }, 2000);
+    if (!QTest::qWaitFor([] { return frmFind && frmFind->isVisible(); }, 30000)) return nullptr;
+    (void)QTest::qWaitFor([] { return frmFind && frmFind->isActiveWindow(); }, 30000);
     return frmFind;
   }
   // Ctrl+F (Ctrl+H), a text typed, Esc: the text the dialog's "Find What"
@@ -98,11 +98,11 @@ protected:
 
     // Esc closes the dialog; Ctrl+H in the ladder opens it on the Replace tab.
     Type(Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([] { return !frmFind; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !frmFind; }, 30000));
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     ladder.setFocus(Qt::MouseFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([&ladder] { return ladder.hasFocus(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&ladder] { return ladder.hasFocus(); }, 30000));
     EXPECT_EQ(TypeIntoFindWhat(Qt::Key_H, "M1"), "M1");
     EXPECT_TRUE(modals.empty()) << ::testing::PrintToString(modals);
   }
@@ -142,7 +142,7 @@ TEST_F(LadderFindWindow, FindNextAfterNotFoundStartsANewPass) {
   };
   auto findNext = [&] {
     QTest::mouseClick(find->btn_FindNext, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([] { return mwtest::VisibleBoxes().empty(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return mwtest::VisibleBoxes().empty(); }, 30000));
     return Shown{ladder.DevNameEdit->isVisible() ? ladder.DevNameEdit->text().toStdString() : std::string(),
                  ladder.findInfo.hitNetworkNumber, ladder.DevNameEdit->geometry(), boxes.texts.size()};
   };

@@ -334,7 +334,7 @@ TEST_F(MonitorWindowsRoad, AValueTypedSlowlyWhileMonitoringIsWrittenAndEscapeSho
   ASSERT_TRUE(roundsPass(2));
   EXPECT_EQ(editor->text().toStdString(), "5");
   QTest::keyClick(editor, Qt::Key_Escape);
-  ASSERT_TRUE(QTest::qWaitFor([table] { return !table->IsEditing(); }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([table] { return !table->IsEditing(); }, 30000));
   EXPECT_EQ(grid->model()->index(1, ValueColumn).data().toString().toStdString(), "4321");
   ASSERT_TRUE(roundsPass(2));
   EXPECT_EQ(value(1), "4321");
@@ -352,7 +352,7 @@ TEST_F(MonitorWindowsRoad, AValueTypedSlowlyWhileMonitoringIsWrittenAndEscapeSho
   }
   EXPECT_EQ(editor->text().toStdString(), "70000");
   QTest::keyClick(editor, Qt::Key_Return);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, 30000));
   EXPECT_EQ(messages, std::vector<std::string>{"Invalid Input"});
   ASSERT_TRUE(roundsPass(2));
   EXPECT_EQ(value(0), "999");

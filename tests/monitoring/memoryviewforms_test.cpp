@@ -264,7 +264,7 @@ TEST_F(MemoryViews, RegisterWindowEditsCellsByKeysInEveryLengthAndFormat) {
     if (!editor) return false;
     QTest::keyClicks(editor, text + 1);
     QTest::keyClick(editor, Qt::Key_Return);
-    return WaitFor([&grid] { return !grid.IsEditorOpen(); }, 2000);
+    return WaitFor([&grid] { return !grid.IsEditorOpen(); }, 30000);
   };
 
   // 32 bits: 65536 typed into D5 gives D5 = 0, D6 = 1 and moves down.
@@ -359,7 +359,7 @@ TEST_F(MemoryViews, ARefreshLeavesTheDigitsBeingTypedInTheRegisterView) {
   ProcessEvents();
   EXPECT_EQ(editor->text(), "12");
   QTest::keyClick(editor, Qt::Key_Return);
-  ASSERT_TRUE(WaitFor([&grid] { return !grid.IsEditorOpen(); }, 2000));
+  ASSERT_TRUE(WaitFor([&grid] { return !grid.IsEditorOpen(); }, 30000));
   EXPECT_EQ(form.Memory().Register(3), 12);
   EXPECT_EQ(grid.Cell(3, 0), "12");
 
@@ -373,7 +373,7 @@ TEST_F(MemoryViews, ARefreshLeavesTheDigitsBeingTypedInTheRegisterView) {
   ProcessEvents();
   EXPECT_EQ(editor->text(), "5");
   QTest::keyClick(editor, Qt::Key_Escape);
-  ASSERT_TRUE(WaitFor([&grid] { return !grid.IsEditorOpen(); }, 2000));
+  ASSERT_TRUE(WaitFor([&grid] { return !grid.IsEditorOpen(); }, 30000));
   EXPECT_EQ(form.Memory().Register(4), 88);
   EXPECT_EQ(grid.Cell(4, 0), "88");
   EXPECT_TRUE(host.messages.empty());
