@@ -14,6 +14,9 @@
 
 namespace {
 
+// The X server once the tests are over: still running, and still known.
+XvfbServer* keptServer = nullptr;
+
 class XvfbEnvironment : public ::testing::Environment {
 public:
   void SetUp() override {
@@ -34,7 +37,7 @@ public:
       if (w && !w->parentWidget()) delete w.data();  // a window with a parent goes with it
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
-    (void)server_.release();
+    keptServer = server_.release();
   }
 
 private:
