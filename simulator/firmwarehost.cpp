@@ -18,6 +18,10 @@ void FirmwareHost::PowerOn() {
   std::lock_guard<std::mutex> guard(lock_);
   fw::FirmwarePowerOn();
   fw::F.HostLinkOnChannel0 = true;
+  // The board's main loop starts with an end of scan, which sets the task
+  // relays (O100 ready, ...). It runs here, before the host link is served,
+  // so no request sees a controller that has not scanned yet.
+  StepLocked();
   poweredOn_.store(true);
 }
 

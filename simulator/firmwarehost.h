@@ -63,7 +63,8 @@ public:
   FirmwareHost(const FirmwareHost&) = delete;
   FirmwareHost& operator=(const FirmwareHost&) = delete;
 
-  // Powers the firmware on (once per run) and marks channel 0 as the host link.
+  // Powers the firmware on (once per run), marks channel 0 as the host link
+  // and runs the first end of scan.
   void PowerOn();
   bool PoweredOn() const { return poweredOn_.load(); }
 

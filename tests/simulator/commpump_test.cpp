@@ -43,6 +43,16 @@ TEST_F(Pump, TwoLinesInOneChunkAreAnsweredInOrderInOneServe) {
   EXPECT_EQ(pump.WaitingLines(), 0u);
 }
 
+// A controller answers its host link from a scanned state: right after
+// power-on, before the simulation has run a tick, the ready relay of O100
+// (M1952) already says the program is stopped, as the download reads it.
+TEST_F(Pump, AControllerJustPoweredOnAnswersAsOneThatHasScanned) {
+  pump.Receive(1, ":0101B1A00001AC\r\n");  // read coil M1952
+  pump.Serve();
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(replies[0].second, ":01010101FC\r\n");
+}
+
 TEST_F(Pump, AFrameSplitBeforeItsLfWaits) {
   pump.Receive(1, ReadD4000.substr(0, ReadD4000.size() - 1));  // up to the CR
   pump.Serve();
