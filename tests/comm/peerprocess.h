@@ -2,6 +2,7 @@
 // prints the port it listens on; it is ended when the test is done.
 #pragma once
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -13,6 +14,21 @@
 
 #include <signal.h>
 #include <sys/prctl.h>
+
+// QZ_SIMULATOR_PORT as it was before the test, put back at its end.
+class SimulatorPortKept {
+public:
+  SimulatorPortKept() : saved_(qgetenv("QZ_SIMULATOR_PORT")) {}
+  ~SimulatorPortKept() {
+    if (saved_.isNull())
+      qunsetenv("QZ_SIMULATOR_PORT");
+    else
+      qputenv("QZ_SIMULATOR_PORT", saved_);
+  }
+
+private:
+  QByteArray saved_;
+};
 
 // A peer dies with the test that started it, also when the test is killed.
 inline void EndWithParent(QProcess& process) {

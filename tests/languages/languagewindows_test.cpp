@@ -337,31 +337,12 @@ TEST(LanguageWindows, ChildWindowTitlesFollowTheLanguageAndTheProjectKeepsThemIn
 
 // ---------------------------------------------------------------- monitoring
 
-namespace {
-
-// QZ_SIMULATOR_PORT as it was before the test, put back at its end.
-class TSimulatorPortKept {
-public:
-  TSimulatorPortKept() : saved_(qgetenv("QZ_SIMULATOR_PORT")) {}
-  ~TSimulatorPortKept() {
-    if (saved_.isNull())
-      qunsetenv("QZ_SIMULATOR_PORT");
-    else
-      qputenv("QZ_SIMULATOR_PORT", saved_);
-  }
-
-private:
-  QByteArray saved_;
-};
-
-}  // namespace
-
 // The main window of a Chinese user monitoring the K7A simulator: the
 // example downloaded, O100 started, monitoring on; the status bar's panels
 // (the programs' states, the scan time, the active editor's) and everything
 // else the window shows hold no English.
 TEST(LanguageWindows, TheStatusBarWhileMonitoringReadsInChinese) {
-  const TSimulatorPortKept port;
+  const SimulatorPortKept port;
   Peer sim{QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7A"), {}, QStringLiteral("Listening on 127.0.0.1:")};
   ASSERT_NE(sim.Port(), 0) << sim.Errors();
   qputenv("QZ_SIMULATOR_PORT", QByteArray::number(sim.Port()));

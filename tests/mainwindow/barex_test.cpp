@@ -18,8 +18,7 @@ protected:
   void OpenOnTheServer() {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
     CopyShippedEnglish();
-    const std::string path = dir.write("Project/Start Stop.pqz", ReadAll(std::filesystem::path(QZ_SOURCE_DIR) /
-                                                                         "data/QZExamples/K7A Ladder Start Stop.pqz"));
+    const std::string path = WriteStartStopExample();
     TEBarMDIDemoMainForm& w = MakeForm();
     w.SetCommandLine(QString::fromStdString(path));
     w.show();
@@ -29,10 +28,6 @@ protected:
     EXPECT_EQ(w.windowTitle().toStdString(), "Start Stop - Norvik Arvane");
     EXPECT_FALSE(w.isActiveWindow());  // no window manager activated it
     EXPECT_TRUE(messages.empty()) << messages.front();
-  }
-  static std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
   }
 };
 

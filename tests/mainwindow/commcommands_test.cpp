@@ -86,11 +86,7 @@ protected:
       return answer;
     };
     if (project) {
-      BuildProjectTree(w.Project().Tree);
-      w.Project().InitProgramTags();
-      w.Project().BuildPepTree();
-      w.TreeView().Refresh();
-      SetBarGroup(w, "dxBarGroup_PrjClose", true);
+      OpenNewProject(w);
     }
     w.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -329,7 +325,7 @@ protected:
   Peer sim{QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7A"), {}, QStringLiteral("Listening on 127.0.0.1:")};
 
 private:
-  mwtest::SimulatorPortKept port_;
+  SimulatorPortKept port_;
 };
 
 }  // namespace

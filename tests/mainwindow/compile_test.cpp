@@ -44,11 +44,7 @@ protected:
   TEBarMDIDemoMainForm& Start() {
     CopyShippedEnglish();
     TEBarMDIDemoMainForm& w = MakeForm();
-    BuildProjectTree(w.Project().Tree);
-    w.Project().InitProgramTags();
-    w.Project().BuildPepTree();
-    // What opening a project enables.
-    SetBarGroup(w, "dxBarGroup_PrjClose", true);
+    OpenNewProject(w);
     w.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
     return w;

@@ -202,17 +202,12 @@ protected:
   void SetUp() override {
     MainWindowTest::SetUp();
     CopyShippedEnglish();
-    example = dir.write("Project/Start Stop.pqz",
-                        ReadFile(std::filesystem::path(QZ_SOURCE_DIR) / "data/QZExamples/K7A Ladder Start Stop.pqz"));
+    example = WriteStartStopExample();
     exampleBytes = dir.read("Project/Start Stop.pqz");
     // A job's link fails at once: the simulator's port, where nothing listens.
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     qputenv("QZ_SIMULATOR_PORT", QByteArray::number(probe.serverPort()));
-  }
-  static std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
   }
   // The example project, opened afresh, its window of the case active.
   void Reopen(TEBarMDIDemoMainForm& w, const SweepCase& c) {
@@ -227,7 +222,7 @@ protected:
     if (c.modified) w.Project().LadderPrograms.front()->windowFlags[WindowFlag::Modified] = 1;
   }
 
-  mwtest::SimulatorPortKept port_;
+  SimulatorPortKept port_;
   std::string example, exampleBytes;
 };
 

@@ -31,11 +31,7 @@ protected:
   TEBarMDIDemoMainForm& Start() {
     CopyShippedEnglish();
     TEBarMDIDemoMainForm& w = MakeForm();
-    BuildProjectTree(w.Project().Tree);
-    w.Project().InitProgramTags();
-    w.Project().BuildPepTree();
-    w.TreeView().Refresh();
-    SetBarGroup(w, "dxBarGroup_PrjClose", true);
+    OpenNewProject(w);
     w.Comm().ComPort = TCommInfo::SimulatorPort;
     w.Comm().TimeOutSec = 5;
     w.show();
@@ -72,7 +68,7 @@ protected:
   }
 
   Peer sim{QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7A"), {}, QStringLiteral("Listening on 127.0.0.1:")};
-  mwtest::SimulatorPortKept port_;
+  SimulatorPortKept port_;
 };
 
 }  // namespace

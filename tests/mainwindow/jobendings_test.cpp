@@ -58,11 +58,7 @@ protected:
   }
   // A project as opening one leaves it, with its IL window active.
   static void OpenProjectWithIL(TEBarMDIDemoMainForm& w) {
-    BuildProjectTree(w.Project().Tree);
-    w.Project().InitProgramTags();
-    w.Project().BuildPepTree();
-    w.TreeView().Refresh();
-    SetBarGroup(w, "dxBarGroup_PrjClose", true);
+    OpenNewProject(w);
     w.Children().GetILEditor();
     ASSERT_NE(w.Children().ILEditorForm(), nullptr);
     w.Children().ILEditorForm()->SetILText("O100\nLD X0\nOUT Y0\nM102");
@@ -110,7 +106,7 @@ protected:
   }
 
   Peer sim{QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7A"), {}, QStringLiteral("Listening on 127.0.0.1:")};
-  mwtest::SimulatorPortKept port_;
+  SimulatorPortKept port_;
 };
 
 // The ways monitoring ends, each with what the user is told.

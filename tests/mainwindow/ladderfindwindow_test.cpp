@@ -27,8 +27,7 @@ protected:
   // keyboard.
   TForm_Ladder& Open() {
     CopyShippedEnglish();
-    const std::string path = dir.write("Project/Start Stop.pqz", ReadAll(std::filesystem::path(QZ_SOURCE_DIR) /
-                                                                         "data/QZExamples/K7A Ladder Start Stop.pqz"));
+    const std::string path = WriteStartStopExample();
     TEBarMDIDemoMainForm& w = MakeForm();
     w.Dialogs().MessageHook = nullptr;
     w.show();
@@ -44,10 +43,6 @@ protected:
     ladder->setFocus(Qt::MouseFocusReason);
     EXPECT_TRUE(QTest::qWaitFor([ladder] { return ladder->hasFocus(); }, 30000));
     return *ladder;
-  }
-  static std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
   }
   // A key typed where the keyboard is, as the user types it.
   static void Type(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {

@@ -45,8 +45,7 @@ protected:
   // The example "Start Stop" open, its ladder window active.
   TForm_Ladder& Open() {
     CopyShippedEnglish();
-    const std::string path = dir.write("Project/Start Stop.pqz", ReadAll(std::filesystem::path(QZ_SOURCE_DIR) /
-                                                                         "data/QZExamples/K7A Ladder Start Stop.pqz"));
+    const std::string path = WriteStartStopExample();
     TEBarMDIDemoMainForm& w = MakeForm();
     w.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -54,10 +53,6 @@ protected:
     auto* ladder = qobject_cast<TForm_Ladder*>(w.Children().GetLadderForm());
     w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(ladder));
     return *ladder;
-  }
-  static std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
   }
   // The middle of the ladder element of network `n` (from 0) at input `i`.
   static QPoint ElementPoint(TForm_Ladder& ladder, int n, int i) {
@@ -135,7 +130,7 @@ protected:
   }
 
   Peer sim{QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7A"), {}, QStringLiteral("Listening on 127.0.0.1:")};
-  mwtest::SimulatorPortKept port_;
+  SimulatorPortKept port_;
 };
 
 }  // namespace

@@ -91,7 +91,7 @@ protected:
   std::vector<std::string> jobMessages;
 
 private:
-  mwtest::SimulatorPortKept port_;
+  SimulatorPortKept port_;
 };
 
 }  // namespace

@@ -10,11 +10,14 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <QMdiArea>
+#include "../comm/peerprocess.h"
 #include "apppaths.h"
 
 #include "childwindows.h"
@@ -31,6 +34,8 @@
 #include "monitorcommands.h"
 #include "projectcommands.h"
 #include "projectdialogs.h"
+#include "projectinfo.h"
+#include "projecttree.h"
 #include "projecttreecommands.h"
 #include "projecttreeview.h"
 #include "servocommands.h"
@@ -63,6 +68,16 @@ inline QList<QAction*> BarGroupOf(const TEBarMDIDemoMainForm& w, const QString& 
 
 inline void SetBarGroup(TEBarMDIDemoMainForm& w, const QString& name, bool enabled) {
   if (const TBarGroup group = GroupNamed(name); group != TBarGroup::Count) w.Bars().SetGroupEnabled(group, enabled);
+}
+
+// What opening a new project leaves: its tree shown and the project's
+// commands enabled.
+inline void OpenNewProject(TEBarMDIDemoMainForm& w) {
+  BuildProjectTree(w.Project().Tree);
+  w.Project().InitProgramTags();
+  w.Project().BuildPepTree();
+  w.TreeView().Refresh();
+  SetBarGroup(w, "dxBarGroup_PrjClose", true);
 }
 
 // The project settings dialog while it is the modal dialog on screen.
@@ -115,21 +130,6 @@ public:
   }
   std::vector<std::string> urls;
   bool opens = true;
-};
-
-// QZ_SIMULATOR_PORT as it was before the test, put back at its end.
-class SimulatorPortKept {
-public:
-  SimulatorPortKept() : saved_(qgetenv("QZ_SIMULATOR_PORT")) {}
-  ~SimulatorPortKept() {
-    if (saved_.isNull())
-      qunsetenv("QZ_SIMULATOR_PORT");
-    else
-      qputenv("QZ_SIMULATOR_PORT", saved_);
-  }
-
-private:
-  QByteArray saved_;
 };
 
 // A child window (or the stroke table) that records the routed commands
@@ -219,6 +219,12 @@ protected:
     for (const char* file : {"Data_Eng.txt", "Message_Eng.txt", "DataBase_Eng.txt"})
       std::filesystem::copy(std::filesystem::path(QZ_SOURCE_DIR) / "data" / "Language" / file,
                             dir.path() / "Language" / file, std::filesystem::copy_options::overwrite_existing);
+  }
+  // The example "K7A Ladder Start Stop" as Project/Start Stop.pqz; its path.
+  std::string WriteStartStopExample() {
+    std::ifstream in(std::filesystem::path(QZ_SOURCE_DIR) / "data/QZExamples/K7A Ladder Start Stop.pqz",
+                     std::ios::binary);
+    return dir.write("Project/Start Stop.pqz", std::string(std::istreambuf_iterator<char>(in), {}));
   }
   // A main window on the folder; its messages go to `messages`.
   TEBarMDIDemoMainForm& MakeForm() {

@@ -91,7 +91,7 @@ protected:
   }
 
   Peer sim{QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7A"), {}, QStringLiteral("Listening on 127.0.0.1:")};
-  mwtest::SimulatorPortKept port_;
+  SimulatorPortKept port_;
   std::string path;
   std::vector<std::string> jobMessages;
 };

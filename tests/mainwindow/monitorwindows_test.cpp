@@ -67,8 +67,7 @@ protected:
   // The example "Start Stop" open with its ladder window, the window shown.
   TEBarMDIDemoMainForm& Open() {
     CopyShippedEnglish();
-    path = dir.write("Project/Start Stop.pqz",
-                     ReadFile(std::filesystem::path(QZ_SOURCE_DIR) / "data/QZExamples/K7A Ladder Start Stop.pqz"));
+    path = WriteStartStopExample();
     TEBarMDIDemoMainForm& w = MakeForm();
     w.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));

@@ -560,7 +560,7 @@ TEST_F(ProjectRoad, ACompileFromALadderNotMadeFromTheILKeepsTheIL) {
 // window, the active one, no ladder window with the programs before, a
 // compile at once that keeps them, and a save that asks for a name.
 TEST_F(ProjectRoad, AnUploadLeavesNoStaleLadderAndAsksForAName) {
-  mwtest::SimulatorPortKept port;
+  SimulatorPortKept port;
   Peer sim{QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7A"), {}, QStringLiteral("Listening on 127.0.0.1:")};
   ASSERT_NE(sim.Port(), 0) << sim.Errors();
   TEBarMDIDemoMainForm& w = Start();

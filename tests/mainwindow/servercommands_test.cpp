@@ -170,7 +170,7 @@ protected:
   Peer sim{QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7A"), {}, QStringLiteral("Listening on 127.0.0.1:")};
 
 private:
-  mwtest::SimulatorPortKept port_;
+  SimulatorPortKept port_;
 };
 
 TEST_F(ServerRoadInMainWindow, DownloadRunWriteAndReadThroughTheMainWindowsJobs) {

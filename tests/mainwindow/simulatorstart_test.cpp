@@ -110,7 +110,7 @@ protected:
     MainWindowTest::TearDown();
   }
 
-  mwtest::SimulatorPortKept port_;
+  SimulatorPortKept port_;
 };
 
 bool Has(const std::vector<std::string>& texts, const std::string& text) {
