@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "../editors/modalanswers.h"
@@ -122,19 +123,19 @@ const TLDNode* FindContact(const TLDLink& link, const std::string& operand) {
   return nullptr;
 }
 
-}  // namespace
-
-TEST_F(MonitorWindows, AddMonitorTableOpensAWorkingTableThatTheProjectKeeps) {
-  TEBarMDIDemoMainForm& w = Open();
-  std::vector<std::string> dialogs;
-  TModalAnswers answers([&dialogs](QWidget* modal, int) {
+// The monitor table's dialogs answered as the user does: the new table
+// named `table`, `count` devices from `first` in d16s, the radix h16;
+// anything else closed by Esc. Each dialog's class goes to `dialogs`.
+std::function<void(QWidget*, int)> TableDialogs(std::vector<std::string>& dialogs, QString table, QString first,
+                                                QString count) {
+  return [&dialogs, table, first, count](QWidget* modal, int) {
     dialogs.push_back(modal->metaObject()->className());
     if (auto* name = qobject_cast<TForm_NewMonTable*>(modal)) {
-      name->cxTextEdit_MonTableName->setText("Axes");
+      name->cxTextEdit_MonTableName->setText(table);
       QTest::mouseClick(name->cxButton_OK, Qt::LeftButton);
     } else if (auto* insert = qobject_cast<TInsertDevForm*>(modal)) {
-      insert->cxDevNoME->setText("D100");
-      insert->cxDevCountME->setText("3");
+      insert->cxDevNoME->setText(first);
+      insert->cxDevCountME->setText(count);
       insert->cxRadixCB->setCurrentText("d16s");
       QTest::mouseClick(insert->cxOkBtn, Qt::LeftButton);
     } else if (auto* radix = qobject_cast<TForm_ChangeRadix*>(modal)) {
@@ -143,7 +144,15 @@ TEST_F(MonitorWindows, AddMonitorTableOpensAWorkingTableThatTheProjectKeeps) {
     } else {
       QTest::keyClick(modal, Qt::Key_Escape);
     }
-  });
+  };
+}
+
+}  // namespace
+
+TEST_F(MonitorWindows, AddMonitorTableOpensAWorkingTableThatTheProjectKeeps) {
+  TEBarMDIDemoMainForm& w = Open();
+  std::vector<std::string> dialogs;
+  TModalAnswers answers(TableDialogs(dialogs, "Axes", "D100", "3"));
   ASSERT_TRUE(Act(w, "dxBarLargeButton_addMon")->isEnabled());
   Act(w, "dxBarLargeButton_addMon")->trigger();
   TForm1* table = Active<TForm1>(w);
@@ -234,23 +243,7 @@ TEST_F(MonitorWindows, AddMonitorTableOpensAWorkingTableThatTheProjectKeeps) {
 TEST_F(MonitorWindows, TheTableMenusKeysWorkWhenTheTableHasTheFocus) {
   TEBarMDIDemoMainForm& w = Open();
   std::vector<std::string> dialogs;
-  TModalAnswers answers([&dialogs](QWidget* modal, int) {
-    dialogs.push_back(modal->metaObject()->className());
-    if (auto* name = qobject_cast<TForm_NewMonTable*>(modal)) {
-      name->cxTextEdit_MonTableName->setText("Keys");
-      QTest::mouseClick(name->cxButton_OK, Qt::LeftButton);
-    } else if (auto* insert = qobject_cast<TInsertDevForm*>(modal)) {
-      insert->cxDevNoME->setText("D10");
-      insert->cxDevCountME->setText("2");
-      insert->cxRadixCB->setCurrentText("d16s");
-      QTest::mouseClick(insert->cxOkBtn, Qt::LeftButton);
-    } else if (auto* radix = qobject_cast<TForm_ChangeRadix*>(modal)) {
-      radix->cxComboBox_Radix->setCurrentText("h16");
-      QTest::mouseClick(radix->cxButton_OK, Qt::LeftButton);
-    } else {
-      QTest::keyClick(modal, Qt::Key_Escape);
-    }
-  });
+  TModalAnswers answers(TableDialogs(dialogs, "Keys", "D10", "2"));
   Act(w, "dxBarLargeButton_addMon")->trigger();
   TForm1* table = Active<TForm1>(w);
   ASSERT_NE(table, nullptr);
