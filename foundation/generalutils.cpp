@@ -265,33 +265,32 @@ std::vector<std::string> RemoveBlockComments(const std::vector<std::string>& lin
                                              const std::string& endMarker) {
   std::vector<std::string> result;
   result.reserve(lines.size());
-  bool inComment = false;
+  TBlockCommentCutter comments(startMarker, endMarker);
   for (const std::string& input : lines) {
     std::string line = input;
-    if (inComment) {
-      size_t e = line.find(endMarker);
-      if (e != std::string::npos) {
-        line.erase(0, e + endMarker.size());
-        inComment = false;
-      } else {
-        line.clear();
-      }
-    }
-    if (!inComment) {
-      size_t p = line.find(startMarker);
-      while (p != std::string::npos) {
-        size_t e = line.find(endMarker, p + startMarker.size());
-        if (e != std::string::npos) {
-          line.erase(p, e + endMarker.size() - p);
-          p = line.find(startMarker);
-        } else {
-          line.erase(p);
-          inComment = true;
-          break;
-        }
-      }
-    }
+    comments.Cut(line);
     result.push_back(TrimControl(line));
   }
   return result;
+}
+
+void TBlockCommentCutter::Cut(std::string& line) {
+  if (inComment_) {
+    const size_t e = line.find(end_);
+    if (e == std::string::npos) {
+      line.clear();
+      return;
+    }
+    line.erase(0, e + end_.size());
+    inComment_ = false;
+  }
+  for (size_t p = line.find(start_); p != std::string::npos; p = line.find(start_)) {
+    const size_t e = line.find(end_, p + start_.size());
+    if (e == std::string::npos) {
+      line.erase(p);
+      inComment_ = true;
+      return;
+    }
+    line.erase(p, e + end_.size() - p);
+  }
 }

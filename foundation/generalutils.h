@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TGeneralUtils {
@@ -77,6 +78,24 @@ public:
   // formats removed); 9999 for a format without a reader; nullopt when a
   // format that needs a number gets none.
   static std::optional<uint32_t> DisplayTextToValue(const std::string& format, const std::string& text);
+};
+
+// Cuts start ... end comments out of lines handed one after the other; a
+// comment may span lines. The markers must outlive the cutter.
+class TBlockCommentCutter {
+public:
+  explicit TBlockCommentCutter(std::string_view startMarker = "/*", std::string_view endMarker = "*/")
+      : start_(startMarker), end_(endMarker) {}
+  // The next line without its comments, in place. A cut may join two
+  // characters into a new start marker, which is looked for again from the
+  // line's start.
+  void Cut(std::string& line);
+  // True while a comment begun on an earlier line is open.
+  bool InComment() const { return inComment_; }
+
+private:
+  std::string_view start_, end_;
+  bool inComment_ = false;
 };
 
 // Removes start ... end comments (two-character markers, "/*" and "*/") from

@@ -1,9 +1,8 @@
 #include "compileinput.h"
 
-namespace {
+#include "generalutils.h"
 
-constexpr std::string_view CommentStart = "/*";
-constexpr std::string_view CommentEnd = "*/";
+namespace {
 
 bool IsControlOrBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
@@ -24,42 +23,18 @@ void BuildCompilerInput(std::string_view text, std::string& input) {
   // The input is about as long as the text (";" for each CR).
   input.reserve(text.size() + text.size() / 8 + 3);
   std::string scratch;  // a line holding a comment, while its comments are cut out
-  bool inComment = false;
+  TBlockCommentCutter comments;
   size_t start = 0;
   for (bool first = true;; first = false) {
     const size_t end = text.find('\n', start);
     std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (!first) input += "\r\n";
-    if (!inComment && line.find(CommentStart) == std::string_view::npos) {
-      AppendTrimmed(line, input);
+    if (!comments.InComment() && line.find("/*") == std::string_view::npos) {
+      AppendTrimmed(line, input);  // most lines: no comment, no copy
     } else {
-      // Comments: the line's text between them, as the comment reader of
-      // the line lists cuts it (a cut may join a "/" and a "*" into a new
-      // start, which is looked for again from the line's start).
       scratch.assign(line);
-      if (inComment) {
-        const size_t e = scratch.find(CommentEnd);
-        if (e != std::string::npos) {
-          scratch.erase(0, e + CommentEnd.size());
-          inComment = false;
-        } else {
-          scratch.clear();
-        }
-      }
-      if (!inComment) {
-        size_t p = scratch.find(CommentStart);
-        while (p != std::string::npos) {
-          const size_t e = scratch.find(CommentEnd, p + CommentStart.size());
-          if (e == std::string::npos) {
-            scratch.erase(p);
-            inComment = true;
-            break;
-          }
-          scratch.erase(p, e + CommentEnd.size() - p);
-          p = scratch.find(CommentStart);
-        }
-      }
+      comments.Cut(scratch);
       AppendTrimmed(scratch, input);
     }
     input += ';';
