@@ -531,9 +531,16 @@ private:
       return;
     }
     if (c == '.' && decPending == 0 && !dwellMode && !floatFlag) {
+      // Before any motion code no thousandths rule is in force: the point
+      // of an operand that takes a whole number (MOV K1.5 D0) is refused,
+      // never dropped (K15) nor scaled.
+      if (!ModalActive()) {
+        Abort();
+        return;
+      }
       if (!motion && !continuation && main.size() == 1) BeginContinuation(c);
       decPending = 3;
-      decActive = ModalActive();
+      decActive = true;
       return;
     }
     if (g != G::None) {

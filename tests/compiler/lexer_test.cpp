@@ -19,8 +19,8 @@ const TLexCase kLexCases[] = {
     {K7A, "ld x0;", {"LD X0;"}, false},
     {K7A, "LD  X0 ;", {"LD X0;"}, false},
     {K7A, "  LD\tX0\t;", {"LD X0;"}, false},
-    // Decimals: dropped before any motion code, thousandths after one.
-    {K7A, "MOV K1.5 D0;", {"MOV K15 D0;"}, false},
+    // Decimals: refused before any motion code, thousandths after one.
+    {K7A, "MOV K1.5 D0;", {}, true},
     {K7A, "G01 X1;\nMOV K1.5 D0;", {"G01 X1;", "MOV K1500 D0;"}, false},
     {K7A, "G01 X1.5 Y2 F100;", {"G01 X1500 Y2 F100;"}, false},
     {K7A, "G01 X1.2345 Y-0.5;", {"G01 X1234 Y-0500;"}, false},

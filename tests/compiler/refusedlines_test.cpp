@@ -1,7 +1,10 @@
 // Lines the compilers refuse at their own line rather than change what the
 // machine does: a feed alone (the speed is modal, the next move would run at
-// the one before), a K7A arc's Z word.
+// the one before), a K7A arc's Z word, a decimal point before any motion
+// code in an operand that takes a whole number.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "compilertestutil.h"
 
@@ -87,4 +90,35 @@ TEST(RefusedLines, AK7AArcWithAZWordIsRefused) {
   TCompiled helix = CompileText(K7B, "G02 X10 Y0 Z5 I5 J0;");
   EXPECT_FALSE(helix.failed);
   EXPECT_EQ(helix.words, (W{0x2FF, 0xF8, 0x8007, 0, 10, 0x8007, 0, 0, 0x8007, 0, 5, 0x8007, 0, 5, 0x8007, 0, 0}));
+}
+
+// Before any motion code a decimal point in an operand that takes a whole
+// number is refused at its line (never read as K15); after one the
+// thousandths of motion programs hold (K1500), also in a subroutine placed
+// after an OX program.
+TEST(RefusedLines, ADecimalPointBeforeAnyMotionCodeIsRefused) {
+  const char* lines[] = {"MOV K1.5 D0", "MOV K.5 D0", "DMOV K10. D0", "LD M0.5", "DMOV KK1.25 D0", "ADD K1.5 D0 D2"};
+  for (TArvaneModel m : kModels) {
+    for (const char* line : lines) {
+      SCOPED_TRACE(std::string(ModelName(m)) + " " + line);
+      const TProgram p = Compile(m, std::string("LD X0;\n") + line + ";\n");
+      EXPECT_TRUE(p.failed);
+      EXPECT_EQ(p.errors, kSyntaxErrorOnLine2);
+      EXPECT_EQ(p.words, (W{29, 0, 1024}));
+    }
+    // What takes a point before any motion code still does: a floating-point
+    // instruction's constant and a dwell in seconds.
+    EXPECT_FALSE(Compile(m, "DEADD 1.5 D0 D10;\nG04 X1.5;\n").failed) << ModelName(m);
+  }
+  const std::string program =
+      "O100;\nLD X0;\nCALL P1;\nM102;\n"
+      "OX0;\nG01 X10 F500;\nM2;\n"
+      "P1;\nLD M0;\nMOV K1.5 D0;\nSRET;\n";
+  for (TArvaneModel m : kModels) {
+    const TProgram p = Compile(m, program);
+    EXPECT_FALSE(p.failed) << ModelName(m);
+    // MOV K1500 D0: 50, K 1500, D 0.
+    const W mov = {50, 7, 1500, 1, 0};
+    EXPECT_NE(std::search(p.words.begin(), p.words.end(), mov.begin(), mov.end()), p.words.end()) << ModelName(m);
+  }
 }
