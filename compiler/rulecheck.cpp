@@ -676,6 +676,35 @@ void TArvaneRuleCheck::Walk() {
   // The program must have reduced to complete blocks.
   if (stack.size() == 1 && stack[0].cls == ClsBlock) return;
   const bool sretAfterBlock = stack.size() >= 2 && stack[1].cls == ClsSret;
+  if (sretAfterBlock) {
+    Fail(ErrSretAfterBlock, EntryPosition(1));
+    return;
+  }
+  if (const int faulty = FirstIncompletePiece(); faulty >= 0) {
+    Fail(ErrBlock, stack[static_cast<size_t>(faulty)].pos);
+    return;
+  }
   const bool secondIsStart = stack.size() >= 2 && (stack[1].cls == ClsOxLabel || stack[1].cls == ClsO100Label);
-  Fail(sretAfterBlock ? ErrSretAfterBlock : ErrBlock, EntryPosition(secondIsStart ? 2 : 1));
+  Fail(ErrBlock, EntryPosition(secondIsStart ? 2 : 1));
+}
+
+int TArvaneRuleCheck::FirstIncompletePiece() const {
+  // The first block that did not reduce follows the complete blocks (one
+  // entry of class 38 at most, they reduce to one). Its body reduces to one
+  // piece when it is sound: statements (39), rungs (43) and the bodies of
+  // labelled parts (45, 46). The first entry of another class (a bare
+  // output, a rung without its output, an RPT loop around a bare output)
+  // holds the fault: OX0, G01 X10, MOV K1 D0, M2 is refused at the MOV,
+  // not at the motion line before it.
+  size_t start = !stack.empty() && stack[0].cls == ClsBlock ? 1 : 0;
+  if (start >= stack.size()) return -1;
+  const int32_t head = stack[start].cls;
+  if (head != ClsOxLabel && head != ClsO100Label && head != ClsPLabel) return -1;
+  for (size_t i = start + 1; i < stack.size(); ++i) {
+    const int32_t c = stack[i].cls;
+    if (c == ClsStatement || c == ClsRung || c == ClsLabelledStatements || c == ClsLabelledRungs) continue;
+    if (c == ClsM2 || c == ClsM102 || c == ClsSret) return -1;  // the block's end: no piece to blame
+    return static_cast<int>(i);
+  }
+  return -1;
 }

@@ -33,7 +33,8 @@ inline constexpr uint16_t ErrSubAndJumpLabel = TrCode(10);    // label both subr
 // Instruction classes.
 inline constexpr int32_t ClsAnd = 2, ClsOr = 3, ClsPLabel = 5, ClsAnb = 6, ClsOrb = 7, ClsSret = 12, ClsOxLabel = 14,
                          ClsO100Label = 15, ClsM2 = 17, ClsM102 = 18, ClsRpt = 20, ClsRpe = 21, ClsOutput = 26,
-                         ClsLoad = 28, ClsBlock = 38, ClsStatement = 39, ClsRung = 43, ClsSkip = 51;
+                         ClsLoad = 28, ClsBlock = 38, ClsStatement = 39, ClsRung = 43, ClsLabelledStatements = 45,
+                         ClsLabelledRungs = 46, ClsSkip = 51;
 
 inline constexpr int StackCapacity = 50;
 inline constexpr int LabelCapacity = 256;
@@ -97,6 +98,9 @@ private:
   bool Push(int32_t cls, int32_t instrNo, int32_t instrPos);
   void Reduce();
   int32_t EntryPosition(int index) const;
+  // The stack entry, in the first block that did not reduce, of the first
+  // piece of its body that is no complete unit; -1 when there is none.
+  int FirstIncompletePiece() const;
   void Report();
 
   // Label bookkeeping; each returns false after setting an error.

@@ -531,9 +531,16 @@ private:
       return;
     }
     if (c == '.' && decPending == 0 && !dwellMode && !floatFlag) {
+      // Before any motion code no thousandths rule is in force: the point
+      // of an operand that takes a whole number (MOV K1.5 D0) is refused,
+      // never dropped (K15) nor scaled.
+      if (!ModalActive()) {
+        Abort();
+        return;
+      }
       if (!motion && !continuation && main.size() == 1) BeginContinuation(c);
       decPending = 3;
-      decActive = ModalActive();
+      decActive = true;
       return;
     }
     if (g != G::None) {
@@ -569,6 +576,13 @@ private:
   }
 
   void Finish() {
+    // A K7A arc moves X and Y only: its Z word would be left out (G02 X10
+    // Y0 Z5 I5 J0 as a flat arc, G02 Z5 M3 as M3 alone), so the line is
+    // refused.
+    if (k7a && zSeen && zDrop) {
+      Abort();
+      return;
+    }
     if (dwellMode) {
       dwellMode = false;
       dwellClosed = true;
@@ -592,13 +606,27 @@ private:
       }
       zStatement += ";";
     }
+    // The main statement, behind the continuation prefix of a line that
+    // continues the modal motion code.
+    const bool motionLine = motion || continuation;
+    const std::string statement = continuation ? std::string("G0") + e.modalMotion + " " + main : main;
+    // A feed alone ("G01 F500;", "G01 F500 M3;") sets no speed: no motion
+    // word holds a feed without an axis, and the next move would run at the
+    // speed before it. The line is refused, unless a K7A Z move of the line
+    // took the feed (G01 Z5 F500). With more words ("G01 F500 X10", "G02 F5
+    // I1 X2") the statement is the dispatch's: K7B puts the operands into
+    // its pattern's order, the two-axis models refuse operands out of order.
+    const bool feedOnly =
+        motionLine && statement.size() > 4 && statement[4] == 'F' && statement.find(' ', 4) == std::string::npos;
     const bool dwellRegister = dwellForm == 3;
     const std::string dwellPrefix = k7b || dwellRegister ? "G04 " : "G04 KK";
     const size_t feedCapacity = IsPlainNumber(feed) ? kFeedDigits : kFeedOperandChars;
     if (main.size() > kMainCapacity || zStatement.size() > kZMoveCapacity ||
         dwellValue.size() > (dwellRegister ? kDwellRegister : kDwellDigits) || feed.size() > feedCapacity ||
-        mDigits.size() > kMCodeDigits || secondMCode) {
-      Abort();  // past the statement's capacities or two M-codes: refused, never cut
+        mDigits.size() > kMCodeDigits || secondMCode || (feedOnly && zStatement.empty())) {
+      // Past the statement's capacities, two M-codes or a feed that no move
+      // takes: refused, never cut nor left out.
+      Abort();
       return;
     }
 
@@ -609,15 +637,9 @@ private:
       if (feedError) e.EmitInstruction(TArvaneEncode::ErrSyntax);  // a rapid Z move takes no feed
     }
     if (main.empty() || main[0] != ';') {
-      std::string s = continuation ? std::string("G0") + e.modalMotion + " " + main : main;
-      const bool motionLine = motion || continuation;
-      // A feed alone ("G01 F500;", "G01 F500 M3;") is no instruction. With
-      // more words ("G01 F500 X10", "G02 F5 I1 X2") the statement is the
-      // dispatch's: K7B puts the operands into its pattern's order, the
-      // two-axis models refuse operands out of order.
-      const bool feedOnly = motionLine && s.size() > 4 && s[4] == 'F' && s.find(' ', 4) == std::string::npos;
-      const bool skip = motionLine && ((s.size() > 3 && s[3] == ';') || (!s.empty() && s[0] == 'F') || feedOnly);
-      if (!skip) Compile(s);
+      const bool skip = motionLine && ((statement.size() > 3 && statement[3] == ';') ||
+                                       (!statement.empty() && statement[0] == 'F') || feedOnly);
+      if (!skip) Compile(statement);
     }
     if (dwellClosed) {
       if (dwellBad) {

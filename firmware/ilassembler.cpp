@@ -609,6 +609,13 @@ uint8_t AssembleGCodeLine(const char* line) {
   }
   const char code = motionCode ? motionCode : A.ModalMotionCode;
   const bool codeSet = code >= '0' && code <= '3';
+  // Refused before any piece is stored, never left out: the Z word of a
+  // two-axis arc (the arc moves X and Y only), and a feed that no move of
+  // the line takes (G01 F100: no motion word holds a feed without an axis,
+  // and the next move would run at the speed before it; G01 Z5 F100 gives
+  // the feed to the Z move).
+  if (z && (code == '2' || code == '3')) return AssemblyFailed;
+  if (feed && !axis && !(z && code == '1')) return AssemblyFailed;
   uint8_t result = AssemblyOk;
 
   if (absolute >= 0) {
@@ -634,13 +641,13 @@ uint8_t AssembleGCodeLine(const char* line) {
     }
     if (!ok) {
       result |= AssemblyFailed;
-    } else if (s.Length > 0) {  // arcs drop their Z word
+    } else {
       s.Append(";");
       result |= Dispatch(s);
     }
   }
-  // Without an axis nothing moves: a feed alone (G01 F100) is no statement,
-  // any other address word fails the line rather than vanish.
+  // Without an axis nothing moves: an address word fails the line rather
+  // than vanish (a feed that comes this far went to the Z move).
   if (!axis && motionCount > (feed ? 1 : 0)) result |= AssemblyFailed;
   if (axis) {
     Statement s;

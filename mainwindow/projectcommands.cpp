@@ -20,6 +20,7 @@
 #include "childwindows.h"
 #include "commandbars.h"
 #include "gcodeimport.h"
+#include "gcodeimportmessages.h"
 #include "ladderform.h"
 #include "language.h"
 #include "mainsettings.h"
@@ -502,6 +503,11 @@ void TProjectCommands::dxBarButton_GcodeImportClick() {
   std::vector<std::string> lines;
   ForEachTextLine(file.readAll().toStdString(), [&](std::string_view line) { lines.emplace_back(line); });
   file.close();
+  const TGCodeImport imported = ImportGCode(lines);
+  if (imported.inchLine > 0) {
+    ShowMessage(QString::fromStdString(GCodeInchMessage(imported)));
+    return;
+  }
 
   CloseProject();
   BuildProjectTree();
@@ -510,7 +516,7 @@ void TProjectCommands::dxBarButton_GcodeImportClick() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   ProjectDir = FolderOf(AbsolutePath(chosen));
   std::string il;
-  for (const std::string& line : GCodeToILLines(lines)) {
+  for (const std::string& line : imported.il) {
     il += line;
     il += CRLF;
   }
@@ -536,6 +542,7 @@ void TProjectCommands::dxBarButton_GcodeImportClick() {
   if (editor) s_.children.ShowChild(editor);
   s_.tree.Refresh();
   QApplication::restoreOverrideCursor();
+  if (imported.leftOutCount > 0) ShowMessage(QString::fromStdString(GCodeLeftOutMessage(imported)));
 }
 
 std::string TProjectCommands::NewUntitledFileName() {

@@ -89,7 +89,7 @@ const TWordCase kDispatchCases[] = {
     // A motion code without axes compiles nothing: its M-code is an
     // instruction of its own (96), never an operand word (97) behind nothing.
     {kAll, "G1 M3", {96, 7, 3}},
-    {kAll, "G01 F500 M7", {96, 7, 7}},
+    {kAll, "G01 F500 M7", {}},  // a feed alone sets no speed: the line is refused
     {{K7A}, "G01 Z5 M3", {126, 0x8007, 0, 5, 97, 7, 3}},
     {{K7B}, "G17 M3", {0x11FF, 97, 7, 3}},
     {kAll, "G01 XHH1.5", {}},

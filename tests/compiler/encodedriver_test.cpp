@@ -151,14 +151,19 @@ TEST(EncodeDriver, ProgramEndDevices) {
 }
 
 TEST(EncodeDriver, SameTextSameWordsAcrossCompilations) {
-  // The modal motion code starts afresh with every compilation.
+  // The modal motion code starts afresh with every compilation: a decimal
+  // point before any motion code is refused, also after a compilation that
+  // set one, and a continuation line has no motion code to continue.
   auto enc = MakeEncoder(K7A);
-  EXPECT_FALSE(enc->Encode("MOV K1.5 D0;"));
-  const std::string first = enc->GetCode();
+  EXPECT_TRUE(enc->Encode("MOV K1.5 D0;"));
+  EXPECT_EQ(enc->GetCode(), "");
   EXPECT_FALSE(enc->Encode("G01 X10;"));
-  EXPECT_FALSE(enc->Encode("MOV K1.5 D0;"));
-  EXPECT_EQ(enc->GetCode(), first);
-  EXPECT_EQ(CodeWords(first), (W{50, 7, 15, 1, 0}));
+  EXPECT_TRUE(enc->Encode("MOV K1.5 D0;"));
+  EXPECT_EQ(enc->GetCode(), "");
+  EXPECT_FALSE(enc->Encode("G01 X10;\nMOV K1.5 D0;"));
+  EXPECT_EQ(CodeWords(enc->GetCode()), (W{0x8075, 0x8007, 0, 10, 50, 7, 1500, 1, 0}));
+  EXPECT_FALSE(enc->Encode("G01 X10;"));
+  EXPECT_TRUE(enc->Encode("X10;"));
 }
 
 // Each compiler keeps the line table and start tags of its own last

@@ -19,8 +19,8 @@ const TLexCase kLexCases[] = {
     {K7A, "ld x0;", {"LD X0;"}, false},
     {K7A, "LD  X0 ;", {"LD X0;"}, false},
     {K7A, "  LD\tX0\t;", {"LD X0;"}, false},
-    // Decimals: dropped before any motion code, thousandths after one.
-    {K7A, "MOV K1.5 D0;", {"MOV K15 D0;"}, false},
+    // Decimals: refused before any motion code, thousandths after one.
+    {K7A, "MOV K1.5 D0;", {}, true},
     {K7A, "G01 X1;\nMOV K1.5 D0;", {"G01 X1;", "MOV K1500 D0;"}, false},
     {K7A, "G01 X1.5 Y2 F100;", {"G01 X1500 Y2 F100;"}, false},
     {K7A, "G01 X1.2345 Y-0.5;", {"G01 X1234 Y-0500;"}, false},
@@ -51,9 +51,10 @@ const TLexCase kLexCases[] = {
     {K7A, "G01 X10 M2;", {"G01 X10;"}, true},
     {K7A, "G01 X10 M102;", {"G01 X10;"}, true},
     // A motion code without axes compiles nothing: its M-code is a line "M3;".
+    // A feed or a K7A arc's Z word there refuses the line.
     {K7A, "G1 M3;", {"M3;"}, false},
-    {K7A, "G01 F500 M3;", {"M3;"}, false},
-    {K7A, "G02 Z5 M3;", {"M3;"}, false},
+    {K7A, "G01 F500 M3;", {}, true},
+    {K7A, "G02 Z5 M3;", {}, true},
     {K7B, "G00 M3;", {"M3;"}, false},
     {K7AC, "G03 M3;", {"M3;"}, false},
     {K7A, "G1 M2;", {}, true},
@@ -74,8 +75,8 @@ const TLexCase kLexCases[] = {
     {K7A, "G01 X1;\nZ1.5;", {"G01 X1;", "G01Z ZKK1500;"}, false},
     {K7A, "G01 X1;\nX10 Z5;", {"G01 X1;", "G01Z ZKK5;", "G01 XKK10;"}, false},
     {K7A, "G01 X10 Y5 Z5 F10;", {"G01Z ZKK5 FKK10;", "G01 X10 Y5 F10;"}, false},
-    {K7A, "G02 X10 Z5 I1;", {"G02 X10 I1;"}, false},
-    {K7A, "G02 X10 ZHH1F I1;", {"G02 X10 I1;"}, false},
+    {K7A, "G02 X10 Z5 I1;", {}, true},
+    {K7A, "G02 X10 ZHH1F I1;", {}, true},
     {K7A, "G00 Z5 F10;", {"G00Z ZKK5;"}, true},
     // Dwell.
     {K7A, "G04 X1.5;", {"G04 KK150;"}, false},
@@ -118,7 +119,7 @@ const TLexCase kLexCases[] = {
     {K7A, "G10;", {}, false},
     {K7A, "G5;", {}, false},
     {K7A, "G01;", {}, false},
-    {K7A, "G01 F500;", {}, false},
+    {K7A, "G01 F500;", {}, true},
     // A feed in front of the axes is the dispatch's: the two-axis models
     // refuse it out of order, K7B puts it into its pattern's order.
     {K7A, "G01 F500 X10;", {"G01 F500 X10;"}, true},

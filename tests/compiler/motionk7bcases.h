@@ -59,6 +59,19 @@ inline const TStatementCase kK7BCases[] = {
     {{K7B}, "G01 X10 Y5 FX3", {}},
     {{K7B}, "G02 X10 Y0 R5 I3", {}},
     {{K7B}, "G02 X10 I5 K3 F1 F2", {}},
+    // A feed alone sets no speed: no pattern holds a feed without an axis.
+    {{K7B}, "G01 F500", {}},
+    {{K7B}, "G01 F500 M3", {}},
+    {{K7B}, "G02 F5", {}},
+    {{K7B}, "G00 F500", {}},
+    {{K7B}, "G17 G01 F500", {}},
+    {{K7B}, "G01 Z5 F500", {0x1FF, 0x2001, H, 0, 5, H, 0, 500}},
+    // A Z word of an arc is its helical pattern (the two-axis models refuse it).
+    {{K7B}, "G02 X10 Y0 Z5 I5 J0", {0x2FF, 0xF8, H, 0, 10, H, 0, 0, H, 0, 5, H, 0, 5, H, 0, 0}},
+    {{K7B}, "G02 Z5 M3", {}},
+    // A decimal point before any motion code, in an operand that takes a
+    // whole number, is refused (the assembler reads it as thousandths).
+    {{K7B}, "MOV K1.5 D0", {}},
     // Words in front of a motion code.
     {{K7B}, "F500 G01 X10", {}},
     {{K7B}, "I5 G02 X10 Y0", {}},

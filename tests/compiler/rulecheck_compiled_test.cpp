@@ -117,6 +117,14 @@ std::vector<Vector> CommonVectors() {
        9},
       {"SRET directly after a subroutine label", Join({kMain, {"P1", "SRET"}}), 2, 6},
       {"SRET outside every block", Join({kMain, {"SRET"}}), 0xC401, 5},
+      // A block that does not reduce is refused at the line of its first
+      // piece that is no complete unit, not at the sound line before it.
+      {"a bare MOV behind a motion line", Join({kMain, {"OX0", "G00 X10", "MOV K1 D0", "G00 X20", "M2"}}), 0xC401, 7},
+      {"a bare MOV behind motion lines in the first block",
+       Join({{"OX0", "G00 X10", "G00 X20", "MOV K1 D0", "M2"}, kMain}), 0xC401, 4},
+      {"a bare MOV behind a statement of the main program", {"O100", "G90", "MOV K1 D0", "M102"}, 0xC401, 3},
+      {"a bare MOV in a subroutine", Join({kMain, {"P1", "MOV K1 D0", "SRET"}}), 0xC401, 6},
+      {"a rung without its output behind a rung", Join({kMain, {"OX0", "LD X1", "OUT Y1", "LD X2", "M2"}}), 0xC401, 8},
       {"two labels open a subroutine",
        Join({{"O100", "LD X0", "CALL P1", "M102"}, {"P1", "P2", "LD X0", "CJ P2", "LD X1", "OUT Y1", "SRET"}}), 0, 0},
   };

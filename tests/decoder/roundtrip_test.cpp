@@ -327,9 +327,10 @@ const char* const CommonLines[] = {
     "TIM D10",
     "TIM D10@Z1",
     "TIM 100 M5",
-    // a motion code without axes: the M-code is a line of its own
+    // a motion code without axes: the M-code is a line of its own (a feed
+    // there is refused: it would set no speed)
     "G1 M3",
-    "G01 F500 M7",
+    "G02 M7",
     "SINTR X100 F10",
     "DINTR X10 F1 F2",
     "MOVC X5",

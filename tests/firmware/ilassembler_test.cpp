@@ -400,7 +400,7 @@ TEST_F(Assembler, MotionLinesOfBothModels) {
       {"G04 X1.5", Gives(W({{0x007A}, K(150)})), Gives(W({{0x04FF}, K(150)}))},
       {"G04 P100", Gives(W({{0x007A}, K(10)})), Gives(W({{0x04FF}, K(10)}))},
       {"G04 XD0", Fails, Gives({0x04FF, 0x0001, 0x0000})},
-      {"G04 X1 F2", Gives(W({{0x007A}, K(100)})), Fails},
+      {"G04 X1 F2", Fails, Fails},  // a feed no move takes: refused, never left out
       {"G00Z X10", Gives(W({{0x8074}, K(10)})), Fails},
       {"TO K0 K498 D0 K2", Gives({0x0041, 7, 0, 7, 0x01F2, 1, 0, 7, 2}), Same},
       {"FROM K0 K499 D0 K1", Gives({0x0042, 7, 0, 7, 0x01F3, 1, 0, 7, 1}), Same},
@@ -473,10 +473,12 @@ TEST_F(Assembler, GCodeLines) {
        Gives(W({{0x1FF, 0xC001}, K(1500), K(2500), K(3500)}))},
       {"G00 X10 Y20 Z30 M5", Gives(W({{125}, K(30), {0xA074}, K(10), K(20), MCodeWords(5)})),
        Gives(W({{0xFF, 0xA800}, K(10), K(20), K(30), MCodeWords(5)}))},
-      {"G02 X10 Y10 Z5 R5", Gives(W({{0xE077}, K(10), K(10), K(5)})),
-       Gives(W({{0x2FF, 0xE2}, K(10), K(10), K(5), K(5)}))},
+      // The two-axis model's arcs move X and Y only: a Z word fails the line.
+      {"G02 X10 Y10 Z5 R5", Fails, Gives(W({{0x2FF, 0xE2}, K(10), K(10), K(5), K(5)}))},
+      {"G02 X10 Y0 Z5 I5 J0", Fails, Gives(W({{0x2FF, 0xF8}, K(10), K(0), K(5), K(5), K(0)}))},
+      {"G02 Z5", Fails, Fails},
       {"G03 Z5 R2 X1 F9", Fails, Gives(W({{0x3FF, 0xA3}, K(1), K(5), K(2), K(9)}))},
-      {"G19 G02 Y1 Z1 J1", Gives(W({{0x5076}, K(1), K(1)})), Gives(W({{0x13FF, 0x2FF, 0x68}, K(1), K(1), K(1)}))},
+      {"G19 G02 Y1 Z1 J1", Fails, Gives(W({{0x13FF, 0x2FF, 0x68}, K(1), K(1), K(1)}))},
       {"G90 G01 X10", Gives(W({{123, 0x8075}, K(10)})), Gives(W({{0x5AFF, 0x1FF, 0x8000}, K(10)}))},
       {"G91 G90 G01 X10", Gives(W({{123, 0x8075}, K(10)})), Gives(W({{0x5AFF, 0x1FF, 0x8000}, K(10)}))},
       {"G18 G17 G01 X10", Gives(W({{0x8075}, K(10)})), Gives(W({{0x11FF, 0x1FF, 0x8000}, K(10)}))},
@@ -498,7 +500,13 @@ TEST_F(Assembler, GCodeLines) {
       {"G01 X10 S5", Fails, Fails},
       {"G01 Z", Fails, Fails},
       {"G01Z5", Fails, Gives(W({{0x1FF, 0x2000}, K(5)}))},
-      {"G01 F100", Gives({}), Gives({})},
+      // A feed alone sets no speed (no motion word holds it without an
+      // axis): the line fails, unless the two-axis model's Z move takes it.
+      {"G01 F100", Fails, Fails},
+      {"G01 F100 M3", Fails, Fails},
+      {"G02 F100", Fails, Fails},
+      {"G90 G01 F100", Fails, Fails},
+      {"G01 Z5 F100", Gives(W({{0x807E}, K(5), K(100)})), Gives(W({{0x1FF, 0x2001}, K(5), K(100)}))},
       // No operand is left out of a line: a leading F, I, J or K is taken in
       // the pattern's order (three-axis model) or the line fails.
       {"G01 F500 X10", Fails, Gives(W({{0x1FF, 0x8001}, K(10), K(500)}))},

@@ -224,9 +224,14 @@ TEST_F(ProjectRoad, ImportGCodeThenCompileKeepsTheImportedProgram) {
     const std::vector<std::string> motion(ox0 + 1, il.end());
     ASSERT_FALSE(motion.empty());
     EXPECT_EQ(motion.back(), c.end);
-    EXPECT_EQ(std::count_if(motion.begin(), motion.end(),
-                            [](const std::string& l) { return l == "M2" || l == "M02" || l == "M30"; }),
+    EXPECT_EQ(std::count_if(motion.begin(), motion.end(), [](const std::string& l) { return l == "M2" || l == "M02"; }),
               1);
+    // M30 stays for the ladder logic that watches the M codes; M2 ends the
+    // program behind it.
+    if (!c.ending.empty() && c.ending.back() == "m30") {
+      ASSERT_GE(motion.size(), 2u);
+      EXPECT_EQ(motion[motion.size() - 2], "M30");
+    }
     ExpectNoStaleLadder(w);
     EXPECT_TRUE(w.ProjectCommands().IsProjectModified());
     if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))

@@ -54,7 +54,7 @@ TEST(GCodeImport, AFileThatEndsItsProgramGetsNoSecondEnd) {
     const char* end;
   } cases[] = {
       {{"M02"}, "M02"},   {{"m2"}, "M2"},       {{"M2 (end)", "%", ""}, "M2"},
-      {{"M30"}, "M2"},    {{"n90 m030"}, "M2"}, {{"M03"}, nullptr},
+      {{"M30"}, nullptr}, {{"n90 m030"}, nullptr}, {{"M03"}, nullptr},
       {{"M20"}, nullptr}, {{"M102"}, nullptr},  {{"G00 X0 M02"}, nullptr},
   };
   for (const auto& c : cases) {

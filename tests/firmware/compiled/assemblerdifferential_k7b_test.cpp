@@ -77,6 +77,7 @@ constexpr Difference Differences[] = {
     {"FROM K0 K499 D0 K1", "004200070000000701F30001000000070001", Refused, "count up to 500 - register"},
     {"INV", Refused, "006E", "the controller's assembler has no INV"},
     {"MODWR K2 D1 K10", Refused, "005F00070002000100010007000A", "MODWR writes from a register only"},
+    {"MOV K1.5 D0", "0032000705DC00010000", Refused, "decimal point before any motion code"},
 };
 
 const Difference* Listed(const std::string& line) {

@@ -344,6 +344,16 @@ G00Z ZKK5
 G01Z ZKK5 FKK10
 G17 G01 X10
 G01 F100
+G01 F100 M3
+G02 F5
+G00 F500
+G90 G01 F500
+G01 Z5 F100
+G01 X10 Z5 F100
+G02 X10 Y0 Z5 I5 J0
+G03 X10 Y10 Z5 R5 F10
+G02 Z5 M3
+G04 X1 F2
 G01 F500 X10
 G01 F500 I5
 G02 I100 X10 Y0
@@ -407,10 +417,11 @@ using asmtext::Difference;
 constexpr Difference Differences[] = {
     // The assembler turns every number with a point into thousandths; the
     // compiler does so only once a G-code line has set a motion code and
-    // otherwise drops the point.
-    {"MOV K1.5 D0", "0032000705DC00010000", "00320007000F00010000", "decimal point before any motion code"},
-    {"MOV K.5 D0", "0032000701F400010000", "00320007000500010000", "decimal point before any motion code"},
-    {"DMOV K10. D0", "003280070000271080010000", "003280070000000A80010000", "decimal point before any motion code"},
+    // before that refuses the point of an operand that takes a whole number.
+    {"MOV K1.5 D0", "0032000705DC00010000", Refused, "decimal point before any motion code"},
+    {"MOV K.5 D0", "0032000701F400010000", Refused, "decimal point before any motion code"},
+    {"DMOV K10. D0", "003280070000271080010000", Refused, "decimal point before any motion code"},
+    {"LD M0.5", "001D000009F4", Refused, "decimal point before any motion code"},
     // The transfer count of TO/FROM may reach the end of the module's 500
     // registers in the assembler (500 - register); the compiler stops one
     // short of it (499 - register).
