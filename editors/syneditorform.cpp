@@ -60,7 +60,10 @@ QString WithoutLineEnd(QString line) {
 TSynEditorForm::TSynEditorForm(QWidget* parent) : QWidget(parent) {
   setObjectName("SynEditorForm");
   SetObjectTag(this, Tag);
-  setWindowTitle("Instruction");
+  // The program's word, shown in the current language and following a
+  // switch; a project file keeps it in English.
+  SetComposedCaption(this, TrNoop("Instruction"), QString());
+  KeepCaption(this);
   resize(594, 263);
 
   Editor = new QsciScintilla(this);

@@ -455,6 +455,15 @@ void TCompileCommands::errorClr() {
 
 // ---------------------------------------------------------------- step count
 
+namespace {
+
+// "31 Steps", the word in the current language.
+QString StepCountText(qlonglong steps) {
+  return QString::number(steps) + " " + QString::fromStdString(::Translate("Steps"));
+}
+
+}  // namespace
+
 void TCompileCommands::ShowStepCount() {
   // Only code made from the programs as they are has steps to show (after
   // Open there is none yet).
@@ -474,7 +483,15 @@ void TCompileCommands::ShowStepCount() {
   }
   CodeWordCount = int32_t(CodeText.size() / 4);
   const int steps = Project().GetCamChartCount() * (10 * largest + 10) + CodeWordCount;
-  s_.status.SetText(10, QString::number(steps) + " " + QString::fromStdString(::Translate("Steps")));
+  s_.status.SetText(10, StepCountText(steps));
+}
+
+void TCompileCommands::RetranslateStepCount() {
+  const QString shown = s_.status.Text(10);
+  const qsizetype blank = shown.indexOf(' ');
+  bool isCount = false;
+  const qlonglong steps = shown.left(blank).toLongLong(&isCount);
+  if (blank > 0 && isCount) s_.status.SetText(10, StepCountText(steps));
 }
 
 // ---------------------------------------------------------------- what the jobs read

@@ -63,6 +63,9 @@ public:
   void ShowStepCount() override;
   void ClearErrorList() override;
   void ProgramsReplaced() override;
+  // After a change of language: the step count shown (by a compile, an open
+  // or an upload) stays, its word in the new language.
+  void RetranslateStepCount();
   // ---- TDiagnosis ----
   void RunDiagnosis(int index) override;
 

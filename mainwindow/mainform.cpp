@@ -262,9 +262,11 @@ void TEBarMDIDemoMainForm::ShowLanguageMessage(const std::string& text) {
 }
 
 // The texts written through Translate, in the language just loaded: the
-// active editor's position panel and the project tree's branches.
+// active editor's position panel, the step count and the project tree's
+// branches.
 void TEBarMDIDemoMainForm::LanguageMessagesChanged(TLanguage&) {
   if (status_) status_->Refresh();
+  if (compileCommands_) compileCommands_->RetranslateStepCount();
   if (tree_) tree_->Refresh();
   // The child windows' titles made of the program's words and a name.
   if (children_)

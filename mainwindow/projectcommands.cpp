@@ -36,9 +36,11 @@
 
 namespace {
 
-const QString ProjectFilter = "Program of QZ (*.pqz);;All files (*)";
-
 QString Tr(const std::string& text) { return QString::fromStdString(::Translate(text)); }
+
+// The file types of the file dialogs, in the current language.
+QString AllFilesFilter() { return Tr("All files (*)"); }
+QString ProjectFilter() { return Tr("Program of QZ (*.pqz)") + ";;" + AllFilesFilter(); }
 
 std::string FolderOf(const std::string& path) {
   return QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
@@ -358,7 +360,7 @@ bool TProjectCommands::OpenProjectRoute(const std::string& path, TOpenRoute rout
 void TProjectCommands::OpenChosenProject(const std::string& folder, TOpenRoute route) {
   Ready = false;
   const std::string chosen =
-      OpenDialogHook ? OpenDialogHook(folder, ProjectFilter) : RunOpenDialog(&window_, folder, ProjectFilter);
+      OpenDialogHook ? OpenDialogHook(folder, ProjectFilter()) : RunOpenDialog(&window_, folder, ProjectFilter());
   Ready = true;
   if (chosen.empty()) {
     s_.compile.SetCodeCurrent(false);
@@ -394,7 +396,7 @@ bool TProjectCommands::SaveProject(bool askName) {
     if (SaveDialogHook) {
       chosen = SaveDialogHook(file, ProjectDir);
     } else {
-      QFileDialog dialog(&window_, QString(), QString::fromStdString(ProjectDir), ProjectFilter);
+      QFileDialog dialog(&window_, QString(), QString::fromStdString(ProjectDir), ProjectFilter());
       dialog.setObjectName("SaveDialog");
       dialog.setOption(QFileDialog::DontUseNativeDialog);
       dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -486,7 +488,7 @@ void TProjectCommands::dxBarButtonCloseClick() {
 // ---------------------------------------------------------------- G-code
 
 void TProjectCommands::dxBarButton_GcodeImportClick() {
-  const QString filter = "All files (*)";
+  const QString filter = AllFilesFilter();
   const std::string chosen =
       OpenDialogHook ? OpenDialogHook(ProjectDir, filter) : RunOpenDialog(&window_, ProjectDir, filter);
   if (chosen.empty()) {

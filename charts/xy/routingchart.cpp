@@ -228,8 +228,8 @@ void TForm_RoutingChart::UpdatePoint(int32_t, TAxisPair x, TAxisPair y, TAxisPai
 
 void TForm_RoutingChart::SetUnitLabels(bool, bool) {
   // NewArvane reads positions in pulses and speeds in Hz whatever the
-  // parameters say.
-  for (QLabel* label : {cxLabel_XPosition, cxLabel_YPosition}) label->setText(QStringLiteral("Pulse"));
+  // parameters say; the unit's word in the current language.
+  for (QLabel* label : {cxLabel_XPosition, cxLabel_YPosition}) label->setText(Q(Translate("Pulse")));
   for (QLabel* label : {cxLabel_XVelocity, cxLabel_YVelocity}) label->setText(QStringLiteral("Hz"));
 }
 

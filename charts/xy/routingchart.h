@@ -41,8 +41,9 @@ public:
   // monitoring runs; nothing otherwise.
   void writeMonitoringData(const std::string& device, int32_t value);
 
-  // The unit labels "Pulse" and "Hz" (not translated) on both rows; the
-  // main window calls it after its parameter dialog, with false and false.
+  // The unit labels "Pulse" (in the current language) and "Hz" on both
+  // rows; the main window calls it after its parameter dialog, with false
+  // and false.
   Q_INVOKABLE void SetUnitLabels(bool xMechanical = false, bool yMechanical = false);
   // Equal scales now.
   Q_INVOKABLE void Chart_RoutingXYequ();

@@ -44,6 +44,9 @@ const char* const AllSuffixes[] = {"Eng", "Cht", "Chs"};
 const std::map<std::string, std::string> TakesTextsOtherwise = {
     {"EBarMDIDemoMainForm", "the main window takes them when a language is loaded"},
     {"Form_Ladder", "a ladder window takes them as a child of the main window when the language changes"},
+    {"SynEditorForm",
+     "the IL window applies them when shown, but holds no window text: it keeps its font and its title is a "
+     "message in the language"},
 };
 // Windows shown before any language is loaded: their texts are never translated.
 const std::set<std::string> Untranslated = {"Form_Slash"};

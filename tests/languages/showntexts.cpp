@@ -222,9 +222,10 @@ std::string EnglishLeft(const QString& shown) {
   text.remove(QRegularExpression("\\(&.\\)"));
   text.remove('&');
   text.remove(QRegularExpression("%[0-9]"));
-  // A web address and a file name are data.
+  // A web address, a file name and a file dialog's pattern ("*.pqz") are
+  // data.
   text.remove(QRegularExpression("https?://\\S*"));
-  text.remove(QRegularExpression("[A-Za-z0-9_.-]+\\.(txt|pqz|ini|db|sql|bmp|html|chm)\\b"));
+  text.remove(QRegularExpression("[A-Za-z0-9_*.-]+\\.(txt|pqz|ini|db|sql|bmp|html|chm)\\b"));
   static const QRegularExpression runs("[A-Za-z0-9]*[A-Za-z][A-Za-z0-9]*");
   static const QRegularExpression chinese("[\\x{3400}-\\x{9FFF}\\x{F900}-\\x{FAFF}]");
   const bool inChinese = text.contains(chinese);
