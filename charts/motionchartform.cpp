@@ -97,6 +97,7 @@ TForm_MotionChart::TForm_MotionChart(TCamChartHost& host, QWidget* parent) : QWi
   resize(444, 635);
   BuildControls();
   ShowInfo();
+  NoteContentChange(false);
 }
 
 TForm_MotionChart::~TForm_MotionChart() = default;
@@ -240,8 +241,12 @@ void TForm_MotionChart::BuildControls() {
   connect(cxCheckBox_ApplyBSpline, &QCheckBox::toggled, this, [this](bool on) {
     chart_.Info.ApplyBSpline = on;
     if (!on) ClearCurves();
+    NoteContentChange();
   });
-  connect(CheckBox_Round, &QCheckBox::toggled, this, [this](bool on) { chart_.Info.Round = on; });
+  connect(CheckBox_Round, &QCheckBox::toggled, this, [this](bool on) {
+    chart_.Info.Round = on;
+    NoteContentChange();
+  });
 
   splitter->addWidget(controls);
   splitter->setSizes({PanelHeight, PanelHeight, PanelHeight, controls->sizeHint().height()});
@@ -258,6 +263,14 @@ void TForm_MotionChart::OnInfoEdited(QLineEdit* edit) {
       f.Shown = chart_.Info.*f.Field = edit->text().toStdString();
       MoveAxis(edit, f.Shown);
     }
+  NoteContentChange();
+}
+
+void TForm_MotionChart::NoteContentChange(bool told) {
+  std::string block = chart_.BlockText();
+  if (block == seenBlock_) return;
+  seenBlock_ = std::move(block);
+  if (told) ContentChanged();
 }
 
 void TForm_MotionChart::MoveAxis(QLineEdit* edit, const std::string& value) {
@@ -446,7 +459,9 @@ void TForm_MotionChart::SetSections(TCamSectionLists sections) { chart_.Sections
 bool TForm_MotionChart::LoadMotionChartText(const std::vector<std::string>& lines) {
   TCamMessages messages;
   const bool ok = chart_.LoadMotionChartText(lines, messages);
+  NoteContentChange(false);
   ShowChart();
+  NoteContentChange(false);
   ShowMessages(messages);
   return ok;
 }
@@ -459,6 +474,7 @@ void TForm_MotionChart::cxButton_DrawClick() {
     return;
   }
   DrawFromSections();
+  NoteContentChange();
 }
 
 void TForm_MotionChart::cxButton2Click() { ClearCurves(); }
@@ -470,6 +486,7 @@ void TForm_MotionChart::cxButton6Click() {
   }
   ClearCurves();
   if (!DrawCurves()) Message(CamMsgDivideByZero);
+  NoteContentChange();
 }
 
 void TForm_MotionChart::Export(const char* prefix) {
@@ -491,13 +508,18 @@ void TForm_MotionChart::Import(bool velocity) {
   ClearCurves();
   const bool ok = velocity ? chart_.ImportVelocity(std::move(points)) : chart_.ImportDisplacement(std::move(points));
   ShowChart();
+  NoteContentChange();
   if (!ok) Message(CamMsgDivideByZero);
 }
 
 void TForm_MotionChart::cxButton5Click() { Import(false); }
 void TForm_MotionChart::cxButton_ImportSpeedClick() { Import(true); }
 
-void TForm_MotionChart::cxButton4Click() { host_.StrokeSetting().Execute(*this); }
+void TForm_MotionChart::cxButton4Click() {
+  host_.StrokeSetting().Execute(*this);
+  // The rows, the initial stroke and the curve the table drew.
+  NoteContentChange();
+}
 
 bool TForm_MotionChart::ValidateResolution() {
   cxMaskEdit_Resolut->setModified(false);

@@ -9,7 +9,10 @@
 // A thin view over TCamChart: every button runs an operation of the chart
 // record, then shows its curves; the edits' texts are the record's info.
 // The window's block (TCamChart::BlockText) is what the project keeps of
-// it; when it closes it says so (Closing) and its chart is parked.
+// it; when it closes it says so (Closing) and its chart is parked. A user's
+// change of the block (the stroke table, the initial stroke, Apply B-Spline,
+// the resolution, an import or a drawing that changed it) is told as a
+// change of the window's kept content.
 #include <QWidget>
 #include <array>
 #include <string>
@@ -115,6 +118,10 @@ private:
   void FitPanels();
   Panel MakePanel(const char* name, const char* seriesName, const char* seriesTitle, const char* leftTitle,
                   Qt::GlobalColor color);
+  // The block compared with the one last seen: a difference is told as a
+  // change of the kept content. The block read or made by the program (not
+  // the user) is taken as seen with `told` false.
+  void NoteContentChange(bool told = true);
   // Ranges and draws the curves that have points.
   void PlotCurves();
   void PlotCurve(int k, const std::vector<TFPoint>& points);
@@ -161,4 +168,5 @@ private:
   QWidget* controls_ = nullptr;
   bool fitPending_ = false;
   bool validating_ = false;
+  std::string seenBlock_;  // the block as the project last knew it
 };

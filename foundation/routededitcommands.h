@@ -13,6 +13,7 @@
 // Plain C++ on purpose: the windows of every library above the foundation
 // can implement it without further dependencies.
 #include <cstdint>
+#include <functional>
 
 // Kinds of MDI child window: the window's "tag" (ObjectTag), also written as
 // the first field of a project file's window line.
@@ -97,4 +98,21 @@ public:
   virtual void SetContentModified(bool modified) {}
   // Caret line and column counted from 0; false for a window without a caret.
   virtual bool GetCaretPosition(int& line, int& column) const { return false; }
+
+  // ---- What the project keeps of the window ----
+  // A window whose content the project file keeps (a monitor table's rows, a
+  // CAM chart's curve, the memory views' values) tells every change the user
+  // makes to it through ContentChanged(), at once: the main window, which
+  // sets the handler when it adopts the window, marks the project modified.
+  // Not told: the window opened, moved or sized, live values shown while
+  // monitoring, texts of another language.
+  void SetContentChangedHandler(std::function<void()> handler) { contentChanged_ = std::move(handler); }
+
+protected:
+  void ContentChanged() const {
+    if (contentChanged_) contentChanged_();
+  }
+
+private:
+  std::function<void()> contentChanged_;
 };

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <algorithm>
 
 #include "formtexts.h"
@@ -77,6 +78,13 @@ const TChildKind& TChildWindows::Kind(int kind) const {
 QMdiSubWindow* TChildWindows::AddChildWindow(QWidget* window, int kind) {
   SetObjectTag(window, kind);
   window->setAttribute(Qt::WA_DeleteOnClose);
+  if (auto* routed = dynamic_cast<TRoutedEditCommands*>(window)) {
+    QPointer<TChildWindows> self = this;
+    QPointer<QWidget> child = window;
+    routed->SetContentChangedHandler([self, child] {
+      if (self && child) emit self->ChildContentChanged(child);
+    });
+  }
   QMdiSubWindow* sub = area_.addSubWindow(window);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->installEventFilter(this);

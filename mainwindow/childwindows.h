@@ -54,7 +54,8 @@ public:
 
   // ---- Adding and finding ----
   // Adds a window as an MDI child of a kind; the window is shown. The
-  // sub-window frees the window when it closes.
+  // sub-window frees the window when it closes. The changes the window tells
+  // of its kept content come as ChildContentChanged.
   QMdiSubWindow* AddChildWindow(QWidget* window, int kind);
   // A window of the kind made by its factory and added; null without one.
   QWidget* MakeChild(int kind);
@@ -109,6 +110,9 @@ signals:
   // A kind's factory came or went: the commands that make its windows
   // follow.
   void KindsChanged();
+  // A child changed content the project file keeps of it (its routed
+  // commands' ContentChanged).
+  void ChildContentChanged(QWidget* window);
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

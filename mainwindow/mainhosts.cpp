@@ -133,6 +133,8 @@ std::string TMainProjectHost::LanguageName() const {
 
 void TMainProjectHost::RefreshStepCount() { p_->compile.ShowStepCount(); }
 
+void TMainProjectHost::ContentChanged() { p_->project.MarkUnsavedContent(); }
+
 bool TMainProjectHost::CreateILWindow(const TFormStat& stat) {
   QWidget* editor = p_->children.GetILEditor();
   if (!editor) return false;

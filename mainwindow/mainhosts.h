@@ -109,6 +109,8 @@ public:
   void ShowProjectMessage(const std::string& text) override;
   std::string LanguageName() const override;
   void RefreshStepCount() override;
+  // The project's session marks the project modified.
+  void ContentChanged() override;
   bool CreateILWindow(const TFormStat& stat) override;
   bool CreateLadderWindow(const TFormStat& stat, TLDFormInfo& program) override;
   bool CreateXYChartWindow() override;

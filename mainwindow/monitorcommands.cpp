@@ -150,16 +150,11 @@ void TMonitorCommands::dxBarLargeButton_addMonClick(bool fromControl) {
   QWidget* window = factory();
   if (!window) return;
   window->setWindowTitle(QString::fromStdString(MonitorTableTitle));
-  auto record = std::make_unique<TmonInfo>();
-  SetChildRecord(window, &record->BlockText);
-  record->Title = window->windowTitle().toStdString();
-  TmonInfo& table = *record;
+  TmonInfo& table = s_.session.Project().AddMonitorTable(window->windowTitle().toStdString());
+  SetChildRecord(window, &table.BlockText);
   // The window keeps its rows in the record when it closes.
   if (auto* form = qobject_cast<TForm1*>(window)) form->SetMonInfo(table);
-  s_.session.Project().MonitorTables.push_back(std::move(record));
   s_.children.Area().setActiveSubWindow(s_.children.AddChildWindow(window, KindMonitorTable));
-  if (TTreeNode* root = s_.session.Project().Tree.FindRole(TTreeRole::ProgramRoot))
-    s_.session.Project().Tree.AddChild(root, MonitorTableTitle, 7, TTreeRole::MonitorTable, &table);
 }
 
 TmonInfo* TMonitorCommands::SelectedMonitorTable() const {
@@ -175,9 +170,7 @@ void TMonitorCommands::dxBarLargeButton_delMonClick() {
   if (!table) return;
   // The window of this record, whatever the captions of the others.
   if (QMdiSubWindow* sub = s_.children.SubWindowOf(s_.children.FindMonitorForm(&table->BlockText))) sub->close();
-  auto& tables = s_.session.Project().MonitorTables;
-  tables.erase(std::find_if(tables.begin(), tables.end(), [table](const auto& t) { return t.get() == table; }));
-  s_.session.Project().Tree.DeleteNode(s_.tree.SelectedNode());
+  s_.session.Project().DeleteMonitorTable(table);
 }
 
 void TMonitorCommands::dxBarLargeButton_renameMonClick() {
@@ -193,8 +186,7 @@ void TMonitorCommands::dxBarLargeButton_renameMonClick() {
     s_.dialogs.ShowMessage(Tr("Name duplicated!"));
     return;
   }
-  table->Title = name;
-  s_.session.Project().Tree.SetText(s_.tree.SelectedNode(), name);
+  s_.session.Project().RenameMonitorTable(*table, name);
   if (QWidget* window = s_.children.FindMonitorForm(&table->BlockText))
     window->setWindowTitle(QString::fromStdString(name));
 }

@@ -95,8 +95,12 @@ bool TMonitorTableCommands::CreateMonitorWindow(TmonInfo& table, const TFormStat
   const auto& make = s_.children.Kind(KindMonitorTable).make;
   QWidget* window = make ? make() : nullptr;
   if (!window) return false;
-  // A stand-in window (tests) has no rows to load.
-  if (auto* form = qobject_cast<TForm1*>(window)) form->LoadFromText(table);
+  // A stand-in window (tests) has no rows to load. The comments its rows
+  // bring are no change of the project's.
+  if (auto* form = qobject_cast<TForm1*>(window)) {
+    const TProjectInfo::TQuiet quiet(s_.session.Project());
+    form->LoadFromText(table);
+  }
   SetChildRecord(window, &table.BlockText);
   s_.children.Area().setActiveSubWindow(s_.children.AddChildWindow(window, KindMonitorTable));
   s_.children.ApplyFormStat(window, stat);

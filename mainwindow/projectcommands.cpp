@@ -115,10 +115,14 @@ TProjectCommands::TProjectCommands(const TServices& services, TProjectInfo& proj
   };
   for (const auto& c : commands) connect(c.item, &QAction::triggered, this, c.handler);
   connect(dxBarButtonExit, &QAction::triggered, &window_, &QWidget::close);
+  connect(&s_.children, &TChildWindows::ChildContentChanged, this, [this] { MarkUnsavedContent(); });
+  s_.status.SetOtherChangesQuery([this] { return UnsavedContent; });
   connect(dxBarMRUFiles, &QMenu::triggered, this,
           [this](QAction* entry) { dxBarMRUFilesClick(entry->data().toString().toStdString()); });
   ChangeQZTypeForm = new TForm_ChangeQZType(project, s_.model, &window_);
 }
+
+TProjectCommands::~TProjectCommands() { s_.status.SetOtherChangesQuery(nullptr); }
 
 QList<QAction*> TProjectCommands::Items() const {
   return {dxBarButtonNew,
@@ -150,6 +154,12 @@ bool TProjectCommands::IsProjectModified() {
   for (QWidget* window : {s_.children.FindLadderForm(), s_.children.FindILEditor()})
     if (auto* child = dynamic_cast<TRoutedEditCommands*>(window); child && child->IsContentModified()) return true;
   return false;
+}
+
+void TProjectCommands::MarkUnsavedContent() {
+  if (UnsavedContent) return;
+  UnsavedContent = true;
+  s_.status.Refresh();
 }
 
 void TProjectCommands::MarkProjectSaved() {
@@ -472,6 +482,8 @@ void TProjectCommands::dxBarButtonNewClick() {
   s_.compile.SetCodeCurrent(false);
   NewProject = true;
   Project().IsNewProject = true;
+  // What the dialog set is where a new project starts from.
+  MarkProjectSaved();
   s_.tree.Refresh();
 }
 
@@ -535,7 +547,7 @@ void TProjectCommands::dxBarButton_GcodeImportClick() {
   SetProjectCaption(name);
   BoundFilePath.clear();
   MarkProjectSaved();
-  UnsavedContent = true;  // the imported program is in no project file
+  MarkUnsavedContent();  // the imported program is in no project file
   NewProject = true;
   Project().IsNewProject = true;
   s_.compile.SetCodeCurrent(false);
@@ -607,7 +619,7 @@ void TProjectCommands::PrepareUploadedProject() {
 }
 
 void TProjectCommands::MarkUploadedProjectModified() {
-  UnsavedContent = true;  // never saved
+  MarkUnsavedContent();  // never saved
   if (TSynEditorForm* editor = s_.children.ILEditorForm()) editor->SetContentModified(true);
   if (auto* ladder = qobject_cast<TForm_Ladder*>(s_.children.FindLadderForm())) ladder->SetContentModified(true);
   if (TLDFormInfo* current = Project().CurrentLadder) current->windowFlags[WindowFlag::Modified] = 1;

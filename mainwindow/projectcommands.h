@@ -40,6 +40,7 @@ public:
     TMainSettings& settings;
   };
   TProjectCommands(const TServices& services, TProjectInfo& project, QMainWindow& window);
+  ~TProjectCommands() override;
 
   QList<QAction*> Items() const override;
   void Start() override;
@@ -48,7 +49,7 @@ public:
   bool HasProjectTree() const override;
   bool IsReady() const override { return Ready; }
   bool IsProjectModified() override;
-  void MarkUnsavedContent() override { UnsavedContent = true; }
+  void MarkUnsavedContent() override;
   bool QuerySaveProject() override;
   void CloseProject() override;
   void SetProjectCaption(const std::string& projectName) override;
@@ -124,8 +125,13 @@ public:
   bool SaveConfirmed = true;
   bool Ready = true;
   bool NewProject = false;
-  // The project holds content its file lacks besides the windows' own
-  // changes: an upload, a G-code import, an IL window closed with changes.
+  // The project holds content its file lacks besides the editors' own
+  // changes: an upload, a G-code import, an IL window closed with changes,
+  // a change a window tells of its kept content (a monitor table's rows, a
+  // CAM chart, a memory view) and one the project tells of its own (servo
+  // drives, monitor tables and CAM charts added or deleted, protection,
+  // model, title, device comments). Save and a new or opened project clear
+  // it; moving a window, live values and a language switch never set it.
   bool UnsavedContent = false;
   // The model chooser, made once.
   TForm_ChangeQZType* ChangeQZTypeForm = nullptr;

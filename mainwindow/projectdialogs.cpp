@@ -168,9 +168,9 @@ void TForm_PrjSetting::cxMemo_ProgCmtPropertiesChange() {
 void TForm_PrjSetting::cxButton_OKClick() {
   TProjectInfo& project = session_.Project();
   const std::string page = project.CodePage;
-  project.ProgTitle = ProjectBytes(cxTextEdit_ProgTitle->text(), titlePage_.empty() ? page : titlePage_, page);
-  project.ProgCmt =
-      ProjectBytes(CommentOfMemoText(cxMemo_ProgCmt->toPlainText()), commentPage_.empty() ? page : commentPage_, page);
+  project.SetProgramTexts(
+      ProjectBytes(cxTextEdit_ProgTitle->text(), titlePage_.empty() ? page : titlePage_, page),
+      ProjectBytes(CommentOfMemoText(cxMemo_ProgCmt->toPlainText()), commentPage_.empty() ? page : commentPage_, page));
   if (cxTextEdit_FileName->text().trimmed().isEmpty()) {
     dialogs_.ShowMessage(QString::fromStdString(::Translate("Please enter file name!")));
     cxTextEdit_FileName->setFocus();

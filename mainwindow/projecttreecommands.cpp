@@ -283,21 +283,14 @@ void TProjectTreeCommands::dxBarLargeButton_DelProgClick() {
                                               QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
   if (!ok || !program) return;
   TProjectInfo& project = s_.session.Project();
-  auto it = std::find_if(project.LadderPrograms.begin(), project.LadderPrograms.end(),
-                         [program](const auto& p) { return p.get() == program; });
-  if (it == project.LadderPrograms.end()) return;
+  if (std::none_of(project.LadderPrograms.begin(), project.LadderPrograms.end(),
+                   [program](const auto& p) { return p.get() == program; }))
+    return;
   if (QMdiSubWindow* sub = s_.children.SubWindowOf(s_.children.FindLadderForm())) {
     sub->close();
     if (sub->isHidden()) delete sub;
   }
-  if (project.CurrentLadder == program) project.CurrentLadder = nullptr;
-  project.LadderPrograms.erase(it);
-  project.Tree.BeginUpdate();
-  project.Tree.SetData(node, nullptr);
-  project.Tree.SetText(
-      node, node->Role == TTreeRole::LadderO100 ? std::string("O100") : node->Text.substr(0, node->Text.find('_')));
-  project.MarkLadderProgramCounts();
-  project.Tree.EndUpdate();
+  project.DeleteLadderProgram(program);
 }
 
 // ---------------------------------------------------------------- CAM charts

@@ -171,7 +171,7 @@ std::vector<TServoDriveInfo> TServoCommands::ServoDrives() const {
 }
 
 void TServoCommands::ReplaceServoDrives(const std::vector<TServoDriveInfo>& drives) {
-  s_.session.Project().ServoDrives.assign(drives.begin(), drives.end());
+  s_.session.Project().ReplaceServoDrives(drives);
 }
 
 void TServoCommands::SetServoDrive(int index, const TServoDriveInfo& drive) {

@@ -155,7 +155,7 @@ void TStatusPanels::UpdateStatusBar(int kind, bool show) {
   const QString mode = insertMode_ ? "INS" : "OVR";
   if (childKind == KindILEditor) {
     const auto* editor = dynamic_cast<TRoutedEditCommands*>(child);
-    const bool modified = editor && editor->IsContentModified();
+    const bool modified = (editor && editor->IsContentModified()) || (otherChanges_ && otherChanges_());
     // Counted from 1, as the editor numbers its lines and the error list
     // names them.
     SetText(0, Tr("Row: ") + QString::number(children_.GetILCaretLine() + 1) + Tr(" Col: ") +
@@ -173,7 +173,7 @@ void TStatusPanels::UpdateStatusBar(int kind, bool show) {
     if (ladder && ladder->ladder && ladder->ladder->NetworkCount() > 0 &&
         ladder->ladder->IsNetworkValid(ladder->CursorNetwork()))
       network = int(std::distance(ladder->ladder->networkList.begin(), ladder->CursorNetwork())) + 1;
-    const bool modified = ladder && ladder->IsModified();
+    const bool modified = (ladder && ladder->IsModified()) || (otherChanges_ && otherChanges_());
     // In the current language, as the IL editor's panels are.
     SetText(0, Tr("Net Id: ") + QString::number(network));
     SetText(1, mode);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class QLabel;
 class QStatusBar;
@@ -43,9 +44,14 @@ public:
   void Fit();
 
   // Panels 0-3 for the active child (kind 4, show true), emptied (kind 4,
-  // show false); other kinds change nothing.
+  // show false); other kinds change nothing. Panel 2 of an editor shows
+  // "Modified" while the editor is, or while the project holds changes of
+  // its other windows.
   void UpdateStatusBar(int kind, bool show);
   void Refresh() { UpdateStatusBar(4, true); }
+  // Whether the project holds changes its file lacks besides the editors'
+  // own (none: only the editors' show).
+  void SetOtherChangesQuery(std::function<bool()> query) { otherChanges_ = std::move(query); }
 
   // The insert (true) or overwrite mode of the editors.
   bool InsertMode() const { return insertMode_; }
@@ -58,4 +64,5 @@ private:
   std::array<QLabel*, PanelCount> images_{};
   std::array<int, PanelCount> imageIndex_{};
   bool insertMode_ = true;
+  std::function<bool()> otherChanges_;
 };

@@ -120,6 +120,7 @@ TForm_BitView::TForm_BitView(TMemoryViewHost& host, QWidget* parent) : QWidget(p
   connect(btn_Read, &QPushButton::clicked, this, &TForm_BitView::btn_ReadClick);
   BitPgCtrlChange();
   resize(sizeHint());
+  NoteContentChange(false);
 }
 
 TBitMemory::TPage TForm_BitView::ActivePage() const {
@@ -134,6 +135,13 @@ void TForm_BitView::RestoreFromProject(TProjectInfo& project) {
   if (project.BitViewText.empty()) return;
   project.RestoreBitViewForm(memory_.M);
   RefreshGrid();
+  NoteContentChange(false);
+}
+
+void TForm_BitView::NoteContentChange(bool told) {
+  if (memory_.M.Bytes == seen_.Bytes) return;
+  seen_ = memory_.M;
+  if (told) ContentChanged();
 }
 
 std::string TForm_BitView::BitViewBlock() const { return SaveBitViewForm(memory_.M); }
@@ -161,6 +169,9 @@ void TForm_BitView::RefreshGrid() {
     LayOutMemoryGrid(*BitGrid, count, TBitMemory::PageLetter(ActivePage()));
   const TBitMemory::TPage page = ActivePage();
   FillMemoryGrid(*BitGrid, [&](int32_t n) { return memory_.CellText(page, n, count); });
+  // Every change of the relays (an edit, an import, a read from the
+  // controller) is shown through here.
+  NoteContentChange();
 }
 
 void TForm_BitView::BitGridDblClick() {

@@ -8,11 +8,13 @@
 //
 // A thin view over TBitMemory; what it needs of the main window comes
 // through TMemoryViewHost. The window also carries an S page whose tab is
-// hidden; every command acts on the page shown.
+// hidden; every command acts on the page shown. A change of the M relays
+// (the block the project keeps) is told as a change of its kept content.
 #include <QWidget>
 
 #include "bitmemory.h"
 #include "devnumcomm.h"
+#include "routededitcommands.h"
 
 class QAction;
 class QMenu;
@@ -22,7 +24,7 @@ class TColorStringGrid;
 class TMemoryViewHost;
 class TProjectInfo;
 
-class TForm_BitView : public QWidget, public TMemoryTransferSource {
+class TForm_BitView : public QWidget, public TMemoryTransferSource, public TRoutedEditCommands {
   Q_OBJECT
 public:
   explicit TForm_BitView(TMemoryViewHost& host, QWidget* parent = nullptr);
@@ -88,7 +90,12 @@ protected:
 
 private:
   void GridMouseDown(const QPoint& pos);
+  // The M relays compared with those last seen: a difference is told as a
+  // change of the kept content unless `told` is false (the relays the
+  // project gave).
+  void NoteContentChange(bool told = true);
 
   TMemoryViewHost& host_;
   TBitMemory memory_;
+  TBitViewData seen_;
 };

@@ -110,12 +110,19 @@ void TMonitorTableItemModel::ValuesChanged(int first, int last) {
 }
 
 void TMonitorTableItemModel::RowsAboutToBeInserted(int first, int last) { beginInsertRows({}, first, last); }
-void TMonitorTableItemModel::RowsInserted() { endInsertRows(); }
+void TMonitorTableItemModel::RowsInserted() {
+  endInsertRows();
+  form_.TableChanged(-1);
+}
 void TMonitorTableItemModel::RowsAboutToBeRemoved(int first, int last) { beginRemoveRows({}, first, last); }
-void TMonitorTableItemModel::RowsRemoved() { endRemoveRows(); }
+void TMonitorTableItemModel::RowsRemoved() {
+  endRemoveRows();
+  form_.TableChanged(-1);
+}
 void TMonitorTableItemModel::CellChanged(int row, int column) {
   const QModelIndex i = index(row, column);
   emit dataChanged(i, i);
+  form_.TableChanged(column);
 }
 
 // ---------------------------------------------------------------- delegate
@@ -201,6 +208,7 @@ void TMonitorTableGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndE
 
 TForm1::TForm1(TMonitorTableHost& host, QWidget* parent)
     : QWidget(parent), host_(host), commentFollower_([this](const std::string& device) {
+        const TFollowing following(*this);
         if (TDeviceCommentStore* comments = host_.DeviceComments()) table_.FollowComment(device, *comments);
       }) {
   setObjectName("Form1");
@@ -259,9 +267,17 @@ TForm1* TForm1::CreateNew(TMonitorTableHost& host, const QString& name, QWidget*
 // ---------------------------------------------------------------- record
 
 void TForm1::LoadFromText(TmonInfo& info) {
+  const TFollowing following(*this);
   monInfo_ = &info;
   setWindowTitle(Q(info.Title));
   table_.LoadBlock(info.BlockText, host_.DeviceComments());
+}
+
+void TForm1::TableChanged(int column) {
+  // The values are the controller's, the comments shown follow the
+  // project's: neither is an edit of the table.
+  if (column == ValueColumn || following_ > 0) return;
+  ContentChanged();
 }
 
 std::string TForm1::MonitorBlock() const { return table_.BlockText(windowTitle().toStdString()); }
@@ -327,7 +343,10 @@ std::vector<int> TForm1::SelectedRows() const {
 void TForm1::DeleteSelectedRows() { table_.RemoveRows(SelectedRows()); }
 void TForm1::SelectAllRows() { cxTreeList1->selectAll(); }
 void TForm1::ClearSelectedRows() { table_.ClearRows(SelectedRows()); }
-void TForm1::ClearValues() { table_.ClearValues(); }
+void TForm1::ClearValues() {
+  const TFollowing following(*this);
+  table_.ClearValues();
+}
 void TForm1::RefreshTable() { table_.RefreshTable(); }
 
 bool TForm1::ChangeRadixOfSelection(const std::string& radix) {
@@ -490,6 +509,7 @@ void TForm1::FitColumns() {
 }
 
 void TForm1::RefillVisibleComments() {
+  const TFollowing following(*this);
   lastTopRow_ = TopRow();
   const int top = TopRow();
   table_.RefillComments(top, top + VisibleRowCount() - 1, host_.DeviceComments());

@@ -193,6 +193,10 @@ public:
   // A cell edit to be applied; false when it was refused (the cell keeps
   // its text; the message follows once the editor has closed).
   bool CellEdited(int row, int column, const std::string& text);
+  // The table's rows changed (column -1: rows came or went): an edit of the
+  // table is told as a change of what the project keeps of it; a Value cell
+  // and the comments that follow the project's are not.
+  void TableChanged(int column);
   void EditStarted();
   void EditEnded(bool byEnter);
   void NoteKey(int key) { lastKey_ = key; }
@@ -215,6 +219,19 @@ protected:
   void closeEvent(QCloseEvent* event) override;
 
 private:
+  // While one lives the table follows the project (its block read, the
+  // comments refilled, the values emptied): no edit of the user's.
+  class TFollowing {
+  public:
+    explicit TFollowing(TForm1& form) : form_(form) { ++form_.following_; }
+    ~TFollowing() { --form_.following_; }
+    TFollowing(const TFollowing&) = delete;
+    TFollowing& operator=(const TFollowing&) = delete;
+
+  private:
+    TForm1& form_;
+  };
+
   void ShowLater(const std::string& text);
   void RefillVisibleComments();
   // Follows the comments of the project the host gives (rows of a device
@@ -234,5 +251,6 @@ private:
   int lastKey_ = 0;
   int gridStyle_ = 2;
   int lastTopRow_ = -1;
+  int following_ = 0;
   TDeviceCommentFollower commentFollower_;
 };

@@ -240,6 +240,7 @@ TForm_WordView::TForm_WordView(TMemoryViewHost& host, QWidget* parent) : QWidget
   connect(btn_ClearAll, &QPushButton::clicked, this, &TForm_WordView::btn_ClearAllClick);
   ListTypeGpClick();
   resize(sizeHint());
+  NoteContentChange(false);
 }
 
 int32_t TForm_WordView::DeviceCount() const { return TWordMemory::DeviceCount(host_.ModelTag()); }
@@ -265,6 +266,15 @@ void TForm_WordView::RestoreFromProject(TProjectInfo& project) {
   lengthButtons_->button(memory_.Data.DataLength)->setChecked(true);
   formatButtons_->button(memory_.Data.DataFormat)->setChecked(true);
   ListTypeGpClick();
+  NoteContentChange(false);
+}
+
+void TForm_WordView::NoteContentChange(bool told) {
+  const TWordViewData& data = memory_.Data;
+  if (data.DataLength == seen_.DataLength && data.DataFormat == seen_.DataFormat && data.Registers == seen_.Registers)
+    return;
+  seen_ = data;
+  if (told) ContentChanged();
 }
 
 std::string TForm_WordView::WordViewBlock() const { return SaveWordViewForm(memory_.Data); }
@@ -295,6 +305,9 @@ void TForm_WordView::RefreshGrid() {
   const int32_t count = DeviceCount();
   if (RegGrid->rowCount() != (count + MemoryColumns - 1) / MemoryColumns) BuildGrid();
   FillMemoryGrid(*RegGrid, [&](int32_t n) { return memory_.CellText(n, count); });
+  // Every change of the registers, the length or the format (an edit, an
+  // import, a read from the controller) is shown through here.
+  NoteContentChange();
 }
 
 bool TForm_WordView::CellEdited(int row, int column, const std::string& text) {

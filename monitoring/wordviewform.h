@@ -15,12 +15,15 @@
 // commits the cell left.
 //
 // A thin view over TWordMemory; what it needs of the main window comes
-// through TMemoryViewHost.
+// through TMemoryViewHost. A change of the registers, the length or the
+// format (the block the project keeps) is told as a change of its kept
+// content.
 #include <QPointer>
 #include <QWidget>
 
 #include "colorstringgrid.h"
 #include "devnumcomm.h"
+#include "routededitcommands.h"
 #include "wordmemory.h"
 
 class QAction;
@@ -64,7 +67,7 @@ private:
   bool enterPending_ = false;
 };
 
-class TForm_WordView : public QWidget, public TMemoryTransferSource {
+class TForm_WordView : public QWidget, public TMemoryTransferSource, public TRoutedEditCommands {
   Q_OBJECT
 public:
   explicit TForm_WordView(TMemoryViewHost& host, QWidget* parent = nullptr);
@@ -145,9 +148,14 @@ private:
   void BuildGrid();
   void SetColumnWidths();
   void ShowLater(const std::string& text);
+  // The registers, length and format compared with those last seen: a
+  // difference is told as a change of the kept content unless `told` is
+  // false (what the project gave).
+  void NoteContentChange(bool told = true);
 
   TMemoryViewHost& host_;
   TWordMemory memory_;
+  TWordViewData seen_;
   QButtonGroup* lengthButtons_ = nullptr;
   QButtonGroup* formatButtons_ = nullptr;
   bool lastCommitOk_ = true;

@@ -85,9 +85,14 @@ void TDeviceCommentFollower::Follow(TDeviceCommentStore* store) {
 
 // ---------------------------------------------------------------- tables
 
+void TDeviceCommentTables::UserTableChanged(const std::string& device) {
+  NotifyCommentsChanged(device);
+  if (UserCommentsChanged) UserCommentsChanged();
+}
+
 void TDeviceCommentTables::SetDeviceComment(const std::string& device, const std::string& comment) {
   const std::string key = DeviceCommentKey(device);
-  if (!key.empty() && userComments.emplace(key, comment).second) NotifyCommentsChanged(key);
+  if (!key.empty() && userComments.emplace(key, comment).second) UserTableChanged(key);
 }
 
 bool TDeviceCommentTables::GetDeviceComment(const std::string& device, std::string& comment) const {
@@ -106,7 +111,7 @@ bool TDeviceCommentTables::GetDeviceComment(const std::string& device, std::stri
 
 void TDeviceCommentTables::DeleteDeviceComment(const std::string& device) {
   const std::string key = DeviceCommentKey(device);
-  if (!key.empty() && userComments.erase(key) != 0) NotifyCommentsChanged(key);
+  if (!key.empty() && userComments.erase(key) != 0) UserTableChanged(key);
 }
 
 void TDeviceCommentTables::MergeDeviceComment(const std::string& device, const std::string& comment) {
@@ -117,13 +122,13 @@ void TDeviceCommentTables::MergeDeviceComment(const std::string& device, const s
     if (it->second == comment) return;
     it->second = comment;
   }
-  NotifyCommentsChanged(key);
+  UserTableChanged(key);
 }
 
 void TDeviceCommentTables::AssignUserComments(TCommentMap table) {
   if (table == userComments) return;
   userComments = std::move(table);
-  NotifyCommentsChanged({});
+  UserTableChanged({});
 }
 
 void TDeviceCommentTables::AssignDefaultComments(TCommentMap table) {
@@ -140,6 +145,9 @@ void TDeviceCommentTables::InsertDefaultComment(const std::string& device, const
 void TDeviceCommentTables::DeleteCommentEverywhere(const std::string& device) {
   const std::string key = DeviceCommentKey(device);
   if (key.empty()) return;
-  const bool erased = (defaultComments.erase(key) + userComments.erase(key)) != 0;
-  if (erased) NotifyCommentsChanged(key);
+  const bool erasedDefault = defaultComments.erase(key) != 0;
+  if (userComments.erase(key) != 0)
+    UserTableChanged(key);
+  else if (erasedDefault)
+    NotifyCommentsChanged(key);
 }

@@ -104,12 +104,15 @@ std::string DeviceCommentKey(const std::string& device);
 
 // The two comment tables of a project: the user's and the defaults.
 // Writing the maps directly tells nobody; the operations below tell the
-// listeners of what they changed.
+// listeners of what they changed, and a change of the user's table (the one
+// the project file keeps) also UserCommentsChanged.
 class TDeviceCommentTables : public TDeviceCommentStore {
 public:
   using TCommentMap = std::map<std::string, std::string>;
   TCommentMap userComments;
   TCommentMap defaultComments;
+  // Run after every change of userComments made by the operations below.
+  std::function<void()> UserCommentsChanged;
 
   void SetDeviceComment(const std::string& device, const std::string& comment) override;
   bool GetDeviceComment(const std::string& device, std::string& comment) const override;
@@ -124,4 +127,8 @@ public:
   void InsertDefaultComment(const std::string& device, const std::string& comment);
   // Removes the device from both tables; an empty name does nothing.
   void DeleteCommentEverywhere(const std::string& device);
+
+private:
+  // The listeners told of `device` (empty: any), then UserCommentsChanged.
+  void UserTableChanged(const std::string& device);
 };

@@ -13,6 +13,7 @@ void TProjectInfo::AddCamChart() {
   chart.Name = CamChartPrefix + std::to_string(CamCharts.size() - 1);
   host_->CreateCamChartWindow(chart, {});
   host_->RefreshStepCount();
+  ContentChanged();
 }
 
 TMCFormInfo* TProjectInfo::CamChartAt(int i) {
@@ -38,6 +39,7 @@ void TProjectInfo::DeleteCamChart(int i) {
     if (rest.ChartForm) host_->CamChartRenamed(rest);
   }
   host_->RefreshStepCount();
+  ContentChanged();
 }
 
 TTreeNode* TProjectInfo::BuildCamTree() {
@@ -59,10 +61,32 @@ int TProjectInfo::GetFreeServoNodeId() const {
 void TProjectInfo::AddServoDrive(int nodeId) {
   ServoDrives.emplace_back();
   ServoDrives.back().NodeId = nodeId;
+  ContentChanged();
 }
 
 void TProjectInfo::DeleteServoDrive(int i) {
-  if (i >= 0 && i < int(ServoDrives.size())) ServoDrives.erase(ServoDrives.begin() + i);
+  if (i < 0 || i >= int(ServoDrives.size())) return;
+  ServoDrives.erase(ServoDrives.begin() + i);
+  ContentChanged();
+}
+
+namespace {
+// The drives by their node numbers, in the order the tree shows them.
+template <class Drives>
+std::vector<int32_t> NodeIds(const Drives& drives) {
+  std::vector<int32_t> ids;
+  for (const TServoDriveInfo& drive : drives) ids.push_back(drive.NodeId);
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+}  // namespace
+
+void TProjectInfo::ReplaceServoDrives(const std::vector<TServoDriveInfo>& drives) {
+  // A drive's status and error are what the bus reports now, as monitored
+  // values are: only other drives change the project.
+  const bool changed = NodeIds(ServoDrives) != NodeIds(drives);
+  ServoDrives.assign(drives.begin(), drives.end());
+  if (changed) ContentChanged();
 }
 
 bool TProjectInfo::IsServoNodeIdFree(int nodeId) const {

@@ -1,4 +1,6 @@
 // The project's ladder programs rebuilt from IL text, and their tree nodes.
+#include <algorithm>
+
 #include "iltoladder.h"
 #include "language.h"
 #include "projectinfo.h"
@@ -24,6 +26,24 @@ void TProjectInfo::ClearLadderPrograms() {
   }
   CurrentLadder = nullptr;
   LadderPrograms.clear();
+}
+
+bool TProjectInfo::DeleteLadderProgram(const TLDFormInfo* program) {
+  const auto it = std::find_if(LadderPrograms.begin(), LadderPrograms.end(),
+                               [program](const auto& p) { return p.get() == program; });
+  if (it == LadderPrograms.end()) return false;
+  if (CurrentLadder == program) CurrentLadder = nullptr;
+  Tree.BeginUpdate();
+  for (TTreeNode* node : Tree.Flat()) {
+    if (!IsLadderProgramNode(node) || node->Data != program) continue;
+    Tree.SetData(node, nullptr);
+    Tree.SetText(node, BaseText(node->Text));
+  }
+  LadderPrograms.erase(it);
+  MarkLadderProgramCounts();
+  Tree.EndUpdate();
+  ContentChanged();
+  return true;
 }
 
 void TProjectInfo::LinkProgramNode(TLDFormInfo& program) {

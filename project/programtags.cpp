@@ -122,8 +122,10 @@ bool TProjectInfo::SelectTagOfNode(const TTreeNode* node) {
 void TProjectInfo::SetSelectedTagProtected(bool on) {
   if (SelectedTag < 0 || SelectedTag >= int(ProgramTags.size())) return;
   TProgTagInfo& tag = ProgramTags[size_t(SelectedTag)];
+  const bool changed = tag.Protected != on;
   tag.Protected = on;
   if (tag.Node) Tree.SetText(tag.Node, TagText(tag));
   MarkProtectedOx();
   MarkProtectedP();
+  if (changed) ContentChanged();
 }

@@ -30,6 +30,10 @@ public:
   virtual std::string LanguageName() const = 0;
   // The status bar's step count after the CAM charts changed.
   virtual void RefreshStepCount() = 0;
+  // An operation of the project changed what its file keeps (a servo drive,
+  // a CAM chart or a monitor table added or deleted, a protection, the
+  // model, the title, a comment of the user's): the project is modified.
+  virtual void ContentChanged() = 0;
 };
 
 // The editor windows of the project: each Create gives false when it made no
@@ -94,14 +98,15 @@ class TProjectHost : public TProjectModelHost,
 
 // The host of a project without a main window (tests, tools): no window of
 // any kind, so every content stays parked; no model objects to switch, no
-// message box and no status bar. The language is the current language
-// object's.
+// message box, no status bar and no save question. The language is the
+// current language object's.
 class TNeutralProjectHost : public TProjectHost {
 public:
   void SetModel(const std::string&) override {}
   void ShowProjectMessage(const std::string&) override {}
   std::string LanguageName() const override;
   void RefreshStepCount() override {}
+  void ContentChanged() override {}
   bool CreateILWindow(const TFormStat&) override { return false; }
   bool CreateLadderWindow(const TFormStat&, TLDFormInfo&) override { return false; }
   bool CreateXYChartWindow() override { return false; }

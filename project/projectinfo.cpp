@@ -19,6 +19,7 @@ std::string TNeutralProjectHost::LanguageName() const {
 TProjectInfo::TProjectInfo(TProjectHost* host) : FullVersionText(VersionText()) {
   if (host) host_ = host;
   SetDeviceCommentStore(&CommentTables);
+  CommentTables.UserCommentsChanged = [this] { ContentChanged(); };
   Tree.AddRoot(Translate("Program"), 1, TTreeRole::ProgramRoot);
   LoadCodeTables();
 }
@@ -34,7 +35,12 @@ void TProjectInfo::SetHost(TProjectHost* host) { host_ = host ? host : &defaultH
 
 void TProjectInfo::Message(const std::string& text) const { host_->ShowProjectMessage(text); }
 
+void TProjectInfo::ContentChanged() {
+  if (quiet_ == 0) host_->ContentChanged();
+}
+
 void TProjectInfo::CloseProject() {
+  const TQuiet quiet(*this);
   LoadLines.clear();
   LoadText.clear();
   CurrentLadder = nullptr;
@@ -192,6 +198,7 @@ int TProjectInfo::GetModelIndex() const {
 }
 
 void TProjectInfo::ApplyModel(const std::string& tag) {
+  const std::string before = Model;
   Model = tag;
   if (GetModelIndex() == 3) {
     if (tag != "QZK7A") Message(Translate("Model Name Error"));
@@ -199,6 +206,14 @@ void TProjectInfo::ApplyModel(const std::string& tag) {
   }
   host_->SetModel(Model);
   LoadDefaultDevComments();
+  if (Model != before) ContentChanged();
+}
+
+void TProjectInfo::SetProgramTexts(const std::string& title, const std::string& comment) {
+  if (title == ProgTitle && comment == ProgCmt) return;
+  ProgTitle = title;
+  ProgCmt = comment;
+  ContentChanged();
 }
 
 std::string LegacyCodePage(const std::string& languageName) {

@@ -4,6 +4,11 @@
 // states and the instruction code tables, with the project file's writer and
 // reader. One instance, owned by the main window; GUI thread only.
 //
+// Its operations that change what the file keeps tell the host
+// (TProjectModelHost::ContentChanged), which marks the project modified;
+// reading a file, closing the project and the language's default comments
+// tell nothing.
+//
 // Texts are the bytes of the file; CodePage names how the windows decode and
 // encode them (UTF-8 for new projects and UTF-8 files, else the legacy code
 // page of the user-interface language), so text nobody edited saves back
@@ -107,6 +112,8 @@ public:
   // and comment) and leaves the tree with its "Program" root. The model
   // stays. The main window closes the project's windows first.
   void CloseProject();
+  // The program title and comment (the project's bytes) the user set.
+  void SetProgramTexts(const std::string& title, const std::string& comment);
 
   // ---- Record ----
   // Reads the file (path trimmed) into LoadLines, split at CR LF, CR and LF,
@@ -152,6 +159,19 @@ public:
                          std::vector<TLadderRefusal>* refusals = nullptr);
   // Unlinks the programs' tree nodes, frees every program, no current one.
   void ClearLadderPrograms();
+  // Frees one program (the current one no more) and unlinks its tree node,
+  // which shows its bare name again; false when the project has no such
+  // program.
+  bool DeleteLadderProgram(const TLDFormInfo* program);
+
+  // ---- Monitor tables ----
+  // A new empty table under the "Program" root of the tree.
+  TmonInfo& AddMonitorTable(const std::string& title);
+  // The table and its tree node removed; false when the project has no such
+  // table.
+  bool DeleteMonitorTable(const TmonInfo* table);
+  // The table and its tree node take the title.
+  void RenameMonitorTable(TmonInfo& table, const std::string& title);
 
   // ---- Writer ----
   // Rebuilds SaveLines as a complete project file. Gives the English notes of
@@ -236,6 +256,9 @@ public:
   int GetFreeServoNodeId() const;
   void AddServoDrive(int nodeId);
   void DeleteServoDrive(int i);
+  // The drives a scan of the field bus found replace the project's; a
+  // change of the drives (not of their live status) changes the project.
+  void ReplaceServoDrives(const std::vector<TServoDriveInfo>& drives);
   bool IsServoNodeIdFree(int nodeId) const;
   bool AllServoDrivesReady() const;
   bool AnyServoDriveActive() const;
@@ -245,7 +268,24 @@ public:
   // as "\Sys\CodeTableData\AppCodeTable.txt".
   std::string DataPath(const std::string& relative) const;
 
+  // While one lives, no change is told: the project is being read or closed,
+  // or a window is taking content the project keeps for it (a monitor table
+  // adds the comments its rows bring where the project has none).
+  class TQuiet {
+  public:
+    explicit TQuiet(TProjectInfo& project) : project_(project) { ++project_.quiet_; }
+    ~TQuiet() { --project_.quiet_; }
+    TQuiet(const TQuiet&) = delete;
+    TQuiet& operator=(const TQuiet&) = delete;
+
+  private:
+    TProjectInfo& project_;
+  };
+
 private:
+  // Tells the host that the file's content changed (unless quiet).
+  void ContentChanged();
+
   void Message(const std::string& text) const;
   void LinkProgramNode(TLDFormInfo& program);
   void MarkBranchCount(TTreeRole group, const char* base, int count);
@@ -260,6 +300,7 @@ private:
   std::string LoadLinesText(size_t first, size_t last) const;
 
   bool loadTextCrLf_ = true;
+  int quiet_ = 0;
   TNeutralProjectHost defaultHost_;
   TProjectHost* host_ = &defaultHost_;
 };

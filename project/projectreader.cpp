@@ -55,6 +55,7 @@ std::string UnknownVersionText(const std::string& version) {
 }  // namespace
 
 TProjectReadResult TProjectInfo::OpenProject() {
+  const TQuiet quiet(*this);
   FormStats.clear();
   ProgCmt.clear();
   ProgTitle.clear();  // a file with an empty title must not keep the last one's
@@ -68,6 +69,7 @@ TProjectReadResult TProjectInfo::OpenProject() {
 }
 
 TProjectReadResult TProjectInfo::OpenProjectFile(const std::string& path, bool sniffFormat) {
+  const TQuiet quiet(*this);
   const std::string codePage = CodePage;
   auto refuse = [&](TProjectReadResult::Refusal why, const std::string& reason) {
     LoadLines.clear();
@@ -137,6 +139,7 @@ void TProjectInfo::RecreateLadderWindow() {
 }
 
 TProjectReadResult TProjectInfo::ParseProjectText() {
+  const TQuiet quiet(*this);
   enum State {
     Start,
     Header,

@@ -23,6 +23,7 @@
 
 #include "../comm/peerprocess.h"
 #include "comminfo.h"
+#include "dialoganswers.h"
 #include "ladderform.h"
 #include "mainwindowtest.h"
 #include "monitorforms.h"
@@ -39,79 +40,7 @@ std::string ReadFile(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Answers the modal dialogs as they come up, in the order given: a file
-// dialog gets its path pasted and its accept button clicked, a message box
-// the button named. A message box nobody asked for is answered OK (or its
-// escape button); every box's text is kept.
-class Answers {
-public:
-  Answers() {
-    timer_.setInterval(10);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
-    timer_.start();
-  }
-  void File(const std::string& path) { steps_.push_back({Step::File, path, QMessageBox::NoButton, {}}); }
-  void Box(QMessageBox::StandardButton button) { steps_.push_back({Step::Box, {}, button, {}}); }
-  // Any other modal dialog: `act` works it and closes it.
-  void Dialog(std::function<void(QDialog&)> act) { steps_.push_back({Step::Other, {}, {}, std::move(act)}); }
-  bool Done() const { return steps_.empty(); }
-
-  std::vector<std::string> boxes;  // every message box's text, in order
-
-private:
-  struct Step {
-    enum Kind { File, Box, Other } kind;
-    std::string path;
-    QMessageBox::StandardButton button;
-    std::function<void(QDialog&)> act;
-  };
-  void Tick() {
-    auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!modal || !modal->isVisible() || busy_) return;
-    busy_ = true;
-    if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-      if (steps_.empty() || steps_.front().kind != Step::File) {
-        ADD_FAILURE() << "a file dialog nobody expected";
-        dialog->reject();
-      } else {
-        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-        auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
-        EXPECT_TRUE(name && buttons);
-        if (name && buttons) {
-          name->setText(QString::fromStdString(steps_.front().path));
-          QPushButton* accept = buttons->button(QDialogButtonBox::Open) ? buttons->button(QDialogButtonBox::Open)
-                                                                        : buttons->button(QDialogButtonBox::Save);
-          QTest::mouseClick(accept, Qt::LeftButton);
-        }
-        steps_.pop_front();
-      }
-    } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-      boxes.push_back(box->text().toStdString());
-      if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
-        box->grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + QString("/box-%1.png").arg(++grabs_));
-      QAbstractButton* button = nullptr;
-      if (!steps_.empty() && steps_.front().kind == Step::Box) {
-        button = box->button(steps_.front().button);
-        EXPECT_NE(button, nullptr) << "no such button on " << box->text().toStdString();
-        steps_.pop_front();
-      }
-      if (!button) button = box->button(QMessageBox::Ok);
-      if (!button) button = box->escapeButton();
-      if (button) QTest::mouseClick(button, Qt::LeftButton);
-    } else if (!steps_.empty() && steps_.front().kind == Step::Other) {
-      const auto act = steps_.front().act;
-      steps_.pop_front();
-      act(*modal);
-    }
-    // Other dialogs (the compile's wait window) close by themselves.
-    busy_ = false;
-  }
-
-  std::deque<Step> steps_;
-  QTimer timer_;
-  bool busy_ = false;
-  int grabs_ = 0;
-};
+using Answers = mwtest::DialogAnswers;
 
 const std::vector<std::string> Motions = {"G00 X100 Y100", "G01 X200 Y100 F500", "G02 X300 Y200 I100 J0", "G01 X0 Y0"};
 

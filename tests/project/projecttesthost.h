@@ -22,6 +22,7 @@ public:
   std::vector<std::string> messages;
   std::vector<std::string> models;
   int stepCountRefreshes = 0;
+  int contentChanges = 0;  // ContentChanged calls
 
   // Open windows.
   std::map<const TmonInfo*, TFormStat> monitorWindows;
@@ -35,6 +36,7 @@ public:
   void ShowProjectMessage(const std::string& text) override { messages.push_back(text); }
   std::string LanguageName() const override { return language; }
   void RefreshStepCount() override { ++stepCountRefreshes; }
+  void ContentChanged() override { ++contentChanges; }
 
   bool CreateMonitorWindow(TmonInfo& table, const TFormStat& stat) override {
     if (makeWindows) monitorWindows[&table] = stat;
