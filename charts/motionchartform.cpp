@@ -425,8 +425,10 @@ void TForm_MotionChart::ShowMessages(const TCamMessages& messages) {
 void TForm_MotionChart::DrawFromSections() {
   TCamMessages messages;
   const TCamChart::TDrawResult r = chart_.DrawFromSections(messages);
+  if (r == TCamChart::TDrawResult::TooManyPoints) messages.emplace_back(CamMsgTooManyPoints);
   ShowMessages(messages);
-  if (r == TCamChart::TDrawResult::Drawn) PlotCurves();
+  // Too many points: the charts are emptied with the lists.
+  if (r == TCamChart::TDrawResult::Drawn || r == TCamChart::TDrawResult::TooManyPoints) PlotCurves();
 }
 
 bool TForm_MotionChart::DrawCurves() {
