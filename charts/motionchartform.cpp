@@ -239,7 +239,10 @@ void TForm_MotionChart::BuildControls() {
 
   connect(cxCheckBox_ApplyBSpline, &QCheckBox::toggled, this, [this](bool on) {
     chart_.Info.ApplyBSpline = on;
-    if (!on) ClearCurves();
+    if (!on)
+      ClearCurves();
+    else if (!showingInfo_ && chart_.DrawsFromSections() && !chart_.Sections.Displacement.empty())
+      DrawFromSections();  // the whole-chart B-spline, as it is saved and sent
   });
   connect(CheckBox_Round, &QCheckBox::toggled, this, [this](bool on) { chart_.Info.Round = on; });
 
@@ -300,8 +303,11 @@ void TForm_MotionChart::ShowInfo() {
     ShowInfoText(f.Edit);
     MoveAxis(f.Edit, f.Shown);
   }
+  // The record was drawn as it is: taking its box draws nothing.
+  showingInfo_ = true;
   cxCheckBox_ApplyBSpline->setChecked(chart_.Info.ApplyBSpline);
   CheckBox_Round->setChecked(chart_.Info.Round);
+  showingInfo_ = false;
 }
 
 void TForm_MotionChart::ShowChart() {
