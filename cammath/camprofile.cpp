@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "bspline.h"
 #include "camlaws.h"
@@ -11,11 +12,26 @@
 namespace {
 
 // The state of one list's walk: where the next section starts sampling,
-// relative to its start angle, and the end point of the last section.
+// relative to its start angle, and the end point of the last section; the
+// list's size the sections may not reach (room is left for the end point),
+// and whether one would have passed it.
 struct TWalk {
   float carry = 0;
   TFPoint held;
+  size_t limit = 0;
+  bool overrun = false;
 };
+
+// Appends a sampled point while the list has room for it; false (the walk
+// marked overrun) when it has none.
+bool Append(TWalk& walk, std::vector<TFPoint>& points, const TFPoint& p) {
+  if (points.size() >= walk.limit) {
+    walk.overrun = true;
+    return false;
+  }
+  points.push_back(p);
+  return true;
+}
 
 // Halves go to the even neighbour, whatever the floating-point environment.
 float RoundHalfEven(float v) {
@@ -71,7 +87,7 @@ TCamFault DisplacementSection(const TSectionMT& s, bool round, TWalk& walk, std:
   while (x < span) {
     TFPoint p;
     if (const TCamFault f = pointAt(x, p); f != TCamFault::None) return f;
-    points.push_back(p);
+    if (!Append(walk, points, p)) return TCamFault::None;
     ++count;
     // The last step: a point beyond the resolution (the float steps landed
     // just short of the span) goes again. A step of 0 (a span too small for
@@ -101,7 +117,7 @@ TCamFault DerivativeSection(const TSectionMT& s, TCamCurve curve, TWalk& walk, s
   while (step > 0.0f && x < span && span - x >= step) {
     const TCamLawValue v = CamLaw(code, x, span, strokeSpan);
     if (v.Fault != TCamFault::None) return v.Fault;
-    points.push_back({s.StartAngle + x, negate ? -v.Value : v.Value});
+    if (!Append(walk, points, {s.StartAngle + x, negate ? -v.Value : v.Value})) return TCamFault::None;
     x += step;
   }
   const TCamLawValue end = CamLaw(code, span, span, strokeSpan);
@@ -138,6 +154,10 @@ TCamFault BSplineSection(const TSectionMT& s, TCamCurve curve, bool offsetDeriva
   }
   spline.AddControlPoint(lastX, lastY);
   if (count == 0) return TCamFault::ZeroByZero;  // u = 0 / 0
+  if (points.size() + count > walk.limit) {
+    walk.overrun = true;
+    return TCamFault::None;
+  }
   points.reserve(points.size() + count);
   for (uint64_t i = 0; i <= count; ++i) {
     spline.Evaluate(float(double(i) / double(count)));
@@ -157,6 +177,8 @@ TCamEvalResult EvaluateSections(const std::vector<TSectionMT>& sections, TCamCur
   if (sections.empty()) return TCamEvalResult::Ok;
   const size_t before = points.size();
   TWalk walk;
+  const size_t room = options.MaxPoints > 0 ? options.MaxPoints - 1 : 0;
+  walk.limit = room < SIZE_MAX - before ? before + room : SIZE_MAX;
   for (const TSectionMT& s : sections) {
     const bool bspline = s.IsBSplineSection();
     TCamFault fault;
@@ -166,6 +188,10 @@ TCamEvalResult EvaluateSections(const std::vector<TSectionMT>& sections, TCamCur
       fault = DisplacementSection(s, options.Round, walk, points);
     else
       fault = DerivativeSection(s, curve, walk, points);
+    if (walk.overrun) {
+      points.resize(before);
+      return TCamEvalResult::TooManyPoints;
+    }
     if (fault == TCamFault::None) continue;
 
     if (options.FaultRule == TCamFaultRule::ByCurve) {
@@ -182,9 +208,21 @@ TCamEvalResult EvaluateSections(const std::vector<TSectionMT>& sections, TCamCur
   return TCamEvalResult::Ok;
 }
 
+uint64_t SectionPointCount(const std::vector<TSectionMT>& sections) {
+  uint64_t count = 0;
+  for (const TSectionMT& s : sections) {
+    if (!s.IsBSplineSection()) {
+      count += s.Resolution;
+      continue;
+    }
+    for (const TSectionMT& sub : s.SubSections()) count += sub.Resolution;
+  }
+  return count;
+}
+
 bool EvaluateWholeBSpline(const std::vector<TSectionMT>& displacementSections, float initialStroke, double resolution,
                           TCamCurves& curves) {
-  if (!std::isfinite(resolution) || resolution == 0.0 || resolution > double(CamMaxResolution)) return false;
+  if (!std::isfinite(resolution) || resolution == 0.0 || resolution > double(CamMaxTotalResolution)) return false;
   if (resolution < 0.0) return true;
   TBspline spline(uint32_t(displacementSections.size() + 2), 3);
   spline.AddControlPoint(0, TruncateToInt32(initialStroke));

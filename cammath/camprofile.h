@@ -26,6 +26,11 @@
 //   codes without sub-sections (4, 14, 24) use "Const Speed" (0, 10, 20);
 //   codes without a law (5, 15, 25, and any code outside the tables) use
 //   "Const Speed" of the list's curve.
+// - A list holds at most TCamEvalOptions::MaxPoints points, whatever it is
+//   handed: a velocity or acceleration section whose carry lies further
+//   before its start than its own steps can cover in float (a section after
+//   one of a huge span) would otherwise sample for ever.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -33,9 +38,10 @@
 #include "fpoint.h"
 
 enum class TCamEvalResult : uint8_t {
-  Ok,            // every section evaluated, the end point appended
-  DivideByZero,  // a section failed: the caller shows "Error!! Divide by 0"; the remaining sections were skipped
-  Abandoned,     // the caller drops its drawing without a message; the list is as it was before the call
+  Ok,             // every section evaluated, the end point appended
+  DivideByZero,   // a section failed: the caller shows "Error!! Divide by 0"; the remaining sections were skipped
+  Abandoned,      // the caller drops its drawing without a message; the list is as it was before the call
+  TooManyPoints,  // the list would pass MaxPoints: nothing is drawn; the list is as it was before the call
 };
 
 // What a failed section leaves in the list.
@@ -51,6 +57,12 @@ enum class TCamFaultRule : uint8_t {
   ByCurve,
 };
 
+// The most points one evaluated list may hold. A velocity or acceleration
+// section also samples the part of its predecessor's last step that ran past
+// its own start, so its list may hold more points than the resolutions add
+// up to; a list this long comes only of sections no chart draws.
+inline constexpr size_t CamMaxListPoints = size_t(1) << 20;
+
 struct TCamEvalOptions {
   // The Round switch: displacement law points (x offset and stroke change)
   // rounded to whole numbers, halves to the even neighbour.
@@ -59,6 +71,8 @@ struct TCamEvalOptions {
   // start stroke (the simulator's chart) or not (NewArvane's).
   bool BSplineDerivativesFromStartStroke = false;
   TCamFaultRule FaultRule = TCamFaultRule::ByCurve;
+  // The most points the call may append (at least 1).
+  size_t MaxPoints = CamMaxListPoints;
 };
 
 // The options of NewArvane's CAM chart and of the simulator's CAM chart.
@@ -82,9 +96,18 @@ struct TCamCurves {
   std::vector<TFPoint> Acceleration;
 };
 
-// The largest total resolution of a CAM chart: a curve drawn over it has at
-// most CamMaxResolution + 1 points.
+// The largest total resolution typed into a CAM chart's resolution edit.
 inline constexpr int CamMaxResolution = 2048;
+
+// The largest total resolution a chart keeps (a 16-bit count): typed, it is
+// held to CamMaxResolution, but the point count of an imported or uploaded
+// curve stands in it unchecked, and the stroke table shares that total out
+// among the sections. The resolutions of one section list add up to no more.
+inline constexpr int CamMaxTotalResolution = 65535;
+
+// The points a section list asks for: the sum of its resolutions, a
+// B-spline section's being the sum of its sub-sections'.
+uint64_t SectionPointCount(const std::vector<TSectionMT>& sections);
 
 // The profile as one B-spline of order 3 through (0, initial stroke), the end
 // point (end angle, end stroke) of every displacement section and the last
@@ -92,8 +115,9 @@ inline constexpr int CamMaxResolution = 2048;
 // zero; sampled at u = i / resolution for i = 0, 1, ... while i <= resolution,
 // appending (X, Y), (X, Y') and (X, Y'') to the three lists. Section start
 // values and laws are not used. False (nothing appended) for a resolution of
-// 0, one above CamMaxResolution (a resolution read from a file is not a point
-// count to trust) or one that is not finite; a negative one appends nothing.
+// 0, one above CamMaxTotalResolution (a resolution read from a file is not a
+// point count to trust) or one that is not finite; a negative one appends
+// nothing.
 bool EvaluateWholeBSpline(const std::vector<TSectionMT>& displacementSections, float initialStroke, double resolution,
                           TCamCurves& curves);
 

@@ -74,12 +74,13 @@ std::optional<std::vector<std::string>> KeyFields(std::string_view line, std::st
   return SplitWhitespace(line.substr(key.size()));
 }
 
-// The total resolution of a whole-chart B-spline as the window's edit allows
-// it: a whole number up to the chart's maximum. It is the B-spline's point
-// count, so a file's "1e9" is refused before it is drawn.
+// The total resolution of a whole-chart B-spline as a chart keeps it: a
+// whole number up to CamMaxTotalResolution (typed up to 2048, an imported
+// curve's count beyond). It is the B-spline's point count, so a file's "1e9"
+// is refused before it is drawn.
 bool IsWholeChartResolution(const std::string& text) {
   int64_t v = 0;
-  return ParseCamWhole(text, v) && v >= 0 && v <= TCamChart::MaxResolution;
+  return ParseCamWhole(text, v) && v >= 0 && v <= CamMaxTotalResolution;
 }
 
 bool ParsePoints(const std::vector<std::string>& lines, std::vector<TFPoint>& points) {
@@ -176,6 +177,10 @@ TCamChart::TDrawResult TCamChart::DrawFromSections(TCamMessages& messages) {
     for (int k = 0; k < 3; ++k) {
       const TCamEvalResult r = EvaluateSections(*lists[k].first, TCamCurve(k), *lists[k].second, options);
       if (r == TCamEvalResult::Abandoned) return TDrawResult::Abandoned;
+      if (r == TCamEvalResult::TooManyPoints) {
+        Curves = {};
+        return TDrawResult::TooManyPoints;
+      }
       if (r == TCamEvalResult::DivideByZero) messages.emplace_back(CamMsgDivideByZero);
     }
   }
@@ -286,6 +291,9 @@ bool TCamChart::LoadMotionChartText(const std::vector<std::string>& lines, size_
   bool groupEmpty = true;
   std::vector<std::string> setting;
   bool complete = false;
+  // A setting part's initial stroke was read: an info line read after it
+  // does not replace it.
+  bool settingStrokeRead = false;
 
   // Appends the group's B-spline section to the list and starts a new one.
   const auto closeGroup = [&] {
@@ -350,7 +358,7 @@ bool TCamChart::LoadMotionChartText(const std::vector<std::string>& lines, size_
       Info.ApplyBSpline = n != 0;
     } else if (is(KeyInitStroke)) {
       if (!enough(1) || !ParseCamNumber((*f)[0], d)) return false;
-      Info.InitStroke = FormatCamDouble(d);
+      if (!settingStrokeRead) Info.InitStroke = FormatCamDouble(d);
     } else if (is("ImportData=")) {
       if (!enough(1) || !ParseCamWhole((*f)[0], n) || n < INT32_MIN || n > INT32_MAX) return false;
       Info.ImportKind = int32_t(n);
@@ -374,11 +382,17 @@ bool TCamChart::LoadMotionChartText(const std::vector<std::string>& lines, size_
         messages.emplace_back(CamMsgCorrupted);
         return false;
       }
-      DrawFromSections(messages);
+      if (DrawFromSections(messages) == TDrawResult::TooManyPoints) {
+        messages.emplace_back(CamMsgCorrupted);
+        return false;
+      }
       return true;
     }
-    if (!(Info.ImportKind == CamImportedVelocity ? DrawFromVelocity() : DrawCurves()))
-      messages.emplace_back(CamMsgDivideByZero);
+    // The points as the block's import kind takes them, wherever its info
+    // part stood (they were checked as they were read).
+    const bool velocity = Info.ImportKind == CamImportedVelocity;
+    if (velocity ? ParseSpeedImportBlock() : ParseImportBlock())
+      if (!(velocity ? DrawFromVelocity() : DrawCurves())) messages.emplace_back(CamMsgDivideByZero);
     return true;
   };
   std::string settingInitStroke;
@@ -415,7 +429,9 @@ bool TCamChart::LoadMotionChartText(const std::vector<std::string>& lines, size_
         break;
       case State::Sections:
         if (line == ListTags[list].End)
-          state = State::Between;
+          // More points than a chart keeps: no chart wrote these sections.
+          state = SectionPointCount(ListOf(Sections, list)) > uint64_t(CamMaxTotalResolution) ? State::Corrupt
+                                                                                              : State::Between;
         else if (line == TagGroup)
           state = State::Group;
         else if (!sectionLine(line, false))
@@ -439,7 +455,10 @@ bool TCamChart::LoadMotionChartText(const std::vector<std::string>& lines, size_
         if (line == TagSettingEnd) {
           // The chart keeps the whole sub-block; its "InitStroke=" line is
           // the initial stroke the rows start from.
-          if (!settingInitStroke.empty()) Info.InitStroke = settingInitStroke;
+          if (!settingInitStroke.empty()) {
+            Info.InitStroke = settingInitStroke;
+            settingStrokeRead = true;
+          }
           SettingLines.assign(1, TagSetting);
           SettingLines.insert(SettingLines.end(), setting.begin(), setting.end());
           SettingLines.emplace_back(TagSettingEnd);

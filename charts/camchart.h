@@ -78,6 +78,7 @@ using TCamMessages = std::vector<std::string>;
 inline constexpr const char* CamMsgNoData = TrNoop("No data");
 inline constexpr const char* CamMsgDivideByZero = TrNoop("Error!! Divide by 0");
 inline constexpr const char* CamMsgCorrupted = TrNoop("File may be corrupted!!");
+inline constexpr const char* CamMsgTooManyPoints = TrNoop("Too many points to draw!!");
 inline constexpr const char* CamMsgCannotOpenImport = TrNoop("Can not open file Data_S.txt");
 inline constexpr const char* CamMsgNoResolution = TrNoop("Please input the resolution");
 inline constexpr const char* CamMsgResolutionRange = TrNoop("Please input the number between 10~2048");
@@ -99,6 +100,9 @@ public:
   bool ResolutionChanged = false;
 
   bool IsBSplineApplied() const { return Info.ApplyBSpline; }
+  // The curves come from the sections (or the whole-chart B-spline), not
+  // from imported points: what the block's reading draws.
+  bool DrawsFromSections() const { return ImportLines.empty(); }
   // The resolution edit's text as a number: a whole number up to 65535, 0
   // for anything else.
   int TotalResolution() const;
@@ -110,6 +114,9 @@ public:
     Drawn,      // the lists were filled (a section may have failed: see the messages)
     Empty,      // every list is empty: nothing to draw
     Abandoned,  // the drawing stopped without a message; the charts keep what they showed
+    // A list would hold more points than a chart draws (see
+    // CamMaxListPoints): every list is left empty.
+    TooManyPoints,
   };
   // The three lists and the import lines emptied; the whole-chart B-spline
   // (Apply B-Spline) or the sections evaluated with the chart's Round flag.
@@ -150,6 +157,13 @@ public:
   // "</MC_FORM>" lines) into this chart, which is fresh, and draws it at
   // "</MC_FORM>". False when the block was corrupt or not closed (it is
   // then not drawn); the messages to show come in `messages`.
+  //
+  // Besides a malformed line, a block is corrupt when the resolutions of a
+  // section list add up to more than CamMaxTotalResolution, or when its
+  // sections cannot be drawn within CamMaxListPoints. Its parts read the
+  // same in any order: the setting part's initial stroke stands over the
+  // info part's, and imported points are taken by the import kind of the
+  // whole block, as the chart writes them (info part, then sub-blocks).
   bool LoadMotionChartText(const std::vector<std::string>& lines, size_t first, size_t last, TCamMessages& messages);
   bool LoadMotionChartText(const std::vector<std::string>& lines, TCamMessages& messages) {
     return lines.empty() ? false : LoadMotionChartText(lines, 0, lines.size() - 1, messages);

@@ -240,7 +240,10 @@ void TForm_MotionChart::BuildControls() {
 
   connect(cxCheckBox_ApplyBSpline, &QCheckBox::toggled, this, [this](bool on) {
     chart_.Info.ApplyBSpline = on;
-    if (!on) ClearCurves();
+    if (!on)
+      ClearCurves();
+    else if (!showingInfo_ && chart_.DrawsFromSections() && !chart_.Sections.Displacement.empty())
+      DrawFromSections();  // the whole-chart B-spline, as it is saved and sent
     NoteContentChange();
   });
   connect(CheckBox_Round, &QCheckBox::toggled, this, [this](bool on) {
@@ -313,8 +316,11 @@ void TForm_MotionChart::ShowInfo() {
     ShowInfoText(f.Edit);
     MoveAxis(f.Edit, f.Shown);
   }
+  // The record was drawn as it is: taking its box draws nothing.
+  showingInfo_ = true;
   cxCheckBox_ApplyBSpline->setChecked(chart_.Info.ApplyBSpline);
   CheckBox_Round->setChecked(chart_.Info.Round);
+  showingInfo_ = false;
 }
 
 void TForm_MotionChart::ShowChart() {
@@ -438,8 +444,10 @@ void TForm_MotionChart::ShowMessages(const TCamMessages& messages) {
 void TForm_MotionChart::DrawFromSections() {
   TCamMessages messages;
   const TCamChart::TDrawResult r = chart_.DrawFromSections(messages);
+  if (r == TCamChart::TDrawResult::TooManyPoints) messages.emplace_back(CamMsgTooManyPoints);
   ShowMessages(messages);
-  if (r == TCamChart::TDrawResult::Drawn) PlotCurves();
+  // Too many points: the charts are emptied with the lists.
+  if (r == TCamChart::TDrawResult::Drawn || r == TCamChart::TDrawResult::TooManyPoints) PlotCurves();
 }
 
 bool TForm_MotionChart::DrawCurves() {

@@ -124,7 +124,8 @@ std::string CamChartModel::Draw() {
         EvaluateSections(sections.Velocity, TCamCurve::Velocity, velocity, options),
         EvaluateSections(sections.Acceleration, TCamCurve::Acceleration, acceleration, options)};
     for (TCamEvalResult r : results)
-      if (r != TCamEvalResult::Ok) message = DivideByZero;
+      if (r != TCamEvalResult::Ok && message != TooManyPoints)
+        message = r == TCamEvalResult::TooManyPoints ? TooManyPoints : DivideByZero;
   }
   ClearCurves();
   Plot(Displacement, displacement);

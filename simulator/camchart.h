@@ -29,6 +29,9 @@ public:
   static constexpr int MaxResolution = 2048;
   static constexpr const char* NoData = "No data";
   static constexpr const char* DivideByZero = "Error!! Divide by 0";
+  // A section list that would draw more points than a list holds
+  // (CamMaxListPoints): that curve stays empty.
+  static constexpr const char* TooManyPoints = "Too many points to draw!!";
   static constexpr const char* ImportFailed = "Can not open file Data_S.txt";
 
   // The generator's inputs: the boxes' texts and the two lists' indexes.

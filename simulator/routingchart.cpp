@@ -38,6 +38,22 @@ PlaneAxes AxesOf(DisplayPlane plane) {
 
 }  // namespace
 
+PlaneTitles AxisTitles(DisplayPlane plane, const std::string& xTitle, const std::string& yTitle) {
+  std::string zTitle = xTitle;
+  if (const size_t x = zTitle.rfind('X'); x != std::string::npos)
+    zTitle[x] = 'Z';
+  else
+    zTitle = "AxisZ";
+  switch (plane) {
+    case DisplayPlane::ZX:
+      return {zTitle, xTitle};
+    case DisplayPlane::YZ:
+      return {yTitle, zTitle};
+    default:
+      return {xTitle, yTitle};
+  }
+}
+
 int32_t SegmentSeries::LastEndX() const { return segments_.empty() ? 0 : Truncated(segments_.back().x1); }
 int32_t SegmentSeries::LastEndY() const { return segments_.empty() ? 0 : Truncated(segments_.back().y1); }
 
@@ -66,10 +82,8 @@ void RoutingChartModel::SetUnitModes(const uint8_t unitMode[3]) {
   for (int k = 0; k < 3; ++k) unitMode_[k] = unitMode[k];
 }
 
-void RoutingChartModel::UpdatePoint(int32_t time, AxisPair x, AxisPair y, AxisPair z, uint32_t clockEpoch) {
+void RoutingChartModel::ShowReadouts(AxisPair h, AxisPair v) {
   const PlaneAxes axes = AxesOf(plane_);
-  const AxisPair pairs[3] = {x, y, z};
-  const AxisPair h = pairs[axes.h], v = pairs[axes.v];
   readouts_.axis0 = axes.hName;
   readouts_.axis1 = axes.vName;
   const auto units = [&](int axis, std::string& pos, std::string& vel) {
@@ -78,16 +92,34 @@ void RoutingChartModel::UpdatePoint(int32_t time, AxisPair x, AxisPair y, AxisPa
   };
   units(axes.h, readouts_.posUnit0, readouts_.velUnit0);
   units(axes.v, readouts_.posUnit1, readouts_.velUnit1);
+  readouts_.pos0 = lastH_;
+  readouts_.pos1 = lastV_;
+  readouts_.vel0 = h.speed;
+  readouts_.vel1 = v.speed;
+}
 
+void RoutingChartModel::SetPlane(DisplayPlane plane) {
+  if (plane == plane_) return;
+  plane_ = plane;
+  const PlaneAxes axes = AxesOf(plane_);
+  path_.Clear();
+  lastH_ = lastPairs_[axes.h].position;
+  lastV_ = lastPairs_[axes.v].position;
+  ShowReadouts(lastPairs_[axes.h], lastPairs_[axes.v]);
+}
+
+void RoutingChartModel::UpdatePoint(int32_t time, AxisPair x, AxisPair y, AxisPair z, uint32_t clockEpoch) {
+  const PlaneAxes axes = AxesOf(plane_);
+  lastPairs_[0] = x;
+  lastPairs_[1] = y;
+  lastPairs_[2] = z;
+  const AxisPair h = lastPairs_[axes.h], v = lastPairs_[axes.v];
   if (h.position != lastH_ || v.position != lastV_) {
     path_.Add(lastH_, lastV_, h.position, v.position);
     lastH_ = h.position;
     lastV_ = v.position;
   }
-  readouts_.pos0 = lastH_;
-  readouts_.pos1 = lastV_;
-  readouts_.vel0 = h.speed;
-  readouts_.vel1 = v.speed;
+  ShowReadouts(h, v);
 
   // Updates taken before the clock's reset still carry the old time.
   if (restart_) {

@@ -49,6 +49,16 @@ struct AxisPair {
 
 enum class DisplayPlane { XY = 0, ZX = 1, YZ = 2 };
 
+// The path chart's bottom and left axis titles in a plane, from the titles
+// of the X and the Y axis: a language writes an axis title as the axis's
+// letter with a word ("AxisX", "X 軸"), so the Z axis's title is the X
+// title with Z in place of its last X ("AxisZ" when it holds no X).
+struct PlaneTitles {
+  std::string bottom, left;
+  bool operator==(const PlaneTitles&) const = default;
+};
+PlaneTitles AxisTitles(DisplayPlane plane, const std::string& xTitle, const std::string& yTitle);
+
 // What the readout rows show.
 struct RoutingReadouts {
   std::string axis0 = "X", axis1 = "Y";  // row names
@@ -65,7 +75,10 @@ public:
   // host: the firmware of the jog writes and the motion clock.
   explicit RoutingChartModel(FirmwareHost& host);
 
-  void SetPlane(DisplayPlane plane) { plane_ = plane; }
+  // Another plane: its path starts afresh (the old plane's points would be
+  // drawn against the new plane's axes) at the point the last update gave
+  // in that plane, and the readouts show that plane's axes.
+  void SetPlane(DisplayPlane plane);
   DisplayPlane Plane() const { return plane_; }
   // "Speed Update": switched on restarts the speed chart (the path-speed
   // staircase keeps its segments) and empties the point log, switched off
@@ -153,6 +166,9 @@ public:
 
 private:
   void RestartSpeedChart();
+  // The row names, units, positions and speeds of the plane's two axes;
+  // the positions are the last plotted point's.
+  void ShowReadouts(AxisPair h, AxisPair v);
 
   FirmwareHost& host_;
   DisplayPlane plane_ = DisplayPlane::XY;
@@ -162,6 +178,7 @@ private:
   uint8_t unitMode_[3] = {0, 0, 0};
   SegmentSeries path_, speedX_, speedY_, speedZ_;
   int32_t lastH_ = 0, lastV_ = 0;
+  AxisPair lastPairs_[3];  // x, y and the third pair of the last update
   bool restart_ = false;
   uint32_t restartEpoch_ = 0;
   int32_t lastTime_ = 0;

@@ -78,6 +78,17 @@ void TForm_RoutingChart::BuildRoutingTab(QWidget* tab) {
   routing_->setGeometry(0, 0, ClientWidth - PanelWidth - 4, 470);
   routing_->Layer()->AddSeries(&model_.Path(), QColor(Qt::blue));
   routing_->Layer()->setObjectName(QStringLiteral("Series_Routing"));
+  // The language sets the titles of the XY plane (its texts for the X and
+  // Y axes); the chosen plane's titles are made of them.
+  const auto languageTitle = [this](std::string& title) {
+    return [this, &title](const QString& text) {
+      if (retitling_) return;
+      title = text.toStdString();
+      ShowPlaneTitles();
+    };
+  };
+  connect(routing_->BottomAxis(), &QAbstractAxis::titleTextChanged, this, languageTitle(xTitle_));
+  connect(routing_->LeftAxis(), &QAbstractAxis::titleTextChanged, this, languageTitle(yTitle_));
 
   AddLabel(tab, "cxLabel_Position", QStringLiteral("Position"), QRect(40, 472, 90, 16));
   AddLabel(tab, "cxLabel_Velocity", QStringLiteral("Velocity"), QRect(230, 472, 90, 16));
@@ -175,7 +186,7 @@ void TForm_RoutingChart::BuildPanel(QWidget* panel) {
     plane_->addButton(radio, i);
   }
   plane_->button(0)->setChecked(true);
-  connect(plane_, &QButtonGroup::idClicked, this, [this](int id) { model_.SetPlane(DisplayPlane(id)); });
+  connect(plane_, &QButtonGroup::idClicked, this, &TForm_RoutingChart::PlaneChosen);
   y += 82;
 
   // Jog buttons: held while a mouse button is down on them.
@@ -252,6 +263,20 @@ void TForm_RoutingChart::ApplyRanges() {
                                               yMax_->text().toStdString(), yMin_->text().toStdString());
   ShowRanges();
   ShowMessage(error);
+}
+
+void TForm_RoutingChart::PlaneChosen(int plane) {
+  model_.SetPlane(DisplayPlane(plane));
+  ShowPlaneTitles();
+  Refresh();
+}
+
+void TForm_RoutingChart::ShowPlaneTitles() {
+  const PlaneTitles titles = AxisTitles(model_.Plane(), xTitle_, yTitle_);
+  retitling_ = true;
+  routing_->BottomAxis()->setTitleText(QString::fromStdString(titles.bottom));
+  routing_->LeftAxis()->setTitleText(QString::fromStdString(titles.left));
+  retitling_ = false;
 }
 
 void TForm_RoutingChart::Zoomed() {

@@ -96,7 +96,10 @@ private:
   // Shows the model's ranges on both charts.
   void ShowRanges();
   void ApplyRanges();  // "Reset Range"
-  void Zoomed();       // after any zoom of either chart
+  // "Disp. Plane": the path of the chosen plane, under its axes' titles.
+  void PlaneChosen(int plane);
+  void ShowPlaneTitles();
+  void Zoomed();  // after any zoom of either chart
   void ShowMessage(const std::string& text);
   // One pass of the capture and what it changed on the window.
   void CapturePass();
@@ -117,6 +120,10 @@ private:
   QCheckBox* speedUpdate_ = nullptr;
   QCheckBox* savePoint_ = nullptr;
   QButtonGroup* plane_ = nullptr;
+  // The titles of the X and Y axes as the language gives them (the path
+  // chart's titles in the XY plane); the other planes' titles follow.
+  std::string xTitle_ = "AxisX", yTitle_ = "AxisY";
+  bool retitling_ = false;
   QLabel *axis0_ = nullptr, *axis1_ = nullptr;
   QLineEdit *xPos_ = nullptr, *xVel_ = nullptr, *yPos_ = nullptr, *yVel_ = nullptr;
   QLabel *xPosUnit_ = nullptr, *xVelUnit_ = nullptr, *yPosUnit_ = nullptr, *yVelUnit_ = nullptr;

@@ -234,13 +234,14 @@ TEST(CamProfileTest, WholeProfileBSpline) {
 }
 
 // The resolution comes from a file: it never sets more points than a chart
-// can have (1e9 would take minutes and gigabytes).
+// can have (1e9 would take minutes and gigabytes). A chart keeps up to
+// CamMaxTotalResolution (an imported curve's count stands in its edit).
 TEST(CamProfileTest, WholeProfileBSplineNeverTakesMorePointsThanAChartHas) {
   const std::vector<TSectionMT> list = {Section(CamLawConstSpeed, 4, 0, 0, 90, 100)};
   TCamCurves most;
-  ASSERT_TRUE(EvaluateWholeBSpline(list, 0, CamMaxResolution, most));
-  EXPECT_EQ(most.Displacement.size(), size_t(CamMaxResolution) + 1);
-  for (double resolution : {double(CamMaxResolution) + 1, 1e9, 1e300}) {
+  ASSERT_TRUE(EvaluateWholeBSpline(list, 0, CamMaxTotalResolution, most));
+  EXPECT_EQ(most.Displacement.size(), size_t(CamMaxTotalResolution) + 1);
+  for (double resolution : {double(CamMaxTotalResolution) + 1, 1e9, 1e300}) {
     TCamCurves none;
     EXPECT_FALSE(EvaluateWholeBSpline(list, 0, resolution, none)) << resolution;
     EXPECT_TRUE(none.Displacement.empty() && none.Velocity.empty() && none.Acceleration.empty()) << resolution;

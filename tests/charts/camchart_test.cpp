@@ -342,9 +342,17 @@ TEST(CamChartBlock, AWholeChartResolutionBeyondTheChartIsRefused) {
     size_t points;
   };
   const std::vector<Case> cases = {
-      {"1e9", 1, false, 0},  {"2049", 1, false, 0}, {"99999999999999999999", 1, false, 0},
-      {"12.5", 1, false, 0}, {"-5", 1, false, 0},   {"2048", 1, true, 2049},
-      {"10", 1, true, 11},   {"1e9", 0, true, 513},  // the sections' own resolution is drawn
+      {"1e9", 1, false, 0},
+      {"65536", 1, false, 0},
+      {"99999999999999999999", 1, false, 0},
+      {"12.5", 1, false, 0},
+      {"-5", 1, false, 0},
+      {"2048", 1, true, 2049},
+      {"10", 1, true, 11},
+      {"1e9", 0, true, 513},  // the sections' own resolution is drawn
+      // An imported curve's count stands in the resolution edit unchecked:
+      // a chart keeps up to 65535.
+      {"5000", 1, true, 5001},
   };
   for (const Case& c : cases) {
     const std::string text = block(c.resolution, c.applyBS);

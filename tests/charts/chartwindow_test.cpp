@@ -117,10 +117,11 @@ TEST_F(ChartWindow, RangesOfTheChartsAndTheDerivedCurves) {
   EXPECT_EQ(chart->Chart().Curves.Velocity, (std::vector<TFPoint>{{0, 0}, {10, 0.5f}, {10, 0}, {20, 2}}));
   EXPECT_EQ(chart->SeriesPointCount(1), 4);
 
-  // Unchecking "Apply B-Spline" clears the charts; checking it draws nothing yet.
+  // Checking "Apply B-Spline" draws the whole-chart B-spline over the total
+  // resolution at once; unchecking it clears the charts.
   QCheckBox* bspline = chart->findChild<QCheckBox*>("cxCheckBox_ApplyBSpline");
   bspline->setChecked(true);
-  EXPECT_EQ(chart->SeriesPointCount(0), 4);
+  EXPECT_EQ(chart->SeriesPointCount(0), 2049);
   bspline->setChecked(false);
   for (int k = 0; k < 3; ++k) EXPECT_EQ(chart->SeriesPointCount(k), 0);
   EXPECT_TRUE(host.messages.empty());

@@ -135,7 +135,7 @@ TEST_F(ChartRoad, TheXYChartFollowsTheSquareWhileMonitoringAndJogsTheXAxis) {
   ASSERT_NE(sim.Port(), 0) << sim.Errors();
   TEBarMDIDemoMainForm& w = Start();
   NewProject(w);
-  ShowIL(w, squareroad::SquareProgram);
+  ShowIL(w, squareroad::HeldSquareProgram);
   Connect(w);
   ASSERT_TRUE(Transfer(w, "dxBarLargeButton_Download")) << ::testing::PrintToString(jobMessages);
   Act(w, "dxBarLargeButton_O100Run")->trigger();
@@ -150,18 +150,23 @@ TEST_F(ChartRoad, TheXYChartFollowsTheSquareWhileMonitoringAndJogsTheXAxis) {
   ASSERT_TRUE(w.Thread().IsMonitoring());
   PymodbusOps(sim.Port(), {"c:" + A("M10") + ":1"});
   const TRoutingPath& path = chart->Model().Path();
-  const auto visited = [&path](int32_t h, int32_t v) {
-    return std::find(path.Points().begin(), path.Points().end(), TRoutingPath::TPoint{h, v}) != path.Points().end();
-  };
+  // The program waits at each corner until the chart shows it there: the
+  // path turns at every corner whatever the pace of the monitoring rounds,
+  // and a round sees the axes only on the square's edges.
+  ASSERT_TRUE(squareroad::ReleaseAtCorners(sim.Port(),
+                                           [&path](int32_t h, int32_t v) {
+                                             return path.LastPoint() == TRoutingPath::TPoint{h, v};
+                                           }))
+      << path.ArrowCount() << " arrows, last " << path.LastPoint().H << "," << path.LastPoint().V;
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
-        return visited(800, 800) && visited(0, 800) && path.LastPoint() == TRoutingPath::TPoint{400, 0} &&
-               chart->cxTextEdit_Xvel->text() == "0";
+        return path.LastPoint() == TRoutingPath::TPoint{400, 0} && chart->cxTextEdit_Xvel->text() == "0";
       },
       60000))
       << path.ArrowCount() << " arrows, last " << path.LastPoint().H << "," << path.LastPoint().V;
   EXPECT_EQ(chart->cxTextEdit_Xpos->text(), "400");
   EXPECT_EQ(chart->cxTextEdit_Ypos->text(), "0");
+  squareroad::ExpectPointsOnTheSquare(path.Points());
   QTest::qWait(50);
   charttest::GrabForLook(&w, "xychart_square_in_main_window");
   squareroad::ExpectThePathOnTheSquare(*chart);

@@ -1,6 +1,6 @@
 // What the XY chart's runs against the K7A simulator program share: the
-// program that drives the square, the controller's registers read by
-// pymodbus while the event loop runs on, and the check of the drawn path.
+// programs that drive the square, the controller's registers read by
+// pymodbus while the event loop runs on, and the checks of the drawn path.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,7 +28,54 @@ constexpr const char* SquareProgram =
     "G01 X0 Y0 F20000\nG04 X0.5\n"
     "G01 X400 Y0 F20000\nM2\n";
 
+// The same square, held at each corner: after each G01 the OX0 program
+// gives the M-code 10 and waits until the X task's M-code relay M1794 is
+// cleared. ReleaseAtCorners clears it once the chart shows the corner, so
+// every corner is drawn however long a monitoring round takes.
+constexpr const char* HeldSquareProgram =
+    "O100\nLD M10\nSET M1074\nRST M10\nM102\n"
+    "OX0\nG90\n"
+    "G01 X800 Y0 F20000\nM10\n"
+    "G01 X800 Y800 F20000\nM10\n"
+    "G01 X0 Y800 F20000\nM10\n"
+    "G01 X0 Y0 F20000\nM10\n"
+    "G01 X400 Y0 F20000\nM2\n";
+
+// The corners in the order the square is run.
+constexpr int32_t SquareCorners[4][2] = {{800, 0}, {800, 800}, {0, 800}, {0, 0}};
+
 inline QString Address(const char* device) { return QString::number(TDeviceInfo::GetDevAddress(device).value_or(0)); }
+
+// Lets HeldSquareProgram go on from each corner once shows(h, v) holds and
+// the program waits there (M1794 read by pymodbus while the event loop, and
+// so the monitoring, runs on); false when a corner is not reached within
+// the bound, which only ends a hung run.
+template <typename Shows>
+bool ReleaseAtCorners(uint16_t port, Shows shows, int boundMs = 60000) {
+  const QString relay = Address("M1794");
+  const auto waiting = [&] {
+    const std::vector<std::string> lines = PymodbusOpsWhileRunning(port, {"rc:" + relay + ":1"});
+    return !lines.empty() && OpValues(lines.front()) == std::vector<int>{1};
+  };
+  for (const auto& corner : SquareCorners) {
+    if (!QTest::qWaitFor([&] { return shows(corner[0], corner[1]) && waiting(); }, boundMs)) {
+      ADD_FAILURE() << "not held at " << corner[0] << "," << corner[1];
+      return false;
+    }
+    PymodbusOpsWhileRunning(port, {"c:" + relay + ":0"});
+  }
+  return true;
+}
+
+// Every point of a path lies on the square's edges.
+template <typename Point>
+void ExpectPointsOnTheSquare(const std::vector<Point>& points) {
+  for (const Point& p : points) {
+    const bool onVertical = (p.H == 0 || p.H == 800) && p.V >= 0 && p.V <= 800;
+    const bool onHorizontal = (p.V == 0 || p.V == 800) && p.H >= 0 && p.H <= 800;
+    EXPECT_TRUE(onVertical || onHorizontal) << p.H << "," << p.V;
+  }
+}
 
 // A signed 32-bit register pair (low word first) read by pymodbus while the
 // event loop, and so the monitoring, runs on.
