@@ -452,6 +452,15 @@ private:
     TLDPoint point;
   } shownHit_;
   bool searchFilled_ = false;  // the operand editor holds a search hit's text
+  // "Not found" was shown with the cursor on this network (1-based) of this
+  // program: the next pass starts at the start of the scope.
+  struct TWrap {
+    bool set = false;
+    TLDFormInfo* program = nullptr;
+    int network = 0;
+  } wrapAfterNotFound_;
+  // The 1-based number of a network of the ladder shown; 0 for none.
+  int NetworkNumberOf(networkListItrType network) const;
   // New instruction.
   void ReplaceCursorElement(const TLDNode& element);
   // Inserts.
