@@ -20,6 +20,7 @@
 #include "ladderform.h"
 #include "language.h"
 #include "textutils.h"
+#include "x11keyreplay.h"
 
 namespace {
 
@@ -41,13 +42,20 @@ public:
 
   // While the dialog shows; after it, until the press of a key carried last
   // (the key that closed it) has come.
-  void Start() { qApp->installEventFilter(this); }
+  void Start() {
+    qApp->installEventFilter(this);
+    replay_.Start(dialog_.OpeningKeyTime, dialog_.OpeningKeyScanCode);
+    dialog_.OpeningKeyTime = 0;
+    dialog_.OpeningKeyScanCode = 0;
+  }
   void Stop() {
+    replay_.Stop();
     if (!carried_.set) qApp->removeEventFilter(this);
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
+    if (type == QEvent::WindowActivate && watched == &dialog_) replay_.Activated();
     if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
     // A key carried into the dialog is the dialog's own: no shortcut of the
     // main window (still the active window) takes it.
@@ -98,6 +106,7 @@ private:
   }
 
   TForm_CmdInput& dialog_;
+  TX11KeyReplay replay_{dialog_};
   bool forwarding_ = false;
   struct {
     bool set = false;
@@ -272,6 +281,8 @@ void ShowCmdInputDialog(TForm_Ladder& ladder, const TCmdInputRequest& request) {
   dialog->cxTextEdit_Cmd->setText(QString::fromStdString(request.command));
   dialog->cxTextEdit_Cmt->setText(QString::fromStdString(request.comment));
   dialog->KeepSelection = request.keepSelection ? 1 : 0;
+  dialog->OpeningKeyTime = request.keyTime;
+  dialog->OpeningKeyScanCode = request.keyScanCode;
   if (request.keepSelection) dialog->cxTextEdit_Cmd->selectAll();
   dialog->exec();
 }

@@ -44,6 +44,10 @@ public:
   // the caret goes after its first character). Showing clears KeepSelection.
   uint8_t EditCurrent = 0;
   uint8_t KeepSelection = 0;
+  // The key that opens the dialog, as the window system reported it (time
+  // and scan code; 0 for none); showing clears them.
+  unsigned long OpeningKeyTime = 0;
+  uint32_t OpeningKeyScanCode = 0;
   // The ladder window OK places the element into (the one that opened the
   // dialog); none: OK closes the dialog as cancelled.
   QPointer<TForm_Ladder> Ladder;

@@ -72,6 +72,10 @@ struct TCmdInputRequest {
   std::string command;
   std::string comment;
   bool keepSelection = false;
+  // The key that asks for it, as the window system reported it (its time
+  // and scan code); none for a double click.
+  unsigned long keyTime = 0;
+  uint32_t keyScanCode = 0;
 };
 
 class TForm_Ladder : public QAbstractScrollArea, public TLadderWindow, public TRoutedEditCommands {
@@ -419,6 +423,8 @@ private:
   void StepNetwork(bool down);
   void OpenEditorForKind(nodeItrType element, uint8_t kind);
   void InstructionDialogKey(int key);
+  unsigned long keyTime_ = 0;  // the key being handled, as the window system reported it
+  uint32_t keyScanCode_ = 0;
   TLDRect CursorFrameOf(nodeItrType node) const;
   void SetRangeFrame(bool outputSide);
   // In-place editors.

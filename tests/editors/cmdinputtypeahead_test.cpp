@@ -6,10 +6,13 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
 
 #include "cmdinputform.h"
 #include "ladder.h"
 #include "laddereditfixture.h"
+#include "wmxserver.h"
 
 namespace {
 
@@ -73,6 +76,50 @@ TEST(CmdInputTypeAhead, KeysSentInOneBurstAllReachTheDialog) {
       EXPECT_TRUE(QString::fromStdString(text).split("\r\n").contains(c.placed)) << text;
       EXPECT_TRUE(f.W().IsModified());
     }
+  }
+}
+
+// On an X server with a window manager, typed with xdotool at a few paces
+// and Enter: the window manager hands the dialog the keyboard a moment after
+// the first key, and the keys typed meanwhile reach it all the same.
+TEST(CmdInputTypeAhead, TypedOnAnXServerWithAWindowManagerEveryKeyReachesTheDialog) {
+  if (!wmx::InWindowManagerChild()) {
+    if (const std::string missing = wmx::MissingProgram(); !missing.empty())
+      GTEST_SKIP() << missing << " not installed";
+    wmx::RunThisCaseUnderAWindowManager();
+    return;
+  }
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  TTypingFixture f;
+  f.W().activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&f] { return QApplication::activeWindow() == &f.W(); }, 60000));
+  f.W().setFocus();
+  TForm_CmdInput* dialog = Form_CmdInput();
+  // Each line starts a contact on its own device; milliseconds between keys.
+  const struct {
+    const char* typed;
+    int delay;
+  } cases[] = {{"LD C1", 60}, {"LD C2", 30}, {"LD C3", 1}, {"LD C4", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " at " + std::to_string(c.delay) + " ms");
+    ASSERT_TRUE(QTest::qWaitFor([&f] { return QApplication::activeWindow() == &f.W(); }, 60000));
+    // Typed while this process's events go on: the first key opens the
+    // dialog, which runs until Enter.
+    QProcess typing;
+    EndWithParent(typing);
+    typing.start("sh", {"-c", QString("xdotool type --delay %1 '%2' && xdotool key Return").arg(c.delay).arg(c.typed)});
+    ASSERT_TRUE(QTest::qWaitFor([&typing] { return typing.state() == QProcess::NotRunning; }, 60000));
+    EXPECT_EQ(typing.exitCode(), 0) << typing.readAllStandardError().toStdString();
+    // Enter placed the element and closed the dialog; a dialog still open
+    // (Enter lost) is closed.
+    if (!QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 30000)) {
+      ADD_FAILURE() << "the dialog holds " << dialog->cxTextEdit_Cmd->text().toStdString();
+      dialog->reject();
+      continue;
+    }
+    const QStringList lines = QString::fromStdString(f.Text()).split("\r\n");
+    const QString device = QString(c.typed).split(' ').back();
+    EXPECT_EQ(lines.filter(QRegularExpression("^(LD|AND|OR) " + device + "$")).size(), 1) << f.Text();
   }
 }
 
