@@ -1,5 +1,6 @@
 #include "cmdinputform.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QWindow>
 
 #include "editorhost.h"
 #include "encodebase.h"
@@ -18,6 +20,7 @@
 #include "ladderform.h"
 #include "language.h"
 #include "textutils.h"
+#include "x11keyreplay.h"
 
 namespace {
 
@@ -26,6 +29,93 @@ constexpr const char* InputErrorMessage = "Input Error!!";
 bool Contains(const std::string& word, const char* part) { return word.find(part) != std::string::npos; }
 
 }  // namespace
+
+// Keys meant for the windows the dialog blocks go into the dialog. Qt asks a
+// blocked window's focus widget whether it overrides a key's shortcuts
+// (ShortcutOverride) before it drops the key; a key event sent or posted to
+// a widget comes with that question too, and then, at once, as a key press.
+// The question carries the key into the dialog; a press that follows it
+// (the next key event) is the same key.
+class TForm_CmdInput::TTypeAhead : public QObject {
+public:
+  explicit TTypeAhead(TForm_CmdInput& dialog) : QObject(&dialog), dialog_(dialog) {}
+
+  // While the dialog shows; after it, until the press of a key carried last
+  // (the key that closed it) has come.
+  void Start() {
+    qApp->installEventFilter(this);
+    replay_.Start(dialog_.OpeningKeyTime, dialog_.OpeningKeyScanCode);
+    dialog_.OpeningKeyTime = 0;
+    dialog_.OpeningKeyScanCode = 0;
+  }
+  void Stop() {
+    replay_.Stop();
+    if (!carried_.set) qApp->removeEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::WindowActivate && watched == &dialog_) replay_.Activated();
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+    // A key carried into the dialog is the dialog's own: no shortcut of the
+    // main window (still the active window) takes it.
+    if (forwarding_) {
+      if (type == QEvent::ShortcutOverride) event->accept();
+      return false;
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (carried_.set) {
+      const bool same = type == QEvent::KeyPress && carried_.key == key->key() &&
+                        carried_.modifiers == key->modifiers() && carried_.text == key->text() &&
+                        carried_.receiver == watched;
+      carried_.set = false;
+      if (!dialog_.isVisible()) Stop();
+      if (same) return true;
+    }
+    if (QApplication::activeModalWidget() != &dialog_ || !IsBlocked(watched)) return false;
+    if (type == QEvent::ShortcutOverride) {
+      // Noted first: the key may close the dialog (Enter, Esc).
+      carried_ = {true, key->key(), key->modifiers(), key->text(), watched};
+      Forward(*key);
+      event->accept();
+      return true;
+    }
+    if (type == QEvent::KeyPress) Forward(*key);
+    return true;
+  }
+
+private:
+  // A window (or a widget in one) other than the dialog and the windows it
+  // owns.
+  bool IsBlocked(QObject* watched) const {
+    if (auto* widget = qobject_cast<QWidget*>(watched)) {
+      for (QWidget* w = widget->window(); w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+        if (w == &dialog_) return false;
+      return true;
+    }
+    if (auto* window = qobject_cast<QWindow*>(watched)) return window != dialog_.windowHandle();
+    return false;
+  }
+
+  void Forward(const QKeyEvent& key) {
+    QWidget* target = dialog_.focusWidget() ? dialog_.focusWidget() : dialog_.cxTextEdit_Cmd;
+    QKeyEvent press(QEvent::KeyPress, key.key(), key.modifiers(), key.text(), key.isAutoRepeat(), key.count());
+    forwarding_ = true;
+    QCoreApplication::sendEvent(target, &press);
+    forwarding_ = false;
+  }
+
+  TForm_CmdInput& dialog_;
+  TX11KeyReplay replay_{dialog_};
+  bool forwarding_ = false;
+  struct {
+    bool set = false;
+    int key = 0;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+    QObject* receiver = nullptr;
+  } carried_;
+};
 
 TForm_CmdInput::TForm_CmdInput(QWidget* parent) : QDialog(parent) {
   setObjectName("Form_CmdInput");
@@ -91,6 +181,7 @@ TForm_CmdInput::TForm_CmdInput(QWidget* parent) : QDialog(parent) {
   for (QWidget* w : std::initializer_list<QWidget*>{cxTextEdit_Cmd, cxTextEdit_Cmt, cxCheckBox_Direction,
                                                     cxCheckBox_ApplyCmt, cxButton_Ok, cxButton_Cancel})
     w->installEventFilter(this);
+  typeAhead_ = new TTypeAhead(*this);
 }
 
 bool TForm_CmdInput::eventFilter(QObject* watched, QEvent* event) {
@@ -113,6 +204,9 @@ void TForm_CmdInput::setVisible(bool visible) {
   if (visible) {
     if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, this);
     cxTextEdit_Cmd->setFocus();
+    typeAhead_->Start();
+  } else {
+    typeAhead_->Stop();
   }
   QDialog::setVisible(visible);
   if (!visible) return;
@@ -187,6 +281,8 @@ void ShowCmdInputDialog(TForm_Ladder& ladder, const TCmdInputRequest& request) {
   dialog->cxTextEdit_Cmd->setText(QString::fromStdString(request.command));
   dialog->cxTextEdit_Cmt->setText(QString::fromStdString(request.comment));
   dialog->KeepSelection = request.keepSelection ? 1 : 0;
+  dialog->OpeningKeyTime = request.keyTime;
+  dialog->OpeningKeyScanCode = request.keyScanCode;
   if (request.keepSelection) dialog->cxTextEdit_Cmd->selectAll();
   dialog->exec();
 }

@@ -3,6 +3,12 @@
 // comment, placed as a ladder element in the ladder window that opened it,
 // inserted next to the cursor or in place of the cursor element. One
 // instance serves the whole run; it is shown modally.
+//
+// The key that opens the dialog is often the first of a word typed at speed
+// ("LD C0"): the keys that follow it, typed before the dialog has the
+// keyboard, reach the window that opened it (or, on an X server, are
+// reported to the main window, which the dialog blocks). While the dialog is
+// the modal window on top, such keys go into it, in the order typed.
 #include <QDialog>
 #include <QPointer>
 #include <cstdint>
@@ -38,6 +44,10 @@ public:
   // the caret goes after its first character). Showing clears KeepSelection.
   uint8_t EditCurrent = 0;
   uint8_t KeepSelection = 0;
+  // The key that opens the dialog, as the window system reported it (time
+  // and scan code; 0 for none); showing clears them.
+  unsigned long OpeningKeyTime = 0;
+  uint32_t OpeningKeyScanCode = 0;
   // The ladder window OK places the element into (the one that opened the
   // dialog); none: OK closes the dialog as cancelled.
   QPointer<TForm_Ladder> Ladder;
@@ -57,6 +67,10 @@ public:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  class TTypeAhead;
+  TTypeAhead* typeAhead_ = nullptr;
 };
 
 // The one new-instruction dialog, made on first use.

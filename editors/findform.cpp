@@ -9,10 +9,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 
+#include "apppaths.h"
 #include "editorhost.h"
 #include "formtexts.h"
 #include "ladderform.h"
@@ -23,6 +25,8 @@ QPointer<TfrmFind> frmFind;
 namespace {
 
 constexpr const char* BlankTextMessage = "The search string cannot be blank";
+constexpr const char* EraseAllQuestion =
+    "Replace With is empty: Replace All deletes every occurrence of the find text. Continue?";
 
 QPushButton* Button(const char* text, const char* name, QWidget* parent, int x, int y, int w) {
   auto* b = new QPushButton(text, parent);
@@ -170,6 +174,9 @@ TfrmFind::TfrmFind(TForm_Ladder* ladder) : QDialog(ladder), ladder_(ladder) {
   connect(btn_Cancel, &QPushButton::clicked, this, &QWidget::close);
   cmb_FindText->installEventFilter(this);
   cmb_FindText->lineEdit()->installEventFilter(this);
+  // Tab goes from the find text to the replacement, then to the buttons.
+  QWidget* order[] = {cmb_FindText, cmb_Replace, btn_FindNext, btn_Replace, btn_ReplaceAll, btn_Detail, btn_Cancel};
+  for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 
   setFixedWidth(FormWidth);
   SetExpanded(expanded_);
@@ -308,8 +315,17 @@ void TfrmFind::btn_ReplaceClick() {
 
 void TfrmFind::btn_ReplaceAllClick() {
   if (RefuseBlankText() || !ladder_) return;
+  if (cmb_Replace->currentText().isEmpty() && !ConfirmErasing()) return;
   StoreOptions();
   ladder_->ReplaceAllInLadder();
+}
+
+// Replace All with nothing to replace by erases every occurrence: asked
+// first, above this dialog, No by default.
+bool TfrmFind::ConfirmErasing() {
+  const QString text = QString::fromStdString(EditorHost().Translate(EraseAllQuestion));
+  return QMessageBox::question(this, QString::fromStdString(GetApplicationTitle()), text,
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 std::string TfrmFind::SearchTextHistory() const { return Joined(cmb_FindText).toStdString(); }

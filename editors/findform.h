@@ -88,6 +88,7 @@ private:
   void PostFindText();
   void PostReplaceText();
   bool RefuseBlankText();
+  bool ConfirmErasing();
 
   QPointer<TForm_Ladder> ladder_;
   bool expanded_ = true;

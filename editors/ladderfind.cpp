@@ -108,6 +108,15 @@ void TForm_Ladder::RestartSearch() {
   findInfo.notFoundShown = false;
   findInfo.searchStatus = SearchStatus::NothingFound;
   shownHit_ = {};
+  wrapAfterNotFound_ = {};
+}
+
+int TForm_Ladder::NetworkNumberOf(networkListItrType network) const {
+  if (!ladder) return 0;
+  int number = 1;
+  for (auto it = ladder->networkList.begin(); it != ladder->networkList.end(); ++it, ++number)
+    if (it == network) return number;
+  return 0;
 }
 
 // ---------------------------------------------------------------- program switch
@@ -164,7 +173,13 @@ bool TForm_Ladder::SearchCurrentProgram() {
   if (SearchRestart()) {
     SearchRestart() = 0;
     ClearFindHits();
-    if (!findInfo.entireScope && InLadder(CursorNetwork()))
+    // The pass after "Not found" starts at the start of the scope, so that
+    // the hits before the cursor are found again; a cursor the user has put
+    // on another network since is where "Current Network" starts.
+    const bool wrap = wrapAfterNotFound_.set && wrapAfterNotFound_.program == formInfo &&
+                      wrapAfterNotFound_.network == NetworkNumberOf(CursorNetwork());
+    wrapAfterNotFound_ = {};
+    if (!findInfo.entireScope && !wrap && InLadder(CursorNetwork()))
       searchNetwork = CursorNetwork();
     else
       searchNetwork = findInfo.forward ? ladder->networkList.begin() : std::prev(ladder->networkList.end());
@@ -443,6 +458,7 @@ void TForm_Ladder::FinishNotFound(bool editorWasVisible, bool memoWasVisible, bo
                                                                      : ladder->networkList.begin());
   }
   findInfo.notFoundShown = true;
+  wrapAfterNotFound_ = {true, formInfo, NetworkNumberOf(CursorNetwork())};
   EditorHost().ShowMessage(NotFoundMessage);
   if (currentHit >= findHits.size() && (editorWasVisible || memoWasVisible)) {
     if (IsShownHitValid()) {

@@ -91,6 +91,9 @@ TForm_Ladder::TForm_Ladder(QWidget* parent) : QAbstractScrollArea(parent), mainM
   InitView();
   commentFollower_.Follow(GetDeviceCommentStore());
   ShowCmdInput = [this](const TCmdInputRequest& request) { ShowCmdInputDialog(*this, request); };
+  // Made before the first key that opens it, so that it sees the keys
+  // typed right after that one.
+  Form_CmdInput();
 
   // Creation: scroll ranges, insert mode, Undo and Redo off until a document
   // with a history is shown.

@@ -72,6 +72,10 @@ struct TCmdInputRequest {
   std::string command;
   std::string comment;
   bool keepSelection = false;
+  // The key that asks for it, as the window system reported it (its time
+  // and scan code); none for a double click.
+  unsigned long keyTime = 0;
+  uint32_t keyScanCode = 0;
 };
 
 class TForm_Ladder : public QAbstractScrollArea, public TLadderWindow, public TRoutedEditCommands {
@@ -419,6 +423,8 @@ private:
   void StepNetwork(bool down);
   void OpenEditorForKind(nodeItrType element, uint8_t kind);
   void InstructionDialogKey(int key);
+  unsigned long keyTime_ = 0;  // the key being handled, as the window system reported it
+  uint32_t keyScanCode_ = 0;
   TLDRect CursorFrameOf(nodeItrType node) const;
   void SetRangeFrame(bool outputSide);
   // In-place editors.
@@ -452,6 +458,15 @@ private:
     TLDPoint point;
   } shownHit_;
   bool searchFilled_ = false;  // the operand editor holds a search hit's text
+  // "Not found" was shown with the cursor on this network (1-based) of this
+  // program: the next pass starts at the start of the scope.
+  struct TWrap {
+    bool set = false;
+    TLDFormInfo* program = nullptr;
+    int network = 0;
+  } wrapAfterNotFound_;
+  // The 1-based number of a network of the ladder shown; 0 for none.
+  int NetworkNumberOf(networkListItrType network) const;
   // New instruction.
   void ReplaceCursorElement(const TLDNode& element);
   // Inserts.

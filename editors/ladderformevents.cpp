@@ -50,7 +50,11 @@ bool CommitsOnFocusOut(const QEvent* event) {
 }  // namespace
 
 void TForm_Ladder::keyPressEvent(QKeyEvent* event) {
+  keyTime_ = event->timestamp();
+  keyScanCode_ = event->nativeScanCode();
   FormKeyDown(event->key(), ShiftOf(event->modifiers()));
+  keyTime_ = 0;
+  keyScanCode_ = 0;
   event->accept();
 }
 

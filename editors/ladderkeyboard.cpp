@@ -281,6 +281,8 @@ void TForm_Ladder::InstructionDialogKey(int key) {
   const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
   request.editCurrent = enter;
   request.insertAfterEnabled = InsertMode && !enter;
+  request.keyTime = keyTime_;
+  request.keyScanCode = keyScanCode_;
   if (enter) {
     const TLDNode& e = *CursorNode();
     if (!e.IsStartNode()) {

@@ -2,9 +2,11 @@
 // instruction boxes, and the live marks and values drawn into them.
 #include <iterator>
 
+#include "editorhost.h"
 #include "laddercanvas.h"
 #include "ladderpainter.h"
 #include "livevalues.h"
+#include "motionoperands.h"
 #include "textutils.h"
 
 namespace {
@@ -156,6 +158,16 @@ void TLadderPainter::DrawNode(TLDPoint p, const TLDNode& element) {
 void TLadderPainter::DrawApiBox(TLDPoint, const TLDNode& box, TLDNetwork&) {
   ApiBoxOn = IsApiBoxOn(box);
   if (!box.links) return;
+  // In a motion statement only the registers get their comments: positions
+  // and speeds (G00 X0 Y0) are no devices, as the used marks count them.
+  const TLDLink* first = box.Link(0);
+  const std::string mnemonic =
+      first && first->size() > 1 ? UpperAscii(TrimBlanks(std::next(first->begin())->operand)) : std::string();
+  const bool motion = IsMotionStatement(mnemonic, EditorHost().IsMotionInstruction(mnemonic));
+  auto operandComment = [&](const TLDNode& cell) {
+    return motion ? DeviceComment(MotionOperandDevice(UpperAscii(TrimBlanks(cell.operand))))
+                  : DeviceComment(cell.operand);
+  };
   for (const TLDLink& row : *box.links) {
     for (auto cell = std::next(row.begin()); cell != row.end(); ++cell) {
       TextSpanCells = 1;
@@ -166,8 +178,8 @@ void TLadderPainter::DrawApiBox(TLDPoint, const TLDNode& box, TLDNetwork&) {
       if (view_.showDeviceComments) {
         const bool head = cell->type == CellType::BoxSingle || cell->type == CellType::BoxRowFirst ||
                           cell->type == CellType::CompareFirst;
-        DrawComment = head ? box.comment : DeviceComment(cell->operand);
-        for (auto next = std::next(cell); next != row.end() && TrimBlanks(DeviceComment(next->operand)).empty(); ++next)
+        DrawComment = head ? box.comment : operandComment(*cell);
+        for (auto next = std::next(cell); next != row.end() && TrimBlanks(operandComment(*next)).empty(); ++next)
           ++CommentSpanCells;
       }
       DrawNode({cell->topLeft.x - view_.horzScroll, cell->topLeft.y - view_.vertScroll}, *cell);

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -61,9 +62,10 @@ TForm_PrinterSetup::TForm_PrinterSetup(TForm_PrintPreview* preview) : QDialog(pr
   cxCheckBox_FitPage->setObjectName("cxCheckBox_FitPage");
   cxCheckBox_Title = new QCheckBox("Title", cxGroupBox_PAPER);
   cxCheckBox_Title->setObjectName("cxCheckBox_Title");
-  cxTextEdit_Title = new QLineEdit("Key in title here", cxGroupBox_PAPER);
+  cxTextEdit_Title = new QLineEdit(PresetTitle, cxGroupBox_PAPER);
   cxTextEdit_Title->setObjectName("cxTextEdit_Title");
   cxTextEdit_Title->setEnabled(false);
+  cxTextEdit_Title->installEventFilter(this);
   cxLabel2 = new QLabel("Size :", cxGroupBox_PAPER);
   cxLabel2->setObjectName("cxLabel2");
   cxComboBox_Size = new QComboBox(cxGroupBox_PAPER);
@@ -195,6 +197,35 @@ void TForm_PrinterSetup::ShowPageSize() {
 void TForm_PrinterSetup::showEvent(QShowEvent* event) {
   if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, this);
   QDialog::showEvent(event);
+}
+
+// A click that gives the box the focus places the caret as the button
+// goes down: the preset is selected when the button comes up, unless the
+// click dragged a selection of its own.
+bool TForm_PrinterSetup::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != cxTextEdit_Title) return QDialog::eventFilter(watched, event);
+  const QString text = cxTextEdit_Title->text();
+  const bool preset = text == PresetTitle || text == TForm_PrintPreview::PresetTitle;
+  switch (event->type()) {
+    case QEvent::FocusIn:
+      selectTitleOnRelease_ = false;
+      if (!preset) break;
+      if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+        selectTitleOnRelease_ = true;
+      else
+        cxTextEdit_Title->selectAll();
+      break;
+    case QEvent::MouseButtonRelease:
+      if (selectTitleOnRelease_ && preset && !cxTextEdit_Title->hasSelectedText()) cxTextEdit_Title->selectAll();
+      selectTitleOnRelease_ = false;
+      break;
+    case QEvent::FocusOut:
+      selectTitleOnRelease_ = false;
+      break;
+    default:
+      break;
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void TForm_PrinterSetup::done(int result) {

@@ -39,6 +39,9 @@ public:
   explicit TForm_PrinterSetup(TForm_PrintPreview* preview);
   ~TForm_PrinterSetup() override;
 
+  // The title box's own text until the preview hands it its title.
+  static constexpr const char* PresetTitle = "Key in title here";
+
   QGroupBox* cxGroupBox_PAPER = nullptr;
   QCheckBox* cxCheckBox_PageNo = nullptr;
   QCheckBox* cxCheckBox_FitPage = nullptr;
@@ -77,6 +80,9 @@ public:
 protected:
   void showEvent(QShowEvent* event) override;
   void done(int result) override;
+  // The title box selects a preset title whole when it takes the focus, so
+  // that typing replaces it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   // The printer's sizes and sources, its current ones selected; a printer
@@ -86,4 +92,5 @@ private:
   void ShowPageSize();
 
   TForm_PrintPreview* preview_;
+  bool selectTitleOnRelease_ = false;
 };

@@ -101,7 +101,7 @@ TForm_PrintPreview::TForm_PrintPreview(QWidget* parent, TPrintSource* source) : 
   CheckBox_PageNo->setObjectName("CheckBox_PageNo");
   CheckBox_FitPage = new QCheckBox("FitPage", settings);
   CheckBox_FitPage->setObjectName("CheckBox_FitPage");
-  Edit_Title = edit("Edit_Title", "Key In Your Tile Here.");
+  Edit_Title = edit("Edit_Title", PresetTitle);
   Edit_Title->setEnabled(false);
   CheckBox_Title = new QCheckBox(" Title", settings);
   CheckBox_Title->setObjectName("CheckBox_Title");

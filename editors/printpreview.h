@@ -37,6 +37,9 @@ public:
   TForm_PrintPreview(QWidget* parent, TPrintSource* source);
   ~TForm_PrintPreview() override;
 
+  // The title text until the user types one.
+  static constexpr const char* PresetTitle = "Key In Your Tile Here.";
+
   QPushButton* cxButton_FirstPage = nullptr;
   QPushButton* cxButton_PreviousPage = nullptr;
   QPushButton* cxButton_NextPage = nullptr;

@@ -1,5 +1,6 @@
 #include "userdialogs.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
 
@@ -26,7 +27,20 @@ void TUserDialogs::ShowMessage(const QString& text) {
     box->setWindowTitle(QString::fromStdString(GetApplicationTitle()));
     return;
   }
-  QMessageBox::information(&owner_, QString::fromStdString(GetApplicationTitle()), text);
+  QMessageBox::information(&BoxParent(), QString::fromStdString(GetApplicationTitle()), text);
+}
+
+// A tool window of the main window that stays on top of it (the ladder's
+// find dialog) would hide a box of the main window that the window manager
+// stacks below it; the box belongs over that window.
+QWidget& TUserDialogs::BoxParent() const {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (!window->isVisible() || window->windowType() != Qt::Tool || !(window->windowFlags() & Qt::WindowStaysOnTopHint))
+      continue;
+    for (QWidget* parent = window->parentWidget(); parent; parent = parent->parentWidget())
+      if (parent == &owner_) return *window;
+  }
+  return owner_;
 }
 
 int TUserDialogs::ExecModal(QDialog& dialog) {

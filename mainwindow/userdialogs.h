@@ -13,7 +13,8 @@ public:
   explicit TUserDialogs(QWidget& owner) : owner_(owner) {}
 
   // A message box with a text already translated (the application title as
-  // caption); while the window is being built it waits for no click.
+  // caption), above the main window's tool windows that stay on top; while
+  // the window is being built it waits for no click.
   void ShowMessage(const QString& text);
   // A warning that blocks no window (the caption "Error"); `parent` null:
   // the box outlives the main window.
@@ -31,6 +32,10 @@ public:
   std::function<int(QDialog& dialog)> ModalHook;
 
 private:
+  // The window message boxes open over: the main window, or a tool window
+  // of it that stays on top while it is shown.
+  QWidget& BoxParent() const;
+
   QWidget& owner_;
   bool constructing_ = false;
 };

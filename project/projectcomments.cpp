@@ -1,13 +1,13 @@
 // Device comments (the project's and the language's defaults), the devices
 // the ladder programs use, and the three instruction code tables.
 #include <filesystem>
-#include <string_view>
 
 #include "atomicfile.h"
 #include "deviceinfo.h"
 #include "inifile.h"
 #include "ladderview.h"
 #include "language.h"
+#include "motionoperands.h"
 #include "projectinfo.h"
 #include "qzconst.h"
 
@@ -83,47 +83,12 @@ bool TProjectInfo::LoadDevCommentFile(const std::string& path) {
   return true;
 }
 
-namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// A box whose mnemonic starts a motion statement that the code table does
-// not list by name: a G code in any of its spellings (G1, G01, G01Z, G17)
-// and a continuation line, which starts with an axis word (X100, Y-5, Z.5).
-bool IsMotionWord(const std::string& mnemonic) {
-  if (mnemonic.size() < 2) return false;
-  const char c = mnemonic[1];
-  if (mnemonic[0] == 'G') return IsDigit(c);
-  return (mnemonic[0] == 'X' || mnemonic[0] == 'Y' || mnemonic[0] == 'Z') && (IsDigit(c) || c == '-' || c == '.');
-}
-
-// The device an operand of a motion statement names: after its letters (X,
-// Y, Z, I, J, K, R, F, or FX, FY, FZ) and signs, a register D (DD read as D,
-// an index "@V3" or "V3" after its number left out). Numbers, constants (K,
-// KK, H) and M-codes name none.
-std::string MotionOperandDevice(std::string operand) {
-  std::erase(operand, '-');
-  if (operand.empty() || operand[0] == 'M') return {};
-  if (operand.size() > 2 && operand[0] == 'F' && (operand[1] == 'X' || operand[1] == 'Y' || operand[1] == 'Z'))
-    operand.erase(0, 2);
-  else if (std::string_view("XYZIJKRF").find(operand[0]) != std::string_view::npos)
-    operand.erase(0, 1);
-  if (operand.compare(0, 2, "DD") == 0) operand.erase(0, 1);
-  if (operand.size() < 2 || operand[0] != 'D') return {};
-  size_t end = 1;
-  while (end < operand.size() && IsDigit(operand[end])) ++end;
-  operand.erase(end);
-  return operand.size() > 1 && TDeviceInfo::CheckDevName(operand) ? operand : std::string();
-}
-
-}  // namespace
-
 void TProjectInfo::CollectUsedDevices() {
   UsedDevices.Clear();
   // Box operands as the ladder window reads them, but those of a motion
   // statement by its own rules.
   const TBoxOperandDevice device = [this](const std::string& mnemonic, const std::string& operand) {
-    if (IsMotionInstruction(mnemonic) || IsMotionWord(mnemonic)) return MotionOperandDevice(operand);
+    if (IsMotionStatement(mnemonic, IsMotionInstruction(mnemonic))) return MotionOperandDevice(operand);
     return LadderView().GetOperandDevice(operand);
   };
   std::deque<std::string> names;

@@ -17,6 +17,9 @@ pkgs=(
   libcups2-dev cups-daemon cups-common cups-server-common
   # a virtual X server and Mesa's software OpenGL: the simulator's 3D chart and the start-up test on a bare X display
   xvfb libgl1-mesa-dri libglx-mesa0
+  # the X connection the ladder's new-instruction dialog takes early keys from (libxcb), and a window manager, a key
+  # typer and xprop for the tests of keyboard focus and window stacking under a window manager
+  libxcb1-dev openbox xdotool x11-utils
   # the sanitizer build: clang, its libFuzzer and sanitizer runtimes, llvm-symbolizer
   clang libclang-rt-14-dev llvm-14
 )

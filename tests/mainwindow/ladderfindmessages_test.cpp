@@ -1,0 +1,160 @@
+// The messages of the ladder's find dialog, which stays on top of the main
+// window: "Not found", the Replace All message and the question before
+// Replace All erases open above the dialog and take the keyboard, offscreen
+// and on an X server under a window manager, which stacks a box of the main
+// window below a window that stays on top of it.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+
+#include "../editors/wmxserver.h"
+#include "findform.h"
+#include "ladderform.h"
+#include "mainwindowtest.h"
+
+namespace {
+
+// What a box showed and how it stood when it opened.
+struct TBoxSeen {
+  std::string text;
+  bool overTheDialog = false;  // its parent is the find dialog
+  bool active = false;         // it has the keyboard
+  bool stackedAbove = true;    // the window manager stacks it above the dialog (X only)
+  bool closedByEnter = false;  // Enter typed on the keyboard closed it
+};
+
+// The X windows of the window manager's clients, bottom to top.
+std::vector<WId> StackingOrder() {
+  std::vector<WId> order;
+  const QString out = wmx::RunTool("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
+  for (const QString& word : out.section('#', 1).split(',', Qt::SkipEmptyParts)) {
+    bool ok = false;
+    const WId id = word.trimmed().toULongLong(&ok, 0);
+    if (ok) order.push_back(id);
+  }
+  return order;
+}
+
+class LadderFindMessages : public mwtest::MainWindowTest {
+protected:
+  // The example "Start Stop" open in a shown, active main window whose
+  // message boxes are real, the find dialog open on `tab`, and the boxes
+  // that open read and answered with Enter on the keyboard.
+  void Open(int tab) {
+    CopyShippedEnglish();
+    const std::string path = WriteStartStopExample();
+    TEBarMDIDemoMainForm& w = MakeForm();
+    w.Dialogs().MessageHook = nullptr;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&w] { return QApplication::activeWindow() == &w; }, 60000));
+    ASSERT_TRUE(w.ProjectCommands().OpenProjectFile(path));
+    ladder = qobject_cast<TForm_Ladder*>(w.Children().GetLadderForm());
+    ASSERT_NE(ladder, nullptr);
+    w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(ladder));
+    tab == 0 ? ladder->Find() : ladder->Replace();
+    ASSERT_TRUE(QTest::qWaitFor([] { return frmFind && QApplication::activeWindow() == frmFind; }, 60000));
+    QObject::connect(&watch, &QTimer::timeout, [this] { AnswerBox(); });
+    watch.start(20);
+  }
+
+  void AnswerBox() {
+    const std::vector<QMessageBox*> boxes = mwtest::VisibleBoxes();
+    if (boxes.empty() || answering) return;
+    answering = true;
+    QPointer<QMessageBox> box = boxes.front();
+    TBoxSeen s;
+    s.text = box->text().toStdString();
+    s.overTheDialog = frmFind && box->parentWidget() == frmFind.data();
+    s.active = QTest::qWaitFor([&box] { return !box || QApplication::activeWindow() == box; }, 30000) && box;
+    const bool x = QGuiApplication::platformName() == "xcb";
+    if (box && x && frmFind) {
+      // The window manager's stacking: the box after (above) the dialog.
+      const WId boxId = box->winId(), dialogId = frmFind->winId();
+      const std::vector<WId> order = StackingOrder();
+      const auto boxAt = std::find(order.begin(), order.end(), boxId);
+      const auto dialogAt = std::find(order.begin(), order.end(), dialogId);
+      s.stackedAbove = boxAt != order.end() && dialogAt != order.end() && boxAt > dialogAt;
+    }
+    // Enter on the keyboard: the box closes when it has the keys.
+    if (box) {
+      if (x)
+        wmx::RunTool("xdotool", {"key", "Return"});
+      else
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    s.closedByEnter = QTest::qWaitFor([&box] { return !box || !box->isVisible(); }, 30000);
+    if (box && box->isVisible()) box->done(QMessageBox::No);
+    seen.push_back(s);
+    answering = false;
+  }
+
+  void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+  static void Enter(QComboBox* combo, const QString& text) {
+    combo->lineEdit()->selectAll();
+    QTest::keyClicks(combo->lineEdit(), text);
+  }
+
+  void ExpectAboveAndTakingTheKeys(const char* text) {
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, text);
+    EXPECT_TRUE(seen[0].overTheDialog);
+    EXPECT_TRUE(seen[0].active);
+    EXPECT_TRUE(seen[0].stackedAbove);
+    EXPECT_TRUE(seen[0].closedByEnter);
+    seen.clear();
+  }
+
+  void NotFoundAndReplaceAll() {
+    Open(1);
+    TfrmFind& find = *frmFind;
+    Enter(find.cmb_FindText, "Q9");
+    Click(find.btn_FindNext);
+    ExpectAboveAndTakingTheKeys("Not found");
+
+    Enter(find.cmb_FindText, "Y1");
+    Enter(find.cmb_Replace, "Y5");
+    Click(find.btn_ReplaceAll);
+    ExpectAboveAndTakingTheKeys("Replace all occurrences of Y1");
+    EXPECT_TRUE(ladder->IsModified());
+
+    // An empty replacement: the question, whose Enter answers No.
+    const std::string before = [this] {
+      std::string text;
+      ladder->ladder->ToILText(text, true);
+      return text;
+    }();
+    Enter(find.cmb_FindText, "Y5");
+    find.cmb_Replace->lineEdit()->clear();
+    Click(find.btn_ReplaceAll);
+    ExpectAboveAndTakingTheKeys(
+        "Replace With is empty: Replace All deletes every occurrence of the find text. Continue?");
+    std::string after;
+    ladder->ladder->ToILText(after, true);
+    EXPECT_EQ(after, before);
+  }
+
+  TForm_Ladder* ladder = nullptr;
+  QTimer watch;
+  bool answering = false;
+  std::vector<TBoxSeen> seen;
+};
+
+}  // namespace
+
+TEST_F(LadderFindMessages, BoxesOpenAboveTheFindDialogAndTakeTheKeyboard) { NotFoundAndReplaceAll(); }
+
+TEST_F(LadderFindMessages, BoxesOpenAboveTheFindDialogAndTakeTheKeyboardUnderAWindowManager) {
+  if (!wmx::InWindowManagerChild()) {
+    if (const std::string missing = wmx::MissingProgram(); !missing.empty())
+      GTEST_SKIP() << missing << " not installed";
+    wmx::RunThisCaseUnderAWindowManager();
+    return;
+  }
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  NotFoundAndReplaceAll();
+}
