@@ -37,6 +37,11 @@ public:
   // The monitoring display back to stopped (button released, monitor
   // tools enabled, monitor tables stopped, status bar image).
   virtual void StopMonitoringDisplay() = 0;
+  // Monitoring a job stopped for its own exchange starts again as the
+  // Monitoring button starts it: the button down, the commands monitoring
+  // disables off, the monitor tables' monitoring look, the monitoring job
+  // from its start.
+  virtual void RestartMonitoring() = 0;
   // Releases the monitoring and the trace buttons.
   virtual void ReleaseMonitorButtons() = 0;
   // The main window's monitored-device buffer; null when there is none

@@ -249,11 +249,16 @@ void TCommCommands::ClearLiveValueWindows() {
   SetMonitorTablesState(2);
 }
 
+void TCommCommands::RestartMonitoring() {
+  if (s_.thread.IsMonitoring()) return;
+  StartMonitoring();
+  s_.bars.SetGroupEnabled(TBarGroup::Monitor, false);
+}
+
 void TCommCommands::dxBarLargeButton_STMonitoringClick() {
   const bool down = dxBarLargeButton_STMonitoring->isChecked();
   if (down && !s_.thread.IsMonitoring()) {
-    StartMonitoring();
-    s_.bars.SetGroupEnabled(TBarGroup::Monitor, false);
+    RestartMonitoring();
   } else if (!down && s_.thread.IsMonitoring()) {
     StopMonitoring();
     // The active window sets its own groups again (MonitoringEnded does the

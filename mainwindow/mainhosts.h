@@ -145,6 +145,7 @@ public:
   // ---- TJobMonitoring ----
   void StopMonitoring() override;
   void StopMonitoringDisplay() override;
+  void RestartMonitoring() override;
   void ReleaseMonitorButtons() override;
   TQBuffer* GetQBuffer() override;
   std::vector<TMonitoredView*> MonitoredViews() override;
