@@ -157,8 +157,9 @@ public:
   // Closes the open IL editor (which may ask to save it); false when the
   // user kept it (the upload is then not applied). True without one.
   virtual bool CloseILEditor() = 0;
-  // A fresh project tree, an XY chart window, no ladder programs and a new
-  // empty IL editor.
+  // The open project is closed and replaced by an untitled one: a fresh
+  // project tree, an XY chart window, no ladder programs and a new empty IL
+  // editor. Called only once the upload has something to build.
   virtual void PrepareUploadedProject() = 0;
   // The IL editor, the current ladder window and the project are marked
   // modified (the ladder window's program counts as changed).

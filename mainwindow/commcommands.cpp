@@ -295,7 +295,7 @@ void TCommCommands::dxBarLargeButton_UploadClick() {
   form.EnablePasswordEdits(false);
   form.SetDownloadLayout(false);
   if (s_.dialogs.ExecModal(form) == QDialog::Rejected) return;
-  // The upload replaces the project.
+  // The upload may replace the project: the save question first.
   if (form.IsProgramChecked() && !s_.session.StartUploadedProject()) return;
   if (s_.thread.IsMonitoring()) {
     dxBarLargeButton_STMonitoring->setChecked(false);
@@ -306,13 +306,14 @@ void TCommCommands::dxBarLargeButton_UploadClick() {
 
 void TCommCommands::UploadProgram() {
   StopMonitoring();
-  // Once the job has passed its entry the project is being replaced.
+  // Once the job has passed its entry the project may be replaced.
   const QMetaObject::Connection due = connect(&s_.thread, &TMonitorThread::ProgressWindowDue, this, [this](int job) {
     if (job == UploadJobNo) s_.bars.SetGroupEnabled(TBarGroup::PrjClose, false);
   });
   RunTransferJob(s_.thread, UploadJobNo);
   disconnect(due);
-  // A project built from the upload can be saved and closed.
+  // A project built from the upload, or the one kept, can be saved and
+  // closed.
   if (s_.session.HasProjectTree()) s_.bars.SetGroupEnabled(TBarGroup::PrjClose, true);
 }
 
