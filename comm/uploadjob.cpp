@@ -226,9 +226,10 @@ void TUploadJob::Reply(int step, TCodeFormat& answer) {
     case GetUploadCodeSize_St: {
       uploadWords_ += value;
       const int32_t camWords = 4 * t.CamChartCount * t.CamRoundCount;
-      Main().SetStatusPanel(
-          10, std::to_string(uploadWords_ + 10 * t.CamChartCount * t.CamRoundCount) + " " + Translate("Steps"));
+      const int32_t steps = uploadWords_ + 10 * t.CamChartCount * t.CamRoundCount;
       uploadWords_ -= 1;
+      // A controller without a program leaves the open project's count.
+      if (!HoldsNoProgram()) Main().SetStatusPanel(10, std::to_string(steps) + " " + Translate("Steps"));
       t.PartialBlock = static_cast<uint16_t>(std::max(0, uploadWords_) % MaxBlockWords);
       Windows().SetProgressCaption(Translate("QZ => PC"));
       Windows().SetProgressMax(camWords + uploadWords_);

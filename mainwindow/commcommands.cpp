@@ -313,8 +313,10 @@ void TCommCommands::UploadProgram() {
   RunTransferJob(s_.thread, UploadJobNo);
   disconnect(due);
   // A project built from the upload, or the one kept, can be saved and
-  // closed.
+  // closed; the active window sets its own groups again (the stop of
+  // monitoring above turned on its edit items).
   if (s_.session.HasProjectTree()) s_.bars.SetGroupEnabled(TBarGroup::PrjClose, true);
+  s_.frame.ActivateActiveChild();
 }
 
 // ---------------------------------------------------------------- settings and controller commands

@@ -195,6 +195,7 @@ TEST_F(Upload, AnEmptyControllerAndAKeptEditorReplaceNothing) {
   EXPECT_TRUE(controller.Requests(GenReadFromPLCCode_St).empty());
   EXPECT_EQ(main.calls, (std::vector<std::string>{"SetModel VK7A"}));
   EXPECT_EQ(main.projectName, "");
+  EXPECT_EQ(main.panels.count(10), 0u);  // the open project's step count stays
   EXPECT_EQ(controller.Requests(LockPWStatus_St).size(), 4u);
 
   // A project of another model keeps its model.

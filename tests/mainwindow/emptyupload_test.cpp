@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <set>
 
 #include "../comm/peerprocess.h"
 #include "../comm/roadutil.h"
@@ -36,19 +37,23 @@ protected:
   SimulatorPortKept port_;
 };
 
-// What the user sees of the project.
+// What the user sees of the project: the title, the project's name and
+// file, its windows, its model, the status bar's step count and the
+// commands on.
 struct ProjectLook {
   std::string title, name, file;
   std::vector<std::string> windows;
   size_t ladders = 0;
   int modelIndex = -1;
-  bool saveEnabled = false;
+  std::string steps;
+  std::set<std::string> commandsOn;
   bool operator==(const ProjectLook&) const = default;
 };
 
 void PrintTo(const ProjectLook& p, std::ostream* os) {
   *os << "{" << p.title << ", " << p.name << ", " << p.file << ", " << ::testing::PrintToString(p.windows) << ", "
-      << p.ladders << " ladders, model " << p.modelIndex << ", save " << p.saveEnabled << "}";
+      << p.ladders << " ladders, model " << p.modelIndex << ", steps \"" << p.steps << "\", on "
+      << ::testing::PrintToString(p.commandsOn) << "}";
 }
 
 ProjectLook LookOf(TEBarMDIDemoMainForm& w) {
@@ -59,7 +64,9 @@ ProjectLook LookOf(TEBarMDIDemoMainForm& w) {
   for (QWidget* child : w.Children().ChildWindows()) look.windows.push_back(child->windowTitle().toStdString());
   look.ladders = w.Project().LadderPrograms.size();
   look.modelIndex = w.Model().Models().ModelIndex();
-  look.saveEnabled = Act(w, "dxBarButtonSave")->isEnabled();
+  look.steps = w.Status().Text(10).toStdString();
+  for (QAction* a : w.Bars().AllActions())
+    if (a->isEnabled()) look.commandsOn.insert(a->objectName().toStdString());
   return look;
 }
 
@@ -85,7 +92,7 @@ TEST_P(EmptyUpload, SaysSoAndKeepsTheOpenProject) {
   // An edit not saved yet: the upload asks first.
   w.Project().LadderPrograms.front()->windowFlags[WindowFlag::Modified] = 1;
   const ProjectLook before = LookOf(w);
-  ASSERT_TRUE(before.saveEnabled);
+  ASSERT_TRUE(before.commandsOn.count("dxBarButtonSave"));
 
   std::vector<std::string> asked, told;
   TModalAnswers answers([&](QWidget* modal, int) {
