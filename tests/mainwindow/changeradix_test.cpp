@@ -7,8 +7,8 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 #include <QTableView>
+#include <QTest>
 
 #include "../editors/modalanswers.h"
 #include "mainwindowtest.h"
@@ -86,6 +86,8 @@ TEST_P(ChangeRadix, TheDialogProposesTheRadixOfTheRowInFocus) {
       return;
     }
     ++dialogs;
+    if (const QString folder = qEnvironmentVariable("QZ_GRAB_DIR"); !folder.isEmpty())
+      dialog->grab().save(QStringLiteral("%1/change radix %2.png").arg(folder, c.name));
     proposed = dialog->cxComboBox_Radix->currentText().toStdString();
     QTest::mouseClick(dialog->cxButton_OK, Qt::LeftButton);
   });
