@@ -76,6 +76,7 @@ void TCommJob::HandleReply(TCodeFormat& answer) {
 void TCommJob::Abandon() {
   ++runId_;
   succeeded_ = false;
+  stoppedMonitoring_ = false;
   Abandoned();
 }
 
@@ -100,7 +101,14 @@ void TCommJob::RunEntry() {
 bool TCommJob::StopMonitoringFirst() {
   if (!thread_.IsMonitoring()) return false;
   Main().StopMonitoring();
+  stoppedMonitoring_ = true;
   return true;
+}
+
+void TCommJob::ResumeStoppedMonitoring() {
+  if (!stoppedMonitoring_) return;
+  stoppedMonitoring_ = false;
+  if (!thread_.IsMonitoring()) Main().RestartMonitoring();
 }
 
 void TCommJob::ResetLinkWork() {

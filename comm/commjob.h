@@ -81,8 +81,13 @@ protected:
   // restored and 0xBA12 read; ActiveJob = this job.
   void RunEntry();
   // While monitoring runs (another job's), the main window stops it: true
-  // then, and the caller tries again on the next pass.
+  // then, and the caller tries again on the next pass. The job keeps in
+  // mind that it stopped it.
   bool StopMonitoringFirst();
+  // Monitoring this job's run stopped starts again as the Monitoring button
+  // starts it; nothing when the run stopped none. A job ended from outside
+  // (the link lost, all jobs cleared) starts nothing again.
+  void ResumeStoppedMonitoring();
   // A fresh exchange: port 1, the queue flushed, the detection flag and the
   // port words cleared, no control request.
   void ResetLinkWork();
@@ -125,6 +130,7 @@ private:
   TMonitorThread& thread_;
   const int jobNo_;
   bool succeeded_ = false;
+  bool stoppedMonitoring_ = false;
   uint64_t runId_ = 0;  // changes when the job ends, so stale delays are dropped
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -37,6 +37,11 @@ public:
   // The monitoring display back to stopped (button released, monitor
   // tools enabled, monitor tables stopped, status bar image).
   virtual void StopMonitoringDisplay() = 0;
+  // Monitoring a job stopped for its own exchange starts again as the
+  // Monitoring button starts it: the button down, the commands monitoring
+  // disables off, the monitor tables' monitoring look, the monitoring job
+  // from its start.
+  virtual void RestartMonitoring() = 0;
   // Releases the monitoring and the trace buttons.
   virtual void ReleaseMonitorButtons() = 0;
   // The main window's monitored-device buffer; null when there is none
@@ -152,8 +157,9 @@ public:
   // Closes the open IL editor (which may ask to save it); false when the
   // user kept it (the upload is then not applied). True without one.
   virtual bool CloseILEditor() = 0;
-  // A fresh project tree, an XY chart window, no ladder programs and a new
-  // empty IL editor.
+  // The open project is closed and replaced by an untitled one: a fresh
+  // project tree, an XY chart window, no ladder programs and a new empty IL
+  // editor. Called only once the upload has something to build.
   virtual void PrepareUploadedProject() = 0;
   // The IL editor, the current ladder window and the project are marked
   // modified (the ladder window's program counts as changed).

@@ -84,6 +84,7 @@ bool TServiceJob::RunState(int state) {
       CloseJobWindows();
       if (Windows().HasDetectWindow()) Windows().CloseDetectWindow();
       Finish();
+      ResumeStoppedMonitoring();
       return true;
     case Exit_St:
       if (IsNetworkOperation(t.JobOperation) && networkStarted_ && !NetworkEnding())
@@ -97,6 +98,7 @@ bool TServiceJob::RunState(int state) {
       RestoreTimeout();
       CloseJobWindows();
       Finish();
+      ResumeStoppedMonitoring();
       return true;
     default:
       return false;

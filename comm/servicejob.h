@@ -19,7 +19,8 @@
 //
 // Every ending puts back the user's response time-out and the station the
 // network operations replaced, closes the windows the job opened and enables
-// the main window again.
+// the main window again; monitoring the job stopped to run (a memory view's
+// transfer asked for while monitoring) starts again after it.
 #pragma once
 
 #include <array>

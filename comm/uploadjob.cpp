@@ -132,6 +132,7 @@ void TUploadJob::SetUp() {
   if (!Running()) return;  // the link could not be opened: every job has ended
   t.FlushRequestQueue();
   ResetPasswordState();
+  modelBefore_.reset();
   uploadWords_ = 0;
   readPos_ = 0;
   uploadText_.clear();
@@ -186,9 +187,9 @@ void TUploadJob::Reply(int step, TCodeFormat& answer) {
     case CheckModelName_St:
       // Another model code keeps the project's model.
       if (value == ModelCodeK7A)
-        Main().SetModel("VK7A");
+        SwitchModel("VK7A");
       else if (value == ModelCodeK7B)
-        Main().SetModel("VK7B");
+        SwitchModel("VK7B");
       if (TParameterSource* params = Main().Parameters())
         t.ParaData = CollectParaData(Main().ModelTag(), *params);
       else
@@ -225,9 +226,10 @@ void TUploadJob::Reply(int step, TCodeFormat& answer) {
     case GetUploadCodeSize_St: {
       uploadWords_ += value;
       const int32_t camWords = 4 * t.CamChartCount * t.CamRoundCount;
-      Main().SetStatusPanel(
-          10, std::to_string(uploadWords_ + 10 * t.CamChartCount * t.CamRoundCount) + " " + Translate("Steps"));
+      const int32_t steps = uploadWords_ + 10 * t.CamChartCount * t.CamRoundCount;
       uploadWords_ -= 1;
+      // A controller without a program leaves the open project's count.
+      if (!HoldsNoProgram()) Main().SetStatusPanel(10, std::to_string(steps) + " " + Translate("Steps"));
       t.PartialBlock = static_cast<uint16_t>(std::max(0, uploadWords_) % MaxBlockWords);
       Windows().SetProgressCaption(Translate("QZ => PC"));
       Windows().SetProgressMax(camWords + uploadWords_);
@@ -350,9 +352,28 @@ void TUploadJob::NothingToSend(int step) {
 
 // ---------------------------------------------------------------- endings
 
+void TUploadJob::SwitchModel(const std::string& tag) {
+  if (!modelBefore_) modelBefore_ = Main().ModelTag();
+  modelSwitchedTo_ = tag;
+  Main().SetModel(tag);
+}
+
+// Only a program upload switches the model for the project it builds; a
+// parameter upload reads the parameters of the controller's model and keeps
+// that model.
+void TUploadJob::KeepProjectModel() {
+  if (!modelBefore_) return;
+  const std::string before = *modelBefore_;
+  modelBefore_.reset();
+  if (Options().Program && modelSwitchedTo_ != before) Main().SetModel(before);
+}
+
+bool TUploadJob::HoldsNoProgram() const { return Options().Program && uploadWords_ < 1 && Thread().CamChartCount == 0; }
+
 void TUploadJob::Interrupt() {
   if (RelockBeforeEnd()) return;
   EndTransfer();
+  KeepProjectModel();
   if (Windows().HasDetectWindow()) Windows().SetDetectResultOk();
   Message("Transfer Fail");
   ResumeMonitoringIfOn();
@@ -360,9 +381,15 @@ void TUploadJob::Interrupt() {
 
 void TUploadJob::Exit() {
   CloseLinkUnlessMonitoring();
-  const bool applied = BuildUploadedProject();
+  // A controller without a program leaves the open project as it is.
+  const bool empty = HoldsNoProgram();
+  const bool applied = !empty && BuildUploadedProject();
   EndTransfer();
-  if (!applied) {
+  if (empty) {
+    KeepProjectModel();
+    Message("The controller holds no program. The open project is kept.");
+  } else if (!applied) {
+    KeepProjectModel();
     Message("Transfer Fail");
   } else if (Options().Program && Main().CompileFailed()) {
     Message("Failed to compile!");
@@ -388,6 +415,7 @@ bool TUploadJob::BuildUploadedProject() {
   // The user kept the IL editor that is open: nothing is replaced.
   if (!main.CloseILEditor()) return false;
   main.PrepareUploadedProject();
+  modelBefore_.reset();  // the new project takes the controller's model
   if (TCamChartSource* charts = main.CamCharts()) {
     std::vector<TCamChartSource::TUploadedChart> uploaded;
     int i = 0;
@@ -408,6 +436,7 @@ bool TUploadJob::BuildUploadedProject() {
 }
 
 void TUploadJob::Abandoned() {
+  KeepProjectModel();
   Thread().ParaData.clear();
   TTransferJob::Abandoned();
 }

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,12 +58,22 @@ private:
   void CodeBlockReply(const uint16_t* words, int count);
   void CamBlockReply(const uint16_t* words, int count);
   void ParameterReply(const uint16_t* words, int count);
+  // The model switch of the model check; the model before is kept until
+  // the project is replaced.
+  void SwitchModel(const std::string& tag);
+  // The upload replaced no project: a program upload puts the project's own
+  // model back.
+  void KeepProjectModel();
+  // A program upload found neither code nor CAM data: nothing to build.
+  bool HoldsNoProgram() const;
   void Interrupt();
   void Exit();
   // Builds the windows from the uploaded data; false when the user kept
   // the open IL editor, so nothing was applied.
   bool BuildUploadedProject();
 
+  std::optional<std::string> modelBefore_;  // set by the model switch until the project is replaced
+  std::string modelSwitchedTo_;
   int32_t uploadWords_ = 0;
   int32_t readPos_ = 0;
   std::string uploadText_;

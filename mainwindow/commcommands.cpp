@@ -249,11 +249,16 @@ void TCommCommands::ClearLiveValueWindows() {
   SetMonitorTablesState(2);
 }
 
+void TCommCommands::RestartMonitoring() {
+  if (s_.thread.IsMonitoring()) return;
+  StartMonitoring();
+  s_.bars.SetGroupEnabled(TBarGroup::Monitor, false);
+}
+
 void TCommCommands::dxBarLargeButton_STMonitoringClick() {
   const bool down = dxBarLargeButton_STMonitoring->isChecked();
   if (down && !s_.thread.IsMonitoring()) {
-    StartMonitoring();
-    s_.bars.SetGroupEnabled(TBarGroup::Monitor, false);
+    RestartMonitoring();
   } else if (!down && s_.thread.IsMonitoring()) {
     StopMonitoring();
     // The active window sets its own groups again (MonitoringEnded does the
@@ -290,7 +295,7 @@ void TCommCommands::dxBarLargeButton_UploadClick() {
   form.EnablePasswordEdits(false);
   form.SetDownloadLayout(false);
   if (s_.dialogs.ExecModal(form) == QDialog::Rejected) return;
-  // The upload replaces the project.
+  // The upload may replace the project: the save question first.
   if (form.IsProgramChecked() && !s_.session.StartUploadedProject()) return;
   if (s_.thread.IsMonitoring()) {
     dxBarLargeButton_STMonitoring->setChecked(false);
@@ -301,14 +306,17 @@ void TCommCommands::dxBarLargeButton_UploadClick() {
 
 void TCommCommands::UploadProgram() {
   StopMonitoring();
-  // Once the job has passed its entry the project is being replaced.
+  // Once the job has passed its entry the project may be replaced.
   const QMetaObject::Connection due = connect(&s_.thread, &TMonitorThread::ProgressWindowDue, this, [this](int job) {
     if (job == UploadJobNo) s_.bars.SetGroupEnabled(TBarGroup::PrjClose, false);
   });
   RunTransferJob(s_.thread, UploadJobNo);
   disconnect(due);
-  // A project built from the upload can be saved and closed.
+  // A project built from the upload, or the one kept, can be saved and
+  // closed; the active window sets its own groups again (the stop of
+  // monitoring above turned on its edit items).
   if (s_.session.HasProjectTree()) s_.bars.SetGroupEnabled(TBarGroup::PrjClose, true);
+  s_.frame.ActivateActiveChild();
 }
 
 // ---------------------------------------------------------------- settings and controller commands

@@ -78,6 +78,9 @@ public:
   // and the active window's own groups (none without a window).
   void EnableMonitorCommands();
   void ReleaseMonitorButtons();
+  // Monitoring starts as the Monitoring button starts it (a job that
+  // stopped monitoring for its exchange starts it again so).
+  void RestartMonitoring();
   bool IsTraceOxPositionOn() const;
   // The views a monitoring round reads: the open children of the kinds that
   // have one, in the order they were opened.

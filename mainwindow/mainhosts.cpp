@@ -206,6 +206,7 @@ bool TMainProjectHost::LiveWordView(TWordViewData& data) { return memoryViews_ &
 
 void TMainJobHost::StopMonitoring() { P().comm.StopMonitoring(); }
 void TMainJobHost::StopMonitoringDisplay() { P().comm.StopMonitoringDisplay(); }
+void TMainJobHost::RestartMonitoring() { P().comm.RestartMonitoring(); }
 void TMainJobHost::ReleaseMonitorButtons() { P().comm.ReleaseMonitorButtons(); }
 TQBuffer* TMainJobHost::GetQBuffer() { return &P().comm.MonitorBuffer(); }
 std::vector<TMonitoredView*> TMainJobHost::MonitoredViews() { return P().comm.MonitoredViews(); }

@@ -147,6 +147,7 @@ public:
   // ---- TJobMonitoring ----
   void StopMonitoring() override;
   void StopMonitoringDisplay() override;
+  void RestartMonitoring() override;
   void ReleaseMonitorButtons() override;
   TQBuffer* GetQBuffer() override;
   std::vector<TMonitoredView*> MonitoredViews() override;

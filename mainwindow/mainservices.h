@@ -38,8 +38,9 @@ public:
   virtual std::string NewUntitledFileName() = 0;
   // The commands of an open project on (after a new tree was built).
   virtual void EnableProjectCommands() = 0;
-  // An upload replaces the project: the save question, then the project
-  // closed and named untitled; false when the user kept the open one.
+  // An upload may replace the project: the save question; false when the
+  // user cancelled. The project stays open until the upload has something
+  // to build (PrepareUploadedProject replaces it then).
   virtual bool StartUploadedProject() = 0;
   // The recent-file list emptied.
   virtual void ClearRecentFiles() = 0;

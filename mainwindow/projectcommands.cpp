@@ -595,22 +595,15 @@ void TProjectCommands::ClearRecentFiles() {
 
 // ---------------------------------------------------------------- the project an upload builds
 
-bool TProjectCommands::StartUploadedProject() {
-  if (!QuerySaveProject()) return false;
+bool TProjectCommands::StartUploadedProject() { return QuerySaveProject(); }
+
+void TProjectCommands::PrepareUploadedProject() {
   CloseProject();
-  s_.bars.SetGroupEnabled(TBarGroup::PrjClose, false);
-  SetProjectCaption(std::string());
-  s_.settings.ProjectFileName.clear();
   const std::string untitled = NewUntitledFileName();
   BoundFilePath.clear();
   s_.settings.ProjectFileName = GetAppDir() + "/" + untitled;
   const size_t dot = untitled.rfind('.');
   SetProjectCaption(dot == std::string::npos ? untitled : untitled.substr(0, dot));
-  return true;
-}
-
-void TProjectCommands::PrepareUploadedProject() {
-  CloseProject();
   ::BuildProjectTree(Project().Tree);
   Project().IsNewProject = true;
   s_.windows.CreateXYChartWindow();

@@ -93,8 +93,9 @@ public:
 
   // ---- The project an upload builds ----
   bool StartUploadedProject() override;
-  // A fresh project tree, an XY chart window, no ladder programs and a new
-  // empty IL editor.
+  // The open project closed and replaced by an untitled one: a fresh
+  // project tree, an XY chart window, no ladder programs and a new empty IL
+  // editor.
   void PrepareUploadedProject();
   // The IL editor, the current ladder window and the project marked modified.
   void MarkUploadedProjectModified();

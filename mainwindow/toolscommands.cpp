@@ -123,9 +123,14 @@ void TToolsCommands::OpenManual(const std::string& file) {
     s_.dialogs.ShowMessage(QString::fromStdString(TranslateArgs("The manual does not exist: %1", {shown})));
     return;
   }
-  if (!desktop_->OpenUrl(QUrl::fromLocalFile(path)))
-    s_.dialogs.ShowMessage(
+  // The desktop's answer may come later, from its opener program: the
+  // message is shown then, unless the main window has gone meanwhile.
+  const QPointer<TToolsCommands> self(this);
+  desktop_->OpenUrl(QUrl::fromLocalFile(path), [self, shown](bool opened) {
+    if (opened || !self) return;
+    self->s_.dialogs.ShowMessage(
         QString::fromStdString(TranslateArgs("The manual could not be opened. Please open it by hand: %1", {shown})));
+  });
 }
 
 void TToolsCommands::dxBarLargeButton_UserManualClick() { OpenManual(UserManualFile(s_.language.currentLanguage)); }
@@ -138,7 +143,7 @@ void TToolsCommands::actAboutExecute() {
   TAboutFrm about;
   about.languageName = s_.language.currentLanguage;
   about.CmpAddr_Lab->setText(TAboutFrm::AddressFor(about.languageName));
-  about.open = [this](const QUrl& url) { return desktop_->OpenUrl(url); };
+  about.open = [this](const QUrl& url) { desktop_->OpenUrl(url, {}); };
   s_.dialogs.ExecModal(about);
 }
 

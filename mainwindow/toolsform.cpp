@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <sstream>
 
-#include "desktopservices.h"
 #include "formtexts.h"
 #include "language.h"
 #include "qzconst.h"
@@ -220,7 +220,7 @@ void TAboutFrm::CmpAddr_LabClick() {
   if (open)
     open(url);
   else
-    TSystemDesktopServices().OpenUrl(url);
+    QDesktopServices::openUrl(url);
 }
 
 void TAboutFrm::showEvent(QShowEvent* event) {

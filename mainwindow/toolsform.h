@@ -66,7 +66,7 @@ public:
   static std::string AboutVersionText(const std::string& buildDate);
   // The link: opens the page through `open` (the desktop's handler by default).
   void CmpAddr_LabClick();
-  std::function<bool(const QUrl&)> open;
+  std::function<void(const QUrl&)> open;
   std::string languageName = "English";
 
   QLabel* Image1;

@@ -704,6 +704,8 @@ bool TForm_DevCom::ExportToFile() {
     QMessageBox::warning(this, Q(Translate("Confirm")), Q(Translate("Export fail!") + " " + path + "\n" + error));
     return false;
   }
+  QMessageBox::information(this, Q(Translate("Confirm")),
+                           Q(TranslateArgs("The device comments were exported to %1", {path})));
   return true;
 }
 
@@ -733,6 +735,8 @@ bool TForm_DevCom::ImportFromFile() {
   grid->SetSelectionMode();
   UnReDo->Record();
   UpdateUndoButtons();
+  QMessageBox::information(this, Q(Translate("Confirm")),
+                           Q(TranslateArgs("The device comments were imported from %1", {path})));
   return true;
 }
 

@@ -148,6 +148,10 @@ TForm_ChangeRadix::TForm_ChangeRadix(TForm1& table, QWidget* parent)
   setWindowTitle("Change Radix");
   cxLabel1 = Label(this, "cxLabel1", "Radix");
   cxComboBox_Radix = RadixBox(this, "cxComboBox_Radix", true);
+  // The radix of the row in focus is proposed, so that OK alone leaves it.
+  const std::string present = table_.ProposedRadix();
+  if (const int index = cxComboBox_Radix->findText(QString::fromStdString(present)); index >= 0)
+    cxComboBox_Radix->setCurrentIndex(index);
   cxButton_OK = Button(this, "cxButton_OK", "OK");
   cxButton_Cancel = Button(this, "cxButton_Cancel", "Cancel");
   connect(cxButton_OK, &QPushButton::clicked, this, &TForm_ChangeRadix::cxButton_OKClick);

@@ -353,6 +353,16 @@ bool TForm1::ChangeRadixOfSelection(const std::string& radix) {
   return table_.ChangeRadixOfRows(SelectedRows(), radix);
 }
 
+std::string TForm1::ProposedRadix() const {
+  const std::vector<int> rows = SelectedRows();
+  const int focused = GetFocusedRow();
+  int row = focused;
+  if (!rows.empty() && std::find(rows.begin(), rows.end(), focused) == rows.end())
+    row = *std::min_element(rows.begin(), rows.end());
+  if (row < 0 || row >= GetRowCount()) return {};
+  return table_.GetCellText(row, RadixColumn);
+}
+
 bool TForm1::IsEditing() const { return cxTreeList1->IsEditing(); }
 
 void TForm1::SetGridStyle(int kind) {
@@ -574,7 +584,7 @@ std::vector<std::string> FileLines(const std::string& text) {
 }  // namespace
 
 bool TForm1::CopyRowsToFile() {
-  std::vector<int> rows = SelectedRows();
+  const std::vector<int> rows = SelectedRows();
   if (rows.empty()) return true;
   const std::string text = table_.ClipboardText(rows);
   std::string error;
@@ -587,7 +597,7 @@ bool TForm1::CopyRowsToFile() {
 }
 
 bool TForm1::CutRowsToFile() {
-  std::vector<int> rows = SelectedRows();
+  const std::vector<int> rows = SelectedRows();
   if (rows.empty()) return true;
   if (!CopyRowsToFile()) return false;
   table_.ClearRows(rows);

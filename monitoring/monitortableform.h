@@ -153,6 +153,10 @@ public:
   // Applies a radix to the selected rows, each corrected by its device;
   // false (nothing changed) when it is no display format.
   bool ChangeRadixOfSelection(const std::string& radix);
+  // The radix Change Radix proposes: the focused row's when it is selected
+  // (or nothing is), else the first selected row's; empty when that row
+  // has none.
+  std::string ProposedRadix() const;
   bool IsEditing() const;
 
   // ---- Clipboard file ----

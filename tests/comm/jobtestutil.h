@@ -120,6 +120,14 @@ public:
     if (thread && thread->IsMonitoring()) thread->ControlRequest = StopMonitoringRequest;
   }
   void StopMonitoringDisplay() override { ++monitoringDisplayStops; }
+  // RestartMonitoring as the main window does it: monitoring from its start.
+  void RestartMonitoring() override {
+    ++monitoringRestarts;
+    if (thread && !thread->IsMonitoring()) {
+      thread->PrepareMonitoring();
+      thread->SetMonitoring(true);
+    }
+  }
   TQBuffer* GetQBuffer() override { return buffer ? &*buffer : nullptr; }
   std::vector<TMonitoredView*> MonitoredViews() override { return views; }
   bool IsTraceOxPositionOn() const override { return trace; }
@@ -170,6 +178,7 @@ public:
   int panelClears = 0;
   int liveValueClears = 0;
   int monitoringDisplayStops = 0;
+  int monitoringRestarts = 0;
   std::vector<TServoDriveInfo> drives;
   int selectedDrive = -1;
   int treeRebuilds = 0;

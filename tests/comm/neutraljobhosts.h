@@ -17,6 +17,7 @@ public:
   // ---- TJobMonitoring ----
   void StopMonitoring() override {}
   void StopMonitoringDisplay() override {}
+  void RestartMonitoring() override {}
   void ReleaseMonitorButtons() override {}
   TQBuffer* GetQBuffer() override { return nullptr; }
   std::vector<TMonitoredView*> MonitoredViews() override { return {}; }

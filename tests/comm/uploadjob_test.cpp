@@ -186,12 +186,27 @@ TEST_F(Upload, WithoutProgramOnlyTheParametersAreReadAfterThePasswords) {
   EXPECT_TRUE(thread->ParaData.empty());
 }
 
-TEST_F(Upload, AnEmptyControllerGivesAnEmptyProgramAndAKeptEditorNothing) {
+TEST_F(Upload, AnEmptyControllerAndAKeptEditorReplaceNothing) {
+  // No code and no CAM data: the user is told, the project is not touched.
   controller.regs[0xBA0B] = 0;
   ASSERT_TRUE(RunJob(UploadJobNo));
-  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Complete"}));
-  EXPECT_EQ(main.decoded, "FFFF");
+  EXPECT_EQ(windows.messages, (std::vector<std::string>{"The controller holds no program. The open project is kept."}));
+  EXPECT_TRUE(main.decoded.empty());
   EXPECT_TRUE(controller.Requests(GenReadFromPLCCode_St).empty());
+  EXPECT_EQ(main.calls, (std::vector<std::string>{"SetModel VK7A"}));
+  EXPECT_EQ(main.projectName, "");
+  EXPECT_EQ(main.panels.count(10), 0u);  // the open project's step count stays
+  EXPECT_EQ(controller.Requests(LockPWStatus_St).size(), 4u);
+
+  // A project of another model keeps its model.
+  main.calls.clear();
+  windows.messages.clear();
+  main.model = "VK7B";
+  ASSERT_TRUE(RunJob(UploadJobNo));
+  EXPECT_EQ(windows.messages.size(), 1u);
+  EXPECT_EQ(main.calls, (std::vector<std::string>{"SetModel VK7A", "SetModel VK7B"}));
+  EXPECT_EQ(main.model, "VK7B");
+  main.model = "VK7A";
 
   // The user keeps the open IL editor: nothing of the project is replaced.
   LoadProgram(10);

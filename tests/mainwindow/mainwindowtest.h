@@ -124,9 +124,9 @@ private:
 // files by their path) and answers `opens`.
 class RecordingDesktop : public TDesktopServices {
 public:
-  bool OpenUrl(const QUrl& url) override {
+  void OpenUrl(const QUrl& url, TOpened opened) override {
     urls.push_back((url.isLocalFile() ? url.toLocalFile() : url.toString()).toStdString());
-    return opens;
+    if (opened) opened(opens);
   }
   std::vector<std::string> urls;
   bool opens = true;

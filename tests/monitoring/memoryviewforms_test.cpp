@@ -430,16 +430,20 @@ TEST_F(MemoryViews, RegisterTransferMovesTheCheckedRangesBothWays) {
   ASSERT_TRUE(ReadWholeFile(WritablePath("\\Temp\\ReadWordValue.txt"), values));
   EXPECT_EQ(std::count(values.begin(), values.end(), '\n'), 5904);
 
-  // A transfer while monitoring runs: the job stops the monitoring first.
+  // A transfer while monitoring runs: the job stops the monitoring first
+  // and starts it again when it ends.
   f.thread->PrepareMonitoring();
   f.thread->SetMonitoring(true);
   ASSERT_TRUE(WaitFor([&] { return f.Requests(1) > 0; }));  // a monitoring round reads
   f.windows.messages.clear();
   f.controller.regs[0x1000] = 11;
   ASSERT_TRUE(run(false, {true, false, false, false}));
-  EXPECT_FALSE(f.thread->IsMonitoring());
   EXPECT_GE(f.main.stopMonitoringCalls, 1);
+  EXPECT_EQ(f.main.monitoringRestarts, 1);
+  EXPECT_TRUE(f.thread->IsMonitoring());
   EXPECT_EQ(form.Memory().Register(0), 11);
+  f.main.StopMonitoring();
+  ASSERT_TRUE(WaitFor([&] { return !f.thread->AnyJobFlag(); }));
 
   // A cell that fails its check stops the transfer before the dialog.
   form.activateWindow();
