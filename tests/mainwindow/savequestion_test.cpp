@@ -851,9 +851,15 @@ TEST_F(SaveQuestion, MonitoringAsksNothingAndUploadAsksForAChange) {
   Settle();
   ASSERT_TRUE(answers.Done());
   EXPECT_EQ(Questions(answers.boxes), std::vector<std::string>{QuestionHead + work + "?"});
-  EXPECT_EQ(answers.boxes.back(), "Transfer Complete");
-  EXPECT_EQ(w.windowTitle(), "Untitled0 - Norvik Arvane");
+  // The simulator holds no program: the upload goes on after No and keeps
+  // the open project, still unsaved.
+  EXPECT_EQ(answers.boxes.back(), "The controller holds no program. The open project is kept.");
+  EXPECT_EQ(w.windowTitle(), "Work - Norvik Arvane");
+  EXPECT_TRUE(w.ProjectCommands().IsProjectModified());
   EXPECT_EQ(dir.read("Project/Work.pqz"), baseBytes);
-  answers.Box(QMessageBox::No);  // the uploaded project is in no file
+  answers.boxes.clear();
+  answers.Box(QMessageBox::No);
   Run(w, "dxBarButtonClose");
+  ASSERT_TRUE(answers.Done());
+  EXPECT_EQ(Questions(answers.boxes), std::vector<std::string>{QuestionHead + work + "?"});
 }
