@@ -171,12 +171,6 @@ void TProjectInfo::GetLadderProgramText(std::string& out, bool forFile) {
   CurrentLadder = remembered;
 }
 
-std::string TProjectInfo::LadderContentText() {
-  std::string out;
-  for (const TLadderProgramForms& form : LadderProgramForms()) out += form.content;
-  return out;
-}
-
 int TProjectInfo::GetModelIndex() const {
   for (size_t i = 0; i < ModelTexts.size(); ++i)
     if (Model == ModelTexts[i]) return int(i);

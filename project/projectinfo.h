@@ -141,10 +141,6 @@ public:
   // networks only). The compile form fills the documents' IL-line maps; the
   // file form leaves them as they were.
   void GetLadderProgramText(std::string& out, bool forFile);
-  // The file form of the ladder programs that hold an element or a comment
-  // (a program with empty networks only, as a tree node makes one, holds
-  // nothing); the documents' IL-line maps stay as they were.
-  std::string LadderContentText();
   // 0, 1, 2 for "VK7A", "VK7B", "VK7AC"; 3 otherwise.
   int GetModelIndex() const;
   // Takes a model tag read from a file or the controller: one of the three
