@@ -240,14 +240,22 @@ void TCompileCommands::CompileProjectPrograms() {
   const TProgramSync& sync = Project().ProgramSync;
   TProgramSync::TPlan plan;
   if (ladders.empty() && ComparableILText(il).empty()) {
-    if (Project().LadderPrograms.empty()) {
-      s_.jobDialogs.CloseWait();
-      s_.dialogs.ShowMessage(Tr("No Program Can Be Compiled!!"));
-      CompileFailed = true;
-      return;
+    // Neither side holds a statement. An editor in front compiles what it
+    // shows: the IL window its text, the ladder window the text of its
+    // programs of empty networks (a new project's O100). Any other window
+    // has nothing to compile unless such programs exist.
+    const int front = s_.children.ActiveChildKind();
+    if (fromILWindow || Project().LadderPrograms.empty()) {
+      if (front != KindILEditor && front != KindLadderEditor) {
+        s_.jobDialogs.CloseWait();
+        s_.dialogs.ShowMessage(Tr("No Program Can Be Compiled!!"));
+        CompileFailed = true;
+        return;
+      }
+      plan.ilText = il;
+    } else {
+      Project().GetLadderProgramText(plan.ilText, false);
     }
-    // Ladder programs of empty networks (a new project's O100): their text.
-    Project().GetLadderProgramText(plan.ilText, false);
   } else {
     plan = sync.Plan(il, ladders, TProgramSync::TChoice::Ask);
     if (!plan.conflicts.empty()) {

@@ -23,6 +23,7 @@
 #include "jobdialogs.h"
 #include "ladderform.h"
 #include "mainwindowtest.h"
+#include "modalanswers.h"
 #include "monitorthread.h"
 #include "projectinfo.h"
 #include "syneditorform.h"
@@ -43,47 +44,6 @@ const char* const BothQuestion =
     "Yes: the ladder replaces them in the IL window (Undo in the IL window brings them back).\n"
     "No: the IL window's programs replace them in the ladder (their ladder edits are lost).\n"
     "Cancel: nothing is compiled.";
-
-// Answers the message boxes and dialogs as they come, through their real
-// exec: a compile or LD to IL question with the next scripted button (none
-// left: Cancel), any other box with OK (or its first button), the transfer
-// options with OK. The texts are kept.
-class Answers {
-public:
-  Answers() {
-    timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Answer(); });
-    timer_.start();
-  }
-  std::vector<QMessageBox::StandardButton> script;
-  std::vector<std::string> questions, messages;
-
-private:
-  void Answer() {
-    for (QMessageBox* box : mwtest::VisibleBoxes()) {
-      const std::string text = box->text().toStdString();
-      const bool compileQuestion =
-          text.find("were edited both") != std::string::npos || text.find("LD to IL replaces") != std::string::npos;
-      QAbstractButton* button = nullptr;
-      if (compileQuestion) {
-        questions.push_back(text);
-        QMessageBox::StandardButton answer = QMessageBox::Cancel;
-        if (!script.empty()) {
-          answer = script.front();
-          script.erase(script.begin());
-        }
-        button = box->button(answer);
-      } else {
-        messages.push_back(text);
-        button = box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok) : box->buttons().value(0);
-      }
-      if (button) button->click();
-    }
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->objectName() == "Form_Transfer")
-      if (auto* ok = modal->findChild<QPushButton*>("cxButton_Ok")) ok->click();
-  }
-  QTimer timer_;
-};
 
 // A download job that records the code and the IL text it would send, and
 // ends at once: the link is left out.
@@ -216,7 +176,7 @@ TEST_F(CompileRule, TheSideEditedIsCompiledFromEveryWindow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TEBarMDIDemoMainForm& w = Start();
-    Answers answers;
+    mwtest::Answers answers;
     Agreed(w, project);
     QWidget* xy = XYChart(w);
     if (c.edit == LadderEdit || c.edit == Both) EditLadder(w, "K30", "K60");
@@ -263,7 +223,7 @@ TEST_F(CompileRule, TheSideEditedIsCompiledFromEveryWindow) {
 
 TEST_F(CompileRule, ALadderEditGoesIntoItsOwnProgramAndIsUndoneInTheILWindow) {
   TEBarMDIDemoMainForm& w = Start();
-  Answers answers;
+  mwtest::Answers answers;
   const std::string project = "/* the motor */\r\n" + std::string(O100K30) + LongP1();
   Agreed(w, project);
   TLDFormInfo* shown = LadderWindow(w).formInfo;
@@ -289,7 +249,7 @@ TEST_F(CompileRule, ALadderEditGoesIntoItsOwnProgramAndIsUndoneInTheILWindow) {
 
 TEST_F(CompileRule, LadderToILAsksBeforeItReplacesWhatTheLadderLacks) {
   TEBarMDIDemoMainForm& w = Start();
-  Answers answers;
+  mwtest::Answers answers;
   const std::string project = O100K30 + LongP1();
   Agreed(w, project);
   Front(w, &LadderWindow(w));
@@ -349,7 +309,7 @@ TEST_F(CompileRule, ASavedProjectReopensToTheSameState) {
     SCOPED_TRACE(c.what);
     sent.clear();
     TEBarMDIDemoMainForm& w = Start();
-    Answers answers;
+    mwtest::Answers answers;
     w.ProjectCommands().SaveDialogHook = [&path](const std::string&, const std::string&) { return path; };
     Agreed(w, c.project);
     EditLadder(w, "K30", "K60");
@@ -397,7 +357,7 @@ TEST_F(CompileRule, ASavedProjectReopensToTheSameState) {
 
 TEST_F(CompileRule, WithNoProgramADownloadSaysSoAndNothingStarts) {
   TEBarMDIDemoMainForm& w = Start();
-  Answers answers;
+  mwtest::Answers answers;
   Front(w, XYChart(w));
   Download(w);
   EXPECT_EQ(answers.messages, std::vector<std::string>{"No Program Can Be Compiled!!"});
@@ -407,7 +367,7 @@ TEST_F(CompileRule, WithNoProgramADownloadSaysSoAndNothingStarts) {
 
 TEST_F(CompileRule, AProgramThatStaysILIsListedAsANote) {
   TEBarMDIDemoMainForm& w = Start();
-  Answers answers;
+  mwtest::Answers answers;
   LadderWindow(w);
   ILWindow(w).SetILText(O100K30 + LongP1());
   Front(w, &ILWindow(w));
@@ -420,7 +380,7 @@ TEST_F(CompileRule, AProgramThatStaysILIsListedAsANote) {
 
 TEST_F(CompileRule, AFailingStatementIsListedOnce) {
   TEBarMDIDemoMainForm& w = Start();
-  Answers answers;
+  mwtest::Answers answers;
   ILWindow(w).SetILText("O100\r\nLD X0\r\nG04 K100\r\nM102\r\n");
   Front(w, &ILWindow(w));
   Act(w, "dxBarButton_Compile")->trigger();
