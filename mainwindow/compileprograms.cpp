@@ -82,11 +82,15 @@ void TCompileCommands::ListLadderRefusals(const std::vector<TLadderRefusal>& ref
   if (refusals.empty()) return;
   // A note, not an error: the code is good, and the program is compiled
   // from the IL window.
-  for (const TLadderRefusal& r : refusals)
+  for (const TLadderRefusal& r : refusals) {
+    // The reason as a sentence of its own (a Chinese one ends in its own way).
+    QString reason = Tr(r.message.c_str());
+    if (!reason.isEmpty() && reason.back().unicode() < 0x80 && reason.back().isLetterOrNumber()) reason += '.';
     ErrorList->AddEntry(Tr("Note at line (") + QString::number(uint16_t(r.line)) + "), " +
-                            QString::fromStdString(r.title) + ": " + Tr(r.message.c_str()) + " " +
+                            QString::fromStdString(r.title) + ": " + reason + " " +
                             Tr("The program stays in the IL window."),
                         r.line);
+  }
   ErrorList->SelectFirst();
   if (TSynEditorForm* editor = s_.children.ILEditorForm()) editor->GotoLine(ErrorLines.front() - 1);
   s_.frame.ShowErrorList();

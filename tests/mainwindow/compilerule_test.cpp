@@ -374,8 +374,10 @@ TEST_F(CompileRule, AProgramThatStaysILIsListedAsANote) {
   Act(w, "dxBarButton_Compile")->trigger();
   EXPECT_EQ(answers.messages, std::vector<std::string>{"Compiling is completed!!"});
   ASSERT_EQ(Entries(w).size(), 1u);
-  EXPECT_EQ(Entries(w)[0].rfind("Note at line (8), P1: ", 0), 0u) << Entries(w)[0];
-  EXPECT_TRUE(Has(Entries(w)[0], "The program stays in the IL window.")) << Entries(w)[0];
+  EXPECT_EQ(Entries(w)[0],
+            "Note at line (8), P1: This network has more elements than a ladder network can hold. The program stays "
+            "in the IL window.");
+  if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR")) w.grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/note.png");
 }
 
 TEST_F(CompileRule, AFailingStatementIsListedOnce) {

@@ -17,7 +17,7 @@ namespace mwtest {
 // exec: a compile or LD to IL question with the next scripted button (none
 // left: Cancel), any other box with OK (or its first button), the transfer
 // options with OK, a new monitor table with `tableName`. The texts are
-// kept.
+// kept; with QZ_GRAB_DIR set, each box is grabbed there as it comes.
 class Answers {
 public:
   Answers() {
@@ -33,6 +33,8 @@ private:
   void Answer() {
     for (QMessageBox* box : mwtest::VisibleBoxes()) {
       const std::string text = box->text().toStdString();
+      if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
+        box->grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + QString("/answers-box-%1.png").arg(++grabs_));
       const bool compileQuestion =
           text.find("were edited both") != std::string::npos || text.find("LD to IL replaces") != std::string::npos;
       QAbstractButton* button = nullptr;
@@ -60,6 +62,7 @@ private:
     }
   }
   QTimer timer_;
+  int grabs_ = 0;
 };
 
 }  // namespace mwtest
