@@ -393,3 +393,28 @@ TEST_F(CompileRule, AFailingStatementIsListedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// An error in a ladder program that stands after a program only the IL
+// holds: the IL window's caret and the ladder window's cursor both go to
+// the error's element.
+TEST_F(CompileRule, AnErrorAfterAProgramOnlyTheILHoldsJumpsToItsLadderElement) {
+  TEBarMDIDemoMainForm& w = Start();
+  mwtest::Answers answers;
+  Agreed(w, LongP1() + O100K30);
+  EditLadder(w, "Y0", "Q7");  // no such device
+  Front(w, &LadderWindow(w));
+  answers.messages.clear();
+  Act(w, "dxBarButton_Compile")->trigger();
+  EXPECT_EQ(answers.messages, std::vector<std::string>{"Failed to compile!"});
+  ASSERT_EQ(w.CompileCommands().ErrorLines.size(), 1u) << ::testing::PrintToString(Entries(w));
+  const int line = w.CompileCommands().ErrorLines[0];
+  EXPECT_TRUE(ILWindow(w).Editor->text(line - 1).contains("Q7")) << ILWindow(w).Editor->text(line - 1).toStdString();
+  int caret = -1, column = -1;
+  ILWindow(w).GetCaretPosition(caret, column);
+  EXPECT_EQ(caret, line - 1);
+  EXPECT_EQ(LadderWindow(w).CursorNode()->operand, "Q7");
+}
+
+}  // namespace
