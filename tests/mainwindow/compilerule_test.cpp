@@ -331,6 +331,8 @@ TEST_F(CompileRule, ASavedProjectReopensToTheSameState) {
     EXPECT_TRUE(Has(LadderIL(again), "TMR T0 K60 "));
     EXPECT_TRUE(Has(ILWindow(again).GetILText(), "TMR T0 K60"));
     EXPECT_EQ(Has(ILWindow(again).GetILText(), LongP1()), Has(c.project, "P1"));
+    // The IL text the compile changed is the project's: closing would ask.
+    EXPECT_TRUE(again.ProjectCommands().IsProjectModified());
 
     // Saved again once compiled: the two agree, and the file says what
     // only it can.
@@ -348,6 +350,8 @@ TEST_F(CompileRule, ASavedProjectReopensToTheSameState) {
     EXPECT_TRUE(answers.questions.empty());
     EXPECT_FALSE(third.CompileCommands().CompileFailed);
     EXPECT_EQ(answers.messages, std::vector<std::string>{"Compiling is completed!!"});
+    // Nothing changed: no save question.
+    EXPECT_FALSE(third.ProjectCommands().IsProjectModified());
     // Saved with no edit: the same bytes.
     ASSERT_TRUE(third.ProjectCommands().SaveProject(false));
     EXPECT_EQ(read(), agreed);
