@@ -155,6 +155,24 @@ void TCompileCommands::CompileLadder() {
 // ---------------------------------------------------------------- IL to LD
 
 void TCompileCommands::ConvertILToLadder(bool fromParser) {
+  if (!fromParser) {
+    const std::vector<std::string> held =
+        Project().ProgramSync.HeldOnlyByLadder(CurrentILText(), Project().LadderProgramForms());
+    if (!held.empty()) {
+      // What the IL text would replace unasked; a ladder built anew has no
+      // undo.
+      s_.jobDialogs.CloseWait();
+      const QString text =
+          QString::fromStdString(TranslateArgs("IL to LD replaces the ladder programs by the IL program. These ladder "
+                                               "programs are not in the IL program, or hold edits it lacks: %1",
+                                               {NameList(held)})) +
+          "\n\n" + Tr("Replace the ladder programs? (This cannot be undone.)");
+      if (s_.dialogs.Ask(text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Ok) {
+        CompileFailed = true;  // nothing compiled: no completion message
+        return;
+      }
+    }
+  }
   if (!fromParser && (!EncodeProgram() || !RuleCheckProgram())) {
     // The ladder programs stay as they were.
     s_.jobDialogs.CloseWait();

@@ -290,6 +290,20 @@ std::vector<std::string> TProgramSync::HeldOnlyByIL(const std::string& ilText,
   return held;
 }
 
+std::vector<std::string> TProgramSync::HeldOnlyByLadder(const std::string& ilText,
+                                                        const std::vector<TLadderProgramForms>& ladders) const {
+  const TILProgramParts parts = CutILPrograms(ilText);
+  const std::map<std::string, TNow> now = Now(parts, ladders);
+  std::vector<std::string> held;
+  TKeyMaker keys;
+  for (const TLadderProgramForms& ladder : ladders) {
+    const std::string key = keys.Next(ladder.title);
+    const TNow& n = now.at(key);
+    if (!n.inIL || (n.ilStatements != n.ladderStatements && EditOf(key, n) != TEdit::IL)) held.push_back(ladder.title);
+  }
+  return held;
+}
+
 // ---------------------------------------------------------------- plan
 
 TProgramSync::TPlan TProgramSync::Plan(const std::string& ilText, const std::vector<TLadderProgramForms>& ladders,

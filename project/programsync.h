@@ -104,6 +104,12 @@ public:
   // outside every program would go too.
   std::vector<std::string> HeldOnlyByIL(const std::string& ilText, const std::vector<TLadderProgramForms>& ladders,
                                         bool* outside = nullptr) const;
+  // The names of the ladder programs that building the ladder anew from the
+  // IL text would lose: programs the IL text does not hold, and programs
+  // whose ladder statements differ from the IL's without the IL being the
+  // side edited since.
+  std::vector<std::string> HeldOnlyByLadder(const std::string& ilText,
+                                            const std::vector<TLadderProgramForms>& ladders) const;
 
 private:
   // One side of a program as recorded when the two last agreed.

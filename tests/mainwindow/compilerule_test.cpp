@@ -3,7 +3,8 @@
 // IL text and the ladder last agreed is compiled and the other rebuilt from
 // it, a program only the IL can hold stays in the IL text, and a program
 // edited on both sides is asked about. "LD to IL" asks before it replaces
-// what the ladder lacks, as one undo step in the IL window. A saved project
+// what the ladder lacks, as one undo step in the IL window; "IL to LD" asks
+// before it replaces what the IL text lacks. A saved project
 // reopens to the same state. Every box and dialog is answered through its
 // real exec.
 #include <Qsci/qsciscintilla.h>
@@ -288,6 +289,42 @@ TEST_F(CompileRule, LadderToILAsksBeforeItReplacesWhatTheLadderLacks) {
   Front(w, &LadderWindow(w));
   Act(w, "dxBarButton_LD2IL")->trigger();
   EXPECT_TRUE(answers.questions.empty());
+}
+
+TEST_F(CompileRule, ILToLadderAsksBeforeItReplacesWhatTheILLacks) {
+  TEBarMDIDemoMainForm& w = Start();
+  mwtest::Answers answers;
+  Agreed(w, O100K30);
+  EditLadder(w, "K30", "K60");
+  ASSERT_TRUE(Has(LadderIL(w), "K60"));
+  Front(w, &ILWindow(w));
+
+  // Cancel: the ladder keeps its edit, nothing is compiled.
+  answers.script = {QMessageBox::Cancel};
+  answers.messages.clear();
+  Act(w, "dxBarButton_IL2LD")->trigger();
+  ASSERT_EQ(answers.questions.size(), 1u);
+  EXPECT_EQ(answers.questions[0],
+            "IL to LD replaces the ladder programs by the IL program. These ladder programs are not in the IL "
+            "program, or hold edits it lacks: O100\n\nReplace the ladder programs? (This cannot be undone.)");
+  EXPECT_TRUE(Has(LadderIL(w), "K60"));
+  EXPECT_TRUE(answers.messages.empty());
+
+  // OK: the IL program replaces it.
+  answers.questions.clear();
+  answers.script = {QMessageBox::Ok};
+  Act(w, "dxBarButton_IL2LD")->trigger();
+  ASSERT_EQ(answers.questions.size(), 1u);
+  EXPECT_TRUE(Has(LadderIL(w), "K30"));
+  EXPECT_EQ(answers.messages, std::vector<std::string>{"Compiling is completed!!"});
+
+  // An IL edit only: the ladder lacks nothing of it, no question.
+  EditIL(w, "K30", "K90");
+  answers.questions.clear();
+  answers.messages.clear();
+  Act(w, "dxBarButton_IL2LD")->trigger();
+  EXPECT_TRUE(answers.questions.empty());
+  EXPECT_TRUE(Has(LadderIL(w), "K90"));
 }
 
 TEST_F(CompileRule, ASavedProjectReopensToTheSameState) {

@@ -14,7 +14,7 @@
 namespace mwtest {
 
 // Answers the message boxes and dialogs as they come, through their real
-// exec: a compile or LD to IL question with the next scripted button (none
+// exec: a compile, LD to IL or IL to LD question with the next scripted button (none
 // left: Cancel), any other box with OK (or its first button), the transfer
 // options with OK, a new monitor table with `tableName`. The texts are
 // kept; with QZ_GRAB_DIR set, each box is grabbed there as it comes.
@@ -35,8 +35,9 @@ private:
       const std::string text = box->text().toStdString();
       if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
         box->grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + QString("/answers-box-%1.png").arg(++grabs_));
-      const bool compileQuestion =
-          text.find("were edited both") != std::string::npos || text.find("LD to IL replaces") != std::string::npos;
+      const bool compileQuestion = text.find("were edited both") != std::string::npos ||
+                                   text.find("LD to IL replaces") != std::string::npos ||
+                                   text.find("IL to LD replaces") != std::string::npos;
       QAbstractButton* button = nullptr;
       if (compileQuestion) {
         questions.push_back(text);
