@@ -40,9 +40,9 @@ public:
 
   // The double click on an item: the window of its node.
   void cxTreeView_sysInfoDblClick(QTreeWidgetItem* item);
-  // The right click on an item: selects it, enables the pop-up's items for
-  // its node and opens the pop-up at `globalPos`; false when the node has
-  // no pop-up.
+  // The right click on an item: makes its node the current one (whose
+  // commands the pop-up's items then follow) and opens the pop-up at
+  // `globalPos`; false when the node has no pop-up.
   bool cxTreeView_sysInfoMouseDown(QTreeWidgetItem* item, const QPoint& globalPos);
   void DisableTreeMenuItems();
   // Opens a ladder program node's program (made when it has none yet).
@@ -74,8 +74,9 @@ public:
 private:
   // The windows of the nodes this group opens; false for other nodes.
   bool OpenNodeWindow(TTreeNode& node);
-  // The pop-up items of ladder, CAM and protection nodes.
-  bool EnablePopupItems(const TTreeNode& node);
+  // The items of ladder, CAM and protection nodes for the current node
+  // (null: none is current).
+  bool EnablePopupItems(const TTreeNode* node);
 
   TServices s_;
   QMainWindow& window_;
