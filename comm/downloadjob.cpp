@@ -157,13 +157,8 @@ void TDownloadJob::SetUp() {
   checksumReadBack2_ = 0;
 
   const bool remote = RemoteCommandPending();
-  const int child = Main().ActiveChildKind();
-  if (!remote && child != TJobMainWindow::ILEditorChild && child != TJobMainWindow::LadderChild) {
-    Record().State = Interrupt_St;
-    return;
-  }
   w.EnableProgressCancel(false);
-  if (!GatherProgram(child, remote) || !GatherCamData()) return;
+  if (!GatherProgram(remote) || !GatherCamData()) return;
   // The controller's pause after the program takes as much of the bar as
   // sending the program and its CAM data.
   if (Options().Program) {
@@ -194,7 +189,7 @@ void TDownloadJob::SetUp() {
   emit t.ProgressWindowDue(DownloadJobNo);
 }
 
-bool TDownloadJob::GatherProgram(int childKind, bool remote) {
+bool TDownloadJob::GatherProgram(bool remote) {
   TMonitorThread& t = Thread();
   TJobMainWindow& main = Main();
   t.CodeText.clear();
@@ -204,10 +199,11 @@ bool TDownloadJob::GatherProgram(int childKind, bool remote) {
   codeChecksum_ = 0;
   if (!Options().Program) return true;
   if (!remote && (!main.Compiled() || main.CompileFailed())) {
-    if (childKind == TJobMainWindow::LadderChild) main.LoadLadderProgramText();
-    if (!main.EncodeProgram() || !main.RuleCheckProgram()) {
+    // The main window's compile of the project's programs, whichever of its
+    // windows is in front; it says what failed.
+    main.DoCompile();
+    if (main.CompileFailed()) {
       Finish();
-      Message("Failed to compile!");
       main.ShowErrorList();
       return false;
     }

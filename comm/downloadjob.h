@@ -2,7 +2,8 @@
 // the axis parameters and the passwords from the PC to a controller.
 //
 // Entry_St opens the link and reads 0xBA12; Entry_St2 compiles when the
-// program changed, gathers the code words, the CAM words and the parameter
+// program changed (the main window's compile of the project's programs,
+// whichever of its windows is in front), gathers the code words, the CAM words and the parameter
 // writes, and asks the starter to show the progress window. The steps then
 // check the model, release the controller password (and the protection
 // password when needed, asking the user for either), stop running programs
@@ -62,7 +63,7 @@ protected:
 
 private:
   void SetUp();
-  bool GatherProgram(int childKind, bool remote);
+  bool GatherProgram(bool remote);
   bool GatherCamData();
   void GatherParameters();
   bool HasCamData() const;

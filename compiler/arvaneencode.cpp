@@ -112,6 +112,7 @@ bool TArvaneEncode::Encode(const std::string& ilText) {
       else
         tooLong = true;
       if (c == ';' || c == '\n') {
+        statementErrorReported = false;
         if (tooLong) {
           // Longer than the statement buffer: refused whole, never wrapped.
           EmitInstruction(ErrSyntax);
@@ -163,12 +164,15 @@ bool TArvaneEncode::EmitInstruction(int error) {
   // K7A and K7B stop at the end of the line; K7AC goes on, except when the
   // code is full (every further instruction would fail the same way).
   if (model != TArvaneModel::K7AC || error == ErrCodeSize) stopFlag = true;
-  if (errorSink) {
+  // A statement the lexer turns into several (a G-code line's motion, dwell
+  // and M-code) is listed once, with its first error.
+  if (errorSink && !statementErrorReported) {
     if (error == ErrCodeSize)
       errorSink->AddErrorText("Code size is out of memory!!", lineNo);
     else
       errorSink->AddError(SyntaxErrorCode, lineNo);
     anyErrorReported = true;
+    statementErrorReported = true;
   }
   return false;
 }

@@ -155,6 +155,7 @@ protected:
   bool errorFlag = false;
   bool stopFlag = false;
   bool anyErrorReported = false;
+  bool statementErrorReported = false;  // the statement being lexed has its error listed
   int32_t lineNo = 0;
   int32_t linesDone = 0;
   int32_t wordTotal = 0;

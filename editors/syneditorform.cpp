@@ -159,6 +159,22 @@ void TSynEditorForm::SetILText(const std::string& bytes) {
   UpdateUndoButtons();
 }
 
+void TSynEditorForm::ReplaceILText(const std::string& bytes) {
+  // The code page GetILText writes the text back in.
+  const std::string codePage =
+      loadedCodePage_ == "ISO-8859-1" || loadedCodePage_.empty() ? EditorHost().GetTextCodePage() : loadedCodePage_;
+  const QString text = ProjectTextToQString(bytes, codePage);
+  int line = 0, column = 0;
+  Editor->getCursorPosition(&line, &column);
+  Editor->beginUndoAction();
+  Editor->selectAll();
+  Editor->replaceSelectedText(text);
+  Editor->endUndoAction();
+  Editor->setCursorPosition(std::min(line, std::max(Editor->lines() - 1, 0)), 0);
+  MarkProgramChanged();
+  UpdateUndoButtons();
+}
+
 std::string TSynEditorForm::GetILText() const {
   const QString text = Editor->text();
   std::string used;

@@ -46,6 +46,10 @@ public:
   // Replaces the text with project bytes (the host's code page); the editor
   // counts as unmodified and its undo history starts here.
   void SetILText(const std::string& bytes);
+  // Replaces the whole text with project bytes as one edit: an undo brings
+  // the text before back, and the editor counts as modified. The caret
+  // stays on its line.
+  void ReplaceILText(const std::string& bytes);
   // The text as project bytes.
   std::string GetILText() const;
   // The text, and its lines without line ends.

@@ -13,12 +13,15 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "commandgroup.h"
 #include "encodebase.h"
 #include "mainservices.h"
+#include "programsync.h"
 
 class QMainWindow;
 class QTreeWidget;
@@ -31,6 +34,8 @@ class TModelSwitch;
 class TMonitorThread;
 class TQueManager;
 class TStatusPanels;
+class TSynEditorForm;
+struct TLadderRefusal;
 class TUserDialogs;
 
 class TCompileCommands : public TCommandGroup, public TCompileState, public TDiagnosis {
@@ -78,20 +83,24 @@ public:
   // Decodes code words into ILText and the decoder's lines ("NULL" for no code).
   void DecodeProgram(const std::string& codeText);
   std::vector<std::string> DecodedLines() const;
-  // Every ladder program into the IL editor, then compile and check.
+  // "LD to IL": every ladder program's IL text replaces the IL editor's text
+  // (one undo step there; the editor is made when missing), then compile
+  // and check. When the IL text holds programs or edits the ladder lacks,
+  // the user is asked first.
   void CompileLadder();
   // The project's ladder programs rebuilt from ILText; the commands
   // (fromParser false) compile and check the IL editor's text first.
   void ConvertILToLadder(bool fromParser);
-  // Compiles the program of the active window. From a ladder window the
-  // ladder programs replace the IL text only when that text holds no
-  // statement, or was made from them (or they wholly from it) and is
-  // unchanged since; a ladder that holds nothing, or was made from the IL
-  // text and is unchanged since, has the IL text compiled and the ladder
-  // rebuilt from it; otherwise nothing is compiled.
+  // Compiles the project's programs, whichever of its windows is in front
+  // (with none in front, or no program at all, nothing is compiled and a
+  // message says so). The side of each program edited since the IL text and
+  // the ladder last agreed is compiled: a ladder edit goes into the
+  // program's own place in the IL text, an IL edit has its ladder program
+  // built anew; programs only the IL can hold stay in the IL text. A
+  // program edited on both sides is the user's choice (asked).
   void DoCompile();
   // The ladder programs' IL text (without network marks) as the IL editor's
-  // whole text; the editor is made when there is none.
+  // whole text, one undo step there; the editor is made when there is none.
   void LoadLadderProgramText();
   bool CompileForDownload() override;
   int ILEditorLineCount() const;
@@ -141,20 +150,27 @@ public:
 private:
   // The wait window's run of the compile job; one diagnosis check.
   void RunCompileJob(int operation, const QString& caption);
-  // The compile of the active ladder window (see DoCompile).
-  void CompileActiveLadder();
-  // The IL text a ladder compile would replace: the IL window's, or the
-  // project's while that window is closed.
+  // The compile of DoCompile once a window is in front.
+  void CompileProjectPrograms();
+  // The IL text now: the IL window's, or the project's while that window
+  // is closed.
   std::string CurrentILText() const;
-  // How the IL text and the ladder programs came to be as they are now.
-  enum class TProgramsOrigin {
-    Replaced,      // both replaced as a whole (new, opened, imported project)
-    ILFromLadder,  // the IL text made from the ladder programs
-    LadderFromIL,  // the ladder programs made from the IL text
-  };
-  // The IL text and the ladder programs as they are now, how they came to
-  // be, and whether they agree (hold the same programs).
-  void MarkProgramsInStep(TProgramsOrigin origin, bool agree);
+  // The IL text into the IL editor (made when missing) as one undo step;
+  // the window in front stays in front. Null without an editor.
+  TSynEditorForm* PutILText(const std::string& text);
+  // The ladder programs keyed (TProgramSync keys) built anew from ILText;
+  // the ladder window keeps its program when it is still there.
+  void RebuildLadderPrograms(const std::set<std::string>& keys, std::vector<TLadderRefusal>& refusals);
+  // The IL text and the ladder programs agree as they are now (the programs
+  // keyed in `except` keep their edits).
+  void MarkProgramsAgreed(const std::set<std::string>& except = {});
+  // What programs edited on both sides take; none when the user cancels.
+  std::optional<TProgramSync::TChoice> AskConflictChoice(const std::vector<std::string>& titles);
+  // The line of the ladder programs' text (GotoLadderLine) of a line of the
+  // IL text, both from 0; -1 for a line of no ladder program.
+  int LadderLineOfILLine(int line) const;
+  // Programs kept as IL, listed as notes at their lines.
+  void ListLadderRefusals(const std::vector<TLadderRefusal>& refusals);
   void CheckProgramErrorCommand(int check);
   TProjectInfo& Project() const { return s_.project; }
 
@@ -164,13 +180,4 @@ private:
   // that a compile of a whole program allocates neither anew.
   std::string editorBytes_;
   std::string compilerInput_;
-  // The IL text and the ladder programs' content (TProjectInfo::
-  // LadderContentText) when they were last made one from the other or
-  // replaced as a whole, and whether they agreed then.
-  struct {
-    std::string il;
-    std::string ladder;
-    TProgramsOrigin origin = TProgramsOrigin::Replaced;
-    bool agree = true;
-  } step_;
 };

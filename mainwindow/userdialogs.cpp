@@ -1,5 +1,6 @@
 #include "userdialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
@@ -41,6 +42,14 @@ QWidget& TUserDialogs::BoxParent() const {
       if (parent == &owner_) return *window;
   }
   return owner_;
+}
+
+int TUserDialogs::Ask(const QString& text, int buttons, int defaultButton) {
+  QMessageBox box(QMessageBox::Question, QString::fromStdString(GetApplicationTitle()), text,
+                  QMessageBox::StandardButtons(buttons), &BoxParent());
+  box.setDefaultButton(QMessageBox::StandardButton(defaultButton));
+  if (QAbstractButton* cancel = box.button(QMessageBox::Cancel)) box.setEscapeButton(cancel);
+  return box.exec();
 }
 
 int TUserDialogs::ExecModal(QDialog& dialog) {

@@ -19,6 +19,10 @@ public:
   // A warning that blocks no window (the caption "Error"); `parent` null:
   // the box outlives the main window.
   static QMessageBox* ShowNonModalMessage(const QString& text, QWidget* parent);
+  // A question box (the application title as caption) with a text already
+  // translated and the buttons given, run to its end: the button pressed
+  // (QMessageBox::StandardButton; Escape gives Cancel when it is offered).
+  int Ask(const QString& text, int buttons, int defaultButton);
   // A modal dialog run to its end; its result.
   int ExecModal(QDialog& dialog);
   // The window is being built: nothing may wait for a click.

@@ -1,5 +1,6 @@
 // The project's ladder programs rebuilt from IL text, and their tree nodes.
 #include <algorithm>
+#include <map>
 
 #include "iltoladder.h"
 #include "language.h"
@@ -16,7 +17,142 @@ std::string BaseText(const std::string& text) {
 bool IsLadderProgramNode(const TTreeNode* node) {
   return node->Role == TTreeRole::LadderO100 || node->Role == TTreeRole::LadderOx || node->Role == TTreeRole::LadderP;
 }
+
+// Keys programs as TProgramSync does: a name met again gets "#2", "#3" ...
+class TProgramKeys {
+public:
+  std::string Next(const std::string& title) {
+    const int n = ++seen_[title];
+    return n == 1 ? title : title + "#" + std::to_string(n);
+  }
+
+private:
+  std::map<std::string, int> seen_;
+};
+
+// The ladder program of a program cut out of IL text; null, with the
+// problem's line in the text (1-based) set, when it cannot be shown as a
+// ladder, and null when it has no network.
+std::unique_ptr<TLDFormInfo> BuildLadderProgram(const TLadderProgramText& text, bool fromFile, TILTextProblem& problem,
+                                                int& problemLine) {
+  auto program = std::make_unique<TLDFormInfo>();
+  program->title = text.title;
+  program->endLine = text.endLine;
+  problem = TILTextProblem();
+  problemLine = 0;
+  if (!program->ladder.FromILText(text.lines, fromFile, &problem)) {
+    // The problem's line counts the name line as 0, the body from 1.
+    const size_t body = size_t(problem.line - 1);
+    problemLine = (problem.line >= 1 && body < text.lineIndexes.size() ? text.lineIndexes[body] : text.firstLine) + 1;
+    return nullptr;
+  }
+  if (program->ladder.NetworkCount() == 0) return nullptr;
+  program->ResetView();
+  return program;
+}
 }  // namespace
+
+bool TProjectInfo::HoldsContent(const TLadder& ladder) {
+  return std::any_of(ladder.networkList.begin(), ladder.networkList.end(), [](const TLDNetwork& n) {
+    return n.HasInputElements() || !n.output.empty() || (n.comment != ".." && !n.comment.empty());
+  });
+}
+
+std::vector<TLadderProgramForms> TProjectInfo::LadderProgramForms() {
+  TLDFormInfo* remembered = CurrentLadder;
+  std::vector<TLadderProgramForms> forms;
+  for (const auto& program : LadderPrograms) {
+    TLadder& ladder = program->ladder;
+    if (!HoldsContent(ladder)) continue;
+    CurrentLadder = program.get();
+    // The map of the last compile leads from its errors back to the ladder.
+    auto map = std::move(ladder.ilLineMap);
+    auto problems = std::move(ladder.ilProblems);
+    TLadderProgramForms form;
+    form.title = program->title;
+    std::string text;
+    ladder.ToILText(text, true);
+    form.content = program->title + CRLF + text + program->endLine + CRLF;
+    ladder.ToILText(text, false);
+    form.ilText = program->title + CRLF + text + program->endLine + CRLF;
+    ladder.ilLineMap = std::move(map);
+    ladder.ilProblems = std::move(problems);
+    forms.push_back(std::move(form));
+  }
+  CurrentLadder = remembered;
+  return forms;
+}
+
+std::vector<std::unique_ptr<TLDFormInfo>> TProjectInfo::RebuildLadderPrograms(const std::string& ilText,
+                                                                              const std::set<std::string>& keys,
+                                                                              std::vector<TLadderRefusal>* refusals) {
+  std::vector<TLadderProgramText> texts;
+  SplitLadderPrograms(SplitTextLines(ilText), false, texts);
+
+  // The programs as they are: those that hold something by their key, the
+  // others (empty programs a tree node made) by their name.
+  std::map<std::string, std::unique_ptr<TLDFormInfo>> held;
+  std::vector<std::string> heldOrder;
+  std::vector<std::unique_ptr<TLDFormInfo>> empty;
+  TProgramKeys oldKeys;
+  for (auto& program : LadderPrograms) {
+    if (HoldsContent(program->ladder)) {
+      const std::string key = oldKeys.Next(program->title);
+      heldOrder.push_back(key);
+      held[key] = std::move(program);
+    } else {
+      empty.push_back(std::move(program));
+    }
+  }
+  LadderPrograms.clear();
+
+  std::vector<std::unique_ptr<TLDFormInfo>> taken;
+  auto takeEmpty = [&](const std::string& title) {
+    for (auto& program : empty)
+      if (program && program->title == title) taken.push_back(std::move(program));
+  };
+  TProgramKeys textKeys;
+  for (const TLadderProgramText& text : texts) {
+    const std::string key = textKeys.Next(text.title);
+    auto old = held.find(key);
+    if (!keys.count(key)) {
+      if (old != held.end() && old->second) LadderPrograms.push_back(std::move(old->second));
+      continue;
+    }
+    // The text's program replaces the one of that name, also an empty one
+    // a tree node made; when it stays IL, no ladder program is left of it.
+    if (old != held.end() && old->second) taken.push_back(std::move(old->second));
+    takeEmpty(text.title);
+    TILTextProblem problem;
+    int line = 0;
+    std::unique_ptr<TLDFormInfo> program = BuildLadderProgram(text, false, problem, line);
+    if (line > 0 && refusals) refusals->push_back({text.title, line, problem.message});
+    if (program) LadderPrograms.push_back(std::move(program));
+  }
+  // The programs the text does not hold: gone when the text dropped them,
+  // else kept after the others.
+  for (const std::string& key : heldOrder) {
+    auto& program = held[key];
+    if (!program) continue;
+    if (keys.count(key))
+      taken.push_back(std::move(program));
+    else
+      LadderPrograms.push_back(std::move(program));
+  }
+  for (auto& program : empty)
+    if (program) LadderPrograms.push_back(std::move(program));
+
+  for (TTreeNode* node : Tree.Flat()) {
+    if (!IsLadderProgramNode(node)) continue;
+    Tree.SetData(node, nullptr);
+    Tree.SetText(node, BaseText(node->Text));
+  }
+  for (const auto& program : LadderPrograms) LinkProgramNode(*program);
+  const bool currentKept = std::any_of(LadderPrograms.begin(), LadderPrograms.end(),
+                                       [this](const auto& program) { return program.get() == CurrentLadder; });
+  if (!currentKept) CurrentLadder = LadderPrograms.empty() ? nullptr : LadderPrograms.front().get();
+  return taken;
+}
 
 void TProjectInfo::ClearLadderPrograms() {
   for (TTreeNode* node : Tree.Flat()) {
@@ -62,11 +198,10 @@ void TProjectInfo::ConvertILToLadder(const std::string& ilText, bool fromFile, s
   std::vector<TLadderProgramText> programs;
   SplitLadderPrograms(lines, fromFile, programs);
   for (TLadderProgramText& text : programs) {
-    auto program = std::make_unique<TLDFormInfo>();
-    program->title = text.title;
-    program->endLine = text.endLine;
     TILTextProblem problem;
-    if (!program->ladder.FromILText(text.lines, fromFile, &problem)) {
+    int line = 0;
+    std::unique_ptr<TLDFormInfo> program = BuildLadderProgram(text, fromFile, problem, line);
+    if (line > 0) {
       // Kept as IL, so nothing of it is lost; the user sees why.
       AppendILText(ILText, LadderProgramAsIL(text, fromFile));
       if (warnings)
@@ -74,16 +209,10 @@ void TProjectInfo::ConvertILToLadder(const std::string& ilText, bool fromFile, s
             TranslateArgs("Program %1 cannot be shown as a ladder (line %2: %3); it was added to "
                           "the IL program",
                           {text.title, std::to_string(problem.line), Translate(problem.message)}));
-      if (refusals) {
-        // The problem's line counts the name line as 0, the body from 1.
-        const size_t body = size_t(problem.line - 1);
-        const int line = problem.line >= 1 && body < text.lineIndexes.size() ? text.lineIndexes[body] : text.firstLine;
-        refusals->push_back({text.title, line + 1, problem.message});
-      }
+      if (refusals) refusals->push_back({text.title, line, problem.message});
       continue;
     }
-    if (program->ladder.NetworkCount() == 0) continue;
-    program->ResetView();
+    if (!program) continue;
     LadderPrograms.push_back(std::move(program));
     CurrentLadder = LadderPrograms.back().get();
     LinkProgramNode(*CurrentLadder);

@@ -49,6 +49,8 @@ void TProjectInfo::CloseProject() {
   CamCharts.clear();
   ServoDrives.clear();
   ILText.clear();
+  ProgramEditsNote.clear();
+  ProgramSync = TProgramSync();
   ProgTitle.clear();
   ProgCmt.clear();
   XYChartCount = 0;
@@ -167,28 +169,6 @@ void TProjectInfo::GetLadderProgramText(std::string& out, bool forFile) {
     if (forFile) out += std::string("NETCMD") + CRLF + "NETEND" + CRLF;
   }
   CurrentLadder = remembered;
-}
-
-std::string TProjectInfo::LadderContentText() {
-  TLDFormInfo* remembered = CurrentLadder;
-  std::string out;
-  for (const auto& program : LadderPrograms) {
-    TLadder& ladder = program->ladder;
-    const bool held = std::any_of(ladder.networkList.begin(), ladder.networkList.end(), [](const TLDNetwork& n) {
-      return n.HasInputElements() || !n.output.empty() || (n.comment != ".." && !n.comment.empty());
-    });
-    if (!held) continue;
-    CurrentLadder = program.get();
-    auto map = std::move(ladder.ilLineMap);
-    auto problems = std::move(ladder.ilProblems);
-    std::string text;
-    ladder.ToILText(text, true);
-    ladder.ilLineMap = std::move(map);
-    ladder.ilProblems = std::move(problems);
-    out += program->title + CRLF + text + program->endLine + CRLF;
-  }
-  CurrentLadder = remembered;
-  return out;
 }
 
 int TProjectInfo::GetModelIndex() const {

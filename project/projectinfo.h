@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "codetable.h"
 #include "devicecomments.h"
 #include "ldforminfo.h"
+#include "programsync.h"
 #include "projecthost.h"
 #include "projecttree.h"
 #include "projecttypes.h"
@@ -69,6 +71,11 @@ public:
   std::deque<std::unique_ptr<TLDFormInfo>> LadderPrograms;
   TLDFormInfo* CurrentLadder = nullptr;
   std::string ILText;
+  // Which side of each program was edited since the IL text and the ladder
+  // programs last agreed; the note of it a project file's header held
+  // (empty for a new project and for a file without one).
+  TProgramSync ProgramSync;
+  std::string ProgramEditsNote;
   std::deque<std::unique_ptr<TmonInfo>> MonitorTables;
   std::deque<TFormStat> FormStats;
   bool IsNewProject = false;
@@ -134,10 +141,6 @@ public:
   // networks only). The compile form fills the documents' IL-line maps; the
   // file form leaves them as they were.
   void GetLadderProgramText(std::string& out, bool forFile);
-  // The file form of the ladder programs that hold an element or a comment
-  // (a program with empty networks only, as a tree node makes one, holds
-  // nothing); the documents' IL-line maps stay as they were.
-  std::string LadderContentText();
   // 0, 1, 2 for "VK7A", "VK7B", "VK7AC"; 3 otherwise.
   int GetModelIndex() const;
   // Takes a model tag read from a file or the controller: one of the three
@@ -163,6 +166,22 @@ public:
   // which shows its bare name again; false when the project has no such
   // program.
   bool DeleteLadderProgram(const TLDFormInfo* program);
+  // The ladder programs that hold an element or a comment, as the IL text
+  // and the ladder compare them; the documents' IL-line maps stay as they
+  // were.
+  std::vector<TLadderProgramForms> LadderProgramForms();
+  // True when a ladder holds an element or a comment (a program of empty
+  // networks only, as a tree node makes one, holds nothing).
+  static bool HoldsContent(const TLadder& ladder);
+  // Builds anew from IL text only the ladder programs keyed in `keys` (the
+  // keys of TProgramSync): each from its program in the text, in the text's
+  // place; one the text holds no more, or that cannot be shown as a ladder
+  // (listed in `refusals`, with its line in the text), is dropped. The
+  // other programs stay as they are. Returns the programs taken out, for
+  // the caller to free once no window shows them.
+  std::vector<std::unique_ptr<TLDFormInfo>> RebuildLadderPrograms(const std::string& ilText,
+                                                                  const std::set<std::string>& keys,
+                                                                  std::vector<TLadderRefusal>* refusals = nullptr);
 
   // ---- Monitor tables ----
   // A new empty table under the "Program" root of the tree.

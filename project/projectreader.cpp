@@ -160,6 +160,7 @@ TProjectReadResult TProjectInfo::ParseProjectText() {
   TProjectReadResult result;
   ServoDrives.clear();
   ProgCmt.clear();
+  ProgramEditsNote.clear();
   int camCounter = 0, monCounter = 0;
   State state = Start;
   TmonInfo* table = nullptr;
@@ -238,6 +239,8 @@ TProjectReadResult TProjectInfo::ParseProjectText() {
           state = Comment;
         } else if (StartsWith(line, KeyProgTitle)) {
           if (line != KeyProgTitle) ProgTitle = After(line, KeyProgTitle);
+        } else if (StartsWith(line, KeyProgramEdits)) {
+          ProgramEditsNote = After(line, KeyProgramEdits);
         } else if (StartsWith(line, KeyXYChartCount)) {
           if (line != KeyXYChartCount && number(i, After(line, KeyXYChartCount), v)) XYChartCount = int16_t(v);
         } else if (StartsWith(line, KeyMDIChildInfo)) {

@@ -250,6 +250,7 @@ std::vector<std::string> TProjectInfo::SaveToList() {
     if (c == '\r' || c == '\n') c = ' ';
   if (title != ProgTitle) Note(&notes, Translate("The line breaks in the program title were written as blanks"));
   SaveLines.push_back(KeyProgTitle + title);
+  const size_t noteLine = SaveLines.size();
 
   // The open monitor tables' blocks go to the record.
   std::string live;
@@ -257,6 +258,11 @@ std::vector<std::string> TProjectInfo::SaveToList() {
     if (host_->LiveMonitorBlock(*table, live)) table->BlockText = live;
   if (int(MonitorTables.size()) > SaveMonitorFormCount) Message(Translate("SaveMonitorFormError1"));
   if (host_->LiveILText(live)) ILText = live;
+  // Which side of a program was edited since the IL text and the ladder
+  // last agreed, where the two sides do not tell it themselves: a header
+  // line that readers without it pass over.
+  if (const std::string edits = ProgramSync.Note(ILText, LadderProgramForms()); !edits.empty())
+    SaveLines.insert(SaveLines.begin() + std::ptrdiff_t(noteLine), KeyProgramEdits + edits);
   const std::string ladder = SaveLadderForm(&notes);
   std::vector<std::string> charts;
   for (const TMCFormInfo& chart : CamCharts) {

@@ -464,30 +464,36 @@ TEST_F(Download, OneDelayedAnswerSendsItsBlockOnceUnlessItsTimeOutPassed) {
   }
 }
 
-TEST_F(Download, WithoutAnEditorOrWithAFailedCompileNothingIsWritten) {
+TEST_F(Download, WhateverWindowIsInFrontTheProgramGoesAndAFailedCompileWritesNothing) {
+  // No editor in front (a chart, a monitor table, or none at all): the
+  // project's compiled program is written all the same.
   main.SetCodeWords(10);
   main.child = TJobMainWindow::NoChild;
   ASSERT_TRUE(RunJob(DownloadJobNo));
-  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Fail"}));
-  EXPECT_TRUE(StepsAfterEntry().empty());
+  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Complete"}));
+  EXPECT_EQ(controller.Requests(GenWriteToPLCCode_St).size(), 1u);
 
-  // A remote command needs no editor and shows no completion message.
+  // A remote command shows no completion message.
   windows.messages.clear();
+  controller.log.clear();
   main.remote = true;
   ASSERT_TRUE(RunJob(DownloadJobNo));
   EXPECT_TRUE(windows.messages.empty());
   EXPECT_EQ(controller.Requests(GenWriteToPLCCode_St).size(), 1u);
   main.remote = false;
 
-  // A changed ladder program is compiled first; its failure ends the job.
+  // A changed program is compiled first, by the main window's compile of
+  // the project's programs (which says what failed); its failure ends the
+  // job before anything is written.
   controller.log.clear();
+  windows.messages.clear();
+  main.calls.clear();
   main.child = TJobMainWindow::LadderChild;
   main.compiled = false;
-  main.ruleCheckOk = false;
+  main.compileFails = true;
   ASSERT_TRUE(RunJob(DownloadJobNo));
-  EXPECT_EQ(windows.messages.back(), "Failed to compile!");
-  EXPECT_EQ(main.calls,
-            (std::vector<std::string>{"LoadLadderProgramText", "EncodeProgram", "RuleCheckProgram", "ShowErrorList"}));
+  EXPECT_TRUE(windows.messages.empty()) << windows.messages.front();
+  EXPECT_EQ(main.calls, (std::vector<std::string>{"DoCompile", "ShowErrorList"}));
   EXPECT_TRUE(StepsAfterEntry().empty());
   EXPECT_FALSE(thread->TransData()->IsComPortOpen());
 }

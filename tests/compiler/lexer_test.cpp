@@ -237,7 +237,8 @@ TEST(StatementLexer, RapidZMoveWithFeedIsReportedButStillCompiled) {
   // F before Z on G00 is refused by the Z move too, never left out.
   TCompiled r = CompileText(K7A, "G00 X1 F10 Z5;");
   EXPECT_EQ(r.statements, (std::vector<std::string>{"G00Z ZKK5;", "G00 X1 F10;"}));
-  EXPECT_EQ(r.errors, 2);  // the Z move's feed, and the G00 main statement's F
+  EXPECT_EQ(r.errors, 1);  // the Z move's feed and the G00 main statement's F: one statement, one entry
+  EXPECT_TRUE(r.failed);
   TCompiled feedOnly = CompileText(K7A, "G00 F10 Z5;");
   EXPECT_EQ(feedOnly.statements, (std::vector<std::string>{"G00Z ZKK5;"}));
   EXPECT_TRUE(feedOnly.failed);
@@ -275,7 +276,8 @@ TEST(StatementLexer, RefusedDwellIsOneSyntaxErrorOnItsLine) {
       EXPECT_EQ(t.GetEndOffset(), 2);  // the refused dwell wrote no word
     }
   }
-  // Without a form letter the line keeps its two errors.
-  EXPECT_EQ(CompileText(K7A, "G04 K10;").errors, 2);
-  EXPECT_EQ(CompileText(K7A, "G04;").errors, 2);
+  // Without a form letter the line is refused too, listed once.
+  EXPECT_EQ(CompileText(K7A, "G04 K10;").errors, 1);
+  EXPECT_TRUE(CompileText(K7A, "G04 K10;").failed);
+  EXPECT_EQ(CompileText(K7A, "G04;").errors, 1);
 }

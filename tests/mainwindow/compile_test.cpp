@@ -298,7 +298,7 @@ TEST_F(CompileCommands, ProgramThatIsNoLadderIsListedAndStaysIL) {
       << ::testing::PrintToString(Entries(w));  // the code is good: a download may go on
   EXPECT_EQ(Titles(w), std::vector<std::string>{"O100"});
   ASSERT_EQ(Entries(w).size(), 1u);
-  EXPECT_EQ(Entries(w)[0].rfind("Error at line (6), P1: ", 0), 0u) << Entries(w)[0];
+  EXPECT_EQ(Entries(w)[0].rfind("Note at line (6), P1: ", 0), 0u) << Entries(w)[0];
   EXPECT_EQ(w.CompileCommands().ErrorLines, std::vector<int32_t>{6});
   EXPECT_EQ(CaretLine(w), 5);
   EXPECT_EQ(il.GetILText(), text);
@@ -317,7 +317,12 @@ TEST_F(CompileCommands, LadderToILAndCompileFromTheLadderWindow) {
   EXPECT_EQ(w.Children().ILEditorForm()->GetILText(), "O100\r\nLD X0\r\nOUT Y0\r\nLD X1\r\nOUT Y1\r\nM102\r\n");
   EXPECT_TRUE(Entries(w).empty());
   EXPECT_FALSE(w.CompileCommands().CompileFailed);
-  EXPECT_EQ(boxes.texts, std::vector<std::string>{"Compiling is completed!!"});
+  // The IL text's O100 differs from the ladder's: asked first (answered OK).
+  EXPECT_EQ(boxes.texts, (std::vector<std::string>{
+                             "LD to IL replaces the IL program by the ladder. These programs of the IL program are not "
+                             "in the ladder, or hold edits the ladder lacks: O100\n\nReplace the IL program? (Undo in "
+                             "the IL window brings it back.)",
+                             "Compiling is completed!!"}));
   EXPECT_EQ(w.JobDialogs().WaitForm().windowTitle(), "LD to IL");
 
   // A ladder the rule checker refuses: "Failed to compile!", the panel, and

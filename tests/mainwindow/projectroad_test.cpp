@@ -424,8 +424,8 @@ TEST_F(ProjectRoad, TheStatusBarKeepsNoStaleFigures) {
 }
 
 // A ladder window whose programs were not made from the IL text: a compile
-// from it compiles the IL text (after Open, after an import), and refuses
-// when both have changes of their own; the IL text is never replaced.
+// from it compiles the IL text (after Open, after an import), and asks when
+// both hold a program of their own; the IL text is never replaced unasked.
 TEST_F(ProjectRoad, ACompileFromALadderNotMadeFromTheILKeepsTheIL) {
   TEBarMDIDemoMainForm& w = Start();
   // An example of motion programs in IL, its ladder opened from the View menu.
@@ -469,8 +469,9 @@ TEST_F(ProjectRoad, ACompileFromALadderNotMadeFromTheILKeepsTheIL) {
   EXPECT_FALSE(w.CompileCommands().CompileFailed);
 
   // Another import, and the empty O100 of the tree changed before any
-  // compile: the IL text holds what the ladder lacks and the ladder what
-  // the IL text lacks, so nothing is compiled and nothing replaced.
+  // compile: the IL text and the ladder each hold an O100 of their own, so
+  // the compile asks which one to take; Cancel compiles and replaces
+  // nothing.
   answers.File(GCodeFile("cut.nc", Motions));
   answers.Box(QMessageBox::No);
   Run(w, "dxBarLargeButton__GcodeImport");
@@ -480,11 +481,12 @@ TEST_F(ProjectRoad, ACompileFromALadderNotMadeFromTheILKeepsTheIL) {
   ladder->setFocus();
   Run(w, "dxBarLargeButton_LD");
   answers.boxes.clear();
+  answers.Box(QMessageBox::Cancel);
   Run(w, "dxBarButton_Compile");
   EXPECT_EQ(ILText(w), imported);
   EXPECT_TRUE(w.CompileCommands().CompileFailed);
   ASSERT_EQ(answers.boxes.size(), 1u);
-  EXPECT_EQ(answers.boxes[0].rfind("The IL program and the ladder differ, and neither was made from the other", 0), 0u)
+  EXPECT_EQ(answers.boxes[0].rfind("Programs O100 were edited both in the ladder and in the IL window", 0), 0u)
       << answers.boxes[0];
   EXPECT_TRUE(answers.Done());
 }
@@ -597,7 +599,8 @@ TEST_F(ProjectRoad, AnILCompileThatLeavesNoLadderProgramClosesTheLadderWindow) {
 
 // A ladder project: compiled from its ladder window twice, the ladder keeps
 // its network comment (the IL text is made from the ladder, never the other
-// way round); an IL text changed since is not replaced by the ladder.
+// way round); an IL text given a comment since is not replaced by the
+// ladder, and compiles.
 TEST_F(ProjectRoad, ALadderCompiledFromItsWindowKeepsItsCommentsAndTheILChanges) {
   std::string example = ReadFile(std::filesystem::path(QZ_SOURCE_DIR) / "data/QZExamples/K7A Ladder Start Stop.pqz");
   const size_t first = example.find("NETCMD \r\n..\r\n");
@@ -633,7 +636,8 @@ TEST_F(ProjectRoad, ALadderCompiledFromItsWindowKeepsItsCommentsAndTheILChanges)
     EXPECT_NE(ILText(w).find("LD X0"), std::string::npos) << ILText(w);
   }
 
-  // The IL text changed after it was made: the ladder does not replace it.
+  // A comment added to the IL text after it was made: nothing of either side
+  // is lost, so the compile goes on; the ladder does not replace the IL text.
   Run(w, "dxBarLargeButton_ViewIL");
   TSynEditorForm* il = w.Children().ILEditorForm();
   ASSERT_NE(il, nullptr);
@@ -646,7 +650,6 @@ TEST_F(ProjectRoad, ALadderCompiledFromItsWindowKeepsItsCommentsAndTheILChanges)
   Run(w, "dxBarButton_Compile");
   EXPECT_EQ(ILText(w), edited);
   EXPECT_EQ(ladderText(), content);
-  ASSERT_EQ(answers.boxes.size(), 1u);
-  EXPECT_EQ(answers.boxes[0].rfind("The IL program and the ladder differ, and neither was made from the other", 0), 0u)
-      << answers.boxes[0];
+  EXPECT_FALSE(w.CompileCommands().CompileFailed);
+  EXPECT_EQ(answers.boxes, std::vector<std::string>{"Compiling is completed!!"});
 }

@@ -1,7 +1,9 @@
 #pragma once
-// The text the model's compiler gets from the IL editor.
+// The text the model's compiler gets from the IL editor, and the statements
+// of an IL text as a compile sees them.
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The compiler input of an IL text: the text's lines (split at LF, a CR
 // before it dropped; a final line break gives an empty last line, as the
@@ -19,3 +21,6 @@ void BuildCompilerInput(std::string_view ilText, std::string& input);
 // two texts hold the same program: comments and empty statements left out,
 // blanks between words made one, upper case, one statement a line.
 std::string ComparableILText(const std::string& ilText);
+// The same statement of each line of the text (line i of the text, as the
+// compiler input counts its lines), empty for a line that holds none.
+std::vector<std::string> ComparableILLines(const std::string& ilText);

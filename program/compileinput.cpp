@@ -49,18 +49,18 @@ std::string BuildCompilerInput(const std::string& ilText) {
   return input;
 }
 
-std::string ComparableILText(const std::string& ilText) {
+std::vector<std::string> ComparableILLines(const std::string& ilText) {
   const std::string input = BuildCompilerInput(ilText);
-  std::string out, statement;
+  std::vector<std::string> lines;
+  std::string statement;
   bool blank = false;
   for (size_t i = 0; i <= input.size(); ++i) {
     const char c = i < input.size() ? input[i] : '\n';
     if (c == '\r') continue;
     if (c == '\n') {
-      // The line's ";" closes its statement.
-      if (!statement.empty() && statement.back() == ';') statement.pop_back();
-      while (!statement.empty() && statement.back() == ' ') statement.pop_back();
-      if (!statement.empty()) out += statement + "\n";
+      // The line's ";" closes its statement (a ";" typed at its end as well).
+      while (!statement.empty() && (statement.back() == ';' || statement.back() == ' ')) statement.pop_back();
+      lines.push_back(std::move(statement));
       statement.clear();
       blank = false;
       continue;
@@ -73,5 +73,12 @@ std::string ComparableILText(const std::string& ilText) {
     blank = false;
     statement += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
   }
+  return lines;
+}
+
+std::string ComparableILText(const std::string& ilText) {
+  std::string out;
+  for (const std::string& statement : ComparableILLines(ilText))
+    if (!statement.empty()) out += statement + "\n";
   return out;
 }

@@ -1,0 +1,302 @@
+// The compile of the project's programs: which of the IL text and the ladder
+// programs is compiled and which is rebuilt from it ("Compile Program" and
+// the compile before a download, from whichever window is in front), "LD to
+// IL" and "IL to LD", and the state of the two sides they leave
+// (TProgramSync, kept in the project).
+#include <QMessageBox>
+#include <QWidget>
+#include <algorithm>
+#include <map>
+
+#include "childwindows.h"
+#include "compilecommands.h"
+#include "compileinput.h"
+#include "errorlist.h"
+#include "jobdialogs.h"
+#include "ladderform.h"
+#include "language.h"
+#include "projectinfo.h"
+#include "syneditorform.h"
+#include "userdialogs.h"
+
+namespace {
+
+QString Tr(const char* text) { return QString::fromStdString(::Translate(text)); }
+
+int EditorLineCount(const TSynEditorForm* editor) { return editor ? editor->LineCount() : 0; }
+
+// Program names as a list in a message ("O100, P1").
+std::string NameList(const std::vector<std::string>& names) {
+  std::string list;
+  for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+  return list;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the two sides
+
+std::string TCompileCommands::CurrentILText() const {
+  if (const TSynEditorForm* editor = s_.children.ILEditorForm()) return editor->GetILText();
+  return s_.project.ILText;
+}
+
+void TCompileCommands::MarkProgramsAgreed(const std::set<std::string>& except) {
+  Project().ProgramSync.Agree(CurrentILText(), Project().LadderProgramForms(), except);
+}
+
+void TCompileCommands::ProgramsReplaced() {
+  Project().ProgramSync.Restore(CurrentILText(), Project().LadderProgramForms(), Project().ProgramEditsNote);
+}
+
+TSynEditorForm* TCompileCommands::PutILText(const std::string& text) {
+  QWidget* front = s_.children.ActiveChild();
+  TSynEditorForm* editor = s_.children.GetILEditorForm();
+  if (!editor) return nullptr;
+  if (editor->GetILText() != text) editor->ReplaceILText(text);
+  // An IL window made for the text leaves the window in front where it was.
+  if (front && front != editor && s_.children.SubWindowOf(front) && s_.children.ActiveChild() != front)
+    s_.children.ShowChild(front);
+  return editor;
+}
+
+std::optional<TProgramSync::TChoice> TCompileCommands::AskConflictChoice(const std::vector<std::string>& titles) {
+  const QString text =
+      QString::fromStdString(
+          TranslateArgs("Programs %1 were edited both in the ladder and in the IL window since the two last agreed.",
+                        {NameList(titles)})) +
+      "\n\n" + Tr("Yes: the ladder replaces them in the IL window (Undo in the IL window brings them back).") + "\n" +
+      Tr("No: the IL window's programs replace them in the ladder (their ladder edits are lost).") + "\n" +
+      Tr("Cancel: nothing is compiled.");
+  switch (s_.dialogs.Ask(text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+      return TProgramSync::TChoice::Ladder;
+    case QMessageBox::No:
+      return TProgramSync::TChoice::IL;
+    default:
+      return std::nullopt;
+  }
+}
+
+void TCompileCommands::ListLadderRefusals(const std::vector<TLadderRefusal>& refusals) {
+  if (refusals.empty()) return;
+  // A note, not an error: the code is good, and the program is compiled
+  // from the IL window.
+  for (const TLadderRefusal& r : refusals) {
+    // The reason as a sentence of its own (a Chinese one ends in its own way).
+    QString reason = Tr(r.message.c_str());
+    if (!reason.isEmpty() && reason.back().unicode() < 0x80 && reason.back().isLetterOrNumber()) reason += '.';
+    ErrorList->AddEntry(Tr("Note at line (") + QString::number(uint16_t(r.line)) + "), " +
+                            QString::fromStdString(r.title) + ": " + reason + " " +
+                            Tr("The program stays in the IL window."),
+                        r.line);
+  }
+  ErrorList->SelectFirst();
+  if (TSynEditorForm* editor = s_.children.ILEditorForm()) editor->GotoLine(ErrorLines.front() - 1);
+  s_.frame.ShowErrorList();
+}
+
+int TCompileCommands::LadderLineOfILLine(int line) const {
+  // The line within its program of the IL text, counted on in the ladder
+  // programs' text (the line maps run over the programs one after another).
+  const TILProgramParts parts = CutILPrograms(CurrentILText());
+  const auto part = std::find_if(parts.programs.begin(), parts.programs.end(), [line](const TILProgramPart& p) {
+    return size_t(line) >= p.first && size_t(line) <= p.last;
+  });
+  if (line < 0 || part == parts.programs.end()) return -1;  // no program's line: the ladder has none
+  std::map<std::string, int> seen;
+  int before = 0;
+  for (const auto& program : Project().LadderPrograms) {
+    const int n = ++seen[program->title];
+    if ((n == 1 ? program->title : program->title + "#" + std::to_string(n)) == part->key)
+      return before + line - int(part->first);
+    before += int(program->ladder.ilLineMap.size());
+  }
+  return -1;
+}
+
+// ---------------------------------------------------------------- LD to IL
+
+void TCompileCommands::LoadLadderProgramText() {
+  std::string text;
+  Project().GetLadderProgramText(text, false);
+  PutILText(text);
+  MarkProgramsAgreed();
+}
+
+void TCompileCommands::CompileLadder() {
+  bool outside = false;
+  std::vector<std::string> held =
+      Project().ProgramSync.HeldOnlyByIL(CurrentILText(), Project().LadderProgramForms(), &outside);
+  if (outside) held.push_back(::Translate("lines outside the programs"));
+  if (!held.empty()) {
+    // What the ladder's text would replace unasked.
+    s_.jobDialogs.CloseWait();
+    const QString text =
+        QString::fromStdString(TranslateArgs("LD to IL replaces the IL program by the ladder. These programs of the "
+                                             "IL program are not in the ladder, or hold edits the ladder lacks: %1",
+                                             {NameList(held)})) +
+        "\n\n" + Tr("Replace the IL program? (Undo in the IL window brings it back.)");
+    if (s_.dialogs.Ask(text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Ok) {
+      CompileFailed = true;  // nothing compiled: no completion message
+      return;
+    }
+  }
+  LoadLadderProgramText();
+  ProgressMax = EditorLineCount(s_.children.ILEditorForm());
+  s_.jobDialogs.SetWaitMax(ProgressMax);
+  if (EncodeProgram() && RuleCheckProgram()) return;
+  CompileFailed = true;
+  s_.jobDialogs.CloseWait();
+  s_.dialogs.ShowMessage(Tr("Failed to compile!"));
+  s_.frame.ShowErrorList();
+}
+
+// ---------------------------------------------------------------- IL to LD
+
+void TCompileCommands::ConvertILToLadder(bool fromParser) {
+  if (!fromParser && (!EncodeProgram() || !RuleCheckProgram())) {
+    // The ladder programs stay as they were.
+    s_.jobDialogs.CloseWait();
+    Project().BuildPepTree();
+    return;
+  }
+  // The IL window holds the text of a program that stays IL; the project's
+  // own IL text is not the place for it here.
+  const std::string projectIL = Project().ILText;
+  std::vector<TLadderRefusal> refusals;
+  Project().ConvertILToLadder(ILText, fromParser, nullptr, &refusals);
+  if (!fromParser) Project().ILText = projectIL;
+
+  int lines = 0;
+  for (char c : ILText) lines += c == '\n';
+  ProgressPos += ILText.empty() ? 0 : lines + 1;
+  if (ProgressMax >= ProgressPos) s_.jobDialogs.SetWaitPosition(ProgressPos);
+
+  // The ladder window shows the first new program; with none it closes, as
+  // its old program is gone.
+  if (auto* ladder = qobject_cast<TForm_Ladder*>(s_.children.FindLadderForm())) {
+    if (Project().LadderPrograms.empty()) {
+      s_.children.CloseChild(ladder);
+    } else {
+      TLDFormInfo* first = Project().LadderPrograms.front().get();
+      Project().CurrentLadder = first;
+      first->AttachToForm(*ladder);
+      if (!first->ladder.networkList.empty()) ladder->SetCursorNetwork(first->ladder.networkList.begin());
+      ladder->Invalidate();
+    }
+  }
+  // A program kept as IL is in the IL text only.
+  MarkProgramsAgreed();
+  ListLadderRefusals(refusals);
+}
+
+void TCompileCommands::RebuildLadderPrograms(const std::set<std::string>& keys, std::vector<TLadderRefusal>& refusals) {
+  auto* ladder = qobject_cast<TForm_Ladder*>(s_.children.FindLadderForm());
+  const std::string shown = ladder && ladder->formInfo ? ladder->formInfo->title : std::string();
+  // The programs taken out are freed once no window shows them.
+  std::vector<std::unique_ptr<TLDFormInfo>> taken = Project().RebuildLadderPrograms(ILText, keys, &refusals);
+
+  int lines = 0;
+  for (char c : ILText) lines += c == '\n';
+  ProgressPos += ILText.empty() ? 0 : lines + 1;
+  if (ProgressMax >= ProgressPos) s_.jobDialogs.SetWaitPosition(ProgressPos);
+
+  if (!ladder) return;
+  const auto& programs = Project().LadderPrograms;
+  if (programs.empty()) {
+    s_.children.CloseChild(ladder);
+    return;
+  }
+  const bool kept = std::any_of(programs.begin(), programs.end(),
+                                [ladder](const auto& program) { return program.get() == ladder->formInfo; });
+  if (!kept) {
+    // Its program was built anew (the same name), or is gone (the first).
+    TLDFormInfo* next = programs.front().get();
+    for (const auto& program : programs)
+      if (program->title == shown) {
+        next = program.get();
+        break;
+      }
+    next->AttachToForm(*ladder);
+    if (!next->ladder.networkList.empty()) ladder->SetCursorNetwork(next->ladder.networkList.begin());
+  }
+  Project().CurrentLadder = ladder->formInfo;
+  ladder->Invalidate();
+}
+
+// ---------------------------------------------------------------- compile
+
+void TCompileCommands::DoCompile() {
+  if (s_.children.ActiveChildKind() == -1) {
+    s_.dialogs.ShowMessage(Tr("No Program Can Be Compiled!!"));
+    // Nothing was compiled: no completion message, no download of old code.
+    CompileFailed = true;
+    return;
+  }
+  CompileProjectPrograms();
+}
+
+void TCompileCommands::CompileProjectPrograms() {
+  const bool fromILWindow = s_.children.ActiveChildKind() == KindILEditor;
+  const std::string il = CurrentILText();
+  const std::vector<TLadderProgramForms> ladders = Project().LadderProgramForms();
+  const TProgramSync& sync = Project().ProgramSync;
+  TProgramSync::TPlan plan;
+  if (ladders.empty() && ComparableILText(il).empty()) {
+    // Neither side holds a statement. An editor in front compiles what it
+    // shows: the IL window its text, the ladder window the text of its
+    // programs of empty networks (a new project's O100). Any other window
+    // has nothing to compile unless such programs exist.
+    const int front = s_.children.ActiveChildKind();
+    if (fromILWindow || Project().LadderPrograms.empty()) {
+      if (front != KindILEditor && front != KindLadderEditor) {
+        s_.jobDialogs.CloseWait();
+        s_.dialogs.ShowMessage(Tr("No Program Can Be Compiled!!"));
+        CompileFailed = true;
+        return;
+      }
+      plan.ilText = il;
+    } else {
+      Project().GetLadderProgramText(plan.ilText, false);
+    }
+  } else {
+    plan = sync.Plan(il, ladders, TProgramSync::TChoice::Ask);
+    if (!plan.conflicts.empty()) {
+      s_.jobDialogs.CloseWait();
+      const std::optional<TProgramSync::TChoice> choice = AskConflictChoice(plan.conflicts);
+      if (!choice) {
+        CompileFailed = true;  // nothing compiled, nothing replaced
+        return;
+      }
+      plan = sync.Plan(il, ladders, *choice);
+    }
+  }
+
+  // The ladder's edits go into the IL text (one undo step in the IL
+  // window), which is compiled.
+  PutILText(plan.ilText);
+  // The ladder documents' line maps, which lead from an error back to the
+  // ladder, follow the programs as they are.
+  std::string ladderText;
+  Project().GetLadderProgramText(ladderText, false);
+  ProgressMax = EditorLineCount(s_.children.ILEditorForm());
+  s_.jobDialogs.SetWaitMax(ProgressMax);
+  if (!EncodeProgram() || !RuleCheckProgram()) {
+    CompileFailed = true;
+    s_.jobDialogs.CloseWait();
+    Project().BuildPepTree();
+    // The IL text holds the ladder's edits now; the IL's own edits wait for
+    // a compile that builds their ladder programs.
+    MarkProgramsAgreed(plan.rebuild);
+    if (!fromILWindow) {
+      s_.dialogs.ShowMessage(Tr("Failed to compile!"));
+      s_.frame.ShowErrorList();
+    }
+    return;
+  }
+  std::vector<TLadderRefusal> refusals;
+  if (!plan.rebuild.empty()) RebuildLadderPrograms(plan.rebuild, refusals);
+  MarkProgramsAgreed();
+  ListLadderRefusals(refusals);
+}

@@ -1,0 +1,403 @@
+#include "programsync.h"
+
+#include <algorithm>
+#include <iterator>
+#include <map>
+
+#include "compileinput.h"
+#include "generalutils.h"
+#include "iltoladder.h"
+#include "textutils.h"
+
+namespace {
+
+constexpr const char* LineBreak = "\r\n";
+
+// The line without the line break that ends it.
+std::string_view Bare(std::string_view line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  return line;
+}
+
+bool EndsWithBreak(std::string_view text) { return !text.empty() && text.back() == '\n'; }
+
+// The text's lines split at LF, each keeping its line break; as many as the
+// compiler input has.
+std::vector<std::string> SplitKeepingBreaks(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find('\n', start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));
+      return lines;
+    }
+    lines.push_back(text.substr(start, end + 1 - start));
+    start = end + 1;
+  }
+}
+
+// Counts the programs of a name met so far and keys the next one.
+class TKeyMaker {
+public:
+  std::string Next(const std::string& title) {
+    const int n = ++seen_[title];
+    return n == 1 ? title : title + "#" + std::to_string(n);
+  }
+
+private:
+  std::map<std::string, int> seen_;
+};
+
+const char* EditCode(TProgramSync::TEdit edit) {
+  switch (edit) {
+    case TProgramSync::TEdit::IL:
+      return "IL";
+    case TProgramSync::TEdit::Ladder:
+      return "LD";
+    case TProgramSync::TEdit::Both:
+      return "IL+LD";
+    default:
+      return "NONE";
+  }
+}
+
+bool ParseEditCode(std::string_view code, TProgramSync::TEdit& edit) {
+  if (code == "IL")
+    edit = TProgramSync::TEdit::IL;
+  else if (code == "LD")
+    edit = TProgramSync::TEdit::Ladder;
+  else if (code == "IL+LD")
+    edit = TProgramSync::TEdit::Both;
+  else if (code == "NONE")
+    edit = TProgramSync::TEdit::None;
+  else
+    return false;
+  return true;
+}
+
+}  // namespace
+
+TILProgramParts CutILPrograms(const std::string& ilText) {
+  TILProgramParts parts;
+  parts.lines = SplitKeepingBreaks(ilText);
+  const std::vector<std::string> statements = ComparableILLines(ilText);
+
+  // The comment state where each line begins, as the compiler input cuts
+  // its comments.
+  parts.commentOpen.reserve(parts.lines.size() + 1);
+  TBlockCommentCutter comments;
+  std::string scratch;
+  for (const std::string& line : parts.lines) {
+    parts.commentOpen.push_back(comments.InComment());
+    scratch.assign(Bare(line));
+    comments.Cut(scratch);
+  }
+  parts.commentOpen.push_back(comments.InComment());
+
+  // The programs as the compile cuts the compiler input into them.
+  const std::string input = BuildCompilerInput(ilText);
+  std::vector<std::string> inputLines;
+  for (size_t start = 0;;) {
+    const size_t end = input.find("\r\n", start);
+    inputLines.push_back(input.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 2;
+  }
+  std::vector<TLadderProgramText> programs;
+  SplitLadderPrograms(inputLines, false, programs);
+
+  std::vector<bool> inProgram(statements.size(), false);
+  TKeyMaker keys;
+  for (const TLadderProgramText& program : programs) {
+    if (program.source.empty()) continue;
+    TILProgramPart part;
+    part.title = program.title;
+    part.key = keys.Next(program.title);
+    part.last = size_t(program.firstLine) + program.source.size() - 1;
+    part.first = size_t(program.firstLine);
+    while (part.first < part.last && part.first < statements.size() && statements[part.first].empty()) ++part.first;
+    for (size_t i = part.first; i <= part.last && i < statements.size(); ++i) {
+      inProgram[i] = true;
+      if (!statements[i].empty()) part.statements += statements[i] + "\n";
+    }
+    parts.programs.push_back(std::move(part));
+  }
+  for (size_t i = 0; i < statements.size(); ++i)
+    if (!inProgram[i] && !statements[i].empty()) parts.outside += statements[i] + "\n";
+  return parts;
+}
+
+// ---------------------------------------------------------------- the two sides now
+
+struct TProgramSync::TNow {
+  std::string title;
+  bool inIL = false, inLadder = false;
+  std::string ilStatements;
+  std::string ladderContent, ladderStatements;
+  const TILProgramPart* part = nullptr;
+  const TLadderProgramForms* ladder = nullptr;
+  size_t ladderIndex = 0;
+
+  bool Alike() const { return inIL == inLadder && (!inIL || ilStatements == ladderStatements); }
+  // The edit Restore derives from the two sides alone.
+  TEdit Derived() const {
+    if (Alike()) return TEdit::None;
+    if (inIL && inLadder) return TEdit::Both;
+    return inIL ? TEdit::IL : TEdit::Ladder;
+  }
+};
+
+std::map<std::string, TProgramSync::TNow> TProgramSync::Now(const TILProgramParts& parts,
+                                                            const std::vector<TLadderProgramForms>& ladders) const {
+  std::map<std::string, TNow> now;
+  for (const TILProgramPart& part : parts.programs) {
+    TNow& n = now[part.key];
+    n.title = part.title;
+    n.inIL = true;
+    n.ilStatements = part.statements;
+    n.part = &part;
+  }
+  TKeyMaker keys;
+  for (size_t i = 0; i < ladders.size(); ++i) {
+    TNow& n = now[keys.Next(ladders[i].title)];
+    n.title = ladders[i].title;
+    n.inLadder = true;
+    n.ladderContent = ladders[i].content;
+    n.ladderStatements = ComparableILText(ladders[i].ilText);
+    n.ladder = &ladders[i];
+    n.ladderIndex = i;
+  }
+  return now;
+}
+
+TProgramSync::TEdit TProgramSync::EditOf(const std::string& key, const TNow& n) const {
+  if (n.Alike()) return TEdit::None;
+  const auto it = agreed_.find(key);
+  const TAgreed agreed = it == agreed_.end() ? TAgreed() : it->second;
+  auto same = [](const TSide& side, bool present, const std::string& text) {
+    switch (side.state) {
+      case TSide::Absent:
+        return !present;
+      case TSide::Known:
+        return present && text == side.text;
+      default:
+        return false;
+    }
+  };
+  const bool ilEdited = !same(agreed.il, n.inIL, n.ilStatements);
+  const bool ladderEdited = !same(agreed.ladder, n.inLadder, n.ladderContent);
+  if (ilEdited && ladderEdited) return TEdit::Both;
+  // A side replaces the other's program only where the two held the same
+  // when they last agreed: a program only the IL holds is not the ladder's
+  // to replace.
+  if (ladderEdited) return n.inIL && !agreed.inStep ? TEdit::Both : TEdit::Ladder;
+  if (ilEdited) return n.inLadder && !agreed.inStep ? TEdit::Both : TEdit::IL;
+  return TEdit::None;
+}
+
+// ---------------------------------------------------------------- state
+
+void TProgramSync::Agree(const std::string& ilText, const std::vector<TLadderProgramForms>& ladders,
+                         const std::set<std::string>& except) {
+  const TILProgramParts parts = CutILPrograms(ilText);
+  std::map<std::string, TAgreed> agreed;
+  for (const std::string& key : except)
+    if (const auto it = agreed_.find(key); it != agreed_.end()) agreed.insert(*it);
+  for (const auto& [key, n] : Now(parts, ladders)) {
+    if (except.count(key)) continue;
+    TAgreed& a = agreed[key];
+    if (n.inIL) a.il = {TSide::Known, n.ilStatements};
+    if (n.inLadder) a.ladder = {TSide::Known, n.ladderContent};
+    a.inStep = n.Alike();
+  }
+  agreed_ = std::move(agreed);
+}
+
+void TProgramSync::Restore(const std::string& ilText, const std::vector<TLadderProgramForms>& ladders,
+                           const std::string& note) {
+  // "key:CODE" entries between commas; an entry that does not read is
+  // passed over.
+  std::map<std::string, TEdit> noted;
+  for (size_t start = 0; start <= note.size();) {
+    size_t end = note.find(',', start);
+    if (end == std::string::npos) end = note.size();
+    const std::string entry = note.substr(start, end - start);
+    const size_t colon = entry.rfind(':');
+    TEdit edit;
+    if (colon != std::string::npos && ParseEditCode(TrimBlanks(entry.substr(colon + 1)), edit))
+      noted[TrimBlanks(entry.substr(0, colon))] = edit;
+    start = end + 1;
+  }
+  const TILProgramParts parts = CutILPrograms(ilText);
+  agreed_.clear();
+  for (const auto& [key, n] : Now(parts, ladders)) {
+    const auto it = noted.find(key);
+    const TEdit edit = it == noted.end() ? n.Derived() : it->second;
+    const TSide il = n.inIL ? TSide{TSide::Known, n.ilStatements} : TSide{};
+    const TSide ladder = n.inLadder ? TSide{TSide::Known, n.ladderContent} : TSide{};
+    const TSide unknown{TSide::Unknown, {}};
+    TAgreed& a = agreed_[key];
+    switch (edit) {
+      case TEdit::None:
+        a = {il, ladder, n.Alike()};
+        break;
+      case TEdit::IL:
+        a = {unknown, ladder, true};
+        break;
+      case TEdit::Ladder:
+        a = {il, unknown, true};
+        break;
+      case TEdit::Both:
+        a = {unknown, unknown, true};
+        break;
+    }
+  }
+}
+
+std::string TProgramSync::Note(const std::string& ilText, const std::vector<TLadderProgramForms>& ladders) const {
+  const TILProgramParts parts = CutILPrograms(ilText);
+  std::string note;
+  for (const auto& [key, n] : Now(parts, ladders)) {
+    const TEdit edit = EditOf(key, n);
+    if (edit == n.Derived()) continue;
+    if (!note.empty()) note += ',';
+    note += key + ":" + EditCode(edit);
+  }
+  return note;
+}
+
+std::map<std::string, TProgramSync::TEdit> TProgramSync::Edits(const std::string& ilText,
+                                                               const std::vector<TLadderProgramForms>& ladders) const {
+  const TILProgramParts parts = CutILPrograms(ilText);
+  std::map<std::string, TEdit> edits;
+  for (const auto& [key, n] : Now(parts, ladders)) edits[key] = EditOf(key, n);
+  return edits;
+}
+
+std::vector<std::string> TProgramSync::HeldOnlyByIL(const std::string& ilText,
+                                                    const std::vector<TLadderProgramForms>& ladders,
+                                                    bool* outside) const {
+  const TILProgramParts parts = CutILPrograms(ilText);
+  const std::map<std::string, TNow> now = Now(parts, ladders);
+  std::vector<std::string> held;
+  for (const TILProgramPart& part : parts.programs) {
+    const TNow& n = now.at(part.key);
+    if (!n.inLadder || (n.ilStatements != n.ladderStatements && EditOf(part.key, n) != TEdit::Ladder))
+      held.push_back(part.title);
+  }
+  if (outside) *outside = !parts.outside.empty();
+  return held;
+}
+
+// ---------------------------------------------------------------- plan
+
+TProgramSync::TPlan TProgramSync::Plan(const std::string& ilText, const std::vector<TLadderProgramForms>& ladders,
+                                       TChoice choice) const {
+  const TILProgramParts parts = CutILPrograms(ilText);
+  const std::map<std::string, TNow> now = Now(parts, ladders);
+  TPlan plan;
+  std::map<std::string, TEdit> edits;
+  for (const auto& [key, n] : now) edits[key] = EditOf(key, n);
+  if (choice == TChoice::Ask) {
+    // In the order the IL text holds them, then the ladder's own.
+    for (const TILProgramPart& part : parts.programs)
+      if (edits[part.key] == TEdit::Both) plan.conflicts.push_back(part.title);
+    for (const auto& [key, n] : now)
+      if (!n.inIL && edits[key] == TEdit::Both) plan.conflicts.push_back(n.title);
+    if (!plan.conflicts.empty()) return plan;
+  }
+
+  // What the ladder puts into the IL text: a program's lines replaced by its
+  // ladder's text (removed when the ladder holds it no more), and a program
+  // new to the ladder next to its neighbours in the ladder.
+  struct TReplacement {
+    size_t last;
+    std::string text;
+  };
+  std::map<size_t, TReplacement> replacements;  // by first line
+  std::map<size_t, std::string> before, after;  // by line
+  std::string appended;
+  std::vector<const TNow*> newInLadder;
+  for (const auto& [key, n] : now) {
+    TEdit edit = edits[key];
+    if (edit == TEdit::Both) edit = choice == TChoice::Ladder ? TEdit::Ladder : TEdit::IL;
+    if (edit == TEdit::IL) {
+      plan.rebuild.insert(key);
+      plan.fromIL.push_back(n.title);
+    } else if (edit == TEdit::Ladder) {
+      plan.intoIL.push_back(n.title);
+      if (n.part)
+        replacements[n.part->first] = {n.part->last, n.ladder ? n.ladder->ilText : std::string()};
+      else
+        newInLadder.push_back(&n);
+    }
+  }
+  // Neighbours in the ladder's order: the nearest program before it that
+  // the IL text holds, else the nearest after it.
+  std::map<size_t, const TILProgramPart*> partOfLadder;
+  for (const auto& [key, n] : now)
+    if (n.inLadder && n.part) partOfLadder[n.ladderIndex] = n.part;
+  std::vector<const TNow*> ordered = newInLadder;
+  std::sort(ordered.begin(), ordered.end(),
+            [](const TNow* a, const TNow* b) { return a->ladderIndex < b->ladderIndex; });
+  for (const TNow* n : ordered) {
+    auto next = partOfLadder.upper_bound(n->ladderIndex);
+    if (next != partOfLadder.begin()) {
+      after[std::prev(next)->second->last] += n->ladder->ilText;
+    } else if (next != partOfLadder.end()) {
+      before[next->second->first] += n->ladder->ilText;
+    } else {
+      appended += n->ladder->ilText;
+    }
+  }
+
+  std::string& out = plan.ilText;
+  out.reserve(ilText.size() + 256);
+  auto openLine = [&out] {
+    if (!out.empty() && out.back() != '\n') out += LineBreak;
+  };
+  const std::vector<std::string>& lines = parts.lines;
+  for (size_t i = 0; i < lines.size();) {
+    if (const auto b = before.find(i); b != before.end()) {
+      openLine();
+      out += b->second;
+    }
+    size_t last = i;
+    if (const auto r = replacements.find(i); r != replacements.end()) {
+      last = r->second.last;
+      const std::string_view firstLine = Bare(lines[i]), lastLine = Bare(lines[last]);
+      // A comment open where the program begins, or left open after its
+      // end line, stays as it was around the new lines.
+      std::string text;
+      if (parts.commentOpen[i]) {
+        const size_t close = firstLine.find("*/");
+        text += std::string(close == std::string_view::npos ? std::string_view("*/") : firstLine.substr(0, close + 2));
+        text += LineBreak;
+      }
+      text += r->second.text;
+      if (parts.commentOpen[last + 1]) {
+        const size_t open = lastLine.rfind("/*");
+        text += std::string(open == std::string_view::npos ? std::string_view("/*") : lastLine.substr(open));
+        text += std::string_view(lines[last]).substr(lastLine.size());
+      } else if (!EndsWithBreak(lines[last]) && EndsWithBreak(text)) {
+        text.pop_back();  // the text ended without a line break there
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+      }
+      openLine();
+      out += text;
+    } else {
+      out += lines[i];
+    }
+    if (const auto a = after.find(last); a != after.end()) {
+      openLine();
+      out += a->second;
+    }
+    i = last + 1;
+  }
+  if (!appended.empty()) {
+    openLine();
+    out += appended;
+  }
+  return plan;
+}

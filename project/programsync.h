@@ -1,0 +1,123 @@
+#pragma once
+// How the IL text and the ladder programs stand to each other: for each
+// program, which side was edited since the two last agreed, and what a
+// compile of the project does with that.
+//
+// A program is keyed by its name ("O100", "P5", "OX3"); a name that occurs
+// again on the same side is keyed "P5#2", "P5#3" ... in its order there. A
+// program is on the IL side when the IL text holds it (name line to end
+// line, as the compile cuts it into programs), and on the ladder side when
+// the ladder program of that name holds an element or a comment.
+//
+// The two sides agree when a compile or a conversion has made one from the
+// other; a program only the IL can hold (one a ladder network cannot show)
+// then stays in the IL text alone, and counts as agreed. From then on:
+// - a program edited on the ladder side only goes into its own place in the
+//   IL text (the IL text's other programs, comments and lines stay);
+// - a program edited on the IL side only has its ladder program built anew
+//   from the IL text;
+// - a program edited on both sides (or a ladder program that would replace a
+//   program only the IL holds) is a conflict, which the caller resolves with
+//   a choice the user made.
+// Comments of the IL text are no edit: the statements count, compared as a
+// compile sees them.
+//
+// The state is kept over a save: the project file notes, in its header, the
+// programs whose state the two sides alone do not tell (Note, Restore).
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+// The header line of a project file that holds the note ("ProgramEdits=O100:LD,P1:NONE").
+inline constexpr const char* KeyProgramEdits = "ProgramEdits=";
+
+// One ladder program as the two sides compare it.
+struct TLadderProgramForms {
+  std::string title;
+  std::string content;  // the file form: everything the program holds, network comments included
+  std::string ilText;   // the compile form: name line, instruction lines, end line, CR LF after each
+};
+
+// One program of an IL text.
+struct TILProgramPart {
+  std::string key;
+  std::string title;
+  // Its lines, 0-based and inclusive, as the compiler input counts them
+  // (split at LF): from its first statement to its end line.
+  size_t first = 0, last = 0;
+  std::string statements;  // as a compile sees them, one a line
+};
+
+// An IL text cut into its programs.
+struct TILProgramParts {
+  std::vector<TILProgramPart> programs;
+  // The text's lines, each with the line break that follows it in the text
+  // (the last one has none).
+  std::vector<std::string> lines;
+  // Per line, and once more after the last: whether a "/*" comment is open
+  // where it begins.
+  std::vector<bool> commentOpen;
+  std::string outside;  // the statements that belong to no program
+};
+TILProgramParts CutILPrograms(const std::string& ilText);
+
+class TProgramSync {
+public:
+  enum class TEdit { None, IL, Ladder, Both };
+  // What a program edited on both sides takes.
+  enum class TChoice { Ask, Ladder, IL };
+
+  struct TPlan {
+    // With TChoice::Ask: the names of the programs edited on both sides;
+    // when there are any, nothing else of the plan is filled.
+    std::vector<std::string> conflicts;
+    std::string ilText;               // the IL text to compile
+    std::vector<std::string> intoIL;  // names of the programs the ladder puts into the IL text
+    std::set<std::string> rebuild;    // keys of the ladder programs to build anew from the IL text
+    std::vector<std::string> fromIL;  // their names
+  };
+
+  // The two sides as they are now agree. Programs keyed in `except` keep
+  // what was recorded for them before (a compile that failed before their
+  // ladder programs were rebuilt).
+  void Agree(const std::string& ilText, const std::vector<TLadderProgramForms>& ladders,
+             const std::set<std::string>& except = {});
+  // The state of a project just read: a program both sides hold alike is
+  // agreed, one both hold differently was edited on both sides, one only a
+  // side holds was edited there; the file's note says otherwise where it
+  // names the program.
+  void Restore(const std::string& ilText, const std::vector<TLadderProgramForms>& ladders, const std::string& note);
+  // The note a project file keeps: the programs whose state Restore would
+  // not derive from the two sides alone ("" when there is none).
+  std::string Note(const std::string& ilText, const std::vector<TLadderProgramForms>& ladders) const;
+
+  // Each program's edit since the two last agreed, by key; programs with no
+  // edit are listed too.
+  std::map<std::string, TEdit> Edits(const std::string& ilText, const std::vector<TLadderProgramForms>& ladders) const;
+  // What a compile does.
+  TPlan Plan(const std::string& ilText, const std::vector<TLadderProgramForms>& ladders, TChoice choice) const;
+  // The names of the programs of the IL text that its replacement by the
+  // ladder's text would lose: programs the ladder does not hold, and
+  // programs whose IL statements differ from the ladder's without the
+  // ladder being the side edited since; `outside` tells whether statements
+  // outside every program would go too.
+  std::vector<std::string> HeldOnlyByIL(const std::string& ilText, const std::vector<TLadderProgramForms>& ladders,
+                                        bool* outside = nullptr) const;
+
+private:
+  // One side of a program as recorded when the two last agreed.
+  struct TSide {
+    enum State { Absent, Known, Unknown } state = Absent;
+    std::string text;  // Known: the IL statements, or the ladder content
+  };
+  struct TAgreed {
+    TSide il, ladder;
+    bool inStep = true;  // both sides held the same statements (or neither held it)
+  };
+  struct TNow;
+  std::map<std::string, TNow> Now(const TILProgramParts& parts, const std::vector<TLadderProgramForms>& ladders) const;
+  TEdit EditOf(const std::string& key, const TNow& now) const;
+
+  std::map<std::string, TAgreed> agreed_;
+};
