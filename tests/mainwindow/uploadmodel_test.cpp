@@ -25,8 +25,6 @@ const char* const ThreeAxisProgram =
     "O100\nLD X0\nOUT Y0\nM102\n"
     "OX0\nG04 X1.5\nDRV X100 FX20 Y200 Z300\nG01 X10 Y20 Z30 F40\nM2\n";
 
-const std::string QuestionHead = "Do you want to save the modified project to file ";
-
 class UploadModel : public plugged::PluggedTest {
 protected:
   void TearDown() override {
@@ -42,9 +40,8 @@ protected:
     return w;
   }
   // The transfer dialog of a download or upload answered OK (Program ticked
-  // only), then the save question, when `asks`, answered No; the job has
-  // ended when this returns. The boxes shown meanwhile.
-  std::vector<std::string> RunTransfer(TEBarMDIDemoMainForm& w, const char* command, bool asks = false) {
+  // only); the job has ended when this returns. The boxes shown meanwhile.
+  std::vector<std::string> RunTransfer(TEBarMDIDemoMainForm& w, const char* command) {
     const size_t seen = answers.boxes.size();
     answers.Dialog([](QDialog& d) {
       auto* transfer = qobject_cast<TForm_Transfer*>(&d);
@@ -55,7 +52,6 @@ protected:
                           QPoint(8, transfer->cxCheckBox_Parameter->height() / 2));
       QTest::mouseClick(transfer->cxButton_Ok, Qt::LeftButton);
     });
-    if (asks) answers.Box(QMessageBox::No);
     Act(w, command)->trigger();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Thread().AnyJobFlag() && !QApplication::activeModalWidget(); }, 60000));
     return {answers.boxes.begin() + std::ptrdiff_t(seen), answers.boxes.end()};
@@ -81,16 +77,14 @@ TEST_F(UploadModel, AK7BProgramUploadedIntoAK7AProjectIsSavedAndReopenedAsK7B) {
   // the open project is kept with its own model.
   NewProject(w, 0);
   ASSERT_EQ(w.Project().Model, "VK7A");
-  // The new project is in no file: the save question first.
-  const std::vector<std::string> kept = RunTransfer(w, "dxBarLargeButton_Upload", true);
-  ASSERT_EQ(kept.size(), 2u);
-  EXPECT_EQ(kept[0].rfind(QuestionHead, 0), 0u) << kept[0];
-  EXPECT_EQ(kept[1], "The controller holds no program. The open project is kept.");
+  // The new project holds no change: no save question.
+  const std::vector<std::string> kept = RunTransfer(w, "dxBarLargeButton_Upload");
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0], "The controller holds no program. The open project is kept.");
   EXPECT_EQ(w.Project().Model, "VK7A");
   EXPECT_EQ(w.Model().Models().ModelIndex(), 0);
 
   // A K7B project downloads the three-axis program.
-  answers.Box(QMessageBox::No);
   Run(w, "dxBarButtonClose");
   NewProject(w, 1);
   ASSERT_EQ(w.Project().Model, "VK7B");
@@ -104,12 +98,11 @@ TEST_F(UploadModel, AK7BProgramUploadedIntoAK7AProjectIsSavedAndReopenedAsK7B) {
   }
 
   // Uploaded into a K7A project: the project is the controller's K7B one.
-  answers.Box(QMessageBox::No);
   Run(w, "dxBarButtonClose");
   NewProject(w, 0);
   ASSERT_EQ(w.Project().Model, "VK7A");
   ASSERT_EQ(w.Model().Models().ModelIndex(), 0);
-  const std::vector<std::string> told = RunTransfer(w, "dxBarLargeButton_Upload", true);
+  const std::vector<std::string> told = RunTransfer(w, "dxBarLargeButton_Upload");
   ASSERT_FALSE(told.empty());
   EXPECT_EQ(told.back(), "Transfer Complete");
   EXPECT_EQ(w.Project().Model, "VK7B");
@@ -117,12 +110,13 @@ TEST_F(UploadModel, AK7BProgramUploadedIntoAK7AProjectIsSavedAndReopenedAsK7B) {
   EXPECT_TRUE(w.ProjectCommands().IsProjectModified());
 
   // Saved, closed and opened again: K7B, compiling to the controller's code.
-  const std::string path = dir.file("Project/Uploaded.pqz");
+  const std::string path = dir.file("Uploads/Uploaded.pqz");
+  std::filesystem::create_directories(dir.path() / "Uploads");
   answers.File(path);
   Run(w, "dxBarButtonSaveAs");
   ASSERT_TRUE(std::filesystem::exists(path));
-  EXPECT_NE(dir.read("Project/Uploaded.pqz").find("VK7B"), std::string::npos);
-  EXPECT_EQ(dir.read("Project/Uploaded.pqz").find("VK7A"), std::string::npos);
+  EXPECT_NE(dir.read("Uploads/Uploaded.pqz").find("VK7B"), std::string::npos);
+  EXPECT_EQ(dir.read("Uploads/Uploaded.pqz").find("VK7A"), std::string::npos);
   Run(w, "dxBarButtonClose");
   ASSERT_FALSE(w.ProjectCommands().HasProjectTree());
   ASSERT_TRUE(w.ProjectCommands().OpenProjectFile(path));
