@@ -54,14 +54,8 @@ TMonitorCommands::TMonitorCommands(const TServices& services, QMainWindow& windo
   auto kind = [&bars, &children](QAction* item, int k) {
     bars.SetAvailability(item, [&children, k] { return children.HasFactory(k); });
   };
-  for (QAction* item : {dxBarLargeButton_delMon, dxBarLargeButton_renameMon}) kind(item, KindMonitorTable);
-  // The menu bar's and the tool bar's Add Monitor Table follows the tree's
-  // current node as the pop-up's does: a node of no other group's, or none.
-  TProjectTreeView& treeView = s_.tree;
-  bars.SetAvailability(dxBarLargeButton_addMon, [&children, &treeView] {
-    const TTreeNode* node = treeView.SelectedNode();
-    return children.HasFactory(KindMonitorTable) && (!node || IsMonitorClass(node->Role));
-  });
+  for (QAction* item : {dxBarLargeButton_addMon, dxBarLargeButton_delMon, dxBarLargeButton_renameMon})
+    kind(item, KindMonitorTable);
   kind(dxBarLargeButton_EditRegMem, KindWordView);
   kind(dxBarLargeButton_EditBitMem, KindBitView);
   kind(dxBarLargeButton_DevCmtTable, KindDeviceComments);
@@ -86,7 +80,7 @@ TMonitorCommands::TMonitorCommands(const TServices& services, QMainWindow& windo
     auto handler = c.handler;
     connect(c.item, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
   }
-  s_.tree.AddNodeRule(this, [this](const TTreeNode* node) { return EnablePopupItems(node); });
+  s_.tree.AddPopupRule([this](const TTreeNode& node) { return EnablePopupItems(node); });
 }
 
 QList<QAction*> TMonitorCommands::Items() const {
@@ -96,14 +90,12 @@ QList<QAction*> TMonitorCommands::Items() const {
 }
 
 void TMonitorCommands::UpdateWindowCommands() {
-  for (QAction* a :
-       {dxBarLargeButton_EditRegMem, dxBarLargeButton_EditBitMem, dxBarLargeButton_ChageRadix, dxBarLargeButton_Para})
+  for (QAction* a : {dxBarLargeButton_EditRegMem, dxBarLargeButton_EditBitMem, dxBarLargeButton_ChageRadix,
+                     dxBarLargeButton_Para, dxBarLargeButton_delMon, dxBarLargeButton_renameMon})
     a->setEnabled(s_.bars.IsAvailable(a));
   // The items of the project's group follow the project as well.
-  dxBarLargeButton_DevCmtTable->setEnabled(s_.session.HasProjectTree() &&
-                                           s_.bars.IsAvailable(dxBarLargeButton_DevCmtTable));
-  // The monitor tables' items follow the tree's current node.
-  s_.tree.UpdateNodeCommands();
+  for (QAction* a : {dxBarLargeButton_addMon, dxBarLargeButton_DevCmtTable})
+    a->setEnabled(s_.session.HasProjectTree() && s_.bars.IsAvailable(a));
 }
 
 void TMonitorCommands::SetChangeRadixDialog(std::function<QDialog*(QWidget* owner)> dialog) {
@@ -116,14 +108,14 @@ void TMonitorCommands::SetParameterDialog(std::function<void()> dialog) {
   UpdateWindowCommands();
 }
 
-bool TMonitorCommands::EnablePopupItems(const TTreeNode* node) {
-  if (node && !IsMonitorClass(node->Role)) return true;
-  dxBarLargeButton_addMon->setEnabled(s_.session.HasProjectTree() && s_.bars.IsAvailable(dxBarLargeButton_addMon));
+bool TMonitorCommands::EnablePopupItems(const TTreeNode& node) {
+  const TTreeRole role = node.Role;
+  if (IsLadderClass(role) || IsServoClass(role) || IsCamClass(role) || IsPepClass(role)) return true;
+  dxBarLargeButton_addMon->setEnabled(true);
   bool isTable = false;
-  if (node)
-    for (const auto& table : s_.session.Project().MonitorTables) isTable = isTable || node->Data == table.get();
-  for (QAction* a : {dxBarLargeButton_delMon, dxBarLargeButton_renameMon})
-    a->setEnabled(isTable && s_.bars.IsAvailable(a));
+  for (const auto& table : s_.session.Project().MonitorTables) isTable = isTable || node.Data == table.get();
+  dxBarLargeButton_delMon->setEnabled(isTable);
+  dxBarLargeButton_renameMon->setEnabled(isTable);
   return true;
 }
 

@@ -56,8 +56,7 @@ public:
   // is offered once its dialog is set.
   void SetChangeRadixDialog(std::function<QDialog*(QWidget* owner)> dialog);
   void SetParameterDialog(std::function<void()> dialog);
-  // The commands follow the kinds that can be made, the open project and
-  // (the monitor tables' commands) the project tree's current node.
+  // The commands follow the kinds that can be made and the open project.
   void UpdateWindowCommands();
 
   // The proposed name of the next monitor table.
@@ -74,9 +73,8 @@ public:
 
 private:
   TmonInfo* SelectedMonitorTable() const;
-  // The items of the nodes no other group has items for, for the current
-  // node (null: none is current).
-  bool EnablePopupItems(const TTreeNode* node);
+  // The pop-up items of the nodes no other group has items for.
+  bool EnablePopupItems(const TTreeNode& node);
 
   TServices s_;
   QMainWindow& window_;

@@ -54,15 +54,9 @@ TProjectTreeCommands::TProjectTreeCommands(const TServices& services, QMainWindo
   dxBarLargeButton_EnableProtection = bars.NewAction("dxBarLargeButton_EnableProtection", "Enable Protection(&P)");
   dxBarLargeButton_DisableProtection = bars.NewAction("dxBarLargeButton_DisableProtection", "Disable Protection(&B)");
   dxBarLargeButton_ChangeQZType = bars.NewAction("dxBarLargeButton_ChangeQZType", "Change QZ Type(&Q)");
-  // A chart without its window would have no block to save. The View
-  // menu's item follows the tree's current node as the pop-up's does: a
-  // CAM node, or none.
+  // A chart without its window would have no block to save.
   TChildWindows& children = s_.children;
-  TProjectTreeView& treeView = s_.tree;
-  bars.SetAvailability(dxBarLargeButton_AddCAMChart, [&children, &treeView] {
-    const TTreeNode* node = treeView.SelectedNode();
-    return children.HasFactory(KindCamChart) && (!node || IsCamClass(node->Role));
-  });
+  bars.SetAvailability(dxBarLargeButton_AddCAMChart, [&children] { return children.HasFactory(KindCamChart); });
 
   const struct {
     QAction* item;
@@ -88,8 +82,7 @@ TProjectTreeCommands::TProjectTreeCommands(const TServices& services, QMainWindo
     if (QTreeWidgetItem* item = tree.itemAt(pos)) cxTreeView_sysInfoMouseDown(item, tree.viewport()->mapToGlobal(pos));
   });
   s_.tree.AddDoubleClickRule([this](TTreeNode& node, QTreeWidgetItem*) { return OpenNodeWindow(node); });
-  s_.tree.SetNodeCommandsReset(this, [this] { DisableTreeMenuItems(); });
-  s_.tree.AddNodeRule(this, [this](const TTreeNode* node) { return EnablePopupItems(node); });
+  s_.tree.AddPopupRule([this](const TTreeNode& node) { return EnablePopupItems(node); });
 }
 
 QList<QAction*> TProjectTreeCommands::Items() const {
@@ -209,9 +202,7 @@ void TProjectTreeCommands::OpenProgramNode(TTreeNode* node) {
 // ---------------------------------------------------------------- right click and pop-up
 
 void TProjectTreeCommands::DisableTreeMenuItems() {
-  const QMenu* popup = s_.bars.Menu(TBarMenu::TreePopup);
-  if (!popup) return;  // the bars are not assembled yet
-  for (QAction* a : popup->actions())
+  for (QAction* a : s_.bars.Menu(TBarMenu::TreePopup)->actions())
     if (!a->isSeparator()) a->setEnabled(false);
 }
 
@@ -219,34 +210,46 @@ bool TProjectTreeCommands::cxTreeView_sysInfoMouseDown(QTreeWidgetItem* item, co
   HideLadderEditors(s_.children.ActiveChild());
   TTreeNode* node = s_.tree.NodeOf(item);
   if (!node) return false;
-  // The node made the current one sets the commands; one that is already
-  // current sets them again for the project as it is now.
-  if (s_.tree.Tree().currentItem() == item)
-    s_.tree.UpdateNodeCommands();
-  else
-    s_.tree.Tree().setCurrentItem(item);
-  if (!s_.tree.PopupOffered()) return false;
-  s_.bars.Menu(TBarMenu::TreePopup)->popup(globalPos);
+  s_.tree.Tree().setCurrentItem(item);
+  QMenu* popup = s_.bars.Menu(TBarMenu::TreePopup);
+  if (!popupHooked_) {
+    // Before a chosen item runs, the shared items are the bars' again.
+    connect(popup, &QMenu::aboutToHide, this, &TProjectTreeCommands::RestoreSharedItemStates);
+    popupHooked_ = true;
+  }
+  KeepSharedItemStates();
+  DisableTreeMenuItems();
+  if (!s_.tree.RunPopupRules(*node)) {
+    RestoreSharedItemStates();
+    return false;
+  }
+  popup->popup(globalPos);
   return true;
 }
 
-bool TProjectTreeCommands::EnablePopupItems(const TTreeNode* node) {
-  QAction* addChart = dxBarLargeButton_AddCAMChart;
-  if (!node) {
-    // No node: the project's own command, as the View menu offers it.
-    addChart->setEnabled(s_.session.HasProjectTree() && s_.bars.IsAvailable(addChart));
-    return true;
-  }
-  const TTreeRole role = node->Role;
+void TProjectTreeCommands::KeepSharedItemStates() {
+  if (!sharedStates_.empty()) return;  // kept when the pop-up opened before, and still open
+  for (QAction* a : s_.bars.Menu(TBarMenu::TreePopup)->actions())
+    if (!a->isSeparator() && a->associatedObjects().size() > 1) sharedStates_.emplace_back(a, a->isEnabled());
+}
+
+void TProjectTreeCommands::RestoreSharedItemStates() {
+  for (const auto& [a, enabled] : sharedStates_)
+    if (a) a->setEnabled(enabled);
+  sharedStates_.clear();
+}
+
+bool TProjectTreeCommands::EnablePopupItems(const TTreeNode& node) {
+  const TTreeRole role = node.Role;
   if (IsLadderClass(role)) {
-    dxBarLargeButton_DelProg->setEnabled(IsLadderProgram(role) && node->Data);
+    dxBarLargeButton_DelProg->setEnabled(IsLadderProgram(role) && node.Data);
   } else if (IsCamClass(role)) {
-    addChart->setEnabled(s_.bars.IsAvailable(addChart));
+    dxBarLargeButton_AddCAMChart->setEnabled(s_.bars.IsAvailable(dxBarLargeButton_AddCAMChart));
     dxBarLargeButton_DelCAMChart->setEnabled(role == TTreeRole::CamChart);
   } else if (IsPepClass(role)) {
     // The root and the groups have no pop-up.
-    if (!s_.session.Project().SelectTagOfNode(node)) return false;
-    const bool isProtected = node->Text.find("(P)") != std::string::npos;
+    if (!s_.session.Project().SelectTagOfNode(&node)) return false;
+    const bool isProtected = node.Text.find("(P)") != std::string::npos;
     dxBarLargeButton_EnableProtection->setEnabled(!isProtected);
     dxBarLargeButton_DisableProtection->setEnabled(isProtected);
   }

@@ -4,7 +4,10 @@
 // editor windows, deleting a ladder program, the CAM charts, program
 // protection and the project's model ("Change QZ Type").
 #include <QList>
+#include <QPointer>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "commandgroup.h"
 
@@ -40,9 +43,9 @@ public:
 
   // The double click on an item: the window of its node.
   void cxTreeView_sysInfoDblClick(QTreeWidgetItem* item);
-  // The right click on an item: makes its node the current one (whose
-  // commands the pop-up's items then follow) and opens the pop-up at
-  // `globalPos`; false when the node has no pop-up.
+  // The right click on an item: selects it, enables the pop-up's items for
+  // its node and opens the pop-up at `globalPos`; false when the node has
+  // no pop-up.
   bool cxTreeView_sysInfoMouseDown(QTreeWidgetItem* item, const QPoint& globalPos);
   void DisableTreeMenuItems();
   // Opens a ladder program node's program (made when it has none yet).
@@ -74,10 +77,17 @@ public:
 private:
   // The windows of the nodes this group opens; false for other nodes.
   bool OpenNodeWindow(TTreeNode& node);
-  // The items of ladder, CAM and protection nodes for the current node
-  // (null: none is current).
-  bool EnablePopupItems(const TTreeNode* node);
+  // The pop-up items of ladder, CAM and protection nodes.
+  bool EnablePopupItems(const TTreeNode& node);
+  // The pop-up's items that the menu bar or a tool bar shows too (Add
+  // Monitor Table, Add CAM Chart) are the project's commands there: their
+  // states are kept while the pop-up sets them for its node, and put back
+  // when it closes or is not offered.
+  void KeepSharedItemStates();
+  void RestoreSharedItemStates();
 
   TServices s_;
   QMainWindow& window_;
+  std::vector<std::pair<QPointer<QAction>, bool>> sharedStates_;
+  bool popupHooked_ = false;
 };

@@ -67,15 +67,10 @@ bool IsPepClass(TTreeRole role) {
          role == TTreeRole::PepOx || role == TTreeRole::PepPGroup || role == TTreeRole::PepP;
 }
 
-bool IsMonitorClass(TTreeRole role) {
-  return !IsLadderClass(role) && !IsServoClass(role) && !IsCamClass(role) && !IsPepClass(role);
-}
-
 TProjectTreeView::TProjectTreeView(QTreeWidget& tree, TProjectInfo& project, QObject* parent)
     : QObject(parent), tree_(tree), project_(project) {
   project_.Tree.onStructureChanged = [this](TTreeNode*) { ScheduleRefresh(); };
   project_.Tree.onNodeChanged = [this](TTreeNode*) { ScheduleRefresh(); };
-  connect(&tree_, &QTreeWidget::currentItemChanged, this, [this] { UpdateNodeCommands(); });
 }
 
 void TProjectTreeView::ScheduleRefresh() {
@@ -146,15 +141,8 @@ bool TProjectTreeView::RunDoubleClickRules(TTreeNode& node, QTreeWidgetItem* ite
   return false;
 }
 
-void TProjectTreeView::AddPopupRule(TPopupRule rule) {
-  AddNodeRule(this, [rule = std::move(rule)](const TTreeNode* node) { return !node || rule(*node); });
-}
-
-void TProjectTreeView::UpdateNodeCommands() {
-  if (resetOwner_ && reset_) reset_();
-  const TTreeNode* node = SelectedNode();
-  bool offered = node != nullptr;
-  for (const TOwnedRule& r : nodeRules_)
-    if (r.owner) offered = r.rule(node) && offered;
-  popupOffered_ = offered;
+bool TProjectTreeView::RunPopupRules(const TTreeNode& node) const {
+  bool offered = true;
+  for (const TPopupRule& rule : popupRules_) offered = rule(node) && offered;
+  return offered;
 }

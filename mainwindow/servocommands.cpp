@@ -62,7 +62,7 @@ TServoCommands::TServoCommands(const TServices& services, QMainWindow& window)
     auto handler = i.handler;
     connect(i.item, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
   }
-  s_.tree.AddNodeRule(this, [this](const TTreeNode* node) { return EnablePopupItems(node); });
+  s_.tree.AddPopupRule([this](const TTreeNode& node) { return EnablePopupItems(node); });
   // A drive's double click: its information, the command of the selected node.
   s_.tree.AddDoubleClickRule([this](TTreeNode& node, QTreeWidgetItem* item) {
     if (node.Role != TTreeRole::ServoDrive) return false;
@@ -79,12 +79,12 @@ QList<QAction*> TServoCommands::Items() const {
           dxBarLargeButton_ServoDriveInfo};
 }
 
-bool TServoCommands::EnablePopupItems(const TTreeNode* node) {
-  if (!node || !IsServoClass(node->Role)) return true;
+bool TServoCommands::EnablePopupItems(const TTreeNode& node) {
+  if (!IsServoClass(node.Role)) return true;
   const TProjectInfo& project = s_.session.Project();
   const int drives = int(project.ServoDrives.size());
   dxBarLargeButton_AddServoDrive->setEnabled(drives < 4);
-  if (node->Role == TTreeRole::ServoRoot) {
+  if (node.Role == TTreeRole::ServoRoot) {
     dxBarLargeButton_AllScan->setEnabled(true);
     dxBarLargeButton_ServoDriveInfo->setText(Tr("FQZC Info(&I)"));
     const bool all = project.AllServoDrivesReady() && project.AnyServoDriveActive();
@@ -93,7 +93,7 @@ bool TServoCommands::EnablePopupItems(const TTreeNode* node) {
   } else {
     dxBarLargeButton_DelServoDrive->setEnabled(true);
     dxBarLargeButton_ServoDriveInfo->setText(Tr("Servo Drive Info(&I)"));
-    const int i = node->Index();
+    const int i = node.Index();
     const bool active = i >= 0 && i < drives && project.ServoDrives[size_t(i)].Status != 0;
     for (QAction* a : {dxBarLargeButton_Start, dxBarLargeButton_Stop, dxBarLargeButton_Reset}) a->setEnabled(active);
   }

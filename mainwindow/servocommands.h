@@ -72,9 +72,8 @@ public:
   QAction* dxBarLargeButton_ServoDriveInfo;
 
 private:
-  // The items of the network module and its drives, for the current node
-  // (null: none is current).
-  bool EnablePopupItems(const TTreeNode* node);
+  // The pop-up items of the network module and its drives.
+  bool EnablePopupItems(const TTreeNode& node);
 
   TServices s_;
   QMainWindow& window_;

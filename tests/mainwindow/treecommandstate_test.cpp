@@ -1,9 +1,8 @@
-// The commands of the project tree's current node, on the menu bar (View >
-// Add Monitor Table, Add CAM Chart, the Comm tool bar's Add Monitor Table)
-// and in the tree's pop-up menu alike: they follow the node however it was
-// chosen, by a click, by the keys or by a right click, whatever node was
-// right-clicked before; with no node current, the View menu offers the
-// project's Add Monitor Table and Add CAM Chart.
+// The tree's pop-up menu shares Add Monitor Table and Add CAM Chart with the
+// View menu (and Add Monitor Table with the Comm tool bar): while the pop-up
+// is open they follow its node, and once it closes (or a node offers no
+// pop-up) the bars offer them again as the project allows, whatever node
+// was right-clicked. An item chosen in the pop-up runs as chosen.
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -19,48 +18,10 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-struct NodeCase {
-  const char* name;
-  TTreeRole role;
-  int child;  // the child of the node of `role`, or -1 for that node itself
-  Names enabled;
-};
-
-const NodeCase NodeCases[] = {
-    {"Program", TTreeRole::ProgramRoot, -1, {"dxBarLargeButton_addMon"}},
-    {"Ladder", TTreeRole::LadderBranch, -1, {}},
-    {"O100 with its program", TTreeRole::LadderO100, -1, {"dxBarLargeButton_DelProg"}},
-    {"Ox", TTreeRole::LadderOxGroup, -1, {}},
-    {"Ox 3 without a program", TTreeRole::LadderOxGroup, 3, {}},
-    {"Instruction", TTreeRole::Instruction, -1, {"dxBarLargeButton_addMon"}},
-    {"XYChart", TTreeRole::XYChart, -1, {"dxBarLargeButton_addMon"}},
-    {"a monitor table",
-     TTreeRole::MonitorTable,
-     -1,
-     {"dxBarLargeButton_addMon", "dxBarLargeButton_delMon", "dxBarLargeButton_renameMon"}},
-    {"Device Comments", TTreeRole::DeviceComments, -1, {"dxBarLargeButton_addMon"}},
-    {"ZRK-FQZC",
-     TTreeRole::ServoRoot,
-     -1,
-     {"dxBarLargeButton_AllScan", "dxBarLargeButton_AddServoDrive", "dxBarLargeButton_ServoDriveInfo"}},
-    {"a servo drive",
-     TTreeRole::ServoRoot,
-     0,
-     {"dxBarLargeButton_AddServoDrive", "dxBarLargeButton_DelServoDrive", "dxBarLargeButton_ServoDriveInfo"}},
-    {"CAM Chart", TTreeRole::CamRoot, -1, {"dxBarLargeButton_AddCAMChart"}},
-    {"a CAM chart", TTreeRole::CamRoot, 0, {"dxBarLargeButton_AddCAMChart", "dxBarLargeButton_DelCAMChart"}},
-    {"PEP Setting", TTreeRole::PepRoot, -1, {}},
-    {"PEP O100", TTreeRole::PepO100, -1, {"dxBarLargeButton_EnableProtection"}},
-    {"PEP P 7", TTreeRole::PepPGroup, 7, {"dxBarLargeButton_EnableProtection"}},
-};
-
-enum class Way { Click, Keys, RightClick };
-const char* WayName(Way way) { return way == Way::Click ? "click" : way == Way::Keys ? "keys" : "right click"; }
-
 class TreeCommandState : public mwtest::MainWindowTest {
 protected:
-  // The example "Start Stop" (O100 with a program) with a monitor table, a
-  // servo drive and a CAM chart; every branch of the tree open.
+  // The example "Start Stop" with a monitor table, a servo drive and a CAM
+  // chart; every branch of the tree open.
   TEBarMDIDemoMainForm& Open() {
     CopyShippedEnglish();
     const std::string path = WriteStartStopExample();
@@ -81,111 +42,106 @@ protected:
     w.ProjectTreeControl()->expandAll();
     return w;
   }
-  static TTreeNode* NodeOf(TEBarMDIDemoMainForm& w, const NodeCase& c) {
-    TTreeNode* node = w.Project().Tree.FindRole(c.role);
-    return node && c.child >= 0 ? node->Child(c.child) : node;
+  static TTreeNode* NodeOf(TEBarMDIDemoMainForm& w, TTreeRole role, int child = -1) {
+    TTreeNode* node = w.Project().Tree.FindRole(role);
+    return node && child >= 0 ? node->Child(child) : node;
   }
-  // The node's item, scrolled into view; its middle.
-  static QPoint Middle(TEBarMDIDemoMainForm& w, QTreeWidgetItem* item) {
-    w.ProjectTreeControl()->scrollToItem(item);
-    return w.ProjectTreeControl()->visualItemRect(item).center();
-  }
-  // The node made the current one the way given.
-  static void Choose(TEBarMDIDemoMainForm& w, const TTreeNode* node, Way way) {
+  // The right click on the node's item as the window system sends it: the
+  // press, then the context menu event. Whether the pop-up came up.
+  static bool RightClick(TEBarMDIDemoMainForm& w, const TTreeNode* node) {
     QTreeWidget* tree = w.ProjectTreeControl();
     QTreeWidgetItem* item = w.TreeView().ItemOf(node);
-    ASSERT_NE(item, nullptr);
-    switch (way) {
-      case Way::Click:
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, Middle(w, item));
-        break;
-      case Way::Keys:
-        // From the item above (or below) with the arrow key.
-        if (QTreeWidgetItem* above = tree->itemAbove(item)) {
-          tree->setCurrentItem(above);
-          QTest::keyClick(tree, Qt::Key_Down);
-        } else {
-          tree->setCurrentItem(tree->itemBelow(item));
-          QTest::keyClick(tree, Qt::Key_Up);
-        }
-        break;
-      case Way::RightClick: {
-        // The press, then the context menu event the window system sends.
-        const QPoint at = Middle(w, item);
-        QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, at);
-        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(tree->viewport(), &menu);
-        QMenu* popup = w.Bars().Menu(TBarMenu::TreePopup);
-        EXPECT_EQ(popup->isVisible(), IsOffered(node));
-        popup->hide();
-        break;
-      }
-    }
-    EXPECT_EQ(tree->currentItem(), item);
+    EXPECT_NE(item, nullptr);
+    if (!item) return false;
+    tree->scrollToItem(item);
+    const QPoint at = tree->visualItemRect(item).center();
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(tree->viewport(), &menu);
+    return Popup(w)->isVisible();
   }
-  static bool IsOffered(const TTreeNode* node) {
-    return node->Role != TTreeRole::PepRoot && node->Role != TTreeRole::PepOxGroup &&
-           node->Role != TTreeRole::PepPGroup;
-  }
-  // The tree's commands on (the pop-up's items, the menu bar's among them).
+  static QMenu* Popup(TEBarMDIDemoMainForm& w) { return w.Bars().Menu(TBarMenu::TreePopup); }
   static Names EnabledItems(TEBarMDIDemoMainForm& w) {
     Names names;
-    for (QAction* a : w.Bars().Menu(TBarMenu::TreePopup)->actions())
+    for (QAction* a : Popup(w)->actions())
       if (!a->isSeparator() && a->isEnabled()) names.push_back(a->objectName().toStdString());
     return names;
   }
-  // The menu bar's and the Comm tool bar's items of the tree: on or off.
+  // Add Monitor Table and Add CAM Chart as the View menu shows them; the
+  // Comm tool bar's Add Monitor Table alike.
   static std::pair<bool, bool> BarItems(TEBarMDIDemoMainForm& w) {
-    const QMenu* view = w.Bars().FindMenu("dxBarSubItemView");
     bool addMon = false, addChart = false;
-    for (const QAction* a : view->actions()) {
+    for (const QAction* a : w.Bars().FindMenu("dxBarSubItemView")->actions()) {
       if (a->objectName() == "dxBarLargeButton_addMon") addMon = a->isEnabled();
       if (a->objectName() == "dxBarLargeButton_AddCAMChart") addChart = a->isEnabled();
     }
-    for (const QAction* a : w.Bars().FindToolBar("Comm")->actions()) {
+    for (const QAction* a : w.Bars().FindToolBar("Comm")->actions())
       if (a->objectName() == "dxBarLargeButton_addMon") {
         EXPECT_EQ(a->isEnabled(), addMon);
       }
-    }
     return {addMon, addChart};
-  }
-  static bool Has(const Names& names, const char* name) {
-    return std::find(names.begin(), names.end(), name) != names.end();
   }
 };
 
 }  // namespace
 
-TEST_F(TreeCommandState, TheCommandsFollowTheCurrentNodeHoweverItIsChosen) {
+TEST_F(TreeCommandState, AfterAnyNodesPopUpTheBarsOfferTheProjectsCommandsAgain) {
   TEBarMDIDemoMainForm& w = Open();
-  // Nothing current yet: the View menu offers the project's commands.
-  ASSERT_EQ(w.ProjectTreeControl()->currentItem(), nullptr);
-  EXPECT_EQ(BarItems(w), std::make_pair(true, true));
-  EXPECT_EQ(EnabledItems(w), (Names{"dxBarLargeButton_addMon", "dxBarLargeButton_AddCAMChart"}));
-
-  for (const NodeCase& c : NodeCases) {
-    const TTreeNode* node = NodeOf(w, c);
-    ASSERT_NE(node, nullptr) << c.name;
-    // Before each choice a node of other commands was right-clicked.
-    const NodeCase& other = c.role == TTreeRole::PepO100 ? NodeCases[5] : NodeCases[14];
-    for (Way way : {Way::Click, Way::Keys, Way::RightClick}) {
-      SCOPED_TRACE(std::string(c.name) + ", " + WayName(way));
-      Choose(w, NodeOf(w, other), Way::RightClick);
-      ASSERT_EQ(EnabledItems(w), other.enabled);
-      Choose(w, node, way);
-      const Names enabled = EnabledItems(w);
-      EXPECT_EQ(enabled, c.enabled);
-      EXPECT_EQ(BarItems(w), std::make_pair(Has(c.enabled, "dxBarLargeButton_addMon"),
-                                            Has(c.enabled, "dxBarLargeButton_AddCAMChart")));
+  ASSERT_EQ(BarItems(w), std::make_pair(true, true));
+  const struct {
+    const char* name;
+    TTreeNode* node;
+    bool offered;  // the node has a pop-up
+    Names enabled;
+  } cases[] = {
+      {"O100", NodeOf(w, TTreeRole::LadderO100), true, {"dxBarLargeButton_DelProg"}},
+      {"Ladder", NodeOf(w, TTreeRole::LadderBranch), true, {}},
+      {"a servo drive",
+       NodeOf(w, TTreeRole::ServoRoot, 0),
+       true,
+       {"dxBarLargeButton_AddServoDrive", "dxBarLargeButton_DelServoDrive", "dxBarLargeButton_ServoDriveInfo"}},
+      {"a monitor table",
+       NodeOf(w, TTreeRole::MonitorTable),
+       true,
+       {"dxBarLargeButton_addMon", "dxBarLargeButton_delMon", "dxBarLargeButton_renameMon"}},
+      {"PEP O100", NodeOf(w, TTreeRole::PepO100), true, {"dxBarLargeButton_EnableProtection"}},
+      {"PEP Setting", NodeOf(w, TTreeRole::PepRoot), false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.node, nullptr);
+    ASSERT_EQ(RightClick(w, c.node), c.offered);
+    if (c.offered) {
+      // The pop-up shows the node's commands; Escape closes it.
+      EXPECT_EQ(EnabledItems(w), c.enabled);
+      QTest::keyClick(Popup(w), Qt::Key_Escape);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !Popup(w)->isVisible(); }));
     }
+    EXPECT_EQ(BarItems(w), std::make_pair(true, true));
   }
 
-  // Without a project nothing is offered, whatever was current.
-  Choose(w, NodeOf(w, NodeCases[7]), Way::Click);
+  // After a ladder node's pop-up, the View menu's Add CAM Chart adds a chart.
+  ASSERT_TRUE(RightClick(w, NodeOf(w, TTreeRole::LadderO100)));
+  Popup(w)->hide();
+  const size_t charts = w.Project().CamCharts.size();
+  w.Bars().Find("dxBarLargeButton_AddCAMChart")->trigger();
+  EXPECT_EQ(w.Project().CamCharts.size(), charts + 1);
+
+  // An item chosen in the pop-up runs: a CAM chart's Add CAM Chart.
+  ASSERT_TRUE(RightClick(w, NodeOf(w, TTreeRole::CamRoot, 0)));
+  QAction* add = w.Bars().Find("dxBarLargeButton_AddCAMChart");
+  ASSERT_TRUE(add->isEnabled());
+  Popup(w)->setActiveAction(add);
+  QTest::keyClick(Popup(w), Qt::Key_Return);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w.Project().CamCharts.size() == charts + 2; }));
+  EXPECT_EQ(BarItems(w), std::make_pair(true, true));
+
+  // Without a project the bars offer neither, whatever was right-clicked.
+  ASSERT_TRUE(RightClick(w, NodeOf(w, TTreeRole::MonitorTable)));
+  Popup(w)->hide();
   Act(w, "dxBarButtonClose")->trigger();
   QCoreApplication::processEvents();
   ASSERT_FALSE(w.ProjectCommands().HasProjectTree());
   EXPECT_EQ(BarItems(w), std::make_pair(false, false));
-  EXPECT_TRUE(EnabledItems(w).empty());
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
