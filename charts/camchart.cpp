@@ -189,6 +189,12 @@ TCamChart::TDrawResult TCamChart::DrawFromSections(TCamMessages& messages) {
   return TDrawResult::Drawn;
 }
 
+std::optional<TCamChart::TDrawResult> TCamChart::SetApplyBSpline(bool on, TCamMessages& messages) {
+  Info.ApplyBSpline = on;
+  if (!DrawsFromSections() || Sections.Displacement.empty()) return std::nullopt;
+  return DrawFromSections(messages);
+}
+
 bool TCamChart::DrawCurves() {
   Curves.Velocity.clear();
   Curves.Acceleration.clear();

@@ -26,6 +26,7 @@
 //   per point, "</MC_IMPORT>") when it has imported points
 //   </MC_FORM>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,13 @@ public:
   // The three lists and the import lines emptied; the whole-chart B-spline
   // (Apply B-Spline) or the sections evaluated with the chart's Round flag.
   TDrawResult DrawFromSections(TCamMessages& messages);
+  // "Apply B-Spline" ticked (on) or not. A chart drawn from its
+  // displacement sections is drawn again, so that it holds the curve its
+  // block draws and sends: the whole-chart B-spline when ticked, the
+  // sections' own curve when not; the result of that drawing, or nothing
+  // when the chart holds imported points or has no displacement section
+  // (its curves stay).
+  std::optional<TDrawResult> SetApplyBSpline(bool on, TCamMessages& messages);
   // Velocity and acceleration derived from the displacement points; false
   // when a quotient does not fit a float.
   bool DrawCurves();

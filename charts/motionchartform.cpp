@@ -239,11 +239,23 @@ void TForm_MotionChart::BuildControls() {
   info->hide();
 
   connect(cxCheckBox_ApplyBSpline, &QCheckBox::toggled, this, [this](bool on) {
-    chart_.Info.ApplyBSpline = on;
-    if (!on)
-      ClearCurves();
-    else if (!showingInfo_ && chart_.DrawsFromSections() && !chart_.Sections.Displacement.empty())
-      DrawFromSections();  // the whole-chart B-spline, as it is saved and sent
+    if (showingInfo_) {
+      chart_.Info.ApplyBSpline = on;  // the record was drawn as it reads
+      if (!on) ClearCurves();
+    } else {
+      // The chart holds the curve it saves and sends: ticked, the
+      // whole-chart B-spline, shown at once; unticked, the sections' own
+      // curve, while the charts are cleared.
+      TCamMessages messages;
+      const std::optional<TCamChart::TDrawResult> drawn = chart_.SetApplyBSpline(on, messages);
+      if (on) {
+        if (drawn) ShowDrawing(*drawn, messages);
+      } else {
+        if (drawn == TCamChart::TDrawResult::TooManyPoints) messages.emplace_back(CamMsgTooManyPoints);
+        ShowMessages(messages);
+        ClearCurves();
+      }
+    }
     NoteContentChange();
   });
   connect(CheckBox_Round, &QCheckBox::toggled, this, [this](bool on) {
@@ -444,6 +456,10 @@ void TForm_MotionChart::ShowMessages(const TCamMessages& messages) {
 void TForm_MotionChart::DrawFromSections() {
   TCamMessages messages;
   const TCamChart::TDrawResult r = chart_.DrawFromSections(messages);
+  ShowDrawing(r, messages);
+}
+
+void TForm_MotionChart::ShowDrawing(TCamChart::TDrawResult r, TCamMessages messages) {
   if (r == TCamChart::TDrawResult::TooManyPoints) messages.emplace_back(CamMsgTooManyPoints);
   ShowMessages(messages);
   // Too many points: the charts are emptied with the lists.

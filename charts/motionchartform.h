@@ -129,6 +129,9 @@ private:
   // handlers on the record.
   void ShowInfo();
   void ShowMessages(const TCamMessages& messages);
+  // A drawing of the chart's sections: its messages shown, the charts
+  // showing its curves (emptied with too many points).
+  void ShowDrawing(TCamChart::TDrawResult r, TCamMessages messages);
   void Message(const char* text);
   void Export(const char* prefix);
   void Import(bool velocity);

@@ -143,9 +143,13 @@ public:
 
   // The project's model tag: "VK7A", "VK7B" or "VK7AC".
   virtual std::string ModelTag() const = 0;
-  // The model switch ("VK7A", "VK7B"): the project's model tag, the model
-  // chooser and the model's compiler, decoder, rule checker and dialogs.
+  // The model switch ("VK7A", "VK7B"): the model chooser and the model's
+  // compiler, decoder, rule checker and dialogs; the project's model tag
+  // stays as it is.
   virtual void SetModel(const std::string& tag) = 0;
+  // The project takes the model ("VK7A", "VK7B"): its model tag (a change
+  // marks the project modified) and the model switch.
+  virtual void SetProjectModel(const std::string& tag) = 0;
   // The project's ladder programs mark their network counts in the tree.
   virtual void MarkLadderProgramCounts() = 0;
   // The 357 program-protection tags in the order O100, Ox0-Ox99, P0-P255.

@@ -133,6 +133,7 @@ void TUploadJob::SetUp() {
   t.FlushRequestQueue();
   ResetPasswordState();
   modelBefore_.reset();
+  modelSwitchedTo_.clear();
   uploadWords_ = 0;
   readPos_ = 0;
   uploadText_.clear();
@@ -191,7 +192,7 @@ void TUploadJob::Reply(int step, TCodeFormat& answer) {
       else if (value == ModelCodeK7B)
         SwitchModel("VK7B");
       if (TParameterSource* params = Main().Parameters())
-        t.ParaData = CollectParaData(Main().ModelTag(), *params);
+        t.ParaData = CollectParaData(JobModel(), *params);
       else
         t.ParaData.clear();
       rec.State = ReleasePW_St;
@@ -321,7 +322,7 @@ void TUploadJob::ParameterReply(const uint16_t* words, int count) {
     const uint32_t value =
         t.ParaData[t.ParaIndex].Is32Bit && count >= 2 ? static_cast<uint32_t>(words[1]) * 65536u + words[0] : words[0];
     if (TParameterSource* params = Main().Parameters())
-      StoreParaValue(Main().ModelTag(), *params, t.ParaIndex, t.ParaData.size(), value);
+      StoreParaValue(JobModel(), *params, t.ParaIndex, t.ParaData.size(), value);
   }
   ++t.ParaIndex;
   if (t.ParaIndex < t.ParaData.size()) {
@@ -358,14 +359,19 @@ void TUploadJob::SwitchModel(const std::string& tag) {
   Main().SetModel(tag);
 }
 
-// Only a program upload switches the model for the project it builds; a
-// parameter upload reads the parameters of the controller's model and keeps
-// that model.
+std::string TUploadJob::JobModel() const { return modelSwitchedTo_.empty() ? Main().ModelTag() : modelSwitchedTo_; }
+
 void TUploadJob::KeepProjectModel() {
   if (!modelBefore_) return;
   const std::string before = *modelBefore_;
   modelBefore_.reset();
-  if (Options().Program && modelSwitchedTo_ != before) Main().SetModel(before);
+  if (modelSwitchedTo_ != before) Main().SetModel(before);
+}
+
+void TUploadJob::TakeControllerModel() {
+  if (!modelBefore_) return;
+  modelBefore_.reset();
+  if (modelSwitchedTo_ != Main().ModelTag()) Main().SetProjectModel(modelSwitchedTo_);
 }
 
 bool TUploadJob::HoldsNoProgram() const { return Options().Program && uploadWords_ < 1 && Thread().CamChartCount == 0; }
@@ -409,13 +415,17 @@ bool TUploadJob::BuildUploadedProject() {
   TMonitorThread& t = Thread();
   TJobMainWindow& main = Main();
   if (!Options().Program) {
+    // The parameters read are the controller's model's.
+    TakeControllerModel();
     main.ActivateActiveChild();
     return true;
   }
   // The user kept the IL editor that is open: nothing is replaced.
   if (!main.CloseILEditor()) return false;
   main.PrepareUploadedProject();
-  modelBefore_.reset();  // the new project takes the controller's model
+  // The new project is of the controller's model: it decodes, saves and
+  // compiles as that model.
+  TakeControllerModel();
   if (TCamChartSource* charts = main.CamCharts()) {
     std::vector<TCamChartSource::TUploadedChart> uploaded;
     int i = 0;

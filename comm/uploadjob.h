@@ -1,15 +1,15 @@
 // The upload job (job 1): reads a controller's program, its CAM data and its
 // axis parameters back and builds a project of them.
 //
-// After the entry the job checks the controller's model (switching the
-// project to it), collects the parameters to read from the model's parameter
-// dialog, releases the passwords (asking for them when needed), reads the CAM
-// size, the protection size and the code size, then the code in blocks of 32
-// registers through the code window, the CAM area at the top of page 3 and
-// the parameters, and locks the passwords again. At the end the code words
-// are decoded into a new IL editor, the ladder programs are rebuilt from it,
-// the CAM charts replace the project's and the parameter dialog holds the
-// values read.
+// After the entry the job checks the controller's model (switching to it;
+// the project takes it when the upload is applied), collects the parameters
+// to read from the model's parameter dialog, releases the passwords (asking
+// for them when needed), reads the CAM size, the protection size and the
+// code size, then the code in blocks of 32 registers through the code
+// window, the CAM area at the top of page 3 and the parameters, and locks
+// the passwords again. At the end the code words are decoded into a new IL
+// editor, the ladder programs are rebuilt from it, the CAM charts replace
+// the project's and the parameter dialog holds the values read.
 #pragma once
 
 #include <cstdint>
@@ -58,12 +58,19 @@ private:
   void CodeBlockReply(const uint16_t* words, int count);
   void CamBlockReply(const uint16_t* words, int count);
   void ParameterReply(const uint16_t* words, int count);
-  // The model switch of the model check; the model before is kept until
-  // the project is replaced.
+  // The model switch of the model check; the project's model before is
+  // kept until the upload ends.
   void SwitchModel(const std::string& tag);
-  // The upload replaced no project: a program upload puts the project's own
-  // model back.
+  // The model the job reads for: the controller's when the model check
+  // switched to it, else the project's.
+  std::string JobModel() const;
+  // The upload took nothing (no program, a failure, the IL editor kept):
+  // the model switch goes back to the project's own model.
   void KeepProjectModel();
+  // The upload took what it read (the project it builds, or the parameters
+  // into the open project): the project takes the controller's model, its
+  // model tag with it.
+  void TakeControllerModel();
   // A program upload found neither code nor CAM data: nothing to build.
   bool HoldsNoProgram() const;
   void Interrupt();
@@ -72,8 +79,8 @@ private:
   // the open IL editor, so nothing was applied.
   bool BuildUploadedProject();
 
-  std::optional<std::string> modelBefore_;  // set by the model switch until the project is replaced
-  std::string modelSwitchedTo_;
+  std::optional<std::string> modelBefore_;  // set by the model switch until the upload ends
+  std::string modelSwitchedTo_;             // the controller's model, when the model check found one
   int32_t uploadWords_ = 0;
   int32_t readPos_ = 0;
   std::string uploadText_;

@@ -270,6 +270,7 @@ void TMainJobHost::SetInfoRequested(bool requested) { P().comm.SetInfoRequested(
 
 std::string TMainJobHost::ModelTag() const { return P().project.Project().Model; }
 void TMainJobHost::SetModel(const std::string& tag) { P().model.SetModel(tag); }
+void TMainJobHost::SetProjectModel(const std::string& tag) { P().project.Project().ApplyModel(tag); }
 void TMainJobHost::MarkLadderProgramCounts() { P().project.Project().MarkLadderProgramCounts(); }
 
 std::vector<bool> TMainJobHost::ProgramProtectionFlags() const {

@@ -186,6 +186,7 @@ public:
   // ---- TJobProject ----
   std::string ModelTag() const override;
   void SetModel(const std::string& tag) override;
+  void SetProjectModel(const std::string& tag) override;
   void MarkLadderProgramCounts() override;
   std::vector<bool> ProgramProtectionFlags() const override;
   std::vector<std::string> ProgramNames() const override;

@@ -211,10 +211,32 @@ bool TProjectTreeCommands::cxTreeView_sysInfoMouseDown(QTreeWidgetItem* item, co
   TTreeNode* node = s_.tree.NodeOf(item);
   if (!node) return false;
   s_.tree.Tree().setCurrentItem(item);
+  QMenu* popup = s_.bars.Menu(TBarMenu::TreePopup);
+  if (!popupHooked_) {
+    // Before a chosen item runs, the shared items are the bars' again.
+    connect(popup, &QMenu::aboutToHide, this, &TProjectTreeCommands::RestoreSharedItemStates);
+    popupHooked_ = true;
+  }
+  KeepSharedItemStates();
   DisableTreeMenuItems();
-  if (!s_.tree.RunPopupRules(*node)) return false;
-  s_.bars.Menu(TBarMenu::TreePopup)->popup(globalPos);
+  if (!s_.tree.RunPopupRules(*node)) {
+    RestoreSharedItemStates();
+    return false;
+  }
+  popup->popup(globalPos);
   return true;
+}
+
+void TProjectTreeCommands::KeepSharedItemStates() {
+  if (!sharedStates_.empty()) return;  // kept when the pop-up opened before, and still open
+  for (QAction* a : s_.bars.Menu(TBarMenu::TreePopup)->actions())
+    if (!a->isSeparator() && a->associatedObjects().size() > 1) sharedStates_.emplace_back(a, a->isEnabled());
+}
+
+void TProjectTreeCommands::RestoreSharedItemStates() {
+  for (const auto& [a, enabled] : sharedStates_)
+    if (a) a->setEnabled(enabled);
+  sharedStates_.clear();
 }
 
 bool TProjectTreeCommands::EnablePopupItems(const TTreeNode& node) {

@@ -4,7 +4,10 @@
 // editor windows, deleting a ladder program, the CAM charts, program
 // protection and the project's model ("Change QZ Type").
 #include <QList>
+#include <QPointer>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "commandgroup.h"
 
@@ -76,7 +79,15 @@ private:
   bool OpenNodeWindow(TTreeNode& node);
   // The pop-up items of ladder, CAM and protection nodes.
   bool EnablePopupItems(const TTreeNode& node);
+  // The pop-up's items that the menu bar or a tool bar shows too (Add
+  // Monitor Table, Add CAM Chart) are the project's commands there: their
+  // states are kept while the pop-up sets them for its node, and put back
+  // when it closes or is not offered.
+  void KeepSharedItemStates();
+  void RestoreSharedItemStates();
 
   TServices s_;
   QMainWindow& window_;
+  std::vector<std::pair<QPointer<QAction>, bool>> sharedStates_;
+  bool popupHooked_ = false;
 };

@@ -49,10 +49,9 @@ void TServerCommands::ShowCommandServer() { form_->Activate(); }
 
 // ---------------------------------------------------------------- what the server asks
 
-void TServerCommands::SetModel(const std::string& tag) {
-  s_.project.Model = tag;
-  s_.model.SetModel(tag);
-}
+// The project takes the model as the model chooser gives it: a change of
+// model is a change of the project file, which asks the save question.
+void TServerCommands::SetModel(const std::string& tag) { s_.project.ApplyModel(tag); }
 
 bool TServerCommands::EncodeText(const std::string& ilText) {
   TEncodeBase* encoder = s_.model.Encoder();

@@ -26,7 +26,8 @@ class TServerMainWindow {
 public:
   virtual ~TServerMainWindow() = default;
   // The project's model tag becomes `tag` and the main window's SetModel
-  // makes that model's compiler, decoder and rule checker.
+  // makes that model's compiler, decoder and rule checker; a project whose
+  // model changes is marked modified.
   virtual void SetModel(const std::string& tag) = 0;
   // Compiles the IL text with the model's compiler, errors to the error
   // list; on success the compiled code text (the code and "FFFF") and its

@@ -56,6 +56,7 @@ public:
   // ---- TJobProject ----
   std::string ModelTag() const override { return "VK7A"; }
   void SetModel(const std::string&) override {}
+  void SetProjectModel(const std::string&) override {}
   void MarkLadderProgramCounts() override {}
   std::vector<bool> ProgramProtectionFlags() const override { return {}; }
   std::vector<std::string> ProgramNames() const override { return {}; }

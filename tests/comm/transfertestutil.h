@@ -262,9 +262,15 @@ public:
   std::vector<std::string> ProgramNames() const override { return programs; }
   TCamChartSource* CamCharts() override { return &cams; }
   TParameterSource* Parameters() override { return &params; }
+  // The model switch alone; the project's tag (ModelTag) follows only
+  // SetProjectModel.
   void SetModel(const std::string& tag) override {
-    model = tag;
+    switchedModel = tag;
     Call("SetModel " + tag);
+  }
+  void SetProjectModel(const std::string& tag) override {
+    model = switchedModel = tag;
+    Call("SetProjectModel " + tag);
   }
   bool IsRemoteCommandPending() const override { return remote; }
 
@@ -296,6 +302,7 @@ public:
     startTags = {{0xA8F0, 0}};
   }
 
+  std::string switchedModel = "VK7A";  // the model objects' model
   bool compiled = true;
   bool encodeOk = true;
   bool ruleCheckOk = true;

@@ -125,6 +125,65 @@ TEST_F(Upload, AKnownModelCodeSwitchesTheProjectAnyOtherKeepsIt) {
   EXPECT_EQ(windows.messages.back(), "Transfer Complete");
 }
 
+// The model switch of the model check stays only with what the upload
+// takes: the project it builds, or the parameters it reads into the open
+// project, take the controller's model (the project's tag too); an upload
+// that takes nothing goes back to the project's model.
+TEST_F(Upload, TheProjectTakesTheControllersModelOnlyWithWhatTheUploadTakes) {
+  const struct {
+    const char* name;
+    bool program;
+    int codeSize;
+    bool keepEditor;
+    std::vector<std::string> modelCalls;  // the calls of the model and the project built
+    const char* model;                    // the project's model afterwards
+  } cases[] = {
+      {"program",
+       true,
+       10,
+       false,
+       {"SetModel VK7B", "CloseILEditor", "PrepareUploadedProject", "SetProjectModel VK7B"},
+       "VK7B"},
+      {"no program", true, 0, false, {"SetModel VK7B", "SetModel VK7A"}, "VK7A"},
+      {"IL editor kept", true, 10, true, {"SetModel VK7B", "CloseILEditor", "SetModel VK7A"}, "VK7A"},
+      {"parameters only", false, 10, false, {"SetModel VK7B", "SetProjectModel VK7B"}, "VK7B"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    main.model = main.switchedModel = "VK7A";
+    main.calls.clear();
+    main.keepEditor = c.keepEditor;
+    thread->TransferOptions.Program = c.program;
+    thread->TransferOptions.Parameter = !c.program;
+    // The K7B dialog's trees: an axis node of three 16-bit registers and the
+    // two common parameters.
+    main.params.axis = {{"", "", "", "", "", "", "", "", "", "D1800", "D1801", "D1802", "0"}, {}};
+    main.params.common = {{"", "", "", "", "D1799", "0"}, {"", "", "", "", "D1798", "0"}};
+    for (int d = 1798; d <= 1802; ++d) controller.regs[Addr(("D" + std::to_string(d)).c_str())] = uint16_t(d - 1790);
+    controller.regs[Addr("D1119")] = 65;
+    if (c.codeSize > 0)
+      LoadProgram(c.codeSize);
+    else
+      controller.regs[0xBA0B] = 0;
+    ASSERT_TRUE(RunJob(UploadJobNo));
+    std::vector<std::string> modelCalls;
+    for (const std::string& call : main.calls)
+      if (call.find("Model") != std::string::npos || call == "CloseILEditor" || call == "PrepareUploadedProject")
+        modelCalls.push_back(call);
+    EXPECT_EQ(modelCalls, c.modelCalls);
+    EXPECT_EQ(main.model, c.model);
+    EXPECT_EQ(main.switchedModel, main.model);
+    if (!c.program) {
+      // Read in the K7B dialog's places.
+      EXPECT_EQ(main.params.AxisCell(0, 2), "10");
+      EXPECT_EQ(main.params.AxisCell(0, 4), "11");
+      EXPECT_EQ(main.params.AxisCell(0, 6), "12");
+      EXPECT_EQ(main.params.CommonCell(0, 2), "9");
+      EXPECT_EQ(main.params.CommonCell(1, 2), "8");
+    }
+  }
+}
+
 TEST_F(Upload, ParametersAreCollectedAndStoredPerModel) {
   TableParameters k7a;
   k7a.axis = {{"", "", "", "", "", "", "", "1", "d1800", "D1818"},

@@ -65,19 +65,20 @@ protected:
     TTreeNode* node = w.Project().Tree.FindRole(group);
     return node ? node->Child(i) : nullptr;
   }
-  // The right click; the pop-up, when it opened, closed again.
+  // The right click; the pop-up, when it opened, closed again (its items
+  // as it showed them kept for EnabledItems).
   bool RightClick(TEBarMDIDemoMainForm& w, const TTreeNode* node) {
     const bool opened = w.TreeCommands().cxTreeView_sysInfoMouseDown(Item(w, node), QPoint(10, 10));
     EXPECT_EQ(w.Bars().Menu(TBarMenu::TreePopup)->isVisible(), opened);
+    shown_.clear();
+    for (QAction* a : w.Bars().Menu(TBarMenu::TreePopup)->actions())
+      if (!a->isSeparator() && a->isEnabled()) shown_.push_back(a->objectName().toStdString());
     w.Bars().Menu(TBarMenu::TreePopup)->hide();
     return opened;
   }
-  std::vector<std::string> EnabledItems(TEBarMDIDemoMainForm& w) {
-    std::vector<std::string> names;
-    for (QAction* a : w.Bars().Menu(TBarMenu::TreePopup)->actions())
-      if (!a->isSeparator() && a->isEnabled()) names.push_back(a->objectName().toStdString());
-    return names;
-  }
+  // The pop-up's items on at the last right click that opened it.
+  std::vector<std::string> EnabledItems(TEBarMDIDemoMainForm&) const { return shown_; }
+  std::vector<std::string> shown_;
 };
 
 }  // namespace

@@ -1,10 +1,10 @@
 // The XY chart against the K7A simulator program, without the main window:
 // the real monitor thread runs the monitoring job over the chart's view
-// while an OX0 program moves the axes round a square with G01 moves; the
-// chart draws the square and shows the final position. The jog buttons then
-// move the X axis while held and stop it when released, also when the
-// release comes after monitoring stopped. pymodbus reads the controller
-// independently.
+// while an OX0 program moves the axes round a square with G01 moves, held
+// at each corner until the chart shows it there; the chart draws the square
+// and shows the final position. The jog buttons then move the X axis while
+// held and stop it when released, also when the release comes after
+// monitoring stopped. pymodbus reads the controller independently.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -22,8 +22,8 @@
 
 namespace {
 
+using squareroad::HeldSquareProgram;
 using squareroad::ReadDWord;
-using squareroad::SquareProgram;
 
 QString A(const char* device) { return squareroad::Address(device); }
 
@@ -32,7 +32,7 @@ QString A(const char* device) { return squareroad::Address(device); }
 TEST(RoutingChartEndToEnd, DrawsTheSquareTheProgramRunsAndJogsTheXAxis) {
   SimulatorJobs k7a;
   ASSERT_TRUE(k7a.Started()) << k7a.sim.Errors();
-  ASSERT_TRUE(k7a.DownloadAndRun(SquareProgram)) << ::testing::PrintToString(k7a.windows.messages);
+  ASSERT_TRUE(k7a.DownloadAndRun(HeldSquareProgram)) << ::testing::PrintToString(k7a.windows.messages);
   const uint16_t port = k7a.sim.Port();
   TMonitorThread* thread = k7a.thread.get();
 
@@ -52,24 +52,33 @@ TEST(RoutingChartEndToEnd, DrawsTheSquareTheProgramRunsAndJogsTheXAxis) {
   };
   ASSERT_TRUE(startMonitoring());
 
-  // The program starts: the square is drawn, and the readouts end at the
-  // final position.
+  // The program starts and waits at each corner until the chart shows it
+  // there: the path turns at every corner whatever the pace of the
+  // monitoring rounds, and a round sees the axes only on the square's edges.
+  // The readouts end at the final position.
   k7a.queue.PushMonitorWrite(k7a.gen.GenWriteDevCode("M10", 1, "bit"));
   const TRoutingPath& path = chart.Model().Path();
   auto visited = [&path](int32_t h, int32_t v) {
     return std::find(path.Points().begin(), path.Points().end(), TRoutingPath::TPoint{h, v}) != path.Points().end();
   };
+  ASSERT_TRUE(squareroad::ReleaseAtCorners(port,
+                                           [&path](int32_t h, int32_t v) {
+                                             return path.LastPoint() == TRoutingPath::TPoint{h, v};
+                                           }))
+      << path.ArrowCount() << " arrows, last " << path.LastPoint().H << "," << path.LastPoint().V;
   ASSERT_TRUE(WaitFor(
       [&] {
-        return visited(800, 800) && visited(0, 800) && path.LastPoint() == TRoutingPath::TPoint{400, 0} &&
-               chart.cxTextEdit_Xvel->text() == "0";
+        return path.LastPoint() == TRoutingPath::TPoint{400, 0} && chart.cxTextEdit_Xvel->text() == "0";
       },
       60000))
       << path.ArrowCount() << " arrows, last " << path.LastPoint().H << "," << path.LastPoint().V;
+  EXPECT_TRUE(visited(800, 800));
+  EXPECT_TRUE(visited(0, 800));
   EXPECT_EQ(chart.cxTextEdit_Xpos->text(), "400");
   EXPECT_EQ(chart.cxTextEdit_Ypos->text(), "0");
   EXPECT_EQ(chart.cxTextEdit_Yvel->text(), "0");
 
+  squareroad::ExpectPointsOnTheSquare(path.Points());
   QTest::qWait(50);
   GrabForLook(&chart, "xychart_e2e_square");
   squareroad::ExpectThePathOnTheSquare(chart);

@@ -1,5 +1,5 @@
 // What the XY chart's runs against the K7A simulator program share: the
-// programs that drive the square, the controller's registers read by
+// program that drives the square, the controller's registers read by
 // pymodbus while the event loop runs on, and the checks of the drawn path.
 #pragma once
 
@@ -17,21 +17,11 @@
 
 namespace squareroad {
 
-// The O100 starts OX0 once M10 is set; OX0 goes round the square 0..800,
-// resting at each corner so that the rounds see it, and ends at (400, 0).
-constexpr const char* SquareProgram =
-    "O100\nLD M10\nSET M1074\nRST M10\nM102\n"
-    "OX0\nG90\n"
-    "G01 X800 Y0 F20000\nG04 X0.5\n"
-    "G01 X800 Y800 F20000\nG04 X0.5\n"
-    "G01 X0 Y800 F20000\nG04 X0.5\n"
-    "G01 X0 Y0 F20000\nG04 X0.5\n"
-    "G01 X400 Y0 F20000\nM2\n";
-
-// The same square, held at each corner: after each G01 the OX0 program
-// gives the M-code 10 and waits until the X task's M-code relay M1794 is
-// cleared. ReleaseAtCorners clears it once the chart shows the corner, so
-// every corner is drawn however long a monitoring round takes.
+// The O100 starts OX0 once M10 is set; OX0 goes round the square 0..800
+// and ends at (400, 0), held at each corner: after each G01 it gives the
+// M-code 10 and waits until the X task's M-code relay M1794 is cleared.
+// ReleaseAtCorners clears it once the chart shows the corner, so every
+// corner is drawn however long a monitoring round takes.
 constexpr const char* HeldSquareProgram =
     "O100\nLD M10\nSET M1074\nRST M10\nM102\n"
     "OX0\nG90\n"
