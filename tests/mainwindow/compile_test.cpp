@@ -271,7 +271,8 @@ TEST_F(CompileCommands, ILToLadder) {
   EXPECT_EQ(w.Project().FindProgramNode("P2")->Data, nullptr);
 
   // Text that does not compile (MPS is no K7A instruction) leaves the ladder
-  // programs as they were.
+  // programs as they were, once the question about P10 and P1, which the
+  // text lacks, was answered OK.
   std::vector<const TLDFormInfo*> before;
   for (const auto& program : w.Project().LadderPrograms) before.push_back(program.get());
   IL(w, "O100\r\nLD X0\r\nMPS\r\nAND X1\r\nOUT Y0\r\nMPP\r\nOUT Y1\r\nM102");
@@ -282,7 +283,8 @@ TEST_F(CompileCommands, ILToLadder) {
   std::vector<const TLDFormInfo*> after;
   for (const auto& program : w.Project().LadderPrograms) after.push_back(program.get());
   EXPECT_EQ(after, before);
-  EXPECT_TRUE(boxes.texts.empty());
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_NE(boxes.texts[0].find("hold edits it lacks: P10, P1\n"), std::string::npos) << boxes.texts[0];
 }
 
 TEST_F(CompileCommands, ProgramThatIsNoLadderIsListedAndStaysIL) {
