@@ -164,6 +164,11 @@ private:
   // The IL text and the ladder programs agree as they are now (the programs
   // keyed in `except` keep their edits).
   void MarkProgramsAgreed(const std::set<std::string>& except = {});
+  // LD to IL and IL to LD: a replacement that would lose the programs
+  // `lost` names asks first (`text` with the names for its %1, then
+  // `question`). False when the user did not choose OK: nothing is compiled
+  // and no completion message comes.
+  bool ConfirmReplacement(const char* text, const std::vector<std::string>& lost, const char* question);
   // What programs edited on both sides take; none when the user cancels.
   std::optional<TProgramSync::TChoice> AskConflictChoice(const std::vector<std::string>& titles);
   // The line of the ladder programs' text (GotoLadderLine) of a line of the

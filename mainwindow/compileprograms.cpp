@@ -117,6 +117,17 @@ int TCompileCommands::LadderLineOfILLine(int line) const {
 
 // ---------------------------------------------------------------- LD to IL
 
+bool TCompileCommands::ConfirmReplacement(const char* text, const std::vector<std::string>& lost,
+                                          const char* question) {
+  if (lost.empty()) return true;
+  s_.jobDialogs.CloseWait();
+  const QString message = QString::fromStdString(TranslateArgs(text, {NameList(lost)})) + "\n\n" + Tr(question);
+  if (s_.dialogs.Ask(message, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Ok)
+    return true;
+  CompileFailed = true;
+  return false;
+}
+
 void TCompileCommands::LoadLadderProgramText() {
   std::string text;
   Project().GetLadderProgramText(text, false);
@@ -129,19 +140,10 @@ void TCompileCommands::CompileLadder() {
   std::vector<std::string> held =
       Project().ProgramSync.HeldOnlyByIL(CurrentILText(), Project().LadderProgramForms(), &outside);
   if (outside) held.push_back(::Translate("lines outside the programs"));
-  if (!held.empty()) {
-    // What the ladder's text would replace unasked.
-    s_.jobDialogs.CloseWait();
-    const QString text =
-        QString::fromStdString(TranslateArgs("LD to IL replaces the IL program by the ladder. These programs of the "
-                                             "IL program are not in the ladder, or hold edits the ladder lacks: %1",
-                                             {NameList(held)})) +
-        "\n\n" + Tr("Replace the IL program? (Undo in the IL window brings it back.)");
-    if (s_.dialogs.Ask(text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Ok) {
-      CompileFailed = true;  // nothing compiled: no completion message
-      return;
-    }
-  }
+  if (!ConfirmReplacement("LD to IL replaces the IL program by the ladder. These programs of the IL program are not "
+                          "in the ladder, or hold edits the ladder lacks: %1",
+                          held, "Replace the IL program? (Undo in the IL window brings it back.)"))
+    return;
   LoadLadderProgramText();
   ProgressMax = EditorLineCount(s_.children.ILEditorForm());
   s_.jobDialogs.SetWaitMax(ProgressMax);
@@ -155,24 +157,13 @@ void TCompileCommands::CompileLadder() {
 // ---------------------------------------------------------------- IL to LD
 
 void TCompileCommands::ConvertILToLadder(bool fromParser) {
-  if (!fromParser) {
-    const std::vector<std::string> held =
-        Project().ProgramSync.HeldOnlyByLadder(CurrentILText(), Project().LadderProgramForms());
-    if (!held.empty()) {
-      // What the IL text would replace unasked; a ladder built anew has no
-      // undo.
-      s_.jobDialogs.CloseWait();
-      const QString text =
-          QString::fromStdString(TranslateArgs("IL to LD replaces the ladder programs by the IL program. These ladder "
-                                               "programs are not in the IL program, or hold edits it lacks: %1",
-                                               {NameList(held)})) +
-          "\n\n" + Tr("Replace the ladder programs? (This cannot be undone.)");
-      if (s_.dialogs.Ask(text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Ok) {
-        CompileFailed = true;  // nothing compiled: no completion message
-        return;
-      }
-    }
-  }
+  // A ladder built anew has no undo.
+  if (!fromParser &&
+      !ConfirmReplacement("IL to LD replaces the ladder programs by the IL program. These ladder programs are not in "
+                          "the IL program, or hold edits it lacks: %1",
+                          Project().ProgramSync.HeldOnlyByLadder(CurrentILText(), Project().LadderProgramForms()),
+                          "Replace the ladder programs? (This cannot be undone.)"))
+    return;
   if (!fromParser && (!EncodeProgram() || !RuleCheckProgram())) {
     // The ladder programs stay as they were.
     s_.jobDialogs.CloseWait();

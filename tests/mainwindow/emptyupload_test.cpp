@@ -79,12 +79,8 @@ TEST_P(EmptyUpload, SaysSoAndKeepsTheOpenProject) {
   EXPECT_EQ(OpValues(PymodbusOps(sim.Port(), {"r:" + QString::number(0xBA0B) + ":1"}).at(0)), std::vector<int>{0});
   qputenv("QZ_SIMULATOR_PORT", QByteArray::number(sim.Port()));
 
-  CopyShippedEnglish();
-  const std::string path = WriteStartStopExample();
-  TEBarMDIDemoMainForm& w = MakeForm();
-  w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  ASSERT_TRUE(w.ProjectCommands().OpenProjectFile(path));
+  ShowStartStop();
+  TEBarMDIDemoMainForm& w = *form;
   if (w.Project().Model != c.model) w.Project().ApplyModel(c.model);
   ASSERT_EQ(w.Model().Models().ModelIndex(), c.modelIndex);
   w.Comm().ComPort = TCommInfo::SimulatorPort;

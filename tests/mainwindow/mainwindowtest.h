@@ -226,6 +226,17 @@ protected:
                      std::ios::binary);
     return dir.write("Project/Start Stop.pqz", std::string(std::istreambuf_iterator<char>(in), {}));
   }
+  // The example "Start Stop" opened in a shown main window (`form`) with the
+  // shipped English texts; the project file's path.
+  std::string ShowStartStop() {
+    CopyShippedEnglish();
+    const std::string path = WriteStartStopExample();
+    TEBarMDIDemoMainForm& w = MakeForm();
+    w.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_TRUE(w.ProjectCommands().OpenProjectFile(path));
+    return path;
+  }
   // A main window on the folder; its messages go to `messages`.
   TEBarMDIDemoMainForm& MakeForm() {
     form = std::make_unique<TEBarMDIDemoMainForm>();

@@ -53,12 +53,8 @@ TEST_F(MemoryReadWhileMonitoring, MonitoringGoesOnAfterTheRead) {
   const QString d5 = QString::number(TDeviceInfo::GetDevAddress("D5").value_or(0));
   PymodbusOps(sim.Port(), {"w:" + d5 + ":1234"});
 
-  CopyShippedEnglish();
-  const std::string path = WriteStartStopExample();
-  TEBarMDIDemoMainForm& w = MakeForm();
-  w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  ASSERT_TRUE(w.ProjectCommands().OpenProjectFile(path));
+  ShowStartStop();
+  TEBarMDIDemoMainForm& w = *form;
   w.Comm().ComPort = TCommInfo::SimulatorPort;
   w.Comm().TimeOutSec = 5;
   Act(w, "dxBarLargeButton_EditRegMem")->trigger();

@@ -49,12 +49,8 @@ protected:
 
 TEST_P(ServerModelSave, ADifferentModelAsksTheSaveQuestionAndIsSaved) {
   const ModelCase c = GetParam();
-  CopyShippedEnglish();
-  const std::string path = WriteStartStopExample();
-  TEBarMDIDemoMainForm& w = MakeForm();
-  w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  ASSERT_TRUE(w.ProjectCommands().OpenProjectFile(path));
+  const std::string path = ShowStartStop();
+  TEBarMDIDemoMainForm& w = *form;
   ASSERT_EQ(w.Project().Model, "VK7A");
   ASSERT_FALSE(w.ProjectCommands().IsProjectModified());
 
