@@ -32,12 +32,8 @@ protected:
   // A new monitor table of the example project with rows of several
   // radixes; the table is the active window.
   TForm1* OpenTable() {
-    CopyShippedEnglish();
-    const std::string path = WriteStartStopExample();
-    TEBarMDIDemoMainForm& w = MakeForm();
-    w.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
-    EXPECT_TRUE(w.ProjectCommands().OpenProjectFile(path));
+    ShowStartStop();
+    TEBarMDIDemoMainForm& w = *form;
     TModalAnswers name([](QWidget* modal, int) {
       auto* dialog = qobject_cast<TForm_NewMonTable*>(modal);
       if (!dialog) return;

@@ -44,12 +44,8 @@ class LadderPopup : public mwtest::MainWindowTest {
 protected:
   // The example "Start Stop" open, its ladder window active.
   TForm_Ladder& Open() {
-    CopyShippedEnglish();
-    const std::string path = WriteStartStopExample();
-    TEBarMDIDemoMainForm& w = MakeForm();
-    w.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
-    EXPECT_TRUE(w.ProjectCommands().OpenProjectFile(path));
+    ShowStartStop();
+    TEBarMDIDemoMainForm& w = *form;
     auto* ladder = qobject_cast<TForm_Ladder*>(w.Children().GetLadderForm());
     w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(ladder));
     return *ladder;
