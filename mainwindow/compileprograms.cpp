@@ -6,7 +6,6 @@
 #include <QMessageBox>
 #include <QWidget>
 #include <algorithm>
-#include <map>
 
 #include "childwindows.h"
 #include "compilecommands.h"
@@ -104,12 +103,10 @@ int TCompileCommands::LadderLineOfILLine(int line) const {
     return size_t(line) >= p.first && size_t(line) <= p.last;
   });
   if (line < 0 || part == parts.programs.end()) return -1;  // no program's line: the ladder has none
-  std::map<std::string, int> seen;
+  TProgramKeys keys;
   int before = 0;
   for (const auto& program : Project().LadderPrograms) {
-    const int n = ++seen[program->title];
-    if ((n == 1 ? program->title : program->title + "#" + std::to_string(n)) == part->key)
-      return before + line - int(part->first);
+    if (keys.Next(program->title) == part->key) return before + line - int(part->first);
     before += int(program->ladder.ilLineMap.size());
   }
   return -1;

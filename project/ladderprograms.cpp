@@ -18,18 +18,6 @@ bool IsLadderProgramNode(const TTreeNode* node) {
   return node->Role == TTreeRole::LadderO100 || node->Role == TTreeRole::LadderOx || node->Role == TTreeRole::LadderP;
 }
 
-// Keys programs as TProgramSync does: a name met again gets "#2", "#3" ...
-class TProgramKeys {
-public:
-  std::string Next(const std::string& title) {
-    const int n = ++seen_[title];
-    return n == 1 ? title : title + "#" + std::to_string(n);
-  }
-
-private:
-  std::map<std::string, int> seen_;
-};
-
 // The ladder program of a program cut out of IL text; null, with the
 // problem's line in the text (1-based) set, when it cannot be shown as a
 // ladder, and null when it has no network.

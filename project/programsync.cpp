@@ -37,18 +37,6 @@ std::vector<std::string> SplitKeepingBreaks(const std::string& text) {
   }
 }
 
-// Counts the programs of a name met so far and keys the next one.
-class TKeyMaker {
-public:
-  std::string Next(const std::string& title) {
-    const int n = ++seen_[title];
-    return n == 1 ? title : title + "#" + std::to_string(n);
-  }
-
-private:
-  std::map<std::string, int> seen_;
-};
-
 const char* EditCode(TProgramSync::TEdit edit) {
   switch (edit) {
     case TProgramSync::TEdit::IL:
@@ -108,7 +96,7 @@ TILProgramParts CutILPrograms(const std::string& ilText) {
   SplitLadderPrograms(inputLines, false, programs);
 
   std::vector<bool> inProgram(statements.size(), false);
-  TKeyMaker keys;
+  TProgramKeys keys;
   for (const TLadderProgramText& program : programs) {
     if (program.source.empty()) continue;
     TILProgramPart part;
@@ -158,7 +146,7 @@ std::map<std::string, TProgramSync::TNow> TProgramSync::Now(const TILProgramPart
     n.ilStatements = part.statements;
     n.part = &part;
   }
-  TKeyMaker keys;
+  TProgramKeys keys;
   for (size_t i = 0; i < ladders.size(); ++i) {
     TNow& n = now[keys.Next(ladders[i].title)];
     n.title = ladders[i].title;
@@ -295,7 +283,7 @@ std::vector<std::string> TProgramSync::HeldOnlyByLadder(const std::string& ilTex
   const TILProgramParts parts = CutILPrograms(ilText);
   const std::map<std::string, TNow> now = Now(parts, ladders);
   std::vector<std::string> held;
-  TKeyMaker keys;
+  TProgramKeys keys;
   for (const TLadderProgramForms& ladder : ladders) {
     const std::string key = keys.Next(ladder.title);
     const TNow& n = now.at(key);

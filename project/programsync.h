@@ -32,6 +32,19 @@
 // The header line of a project file that holds the note ("ProgramEdits=O100:LD,P1:NONE").
 inline constexpr const char* KeyProgramEdits = "ProgramEdits=";
 
+// Keys programs in their order on one side: a name met again gets "#2",
+// "#3" ...
+class TProgramKeys {
+public:
+  std::string Next(const std::string& title) {
+    const int n = ++seen_[title];
+    return n == 1 ? title : title + "#" + std::to_string(n);
+  }
+
+private:
+  std::map<std::string, int> seen_;
+};
+
 // One ladder program as the two sides compare it.
 struct TLadderProgramForms {
   std::string title;

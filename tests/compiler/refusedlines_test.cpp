@@ -32,6 +32,16 @@ TProgram Compile(TArvaneModel m, const std::string& text) {
 const TErrors kSyntaxErrorOnLine2 = {{0xC4FF, 2}};
 constexpr TArvaneModel kModels[] = {K7A, K7B, K7AC};
 
+// The line, after a first line that compiles, refused with the syntax error
+// at its own line, nothing of it compiled.
+void ExpectRefusedAtItsLine(TArvaneModel m, const char* line) {
+  SCOPED_TRACE(std::string(ModelName(m)) + " " + line);
+  const TProgram p = Compile(m, std::string("LD X0;\n") + line + ";\n");
+  EXPECT_TRUE(p.failed);
+  EXPECT_EQ(p.errors, kSyntaxErrorOnLine2);
+  EXPECT_EQ(p.words, (W{29, 0, 1024}));
+}
+
 }  // namespace
 
 // A feed on a line without a move: one syntax error at that line, nothing
@@ -39,13 +49,7 @@ constexpr TArvaneModel kModels[] = {K7A, K7B, K7AC};
 TEST(RefusedLines, AFeedAloneIsRefusedAtItsLine) {
   const char* lines[] = {"G01 F500", "G1 F500", "G01 F500 M3", "G02 F5", "G00 F500", "G90 G01 F500", "G01 FD10"};
   for (TArvaneModel m : kModels) {
-    for (const char* line : lines) {
-      SCOPED_TRACE(std::string(ModelName(m)) + " " + line);
-      const TProgram p = Compile(m, std::string("LD X0;\n") + line + ";\n");
-      EXPECT_TRUE(p.failed);
-      EXPECT_EQ(p.errors, kSyntaxErrorOnLine2);
-      EXPECT_EQ(p.words, (W{29, 0, 1024}));
-    }
+    for (const char* line : lines) ExpectRefusedAtItsLine(m, line);
   }
   // The tester's program: the feed line is refused, the move after it never
   // runs at the speed before.
@@ -78,13 +82,7 @@ TEST(RefusedLines, AFeedThatAMoveTakesCompiles) {
 TEST(RefusedLines, AK7AArcWithAZWordIsRefused) {
   const char* lines[] = {"G02 X10 Y0 Z5 I5 J0", "G03 X10 Y10 Z5 R5 F10", "G02 Z5 M3", "G3 Z-1 X1 R1",
                          "G02 X10 ZHH1F I1"};
-  for (const char* line : lines) {
-    SCOPED_TRACE(line);
-    const TProgram p = Compile(K7A, std::string("LD X0;\n") + line + ";\n");
-    EXPECT_TRUE(p.failed);
-    EXPECT_EQ(p.errors, kSyntaxErrorOnLine2);
-    EXPECT_EQ(p.words, (W{29, 0, 1024}));
-  }
+  for (const char* line : lines) ExpectRefusedAtItsLine(K7A, line);
   // A Z continuation line after an arc is refused too.
   EXPECT_EQ(Compile(K7A, "G02 X1 I1;\nZ5;\n").errors, kSyntaxErrorOnLine2);
   TCompiled helix = CompileText(K7B, "G02 X10 Y0 Z5 I5 J0;");
@@ -99,13 +97,7 @@ TEST(RefusedLines, AK7AArcWithAZWordIsRefused) {
 TEST(RefusedLines, ADecimalPointBeforeAnyMotionCodeIsRefused) {
   const char* lines[] = {"MOV K1.5 D0", "MOV K.5 D0", "DMOV K10. D0", "LD M0.5", "DMOV KK1.25 D0", "ADD K1.5 D0 D2"};
   for (TArvaneModel m : kModels) {
-    for (const char* line : lines) {
-      SCOPED_TRACE(std::string(ModelName(m)) + " " + line);
-      const TProgram p = Compile(m, std::string("LD X0;\n") + line + ";\n");
-      EXPECT_TRUE(p.failed);
-      EXPECT_EQ(p.errors, kSyntaxErrorOnLine2);
-      EXPECT_EQ(p.words, (W{29, 0, 1024}));
-    }
+    for (const char* line : lines) ExpectRefusedAtItsLine(m, line);
     // What takes a point before any motion code still does: a floating-point
     // instruction's constant and a dwell in seconds.
     EXPECT_FALSE(Compile(m, "DEADD 1.5 D0 D10;\nG04 X1.5;\n").failed) << ModelName(m);

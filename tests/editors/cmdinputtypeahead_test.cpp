@@ -83,13 +83,7 @@ TEST(CmdInputTypeAhead, KeysSentInOneBurstAllReachTheDialog) {
 // and Enter: the window manager hands the dialog the keyboard a moment after
 // the first key, and the keys typed meanwhile reach it all the same.
 TEST(CmdInputTypeAhead, TypedOnAnXServerWithAWindowManagerEveryKeyReachesTheDialog) {
-  if (!wmx::InWindowManagerChild()) {
-    if (const std::string missing = wmx::MissingProgram(); !missing.empty())
-      GTEST_SKIP() << missing << " not installed";
-    wmx::RunThisCaseUnderAWindowManager();
-    return;
-  }
-  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  if (!wmx::RunsUnderAWindowManager()) return;
   TTypingFixture f;
   f.W().activateWindow();
   ASSERT_TRUE(QTest::qWaitFor([&f] { return QApplication::activeWindow() == &f.W(); }, 60000));

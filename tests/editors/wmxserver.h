@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -16,7 +17,7 @@
 #include <QThread>
 #include <string>
 
-#include "../comm/peerprocess.h"
+#include "../comm/xserverchild.h"
 
 namespace wmx {
 
@@ -47,16 +48,8 @@ inline QString RunTool(const QString& program, const QStringList& args) {
 class TWindowManagerX {
 public:
   TWindowManagerX() {
-    EndWithParent(x_);
-    x_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-    if (!x_.waitForStarted(30000)) return;
-    QElapsedTimer t;
-    t.start();
-    while (!x_.canReadLine() && t.elapsed() < 60000 && x_.state() == QProcess::Running) x_.waitForReadyRead(100);
-    bool ok = false;
-    const int number = QString::fromLocal8Bit(x_.readLine()).trimmed().toInt(&ok);
-    if (!ok) return;
-    const QString display = ":" + QString::number(number);
+    const QString display = xchild::StartXvfb(x_, "1280x1024x24");
+    if (display.isEmpty()) return;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", display);
     EndWithParent(wm_);
@@ -64,7 +57,8 @@ public:
     wm_.start("openbox", {});
     if (!wm_.waitForStarted(30000)) return;
     // The window manager runs once it names itself on the root window.
-    t.restart();
+    QElapsedTimer t;
+    t.start();
     while (t.elapsed() < 60000 && wm_.state() == QProcess::Running) {
       QProcess prop;
       prop.setProcessEnvironment(env);
@@ -99,26 +93,23 @@ private:
 inline void RunThisCaseUnderAWindowManager() {
   TWindowManagerX x;
   ASSERT_FALSE(x.Display().isEmpty()) << "Xvfb or openbox did not start: " << x.Errors();
-  QProcess child;
-  EndWithParent(child);
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  env.insert("DISPLAY", x.Display());
-  env.insert(ChildVariable, "1");
-  // Under AddressSanitizer: xkbcommon copies the X server's atom names with
-  // strndup, which need no terminating zero, and which the strict string
-  // check would report.
-  if (env.contains("ASAN_OPTIONS")) env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":strict_string_checks=0");
-  child.setProcessEnvironment(env);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  child.start(QCoreApplication::applicationFilePath(),
-              {QString("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
-  ASSERT_TRUE(child.waitForFinished(300000));
-  const std::string out = QString::fromLocal8Bit(child.readAll()).toStdString();
-  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << out;
-  EXPECT_EQ(child.exitCode(), 0) << out;
-  EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+  xchild::RunThisCaseOnDisplay(x.Display(), ChildVariable, 300000);
+}
+
+// True in the child, where the case does its work on the X server (its
+// platform checked). Elsewhere the case runs again in a child under a new X
+// server with a window manager, or is skipped when a program it needs is
+// missing; false, and the case returns.
+inline bool RunsUnderAWindowManager() {
+  if (InWindowManagerChild()) {
+    EXPECT_EQ(QGuiApplication::platformName(), "xcb");
+    return QGuiApplication::platformName() == "xcb";
+  }
+  if (const std::string missing = MissingProgram(); !missing.empty())
+    [&missing] { GTEST_SKIP() << missing << " not installed"; }();
+  else
+    RunThisCaseUnderAWindowManager();
+  return false;
 }
 
 }  // namespace wmx

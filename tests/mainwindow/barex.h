@@ -3,15 +3,11 @@
 // keyboard focus only a real X server decides: the test starts Xvfb on a
 // display it chooses and runs its own case again in a child process on that
 // display; in the child, InBareXChild() is true and the case does its work.
-#include <gtest/gtest.h>
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
-#include <QProcessEnvironment>
+#include <QString>
 #include <string>
 
-#include "../comm/peerprocess.h"
+#include "../comm/xserverchild.h"
 
 namespace mwtest {
 
@@ -20,17 +16,7 @@ constexpr const char* BareXChildVariable = "QZ_BARE_X_CHILD";
 // Xvfb on a free display, which it picks itself and prints.
 class BareXServer {
 public:
-  BareXServer() {
-    EndWithParent(x_);
-    x_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-    if (!x_.waitForStarted(30000)) return;
-    QElapsedTimer t;
-    t.start();
-    while (!x_.canReadLine() && t.elapsed() < 60000 && x_.state() == QProcess::Running) x_.waitForReadyRead(100);
-    bool ok = false;
-    const int number = QString::fromLocal8Bit(x_.readLine()).trimmed().toInt(&ok);
-    if (ok) display_ = ":" + QString::number(number);
-  }
+  BareXServer() { display_ = xchild::StartXvfb(x_, "1024x768x24"); }
   ~BareXServer() {
     x_.kill();
     x_.waitForFinished(5000);
@@ -51,27 +37,7 @@ inline bool InBareXChild() { return qEnvironmentVariableIsSet(BareXChildVariable
 inline void RunThisCaseOnBareX() {
   BareXServer x;
   ASSERT_FALSE(x.Display().isEmpty()) << "Xvfb did not start: " << x.Errors();
-  QProcess child;
-  EndWithParent(child);
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  env.insert("DISPLAY", x.Display());
-  env.insert(BareXChildVariable, "1");
-  // Under AddressSanitizer: xkbcommon copies the X server's atom names with
-  // strndup, which need no terminating zero, and which the strict string
-  // check would report.
-  if (env.contains("ASAN_OPTIONS")) env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":strict_string_checks=0");
-  child.setProcessEnvironment(env);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  const QString filter = QString("--gtest_filter=%1.%2")
-                             .arg(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name(),
-                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  child.start(QCoreApplication::applicationFilePath(), {filter});
-  ASSERT_TRUE(child.waitForFinished(120000));
-  const std::string out = QString::fromLocal8Bit(child.readAll()).toStdString();
-  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << out;
-  EXPECT_EQ(child.exitCode(), 0) << out;
-  EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+  xchild::RunThisCaseOnDisplay(x.Display(), BareXChildVariable, 120000);
 }
 
 }  // namespace mwtest

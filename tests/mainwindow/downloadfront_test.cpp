@@ -39,14 +39,10 @@ void EditLadder(TEBarMDIDemoMainForm& w, const std::string& from, const std::str
 
 TEST_F(DownloadFront, TheProjectsProgramGoesWhicheverWindowIsInFront) {
   ASSERT_NE(sim.Port(), 0) << sim.Errors();
-  CopyShippedEnglish();
-  const std::string path = WriteStartStopExample();
-  TEBarMDIDemoMainForm& w = MakeForm();
+  ShowStartStop();
+  TEBarMDIDemoMainForm& w = *form;
   w.Dialogs().MessageHook = nullptr;
-  w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   mwtest::Answers answers;
-  ASSERT_TRUE(w.ProjectCommands().OpenProjectFile(path));
   qputenv("QZ_SIMULATOR_PORT", QByteArray::number(sim.Port()));
   w.Comm().ComPort = TCommInfo::SimulatorPort;
   w.Comm().TimeOutSec = 5;

@@ -19,9 +19,7 @@ protected:
   void SetUp() override {
     MainWindowTest::SetUp();
     CopyShippedEnglish();
-    std::filesystem::copy(std::filesystem::path(QZ_SOURCE_DIR) / "data" / "QZExamples", dir.path() / "QZExamples",
-                          std::filesystem::copy_options::recursive);
-    std::filesystem::create_directories(dir.path() / "Project");
+    CopyExamples();
     form = std::make_unique<TEBarMDIDemoMainForm>();
     form->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));

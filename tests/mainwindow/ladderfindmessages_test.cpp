@@ -44,15 +44,11 @@ protected:
   // message boxes are real, the find dialog open on `tab`, and the boxes
   // that open read and answered with Enter on the keyboard.
   void Open(int tab) {
-    CopyShippedEnglish();
-    const std::string path = WriteStartStopExample();
-    TEBarMDIDemoMainForm& w = MakeForm();
+    ShowStartStop();
+    TEBarMDIDemoMainForm& w = *form;
     w.Dialogs().MessageHook = nullptr;
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([&w] { return QApplication::activeWindow() == &w; }, 60000));
-    ASSERT_TRUE(w.ProjectCommands().OpenProjectFile(path));
     ladder = qobject_cast<TForm_Ladder*>(w.Children().GetLadderForm());
     ASSERT_NE(ladder, nullptr);
     w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(ladder));
@@ -149,12 +145,6 @@ protected:
 TEST_F(LadderFindMessages, BoxesOpenAboveTheFindDialogAndTakeTheKeyboard) { NotFoundAndReplaceAll(); }
 
 TEST_F(LadderFindMessages, BoxesOpenAboveTheFindDialogAndTakeTheKeyboardUnderAWindowManager) {
-  if (!wmx::InWindowManagerChild()) {
-    if (const std::string missing = wmx::MissingProgram(); !missing.empty())
-      GTEST_SKIP() << missing << " not installed";
-    wmx::RunThisCaseUnderAWindowManager();
-    return;
-  }
-  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  if (!wmx::RunsUnderAWindowManager()) return;
   NotFoundAndReplaceAll();
 }

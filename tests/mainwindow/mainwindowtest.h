@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,6 +99,22 @@ inline std::vector<QMessageBox*> VisibleBoxes() {
 inline void CloseBoxes() {
   for (QMessageBox* box : VisibleBoxes()) box->close();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The enabled state of every bar item and of the window.
+inline std::map<std::string, bool> Enabled(const TEBarMDIDemoMainForm& w) {
+  std::map<std::string, bool> state{{"(window)", w.isEnabled()}};
+  for (QAction* a : w.Bars().AllActions()) state[a->objectName().toStdString()] = a->isEnabled();
+  return state;
+}
+
+// The items whose state differs, with the state they have.
+inline std::string Differences(const std::map<std::string, bool>& want, const std::map<std::string, bool>& have) {
+  std::string out;
+  for (const auto& [name, on] : want)
+    if (auto it = have.find(name); it == have.end() || it->second != on)
+      out += name + (it == have.end() ? " missing" : it->second ? " on" : " off") + "; ";
+  return out;
 }
 
 // Message boxes put up by the commands, answered OK as they come, their
@@ -219,6 +236,12 @@ protected:
     for (const char* file : {"Data_Eng.txt", "Message_Eng.txt", "DataBase_Eng.txt"})
       std::filesystem::copy(std::filesystem::path(QZ_SOURCE_DIR) / "data" / "Language" / file,
                             dir.path() / "Language" / file, std::filesystem::copy_options::overwrite_existing);
+  }
+  // The shipped example projects in QZExamples/, and an empty Project/.
+  void CopyExamples() {
+    std::filesystem::copy(std::filesystem::path(QZ_SOURCE_DIR) / "data" / "QZExamples", dir.path() / "QZExamples",
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(dir.path() / "Project");
   }
   // The example "K7A Ladder Start Stop" as Project/Start Stop.pqz; its path.
   std::string WriteStartStopExample() {

@@ -24,20 +24,8 @@
 
 namespace {
 
-// The enabled state of every bar item and of the window.
-std::map<std::string, bool> Enabled(const TEBarMDIDemoMainForm& w) {
-  std::map<std::string, bool> state{{"(window)", w.isEnabled()}};
-  for (QAction* a : w.Bars().AllActions()) state[a->objectName().toStdString()] = a->isEnabled();
-  return state;
-}
-
-std::string Differences(const std::map<std::string, bool>& want, const std::map<std::string, bool>& have) {
-  std::string out;
-  for (const auto& [name, on] : want)
-    if (auto it = have.find(name); it == have.end() || it->second != on)
-      out += name + (it == have.end() ? " missing" : it->second ? " on" : " off") + "; ";
-  return out;
-}
+using mwtest::Differences;
+using mwtest::Enabled;
 
 class MemoryReadWhileMonitoring : public mwtest::MainWindowTest {
 protected:

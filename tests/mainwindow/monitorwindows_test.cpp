@@ -16,8 +16,8 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 
 #include "../editors/modalanswers.h"
 #include "bitviewform.h"

@@ -49,9 +49,7 @@ protected:
   void SetUp() override {
     MainWindowTest::SetUp();
     CopyShippedEnglish();
-    std::filesystem::copy(std::filesystem::path(QZ_SOURCE_DIR) / "data" / "QZExamples", dir.path() / "QZExamples",
-                          std::filesystem::copy_options::recursive);
-    std::filesystem::create_directories(dir.path() / "Project");
+    CopyExamples();
   }
   // The main window shown, with no hook in place of a dialog.
   TEBarMDIDemoMainForm& Start() {

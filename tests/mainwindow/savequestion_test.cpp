@@ -82,9 +82,7 @@ protected:
       std::filesystem::copy(entry.path(), dir.path() / "Language" / entry.path().filename(),
                             std::filesystem::copy_options::overwrite_existing);
     dir.write("Sys/QZ.ini", "[MainForm]\nFirstRun=0\nLanguage=English\n");
-    std::filesystem::copy(std::filesystem::path(QZ_SOURCE_DIR) / "data" / "QZExamples", dir.path() / "QZExamples",
-                          std::filesystem::copy_options::recursive);
-    std::filesystem::create_directories(dir.path() / "Project");
+    CopyExamples();
     base = dir.file("Project/Base.pqz");
     work = dir.file("Project/Work.pqz");
   }
