@@ -35,6 +35,7 @@ class TMonitorThread;
 class TQueManager;
 class TStatusPanels;
 class TSynEditorForm;
+struct TLadderCommentLoss;
 struct TLadderRefusal;
 class TUserDialogs;
 
@@ -160,7 +161,8 @@ private:
   TSynEditorForm* PutILText(const std::string& text);
   // The ladder programs keyed (TProgramSync keys) built anew from ILText;
   // the ladder window keeps its program when it is still there.
-  void RebuildLadderPrograms(const std::set<std::string>& keys, std::vector<TLadderRefusal>& refusals);
+  void RebuildLadderPrograms(const std::set<std::string>& keys, std::vector<TLadderRefusal>& refusals,
+                             std::vector<TLadderCommentLoss>& losses);
   // The IL text and the ladder programs agree as they are now (the programs
   // keyed in `except` keep their edits).
   void MarkProgramsAgreed(const std::set<std::string>& except = {});
@@ -176,6 +178,9 @@ private:
   int LadderLineOfILLine(int line) const;
   // Programs kept as IL, listed as notes at their lines.
   void ListLadderRefusals(const std::vector<TLadderRefusal>& refusals);
+  // Comments of ladder programs built anew that no network took, listed as
+  // notes at the lines where their networks stood.
+  void ListCommentLosses(const std::vector<TLadderCommentLoss>& losses);
   void CheckProgramErrorCommand(int check);
   TProjectInfo& Project() const { return s_.project; }
 

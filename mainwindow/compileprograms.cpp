@@ -11,6 +11,7 @@
 #include "compilecommands.h"
 #include "compileinput.h"
 #include "errorlist.h"
+#include "iltoladder.h"
 #include "jobdialogs.h"
 #include "ladderform.h"
 #include "language.h"
@@ -95,6 +96,29 @@ void TCompileCommands::ListLadderRefusals(const std::vector<TLadderRefusal>& ref
   s_.frame.ShowErrorList();
 }
 
+void TCompileCommands::ListCommentLosses(const std::vector<TLadderCommentLoss>& losses) {
+  if (losses.empty()) return;
+  for (const TLadderCommentLoss& loss : losses) {
+    // The comment on one line of the list.
+    std::string text;
+    for (const std::string& line : SplitTextLines(loss.text)) text += (text.empty() ? "" : " ") + line;
+    const std::string line = std::to_string(loss.line), network = std::to_string(loss.network);
+    const std::string note =
+        loss.box.empty()
+            ? TranslateArgs(
+                  "Note at line (%1), %2 network %3: the network was changed in the IL window or is gone, so "
+                  "its comment is not kept: \"%4\"",
+                  {line, loss.title, network, text})
+            : TranslateArgs(
+                  "Note at line (%1), %2 network %3: the network was changed in the IL window or is gone, so "
+                  "the comment of its box %4 is not kept: \"%5\"",
+                  {line, loss.title, network, loss.box, text});
+    ErrorList->AddEntry(QString::fromStdString(note), loss.line);
+  }
+  ErrorList->SelectFirst();
+  s_.frame.ShowErrorList();
+}
+
 int TCompileCommands::LadderLineOfILLine(int line) const {
   // The line within its program of the IL text, counted on in the ladder
   // programs' text (the line maps run over the programs one after another).
@@ -171,7 +195,8 @@ void TCompileCommands::ConvertILToLadder(bool fromParser) {
   // own IL text is not the place for it here.
   const std::string projectIL = Project().ILText;
   std::vector<TLadderRefusal> refusals;
-  Project().ConvertILToLadder(ILText, fromParser, nullptr, &refusals);
+  std::vector<TLadderCommentLoss> losses;
+  Project().ConvertILToLadder(ILText, fromParser, nullptr, &refusals, &losses);
   if (!fromParser) Project().ILText = projectIL;
 
   int lines = 0;
@@ -195,13 +220,15 @@ void TCompileCommands::ConvertILToLadder(bool fromParser) {
   // A program kept as IL is in the IL text only.
   MarkProgramsAgreed();
   ListLadderRefusals(refusals);
+  ListCommentLosses(losses);
 }
 
-void TCompileCommands::RebuildLadderPrograms(const std::set<std::string>& keys, std::vector<TLadderRefusal>& refusals) {
+void TCompileCommands::RebuildLadderPrograms(const std::set<std::string>& keys, std::vector<TLadderRefusal>& refusals,
+                                             std::vector<TLadderCommentLoss>& losses) {
   auto* ladder = qobject_cast<TForm_Ladder*>(s_.children.FindLadderForm());
   const std::string shown = ladder && ladder->formInfo ? ladder->formInfo->title : std::string();
   // The programs taken out are freed once no window shows them.
-  std::vector<std::unique_ptr<TLDFormInfo>> taken = Project().RebuildLadderPrograms(ILText, keys, &refusals);
+  std::vector<std::unique_ptr<TLDFormInfo>> taken = Project().RebuildLadderPrograms(ILText, keys, &refusals, &losses);
 
   int lines = 0;
   for (char c : ILText) lines += c == '\n';
@@ -302,7 +329,9 @@ void TCompileCommands::CompileProjectPrograms() {
     return;
   }
   std::vector<TLadderRefusal> refusals;
-  if (!plan.rebuild.empty()) RebuildLadderPrograms(plan.rebuild, refusals);
+  std::vector<TLadderCommentLoss> losses;
+  if (!plan.rebuild.empty()) RebuildLadderPrograms(plan.rebuild, refusals, losses);
   MarkProgramsAgreed();
   ListLadderRefusals(refusals);
+  ListCommentLosses(losses);
 }

@@ -1,8 +1,10 @@
 // The project's ladder programs rebuilt from IL text, and their tree nodes.
 #include <algorithm>
+#include <functional>
 #include <map>
 
 #include "iltoladder.h"
+#include "laddercomments.h"
 #include "language.h"
 #include "projectinfo.h"
 #include "projecttext.h"
@@ -37,6 +39,65 @@ std::unique_ptr<TLDFormInfo> BuildLadderProgram(const TLadderProgramText& text, 
   if (program->ladder.NetworkCount() == 0) return nullptr;
   program->ResetView();
   return program;
+}
+
+// The 1-based line of the text where a network of a program built from it
+// stands: its first line (the IL-line map's line i is the body's line
+// i - 1); past the last network, the program's end line.
+int LineOfNetwork(const TLadder& ladder, const TLadderProgramText& text, int network) {
+  for (size_t i = 1; i + 1 < ladder.ilLineMap.size() && i - 1 < text.lineIndexes.size(); ++i) {
+    const TILlineNo2LDnodeItrItem& record = ladder.ilLineMap[i];
+    if (record.hasNode && record.networkIndex == network) return text.lineIndexes[i - 1] + 1;
+  }
+  return text.firstLine + int(text.source.size());
+}
+
+// Where the programs of a text stand in it (1-based lines), by key, and how
+// many lines it has.
+struct TProgramLines {
+  std::map<std::string, std::pair<int, int>> lines;  // first and last line
+  int count = 0;
+
+  TProgramLines(const std::vector<TLadderProgramText>& texts, int lineCount) : count(lineCount) {
+    TProgramKeys keys;
+    for (const TLadderProgramText& text : texts)
+      lines[keys.Next(text.title)] = {text.firstLine + 1, text.firstLine + int(text.source.size())};
+  }
+  // The line where the program `order[index]`, which the text holds no
+  // more, stood: after the nearest program before it that the text holds,
+  // else at the nearest after it, else at the text's start.
+  int LineOfDropped(const std::vector<std::string>& order, size_t index) const {
+    for (size_t i = index; i-- > 0;)
+      if (const auto it = lines.find(order[i]); it != lines.end()) return std::min(it->second.second + 1, count);
+    for (size_t i = index + 1; i < order.size(); ++i)
+      if (const auto it = lines.find(order[i]); it != lines.end()) return it->second.first;
+    return 1;
+  }
+};
+
+// The comments of a former program that no network of the program built in
+// its place took, noted with the line where each stood.
+void NoteCommentLosses(TLDFormInfo& former, TLDFormInfo* program, const std::function<int(int place)>& lineOf,
+                       std::vector<TLadderCommentLoss>& losses) {
+  for (const TUncarriedComment& c : CarryLadderComments(former.ladder, program ? &program->ladder : nullptr))
+    losses.push_back({former.title, c.network, c.box, c.text, lineOf(c.place)});
+}
+
+// A program built from `text` in place of `former`; null when the text's
+// program stays IL, its problem at `problemLine`, or holds no network.
+void CarryComments(TLDFormInfo& former, TLDFormInfo* program, const TLadderProgramText& text, int problemLine,
+                   std::vector<TLadderCommentLoss>* losses) {
+  if (!losses) {
+    if (program) CarryLadderComments(former.ladder, &program->ladder);
+    return;
+  }
+  NoteCommentLosses(
+      former, program,
+      [&](int place) {
+        if (program) return LineOfNetwork(program->ladder, text, place);
+        return problemLine > 0 ? problemLine : text.firstLine + 1;
+      },
+      *losses);
 }
 }  // namespace
 
@@ -73,7 +134,8 @@ std::vector<TLadderProgramForms> TProjectInfo::LadderProgramForms() {
 
 std::vector<std::unique_ptr<TLDFormInfo>> TProjectInfo::RebuildLadderPrograms(const std::string& ilText,
                                                                               const std::set<std::string>& keys,
-                                                                              std::vector<TLadderRefusal>* refusals) {
+                                                                              std::vector<TLadderRefusal>* refusals,
+                                                                              std::vector<TLadderCommentLoss>* losses) {
   std::vector<TLadderProgramText> texts;
   SplitLadderPrograms(SplitTextLines(ilText), false, texts);
 
@@ -109,23 +171,32 @@ std::vector<std::unique_ptr<TLDFormInfo>> TProjectInfo::RebuildLadderPrograms(co
     }
     // The text's program replaces the one of that name, also an empty one
     // a tree node made; when it stays IL, no ladder program is left of it.
-    if (old != held.end() && old->second) taken.push_back(std::move(old->second));
+    TLDFormInfo* former = old != held.end() ? old->second.get() : nullptr;
+    if (former) taken.push_back(std::move(old->second));
     takeEmpty(text.title);
     TILTextProblem problem;
     int line = 0;
     std::unique_ptr<TLDFormInfo> program = BuildLadderProgram(text, false, problem, line);
     if (line > 0 && refusals) refusals->push_back({text.title, line, problem.message});
+    if (former) CarryComments(*former, program.get(), text, line, losses);
     if (program) LadderPrograms.push_back(std::move(program));
   }
   // The programs the text does not hold: gone when the text dropped them,
   // else kept after the others.
-  for (const std::string& key : heldOrder) {
-    auto& program = held[key];
+  const TProgramLines textLines(texts, int(SplitTextLines(ilText).size()));
+  for (size_t i = 0; i < heldOrder.size(); ++i) {
+    auto& program = held[heldOrder[i]];
     if (!program) continue;
-    if (keys.count(key))
+    if (keys.count(heldOrder[i])) {
+      if (losses) {
+        const int line = textLines.LineOfDropped(heldOrder, i);
+        NoteCommentLosses(
+            *program, nullptr, [line](int) { return line; }, *losses);
+      }
       taken.push_back(std::move(program));
-    else
+    } else {
       LadderPrograms.push_back(std::move(program));
+    }
   }
   for (auto& program : empty)
     if (program) LadderPrograms.push_back(std::move(program));
@@ -179,16 +250,33 @@ void TProjectInfo::LinkProgramNode(TLDFormInfo& program) {
 }
 
 void TProjectInfo::ConvertILToLadder(const std::string& ilText, bool fromFile, std::vector<std::string>* warnings,
-                                     std::vector<TLadderRefusal>* refusals) {
+                                     std::vector<TLadderRefusal>* refusals, std::vector<TLadderCommentLoss>* losses) {
   const std::vector<std::string> lines = SplitTextLines(ilText);
   if (lines.empty()) return;
+  // The programs converted IL text replaces, by key, for their comments; the
+  // file form holds its own.
+  std::map<std::string, std::unique_ptr<TLDFormInfo>> former;
+  std::vector<std::string> formerOrder;
+  if (!fromFile) {
+    TProgramKeys keys;
+    for (auto& program : LadderPrograms) {
+      if (!HoldsContent(program->ladder)) continue;
+      formerOrder.push_back(keys.Next(program->title));
+      former[formerOrder.back()] = std::move(program);
+    }
+  }
   ClearLadderPrograms();
   std::vector<TLadderProgramText> programs;
   SplitLadderPrograms(lines, fromFile, programs);
+  TProgramKeys textKeys;
   for (TLadderProgramText& text : programs) {
     TILTextProblem problem;
     int line = 0;
     std::unique_ptr<TLDFormInfo> program = BuildLadderProgram(text, fromFile, problem, line);
+    if (const auto old = former.find(textKeys.Next(text.title)); old != former.end()) {
+      CarryComments(*old->second, program.get(), text, line, losses);
+      former.erase(old);
+    }
     if (line > 0) {
       // Kept as IL, so nothing of it is lost; the user sees why.
       AppendILText(ILText, LadderProgramAsIL(text, fromFile));
@@ -205,4 +293,13 @@ void TProjectInfo::ConvertILToLadder(const std::string& ilText, bool fromFile, s
     CurrentLadder = LadderPrograms.back().get();
     LinkProgramNode(*CurrentLadder);
   }
+  // The programs the text does not hold.
+  if (!losses || former.empty()) return;
+  const TProgramLines textLines(programs, int(lines.size()));
+  for (size_t i = 0; i < formerOrder.size(); ++i)
+    if (const auto old = former.find(formerOrder[i]); old != former.end()) {
+      const int line = textLines.LineOfDropped(formerOrder, i);
+      NoteCommentLosses(
+          *old->second, nullptr, [line](int) { return line; }, *losses);
+    }
 }

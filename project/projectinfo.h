@@ -54,6 +54,19 @@ struct TLadderRefusal {
   std::string message;
 };
 
+// A comment of a ladder program that building the program anew from IL text
+// could not place, as its network was changed or is gone: the program's name,
+// the number of the network in the program as it was, the box's text for a
+// box comment (empty for the network's own comment), the comment, and the
+// 1-based line of the converted text where the network stood.
+struct TLadderCommentLoss {
+  std::string title;
+  int network = 0;
+  std::string box;
+  std::string text;
+  int line = 0;
+};
+
 class TProjectInfo {
 public:
   // ---- Project data ----
@@ -157,9 +170,13 @@ public:
   // networks is dropped. Each program is linked to its tree node, which
   // shows its network count. No lines: nothing changes.
   // `refusals` (when given) receives each program kept as IL with the 1-based
-  // line of `ilText` its problem stands on.
+  // line of `ilText` its problem stands on. Converting IL text (not fromFile),
+  // a program built anew keeps the comments of the networks it holds alike
+  // (CarryLadderComments); `losses` (when given) receives the comments of the
+  // former programs that no network took.
   void ConvertILToLadder(const std::string& ilText, bool fromFile, std::vector<std::string>* warnings = nullptr,
-                         std::vector<TLadderRefusal>* refusals = nullptr);
+                         std::vector<TLadderRefusal>* refusals = nullptr,
+                         std::vector<TLadderCommentLoss>* losses = nullptr);
   // Unlinks the programs' tree nodes, frees every program, no current one.
   void ClearLadderPrograms();
   // Frees one program (the current one no more) and unlinks its tree node,
@@ -177,11 +194,14 @@ public:
   // keys of TProgramSync): each from its program in the text, in the text's
   // place; one the text holds no more, or that cannot be shown as a ladder
   // (listed in `refusals`, with its line in the text), is dropped. The
-  // other programs stay as they are. Returns the programs taken out, for
-  // the caller to free once no window shows them.
+  // other programs stay as they are. A program built anew keeps the comments
+  // of the networks it holds alike; `losses` (when given) receives those no
+  // network took. Returns the programs taken out, for the caller to free once
+  // no window shows them.
   std::vector<std::unique_ptr<TLDFormInfo>> RebuildLadderPrograms(const std::string& ilText,
                                                                   const std::set<std::string>& keys,
-                                                                  std::vector<TLadderRefusal>* refusals = nullptr);
+                                                                  std::vector<TLadderRefusal>* refusals = nullptr,
+                                                                  std::vector<TLadderCommentLoss>* losses = nullptr);
 
   // ---- Monitor tables ----
   // A new empty table under the "Program" root of the tree.

@@ -9,10 +9,12 @@
 // real exec.
 #include <Qsci/qsciscintilla.h>
 #include <QAction>
+#include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -456,6 +458,94 @@ TEST_F(CompileRule, AnErrorAfterAProgramOnlyTheILHoldsJumpsToItsLadderElement) {
   ILWindow(w).GetCaretPosition(caret, column);
   EXPECT_EQ(caret, line - 1);
   EXPECT_EQ(LadderWindow(w).CursorNode()->operand, "Q7");
+}
+
+}  // namespace
+
+namespace {
+
+// The example "Start Stop" as a user tries it: comments typed in the ladder
+// window and an IL edit of another network compiled.
+class LadderRebuild : public CompileRule {
+protected:
+  // The example open in a shown window (the downloads recorded).
+  TEBarMDIDemoMainForm& StartStop() {
+    TEBarMDIDemoMainForm& w = Start();
+    EXPECT_TRUE(w.ProjectCommands().OpenProjectFile(WriteStartStopExample()));
+    return w;
+  }
+  static TLDNetwork& Network(TForm_Ladder& ladder, int n) {
+    ladder.viewport()->repaint();  // lays the networks out
+    return *std::next(ladder.ladder->networkList.begin(), n);
+  }
+  static QPoint At(TForm_Ladder& ladder, int x, int y) {
+    return QPoint(x - ladder.GetHorzScrollPos(), y - ladder.GetVertScrollPos());
+  }
+  // A comment typed over network n's (from 0): a click on its comment opens
+  // the memo, the text is selected and typed over in one burst, and a click
+  // on the network's first element closes it.
+  static void TypeComment(TForm_Ladder& ladder, int n, const QString& text) {
+    const TLDNetwork& network = Network(ladder, n);
+    QTest::mouseClick(ladder.viewport(), Qt::LeftButton, {},
+                      At(ladder, network.position.x + 60, network.position.y + 5));
+    ASSERT_TRUE(ladder.cxMemo_Comment->isVisible());
+    QTest::keyClick(ladder.cxMemo_Comment, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(ladder.cxMemo_Comment, text);
+    const TLDNode& first = network.input.back();
+    QTest::mouseClick(ladder.viewport(), Qt::LeftButton, {}, At(ladder, first.topLeft.x + 35, first.topLeft.y + 24));
+    ASSERT_FALSE(ladder.cxMemo_Comment->isVisible());
+  }
+  // The comment band of network n as the window draws it.
+  static QImage CommentPixels(TForm_Ladder& ladder, int n) {
+    TLDNetwork& network = Network(ladder, n);
+    const QPoint at =
+        At(ladder, network.position.x + TForm_Ladder::RailMargin + NumberColumnWidth + 1, network.position.y);
+    return ladder.viewport()->grab(QRect(at, QSize(5 * ladder.CellWidth, network.CommentHeight()))).toImage();
+  }
+  static std::vector<std::string> Comments(TEBarMDIDemoMainForm& w) {
+    std::vector<std::string> comments;
+    for (const TLDNetwork& network : LadderWindow(w).ladder->networkList) comments.push_back(network.comment);
+    return comments;
+  }
+};
+
+TEST_F(LadderRebuild, AnILEditKeepsTheCommentsOfTheNetworksItLeavesAndNotesTheOthers) {
+  for (const char* command : {"dxBarButton_Compile", "dxBarButton_IL2LD"}) {
+    SCOPED_TRACE(command);
+    TEBarMDIDemoMainForm& w = StartStop();
+    mwtest::Answers answers;
+    TForm_Ladder& ladder = LadderWindow(w);
+    Front(w, &ladder);
+    TypeComment(ladder, 0, "Run the motor");
+    TypeComment(ladder, 2, "Lamp");
+    ASSERT_EQ(Comments(w), (std::vector<std::string>{"Run the motor", "..", "Lamp"}));
+    Act(w, "dxBarButton_Compile")->trigger();
+    ASSERT_EQ(answers.messages, std::vector<std::string>{"Compiling is completed!!"});
+    const QImage commentBefore = CommentPixels(ladder, 0);
+
+    // OUT Y1 (network 3) typed over in the IL window, then compiled there.
+    Front(w, &ILWindow(w));
+    EditIL(w, "OUT Y1", "OUT Y2");
+    answers.messages.clear();
+    Act(w, command)->trigger();
+    EXPECT_TRUE(answers.questions.empty());
+    EXPECT_EQ(answers.messages, std::vector<std::string>{"Compiling is completed!!"});
+    // The ladder window: network 3 built anew, network 1 keeps its comment
+    // and shows it as before.
+    EXPECT_TRUE(Has(LadderIL(w), "LD Y0\r\nOUT Y2\r\n")) << LadderIL(w);
+    EXPECT_EQ(Comments(w), (std::vector<std::string>{"Run the motor", "..", ".."}));
+    EXPECT_EQ(CommentPixels(ladder, 0), commentBefore);
+    // The IL window holds the edit; the comment network 3 lost is a note at
+    // the line where the network stands.
+    EXPECT_TRUE(Has(ILWindow(w).GetILText(), "LD Y0\r\nOUT Y2\r\nM102"));
+    EXPECT_EQ(Entries(w),
+              std::vector<std::string>{"Note at line (8), O100 network 3: the network was changed in the IL "
+                                       "window or is gone, so its comment is not kept: \"Lamp\""});
+    EXPECT_EQ(w.CompileCommands().ErrorLines, std::vector<int32_t>{8});
+    if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
+      w.grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/rebuild-" + command + ".png");
+    form.reset();
+  }
 }
 
 }  // namespace

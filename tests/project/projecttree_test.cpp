@@ -198,6 +198,68 @@ TEST(ProjectTree, ProgramsKeptAsILNameTheLineOfTheirProblem) {
   }
 }
 
+// Programs built anew from IL text keep the comments of the networks whose
+// statements stay; the others are noted at the line where their network
+// stood (a program the text dropped: next to its neighbour).
+TEST(ProjectTree, CommentsAProgramBuiltAnewCannotKeepNameTheLineWhereTheyStood) {
+  const char* const before = "O100\r\nLD X0\r\nOUT Y0\r\nLD X1\r\nOUT Y1\r\nM102\r\nP1\r\nLD X2\r\nOUT Y2\r\nSRET\r\n";
+  struct Case {
+    const char* what;
+    std::string il;
+    const char* kept;  // the comments of the programs after
+    std::vector<std::string> losses;
+  } cases[] = {
+      {"a network changed",
+       "O100\r\nLD X0\r\nOUT Y0\r\nLD X1\r\nOUT Y5\r\nM102\r\nP1\r\nLD X2\r\nOUT Y2\r\nSRET\r\n",
+       "O100:Start,..;P1:Pump;",
+       {"O100 2 Stop at 4"}},
+      {"a program dropped",
+       "O100\r\nLD X0\r\nOUT Y0\r\nLD X1\r\nOUT Y1\r\nM102\r\n",
+       "O100:Start,Stop;",
+       {"P1 1 Pump at 6"}},
+      {"the first program dropped",
+       "P1\r\nLD X2\r\nOUT Y2\r\nSRET\r\n",
+       "P1:Pump;",
+       {"O100 1 Start at 1", "O100 2 Stop at 1"}},
+      {"a program that stays IL",
+       "O100\r\nLD X0\r\nOUT Y0\r\nLD X1\r\nOUT Y1\r\nM102\r\nP1\r\nOR X2\r\nOUT Y2\r\nSRET\r\n",
+       "O100:Start,Stop;",
+       {"P1 1 Pump at 8"}},
+  };
+  for (const Case& c : cases) {
+    for (const bool whole : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (whole ? ", IL to LD" : ", a compile's rebuild"));
+      TProjectInfo p;
+      OpenNewProject(p);
+      p.ConvertILToLadder(before, false);
+      ASSERT_EQ(p.LadderPrograms.size(), 2u);
+      p.LadderPrograms[0]->ladder.networkList.front().comment = "Start";
+      p.LadderPrograms[0]->ladder.networkList.back().comment = "Stop";
+      p.LadderPrograms[1]->ladder.networkList.front().comment = "Pump";
+
+      std::vector<TLadderCommentLoss> losses;
+      if (whole)
+        p.ConvertILToLadder(c.il, false, nullptr, nullptr, &losses);
+      else
+        p.RebuildLadderPrograms(c.il, {"O100", "P1"}, nullptr, &losses);
+      std::string kept;
+      for (const auto& program : p.LadderPrograms) {
+        kept += program->title + ":";
+        for (const TLDNetwork& network : program->ladder.networkList)
+          kept += network.comment + (&network == &program->ladder.networkList.back() ? ";" : ",");
+      }
+      EXPECT_EQ(kept, c.kept);
+      std::vector<std::string> got;
+      for (const TLadderCommentLoss& loss : losses) {
+        EXPECT_TRUE(loss.box.empty());
+        got.push_back(loss.title + " " + std::to_string(loss.network) + " " + loss.text + " at " +
+                      std::to_string(loss.line));
+      }
+      EXPECT_EQ(got, c.losses);
+    }
+  }
+}
+
 TEST(ProjectTree, CamCharts) {
   TTestHost host;
   host.makeWindows = true;
