@@ -313,6 +313,10 @@ void TProjectTreeCommands::dxBarLargeButton_DelProgClick() {
     if (sub->isHidden()) delete sub;
   }
   project.DeleteLadderProgram(program);
+  // An edit of the ladder: the code holds the program until a compile takes
+  // it out of the IL text.
+  s_.compile.SetCodeCurrent(false);
+  s_.compile.ShowStepCount();
 }
 
 // ---------------------------------------------------------------- CAM charts

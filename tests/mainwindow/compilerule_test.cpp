@@ -465,7 +465,8 @@ TEST_F(CompileRule, AnErrorAfterAProgramOnlyTheILHoldsJumpsToItsLadderElement) {
 namespace {
 
 // The example "Start Stop" as a user tries it: comments typed in the ladder
-// window and an IL edit of another network compiled.
+// window and an IL edit of another network compiled; a ladder program
+// deleted from the project tree and the project downloaded.
 class LadderRebuild : public CompileRule {
 protected:
   // The example open in a shown window (the downloads recorded).
@@ -546,6 +547,50 @@ TEST_F(LadderRebuild, AnILEditKeepsTheCommentsOfTheNetworksItLeavesAndNotesTheOt
       w.grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/rebuild-" + command + ".png");
     form.reset();
   }
+}
+
+TEST_F(LadderRebuild, ALadderProgramDeletedFromTheTreeLeavesTheILTextAndIsNotDownloaded) {
+  TEBarMDIDemoMainForm& w = StartStop();
+  mwtest::Answers answers;
+  Front(w, &LadderWindow(w));
+  Act(w, "dxBarButton_Compile")->trigger();
+  // A second program typed at the end of the IL window and compiled there.
+  QsciScintilla* editor = ILWindow(w).Editor;
+  Front(w, &ILWindow(w));
+  editor->setFocus();
+  QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+  for (const char* line : {"P1", "LD X5", "OUT Y5", "SRET"}) {
+    QTest::keyClicks(editor, line);
+    QTest::keyClick(editor, Qt::Key_Return);
+  }
+  Act(w, "dxBarButton_Compile")->trigger();
+  ASSERT_EQ(answers.messages, (std::vector<std::string>{"Compiling is completed!!", "Compiling is completed!!"}));
+  ASSERT_EQ(w.Project().LadderPrograms.size(), 2u);
+  const std::string compiled = ILWindow(w).GetILText();
+  ASSERT_TRUE(Has(compiled, "O100\r\nLD X0\r\n")) << compiled;
+
+  answers.messages.clear();
+  mwtest::ChooseTreeMenuItem(w, mwtest::TreeItemOf(w, TTreeRole::LadderO100), "dxBarLargeButton_DelProg");
+  ASSERT_EQ(answers.messages, std::vector<std::string>{"Are you sure to delete O100?"});
+  ASSERT_EQ(w.Project().LadderPrograms.size(), 1u);
+
+  // The download compiles first: the deletion takes the program out of the
+  // IL text, so only P1 is sent.
+  answers.messages.clear();
+  Download(w);
+  ASSERT_EQ(sent.size(), 1u) << ::testing::PrintToString(Entries(w));
+  EXPECT_TRUE(Has(sent[0], "LD X5")) << sent[0];
+  EXPECT_FALSE(Has(sent[0], "LD X0")) << sent[0];
+  EXPECT_FALSE(Has(ILWindow(w).GetILText(), "O100"));
+  EXPECT_TRUE(Has(ILWindow(w).GetILText(), "P1\r\nLD X5\r\nOUT Y5\r\nSRET"));
+  EXPECT_EQ(LadderIL(w), "");
+  EXPECT_TRUE(Has(LadderIL(w, "P1"), "LD X5"));
+  // One undo step in the IL window brings it back.
+  Front(w, &ILWindow(w));
+  editor->setFocus();
+  QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(ILWindow(w).GetILText(), compiled);
+  if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR")) w.grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/deleted.png");
 }
 
 }  // namespace

@@ -6,9 +6,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -136,6 +139,36 @@ public:
 private:
   QTimer timer_;
 };
+
+// The project tree's item of the first node of a role.
+inline QTreeWidgetItem* TreeItemOf(TEBarMDIDemoMainForm& w, TTreeRole role) {
+  w.TreeView().Refresh();
+  for (TTreeNode* node : w.Project().Tree.Flat())
+    if (node->Role == role) return w.TreeView().ItemOf(node);
+  ADD_FAILURE() << "no tree node of role " << int(role);
+  return nullptr;
+}
+
+// The item of a tree node's pop-up menu clicked, as a right click shows it;
+// the command has ended when this returns.
+inline void ChooseTreeMenuItem(TEBarMDIDemoMainForm& w, QTreeWidgetItem* item, const char* name) {
+  ASSERT_NE(item, nullptr);
+  QTreeWidget* tree = w.ProjectTreeControl();
+  tree->scrollToItem(item);
+  const QPoint at = tree->visualItemRect(item).center();
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(tree->viewport(), &event);
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr) << name;
+  QAction* chosen = nullptr;
+  for (QAction* a : menu->actions())
+    if (a->objectName() == name) chosen = a;
+  ASSERT_NE(chosen, nullptr) << name;
+  ASSERT_TRUE(chosen->isEnabled() && chosen->isVisible()) << name;
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
 
 // A desktop that opens nothing: it keeps the addresses it is handed (local
 // files by their path) and answers `opens`.

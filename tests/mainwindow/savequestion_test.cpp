@@ -132,13 +132,7 @@ protected:
   }
 
   // ---- The tree ----
-  static QTreeWidgetItem* ItemOf(TEBarMDIDemoMainForm& w, TTreeRole role) {
-    w.TreeView().Refresh();
-    for (TTreeNode* node : w.Project().Tree.Flat())
-      if (node->Role == role) return w.TreeView().ItemOf(node);
-    ADD_FAILURE() << "no tree node of role " << int(role);
-    return nullptr;
-  }
+  static QTreeWidgetItem* ItemOf(TEBarMDIDemoMainForm& w, TTreeRole role) { return mwtest::TreeItemOf(w, role); }
   static void DoubleClick(TEBarMDIDemoMainForm& w, QTreeWidgetItem* item) {
     ASSERT_NE(item, nullptr);
     QTreeWidget* tree = w.ProjectTreeControl();
@@ -150,22 +144,7 @@ protected:
   }
   // The item of the node's pop-up menu clicked, as a right click shows it.
   static void TreeMenu(TEBarMDIDemoMainForm& w, QTreeWidgetItem* item, const char* name) {
-    ASSERT_NE(item, nullptr);
-    QTreeWidget* tree = w.ProjectTreeControl();
-    tree->scrollToItem(item);
-    const QPoint at = tree->visualItemRect(item).center();
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(tree->viewport(), &event);
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr) << name;
-    QAction* chosen = nullptr;
-    for (QAction* a : menu->actions())
-      if (a->objectName() == name) chosen = a;
-    ASSERT_NE(chosen, nullptr) << name;
-    ASSERT_TRUE(chosen->isEnabled() && chosen->isVisible()) << name;
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
-    Settle();
+    mwtest::ChooseTreeMenuItem(w, item, name);
   }
 
   // ---- The windows ----
