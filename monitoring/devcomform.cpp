@@ -55,6 +55,13 @@ bool IsNavigationKey(int key) {
 
 bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
+// A character typed, with Shift or without: text for the comment, not a
+// command key.
+bool IsTypedCharacter(const QKeyEvent& event) {
+  return !event.text().isEmpty() && event.text().at(0).isPrint() &&
+         !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- grid
@@ -293,7 +300,7 @@ bool TDevCmtGrid::eventFilter(QObject* object, QEvent* event) {
 }
 
 void TDevCmtGrid::keyPressEvent(QKeyEvent* event) {
-  if (event->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier)) {
+  if (!IsTypedCharacter(*event) && (event->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier))) {
     if (!RunEditKey(event)) TColorStringGrid::keyPressEvent(event);
     form_.UpdateUndoButtons();
     return;

@@ -67,12 +67,12 @@ TForm_DevNumComm::TForm_DevNumComm(TMemoryTransferSource& source, TMemoryViewHos
   GroupBox_WordRange = NewRangeBox("GroupBox_WordRange", this);
   CheckBox_D0 = NewCheckBox("CheckBox_D0", "Range (D0 ~ D999)", true, GroupBox_WordRange);
   CheckBox_D1000 = NewCheckBox("CheckBox_D1000", "Range (D1000 ~ D2999)", false, GroupBox_WordRange);
-  CheckBox_D3000 = NewCheckBox("CheckBox_D3000", "Range (D3000 ~ D4096)", true, GroupBox_WordRange);
+  CheckBox_D3000 = NewCheckBox("CheckBox_D3000", "Range (D3000 ~ D4095)", true, GroupBox_WordRange);
   CheckBox_D4096 = NewCheckBox("CheckBox_D4096", "Range (D4096 ~ D9999)", true, GroupBox_WordRange);
   GroupBox_BitRange = NewRangeBox("GroupBox_BitRange", this);
   CheckBox_M0 = NewCheckBox("CheckBox_M0", "Range (M0 ~ M999)", true, GroupBox_BitRange);
-  CheckBox_M1000 = NewCheckBox("CheckBox_M1000", "Range (M1000 ~ M3000)", false, GroupBox_BitRange);
-  CheckBox_M3001 = NewCheckBox("CheckBox_M3001", "Range (M3001 ~ M4096)", true, GroupBox_BitRange);
+  CheckBox_M1000 = NewCheckBox("CheckBox_M1000", "Range (M1000 ~ M2999)", false, GroupBox_BitRange);
+  CheckBox_M3001 = NewCheckBox("CheckBox_M3001", "Range (M3000 ~ M4095)", true, GroupBox_BitRange);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(RW_Grp);

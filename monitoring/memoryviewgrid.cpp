@@ -47,8 +47,13 @@ void ExportMemorySelection(const TColorStringGrid& grid, const char* file,
                            const std::function<std::string(const TCellRange&)>& exportText, TMemoryViewHost& host) {
   TCellRange range;
   if (!MemoryGridSelection(grid, range)) return;
+  const std::string path = WritablePath(file);
   std::string error;
-  if (!WriteFileAtomic(WritablePath(file), exportText(range), &error)) host.ShowMessage(error);
+  if (!WriteFileAtomic(path, exportText(range), &error)) {
+    host.ShowMessage(TranslateArgs("The selected devices could not be exported to %1 (%2)", {path, error}));
+    return;
+  }
+  host.ShowMessage(TranslateArgs("The selected devices were exported to %1", {path}));
 }
 
 void ImportMemoryFile(const char* file, const std::function<TImportStatus(const std::string&)>& apply,

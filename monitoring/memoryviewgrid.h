@@ -28,7 +28,7 @@ bool MemoryGridSelection(const TColorStringGrid& grid, TCellRange& range);
 QAction* AddMenuAction(QMenu& menu, const char* name, const char* caption);
 
 // "Export": the selected cells' export written whole to the file (below the
-// writable root); a failure is shown.
+// writable root); the message names the file written, or says why it was not.
 void ExportMemorySelection(const TColorStringGrid& grid, const char* file,
                            const std::function<std::string(const TCellRange&)>& exportText, TMemoryViewHost& host);
 // "Import": `apply` takes the file's text; the grid is refreshed whatever

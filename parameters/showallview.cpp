@@ -62,8 +62,10 @@ QTreeView* TreeView(const QString& name, TParamTreeModel* model, int description
   view->setRootIsDecorated(false);
   view->setItemsExpandable(false);
   view->setAlternatingRowColors(true);
+  // A key typed into a selected cell starts its edit with that key, as in
+  // every other grid.
   view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                        QAbstractItemView::SelectedClicked);
+                        QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
   view->setSelectionBehavior(QAbstractItemView::SelectItems);
   view->setItemDelegateForColumn(descriptionColumn, new TDescriptionDelegate(view));
   for (int column : hidden) view->setColumnHidden(column, true);

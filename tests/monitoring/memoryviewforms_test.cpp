@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -459,6 +460,46 @@ TEST_F(MemoryViews, RegisterTransferMovesTheCheckedRangesBothWays) {
   EXPECT_EQ(host.messages, std::vector<std::string>{"Input Error!!"});
 }
 
+// Every range box of the transfer dialog names the first and the last device
+// of what it moves, for the registers and for the relays.
+TEST_F(MemoryViews, EachRangeBoxNamesTheFirstAndLastDeviceItMoves) {
+  TForm_WordView words(host);
+  TForm_BitView bits(host);
+  struct Source {
+    QWidget* form;
+    TMemoryTransferSource* source;
+    QPushButton* button;
+  };
+  for (const Source& s : {Source{&words, &words, words.btn_Transfer}, Source{&bits, &bits, bits.btn_Write}}) {
+    s.form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(s.form));
+    std::vector<std::string> captions;
+    TModalAnswers answers([&](QWidget* modal, int) {
+      auto* d = qobject_cast<TForm_DevNumComm*>(modal);
+      ASSERT_NE(d, nullptr);
+      QTest::mouseClick(d->WritePlcReg_Rdo, Qt::LeftButton);
+      QGroupBox* box = d->GroupBox_WordRange->isVisible() ? d->GroupBox_WordRange : d->GroupBox_BitRange;
+      for (QCheckBox* range : box->findChildren<QCheckBox*>()) captions.push_back(range->text().toStdString());
+      QTest::mouseClick(d->btn_Cancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(s.button, Qt::LeftButton);
+    ASSERT_EQ(answers.count, 1);
+    ASSERT_FALSE(captions.empty());
+    for (size_t i = 0; i < captions.size(); ++i) {
+      SCOPED_TRACE(captions[i]);
+      const QRegularExpressionMatch m =
+          QRegularExpression(R"(^Range \((\w+) ~ (\w+)\)$)").match(QString::fromStdString(captions[i]));
+      ASSERT_TRUE(m.hasMatch());
+      std::vector<bool> only(captions.size(), false);
+      only[i] = true;
+      const std::vector<TMemoryBlock> blocks = s.source->TransferBlocks(true, only);
+      ASSERT_FALSE(blocks.empty());
+      EXPECT_EQ(Addr(m.captured(1).toStdString()), blocks.front().StartAddress);
+      EXPECT_EQ(Addr(m.captured(2).toStdString()), blocks.back().StartAddress + blocks.back().Count - 1);
+    }
+  }
+}
+
 // ================================================================ files and the project
 
 TEST_F(MemoryViews, ExportAndImportGoThroughTheViewsFiles) {
@@ -489,7 +530,13 @@ TEST_F(MemoryViews, ExportAndImportGoThroughTheViewsFiles) {
   words.PopImport->trigger();
   EXPECT_EQ(words.Memory().Register(12), -7);
   EXPECT_EQ(words.RegGrid->Cell(2, 1), "-7");
-  EXPECT_TRUE(host.messages.empty());
+  // Each export names the file it wrote.
+  EXPECT_EQ(
+      host.messages,
+      (std::vector<std::string>{
+          "The selected devices were exported to " + temp.filePath("EditDevData/BitDevData.txt").toStdString(),
+          "The selected devices were exported to " + temp.filePath("EditDevData/WordDevData.txt").toStdString()}));
+  host.messages.clear();
 
   // A bad file: "Import fail!" and nothing changes.
   ASSERT_TRUE(WriteFileAtomic(temp.filePath("EditDevData/WordDevData.txt").toStdString(),

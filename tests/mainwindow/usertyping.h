@@ -1,0 +1,27 @@
+#pragma once
+// Keys typed as a keyboard sends them: each character a press and a release of
+// its key, with Shift held where a US keyboard needs it (capitals, the shifted
+// signs), through the window system to whatever widget of the window has the
+// focus at that moment, one key after the other with no event processing in
+// between: a burst, as fast typing reaches the program.
+#include <QString>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+namespace usertyping {
+
+inline bool NeedsShift(QChar c) { return c.isUpper() || QStringLiteral("~!@#$%^&*()_+{}|:\"<>?").contains(c); }
+
+// `text` typed into the window of `inWindow`.
+inline void Type(QWidget* inWindow, const QString& text) {
+  QWindow* window = inWindow->window()->windowHandle();
+  for (const QChar c : text) QTest::keyClick(window, c.toLatin1(), NeedsShift(c) ? Qt::ShiftModifier : Qt::NoModifier);
+}
+
+// One key without text (Enter, Tab, an arrow) pressed in the window of `inWindow`.
+inline void Press(QWidget* inWindow, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QTest::keyClick(inWindow->window()->windowHandle(), key, modifiers);
+}
+
+}  // namespace usertyping
