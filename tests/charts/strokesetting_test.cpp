@@ -267,6 +267,11 @@ TEST_F(StrokeTable, CancelDropsTheEditsTheChartHasNotTaken) {
       stroke->selectAll();
       QTest::keyClicks(stroke, "-");
       close(d);
+      if (d.isVisible()) {
+        ADD_FAILURE() << "the dialog stayed open";
+        stroke->setText("0");
+        close(d);
+      }
     });
     EXPECT_TRUE(host.messages.empty()) << host.LastMessage();
     EXPECT_EQ(chart->Chart().SettingLines, fourRows);
