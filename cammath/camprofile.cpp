@@ -2,9 +2,11 @@
 // sums of point lists.
 #include "camprofile.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "bspline.h"
 #include "camlaws.h"
@@ -170,6 +172,33 @@ TCamFault BSplineSection(const TSectionMT& s, TCamCurve curve, bool offsetDeriva
   return TCamFault::None;
 }
 
+// The derivatives of a curve's y over its x (the master angle), from those
+// along its parameter t: dy/dx = y' / x' and d2y/dx2 = (y'' x' - y' x'') /
+// x'^3. Where x' is 0 (the whole-profile curve's start and end) they are
+// their limits there: an order-3 curve whose first derivative vanishes runs
+// on straight along its second derivative, so dy/dx = y'' / x'' and d2y/dx2 =
+// 0. Nothing where the curve stands vertical (x' and x'' 0 with y' not), or
+// a value does not fit a float.
+struct TOverAngle {
+  float Velocity;
+  float Acceleration;
+};
+std::optional<TOverAngle> OverAngle(const TBspline& spline) {
+  const double x1 = spline.FirstDerivative.X, y1 = spline.FirstDerivative.Y;
+  const double x2 = spline.SecondDerivative.X, y2 = spline.SecondDerivative.Y;
+  double v = 0, a = 0;
+  if (x1 != 0.0) {
+    v = y1 / x1;
+    a = (y2 * x1 - y1 * x2) / (x1 * x1 * x1);
+  } else if (y1 == 0.0 && x2 != 0.0) {
+    v = y2 / x2;
+  } else {
+    return std::nullopt;
+  }
+  if (!FitsFloat(v) || !FitsFloat(a)) return std::nullopt;
+  return TOverAngle{float(v), float(a)};
+}
+
 }  // namespace
 
 TCamEvalResult EvaluateSections(const std::vector<TSectionMT>& sections, TCamCurve curve, std::vector<TFPoint>& points,
@@ -234,12 +263,30 @@ bool EvaluateWholeBSpline(const std::vector<TSectionMT>& displacementSections, f
   }
   spline.AddControlPoint(lastX, lastY);
   const uint64_t last = uint64_t(std::floor(resolution));
+  const size_t first = curves.Velocity.size();
+  std::vector<bool> known;
+  known.reserve(last + 1);
   for (uint64_t i = 0; i <= last; ++i) {
     spline.Evaluate(float(double(i) / resolution));
     const float x = spline.Point.X;
+    const std::optional<TOverAngle> d = OverAngle(spline);
     curves.Displacement.push_back({x, spline.Point.Y});
-    curves.Velocity.push_back({x, spline.FirstDerivative.Y});
-    curves.Acceleration.push_back({x, spline.SecondDerivative.Y});
+    curves.Velocity.push_back({x, d ? d->Velocity : 0.0f});
+    curves.Acceleration.push_back({x, d ? d->Acceleration : 0.0f});
+    known.push_back(d.has_value());
+  }
+  // A point where the curve stands vertical (it leaves (0, 0) straight up to
+  // an initial stroke other than 0) has no finite derivative: it shows those
+  // of its nearest point that has them, the next one for leading points.
+  const auto lead = std::find(known.begin(), known.end(), true);
+  if (lead == known.end()) return true;
+  for (size_t i = 0, from = size_t(lead - known.begin()); i < known.size(); ++i) {
+    if (known[i])
+      from = i;
+    else {
+      curves.Velocity[first + i].Y = curves.Velocity[first + from].Y;
+      curves.Acceleration[first + i].Y = curves.Acceleration[first + from].Y;
+    }
   }
   return true;
 }

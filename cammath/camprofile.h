@@ -113,11 +113,14 @@ uint64_t SectionPointCount(const std::vector<TSectionMT>& sections);
 // point (end angle, end stroke) of every displacement section and the last
 // one again ((0, 0) without sections), every coordinate truncated toward
 // zero; sampled at u = i / resolution for i = 0, 1, ... while i <= resolution,
-// appending (X, Y), (X, Y') and (X, Y'') to the three lists. Section start
-// values and laws are not used. False (nothing appended) for a resolution of
-// 0, one above CamMaxTotalResolution (a resolution read from a file is not a
-// point count to trust) or one that is not finite; a negative one appends
-// nothing.
+// appending (X, Y), (X, dY/dX) and (X, d2Y/dX2) to the three lists: the
+// velocity and acceleration over the master angle, as a section's laws give
+// them, the chain rule through the curve's dX/du. At the curve's ends, where
+// dX/du is 0, they are their limits; a point where the curve stands vertical
+// (an initial stroke other than 0 leaves (0, 0) straight up) takes those of
+// the nearest point that has them. Section start values and laws are not used. False (nothing appended) for a
+// resolution of 0, one above CamMaxTotalResolution (a resolution read from a file is not a point count to trust) or one
+// that is not finite; a negative one appends nothing.
 bool EvaluateWholeBSpline(const std::vector<TSectionMT>& displacementSections, float initialStroke, double resolution,
                           TCamCurves& curves);
 

@@ -80,7 +80,10 @@ inline constexpr const char* CamMsgNoData = TrNoop("No data");
 inline constexpr const char* CamMsgDivideByZero = TrNoop("Error!! Divide by 0");
 inline constexpr const char* CamMsgCorrupted = TrNoop("File may be corrupted!!");
 inline constexpr const char* CamMsgTooManyPoints = TrNoop("Too many points to draw!!");
-inline constexpr const char* CamMsgCannotOpenImport = TrNoop("Can not open file Data_S.txt");
+// The curve files: where Import looked, what Export wrote.
+inline constexpr const char* CamMsgCannotOpenImport = TrNoop("Can not open file Data_S.txt in %1");
+inline constexpr const char* CamMsgNothingToExport = TrNoop("The chart has no curve to export");
+inline constexpr const char* CamMsgExported = TrNoop("The CAM curves were exported to %1: %2, %3 and %4");
 inline constexpr const char* CamMsgNoResolution = TrNoop("Please input the resolution");
 inline constexpr const char* CamMsgResolutionRange = TrNoop("Please input the number between 10~2048");
 

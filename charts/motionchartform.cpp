@@ -514,10 +514,22 @@ void TForm_MotionChart::cxButton6Click() {
 }
 
 void TForm_MotionChart::Export(const char* prefix) {
-  const std::string first = WritablePath(std::string(CamDataFolder) + "/" + prefix + "S.txt");
+  // An empty chart leaves the files of the last export (the one Import
+  // reads among them) as they are.
+  const TCamCurves& curves = chart_.Curves;
+  if (curves.Displacement.empty() && curves.Velocity.empty() && curves.Acceleration.empty()) {
+    Message(CamMsgNothingToExport);
+    return;
+  }
+  const std::string name = prefix;
+  const std::string first = WritablePath(std::string(CamDataFolder) + "/" + name + "S.txt");
+  const std::string folder = QFileInfo(Q(first)).absolutePath().toStdString();
   std::string error;
-  if (!WriteCurveFiles(QFileInfo(Q(first)).absolutePath().toStdString(), prefix, chart_.Curves, error))
+  if (!WriteCurveFiles(folder, prefix, curves, error)) {
     host_.ShowMessage(error);
+    return;
+  }
+  host_.ShowMessage(TranslateArgs(CamMsgExported, {folder, name + "S.txt", name + "V.txt", name + "A.txt"}));
 }
 
 void TForm_MotionChart::cxButton3Click() { Export("Data_"); }
@@ -525,8 +537,15 @@ void TForm_MotionChart::cxButton_ExportSpeedClick() { Export("ExData_"); }
 
 void TForm_MotionChart::Import(bool velocity) {
   std::vector<TFPoint> points;
-  if (!ReadCurveFile(ReadablePath(std::string(CamDataFolder) + "/" + CamImportFile), points)) {
-    Message(CamMsgCannotOpenImport);
+  const std::string path = ReadablePath(std::string(CamDataFolder) + "/" + CamImportFile);
+  if (!ReadCurveFile(path, points)) {
+    // The folder of the file that could not be read; of a missing one, the
+    // folder Export writes to, looked in first.
+    const QFileInfo file(Q(path));
+    const std::string folder =
+        file.exists() ? file.absolutePath().toStdString()
+                      : QFileInfo(Q(GetWritableDir() + "/" + CamDataFolder)).absoluteFilePath().toStdString();
+    host_.ShowMessage(TranslateArgs(CamMsgCannotOpenImport, {folder}));
     return;
   }
   ClearCurves();

@@ -372,26 +372,34 @@ int TForm_StrokeSetting::Execute(TForm_MotionChart& chart) {
   table_.LoadSettingBlock(c.SettingLines);
   const std::string stroke = table_.InitialStroke();
   cxMaskEdit_InitStroke->setText(Q(TStrokeTable::IsInitialStroke(stroke) ? stroke : chartStroke));
-  if (c.ResolutionChanged) {
+  // The chart keeps its flag until it takes the rows: a Cancel leaves the
+  // resolutions it had, to be emptied at the next opening.
+  if (c.ResolutionChanged)
     for (int r = 0, used = table_.UsedRowCount(); r < used; ++r) table_.SetCell(r, TStrokeTable::ColResolution, "");
-    c.ResolutionChanged = false;
-  }
   model_.SetBSplineMode(c.IsBSplineApplied());
   cxTreeList_StrokeTable->selectionModel()->setCurrentIndex(model_.index(0, TStrokeTable::ColAngle),
                                                             QItemSelectionModel::NoUpdate);
   return exec();
 }
 
+void TForm_StrokeSetting::TakeRows() {
+  TCamChart& c = chart_->Chart();
+  c.SettingLines = table_.BuildSettingBlock();
+  c.Info.InitStroke = cxMaskEdit_InitStroke->text().toStdString();
+  c.ResolutionChanged = false;
+}
+
 void TForm_StrokeSetting::done(int result) {
-  // The initial stroke goes into the chart's block, which keeps only a
-  // number there: the dialog stays open until it holds one.
-  if (chart_ && !CheckInitialStroke()) return;
-  if (chart_) {
-    TCamChart& c = chart_->Chart();
-    c.SettingLines = table_.BuildSettingBlock();
-    c.Info.InitStroke = cxMaskEdit_InitStroke->text().toStdString();
-    chart_ = nullptr;
+  // OK gives the chart the rows and the initial stroke, which its block
+  // keeps only as a number: the dialog stays open until it holds one.
+  // Cancel, Escape and the close box drop every edit since the chart last
+  // took them (at the opening, or at the last Draw): its rows stay those of
+  // the curve it shows.
+  if (chart_ && result == Accepted) {
+    if (!CheckInitialStroke()) return;
+    TakeRows();
   }
+  chart_ = nullptr;
   clipboard_.clear();
   table_.Clear();
   QDialog::done(result);
@@ -456,6 +464,8 @@ bool TForm_StrokeSetting::CheckAndBuild(bool close) {
     return false;
   }
   chart->SetSections(std::move(*sections));
+  // The chart draws the rows: they are its own from now on.
+  TakeRows();
   if (close) accept();
   chart->cxButton_DrawClick();
   host_.RefreshStepCount();

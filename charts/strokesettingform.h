@@ -2,8 +2,9 @@
 // The stroke table dialog: a CAM curve typed as rows (angle, stroke, cam law,
 // resolution per section) for one chart, opened modally by the chart's
 // "Data Setting...". "OK" and "Draw" check the rows and hand the chart its
-// three section lists, which it draws; every closing stores the rows in the
-// chart's setting lines and clears the table.
+// three section lists, which it draws, and the rows themselves, which its
+// setting lines keep; Cancel drops the edits the chart has not taken. Every
+// closing clears the table.
 //
 // A thin view over TStrokeTable; what it needs of the main window comes
 // through TCamChartHost. The main window's Cut, Copy, Paste, Delete and
@@ -155,6 +156,8 @@ private:
   // The initial stroke edit holds a number; otherwise "Please input the
   // initial stroke" and the edit takes the focus.
   bool CheckInitialStroke();
+  // The chart takes the rows and the initial stroke as they stand.
+  void TakeRows();
 
   TCamChartHost& host_;
   TStrokeTable table_;

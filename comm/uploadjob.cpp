@@ -89,14 +89,20 @@ std::string TUploadJob::CodeTextForDecoder(const std::string& uploadText, int32_
 
 std::vector<std::vector<TFPoint>> TUploadJob::SplitCamWords(const std::deque<uint16_t>& words, int charts, int rounds) {
   std::vector<std::vector<TFPoint>> result(static_cast<size_t>(std::max(0, charts)));
+  const auto word32 = [&words](size_t at) { return words[at] | (static_cast<uint32_t>(words[at + 1]) << 16); };
   for (int c = 0; c < charts; ++c) {
+    std::vector<TFPoint>& chart = result[static_cast<size_t>(c)];
     for (int r = 0; r < rounds; ++r) {
       const size_t at = 4 * (static_cast<size_t>(c) * static_cast<size_t>(rounds) + static_cast<size_t>(r));
-      if (at + 4 > words.size()) return result;
-      const uint32_t x = words[at] | (static_cast<uint32_t>(words[at + 1]) << 16);
-      const uint32_t y = words[at + 2] | (static_cast<uint32_t>(words[at + 3]) << 16);
-      result[static_cast<size_t>(c)].push_back({std::bit_cast<float>(x), std::bit_cast<float>(y)});
+      if (at + 4 > words.size()) break;
+      const uint32_t x = word32(at), y = word32(at + 2);
+      if (r >= 2 && x == 0) break;  // the end mark
+      chart.push_back({std::bit_cast<float>(x), std::bit_cast<float>(y)});
     }
+    const bool origin = std::all_of(chart.begin(), chart.end(), [](const TFPoint& p) {
+      return std::bit_cast<uint32_t>(p.X) == 0 && std::bit_cast<uint32_t>(p.Y) == 0;
+    });
+    if (origin) chart.clear();
   }
   return result;
 }

@@ -226,11 +226,72 @@ TEST(CamProfileTest, WholeProfileBSpline) {
   for (auto [x, y] : {std::pair{0, 30}, {90, 100}, {180, 0}, {180, 0}}) b.AddControlPoint(x, y);
   b.Evaluate(0.3f);
   EXPECT_EQ(curves.Displacement[3], b.Point);
-  EXPECT_EQ(curves.Velocity[3].Y, b.FirstDerivative.Y);
+  EXPECT_FLOAT_EQ(curves.Velocity[3].Y, b.FirstDerivative.Y / b.FirstDerivative.X);
 
   TCamCurves untouched;
   EXPECT_FALSE(EvaluateWholeBSpline(list, 0, 0, untouched));
   EXPECT_TRUE(untouched.Displacement.empty());
+}
+
+// The whole-profile B-spline's velocity and acceleration are over the master
+// angle, as the laws' are: each agrees with the slope of the curve before it
+// between its neighbours, and at the ends they are their limits. Its first
+// control point (0, 0) makes a straight first piece; an initial stroke other
+// than 0 starts it vertically, where the first point shows the second's.
+TEST(CamProfileTest, WholeProfileBSplineDerivativesAreOverTheAngle) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<float, float>> ends;  // (end angle, end stroke) of each section
+    float initialStroke;
+    double largestVelocity;  // the steepest control leg's slope (not looked at for a vertical start)
+  };
+  const Case cases[] = {
+      {"up and back", {{180, 100}, {360, 0}}, 0, 100.0 / 180},
+      {"four sections", {{90, 30}, {180, 100}, {270, 60}, {360, 0}}, 0, 70.0 / 90},
+      {"a vertical start", {{120, 80}, {360, 0}}, 30, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<TSectionMT> list;
+    float angle = 0, stroke = c.initialStroke;
+    for (auto [a, y] : c.ends) {
+      list.push_back(Section(CamLawCycloid, 512, angle, stroke, a, y));
+      angle = a;
+      stroke = y;
+    }
+    TCamCurves curves;
+    ASSERT_TRUE(EvaluateWholeBSpline(list, c.initialStroke, 2048, curves));
+    const Points &d = curves.Displacement, &v = curves.Velocity, &a = curves.Acceleration;
+    ASSERT_EQ(v.size(), 2049u);
+    // The slope of a curve between the neighbours of point i.
+    const auto slope = [](const Points& p, size_t i) {
+      return (double(p[i + 1].Y) - p[i - 1].Y) / (double(p[i + 1].X) - p[i - 1].X);
+    };
+    double largest = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+      ASSERT_EQ(v[i].X, d[i].X);
+      ASSERT_TRUE(std::isfinite(v[i].Y) && std::isfinite(a[i].Y)) << i;
+      largest = std::max(largest, double(std::fabs(v[i].Y)));
+      if (i < 2 || i + 2 > v.size()) continue;
+      ASSERT_NEAR(v[i].Y, slope(d, i), 0.01 * std::max(1.0, std::fabs(slope(d, i)))) << i;
+      // The acceleration jumps where the pieces meet: its slope is looked at
+      // away from those.
+      const double va = slope(v, i);
+      if (std::fabs(double(a[i - 1].Y) - a[i + 1].Y) < 1e-3 * std::max(1.0, std::fabs(va)))
+        ASSERT_NEAR(a[i].Y, va, 1e-3 * std::max(1.0, std::fabs(va))) << i;
+    }
+    if (c.initialStroke == 0) {
+      EXPECT_NEAR(largest, c.largestVelocity, 0.01 * c.largestVelocity);
+      // Both ends run straight: the slope of their piece, no curvature.
+      EXPECT_FLOAT_EQ(v.front().Y, v[1].Y);
+      EXPECT_EQ(a.front().Y, 0.0f);
+    } else {
+      EXPECT_EQ(v.front(), (TFPoint{0, v[1].Y}));
+      EXPECT_EQ(a.front(), (TFPoint{0, a[1].Y}));
+    }
+    EXPECT_FLOAT_EQ(v.back().Y, v[v.size() - 2].Y);
+    EXPECT_EQ(a.back().Y, 0.0f);
+  }
 }
 
 // The resolution comes from a file: it never sets more points than a chart

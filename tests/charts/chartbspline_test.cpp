@@ -79,6 +79,9 @@ TEST_F(ChartBSpline, TickingApplyBSplineShowsTheBSplineThatIsSavedAndSent) {
   EXPECT_EQ(Shown(), chart->Chart().Curves.Displacement);
   EXPECT_EQ(Shown(), Sent());
   for (int k = 1; k < 3; ++k) EXPECT_EQ(chart->SeriesPointCount(k), 201) << k;
+  // Its velocity is over the angle: at most the steepest control leg's
+  // slope, 100 / 180, with the axis a tenth beyond it.
+  EXPECT_NEAR(chart->AxisRanges(1)[1], 1.1 * 100.0 / 180.0, 1e-4);
   EXPECT_TRUE(host.messages.empty()) << host.LastMessage();
   QApplication::processEvents();
   if (qEnvironmentVariableIsSet("QZ_KEEP_GRABS"))

@@ -180,7 +180,8 @@ TEST(ChartRoad, TwoChartsSavedReopenedDownloadedEngagedAndUploaded) {
   ASSERT_EQ(run.size(), 3u);
   for (const std::string& line : run) EXPECT_EQ(line.rfind("wait ", 0), 0u) << line;
 
-  // The upload rebuilds both charts with the points that went down.
+  // The upload rebuilds both charts with the points that went down: chart 0
+  // without the (0, 0) points that filled it up, chart 1 as it was cut.
   road.thread->TransferOptions.Program = true;
   RunTransferJob(*road.thread, UploadJobNo);
   EXPECT_EQ(road.dialogs.messages.back(), "Transfer Complete");
@@ -189,9 +190,10 @@ TEST(ChartRoad, TwoChartsSavedReopenedDownloadedEngagedAndUploaded) {
     TForm_MotionChart* window = TProjectCamCharts::Window(*p.project.CamChartAt(c));
     ASSERT_NE(window, nullptr) << c;
     EXPECT_EQ(window->windowTitle().toStdString(), "CAM Chart - " + std::to_string(c));
-    EXPECT_EQ(window->Chart().Curves.Displacement, Resized(c == 0 ? chart0 : chart1, p13)) << c;
-    EXPECT_EQ(window->TotalResolution(), 12) << c;
-    EXPECT_EQ(window->SeriesPointCount(0), 13) << c;
+    const std::vector<TFPoint> sent = c == 0 ? chart0 : Resized(chart1, p13);
+    EXPECT_EQ(window->Chart().Curves.Displacement, sent) << c;
+    EXPECT_EQ(window->TotalResolution(), int(sent.size()) - 1) << c;
+    EXPECT_EQ(window->SeriesPointCount(0), int(sent.size())) << c;
   }
   // The old chart 0's window went with its frame.
   EXPECT_TRUE(SpinUntil([&] { return host.area.subWindowList().size() == 2; }));

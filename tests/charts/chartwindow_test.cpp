@@ -92,7 +92,7 @@ TEST_F(ChartWindow, ImportsReadDataSAndExportsWriteTheCurves) {
   const std::vector<TFPoint> before = chart->Chart().Curves.Velocity;
   root.Write("CAMData/Data_S.txt", "0 0\r\n1 2\r\n3\r\n");
   Click("cxButton5");
-  EXPECT_EQ(host.LastMessage(), "Can not open file Data_S.txt");
+  EXPECT_EQ(host.LastMessage(), "Can not open file Data_S.txt in " + root.Path("CAMData"));
   EXPECT_EQ(chart->Chart().Curves.Velocity, before);
   EXPECT_EQ(chart->Chart().Info.ImportKind, CamImportedVelocity);
   EXPECT_EQ(chart->SeriesPointCount(1), 5);

@@ -184,11 +184,12 @@ TEST_F(StrokeTable, RowsBelongToTheirChart) {
   DataSetting(chart, [&](TForm_StrokeSetting& d) {
     Fill(d, {{"90", "10", "Cycloid", "5"}, {"180", "0", "Cycloid", "5"}});
     d.findChild<QLineEdit*>("cxMaskEdit_InitStroke")->setText("-5");
-    Click(&d, "cxButton_Cancel");  // the rows are kept, the curve is not changed
+    Click(&d, "cxButton_Draw");  // the chart takes the rows it draws
+    Click(&d, "cxButton_Cancel");
   });
-  EXPECT_TRUE(chart->Chart().Sections.Displacement.empty());
+  EXPECT_EQ(chart->Chart().Sections.Displacement.size(), 2u);
   EXPECT_EQ(chart->Chart().SettingLines,
-            (std::vector<std::string>{"<MC_SETTING>", "InitStroke=-5", "1;0;90;10;Cycloid;5;", "2;;180;0;Cycloid;5;",
+            (std::vector<std::string>{"<MC_SETTING>", "InitStroke=-5", "1;0;90;10;Cycloid;5;", "2;90;180;0;Cycloid;5;",
                                       "</MC_SETTING>"}));
   EXPECT_EQ(chart->Chart().Info.InitStroke, "-5");
 
@@ -215,6 +216,95 @@ TEST_F(StrokeTable, RowsBelongToTheirChart) {
   ASSERT_EQ(chart->Chart().Sections.Displacement.size(), 2u);
   EXPECT_EQ(chart->Chart().Sections.Displacement[0].StartStroke, -5.0f);
   EXPECT_EQ(chart->Chart().Sections.Displacement[1].Resolution, 50);
+}
+
+// Cancel, Escape and the close box drop every edit the chart has not taken:
+// its rows stay those of the curve it shows, whatever was deleted or typed
+// (a half-typed initial stroke too). Draw gives the chart the rows it draws;
+// a Cancel after it keeps those.
+TEST_F(StrokeTable, CancelDropsTheEditsTheChartHasNotTaken) {
+  DataSetting(chart, [&](TForm_StrokeSetting& d) {
+    Fill(d, {{"90", "30", "Cycloid", "512"},
+             {"180", "100", "Cycloid", "512"},
+             {"270", "60", "Const Speed", "512"},
+             {"360", "0", "Single Hypot.", "512"}});
+    EXPECT_EQ(Ok(d), "");
+  });
+  const std::vector<std::string> fourRows = chart->Chart().SettingLines;
+  ASSERT_EQ(chart->Chart().Sections.Displacement.size(), 4u);
+  // What the table holds when the chart's rows are opened: used rows and
+  // the angle of row 2.
+  const auto opened = [&] {
+    std::pair<int, std::string> seen;
+    DataSetting(chart, [&](TForm_StrokeSetting& d) {
+      seen = {d.Table().UsedRowCount(), d.Table().Cell(1, TStrokeTable::ColAngle)};
+      if (qEnvironmentVariableIsSet("QZ_KEEP_GRABS"))
+        d.grab().save(qEnvironmentVariable("QZ_KEEP_GRABS") + "/stroke_setting_reopened.png");
+      Click(&d, "cxButton_Cancel");
+    });
+    return seen;
+  };
+  // Row 2 clicked and deleted with Del, as a user does.
+  const auto deleteRow2 = [](TForm_StrokeSetting& d) {
+    QTreeView* view = d.TableView();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(1, TStrokeTable::ColStroke)).center());
+    QTest::keyClick(view, Qt::Key_Delete);
+  };
+
+  const std::pair<const char*, std::function<void(TForm_StrokeSetting&)>> closers[] = {
+      {"Cancel", [](TForm_StrokeSetting& d) { Click(&d, "cxButton_Cancel"); }},
+      {"Escape", [](TForm_StrokeSetting& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+      {"the close box", [](TForm_StrokeSetting& d) { d.close(); }},
+  };
+  for (const auto& [how, close] : closers) {
+    SCOPED_TRACE(how);
+    DataSetting(chart, [&](TForm_StrokeSetting& d) {
+      deleteRow2(d);
+      EXPECT_EQ(d.Table().UsedRowCount(), 3);
+      auto* stroke = d.findChild<QLineEdit*>("cxMaskEdit_InitStroke");
+      stroke->setFocus();
+      stroke->selectAll();
+      QTest::keyClicks(stroke, "-");
+      close(d);
+      if (d.isVisible()) {
+        ADD_FAILURE() << "the dialog stayed open";
+        stroke->setText("0");
+        close(d);
+      }
+    });
+    EXPECT_TRUE(host.messages.empty()) << host.LastMessage();
+    EXPECT_EQ(chart->Chart().SettingLines, fourRows);
+    EXPECT_EQ(chart->Chart().Info.InitStroke, "0");
+    EXPECT_EQ(opened(), std::pair(4, std::string("180")));
+  }
+
+  // Draw hands the chart the three rows; a row deleted after it is dropped.
+  DataSetting(chart, [&](TForm_StrokeSetting& d) {
+    deleteRow2(d);
+    Click(&d, "cxButton_Draw");
+    EXPECT_EQ(chart->Chart().Sections.Displacement.size(), 3u);
+    deleteRow2(d);
+    Click(&d, "cxButton_Cancel");
+  });
+  EXPECT_EQ(chart->Chart().Sections.Displacement.size(), 3u);
+  EXPECT_EQ(opened(), std::pair(3, std::string("270")));
+
+  // A changed total resolution empties the resolutions at every opening
+  // until the chart takes the rows.
+  QLineEdit* resolution = chart->findChild<QLineEdit*>("cxMaskEdit_Resolut");
+  resolution->setText("999");
+  resolution->setModified(true);
+  ASSERT_TRUE(chart->ValidateResolution());
+  for (int opening = 0; opening < 2; ++opening)
+    DataSetting(chart, [&](TForm_StrokeSetting& d) {
+      EXPECT_EQ(d.Table().Cell(0, TStrokeTable::ColResolution), "") << opening;
+      if (opening == 0)
+        Click(&d, "cxButton_Cancel");
+      else
+        EXPECT_EQ(Ok(d), "");
+    });
+  EXPECT_EQ(chart->Chart().Sections.Displacement[2].Resolution, 333);
 }
 
 TEST_F(StrokeTable, ClipboardRowsInTableOrderAndPastedAboveTheFocusedRow) {
@@ -320,9 +410,9 @@ TEST_F(StrokeTable, CellsTypedThroughTheirEditors) {
 }
 
 // The initial stroke edit lets "-" stand while it is typed; the dialog keeps
-// it from the chart: OK, Draw, Cancel, Escape and the close box all refuse it
-// with a message and leave the dialog open. The number typed then is saved
-// with the project and read back.
+// it from the chart: OK and Draw refuse it with a message and leave the
+// dialog open (Cancel drops it: see CancelDropsTheEditsTheChartHasNotTaken).
+// The number typed then is saved with the project and read back.
 TEST_F(StrokeTable, TheInitialStrokeTakesOnlyANumber) {
   TestDir dir;
   std::string bytes;
@@ -349,16 +439,13 @@ TEST_F(StrokeTable, TheInitialStrokeTakesOnlyANumber) {
       };
       refused("OK", [&] { Click(&d, "cxButton_SettingCompleted"); });
       refused("Draw", [&] { Click(&d, "cxButton_Draw"); });
-      refused("Cancel", [&] { Click(&d, "cxButton_Cancel"); });
-      refused("Escape", [&] { QTest::keyClick(&d, Qt::Key_Escape); });
-      refused("close box", [&] { d.close(); });
       stroke->clear();
       refused("an empty edit", [&] { Click(&d, "cxButton_SettingCompleted"); });
       EXPECT_EQ(QApplication::focusWidget(), stroke);
       QTest::keyClicks(stroke, "-5");
       EXPECT_EQ(Ok(d), "");
     });
-    EXPECT_EQ(refusals, std::vector<std::string>(6, "Please input the initial stroke"));
+    EXPECT_EQ(refusals, std::vector<std::string>(3, "Please input the initial stroke"));
     ASSERT_EQ(camChart->Chart().Sections.Displacement.size(), 1u);
     EXPECT_EQ(camChart->Chart().Info.InitStroke, "-5");
     EXPECT_EQ(camChart->Chart().Sections.Displacement[0].StartStroke, -5.0f);

@@ -117,17 +117,64 @@ TEST_F(ChartRoad, TwoCamChartsGoDownWithTheProgramAndComeBackWithTheUpload) {
     code = uint16_t(code + std::stoi(codeText.substr(i, 4), nullptr, 16));
   EXPECT_EQ(OpValues(mem[1]), (std::vector<int>{code, download.CodeChecksum()}));
 
-  // The upload makes both charts again, each with its window.
+  // The upload makes both charts again, each with its window and the points
+  // it sent: the (0, 0) points that filled them up stay behind.
   ASSERT_TRUE(Transfer(w, "dxBarLargeButton_Upload")) << ::testing::PrintToString(jobMessages);
   ASSERT_EQ(w.Project().GetCamChartCount(), 2);
   for (int c = 0; c < 2; ++c) {
     TForm_MotionChart* window = TProjectCamCharts::Window(*w.Project().CamChartAt(c));
     ASSERT_NE(window, nullptr) << c;
     EXPECT_TRUE(w.Children().ChildWindows().contains(window)) << c;
-    std::vector<TFPoint> expected = c == 0 ? points : std::vector<TFPoint>{};
-    expected.resize(p13);
-    EXPECT_EQ(window->Chart().Curves.Displacement, expected) << c;
+    EXPECT_EQ(window->Chart().Curves.Displacement, c == 0 ? points : std::vector<TFPoint>{}) << c;
   }
+  EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// A chart of three sections of 512 points goes down, 2049 points with the
+// filler, and comes back as the 1537 points of its curve: the same curve,
+// velocity and acceleration as the downloaded points give, and its
+// resolution their count.
+TEST_F(ChartRoad, AChartComesBackAsTheCurveThatWentDown) {
+  ASSERT_NE(sim.Port(), 0) << sim.Errors();
+  TEBarMDIDemoMainForm& w = Start();
+  NewProject(w);
+  Act(w, "dxBarLargeButton_AddCAMChart")->trigger();
+  TForm_MotionChart* chart = TProjectCamCharts::Window(*w.Project().CamChartAt(0));
+  ASSERT_NE(chart, nullptr);
+  WhenModal<TForm_StrokeSetting> table([](TForm_StrokeSetting& d) {
+    const std::vector<std::vector<std::string>> rows = {
+        {"120", "100", "Cycloid", "512"}, {"240", "100", "Const Speed", "512"}, {"360", "0", "Cycloid", "512"}};
+    for (size_t r = 0; r < rows.size(); ++r)
+      for (size_t c = 0; c < 4; ++c) d.Table().SetCell(int(r), int(c) + TStrokeTable::ColAngle, rows[r][c]);
+    QTest::mouseClick(d.findChild<QPushButton*>("cxButton_SettingCompleted"), Qt::LeftButton);
+  });
+  QTest::mouseClick(chart->findChild<QPushButton*>("cxButton4"), Qt::LeftButton);
+  ASSERT_TRUE(table.ran);
+  const std::vector<TFPoint> points = chart->Chart().Curves.Displacement;
+  ASSERT_EQ(points.size(), 1537u);
+
+  ShowIL(w, "O100\nLD X0\nOUT Y0\nM102");
+  Connect(w);
+  ASSERT_TRUE(Transfer(w, "dxBarLargeButton_Download")) << ::testing::PrintToString(jobMessages);
+  const auto size = PymodbusOps(sim.Port(), {"r:0xBA14:1"});
+  ASSERT_EQ(size.size(), 1u);
+  EXPECT_EQ(OpValues(size[0]), std::vector<int>{0x4000 | 2049});
+
+  ASSERT_TRUE(Transfer(w, "dxBarLargeButton_Upload")) << ::testing::PrintToString(jobMessages);
+  ASSERT_EQ(w.Project().GetCamChartCount(), 1);
+  TForm_MotionChart* uploaded = TProjectCamCharts::Window(*w.Project().CamChartAt(0));
+  ASSERT_NE(uploaded, nullptr);
+  TCamChart sent;
+  sent.Curves.Displacement = points;
+  ASSERT_TRUE(sent.DrawCurves());
+  const TCamCurves& back = uploaded->Chart().Curves;
+  EXPECT_EQ(back.Displacement, points);
+  EXPECT_EQ(back.Velocity, sent.Curves.Velocity);
+  EXPECT_EQ(back.Acceleration, sent.Curves.Acceleration);
+  EXPECT_EQ(uploaded->findChild<QLineEdit*>("cxMaskEdit_Resolut")->text(), "1536");
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(uploaded->SeriesPointCount(k), 1537) << k;
+  w.Children().ShowChild(uploaded);
+  charttest::GrabForLook(uploaded, "camchart_uploaded");
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
 

@@ -391,7 +391,13 @@ std::vector<SaveQuestion::TEdit> SaveQuestion::Edits() {
            QTest::keyClicks(stroke, "45.5");
            QTest::keyClick(stroke, Qt::Key_Return);
            Settle();
-           QTest::mouseClick(d.findChild<QPushButton*>("cxButton_Cancel"), Qt::LeftButton);
+           auto* curve = qobject_cast<QComboBox*>(view->indexWidget(view->currentIndex()));
+           ASSERT_NE(curve, nullptr);
+           curve->setCurrentText("Cycloid");
+           QTest::keyClick(curve, Qt::Key_Return);
+           Settle();
+           // OK: the chart takes the row (Cancel would drop it).
+           QTest::mouseClick(d.findChild<QPushButton*>("cxButton_SettingCompleted"), Qt::LeftButton);
          });
        },
        has("45.5")},
@@ -403,7 +409,10 @@ std::vector<SaveQuestion::TEdit> SaveQuestion::Edits() {
            stroke->setFocus();
            stroke->selectAll();
            QTest::keyClicks(stroke, "10");
-           QTest::mouseClick(d.findChild<QPushButton*>("cxButton_Cancel"), Qt::LeftButton);
+           for (int c = 0; c < 3; ++c)
+             d.Table().SetCell(0, TStrokeTable::ColAngle + c,
+                               std::vector<std::string>{"360", "0", "Cycloid"}[size_t(c)]);
+           QTest::mouseClick(d.findChild<QPushButton*>("cxButton_SettingCompleted"), Qt::LeftButton);
          });
        },
        has("InitStroke=10")},
