@@ -249,7 +249,10 @@ void TForm_PrintPreview::FormActivate() {
 void TForm_PrintPreview::BuildPage(bool print) {
   if (Layout.ContentWidth < 0) {
     int width = 1, height = 1;
-    if (source_) source_->MeasurePrintSize(width, height);
+    if (source_) {
+      source_->MeasurePrintSize(width, height);
+      source_->MeasurePageBreaks(Layout.Breaks, Layout.InnerBreaks);
+    }
     Layout.ContentWidth = std::max(width, 1);
     Layout.ContentHeight = std::max(height, 1);
   }
