@@ -194,6 +194,7 @@ const std::vector<TKeptNames>& KeptNames() {
       {"the network module's model name, beside its Chinese description", QRegularExpression("^(ZRK|FQZC)$"), false},
       {"terms of the trade that Chinese manuals keep (CAM, PLC, IP, IO, API, SRAM, Flash, XY, G-code, B-Spline, PEP)",
        QRegularExpression("^(CAM|PLC|IP|TCP|IO|API|SRAM|Flash|XY|ZX|YZ|XYZ|Code|Spline|USB|PEP)$"), false},
+      {"the PDF file format, as Qt's own Chinese print dialog names it", QRegularExpression("^PDF$"), false},
   };
   return names;
 }
