@@ -331,6 +331,9 @@ public:
   void PaintNetworksIn(QPainter& page, const QRect& area);
   // Width and height of the whole ladder drawn on a page.
   void GetPrintSize(int& width, int& height);
+  // Where a printed page may end: below each network (`networkEnds`), and
+  // inside one below its comment and between its rows (`rowEnds`).
+  void GetPrintBreaks(std::vector<int>& networkEnds, std::vector<int>& rowEnds);
   // Repaints with the values of the last monitoring round.
   void RefreshLiveValues();
 

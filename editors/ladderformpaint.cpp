@@ -174,3 +174,19 @@ void TForm_Ladder::GetPrintSize(int& width, int& height) {
   Printing() = 0;
   layoutDirty_ = true;
 }
+
+void TForm_Ladder::GetPrintBreaks(std::vector<int>& networkEnds, std::vector<int>& rowEnds) {
+  networkEnds.clear();
+  rowEnds.clear();
+  if (!ladder || ladder->networkList.empty()) return;
+  // Positions and heights of every network, as the page painter has them.
+  ladder->LayoutNetworks(ladder->networkList.end(), ladder->networkList.end());
+  for (TLDNetwork& network : ladder->networkList) {
+    const int body = network.position.y + network.CommentHeight();
+    const int rows = std::max(network.Rows(), 1), rowHeight = network.BodyHeight() / rows;
+    rowEnds.push_back(body);
+    for (int row = 1; row < rows; ++row) rowEnds.push_back(body + row * rowHeight);
+    networkEnds.push_back(network.position.y + network.height);
+  }
+  layoutDirty_ = true;
+}

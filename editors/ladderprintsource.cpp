@@ -9,4 +9,8 @@ void TLadderPrintSource::MeasurePrintSize(int& width, int& height) {
   height = std::max(height, 1);
 }
 
+void TLadderPrintSource::MeasurePageBreaks(std::vector<int>& breaks, std::vector<int>& innerBreaks) {
+  window_.GetPrintBreaks(breaks, innerBreaks);
+}
+
 void TLadderPrintSource::DrawPrintArea(QPainter& page, const QRect& area) { window_.PaintNetworksIn(page, area); }

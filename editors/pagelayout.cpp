@@ -22,19 +22,52 @@ void TPageLayout::UpdateScale(bool fitPage) {
   if (Scale < 1) Scale = 1;
 }
 
+namespace {
+
+// The last break in (top, bottom], or -1.
+int LastBreak(const std::vector<int>& breaks, int top, int bottom) {
+  auto it = std::upper_bound(breaks.begin(), breaks.end(), bottom);
+  if (it == breaks.begin()) return -1;
+  --it;
+  return *it > top ? *it : -1;
+}
+
+}  // namespace
+
 void TPageLayout::UpdateGrid() {
   const int h = std::max(PageHeightUnits(true), 1);
   const int w = std::max(PageWidthUnits(true), 1);
-  PageRows = std::max(ContentHeight, 0) / h + 1;
   PageColumns = std::max(ContentWidth, 0) / w + 1;
+  RowTops.clear();
+  if (Breaks.empty() && InnerBreaks.empty()) {
+    PageRows = std::max(ContentHeight, 0) / h + 1;
+    for (int row = 0; row < PageRows; ++row) RowTops.push_back(row * h);
+  } else {
+    int top = 0;
+    do {
+      RowTops.push_back(top);
+      int end = LastBreak(Breaks, top, top + h);
+      if (end < 0) end = LastBreak(InnerBreaks, top, top + h);
+      top = end < 0 ? top + h : end;
+    } while (top < ContentHeight);
+    PageRows = int(RowTops.size());
+  }
   PageCount = PageRows * PageColumns;
 }
 
 void TPageLayout::SourceRect(int page, int& x, int& y, int& width, int& height) const {
   width = std::max(PageWidthUnits(true), 1);
-  height = std::max(PageHeightUnits(true), 1);
+  const int h = std::max(PageHeightUnits(true), 1);
   x = PageColumn(page) * width;
-  y = PageRow(page) * height;
+  const size_t row = size_t(std::max(PageRow(page), 0));
+  if (row >= RowTops.size()) {
+    // No grid yet: rows of the full height.
+    y = int(row) * h;
+    height = h;
+    return;
+  }
+  y = RowTops[row];
+  height = row + 1 < RowTops.size() ? RowTops[row + 1] - y : h;
 }
 
 bool TPageLayout::SetMargin(TMarginSide side, int units) {

@@ -5,9 +5,10 @@
 // millimetres with the preview's pixels per inch. Divisions truncate.
 //
 // A document wider or taller than one page is cut into a grid of pages, row
-// by row: page p shows the document rectangle (column x w, row x h, w, h),
-// where w and h are the page's net width and height, at the page's top-left
-// margin corner.
+// by row: page p shows the document rectangle (column x w, row top, w, row
+// height), where w is the page's net width, at the page's top-left margin
+// corner. A row is at most the net height h high; it ends between two lines
+// of the document where the document says where those are.
 #include <string>
 #include <vector>
 
@@ -24,10 +25,19 @@ struct TPageLayout {
   // The document's size; -1 until measured.
   int ContentWidth = -1;
   int ContentHeight = -1;
+  // Where a page may end, in document y, ascending: between two lines of a
+  // text, between two networks of a ladder. A row ends at the last of these
+  // that fits on its page; where none does (a network taller than a page),
+  // at the last inner break that fits (between two rows of the network),
+  // else after the full net height. With neither list every row is h high.
+  std::vector<int> Breaks;
+  std::vector<int> InnerBreaks;
   // The grid (UpdateGrid).
   int PageRows = 1;
   int PageColumns = 1;
   int PageCount = 1;
+  // The document y at which each row of pages begins.
+  std::vector<int> RowTops;
 
   // Gross page height H and width W; net: h = H - top - bottom, w = W - left
   // - right.
@@ -37,8 +47,9 @@ struct TPageLayout {
   // Fit page: Scale = printer width / (content width + left + right);
   // otherwise 10; never below 1.
   void UpdateScale(bool fitPage);
-  // Rows = content height / h + 1, columns = content width / w + 1 (a net
-  // size below 1 counts as 1).
+  // Columns = content width / w + 1 (a net size below 1 counts as 1). Rows:
+  // without breaks content height / h + 1; with breaks, rows follow one
+  // another until the content ends (at least one).
   void UpdateGrid();
   int PageColumn(int page) const { return page % PageColumns; }
   int PageRow(int page) const { return page / PageColumns; }

@@ -47,6 +47,13 @@ bool ListsPairUp(const TPrinterPaperState& state) {
 
 constexpr char PrinterInitialErrorText[] = "Printer Initial Error!";
 
+// The title boxes' own texts, in English or in the user's language.
+bool IsPresetTitle(const QString& text) {
+  for (const char* preset : {TForm_PrinterSetup::PresetTitle, TForm_PrintPreview::PresetTitle})
+    if (text == preset || text == QString::fromStdString(Translate(preset))) return true;
+  return false;
+}
+
 }  // namespace
 
 TForm_PrinterSetup::TForm_PrinterSetup(TForm_PrintPreview* preview) : QDialog(preview), preview_(preview) {
@@ -62,7 +69,7 @@ TForm_PrinterSetup::TForm_PrinterSetup(TForm_PrintPreview* preview) : QDialog(pr
   cxCheckBox_FitPage->setObjectName("cxCheckBox_FitPage");
   cxCheckBox_Title = new QCheckBox("Title", cxGroupBox_PAPER);
   cxCheckBox_Title->setObjectName("cxCheckBox_Title");
-  cxTextEdit_Title = new QLineEdit(PresetTitle, cxGroupBox_PAPER);
+  cxTextEdit_Title = new QLineEdit(QString::fromStdString(Translate(PresetTitle)), cxGroupBox_PAPER);
   cxTextEdit_Title->setObjectName("cxTextEdit_Title");
   cxTextEdit_Title->setEnabled(false);
   cxTextEdit_Title->installEventFilter(this);
@@ -205,7 +212,7 @@ void TForm_PrinterSetup::showEvent(QShowEvent* event) {
 bool TForm_PrinterSetup::eventFilter(QObject* watched, QEvent* event) {
   if (watched != cxTextEdit_Title) return QDialog::eventFilter(watched, event);
   const QString text = cxTextEdit_Title->text();
-  const bool preset = text == PresetTitle || text == TForm_PrintPreview::PresetTitle;
+  const bool preset = IsPresetTitle(text);
   switch (event->type()) {
     case QEvent::FocusIn:
       selectTitleOnRelease_ = false;
@@ -274,7 +281,10 @@ void TForm_PrinterSetup::PushToPreview() {
 void TForm_PrinterSetup::cxButton_PrinterClick() {
   QPrinter& printer = CurrentPrinter();
   QPrintDialog dialog(&printer, this);
-  dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCollateCopies);
+  // A PDF file is offered beside the printers, as in every Qt program (the
+  // only choice on a computer without a printer).
+  dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
+                    QAbstractPrintDialog::PrintCollateCopies);
   dialog.setMinMax(1, std::max(PrintDialog1.MaxPage, 1));
   printer.setFromTo(1, std::max(PrintDialog1.ToPage, 1));
   printer.setCopyCount(PrintDialog1.Copies);

@@ -39,7 +39,8 @@ public:
   explicit TForm_PrinterSetup(TForm_PrintPreview* preview);
   ~TForm_PrinterSetup() override;
 
-  // The title box's own text until the preview hands it its title.
+  // The title box's own text until the preview hands it its title (in the
+  // user's language).
   static constexpr const char* PresetTitle = "Key in title here";
 
   QGroupBox* cxGroupBox_PAPER = nullptr;

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStatusBar>
@@ -42,6 +43,15 @@ protected:
 private:
   TForm_PrintPreview& preview_;
 };
+
+// Why a print job could not be started or finished, in the user's words.
+std::string PrintFailureText(const QPrinter& printer) {
+  if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+    return TranslateArgs("The PDF file %1 could not be written.", {printer.outputFileName().toStdString()});
+  if (QPrinterInfo::availablePrinterNames().isEmpty())
+    return Translate("No printer is installed. To print into a PDF file, choose it with Setup > Printer.");
+  return Translate("The printer could not be started.");
+}
 
 }  // namespace
 
@@ -88,7 +98,7 @@ TForm_PrintPreview::TForm_PrintPreview(QWidget* parent, TPrintSource* source) : 
   // The page settings: hidden, written by the page setup.
   auto* settings = new QWidget(this);
   settings->setObjectName("ToolBarSettings");
-  auto edit = [settings](const char* name, const char* text) {
+  auto edit = [settings](const char* name, const QString& text) {
     auto* e = new QLineEdit(text, settings);
     e->setObjectName(name);
     return e;
@@ -101,7 +111,7 @@ TForm_PrintPreview::TForm_PrintPreview(QWidget* parent, TPrintSource* source) : 
   CheckBox_PageNo->setObjectName("CheckBox_PageNo");
   CheckBox_FitPage = new QCheckBox("FitPage", settings);
   CheckBox_FitPage->setObjectName("CheckBox_FitPage");
-  Edit_Title = edit("Edit_Title", PresetTitle);
+  Edit_Title = edit("Edit_Title", QString::fromStdString(Translate(PresetTitle)));
   Edit_Title->setEnabled(false);
   CheckBox_Title = new QCheckBox(" Title", settings);
   CheckBox_Title->setObjectName("CheckBox_Title");
@@ -249,7 +259,10 @@ void TForm_PrintPreview::FormActivate() {
 void TForm_PrintPreview::BuildPage(bool print) {
   if (Layout.ContentWidth < 0) {
     int width = 1, height = 1;
-    if (source_) source_->MeasurePrintSize(width, height);
+    if (source_) {
+      source_->MeasurePrintSize(width, height);
+      source_->MeasurePageBreaks(Layout.Breaks, Layout.InnerBreaks);
+    }
     Layout.ContentWidth = std::max(width, 1);
     Layout.ContentHeight = std::max(height, 1);
   }
@@ -369,8 +382,13 @@ bool TForm_PrintPreview::ToolButtonPrintClick() {
   // Copies are printed by repeating pages.
   printer.setCopyCount(1);
   QPainter painter;
-  if (!painter.begin(&printer)) {
-    EditorHost().ShowMessage("The printer could not be started.");
+  // Without a print queue Qt's printer is a PDF file nobody named: starting
+  // it fails, and leaves it in use for good.
+  const bool unnamedFile = printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty();
+  if (unnamedFile || !painter.begin(&printer)) {
+    // A printer left in use would refuse every later setting.
+    if (printer.printerState() == QPrinter::Active) printer.abort();
+    EditorHost().ShowMessage(PrintFailureText(printer));
     return false;
   }
   const int saved = PageIndex;
@@ -384,12 +402,11 @@ bool TForm_PrintPreview::ToolButtonPrintClick() {
   const bool ok = painter.end();
   PageIndex = saved;
   BuildPage(false);
-  if (!ok) EditorHost().ShowMessage("The printer could not be started.");
+  if (!ok) EditorHost().ShowMessage(PrintFailureText(printer));
   return ok;
 }
 
-void TForm_PrintPreview::ToolButton_PrnSetClick() {
-  TForm_PrinterSetup setup(this);
+void TForm_PrintPreview::CopySettingsInto(TForm_PrinterSetup& setup) const {
   setup.cxCheckBox_PageNo->setChecked(CheckBox_PageNo->isChecked());
   setup.cxCheckBox_Title->setChecked(CheckBox_Title->isChecked());
   setup.cxCheckBox_FitPage->setChecked(CheckBox_FitPage->isChecked());
@@ -400,6 +417,11 @@ void TForm_PrintPreview::ToolButton_PrnSetClick() {
   setup.cxTextEdit_Bottom->setText(Edit_Bottom->text());
   setup.PrintDialog1 = PrintDialog1;
   setup.PrintDialog1.ToPage = setup.PrintDialog1.MaxPage = Layout.PageCount;
+}
+
+void TForm_PrintPreview::ToolButton_PrnSetClick() {
+  TForm_PrinterSetup setup(this);
+  CopySettingsInto(setup);
   setup.LiveUpdate = true;
   if (setup.exec() == QDialog::Accepted) {
     setup.ApplyToPrinter();

@@ -37,7 +37,7 @@ public:
   TForm_PrintPreview(QWidget* parent, TPrintSource* source);
   ~TForm_PrintPreview() override;
 
-  // The title text until the user types one.
+  // The title text until the user types one (in the user's language).
   static constexpr const char* PresetTitle = "Key In Your Tile Here.";
 
   QPushButton* cxButton_FirstPage = nullptr;
@@ -102,6 +102,9 @@ public:
   // message) when the printer cannot be started.
   bool ToolButtonPrintClick();
   void ToolButton_PrnSetClick();
+  // What the Setup button hands the page setup before showing it: the page
+  // settings (page number, title, fit page, margins) and the print range.
+  void CopySettingsInto(TForm_PrinterSetup& setup) const;
   // Handlers of the hidden page settings.
   void Edit_LeftChange();
   void Edit_TopChange();

@@ -4,6 +4,7 @@
 // the ladder window are sources; a window without one (the XY chart) gets
 // pages with the title and page number only.
 #include <QRect>
+#include <vector>
 
 class QPainter;
 class TForm_Ladder;
@@ -13,6 +14,11 @@ public:
   virtual ~TPrintSource() = default;
   // Width and height of the whole document, at least 1 x 1.
   virtual void MeasurePrintSize(int& width, int& height) = 0;
+  // Where a page may end without cutting through what the document shows,
+  // in document y, ascending: `breaks` between its lines (or networks),
+  // `innerBreaks` inside a band that may be taller than a page (between the
+  // rows of a network). Measured with the size, once per preview.
+  virtual void MeasurePageBreaks(std::vector<int>& breaks, std::vector<int>& innerBreaks) = 0;
   // Draws what lies in `area` (document coordinates; the painter maps them
   // onto the page and clips to the area). Whatever lies beyond may be drawn
   // or not.
@@ -25,6 +31,9 @@ class TLadderPrintSource : public TPrintSource {
 public:
   explicit TLadderPrintSource(TForm_Ladder& window) : window_(window) {}
   void MeasurePrintSize(int& width, int& height) override;
+  // Between networks; inside a network, below its comment and between its
+  // rows.
+  void MeasurePageBreaks(std::vector<int>& breaks, std::vector<int>& innerBreaks) override;
   void DrawPrintArea(QPainter& page, const QRect& area) override;
 
 private:

@@ -432,6 +432,14 @@ void TSynEditorForm::MeasurePrintSize(int& width, int& height) {
   height = std::max(lines * metrics.height(), 1);
 }
 
+void TSynEditorForm::MeasurePageBreaks(std::vector<int>& breaks, std::vector<int>& innerBreaks) {
+  const int lineHeight = std::max(QFontMetrics(PrintFont()).height(), 1);
+  const int lines = Editor->length() == 0 ? 0 : Editor->lines();
+  breaks.clear();
+  innerBreaks.clear();
+  for (int i = 1; i <= lines; ++i) breaks.push_back(i * lineHeight);
+}
+
 void TSynEditorForm::DrawPrintArea(QPainter& page, const QRect& area) {
   const QFont font = PrintFont();
   const QFontMetrics metrics(font);
@@ -439,8 +447,10 @@ void TSynEditorForm::DrawPrintArea(QPainter& page, const QRect& area) {
   page.setFont(font);
   page.setPen(Qt::black);
   const int lines = Editor->length() == 0 ? 0 : Editor->lines();
+  // The lines that meet the area, no more: a PDF file keeps the text of a
+  // line drawn outside its page's clip, where a search finds it.
   const int first = std::max(area.top() / lineHeight, 0);
-  const int last = std::min((area.top() + area.height()) / lineHeight + 1, lines - 1);
+  const int last = std::min((area.top() + area.height() - 1) / lineHeight, lines - 1);
   for (int i = first; i <= last; ++i)
     page.drawText(QPoint(0, i * lineHeight + metrics.ascent()), ExpandTabs(LineText(i)));
 }

@@ -115,6 +115,8 @@ public:
   // Lines of the editor in the print font: widest line x line count x the
   // height of one line.
   void MeasurePrintSize(int& width, int& height) override;
+  // Between every two lines.
+  void MeasurePageBreaks(std::vector<int>& breaks, std::vector<int>& innerBreaks) override;
   void DrawPrintArea(QPainter& page, const QRect& area) override;
   // The font of printed lines (measured and drawn alike).
   static QFont PrintFont();

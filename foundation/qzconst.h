@@ -311,8 +311,7 @@ inline constexpr const char* TempFolder = "\\Temp";
 inline constexpr const char* ExamplesFolder = "\\QZExamples";
 inline constexpr const char* LanguageFolder = "\\Language";
 inline constexpr const char* SettingsFile = "\\QZ.ini";        // in Sys
-inline constexpr const char* DockLayoutFile = "\\QZdock.ini";  // in Sys
-inline constexpr const char* BarLayoutFile = "\\QZbar.ini";    // in Sys
+inline constexpr const char* DockLayoutFile = "\\QZdock.ini";  // in Sys: tool bars and docks
 inline constexpr const char* UserManualFolder = "\\UserManual";
 inline constexpr const char* DevCmtFolder = "\\Sys\\DevCmtData";
 // Instruction and user manuals in English, Traditional and Simplified Chinese (in UserManual).

@@ -61,13 +61,20 @@ TSynEditorForm* TCompileCommands::PutILText(const std::string& text) {
 }
 
 std::optional<TProgramSync::TChoice> TCompileCommands::AskConflictChoice(const std::vector<std::string>& titles) {
-  const QString text =
-      QString::fromStdString(
-          TranslateArgs("Programs %1 were edited both in the ladder and in the IL window since the two last agreed.",
-                        {NameList(titles)})) +
-      "\n\n" + Tr("Yes: the ladder replaces them in the IL window (Undo in the IL window brings them back).") + "\n" +
-      Tr("No: the IL window's programs replace them in the ladder (their ladder edits are lost).") + "\n" +
-      Tr("Cancel: nothing is compiled.");
+  // One program is named in the singular.
+  const bool one = titles.size() == 1;
+  const std::string names = NameList(titles);
+  const QString edited = QString::fromStdString(
+      one ? TranslateArgs("Program %1 was edited both in the ladder and in the IL window since the two last agreed.",
+                          {names})
+          : TranslateArgs("Programs %1 were edited both in the ladder and in the IL window since the two last agreed.",
+                          {names}));
+  const QString yes =
+      one ? Tr("Yes: the ladder replaces it in the IL window (Undo in the IL window brings it back).")
+          : Tr("Yes: the ladder replaces them in the IL window (Undo in the IL window brings them back).");
+  const QString no = one ? Tr("No: the IL window's program replaces it in the ladder (its ladder edits are lost).")
+                         : Tr("No: the IL window's programs replace them in the ladder (their ladder edits are lost).");
+  const QString text = edited + "\n\n" + yes + "\n" + no + "\n" + Tr("Cancel: nothing is compiled.");
   switch (s_.dialogs.Ask(text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel)) {
     case QMessageBox::Yes:
       return TProgramSync::TChoice::Ladder;

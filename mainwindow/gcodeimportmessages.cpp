@@ -17,6 +17,11 @@ std::string GCodeLeftOutMessage(const TGCodeImport& imported) {
     first += w.word + " (" + std::to_string(w.line) + ")";
   }
   if (imported.leftOutCount > static_cast<int>(imported.leftOut.size())) first += " ...";
+  if (imported.leftOutCount == 1)
+    return TranslateArgs(
+        "One word of the G-code file was left out of the program: the controller's program does not take it. "
+        "The word, with its line number: %1",
+        {first});
   return TranslateArgs(
       "%1 words of the G-code file were left out of the program: the controller's program does not take them. "
       "The first ones, each with its line number: %2",

@@ -85,6 +85,50 @@ TEST(PageLayout, PagesRunRowByRow) {
   EXPECT_EQ(h, 664);
 }
 
+TEST(PageLayout, RowsEndBetweenLinesOrNetworks) {
+  // A page 100 units high net (1100 printer pixels, margins 5).
+  struct TCase {
+    const char* name;
+    int contentHeight;
+    std::vector<int> breaks, innerBreaks;
+    std::vector<int> rowTops;
+    int lastRowHeight;
+  };
+  const TCase cases[] = {
+      {"no breaks: rows of the full height, the last one empty", 200, {}, {}, {0, 100, 200}, 100},
+      {"lines of 30: a row ends after the third line", 200, {30, 60, 90, 120, 150, 180, 200}, {}, {0, 90, 180}, 100},
+      {"the last line ends the last row: no empty row after it", 180, {30, 60, 90, 120, 150, 180}, {}, {0, 90}, 100},
+      {"a line ending right at the page's foot", 200, {50, 100, 150, 200}, {}, {0, 100}, 100},
+      {"a network taller than a page: cut between its rows",
+       260,
+       {40, 260},
+       {10, 70, 130, 190, 250},
+       {0, 40, 130, 190},
+       100},
+      {"a row taller than a page: cut at the full height", 300, {300}, {}, {0, 100, 200}, 100},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPageLayout p = Page(1000, 1100, 5);
+    p.ContentWidth = 50;
+    p.ContentHeight = c.contentHeight;
+    p.Breaks = c.breaks;
+    p.InnerBreaks = c.innerBreaks;
+    p.UpdateScale(false);
+    p.UpdateGrid();
+    ASSERT_EQ(p.PageHeightUnits(true), 100);
+    EXPECT_EQ(p.RowTops, c.rowTops);
+    EXPECT_EQ(p.PageRows, int(c.rowTops.size()));
+    for (int row = 0; row < p.PageRows; ++row) {
+      int x = 0, y = 0, w = 0, h = 0;
+      p.SourceRect(row, x, y, w, h);
+      EXPECT_EQ(y, c.rowTops[size_t(row)]);
+      EXPECT_EQ(h, row + 1 < p.PageRows ? c.rowTops[size_t(row) + 1] - y : c.lastRowHeight) << row;
+      EXPECT_LE(h, 100);
+    }
+  }
+}
+
 TEST(PageLayout, AMarginLeavingNoRoomIsRefused) {
   TPageLayout p = Page(4800, 7000, 18);               // W 480, H 700
   EXPECT_FALSE(p.SetMargin(TPageLayout::Left, 462));  // nothing left across

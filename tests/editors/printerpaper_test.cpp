@@ -5,11 +5,14 @@
 // trays on a scheduler the test starts, up to the job the scheduler queues.
 #include <gtest/gtest.h>
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -22,6 +25,7 @@
 #include "editorfakes.h"
 #include "language.h"
 #include "modalanswers.h"
+#include "pdfpages.h"
 #include "printerpaper.h"
 #include "printersetup.h"
 #include "printpreview.h"
@@ -230,12 +234,35 @@ TEST(PrinterSetupPaper, TheLanguageNamesAutomaticButNotThePrintersOwnSources) {
   }
 }
 
+// In Chinese the title the page setup proposes reads in Chinese, and a page
+// printed with it shows it so.
+TEST(PrinterSetupTitle, ThePresetTitleReadsInTheUsersLanguage) {
+  TChineseLanguage cht;
+  TPdfPrinter pdf;
+  TPreview p;
+  const std::string preset = "請在此輸入標題。";
+  EXPECT_EQ(p.preview.Edit_Title->text().toStdString(), preset);
+  RunSetup(p.preview, [&](TForm_PrinterSetup& setup) {
+    EXPECT_EQ(setup.cxTextEdit_Title->text().toStdString(), preset);
+    QTest::mouseClick(setup.cxCheckBox_Title, Qt::LeftButton);
+    EXPECT_TRUE(setup.cxTextEdit_Title->isEnabled());
+    if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
+      setup.grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/printersetup-title-cht.png");
+    setup.cxButton_OK->click();
+  });
+  QTest::mouseClick(p.preview.cxButton_Print, Qt::LeftButton);
+  EXPECT_TRUE(p.host.messages.empty());
+  EXPECT_EQ(PdfText(pdf.path).trimmed().toStdString(), preset);
+}
+
 // ---------------------------------------------------------------- a CUPS queue
 
 // The program's printer on a queue of the scheduler; a PDF file again after.
 struct TQueuePrinter {
   explicit TQueuePrinter(const QString& queue) {
     QPrinter& printer = CurrentPrinter();
+    // A file name left from a PDF file would take the queue's job.
+    printer.setOutputFileName(QString());
     printer.setOutputFormat(QPrinter::NativeFormat);
     printer.setPrinterName(queue);
     printer.setPageSize(QPageSize(QPageSize::A4));
@@ -338,6 +365,69 @@ TEST(PrinterSetupCups, AQueuesTraysAreOfferedItsDefaultSelectedAndTheChosenOneRe
     PrinterPaper().Apply({"A4", "", true});
     EXPECT_EQ(CupsJobSource(CurrentPrinter()), c.kept);
   }
+}
+
+// On a computer without a print queue, Print says that no printer is
+// installed; the print dialog of Setup > Printer offers a PDF file, and the
+// pages go into the file named there. A PDF file that cannot be written is
+// named in the message.
+TEST(PrinterSetupCups, WithoutAPrinterPrintSaysSoAndThePrintDialogOffersAPdfFile) {
+  TCupsScheduler cups({});
+  ASSERT_TRUE(cups.Started()) << cups.Error().toStdString();
+  ASSERT_TRUE(QPrinterInfo::availablePrinterNames().isEmpty());
+  QTemporaryDir dir;
+  // The program's printer as Qt makes it there.
+  QPrinter& printer = CurrentPrinter();
+  printer.setOutputFileName(QString());
+  printer.setOutputFormat(QPrinter::NativeFormat);
+  TPreview p;
+  QTest::mouseClick(p.preview.cxButton_Print, Qt::LeftButton);
+  EXPECT_EQ(p.host.messages, std::vector<std::string>{
+                                 "No printer is installed. To print into a PDF file, choose it with Setup > Printer."});
+
+  const QString path = dir.filePath("pages.pdf");
+  QStringList offered;
+  {
+    TModalAnswers answers([&](QWidget* modal, int) {
+      if (auto* setup = qobject_cast<TForm_PrinterSetup*>(modal)) {
+        QTimer::singleShot(0, setup, [setup] {
+          QTest::mouseClick(setup->cxButton_Printer, Qt::LeftButton);
+          setup->cxButton_OK->click();
+        });
+        return;
+      }
+      auto* dialog = qobject_cast<QPrintDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      auto* printers = dialog->findChild<QComboBox*>("printers");
+      auto* file = dialog->findChild<QLineEdit*>("filename");
+      ASSERT_TRUE(printers && file);
+      offered = Items(printers);
+      if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
+        dialog->grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/printdialog-no-printer.png");
+      const int pdf = printers->findText("Print to File (PDF)");
+      if (pdf < 0) {
+        dialog->reject();
+        return;
+      }
+      printers->setCurrentIndex(pdf);
+      file->setText(path);
+      dialog->accept();
+    });
+    QTest::mouseClick(p.preview.cxButton_Setup, Qt::LeftButton);
+    EXPECT_EQ(answers.count, 2);
+  }
+  EXPECT_EQ(offered.join(", ").toStdString(), "Print to File (PDF)");
+  p.host.messages.clear();
+  QTest::mouseClick(p.preview.cxButton_Print, Qt::LeftButton);
+  EXPECT_TRUE(p.host.messages.empty()) << p.host.messages.front();
+  EXPECT_EQ(PdfPages(path), 1);
+
+  const QString nowhere = dir.filePath("no folder/pages.pdf");
+  printer.setOutputFileName(nowhere);
+  QTest::mouseClick(p.preview.cxButton_Print, Qt::LeftButton);
+  EXPECT_EQ(p.host.messages,
+            std::vector<std::string>{"The PDF file " + nowhere.toStdString() + " could not be written."});
+  printer.setOutputFileName(path);
 }
 
 }  // namespace

@@ -15,50 +15,18 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 
 #include "ilfixture.h"
 #include "ladderfixture.h"
 #include "modalanswers.h"
+#include "pdfpages.h"
 #include "printersetup.h"
 #include "printpreview.h"
 #include "printsource.h"
 
 namespace {
-
-// The printer writes a PDF file into a fresh folder, portrait A4.
-class TPdfPrinter {
-public:
-  QTemporaryDir dir;
-  QString path;
-  explicit TPdfPrinter(const char* name = "out.pdf") : path(dir.filePath(name)) {
-    QPrinter& printer = CurrentPrinter();
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Portrait);
-  }
-};
-
-QString Run(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.start(program, args);
-  EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
-  EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << " " << p.readAllStandardError().toStdString();
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int PdfPages(const QString& path) {
-  const QString info = Run("pdfinfo", {path});
-  for (const QString& line : info.split('\n'))
-    if (line.startsWith("Pages:")) return line.mid(6).trimmed().toInt();
-  return -1;
-}
-
-QString PdfText(const QString& path, int page = 0) {
-  QStringList args{"-raw"};
-  if (page > 0) args << "-f" << QString::number(page) << "-l" << QString::number(page);
-  return Run("pdftotext", args << path << "-");
-}
 
 // The page number of a page's text: drawn last, it is the text's last word.
 QString PageNumberOf(const QString& pageText) {
@@ -133,6 +101,93 @@ TEST(PrintPreview, LadderPrintsNetworkNumbersAndOperands) {
   EXPECT_TRUE(PdfText(pdf.path, 2).contains("Y0"));
   // The window lays its own networks out again afterwards.
   EXPECT_EQ(ladder.window->Printing(), 0);
+}
+
+// Page breaks fall between two lines of the IL text, also where a page's
+// height is no whole number of lines: every line is printed whole, on one
+// page, and no ink touches the top or the foot of a page's text area.
+TEST(PrintedPages, EndBetweenTwoILLines) {
+  TPdfPrinter pdf;
+  TILFixture f(ILProgram(300));
+  TForm_PrintPreview preview(nullptr, f.window.get());
+  ShowPreview(preview);
+  const int lineHeight = QFontMetrics(TSynEditorForm::PrintFont()).height();
+  for (int mm = 5; preview.Layout.PageHeightUnits(true) % lineHeight == 0 && mm < 15; ++mm)
+    preview.Edit_Bottom->setText(QString::number(mm));
+  ASSERT_NE(preview.Layout.PageHeightUnits(true) % lineHeight, 0);
+  QTest::mouseClick(preview.cxButton_Print, Qt::LeftButton);
+  const int pages = PdfPages(pdf.path);
+  ASSERT_EQ(pages, preview.Layout.PageCount);
+  ASSERT_GT(pages, 5);
+
+  std::vector<int> pageOfLine(300, 0);
+  const TPageLayout& layout = preview.Layout;
+  constexpr int Dpi = 150;
+  const double px = double(layout.Scale) / 600 * Dpi;  // pixels of a page unit
+  for (int p = 1; p <= pages; ++p) {
+    const QString text = PdfText(pdf.path, p);
+    for (int i = 0; i < 300; ++i)
+      if (text.contains(QRegularExpression(QString("\\bMOV K%1 D%2\\b").arg(i).arg(1000 + i)))) {
+        EXPECT_EQ(pageOfLine[size_t(i)], 0) << "line " << i << " on pages " << pageOfLine[size_t(i)] << " and " << p;
+        pageOfLine[size_t(i)] = p;
+      }
+    // The first and last rows of pixels of the text area stay white.
+    const QImage image = PdfPageImage(pdf.path, p, Dpi);
+    if (p <= 2 && !qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
+      image.save(qEnvironmentVariable("QZ_GRAB_DIR") + QString("/printed-il-page%1.png").arg(p));
+    const int left = int(layout.MarginLeft * px), right = int((layout.PageWidthUnits(false) - layout.MarginRight) * px);
+    const int top = int(std::ceil(layout.MarginTop * px));
+    const int foot = int((layout.MarginTop + layout.PageHeightUnits(true)) * px);
+    for (int y : {top, top + 1, foot - 2, foot - 1})
+      for (int x = left; x < right; ++x)
+        ASSERT_GT(qGray(image.pixel(x, y)), 160) << "page " << p << " at " << x << "," << y;
+  }
+  for (int i = 0; i < 300; ++i) EXPECT_NE(pageOfLine[size_t(i)], 0) << "line " << i << " printed whole nowhere";
+  EXPECT_TRUE(std::is_sorted(pageOfLine.begin(), pageOfLine.end()));
+}
+
+// Page breaks fall between two networks: every page of the first column
+// begins with a network's number band, and a network's contacts are printed
+// on the page of its number.
+TEST(PrintedPages, EndBetweenTwoLadderNetworks) {
+  TPdfPrinter pdf;
+  TLadderFixture ladder(LadderProgram(60));
+  TLadderPrintSource source(*ladder.window);
+  TForm_PrintPreview preview(nullptr, &source);
+  ShowPreview(preview);
+  QTest::mouseClick(preview.cxButton_Print, Qt::LeftButton);
+  const TPageLayout& layout = preview.Layout;
+  ASSERT_EQ(PdfPages(pdf.path), layout.PageCount);
+  ASSERT_GT(layout.PageRows, 2);
+
+  const double pt = double(layout.Scale) / 600 * 72;  // points of a page unit
+  const double top = layout.MarginTop * pt;
+  static const QRegularExpression number("^[0-9]{5}$");
+  std::vector<int> pageOfNetwork(61, 0);
+  for (int row = 0; row < layout.PageRows; ++row) {
+    const int page = row * layout.PageColumns + 1;
+    SCOPED_TRACE(page);
+    std::vector<TPdfWord> words = PdfWords(pdf.path, page);
+    if (row == 1 && !qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
+      PdfPageImage(pdf.path, page, 100).save(qEnvironmentVariable("QZ_GRAB_DIR") + "/printed-ladder-page.png");
+    ASSERT_FALSE(words.empty());
+    const auto first = std::min_element(words.begin(), words.end(),
+                                        [](const TPdfWord& a, const TPdfWord& b) { return a.yMin < b.yMin; });
+    EXPECT_TRUE(number.match(first->text).hasMatch()) << first->text.toStdString();
+    EXPECT_LT(first->yMin - top, 6) << first->text.toStdString() << " " << first->yMin << " " << top;
+    QStringList texts;
+    for (const TPdfWord& w : words) texts << w.text;
+    for (const TPdfWord& w : words) {
+      if (!number.match(w.text).hasMatch()) continue;
+      const int n = w.text.toInt();
+      ASSERT_TRUE(n >= 1 && n <= 60) << n;
+      EXPECT_EQ(pageOfNetwork[size_t(n)], 0) << "network " << n << " on two pages";
+      pageOfNetwork[size_t(n)] = page;
+      EXPECT_TRUE(texts.contains(QString("X%1").arg(n - 1))) << n;
+      EXPECT_TRUE(texts.contains(QString("M%1").arg(n - 1))) << n;
+    }
+  }
+  for (int n = 1; n <= 60; ++n) EXPECT_NE(pageOfNetwork[size_t(n)], 0) << n;
 }
 
 TEST(PrintPreview, CopiesRepeatPagesCollatedOrNot) {

@@ -1,7 +1,7 @@
 // The main window and its own dialogs, the editors' windows.
 #include "apppaths.h"
-#include "compilecommands.h"
 #include "cmdinputform.h"
+#include "compilecommands.h"
 #include "findform.h"
 #include "ladderform.h"
 #include "mainform.h"
@@ -67,7 +67,10 @@ void AddEditorWindows(TCatalogList& list) {
   add("Instruction input", [] { return OwnWindow(std::make_unique<TForm_CmdInput>()); });
   add("Print preview", [] { return OwnWindow(std::make_unique<TForm_PrintPreview>(nullptr, nullptr)); });
   add("Printer setup", [] {
+    // As the preview's Setup button opens it, with the preview's title.
     auto preview = std::make_shared<TForm_PrintPreview>(nullptr, nullptr);
-    return OwnWindow(std::make_unique<TForm_PrinterSetup>(preview.get()), preview);
+    auto setup = std::make_unique<TForm_PrinterSetup>(preview.get());
+    preview->CopySettingsInto(*setup);
+    return OwnWindow(std::move(setup), preview);
   });
 }

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QTest>
+#include <QVBoxLayout>
 #include <filesystem>
 #include <set>
 
@@ -32,6 +36,31 @@ const TChinese Chinese[] = {{"Traditional Chinese", "Cht"}, {"Simplified Chinese
 bool NeverTranslated(const std::string& section) { return section == "Form_Slash"; }
 
 }  // namespace
+
+// An edit box shows the text it comes with and its placeholder; a hidden
+// box, a password box and the edit line of a combo or spin box (read with
+// it) show none of their own.
+TEST(ShownTexts, EditBoxesShowTheTextTheyComeWith) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* preset = new QLineEdit("Key in a title");
+  auto* hint = new QLineEdit;
+  hint->setPlaceholderText("Name of the table");
+  auto* hidden = new QLineEdit("Hidden text");
+  auto* password = new QLineEdit("secret");
+  password->setEchoMode(QLineEdit::Password);
+  auto* combo = new QComboBox;
+  combo->setEditable(true);
+  combo->addItem("Item");
+  auto* spin = new QSpinBox;
+  for (QWidget* w : std::initializer_list<QWidget*>{preset, hint, hidden, password, combo, spin}) layout->addWidget(w);
+  hidden->hide();
+  window.show();
+  std::vector<std::string> shown;
+  for (const TShownText& t : ShownTexts(&window)) shown.push_back(t.what + ": " + t.text.toStdString());
+  EXPECT_EQ(shown, (std::vector<std::string>{"text: Key in a title", "text: ", "placeholder: Name of the table",
+                                             "item 0: Item", "text: Item"}));
+}
 
 TEST(ChineseInterface, EveryCatalogWindowShowsNoEnglish) {
   TestDir dir;

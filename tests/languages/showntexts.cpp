@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QChart>
 #include <QChartView>
@@ -10,6 +11,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMdiSubWindow>
@@ -138,6 +140,15 @@ std::vector<TShownText> ShownTexts(QWidget* window) {
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
       for (int i = 0; i < c->count(); ++i) out.push_back({c, "item " + std::to_string(i), c->itemText(i)});
       if (c->isEditable()) out.push_back({c, "text", c->currentText()});
+    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+      // The text an edit box comes with (a proposed title, a default value)
+      // and its placeholder; the edit line of a combo or spin box is read
+      // with it, a password box shows no text.
+      const QWidget* owner = e->parentWidget();
+      if (qobject_cast<const QComboBox*>(owner) || qobject_cast<const QAbstractSpinBox*>(owner)) continue;
+      if (e->echoMode() != QLineEdit::Normal) continue;
+      out.push_back({e, "text", e->text()});
+      if (!e->placeholderText().isEmpty()) out.push_back({e, "placeholder", e->placeholderText()});
     } else if (auto* lw = qobject_cast<QListWidget*>(w)) {
       for (int i = 0; i < lw->count(); ++i) out.push_back({lw, "item " + std::to_string(i), lw->item(i)->text()});
     } else if (qobject_cast<QHeaderView*>(w)) {
@@ -194,6 +205,7 @@ const std::vector<TKeptNames>& KeptNames() {
       {"the network module's model name, beside its Chinese description", QRegularExpression("^(ZRK|FQZC)$"), false},
       {"terms of the trade that Chinese manuals keep (CAM, PLC, IP, IO, API, SRAM, Flash, XY, G-code, B-Spline, PEP)",
        QRegularExpression("^(CAM|PLC|IP|TCP|IO|API|SRAM|Flash|XY|ZX|YZ|XYZ|Code|Spline|USB|PEP)$"), false},
+      {"the PDF file format, as Qt's own Chinese print dialog names it", QRegularExpression("^PDF$"), false},
   };
   return names;
 }
@@ -286,6 +298,8 @@ const TDataPlace DataPlaces[] = {
     {"EBarMDIDemoMainForm", "dxBarMRUFiles_*", "menu item", "the paths of the recently used project files"},
     {"EBarMDIDemoMainForm", "Form1", "window title",
      "a monitor table's name: the user gives it (\"MonitorTable\" is only proposed) and the project stores it"},
+    {"Form_NewMonTable", "cxTextEdit_MonTableName", "text",
+     "the name proposed for a new monitor table (\"MonitorTable\"): the table's name, as above"},
 };
 
 bool NameMatches(const std::string& pattern, const std::string& name) {

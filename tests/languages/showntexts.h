@@ -6,8 +6,9 @@
 // child windows' titles, the menus of its menu bar and its pop-up menus (each
 // item's text and the key name beside it), its tool bars, and every widget
 // not hidden (the pages of a tab widget count as shown): buttons, labels,
-// group boxes, tabs, combo box items, list, tree and table headers and items,
-// status bar panels, chart axis titles. Tool tips are not read.
+// group boxes, tabs, combo box items, the texts edit boxes come with (and
+// their placeholders), list, tree and table headers and items, status bar
+// panels, chart axis titles. Tool tips are not read.
 //
 // EnglishLeft decides on one text: a text with a run of Latin letters is
 // English unless each run is a name kept in every language (a device,

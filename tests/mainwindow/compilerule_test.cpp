@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -43,9 +44,9 @@ std::string LongP1() {
 }
 
 const char* const BothQuestion =
-    "Programs O100 were edited both in the ladder and in the IL window since the two last agreed.\n\n"
-    "Yes: the ladder replaces them in the IL window (Undo in the IL window brings them back).\n"
-    "No: the IL window's programs replace them in the ladder (their ladder edits are lost).\n"
+    "Program O100 was edited both in the ladder and in the IL window since the two last agreed.\n\n"
+    "Yes: the ladder replaces it in the IL window (Undo in the IL window brings it back).\n"
+    "No: the IL window's program replaces it in the ladder (its ladder edits are lost).\n"
     "Cancel: nothing is compiled.";
 
 // A download job that records the code and the IL text it would send, and
@@ -222,6 +223,42 @@ TEST_F(CompileRule, TheSideEditedIsCompiledFromEveryWindow) {
                                                                       : KindXYChart);
     form.reset();
   }
+}
+
+// The question names every program edited on both sides: one in the
+// singular, two in the plural.
+TEST_F(CompileRule, TheQuestionNamesTheProgramsEditedOnBothSides) {
+  TEBarMDIDemoMainForm& w = Start();
+  mwtest::Answers answers;
+  Agreed(w, O100K30 + std::string("P2\r\nLD X1\r\nOUT Y2\r\nSRET\r\n"));
+  EditLadder(w, "K30", "K60");
+  EditIL(w, "K30", "K90");
+  answers.script = {QMessageBox::Cancel};
+  Act(w, "dxBarButton_Compile")->trigger();
+  EXPECT_EQ(answers.questions, std::vector<std::string>{BothQuestion});
+
+  // P2's ladder, opened from the project tree ("2_(1)": one network), and
+  // its IL edited too.
+  const std::vector<TTreeNode*> nodes = w.Project().Tree.Flat();
+  const auto p2 = std::find_if(nodes.begin(), nodes.end(), [](const TTreeNode* n) {
+    return n->Role == TTreeRole::LadderP && n->Text.rfind("2_(", 0) == 0;
+  });
+  ASSERT_NE(p2, nodes.end());
+  w.TreeView().Refresh();
+  w.TreeCommands().cxTreeView_sysInfoDblClick(w.TreeView().ItemOf(*p2));
+  ASSERT_EQ(LadderWindow(w).formInfo->title, "P2");
+  EditLadder(w, "Y2", "Y4");
+  EditIL(w, "Y2", "Y5");
+  answers.questions.clear();
+  answers.script = {QMessageBox::Cancel};
+  Act(w, "dxBarButton_Compile")->trigger();
+  EXPECT_EQ(answers.questions,
+            std::vector<std::string>{
+                "Programs O100, P2 were edited both in the ladder and in the IL window since the two last agreed.\n\n"
+                "Yes: the ladder replaces them in the IL window (Undo in the IL window brings them back).\n"
+                "No: the IL window's programs replace them in the ladder (their ladder edits are lost).\n"
+                "Cancel: nothing is compiled."});
+  EXPECT_TRUE(w.CompileCommands().CompileFailed);
 }
 
 TEST_F(CompileRule, ALadderEditGoesIntoItsOwnProgramAndIsUndoneInTheILWindow) {

@@ -115,6 +115,14 @@ TEST_F(GCodeImportCommand, SaysOnceWhichWordsItLeftOut) {
   EXPECT_EQ(boxes, std::vector<std::string>{"Compiling is completed!!"});
 }
 
+// A single word left out is named in the singular.
+TEST_F(GCodeImportCommand, NamesOneWordLeftOutInTheSingular) {
+  Run("dxBarLargeButton__GcodeImport", GCodeFile({"G90", "G00 X0 Y0", "G01 X10 Y0 F500 S1000", "M2"}));
+  EXPECT_EQ(boxes, std::vector<std::string>{"One word of the G-code file was left out of the program: the controller's "
+                                            "program does not take it. The word, with its line number: S1000 (3)"});
+  EXPECT_EQ(MotionLines(), (std::vector<std::string>{"G90", "G00X0Y0", "G01X10Y0F500", "M2"}));
+}
+
 // A file that leaves nothing out imports without a word.
 TEST_F(GCodeImportCommand, SaysNothingWhenNothingIsLeftOut) {
   Run("dxBarLargeButton__GcodeImport", GCodeFile({"G90", "G00 X0 Y0", "G01 X10 Y0 F500", "M2"}));

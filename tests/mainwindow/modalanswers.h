@@ -35,7 +35,7 @@ private:
       const std::string text = box->text().toStdString();
       if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
         box->grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + QString("/answers-box-%1.png").arg(++grabs_));
-      const bool compileQuestion = text.find("were edited both") != std::string::npos ||
+      const bool compileQuestion = text.find("edited both in the ladder and in the IL window") != std::string::npos ||
                                    text.find("LD to IL replaces") != std::string::npos ||
                                    text.find("IL to LD replaces") != std::string::npos;
       QAbstractButton* button = nullptr;

@@ -484,7 +484,7 @@ TEST_F(ProjectRoad, ACompileFromALadderNotMadeFromTheILKeepsTheIL) {
   EXPECT_EQ(ILText(w), imported);
   EXPECT_TRUE(w.CompileCommands().CompileFailed);
   ASSERT_EQ(answers.boxes.size(), 1u);
-  EXPECT_EQ(answers.boxes[0].rfind("Programs O100 were edited both in the ladder and in the IL window", 0), 0u)
+  EXPECT_EQ(answers.boxes[0].rfind("Program O100 was edited both in the ladder and in the IL window", 0), 0u)
       << answers.boxes[0];
   EXPECT_TRUE(answers.Done());
 }
