@@ -298,24 +298,29 @@ void TArvaneRuleCheck::Classify(uint16_t w, TInstrInfo& info) {
       return;
     case EKind::Words:
       currentClass = op.cls;
+      info.motion = op.cls == ClsStatement;  // the motion statements without operands
       SkipWords(op.n);
       return;
     case EKind::Operands:
       currentClass = op.cls;
+      info.motion = op.cls == ClsStatement;  // TIM, MOVC, SETT, G04 ...
       SkipOperands(op.n);
       return;
     case EKind::Motion:
       currentClass = op.cls;
+      info.motion = true;
       SkipOperands(MotionOperandCount(w));
       return;
     case EKind::G01Z: {
       currentClass = op.cls;
+      info.motion = true;
       int axis = w >> 12;
       SkipOperands(axis == 0 ? 1 : axis == 8 ? 2 : 0);
       return;
     }
     case EKind::Pattern: {
       currentClass = op.cls;
+      info.motion = true;
       uint16_t p = ReadWord();
       int n = 0;
       switch (p & 0x0F) {
@@ -391,7 +396,7 @@ bool TArvaneRuleCheck::Push(int32_t cls, int32_t instrNo, int32_t instrPos) {
     Fail(ErrBlock, instrPos);
     return false;
   }
-  stack.push_back({cls, instrNo, instrPos});
+  stack.push_back({cls, instrNo, instrPos, instrPos});
   Reduce();
   return true;
 }
@@ -415,8 +420,9 @@ void TArvaneRuleCheck::Reduce() {
     }
     if (result < 0) return;
     const TStackEntry last = stack[n - 1];
+    const int32_t firstPos = stack[n - len].firstPos;
     stack.resize(n - len + 1);
-    stack.back() = {result, last.instrNo, last.pos};
+    stack.back() = {result, last.instrNo, last.pos, firstPos};
   }
 }
 
@@ -662,10 +668,22 @@ void TArvaneRuleCheck::Walk() {
     }
     // 17. End of code: every call has its subroutine.
     if (atEnd && !CheckEndOfCode()) return;
-    // 18. The main program ends with M102 and holds no other M-code.
+    // 18. The main program ends with M102 and holds no other M-code: an
+    // M-code, alone or behind its motion statement, belongs in an OX/OY
+    // program.
     if (o100Blocks > 0 && otherMCode) {
-      Fail(ErrBlock, instrPos);
+      Fail(ErrMotionInMain, instrPos);
       return;
+    }
+    // A motion statement behind contacts of the main program (a ladder
+    // network's motion box): contacts before a statement never reduce, and
+    // the main program runs no motion.
+    if (o100Blocks > 0 && info.motion && !stack.empty()) {
+      const int32_t top = stack.back().cls;
+      if (top == ClsLoad || top == ClsLoads || top == ClsAfterAnb || top == ClsAnd || top == ClsOr) {
+        Fail(ErrMotionInMain, instrPos);
+        return;
+      }
     }
     // 19. Push; only the first of consecutive P labels counts.
     const bool repeatedLabel = c == ClsPLabel && previousClass == ClsPLabel;
@@ -681,7 +699,7 @@ void TArvaneRuleCheck::Walk() {
     return;
   }
   if (const int faulty = FirstIncompletePiece(); faulty >= 0) {
-    Fail(ErrBlock, stack[static_cast<size_t>(faulty)].pos);
+    FailIncompletePiece(stack[static_cast<size_t>(faulty)]);
     return;
   }
   const bool secondIsStart = stack.size() >= 2 && (stack[1].cls == ClsOxLabel || stack[1].cls == ClsO100Label);
@@ -707,4 +725,23 @@ int TArvaneRuleCheck::FirstIncompletePiece() const {
     return static_cast<int>(i);
   }
   return -1;
+}
+
+void TArvaneRuleCheck::FailIncompletePiece(const TStackEntry& piece) {
+  switch (piece.cls) {
+    case ClsLoad:
+    case ClsLoads:
+    case ClsAfterAnb:
+      // Contacts that no output ends: at the load that opens them.
+      Fail(ErrOpenLoad, piece.firstPos);
+      return;
+    case ClsOutput:
+      // Outputs with no result before them to continue (the first rung of a
+      // block, or behind a statement): at the first of them.
+      Fail(ErrBareOutput, piece.firstPos);
+      return;
+    default:
+      Fail(ErrBlock, piece.pos);
+      return;
+  }
 }

@@ -19,6 +19,9 @@ inline constexpr uint16_t ErrBlock = TrCode(0xC401);          // block structure
 inline constexpr uint16_t ErrTooManyLoads = TrCode(0xC402);   // nine LD contacts pending
 inline constexpr uint16_t ErrNestedRpt = TrCode(0xC404);      // RPT inside RPT
 inline constexpr uint16_t ErrEndInRpt = TrCode(0xC405);       // SRET, M2 or M102 inside RPT
+inline constexpr uint16_t ErrOpenLoad = TrCode(0xC406);       // contacts that lead to no output
+inline constexpr uint16_t ErrBareOutput = TrCode(0xC407);     // outputs with no condition before them
+inline constexpr uint16_t ErrMotionInMain = TrCode(0xC408);   // motion statement or M-code in O100
 inline constexpr uint16_t ErrBlockOpen = TrCode(0xC4EE);      // code ends inside a block
 inline constexpr uint16_t ErrSretAfterBlock = TrCode(2);      // subroutine label directly followed by SRET
 inline constexpr uint16_t ErrJumpOutOfBlock = TrCode(3);      // jump target not a label of the block
@@ -33,8 +36,8 @@ inline constexpr uint16_t ErrSubAndJumpLabel = TrCode(10);    // label both subr
 // Instruction classes.
 inline constexpr int32_t ClsAnd = 2, ClsOr = 3, ClsPLabel = 5, ClsAnb = 6, ClsOrb = 7, ClsSret = 12, ClsOxLabel = 14,
                          ClsO100Label = 15, ClsM2 = 17, ClsM102 = 18, ClsRpt = 20, ClsRpe = 21, ClsOutput = 26,
-                         ClsLoad = 28, ClsBlock = 38, ClsStatement = 39, ClsRung = 43, ClsLabelledStatements = 45,
-                         ClsLabelledRungs = 46, ClsSkip = 51;
+                         ClsLoad = 28, ClsLoads = 29, ClsAfterAnb = 30, ClsBlock = 38, ClsStatement = 39, ClsRung = 43,
+                         ClsLabelledStatements = 45, ClsLabelledRungs = 46, ClsSkip = 51;
 
 inline constexpr int StackCapacity = 50;
 inline constexpr int LabelCapacity = 256;
@@ -55,11 +58,13 @@ protected:
   struct TInstrInfo {
     ELabel kind = ELabel::None;
     int32_t label = -1;
+    bool motion = false;  // a motion statement (DRV, LIN, G00, TIM, SETT ...)
   };
 
   // Classifies the instruction whose first word `w` stands at the word
   // position: sets the current class (or leaves it unchanged), moves the word
-  // position past the operands and names the label the instruction carries.
+  // position past the operands, names the label the instruction carries and
+  // tells a motion statement.
   virtual void Classify(uint16_t w, TInstrInfo& info);
   // True when the word calls subroutine P255 (K7A and K7AC write the Z-axis
   // moves G00Z and G01Z as such calls).
@@ -85,7 +90,8 @@ private:
   struct TStackEntry {
     int32_t cls;
     int32_t instrNo;
-    int32_t pos;
+    int32_t pos;       // of the last instruction the entry covers
+    int32_t firstPos;  // of its first instruction
   };
   struct TLabelRef {
     int32_t label;
@@ -101,6 +107,8 @@ private:
   // The stack entry, in the first block that did not reduce, of the first
   // piece of its body that is no complete unit; -1 when there is none.
   int FirstIncompletePiece() const;
+  // The error of a block that did not reduce at that piece, and where.
+  void FailIncompletePiece(const TStackEntry& piece);
   void Report();
 
   // Label bookkeeping; each returns false after setting an error.

@@ -15,6 +15,7 @@ void TArvaneRuleCheck_K7B::Classify(uint16_t w, TInstrInfo& info) {
   }
 
   currentClass = rulecheck::ClsStatement;
+  info.motion = true;
   ++pos;  // the instruction word
   auto withPattern = [this](TK7BPatternTable table) { SkipOperands(k7b::PatternOperandCount(table, ReadWord())); };
   switch (code) {

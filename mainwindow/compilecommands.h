@@ -153,6 +153,9 @@ private:
   void RunCompileJob(int operation, const QString& caption);
   // The compile of DoCompile once a window is in front.
   void CompileProjectPrograms();
+  // When the IL text holds no statement: says "No Program Can Be
+  // Compiled!!" and marks the compile failed; true then.
+  bool NothingToCompile(const std::string& ilText);
   // The IL text now: the IL window's, or the project's while that window
   // is closed.
   std::string CurrentILText() const;

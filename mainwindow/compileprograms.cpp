@@ -185,6 +185,7 @@ void TCompileCommands::CompileLadder() {
 // ---------------------------------------------------------------- IL to LD
 
 void TCompileCommands::ConvertILToLadder(bool fromParser) {
+  if (!fromParser && NothingToCompile(CurrentILText())) return;
   // A ladder built anew has no undo.
   if (!fromParser &&
       !ConfirmReplacement("IL to LD replaces the ladder programs by the IL program. These ladder programs are not in "
@@ -267,6 +268,15 @@ void TCompileCommands::RebuildLadderPrograms(const std::set<std::string>& keys, 
 
 // ---------------------------------------------------------------- compile
 
+bool TCompileCommands::NothingToCompile(const std::string& ilText) {
+  if (!ComparableILText(ilText).empty()) return false;
+  s_.jobDialogs.CloseWait();
+  s_.dialogs.ShowMessage(Tr("No Program Can Be Compiled!!"));
+  // No completion message, no download of old code.
+  CompileFailed = true;
+  return true;
+}
+
 void TCompileCommands::DoCompile() {
   if (s_.children.ActiveChildKind() == -1) {
     s_.dialogs.ShowMessage(Tr("No Program Can Be Compiled!!"));
@@ -284,22 +294,13 @@ void TCompileCommands::CompileProjectPrograms() {
   const TProgramSync& sync = Project().ProgramSync;
   TProgramSync::TPlan plan;
   if (ladders.empty() && ComparableILText(il).empty()) {
-    // Neither side holds a statement. An editor in front compiles what it
-    // shows: the IL window its text, the ladder window the text of its
-    // programs of empty networks (a new project's O100). Any other window
-    // has nothing to compile unless such programs exist.
-    const int front = s_.children.ActiveChildKind();
-    if (fromILWindow || Project().LadderPrograms.empty()) {
-      if (front != KindILEditor && front != KindLadderEditor) {
-        s_.jobDialogs.CloseWait();
-        s_.dialogs.ShowMessage(Tr("No Program Can Be Compiled!!"));
-        CompileFailed = true;
-        return;
-      }
+    // Neither side holds a statement. The IL window compiles what it shows;
+    // any other window the text of the ladder's programs of empty networks
+    // (a new project's O100), when there are such.
+    if (fromILWindow)
       plan.ilText = il;
-    } else {
+    else
       Project().GetLadderProgramText(plan.ilText, false);
-    }
   } else {
     plan = sync.Plan(il, ladders, TProgramSync::TChoice::Ask);
     if (!plan.conflicts.empty()) {
@@ -312,6 +313,9 @@ void TCompileCommands::CompileProjectPrograms() {
       plan = sync.Plan(il, ladders, *choice);
     }
   }
+  // A text without a statement is no program: nothing is compiled, nothing
+  // replaced.
+  if (NothingToCompile(plan.ilText)) return;
 
   // The ladder's edits go into the IL text (one undo step in the IL
   // window), which is compiled.
@@ -339,6 +343,11 @@ void TCompileCommands::CompileProjectPrograms() {
   std::vector<TLadderCommentLoss> losses;
   if (!plan.rebuild.empty()) RebuildLadderPrograms(plan.rebuild, refusals, losses);
   MarkProgramsAgreed();
+  // The programs an earlier compile left in the IL text are noted as well,
+  // whichever window the compile is run from.
+  for (TLadderRefusal& kept : Project().ProgramsKeptAsIL(ILText, plan.rebuild)) refusals.push_back(std::move(kept));
+  std::stable_sort(refusals.begin(), refusals.end(),
+                   [](const TLadderRefusal& a, const TLadderRefusal& b) { return a.line < b.line; });
   ListLadderRefusals(refusals);
   ListCommentLosses(losses);
 }

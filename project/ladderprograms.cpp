@@ -303,3 +303,25 @@ void TProjectInfo::ConvertILToLadder(const std::string& ilText, bool fromFile, s
           *old->second, nullptr, [line](int) { return line; }, *losses);
     }
 }
+
+std::vector<TLadderRefusal> TProjectInfo::ProgramsKeptAsIL(const std::string& ilText,
+                                                           const std::set<std::string>& except) const {
+  // The programs the ladder holds, keyed as RebuildLadderPrograms keys them.
+  std::set<std::string> held;
+  TProgramKeys ladderKeys;
+  for (const auto& program : LadderPrograms)
+    if (HoldsContent(program->ladder)) held.insert(ladderKeys.Next(program->title));
+  std::vector<TLadderProgramText> texts;
+  SplitLadderPrograms(SplitTextLines(ilText), false, texts);
+  std::vector<TLadderRefusal> refusals;
+  TProgramKeys textKeys;
+  for (const TLadderProgramText& text : texts) {
+    const std::string key = textKeys.Next(text.title);
+    if (held.count(key) || except.count(key)) continue;
+    TILTextProblem problem;
+    int line = 0;
+    BuildLadderProgram(text, false, problem, line);
+    if (line > 0) refusals.push_back({text.title, line, problem.message});
+  }
+  return refusals;
+}

@@ -202,6 +202,11 @@ public:
                                                                   const std::set<std::string>& keys,
                                                                   std::vector<TLadderRefusal>* refusals = nullptr,
                                                                   std::vector<TLadderCommentLoss>* losses = nullptr);
+  // The programs of IL text that no ladder program holds because they
+  // cannot be shown as a ladder, each with the 1-based line of `ilText` its
+  // problem stands on; those keyed in `except` are left out. Nothing
+  // changes.
+  std::vector<TLadderRefusal> ProgramsKeptAsIL(const std::string& ilText, const std::set<std::string>& except) const;
 
   // ---- Monitor tables ----
   // A new empty table under the "Program" root of the tree.

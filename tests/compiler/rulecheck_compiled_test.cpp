@@ -119,12 +119,26 @@ std::vector<Vector> CommonVectors() {
       {"SRET outside every block", Join({kMain, {"SRET"}}), 0xC401, 5},
       // A block that does not reduce is refused at the line of its first
       // piece that is no complete unit, not at the sound line before it.
-      {"a bare MOV behind a motion line", Join({kMain, {"OX0", "G00 X10", "MOV K1 D0", "G00 X20", "M2"}}), 0xC401, 7},
+      {"a bare MOV behind a motion line", Join({kMain, {"OX0", "G00 X10", "MOV K1 D0", "G00 X20", "M2"}}), 0xC407, 7},
       {"a bare MOV behind motion lines in the first block",
-       Join({{"OX0", "G00 X10", "G00 X20", "MOV K1 D0", "M2"}, kMain}), 0xC401, 4},
-      {"a bare MOV behind a statement of the main program", {"O100", "G90", "MOV K1 D0", "M102"}, 0xC401, 3},
-      {"a bare MOV in a subroutine", Join({kMain, {"P1", "MOV K1 D0", "SRET"}}), 0xC401, 6},
-      {"a rung without its output behind a rung", Join({kMain, {"OX0", "LD X1", "OUT Y1", "LD X2", "M2"}}), 0xC401, 8},
+       Join({{"OX0", "G00 X10", "G00 X20", "MOV K1 D0", "M2"}, kMain}), 0xC407, 4},
+      {"a bare MOV behind a statement of the main program", {"O100", "G90", "MOV K1 D0", "M102"}, 0xC407, 3},
+      {"a bare MOV in a subroutine", Join({kMain, {"P1", "MOV K1 D0", "SRET"}}), 0xC407, 6},
+      {"a rung without its output behind a rung", Join({kMain, {"OX0", "LD X1", "OUT Y1", "LD X2", "M2"}}), 0xC406, 8},
+      // What a block that does not reduce says, at the line that opens the
+      // fault.
+      {"a load left open before a rung", {"O100", "LD X2", "LD X3", "OUT Y3", "M102"}, 0xC406, 2},
+      {"a load and its AND left open", {"O100", "LD X2", "AND X4", "LD X3", "OUT Y3", "M102"}, 0xC406, 2},
+      {"outputs as the main program's first rung", {"O100", "OUT Y0", "SET M1", "LD X0", "OUT Y1", "M102"}, 0xC407, 2},
+      {"a motion statement behind contacts of the main program",
+       {"O100", "LD X0", "AND X1", "DRV X100 FX100", "M102"},
+       0xC408,
+       4},
+      {"a G-code move behind a rung's contacts in the main program", {"O100", "LD X0", "G00 X10", "M102"}, 0xC408, 3},
+      {"a motion statement's M-code in the main program", {"O100", "DRV X100 FX100 M5", "M102"}, 0xC408, 2},
+      {"an M-code in the main program", {"O100", "LD X0", "OUT Y0", "M30", "M102"}, 0xC408, 4},
+      {"a motion statement alone in the main program", {"O100", "DRV X100 FX100", "M102"}, 0, 0},
+      {"contacts before a motion statement of an OX program", {"OX0", "LD X0", "DRV X100 FX100", "M2"}, 0xC406, 2},
       {"two labels open a subroutine",
        Join({{"O100", "LD X0", "CALL P1", "M102"}, {"P1", "P2", "LD X0", "CJ P2", "LD X1", "OUT Y1", "SRET"}}), 0, 0},
   };

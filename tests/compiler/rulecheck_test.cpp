@@ -137,7 +137,7 @@ TEST(RuleCheck, BlocksAndRungs) {
       {"main program left open", {O100, LD, OUT}, 0xC4EE, 3},
       {"motion block left open", Concat({kMain, {OX(1), DRVZ}}), 0xC4EE, 6},
       {"nine pending loads", {O100, LD, LD, LD, LD, LD, LD, LD, LD, LD, OUT, M102}, 0xC402, 10},
-      {"eight pending loads pass the counter", {O100, LD, LD, LD, LD, LD, LD, LD, LD, OUT, M102}, 0xC401, 2},
+      {"eight pending loads pass the counter", {O100, LD, LD, LD, LD, LD, LD, LD, LD, OUT, M102}, 0xC406, 2},
       {"RPT inside RPT", {O100, RPT, RPT, RPE, RPE, M102}, 0xC404, 3},
       {"RPE without RPT", {O100, RPE, M102}, 0xC401, 2},
       {"SRET inside RPT", {O100, LD, CALL(1), M102, P(1), RPT, SRET}, 0xC405, 7},
@@ -145,7 +145,7 @@ TEST(RuleCheck, BlocksAndRungs) {
       {"nested main programs", {O100, O100, M102, M102}, 0xC401, 2},
       {"M2 ends the main program", {O100, LD, OUT, M2}, 0xC401, 4},
       {"OX inside the main program", {O100, OX(0), M2, M102}, 0xC401, 2},
-      {"other M-code inside the main program", {O100, M30, M102}, 0xC401, 2},
+      {"other M-code inside the main program", {O100, M30, M102}, 0xC408, 2},
       {"M-code inside a motion block is a statement", {OX(0), M30, M2}, 0, 0},
       {"block start inside a subroutine", {P(1), O100}, 0xC401, 2},
       {"SRET outside every block", Concat({kMain, {SRET}}), 0xC401, 5},
@@ -154,6 +154,28 @@ TEST(RuleCheck, BlocksAndRungs) {
       {"empty code", {}, 0xC401, 0},
   };
   RunCases(cases, Model::K7A);
+}
+
+// A block that does not reduce names its fault, at the line that opens it,
+// on every model: contacts no output ends, outputs with no result before
+// them, a motion statement behind contacts of the main program. What the
+// grammar takes stays taken.
+TEST(RuleCheck, ABlockThatDoesNotReduceSaysWhy) {
+  const std::vector<Case> cases = {
+      {"a load left open before a rung", {O100, LD, LD, OUT, M102}, 0xC406, 2},
+      {"a load and its AND left open", {O100, LD, AND, LD, OUT, M102}, 0xC406, 2},
+      {"contacts joined by ANB with no output", {O100, LD, OUT, LD, LD, ANB, M102}, 0xC406, 4},
+      {"a load left open in a motion block", {OX(0), DRVZ, LD, AND, M2}, 0xC406, 3},
+      {"outputs open the main program", {O100, OUT, OUT, LD, OUT, M102}, 0xC407, 2},
+      {"outputs open a subroutine", Concat({kMain, {P(1), OUT, SRET}}), 0xC407, 6},
+      {"outputs behind a statement", {OX(0), LD, OUT, DRVZ, OUT, M2}, 0xC407, 5},
+      {"outputs continuing a rung", {O100, LD, OUT, OUT, M102}, 0, 0},
+      {"a motion statement behind a load of the main program", {O100, LD, DRVZ, M102}, 0xC408, 3},
+      {"a motion statement behind a rung's AND", {O100, LD, OUT, AND, DRVZ, OUT, M102}, 0xC408, 5},
+      {"a motion statement alone in the main program", {O100, DRVZ, M102}, 0, 0},
+      {"a motion statement behind a load of a motion block", {OX(0), LD, DRVZ, M2}, 0xC406, 2},
+  };
+  for (Model model : {Model::K7A, Model::K7B, Model::K7AC}) RunCases(cases, model);
 }
 
 TEST(RuleCheck, Labels) {

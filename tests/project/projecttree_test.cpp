@@ -195,6 +195,16 @@ TEST(ProjectTree, ProgramsKeptAsILNameTheLineOfTheirProblem) {
       EXPECT_FALSE(r.message.empty()) << c.what;
     }
     EXPECT_EQ(got, c.refused) << c.what;
+    // Asked again of the text, with the ladder as the conversion left it:
+    // the same programs at the same lines, the ladder unchanged; a program
+    // left out stays out.
+    const size_t programs = p.LadderPrograms.size();
+    std::vector<std::pair<std::string, int>> kept;
+    for (const TLadderRefusal& r : p.ProgramsKeptAsIL(c.il, {})) kept.emplace_back(r.title, r.line);
+    EXPECT_EQ(kept, c.refused) << c.what;
+    EXPECT_EQ(p.LadderPrograms.size(), programs) << c.what;
+    const std::string first = c.refused.front().first;
+    for (const TLadderRefusal& r : p.ProgramsKeptAsIL(c.il, {first})) EXPECT_NE(r.title, first) << c.what;
   }
 }
 
