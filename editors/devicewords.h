@@ -14,3 +14,9 @@ void ParseDeviceName(const std::string& text, std::vector<std::string>& words);
 // its instruction first) because the project file would read it back as
 // something else; empty when the box may hold them.
 std::string BoxWordsRefusal(const std::vector<std::string>& words, bool inputBox);
+
+// Whether an operand word (upper case) reads as a device (after an index or
+// an axis letter is set apart, X, Y, M, S, T, C, D, V or Z and a number) that
+// the controller does not have: X8, D10000, M5000. Constants and other words
+// are none.
+bool IsInvalidDeviceWord(const std::string& word);

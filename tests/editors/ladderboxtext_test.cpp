@@ -114,6 +114,26 @@ TEST(LadderBoxText, WhatTheProjectFileWouldReadOtherwiseIsRefusedAndTheRestReads
   }
 }
 
+// Replace and Replace All refuse to make such a box, each saying so.
+TEST(LadderBoxText, ReplaceRefusesThemToo) {
+  TFindDialogFixture f;
+  const std::string before = f.Text();
+  f.Enter(f.D().cmb_FindText, "mov");
+  f.Enter(f.D().cmb_Replace, "inv");
+  f.Click(f.D().btn_Replace);  // shows the box
+  ASSERT_EQ(f.W().DevNameEdit->text(), "MOV K1 D10");
+  f.Click(f.D().btn_Replace);
+  const std::string refusal =
+      "\"INV K1 D10\" cannot stand in an instruction box: the project file would read it back as something else";
+  EXPECT_EQ(f.host.messages, (std::vector<std::string>{refusal, "Not found"}));
+  f.host.messages.clear();
+  f.Click(f.D().btn_ReplaceAll);
+  EXPECT_EQ(f.host.messages, std::vector<std::string>{"No occurrence of mov was replaced, since the result would not "
+                                                      "be valid: INV K1 D10"});
+  EXPECT_EQ(f.Text(), before);
+  EXPECT_FALSE(f.W().IsModified());
+}
+
 // The new-instruction dialog, opened by the first key typed on the ladder,
 // refuses such a box too (the compiler takes these lines) and stays open.
 TEST(LadderBoxText, TheNewInstructionDialogRefusesThemToo) {
