@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include "devicewords.h"
 #include "editorhost.h"
 #include "encodebase.h"
 #include "formtexts.h"
@@ -250,6 +251,12 @@ void TForm_CmdInput::cxButton_OkClick() {
   const std::string comment = cxTextEdit_Cmt->text().toStdString();
   TLDNode& element = made.element;
   if (element.IsInputApi() || element.IsOutputApi()) {
+    // A box the project file would read back as something else (the end of
+    // the program, a second row, ...) is refused; the dialog stays open.
+    if (const std::string refusal = BoxWordsRefusal(made.words, element.IsInputApi()); !refusal.empty()) {
+      EditorHost().ShowMessage(refusal);
+      return;
+    }
     element.comment = comment;
   } else if (made.hasDevice && cxCheckBox_ApplyCmt->isChecked()) {
     // The device's comment in the project, one step of the undo history.

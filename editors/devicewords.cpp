@@ -1,6 +1,12 @@
 #include "devicewords.h"
 
+#include <string_view>
+
+#include "deviceinfo.h"
+#include "iltoladder.h"
+#include "language.h"
 #include "ldnode.h"
+#include "operanddevice.h"
 #include "textutils.h"
 
 void ParseDeviceName(const std::string& text, std::vector<std::string>& words) {
@@ -15,4 +21,19 @@ void ParseDeviceName(const std::string& text, std::vector<std::string>& words) {
     words.push_back(rest.substr(0, i));
     rest = TrimBlanks(rest.substr(i + 1));
   }
+}
+
+std::string BoxWordsRefusal(const std::vector<std::string>& words, bool inputBox) {
+  if (BoxWordsReadBack(words, inputBox)) return {};
+  std::string text;
+  for (const std::string& w : words) text += (text.empty() ? "" : " ") + w;
+  return TranslateArgs(
+      "\"%1\" cannot stand in an instruction box: the project file would read it back as something else", {text});
+}
+
+bool IsInvalidDeviceWord(const std::string& word) {
+  if (word.empty() || TDeviceInfo::IsConstantText(word)) return false;
+  const std::string device = GetOperandDevice(word);
+  if (device.empty() || std::string_view("XYMSTCDVZ").find(device[0]) == std::string_view::npos) return false;
+  return !TDeviceInfo::CheckDevName(device);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Splitting an instruction or operand text into device words.
+// Splitting an instruction or operand text into device words, and what such
+// words may hold.
 #include <string>
 #include <vector>
 
@@ -8,3 +9,14 @@
 // blanks, line feeds, tabs and backspaces. Words are never empty; a carriage
 // return inside a word stays in it.
 void ParseDeviceName(const std::string& text, std::vector<std::string>& words);
+
+// The message that refuses an instruction box of these words (upper case,
+// its instruction first) because the project file would read it back as
+// something else; empty when the box may hold them.
+std::string BoxWordsRefusal(const std::vector<std::string>& words, bool inputBox);
+
+// Whether an operand word (upper case) reads as a device (after an index or
+// an axis letter is set apart, X, Y, M, S, T, C, D, V or Z and a number) that
+// the controller does not have: X8, D10000, M5000. Constants and other words
+// are none.
+bool IsInvalidDeviceWord(const std::string& word);

@@ -22,10 +22,13 @@
 #include <set>
 
 #include "deviceinfo.h"
+#include "devicewords.h"
 #include "editorhost.h"
 #include "ladder.h"
 #include "ladderform.h"
+#include "language.h"
 #include "ldforminfo.h"
+#include "motionoperands.h"
 #include "textutils.h"
 
 size_t TForm_Ladder::LastFindProgram = 0;
@@ -34,7 +37,6 @@ size_t TForm_Ladder::LastReplaceProgram = 0;
 namespace {
 
 constexpr const char* NotFoundMessage = "Not found";
-constexpr const char* ReplacedAllMessage = "Replace all occurrences of ";
 
 long long LabelNumber(const std::string& digits) {
   long long value = 0;
@@ -44,7 +46,89 @@ long long LabelNumber(const std::string& digits) {
 
 int16_t CommentLineCount(const std::string& text) { return int16_t(std::max(1, CountTextLines(text))); }
 
+// The words of a box's text (its operands joined by blanks) as byte ranges.
+std::vector<std::pair<size_t, size_t>> WordRanges(const std::string& text) {
+  std::vector<std::pair<size_t, size_t>> words;
+  for (size_t b = 0; b < text.size();) {
+    if (text[b] == ' ') {
+      ++b;
+      continue;
+    }
+    const size_t e = std::min(text.find(' ', b), text.size());
+    words.emplace_back(b, e);
+    b = e;
+  }
+  return words;
+}
+
+std::string Joined(const std::vector<std::string>& words, const char* separator) {
+  std::string text;
+  for (const std::string& w : words) text += (text.empty() ? "" : separator) + w;
+  return text;
+}
+
+// What a replacement would store that may not be stored: the operand of a
+// contact or coil must be a device of the controller; a box must read back
+// from the project file as it is, and the operands the replacement touched
+// must not name devices the controller does not have (in a motion statement
+// they must still name the register they named). `text` is the replaced
+// text, the replacement at [at, at + length). False when it may be stored.
+bool RefuseReplacement(uint8_t kind, const std::string& text, size_t at, size_t length, std::string& result,
+                       std::string& message) {
+  std::vector<std::string> words;
+  ParseDeviceName(text, words);
+  auto refuseDevice = [&](const std::string& device) {
+    result = device;
+    message = TranslateArgs("\"%1\" is not a valid device: the occurrence was not replaced", {device});
+    return true;
+  };
+  if (kind == FindKind::Operand)
+    return words.size() == 1 && TDeviceInfo::CheckDevName(words.front()) ? false : refuseDevice(Joined(words, " "));
+  if (kind != FindKind::InputBoxText && kind != FindKind::OutputBoxText) return false;
+  message = BoxWordsRefusal(words, kind == FindKind::InputBoxText);
+  if (!message.empty()) {
+    result = Joined(words, " ");
+    return true;
+  }
+  if (words.empty()) return false;
+  const std::string& mnemonic = words.front();
+  const bool motion = IsMotionStatement(mnemonic, EditorHost().IsMotionInstruction(mnemonic));
+  const auto ranges = WordRanges(text);
+  for (size_t k = 1; k < ranges.size(); ++k) {
+    const auto [b, e] = ranges[k];
+    if (b > at + length || at > e) continue;
+    const std::string word = UpperAscii(text.substr(b, e - b));
+    if (motion ? MotionOperandDevice(word).empty() : IsInvalidDeviceWord(word)) return refuseDevice(word);
+  }
+  return false;
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------- what may be replaced
+
+// In a motion statement (G00 X0 Y0, DRV X100 FX10, a continuation line
+// X100 Y200) only its instruction and the registers among its operands
+// (XD100: D100) are replaced; positions, speeds and M-codes are no devices.
+bool TForm_Ladder::IsReplaceablePart(const TLDNode&, const std::string& text, size_t at, size_t length) const {
+  const auto ranges = WordRanges(text);
+  if (ranges.empty()) return true;
+  const std::string mnemonic = UpperAscii(text.substr(ranges[0].first, ranges[0].second - ranges[0].first));
+  const bool listed = EditorHost().IsMotionInstruction(mnemonic);
+  if (!IsMotionStatement(mnemonic, listed)) return true;
+  // A continuation line begins with its first axis word.
+  const bool instruction = listed || mnemonic[0] == 'G';
+  for (size_t k = 0; k < ranges.size(); ++k) {
+    const auto [b, e] = ranges[k];
+    if (at < b || at + length > e) continue;
+    if (k == 0 && instruction) return true;
+    const std::string word = UpperAscii(text.substr(b, e - b));
+    const std::string device = MotionOperandDevice(word);
+    const size_t d = device.empty() ? std::string::npos : word.find(device);
+    return d != std::string::npos && at >= b + d && at + length <= b + d + device.size();
+  }
+  return false;  // over several words
+}
 
 // ---------------------------------------------------------------- program order
 
@@ -82,7 +166,9 @@ void TForm_Ladder::BuildSearchDocuments() {
 
 // A pass built from another program list, or one the program shown is not
 // part of, starts over around the program shown; a finished pass of Find or
-// Replace (Replace All runs to the end of the list) starts a new one.
+// Replace (Replace All runs to the end of the list) starts a new one, and so
+// does that of Replace All with another replacement text (what one
+// replacement could not make valid, another may).
 void TForm_Ladder::ArmPassIfStale(bool replaceAll) {
   const bool listChanged = EditorHost().GetLadderPrograms() != searchProgramList_;
   const bool outside = std::find(SearchDocuments.begin(), SearchDocuments.end(), formInfo) == SearchDocuments.end();
@@ -93,7 +179,7 @@ void TForm_Ladder::ArmPassIfStale(bool replaceAll) {
   }
   if (SearchNextDocument()) return;
   if (SearchDocumentIndex >= SearchDocuments.size()) {
-    if (!replaceAll) SearchNextDocument() = 1;
+    if (!replaceAll || findInfo.replaceText != passReplaceText_) SearchNextDocument() = 1;
   } else if (SearchDocuments[SearchDocumentIndex] != formInfo) {
     SearchNextDocument() = 1;
     SearchDocumentIndex = 0;
@@ -237,6 +323,52 @@ void TForm_Ladder::DropHitsInto(const TLDNode& box) {
   currentHit = current;
 }
 
+// The replaced text of an element hit goes into the editor showing it and
+// into the element (the replacement at [start, start + length)).
+void TForm_Ladder::StoreReplacement(const TFindNode& hit, const std::string& text, size_t start, size_t length) {
+  const uint8_t kind = hit.matchKind;
+  TInPlaceEditor& editor = operandEditor;
+  editor.text = text;
+  editor.selStart = int(start);
+  editor.selLength = int(length);
+  EditOldText() = text;
+
+  const networkListItrType network = shownHit_.network;
+  TLadderUnReDo& history = ladder->unReDo;
+  TLDNode& node = *hit.position;
+  if (kind == FindKind::DeviceComment) {
+    const std::string device = TrimBlanks(node.operand);
+    std::string old;
+    ladder->GetDeviceComment(device, old);
+    history.RecordComment(device, old, true);
+    if (text.empty())
+      ladder->DeleteDeviceComment(device);
+    else
+      ladder->MergeDeviceComment(device, text);
+    history.RecordComment(device, text, false);
+    return;
+  }
+  if (history.IsEmpty() || history.IsOtherNetwork(network)) history.RecordNetwork(network);
+  switch (kind) {
+    case FindKind::Operand:
+      node.operand = text;
+      break;
+    case FindKind::InputBoxText:
+      node.SetInputApiText(text);
+      break;
+    case FindKind::OutputBoxText:
+      DropHitsInto(node);
+      node.SetOutputApiText(text);
+      break;
+    default:
+      node.comment = text;
+      break;  // a box's own comment
+  }
+  network->UpdateComplete();
+  RefreshHeight(network);
+  history.RecordNetwork(network);
+}
+
 bool TForm_Ladder::ReplaceHit() {
   if (!ladder) return false;
   const bool hitValid = IsShownHitValid();
@@ -261,54 +393,29 @@ bool TForm_Ladder::ReplaceHit() {
   } else if (hitValid && currentHit < findHits.size()) {
     const TFindNode hit = findHits[currentHit];
     const uint8_t kind = hit.matchKind;
-    const bool upper = kind == FindKind::Operand || kind == FindKind::InputBoxText || kind == FindKind::OutputBoxText;
-    TInPlaceEditor& editor = operandEditor;
+    const bool box = kind == FindKind::InputBoxText || kind == FindKind::OutputBoxText;
+    const bool upper = kind == FindKind::Operand || box;
+    const TInPlaceEditor& editor = operandEditor;
     const size_t start = std::min(size_t(std::max(0, editor.selStart)), editor.text.size());
     const size_t length = std::min(size_t(std::max(0, editor.selLength)), editor.text.size() - start);
     const std::string with = upper ? UpperAscii(findInfo.replaceText) : findInfo.replaceText;
     std::string text = editor.text;
     text.replace(start, length, with);
     if (upper) text = UpperAscii(text);
-    editor.text = text;
-    editor.selStart = int(start);
-    editor.selLength = int(with.size());
-    EditOldText() = text;
-
-    const networkListItrType network = shownHit_.network;
-    TLadderUnReDo& history = ladder->unReDo;
-    TLDNode& node = *hit.position;
-    if (kind == FindKind::DeviceComment) {
-      const std::string device = TrimBlanks(node.operand);
-      std::string old;
-      ladder->GetDeviceComment(device, old);
-      history.RecordComment(device, old, true);
-      if (text.empty())
-        ladder->DeleteDeviceComment(device);
-      else
-        ladder->MergeDeviceComment(device, text);
-      history.RecordComment(device, text, false);
+    std::string result, message;
+    if (box && !IsReplaceablePart(*hit.position, editor.text, start, length)) {
+      // A hit Find showed in what names no device of a motion statement.
+      refusals_.message = TranslateArgs("%1 in \"%2\" names no device: it is not replaced",
+                                        {editor.text.substr(start, length), editor.text});
+    } else if (RefuseReplacement(kind, text, start, with.size(), result, message)) {
+      ++refusals_.count;
+      if (std::find(refusals_.results.begin(), refusals_.results.end(), result) == refusals_.results.end())
+        refusals_.results.push_back(result);
+      refusals_.message = message;
     } else {
-      if (history.IsEmpty() || history.IsOtherNetwork(network)) history.RecordNetwork(network);
-      switch (kind) {
-        case FindKind::Operand:
-          node.operand = text;
-          break;
-        case FindKind::InputBoxText:
-          node.SetInputApiText(text);
-          break;
-        case FindKind::OutputBoxText:
-          DropHitsInto(node);
-          node.SetOutputApiText(text);
-          break;
-        default:
-          node.comment = text;
-          break;  // a box's own comment
-      }
-      network->UpdateComplete();
-      RefreshHeight(network);
-      history.RecordNetwork(network);
+      StoreReplacement(hit, text, start, with.size());
+      replaced = true;
     }
-    replaced = true;
   }
   if (replaced) {
     ++replacedCount_;
@@ -405,10 +512,14 @@ bool TForm_Ladder::ReplaceAllInPrograms() {
   }
   const int before = replacedCount_;
   const size_t n = SearchDocuments.size();
+  replacedPrograms_.clear();
   while (SearchDocumentIndex < n) {
+    const int inProgram = replacedCount_;
     ReplaceAllInProgram();
+    if (replacedCount_ != inProgram) replacedPrograms_.emplace_back(formInfo->title, replacedCount_ - inProgram);
     if (++SearchDocumentIndex < n) PutProgram(SearchDocuments[SearchDocumentIndex], true);
   }
+  passReplaceText_ = findInfo.replaceText;
   if (n > 0) {
     PutProgram(SearchDocuments[0], true);
     EditorHost().SetCurrentLadder(formInfo);
@@ -509,7 +620,13 @@ void TForm_Ladder::ReplaceInLadder() {
   const bool memoWasVisible = commentEditor.visible;
   HideEditors();
   if (findInfo.findText.empty() || !ladder) return;
-  if (ReplaceInPrograms()) {
+  refusals_ = {};
+  findInfo.replacing = true;
+  const bool found = ReplaceInPrograms();
+  findInfo.replacing = false;
+  // The hit shown was left as it was: why, before the next one.
+  if (!refusals_.message.empty()) EditorHost().ShowMessage(refusals_.message);
+  if (found) {
     findInfo.notFoundShown = false;
     findInfo.replaceFound = true;
     ShowSearchHit();
@@ -524,12 +641,43 @@ void TForm_Ladder::ReplaceAllInLadder() {
   if (!EditEnabled()) return;
   HideEditors();
   if (findInfo.findText.empty() || !ladder) return;
+  refusals_ = {};
   findInfo.editorsSuppressed = true;
-  if (ReplaceAllInPrograms()) {
-    HideEditors();
-    EditorHost().ShowMessage(EditorHost().Translate(ReplacedAllMessage) + findInfo.findText);
-  }
+  findInfo.replacing = true;
+  const bool replaced = ReplaceAllInPrograms();
+  findInfo.replacing = false;
+  if (replaced) HideEditors();
+  EditorHost().ShowMessage(replaced || refusals_.count > 0 ? ReplaceAllMessage() : NotFoundMessage);
   findInfo.editorsSuppressed = false;
+}
+
+// What Replace All did: how many it replaced, in which programs, and what it
+// left because the result would not be valid.
+std::string TForm_Ladder::ReplaceAllMessage() const {
+  const std::string& text = findInfo.findText;
+  std::vector<std::string> refused = refusals_.results;
+  constexpr size_t Shown = 5;
+  if (refused.size() > Shown) {
+    refused.resize(Shown);
+    refused.push_back("...");
+  }
+  if (replacedPrograms_.empty()) {
+    return TranslateArgs("No occurrence of %1 was replaced, since the result would not be valid: %2",
+                         {text, Joined(refused, ", ")});
+  }
+  int count = 0;
+  std::vector<std::string> programs;
+  for (const auto& [title, n] : replacedPrograms_) {
+    count += n;
+    programs.push_back(title + " (" + std::to_string(n) + ")");
+  }
+  if (refusals_.count == 0)
+    return TranslateArgs("Replaced %1 occurrence(s) of %2 in %3",
+                         {std::to_string(count), text, Joined(programs, ", ")});
+  return TranslateArgs(
+      "Replaced %1 occurrence(s) of %2 in %3. %4 occurrence(s) were left as they were, since the result would not "
+      "be valid: %5",
+      {std::to_string(count), text, Joined(programs, ", "), std::to_string(refusals_.count), Joined(refused, ", ")});
 }
 
 void TForm_Ladder::FindNext() {

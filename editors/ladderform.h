@@ -272,7 +272,10 @@ public:
   // One find or replace step over the programs of the pass.
   bool FindInPrograms();
   bool ReplaceInPrograms();
-  // Replaces the hit shown, then searches the program shown for the next.
+  // Replaces the hit shown, then searches the program shown for the next. A
+  // replacement that would store what is not valid (a device the controller
+  // does not have, a box the project file would read back as something
+  // else) is refused and noted, and the search goes on.
   bool ReplaceHit();
   bool ReplaceAllInProgram();
   bool ReplaceAllInPrograms();
@@ -364,6 +367,7 @@ public:
   void SetCaption(const std::string& text) override;
   void SetCanvasFontName(const std::string& name) override;
   void InPlaceEditorChanged(TInPlaceEditor& editor) override;
+  bool IsReplaceablePart(const TLDNode& box, const std::string& text, size_t at, size_t length) const override;
   void ShowMessage(const std::string& englishText) override;
   std::string GetOperandDevice(const std::string& operand) const override;
 
@@ -449,8 +453,20 @@ private:
   void NoteHitForEditors();
   bool IsShownHitValid();
   void DropHitsInto(const TLDNode& box);
-  uint64_t hitSerial_ = 0;                       // ContentSerial when the hits were taken
-  int replacedCount_ = 0;                        // replacements made by ReplaceHit
+  void StoreReplacement(const TFindNode& hit, const std::string& text, size_t start, size_t length);
+  std::string ReplaceAllMessage() const;
+  uint64_t hitSerial_ = 0;  // ContentSerial when the hits were taken
+  int replacedCount_ = 0;   // replacements made by ReplaceHit
+  // What the last Replace or Replace All refused: how many replacements, the
+  // results refused (each once), the message of the last refusal; and the
+  // programs Replace All replaced in, with their numbers of replacements.
+  struct TRefusals {
+    int count = 0;
+    std::vector<std::string> results;
+    std::string message;
+  } refusals_;
+  std::vector<std::pair<std::string, int>> replacedPrograms_;
+  std::string passReplaceText_;                  // the replacement text of the last pass of Replace All
   std::vector<TLDFormInfo*> searchProgramList_;  // the project's programs when the pass was built
   // Where the last hit was shown, so that the editor shown again after "Not
   // found" still edits that hit.

@@ -15,7 +15,6 @@
 #include "deviceinfo.h"
 #include "devicewords.h"
 #include "editorhost.h"
-#include "iltoladder.h"
 #include "ladder.h"
 #include "ladderform.h"
 #include "livevalues.h"
@@ -245,8 +244,9 @@ void TForm_Ladder::DevNameEditKeyDown(int key) {
 
 // Stores the editor's text in what it edits. A contact's or coil's operand
 // is one device word, upper-cased ("???" when emptied); box texts and cell
-// operands are upper-cased, and a box never begins with a network marker
-// word; a value typed into a cell went to the controller by Enter.
+// operands are upper-cased, and a box holds only words that read back from
+// the project file as they are; a value typed into a cell went to the
+// controller by Enter.
 bool TForm_Ladder::CommitOperandEditor(const std::string& text) {
   TEditTarget target = EditTarget;
   nodeItrType cell = EditCell;
@@ -319,8 +319,10 @@ bool TForm_Ladder::CommitOperandEditor(const std::string& text) {
         }
       }
       if (words.empty()) break;
-      if (IsNetworkMarkerWord(words.front())) {
-        refuse();
+      // A box holds nothing the project file would read back as something
+      // else (a network marker, an inverter, a comment, ...).
+      if (const std::string refusal = BoxWordsRefusal(words, element.IsInputApi()); !refusal.empty()) {
+        EditorHost().ShowMessage(refusal);
         break;
       }
       std::string joined;

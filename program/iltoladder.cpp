@@ -670,6 +670,23 @@ bool IsNetworkMarkerWord(const std::string& word) {
   return w == "NETCMD" || w == "NETDEACT" || w == "NETEND";
 }
 
+bool BoxWordsReadBack(const std::vector<std::string>& words, bool inputBox) {
+  if (words.empty()) return true;
+  for (const std::string& w : words)
+    if (w.find("//") != std::string::npos || w.find_first_of(";\r\n") != std::string::npos) return false;
+  const std::string& first = words.front();
+  if (IsNetworkMarkerWord(first)) return false;
+  if (inputBox) return true;
+  std::string line;
+  for (const std::string& w : words) line += (line.empty() ? "" : " ") + w;
+  if (IsLadderProgramEnd(line)) return false;
+  if (first == "OUT" || (first == "INV" && words.size() >= 2) || IsInverterWord(first) ||
+      first.find("IAPI") != std::string::npos)
+    return false;
+  if (std::find(words.begin(), words.end(), BoxRowSeparator) != words.end()) return false;
+  return TILCMDtype().GetCmdType(line) != "B";
+}
+
 std::vector<std::string> SplitTextLines(const std::string& text) {
   std::vector<std::string> lines;
   size_t i = 0;

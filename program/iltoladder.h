@@ -53,6 +53,18 @@ bool IsNetEndLine(const std::string& line);
 // stays IL, and an instruction box must not begin with one.
 bool IsNetworkMarkerWord(const std::string& word);
 
+// Whether an instruction box of these words (upper case, its instruction
+// first) reads back from the file form as the same box. The reader takes a
+// "//" for the start of the box's comment, drops a ";", breaks lines at a
+// carriage return, and no box opens with a network marker word. An output box
+// is written as its words alone, so the reader also ends the program at an
+// end line (M2, M102, SRET), starts a new row of the box at "\", and takes a
+// line that opens with OUT for a coil, and one that opens with an inverter
+// (INV with an operand, LDINV, ANDINV, ORINV) or a comparison box (..IAPI),
+// or whose instruction class is a contact's (LD, AND, OR, STL, ...), for the
+// contact logic. An input box is written behind its place (LDIAPI ...).
+bool BoxWordsReadBack(const std::vector<std::string>& words, bool inputBox);
+
 // One ladder program cut out of IL text: its name line ("O100" when the text
 // named none), its end line and its prepared body lines, ready for
 // TLadder::FromILText. `source` keeps the program's original lines, name and

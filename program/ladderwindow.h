@@ -71,6 +71,7 @@ struct TLadderFindInfo {
   std::string replaceText;
   bool notFoundShown = false;      // "Not found" was shown and nothing searched since
   bool editorsSuppressed = false;  // set during "Replace All": editors are filled but not shown
+  bool replacing = false;          // set while Replace and Replace All search: only what may be replaced matches
   uint8_t searchStatus = SearchStatus::NothingFound;
   int hitNetworkNumber = 0;  // 1-based number of the network of the last hit
 };
@@ -243,6 +244,14 @@ public:
   // Called after the model changed an in-place editor's fields, so the widget
   // can move, fill, show, focus and select.
   virtual void InPlaceEditorChanged(TInPlaceEditor& editor) {}
+  // Whether a replacement may change the bytes [at, at + length) of a box's
+  // text (its first row's words joined by blanks, GetApiText). The editor
+  // window keeps what names no device in a motion statement (the positions
+  // and speeds of G00 X0 Y0); a window without the project's code tables
+  // lets every part be replaced.
+  virtual bool IsReplaceablePart(const TLDNode& box, const std::string& text, size_t at, size_t length) const {
+    return true;
+  }
 
 private:
   int horzScrollPos = 0;

@@ -53,8 +53,9 @@ bool EqualIgnoringCase(const std::string& a, const std::string& b) {
 }
 
 // The matching rule of the find dialog. Whole word compares the whole text,
-// not words inside it. `position` is the 0-based byte offset of the match;
-// `length` the length to select (the whole text for whole-word hits).
+// not words inside it (a box's text is matched by MatchesBoxText).
+// `position` is the 0-based byte offset of the match; `length` the length to
+// select (the whole text for whole-word hits).
 bool Matches(const std::string& text, const std::string& pattern, const TLadderFindInfo& info, int& position,
              int& length) {
   position = 0;
@@ -81,6 +82,34 @@ bool Matches(const std::string& text, const std::string& pattern, const TLadderF
 bool Matches(const std::string& text, const std::string& pattern, const TLadderFindInfo& info) {
   int position, length;
   return Matches(text, pattern, info, position, length);
+}
+
+// The matching rule for a box's text (its words joined by blanks): the first
+// occurrence as Matches finds one, but Whole Word takes whole words (an
+// operand, or a run of them) rather than the whole text, and while replacing
+// only a part the window lets a replacement change counts.
+bool MatchesBoxText(const TLadderWindow& window, const TLDNode& box, const std::string& text,
+                    const std::string& pattern, int& position, int& length) {
+  const TLadderFindInfo& info = window.findInfo;
+  position = 0;
+  length = int(pattern.size());
+  if (pattern.empty()) return false;
+  const std::string hay = info.matchCase ? text : Upper(text);
+  const std::string needle = info.matchCase ? pattern : Upper(pattern);
+  for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1)) {
+    const size_t end = at + needle.size();
+    if (info.wholeWord && !((at == 0 || text[at - 1] == ' ') && (end == text.size() || text[end] == ' '))) continue;
+    if (info.replacing && !window.IsReplaceablePart(box, text, at, needle.size())) continue;
+    position = int(at);
+    return true;
+  }
+  return false;
+}
+
+bool MatchesBoxText(const TLadderWindow& window, const TLDNode& box, const std::string& text,
+                    const std::string& pattern) {
+  int position, length;
+  return MatchesBoxText(window, box, text, pattern, position, length);
 }
 
 bool DeviceComment(const std::string& operand, std::string& comment) {
@@ -114,11 +143,17 @@ std::string HitText(const TFindNode& hit) {
   }
 }
 
+// Where the pattern matches the text of a hit of this kind.
+bool MatchesHit(const TLadderWindow& window, const TFindNode& hit, const std::string& text, const std::string& pattern,
+                int& position, int& length) {
+  if (hit.matchKind == FindKind::InputBoxText || hit.matchKind == FindKind::OutputBoxText)
+    return MatchesBoxText(window, *hit.position, text, pattern, position, length);
+  return Matches(text, pattern, window.findInfo, position, length);
+}
+
 // Fills an in-place editor with a matched text, selects the match and shows
 // it unless editors are suppressed.
-void PresentEditor(TLadderWindow& window, TInPlaceEditor& editor, const std::string& text, const std::string& pattern) {
-  int position = 0, length = 0;
-  Matches(text, pattern, window.findInfo, position, length);
+void PresentEditor(TLadderWindow& window, TInPlaceEditor& editor, const std::string& text, int position, int length) {
   editor.text = text;
   editor.selStart = position;
   editor.selLength = length;
@@ -161,7 +196,10 @@ void ShowHit(TLadderWindow& window, const TFindNode& hit, const std::string& pat
       ed.width = W - 1;
       break;
   }
-  PresentEditor(window, ed, HitText(hit), pattern);
+  const std::string text = HitText(hit);
+  int position = 0, length = 0;
+  MatchesHit(window, hit, text, pattern, position, length);
+  PresentEditor(window, ed, text, position, length);
   TLDPoint p;
   switch (hit.matchKind) {
     case FindKind::Operand:
@@ -215,7 +253,7 @@ bool TLDNetwork::CollectFindHits(TLadderWindow& window, const std::string& patte
         if (!boxTurn) continue;
         if (Matches(o->comment, pattern, info)) add(o, FindKind::OutputBoxComment);
         std::string text;
-        if (o->GetApiText(text) && Matches(text, pattern, info)) add(o, FindKind::OutputBoxText);
+        if (o->GetApiText(text) && MatchesBoxText(window, *o, text, pattern)) add(o, FindKind::OutputBoxText);
       }
     } else {
       if (comments && DeviceCommentMatches(o->operand, pattern, info)) add(o, FindKind::DeviceComment);
@@ -235,7 +273,7 @@ bool TLDNetwork::CollectFindHits(TLadderWindow& window, const std::string& patte
       }
       if (Matches(e->comment, pattern, info)) add(e, FindKind::InputBoxComment);
       std::string text;
-      if (e->GetApiText(text) && Matches(text, pattern, info)) add(e, FindKind::InputBoxText);
+      if (e->GetApiText(text) && MatchesBoxText(window, *e, text, pattern)) add(e, FindKind::InputBoxText);
     } else {
       if (comments && DeviceCommentMatches(e->operand, pattern, info)) add(e, FindKind::DeviceComment);
       if (Matches(e->operand, pattern, info)) add(e, FindKind::Operand);
@@ -250,31 +288,39 @@ bool TLDNetwork::FindInComment(TLadderWindow& window, const std::string& pattern
   memo.visible = false;
   memo.focused = false;
   window.InPlaceEditorChanged(memo);
-  if (!Matches(comment, pattern, window.findInfo)) return false;
+  int matchAt = 0, matchLength = 0;
+  if (!Matches(comment, pattern, window.findInfo, matchAt, matchLength)) return false;
   window.findInfo.searchStatus = SearchStatus::CommentHit;
   const TLadderViewContext& view = LadderView();
   memo.left = position.x + RailGap + NumberColumnWidth + 1 - window.GetHorzScrollPos();
   memo.top = position.y + 1 - window.GetVertScrollPos();
   memo.width = 5 * view.GetCellWidth();
   memo.height = CommentMargin + view.TextHeight("H") + view.GetCellHeight();
-  PresentEditor(window, memo, comment, pattern);
+  PresentEditor(window, memo, comment, matchAt, matchLength);
   return true;
 }
 
 namespace {
 
+// Hands out the next hit of the network. A hit that no longer matches (its
+// text was changed, or a replacement may not change what it matched) is
+// passed over.
 bool StepHit(TLadderWindow& window, TLDNetwork& network, const std::string& pattern, bool forward) {
   std::deque<TFindNode>& hits = window.findHits;
-  if (hits.empty()) {
-    if (!network.CollectFindHits(window, pattern, hits, forward)) return false;
-    if (!forward) ReverseKeepingPairs(hits);
-    window.currentHit = 0;
-  } else {
-    ++window.currentHit;
-    if (window.currentHit >= hits.size()) {
-      window.currentHit = hits.size() - 1;
-      return false;
+  for (bool first = hits.empty();; first = false) {
+    if (first) {
+      if (!network.CollectFindHits(window, pattern, hits, forward)) return false;
+      if (!forward) ReverseKeepingPairs(hits);
+      window.currentHit = 0;
+    } else {
+      ++window.currentHit;
+      if (window.currentHit >= hits.size()) {
+        window.currentHit = hits.size() - 1;
+        return false;
+      }
     }
+    int position, length;
+    if (MatchesHit(window, hits[window.currentHit], HitText(hits[window.currentHit]), pattern, position, length)) break;
   }
   const TFindNode& hit = hits[window.currentHit];
   ShowHit(window, hit, pattern);

@@ -11,34 +11,10 @@
 
 #include "cmdinputform.h"
 #include "ladder.h"
-#include "laddereditfixture.h"
+#include "typingfixture.h"
 #include "wmxserver.h"
 
 namespace {
-
-// A window whose keys open the real dialog.
-class TTypingFixture : public TEditFixture {
-public:
-  TTypingFixture() {
-    W().ShowCmdInput = [this](const TCmdInputRequest& r) { ShowCmdInputDialog(W(), r); };
-    W().activateWindow();
-    W().setFocus();
-  }
-  // The key events of a text typed on the keyboard (capitals with Shift), and
-  // Enter, all posted to the ladder window before any of them is delivered.
-  void PostTyping(const QString& text, bool enter) {
-    for (const QChar c : text) {
-      const int key = c == ' ' ? int(Qt::Key_Space) : int(c.toUpper().unicode());
-      const Qt::KeyboardModifiers shift = c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
-      QCoreApplication::postEvent(&W(), new QKeyEvent(QEvent::KeyPress, key, shift, QString(c)));
-      QCoreApplication::postEvent(&W(), new QKeyEvent(QEvent::KeyRelease, key, shift, QString(c)));
-    }
-    if (enter) {
-      QCoreApplication::postEvent(&W(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, {}, "\r"));
-      QCoreApplication::postEvent(&W(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, {}, "\r"));
-    }
-  }
-};
 
 // Keys sent in one burst, the dialog opened by the first: the dialog holds
 // the whole text; with Enter in the burst it places the contact.

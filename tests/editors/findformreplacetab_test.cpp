@@ -9,29 +9,17 @@
 #include <QPushButton>
 #include <QTabBar>
 
-#include "findform.h"
+#include "findfixture.h"
 #include "ladder.h"
-#include "laddereditfixture.h"
 #include "modalanswers.h"
 
 namespace {
 
 // The dialog on its Replace tab over a window on the fixture program, Find
 // What holding "X" and the keyboard.
-class TReplaceTabFixture : public TEditFixture {
+class TReplaceTabFixture : public TFindDialogFixture {
 public:
-  TReplaceTabFixture() {
-    W().findInfo = TLadderFindInfo{};
-    W().Replace();
-    // A tool window counts as active with its parent: wait for the
-    // activation the dialog asks for as it shows.
-    EXPECT_TRUE(QTest::qWaitFor([] { return frmFind && QApplication::activeWindow() == frmFind; }, 30000));
-    QTest::keyClicks(frmFind->cmb_FindText->lineEdit(), "X");
-  }
-  ~TReplaceTabFixture() {
-    if (frmFind) delete frmFind.data();
-  }
-  TfrmFind& D() { return *frmFind; }
+  TReplaceTabFixture() { QTest::keyClicks(frmFind->cmb_FindText->lineEdit(), "X"); }
 };
 
 TEST(FindDialogReplaceTab, TabGoesFromFindWhatToReplaceWith) {
@@ -59,15 +47,21 @@ TEST(FindDialogReplaceTab, TabGoesFromFindWhatToReplaceWith) {
 // Replace All with "Replace With" empty asks, above the dialog and No by
 // default; No changes nothing, Yes erases. A replacement text asks nothing.
 TEST(FindDialogReplaceTab, ReplaceAllWithNothingToReplaceByAsksFirst) {
+  // An operand cannot lose its device letter ("LD 0" names no device): the
+  // erasing cases erase a word of a network comment.
   struct Case {
+    const char* find;
     const char* replaceWith;
     QMessageBox::StandardButton answer;  // NoButton: no question expected
     bool erased;
-  } cases[] = {{"", QMessageBox::No, false}, {"", QMessageBox::Yes, true}, {"M", QMessageBox::NoButton, false}};
+  } cases[] = {{"pump", "", QMessageBox::No, false},
+               {"pump", "", QMessageBox::Yes, true},
+               {"X", "M", QMessageBox::NoButton, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("\"") + c.replaceWith + "\" " + std::to_string(int(c.answer)));
     TReplaceTabFixture f;
     const std::string before = f.Text();
+    f.Enter(f.D().cmb_FindText, c.find);
     QTest::keyClicks(f.D().cmb_Replace->lineEdit(), c.replaceWith);
     struct Asked {
       QString text;
@@ -82,11 +76,12 @@ TEST(FindDialogReplaceTab, ReplaceAllWithNothingToReplaceByAsksFirst) {
       box->button(c.answer == QMessageBox::NoButton ? QMessageBox::No : c.answer)->click();
     });
     QTest::mouseClick(f.D().btn_ReplaceAll, Qt::LeftButton);
-    // Every X of the program is in an operand (X0 to X6).
+    // Every X of the program is in an operand (X0 to X6), "pump" in the
+    // comment of network 1.
     std::string replaced = before;
-    const std::string with = c.replaceWith;
-    for (size_t at = replaced.find('X'); at != std::string::npos; at = replaced.find('X', at + with.size()))
-      replaced.replace(at, 1, with);
+    const std::string find = c.find, with = c.replaceWith;
+    for (size_t at = replaced.find(find); at != std::string::npos; at = replaced.find(find, at + with.size()))
+      replaced.replace(at, find.size(), with);
     if (c.answer == QMessageBox::NoButton) {
       EXPECT_TRUE(asked.empty());
       EXPECT_EQ(f.Text(), replaced);
@@ -100,7 +95,7 @@ TEST(FindDialogReplaceTab, ReplaceAllWithNothingToReplaceByAsksFirst) {
     if (c.erased) {
       EXPECT_EQ(f.Text(), replaced);
       EXPECT_TRUE(f.W().IsModified());
-      EXPECT_EQ(f.host.messages, std::vector<std::string>{"Replace all occurrences of X"});
+      EXPECT_EQ(f.host.messages, std::vector<std::string>{"Replaced 1 occurrence(s) of pump in O100 (1)"});
     } else {
       EXPECT_EQ(f.Text(), before);
       EXPECT_FALSE(f.W().IsModified());

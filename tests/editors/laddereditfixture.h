@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "apppaths.h"
@@ -94,7 +95,15 @@ public:
     Click(p, modifiers);
   }
   void Key(int key, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(&W(), Qt::Key(key), modifiers); }
-  void Type(QWidget* editor, const char* text) { QTest::keyClicks(editor, text); }
+  // Keys typed one after another, capitals and the signs of the upper row
+  // with Shift.
+  void Type(QWidget* editor, const char* text) {
+    for (const char* c = text; *c; ++c) {
+      const bool shift =
+          (*c >= 'A' && *c <= 'Z') || std::string_view("~!@#$%^&*()_+{}|:\"<>?").find(*c) != std::string_view::npos;
+      QTest::keyClick(editor, *c, shift ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+  }
 
   // Undo gives the text before the last step back, Redo the text after it.
   void ExpectUndoRedo(const std::string& before, const std::string& after) {

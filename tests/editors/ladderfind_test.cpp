@@ -277,7 +277,7 @@ TEST(LadderFind, ReplaceAllOverAllProgramsEndsWhereItBegan) {
   f.Info().replaceText = "M7";
   f.W().ReplaceAllInLadder();
 
-  EXPECT_EQ(f.host.messages, std::vector<std::string>{"Replace all occurrences of X1"});
+  EXPECT_EQ(f.host.messages, std::vector<std::string>{"Replaced 4 occurrence(s) of X1 in OX2 (2), P1 (1), O100 (1)"});
   EXPECT_EQ(f.W().formInfo, ox2.get());
   EXPECT_EQ(f.host.currentLadder, ox2.get());
   EXPECT_EQ(f.W().caption, "Ladder - OX2");
@@ -296,10 +296,11 @@ TEST(LadderFind, ReplaceAllOverAllProgramsEndsWhereItBegan) {
   EXPECT_EQ(f.program.windowFlags[WindowFlag::Modified], 1);
   EXPECT_TRUE(f.W().IsModified());
 
-  // The pass is finished: a second Replace All replaces nothing.
+  // The pass is finished: a second Replace All replaces nothing and says so.
   FirstContact(*p1).operand = "X1";
   f.W().ReplaceAllInLadder();
-  EXPECT_EQ(f.host.messages.size(), 1u);
+  ASSERT_EQ(f.host.messages.size(), 2u);
+  EXPECT_EQ(f.host.messages[1], "Not found");
   EXPECT_EQ(f.W().formInfo, ox2.get());
   // Find afterwards starts a new pass in the program shown and goes on.
   f.W().FindInLadder();
@@ -347,7 +348,7 @@ TEST(LadderFind, NothingReplacedWhileEditingIsOff) {
   TFindFixture f;
   const std::string before = f.Text();
   f.Options("X1");
-  f.Info().replaceText = "Y9";
+  f.Info().replaceText = "Y7";
   f.W().FindInLadder();
   f.W().EditEnabled() = 0;
   f.W().ReplaceInLadder();

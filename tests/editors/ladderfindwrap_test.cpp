@@ -81,16 +81,16 @@ TEST(LadderFindWrap, ReplaceAfterNotFoundReachesTheHitsBeforeTheStart) {
   TWrapFixture f;
   f.W().SetCursorNetwork(f.L().NetworkAt(2));
   f.Options("X1", true);
-  f.W().findInfo.replaceText = "X9";
+  f.W().findInfo.replaceText = "X6";
   f.W().ReplaceInLadder();  // shows network 3's X1
   f.W().ReplaceInLadder();  // replaces it; nothing more after it
   ASSERT_EQ(f.host.messages, std::vector<std::string>{"Not found"});
-  EXPECT_EQ(f.In(2, 0).operand, "X9");
+  EXPECT_EQ(f.In(2, 0).operand, "X6");
   EXPECT_EQ(f.In(0, 0).operand, "X1");
   f.W().ReplaceInLadder();  // a new pass from network 1: shows its X1
   EXPECT_EQ(f.W().findInfo.hitNetworkNumber, 1);
   f.W().ReplaceInLadder();  // replaces it
-  EXPECT_EQ(f.In(0, 0).operand, "X9");
+  EXPECT_EQ(f.In(0, 0).operand, "X6");
   EXPECT_EQ(f.host.messages.size(), 2u);
 }
 

@@ -10,6 +10,7 @@
 #include <Qsci/qsciscintilla.h>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -29,6 +31,7 @@
 #include "apicatalog.h"
 #include "cmdinputform.h"
 #include "commjob.h"
+#include "findform.h"
 #include "jobdialogs.h"
 #include "ladderform.h"
 #include "mainwindowtest.h"
@@ -493,18 +496,81 @@ TEST_F(CompileRule, AnErrorAfterAProgramOnlyTheILHoldsJumpsToItsLadderElement) {
   TEBarMDIDemoMainForm& w = Start();
   mwtest::Answers answers;
   Agreed(w, LongP1() + O100K30);
-  EditLadder(w, "Y0", "Q7");  // no such device
+  EditLadder(w, "Y0", "X7");  // an input cannot be an output
   Front(w, &LadderWindow(w));
   answers.messages.clear();
   Act(w, "dxBarButton_Compile")->trigger();
   EXPECT_EQ(answers.messages, std::vector<std::string>{"Failed to compile!"});
   ASSERT_EQ(w.CompileCommands().ErrorLines.size(), 1u) << ::testing::PrintToString(Entries(w));
   const int line = w.CompileCommands().ErrorLines[0];
-  EXPECT_TRUE(ILWindow(w).Editor->text(line - 1).contains("Q7")) << ILWindow(w).Editor->text(line - 1).toStdString();
+  EXPECT_TRUE(ILWindow(w).Editor->text(line - 1).contains("X7")) << ILWindow(w).Editor->text(line - 1).toStdString();
   int caret = -1, column = -1;
   ILWindow(w).GetCaretPosition(caret, column);
   EXPECT_EQ(caret, line - 1);
-  EXPECT_EQ(LadderWindow(w).CursorNode()->operand, "Q7");
+  EXPECT_EQ(LadderWindow(w).CursorNode()->operand, "X7");
+}
+
+}  // namespace
+
+namespace {
+
+// The user's Replace All over all programs, from Ctrl+H in the ladder: the
+// positions of the motion program are no devices and stay; a replacement
+// that would make an input the controller does not have is refused; the
+// message says how many were replaced in which programs; the IL window keeps
+// its text until the compile, which goes through and takes the ladder's.
+TEST_F(CompileRule, ReplaceAllOverAllProgramsLeavesPositionsAndRefusesInvalidDevices) {
+  TEBarMDIDemoMainForm& w = Start();
+  mwtest::Answers answers;
+  const std::string motion = "OX0\r\nG90\r\nG00 X0 Y0\r\nG01 X100 Y0 F500\r\nG01 X0 Y100 F500\r\nM2\r\n";
+  const std::string project = "O100\r\nLD M1002\r\nMOV K0 D0\r\nLD X0\r\nOUT Y0\r\nM102\r\n" + motion;
+  Agreed(w, project);
+  const std::string ladderO100 = LadderIL(w), ladderOX0 = LadderIL(w, "OX0");
+  ASSERT_TRUE(Has(ladderOX0, "G00 X0 Y0 ")) << ladderOX0;
+  Front(w, &LadderWindow(w));
+  Act(w, "dxBarButtonReplace")->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([] { return frmFind && frmFind->isVisible(); }, 30000));
+  TfrmFind& find = *frmFind;
+  // Typed as the user types, capitals with Shift.
+  auto enter = [](QComboBox* combo, const QString& text) {
+    combo->lineEdit()->selectAll();
+    for (const QChar c : text)
+      QTest::keyClick(combo->lineEdit(), c.toLatin1(), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+  };
+  if (!find.IsExpanded()) QTest::mouseClick(find.btn_Detail, Qt::LeftButton);
+  QTest::mouseClick(find.rb_EntireScope, Qt::LeftButton);
+  QTest::mouseClick(find.ckbox_PC, Qt::LeftButton);
+  ASSERT_TRUE(find.ckbox_PC->isChecked());
+  enter(find.cmb_FindText, "X0");
+  answers.messages.clear();
+
+  struct Step {
+    const char* with;
+    const char* message;
+    const char* o100;  // the contact after it
+  } steps[] = {
+      {"X9", "No occurrence of X0 was replaced, since the result would not be valid: X9", "LD X0"},
+      {"X7", "Replaced 1 occurrence(s) of X0 in O100 (1)", "LD X7"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.with);
+    enter(find.cmb_Replace, s.with);
+    QTest::mouseClick(find.btn_ReplaceAll, Qt::LeftButton);
+    EXPECT_EQ(answers.messages, std::vector<std::string>{s.message});
+    answers.messages.clear();
+    std::string o100 = ladderO100;
+    o100.replace(o100.find("LD X0"), 5, s.o100);
+    EXPECT_EQ(LadderIL(w), o100);
+    EXPECT_EQ(LadderIL(w, "OX0"), ladderOX0);
+    EXPECT_EQ(ILWindow(w).GetILText(), project);
+  }
+
+  // The compile takes the edited ladder into the IL window.
+  Act(w, "dxBarButton_Compile")->trigger();
+  EXPECT_FALSE(w.CompileCommands().CompileFailed) << ::testing::PrintToString(Entries(w));
+  const std::string il = ILWindow(w).GetILText();
+  EXPECT_TRUE(Has(il, "LD X7")) << il;
+  EXPECT_TRUE(Has(il, motion)) << il;
 }
 
 }  // namespace

@@ -120,6 +120,71 @@ TEST_F(RoundTrip, FileFormReloadsTheSameLadder) {
   EXPECT_EQ(compiledAgain, compiled);
 }
 
+// The words a box may hold are the ones the reader gives back: a box of
+// other words, saved, reloads as something else.
+TEST_F(RoundTrip, BoxWordsThatReadBackAreTheOnesTheReaderKeeps) {
+  struct Case {
+    const char* text;
+    bool input;
+    bool readsBack;
+  } cases[] = {
+      {"MOV K1 D0", false, true},
+      {"INV", false, true},
+      {"INC D0", false, true},
+      {"MOV K1 D0 /X", false, true},
+      {"DRV X100 FX10", false, true},
+      {"G00 X0 Y0", false, true},
+      {"INV K1 D0", false, false},
+      {"LDINV X0", false, false},
+      {"ANDINV X0", false, false},
+      {"IAPI K1 D0", false, false},
+      {"LDIAPI LD= D0 K1", false, false},
+      {"OUT Y0", false, false},
+      {"LD X0", false, false},
+      {"STL S0", false, false},
+      {"MOV K1 ORX", false, false},
+      {"\\", false, false},
+      {"MOV K1 D0 \\ K2 D1", false, false},
+      {"MOV K1 D0//C", false, false},
+      {"MOV K;1 D0", false, false},
+      {"SRET", false, false},
+      {"M2", false, false},
+      {"M0102", false, false},
+      {"NETCMD", false, false},
+      {"MOV K1\rD0", false, false},
+      {"LD> D0 K1", true, true},
+      {"AND<= D0 K1 /X", true, true},
+      {"LD> D0 \\", true, true},
+      {"LD> D0 K1//C", true, false},
+      {"LD> D;0 K1", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<std::string> words;
+    SplitWords(c.text, words);
+    EXPECT_EQ(BoxWordsReadBack(words, c.input), c.readsBack);
+
+    // The box in a network of its own, the first output after a contact or
+    // a comparison contact at the rail, saved in a program of the ladder
+    // block and read back.
+    TLDNode box = c.input ? InputBox("LD> D9 K9") : OutputBox("MOV K9 D9");
+    c.input ? box.SetInputApiText(c.text) : box.SetOutputApiText(c.text);
+    ladder.networkList.clear();
+    ladder.networkList.push_back(c.input ? Net({box}, {Coil("Y0")}) : Net({Cell("X0")}, {box}));
+    std::string saved;
+    ladder.ToILText(saved, true);
+    std::vector<TLadderProgramText> programs;
+    SplitLadderPrograms(SplitTextLines("O100\r\nNETCMD\r\nNETEND\r\n" + saved + "M102\r\nNETCMD\r\nNETEND\r\n"), true,
+                        programs);
+    TLadder reloaded;
+    std::string again;
+    if (programs.size() == 1 && reloaded.FromILText(programs[0].lines, true)) reloaded.ToILText(again, true);
+    const bool same = again == saved && reloaded.NetworkCount() == 1 &&
+                      Dump(*reloaded.NetworkAt(0)) == Dump(ladder.networkList.front());
+    EXPECT_EQ(same, c.readsBack) << saved;
+  }
+}
+
 TEST_F(RoundTrip, CompileFormConvertsBackToTheSameLogic) {
   BuildCorpus();
   // Step contacts and inverters do not compile; the rest converts back.
