@@ -553,6 +553,7 @@ void TDownloadJob::Interrupt() {
   TMonitorThread& t = Thread();
   if (RelockBeforeEnd()) return;
   const int32_t request = t.ControlRequest;
+  const TPasswordEnd password = PasswordEnd();
   Finish();
   switch (request) {
     case ChecksumErrorRequest:
@@ -566,7 +567,10 @@ void TDownloadJob::Interrupt() {
       break;
     default:
       if (Windows().HasDetectWindow()) Windows().SetDetectResultOk();
-      Windows().ShowMessage(EndedEarlyMessage());
+      if (password == TPasswordEnd::Cancelled)
+        Message("Transfer cancelled: nothing was sent to QZ");
+      else if (password != TPasswordEnd::Refused)  // a refused password has been said once
+        Windows().ShowMessage(EndedEarlyMessage());
       break;
   }
   Main().ActivateActiveChild();

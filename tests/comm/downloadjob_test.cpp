@@ -197,7 +197,7 @@ TEST_F(Download, AWrongPasswordFailsAndLocksTheReleasedEntriesAgain) {
   controller.SetPassword(0xBA01, "ab12cd34");
   windows.passwords = {"wrong123"};
   ASSERT_TRUE(RunJob(DownloadJobNo));
-  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Input Wrong Password!!", "Transfer Fail"}));
+  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Input Wrong Password!!"}));  // said once
   EXPECT_EQ(controller.Requests(UnlockPassword_St).front()->values,
             (std::vector<uint16_t>{PackPassword("wrong123")[0], PackPassword("wrong123")[1],
                                    PackPassword("wrong123")[2], PackPassword("wrong123")[3]}));
@@ -219,7 +219,7 @@ TEST_F(Download, AWrongPasswordFailsAndLocksTheReleasedEntriesAgain) {
   windows.events.clear();
   windows.passwords = {""};
   ASSERT_TRUE(RunJob(DownloadJobNo));
-  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Fail"}));
+  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer cancelled: nothing was sent to QZ"}));
   EXPECT_EQ(std::count(windows.events.begin(), windows.events.end(), "password"), 1);
 }
 

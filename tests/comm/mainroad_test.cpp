@@ -214,7 +214,7 @@ TEST_F(Road, AWrongPasswordLeavesTheProgramAndTheRightOneCompletes) {
     RunTransferJob(*thread, DownloadJobNo);
     EXPECT_EQ(typer.kinds, (std::vector<TPasswordKind>{TPasswordKind::Controller}));
   }
-  EXPECT_EQ(dialogs.messages, (std::vector<std::string>{"Input Wrong Password!!", "Transfer Fail"}));
+  EXPECT_EQ(dialogs.messages, (std::vector<std::string>{"Input Wrong Password!!"}));  // said once
   const auto after = Ops({"r:0xBA0B:1", "r:" + A("D1003") + ":1", "r:0xBA00:1"});
   EXPECT_EQ(after.at(1), before);                       // the program is untouched
   EXPECT_EQ(Values(after.at(2)), std::vector<int>{0});  // locked again
