@@ -10,6 +10,7 @@
 #include "language.h"
 #include "monitorthread.h"
 #include "quemanager.h"
+#include "servicejob.h"
 #include "transfer.h"
 
 namespace {
@@ -61,7 +62,7 @@ void TMonitorThread::PumpQueue() {
 
 bool TMonitorThread::HoldHeadRequest(TCodeFormat* head) {
   if (main_.ModelTag() != "VK7A" || FirmwareVersion != HeldFirmwareVersion || ActiveJob != ServiceJobNo ||
-      JobRecords[ServiceJobNo].Step != GetUploadCodeSize_St)
+      JobOperation != TServiceJob::ControllerInfo || JobRecords[ServiceJobNo].Step != GetUploadCodeSize_St)
     return false;
   for (int label : HeldInfoLabels) windows_.SetInfoLabelEnabled(label, false);
   JobRecords[ServiceJobNo].State = GetComInfo_St;

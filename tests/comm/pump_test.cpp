@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "commtestutil.h"
+#include "servicejob.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ TEST_F(Pump, ResponseTimeOuts) {
 TEST_F(Pump, UploadSizeReadIsHeldForTheOldK7AFirmware) {
   main.model = "VK7A";
   thread->FirmwareVersion = 0x13;
+  thread->JobOperation = TServiceJob::ControllerInfo;
   const size_t pool = gen.PoolSize();
   Send(gen.GenReadRegsCode(0xBA0B, 1), GetUploadCodeSize_St);
   EXPECT_TRUE(line->writes.empty());
@@ -91,6 +93,13 @@ TEST_F(Pump, UploadSizeReadIsHeldForTheOldK7AFirmware) {
   main.model = "VK7B";
   Send(gen.GenReadRegsCode(0xBA0B, 1), GetUploadCodeSize_St);
   EXPECT_EQ(line->writes.size(), 1u);
+  thread->FlushRequestQueue();
+
+  // Only the information sequence is held: Run O100 reads the code size.
+  main.model = "VK7A";
+  thread->JobOperation = TServiceJob::RunO100;
+  Send(gen.GenReadRegsCode(0xBA0B, 1), GetUploadCodeSize_St);
+  EXPECT_EQ(line->writes.size(), 2u);
 }
 
 TEST_F(Pump, AnswersGoToTheJobAndErrorAnswersToErrorSt) {
