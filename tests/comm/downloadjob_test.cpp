@@ -313,9 +313,11 @@ TEST_F(Download, ControllerAndModelErrorsEndWithTheirMessages) {
     return std::nullopt;
   };
   ASSERT_TRUE(RunJob(DownloadJobNo));
-  EXPECT_EQ(windows.messages,
-            (std::vector<std::string>{"Communication Error at GenWriteToPLCCode_St\n\nError to writethe address:49216",
-                                      "Transfer Fail"}));
+  EXPECT_EQ(
+      windows.messages,
+      (std::vector<std::string>{
+          "Communication Error during Download Program (GenWriteToPLCCode_St)\n\nQZ refused to write the address 49216",
+          "Transfer Fail"}));
   EXPECT_EQ(controller.Requests(LockPWStatus_St).size(), 4u);
   EXPECT_GE(main.activations, 2);
   EXPECT_EQ(gen.PoolSize(), 10u);

@@ -267,7 +267,10 @@ TEST_F(Road, AConnectionLostAfterTheThirdCodeBlockFailsOnceAndTheNextDownloadCom
   qputenv("QZ_SIMULATOR_PORT", QByteArray::number(proxy.serverPort()));
   RunTransferJob(*thread, DownloadJobNo);
   EXPECT_EQ(blocks, 3);
-  EXPECT_EQ(dialogs.messages, (std::vector<std::string>{"Error connecting to simulator!!"}));
+  // The program was half written: the user is told so with the failure.
+  EXPECT_EQ(dialogs.messages,
+            (std::vector<std::string>{"Error connecting to simulator!!\n\nTransfer stopped: QZ may hold an incomplete "
+                                      "program. Download the program again."}));
   EXPECT_FALSE(dialogs.ProgressForm().isVisible());
   EXPECT_FALSE(thread->AnyJobFlag());
   EXPECT_EQ(thread->ActiveJob, NoActiveJob);
@@ -323,9 +326,11 @@ TEST_F(Road, OverASerialBridgeTheProgramGoesDownAndComesBack) {
   watch.start(5);
   RunTransferJob(*thread, DownloadJobNo);
   watch.stop();
-  // The transport says what went wrong, once.
+  // The transport says what went wrong, once, and what the controller may hold.
   ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_TRUE(dialogs.messages[0] == "Line Error" || dialogs.messages[0] == "Time out!!") << dialogs.messages[0];
+  const std::string note = "\n\nTransfer stopped: QZ may hold an incomplete program. Download the program again.";
+  EXPECT_TRUE(dialogs.messages[0] == "Line Error" + note || dialogs.messages[0] == "Time out!!" + note)
+      << dialogs.messages[0];
   EXPECT_FALSE(thread->AnyJobFlag());
   EXPECT_FALSE(dialogs.ProgressForm().isVisible());
   EXPECT_FALSE(thread->TransData()->IsComPortOpen());

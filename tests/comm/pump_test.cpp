@@ -115,11 +115,11 @@ TEST_F(Pump, AnswersGoToTheJobAndErrorAnswersToErrorSt) {
   EXPECT_TRUE(queue.IsEmpty());
   EXPECT_EQ(gen.PoolSize(), pool);
 
-  // An exception answer: the detail joins its parts without blanks.
+  // An exception answer: the detail names the address refused.
   Send(gen.GenReadCode("D1119", 1), CheckModelName_St);
   Answer({0x83, 0x02});
   thread->PumpQueue();
-  EXPECT_EQ(thread->ErrorDetail, "Error to readthe address:5215");
+  EXPECT_EQ(thread->ErrorDetail, "QZ refused to read the address 5215");
   EXPECT_EQ(thread->Record(ServiceJobNo).State, Error_St);
   EXPECT_EQ(thread->Record(ServiceJobNo).Step, CheckModelName_St);
   EXPECT_TRUE(queue.IsEmpty());
@@ -127,7 +127,7 @@ TEST_F(Pump, AnswersGoToTheJobAndErrorAnswersToErrorSt) {
   Send(gen.GenWriteRegCode(0xBA09, 8), CopySramToFlash_St);
   Answer({0x86, 0x03});
   thread->PumpQueue();
-  EXPECT_EQ(thread->ErrorDetail, "Error to writethe address:47625");
+  EXPECT_EQ(thread->ErrorDetail, "QZ refused to write the address 47625");
   EXPECT_EQ(gen.PoolSize(), pool);
 }
 

@@ -135,7 +135,7 @@ TEST(ServiceJob, CopiesUseThreeSecondsThenTheUsersTimeOutIsBack) {
   };
   ASSERT_TRUE(f.RunJob(ServiceJobNo, Op::CopySramToFlash));
   ASSERT_EQ(f.windows.messages.size(), 1u);
-  EXPECT_EQ(f.windows.messages[0].rfind("Communication Error at CopySramToFlash_St", 0), 0u);
+  EXPECT_EQ(f.windows.messages[0].rfind("Communication Error during Copy SRAM to Flash (CopySramToFlash_St)", 0), 0u);
   EXPECT_EQ(f.info.TimeOutSec, 4);
 }
 
@@ -283,7 +283,9 @@ TEST_F(BlockTransfers, AFailedTransferClosesTheWaitWindowAndEnablesTheMainWindow
   EXPECT_EQ(f.main.mainEnabled, (std::vector<bool>{false, true}));
   EXPECT_GE(f.windows.waitCloses, 1);
   ASSERT_EQ(f.windows.messages.size(), 1u);
-  EXPECT_EQ(f.windows.messages[0].rfind("Communication Error at ReadBitDevFromQZ_St", 0), 0u);
+  EXPECT_EQ(
+      f.windows.messages[0].rfind("Communication Error during Read from QZ Device Register (ReadBitDevFromQZ_St)", 0),
+      0u);
 }
 
 // The network module answers at station 254 behind a controller at station 1.
