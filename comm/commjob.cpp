@@ -8,6 +8,8 @@
 #include "language.h"
 #include "monitorthread.h"
 #include "quemanager.h"
+#include "servicejob.h"
+#include "settingjobs.h"
 #include "transfer.h"
 
 TCommJob::TCommJob(TMonitorThread& thread, int jobNo) : thread_(thread), jobNo_(jobNo) {}
@@ -140,8 +142,69 @@ void TCommJob::QueueRequest(int step, TCodeFormat* code) {
 }
 
 void TCommJob::ShowCommError() {
-  Windows().ShowMessage(Translate("Communication Error at ") + JobStepName(Record().Step) + "\n\n" +
-                        thread_.ErrorDetail);
+  Windows().ShowMessage(
+      TranslateArgs("Communication Error during %1 (%2)", {Translate(CommandName()), JobStepName(Record().Step)}) +
+      "\n\n" + thread_.ErrorDetail);
+}
+
+const char* TCommJob::CommandName() const {
+  const int op = thread_.JobOperation;
+  switch (jobNo_) {
+    case DownloadJobNo:
+      return TrNoop("Download Program");
+    case UploadJobNo:
+      return TrNoop("Upload Program");
+    case MonitorJobNo:
+      return TrNoop("Monitoring");
+    case BaudRateJobNo:
+      return TrNoop("Communication Setting");
+    case PasswordJobNo:
+      return TrNoop("Password Setting");
+    case RestoreJobNo:
+      return op == TRestoreJob::ClearCodeArea ? TrNoop("Clear QZ Code Area") : TrNoop("Restore QZ Default Setting");
+    case ServiceJobNo:
+      break;
+    default:
+      return TrNoop("QZ command");
+  }
+  switch (op) {
+    case TServiceJob::CopySramToFlash:
+      return TrNoop("Copy SRAM to Flash");
+    case TServiceJob::CopyFlashToSram:
+      return TrNoop("Copy Flash to SRAM");
+    case TServiceJob::ControllerInfo:
+      return TrNoop("QZ Information");
+    case TServiceJob::ReadBitBlocks:
+    case TServiceJob::ReadWordBlocks:
+      return TrNoop("Read from QZ Device Register");
+    case TServiceJob::WriteBitBlocks:
+    case TServiceJob::WriteWordBlocks:
+    case TServiceJob::WriteRegisters:
+      return TrNoop("Write to QZ Device Register");
+    case TServiceJob::AllScan:
+      return TrNoop("All Scan");
+    case TServiceJob::ModuleInfo:
+    case TServiceJob::DriveInfo:
+      return TrNoop("Servo Drive Info");
+    case TServiceJob::AllServoOn:
+      return TrNoop("All Servo on");
+    case TServiceJob::AllServoOff:
+      return TrNoop("All Servo off");
+    case TServiceJob::AllErrorReset:
+      return TrNoop("All Error Reset");
+    case TServiceJob::ServoOn:
+      return TrNoop("Servo on");
+    case TServiceJob::ServoOff:
+      return TrNoop("Servo off");
+    case TServiceJob::ErrorReset:
+      return TrNoop("Error Reset");
+    case TServiceJob::RunO100:
+      return TrNoop("Run O100");
+    case TServiceJob::StopO100:
+      return TrNoop("Stop O100");
+    default:
+      return TrNoop("QZ command");
+  }
 }
 
 void TCommJob::EndJob() {

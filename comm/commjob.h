@@ -16,8 +16,8 @@
 //   Waiting_St  nothing (the answer moves the job on)
 //   Suspend_St  the job's flag is cleared
 //   Resume_St   State = ResumeState
-//   Error_St    "Communication Error at " + step name + "\n\n" + ErrorDetail,
-//               then AfterErrorState()
+//   Error_St    "Communication Error during <command> (<step name>)" and
+//               ErrorDetail below it, then AfterErrorState()
 //   Interrupt_St, Exit_St  link closed unless monitoring, job ended (EndJob)
 //   any other state that builds no request: the job ends (Interrupt_St).
 #pragma once
@@ -58,6 +58,10 @@ public:
   // The job is ended from outside (all jobs cleared, the link failed):
   // a pending Delay is dropped and Abandoned runs.
   void Abandon();
+  // Asked before Abandon: what the job, ended where it stands, leaves
+  // behind that the user must know (translated). Nothing by default: most
+  // jobs change nothing a user relies on when they stop half way.
+  virtual std::string LeftBehind() const { return {}; }
   // Back to the state of a new job (the monitoring job's counters and
   // buffers, say); the monitor thread's PrepareMonitoring calls it.
   virtual void ResetWork() {}
@@ -97,8 +101,12 @@ protected:
   // Queues a request the job built itself as the request of `step`
   // (Waiting_St); null goes to NothingToSend.
   void QueueRequest(int step, TCodeFormat* code);
-  // Shows "Communication Error at " with the step's name and the detail.
+  // Shows the error answer: the command that failed in the user's terms
+  // with the step's name, then what the controller refused (ErrorDetail).
   void ShowCommError();
+  // The command this run of the job carries out, as the user gave it (the
+  // menu's name of it); not translated.
+  const char* CommandName() const;
   // The job's flag off, its record at Entry_St, ActiveJob 9 when it was this
   // job, the station restored; a pending Delay is dropped.
   void EndJob();

@@ -118,7 +118,12 @@ bool TDownloadJob::RunState(int state) {
   if (pausing_ && state != Waiting_St) EndPause();
   switch (state) {
     case Entry_St:
+      programState_ = TProgramState::None;
+      programTouched_ = false;
       return EntryAfterDetectCancel();
+    case ResetCodeSize_St:
+      programTouched_ = true;
+      return false;  // the step's request
     case Entry_St2:
       SetUp();
       return true;
@@ -152,6 +157,7 @@ void TDownloadJob::SetUp() {
   pauseShare_ = 0;
   pausing_ = false;
   programState_ = TProgramState::None;
+  programTouched_ = false;
   ResetPasswordState();
   checksumReadBack1_ = 0;
   checksumReadBack2_ = 0;
@@ -553,6 +559,7 @@ void TDownloadJob::Interrupt() {
   TMonitorThread& t = Thread();
   if (RelockBeforeEnd()) return;
   const int32_t request = t.ControlRequest;
+  const TPasswordEnd password = PasswordEnd();
   Finish();
   switch (request) {
     case ChecksumErrorRequest:
@@ -566,11 +573,21 @@ void TDownloadJob::Interrupt() {
       break;
     default:
       if (Windows().HasDetectWindow()) Windows().SetDetectResultOk();
-      Windows().ShowMessage(EndedEarlyMessage());
+      if (password == TPasswordEnd::Cancelled)
+        Message("Transfer cancelled: nothing was sent to QZ");
+      else if (password != TPasswordEnd::Refused)  // a refused password has been said once
+        Windows().ShowMessage(EndedEarlyMessage());
       break;
   }
   Main().ActivateActiveChild();
   ResumeMonitoringIfOn();
+}
+
+std::string TDownloadJob::LeftBehind() const {
+  if (programState_ != TProgramState::None) return EndedEarlyMessage();
+  if (programTouched_)
+    return Translate("Transfer stopped: QZ may hold an incomplete program. Download the program again.");
+  return {};
 }
 
 std::string TDownloadJob::EndedEarlyMessage() const {

@@ -45,6 +45,9 @@ public:
   // confirmed. A download that ends early says so instead of "Transfer Fail".
   enum class TProgramState { None, Written, Confirmed };
   TProgramState ProgramState() const { return programState_; }
+  // Cut where it stands (the link lost): what the controller now holds of
+  // the program, when the download got as far as changing it.
+  std::string LeftBehind() const override;
 
   // What the job computed for the code and CAM words it sends.
   uint16_t CodeChecksum() const { return codeChecksum_; }
@@ -107,4 +110,5 @@ private:
   QTimer pauseTicker_;
   QElapsedTimer pauseClock_;
   TProgramState programState_ = TProgramState::None;
+  bool programTouched_ = false;  // the code size reset went out: the old program is gone
 };

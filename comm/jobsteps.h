@@ -2,7 +2,7 @@
 //
 // A job record holds step numbers: the state its driver runs next and the
 // step whose request is in flight. The numbers index the step-name table
-// (JobStepNames), whose names the "Communication Error at " messages show;
+// (JobStepNames), whose names the communication error messages show;
 // the first nine are the generic states every job shares.
 #pragma once
 

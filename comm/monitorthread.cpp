@@ -104,10 +104,14 @@ void TMonitorThread::ResetJob(int jobNo) {
 }
 
 void TMonitorThread::EndAllJobs() {
+  endedJobsNote_.clear();
   for (int j = 0; j < JobCount; ++j) {
     const TJobRecord& r = JobRecords[static_cast<size_t>(j)];
-    if (jobs_[static_cast<size_t>(j)] && (flags_[static_cast<size_t>(j)] || r.State != Entry_St))
-      jobs_[static_cast<size_t>(j)]->Abandon();
+    TCommJob* job = jobs_[static_cast<size_t>(j)].get();
+    if (!job || (!flags_[static_cast<size_t>(j)] && r.State == Entry_St)) continue;
+    if (const std::string note = job->LeftBehind(); !note.empty())
+      endedJobsNote_ += (endedJobsNote_.empty() ? "" : "\n\n") + note;
+    job->Abandon();
   }
   for (int j = 0; j < JobCount; ++j) SetJobFlag(j, false);
   ResetJobTable();
@@ -258,10 +262,10 @@ bool TMonitorThread::OpenSerialLink(bool forJob, bool apply) {
   if (forJob) trans_->SetPreviousLineSettings(trans_->LineSettings());
   if (apply) trans_->ApplyCommSettings();
   if (line.IsOpen()) return true;
-  bool open = line.Open();
+  bool open = trans_->OpenSerialLine();
   if (!open) {
     line.Close();
-    open = line.Open();
+    open = trans_->OpenSerialLine();
   }
   if (!open) {
     if (forJob) trans_->CloseComPort();

@@ -104,6 +104,7 @@ public:
   // loaded machine may take several seconds to start it).
   static constexpr int SimulatorStartMs = 10000;
   void AwaitSimulator() override;
+  std::string EndedJobsNote() const override { return endedJobsNote_; }
   void SetServiceJob(bool on) { SetJobFlag(ServiceJobNo, on); }
   void SetJobOperation(int32_t operation) { JobOperation = operation; }
 
@@ -338,5 +339,6 @@ private:
   QTimer runTimer_;
   QTimer answerTimer_;  // a round at once after an answer
   bool inRound_ = false;
-  uint64_t flushCount_ = 0;  // counts flushes, so a reply handler's flush is seen
+  uint64_t flushCount_ = 0;    // counts flushes, so a reply handler's flush is seen
+  std::string endedJobsNote_;  // what the jobs the last EndAllJobs ended leave behind
 };

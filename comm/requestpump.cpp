@@ -10,6 +10,7 @@
 #include "language.h"
 #include "monitorthread.h"
 #include "quemanager.h"
+#include "servicejob.h"
 #include "transfer.h"
 
 namespace {
@@ -61,7 +62,7 @@ void TMonitorThread::PumpQueue() {
 
 bool TMonitorThread::HoldHeadRequest(TCodeFormat* head) {
   if (main_.ModelTag() != "VK7A" || FirmwareVersion != HeldFirmwareVersion || ActiveJob != ServiceJobNo ||
-      JobRecords[ServiceJobNo].Step != GetUploadCodeSize_St)
+      JobOperation != TServiceJob::ControllerInfo || JobRecords[ServiceJobNo].Step != GetUploadCodeSize_St)
     return false;
   for (int label : HeldInfoLabels) windows_.SetInfoLabelEnabled(label, false);
   JobRecords[ServiceJobNo].State = GetComInfo_St;
@@ -82,8 +83,11 @@ void TMonitorThread::DispatchReply() {
   TCodeFormat* head = queue_.GetItem(0);
   if (!head) return;
   if (head->Error) {
-    ErrorDetail = Translate("Error to ") + Translate(head->IsRead ? "read" : "write") + Translate("the address:") +
-                  std::to_string(head->Address);
+    const std::string address = std::to_string(head->Address);
+    if (head->IsRead)
+      ErrorDetail = TranslateArgs("QZ refused to read the address %1", {address});
+    else
+      ErrorDetail = TranslateArgs("QZ refused to write the address %1", {address});
     ReleaseRequest(head);
     if (IsCommJob(ActiveJob)) JobRecords[static_cast<size_t>(ActiveJob)].State = Error_St;
     return;

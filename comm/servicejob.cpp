@@ -78,14 +78,24 @@ bool TServiceJob::RunState(int state) {
       Windows().SetInfoLabelText(ComInfoLabel, ComInfoText(t.Settings()));
       rec.State = GetStationNo_St;
       return true;
-    case Interrupt_St:
+    case Interrupt_St: {
+      const TRunRefusal refusal = runRefusal_;
+      runRefusal_ = TRunRefusal::None;
       CloseLinkUnlessMonitoring();
       RestoreTimeout();
       CloseJobWindows();
       if (Windows().HasDetectWindow()) Windows().CloseDetectWindow();
       Finish();
+      // A remote command's run reports to its client.
+      if (!RemoteCommandPending()) {
+        if (refusal == TRunRefusal::NoProgram)
+          Message("QZ holds no program to run");
+        else if (refusal == TRunRefusal::NotStarted)
+          Message("O100 did not start: QZ Information shows the state of QZ");
+      }
       ResumeStoppedMonitoring();
       return true;
+    }
     case Exit_St:
       if (IsNetworkOperation(t.JobOperation) && networkStarted_ && !NetworkEnding())
         return true;  // a pause before the message
@@ -108,6 +118,7 @@ bool TServiceJob::RunState(int state) {
 void TServiceJob::SetUp() {
   TMonitorThread& t = Thread();
   TJobRecord& rec = Record();
+  runRefusal_ = TRunRefusal::None;
   if (StopMonitoringFirst() || !t.OpenLink() || !Running()) return;
   t.PasswordRegister = FirstPasswordEntry;
   if (!timeoutSaved_) {
@@ -154,7 +165,7 @@ void TServiceJob::FirmwareVersionRead(uint16_t word) {
       rec.State = GetIssuedDate_St;
       return;
     case RunO100:
-      rec.State = RunProg_St;
+      rec.State = GetUploadCodeSize_St;  // a controller without a program runs nothing
       return;
     case StopO100:
       rec.State = StopProg_St;
@@ -190,6 +201,15 @@ void TServiceJob::Reply(int step, TCodeFormat& answer) {
     case ResetO100ErrNo_St:
       rec.State = Exit_St;
       return;
+    case GetUploadCodeSize_St:
+      if (t.JobOperation != RunO100) break;  // the information sequence's
+      if (RegisterValue(copy) == 0) {
+        runRefusal_ = TRunRefusal::NoProgram;
+        rec.State = Interrupt_St;
+      } else {
+        rec.State = RunProg_St;
+      }
+      return;
     case RunProg_St:
     case StopProg_St:
       t.LastStep = step;
@@ -204,10 +224,10 @@ void TServiceJob::Reply(int step, TCodeFormat& answer) {
       rec.State = static_cast<size_t>(t.MonRegIndex) < t.MonRegRequests.size() ? WriteRegDataToQZ_St : Exit_St;
       return;
     default:
-      if (InfoReply(step, copy) || BlockReply(step, copy) || NetworkReply(step, copy)) return;
-      rec.State = Interrupt_St;
-      return;
+      break;
   }
+  if (InfoReply(step, copy) || BlockReply(step, copy) || NetworkReply(step, copy)) return;
+  rec.State = Interrupt_St;
 }
 
 void TServiceJob::ProgramStateReply(bool ready) {
@@ -215,12 +235,15 @@ void TServiceJob::ProgramStateReply(bool ready) {
   TJobRecord& rec = Record();
   // The ready relay is set while O100 stands still.
   const bool reached = t.LastStep == StopProg_St ? ready : !ready;
-  if (reached)
+  if (reached) {
     rec.State = Exit_St;
-  else if (NowMs() - programWaitStart_ > ProgramStateWaitMs)
-    rec.State = Interrupt_St;  // the program never got there (no program, an error)
-  else
+  } else if (NowMs() - programWaitStart_ > ProgramStateWaitMs) {
+    // The program never got there (an error, the run switch).
+    if (t.LastStep == RunProg_St) runRefusal_ = TRunRefusal::NotStarted;
+    rec.State = Interrupt_St;
+  } else {
     rec.State = CheckProgStatus_St;
+  }
 }
 
 void TServiceJob::NothingToSend(int step) {
@@ -261,6 +284,7 @@ void TServiceJob::Finish() {
 }
 
 void TServiceJob::Abandoned() {
+  runRefusal_ = TRunRefusal::None;
   RestoreTimeout();
   CloseJobWindows();
   networkStarted_ = false;

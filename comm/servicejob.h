@@ -12,7 +12,9 @@
 //   14-22   the network module (station 254) and its servo drives: All Scan,
 //           module information, drive information, all servos on / off,
 //           all error reset, one servo on / off, one error reset
-//   25, 26  run / stop O100, waiting until the ready relay says so
+//   25, 26  run / stop O100, waiting until the ready relay says so; a run
+//           first reads the code size and starts nothing on a controller
+//           without a program
 //   27      register writes: the records the starter put in the thread's
 //           MonRegRequests (the remote command server, a window that must
 //           write once more after monitoring stopped)
@@ -104,6 +106,8 @@ private:
   void CloseJobWindows();
   bool InfoReply(int step, const TCodeFormat& answer);
   void ProgramStateReply(bool ready);
+  // Why a run ended without O100 running, said at the job's end.
+  enum class TRunRefusal { None, NoProgram, NotStarted };
 
   // Device block transfers (servicenetwork.cpp).
   void ResetTransferFields();
@@ -136,4 +140,5 @@ private:
   bool endingPaused_ = false;
   bool processWindowShown_ = false;
   int64_t programWaitStart_ = 0;
+  TRunRefusal runRefusal_ = TRunRefusal::None;
 };

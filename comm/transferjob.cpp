@@ -32,6 +32,7 @@ void TTransferJob::ResetPasswordState() {
   passwordReleased_ = false;
   pepReleased_ = false;
   relocking_ = false;
+  passwordEnd_ = TPasswordEnd::None;
 }
 
 bool TTransferJob::PasswordReply(int step) {
@@ -90,9 +91,13 @@ bool TTransferJob::PasswordReply(int step) {
 int TTransferJob::LockedStatus(bool pep) {
   if (Thread().LastStep == (pep ? UnlockPepPassword_St : UnlockPassword_St)) {
     Message("Input Wrong Password!!");
+    passwordEnd_ = TPasswordEnd::Refused;
     return Interrupt_St;
   }
-  if (!Windows().EnterPassword(pep)) return Interrupt_St;
+  if (!Windows().EnterPassword(pep)) {
+    passwordEnd_ = TPasswordEnd::Cancelled;
+    return Interrupt_St;
+  }
   return pep ? UnlockPepPassword_St : UnlockPassword_St;
 }
 
@@ -118,6 +123,7 @@ void TTransferJob::EndTransfer() {
   passwordReleased_ = false;
   pepReleased_ = false;
   relocking_ = false;
+  passwordEnd_ = TPasswordEnd::None;
 }
 
 void TTransferJob::ResumeMonitoringIfOn() {
@@ -130,6 +136,7 @@ void TTransferJob::Abandoned() {
   passwordReleased_ = false;
   pepReleased_ = false;
   relocking_ = false;
+  passwordEnd_ = TPasswordEnd::None;
 }
 
 bool TTransferJob::EntryAfterDetectCancel() {

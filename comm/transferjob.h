@@ -33,6 +33,13 @@ protected:
   // user is told and the job fails; else the user is asked for the
   // password (Cancel fails the job). Returns the next state.
   int LockedStatus(bool pep);
+  // How the password entry ended the job, so that its end says it once.
+  enum class TPasswordEnd {
+    None,       // the job did not end at a password
+    Cancelled,  // the user cancelled the password dialog: nothing was moved
+    Refused,    // the controller refused the password; the user has been told
+  };
+  TPasswordEnd PasswordEnd() const { return passwordEnd_; }
   // The CAM area (chart count x round count x 4 words and one more) ends
   // with the last register of page 3: its page, its first register in the
   // code window and the size of its first block.
@@ -51,7 +58,7 @@ protected:
   // awaited). True when the job must go on before it can end.
   bool RelockBeforeEnd();
   // The link closed unless monitoring runs, the job ended, the progress
-  // window closed, the password words zeroed.
+  // window closed, the password words zeroed (and PasswordEnd forgotten).
   void EndTransfer();
   void ResumeMonitoringIfOn();
   // The transport or ClearAllJobs ended the job.
@@ -63,4 +70,5 @@ protected:
   bool passwordReleased_ = false;
   bool pepReleased_ = false;
   bool relocking_ = false;
+  TPasswordEnd passwordEnd_ = TPasswordEnd::None;
 };

@@ -384,10 +384,14 @@ bool TUploadJob::HoldsNoProgram() const { return Options().Program && uploadWord
 
 void TUploadJob::Interrupt() {
   if (RelockBeforeEnd()) return;
+  const TPasswordEnd password = PasswordEnd();
   EndTransfer();
   KeepProjectModel();
   if (Windows().HasDetectWindow()) Windows().SetDetectResultOk();
-  Message("Transfer Fail");
+  if (password == TPasswordEnd::Cancelled)
+    Message("Transfer cancelled: nothing was read from QZ, the open project is kept");
+  else if (password != TPasswordEnd::Refused)  // a refused password has been said once
+    Message("Transfer Fail");
   ResumeMonitoringIfOn();
 }
 

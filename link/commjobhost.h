@@ -37,6 +37,11 @@ public:
   // A simulator program has just been started: the link gives it a few
   // seconds to listen before a refused connection counts as a failure.
   virtual void AwaitSimulator() = 0;
+  // What the jobs the last clearing ended leave behind that the user must
+  // know besides the link's own message (a download cut half way: what the
+  // controller may hold now), translated; empty when nothing. The link
+  // reads it after it has cleared the jobs of a failed link.
+  virtual std::string EndedJobsNote() const = 0;
 
   // Main window and job windows.
   // Monitoring display back to stopped: monitoring button released, monitor

@@ -25,6 +25,7 @@ public:
   uint16_t GetJobWord(int) const override { return 0; }
   void SetBaudRateJob(bool) override {}
   void AwaitSimulator() override {}
+  std::string EndedJobsNote() const override { return {}; }
   void StopMonitoringDisplay() override {}
   void ReleaseMonitorButtons() override {}
   void CloseWaitWindows() override {}
@@ -107,6 +108,12 @@ bool TTransData::IsTcp() const { return info_.IsTcp(); }
 
 void TTransData::ShowMessage(const std::string& text) { jobs_->ShowMessage(Translate(text)); }
 
+void TTransData::ShowFailure(const std::string& message) {
+  std::string text = Translate(message);
+  if (const std::string note = jobs_->EndedJobsNote(); !note.empty()) text += "\n\n" + note;
+  jobs_->ShowMessage(text);
+}
+
 // ---------------------------------------------------------------- whose answer
 
 TTransData::TAnswerShape TTransData::ShapeOf(uint8_t station, uint8_t function, uint16_t address,
@@ -188,7 +195,7 @@ void TTransData::SendRequest(uint16_t address, uint16_t countOrValue, uint8_t fu
     timer_->Start();
   } else {
     resendFrame_ = frame;
-    bool sent = line_->IsOpen() || line_->Open();
+    bool sent = OpenSerialLine();
     if (sent) {
       line_->FlushOutput();
       sent = line_->Write(frame);
@@ -220,9 +227,16 @@ void TTransData::SetComPort(int comPort) {
 
 void TTransData::ApplyCommSettings() { line_->SetSettings(info_.LineSettings()); }
 
+bool TTransData::OpenSerialLine() {
+  if (line_->IsOpen()) return true;
+  if (!line_->Open()) return false;
+  line_->FlushInput();
+  return true;
+}
+
 bool TTransData::OpenComPort() {
   if (!line_->IsOpen()) {
-    if (!line_->Open()) {
+    if (!OpenSerialLine()) {
       CloseComPort();
       ShowMessage("Com port has been occupied or does not exist!!");
       return false;
@@ -497,7 +511,7 @@ void TTransData::FailSerial(const std::string& message) {
   linkEstablished_ = false;
   CloseComPort();
   jobs_->CloseWaitWindows();
-  ShowMessage(message);
+  ShowFailure(message);
 }
 
 std::string TTransData::TcpFailureMessage() const {
@@ -510,7 +524,7 @@ void TTransData::FailTcp(const std::string& message) {
   CloseSocket();
   jobs_->ClearJobFlags();
   jobs_->CloseWaitWindows();
-  ShowMessage(message);
+  ShowFailure(message);
   jobs_->ReleaseMonitorButtons();
 }
 

@@ -87,6 +87,12 @@ public:
   TLineSettings LineSettings() const { return line_->Settings(); }
   void SetLineSettings(const TLineSettings& s) { line_->SetSettings(s); }
   bool IsComPortOpen() const { return line_->IsOpen(); }
+  // Opens the serial port (true when it is open) and drops what waits in
+  // it: nothing a port holds when it opens answers a request of this link.
+  // Answers still on their way when the port was closed (a line that
+  // stalled and came back, a converter that kept them) would otherwise be
+  // taken for the answers of the next requests.
+  bool OpenSerialLine();
   // Opens the port when closed; false (message shown, port closed) when it
   // cannot be opened.
   bool OpenComPort();
@@ -161,6 +167,9 @@ private:
   bool IsTcp() const;
   // A message box with the text translated.
   void ShowMessage(const std::string& text);
+  // The message of a failed link (translated here), with what the jobs it
+  // ended leave behind.
+  void ShowFailure(const std::string& message);
   // The assembled frame (its check without a request) answers an earlier
   // frame, not the request in flight: it is dropped and the request goes on
   // waiting.

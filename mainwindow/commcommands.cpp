@@ -377,7 +377,7 @@ void TCommCommands::dxBarLargeButton_CopyFlashToSRAMClick() {
 }
 
 // M1072 written through the monitoring job: with the next round while it
-// monitors, else in a one-shot round that reads only D1000.
+// monitors, else in a one-shot round that reads only D1000 (Stop O100).
 void TCommCommands::SetMonitorWrite(const char* device, int value) {
   TCodeFormat* write = s_.generator.GenWriteDevCode(device, value, "bit");
   if (!write) return;
@@ -394,7 +394,19 @@ void TCommCommands::SetMonitorWrite(const char* device, int value) {
   s_.thread.SetMonitoring(true);
 }
 
-void TCommCommands::dxBarLargeButton_O100RunClick() { SetMonitorWrite("M1072", 1); }
+void TCommCommands::dxBarLargeButton_O100RunClick() {
+  // While monitoring the write goes with the next round, and the status bar
+  // shows O100 running.
+  if (s_.thread.IsMonitoring()) {
+    SetMonitorWrite("M1072", 1);
+    return;
+  }
+  // Else the service job runs it: it reads the code size first and says so
+  // when QZ holds no program, or when O100 does not start.
+  s_.thread.ClearAllJobs();
+  s_.thread.SetJobOperation(TServiceJob::RunO100);
+  s_.thread.SetServiceJob(true);
+}
 
 void TCommCommands::dxBarLargeButton_O100StopClick() { SetMonitorWrite("M1072", 0); }
 

@@ -197,7 +197,7 @@ TEST_F(Download, AWrongPasswordFailsAndLocksTheReleasedEntriesAgain) {
   controller.SetPassword(0xBA01, "ab12cd34");
   windows.passwords = {"wrong123"};
   ASSERT_TRUE(RunJob(DownloadJobNo));
-  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Input Wrong Password!!", "Transfer Fail"}));
+  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Input Wrong Password!!"}));  // said once
   EXPECT_EQ(controller.Requests(UnlockPassword_St).front()->values,
             (std::vector<uint16_t>{PackPassword("wrong123")[0], PackPassword("wrong123")[1],
                                    PackPassword("wrong123")[2], PackPassword("wrong123")[3]}));
@@ -219,7 +219,7 @@ TEST_F(Download, AWrongPasswordFailsAndLocksTheReleasedEntriesAgain) {
   windows.events.clear();
   windows.passwords = {""};
   ASSERT_TRUE(RunJob(DownloadJobNo));
-  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Fail"}));
+  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer cancelled: nothing was sent to QZ"}));
   EXPECT_EQ(std::count(windows.events.begin(), windows.events.end(), "password"), 1);
 }
 
@@ -313,9 +313,11 @@ TEST_F(Download, ControllerAndModelErrorsEndWithTheirMessages) {
     return std::nullopt;
   };
   ASSERT_TRUE(RunJob(DownloadJobNo));
-  EXPECT_EQ(windows.messages,
-            (std::vector<std::string>{"Communication Error at GenWriteToPLCCode_St\n\nError to writethe address:49216",
-                                      "Transfer Fail"}));
+  EXPECT_EQ(
+      windows.messages,
+      (std::vector<std::string>{
+          "Communication Error during Download Program (GenWriteToPLCCode_St)\n\nQZ refused to write the address 49216",
+          "Transfer Fail"}));
   EXPECT_EQ(controller.Requests(LockPWStatus_St).size(), 4u);
   EXPECT_GE(main.activations, 2);
   EXPECT_EQ(gen.PoolSize(), 10u);

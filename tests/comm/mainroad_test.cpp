@@ -214,7 +214,7 @@ TEST_F(Road, AWrongPasswordLeavesTheProgramAndTheRightOneCompletes) {
     RunTransferJob(*thread, DownloadJobNo);
     EXPECT_EQ(typer.kinds, (std::vector<TPasswordKind>{TPasswordKind::Controller}));
   }
-  EXPECT_EQ(dialogs.messages, (std::vector<std::string>{"Input Wrong Password!!", "Transfer Fail"}));
+  EXPECT_EQ(dialogs.messages, (std::vector<std::string>{"Input Wrong Password!!"}));  // said once
   const auto after = Ops({"r:0xBA0B:1", "r:" + A("D1003") + ":1", "r:0xBA00:1"});
   EXPECT_EQ(after.at(1), before);                       // the program is untouched
   EXPECT_EQ(Values(after.at(2)), std::vector<int>{0});  // locked again
@@ -267,7 +267,10 @@ TEST_F(Road, AConnectionLostAfterTheThirdCodeBlockFailsOnceAndTheNextDownloadCom
   qputenv("QZ_SIMULATOR_PORT", QByteArray::number(proxy.serverPort()));
   RunTransferJob(*thread, DownloadJobNo);
   EXPECT_EQ(blocks, 3);
-  EXPECT_EQ(dialogs.messages, (std::vector<std::string>{"Error connecting to simulator!!"}));
+  // The program was half written: the user is told so with the failure.
+  EXPECT_EQ(dialogs.messages,
+            (std::vector<std::string>{"Error connecting to simulator!!\n\nTransfer stopped: QZ may hold an incomplete "
+                                      "program. Download the program again."}));
   EXPECT_FALSE(dialogs.ProgressForm().isVisible());
   EXPECT_FALSE(thread->AnyJobFlag());
   EXPECT_EQ(thread->ActiveJob, NoActiveJob);
@@ -323,9 +326,11 @@ TEST_F(Road, OverASerialBridgeTheProgramGoesDownAndComesBack) {
   watch.start(5);
   RunTransferJob(*thread, DownloadJobNo);
   watch.stop();
-  // The transport says what went wrong, once.
+  // The transport says what went wrong, once, and what the controller may hold.
   ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_TRUE(dialogs.messages[0] == "Line Error" || dialogs.messages[0] == "Time out!!") << dialogs.messages[0];
+  const std::string note = "\n\nTransfer stopped: QZ may hold an incomplete program. Download the program again.";
+  EXPECT_TRUE(dialogs.messages[0] == "Line Error" + note || dialogs.messages[0] == "Time out!!" + note)
+      << dialogs.messages[0];
   EXPECT_FALSE(thread->AnyJobFlag());
   EXPECT_FALSE(dialogs.ProgressForm().isVisible());
   EXPECT_FALSE(thread->TransData()->IsComPortOpen());

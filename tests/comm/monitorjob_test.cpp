@@ -196,7 +196,9 @@ TEST(MonitorJob, AnErrorAnswerEndsMonitoringWithTheStepName) {
   f.thread->SetMonitoring(true);
   ASSERT_TRUE(WaitFor([&] { return !f.thread->IsMonitoring(); }));
   ASSERT_EQ(f.windows.messages.size(), 1u);
-  EXPECT_EQ(f.windows.messages[0].rfind("Communication Error at PopReadCodeBuf_St\n\nError to read", 0), 0u)
+  EXPECT_EQ(f.windows.messages[0].rfind(
+                "Communication Error during Monitoring (PopReadCodeBuf_St)\n\nQZ refused to read the address ", 0),
+            0u)
       << f.windows.messages[0];
   EXPECT_GE(f.main.monitoringDisplayStops, 1);
   EXPECT_TRUE(f.queue.IsMonitorWriteEmpty());

@@ -139,9 +139,11 @@ TEST(Peers, AnExceptionAnswerNamesTheStepAndTheAddress) {
   TcpFixture f(server.Port());
   StepsJob job(f, {CheckModelName_St});
   ASSERT_TRUE(job.Run());
-  EXPECT_EQ(f.windows.messages,
-            (std::vector<std::string>{"Communication Error at CheckModelName_St\n\nError to readthe address:5215",
-                                      "Transfer Fail"}));
+  EXPECT_EQ(
+      f.windows.messages,
+      (std::vector<std::string>{
+          "Communication Error during Download Program (CheckModelName_St)\n\nQZ refused to read the address 5215",
+          "Transfer Fail"}));
   EXPECT_TRUE(job.Interrupted());
   EXPECT_TRUE(job.answers.empty());
   EXPECT_EQ(f.gen.PoolSize(), 10u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "commtestutil.h"
+#include "servicejob.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ TEST_F(Pump, ResponseTimeOuts) {
 TEST_F(Pump, UploadSizeReadIsHeldForTheOldK7AFirmware) {
   main.model = "VK7A";
   thread->FirmwareVersion = 0x13;
+  thread->JobOperation = TServiceJob::ControllerInfo;
   const size_t pool = gen.PoolSize();
   Send(gen.GenReadRegsCode(0xBA0B, 1), GetUploadCodeSize_St);
   EXPECT_TRUE(line->writes.empty());
@@ -91,6 +93,13 @@ TEST_F(Pump, UploadSizeReadIsHeldForTheOldK7AFirmware) {
   main.model = "VK7B";
   Send(gen.GenReadRegsCode(0xBA0B, 1), GetUploadCodeSize_St);
   EXPECT_EQ(line->writes.size(), 1u);
+  thread->FlushRequestQueue();
+
+  // Only the information sequence is held: Run O100 reads the code size.
+  main.model = "VK7A";
+  thread->JobOperation = TServiceJob::RunO100;
+  Send(gen.GenReadRegsCode(0xBA0B, 1), GetUploadCodeSize_St);
+  EXPECT_EQ(line->writes.size(), 2u);
 }
 
 TEST_F(Pump, AnswersGoToTheJobAndErrorAnswersToErrorSt) {
@@ -106,11 +115,11 @@ TEST_F(Pump, AnswersGoToTheJobAndErrorAnswersToErrorSt) {
   EXPECT_TRUE(queue.IsEmpty());
   EXPECT_EQ(gen.PoolSize(), pool);
 
-  // An exception answer: the detail joins its parts without blanks.
+  // An exception answer: the detail names the address refused.
   Send(gen.GenReadCode("D1119", 1), CheckModelName_St);
   Answer({0x83, 0x02});
   thread->PumpQueue();
-  EXPECT_EQ(thread->ErrorDetail, "Error to readthe address:5215");
+  EXPECT_EQ(thread->ErrorDetail, "QZ refused to read the address 5215");
   EXPECT_EQ(thread->Record(ServiceJobNo).State, Error_St);
   EXPECT_EQ(thread->Record(ServiceJobNo).Step, CheckModelName_St);
   EXPECT_TRUE(queue.IsEmpty());
@@ -118,7 +127,7 @@ TEST_F(Pump, AnswersGoToTheJobAndErrorAnswersToErrorSt) {
   Send(gen.GenWriteRegCode(0xBA09, 8), CopySramToFlash_St);
   Answer({0x86, 0x03});
   thread->PumpQueue();
-  EXPECT_EQ(thread->ErrorDetail, "Error to writethe address:47625");
+  EXPECT_EQ(thread->ErrorDetail, "QZ refused to write the address 47625");
   EXPECT_EQ(gen.PoolSize(), pool);
 }
 

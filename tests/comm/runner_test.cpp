@@ -128,10 +128,11 @@ TEST_F(Runner, GenericStatesAndTheCommunicationErrorMessage) {
 
   rec.State = Error_St;
   rec.Step = CheckModelName_St;
-  thread->ErrorDetail = "Error to readthe address:5215";
+  thread->ErrorDetail = "QZ refused to read the address 5215";
   job.Run();
   ASSERT_EQ(windows.messages.size(), 1u);
-  EXPECT_EQ(windows.messages[0], "Communication Error at CheckModelName_St\n\nError to readthe address:5215");
+  EXPECT_EQ(windows.messages[0],
+            "Communication Error during Password Setting (CheckModelName_St)\n\nQZ refused to read the address 5215");
   EXPECT_EQ(rec.State, Interrupt_St);
 
   job.Run();  // Interrupt_St ends the job

@@ -135,12 +135,13 @@ TEST(ServiceJob, CopiesUseThreeSecondsThenTheUsersTimeOutIsBack) {
   };
   ASSERT_TRUE(f.RunJob(ServiceJobNo, Op::CopySramToFlash));
   ASSERT_EQ(f.windows.messages.size(), 1u);
-  EXPECT_EQ(f.windows.messages[0].rfind("Communication Error at CopySramToFlash_St", 0), 0u);
+  EXPECT_EQ(f.windows.messages[0].rfind("Communication Error during Copy SRAM to Flash (CopySramToFlash_St)", 0), 0u);
   EXPECT_EQ(f.info.TimeOutSec, 4);
 }
 
 TEST(ServiceJob, RunAndStopWaitForTheReadyRelay) {
   JobFixture f;
+  f.controller.regs[0xBA0B] = 10;  // a program of ten words
   // O100 runs already: one read.
   f.controller.coils[Addr("M1952")] = false;
   ASSERT_TRUE(f.RunJob(ServiceJobNo, Op::RunO100));
@@ -157,6 +158,31 @@ TEST(ServiceJob, RunAndStopWaitForTheReadyRelay) {
   EXPECT_FALSE(f.controller.Coil(Addr("M1072")));
   EXPECT_EQ(reads, 3);
   EXPECT_TRUE(f.windows.messages.empty());
+}
+
+TEST(ServiceJob, ARunSaysWhyO100DoesNotRun) {
+  // No program (also on a K7A whose firmware word holds the code size back
+  // from the information dialog): the run bit is not written.
+  for (uint16_t firmware : {0x14, 0x13}) {
+    JobFixture f;
+    f.controller.regs[0xBA11] = firmware;
+    f.controller.regs[0xBA0B] = 0;
+    ASSERT_TRUE(f.RunJob(ServiceJobNo, Op::RunO100));
+    EXPECT_EQ(f.windows.messages, std::vector<std::string>{"QZ holds no program to run"}) << firmware;
+    EXPECT_EQ(f.controller.Requests(GetUploadCodeSize_St).size(), 1u);
+    EXPECT_TRUE(f.controller.Requests(RunProg_St).empty());
+    EXPECT_FALSE(f.controller.Coil(Addr("M1072")));
+    EXPECT_FALSE(f.thread->Job(ServiceJobNo)->LastRunSucceeded());
+  }
+  // A program that does not start (the ready relay stays set).
+  JobFixture f;
+  f.controller.regs[0xBA0B] = 10;
+  f.controller.coils[Addr("M1952")] = true;
+  ASSERT_TRUE(f.RunJob(ServiceJobNo, Op::RunO100));
+  EXPECT_TRUE(f.controller.Coil(Addr("M1072")));
+  EXPECT_GT(f.controller.Requests(CheckProgStatus_St).size(), 1u);
+  EXPECT_EQ(f.windows.messages, std::vector<std::string>{"O100 did not start: QZ Information shows the state of QZ"});
+  EXPECT_FALSE(f.thread->Job(ServiceJobNo)->LastRunSucceeded());
 }
 
 TEST(ServiceJob, RegisterWritesTakeTheRecordsTheStarterGives) {
@@ -257,7 +283,9 @@ TEST_F(BlockTransfers, AFailedTransferClosesTheWaitWindowAndEnablesTheMainWindow
   EXPECT_EQ(f.main.mainEnabled, (std::vector<bool>{false, true}));
   EXPECT_GE(f.windows.waitCloses, 1);
   ASSERT_EQ(f.windows.messages.size(), 1u);
-  EXPECT_EQ(f.windows.messages[0].rfind("Communication Error at ReadBitDevFromQZ_St", 0), 0u);
+  EXPECT_EQ(
+      f.windows.messages[0].rfind("Communication Error during Read from QZ Device Register (ReadBitDevFromQZ_St)", 0),
+      0u);
 }
 
 // The network module answers at station 254 behind a controller at station 1.

@@ -60,7 +60,7 @@ TEST_P(MonitoringAroundATransfer, MonitoringStoppedForTheTransferGoesOn) {
 INSTANTIATE_TEST_SUITE_P(Transfers, MonitoringAroundATransfer,
                          ::testing::Values(ResumeCase{"read_while_monitoring", true, false, "Reading complete!", 1},
                                            ResumeCase{"error_answer_while_monitoring", true, true,
-                                                      "Communication Error at ", 1},
+                                                      "Communication Error during ", 1},
                                            ResumeCase{"read_without_monitoring", false, false, "Reading complete!", 0}),
                          [](const ::testing::TestParamInfo<ResumeCase>& info) { return info.param.name; });
 

@@ -307,7 +307,7 @@ TEST_F(Upload, AWrongPasswordFailsAndLocksAgain) {
   controller.SetPassword(0xBA01, "abcd");
   windows.passwords = {"abce"};
   ASSERT_TRUE(RunJob(UploadJobNo));
-  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Input Wrong Password!!", "Transfer Fail"}));
+  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Input Wrong Password!!"}));  // said once
   EXPECT_TRUE(controller.Requests(GenReadFromPLCCode_St).empty());
   EXPECT_EQ(controller.Requests(LockPWStatus_St).size(), 4u);
   EXPECT_EQ(controller.Reg(0xBA08), 0xFFFF);

@@ -131,6 +131,7 @@ public:
   uint16_t GetJobWord(int index) const override { return index == BaudRateJobStepWord ? baudJobStep : 0; }
   void SetBaudRateJob(bool on) override { baudJobRequests.push_back(on); }
   void AwaitSimulator() override { ++simulatorAwaits; }
+  std::string EndedJobsNote() const override { return endedJobsNote; }
   void StopMonitoringDisplay() override {
     ++monitorStops;
     monitoring = false;
@@ -165,6 +166,7 @@ public:
   }
 
   TTransData* transport = nullptr;
+  std::string endedJobsNote;
   bool jobsRunning = true;
   bool monitoring = false;
   bool baudJob = false;

@@ -191,6 +191,25 @@ TEST_F(SerialTransport, EstablishedLineResendsThreeTimesThenTimeOut) {
   EXPECT_FALSE(timer->active);
 }
 
+TEST_F(SerialTransport, ATimeOutSaysWhatTheEndedJobsLeaveAndItsLateAnswersReachNoLaterRequest) {
+  Establish();
+  SendRead();
+  jobs.endedJobsNote = "QZ may hold half a program.";
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(timer->Fire());
+  EXPECT_EQ(jobs.messages, std::vector<std::string>{"Time out!!\n\nQZ may hold half a program."});
+  ASSERT_FALSE(line->open);
+  Finish();
+  // The line comes back: the answers to the four frames wait in the closed
+  // port. The next request, after the port has opened again, gets its own.
+  for (int i = 0; i < 4; ++i) line->input += AnswerFrame({1, 3, 4, 0, 7, 0, 8});
+  TCodeFormat* next = SendRead();
+  EXPECT_TRUE(line->open);
+  EXPECT_EQ(next->ResponseReady, 0);
+  line->Deliver(AnswerFrame({1, 3, 4, 0, 1, 0, 9}));
+  EXPECT_EQ(next->ResponseReady, 1);
+  EXPECT_EQ(next->Data[5], 9);
+}
+
 TEST_F(SerialTransport, AnswerAfterATimeOutResendIsTaken) {
   Establish();
   TCodeFormat* c = SendRead();

@@ -37,6 +37,7 @@
 #include "quemanager.h"
 #include "qzinfoform.h"
 #include "serialports.h"
+#include "servicejob.h"
 #include "syneditorform.h"
 #include "transferform.h"
 
@@ -260,10 +261,9 @@ TEST_F(CommCommands, EachCommandSetsItsOperationAndJob) {
   EXPECT_TRUE(starts.empty());
 }
 
-TEST_F(CommCommands, RunO100WhileNotMonitoringReadsOnlyD1000) {
+TEST_F(CommCommands, RunO100WhileNotMonitoringIsTheServiceJobsRunStopO100ReadsOnlyD1000) {
   TEBarMDIDemoMainForm& w = Start(true);
-  // The monitoring job keeps its flag for the check: a stand-in that does
-  // nothing yet.
+  // The jobs keep their flags for the check: stand-ins that do nothing yet.
   class Holding : public TCommJob {
   public:
     using TCommJob::TCommJob;
@@ -273,13 +273,23 @@ TEST_F(CommCommands, RunO100WhileNotMonitoringReadsOnlyD1000) {
     void Reply(int, TCodeFormat& a) override { Release(a); }
   };
   w.Thread().InstallJob(std::make_unique<Holding>(w.Thread(), MonitorJobNo));
+  w.Thread().InstallJob(std::make_unique<Holding>(w.Thread(), ServiceJobNo));
+  // Run O100 is the service job's run, which checks for a program first.
   Act(w, "dxBarLargeButton_O100Run")->trigger();
+  EXPECT_TRUE(w.Thread().JobFlag(ServiceJobNo));
+  EXPECT_EQ(w.Thread().JobOperation, TServiceJob::RunO100);
+  EXPECT_FALSE(w.Thread().IsMonitoring());
+  EXPECT_TRUE(w.Queue().IsMonitorWriteEmpty());
+  w.Thread().ClearAllJobs();
+  // Stop O100 goes through a monitoring round of D1000 alone.
+  Act(w, "dxBarLargeButton_O100Stop")->trigger();
   EXPECT_TRUE(w.Thread().IsMonitoring());
   EXPECT_EQ(w.MonitorBuffer().ExclusiveDevices, std::vector<std::string>{"D1000"});
   EXPECT_FALSE(w.Queue().IsMonitorWriteEmpty());
   EXPECT_FALSE(Act(w, "dxBarLargeButton_STMonitoring")->isChecked());
-  // While monitoring, Stop O100 only queues its write.
-  Act(w, "dxBarLargeButton_O100Stop")->trigger();
+  // While monitoring, Run O100 only queues its write.
+  Act(w, "dxBarLargeButton_O100Run")->trigger();
+  EXPECT_FALSE(w.Thread().JobFlag(ServiceJobNo));
   EXPECT_EQ(w.MonitorBuffer().ExclusiveDevices, std::vector<std::string>{"D1000"});
   int writes = 0;
   while (TCodeFormat* code = w.Queue().PopMonitorWrite()) {

@@ -105,7 +105,7 @@ std::vector<Ending> MonitoringEndings() {
        [](TEBarMDIDemoMainForm& w, FaultProxy&) { Act(w, "dxBarLargeButton_SPMonitoring")->trigger(); }, ""},
       {"the link lost", [](TEBarMDIDemoMainForm&, FaultProxy& p) { p.Drop(); }, "Error connecting to simulator!!"},
       {"an exception answer", [](TEBarMDIDemoMainForm&, FaultProxy& p) { p.SetMode(FaultProxy::Exception); },
-       "Communication Error at "},
+       "Communication Error during Monitoring ("},
       {"no answer", [](TEBarMDIDemoMainForm&, FaultProxy& p) { p.SetMode(FaultProxy::Silent); },
        "Error connecting to simulator!!"},
   };

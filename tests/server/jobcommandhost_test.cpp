@@ -102,7 +102,9 @@ TEST_F(JobHost, AFailedJobFailsTheOperation) {
   };
   EXPECT_EQ(Outcome([&](auto done) { host.WriteRegisters({{"D100", 5, 2}, {"D101", 6, 2}}, done); }), false);
   ASSERT_EQ(windows.messages.size(), 1u);
-  EXPECT_EQ(windows.messages[0].rfind("Communication Error at ", 0), 0u) << windows.messages[0];
+  EXPECT_EQ(
+      windows.messages[0].rfind("Communication Error during Write to QZ Device Register (WriteRegDataToQZ_St)", 0), 0u)
+      << windows.messages[0];
   EXPECT_EQ(controller.Requests(WriteRegDataToQZ_St).size(), 1u);
 }
 

@@ -1,0 +1,244 @@
+// How the communication commands end, as the user sees them: a controller
+// password cancelled or refused at "Enter Password" is said once and moves
+// nothing; Run O100 on a controller without a program says so; a download
+// cut by its serial line says what the controller may now hold, and the
+// next command runs as on a link that never failed. Against the K7A
+// simulator program (for the cut behind a socat serial line and a proxy
+// that stalls on cue); the dialogs and message boxes are answered through
+// their real exec().
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "../comm/peerprocess.h"
+#include "../comm/roadutil.h"
+#include "../editors/modalanswers.h"
+#include "comminfo.h"
+#include "deviceinfo.h"
+#include "faultproxy.h"
+#include "mainwindowtest.h"
+#include "monitorthread.h"
+#include "passwordforms.h"
+#include "passwords.h"
+#include "serialports.h"
+#include "transferform.h"
+
+namespace {
+
+// The serial lines of the test: one COM number each (a port keeps its device
+// while its number stays).
+constexpr int SerialComPorts[] = {391, 392};
+
+QString A(const char* device) { return QString::number(TDeviceInfo::GetDevAddress(device).value_or(0)); }
+
+// With QZ_GRAB_DIR set, the window as the user sees it, to "N NAME.png"
+// there (N counts the grabs).
+void Grab(QWidget* window, const QString& name) {
+  static int grabs = 0;
+  const QString dir = qEnvironmentVariable("QZ_GRAB_DIR");
+  if (!dir.isEmpty()) window->grab().save(QStringLiteral("%1/%2 %3.png").arg(dir).arg(++grabs).arg(name));
+}
+
+class CommOutcomes : public mwtest::MainWindowTest {
+protected:
+  void TearDown() override {
+    for (int port : SerialComPorts) SetComPortDevice(port, QString());
+    mwtest::MainWindowTest::TearDown();
+  }
+  // The example "Start Stop" (a K7A ladder program) in a shown main window,
+  // its link to the simulator.
+  TEBarMDIDemoMainForm& Start() {
+    qputenv("QZ_SIMULATOR_PORT", QByteArray::number(sim.Port()));
+    ShowStartStop();
+    TEBarMDIDemoMainForm& w = *form;
+    w.Comm().ComPort = TCommInfo::SimulatorPort;
+    w.Comm().TimeOutSec = 5;
+    return w;
+  }
+  // A command until its jobs have ended and no window is modal: the
+  // transfer dialog is confirmed with OK, the message boxes are answered OK
+  // and their texts returned; any other dialog goes to `answer`.
+  std::vector<std::string> Command(TEBarMDIDemoMainForm& w, const char* command,
+                                   const std::function<void(QWidget*)>& answer = {}) {
+    std::vector<std::string> told;
+    TModalAnswers answers([&](QWidget* modal, int) {
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        told.push_back(box->text().toStdString());
+        Grab(box, QStringLiteral("%1 box %2").arg(command).arg(told.size()));
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+      } else if (auto* transfer = qobject_cast<TForm_Transfer*>(modal)) {
+        QTest::mouseClick(transfer->cxButton_Ok, Qt::LeftButton);
+      } else if (answer) {
+        answer(modal);
+      }
+    });
+    Act(w, command)->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Thread().AnyJobFlag() && !QApplication::activeModalWidget(); }, 60000));
+    return told;
+  }
+  // pymodbus against the simulator; the values of each reading.
+  std::vector<std::vector<int>> Read(const QStringList& ops) {
+    std::vector<std::vector<int>> values;
+    for (const std::string& line : PymodbusOps(sim.Port(), ops)) values.push_back(OpValues(line));
+    return values;
+  }
+
+  Peer sim{QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7A"), {}, QStringLiteral("Listening on 127.0.0.1:")};
+  SimulatorPortKept port_;
+};
+
+// The bytes waiting to be read at a serial device, read through a second
+// descriptor that takes none of them.
+class WaitingBytes {
+public:
+  explicit WaitingBytes(const QString& device) : fd_(::open(device.toLocal8Bit().constData(), O_RDONLY | O_NOCTTY)) {}
+  ~WaitingBytes() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int Count() const {
+    int n = -1;
+    return fd_ >= 0 && ::ioctl(fd_, FIONREAD, &n) == 0 ? n : -1;
+  }
+
+private:
+  int fd_;
+};
+
+}  // namespace
+
+TEST_F(CommOutcomes, AtThePasswordACancelOrAWrongPasswordIsSaidOnceAndMovesNothing) {
+  ASSERT_NE(sim.Port(), 0) << sim.Errors();
+  // The controller (without a program) gets a password.
+  const TPasswordWords stored = PackPassword("ab12cd34");
+  PymodbusOps(sim.Port(),
+              {"w:0xBA05:0,0,0,0",
+               QStringLiteral("w:0xBA01:%1,%2,%3,%4").arg(stored[0]).arg(stored[1]).arg(stored[2]).arg(stored[3])});
+  TEBarMDIDemoMainForm& w = Start();
+  const QString title = w.windowTitle();
+  const std::string file = w.Settings().ProjectFileName;
+
+  struct Case {
+    const char* command;
+    const char* typed;  // "" for Escape
+    std::vector<std::string> told;
+  } cases[] = {
+      {"dxBarLargeButton_Upload", "", {"Transfer cancelled: nothing was read from QZ, the open project is kept"}},
+      {"dxBarLargeButton_Upload", "wrong123", {"Input Wrong Password!!"}},
+      {"dxBarLargeButton_Download", "", {"Transfer cancelled: nothing was sent to QZ"}},
+      {"dxBarLargeButton_Download", "wrong123", {"Input Wrong Password!!"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " \"" + c.typed + "\"");
+    const size_t windows = w.Children().ChildWindows().size();
+    int prompts = 0;
+    const std::vector<std::string> told = Command(w, c.command, [&](QWidget* modal) {
+      auto* dialog = qobject_cast<TPasswordEnter*>(modal);
+      if (!dialog) return;  // the progress window
+      ++prompts;
+      EXPECT_EQ(dialog->cxLabel1->text(), "Enter Password");
+      Grab(dialog, QStringLiteral("%1 password").arg(c.command));
+      if (*c.typed) {
+        QTest::keyClicks(dialog->cxPWMaskEdit, c.typed);
+        QTest::keyClick(dialog->cxPWMaskEdit, Qt::Key_Return);
+      } else {
+        QTest::keyClick(dialog->cxPWMaskEdit, Qt::Key_Escape);
+      }
+    });
+    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(told, c.told);
+    // No program went to the controller, which is locked again; the open
+    // project is as it was (the download's compile opens the IL window).
+    EXPECT_EQ(Read({"r:0xBA0B:1", "r:0xBA00:1"}), (std::vector<std::vector<int>>{{0}, {0}}));
+    EXPECT_EQ(w.windowTitle(), title);
+    EXPECT_EQ(w.Settings().ProjectFileName, file);
+    if (std::string(c.command) == "dxBarLargeButton_Upload") EXPECT_EQ(w.Children().ChildWindows().size(), windows);
+  }
+}
+
+TEST_F(CommOutcomes, RunO100SaysWhenTheControllerHoldsNoProgram) {
+  ASSERT_NE(sim.Port(), 0) << sim.Errors();
+  // A simulator just started holds no program.
+  ASSERT_EQ(Read({"r:0xBA0B:1"}), std::vector<std::vector<int>>{{0}});
+  TEBarMDIDemoMainForm& w = Start();
+  EXPECT_EQ(Command(w, "dxBarLargeButton_O100Run"), std::vector<std::string>{"QZ holds no program to run"});
+  EXPECT_EQ(Read({"rc:" + A("M1072") + ":1"}), std::vector<std::vector<int>>{{0}});  // nothing set to run
+
+  // With the program down, Run O100 runs it and has nothing to say.
+  ASSERT_EQ(Command(w, "dxBarLargeButton_Download"), std::vector<std::string>{"Transfer Complete"});
+  EXPECT_TRUE(Command(w, "dxBarLargeButton_O100Run").empty());
+  EXPECT_EQ(Read({"rc:" + A("M1072") + ":1", "rc:" + A("M1952") + ":1"}),
+            (std::vector<std::vector<int>>{{1}, {0}}));  // set to run, and running
+}
+
+TEST_F(CommOutcomes, ADownloadCutByATimeOutSaysWhatQZMayHoldAndTheNextCommandRuns) {
+  ASSERT_NE(sim.Port(), 0) << sim.Errors();
+  TEBarMDIDemoMainForm& w = Start();
+  const QString modelCheck = "03" + QStringLiteral("%1").arg(A("D1119").toInt(), 4, 16, QLatin1Char('0')).toUpper();
+  struct Cut {
+    const char* where;
+    int comPort;
+    QString request;  // the frame's function and address, from which on the line stalls
+    std::vector<std::string> told;
+  } cuts[] = {
+      // Nothing of the controller's program was touched yet.
+      {"at the model check", SerialComPorts[0], modelCheck, {"Time out!!"}},
+      {"in the code blocks",
+       SerialComPorts[1],
+       "10C000",
+       {"Time out!!\n\nTransfer stopped: QZ may hold an incomplete program. Download the program again."}},
+  };
+  for (const Cut& c : cuts) {
+    SCOPED_TRACE(c.where);
+    // The serial line: a pseudo-terminal into the proxy before the simulator.
+    FaultProxy proxy(sim.Port());
+    QTemporaryDir dir;
+    const QString device = dir.filePath(QStringLiteral("ttyQZ"));
+    SocatBridge line(device, proxy.Port());
+    ASSERT_TRUE(line.Ok()) << line.Errors();
+    SetComPortDevice(c.comPort, device);
+    w.Comm().ComPort = c.comPort;
+    w.Comm().TimeOutSec = 1;
+
+    // The line stalls at the request; the transport gives up.
+    proxy.HoldFrom([&c](const QByteArray& frame) { return frame.mid(2, 6) == c.request.toLatin1(); });
+    EXPECT_EQ(Command(w, "dxBarLargeButton_Download"), c.told);
+
+    // The line comes back after the user's OK: what it held reaches the
+    // closed port.
+    WaitingBytes waiting(device);
+    proxy.Release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waiting.Count() > 0; }, 10000));
+
+    // Monitoring runs its rounds and has nothing to say.
+    std::vector<std::string> told;
+    int rounds = 0;
+    const QMetaObject::Connection counted =
+        QObject::connect(&w.Thread(), &TMonitorThread::MonitorRoundCompleted, [&rounds] { ++rounds; });
+    {
+      TModalAnswers answers([&](QWidget* modal, int) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+          told.push_back(box->text().toStdString());
+          QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        }
+      });
+      Act(w, "dxBarLargeButton_STMonitoring")->trigger();
+      QTest::qWaitFor([&] { return rounds >= 3 || !told.empty(); }, 20000);
+      EXPECT_TRUE(told.empty()) << told.front();
+      EXPECT_GE(rounds, 3);
+      if (w.Thread().IsMonitoring()) Act(w, "dxBarLargeButton_SPMonitoring")->trigger();
+      ASSERT_TRUE(
+          QTest::qWaitFor([&] { return !w.Thread().AnyJobFlag() && !QApplication::activeModalWidget(); }, 20000));
+    }
+    QObject::disconnect(counted);
+    // And the download goes through.
+    EXPECT_EQ(Command(w, "dxBarLargeButton_Download"), std::vector<std::string>{"Transfer Complete"});
+  }
+}
