@@ -224,6 +224,36 @@ void TSynEditorForm::InsertLines(const QStringList& top, const QStringList& tail
   MarkProgramChanged();
 }
 
+void TSynEditorForm::InsertLineAtCaret(const QString& text) {
+  // Where a line ends, in the editor's own index units.
+  auto endIndex = [this](int line) {
+    int endLine = 0, index = 0;
+    Editor->lineIndexFromPosition(int(Editor->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, line)), &endLine,
+                                  &index);
+    return index;
+  };
+  int line = 0, index = 0;
+  Editor->getCursorPosition(&line, &index);
+  const QString current = WithoutLineEnd(Editor->text(line));
+  int firstWord = 0;
+  while (firstWord < current.size() && current[firstWord].isSpace()) ++firstWord;
+  Editor->beginUndoAction();
+  int newLine = line;
+  if (firstWord == current.size()) {
+    // A blank line (or none yet) becomes the instruction.
+    Editor->setSelection(line, 0, line, endIndex(line));
+    Editor->replaceSelectedText(text);
+  } else if (index <= firstWord) {
+    Editor->insertAt(text + "\r\n", line, 0);
+  } else {
+    Editor->insertAt("\r\n" + text, line, endIndex(line));
+    newLine = line + 1;
+  }
+  Editor->endUndoAction();
+  Editor->setCursorPosition(newLine, endIndex(newLine));
+  MarkProgramChanged();
+}
+
 void TSynEditorForm::GotoLine(int line) {
   line = std::clamp(line, 0, std::max(Editor->lines() - 1, 0));
   Editor->setCursorPosition(line, 0);

@@ -64,6 +64,11 @@ public:
   // first line (in the order given) and after the last one.
   void ReplaceSelection(const QString& text);
   void InsertLines(const QStringList& top, const QStringList& tail);
+  // A line of its own at the caret, as one undo step that marks the program
+  // changed: a blank caret line takes it; with the caret before the line's
+  // first word it goes above that line, else below it. The caret ends after
+  // the new line's text.
+  void InsertLineAtCaret(const QString& line);
   // Caret to the start of a line (from 0), shown in the window.
   void GotoLine(int line);
 

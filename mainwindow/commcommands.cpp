@@ -359,12 +359,19 @@ void TCommCommands::dxBarButton_PSWClick() {
 }
 
 void TCommCommands::dxBarButton_CLRqzCodeClick() {
+  if (!s_.dialogs.ConfirmLoss(QString::fromStdString(
+          ::Translate("The program in the QZ will be erased!! Continue to clear the QZ code area?"))))
+    return;
   s_.thread.ClearAllJobs();
   s_.thread.SetJobOperation(ClearCodeOperation);
   s_.thread.SetJobFlag(RestoreJobNo, true);
 }
 
 void TCommCommands::dxBarButton_CpSram2FlashClick() {
+  if (!s_.dialogs.ConfirmLoss(QString::fromStdString(::Translate(
+          "The program kept in the QZ's flash will be overwritten by the one in its SRAM!! Continue to copy SRAM to "
+          "flash?"))))
+    return;
   s_.thread.ClearAllJobs();
   s_.thread.SetJobOperation(TServiceJob::CopySramToFlash);
   s_.thread.SetServiceJob(true);

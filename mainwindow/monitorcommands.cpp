@@ -168,6 +168,9 @@ TmonInfo* TMonitorCommands::SelectedMonitorTable() const {
 void TMonitorCommands::dxBarLargeButton_delMonClick() {
   TmonInfo* table = SelectedMonitorTable();
   if (!table) return;
+  if (!s_.dialogs.ConfirmLoss(
+          QString::fromStdString(TranslateArgs("Delete monitor table %1 and all its rows?", {table->Title}))))
+    return;
   // The window of this record, whatever the captions of the others.
   if (QMdiSubWindow* sub = s_.children.SubWindowOf(s_.children.FindMonitorForm(&table->BlockText))) sub->close();
   s_.session.Project().DeleteMonitorTable(table);

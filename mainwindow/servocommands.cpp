@@ -146,6 +146,10 @@ void TServoCommands::dxBarLargeButton_DelServoDriveClick() {
   const int index = SiblingIndex(item);
   TProjectInfo& project = s_.session.Project();
   if (index < 0 || size_t(index) >= project.ServoDrives.size()) return;
+  const std::string nodeId = std::to_string(project.ServoDrives[size_t(index)].NodeId);
+  if (!s_.dialogs.ConfirmLoss(
+          QString::fromStdString(TranslateArgs("Delete the servo drive of node id %1 from the project?", {nodeId}))))
+    return;
   project.DeleteServoDrive(index);
   RebuildServoDriveTree();
 }

@@ -160,7 +160,8 @@ void TToolsCommands::dxBarLargeButton_InstWzdClick() {
 }
 
 // The IL editor's part of the Instruction Wizard command: the selected line
-// edited by the wizards.
+// edited by the wizards; without a selection the wizards' instruction goes
+// in as a line of its own, never joined to the text at the caret.
 void TToolsCommands::ILInstructionWizard() {
   if (s_.children.ActiveChildKind() != KindILEditor) return;
   const QPointer<TSynEditorForm> editor = s_.children.ILEditorForm();
@@ -172,7 +173,11 @@ void TToolsCommands::ILInstructionWizard() {
   }
   const std::string result = RunInstructionWizard(text.toStdString());
   // The editor may have closed while the wizard was up.
-  if (!result.empty() && editor) editor->ReplaceSelection(QString::fromStdString(result));
+  if (result.empty() || !editor) return;
+  if (text.isEmpty())
+    editor->InsertLineAtCaret(QString::fromStdString(result));
+  else
+    editor->ReplaceSelection(QString::fromStdString(result));
 }
 
 std::string TToolsCommands::RunInstructionWizard(const std::string& instruction) {

@@ -39,8 +39,8 @@ public:
   void dxBarLargeButton_InstructionManualClick();
   void actAboutExecute();
   // "Instruction Wizard" on the active editor: on the IL editor the
-  // selected line, on the ladder window the cursor element (refused in
-  // insert mode).
+  // selected line (nothing selected: a new line at the caret), on the ladder
+  // window the cursor element (refused in insert mode).
   void dxBarLargeButton_InstWzdClick();
   void ILInstructionWizard();
   // The model's instruction wizards on an instruction line; the edited

@@ -52,6 +52,10 @@ int TUserDialogs::Ask(const QString& text, int buttons, int defaultButton) {
   return box.exec();
 }
 
+bool TUserDialogs::ConfirmLoss(const QString& text) {
+  return Ask(text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
 int TUserDialogs::ExecModal(QDialog& dialog) {
   if (ModalHook) return ModalHook(dialog);
   return dialog.exec();

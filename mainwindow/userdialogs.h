@@ -23,6 +23,9 @@ public:
   // translated and the buttons given, run to its end: the button pressed
   // (QMessageBox::StandardButton; Escape gives Cancel when it is offered).
   int Ask(const QString& text, int buttons, int defaultButton);
+  // A question before a command erases, overwrites or deletes something:
+  // Yes and No, No the default (Enter and Escape give No); true for Yes.
+  bool ConfirmLoss(const QString& text);
   // A modal dialog run to its end; its result.
   int ExecModal(QDialog& dialog);
   // The window is being built: nothing may wait for a click.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -102,6 +103,10 @@ void TForm_MainParameter::BuildWindow() {
 
   cxButton_GenCode = Button(this, "cxButton_GenCode", "Generate Code");
   cxButton_GenCode->setMinimumSize(99, 22);
+  cxLabel_GenCodeNote = new QLabel(this);
+  cxLabel_GenCodeNote->setObjectName(QStringLiteral("cxLabel_GenCodeNote"));
+  cxLabel_GenCodeNote->setWordWrap(true);
+  cxLabel_GenCodeNote->hide();
   cxButton_Default = Button(this, "cxButton_Default", "Default");
   cxButton_OK = Button(this, "cxButton_OK", "OK");
   cxButton_OK->setDefault(true);
@@ -125,6 +130,7 @@ void TForm_MainParameter::BuildWindow() {
   buttons->addWidget(cxButton_Cancel);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(cxPageControl_Parameter, 1);
+  layout->addWidget(cxLabel_GenCodeNote);
   layout->addLayout(buttons);
   FitSize();
 }
@@ -188,28 +194,27 @@ void TForm_MainParameter::cxPageControl_ParameterChange(int page) {
   UpdateGenCodeButton();
 }
 
+// The lines go into the IL window only: a ladder window in front (or any
+// other) leaves the button disabled, and the note under the page says why.
 void TForm_MainParameter::UpdateGenCodeButton() {
-  const int child = host_ ? host_->ActiveChildKind() : -1;
-  cxButton_GenCode->setEnabled(model_.CurrentPage() == PageShowAll && (child == 1 || child == 2));
+  const bool showAll = model_.CurrentPage() == PageShowAll;
+  const bool il = host_ && host_->ActiveChildKind() == 1;
+  cxButton_GenCode->setEnabled(showAll && il);
+  cxLabel_GenCodeNote->setText(QString::fromStdString(
+      Translate("Generate Code writes into the IL window: bring the IL window to the front to use it.")));
+  cxLabel_GenCodeNote->setVisible(showAll && host_ && !il);
 }
 
 void TForm_MainParameter::cxButton_GenCodeClick() {
-  const int child = host_ ? host_->ActiveChildKind() : -1;
-  if (child == 1)
-    comments_ = true;
-  else if (child == 2)
-    comments_ = false;
-  else
-    return;
-  if (model_.CurrentPage() != PageShowAll) return;
+  if (!host_ || host_->ActiveChildKind() != 1 || model_.CurrentPage() != PageShowAll) return;
+  comments_ = true;
   std::vector<TParamMessage> messages;
   const std::optional<TGeneratedCode> code = model_.GenerateCode(comments_, messages);
   if (!code) {
     ShowMessages(messages);
     return;
   }
-  // A ladder editor gets no network of the lines.
-  if (child == 1) host_->InsertILLines(code->top, code->tail);
+  host_->InsertILLines(code->top, code->tail);
 }
 
 void TForm_MainParameter::cxButton_DLClick(QObject*) {

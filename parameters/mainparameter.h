@@ -14,6 +14,7 @@
 #include "parametermodel.h"
 #include "parawzdbase.h"
 
+class QLabel;
 class QPushButton;
 class QTabWidget;
 class TMotionPageView;
@@ -80,6 +81,8 @@ public:
   TOthersPageView* OthersPage;
   TShowAllPageView* ShowAllPage;
   QPushButton* cxButton_GenCode;
+  // Why "Generate Code" is off on "Show ALL": it writes into the IL window only.
+  QLabel* cxLabel_GenCodeNote;
   QPushButton* cxButton_Default;
   QPushButton* cxButton_OK;
   QPushButton* cxButton_Cancel;
@@ -97,7 +100,7 @@ private:
   void BuildWindow();
   void FitSize();
   TParameterPageView* PageView(int page) const;
-  // "Generate Code" is enabled on "Show ALL" with an IL or ladder editor active.
+  // "Generate Code" is enabled on "Show ALL" with the IL editor active.
   void UpdateGenCodeButton();
   void ShowMessages(const std::vector<TParamMessage>& messages);
   void CellEdited(int row, int column, const std::string& previous);

@@ -251,7 +251,15 @@ TWzdApiModel::TOkResult TWzdApiModel::Ok() {
   if (page_ == MotionPage) return TOkResult::Motion;
   InstructionText.clear();
   std::string line = mnemonicText_;
-  if (line.empty() || catalog_.FindApiMnemonic(line) < 0) return TOkResult::Stay;
+  // Nothing to build: said, and the wizard stays for the choice.
+  if (line.empty()) {
+    messages_.ShowMessage(Translate(NoApiChosenText), Translate(SelectApiNumberCaption));
+    return TOkResult::Stay;
+  }
+  if (catalog_.FindApiMnemonic(line) < 0) {
+    messages_.ShowMessage(TranslateArgs(UnknownApiText, {line}), Translate(SelectApiNumberCaption));
+    return TOkResult::Stay;
+  }
   for (int i = 1; i <= opCount_; ++i) {
     const TOperandRowState& r = Row(i);
     if (r.kind.empty()) {

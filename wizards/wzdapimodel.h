@@ -28,6 +28,8 @@ TWzdApiConfig WzdApiConfigK7AC();
 inline constexpr const char* SelectApiNumberCaption = "Select Api Number";
 inline constexpr const char* SelectingOpCaption = "Selecting OP";
 inline constexpr const char* OpIsSpaceText = " is  space";
+inline constexpr const char* NoApiChosenText = "Choose an application instruction first.";
+inline constexpr const char* UnknownApiText = "%1 is not an application instruction: choose one from the list.";
 
 // One operand row (controls cxLabel_op<i> ... cxComboBox_Index<i>).
 struct TOperandRowState {
@@ -109,7 +111,9 @@ public:
   // ---- OK and the line ----
   enum class TOkResult { Stay, Close, Motion };
   // OK on a page other than Motion: builds InstructionText; Close when the
-  // line is complete. On the Motion page: Motion (the motion wizard builds).
+  // line is complete. No instruction chosen, or a name the table has no
+  // application instruction of, is said and stays. On the Motion page:
+  // Motion (the motion wizard builds).
   TOkResult Ok();
   std::string InstructionText;
   // Reads InstructionText back into the selections; false when its mnemonic

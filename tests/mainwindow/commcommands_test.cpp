@@ -27,6 +27,7 @@
 #include "comminfo.h"
 #include "commjob.h"
 #include "deviceinfo.h"
+#include "dialoganswers.h"
 #include "jobdialogs.h"
 #include "mainwindowtest.h"
 #include "monitorthread.h"
@@ -183,19 +184,22 @@ TEST_F(CommCommands, EachCommandSetsItsOperationAndJob) {
     bool answer;
     std::vector<JobStart> expected;
     size_t questions;
+    bool yesOnScreen = false;  // the command's own question box, answered Yes
   } cases[] = {
       {"dxBarButton_ReturnDefault", false, {}, 1},
       {"dxBarButton_ReturnDefault", true, {{RestoreJobNo, 4, ""}}, 1},
       {"dxBarButton_PSW", true, {{PasswordJobNo, 1, ""}}, 0},
-      {"dxBarButton_CLRqzCode", true, {{RestoreJobNo, 5, ""}}, 0},
-      {"dxBarButton_CpSram2Flash", true, {{ServiceJobNo, 6, ""}}, 0},
+      {"dxBarButton_CLRqzCode", true, {{RestoreJobNo, 5, ""}}, 0, true},
+      {"dxBarButton_CpSram2Flash", true, {{ServiceJobNo, 6, ""}}, 0, true},
       {"dxBarLargeButton_CopyFlashToSRAM", true, {{ServiceJobNo, 7, ""}}, 0},
   };
+  mwtest::DialogAnswers boxes;
   for (const Case& c : cases) {
     starts.clear();
     questions.clear();
     answer = c.answer;
     w.Thread().JobOperation = 32;
+    if (c.yesOnScreen) boxes.Box(QMessageBox::Yes);
     Act(w, c.item)->trigger();
     ASSERT_TRUE(Idle(w)) << c.item;
     EXPECT_EQ(starts, c.expected) << c.item;
@@ -259,6 +263,43 @@ TEST_F(CommCommands, EachCommandSetsItsOperationAndJob) {
   Act(w, "dxBarLargeButton_SPMonitoring")->trigger();
   EXPECT_EQ(w.Thread().ControlRequest, NoControlRequest);
   EXPECT_TRUE(starts.empty());
+}
+
+// Clear QZ Code Area and Copy SRAM to Flash first say on screen what they
+// erase or overwrite: Enter (No is the default) runs nothing, Yes the job.
+TEST_F(CommCommands, ClearCodeAndCopyToFlashAskFirstWithNoTheDefault) {
+  TEBarMDIDemoMainForm& w = Start(true);
+  RecordJobs(w);
+  const struct {
+    const char* item;
+    std::string question;
+    JobStart job;
+  } cases[] = {
+      {"dxBarButton_CLRqzCode",
+       "The program in the QZ will be erased!! Continue to clear the QZ code area?",
+       {RestoreJobNo, 5, ""}},
+      {"dxBarButton_CpSram2Flash",
+       "The program kept in the QZ's flash will be overwritten by the one in its SRAM!! Continue to copy SRAM to "
+       "flash?",
+       {ServiceJobNo, 6, ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    mwtest::DialogAnswers boxes;
+    starts.clear();
+    boxes.BoxKey(Qt::Key_Return);
+    Act(w, c.item)->trigger();
+    ASSERT_TRUE(Idle(w));
+    EXPECT_TRUE(starts.empty());
+    boxes.Box(QMessageBox::Yes);
+    Act(w, c.item)->trigger();
+    ASSERT_TRUE(Idle(w));
+    EXPECT_EQ(starts, std::vector<JobStart>{c.job});
+    EXPECT_EQ(boxes.boxes, (std::vector<std::string>{c.question, c.question}));
+    EXPECT_TRUE(boxes.Done());
+  }
+  EXPECT_TRUE(questions.empty());
+  EXPECT_TRUE(jobMessages.empty());
 }
 
 TEST_F(CommCommands, RunO100WhileNotMonitoringIsTheServiceJobsRunStopO100ReadsOnlyD1000) {

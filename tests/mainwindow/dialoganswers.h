@@ -33,6 +33,8 @@ public:
   }
   void File(const std::string& path) { steps_.push_back({Step::File, path, QMessageBox::NoButton, {}}); }
   void Box(QMessageBox::StandardButton button) { steps_.push_back({Step::Box, {}, button, {}}); }
+  // A message box answered by a key (Enter: its default button).
+  void BoxKey(Qt::Key key) { steps_.push_back({Step::BoxKey, {}, QMessageBox::NoButton, {}, key}); }
   // Any other modal dialog: `act` works it and closes it.
   void Dialog(std::function<void(QDialog&)> act) { steps_.push_back({Step::Other, {}, {}, std::move(act)}); }
   bool Done() const { return steps_.empty(); }
@@ -43,10 +45,11 @@ public:
 
 private:
   struct Step {
-    enum Kind { File, Box, Other } kind;
+    enum Kind { File, Box, BoxKey, Other } kind;
     std::string path;
     QMessageBox::StandardButton button;
     std::function<void(QDialog&)> act;
+    Qt::Key key = Qt::Key_unknown;
   };
   void Tick() {
     auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -73,6 +76,13 @@ private:
       if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
         box->grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + QString("/box-%1.png").arg(++grabs_));
       QAbstractButton* button = nullptr;
+      if (!steps_.empty() && steps_.front().kind == Step::BoxKey) {
+        const Qt::Key key = steps_.front().key;
+        steps_.pop_front();
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, key);
+        busy_ = false;
+        return;
+      }
       if (!steps_.empty() && steps_.front().kind == Step::Box) {
         button = box->button(steps_.front().button);
         EXPECT_NE(button, nullptr) << "no such button on " << box->text().toStdString();

@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTest>
@@ -122,12 +123,17 @@ private:
     // A tool window's Esc may be the main window's shortcut (the select
     // tool): its own Close button then.
     QAbstractButton* close = tries > 3 ? CloseButton(d) : nullptr;
-    if (ok && ok->isEnabled())
-      QTest::mouseClick(ok, Qt::LeftButton);
-    else if (close && close->isEnabled())
-      QTest::mouseClick(close, Qt::LeftButton);
-    else
-      QTest::keyClick(d, Qt::Key_Escape);
+    QAbstractButton* button = ok && ok->isEnabled() ? ok : close && close->isEnabled() ? close : nullptr;
+    // Pressed once this tick has returned: a button whose handler puts up a
+    // message box of its own leaves the answerer free to answer that box.
+    const QPointer<QWidget> target = button ? static_cast<QWidget*>(button) : d;
+    QTimer::singleShot(0, &timer_, [target, click = button != nullptr] {
+      if (!target) return;
+      if (click)
+        QTest::mouseClick(target, Qt::LeftButton);
+      else
+        QTest::keyClick(target, Qt::Key_Escape);
+    });
   }
 
   TAnswer answer_;

@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 
 #include <Qsci/qsciscintilla.h>
+#include "dialoganswers.h"
 #include "formtexts.h"
 #include "mainwindowtest.h"
 #include "monitorforms.h"
@@ -95,6 +96,8 @@ TEST_F(MonitorCommands, TitlesAreNumberedAndNamesOfTheTreeRefused) {
   EXPECT_EQ(w.MonitorCommands().GetMonitorTableCount(), 2);
 
   SelectTable(w, "Table0");
+  mwtest::DialogAnswers boxes;
+  boxes.Box(QMessageBox::Yes);
   Act(w, "dxBarLargeButton_delMon")->trigger();
   EXPECT_EQ(Titles(w), std::vector<std::string>{"Table1"});
   Add(w, "Table");
@@ -132,6 +135,8 @@ TEST_F(MonitorCommands, RenameRefusesATitleInUseAndDeleteClosesItsOwnWindow) {
   // The window of T0's record goes, even when another shows the same caption.
   w.Children().ChildWindows().back()->setWindowTitle("T0");
   SelectTable(w, "T0");
+  mwtest::DialogAnswers boxes;
+  boxes.Box(QMessageBox::Yes);
   Act(w, "dxBarLargeButton_delMon")->trigger();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(Titles(w), std::vector<std::string>{"Axes"});

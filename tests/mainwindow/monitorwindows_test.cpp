@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include "devcomform.h"
 #include "devnamegoto.h"
 #include "devnumcomm.h"
+#include "dialoganswers.h"
 #include "formtexts.h"
 #include "laddercanvas.h"
 #include "ladderform.h"
@@ -234,6 +236,58 @@ TEST_F(MonitorWindows, AddMonitorTableOpensAWorkingTableThatTheProjectKeeps) {
   EXPECT_EQ(table->MonInfo(), w.Project().MonitorTables.front().get());
   EXPECT_EQ(w.Children().SubWindowOf(table)->geometry(), QRect(30, 20, 500, 260));
   EXPECT_EQ(Rows(*table), (std::vector<std::string>{"D100 h16 Speed", "D102 h16 ", "D101 h16 ", "D102 h16 "}));
+  EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// Del Monitor Table, chosen in the tree's pop-up, first says on screen which
+// table it deletes with its rows: Enter (No is the default) keeps the table,
+// its rows and its window; Yes deletes them.
+TEST_F(MonitorWindows, DelMonitorTableAsksFirstWithNoTheDefault) {
+  TEBarMDIDemoMainForm& w = Open();
+  std::vector<std::string> dialogs;
+  {
+    TModalAnswers answers(TableDialogs(dialogs, "Axes", "D100", "3"));
+    Act(w, "dxBarLargeButton_addMon")->trigger();
+    Act(w, "dxBarLargeButton_InsertMultipleDevices")->trigger();
+  }
+  TForm1* table = Active<TForm1>(w);
+  ASSERT_NE(table, nullptr);
+  const std::vector<std::string> rows{"D100 d16s ", "D101 d16s ", "D102 d16s "};
+  ASSERT_EQ(Rows(*table), rows);
+  auto deleteFromTree = [&w] {
+    w.TreeView().Refresh();
+    const auto found = w.ProjectTreeControl()->findItems("Axes0", Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    QTreeWidget* tree = w.ProjectTreeControl();
+    const QPoint at = tree->visualItemRect(found[0]).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(tree->viewport(), &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    for (QAction* a : menu->actions())
+      if (a->objectName() == "dxBarLargeButton_delMon") {
+        ASSERT_TRUE(a->isEnabled());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+      }
+    Settle();
+  };
+  mwtest::DialogAnswers boxes;
+  boxes.BoxKey(Qt::Key_Return);
+  deleteFromTree();
+  ASSERT_EQ(w.Project().MonitorTables.size(), 1u);
+  ASSERT_EQ(w.Children().FindChildOfKind(KindMonitorTable), table);
+  EXPECT_EQ(Rows(*table), rows);
+  GrabForLook(&w, "mainwindow_monitor_table_kept");
+
+  boxes.Box(QMessageBox::Yes);
+  deleteFromTree();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(w.Project().MonitorTables.empty());
+  EXPECT_EQ(w.Children().FindChildOfKind(KindMonitorTable), nullptr);
+  const std::string question = "Delete monitor table Axes0 and all its rows?";
+  EXPECT_EQ(boxes.boxes, (std::vector<std::string>{question, question}));
+  EXPECT_TRUE(boxes.Done());
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
 

@@ -4,6 +4,7 @@
 // block into the IL window, and against the K7A and K7B simulator programs a
 // download with "Parameter" ticked writes the registers, an upload brings
 // them back and monitoring runs on afterwards.
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
@@ -87,7 +88,8 @@ TEST_F(ParameterWindows, EachModelShowsItsOwnDialogAndTheJobsUseIt) {
 
 // "Generate Code" on "Show ALL" with the IL window active: the model's block
 // above the program (and "SRET" below it), one undo step, the program
-// changed; with the ladder window active nothing is written.
+// changed. With the ladder window in front the button is disabled, the note
+// under the page says why, and neither window changes.
 TEST_F(ParameterWindows, GenerateCodeWritesTheBlockIntoTheILWindow) {
   TEBarMDIDemoMainForm& w = Start();
   for (const ModelCase& c : Models) {
@@ -122,20 +124,25 @@ TEST_F(ParameterWindows, GenerateCodeWritesTheBlockIntoTheILWindow) {
     EXPECT_EQ(ILLines(editor), program);
   }
 
-  // The ladder window gets no network of the lines.
+  // The ladder window in front: Generate Code is disabled, with the reason.
   auto* ladder = qobject_cast<TForm_Ladder*>(w.Children().GetLadderForm());
   ASSERT_NE(ladder, nullptr);
   w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(ladder));
   std::string before;
   w.Project().GetLadderProgramText(before, true);
   const std::vector<std::string> il = ILLines(w.Children().ILEditorForm()->Editor);
+  bool shownDisabled = false;
   WhenModal<TForm_MainParameter>(timers, [&](TForm_MainParameter* d) {
     ClickTab(d, PageShowAll);
-    EXPECT_TRUE(d->cxButton_GenCode->isEnabled());
+    shownDisabled = !d->cxButton_GenCode->isEnabled() && d->cxLabel_GenCodeNote->isVisible() &&
+                    d->cxLabel_GenCodeNote->text() ==
+                        "Generate Code writes into the IL window: bring the IL window to the front to use it.";
+    plugged::SaveGrab(d, "parameter_dialog_ladder_in_front");
     QTest::mouseClick(d->cxButton_GenCode, Qt::LeftButton);
     QTest::mouseClick(d->cxButton_OK, Qt::LeftButton);
   });
   Act(w, "dxBarLargeButton_Para")->trigger();
+  EXPECT_TRUE(shownDisabled);
   std::string after;
   w.Project().GetLadderProgramText(after, true);
   EXPECT_EQ(after, before);

@@ -251,7 +251,10 @@ std::vector<SaveQuestion::TEdit> SaveQuestion::Edits() {
        },
        [](const std::string& file) { return Count(file, "NodeId=") == 2; }},
       {"servo drives: one deleted",
-       [](S&, W& w) { TreeMenu(w, ItemOf(w, TTreeRole::ServoDrive), "dxBarLargeButton_DelServoDrive"); },
+       [](S& s, W& w) {
+         s.answers.Box(QMessageBox::Yes);  // the question before the deletion
+         TreeMenu(w, ItemOf(w, TTreeRole::ServoDrive), "dxBarLargeButton_DelServoDrive");
+       },
        [](const std::string& file) { return Count(file, "NodeId=") == 0; }},
       {"monitor tables: one added",
        [](S& s, W& w) {
@@ -264,7 +267,10 @@ std::vector<SaveQuestion::TEdit> SaveQuestion::Edits() {
        },
        has("FormTitle=Speeds0")},
       {"monitor tables: one deleted",
-       [](S&, W& w) { TreeMenu(w, ItemOf(w, TTreeRole::MonitorTable), "dxBarLargeButton_delMon"); },
+       [](S& s, W& w) {
+         s.answers.Box(QMessageBox::Yes);  // the question before the deletion
+         TreeMenu(w, ItemOf(w, TTreeRole::MonitorTable), "dxBarLargeButton_delMon");
+       },
        [](const std::string& file) { return Count(file, "FormTitle=Axes0") == 0; }},
       {"monitor tables: one renamed",
        [](S& s, W& w) {

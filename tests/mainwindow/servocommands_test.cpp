@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 
 #include "commjob.h"
+#include "dialoganswers.h"
 #include "maindialogs.h"
 #include "mainwindowtest.h"
 #include "monitorthread.h"
@@ -139,9 +140,30 @@ TEST_F(ServoCommands, CancelAddsNothingAndDeleteKeepsTheOthersInIdOrder) {
   w.Project().AddServoDrive(2);
   w.ServoCommands().RebuildServoDriveTree();
   Select(w, "2");
+  mwtest::DialogAnswers boxes;
+  boxes.Box(QMessageBox::Yes);
   Act(w, "dxBarLargeButton_DelServoDrive")->trigger();
   EXPECT_EQ(Ids(w), (std::vector<int>{1, 3}));
   EXPECT_EQ(DriveItems(w), (std::vector<std::string>{"1", "3"}));
+}
+
+// Del Servo Drive first says on screen which drive it deletes: Enter (No is
+// the default) keeps it, Yes deletes it.
+TEST_F(ServoCommands, DelServoDriveAsksFirstWithNoTheDefault) {
+  TEBarMDIDemoMainForm& w = Start({1, 2, 4});
+  mwtest::DialogAnswers boxes;
+  Select(w, "4");
+  boxes.BoxKey(Qt::Key_Return);
+  Act(w, "dxBarLargeButton_DelServoDrive")->trigger();
+  EXPECT_EQ(Ids(w), (std::vector<int>{1, 2, 4}));
+  Select(w, "4");
+  boxes.Box(QMessageBox::Yes);
+  Act(w, "dxBarLargeButton_DelServoDrive")->trigger();
+  EXPECT_EQ(Ids(w), (std::vector<int>{1, 2}));
+  EXPECT_EQ(DriveItems(w), (std::vector<std::string>{"1", "2"}));
+  const std::string question = "Delete the servo drive of node id 4 from the project?";
+  EXPECT_EQ(boxes.boxes, (std::vector<std::string>{question, question}));
+  EXPECT_TRUE(boxes.Done());
 }
 
 TEST_F(ServoCommands, OperationsGoToTheServiceJob) {

@@ -6,6 +6,7 @@
 // three axes.
 #include <QComboBox>
 #include <QLabel>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include "compilecommands.h"
@@ -91,6 +92,71 @@ TEST_F(WizardWindows, TheSelectedILLineIsReplaced) {
   Act(w, "dxBarLargeButton_InstWzd")->trigger();
   EXPECT_EQ(messages, std::vector<std::string>{"Please select single row!"});
   EXPECT_EQ(Form_WizardBase, nullptr);
+}
+
+// With nothing selected the wizard's instruction goes in as a line of its
+// own, in insert and in overwrite mode: above the caret's line with the caret
+// at its start, below it with the caret further on, in place of a blank line;
+// one undo step takes it back. The ladder stays as it was until a compile.
+TEST_F(WizardWindows, WithoutASelectionTheInstructionIsALineOfItsOwn) {
+  TEBarMDIDemoMainForm& w = Start();
+  NewProject(w, 0);
+  const std::string program = "O100\r\nLD M0\r\nOUT Y0\r\nM102\r\nOX0\r\n\r\nCCW XK1000 YK0 IK500 JK0\r\nM2";
+  const struct {
+    const char* what;
+    int line, index;  // the caret (-1: the line's end)
+    bool overwrite;
+    int at;  // the line the instruction becomes
+    bool replacesBlank;
+  } cases[] = {
+      {"caret at the line's start", 6, 0, false, 6, false},
+      {"caret at the line's start, overwrite mode", 6, 0, true, 6, false},
+      {"caret inside the line", 6, 4, false, 7, false},
+      {"caret at the line's end, overwrite mode", 6, -1, true, 7, false},
+      {"caret on a blank line", 5, 0, false, 5, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QsciScintilla* editor = IL(w, program);
+    const std::vector<std::string> before = ILLines(editor);
+    std::string ladderBefore;
+    w.Project().GetLadderProgramText(ladderBefore, true);
+    w.CompileCommands().SetCodeCurrent(true);
+    editor->setFocus();
+    if (editor->overwriteMode() != c.overwrite) QTest::keyClick(editor, Qt::Key_Insert);
+    ASSERT_EQ(editor->overwriteMode(), c.overwrite);
+    editor->setCursorPosition(c.line, c.index < 0 ? int(before[size_t(c.line)].size()) : c.index);
+    ASSERT_FALSE(editor->hasSelectedText());
+    WhenModal<TForm_WzdApi>(timers, [](TForm_WzdApi* d) {
+      QTabBar* tabs = d->cxPageControl_Api_Form->tabBar();
+      QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(MotionPage).center());
+      QTest::mouseClick(d->cxButton_ok, Qt::LeftButton);
+    });
+    Act(w, "dxBarLargeButton_InstWzd")->trigger();
+
+    const std::vector<std::string> lines = ILLines(editor);
+    ASSERT_GT(lines.size(), size_t(c.at));
+    const std::string made = lines[size_t(c.at)];
+    EXPECT_EQ(made.rfind("DRV ", 0), 0u) << made;
+    EXPECT_EQ(made.find("CCW"), std::string::npos) << made;
+    std::vector<std::string> expected = before;
+    if (c.replacesBlank)
+      expected[size_t(c.at)] = made;
+    else
+      expected.insert(expected.begin() + c.at, made);
+    EXPECT_EQ(lines, expected);
+    int line = 0, index = 0;
+    editor->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, c.at);
+    EXPECT_EQ(index, int(made.size()));
+    EXPECT_FALSE(w.CompileCommands().IsCodeCurrent());
+    std::string ladderAfter;
+    w.Project().GetLadderProgramText(ladderAfter, true);
+    EXPECT_EQ(ladderAfter, ladderBefore);
+    if (c.at == 6 && !c.overwrite) plugged::SaveGrab(&w, "wizard_il_new_line");
+    editor->undo();
+    EXPECT_EQ(ILLines(editor), before);
+  }
 }
 
 // The element under the ladder cursor: refused in insert mode, edited by the

@@ -181,15 +181,23 @@ TEST_F(ParameterDialog, GenerateCodeInsertsTheBlockIntoTheILEditor) {
   EXPECT_EQ(host.il[99], "SRET");
   EXPECT_EQ(host.il[2], "MOV H0 D1799 /*  Limit and DOG Switch Logic */");
 
-  // A ladder editor: enabled, nothing inserted; another window: disabled.
-  host.child = 2;
-  Exec([&] {
-    EXPECT_TRUE(dialog->cxButton_GenCode->isEnabled());
-    Click("cxButton_GenCode");
-  });
-  EXPECT_EQ(host.il.size(), 100u);
-  host.child = 5;
-  Exec([&] { EXPECT_FALSE(dialog->cxButton_GenCode->isEnabled()); });
+  // With the IL editor in front no note is shown; a ladder editor or another
+  // window in front: the button is disabled and the note says why.
+  Exec([&] { EXPECT_FALSE(dialog->cxLabel_GenCodeNote->isVisible()); });
+  for (int child : {2, 5}) {
+    host.child = child;
+    Exec([&] {
+      EXPECT_FALSE(dialog->cxButton_GenCode->isEnabled());
+      EXPECT_TRUE(dialog->cxLabel_GenCodeNote->isVisible());
+      EXPECT_EQ(dialog->cxLabel_GenCodeNote->text(),
+                "Generate Code writes into the IL window: bring the IL window to the front to use it.");
+      Click("cxButton_GenCode");
+      ClickTab(PageUnits);
+      EXPECT_FALSE(dialog->cxLabel_GenCodeNote->isVisible());
+      ClickTab(PageShowAll);
+    });
+    EXPECT_EQ(host.il.size(), 100u);
+  }
 }
 
 TEST_F(ParameterDialog, DefaultBringsTheTableBack) {

@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <cctype>
 #include <functional>
 
 #include "updown.h"
@@ -132,6 +133,48 @@ TEST_F(WzdApiForm, RefusedEntryShowsItsMessageAndKeepsTheFocus) {
   EXPECT_TRUE(focusBack);
   EXPECT_EQ(okMessages, 1);
   EXPECT_EQ(form.GetInstructionText(), "LD X7");
+}
+
+// OK with a name typed into "Application Instruction" that is no
+// application instruction (a basic one, or none of the table), or with
+// nothing chosen, says so in a message box; the wizard stays open.
+TEST_F(WzdApiForm, OkWithoutAKnownInstructionSaysSoAndStays) {
+  const struct {
+    const char* typed;
+    const char* message;
+  } cases[] = {
+      {"M102", "M102 is not an application instruction: choose one from the list."},
+      {"Cmpx", "Cmpx is not an application instruction: choose one from the list."},
+      {"", "Choose an application instruction first."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TForm_WzdApi form(nullptr, WzdApiConfigK7A());
+    std::string message, caption;
+    bool stayed = false;
+    WhenModal<TForm_WzdApi>(timers, [&](TForm_WzdApi* f) {
+      QLineEdit* name = f->cxComboBox_SelectApiCmd->lineEdit();
+      name->setFocus();
+      // Typed as on the keyboard: capitals with Shift.
+      for (const char ch : std::string(c.typed))
+        QTest::keyClick(name, ch, std::isupper(static_cast<unsigned char>(ch)) ? Qt::ShiftModifier : Qt::NoModifier);
+      EXPECT_EQ(f->cxComboBox_SelectApiCmd->currentText(), c.typed);
+      WhenModal<QMessageBox>(timers, [&](QMessageBox* box) {
+        message = box->text().toStdString();
+        caption = box->windowTitle().toStdString();
+        box->grab().save(QString(QZ_BIN_DIR "/../tests/wizards_wzdapi_ok_%1.png").arg(*c.typed ? c.typed : "none"));
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+      });
+      QTest::mouseClick(f->cxButton_ok, Qt::LeftButton);
+      stayed = f->isVisible();
+      f->grab().save(QString(QZ_BIN_DIR "/../tests/wizards_wzdapi_stays_%1.png").arg(*c.typed ? c.typed : "none"));
+      QTest::mouseClick(f->cxButton_cancel, Qt::LeftButton);
+    });
+    EXPECT_EQ(form.exec(), QDialog::Rejected);
+    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(caption, "Select Api Number");
+    EXPECT_TRUE(stayed);
+  }
 }
 
 TEST_F(WzdApiForm, MotionPageSizesPerModel) {

@@ -170,13 +170,15 @@ TEST_F(WzdApiModel, OkBuildsTheLineOrNamesTheMissingOperand) {
   model.SetMnemonicText("ANB");
   EXPECT_EQ(model.Ok(), TWzdApiModel::TOkResult::Close);
   EXPECT_EQ(model.InstructionText, "ANB");
-  // A mnemonic the table lacks, or none: the wizard stays, silently.
-  const size_t shown = messages.shown.size();
+  // A name the table has no application instruction of, or none: the
+  // wizard says so and stays.
   model.SetMnemonicText("CMPX");
   EXPECT_EQ(model.Ok(), TWzdApiModel::TOkResult::Stay);
+  EXPECT_EQ(messages.Last(), "CMPX is not an application instruction: choose one from the list.");
+  EXPECT_EQ(messages.LastCaption(), "Select Api Number");
   model.SetMnemonicText("");
   EXPECT_EQ(model.Ok(), TWzdApiModel::TOkResult::Stay);
-  EXPECT_EQ(messages.shown.size(), shown);
+  EXPECT_EQ(messages.Last(), "Choose an application instruction first.");
 }
 
 TEST_F(WzdApiModel, KindChoiceSetsTheRowUp) {
