@@ -658,327 +658,330 @@ TEST_F(LadderRebuild, AnILEditKeepsTheCommentsOfTheNetworksItLeavesAndNotesTheOt
     EXPECT_EQ(w.CompileCommands().ErrorLines, std::vector<int32_t>{8});
     if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
       w.grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/rebuild-" + command + ".png");
-    // ---------------------------------------------------------------- what a compile says
+    form.reset();
+  }
+}
 
-    namespace {
+TEST_F(LadderRebuild, ALadderProgramDeletedFromTheTreeLeavesTheILTextAndIsNotDownloaded) {
+  TEBarMDIDemoMainForm& w = StartStop();
+  mwtest::Answers answers;
+  Front(w, &LadderWindow(w));
+  Act(w, "dxBarButton_Compile")->trigger();
+  // A second program typed at the end of the IL window and compiled there.
+  QsciScintilla* editor = ILWindow(w).Editor;
+  Front(w, &ILWindow(w));
+  editor->setFocus();
+  QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+  for (const char* line : {"P1", "LD X5", "OUT Y5", "SRET"}) {
+    QTest::keyClicks(editor, line);
+    QTest::keyClick(editor, Qt::Key_Return);
+  }
+  Act(w, "dxBarButton_Compile")->trigger();
+  ASSERT_EQ(answers.messages, (std::vector<std::string>{"Compiling is completed!!", "Compiling is completed!!"}));
+  ASSERT_EQ(w.Project().LadderPrograms.size(), 2u);
+  const std::string compiled = ILWindow(w).GetILText();
+  ASSERT_TRUE(Has(compiled, "O100\r\nLD X0\r\n")) << compiled;
 
-    // Keys typed as a user types them, posted in one burst before the first is
-    // delivered: capitals and the signs above the digits with Shift, a line
-    // break as Return.
-    void PostTyping(QWidget* target, const QString& text) {
-      for (const QChar c : text) {
-        const bool enter = c == '\n';
-        const int key = enter ? int(Qt::Key_Return) : c == ' ' ? int(Qt::Key_Space) : int(c.toUpper().unicode());
-        const bool shifted = c.isUpper() || QString("~!@#$%^&*()_+{}|:\"<>?").contains(c);
-        const Qt::KeyboardModifiers shift = shifted ? Qt::ShiftModifier : Qt::NoModifier;
-        const QString typed = enter ? QString("\r") : QString(c);
-        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, shift, typed));
-        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, shift, typed));
-      }
-    }
+  answers.messages.clear();
+  mwtest::ChooseTreeMenuItem(w, mwtest::TreeItemOf(w, TTreeRole::LadderO100), "dxBarLargeButton_DelProg");
+  ASSERT_EQ(answers.messages, std::vector<std::string>{"Are you sure to delete O100?"});
+  ASSERT_EQ(w.Project().LadderPrograms.size(), 1u);
 
-    // The error list's texts of a program that does not reduce, by code.
-    const char* const OpenLoad =
-        "Code : C406 Contacts that lead to no output, Action : End the contacts that start on this line with an "
-        "output, "
-        "or join them to the next contacts with ANB or ORB";
-    const char* const BareOutputs =
-        "Code : C407 Outputs with no condition before them, Action : Put contacts before these outputs: the first rung "
-        "of "
-        "a program, or a rung behind a statement, has no result for them to continue";
-    const char* const MotionInMain =
-        "Code : C408 Motion statement or M-code in the main program O100, Action : Motion statements and M-codes "
-        "belong "
-        "in an OX/OY program";
+  // The download compiles first: the deletion takes the program out of the
+  // IL text, so only P1 is sent.
+  answers.messages.clear();
+  Download(w);
+  ASSERT_EQ(sent.size(), 1u) << ::testing::PrintToString(Entries(w));
+  EXPECT_TRUE(Has(sent[0], "LD X5")) << sent[0];
+  EXPECT_FALSE(Has(sent[0], "LD X0")) << sent[0];
+  EXPECT_FALSE(Has(ILWindow(w).GetILText(), "O100"));
+  EXPECT_TRUE(Has(ILWindow(w).GetILText(), "P1\r\nLD X5\r\nOUT Y5\r\nSRET"));
+  EXPECT_EQ(LadderIL(w), "");
+  EXPECT_TRUE(Has(LadderIL(w, "P1"), "LD X5"));
+  // One undo step in the IL window brings it back.
+  Front(w, &ILWindow(w));
+  editor->setFocus();
+  QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(ILWindow(w).GetILText(), compiled);
+  if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR")) w.grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/deleted.png");
+}
 
-    std::string ErrorAt(int line, const char* what) { return "Error at line (" + std::to_string(line) + "), " + what; }
+}  // namespace
 
-    class CompileMessages : public CompileRule {
-    protected:
-      // A shown window with the shipped English texts and real message boxes, a
-      // project made by File > New (model 0 K7A, 1 K7B through its dialog; 2
-      // K7AC, which the dialog does not offer, switched to after), a download
-      // that records what it would send; the IL window in front.
-      TEBarMDIDemoMainForm& StartNew(int model) {
-        CopyShippedEnglish();
-        TEBarMDIDemoMainForm& w = MakeForm();
-        w.Dialogs().MessageHook = nullptr;
-        w.Thread().InstallJob(std::make_unique<RecordingDownload>(w.Thread(), w.CompileCommands(), sent));
-        w.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
-        plugged::WhenModal<TForm_PrjSetting>(w, [model](TForm_PrjSetting* d) {
-          QTest::keyClicks(d->cxTextEdit_ProgTitle, "axes");
-          d->cxComboBox_QZtype->setCurrentIndex(model == 1 ? 1 : 0);
-          QTest::mouseClick(d->cxButton_OK, Qt::LeftButton);
-        });
-        Act(w, "dxBarButtonNew")->trigger();
-        if (model == 2) w.Project().ApplyModel("VK7AC");
-        Act(w, "dxBarLargeButton_ViewIL")->trigger();
-        return w;
-      }
-      // The ladder window of View Ladder (the project's O100).
-      static TForm_Ladder& ViewLadder(TEBarMDIDemoMainForm& w) {
-        Act(w, "dxBarLargeButton_ViewLadder")->trigger();
-        return LadderWindow(w);
-      }
-      // `typed` into the IL window; false when the editor does not show it.
-      static bool TypeIntoIL(TEBarMDIDemoMainForm& w, const QString& typed) {
-        Front(w, &ILWindow(w));
-        QsciScintilla* editor = ILWindow(w).Editor;
-        editor->setFocus();
-        PostTyping(editor, typed);
-        const QString expected = QString(typed).replace("\n", "\r\n");
-        return QTest::qWaitFor([&] { return editor->text() == expected; }, 60000);
-      }
-      // `typed` into the ladder window, the first key opening the new-instruction
-      // dialog; false when the line `placed` does not come into its program.
-      static bool TypeIntoLadder(TEBarMDIDemoMainForm& w, const QString& typed, const std::string& placed) {
-        Front(w, &LadderWindow(w));
-        LadderWindow(w).setFocus();
-        PostTyping(&LadderWindow(w), typed);
-        return QTest::qWaitFor([&] { return Has(LadderIL(w), placed); }, 60000);
-      }
-      static int ILCaretLine(TEBarMDIDemoMainForm& w) {
-        int line = -1, column = -1;
-        ILWindow(w).GetCaretPosition(line, column);
-        return line + 1;
-      }
-      static void Grab(QWidget& window, const QString& name) {
-        if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
-          window.grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/" + name);
-      }
-    };
+// ---------------------------------------------------------------- what a compile says
 
-    // A block that does not reduce names its fault at the line that opens it,
-    // compiled from the IL window or from the ladder window, on every model.
-    TEST_F(CompileMessages, ABlockThatDoesNotReduceSaysWhy) {
-      const struct {
-        const char* what;
-        QString typed;
-        int line;
-        const char* error;
-      } cases[] = {
-          {"a load left open", "O100\nLD X2\nLD X3\nOUT Y3\nM102\n", 2, OpenLoad},
-          {"outputs open the main program", "O100\nOUT Y0\nLD X0\nOUT Y1\nM102\n", 2, BareOutputs},
-          {"a motion statement behind a contact of the main program", "O100\nLD X0\nDRV X100 FX100\nM102\n", 3,
-           MotionInMain},
-          {"a motion statement's M-code in the main program", "O100\nDRV X100 FX100 M5\nM102\n", 2, MotionInMain},
-      };
-      for (const auto& c : cases) {
-        for (const int model : {0, 1, 2}) {
-          for (const bool fromLadder : {false, true}) {
-            SCOPED_TRACE(std::string(c.what) + ", model " + std::to_string(model) +
-                         (fromLadder ? ", from the ladder window" : ", from the IL window"));
-            TEBarMDIDemoMainForm& w = StartNew(model);
-            ViewLadder(w);
-            ASSERT_TRUE(TypeIntoIL(w, c.typed)) << ILWindow(w).Editor->text().toStdString();
-            mwtest::Answers answers;
-            if (fromLadder) Front(w, &LadderWindow(w));
-            Act(w, "dxBarButton_Compile")->trigger();
-            EXPECT_TRUE(w.CompileCommands().CompileFailed);
-            EXPECT_EQ(Entries(w), std::vector<std::string>{ErrorAt(c.line, c.error)});
-            EXPECT_EQ(answers.messages,
-                      fromLadder ? std::vector<std::string>{"Failed to compile!"} : std::vector<std::string>{});
-            // The IL window's caret on the line; the ladder keeps its program.
-            EXPECT_EQ(ILCaretLine(w), c.line);
-            EXPECT_EQ(LadderIL(w), "");
-            form.reset();
-          }
-        }
-      }
-    }
+namespace {
 
-    // Outputs typed into the first network of the ladder window's O100: they have
-    // no condition before them, which the compile says at that network; from
-    // the IL window too.
-    TEST_F(CompileMessages, OutputsAloneInAProgramsFirstNetworkAreNamedThere) {
-      TEBarMDIDemoMainForm& w = StartNew(0);
-      mwtest::Answers answers;
-      ViewLadder(w);
-      ASSERT_TRUE(TypeIntoLadder(w, "OUT Y0\n", "OUT Y0")) << LadderIL(w);
-      ASSERT_EQ(LadderIL(w), "O100\r\nOUT Y0\r\nM102\r\n");
-      for (const bool fromLadder : {true, false}) {
-        SCOPED_TRACE(fromLadder ? "from the ladder window" : "from the IL window");
-        Front(w, fromLadder ? static_cast<QWidget*>(&LadderWindow(w)) : &ILWindow(w));
-        answers.messages.clear();
-        Act(w, "dxBarButton_Compile")->trigger();
-        EXPECT_TRUE(w.CompileCommands().CompileFailed);
-        EXPECT_EQ(Entries(w), std::vector<std::string>{ErrorAt(2, BareOutputs)});
-        EXPECT_EQ(answers.messages,
-                  fromLadder ? std::vector<std::string>{"Failed to compile!"} : std::vector<std::string>{});
-        // Both windows at the outputs: the IL window's line, the ladder's coil.
-        EXPECT_EQ(ILCaretLine(w), 2);
-        EXPECT_EQ(ILWindow(w).Editor->text(1).trimmed(), "OUT Y0");
-        EXPECT_EQ(LadderWindow(w).CursorNode()->operand, "Y0");
-        EXPECT_EQ(LadderIL(w), "O100\r\nOUT Y0\r\nM102\r\n");
-      }
-      Grab(w, "bare-outputs.png");
-    }
+// Keys typed as a user types them, posted in one burst before the first is
+// delivered: capitals and the signs above the digits with Shift, a line
+// break as Return.
+void PostTyping(QWidget* target, const QString& text) {
+  for (const QChar c : text) {
+    const bool enter = c == '\n';
+    const int key = enter ? int(Qt::Key_Return) : c == ' ' ? int(Qt::Key_Space) : int(c.toUpper().unicode());
+    const bool shifted = c.isUpper() || QString("~!@#$%^&*()_+{}|:\"<>?").contains(c);
+    const Qt::KeyboardModifiers shift = shifted ? Qt::ShiftModifier : Qt::NoModifier;
+    const QString typed = enter ? QString("\r") : QString(c);
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, shift, typed));
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, shift, typed));
+  }
+}
 
-    // The instruction wizard's Motion page, opened from the new-instruction
-    // dialog of the ladder window, puts a motion box behind a contact of O100:
-    // the compile says where motion statements belong, at that box.
-    TEST_F(CompileMessages, AWizardsMotionBoxInTheMainProgramIsNamed) {
-      TEBarMDIDemoMainForm& w = StartNew(0);
-      mwtest::Answers answers;
-      ViewLadder(w);
-      ASSERT_TRUE(TypeIntoLadder(w, "LD X0\n", "LD X0")) << LadderIL(w);
-      // "DRV" typed, the wizard opened with "...", X set to 100 on its Motion
-      // page, OK in the wizard and in the dialog.
-      bool onMotionPage = false;
-      plugged::WhenModal<TForm_CmdInput>(w, [&](TForm_CmdInput* input) {
-        EXPECT_TRUE(QTest::qWaitFor([input] { return input->cxTextEdit_Cmd->text() == "DRV"; }, 60000));
-        plugged::WhenModal<TForm_WzdApi>(w, [&](TForm_WzdApi* wizard) {
-          auto* motion = qobject_cast<TForm_WzdMotion*>(Form_MotionBase.data());
-          ASSERT_NE(motion, nullptr);
-          onMotionPage = wizard->cxPageControl_Api_Form->currentIndex() == MotionPage && motion->isVisible();
-          QCheckBox* x = motion->Checks[ChkDrvX];
-          if (!x->isChecked()) QTest::mouseClick(x, Qt::LeftButton, {}, QPoint(8, x->height() / 2));
-          QLineEdit* number = motion->Rows[DrvX].number;
-          number->setFocus();
-          number->selectAll();
-          QTest::keyClicks(number, "100");
-          Grab(*wizard, "motion-wizard.png");
-          QTest::mouseClick(wizard->cxButton_ok, Qt::LeftButton);
-        });
-        QTest::mouseClick(input->SpeedButton1, Qt::LeftButton);
-        EXPECT_TRUE(input->cxTextEdit_Cmd->text().startsWith("DRV X")) << input->cxTextEdit_Cmd->text().toStdString();
-        QTest::mouseClick(input->cxButton_Ok, Qt::LeftButton);
-      });
-      ASSERT_TRUE(TypeIntoLadder(w, "DRV", "DRV X")) << LadderIL(w);
-      EXPECT_TRUE(onMotionPage);
-      EXPECT_TRUE(Has(LadderIL(w), "O100\r\nLD X0\r\nDRV X")) << LadderIL(w);
+// The error list's texts of a program that does not reduce, by code.
+const char* const OpenLoad =
+    "Code : C406 Contacts that lead to no output, Action : End the contacts that start on this line with an output, "
+    "or join them to the next contacts with ANB or ORB";
+const char* const BareOutputs =
+    "Code : C407 Outputs with no condition before them, Action : Put contacts before these outputs: the first rung of "
+    "a program, or a rung behind a statement, has no result for them to continue";
+const char* const MotionInMain =
+    "Code : C408 Motion statement or M-code in the main program O100, Action : Motion statements and M-codes belong "
+    "in an OX/OY program";
 
-      for (const bool fromLadder : {true, false}) {
-        SCOPED_TRACE(fromLadder ? "from the ladder window" : "from the IL window");
-        Front(w, fromLadder ? static_cast<QWidget*>(&LadderWindow(w)) : &ILWindow(w));
-        answers.messages.clear();
-        Act(w, "dxBarButton_Compile")->trigger();
-        EXPECT_EQ(Entries(w), std::vector<std::string>{ErrorAt(3, MotionInMain)});
-        EXPECT_EQ(answers.messages,
-                  fromLadder ? std::vector<std::string>{"Failed to compile!"} : std::vector<std::string>{});
-        EXPECT_EQ(ILCaretLine(w), 3);
-        EXPECT_EQ(LadderWindow(w).NodeILText(LadderWindow(w).CursorNode()).rfind("DRV X", 0), 0u);
-      }
-      Grab(w, "motion-in-main.png");
-    }
+std::string ErrorAt(int line, const char* what) { return "Error at line (" + std::to_string(line) + "), " + what; }
 
-    // A new project, or one whose IL window holds no statement: Compile Program,
-    // the download's compile and IL to LD from the IL window say that there is
-    // no program to compile, list no error and change nothing.
-    TEST_F(CompileMessages, WithoutAStatementTheILWindowHasNoProgramToCompile) {
-      const struct {
-        const char* what;
-        const char* compiledFirst;  // typed and compiled, then deleted (null: none)
-        QString typed;              // into the IL window
-        const char* command;
-      } cases[] = {
-          {"Compile Program in a new project", nullptr, "", "dxBarButton_Compile"},
-          {"Compile Program in an IL window of a comment", nullptr, "/* to do */", "dxBarButton_Compile"},
-          {"Download in a new project", nullptr, "", "dxBarLargeButton_Download"},
-          {"IL to LD in a new project", nullptr, "", "dxBarButton_IL2LD"},
-          {"Compile Program once the IL window's program is deleted", "O100\nLD X0\nOUT Y0\nM102\n", "",
-           "dxBarButton_Compile"},
-      };
-      for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        TEBarMDIDemoMainForm& w = StartNew(0);
+class CompileMessages : public CompileRule {
+protected:
+  // A shown window with the shipped English texts and real message boxes, a
+  // project made by File > New (model 0 K7A, 1 K7B through its dialog; 2
+  // K7AC, which the dialog does not offer, switched to after), a download
+  // that records what it would send; the IL window in front.
+  TEBarMDIDemoMainForm& StartNew(int model) {
+    CopyShippedEnglish();
+    TEBarMDIDemoMainForm& w = MakeForm();
+    w.Dialogs().MessageHook = nullptr;
+    w.Thread().InstallJob(std::make_unique<RecordingDownload>(w.Thread(), w.CompileCommands(), sent));
+    w.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+    plugged::WhenModal<TForm_PrjSetting>(w, [model](TForm_PrjSetting* d) {
+      QTest::keyClicks(d->cxTextEdit_ProgTitle, "axes");
+      d->cxComboBox_QZtype->setCurrentIndex(model == 1 ? 1 : 0);
+      QTest::mouseClick(d->cxButton_OK, Qt::LeftButton);
+    });
+    Act(w, "dxBarButtonNew")->trigger();
+    if (model == 2) w.Project().ApplyModel("VK7AC");
+    Act(w, "dxBarLargeButton_ViewIL")->trigger();
+    return w;
+  }
+  // The ladder window of View Ladder (the project's O100).
+  static TForm_Ladder& ViewLadder(TEBarMDIDemoMainForm& w) {
+    Act(w, "dxBarLargeButton_ViewLadder")->trigger();
+    return LadderWindow(w);
+  }
+  // `typed` into the IL window; false when the editor does not show it.
+  static bool TypeIntoIL(TEBarMDIDemoMainForm& w, const QString& typed) {
+    Front(w, &ILWindow(w));
+    QsciScintilla* editor = ILWindow(w).Editor;
+    editor->setFocus();
+    PostTyping(editor, typed);
+    const QString expected = QString(typed).replace("\n", "\r\n");
+    return QTest::qWaitFor([&] { return editor->text() == expected; }, 60000);
+  }
+  // `typed` into the ladder window, the first key opening the new-instruction
+  // dialog; false when the line `placed` does not come into its program.
+  static bool TypeIntoLadder(TEBarMDIDemoMainForm& w, const QString& typed, const std::string& placed) {
+    Front(w, &LadderWindow(w));
+    LadderWindow(w).setFocus();
+    PostTyping(&LadderWindow(w), typed);
+    return QTest::qWaitFor([&] { return Has(LadderIL(w), placed); }, 60000);
+  }
+  static int ILCaretLine(TEBarMDIDemoMainForm& w) {
+    int line = -1, column = -1;
+    ILWindow(w).GetCaretPosition(line, column);
+    return line + 1;
+  }
+  static void Grab(QWidget& window, const QString& name) {
+    if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
+      window.grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/" + name);
+  }
+};
+
+// A block that does not reduce names its fault at the line that opens it,
+// compiled from the IL window or from the ladder window, on every model.
+TEST_F(CompileMessages, ABlockThatDoesNotReduceSaysWhy) {
+  const struct {
+    const char* what;
+    QString typed;
+    int line;
+    const char* error;
+  } cases[] = {
+      {"a load left open", "O100\nLD X2\nLD X3\nOUT Y3\nM102\n", 2, OpenLoad},
+      {"outputs open the main program", "O100\nOUT Y0\nLD X0\nOUT Y1\nM102\n", 2, BareOutputs},
+      {"a motion statement behind a contact of the main program", "O100\nLD X0\nDRV X100 FX100\nM102\n", 3,
+       MotionInMain},
+      {"a motion statement's M-code in the main program", "O100\nDRV X100 FX100 M5\nM102\n", 2, MotionInMain},
+  };
+  for (const auto& c : cases) {
+    for (const int model : {0, 1, 2}) {
+      for (const bool fromLadder : {false, true}) {
+        SCOPED_TRACE(std::string(c.what) + ", model " + std::to_string(model) +
+                     (fromLadder ? ", from the ladder window" : ", from the IL window"));
+        TEBarMDIDemoMainForm& w = StartNew(model);
+        ViewLadder(w);
+        ASSERT_TRUE(TypeIntoIL(w, c.typed)) << ILWindow(w).Editor->text().toStdString();
         mwtest::Answers answers;
-        if (c.compiledFirst) {
-          ASSERT_TRUE(TypeIntoIL(w, c.compiledFirst));
-          Act(w, "dxBarButton_Compile")->trigger();
-          ASSERT_EQ(answers.messages, std::vector<std::string>{"Compiling is completed!!"});
-          QTest::keyClick(ILWindow(w).Editor, Qt::Key_A, Qt::ControlModifier);
-          QTest::keyClick(ILWindow(w).Editor, Qt::Key_Delete);
-          answers.messages.clear();
-        }
-        const std::string ladder = LadderIL(w);
-        ASSERT_TRUE(TypeIntoIL(w, c.typed));
-        Act(w, c.command)->trigger();
-        EXPECT_EQ(answers.messages, std::vector<std::string>{"No Program Can Be Compiled!!"});
-        EXPECT_TRUE(Entries(w).empty()) << Entries(w).front();
+        if (fromLadder) Front(w, &LadderWindow(w));
+        Act(w, "dxBarButton_Compile")->trigger();
         EXPECT_TRUE(w.CompileCommands().CompileFailed);
-        EXPECT_TRUE(sent.empty());
-        EXPECT_EQ(ILWindow(w).Editor->text(), c.typed);
-        // The ladder's O100 as it was: of one empty network in a new project.
-        ASSERT_EQ(w.Project().LadderPrograms.size(), 1u);
-        EXPECT_EQ(w.Project().LadderPrograms.front()->title, "O100");
-        EXPECT_EQ(LadderIL(w), ladder);
-        EXPECT_EQ(ladder.empty(), c.compiledFirst == nullptr);
-        EXPECT_EQ(w.Children().ActiveChildKind(), KindILEditor);
-        Grab(w, QString("no-program-%1.png").arg(&c - cases));
+        EXPECT_EQ(Entries(w), std::vector<std::string>{ErrorAt(c.line, c.error)});
+        EXPECT_EQ(answers.messages,
+                  fromLadder ? std::vector<std::string>{"Failed to compile!"} : std::vector<std::string>{});
+        // The IL window's caret on the line; the ladder keeps its program.
+        EXPECT_EQ(ILCaretLine(w), c.line);
+        EXPECT_EQ(LadderIL(w), "");
         form.reset();
       }
     }
+  }
+}
 
-    TEST_F(LadderRebuild, ALadderProgramDeletedFromTheTreeLeavesTheILTextAndIsNotDownloaded) {
-      TEBarMDIDemoMainForm& w = StartStop();
-      mwtest::Answers answers;
-      Front(w, &LadderWindow(w));
+// Outputs typed into the first network of the ladder window's O100: they have
+// no condition before them, which the compile says at that network; from
+// the IL window too.
+TEST_F(CompileMessages, OutputsAloneInAProgramsFirstNetworkAreNamedThere) {
+  TEBarMDIDemoMainForm& w = StartNew(0);
+  mwtest::Answers answers;
+  ViewLadder(w);
+  ASSERT_TRUE(TypeIntoLadder(w, "OUT Y0\n", "OUT Y0")) << LadderIL(w);
+  ASSERT_EQ(LadderIL(w), "O100\r\nOUT Y0\r\nM102\r\n");
+  for (const bool fromLadder : {true, false}) {
+    SCOPED_TRACE(fromLadder ? "from the ladder window" : "from the IL window");
+    Front(w, fromLadder ? static_cast<QWidget*>(&LadderWindow(w)) : &ILWindow(w));
+    answers.messages.clear();
+    Act(w, "dxBarButton_Compile")->trigger();
+    EXPECT_TRUE(w.CompileCommands().CompileFailed);
+    EXPECT_EQ(Entries(w), std::vector<std::string>{ErrorAt(2, BareOutputs)});
+    EXPECT_EQ(answers.messages,
+              fromLadder ? std::vector<std::string>{"Failed to compile!"} : std::vector<std::string>{});
+    // Both windows at the outputs: the IL window's line, the ladder's coil.
+    EXPECT_EQ(ILCaretLine(w), 2);
+    EXPECT_EQ(ILWindow(w).Editor->text(1).trimmed(), "OUT Y0");
+    EXPECT_EQ(LadderWindow(w).CursorNode()->operand, "Y0");
+    EXPECT_EQ(LadderIL(w), "O100\r\nOUT Y0\r\nM102\r\n");
+  }
+  Grab(w, "bare-outputs.png");
+}
+
+// The instruction wizard's Motion page, opened from the new-instruction
+// dialog of the ladder window, puts a motion box behind a contact of O100:
+// the compile says where motion statements belong, at that box.
+TEST_F(CompileMessages, AWizardsMotionBoxInTheMainProgramIsNamed) {
+  TEBarMDIDemoMainForm& w = StartNew(0);
+  mwtest::Answers answers;
+  ViewLadder(w);
+  ASSERT_TRUE(TypeIntoLadder(w, "LD X0\n", "LD X0")) << LadderIL(w);
+  // "DRV" typed, the wizard opened with "...", X set to 100 on its Motion
+  // page, OK in the wizard and in the dialog.
+  bool onMotionPage = false;
+  plugged::WhenModal<TForm_CmdInput>(w, [&](TForm_CmdInput* input) {
+    EXPECT_TRUE(QTest::qWaitFor([input] { return input->cxTextEdit_Cmd->text() == "DRV"; }, 60000));
+    plugged::WhenModal<TForm_WzdApi>(w, [&](TForm_WzdApi* wizard) {
+      auto* motion = qobject_cast<TForm_WzdMotion*>(Form_MotionBase.data());
+      ASSERT_NE(motion, nullptr);
+      onMotionPage = wizard->cxPageControl_Api_Form->currentIndex() == MotionPage && motion->isVisible();
+      QCheckBox* x = motion->Checks[ChkDrvX];
+      if (!x->isChecked()) QTest::mouseClick(x, Qt::LeftButton, {}, QPoint(8, x->height() / 2));
+      QLineEdit* number = motion->Rows[DrvX].number;
+      number->setFocus();
+      number->selectAll();
+      QTest::keyClicks(number, "100");
+      Grab(*wizard, "motion-wizard.png");
+      QTest::mouseClick(wizard->cxButton_ok, Qt::LeftButton);
+    });
+    QTest::mouseClick(input->SpeedButton1, Qt::LeftButton);
+    EXPECT_TRUE(input->cxTextEdit_Cmd->text().startsWith("DRV X")) << input->cxTextEdit_Cmd->text().toStdString();
+    QTest::mouseClick(input->cxButton_Ok, Qt::LeftButton);
+  });
+  ASSERT_TRUE(TypeIntoLadder(w, "DRV", "DRV X")) << LadderIL(w);
+  EXPECT_TRUE(onMotionPage);
+  EXPECT_TRUE(Has(LadderIL(w), "O100\r\nLD X0\r\nDRV X")) << LadderIL(w);
+
+  for (const bool fromLadder : {true, false}) {
+    SCOPED_TRACE(fromLadder ? "from the ladder window" : "from the IL window");
+    Front(w, fromLadder ? static_cast<QWidget*>(&LadderWindow(w)) : &ILWindow(w));
+    answers.messages.clear();
+    Act(w, "dxBarButton_Compile")->trigger();
+    EXPECT_EQ(Entries(w), std::vector<std::string>{ErrorAt(3, MotionInMain)});
+    EXPECT_EQ(answers.messages,
+              fromLadder ? std::vector<std::string>{"Failed to compile!"} : std::vector<std::string>{});
+    EXPECT_EQ(ILCaretLine(w), 3);
+    EXPECT_EQ(LadderWindow(w).NodeILText(LadderWindow(w).CursorNode()).rfind("DRV X", 0), 0u);
+  }
+  Grab(w, "motion-in-main.png");
+}
+
+// A new project, or one whose IL window holds no statement: Compile Program,
+// the download's compile and IL to LD from the IL window say that there is
+// no program to compile, list no error and change nothing.
+TEST_F(CompileMessages, WithoutAStatementTheILWindowHasNoProgramToCompile) {
+  const struct {
+    const char* what;
+    const char* compiledFirst;  // typed and compiled, then deleted (null: none)
+    QString typed;              // into the IL window
+    const char* command;
+  } cases[] = {
+      {"Compile Program in a new project", nullptr, "", "dxBarButton_Compile"},
+      {"Compile Program in an IL window of a comment", nullptr, "/* to do */", "dxBarButton_Compile"},
+      {"Download in a new project", nullptr, "", "dxBarLargeButton_Download"},
+      {"IL to LD in a new project", nullptr, "", "dxBarButton_IL2LD"},
+      {"Compile Program once the IL window's program is deleted", "O100\nLD X0\nOUT Y0\nM102\n", "",
+       "dxBarButton_Compile"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TEBarMDIDemoMainForm& w = StartNew(0);
+    mwtest::Answers answers;
+    if (c.compiledFirst) {
+      ASSERT_TRUE(TypeIntoIL(w, c.compiledFirst));
       Act(w, "dxBarButton_Compile")->trigger();
-      // A second program typed at the end of the IL window and compiled there.
-      QsciScintilla* editor = ILWindow(w).Editor;
-      Front(w, &ILWindow(w));
-      editor->setFocus();
-      QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
-      for (const char* line : {"P1", "LD X5", "OUT Y5", "SRET"}) {
-        QTest::keyClicks(editor, line);
-        QTest::keyClick(editor, Qt::Key_Return);
-      }
-      Act(w, "dxBarButton_Compile")->trigger();
-      ASSERT_EQ(answers.messages, (std::vector<std::string>{"Compiling is completed!!", "Compiling is completed!!"}));
-      ASSERT_EQ(w.Project().LadderPrograms.size(), 2u);
-      const std::string compiled = ILWindow(w).GetILText();
-      ASSERT_TRUE(Has(compiled, "O100\r\nLD X0\r\n")) << compiled;
-
+      ASSERT_EQ(answers.messages, std::vector<std::string>{"Compiling is completed!!"});
+      QTest::keyClick(ILWindow(w).Editor, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(ILWindow(w).Editor, Qt::Key_Delete);
       answers.messages.clear();
-      mwtest::ChooseTreeMenuItem(w, mwtest::TreeItemOf(w, TTreeRole::LadderO100), "dxBarLargeButton_DelProg");
-      ASSERT_EQ(answers.messages, std::vector<std::string>{"Are you sure to delete O100?"});
-      ASSERT_EQ(w.Project().LadderPrograms.size(), 1u);
+    }
+    const std::string ladder = LadderIL(w);
+    ASSERT_TRUE(TypeIntoIL(w, c.typed));
+    Act(w, c.command)->trigger();
+    EXPECT_EQ(answers.messages, std::vector<std::string>{"No Program Can Be Compiled!!"});
+    EXPECT_TRUE(Entries(w).empty()) << Entries(w).front();
+    EXPECT_TRUE(w.CompileCommands().CompileFailed);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(ILWindow(w).Editor->text(), c.typed);
+    // The ladder's O100 as it was: of one empty network in a new project.
+    ASSERT_EQ(w.Project().LadderPrograms.size(), 1u);
+    EXPECT_EQ(w.Project().LadderPrograms.front()->title, "O100");
+    EXPECT_EQ(LadderIL(w), ladder);
+    EXPECT_EQ(ladder.empty(), c.compiledFirst == nullptr);
+    EXPECT_EQ(w.Children().ActiveChildKind(), KindILEditor);
+    Grab(w, QString("no-program-%1.png").arg(&c - cases));
+    form.reset();
+  }
+}
 
-      // The download compiles first: the deletion takes the program out of the
-      // IL text, so only P1 is sent.
-      answers.messages.clear();
-      Download(w);
-      ASSERT_EQ(sent.size(), 1u) << ::testing::PrintToString(Entries(w));
-      EXPECT_TRUE(Has(sent[0], "LD X5")) << sent[0];
-      EXPECT_FALSE(Has(sent[0], "LD X0")) << sent[0];
-      EXPECT_FALSE(Has(ILWindow(w).GetILText(), "O100"));
-      EXPECT_TRUE(Has(ILWindow(w).GetILText(), "P1\r\nLD X5\r\nOUT Y5\r\nSRET"));
-      EXPECT_EQ(LadderIL(w), "");
-      EXPECT_TRUE(Has(LadderIL(w, "P1"), "LD X5"));
-      // One undo step in the IL window brings it back.
-      Front(w, &ILWindow(w));
-      editor->setFocus();
-      QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
-      EXPECT_EQ(ILWindow(w).GetILText(), compiled);
-      if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
-        w.grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/deleted.png");
-      // A program that stays IL is noted at every compile, from the IL window or
-      // from the ladder window, also when no side of it was edited since.
-      TEST_F(CompileMessages, AProgramThatStaysILIsNotedFromEitherWindow) {
-        TEBarMDIDemoMainForm& w = Start();
-        mwtest::Answers answers;
-        Agreed(w, O100K30 + LongP1());
-        const std::vector<std::string> note{
-            "Note at line (8), P1: This network has more elements than a ladder network can hold. The program stays in "
-            "the "
-            "IL window."};
-        EXPECT_EQ(Entries(w), note);
-        for (const char* window : {"ladder", "IL", "ladder after a ladder edit"}) {
-          SCOPED_TRACE(window);
-          if (std::string(window) == "ladder after a ladder edit") EditLadder(w, "K30", "K60");
-          Front(w, window[0] == 'I' ? static_cast<QWidget*>(&ILWindow(w)) : &LadderWindow(w));
-          answers.messages.clear();
-          Act(w, "dxBarButton_Compile")->trigger();
-          EXPECT_FALSE(w.CompileCommands().CompileFailed);
-          EXPECT_EQ(answers.messages, std::vector<std::string>{"Compiling is completed!!"});
-          EXPECT_EQ(Entries(w), note);
-          EXPECT_TRUE(w.ErrorListControl()->isVisible());
-        }
-        EXPECT_TRUE(Has(LadderIL(w), "K60"));
-        EXPECT_TRUE(Has(ILWindow(w).GetILText(), "TMR T0 K60"));
-        Grab(w, "note-from-ladder.png");
-      }
+// A program that stays IL is noted at every compile, from the IL window or
+// from the ladder window, also when no side of it was edited since.
+TEST_F(CompileMessages, AProgramThatStaysILIsNotedFromEitherWindow) {
+  TEBarMDIDemoMainForm& w = Start();
+  mwtest::Answers answers;
+  Agreed(w, O100K30 + LongP1());
+  const std::vector<std::string> note{
+      "Note at line (8), P1: This network has more elements than a ladder network can hold. The program stays in the "
+      "IL window."};
+  EXPECT_EQ(Entries(w), note);
+  for (const char* window : {"ladder", "IL", "ladder after a ladder edit"}) {
+    SCOPED_TRACE(window);
+    if (std::string(window) == "ladder after a ladder edit") EditLadder(w, "K30", "K60");
+    Front(w, window[0] == 'I' ? static_cast<QWidget*>(&ILWindow(w)) : &LadderWindow(w));
+    answers.messages.clear();
+    Act(w, "dxBarButton_Compile")->trigger();
+    EXPECT_FALSE(w.CompileCommands().CompileFailed);
+    EXPECT_EQ(answers.messages, std::vector<std::string>{"Compiling is completed!!"});
+    EXPECT_EQ(Entries(w), note);
+    EXPECT_TRUE(w.ErrorListControl()->isVisible());
+  }
+  EXPECT_TRUE(Has(LadderIL(w), "K60"));
+  EXPECT_TRUE(Has(ILWindow(w).GetILText(), "TMR T0 K60"));
+  Grab(w, "note-from-ladder.png");
+}
 
-    }  // namespace
+}  // namespace
