@@ -17,6 +17,7 @@
 #include <filesystem>
 
 #include "charttest.h"
+#include "dialoganswers.h"
 #include "formtexts.h"
 #include "monitoredview.h"
 #include "motionchartform.h"
@@ -217,7 +218,12 @@ TEST_F(ChartWindows, CamChartsAddedDrawnThroughTheStrokeTableDeletedSavedAndReop
   ASSERT_TRUE(w.TreeCommands().cxTreeView_sysInfoMouseDown(Item(w, node1), QPoint(10, 10)));
   w.Bars().Menu(TBarMenu::TreePopup)->hide();
   QPointer<QWidget> gone = chart1;
-  Act(w, "dxBarLargeButton_DelCAMChart")->trigger();
+  {
+    mwtest::DialogAnswers answers;
+    answers.Box(QMessageBox::Yes);  // the question before the deletion
+    Act(w, "dxBarLargeButton_DelCAMChart")->trigger();
+    EXPECT_TRUE(answers.Done());
+  }
   EXPECT_TRUE(gone.isNull());
   ASSERT_EQ(p.GetCamChartCount(), 1);
   const auto camWindows = [&w] {

@@ -20,6 +20,7 @@
 #include <filesystem>
 
 #include "comminfo.h"
+#include "dialoganswers.h"
 #include "ladderform.h"
 #include "mainwindowtest.h"
 #include "peerprocess.h"
@@ -219,8 +220,21 @@ TEST_F(ProjectTree, TheFourthCamChartIsRefused) {
   EXPECT_FALSE(Act(w, "dxBarLargeButton_AddCAMChart")->isEnabled());
   EXPECT_EQ(p.GetCamChartCount(), 3);
 
+  // Deleting asks first, naming the chart: No (the default) keeps it, Yes
+  // deletes it.
   ASSERT_TRUE(RightClick(w, cams->Child(1)));
-  Act(w, "dxBarLargeButton_DelCAMChart")->trigger();
+  {
+    mwtest::DialogAnswers answers;
+    answers.Box(QMessageBox::No);
+    Act(w, "dxBarLargeButton_DelCAMChart")->trigger();
+    EXPECT_TRUE(answers.Done());
+    EXPECT_EQ(answers.boxes, std::vector<std::string>{"Delete CAM Chart - 1 and its curve?"});
+    EXPECT_EQ(p.GetCamChartCount(), 3);
+    ASSERT_TRUE(RightClick(w, cams->Child(1)));
+    answers.Box(QMessageBox::Yes);
+    Act(w, "dxBarLargeButton_DelCAMChart")->trigger();
+    EXPECT_TRUE(answers.Done());
+  }
   EXPECT_EQ(p.GetCamChartCount(), 2);
   EXPECT_EQ(p.Tree.FindRole(TTreeRole::CamRoot)->ChildCount(), 2);
   EXPECT_EQ(p.CamChartAt(1)->Name, "CAM Chart - 1");

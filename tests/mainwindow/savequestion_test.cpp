@@ -377,7 +377,10 @@ std::vector<SaveQuestion::TEdit> SaveQuestion::Edits() {
        [](S&, W& w) { TreeMenu(w, ItemOf(w, TTreeRole::CamRoot), "dxBarLargeButton_AddCAMChart"); },
        [](const std::string& file) { return Count(file, "<MC_FORM>") == 2; }},
       {"CAM charts: one deleted",
-       [](S&, W& w) { TreeMenu(w, ItemOf(w, TTreeRole::CamChart), "dxBarLargeButton_DelCAMChart"); },
+       [](S& s, W& w) {
+         s.answers.Box(QMessageBox::Yes);  // the question before the deletion
+         TreeMenu(w, ItemOf(w, TTreeRole::CamChart), "dxBarLargeButton_DelCAMChart");
+       },
        [](const std::string& file) { return Count(file, "<MC_FORM>") == 0; }},
       {"CAM chart: a row of its stroke table",
        [](S& s, W& w) {
