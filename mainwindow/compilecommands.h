@@ -88,8 +88,11 @@ public:
   // and check. When the IL text holds programs or edits the ladder lacks,
   // the user is asked first.
   void CompileLadder();
-  // The project's ladder programs rebuilt from ILText; the commands
-  // (fromParser false) compile and check the IL editor's text first.
+  // The project's ladder programs rebuilt from ILText (plain IL): every
+  // program a ladder can show; the others stay IL, listed as notes. The
+  // commands (fromParser false) ask before a ladder program is lost and
+  // compile and check the IL editor's text first; the upload (true) builds
+  // the ladder of the decoded text as it is.
   void ConvertILToLadder(bool fromParser);
   // Compiles the project's programs, whichever of its windows is in front
   // (with none in front, or no program at all, nothing is compiled and a

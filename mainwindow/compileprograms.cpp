@@ -167,20 +167,23 @@ void TCompileCommands::ConvertILToLadder(bool fromParser) {
     Project().BuildPepTree();
     return;
   }
+  // ILText is plain IL, compiled or decoded from an upload (never the
+  // project file's ladder block): every program a ladder can show is built.
   // The IL window holds the text of a program that stays IL; the project's
   // own IL text is not the place for it here.
   const std::string projectIL = Project().ILText;
   std::vector<TLadderRefusal> refusals;
-  Project().ConvertILToLadder(ILText, fromParser, nullptr, &refusals);
-  if (!fromParser) Project().ILText = projectIL;
+  Project().ConvertILToLadder(ILText, false, nullptr, &refusals);
+  Project().ILText = projectIL;
 
   int lines = 0;
   for (char c : ILText) lines += c == '\n';
   ProgressPos += ILText.empty() ? 0 : lines + 1;
   if (ProgressMax >= ProgressPos) s_.jobDialogs.SetWaitPosition(ProgressPos);
 
-  // The ladder window shows the first new program; with none it closes, as
-  // its old program is gone.
+  // The ladder window shows the first new program (the one it opens with
+  // when it is closed); with none it closes, as its old program is gone.
+  if (!Project().LadderPrograms.empty()) Project().CurrentLadder = Project().LadderPrograms.front().get();
   if (auto* ladder = qobject_cast<TForm_Ladder*>(s_.children.FindLadderForm())) {
     if (Project().LadderPrograms.empty()) {
       s_.children.CloseChild(ladder);
