@@ -161,6 +161,10 @@ private:
   // The IL text into the IL editor (made when missing) as one undo step;
   // the window in front stays in front. Null without an editor.
   TSynEditorForm* PutILText(const std::string& text);
+  // Whether the IL window, or the ladder (a program or its window), holds a
+  // change the project file lacks.
+  bool ILWindowModified() const;
+  bool LadderModified() const;
   // The ladder programs keyed (TProgramSync keys) built anew from ILText;
   // the ladder window keeps its program when it is still there.
   void RebuildLadderPrograms(const std::set<std::string>& keys, std::vector<TLadderRefusal>& refusals);

@@ -48,6 +48,18 @@ void TCompileCommands::ProgramsReplaced() {
   Project().ProgramSync.Restore(CurrentILText(), Project().LadderProgramForms(), Project().ProgramEditsNote);
 }
 
+bool TCompileCommands::ILWindowModified() const {
+  const TSynEditorForm* editor = s_.children.ILEditorForm();
+  return editor && editor->IsContentModified();
+}
+
+bool TCompileCommands::LadderModified() const {
+  for (const auto& program : Project().LadderPrograms)
+    if (program->windowFlags[WindowFlag::Modified]) return true;
+  const auto* ladder = qobject_cast<const TForm_Ladder*>(s_.children.FindLadderForm());
+  return ladder && ladder->IsContentModified();
+}
+
 TSynEditorForm* TCompileCommands::PutILText(const std::string& text) {
   QWidget* front = s_.children.ActiveChild();
   TSynEditorForm* editor = s_.children.GetILEditorForm();
@@ -283,8 +295,14 @@ void TCompileCommands::CompileProjectPrograms() {
   }
 
   // The ladder's edits go into the IL text (one undo step in the IL
-  // window), which is compiled.
-  PutILText(plan.ilText);
+  // window), which is compiled. Taken from a ladder that holds no change
+  // either, they change nothing the project file does not already tell: an
+  // unchanged IL window stays unchanged, its text the project's.
+  const bool sidesUnchanged = !ILWindowModified() && !LadderModified();
+  if (TSynEditorForm* editor = PutILText(plan.ilText); editor && sidesUnchanged && editor->IsContentModified()) {
+    editor->SetContentModified(false);
+    Project().ILText = editor->GetILText();
+  }
   // The ladder documents' line maps, which lead from an error back to the
   // ladder, follow the programs as they are.
   std::string ladderText;

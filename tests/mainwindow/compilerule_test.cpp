@@ -368,8 +368,9 @@ TEST_F(CompileRule, ASavedProjectReopensToTheSameState) {
     EXPECT_TRUE(Has(LadderIL(again), "TMR T0 K60 "));
     EXPECT_TRUE(Has(ILWindow(again).GetILText(), "TMR T0 K60"));
     EXPECT_EQ(Has(ILWindow(again).GetILText(), LongP1()), Has(c.project, "P1"));
-    // The IL text the compile changed is the project's: closing would ask.
-    EXPECT_TRUE(again.ProjectCommands().IsProjectModified());
+    // The compile took the ladder's edit into the IL text, as the file
+    // tells it to: no change of the project, so closing asks nothing.
+    EXPECT_FALSE(again.ProjectCommands().IsProjectModified());
 
     // Saved again once compiled: the two agree, and the file says what
     // only it can.
