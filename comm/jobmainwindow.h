@@ -72,7 +72,8 @@ public:
   // Every ladder program into the IL editor, then compile and check.
   virtual void CompileLadder() = 0;
   // Rebuilds the project's ladder programs from the IL text; the commands
-  // pass false (compile and check first), the project reader true.
+  // pass false (compile and check first), the upload true (the decoded
+  // text, neither asked about nor compiled).
   virtual void ConvertILToLadder(bool fromParser) = 0;
   virtual bool EncodeProgram() = 0;
   virtual bool RuleCheckProgram() = 0;

@@ -366,6 +366,7 @@ bool TCompileCommands::CompileForDownload() {
     }
     if (s_.thread.JobFlag(CompileJobNo)) wait.exec();
     wait.hide();
+    s_.status.Refresh();
   }
   Compiled = true;
   return !CompileFailed;

@@ -89,8 +89,11 @@ public:
   // and check. When the IL text holds programs or edits the ladder lacks,
   // the user is asked first.
   void CompileLadder();
-  // The project's ladder programs rebuilt from ILText; the commands
-  // (fromParser false) compile and check the IL editor's text first.
+  // The project's ladder programs rebuilt from ILText (plain IL): every
+  // program a ladder can show; the others stay IL, listed as notes. The
+  // commands (fromParser false) ask before a ladder program is lost and
+  // compile and check the IL editor's text first; the upload (true) builds
+  // the ladder of the decoded text as it is.
   void ConvertILToLadder(bool fromParser);
   // Compiles the project's programs, whichever of its windows is in front
   // (with none in front, or no program at all, nothing is compiled and a
@@ -162,6 +165,10 @@ private:
   // The IL text into the IL editor (made when missing) as one undo step;
   // the window in front stays in front. Null without an editor.
   TSynEditorForm* PutILText(const std::string& text);
+  // Whether the IL window, or the ladder (a program or its window), holds a
+  // change the project file lacks.
+  bool ILWindowModified() const;
+  bool LadderModified() const;
   // The ladder programs keyed (TProgramSync keys) built anew from ILText;
   // the ladder window keeps its program when it is still there.
   void RebuildLadderPrograms(const std::set<std::string>& keys, std::vector<TLadderRefusal>& refusals,

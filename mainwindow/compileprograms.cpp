@@ -49,6 +49,18 @@ void TCompileCommands::ProgramsReplaced() {
   Project().ProgramSync.Restore(CurrentILText(), Project().LadderProgramForms(), Project().ProgramEditsNote);
 }
 
+bool TCompileCommands::ILWindowModified() const {
+  const TSynEditorForm* editor = s_.children.ILEditorForm();
+  return editor && editor->IsContentModified();
+}
+
+bool TCompileCommands::LadderModified() const {
+  for (const auto& program : Project().LadderPrograms)
+    if (program->windowFlags[WindowFlag::Modified]) return true;
+  const auto* ladder = qobject_cast<const TForm_Ladder*>(s_.children.FindLadderForm());
+  return ladder && ladder->IsContentModified();
+}
+
 TSynEditorForm* TCompileCommands::PutILText(const std::string& text) {
   QWidget* front = s_.children.ActiveChild();
   TSynEditorForm* editor = s_.children.GetILEditorForm();
@@ -199,21 +211,24 @@ void TCompileCommands::ConvertILToLadder(bool fromParser) {
     Project().BuildPepTree();
     return;
   }
+  // ILText is plain IL, compiled or decoded from an upload (never the
+  // project file's ladder block): every program a ladder can show is built.
   // The IL window holds the text of a program that stays IL; the project's
   // own IL text is not the place for it here.
   const std::string projectIL = Project().ILText;
   std::vector<TLadderRefusal> refusals;
   std::vector<TLadderCommentLoss> losses;
-  Project().ConvertILToLadder(ILText, fromParser, nullptr, &refusals, &losses);
-  if (!fromParser) Project().ILText = projectIL;
+  Project().ConvertILToLadder(ILText, false, nullptr, &refusals, &losses);
+  Project().ILText = projectIL;
 
   int lines = 0;
   for (char c : ILText) lines += c == '\n';
   ProgressPos += ILText.empty() ? 0 : lines + 1;
   if (ProgressMax >= ProgressPos) s_.jobDialogs.SetWaitPosition(ProgressPos);
 
-  // The ladder window shows the first new program; with none it closes, as
-  // its old program is gone.
+  // The ladder window shows the first new program (the one it opens with
+  // when it is closed); with none it closes, as its old program is gone.
+  if (!Project().LadderPrograms.empty()) Project().CurrentLadder = Project().LadderPrograms.front().get();
   if (auto* ladder = qobject_cast<TForm_Ladder*>(s_.children.FindLadderForm())) {
     if (Project().LadderPrograms.empty()) {
       s_.children.CloseChild(ladder);
@@ -318,8 +333,14 @@ void TCompileCommands::CompileProjectPrograms() {
   if (NothingToCompile(plan.ilText)) return;
 
   // The ladder's edits go into the IL text (one undo step in the IL
-  // window), which is compiled.
-  PutILText(plan.ilText);
+  // window), which is compiled. Taken from a ladder that holds no change
+  // either, they change nothing the project file does not already tell: an
+  // unchanged IL window stays unchanged, its text the project's.
+  const bool sidesUnchanged = !ILWindowModified() && !LadderModified();
+  if (TSynEditorForm* editor = PutILText(plan.ilText); editor && sidesUnchanged && editor->IsContentModified()) {
+    editor->SetContentModified(false);
+    Project().ILText = editor->GetILText();
+  }
   // The ladder documents' line maps, which lead from an error back to the
   // ladder, follow the programs as they are.
   std::string ladderText;

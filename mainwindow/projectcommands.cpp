@@ -116,13 +116,13 @@ TProjectCommands::TProjectCommands(const TServices& services, TProjectInfo& proj
   for (const auto& c : commands) connect(c.item, &QAction::triggered, this, c.handler);
   connect(dxBarButtonExit, &QAction::triggered, &window_, &QWidget::close);
   connect(&s_.children, &TChildWindows::ChildContentChanged, this, [this] { MarkUnsavedContent(); });
-  s_.status.SetOtherChangesQuery([this] { return UnsavedContent; });
+  s_.status.SetProjectModifiedQuery([this] { return WouldAskToSave(); });
   connect(dxBarMRUFiles, &QMenu::triggered, this,
           [this](QAction* entry) { dxBarMRUFilesClick(entry->data().toString().toStdString()); });
   ChangeQZTypeForm = new TForm_ChangeQZType(project, s_.model, &window_);
 }
 
-TProjectCommands::~TProjectCommands() { s_.status.SetOtherChangesQuery(nullptr); }
+TProjectCommands::~TProjectCommands() { s_.status.SetProjectModifiedQuery(nullptr); }
 
 QList<QAction*> TProjectCommands::Items() const {
   return {dxBarButtonNew,
@@ -170,8 +170,10 @@ void TProjectCommands::MarkProjectSaved() {
   s_.status.Refresh();
 }
 
+bool TProjectCommands::WouldAskToSave() { return HasProjectTree() && IsProjectModified(); }
+
 bool TProjectCommands::QuerySaveProject() {
-  if (!HasProjectTree() || !IsProjectModified()) return true;
+  if (!WouldAskToSave()) return true;
   // The file Yes writes, or the one the save dialog proposes when it asks.
   const std::string target = PlainSaveTarget();
   ProjectFilePath = target.empty() ? ProposedSavePath() : target;
@@ -196,6 +198,7 @@ void TProjectCommands::CloseProject() {
   UnsavedContent = false;  // the windows' last texts went with the project
   Project().CloseProject();
   s_.tree.Refresh();
+  s_.status.Refresh();
 }
 
 std::string TProjectCommands::ProposedSavePath() const {

@@ -51,6 +51,9 @@ public:
   bool IsProjectModified() override;
   void MarkUnsavedContent() override;
   bool QuerySaveProject() override;
+  // Whether QuerySaveProject would ask now: an open project holds changes
+  // its file lacks. The status bar's "Modified" shows the same.
+  bool WouldAskToSave();
   void CloseProject() override;
   void SetProjectCaption(const std::string& projectName) override;
   std::string NewUntitledFileName() override;

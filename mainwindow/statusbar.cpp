@@ -137,34 +137,41 @@ int TStatusPanels::Image(int panel) const { return panel >= 0 && panel < PanelCo
 
 void TStatusPanels::UpdateStatusBar(int kind, bool show) {
   if (kind != 4) return;
+  // Panel 2: the project's changes, and an editor's own.
+  auto showModified = [this](bool editorModified) {
+    const bool modified = editorModified || (projectModified_ && projectModified_());
+    SetText(2, modified ? Tr("Modified") : QString());
+    SetImage(2, modified ? StatusImage::Modified : StatusImage::NotModified);
+  };
   auto empty = [this] {
-    for (int i = 0; i < 3; ++i) SetText(i, QString());
+    for (int i = 0; i < 2; ++i) SetText(i, QString());
     SetImage(0, StatusImage::NoPosition);
     SetImage(1, StatusImage::NoMode);
-    SetImage(2, StatusImage::NotModified);
   };
   if (!show) {
     empty();
+    showModified(false);
     SetText(3, QString());
     SetImage(3, StatusImage::NotMonitoring);
     return;
   }
   QWidget* child = children_.ActiveChild();
-  if (!child) return;
+  if (!child) {
+    showModified(false);
+    return;
+  }
   const int childKind = children_.ActiveChildKind();
   const QString mode = insertMode_ ? "INS" : "OVR";
   if (childKind == KindILEditor) {
     const auto* editor = dynamic_cast<TRoutedEditCommands*>(child);
-    const bool modified = (editor && editor->IsContentModified()) || (otherChanges_ && otherChanges_());
     // Counted from 1, as the editor numbers its lines and the error list
     // names them.
     SetText(0, Tr("Row: ") + QString::number(children_.GetILCaretLine() + 1) + Tr(" Col: ") +
                    QString::number(children_.GetILCaretColumn() + 1));
     SetText(1, mode);
-    SetText(2, modified ? Tr("Modified") : QString());
     SetImage(0, StatusImage::Position);
     SetImage(1, StatusImage::Insert);
-    SetImage(2, modified ? StatusImage::Modified : StatusImage::NotModified);
+    showModified(editor && editor->IsContentModified());
   } else if (childKind == KindLadderEditor) {
     auto* ladder = qobject_cast<TForm_Ladder*>(child);
     // The cursor network's place in the list: the networks' own numbers
@@ -173,15 +180,14 @@ void TStatusPanels::UpdateStatusBar(int kind, bool show) {
     if (ladder && ladder->ladder && ladder->ladder->NetworkCount() > 0 &&
         ladder->ladder->IsNetworkValid(ladder->CursorNetwork()))
       network = int(std::distance(ladder->ladder->networkList.begin(), ladder->CursorNetwork())) + 1;
-    const bool modified = (ladder && ladder->IsModified()) || (otherChanges_ && otherChanges_());
     // In the current language, as the IL editor's panels are.
     SetText(0, Tr("Net Id: ") + QString::number(network));
     SetText(1, mode);
-    SetText(2, modified ? Tr("Modified") : QString());
     SetImage(0, StatusImage::Position);
     SetImage(1, StatusImage::Insert);
-    SetImage(2, modified ? StatusImage::Modified : StatusImage::NotModified);
+    showModified(ladder && ladder->IsModified());
   } else {
     empty();
+    showModified(false);
   }
 }

@@ -44,14 +44,15 @@ public:
   void Fit();
 
   // Panels 0-3 for the active child (kind 4, show true), emptied (kind 4,
-  // show false); other kinds change nothing. Panel 2 of an editor shows
-  // "Modified" while the editor is, or while the project holds changes of
-  // its other windows.
+  // show false); other kinds change nothing. Panel 2 shows "Modified"
+  // whenever the project holds changes its file lacks (the save question
+  // would ask), whichever window is in front, and in an editor while the
+  // editor itself is modified.
   void UpdateStatusBar(int kind, bool show);
   void Refresh() { UpdateStatusBar(4, true); }
-  // Whether the project holds changes its file lacks besides the editors'
-  // own (none: only the editors' show).
-  void SetOtherChangesQuery(std::function<bool()> query) { otherChanges_ = std::move(query); }
+  // Whether the save question would ask now (none: only the editors' own
+  // changes show).
+  void SetProjectModifiedQuery(std::function<bool()> query) { projectModified_ = std::move(query); }
 
   // The insert (true) or overwrite mode of the editors.
   bool InsertMode() const { return insertMode_; }
@@ -64,5 +65,5 @@ private:
   std::array<QLabel*, PanelCount> images_{};
   std::array<int, PanelCount> imageIndex_{};
   bool insertMode_ = true;
-  std::function<bool()> otherChanges_;
+  std::function<bool()> projectModified_;
 };

@@ -186,6 +186,23 @@ TProgramSync::TEdit TProgramSync::EditOf(const std::string& key, const TNow& n) 
 
 // ---------------------------------------------------------------- state
 
+// Whether a note's entry may stand for a program as the two sides hold it
+// now. The side a compile takes must hold the program: the ladder for a
+// ladder edit, the IL text for an IL edit and for an agreed program (the IL
+// text is compiled), both for an edit on both sides. An entry that fails
+// this would have a compile delete the program from the other side or
+// leave it out, on the word of the file alone.
+bool TProgramSync::NoteFits(TEdit edit, const TNow& n) {
+  switch (edit) {
+    case TEdit::Ladder:
+      return n.inLadder;
+    case TEdit::Both:
+      return n.inIL && n.inLadder;
+    default:
+      return n.inIL;
+  }
+}
+
 void TProgramSync::Agree(const std::string& ilText, const std::vector<TLadderProgramForms>& ladders,
                          const std::set<std::string>& except) {
   const TILProgramParts parts = CutILPrograms(ilText);
@@ -221,7 +238,7 @@ void TProgramSync::Restore(const std::string& ilText, const std::vector<TLadderP
   agreed_.clear();
   for (const auto& [key, n] : Now(parts, ladders)) {
     const auto it = noted.find(key);
-    const TEdit edit = it == noted.end() ? n.Derived() : it->second;
+    const TEdit edit = it != noted.end() && NoteFits(it->second, n) ? it->second : n.Derived();
     const TSide il = n.inIL ? TSide{TSide::Known, n.ilStatements} : TSide{};
     const TSide ladder = n.inLadder ? TSide{TSide::Known, n.ladderContent} : TSide{};
     const TSide unknown{TSide::Unknown, {}};

@@ -99,7 +99,10 @@ public:
   // The state of a project just read: a program both sides hold alike is
   // agreed, one both hold differently was edited on both sides, one only a
   // side holds was edited there; the file's note says otherwise where it
-  // names the program.
+  // names the program. An entry the two sides contradict is passed over (a
+  // side named as edited, or an agreed program, that the IL text would take
+  // from a side not holding it): no compile deletes or leaves out a program
+  // on the word of the note alone.
   void Restore(const std::string& ilText, const std::vector<TLadderProgramForms>& ladders, const std::string& note);
   // The note a project file keeps: the programs whose state Restore would
   // not derive from the two sides alone ("" when there is none).
@@ -137,6 +140,7 @@ private:
   struct TNow;
   std::map<std::string, TNow> Now(const TILProgramParts& parts, const std::vector<TLadderProgramForms>& ladders) const;
   TEdit EditOf(const std::string& key, const TNow& now) const;
+  static bool NoteFits(TEdit edit, const TNow& now);
 
   std::map<std::string, TAgreed> agreed_;
 };

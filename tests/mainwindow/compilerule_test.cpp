@@ -420,8 +420,9 @@ TEST_F(CompileRule, ASavedProjectReopensToTheSameState) {
     EXPECT_TRUE(Has(LadderIL(again), "TMR T0 K60 "));
     EXPECT_TRUE(Has(ILWindow(again).GetILText(), "TMR T0 K60"));
     EXPECT_EQ(Has(ILWindow(again).GetILText(), LongP1()), Has(c.project, "P1"));
-    // The IL text the compile changed is the project's: closing would ask.
-    EXPECT_TRUE(again.ProjectCommands().IsProjectModified());
+    // The compile took the ladder's edit into the IL text, as the file
+    // tells it to: no change of the project, so closing asks nothing.
+    EXPECT_FALSE(again.ProjectCommands().IsProjectModified());
 
     // Saved again once compiled: the two agree, and the file says what
     // only it can.
@@ -445,6 +446,66 @@ TEST_F(CompileRule, ASavedProjectReopensToTheSameState) {
     ASSERT_TRUE(third.ProjectCommands().SaveProject(false));
     EXPECT_EQ(read(), agreed);
     form.reset();
+  }
+}
+
+// What a compile of a project file leaves: its messages, the code, the IL
+// text, each ladder program's compile form.
+struct Compiled {
+  std::vector<std::string> messages;
+  std::string code, il;
+  std::vector<std::string> ladder;
+  bool operator==(const Compiled&) const = default;
+};
+
+void PrintTo(const Compiled& c, std::ostream* os) {
+  *os << ::testing::PrintToString(c.messages) << "\ncode " << c.code << "\nIL:\n"
+      << c.il << "ladder:\n"
+      << ::testing::PrintToString(c.ladder);
+}
+
+// A project file whose note of edits the two sides contradict: opened, and
+// compiled from the window it opens in, it compiles as the same file
+// without the note does. Nothing is deleted from either side, nothing left
+// out of the code, and the completion is said only for code of every program.
+TEST_F(CompileRule, ADamagedNoteOfEditsNeitherDeletesNorLeavesOutAProgram) {
+  const struct {
+    const char* example;
+    const char* note;
+  } cases[] = {
+      {"K7A IL Motion", "O100:LD"},     {"K7A IL Motion", "O100:LD,OX0:LD,P1:LD"},
+      {"K7B Program", "O100:IL,P1:IL"}, {"K7B Program", "O100:NONE"},
+      {"K7B Program", "P1:IL+LD"},
+  };
+  const auto compile = [this](const std::string& path) {
+    Compiled result;
+    TEBarMDIDemoMainForm& w = Start();
+    mwtest::Answers answers;
+    EXPECT_TRUE(w.ProjectCommands().OpenProjectFile(path));
+    Act(w, "dxBarButton_Compile")->trigger();
+    result.messages = answers.messages;
+    EXPECT_TRUE(answers.questions.empty()) << answers.questions.front();
+    result.code = w.CompileCommands().CodeText;
+    result.il = ILWindow(w).GetILText();
+    for (const TLadderProgramForms& form : w.Project().LadderProgramForms()) result.ladder.push_back(form.ilText);
+    form.reset();
+    return result;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.example) + ": " + c.note);
+    std::ifstream in(std::filesystem::path(QZ_SOURCE_DIR) / "data/QZExamples" / (std::string(c.example) + ".pqz"),
+                     std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    const std::string clean = dir.write("Project/Clean.pqz", text);
+    const size_t title = text.find("ProgTitle=");
+    ASSERT_NE(title, std::string::npos);
+    text.insert(text.find('\n', title) + 1, "ProgramEdits=" + std::string(c.note) + "\r\n");
+    const std::string damaged = dir.write("Project/Damaged.pqz", text);
+
+    const Compiled expected = compile(clean);
+    ASSERT_EQ(expected.messages, std::vector<std::string>{"Compiling is completed!!"});
+    ASSERT_NE(expected.il.find("O100"), std::string::npos);
+    EXPECT_EQ(compile(damaged), expected);
   }
 }
 

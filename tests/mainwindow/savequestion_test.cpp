@@ -607,6 +607,90 @@ TEST_F(SaveQuestion, TheStatusBarShowsModifiedForAChangeInAnyWindow) {
   if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR")) w.grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/saved.png");
 }
 
+// Against the K7B simulator: the K7B example (a ladder, an empty IL
+// program) downloaded from its ladder window. The download's compile fills
+// the IL window from the unchanged ladder, which changes nothing of the
+// project: no window shows "Modified" and opening another file asks
+// nothing. A comment typed in the IL window is a change: "Modified" in every
+// window, and the save question asks.
+TEST_F(SaveQuestion, TheStatusBarShowsModifiedExactlyWhenTheQuestionWouldAsk) {
+  SimulatorPortKept port;
+  Peer sim{QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7B"), {}, QStringLiteral("Listening on 127.0.0.1:")};
+  ASSERT_NE(sim.Port(), 0) << sim.Errors();
+  TEBarMDIDemoMainForm& w = Start();
+  qputenv("QZ_SIMULATOR_PORT", QByteArray::number(sim.Port()));
+  w.Comm().ComPort = TCommInfo::SimulatorPort;
+  w.Comm().TimeOutSec = 5;
+  const std::string example = dir.file("QZExamples/K7B Program.pqz");
+  const std::string other = dir.file("QZExamples/K7A IL Motion.pqz");
+  answers.File(example);
+  Run(w, "dxBarLargeButton_OpenExamples");
+  ASSERT_EQ(w.Children().ActiveChildKind(), KindLadderEditor);
+  EXPECT_EQ(w.Status().Text(2), "");
+
+  answers.Dialog([](QDialog& d) { QTest::mouseClick(qobject_cast<TForm_Transfer*>(&d)->cxButton_Ok, Qt::LeftButton); });
+  Run(w, "dxBarLargeButton_Download");
+  ASSERT_TRUE(QTest::qWaitFor([&w] { return !w.Thread().AnyJobFlag() && !QApplication::activeModalWidget(); }, 30000));
+  Settle();
+  ASSERT_TRUE(answers.Done());
+  EXPECT_EQ(answers.boxes, std::vector<std::string>{"Transfer Complete"});
+  Run(w, "dxBarLargeButton_ViewXYChart");
+  TSynEditorForm* il = w.Children().ILEditorForm();
+  ASSERT_NE(il, nullptr);
+  ASSERT_NE(il->GetILText().find("LD X1"), std::string::npos) << il->GetILText();
+  // What the status bar shows with each window in front.
+  const auto shown = [&w] {
+    std::vector<std::string> texts;
+    for (QWidget* child : w.Children().ChildWindows()) {
+      w.Children().ShowChild(child);
+      Settle();
+      texts.push_back(child->windowTitle().toStdString() + ": " + w.Status().Text(2).toStdString());
+    }
+    return texts;
+  };
+  const std::vector<std::string> windows = shown();
+  ASSERT_EQ(windows.size(), 3u);  // the ladder, the XY chart, the IL window
+  for (const std::string& window : windows) EXPECT_EQ(window.substr(window.find(": ")), ": ") << window;
+  if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
+    w.grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/downloaded.png");
+  answers.boxes.clear();
+  answers.File(other);
+  Run(w, "dxBarLargeButton_OpenExamples");
+  ASSERT_TRUE(answers.Done());
+  EXPECT_TRUE(answers.boxes.empty()) << answers.boxes.front();
+  ASSERT_EQ(w.Project().Model, "VK7A");
+
+  // Again, with a comment typed at the IL window's start.
+  answers.File(example);
+  Run(w, "dxBarLargeButton_OpenExamples");
+  answers.Dialog([](QDialog& d) { QTest::mouseClick(qobject_cast<TForm_Transfer*>(&d)->cxButton_Ok, Qt::LeftButton); });
+  Run(w, "dxBarLargeButton_Download");
+  ASSERT_TRUE(QTest::qWaitFor([&w] { return !w.Thread().AnyJobFlag() && !QApplication::activeModalWidget(); }, 30000));
+  Settle();
+  Run(w, "dxBarLargeButton_ViewXYChart");
+  il = w.Children().ILEditorForm();
+  ASSERT_NE(il, nullptr);
+  w.Children().ShowChild(il);
+  Activate(il);
+  il->Editor->setFocus();
+  il->Editor->setCursorPosition(0, 0);
+  QTest::keyClicks(il->Editor, "/* Motor */");
+  Settle();
+  for (const std::string& window : shown()) EXPECT_EQ(window.substr(window.find(": ")), ": Modified") << window;
+  if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR")) {
+    w.Children().ShowChild(w.Children().FindLadderForm());
+    Settle();
+    w.grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/modified.png");
+  }
+  answers.boxes.clear();
+  answers.File(other);
+  answers.Box(QMessageBox::No);
+  Run(w, "dxBarLargeButton_OpenExamples");
+  ASSERT_TRUE(answers.Done());
+  EXPECT_EQ(Questions(answers.boxes).size(), 1u);
+  if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR")) w.grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/asked.png");
+}
+
 // One change (a register typed), then each command that asks: Cancel keeps
 // the project and its change, No lets the command go on and leaves the
 // file as it was.

@@ -267,7 +267,6 @@ TEST(ProgramSync, TheNoteOfAFileGivesTheSameStateBack) {
       {"the ladder edited", il, {o100k60}, "O100:LD,P1:NONE"},
       {"the IL edited", ilK90, {o100}, "O100:IL,P1:NONE"},
       {"both edited", ilK90, {o100k60}, "P1:NONE"},  // told by the two sides alone
-      {"the ladder dropped O100", il, {}, "O100:LD,P1:NONE"},
   };
   for (const auto& c : cases) {
     TProgramSync sync;
@@ -295,6 +294,49 @@ TEST(ProgramSync, TheNoteOfAFileGivesTheSameStateBack) {
   alike.Restore(O100, {o100}, "");
   EXPECT_EQ(alike.Note(O100, {o100}), "");
   EXPECT_EQ(alike.Edits(O100, {o100}).at("O100"), TEdit::None);
+}
+
+// A note names a side as the one a compile takes; where that side does not
+// hold the program, the entry is passed over and the two sides alone tell
+// the state: a compile keeps every program of both sides. (A ladder program
+// dropped and saved before a compile is such an entry too: reopened, its
+// program is kept and built again from the IL text.)
+TEST(ProgramSync, ANoteTheSidesContradictIsPassedOver) {
+  const std::string il = std::string(O100) + P1;
+  const TLadderProgramForms o100 = Ladder("O100", O100Body);
+  const TLadderProgramForms p1 = Ladder("P1", "LD X1\r\nAND X2\r\nOUT Y1\r\n", "SRET");
+  const struct {
+    const char* what;
+    std::string il;
+    std::vector<TLadderProgramForms> ladder;
+    std::string note;
+    std::string plannedIL;  // the IL text the compile takes
+    std::set<std::string> rebuilt;
+  } cases[] = {
+      {"ladder edits of programs only the IL holds", il, {}, "O100:LD,OX0:LD,P1:LD", il, {"O100", "P1"}},
+      {"the ladder dropped O100 before the save", il, {p1}, "O100:LD", il, {"O100"}},
+      {"IL edits of programs only the ladder holds", "", {o100, p1}, "O100:IL,P1:IL", o100.ilText + p1.ilText, {}},
+      {"an agreed program only the ladder holds", "", {o100}, "O100:NONE", o100.ilText, {}},
+      {"both sides edited, the IL alone holding it", P1, {o100}, "P1:IL+LD", std::string(P1) + o100.ilText, {"P1"}},
+      {"both sides edited, the ladder alone holding it",
+       P1,
+       {o100},
+       "O100:IL+LD",
+       std::string(P1) + o100.ilText,
+       {"P1"}},
+  };
+  for (const auto& c : cases) {
+    TProgramSync sync;
+    sync.Restore(c.il, c.ladder, c.note);
+    const TProgramSync::TPlan plan = sync.Plan(c.il, c.ladder, TChoice::Ask);
+    EXPECT_TRUE(plan.conflicts.empty()) << c.what;
+    EXPECT_EQ(plan.ilText, c.plannedIL) << c.what;
+    EXPECT_EQ(plan.rebuild, c.rebuilt) << c.what;
+    // The file's next note says what the sides alone would not.
+    TProgramSync derived;
+    derived.Restore(c.il, c.ladder, "");
+    EXPECT_EQ(sync.Note(c.il, c.ladder), derived.Note(c.il, c.ladder)) << c.what;
+  }
 }
 
 }  // namespace
