@@ -672,11 +672,10 @@ std::string TForm_Ladder::ReplaceAllMessage() const {
     programs.push_back(title + " (" + std::to_string(n) + ")");
   }
   if (refusals_.count == 0)
-    return TranslateArgs("Replaced %1 occurrence(s) of %2 in %3",
+    return TranslateArgs("Replace All of %2: %1 replaced, in %3",
                          {std::to_string(count), text, Joined(programs, ", ")});
   return TranslateArgs(
-      "Replaced %1 occurrence(s) of %2 in %3. %4 occurrence(s) were left as they were, since the result would not "
-      "be valid: %5",
+      "Replace All of %2: %1 replaced, in %3; %4 left unchanged, since the result would not be valid: %5",
       {std::to_string(count), text, Joined(programs, ", "), std::to_string(refusals_.count), Joined(refused, ", ")});
 }
 

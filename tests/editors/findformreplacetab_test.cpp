@@ -95,7 +95,7 @@ TEST(FindDialogReplaceTab, ReplaceAllWithNothingToReplaceByAsksFirst) {
     if (c.erased) {
       EXPECT_EQ(f.Text(), replaced);
       EXPECT_TRUE(f.W().IsModified());
-      EXPECT_EQ(f.host.messages, std::vector<std::string>{"Replaced 1 occurrence(s) of pump in O100 (1)"});
+      EXPECT_EQ(f.host.messages, std::vector<std::string>{"Replace All of pump: 1 replaced, in O100 (1)"});
     } else {
       EXPECT_EQ(f.Text(), before);
       EXPECT_FALSE(f.W().IsModified());

@@ -61,7 +61,7 @@ TEST(LadderBoxFind, WholeWordMatchesWholeOperandsInBoxes) {
   const std::string before = f.Text();
   f.Click(f.D().btn_ReplaceAll);
   EXPECT_EQ(f.Text(), Replaced(before, "TMR T0 K30 ", "TMR T0 K60 "));
-  EXPECT_EQ(f.host.messages, std::vector<std::string>{"Replaced 1 occurrence(s) of K30 in O100 (1)"});
+  EXPECT_EQ(f.host.messages, std::vector<std::string>{"Replace All of K30: 1 replaced, in O100 (1)"});
 }
 
 // Replace, one hit at a time: a position Find showed is left, an invalid
@@ -96,16 +96,15 @@ TEST(LadderBoxFind, ReplaceAllSaysWhatItReplacedAndWhatItLeft) {
     std::vector<std::pair<std::string, std::string>> changes;  // in the file form
     const char* message;
   } cases[] = {
-      {"X0", "X7", {{"LD X0", "LD X7"}}, "Replaced 1 occurrence(s) of X0 in O100 (1)"},
+      {"X0", "X7", {{"LD X0", "LD X7"}}, "Replace All of X0: 1 replaced, in O100 (1)"},
       {"X0", "X9", {}, "No occurrence of X0 was replaced, since the result would not be valid: X9"},
-      {"D0", "D7", {{"XD0", "XD7"}}, "Replaced 1 occurrence(s) of D0 in O100 (1)"},
+      {"D0", "D7", {{"XD0", "XD7"}}, "Replace All of D0: 1 replaced, in O100 (1)"},
       {"D0", "D10000", {}, "No occurrence of D0 was replaced, since the result would not be valid: XD10000"},
       // The instructions' first 0 (one per box) is replaced; X8 is no input.
       {"0",
        "8",
        {{"G00 ", "G80 "}, {"G01 ", "G81 "}},
-       "Replaced 2 occurrence(s) of 0 in O100 (2). 1 occurrence(s) were left as they were, since the result would "
-       "not be valid: X8"},
+       "Replace All of 0: 2 replaced, in O100 (2); 1 left unchanged, since the result would not be valid: X8"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.find) + " by " + c.with);

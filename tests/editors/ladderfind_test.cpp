@@ -277,7 +277,7 @@ TEST(LadderFind, ReplaceAllOverAllProgramsEndsWhereItBegan) {
   f.Info().replaceText = "M7";
   f.W().ReplaceAllInLadder();
 
-  EXPECT_EQ(f.host.messages, std::vector<std::string>{"Replaced 4 occurrence(s) of X1 in OX2 (2), P1 (1), O100 (1)"});
+  EXPECT_EQ(f.host.messages, std::vector<std::string>{"Replace All of X1: 4 replaced, in OX2 (2), P1 (1), O100 (1)"});
   EXPECT_EQ(f.W().formInfo, ox2.get());
   EXPECT_EQ(f.host.currentLadder, ox2.get());
   EXPECT_EQ(f.W().caption, "Ladder - OX2");

@@ -611,7 +611,7 @@ TEST_F(CompileRule, ReplaceAllOverAllProgramsLeavesPositionsAndRefusesInvalidDev
     const char* o100;  // the contact after it
   } steps[] = {
       {"X9", "No occurrence of X0 was replaced, since the result would not be valid: X9", "LD X0"},
-      {"X7", "Replaced 1 occurrence(s) of X0 in O100 (1)", "LD X7"},
+      {"X7", "Replace All of X0: 1 replaced, in O100 (1)", "LD X7"},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.with);

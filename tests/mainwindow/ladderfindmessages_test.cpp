@@ -115,7 +115,7 @@ protected:
     Enter(find.cmb_FindText, "Y1");
     Enter(find.cmb_Replace, "Y5");
     Click(find.btn_ReplaceAll);
-    ExpectAboveAndTakingTheKeys("Replaced 1 occurrence(s) of Y1 in O100 (1)");
+    ExpectAboveAndTakingTheKeys("Replace All of Y1: 1 replaced, in O100 (1)");
     EXPECT_TRUE(ladder->IsModified());
 
     // An empty replacement: the question, whose Enter answers No.
