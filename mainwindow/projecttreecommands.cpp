@@ -339,8 +339,9 @@ void TProjectTreeCommands::dxBarLargeButton_DelCAMChartClick() {
   TTreeNode* node = s_.tree.NodeOf(s_.tree.Tree().currentItem());
   dxBarLargeButton_AddCAMChart->setEnabled(s_.bars.IsAvailable(dxBarLargeButton_AddCAMChart));
   if (!node || node->Role != TTreeRole::CamChart) return;
-  if (!s_.dialogs.ConfirmLoss(
-          QString::fromStdString(TranslateArgs("Delete %1 and its curve?", {node->Text}))))
+  const TMCFormInfo* chart = s_.session.Project().CamChartAt(node->Index());
+  if (!chart ||
+      !s_.dialogs.ConfirmLoss(QString::fromStdString(TranslateArgs("Delete %1 and its curve?", {chart->Name}))))
     return;
   s_.session.Project().DeleteCamChart(node->Index());
   s_.session.Project().BuildCamTree();
