@@ -340,12 +340,7 @@ void TForm_Ladder::StoreReplacement(const TFindNode& hit, const std::string& tex
     const std::string device = TrimBlanks(node.operand);
     std::string old;
     ladder->GetDeviceComment(device, old);
-    history.RecordComment(device, old, true);
-    if (text.empty())
-      ladder->DeleteDeviceComment(device);
-    else
-      ladder->MergeDeviceComment(device, text);
-    history.RecordComment(device, text, false);
+    ChangeDeviceComment(device, old, text);
     return;
   }
   if (history.IsEmpty() || history.IsOtherNetwork(network)) history.RecordNetwork(network);

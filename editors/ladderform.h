@@ -437,6 +437,9 @@ private:
   // In-place editors.
   void ResolveEditTarget(nodeItrType element, TLDPoint point, TEditTarget& target, nodeItrType& cell);
   bool CommitOperandEditor(const std::string& text);
+  // A device's comment set to `text` (deleted when empty) as one undo step
+  // that brings `old` back.
+  void ChangeDeviceComment(const std::string& device, const std::string& old, const std::string& text);
   void HideEditor(TInPlaceEditor& editor, void (TForm_Ladder::*exit)());
   void SyncEditorsFromWidgets();
   // Mouse.

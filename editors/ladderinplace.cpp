@@ -242,6 +242,16 @@ void TForm_Ladder::DevNameEditKeyDown(int key) {
   }
 }
 
+void TForm_Ladder::ChangeDeviceComment(const std::string& device, const std::string& old, const std::string& text) {
+  TLadderUnReDo& history = ladder->unReDo;
+  history.RecordComment(device, old, true);
+  if (text.empty())
+    ladder->DeleteDeviceComment(device);
+  else
+    ladder->MergeDeviceComment(device, text);
+  history.RecordComment(device, text, false);
+}
+
 // Stores the editor's text in what it edits. A contact's or coil's operand
 // is one device word, upper-cased ("???" when emptied); box texts and cell
 // operands are upper-cased, and a box holds only words that read back from
@@ -262,12 +272,7 @@ bool TForm_Ladder::CommitOperandEditor(const std::string& text) {
     const std::string device = TrimBlanks(operand);
     const std::string old = DeviceCommentOf(*ladder, device);
     if (device.empty() || old == text) return;
-    history.RecordComment(device, old, true);
-    if (text.empty())
-      ladder->DeleteDeviceComment(device);
-    else
-      ladder->MergeDeviceComment(device, text);
-    history.RecordComment(device, text, false);
+    ChangeDeviceComment(device, old, text);
     changed = true;
   };
   auto refuse = [] { EditorHost().ShowMessage(InvalidInputMessage); };
