@@ -257,8 +257,9 @@ TEST_F(StrokeTable, CancelDropsTheEditsTheChartHasNotTaken) {
       {"Escape", [](TForm_StrokeSetting& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
       {"the close box", [](TForm_StrokeSetting& d) { d.close(); }},
   };
-  for (const auto& [how, close] : closers) {
-    SCOPED_TRACE(how);
+  for (const auto& closer : closers) {
+    SCOPED_TRACE(closer.first);
+    const auto& close = closer.second;
     DataSetting(chart, [&](TForm_StrokeSetting& d) {
       deleteRow2(d);
       EXPECT_EQ(d.Table().UsedRowCount(), 3);
