@@ -6,7 +6,6 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
@@ -125,11 +124,7 @@ const GridCase Grids[] = {
        GridTyping::Settle();
        auto* words = qobject_cast<TForm_WordView*>(w.Children().ActiveChild());
        ASSERT_NE(words, nullptr);
-       QRadioButton* hex = nullptr;
-       for (auto* b : words->DigTypeGp->findChildren<QRadioButton*>())
-         if (b->text() == "Hexadecimal") hex = b;
-       ASSERT_NE(hex, nullptr);
-       QTest::mouseClick(hex, Qt::LeftButton, {}, QPoint(6, hex->height() / 2));
+       ASSERT_TRUE(ClickRadio(words->DigTypeGp, "Hexadecimal"));
        GridTyping::TypeIntoCell(words->RegGrid, words->RegGrid->model()->index(0, 5), "ABC");
        EXPECT_EQ(words->RegGrid->Cell(5, 0).toStdString(), "ABC");
      }},

@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -55,6 +56,17 @@ inline QAction* Act(const TEBarMDIDemoMainForm& w, const QString& name) {
   QAction* action = w.Bars().Find(name);
   if (!action) ADD_FAILURE() << "no bar item " << name.toStdString();
   return action;
+}
+
+// A click on the radio button of `group` that reads `text`, where the
+// button's circle is; false when the group has no such button.
+inline bool ClickRadio(QWidget* group, const QString& text) {
+  for (auto* button : group->findChildren<QRadioButton*>())
+    if (button->text() == text) {
+      QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+      return true;
+    }
+  return false;
 }
 
 // A bar group by its component name ("dxBarGroup_PrjClose").

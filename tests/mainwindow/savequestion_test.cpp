@@ -466,11 +466,7 @@ std::vector<SaveQuestion::TEdit> SaveQuestion::Edits() {
          s.Run(w, "dxBarLargeButton_EditRegMem");
          auto* words = Active<TForm_WordView>(w);
          ASSERT_NE(words, nullptr);
-         QRadioButton* hex = nullptr;
-         for (auto* b : words->DigTypeGp->findChildren<QRadioButton*>())
-           if (b->text() == "Hexadecimal") hex = b;
-         ASSERT_NE(hex, nullptr);
-         QTest::mouseClick(hex, Qt::LeftButton, {}, QPoint(6, hex->height() / 2));
+         ASSERT_TRUE(ClickRadio(words->DigTypeGp, "Hexadecimal"));
        },
        has("DataFormat=1")},
       {"bit memory: a relay set",
