@@ -25,10 +25,9 @@ void ParseDeviceName(const std::string& text, std::vector<std::string>& words) {
 
 std::string BoxWordsRefusal(const std::vector<std::string>& words, bool inputBox) {
   if (BoxWordsReadBack(words, inputBox)) return {};
-  std::string text;
-  for (const std::string& w : words) text += (text.empty() ? "" : " ") + w;
   return TranslateArgs(
-      "\"%1\" cannot stand in an instruction box: the project file would read it back as something else", {text});
+      "\"%1\" cannot stand in an instruction box: the project file would read it back as something else",
+      {JoinTexts(words, " ")});
 }
 
 bool IsInvalidDeviceWord(const std::string& word) {

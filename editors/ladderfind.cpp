@@ -61,12 +61,6 @@ std::vector<std::pair<size_t, size_t>> WordRanges(const std::string& text) {
   return words;
 }
 
-std::string Joined(const std::vector<std::string>& words, const char* separator) {
-  std::string text;
-  for (const std::string& w : words) text += (text.empty() ? "" : separator) + w;
-  return text;
-}
-
 // What a replacement would store that may not be stored: the operand of a
 // contact or coil must be a device of the controller; a box must read back
 // from the project file as it is, and the operands the replacement touched
@@ -83,11 +77,11 @@ bool RefuseReplacement(uint8_t kind, const std::string& text, size_t at, size_t 
     return true;
   };
   if (kind == FindKind::Operand)
-    return words.size() == 1 && TDeviceInfo::CheckDevName(words.front()) ? false : refuseDevice(Joined(words, " "));
+    return words.size() == 1 && TDeviceInfo::CheckDevName(words.front()) ? false : refuseDevice(JoinTexts(words, " "));
   if (kind != FindKind::InputBoxText && kind != FindKind::OutputBoxText) return false;
   message = BoxWordsRefusal(words, kind == FindKind::InputBoxText);
   if (!message.empty()) {
-    result = Joined(words, " ");
+    result = JoinTexts(words, " ");
     return true;
   }
   if (words.empty()) return false;
@@ -658,7 +652,7 @@ std::string TForm_Ladder::ReplaceAllMessage() const {
   }
   if (replacedPrograms_.empty()) {
     return TranslateArgs("No occurrence of %1 was replaced, since the result would not be valid: %2",
-                         {text, Joined(refused, ", ")});
+                         {text, JoinTexts(refused, ", ")});
   }
   int count = 0;
   std::vector<std::string> programs;
@@ -668,10 +662,11 @@ std::string TForm_Ladder::ReplaceAllMessage() const {
   }
   if (refusals_.count == 0)
     return TranslateArgs("Replace All of %2: %1 replaced, in %3",
-                         {std::to_string(count), text, Joined(programs, ", ")});
+                         {std::to_string(count), text, JoinTexts(programs, ", ")});
   return TranslateArgs(
       "Replace All of %2: %1 replaced, in %3; %4 left unchanged, since the result would not be valid: %5",
-      {std::to_string(count), text, Joined(programs, ", "), std::to_string(refusals_.count), Joined(refused, ", ")});
+      {std::to_string(count), text, JoinTexts(programs, ", "), std::to_string(refusals_.count),
+       JoinTexts(refused, ", ")});
 }
 
 void TForm_Ladder::FindNext() {

@@ -330,8 +330,7 @@ bool TForm_Ladder::CommitOperandEditor(const std::string& text) {
         EditorHost().ShowMessage(refusal);
         break;
       }
-      std::string joined;
-      for (const std::string& w : words) joined += (joined.empty() ? "" : " ") + w;
+      const std::string joined = JoinTexts(words, " ");
       std::string before;
       element.GetApiText(before);
       if (joined == before) break;

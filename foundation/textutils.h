@@ -1,6 +1,7 @@
 #pragma once
 // Small text helpers shared by the program texts and the tagged files.
 #include <string>
+#include <vector>
 
 // Removes leading and trailing blanks: the space and every control character
 // (bytes up to 32), as instruction lines and tagged file lines treat them.
@@ -16,6 +17,14 @@ inline std::string UpperAscii(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return s;
+}
+
+// The texts one after another with `separator` between them; no separator
+// goes in while what is joined so far is empty.
+inline std::string JoinTexts(const std::vector<std::string>& texts, const std::string& separator) {
+  std::string joined;
+  for (const std::string& text : texts) joined += (joined.empty() ? std::string() : separator) + text;
+  return joined;
 }
 
 // Lines of a text as a string list splits it: at CR LF, CR or LF; no line

@@ -17,6 +17,7 @@
 #include "language.h"
 #include "projectinfo.h"
 #include "syneditorform.h"
+#include "textutils.h"
 #include "userdialogs.h"
 
 namespace {
@@ -26,11 +27,7 @@ QString Tr(const char* text) { return QString::fromStdString(::Translate(text));
 int EditorLineCount(const TSynEditorForm* editor) { return editor ? editor->LineCount() : 0; }
 
 // Program names as a list in a message ("O100, P1").
-std::string NameList(const std::vector<std::string>& names) {
-  std::string list;
-  for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
-  return list;
-}
+std::string NameList(const std::vector<std::string>& names) { return JoinTexts(names, ", "); }
 
 }  // namespace
 
@@ -119,8 +116,7 @@ void TCompileCommands::ListCommentLosses(const std::vector<TLadderCommentLoss>& 
   if (losses.empty()) return;
   for (const TLadderCommentLoss& loss : losses) {
     // The comment on one line of the list.
-    std::string text;
-    for (const std::string& line : SplitTextLines(loss.text)) text += (text.empty() ? "" : " ") + line;
+    const std::string text = JoinTexts(SplitTextLines(loss.text), " ");
     const std::string line = std::to_string(loss.line), network = std::to_string(loss.network);
     const std::string note =
         loss.box.empty()

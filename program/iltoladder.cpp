@@ -677,8 +677,7 @@ bool BoxWordsReadBack(const std::vector<std::string>& words, bool inputBox) {
   const std::string& first = words.front();
   if (IsNetworkMarkerWord(first)) return false;
   if (inputBox) return true;
-  std::string line;
-  for (const std::string& w : words) line += (line.empty() ? "" : " ") + w;
+  const std::string line = JoinTexts(words, " ");
   if (IsLadderProgramEnd(line)) return false;
   if (first == "OUT" || (first == "INV" && words.size() >= 2) || IsInverterWord(first) ||
       first.find("IAPI") != std::string::npos)
