@@ -83,6 +83,13 @@ void NoteCommentLosses(TLDFormInfo& former, TLDFormInfo* program, const std::fun
     losses.push_back({former.title, c.network, c.box, c.text, lineOf(c.place)});
 }
 
+// The comments of a former program the text holds no more, noted at the
+// line where the program stood.
+void NoteDroppedProgram(TLDFormInfo& former, int line, std::vector<TLadderCommentLoss>& losses) {
+  NoteCommentLosses(
+      former, nullptr, [line](int) { return line; }, losses);
+}
+
 // A program built from `text` in place of `former`; null when the text's
 // program stays IL, its problem at `problemLine`, or holds no network.
 void CarryComments(TLDFormInfo& former, TLDFormInfo* program, const TLadderProgramText& text, int problemLine,
@@ -188,11 +195,7 @@ std::vector<std::unique_ptr<TLDFormInfo>> TProjectInfo::RebuildLadderPrograms(co
     auto& program = held[heldOrder[i]];
     if (!program) continue;
     if (keys.count(heldOrder[i])) {
-      if (losses) {
-        const int line = textLines.LineOfDropped(heldOrder, i);
-        NoteCommentLosses(
-            *program, nullptr, [line](int) { return line; }, *losses);
-      }
+      if (losses) NoteDroppedProgram(*program, textLines.LineOfDropped(heldOrder, i), *losses);
       taken.push_back(std::move(program));
     } else {
       LadderPrograms.push_back(std::move(program));
@@ -297,11 +300,8 @@ void TProjectInfo::ConvertILToLadder(const std::string& ilText, bool fromFile, s
   if (!losses || former.empty()) return;
   const TProgramLines textLines(programs, int(lines.size()));
   for (size_t i = 0; i < formerOrder.size(); ++i)
-    if (const auto old = former.find(formerOrder[i]); old != former.end()) {
-      const int line = textLines.LineOfDropped(formerOrder, i);
-      NoteCommentLosses(
-          *old->second, nullptr, [line](int) { return line; }, *losses);
-    }
+    if (const auto old = former.find(formerOrder[i]); old != former.end())
+      NoteDroppedProgram(*old->second, textLines.LineOfDropped(formerOrder, i), *losses);
 }
 
 std::vector<TLadderRefusal> TProjectInfo::ProgramsKeptAsIL(const std::string& ilText,
