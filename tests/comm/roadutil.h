@@ -92,6 +92,14 @@ inline std::vector<int> OpValues(const std::string& line) {
   return v;
 }
 
+// The code size register (0xBA0B) of the controller at the port: how many
+// code words it holds; 0xFFFF when it could not be read.
+inline uint16_t ControllerCodeWords(uint16_t port) {
+  const std::vector<std::string> lines = PymodbusOps(port, {"r:0xBA0B:1"});
+  const std::vector<int> words = lines.size() == 1 ? OpValues(lines[0]) : std::vector<int>{};
+  return words.size() == 1 ? uint16_t(words[0]) : 0xFFFF;
+}
+
 // A counter C200-C255 read by pymodbus while the event loop runs on: it
 // answers four bytes, high word first (tests/monitoring/read_counter32.py).
 inline uint32_t Counter32WhileRunning(uint16_t port, const QString& address) {

@@ -487,7 +487,9 @@ TEST_F(CommCommands, MonitorToolsAndServoItemsAndTheirPlaces) {
     ASSERT_NE(a, nullptr) << item.name;
     EXPECT_EQ(a->text(), item.caption) << item.name;
     EXPECT_EQ(a->shortcut(), QKeySequence(item.shortcut)) << item.name;
-    if (item.menu) EXPECT_TRUE(InMenu(item.menu, a)) << item.name;
+    if (item.menu) {
+      EXPECT_TRUE(InMenu(item.menu, a)) << item.name;
+    }
     EXPECT_EQ(bar->actions().contains(a), item.onBar) << item.name;
   }
   EXPECT_TRUE(InMenu(popup, Act(w, "dxBarLargeButton_addMon")));

@@ -159,7 +159,9 @@ TEST_F(CommOutcomes, AtThePasswordACancelOrAWrongPasswordIsSaidOnceAndMovesNothi
     EXPECT_EQ(Read({"r:0xBA0B:1", "r:0xBA00:1"}), (std::vector<std::vector<int>>{{0}, {0}}));
     EXPECT_EQ(w.windowTitle(), title);
     EXPECT_EQ(w.Settings().ProjectFileName, file);
-    if (std::string(c.command) == "dxBarLargeButton_Upload") EXPECT_EQ(w.Children().ChildWindows().size(), windows);
+    if (std::string(c.command) == "dxBarLargeButton_Upload") {
+      EXPECT_EQ(w.Children().ChildWindows().size(), windows);
+    }
   }
 }
 
@@ -230,7 +232,8 @@ TEST_F(CommOutcomes, ADownloadCutByATimeOutSaysWhatQZMayHoldAndTheNextCommandRun
         }
       });
       Act(w, "dxBarLargeButton_STMonitoring")->trigger();
-      QTest::qWaitFor([&] { return rounds >= 3 || !told.empty(); }, 20000);
+      // Either way the checks below say what happened.
+      static_cast<void>(QTest::qWaitFor([&] { return rounds >= 3 || !told.empty(); }, 20000));
       EXPECT_TRUE(told.empty()) << told.front();
       EXPECT_GE(rounds, 3);
       if (w.Thread().IsMonitoring()) Act(w, "dxBarLargeButton_SPMonitoring")->trigger();

@@ -62,10 +62,7 @@ protected:
     ASSERT_TRUE(confirmed);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Thread().AnyJobFlag() && !QApplication::activeModalWidget(); }, 30000));
   }
-  uint16_t ControllerCodeSize() {
-    const std::vector<std::string> size = PymodbusOps(sim.Port(), {"r:0xBA0B:1"});
-    return size.size() == 1 && OpValues(size[0]).size() == 1 ? uint16_t(OpValues(size[0])[0]) : 0xFFFF;
-  }
+  uint16_t ControllerCodeSize() { return ControllerCodeWords(sim.Port()); }
 
   Peer sim{QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7A"), {}, QStringLiteral("Listening on 127.0.0.1:")};
   SimulatorPortKept port_;

@@ -78,9 +78,7 @@ TEST_F(DownloadFront, TheProjectsProgramGoesWhicheverWindowIsInFront) {
     EXPECT_NE(w.CompileCommands().ILText.find("LD " + contact), std::string::npos) << w.CompileCommands().ILText;
     const std::string code = w.CompileCommands().CodeText;
     ASSERT_FALSE(code.empty());
-    const auto size = PymodbusOps(sim.Port(), {"r:0xBA0B:1"});
-    ASSERT_EQ(size.size(), 1u);
-    EXPECT_EQ(OpValues(size[0]), std::vector<int>{int(code.size() / 4)});
+    EXPECT_EQ(ControllerCodeWords(sim.Port()), code.size() / 4);
   }
 }
 

@@ -43,9 +43,7 @@ TEST_F(K7ACDownload, TheK7ASimulatorTakesAK7ACProgram) {
   EXPECT_EQ(answers.messages, std::vector<std::string>{"Transfer Complete"});
   const std::string code = w.CompileCommands().CodeText;
   ASSERT_FALSE(code.empty());
-  const auto size = PymodbusOps(sim.Port(), {"r:0xBA0B:1"});
-  ASSERT_EQ(size.size(), 1u);
-  EXPECT_EQ(OpValues(size[0]), std::vector<int>{int(code.size() / 4)});
+  EXPECT_EQ(ControllerCodeWords(sim.Port()), code.size() / 4);
 }
 
 }  // namespace

@@ -117,7 +117,9 @@ TEST_F(ParameterWindows, GenerateCodeWritesTheBlockIntoTheILWindow) {
         << lines[c.blockLines - 1];
     EXPECT_EQ(std::vector<std::string>(lines.begin() + long(c.blockLines), lines.begin() + long(c.blockLines) + 4),
               program);
-    if (c.sret) EXPECT_EQ(lines.back(), "SRET");
+    if (c.sret) {
+      EXPECT_EQ(lines.back(), "SRET");
+    }
     EXPECT_FALSE(w.CompileCommands().IsCodeCurrent());
     EXPECT_TRUE(w.Children().ILEditorForm()->IsContentModified());
     editor->undo();
