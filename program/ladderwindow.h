@@ -247,11 +247,8 @@ public:
   // Whether a replacement may change the bytes [at, at + length) of a box's
   // text (its first row's words joined by blanks, GetApiText). The editor
   // window keeps what names no device in a motion statement (the positions
-  // and speeds of G00 X0 Y0); a window without the project's code tables
-  // lets every part be replaced.
-  virtual bool IsReplaceablePart(const TLDNode& box, const std::string& text, size_t at, size_t length) const {
-    return true;
-  }
+  // and speeds of G00 X0 Y0). Every window answers: Replace relies on it.
+  virtual bool IsReplaceablePart(const TLDNode& box, const std::string& text, size_t at, size_t length) const = 0;
 
 private:
   int horzScrollPos = 0;

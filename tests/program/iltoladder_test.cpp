@@ -4,6 +4,7 @@
 
 #include "iltoladder.h"
 #include "ladderhelpers.h"
+#include "ladderwindowhelpers.h"
 #include "ladderwindow.h"
 
 namespace {
@@ -270,8 +271,7 @@ TEST_F(ILToLadder, NetworksBeyondTheElementLimitAreRefused) {
 }
 
 TEST(ILToLadderView, RebuildForgetsTheFormerNetworks) {
-  TLadderWindow window;
-  SetLadderView(&window);
+  TTestWindow window;
   TLadder ladder;
   window.ladder = &ladder;
   window.SetCursorNetwork(std::next(ladder.networkList.begin(), 3));
@@ -285,7 +285,6 @@ TEST(ILToLadderView, RebuildForgetsTheFormerNetworks) {
   EXPECT_FALSE(ladder.FromILText({"MPS"}, false));
   EXPECT_TRUE(window.CursorNetwork() == ladder.networkList.end());
   EXPECT_TRUE(window.selectedNetworks.empty());
-  SetLadderView(nullptr);
 }
 
 // ---------------------------------------------------------------- program lines

@@ -27,6 +27,8 @@ public:
   void Invalidate() override { ++invalidated; }
   void MarkProgramChanged() override { ++programChanged; }
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  // Without the project's code tables every part of a box may be replaced.
+  bool IsReplaceablePart(const TLDNode&, const std::string&, size_t, size_t) const override { return true; }
 
   // Shows a document directly (without a program's saved view).
   void Show(TLadder& document) {
