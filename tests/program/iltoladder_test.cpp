@@ -4,8 +4,8 @@
 
 #include "iltoladder.h"
 #include "ladderhelpers.h"
-#include "ladderwindowhelpers.h"
 #include "ladderwindow.h"
+#include "ladderwindowhelpers.h"
 
 namespace {
 
