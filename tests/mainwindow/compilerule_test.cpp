@@ -678,6 +678,21 @@ protected:
         At(ladder, network.position.x + TForm_Ladder::RailMargin + NumberColumnWidth + 1, network.position.y);
     return ladder.viewport()->grab(QRect(at, QSize(5 * ladder.CellWidth, network.CommentHeight()))).toImage();
   }
+  // Compiled from the ladder window; then a second program, P1, typed at
+  // the end of the IL window and compiled there.
+  static void CompileWithP1(TEBarMDIDemoMainForm& w) {
+    Front(w, &LadderWindow(w));
+    Act(w, "dxBarButton_Compile")->trigger();
+    QsciScintilla* editor = ILWindow(w).Editor;
+    Front(w, &ILWindow(w));
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    for (const char* line : {"P1", "LD X5", "OUT Y5", "SRET"}) {
+      QTest::keyClicks(editor, line);
+      QTest::keyClick(editor, Qt::Key_Return);
+    }
+    Act(w, "dxBarButton_Compile")->trigger();
+  }
   static std::vector<std::string> Comments(TEBarMDIDemoMainForm& w) {
     std::vector<std::string> comments;
     for (const TLDNetwork& network : LadderWindow(w).ladder->networkList) comments.push_back(network.comment);
@@ -727,18 +742,8 @@ TEST_F(LadderRebuild, AnILEditKeepsTheCommentsOfTheNetworksItLeavesAndNotesTheOt
 TEST_F(LadderRebuild, ALadderProgramDeletedFromTheTreeLeavesTheILTextAndIsNotDownloaded) {
   TEBarMDIDemoMainForm& w = StartStop();
   mwtest::Answers answers;
-  Front(w, &LadderWindow(w));
-  Act(w, "dxBarButton_Compile")->trigger();
-  // A second program typed at the end of the IL window and compiled there.
+  CompileWithP1(w);
   QsciScintilla* editor = ILWindow(w).Editor;
-  Front(w, &ILWindow(w));
-  editor->setFocus();
-  QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
-  for (const char* line : {"P1", "LD X5", "OUT Y5", "SRET"}) {
-    QTest::keyClicks(editor, line);
-    QTest::keyClick(editor, Qt::Key_Return);
-  }
-  Act(w, "dxBarButton_Compile")->trigger();
   ASSERT_EQ(answers.messages, (std::vector<std::string>{"Compiling is completed!!", "Compiling is completed!!"}));
   ASSERT_EQ(w.Project().LadderPrograms.size(), 2u);
   const std::string compiled = ILWindow(w).GetILText();
@@ -1222,18 +1227,7 @@ TEST_F(LadderRebuild, AProgramDeletedAndSavedStaysDeletedWhenReopened) {
     TEBarMDIDemoMainForm& w = StartStop();
     mwtest::Answers answers;
     w.ProjectCommands().SaveDialogHook = [&path](const std::string&, const std::string&) { return path; };
-    Front(w, &LadderWindow(w));
-    Act(w, "dxBarButton_Compile")->trigger();
-    // P1 typed at the end of the IL window and compiled there.
-    QsciScintilla* editor = ILWindow(w).Editor;
-    Front(w, &ILWindow(w));
-    editor->setFocus();
-    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
-    for (const char* line : {"P1", "LD X5", "OUT Y5", "SRET"}) {
-      QTest::keyClicks(editor, line);
-      QTest::keyClick(editor, Qt::Key_Return);
-    }
-    Act(w, "dxBarButton_Compile")->trigger();
+    CompileWithP1(w);
     ASSERT_EQ(w.Project().LadderPrograms.size(), 2u);
 
     // Deleted from the tree, saved, closed.
