@@ -100,7 +100,6 @@ const TOpcodeTable& Opcodes() {
 
 constexpr int32_t PLabelBase = 10024;      // P n is written as 10024 + n
 constexpr int32_t FirstOxOyLabel = 10280;  // OX0
-constexpr int32_t LastOxOyLabel = 10479;   // OY99
 constexpr int32_t O100Label = 10480;
 
 // One reduction: the entries `seq` (two or three classes) become `result`.
@@ -374,10 +373,10 @@ void TArvaneRuleCheck::Classify(uint16_t w, TInstrInfo& info) {
       return;
     case EKind::OLabel: {
       int32_t value = valueWord();
-      if (value >= FirstOxOyLabel && value <= LastOxOyLabel)
-        currentClass = ClsOxLabel;
-      else if (value == O100Label)
-        currentClass = ClsO100Label;
+      if (value >= FirstOxOyLabel && value <= O100Label) {
+        currentClass = value == O100Label ? ClsO100Label : ClsOxLabel;
+        info.program = value;
+      }
       SkipWords(2);
       return;
     }
@@ -513,6 +512,7 @@ void TArvaneRuleCheck::Walk() {
   inBlock = inSubroutine = innerLabels = false;
   ldCount = rptDepth = oxBlocks = o100Blocks = 0;
   blockStartPos = -1;
+  programs.clear();
   subLabels.clear();
   jumpLabels.clear();
   calls.clear();
@@ -619,6 +619,14 @@ void TArvaneRuleCheck::Walk() {
       Fail(ErrBlock, instrPos);
       return;
     }
+    // A program stands once: a second block of it could never run.
+    if (info.program >= 0) {
+      if (Contains(programs, info.program)) {
+        Fail(ErrProgramTwice, instrPos);
+        return;
+      }
+      programs.push_back(info.program);
+    }
     // 14. The code ends inside a block.
     if (atEnd && ((oxBlocks > 0 && c != ClsM2) || (o100Blocks > 0 && c != ClsM102))) {
       Fail(ErrBlockOpen, instrPos);
@@ -675,15 +683,12 @@ void TArvaneRuleCheck::Walk() {
       Fail(ErrMotionInMain, instrPos);
       return;
     }
-    // A motion statement behind contacts of the main program (a ladder
-    // network's motion box): contacts before a statement never reduce, and
-    // the main program runs no motion.
-    if (o100Blocks > 0 && info.motion && !stack.empty()) {
-      const int32_t top = stack.back().cls;
-      if (top == ClsLoad || top == ClsLoads || top == ClsAfterAnb || top == ClsAnd || top == ClsOr) {
-        Fail(ErrMotionInMain, instrPos);
-        return;
-      }
+    // The main program runs no motion: a motion statement there, behind
+    // contacts (a ladder network's motion box) or standing alone, belongs in
+    // an OX/OY program.
+    if (o100Blocks > 0 && info.motion) {
+      Fail(ErrMotionInMain, instrPos);
+      return;
     }
     // 19. Push; only the first of consecutive P labels counts.
     const bool repeatedLabel = c == ClsPLabel && previousClass == ClsPLabel;

@@ -22,6 +22,7 @@ inline constexpr uint16_t ErrEndInRpt = TrCode(0xC405);       // SRET, M2 or M10
 inline constexpr uint16_t ErrOpenLoad = TrCode(0xC406);       // contacts that lead to no output
 inline constexpr uint16_t ErrBareOutput = TrCode(0xC407);     // outputs with no condition before them
 inline constexpr uint16_t ErrMotionInMain = TrCode(0xC408);   // motion statement or M-code in O100
+inline constexpr uint16_t ErrProgramTwice = TrCode(0xC409);   // a second block of the same O100, OX or OY program
 inline constexpr uint16_t ErrBlockOpen = TrCode(0xC4EE);      // code ends inside a block
 inline constexpr uint16_t ErrSretAfterBlock = TrCode(2);      // subroutine label directly followed by SRET
 inline constexpr uint16_t ErrJumpOutOfBlock = TrCode(3);      // jump target not a label of the block
@@ -58,7 +59,8 @@ protected:
   struct TInstrInfo {
     ELabel kind = ELabel::None;
     int32_t label = -1;
-    bool motion = false;  // a motion statement (DRV, LIN, G00, TIM, SETT ...)
+    bool motion = false;   // a motion statement (DRV, LIN, G00, TIM, SETT ...)
+    int32_t program = -1;  // the value word of an O100, OX or OY label
   };
 
   // Classifies the instruction whose first word `w` stands at the word
@@ -130,6 +132,7 @@ private:
   int32_t oxBlocks = 0;
   int32_t o100Blocks = 0;
   int32_t blockStartPos = -1;
+  std::vector<int32_t> programs;    // the O100, OX and OY labels met
   std::vector<int32_t> subLabels;   // A: first label of each subroutine
   std::vector<int32_t> jumpLabels;  // B: every other P label
   std::vector<TLabelRef> calls;     // C: call targets

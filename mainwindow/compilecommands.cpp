@@ -39,6 +39,7 @@
 #include "statusbar.h"
 #include "syneditorform.h"
 #include "textcodec.h"
+#include "treeenter.h"
 #include "userdialogs.h"
 
 namespace {
@@ -105,6 +106,7 @@ TCompileCommands::TCompileCommands(const TServices& services, QTreeWidget& error
     return true;
   };
   connect(&errorTree_, &QTreeWidget::itemDoubleClicked, this, [this] { cxTreeView_ErrMsgDblClick(); });
+  OpenOnEnter(errorTree_, [this](QTreeWidgetItem*) { cxTreeView_ErrMsgDblClick(); });
   const struct {
     QAction* item;
     void (TCompileCommands::*handler)();

@@ -184,13 +184,21 @@ private:
   // What programs edited on both sides take; none when the user cancels.
   std::optional<TProgramSync::TChoice> AskConflictChoice(const std::vector<std::string>& titles);
   // The line of the ladder programs' text (GotoLadderLine) of a line of the
-  // IL text, both from 0; -1 for a line of no ladder program.
+  // IL text, both from 0: the line of the same statement, else the line a
+  // changed statement replaced, else the network a statement was put into;
+  // -1 for a line of no ladder program, or of a network the ladder lacks.
   int LadderLineOfILLine(int line) const;
+  // The ladder documents' IL-line maps follow the compile form of the
+  // programs as they are now, as LadderLineOfILLine reads them.
+  void FollowLadderLines();
   // Programs kept as IL, listed as notes at their lines.
   void ListLadderRefusals(const std::vector<TLadderRefusal>& refusals);
-  // Comments of ladder programs built anew that no network took, listed as
-  // notes at the lines where their networks stood.
+  // What ladder programs built anew could not keep, listed as notes at the
+  // lines where their networks stood.
   void ListCommentLosses(const std::vector<TLadderCommentLoss>& losses);
+  // The ladder networks of outputs alone that take the condition of a
+  // network before them, listed as notes at their lines of the IL text.
+  void ListConditionsTaken();
   void CheckProgramErrorCommand(int check);
   TProjectInfo& Project() const { return s_.project; }
 

@@ -11,11 +11,13 @@
 #include "compilecommands.h"
 #include "compileinput.h"
 #include "errorlist.h"
+#include "ilcmdtype.h"
 #include "iltoladder.h"
 #include "jobdialogs.h"
 #include "ladderform.h"
 #include "language.h"
 #include "projectinfo.h"
+#include "sameinorder.h"
 #include "syneditorform.h"
 #include "textutils.h"
 #include "userdialogs.h"
@@ -119,7 +121,12 @@ void TCompileCommands::ListCommentLosses(const std::vector<TLadderCommentLoss>& 
     const std::string text = JoinTexts(SplitTextLines(loss.text), " ");
     const std::string line = std::to_string(loss.line), network = std::to_string(loss.network);
     const std::string note =
-        loss.box.empty()
+        loss.deactivated
+            ? TranslateArgs(
+                  "Note at line (%1), %2 network %3: the network is deactivated, and the networks around it were "
+                  "changed in the IL window or are gone, so it is not kept: \"%4\"",
+                  {line, loss.title, network, JoinTexts(SplitTextLines(loss.text), "; ")})
+        : loss.box.empty()
             ? TranslateArgs(
                   "Note at line (%1), %2 network %3: the network was changed in the IL window or is gone, so "
                   "its comment is not kept: \"%4\"",
@@ -134,10 +141,50 @@ void TCompileCommands::ListCommentLosses(const std::vector<TLadderCommentLoss>& 
   s_.frame.ShowErrorList();
 }
 
+void TCompileCommands::ListConditionsTaken() {
+  const std::string il = CurrentILText();
+  const TILProgramParts parts = CutILPrograms(il);
+  const std::vector<std::string> statements = ComparableILLines(il);
+  TProgramKeys keys;
+  bool listed = false;
+  for (const auto& program : Project().LadderPrograms) {
+    if (!TProjectInfo::HoldsContent(program->ladder)) continue;
+    const std::string key = keys.Next(program->title);
+    const auto part = std::find_if(parts.programs.begin(), parts.programs.end(),
+                                   [&key](const TILProgramPart& p) { return p.key == key; });
+    if (part == parts.programs.end()) continue;  // not compiled
+    for (const TConditionTaken& taken : NetworksTakingACondition(program->ladder)) {
+      // The line of the IL text that holds the statement of that line of the
+      // compile form (the name line first); else the program's first line.
+      int line = int(part->first) + 1;
+      for (size_t i = part->first, k = 0; i <= part->last && i < statements.size(); ++i) {
+        if (statements[i].empty()) continue;
+        if (int(k++) == taken.line) {
+          line = int(i) + 1;
+          break;
+        }
+      }
+      ErrorList->AddEntry(
+          QString::fromStdString(TranslateArgs(
+              "Note at line (%1), %2 network %3: the network has no contacts of its own, so its outputs run only "
+              "while the condition of network %4 is on",
+              {std::to_string(line), program->title, std::to_string(taken.network), std::to_string(taken.condition)})),
+          line);
+      listed = true;
+    }
+  }
+  if (!listed) return;
+  ErrorList->SelectFirst();
+  s_.frame.ShowErrorList();
+}
+
 int TCompileCommands::LadderLineOfILLine(int line) const {
-  // The line within its program of the IL text, counted on in the ladder
-  // programs' text (the line maps run over the programs one after another).
-  const TILProgramParts parts = CutILPrograms(CurrentILText());
+  // The line's statement in its program of the IL text, paired in order
+  // with the statements of the ladder program's compile form, whose lines
+  // its IL-line map follows (the maps run over the programs one after
+  // another).
+  const std::string il = CurrentILText();
+  const TILProgramParts parts = CutILPrograms(il);
   const auto part = std::find_if(parts.programs.begin(), parts.programs.end(), [line](const TILProgramPart& p) {
     return size_t(line) >= p.first && size_t(line) <= p.last;
   });
@@ -145,10 +192,48 @@ int TCompileCommands::LadderLineOfILLine(int line) const {
   TProgramKeys keys;
   int before = 0;
   for (const auto& program : Project().LadderPrograms) {
-    if (keys.Next(program->title) == part->key) return before + line - int(part->first);
-    before += int(program->ladder.ilLineMap.size());
+    const std::deque<TILlineNo2LDnodeItrItem>& map = program->ladder.ilLineMap;
+    if (keys.Next(program->title) != part->key) {
+      before += int(map.size());
+      continue;
+    }
+    const std::vector<std::string> statements = ComparableILLines(il);
+    std::vector<std::string> ilLines;
+    int at = -1;  // the line's place among them
+    for (size_t i = part->first; i <= part->last && i < statements.size(); ++i) {
+      if (statements[i].empty()) continue;
+      if (i == size_t(line)) at = int(ilLines.size());
+      ilLines.push_back(statements[i]);
+    }
+    std::vector<std::string> ladderLines = ComparableILLines(Project().ProgramText(*program, false));
+    ladderLines.resize(std::min(ladderLines.size(), map.size()));
+    if (at < 0 || ladderLines.empty()) return -1;
+    const std::vector<int> pair = PairSameInOrder(ilLines, ladderLines);
+    if (pair[size_t(at)] >= 0) return before + pair[size_t(at)];
+    // A line the ladder does not hold: a changed line leads to the line it
+    // replaced; lines put in after a line lead to that line's network, but
+    // where they open with a load after an output they make a network the
+    // ladder lacks, and lead nowhere.
+    int a1 = at, b1 = -1, a2 = at, b2 = int(ladderLines.size());
+    while (--a1 >= 0 && pair[size_t(a1)] < 0) {
+    }
+    if (a1 >= 0) b1 = pair[size_t(a1)];
+    while (++a2 < int(ilLines.size()) && pair[size_t(a2)] < 0) {
+    }
+    if (a2 < int(ilLines.size())) b2 = pair[size_t(a2)];
+    if (b2 - b1 > 1) return before + b1 + 1 + std::min(at - a1 - 1, b2 - b1 - 2);
+    if (b1 < 0) return -1;
+    TILCMDtype table;
+    const bool opensNetwork =
+        table.GetCmdType(ilLines[size_t(a1 + 1)]) == "B" && table.GetCmdType(ladderLines[size_t(b1)]) != "B";
+    return opensNetwork ? -1 : before + b1;
   }
   return -1;
+}
+
+void TCompileCommands::FollowLadderLines() {
+  std::string text;
+  Project().GetLadderProgramText(text, false);
 }
 
 // ---------------------------------------------------------------- LD to IL
@@ -183,7 +268,10 @@ void TCompileCommands::CompileLadder() {
   LoadLadderProgramText();
   ProgressMax = EditorLineCount(s_.children.ILEditorForm());
   s_.jobDialogs.SetWaitMax(ProgressMax);
-  if (EncodeProgram() && RuleCheckProgram()) return;
+  if (EncodeProgram() && RuleCheckProgram()) {
+    ListConditionsTaken();
+    return;
+  }
   CompileFailed = true;
   s_.jobDialogs.CloseWait();
   s_.dialogs.ShowMessage(Tr("Failed to compile!"));
@@ -201,6 +289,8 @@ void TCompileCommands::ConvertILToLadder(bool fromParser) {
                           Project().ProgramSync.HeldOnlyByLadder(CurrentILText(), Project().LadderProgramForms()),
                           "Replace the ladder programs? (This cannot be undone.)"))
     return;
+  // The ladder documents' line maps lead from an error back to the ladder.
+  FollowLadderLines();
   if (!fromParser && (!EncodeProgram() || !RuleCheckProgram())) {
     // The ladder programs stay as they were.
     s_.jobDialogs.CloseWait();
@@ -238,8 +328,10 @@ void TCompileCommands::ConvertILToLadder(bool fromParser) {
   }
   // A program kept as IL is in the IL text only.
   MarkProgramsAgreed();
+  FollowLadderLines();
   ListLadderRefusals(refusals);
   ListCommentLosses(losses);
+  ListConditionsTaken();
 }
 
 void TCompileCommands::RebuildLadderPrograms(const std::set<std::string>& keys, std::vector<TLadderRefusal>& refusals,
@@ -337,10 +429,7 @@ void TCompileCommands::CompileProjectPrograms() {
     editor->SetContentModified(false);
     Project().ILText = editor->GetILText();
   }
-  // The ladder documents' line maps, which lead from an error back to the
-  // ladder, follow the programs as they are.
-  std::string ladderText;
-  Project().GetLadderProgramText(ladderText, false);
+  FollowLadderLines();
   ProgressMax = EditorLineCount(s_.children.ILEditorForm());
   s_.jobDialogs.SetWaitMax(ProgressMax);
   if (!EncodeProgram() || !RuleCheckProgram()) {
@@ -360,6 +449,7 @@ void TCompileCommands::CompileProjectPrograms() {
   std::vector<TLadderCommentLoss> losses;
   if (!plan.rebuild.empty()) RebuildLadderPrograms(plan.rebuild, refusals, losses);
   MarkProgramsAgreed();
+  FollowLadderLines();
   // The programs an earlier compile left in the IL text are noted as well,
   // whichever window the compile is run from.
   for (TLadderRefusal& kept : Project().ProgramsKeptAsIL(ILText, plan.rebuild)) refusals.push_back(std::move(kept));
@@ -367,4 +457,5 @@ void TCompileCommands::CompileProjectPrograms() {
                    [](const TLadderRefusal& a, const TLadderRefusal& b) { return a.line < b.line; });
   ListLadderRefusals(refusals);
   ListCommentLosses(losses);
+  ListConditionsTaken();
 }

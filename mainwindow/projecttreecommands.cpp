@@ -26,6 +26,7 @@
 #include "projecttreeview.h"
 #include "qzconst.h"
 #include "statusbar.h"
+#include "treeenter.h"
 #include "userdialogs.h"
 
 namespace {
@@ -78,6 +79,7 @@ TProjectTreeCommands::TProjectTreeCommands(const TServices& services, QMainWindo
   tree.setContextMenuPolicy(Qt::CustomContextMenu);
   connect(&tree, &QTreeWidget::itemDoubleClicked, this,
           [this](QTreeWidgetItem* item) { cxTreeView_sysInfoDblClick(item); });
+  OpenOnEnter(tree, [this](QTreeWidgetItem* item) { cxTreeView_sysInfoDblClick(item); });
   connect(&tree, &QWidget::customContextMenuRequested, this, [this, &tree](const QPoint& pos) {
     if (QTreeWidgetItem* item = tree.itemAt(pos)) cxTreeView_sysInfoMouseDown(item, tree.viewport()->mapToGlobal(pos));
   });

@@ -31,6 +31,9 @@ struct TILlineNo2LDnodeItrItem {
 
 // The map record of a ladder element: its position, network index and path.
 TILlineNo2LDnodeItrItem MakeILLineRecord(TLDNetwork& network, int networkIndex, nodeItrType position);
+// The element a record's path leads to in a network; false when the network
+// has no element there.
+bool ElementAtPath(TLDNetwork& network, const std::vector<int>& path, nodeItrType& position);
 
 class TLadder;
 class TLadderWindow;
@@ -148,3 +151,17 @@ public:
 // per line.
 void NetworkInputToIL(TLDNetwork& network, std::string& text, TLadder& ladder, bool forFile);
 void NetworkOutputToIL(TLDNetwork& network, std::string& text, TLadder& ladder, bool forFile);
+
+// A network of outputs alone (no contacts) after a network of contacts: the
+// compile form runs its outputs on after those before them, so they take the
+// condition of that network. Its number (from 1), the number of the network
+// whose condition it takes, and the compile-form line of its first output
+// (the program's name line is line 0). A network of statements that take no
+// condition (motion, labels) is none, and no network after it takes the
+// condition of one before it.
+struct TConditionTaken {
+  int network = 0;
+  int condition = 0;
+  int line = 0;
+};
+std::vector<TConditionTaken> NetworksTakingACondition(TLadder& ladder);

@@ -3,6 +3,7 @@
 #include <deque>
 #include <iterator>
 
+#include "ilcmdtype.h"
 #include "iltoladder.h"
 #include "ladder.h"
 #include "language.h"
@@ -242,20 +243,28 @@ bool TLadder::ResolveILLine(int line, networkListItrType& network, nodeItrType& 
     for (auto it = networkList.begin(); it != networkList.end(); ++it) networkIndex.push_back(it);
   }
   networkListItrType net = networkIndex[size_t(record.networkIndex)];
-  TLDLink* series = record.path[0] == 0 ? &net->input : &net->output;
+  nodeItrType at;
+  if (!ElementAtPath(*net, record.path, at)) return false;
+  network = net;
+  position = at;
+  return true;
+}
+
+bool ElementAtPath(TLDNetwork& network, const std::vector<int>& path, nodeItrType& position) {
+  if (path.size() < 2) return false;
+  TLDLink* series = path[0] == 0 ? &network.input : &network.output;
   nodeItrType at;
   size_t i = 1;
   for (;;) {
-    const int idx = record.path[i];
+    const int idx = path[i];
     if (idx < 0 || idx >= int(series->size())) return false;
     at = std::next(series->begin(), idx);
-    if (i + 1 >= record.path.size()) break;
-    const int linkNo = record.path[i + 1];
+    if (i + 1 >= path.size()) break;
+    const int linkNo = path[i + 1];
     series = at->Link(linkNo);
-    if (!series || i + 2 >= record.path.size()) return false;
+    if (!series || i + 2 >= path.size()) return false;
     i += 2;
   }
-  network = net;
   position = at;
   return true;
 }
@@ -274,4 +283,43 @@ void TLadder::AddNameAndEndLineRecords() {
   }
   ilLineMap.push_front(nameLine);
   ilLineMap.push_back(endLine);
+}
+
+std::vector<TConditionTaken> NetworksTakingACondition(TLadder& ladder) {
+  // The compile form's map tells each network's first line; the ladder's map
+  // and problems stay as they were.
+  auto map = std::move(ladder.ilLineMap);
+  auto problems = std::move(ladder.ilProblems);
+  std::string text;
+  ladder.ToILText(text, false);
+  std::vector<int> firstLine(ladder.networkList.size(), -1);
+  for (size_t i = 1; i + 1 < ladder.ilLineMap.size(); ++i) {
+    const int n = ladder.ilLineMap[i].networkIndex;
+    if (n >= 0 && size_t(n) < firstLine.size() && firstLine[size_t(n)] < 0) firstLine[size_t(n)] = int(i);
+  }
+  ladder.ilLineMap = std::move(map);
+  ladder.ilProblems = std::move(problems);
+
+  std::vector<TConditionTaken> taken;
+  TILCMDtype table;
+  int condition = 0;  // the last network of contacts whose condition the outputs after it take
+  int index = 0;
+  for (const TLDNetwork& network : ladder.networkList) {
+    ++index;
+    if (!network.active) continue;
+    if (network.HasInputElements()) {
+      condition = index;
+      continue;
+    }
+    if (network.output.empty()) continue;
+    const TLDNode& first = network.output.front();
+    std::string box;
+    const bool takesCondition = first.type == CellType::Coil || (first.GetApiText(box) && table.GetCmdType(box) == "A");
+    if (!takesCondition) {
+      condition = 0;
+      continue;
+    }
+    if (condition > 0) taken.push_back({index, condition, firstLine[size_t(index - 1)]});
+  }
+  return taken;
 }

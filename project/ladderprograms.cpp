@@ -75,36 +75,38 @@ struct TProgramLines {
   }
 };
 
-// The comments of a former program that no network of the program built in
-// its place took, noted with the line where each stood.
+// What the program built in place of a former one could not keep of it,
+// noted with the line where each stood.
 void NoteCommentLosses(TLDFormInfo& former, TLDFormInfo* program, const std::function<int(int place)>& lineOf,
                        std::vector<TLadderCommentLoss>& losses) {
-  for (const TUncarriedComment& c : CarryLadderComments(former.ladder, program ? &program->ladder : nullptr))
-    losses.push_back({former.title, c.network, c.box, c.text, lineOf(c.place)});
+  for (const TUncarriedPart& c : CarryLadderNetworks(former.ladder, program ? &program->ladder : nullptr))
+    losses.push_back({former.title, c.network, c.box, c.text, lineOf(c.place), c.kind == TUncarriedPart::Network});
 }
 
-// The comments of a former program the text holds no more, noted at the
-// line where the program stood.
+// What a former program the text holds no more held beyond its statements,
+// noted at the line where the program stood.
 void NoteDroppedProgram(TLDFormInfo& former, int line, std::vector<TLadderCommentLoss>& losses) {
   NoteCommentLosses(
       former, nullptr, [line](int) { return line; }, losses);
 }
 
 // A program built from `text` in place of `former`; null when the text's
-// program stays IL, its problem at `problemLine`, or holds no network.
-void CarryComments(TLDFormInfo& former, TLDFormInfo* program, const TLadderProgramText& text, int problemLine,
+// program stays IL, its problem at `problemLine`, or holds no network. Its
+// view starts anew on the networks it holds now.
+void CarryNetworks(TLDFormInfo& former, TLDFormInfo* program, const TLadderProgramText& text, int problemLine,
                    std::vector<TLadderCommentLoss>* losses) {
   if (!losses) {
-    if (program) CarryLadderComments(former.ladder, &program->ladder);
-    return;
+    if (program) CarryLadderNetworks(former.ladder, &program->ladder);
+  } else {
+    NoteCommentLosses(
+        former, program,
+        [&](int place) {
+          if (program) return LineOfNetwork(program->ladder, text, place);
+          return problemLine > 0 ? problemLine : text.firstLine + 1;
+        },
+        *losses);
   }
-  NoteCommentLosses(
-      former, program,
-      [&](int place) {
-        if (program) return LineOfNetwork(program->ladder, text, place);
-        return problemLine > 0 ? problemLine : text.firstLine + 1;
-      },
-      *losses);
+  if (program) program->ResetView();
 }
 }  // namespace
 
@@ -115,28 +117,31 @@ bool TProjectInfo::HoldsContent(const TLadder& ladder) {
 }
 
 std::vector<TLadderProgramForms> TProjectInfo::LadderProgramForms() {
-  TLDFormInfo* remembered = CurrentLadder;
   std::vector<TLadderProgramForms> forms;
   for (const auto& program : LadderPrograms) {
-    TLadder& ladder = program->ladder;
-    if (!HoldsContent(ladder)) continue;
-    CurrentLadder = program.get();
-    // The map of the last compile leads from its errors back to the ladder.
-    auto map = std::move(ladder.ilLineMap);
-    auto problems = std::move(ladder.ilProblems);
+    if (!HoldsContent(program->ladder)) continue;
     TLadderProgramForms form;
     form.title = program->title;
-    std::string text;
-    ladder.ToILText(text, true);
-    form.content = program->title + CRLF + text + program->endLine + CRLF;
-    ladder.ToILText(text, false);
-    form.ilText = program->title + CRLF + text + program->endLine + CRLF;
-    ladder.ilLineMap = std::move(map);
-    ladder.ilProblems = std::move(problems);
+    form.content = ProgramText(*program, true);
+    form.ilText = ProgramText(*program, false);
     forms.push_back(std::move(form));
   }
-  CurrentLadder = remembered;
   return forms;
+}
+
+std::string TProjectInfo::ProgramText(TLDFormInfo& program, bool forFile) {
+  TLDFormInfo* remembered = CurrentLadder;
+  CurrentLadder = &program;
+  TLadder& ladder = program.ladder;
+  // The map of the last compile leads from its errors back to the ladder.
+  auto map = std::move(ladder.ilLineMap);
+  auto problems = std::move(ladder.ilProblems);
+  std::string text;
+  ladder.ToILText(text, forFile);
+  ladder.ilLineMap = std::move(map);
+  ladder.ilProblems = std::move(problems);
+  CurrentLadder = remembered;
+  return program.title + CRLF + text + program.endLine + CRLF;
 }
 
 std::vector<std::unique_ptr<TLDFormInfo>> TProjectInfo::RebuildLadderPrograms(const std::string& ilText,
@@ -185,7 +190,7 @@ std::vector<std::unique_ptr<TLDFormInfo>> TProjectInfo::RebuildLadderPrograms(co
     int line = 0;
     std::unique_ptr<TLDFormInfo> program = BuildLadderProgram(text, false, problem, line);
     if (line > 0 && refusals) refusals->push_back({text.title, line, problem.message});
-    if (former) CarryComments(*former, program.get(), text, line, losses);
+    if (former) CarryNetworks(*former, program.get(), text, line, losses);
     if (program) LadderPrograms.push_back(std::move(program));
   }
   // The programs the text does not hold: gone when the text dropped them,
@@ -277,7 +282,7 @@ void TProjectInfo::ConvertILToLadder(const std::string& ilText, bool fromFile, s
     int line = 0;
     std::unique_ptr<TLDFormInfo> program = BuildLadderProgram(text, fromFile, problem, line);
     if (const auto old = former.find(textKeys.Next(text.title)); old != former.end()) {
-      CarryComments(*old->second, program.get(), text, line, losses);
+      CarryNetworks(*old->second, program.get(), text, line, losses);
       former.erase(old);
     }
     if (line > 0) {

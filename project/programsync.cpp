@@ -50,15 +50,29 @@ const char* EditCode(TProgramSync::TEdit edit) {
   }
 }
 
-bool ParseEditCode(std::string_view code, TProgramSync::TEdit& edit) {
+// The code of a program the ladder deleted since the two last agreed (the
+// IL text still holds it): an entry of its own, so that a reader tells it
+// from an "LD" entry the ladder contradicts.
+const char* DeletedCode(TProgramSync::TEdit edit) {
+  return edit == TProgramSync::TEdit::Both ? "IL+DELETED" : "DELETED";
+}
+
+// A note's entry: the edit, and whether the ladder deleted the program.
+struct TNoted {
+  TProgramSync::TEdit edit = TProgramSync::TEdit::None;
+  bool deleted = false;
+};
+
+bool ParseEditCode(std::string_view code, TNoted& noted) {
+  noted.deleted = code == "DELETED" || code == "IL+DELETED";
   if (code == "IL")
-    edit = TProgramSync::TEdit::IL;
-  else if (code == "LD")
-    edit = TProgramSync::TEdit::Ladder;
-  else if (code == "IL+LD")
-    edit = TProgramSync::TEdit::Both;
+    noted.edit = TProgramSync::TEdit::IL;
+  else if (code == "LD" || code == "DELETED")
+    noted.edit = TProgramSync::TEdit::Ladder;
+  else if (code == "IL+LD" || code == "IL+DELETED")
+    noted.edit = TProgramSync::TEdit::Both;
   else if (code == "NONE")
-    edit = TProgramSync::TEdit::None;
+    noted.edit = TProgramSync::TEdit::None;
   else
     return false;
   return true;
@@ -191,8 +205,10 @@ TProgramSync::TEdit TProgramSync::EditOf(const std::string& key, const TNow& n) 
 // ladder edit, the IL text for an IL edit and for an agreed program (the IL
 // text is compiled), both for an edit on both sides. An entry that fails
 // this would have a compile delete the program from the other side or
-// leave it out, on the word of the file alone.
-bool TProgramSync::NoteFits(TEdit edit, const TNow& n) {
+// leave it out, on the word of the file alone. A deletion in the ladder is
+// noted as one: the IL text holds the program, the ladder does not.
+bool TProgramSync::NoteFits(TEdit edit, bool deleted, const TNow& n) {
+  if (deleted) return n.inIL && !n.inLadder;
   switch (edit) {
     case TEdit::Ladder:
       return n.inLadder;
@@ -223,22 +239,23 @@ void TProgramSync::Restore(const std::string& ilText, const std::vector<TLadderP
                            const std::string& note) {
   // "key:CODE" entries between commas; an entry that does not read is
   // passed over.
-  std::map<std::string, TEdit> noted;
+  std::map<std::string, TNoted> noted;
   for (size_t start = 0; start <= note.size();) {
     size_t end = note.find(',', start);
     if (end == std::string::npos) end = note.size();
     const std::string entry = note.substr(start, end - start);
     const size_t colon = entry.rfind(':');
-    TEdit edit;
-    if (colon != std::string::npos && ParseEditCode(TrimBlanks(entry.substr(colon + 1)), edit))
-      noted[TrimBlanks(entry.substr(0, colon))] = edit;
+    TNoted parsed;
+    if (colon != std::string::npos && ParseEditCode(TrimBlanks(entry.substr(colon + 1)), parsed))
+      noted[TrimBlanks(entry.substr(0, colon))] = parsed;
     start = end + 1;
   }
   const TILProgramParts parts = CutILPrograms(ilText);
   agreed_.clear();
   for (const auto& [key, n] : Now(parts, ladders)) {
     const auto it = noted.find(key);
-    const TEdit edit = it != noted.end() && NoteFits(it->second, n) ? it->second : n.Derived();
+    const TEdit edit =
+        it != noted.end() && NoteFits(it->second.edit, it->second.deleted, n) ? it->second.edit : n.Derived();
     const TSide il = n.inIL ? TSide{TSide::Known, n.ilStatements} : TSide{};
     const TSide ladder = n.inLadder ? TSide{TSide::Known, n.ladderContent} : TSide{};
     const TSide unknown{TSide::Unknown, {}};
@@ -267,7 +284,8 @@ std::string TProgramSync::Note(const std::string& ilText, const std::vector<TLad
     const TEdit edit = EditOf(key, n);
     if (edit == n.Derived()) continue;
     if (!note.empty()) note += ',';
-    note += key + ":" + EditCode(edit);
+    const bool deleted = (edit == TEdit::Ladder || edit == TEdit::Both) && n.inIL && !n.inLadder;
+    note += key + ":" + (deleted ? DeletedCode(edit) : EditCode(edit));
   }
   return note;
 }

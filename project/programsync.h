@@ -29,7 +29,8 @@
 #include <string>
 #include <vector>
 
-// The header line of a project file that holds the note ("ProgramEdits=O100:LD,P1:NONE").
+// The header line of a project file that holds the note ("ProgramEdits=O100:LD,P1:NONE";
+// "P2:DELETED" for a program deleted in the ladder).
 inline constexpr const char* KeyProgramEdits = "ProgramEdits=";
 
 // Keys programs in their order on one side: a name met again gets "#2",
@@ -102,7 +103,9 @@ public:
   // names the program. An entry the two sides contradict is passed over (a
   // side named as edited, or an agreed program, that the IL text would take
   // from a side not holding it): no compile deletes or leaves out a program
-  // on the word of the note alone.
+  // on the word of the note alone. A program the ladder deleted has an entry
+  // of its own ("DELETED", "IL+DELETED"), which stands while the IL text
+  // holds the program and the ladder does not: the deletion is kept.
   void Restore(const std::string& ilText, const std::vector<TLadderProgramForms>& ladders, const std::string& note);
   // The note a project file keeps: the programs whose state Restore would
   // not derive from the two sides alone ("" when there is none).
@@ -140,7 +143,7 @@ private:
   struct TNow;
   std::map<std::string, TNow> Now(const TILProgramParts& parts, const std::vector<TLadderProgramForms>& ladders) const;
   TEdit EditOf(const std::string& key, const TNow& now) const;
-  static bool NoteFits(TEdit edit, const TNow& now);
+  static bool NoteFits(TEdit edit, bool deleted, const TNow& now);
 
   std::map<std::string, TAgreed> agreed_;
 };

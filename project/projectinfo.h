@@ -54,17 +54,19 @@ struct TLadderRefusal {
   std::string message;
 };
 
-// A comment of a ladder program that building the program anew from IL text
-// could not place, as its network was changed or is gone: the program's name,
+// What of a ladder program building the program anew from IL text could not
+// keep, as its network was changed or its place is gone: the program's name,
 // the number of the network in the program as it was, the box's text for a
-// box comment (empty for the network's own comment), the comment, and the
-// 1-based line of the converted text where the network stood.
+// box comment (empty otherwise), the comment, or the statements of a
+// deactivated network (`network` set), and the 1-based line of the converted
+// text where the network stood.
 struct TLadderCommentLoss {
   std::string title;
   int network = 0;
   std::string box;
   std::string text;
   int line = 0;
+  bool deactivated = false;  // the whole deactivated network: `text` holds its statements, one a line
 };
 
 class TProjectInfo {
@@ -171,9 +173,10 @@ public:
   // shows its network count. No lines: nothing changes.
   // `refusals` (when given) receives each program kept as IL with the 1-based
   // line of `ilText` its problem stands on. Converting IL text (not fromFile),
-  // a program built anew keeps the comments of the networks it holds alike
-  // (CarryLadderComments); `losses` (when given) receives the comments of the
-  // former programs that no network took.
+  // a program built anew keeps the former program's networks whose
+  // statements it holds alike, and its networks without statements at their
+  // place (CarryLadderNetworks); `losses` (when given) receives what it could
+  // not keep.
   void ConvertILToLadder(const std::string& ilText, bool fromFile, std::vector<std::string>* warnings = nullptr,
                          std::vector<TLadderRefusal>* refusals = nullptr,
                          std::vector<TLadderCommentLoss>* losses = nullptr);
@@ -187,6 +190,9 @@ public:
   // and the ladder compare them; the documents' IL-line maps stay as they
   // were.
   std::vector<TLadderProgramForms> LadderProgramForms();
+  // One program's text, name and end line included: the file form or the
+  // compile form; its document's IL-line map stays as it was.
+  std::string ProgramText(TLDFormInfo& program, bool forFile);
   // True when a ladder holds an element or a comment (a program of empty
   // networks only, as a tree node makes one, holds nothing).
   static bool HoldsContent(const TLadder& ladder);
@@ -194,9 +200,9 @@ public:
   // keys of TProgramSync): each from its program in the text, in the text's
   // place; one the text holds no more, or that cannot be shown as a ladder
   // (listed in `refusals`, with its line in the text), is dropped. The
-  // other programs stay as they are. A program built anew keeps the comments
-  // of the networks it holds alike; `losses` (when given) receives those no
-  // network took. Returns the programs taken out, for the caller to free once
+  // other programs stay as they are. A program built anew keeps what
+  // ConvertILToLadder says; `losses` (when given) receives what it could not
+  // keep. Returns the programs taken out, for the caller to free once
   // no window shows them.
   std::vector<std::unique_ptr<TLDFormInfo>> RebuildLadderPrograms(const std::string& ilText,
                                                                   const std::set<std::string>& keys,

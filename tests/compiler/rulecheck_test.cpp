@@ -132,7 +132,7 @@ TEST(RuleCheck, BlocksAndRungs) {
       {"subroutine called from main", {O100, LD, CALL(3), M102, P(3), LD, MOV, SRET}, 0, 0},
       {"ANB and ORB rungs", {O100, LD, LD, ORB, LD, AND, LD, OR, ANB, ANB, OUT, M102}, 0, 0},
       {"rung continued after AND", {O100, LD, OUT, AND, OUT, M102}, 0, 0},
-      {"RPT loop", {O100, RPT, DRVZ, RPE, M102}, 0, 0},
+      {"RPT loop", {OX(0), RPT, DRVZ, RPE, M2}, 0, 0},
       {"instruction before any label", {LD, OUT, O100, M102}, 0xC401, 1},
       {"main program left open", {O100, LD, OUT}, 0xC4EE, 3},
       {"motion block left open", Concat({kMain, {OX(1), DRVZ}}), 0xC4EE, 6},
@@ -158,7 +158,7 @@ TEST(RuleCheck, BlocksAndRungs) {
 
 // A block that does not reduce names its fault, at the line that opens it,
 // on every model: contacts no output ends, outputs with no result before
-// them, a motion statement behind contacts of the main program. What the
+// them, a motion statement in the main program. What the
 // grammar takes stays taken.
 TEST(RuleCheck, ABlockThatDoesNotReduceSaysWhy) {
   const std::vector<Case> cases = {
@@ -172,7 +172,8 @@ TEST(RuleCheck, ABlockThatDoesNotReduceSaysWhy) {
       {"outputs continuing a rung", {O100, LD, OUT, OUT, M102}, 0, 0},
       {"a motion statement behind a load of the main program", {O100, LD, DRVZ, M102}, 0xC408, 3},
       {"a motion statement behind a rung's AND", {O100, LD, OUT, AND, DRVZ, OUT, M102}, 0xC408, 5},
-      {"a motion statement alone in the main program", {O100, DRVZ, M102}, 0, 0},
+      {"a motion statement alone in the main program", {O100, DRVZ, M102}, 0xC408, 2},
+      {"a motion statement after a rung of the main program", {O100, LD, OUT, DRVZ, M102}, 0xC408, 4},
       {"a motion statement behind a load of a motion block", {OX(0), LD, DRVZ, M2}, 0xC406, 2},
   };
   for (Model model : {Model::K7A, Model::K7B, Model::K7AC}) RunCases(cases, model);
@@ -207,7 +208,7 @@ TEST(RuleCheck, Labels) {
 TEST(RuleCheck, ZMovesCallP255) {
   const W g00z{0x007D, 0, 100};
   const W g01zK7A{0x807E, 0, 100, 0, 200};
-  const std::vector<W> withoutSub{O100, g00z, g01zK7A, M102};
+  const std::vector<W> withoutSub{OX(0), g00z, g01zK7A, M2};
   const std::vector<W> withSub = Concat({withoutSub, {P(255), LD, OUT, SRET}});
   for (Model m : {Model::K7A, Model::K7AC}) {
     SCOPED_TRACE(static_cast<int>(m));
@@ -218,7 +219,7 @@ TEST(RuleCheck, ZMovesCallP255) {
   }
   // K7B: a G00 Z move (pattern word Z, one operand) needs no subroutine.
   const W g00zK7B{0x00FF, 0x0800, 0, 100};
-  EXPECT_EQ(CheckLines({O100, g00zK7B, M102}, Model::K7B).code, 0);
+  EXPECT_EQ(CheckLines({OX(0), g00zK7B, M2}, Model::K7B).code, 0);
 }
 
 // Classifier probe: the class an instruction gets and the words it covers.

@@ -31,6 +31,7 @@
 #include "apicatalog.h"
 #include "cmdinputform.h"
 #include "commjob.h"
+#include "compileinput.h"
 #include "findform.h"
 #include "jobdialogs.h"
 #include "ladderform.h"
@@ -677,6 +678,21 @@ protected:
         At(ladder, network.position.x + TForm_Ladder::RailMargin + NumberColumnWidth + 1, network.position.y);
     return ladder.viewport()->grab(QRect(at, QSize(5 * ladder.CellWidth, network.CommentHeight()))).toImage();
   }
+  // Compiled from the ladder window; then a second program, P1, typed at
+  // the end of the IL window and compiled there.
+  static void CompileWithP1(TEBarMDIDemoMainForm& w) {
+    Front(w, &LadderWindow(w));
+    Act(w, "dxBarButton_Compile")->trigger();
+    QsciScintilla* editor = ILWindow(w).Editor;
+    Front(w, &ILWindow(w));
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    for (const char* line : {"P1", "LD X5", "OUT Y5", "SRET"}) {
+      QTest::keyClicks(editor, line);
+      QTest::keyClick(editor, Qt::Key_Return);
+    }
+    Act(w, "dxBarButton_Compile")->trigger();
+  }
   static std::vector<std::string> Comments(TEBarMDIDemoMainForm& w) {
     std::vector<std::string> comments;
     for (const TLDNetwork& network : LadderWindow(w).ladder->networkList) comments.push_back(network.comment);
@@ -726,18 +742,8 @@ TEST_F(LadderRebuild, AnILEditKeepsTheCommentsOfTheNetworksItLeavesAndNotesTheOt
 TEST_F(LadderRebuild, ALadderProgramDeletedFromTheTreeLeavesTheILTextAndIsNotDownloaded) {
   TEBarMDIDemoMainForm& w = StartStop();
   mwtest::Answers answers;
-  Front(w, &LadderWindow(w));
-  Act(w, "dxBarButton_Compile")->trigger();
-  // A second program typed at the end of the IL window and compiled there.
+  CompileWithP1(w);
   QsciScintilla* editor = ILWindow(w).Editor;
-  Front(w, &ILWindow(w));
-  editor->setFocus();
-  QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
-  for (const char* line : {"P1", "LD X5", "OUT Y5", "SRET"}) {
-    QTest::keyClicks(editor, line);
-    QTest::keyClick(editor, Qt::Key_Return);
-  }
-  Act(w, "dxBarButton_Compile")->trigger();
   ASSERT_EQ(answers.messages, (std::vector<std::string>{"Compiling is completed!!", "Compiling is completed!!"}));
   ASSERT_EQ(w.Project().LadderPrograms.size(), 2u);
   const std::string compiled = ILWindow(w).GetILText();
@@ -798,6 +804,10 @@ const char* const BareOutputs =
 const char* const MotionInMain =
     "Code : C408 Motion statement or M-code in the main program O100, Action : Motion statements and M-codes belong "
     "in an OX/OY program";
+
+const char* const ProgramTwice =
+    "Code : C409 Program defined twice, Action : Each O100, OX and OY program stands once: give this block a number "
+    "of its own, or join it to the first";
 
 std::string ErrorAt(int line, const char* what) { return "Error at line (" + std::to_string(line) + "), " + what; }
 
@@ -871,6 +881,9 @@ TEST_F(CompileMessages, ABlockThatDoesNotReduceSaysWhy) {
       {"a motion statement behind a contact of the main program", "O100\nLD X0\nDRV X100 FX100\nM102\n", 3,
        MotionInMain},
       {"a motion statement's M-code in the main program", "O100\nDRV X100 FX100 M5\nM102\n", 2, MotionInMain},
+      {"a motion statement alone in the main program", "O100\nLD X0\nOUT Y0\nG00 X10\nM102\n", 4, MotionInMain},
+      {"a second block of a motion program", "O100\nLD X0\nOUT Y0\nM102\nOX0\nG00 X10\nM2\nOX0\nG00 X20\nM2\n", 8,
+       ProgramTwice},
   };
   for (const auto& c : cases) {
     for (const int model : {0, 1, 2}) {
@@ -1043,6 +1056,339 @@ TEST_F(CompileMessages, AProgramThatStaysILIsNotedFromEitherWindow) {
   EXPECT_TRUE(Has(LadderIL(w), "K60"));
   EXPECT_TRUE(Has(ILWindow(w).GetILText(), "TMR T0 K60"));
   Grab(w, "note-from-ladder.png");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- what a rebuild keeps
+
+namespace {
+
+// A program holding each kind of thing its IL text does not hold: a network
+// comment (network 1), a box comment (2), a deactivated network (3), a network
+// of a comment alone (4), a network of outputs alone on the rail (6, after
+// network 5), a box of two rows (7), and device comments.
+const char* const LadderOnlyProgram =
+    "O100\r\nNETCMD\r\nNETEND\r\n"
+    "LD X0\r\nOUT Y0\r\nNETCMD \r\nStart\r\nNETEND\r\n"
+    "LD X1\r\nMOV K1 D0 //init \r\nNETCMD \r\n..\r\nNETEND\r\n"
+    "LD X2\r\nOUT Y2\r\nNETCMD NETDEACT\r\n..\r\nNETEND\r\n"
+    "NETCMD \r\nSection B\r\nNETEND\r\n"
+    "LD X3\r\nOUT Y3\r\nNETCMD \r\n..\r\nNETEND\r\n"
+    "MOV K5 D4 \r\nNETCMD \r\n..\r\nNETEND\r\n"
+    "LD X4\r\nZCP K10 K20 \\ D0 M0 \r\nNETCMD \r\n..\r\nNETEND\r\n"
+    "M102\r\nNETCMD\r\nNETEND\r\n";
+
+// The note of network 6, whose outputs run on network 5's condition.
+const char* const Network6Note =
+    "Note at line (8), O100 network 6: the network has no contacts of its own, so its outputs run only while the "
+    "condition of network 5 is on";
+
+class LadderOnly : public LadderRebuild {
+protected:
+  // The program above in a project of the example's header, opened in a
+  // shown window, and compiled from the ladder window: the IL window then
+  // holds its compile form.
+  TEBarMDIDemoMainForm& OpenLadderOnly() {
+    std::ifstream in(std::filesystem::path(QZ_SOURCE_DIR) / "data/QZExamples/K7A Ladder Start Stop.pqz",
+                     std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    const size_t sum = text.find("PrjCheckSum=");
+    text.erase(sum, text.find('\n', sum) + 1 - sum);
+    const size_t from = text.find("<LD_FORM>\r\n") + 11, to = text.find("\r\n</LD_FORM>");
+    text.replace(from, to - from, LadderOnlyProgram);
+    const std::string path = dir.write("Project/Ladder only.pqz", text);
+    TEBarMDIDemoMainForm& w = Start();
+    EXPECT_TRUE(w.ProjectCommands().OpenProjectFile(path));
+    mwtest::Answers answers;
+    Front(w, &LadderWindow(w));
+    Act(w, "dxBarButton_Compile")->trigger();
+    EXPECT_EQ(answers.messages, std::vector<std::string>{"Compiling is completed!!"});
+    EXPECT_EQ(Entries(w), std::vector<std::string>{Network6Note});
+    return w;
+  }
+  // The file form of O100 as the ladder holds it.
+  static std::string LadderContent(TEBarMDIDemoMainForm& w) {
+    for (const TLadderProgramForms& form : w.Project().LadderProgramForms())
+      if (form.title == "O100") return form.content;
+    return "";
+  }
+};
+
+// A rebuild of the program (a compile after an IL edit, IL to LD) keeps
+// each thing its IL text does not hold, or notes it where its network was
+// changed or its place is gone; both windows show the program the IL text
+// holds, and the device comments stay.
+TEST_F(LadderOnly, ARebuildKeepsWhatOnlyTheLadderHoldsOrNotesIt) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<QString, QString>> edits;  // typed over in the IL window
+    std::vector<std::string> kept;                   // in the ladder's file form after
+    std::vector<std::string> entries;                // of the error list after
+  } cases[] = {
+      {"a network comment, another network edited",
+       {{"LD X4", "LD X5"}},
+       {"LD X0\r\nOUT Y0\r\nNETCMD \r\nStart\r\nNETEND\r\n"},
+       {Network6Note}},
+      {"a network comment, its network edited",
+       {{"OUT Y0", "OUT Y6"}},
+       {"LD X0\r\nOUT Y6\r\nNETCMD \r\n..\r\nNETEND\r\n"},
+       {"Note at line (2), O100 network 1: the network was changed in the IL window or is gone, so its comment is "
+        "not kept: \"Start\"",
+        Network6Note}},
+      {"a box comment, another network edited", {{"LD X4", "LD X5"}}, {"MOV K1 D0 //init \r\n"}, {Network6Note}},
+      {"a box comment, its network edited",
+       {{"K1 D0", "K2 D0"}},
+       {"LD X1\r\nMOV K2 D0 \r\nNETCMD \r\n..\r\nNETEND\r\n"},
+       {"Note at line (4), O100 network 2: the network was changed in the IL window or is gone, so the comment of "
+        "its box MOV K1 D0 is not kept: \"init\"",
+        Network6Note}},
+      {"a deactivated network, the network before it edited",
+       {{"LD X1", "LD X7"}},
+       {"LD X7\r\nMOV K1 D0 \r\nNETCMD \r\n..\r\nNETEND\r\nLD X2\r\nOUT Y2\r\nNETCMD NETDEACT\r\n"},
+       {"Note at line (4), O100 network 2: the network was changed in the IL window or is gone, so the comment of "
+        "its box MOV K1 D0 is not kept: \"init\"",
+        Network6Note}},
+      {"a deactivated network, the network after it edited",
+       {{"OUT Y3", "OUT Y5"}},
+       {"LD X2\r\nOUT Y2\r\nNETCMD NETDEACT\r\n..\r\nNETEND\r\nNETCMD \r\nSection B\r\nNETEND\r\nLD X3\r\nOUT Y5\r\n"},
+       {}},
+      {"a deactivated network and a comment alone, the networks around them changed in number",
+       {{"LD X1", "LD X6"}, {"OUT Y3", "OUT Y7"}},
+       {"LD X6\r\nMOV K1 D0 \r\nNETCMD \r\n..\r\nNETEND\r\nLD X3\r\nOUT Y7\r\nMOV K5 D4 \r\nNETCMD "},
+       {"Note at line (4), O100 network 2: the network was changed in the IL window or is gone, so the comment of "
+        "its box MOV K1 D0 is not kept: \"init\"",
+        "Note at line (4), O100 network 3: the network is deactivated, and the networks around it were changed in "
+        "the IL window or are gone, so it is not kept: \"LD X2; OUT Y2\"",
+        "Note at line (4), O100 network 4: the network was changed in the IL window or is gone, so its comment is "
+        "not kept: \"Section B\""}},
+      {"a network of a comment alone, another network edited",
+       {{"LD X4", "LD X5"}},
+       {"NETCMD NETDEACT\r\n..\r\nNETEND\r\nNETCMD \r\nSection B\r\nNETEND\r\n"},
+       {Network6Note}},
+      {"a network of outputs alone, another network edited",
+       {{"LD X4", "LD X5"}},
+       {"LD X3\r\nOUT Y3\r\nNETCMD \r\n..\r\nNETEND\r\nMOV K5 D4 \r\nNETCMD \r\n..\r\nNETEND\r\n"},
+       {Network6Note}},
+      {"a network of outputs alone, the network before it edited: the IL text runs them on",
+       {{"OUT Y3", "OUT Y5"}},
+       {"LD X3\r\nOUT Y5\r\nMOV K5 D4 \r\nNETCMD \r\n..\r\nNETEND\r\n"},
+       {}},
+      {"a box of two rows, another network edited", {{"OUT Y3", "OUT Y5"}}, {"ZCP K10 K20 \\ D0 M0 \r\n"}, {}},
+  };
+  for (const char* command : {"dxBarButton_Compile", "dxBarButton_IL2LD"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(command) + ": " + c.what);
+      TEBarMDIDemoMainForm& w = OpenLadderOnly();
+      const std::map<std::string, std::string> comments = w.Project().DevComments;
+      ASSERT_FALSE(comments.empty());
+      mwtest::Answers answers;
+      Front(w, &ILWindow(w));
+      for (const auto& [from, to] : c.edits) EditIL(w, from, to);
+      Act(w, command)->trigger();
+      EXPECT_TRUE(answers.questions.empty());
+      EXPECT_EQ(answers.messages, std::vector<std::string>{"Compiling is completed!!"});
+      EXPECT_EQ(Entries(w), c.entries);
+      const std::string content = LadderContent(w);
+      for (const std::string& kept : c.kept) EXPECT_TRUE(Has(content, kept)) << kept << "\nin\n" << content;
+      // Both windows: the ladder's compile form is the IL window's program.
+      EXPECT_EQ(ComparableILText(LadderIL(w)), ComparableILText(ILWindow(w).GetILText()));
+      EXPECT_EQ(LadderWindow(w).ladder, &w.Project().LadderPrograms.at(0)->ladder);
+      EXPECT_EQ(w.Project().DevComments, comments);
+      if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR") && &c == cases)
+        w.grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/kept-" + command + ".png");
+      form.reset();
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A ladder program deleted from the project tree and saved before any
+// compile: reopened, it is still deleted, and the download leaves it out.
+TEST_F(LadderRebuild, AProgramDeletedAndSavedStaysDeletedWhenReopened) {
+  const std::string path = (dir.path() / "Project" / "Deleted.pqz").string();
+  auto read = [&path] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const struct {
+    const char* program;
+    TTreeRole role;
+    const char* node;       // the start of its node's text
+    const char* statement;  // its first statement
+    const char* other;      // the other program's
+  } cases[] = {{"O100", TTreeRole::LadderO100, "", "LD X0", "LD X5"},
+               {"P1", TTreeRole::LadderP, "1_(", "LD X5", "LD X0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    TEBarMDIDemoMainForm& w = StartStop();
+    mwtest::Answers answers;
+    w.ProjectCommands().SaveDialogHook = [&path](const std::string&, const std::string&) { return path; };
+    CompileWithP1(w);
+    ASSERT_EQ(w.Project().LadderPrograms.size(), 2u);
+
+    // Deleted from the tree, saved, closed.
+    w.TreeView().Refresh();
+    QTreeWidgetItem* item = nullptr;
+    for (TTreeNode* node : w.Project().Tree.Flat())
+      if (node->Role == c.role && node->Text.rfind(c.node, 0) == 0) item = w.TreeView().ItemOf(node);
+    answers.messages.clear();
+    mwtest::ChooseTreeMenuItem(w, item, "dxBarLargeButton_DelProg");
+    ASSERT_EQ(answers.messages, std::vector<std::string>{std::string("Are you sure to delete ") + c.program + "?"});
+    ASSERT_TRUE(w.ProjectCommands().SaveProject(true));
+    EXPECT_TRUE(Has(read(), std::string("ProgramEdits=") + c.program + ":DELETED\r\n")) << read().substr(0, 400);
+    form.reset();
+
+    // Reopened: the ladder lacks the program, the download leaves it out and
+    // the IL text loses it.
+    sent.clear();
+    TEBarMDIDemoMainForm& again = Start();
+    ASSERT_TRUE(again.ProjectCommands().OpenProjectFile(path));
+    ASSERT_EQ(again.Project().LadderPrograms.size(), 1u);
+    EXPECT_NE(again.Project().LadderPrograms.front()->title, c.program);
+    Front(again, &ILWindow(again));
+    Download(again);
+    EXPECT_TRUE(answers.questions.empty());
+    ASSERT_EQ(sent.size(), 1u) << ::testing::PrintToString(Entries(again));
+    EXPECT_FALSE(Has(sent[0], c.statement)) << sent[0];
+    EXPECT_TRUE(Has(sent[0], c.other)) << sent[0];
+    EXPECT_FALSE(Has(ILWindow(again).GetILText(), c.statement));
+    EXPECT_EQ(LadderIL(again, c.program), "");
+    // Saved again: the two sides agree, no note.
+    ASSERT_TRUE(again.ProjectCommands().SaveProject(false));
+    EXPECT_FALSE(Has(read(), "ProgramEdits=")) << read().substr(0, 400);
+    form.reset();
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- where the eye is
+
+namespace {
+
+// A box typed straight on the rail of a new network after a rung: the
+// compile goes through, and a note at that network says whose condition
+// its outputs take. Enter on the note jumps as a double click does: the IL
+// window's caret to its line, the ladder's cursor to the box.
+TEST_F(CompileMessages, OutputsAloneAfterARungAreNotedWithTheConditionTheyTake) {
+  TEBarMDIDemoMainForm& w = StartNew(0);
+  mwtest::Answers answers;
+  TForm_Ladder& ladder = ViewLadder(w);
+  ASSERT_TRUE(TypeIntoLadder(w, "LD X0\n", "LD X0")) << LadderIL(w);
+  ASSERT_TRUE(TypeIntoLadder(w, "OUT Y0\n", "OUT Y0")) << LadderIL(w);
+  // Tab: to the next network, an empty one.
+  QTest::keyClick(&ladder, Qt::Key_Tab);
+  ASSERT_TRUE(TypeIntoLadder(w, "DMOV K-123456 D400\n", "DMOV")) << LadderIL(w);
+  const std::string program = ComparableILText("O100\r\nLD X0\r\nOUT Y0\r\nDMOV K-123456 D400\r\nM102\r\n");
+  ASSERT_EQ(ComparableILText(LadderIL(w)), program);
+  const TLDNetwork& second = *std::next(ladder.ladder->networkList.begin());
+  ASSERT_EQ(second.input.size(), 1u);  // no contacts
+  ASSERT_EQ(second.output.size(), 1u);
+
+  const std::vector<std::string> note{
+      "Note at line (4), O100 network 2: the network has no contacts of its own, so its outputs run only while the "
+      "condition of network 1 is on"};
+  for (const bool fromLadder : {true, false}) {
+    SCOPED_TRACE(fromLadder ? "from the ladder window" : "from the IL window");
+    Front(w, fromLadder ? static_cast<QWidget*>(&ladder) : &ILWindow(w));
+    answers.messages.clear();
+    Act(w, "dxBarButton_Compile")->trigger();
+    EXPECT_FALSE(w.CompileCommands().CompileFailed);
+    EXPECT_EQ(answers.messages, std::vector<std::string>{"Compiling is completed!!"});
+    EXPECT_EQ(Entries(w), note);
+    EXPECT_EQ(ComparableILText(ILWindow(w).GetILText()), program);
+    EXPECT_EQ(ComparableILText(LadderIL(w)), program);
+
+    // Enter on the note, the caret and the cursor elsewhere before.
+    ILWindow(w).GotoLine(0);
+    ladder.GoToILLine(1);
+    ASSERT_EQ(ladder.CursorNode()->operand, "X0");
+    QTreeWidget* list = w.ErrorListControl();
+    list->setFocus();
+    list->setCurrentItem(list->topLevelItem(0));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(ILCaretLine(w), 4);
+    EXPECT_EQ(ladder.NodeILText(ladder.CursorNode()).rfind("DMOV K-123456", 0), 0u)
+        << ladder.NodeILText(ladder.CursorNode());
+  }
+  Grab(w, "condition-note.png");
+}
+
+// A compile error of an IL edit the ladder does not hold yet: the ladder's
+// cursor goes to the network of the error's line, or stays where it was
+// when the ladder has no such network; the IL window's caret to the line.
+TEST_F(LadderRebuild, ACompileErrorPutsTheLadderCursorOnItsNetwork) {
+  const struct {
+    const char* what;
+    QString from, typed;  // typed over `from` in the IL window
+    int line;
+    int network;          // the cursor's after (from 0)
+    const char* operand;  // ... and its element's
+  } cases[] = {
+      {"a changed line", "OUT Y1", "OUT X7", 9, 2, "Y1"},
+      {"outputs added to the first network", "OUT Y0", "OUT Y0\nOUT Y4\nOUT Y5\nOUT Y6\nOUT Y7\nOUT X7", 10, 0, "Y0"},
+      {"a network added before the second", "OUT Y0", "OUT Y0\nLD X2\nOUT X7", 7, 0, "X0"},  // not moved
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TEBarMDIDemoMainForm& w = StartStop();
+    mwtest::Answers answers;
+    TForm_Ladder& ladder = LadderWindow(w);
+    Front(w, &ladder);
+    Act(w, "dxBarButton_Compile")->trigger();
+    ASSERT_EQ(answers.messages, std::vector<std::string>{"Compiling is completed!!"});
+    ladder.GoToILLine(1);
+    ASSERT_EQ(ladder.CursorNode()->operand, "X0");
+    Front(w, &ILWindow(w));
+    QsciScintilla* editor = ILWindow(w).Editor;
+    QString expected = editor->text();
+    expected.replace(expected.indexOf(c.from), c.from.size(), QString(c.typed).replace("\n", "\r\n"));
+    ASSERT_TRUE(editor->findFirst(c.from, false, true, false, false, true, 0, 0));
+    editor->setFocus();
+    PostTyping(editor, c.typed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->text() == expected; }, 60000)) << editor->text().toStdString();
+    Front(w, &ladder);
+    answers.messages.clear();
+    Act(w, "dxBarButton_Compile")->trigger();
+    EXPECT_EQ(answers.messages, std::vector<std::string>{"Failed to compile!"});
+    ASSERT_EQ(w.CompileCommands().ErrorLines, std::vector<int32_t>{c.line}) << ::testing::PrintToString(Entries(w));
+    int caret = -1, column = -1;
+    ILWindow(w).GetCaretPosition(caret, column);
+    EXPECT_EQ(caret + 1, c.line);
+    EXPECT_EQ(ladder.CursorNetwork(), std::next(ladder.ladder->networkList.begin(), c.network));
+    EXPECT_EQ(ladder.CursorNode()->operand, c.operand);
+    form.reset();
+  }
+}
+
+// Enter on a node of the project tree opens its window, as a double click
+// does.
+TEST_F(LadderRebuild, EnterOnATreeNodeOpensItsWindow) {
+  TEBarMDIDemoMainForm& w = StartStop();
+  mwtest::Answers answers;
+  const struct {
+    TTreeRole role;
+    int kind;
+  } cases[] = {{TTreeRole::Instruction, KindILEditor},
+               {TTreeRole::LadderO100, KindLadderEditor},
+               {TTreeRole::XYChart, KindXYChart},
+               {TTreeRole::DeviceComments, KindDeviceComments}};
+  QTreeWidget* tree = w.ProjectTreeControl();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.role));
+    QTreeWidgetItem* item = mwtest::TreeItemOf(w, c.role);
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(w.Children().ActiveChildKind(), c.kind);
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    ASSERT_EQ(tree->currentItem(), item);
+    QTest::keyClick(tree, Qt::Key_Return);
+    EXPECT_EQ(w.Children().ActiveChildKind(), c.kind);
+  }
 }
 
 }  // namespace

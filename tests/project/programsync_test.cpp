@@ -267,6 +267,8 @@ TEST(ProgramSync, TheNoteOfAFileGivesTheSameStateBack) {
       {"the ladder edited", il, {o100k60}, "O100:LD,P1:NONE"},
       {"the IL edited", ilK90, {o100}, "O100:IL,P1:NONE"},
       {"both edited", ilK90, {o100k60}, "P1:NONE"},  // told by the two sides alone
+      {"the ladder deleted", il, {}, "O100:DELETED,P1:NONE"},
+      {"the ladder deleted, the IL edited", ilK90, {}, "O100:IL+DELETED,P1:NONE"},
   };
   for (const auto& c : cases) {
     TProgramSync sync;
@@ -299,8 +301,10 @@ TEST(ProgramSync, TheNoteOfAFileGivesTheSameStateBack) {
 // A note names a side as the one a compile takes; where that side does not
 // hold the program, the entry is passed over and the two sides alone tell
 // the state: a compile keeps every program of both sides. (A ladder program
-// dropped and saved before a compile is such an entry too: reopened, its
-// program is kept and built again from the IL text.)
+// deleted is noted as a deletion; the "LD" entry an earlier version noted for
+// it is such an entry too: reopened, its program is kept and built again
+// from the IL text.) A deletion noted for a program the ladder holds, or the
+// IL text lacks, is passed over as well.
 TEST(ProgramSync, ANoteTheSidesContradictIsPassedOver) {
   const std::string il = std::string(O100) + P1;
   const TLadderProgramForms o100 = Ladder("O100", O100Body);
@@ -318,6 +322,8 @@ TEST(ProgramSync, ANoteTheSidesContradictIsPassedOver) {
       {"IL edits of programs only the ladder holds", "", {o100, p1}, "O100:IL,P1:IL", o100.ilText + p1.ilText, {}},
       {"an agreed program only the ladder holds", "", {o100}, "O100:NONE", o100.ilText, {}},
       {"both sides edited, the IL alone holding it", P1, {o100}, "P1:IL+LD", std::string(P1) + o100.ilText, {"P1"}},
+      {"a deletion of a program the ladder holds", il, {o100}, "O100:DELETED", il, {"P1"}},
+      {"a deletion of a program the IL text lacks", "", {o100}, "O100:DELETED", o100.ilText, {}},
       {"both sides edited, the ladder alone holding it",
        P1,
        {o100},
