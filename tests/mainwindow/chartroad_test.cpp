@@ -4,6 +4,7 @@
 // follows a square the program drives while monitoring runs, and its Jog+
 // button moves the X axis while held. pymodbus reads the controller
 // independently.
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -176,6 +177,58 @@ TEST_F(ChartRoad, AChartComesBackAsTheCurveThatWentDown) {
   w.Children().ShowChild(uploaded);
   charttest::GrabForLook(uploaded, "camchart_uploaded");
   EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// A chart of imported points goes down with the program and comes back with
+// exactly those points, whatever their number: one (a one-line Data_S.txt),
+// two, three, a few more, and the most the download takes beside the
+// program. The uploaded chart shows them with "Apply B-Spline" ticked and
+// unticked.
+TEST_F(ChartRoad, EveryChartComesBackWithThePointsThatWentDown) {
+  ASSERT_NE(sim.Port(), 0) << sim.Errors();
+  TEBarMDIDemoMainForm& w = Start();
+  Connect(w);
+  const char* const program = "O100\nLD X0\nOUT Y0\nM102";
+  NewProject(w);
+  ShowIL(w, program);
+  Act(w, "dxBarButton_Compile")->trigger();
+  ASSERT_FALSE(w.CompileCommands().CodeText.empty());
+  // The download refuses CAM data that with the code comes to 65535
+  // registers of its transfer budget (5 for every 2 words).
+  const int codeWords = int(w.CompileCommands().CodeText.size() / 4);
+  int most = 1;
+  while (5 * ((4 * (most + 1) + codeWords + 1) / 2) < 65535) ++most;
+  for (const int count : {1, 2, 3, 7, most}) {
+    SCOPED_TRACE(count);
+    NewProject(w);
+    Act(w, "dxBarLargeButton_AddCAMChart")->trigger();
+    TForm_MotionChart* chart = TProjectCamCharts::Window(*w.Project().CamChartAt(0));
+    ASSERT_NE(chart, nullptr);
+    std::vector<TFPoint> points;
+    std::string file;
+    for (int i = 0; i < count; ++i) {
+      points.push_back({float(5 + 10 * i), float(1 + (7 * i) % 100)});
+      file += std::to_string(5 + 10 * i) + "\t" + std::to_string(1 + (7 * i) % 100) + "\r\n";
+    }
+    dir.write("CAMData/Data_S.txt", file);
+    QTest::mouseClick(chart->findChild<QPushButton*>("cxButton5"), Qt::LeftButton);
+    ASSERT_EQ(chart->Chart().Curves.Displacement, points);
+
+    ShowIL(w, program);
+    ASSERT_TRUE(Transfer(w, "dxBarLargeButton_Download")) << ::testing::PrintToString(jobMessages);
+    ASSERT_TRUE(Transfer(w, "dxBarLargeButton_Upload")) << ::testing::PrintToString(jobMessages);
+    ASSERT_EQ(w.Project().GetCamChartCount(), 1);
+    TForm_MotionChart* uploaded = TProjectCamCharts::Window(*w.Project().CamChartAt(0));
+    ASSERT_NE(uploaded, nullptr);
+    EXPECT_EQ(uploaded->Chart().Curves.Displacement, points);
+    auto* box = uploaded->findChild<QCheckBox*>("cxCheckBox_ApplyBSpline");
+    for (int click = 0; click < 2; ++click) {
+      QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+      EXPECT_EQ(uploaded->SeriesPointCount(0), count) << box->isChecked();
+    }
+    EXPECT_EQ(uploaded->Chart().Curves.Displacement, points);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+  }
 }
 
 TEST_F(ChartRoad, TheXYChartFollowsTheSquareWhileMonitoringAndJogsTheXAxis) {
