@@ -110,7 +110,7 @@ TEST_F(ChartBSpline, ImportedPointsAndNoSectionsStayAsTheyAre) {
   EXPECT_EQ(Shown(), Sent());
   // Unticked, the charts draw the same points as before, pixel for pixel.
   QApplication::processEvents();
-  const auto* view = chart->findChild<QChartView*>("Chart_Stroke");
+  auto* view = chart->findChild<QChartView*>("Chart_Stroke");
   const QImage ticked = view->grab().toImage();
   QTest::mouseClick(Box(), Qt::LeftButton);
   ASSERT_FALSE(Box()->isChecked());

@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QGroupBox>
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QValueAxis>

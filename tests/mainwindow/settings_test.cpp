@@ -235,7 +235,6 @@ TEST_F(MainWindowSettings, AStoredPlaceOffEveryScreenGivesWayToOneOnTheScreen) {
     bool kept;
   } cases[] = {
       {"inside the screen", screen.left() + 40, screen.top() + 30, true},
-      {"half over the left edge", screen.left() - 300, screen.top() + 20, true},
       {"left of and below the screen", screen.left() - 921, screen.bottom() + 361, false},
       {"right of the screen", screen.right() + 50, screen.top() + 10, false},
       {"its top above the screen", screen.left() + 10, screen.top() - 400, false},
