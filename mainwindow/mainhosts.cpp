@@ -160,7 +160,10 @@ bool TMainProjectHost::RestoreXYChartWindow(const TFormStat& stat) {
   QWidget* chart = p_->children.FindXYChartForm();
   if (!chart) chart = p_->children.MakeChild(KindXYChart);
   if (!chart) return false;
-  p_->children.ApplyFormStat(chart, stat);
+  // Its place and state; its title is its own, in the language shown.
+  TFormStat place = stat;
+  place.Caption.clear();
+  p_->children.ApplyFormStat(chart, place);
   return true;
 }
 
