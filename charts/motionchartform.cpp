@@ -243,9 +243,10 @@ void TForm_MotionChart::BuildControls() {
       chart_.Info.ApplyBSpline = on;  // the record was drawn as it reads
       if (!on) ClearCurves();
     } else {
-      // The chart holds the curve it saves and sends: ticked, the
-      // whole-chart B-spline, shown at once; unticked, the sections' own
-      // curve, while the charts are cleared.
+      // The chart holds the curve it saves and sends, and the charts show
+      // it: ticked, the whole-chart B-spline; unticked, the sections' own
+      // curve, or the points of a chart without sections (imported or
+      // uploaded), which the box does not change.
       TCamMessages messages;
       const std::optional<TCamChart::TDrawResult> drawn = chart_.SetApplyBSpline(on, messages);
       if (on) {
@@ -253,7 +254,7 @@ void TForm_MotionChart::BuildControls() {
       } else {
         if (drawn == TCamChart::TDrawResult::TooManyPoints) messages.emplace_back(CamMsgTooManyPoints);
         ShowMessages(messages);
-        ClearCurves();
+        PlotCurves();
       }
     }
     NoteContentChange();

@@ -96,7 +96,8 @@ std::vector<std::vector<TFPoint>> TUploadJob::SplitCamWords(const std::deque<uin
       const size_t at = 4 * (static_cast<size_t>(c) * static_cast<size_t>(rounds) + static_cast<size_t>(r));
       if (at + 4 > words.size()) break;
       const uint32_t x = word32(at), y = word32(at + 2);
-      if (r >= 2 && x == 0) break;  // the end mark
+      if (r >= 2 && x == 0) break;            // the end mark
+      if (r == 1 && x == 0 && y == 0) break;  // the filler behind one point
       chart.push_back({std::bit_cast<float>(x), std::bit_cast<float>(y)});
     }
     const bool origin = std::all_of(chart.begin(), chart.end(), [](const TFPoint& p) {

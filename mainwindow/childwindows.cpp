@@ -204,6 +204,8 @@ bool TChildWindows::CloseChild(QWidget* window) {
   return !sub || sub->close();
 }
 
+void TChildWindows::KeepWindowStates(bool on) { area_.setOption(QMdiArea::DontMaximizeSubWindowOnActivation, on); }
+
 // ---------------------------------------------------------------- the editors
 
 QWidget* TChildWindows::FindILEditor() const { return FindChildOfKind(KindILEditor); }

@@ -79,6 +79,10 @@ public:
   // Closes one child's sub-window (freed at the next event loop pass); false
   // when the window refused. True without a window.
   bool CloseChild(QWidget* window);
+  // While on, a window shown or made active keeps its own state: it does
+  // not take the maximised state of the active window (a project's windows
+  // made again, each in the state its file gives).
+  void KeepWindowStates(bool on);
 
   // ---- The editors ----
   // The IL editor, made by its kind's factory when none is open.

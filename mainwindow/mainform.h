@@ -185,6 +185,8 @@ private:
   bool FormCloseQuery();
   void FormClose();
   void RestorePlacement();
+  // Moves a window that no screen shows onto the primary screen.
+  void KeepOnScreen();
   TWindowPlacementValues CurrentPlacement() const;
 
   std::unique_ptr<TLanguage> language_;

@@ -13,6 +13,7 @@
 #include "compilecommands.h"
 #include "editcommands.h"
 #include "encodebase.h"
+#include "formtexts.h"
 #include "ladderform.h"
 #include "language.h"
 #include "linenotable.h"
@@ -153,6 +154,57 @@ bool TMainProjectHost::CreateLadderWindow(const TFormStat& stat, TLDFormInfo& pr
 
 bool TMainProjectHost::CreateXYChartWindow() {
   return p_->children.FindXYChartForm() || p_->children.MakeChild(KindXYChart);
+}
+
+bool TMainProjectHost::RestoreXYChartWindow(const TFormStat& stat) {
+  QWidget* chart = p_->children.FindXYChartForm();
+  if (!chart) chart = p_->children.MakeChild(KindXYChart);
+  if (!chart) return false;
+  // Its place and state; its title is its own, in the language shown.
+  TFormStat place = stat;
+  place.Caption.clear();
+  p_->children.ApplyFormStat(chart, place);
+  return true;
+}
+
+QWidget* TMainProjectHost::OpenWindow(const TProjectWindow& window) const {
+  TProjectInfo& project = p_->project.Project();
+  if (window.Kind == KindMonitorTable) {
+    if (window.Index < 0 || size_t(window.Index) >= project.MonitorTables.size()) return nullptr;
+    return p_->children.FindMonitorForm(&project.MonitorTables[size_t(window.Index)]->BlockText);
+  }
+  if (window.Kind == KindCamChart) {
+    const TMCFormInfo* chart = project.CamChartAt(window.Index);
+    return chart ? static_cast<QWidget*>(chart->ChartForm) : nullptr;
+  }
+  return p_->children.FindChildOfKind(window.Kind);
+}
+
+bool TMainProjectHost::FrontWindow(TProjectWindow& window) {
+  QWidget* active = p_->children.ActiveChild();
+  QMdiSubWindow* sub = p_->children.SubWindowOf(active);
+  if (!active || !sub || sub->isMinimized()) return false;
+  const TProjectInfo& project = p_->project.Project();
+  const int kind = ObjectTag(active);
+  int count = 1;
+  if (kind == KindMonitorTable)
+    count = int(project.MonitorTables.size());
+  else if (kind == KindCamChart)
+    count = project.GetCamChartCount();
+  else if (kind != KindILEditor && kind != KindLadderEditor && kind != KindXYChart)
+    return false;
+  for (int index = 0; index < count; ++index) {
+    const TProjectWindow candidate{kind, index, sub->isMaximized() ? 2 : 0};
+    if (OpenWindow(candidate) == active) {
+      window = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+void TMainProjectHost::ShowInFront(const TProjectWindow& window) {
+  if (QWidget* open = OpenWindow(window)) p_->children.ShowChild(open);
 }
 
 bool TMainProjectHost::LiveILText(std::string& text) {

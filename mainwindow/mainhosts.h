@@ -114,8 +114,11 @@ public:
   bool CreateILWindow(const TFormStat& stat) override;
   bool CreateLadderWindow(const TFormStat& stat, TLDFormInfo& program) override;
   bool CreateXYChartWindow() override;
+  bool RestoreXYChartWindow(const TFormStat& stat) override;
   bool LiveILText(std::string& text) override;
   bool WindowStat(int kind, const TmonInfo* table, TFormStat& stat) override;
+  bool FrontWindow(TProjectWindow& window) override;
+  void ShowInFront(const TProjectWindow& window) override;
   // The windows of the kinds that registered: without a registration the
   // program has no window of the kind, and the project keeps the content
   // parked (each answers "no window").
@@ -134,6 +137,9 @@ public:
   void SetMemoryViewContent(TProjectMemoryViewContent* content) { memoryViews_ = content; }
 
 private:
+  // The open window of a project window; null when none is open.
+  QWidget* OpenWindow(const TProjectWindow& window) const;
+
   std::unique_ptr<TMainHostParts> p_;
   TProjectMonitorTableWindows* monitorTables_ = nullptr;
   TProjectCamChartWindows* camCharts_ = nullptr;

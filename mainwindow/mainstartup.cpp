@@ -3,6 +3,8 @@
 // the settings written at close.
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include "apppaths.h"
@@ -21,6 +23,20 @@ namespace {
 constexpr const char* LayoutSection = "Layout";
 constexpr const char* LayoutVersionKey = "Version";
 constexpr const char* LayoutStateKey = "State";
+
+// How much of the window a screen must show for the window to count as on
+// it: enough of its top to take it by its title bar.
+constexpr int ReachableWidth = 100;
+constexpr int ReachableHeight = 50;
+
+// True when a screen's work area shows the window's top edge and enough of
+// the window to reach it there.
+bool IsReachable(const QRect& window, const QRect& screen) {
+  const QRect shown = window.intersected(screen);
+  return window.top() >= screen.top() && window.top() <= screen.bottom() &&
+         shown.width() >= std::min(window.width(), ReachableWidth) &&
+         shown.height() >= std::min(window.height(), ReachableHeight);
+}
 
 }  // namespace
 
@@ -84,6 +100,7 @@ void TEBarMDIDemoMainForm::RestorePlacement() {
   if (p.Left) move(*p.Left, y());
   if (p.Height) resize(width(), *p.Height);
   if (p.Width) resize(*p.Width, height());
+  KeepOnScreen();
   if (p.WindowState) {
     if (*p.WindowState == 1)
       setWindowState(Qt::WindowMinimized);
@@ -92,6 +109,26 @@ void TEBarMDIDemoMainForm::RestorePlacement() {
     else
       setWindowState(Qt::WindowNoState);
   }
+}
+
+// A place that no screen shows (a damaged QZ.ini, a screen since taken
+// away) gives way to one on the primary screen: the window keeps its size as
+// far as the screen holds it and stands in the screen's middle. A place a
+// screen shows stays as it is.
+void TEBarMDIDemoMainForm::KeepOnScreen() {
+  const QRect window = frameGeometry();
+  for (const QScreen* screen : QGuiApplication::screens())
+    if (IsReachable(window, screen->availableGeometry())) return;
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  if (!primary) return;
+  const QRect area = primary->availableGeometry();
+  // The frame around the window's own area (title bar, borders).
+  const QSize frame = window.size() - size();
+  const QSize inner(std::max(1, std::min(width(), area.width() - frame.width())),
+                    std::max(1, std::min(height(), area.height() - frame.height())));
+  resize(inner);
+  const QSize outer = inner + frame;
+  move(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
 }
 
 TWindowPlacementValues TEBarMDIDemoMainForm::CurrentPlacement() const {

@@ -301,7 +301,11 @@ bool TProjectCommands::OpenProjectRoute(const std::string& path, TOpenRoute rout
   QApplication::setOverrideCursor(Qt::WaitCursor);
   // Files named by the command line or the recent list are not sniffed for
   // their format: they are read as far as they go.
+  // Each window the file makes again takes the state the file gives it,
+  // and the window that was in front comes to the front.
+  s_.children.KeepWindowStates(true);
   const TProjectReadResult result = Project().OpenProjectFile(path, fromDialog);
+  s_.children.KeepWindowStates(false);
   QApplication::restoreOverrideCursor();
   Ready = true;
   s_.compile.SetCodeCurrent(false);

@@ -386,6 +386,51 @@ bool ReduceILBlocks(TLDNetwork& network, const std::vector<TILWorkLine>& lines, 
 
 // ---------------------------------------------------------------- output side
 
+namespace {
+
+// The rows of an output box's line as the file writer wrote them: every
+// cell followed by one blank, so an empty cell (the room a wide word took)
+// is a blank of its own, and a separator word between rows. False for a line
+// of any other form (a row or the line beginning with a blank, a tab, no
+// blank at the end): its words are laid out afresh.
+bool WrittenRows(const std::string& line, std::vector<std::vector<std::string>>& rows) {
+  const size_t at = line.find("//");
+  const std::string raw = at == std::string::npos ? line : line.substr(0, at);
+  if (raw.empty() || raw.back() != ' ' || raw.find('\t') != std::string::npos) return false;
+  rows.assign(1, {});
+  for (size_t start = 0; start < raw.size();) {
+    const size_t end = raw.find(' ', start);
+    std::string cell = raw.substr(start, end - start);
+    start = end + 1;
+    if (cell == BoxRowSeparator) {
+      if (rows.back().empty()) return false;
+      rows.emplace_back();
+    } else if (cell.empty() && rows.back().empty()) {
+      return false;
+    } else {
+      rows.back().push_back(std::move(cell));
+    }
+  }
+  return !rows.back().empty();
+}
+
+// The first row of an output box from its cells' operands as they are (an
+// empty one a spare cell), the other rows below it.
+void SetWrittenRow(TLDNode& box, const std::vector<std::string>& operands) {
+  if (operands.empty() || !box.IsOutputApi() || !box.links) return;
+  std::vector<TLDNode> cells(operands.size());
+  for (size_t k = 0; k < operands.size(); ++k) cells[k].operand = operands[k];
+  box.EraseBranch(0);
+  if (box.links->empty())
+    box.AddLinkWithCells(cells);
+  else
+    box.InsertLinkWithCells(0, cells);
+  box.Relink();
+  box.SetOutputApiTypes();
+}
+
+}  // namespace
+
 void ILToNetworkOutput(TLDNetwork& network, const std::vector<TILWorkLine>& lines, bool fromFile) {
   for (const TILWorkLine& l : lines) {
     const std::string instr = ILInstructionPart(l.text);
@@ -396,6 +441,10 @@ void ILToNetworkOutput(TLDNetwork& network, const std::vector<TILWorkLine>& line
       cell.type = CellType::Coil;
       cell.operand = TrimBlanks(instr.size() > 4 ? instr.substr(4) : std::string());
     } else {
+      // A line the file writer wrote keeps its cells as they were, spare
+      // cells too, so that the box is written back as it was read.
+      std::vector<std::vector<std::string>> written;
+      const bool asWritten = fromFile && WrittenRows(l.text, written);
       // Rows of a box of several rows are separated by a word of their own.
       std::vector<std::string> rows(1);
       for (const std::string& w : Words(instr)) {
@@ -406,13 +455,20 @@ void ILToNetworkOutput(TLDNetwork& network, const std::vector<TILWorkLine>& line
         if (!rows.back().empty()) rows.back() += ' ';
         rows.back() += w;
       }
+      const bool keep = asWritten && written.size() == rows.size();
+      auto fill = [&](TLDNode& box, size_t r) {
+        if (keep)
+          SetWrittenRow(box, written[r]);
+        else
+          box.SetOutputApiText(rows[r]);
+      };
       cell.operand = rows.front();
       cell.NewOutputApiBox();
-      cell.SetOutputApiText(rows.front());
+      fill(cell, 0);
       for (size_t r = 1; r < rows.size(); ++r) {
         TLDNode row;
         row.NewOutputApiBox();
-        row.SetOutputApiText(rows[r]);
+        fill(row, r);
         cell.AddOutputApiRow(LinkCells(*row.Link(0)));
       }
       cell.Relink();
@@ -700,6 +756,26 @@ std::vector<std::string> SplitTextLines(const std::string& text) {
   return lines;
 }
 
+namespace {
+
+// A prepared line of the file form with the blanks its instruction part ends
+// with in the file: the spare cells of an output box as the writer wrote
+// them (one blank after each cell), which the reader keeps.
+std::string WithWrittenBlanks(const std::string& raw, std::string prepared) {
+  const size_t at = raw.find("//");
+  const size_t end = at == std::string::npos ? raw.size() : at;
+  size_t blanks = 0;
+  while (blanks < end && raw[end - 1 - blanks] == ' ') ++blanks;
+  if (blanks == 0 || blanks == end) return prepared;
+  if (at == std::string::npos) return prepared + std::string(blanks, ' ');
+  // "instruction //comment": the one blank before "//" is there already.
+  const size_t comment = prepared.find(" //");
+  if (comment != std::string::npos) prepared.insert(comment, blanks - 1, ' ');
+  return prepared;
+}
+
+}  // namespace
+
 void SplitLadderPrograms(const std::vector<std::string>& rawLines, bool fromFile,
                          std::vector<TLadderProgramText>& programs) {
   TLadderProgramText current;
@@ -727,7 +803,7 @@ void SplitLadderPrograms(const std::vector<std::string>& rawLines, bool fromFile
     } else if (skipping && IsNetEndLine(line)) {
       skipping = false;
     } else if (!skipping) {
-      current.lines.push_back(line);
+      current.lines.push_back(fromFile ? WithWrittenBlanks(raw, line) : line);
       current.lineIndexes.push_back(int(index));
       if (fromFile && IsNetCmdLine(line)) inComment = true;
     }

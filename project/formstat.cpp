@@ -52,3 +52,13 @@ TFormStat TFormStat::Closed(int kind, const std::string& caption) {
   s.WindowState = -1;
   return s;
 }
+
+std::optional<TProjectWindow> DefaultFrontWindow(const std::vector<TProjectWindow>& made) {
+  std::optional<TProjectWindow> front;
+  for (const TProjectWindow& window : made)
+    if (window.WindowState == 2) front = window;
+  if (front) return front;
+  for (const TProjectWindow& window : made)
+    if (window.WindowState != 1) front = window;
+  return front;
+}

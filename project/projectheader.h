@@ -5,6 +5,11 @@
 #include <string_view>
 #include <vector>
 
+// The header line of the window in front: kind "," index (of the monitor
+// table or CAM chart), written only when it is not the window a reader puts
+// in front by itself; a reader without it passes it over.
+inline constexpr const char* KeyFrontWindow = "FrontWindow=";
+
 struct TProjectHeader {
   int endLine = -1;       // the header's "</PROJECT>" line
   int versionLine = -1;   // the first "Version=" line

@@ -48,11 +48,19 @@ public:
   virtual bool CreateLadderWindow(const TFormStat& stat, TLDFormInfo& program) = 0;
   // The XY chart window at its own default place.
   virtual bool CreateXYChartWindow() = 0;
+  // The XY chart window in the state `stat` (a file's window line).
+  virtual bool RestoreXYChartWindow(const TFormStat& stat) = 0;
   // The IL editor's text while it is open.
   virtual bool LiveILText(std::string& text) = 0;
   // The state of the open window of a kind (for kind 0, the window showing
   // that table); false when none is open.
   virtual bool WindowStat(int kind, const TmonInfo* table, TFormStat& stat) = 0;
+  // The window in front when it is one the project file makes again (a
+  // monitor table, the IL editor, the ladder editor, the XY chart or a CAM
+  // chart) and not minimized; false otherwise.
+  virtual bool FrontWindow(TProjectWindow& window) = 0;
+  // Brings that open window to the front.
+  virtual void ShowInFront(const TProjectWindow& window) = 0;
 };
 
 // The monitor table windows.
@@ -110,8 +118,11 @@ public:
   bool CreateILWindow(const TFormStat&) override { return false; }
   bool CreateLadderWindow(const TFormStat&, TLDFormInfo&) override { return false; }
   bool CreateXYChartWindow() override { return false; }
+  bool RestoreXYChartWindow(const TFormStat&) override { return false; }
   bool LiveILText(std::string&) override { return false; }
   bool WindowStat(int, const TmonInfo*, TFormStat&) override { return false; }
+  bool FrontWindow(TProjectWindow&) override { return false; }
+  void ShowInFront(const TProjectWindow&) override {}
   bool CreateMonitorWindow(TmonInfo&, const TFormStat&) override { return false; }
   bool LiveMonitorBlock(const TmonInfo&, std::string&) override { return false; }
   bool CreateCamChartWindow(TMCFormInfo&, const std::vector<std::string>&) override { return false; }

@@ -342,6 +342,9 @@ private:
   TTreeNode* AddMonitorTableNode(TmonInfo& table);
   void RecreateWindow(int kind, TmonInfo* table);
   void RecreateLadderWindow();
+  // The window named by the file's header, else the one DefaultFrontWindow
+  // picks, comes to the front.
+  void ShowFrontWindow();
 
   void AppendILForm(std::string& out, std::vector<std::string>* notes) const;
   void AppendDevCommentTable(std::string& out, std::vector<std::string>* notes) const;
@@ -351,6 +354,10 @@ private:
 
   bool loadTextCrLf_ = true;
   int quiet_ = 0;
+  // While a file is read: the windows made again, in order, and the one its
+  // header names to be in front.
+  std::vector<TProjectWindow> remade_;
+  std::optional<TProjectWindow> namedFront_;
   TNeutralProjectHost defaultHost_;
   TProjectHost* host_ = &defaultHost_;
 };

@@ -112,13 +112,20 @@ TTreeNode* TProjectInfo::AddMonitorTableNode(TmonInfo& table) {
 void TProjectInfo::RecreateWindow(int kind, TmonInfo* table) {
   TFormStat stat;
   if (!TakeFormStat(kind, stat) || stat.WindowState < 0) return;
+  bool made = false;
+  int index = 0;
   if (kind == KindMonitorTable) {
-    if (!host_->CreateMonitorWindow(*table, stat)) table->ParkedStat = stat;
+    made = host_->CreateMonitorWindow(*table, stat);
+    if (!made) table->ParkedStat = stat;
+    index = int(MonitorTables.size()) - 1;  // the table just read
   } else if (kind == KindILEditor) {
-    if (!host_->CreateILWindow(stat)) ParkedILStat = stat;
+    made = host_->CreateILWindow(stat);
+    if (!made) ParkedILStat = stat;
   } else if (kind == KindXYChart) {
-    if (!host_->CreateXYChartWindow()) ParkedXYStat = stat;
+    made = host_->RestoreXYChartWindow(stat);
+    if (!made) ParkedXYStat = stat;
   }
+  if (made) remade_.push_back({kind, index, stat.WindowState});
 }
 
 void TProjectInfo::RecreateLadderWindow() {
@@ -135,7 +142,19 @@ void TProjectInfo::RecreateLadderWindow() {
       if (stat.Caption.find(program->title) != std::string::npos) shown = program.get();
   if (!shown) shown = LadderPrograms.front().get();
   CurrentLadder = shown;
-  if (!host_->CreateLadderWindow(stat, *shown)) ParkedLadderStat = stat;
+  if (host_->CreateLadderWindow(stat, *shown))
+    remade_.push_back({KindLadderEditor, 0, stat.WindowState});
+  else
+    ParkedLadderStat = stat;
+}
+
+void TProjectInfo::ShowFrontWindow() {
+  std::optional<TProjectWindow> front;
+  if (namedFront_)
+    for (const TProjectWindow& window : remade_)
+      if (window.SameWindow(*namedFront_) && window.WindowState != 1) front = window;
+  if (!front) front = DefaultFrontWindow(remade_);
+  if (front) host_->ShowInFront(*front);
 }
 
 TProjectReadResult TProjectInfo::ParseProjectText() {
@@ -162,6 +181,8 @@ TProjectReadResult TProjectInfo::ParseProjectText() {
   ProgCmt.clear();
   ProgramEditsNote.clear();
   int camCounter = 0, monCounter = 0;
+  remade_.clear();
+  namedFront_.reset();
   State state = Start;
   TmonInfo* table = nullptr;
   TMCFormInfo* chart = nullptr;
@@ -243,6 +264,14 @@ TProjectReadResult TProjectInfo::ParseProjectText() {
           ProgramEditsNote = After(line, KeyProgramEdits);
         } else if (StartsWith(line, KeyXYChartCount)) {
           if (line != KeyXYChartCount && number(i, After(line, KeyXYChartCount), v)) XYChartCount = int16_t(v);
+        } else if (StartsWith(line, KeyFrontWindow)) {
+          // Read when it reads; a reader without it passes it over.
+          const std::string_view value = line.substr(std::string_view(KeyFrontWindow).size());
+          const size_t comma = value.find(',');
+          int32_t kind = 0, index = 0;
+          if (comma != std::string_view::npos && ParseInt32(value.substr(0, comma), kind) &&
+              ParseInt32(value.substr(comma + 1), index))
+            namedFront_ = TProjectWindow{kind, index, 0};
         } else if (StartsWith(line, KeyMDIChildInfo)) {
           TFormStat stat;
           if (stat.Parse(line))
@@ -348,7 +377,10 @@ TProjectReadResult TProjectInfo::ParseProjectText() {
         if (line == TagMCFormEnd) {
           const std::vector<std::string> lines(LoadLines.begin() + long(blockStart), LoadLines.begin() + long(i) + 1);
           storeComments();
-          if (!host_->CreateCamChartWindow(*chart, lines)) chart->BlockText = LoadLinesText(blockStart, i);
+          if (host_->CreateCamChartWindow(*chart, lines))
+            remade_.push_back({KindCamChart, camCounter - 1, 0});
+          else
+            chart->BlockText = LoadLinesText(blockStart, i);
           BuildCamTree();
           state = Body;
         }
@@ -422,6 +454,7 @@ TProjectReadResult TProjectInfo::ParseProjectText() {
   if (state == Monitor) table->BlockText = LoadLinesText(blockStart, n - 1);
   storeComments();
   RecreateWindow(KindXYChart, nullptr);
+  ShowFrontWindow();
   if (result.status == TProjectReadResult::Complete && state != Body) {
     result.status = TProjectReadResult::Incomplete;
     result.line = int(n);

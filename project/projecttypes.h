@@ -38,6 +38,23 @@ struct TFormStat {
   bool operator==(const TFormStat&) const = default;
 };
 
+// A window a project file makes again when it is opened: its kind and, for
+// a monitor table or a CAM chart, its place among the project's tables or
+// charts (0 for the other kinds); its window state (0 normal, 1 minimized,
+// 2 maximized).
+struct TProjectWindow {
+  int Kind = 0;
+  int Index = 0;
+  int WindowState = 0;
+  // The same window, whatever its state.
+  bool SameWindow(const TProjectWindow& other) const { return Kind == other.Kind && Index == other.Index; }
+};
+
+// Of the windows a project file makes again, in the order it makes them,
+// the one in front unless the file names another: the last maximized one,
+// else the last one not minimized; none when there is no such window.
+std::optional<TProjectWindow> DefaultFrontWindow(const std::vector<TProjectWindow>& made);
+
 // One monitor table of the project. Held by pointer in the project, so a
 // monitor-table window may keep a pointer to it (and to its BlockText).
 struct TmonInfo {

@@ -1,5 +1,7 @@
 // The project file writer: the header with its window lines and checksum,
 // and the body blocks.
+#include <algorithm>
+
 #include "iltoladder.h"
 #include "language.h"
 #include "projectblocks.h"
@@ -285,6 +287,10 @@ std::vector<std::string> TProjectInfo::SaveToList() {
   body.reserve(size);
 
   std::vector<std::string> windowLines;
+  // The windows a reader of the file makes again, in the order it makes
+  // them.
+  std::vector<TProjectWindow> reopened;
+  int tableIndex = 0;
   for (const auto& table : MonitorTables) {
     if (table->BlockText.empty())
       body += std::string(TagMonForm) + CRLF + KeyFormTitle + table->Title + CRLF + TagMonFormEnd + CRLF;
@@ -292,22 +298,33 @@ std::vector<std::string> TProjectInfo::SaveToList() {
       AppendGuardedBlock(body, table->BlockText, TagMonForm, TagMonFormEnd,
                          TranslateArgs("monitor table %1", {table->Title}), &notes, KeyFormTitle);
     TFormStat stat;
-    if (!host_->WindowStat(KindMonitorTable, table.get(), stat))
+    if (host_->WindowStat(KindMonitorTable, table.get(), stat))
+      reopened.push_back({KindMonitorTable, tableIndex, stat.WindowState});
+    else
       stat = table->ParkedStat ? *table->ParkedStat : TFormStat::Closed(KindMonitorTable, table->Title);
     windowLines.push_back(stat.ToLine());
+    ++tableIndex;
   }
-  auto windowLine = [this](int kind, const std::optional<TFormStat>& parked) {
+  auto windowLine = [this](int kind, const std::optional<TFormStat>& parked, std::optional<TProjectWindow>& open) {
     TFormStat stat;
-    if (!host_->WindowStat(kind, nullptr, stat)) stat = parked ? *parked : TFormStat::Closed(kind);
+    if (host_->WindowStat(kind, nullptr, stat))
+      open = TProjectWindow{kind, 0, stat.WindowState};
+    else
+      stat = parked ? *parked : TFormStat::Closed(kind);
     return stat.ToLine();
   };
+  std::optional<TProjectWindow> il, ladderWindow, xyChart;
   AppendILForm(body, &notes);
-  windowLines.push_back(windowLine(KindILEditor, ParkedILStat));
+  windowLines.push_back(windowLine(KindILEditor, ParkedILStat, il));
   body += ladder;
-  windowLines.push_back(windowLine(KindLadderEditor, ParkedLadderStat));
-  windowLines.push_back(windowLine(KindXYChart, ParkedXYStat));
+  windowLines.push_back(windowLine(KindLadderEditor, ParkedLadderStat, ladderWindow));
+  windowLines.push_back(windowLine(KindXYChart, ParkedXYStat, xyChart));
+  if (il) reopened.push_back(*il);
+  // (A ladder window is made again only with a program to show.)
+  if (ladderWindow && !LadderPrograms.empty()) reopened.push_back(*ladderWindow);
   size_t chartIndex = 0;
   for (const TMCFormInfo& chart : CamCharts) {
+    if (chart.ChartForm) reopened.push_back({KindCamChart, int(chartIndex), 0});
     const std::string& block = charts[chartIndex++];
     if (block.empty())
       body += std::string(TagMCForm) + CRLF + TagMCFormEnd + CRLF;
@@ -321,7 +338,17 @@ std::vector<std::string> TProjectInfo::SaveToList() {
   body += SaveProtection();
   AppendDevCommentTable(body, &notes);
 
+  if (xyChart) reopened.push_back(*xyChart);
   for (std::string& line : windowLines) SaveLines.push_back(std::move(line));
+  // The window in front, when the reader would not put it there by itself.
+  TProjectWindow front;
+  if (host_->FrontWindow(front)) {
+    const auto it = std::find_if(reopened.begin(), reopened.end(),
+                                 [&front](const TProjectWindow& w) { return w.SameWindow(front); });
+    const std::optional<TProjectWindow> byItself = DefaultFrontWindow(reopened);
+    if (it != reopened.end() && it->WindowState != 1 && !(byItself && byItself->SameWindow(front)))
+      SaveLines.push_back(KeyFrontWindow + std::to_string(front.Kind) + "," + std::to_string(front.Index));
+  }
   SaveLines.push_back(KeyPrjCheckSum + std::to_string(CalcCheckSum(body)));
   SaveLines.push_back(TagProjectEnd);
   body.resize(body.size() - 2);  // SaveFile writes the last CR LF again

@@ -89,7 +89,13 @@ void TForm_RoutingChart::BuildControls() {
     PlaneItems[size_t(i)]->setObjectName(QStringLiteral("RadioGroup_Plane_Item%1").arg(i));
     planes->addWidget(PlaneItems[size_t(i)]);
     connect(PlaneItems[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
-      if (on) model_.SetPlane(i);
+      if (!on) return;
+      // (The first plane is chosen before the chart exists.)
+      if (!Chart_Routing) return;
+      model_.SetPlane(i, host_.ModelTag());
+      ShowReadouts();
+      Chart_Routing->Layer()->SetPath(&model_.Path());
+      Chart_Routing->PathChanged();
     });
   }
   planes->addStretch();
@@ -211,6 +217,11 @@ void TForm_RoutingChart::BuildControls() {
 
 void TForm_RoutingChart::UpdatePoint(int32_t, TAxisPair x, TAxisPair y, TAxisPair z) {
   const bool added = model_.UpdatePoint(x, y, z, host_.ModelTag());
+  ShowReadouts();
+  if (added) Chart_Routing->PathChanged();
+}
+
+void TForm_RoutingChart::ShowReadouts() {
   const TRoutingReadouts& r = model_.Readouts();
   cxLabel_axis0->setText(Q(r.HorizontalLetter));
   cxLabel_axis1->setText(Q(r.VerticalLetter));
@@ -223,7 +234,6 @@ void TForm_RoutingChart::UpdatePoint(int32_t, TAxisPair x, TAxisPair y, TAxisPai
   SetTextIfChanged(cxTextEdit_Ypos, r.VerticalPosition);
   SetTextIfChanged(cxTextEdit_Xvel, r.HorizontalSpeed);
   SetTextIfChanged(cxTextEdit_Yvel, r.VerticalSpeed);
-  if (added) Chart_Routing->PathChanged();
 }
 
 void TForm_RoutingChart::SetUnitLabels(bool, bool) {

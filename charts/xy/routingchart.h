@@ -68,7 +68,7 @@ public:
   QWidget* cxTabSheet_Routing;
   QGroupBox* RadioGroup_Plane;
   std::array<QRadioButton*, PlaneCount> PlaneItems;
-  TPathChartView* Chart_Routing;
+  TPathChartView* Chart_Routing = nullptr;
   QWidget* Panel1;
   QLabel* cxLabel_axis0;
   QLabel* cxLabel_axis1;
@@ -106,6 +106,8 @@ private:
   void KeepWorkingSize();
   // The model's ranges on the chart.
   void ShowAxes();
+  // The chosen plane's letters, K7B axis titles, positions and speeds.
+  void ShowReadouts();
   // The message after the event in progress (a resize must not wait on a
   // modal box); one at a time.
   void ShowLater(const std::string& text);

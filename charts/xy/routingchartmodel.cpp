@@ -61,24 +61,39 @@ bool TRoutingPath::Bounds(TChartAxes& bounds) const {
 
 // ---------------------------------------------------------------- updates
 
-void TRoutingChartModel::SetPlane(int index) { plane_ = index >= 0 && index < PlaneCount ? index : 0; }
+void TRoutingChartModel::SetPlane(int index, std::string_view modelTag) {
+  plane_ = index >= 0 && index < PlaneCount ? index : 0;
+  titled_ = modelTag == TitledModelTag;
+  ShowRound();
+}
 
 bool TRoutingChartModel::UpdatePoint(TAxisPair x, TAxisPair y, TAxisPair z, std::string_view modelTag) {
+  round_ = {x, y, z};
+  titled_ = modelTag == TitledModelTag;
+  bool added = false;
+  for (int i = 0; i < PlaneCount; ++i) {
+    const TRoutingPlane& plane = RoutingPlane(i);
+    const bool moved = paths_[size_t(i)].MoveTo(round_[plane.Horizontal].Position, round_[plane.Vertical].Position);
+    if (i == plane_) added = moved;
+  }
+  ShowRound();
+  return added;
+}
+
+void TRoutingChartModel::ClearPoints() {
+  for (TRoutingPath& path : paths_) path.Clear();
+}
+
+void TRoutingChartModel::ShowRound() {
   const TRoutingPlane& plane = RoutingPlane(plane_);
-  const TAxisPair axes[3] = {x, y, z};
-  const TAxisPair& h = axes[plane.Horizontal];
-  const TAxisPair& v = axes[plane.Vertical];
   readouts_.HorizontalLetter = plane.HorizontalLetter;
   readouts_.VerticalLetter = plane.VerticalLetter;
-  const bool titled = modelTag == TitledModelTag;
-  readouts_.BottomTitle = titled ? plane.BottomTitle : "";
-  readouts_.LeftTitle = titled ? plane.LeftTitle : "";
-  const bool added = path_.MoveTo(h.Position, v.Position);
-  readouts_.HorizontalPosition = path_.LastPoint().H;
-  readouts_.VerticalPosition = path_.LastPoint().V;
-  readouts_.HorizontalSpeed = h.Speed;
-  readouts_.VerticalSpeed = v.Speed;
-  return added;
+  readouts_.BottomTitle = titled_ ? plane.BottomTitle : "";
+  readouts_.LeftTitle = titled_ ? plane.LeftTitle : "";
+  readouts_.HorizontalPosition = Path().LastPoint().H;
+  readouts_.VerticalPosition = Path().LastPoint().V;
+  readouts_.HorizontalSpeed = round_[plane.Horizontal].Speed;
+  readouts_.VerticalSpeed = round_[plane.Vertical].Speed;
 }
 
 // ---------------------------------------------------------------- ranges
@@ -111,7 +126,7 @@ void TRoutingChartModel::Zoom(double percent) {
 
 void TRoutingChartModel::ZoomFit() {
   TChartAxes bounds = axes_;
-  if (path_.Bounds(bounds)) {
+  if (Path().Bounds(bounds)) {
     for (TChartAxis* axis : {&bounds.Left, &bounds.Bottom})
       if (!(axis->Span() > 0)) *axis = {axis->Minimum - 1, axis->Maximum + 1};
   }

@@ -5,12 +5,15 @@
 // equal scaling.
 //
 // The monitoring gives the chart the positions and speeds of the three axes
-// X, Y and Z after every round. The plane picks two of them; an arrow is
-// added only when the picked position changed, always from the last point
-// (0, 0 at first), which neither "Clear Points" nor a change of the plane
-// moves. So the arrows form one chain, kept as its points.
+// X, Y and Z after every round. Each plane picks two of them and keeps its
+// own chain of arrows: an arrow is added only when the plane's position
+// changed, always from its last point (0, 0 at first), which "Clear Points"
+// does not move. Every round goes into the chains of all three planes, so
+// the chosen plane shows its own trace, and another plane chosen shows its
+// trace of the same rounds.
 //
 // Plain C++, GUI thread only.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -94,15 +97,19 @@ public:
   static constexpr double ZoomOutPercent = 80;
 
   // ---- The path ----
-  // "Disp. Plane" (0 to 2; anything else counts as 0).
-  void SetPlane(int index);
+  // "Disp. Plane" (0 to 2; anything else counts as 0) with the open
+  // project's model tag: its chain is the path; its letters, titles and
+  // readouts are those of the last round.
+  void SetPlane(int index, std::string_view modelTag);
   int Plane() const { return plane_; }
   // One round's values with the open project's model tag: letters, titles,
-  // arrow and readouts as described above. True when an arrow was added.
+  // arrows and readouts as described above. True when an arrow was added to
+  // the chosen plane's chain.
   bool UpdatePoint(TAxisPair x, TAxisPair y, TAxisPair z, std::string_view modelTag);
-  // "Clear Points".
-  void ClearPoints() { path_.Clear(); }
-  const TRoutingPath& Path() const { return path_; }
+  // "Clear Points": the chains of all planes.
+  void ClearPoints();
+  // The chosen plane's chain.
+  const TRoutingPath& Path() const { return paths_[size_t(plane_)]; }
   const TRoutingReadouts& Readouts() const { return readouts_; }
 
   // ---- Ranges ----
@@ -151,9 +158,13 @@ public:
 
 private:
   void KeepForUndo();
+  // The readouts of the chosen plane from the last round's values.
+  void ShowRound();
 
   int plane_ = 0;
-  TRoutingPath path_;
+  std::array<TRoutingPath, PlaneCount> paths_;
+  std::array<TAxisPair, 3> round_;  // the last round's X, Y and Z
+  bool titled_ = false;             // the project retitles the axes
   TRoutingReadouts readouts_;
   TChartAxes axes_;
   int width_ = 0;

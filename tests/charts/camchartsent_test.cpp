@@ -73,10 +73,10 @@ TEST_F(CamChartSent, TickedTheBSplineUntickedTheSectionsOwnCurveOpenOrClosed) {
   EXPECT_EQ(p.charts.Points(0), bspline.Displacement);
   EXPECT_EQ(BlockSends(), bspline.Displacement);
 
-  // Unticked: the charts are cleared, and the chart sends its sections'
-  // own curve, as its block does.
+  // Unticked: the chart shows and sends its sections' own curve, as its
+  // block does.
   ClickApplyBSpline();
-  for (int k = 0; k < 3; ++k) EXPECT_EQ(chart->SeriesPointCount(k), 0) << k;
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(chart->SeriesPointCount(k), int(sections.size())) << k;
   EXPECT_EQ(BlockSends(), sections);
   EXPECT_EQ(p.charts.Points(0), sections);
   EXPECT_EQ(chart->Chart().Curves.Velocity.size(), sections.size());

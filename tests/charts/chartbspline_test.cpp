@@ -87,9 +87,11 @@ TEST_F(ChartBSpline, TickingApplyBSplineShowsTheBSplineThatIsSavedAndSent) {
   if (qEnvironmentVariableIsSet("QZ_KEEP_GRABS"))
     chart->grab().save(qEnvironmentVariable("QZ_KEEP_GRABS") + "/cam_chart_bspline.png");
 
-  // Unticking clears the charts, as before.
+  // Unticked, the charts show the sections' own curve, which the chart now
+  // saves and sends.
   QTest::mouseClick(Box(), Qt::LeftButton);
-  for (int k = 0; k < 3; ++k) EXPECT_EQ(chart->SeriesPointCount(k), 0) << k;
+  EXPECT_EQ(Shown(), Sent());
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(chart->SeriesPointCount(k), 13 * 2 - 1) << k;
 }
 
 // A chart of imported points is saved and sent as those points whatever the
@@ -106,6 +108,16 @@ TEST_F(ChartBSpline, ImportedPointsAndNoSectionsStayAsTheyAre) {
   QTest::mouseClick(Box(), Qt::LeftButton);
   EXPECT_EQ(Shown().size(), 5u);
   EXPECT_EQ(Shown(), Sent());
+  // Unticked, the charts draw the same points as before, pixel for pixel.
+  QApplication::processEvents();
+  auto* view = chart->findChild<QChartView*>("Chart_Stroke");
+  const QImage ticked = view->grab().toImage();
+  QTest::mouseClick(Box(), Qt::LeftButton);
+  ASSERT_FALSE(Box()->isChecked());
+  QApplication::processEvents();
+  EXPECT_EQ(Shown(), Sent());
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(chart->SeriesPointCount(k), 5) << k;
+  EXPECT_EQ(view->grab().toImage(), ticked);
   EXPECT_TRUE(host.messages.empty()) << host.LastMessage();
 }
 

@@ -118,12 +118,12 @@ TEST_F(ChartWindow, RangesOfTheChartsAndTheDerivedCurves) {
   EXPECT_EQ(chart->SeriesPointCount(1), 4);
 
   // Checking "Apply B-Spline" draws the whole-chart B-spline over the total
-  // resolution at once; unchecking it clears the charts.
+  // resolution at once; unchecking it draws the section's own curve again.
   QCheckBox* bspline = chart->findChild<QCheckBox*>("cxCheckBox_ApplyBSpline");
   bspline->setChecked(true);
   EXPECT_EQ(chart->SeriesPointCount(0), 2049);
   bspline->setChecked(false);
-  for (int k = 0; k < 3; ++k) EXPECT_EQ(chart->SeriesPointCount(k), 0);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(chart->SeriesPointCount(k), 13);
   EXPECT_TRUE(host.messages.empty());
 }
 

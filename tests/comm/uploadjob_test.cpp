@@ -112,14 +112,16 @@ TEST_F(Upload, TheCamAreaComesBackAsChartsOfItsPoints) {
 
 // Each chart keeps the part of its table the controller plays: up to its
 // end mark (a point from the third on whose x is 0), so a shorter chart's
-// (0, 0) filler stays behind; a table of (0, 0) alone is no curve.
+// (0, 0) filler stays behind, the filler behind a single point too; a table
+// of (0, 0) alone is no curve.
 TEST(UploadCamWords, EachChartKeepsThePointsBeforeItsEndMark) {
   using Points = std::vector<TFPoint>;
   const Points curve = {{0, 0}, {90, 25}, {180, 100}, {360, 0}};
   const Points verticalStart = {{0, 0}, {0, 50}, {90, 50}, {360, 0}};
   const Points afterMark = {{0, 10}, {90, 20}, {0, 30}, {180, 40}};
   const Points full = {{10, 1}, {20, 2}, {30, 3}, {40, 4}, {50, 5}};
-  const std::vector<Points> charts = {curve, {}, verticalStart, afterMark, full};
+  const Points onePoint = {{90, 50}};
+  const std::vector<Points> charts = {curve, {}, verticalStart, afterMark, full, onePoint};
   std::deque<uint16_t> words;
   for (Points points : charts) {
     points.resize(5);  // the download's filler
@@ -129,8 +131,8 @@ TEST(UploadCamWords, EachChartKeepsThePointsBeforeItsEndMark) {
         words.push_back(static_cast<uint16_t>(std::bit_cast<uint32_t>(v) >> 16));
       }
   }
-  const std::vector<Points> back = TUploadJob::SplitCamWords(words, 5, 5);
-  EXPECT_EQ(back, (std::vector<Points>{curve, {}, verticalStart, {{0, 10}, {90, 20}}, full}));
+  const std::vector<Points> back = TUploadJob::SplitCamWords(words, 6, 5);
+  EXPECT_EQ(back, (std::vector<Points>{curve, {}, verticalStart, {{0, 10}, {90, 20}}, full, onePoint}));
 }
 
 TEST_F(Upload, AKnownModelCodeSwitchesTheProjectAnyOtherKeepsIt) {

@@ -4,6 +4,7 @@
 // follows a square the program drives while monitoring runs, and its Jog+
 // button moves the X axis while held. pymodbus reads the controller
 // independently.
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -176,6 +177,64 @@ TEST_F(ChartRoad, AChartComesBackAsTheCurveThatWentDown) {
   w.Children().ShowChild(uploaded);
   charttest::GrabForLook(uploaded, "camchart_uploaded");
   EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// Charts of imported points go down with the program and come back with
+// exactly those points, whatever their number: one (a one-line Data_S.txt),
+// two, three, a few more, and the most the download takes beside the
+// program, each beside a chart of three points (the shorter of the two is
+// filled up to the longer one's table). The uploaded charts show their
+// points with "Apply B-Spline" ticked and unticked.
+TEST_F(ChartRoad, EveryChartComesBackWithThePointsThatWentDown) {
+  ASSERT_NE(sim.Port(), 0) << sim.Errors();
+  TEBarMDIDemoMainForm& w = Start();
+  Connect(w);
+  const char* const program = "O100\nLD X0\nOUT Y0\nM102";
+  NewProject(w);
+  ShowIL(w, program);
+  Act(w, "dxBarButton_Compile")->trigger();
+  ASSERT_FALSE(w.CompileCommands().CodeText.empty());
+  // The download refuses CAM data that with the code comes to 65535
+  // registers of its transfer budget (5 for every 2 words).
+  const int codeWords = int(w.CompileCommands().CodeText.size() / 4);
+  int most = 1;
+  while (5 * ((2 * 4 * (most + 1) + codeWords + 1) / 2) < 65535) ++most;
+  auto points = [](int count, int shift) {
+    std::vector<TFPoint> p;
+    for (int i = 0; i < count; ++i) p.push_back({float(5 + 10 * i), float(1 + (7 * i + shift) % 100)});
+    return p;
+  };
+  for (const int count : {1, 2, 3, 7, most}) {
+    SCOPED_TRACE(count);
+    NewProject(w);
+    const std::vector<std::vector<TFPoint>> sent = {points(count, 0), points(3, 50)};
+    for (const std::vector<TFPoint>& chartPoints : sent) {
+      Act(w, "dxBarLargeButton_AddCAMChart")->trigger();
+      TForm_MotionChart* chart = TProjectCamCharts::Window(*w.Project().CamChartAt(w.Project().GetCamChartCount() - 1));
+      ASSERT_NE(chart, nullptr);
+      std::string file;
+      for (const TFPoint& p : chartPoints) file += std::to_string(int(p.X)) + "\t" + std::to_string(int(p.Y)) + "\r\n";
+      dir.write("CAMData/Data_S.txt", file);
+      QTest::mouseClick(chart->findChild<QPushButton*>("cxButton5"), Qt::LeftButton);
+      ASSERT_EQ(chart->Chart().Curves.Displacement, chartPoints);
+    }
+
+    ShowIL(w, program);
+    ASSERT_TRUE(Transfer(w, "dxBarLargeButton_Download")) << ::testing::PrintToString(jobMessages);
+    ASSERT_TRUE(Transfer(w, "dxBarLargeButton_Upload")) << ::testing::PrintToString(jobMessages);
+    ASSERT_EQ(w.Project().GetCamChartCount(), 2);
+    for (int c = 0; c < 2; ++c) {
+      TForm_MotionChart* uploaded = TProjectCamCharts::Window(*w.Project().CamChartAt(c));
+      ASSERT_NE(uploaded, nullptr);
+      EXPECT_EQ(uploaded->Chart().Curves.Displacement, sent[size_t(c)]) << c;
+      auto* box = uploaded->findChild<QCheckBox*>("cxCheckBox_ApplyBSpline");
+      for (int click = 0; click < 2; ++click) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        EXPECT_EQ(uploaded->SeriesPointCount(0), int(sent[size_t(c)].size())) << c << " " << box->isChecked();
+      }
+    }
+    EXPECT_TRUE(messages.empty()) << messages.front();
+  }
 }
 
 TEST_F(ChartRoad, TheXYChartFollowsTheSquareWhileMonitoringAndJogsTheXAxis) {

@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QGroupBox>
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QValueAxis>
@@ -312,5 +313,73 @@ TEST_F(ChartWindows, TheXYChartOfANewProjectItsCommandNodePrintParameterAndMonit
   EXPECT_EQ(chart->cxTextEdit_Xvel->text(), "7");
   EXPECT_EQ(chart->Chart_Routing->BottomAxis()->titleText(), "AxisZ");
   EXPECT_EQ(chart->Chart_Routing->LeftAxis()->titleText(), "AxisX");
+  EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+namespace {
+
+// The chart's path pixels (blue) of a grab of its chart control.
+std::vector<QPoint> PathPixels(TForm_RoutingChart& chart) {
+  QCoreApplication::processEvents();
+  const QImage image = chart.Chart_Routing->grab().toImage();
+  std::vector<QPoint> blue;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb rgb = image.pixel(x, y);
+      if (qBlue(rgb) > 200 && qRed(rgb) < 80 && qGreen(rgb) < 80) blue.emplace_back(x, y);
+    }
+  return blue;
+}
+
+}  // namespace
+
+// X runs from 0 to 600 while Y and Z stand: the XY plane shows it across,
+// the ZX plane up its vertical axis, and the YZ plane, where nothing moved,
+// shows nothing; back on XY the trace across is there again.
+TEST_F(ChartWindows, TheXYChartShowsTheTraceOfTheChosenPlane) {
+  TEBarMDIDemoMainForm& w = Start();
+  NewProject(w);
+  w.Project().Model = "VK7B";
+  Act(w, "dxBarLargeButton_ViewXYChart")->trigger();
+  auto* chart = qobject_cast<TForm_RoutingChart*>(w.Children().FindXYChartForm());
+  ASSERT_NE(chart, nullptr);
+  w.Children().SubWindowOf(chart)->resize(760, 560);
+  const std::vector<TMonitoredView*> views = w.CommCommands().MonitoredViews();
+  const auto it = std::find_if(views.begin(), views.end(),
+                               [](TMonitoredView* v) { return v->ViewKind() == TMonitoredView::RoutingChart; });
+  ASSERT_NE(it, views.end());
+  for (int x = 150; x <= 600; x += 150) (*it)->UpdatePoint(0, x, 90, 0, 0, 0, 0);
+
+  const struct {
+    const char* plane;
+    double toH, toV;  // the trace runs from (0, 0) to there; none when both are 0
+    const char* bottom;
+    const char* left;
+  } cases[] = {
+      {"XY Plane", 600, 0, "AxisX", "AxisY"},
+      {"ZX Plane", 0, 600, "AxisZ", "AxisX"},
+      {"YZ Plane", 0, 0, "AxisY", "AxisZ"},
+      {"XY Plane", 600, 0, "AxisX", "AxisY"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.plane);
+    ASSERT_TRUE(ClickRadio(chart->RadioGroup_Plane, c.plane));
+    EXPECT_EQ(chart->Chart_Routing->BottomAxis()->titleText(), c.bottom);
+    EXPECT_EQ(chart->Chart_Routing->LeftAxis()->titleText(), c.left);
+    const std::vector<QPoint> blue = PathPixels(*chart);
+    charttest::GrabForLook(chart, (std::string("xychart_plane_") + c.plane).c_str());
+    if (c.toH == 0 && c.toV == 0) {
+      EXPECT_TRUE(blue.empty()) << blue.size();
+      continue;
+    }
+    const QPointF from = chart->Chart_Routing->ToPixel(0, 0), to = chart->Chart_Routing->ToPixel(c.toH, c.toV);
+    ASSERT_GT(blue.size(), size_t(std::abs(to.x() - from.x()) + std::abs(to.y() - from.y())) / 2);
+    for (const QPoint& p : blue) {
+      ASSERT_GE(p.x(), std::min(from.x(), to.x()) - 1.5) << p.x() << "," << p.y();
+      ASSERT_LE(p.x(), std::max(from.x(), to.x()) + 1.5) << p.x() << "," << p.y();
+      ASSERT_GE(p.y(), std::min(from.y(), to.y()) - 1.5) << p.x() << "," << p.y();
+      ASSERT_LE(p.y(), std::max(from.y(), to.y()) + 1.5) << p.x() << "," << p.y();
+    }
+  }
   EXPECT_TRUE(messages.empty()) << messages.front();
 }

@@ -443,7 +443,8 @@ TEST_F(CompileRule, ASavedProjectReopensToTheSameState) {
     EXPECT_EQ(answers.messages, std::vector<std::string>{"Compiling is completed!!"});
     // Nothing changed: no save question.
     EXPECT_FALSE(third.ProjectCommands().IsProjectModified());
-    // Saved with no edit: the same bytes.
+    // Saved with no edit, the window in front as it was: the same bytes.
+    Front(third, &ILWindow(third));
     ASSERT_TRUE(third.ProjectCommands().SaveProject(false));
     EXPECT_EQ(read(), agreed);
     form.reset();

@@ -1,7 +1,9 @@
 // QZ.ini and the layout file: what a start reads, what a close writes.
 #include <QAction>
 #include <QDockWidget>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 #include <QToolBar>
 #include <filesystem>
@@ -219,6 +221,42 @@ TEST_F(MainWindowSettings, RecentFilesStopAtTheFirstEmptyKeyAndADefaultLayoutSki
   w.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
   EXPECT_EQ(w.width(), 640);  // the placement is not restored either
+}
+
+// The window's place from QZ.ini: one a screen shows is kept; one that
+// leaves the window off every screen (a damaged file, a screen since taken
+// away) gives way to the window whole on the screen, at its size.
+TEST_F(MainWindowSettings, AStoredPlaceOffEveryScreenGivesWayToOneOnTheScreen) {
+  WriteEnglish();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const struct {
+    const char* what;
+    int left, top;
+    bool kept;
+  } cases[] = {
+      {"inside the screen", screen.left() + 40, screen.top() + 30, true},
+      {"left of and below the screen", screen.left() - 921, screen.bottom() + 361, false},
+      {"right of the screen", screen.right() + 50, screen.top() + 10, false},
+      {"its top above the screen", screen.left() + 10, screen.top() - 400, false},
+      {"a sliver at the right edge", screen.right() - 20, screen.top() + 10, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.write("Sys/QZ.ini", "[MainForm]\nWindowState=0\nTop=" + std::to_string(c.top) +
+                                "\nLeft=" + std::to_string(c.left) + "\nHeight=480\nWidth=640\n");
+    TEBarMDIDemoMainForm& w = MakeForm();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_EQ(w.size(), QSize(640, 480));
+    if (c.kept)
+      EXPECT_EQ(w.pos(), QPoint(c.left, c.top));
+    else
+      EXPECT_TRUE(screen.contains(w.frameGeometry())) << w.frameGeometry().x() << "," << w.frameGeometry().y();
+    if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
+      w.grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/placed-" + QString::number(&c - cases) + ".png");
+    form.reset();
+  }
 }
 
 TEST_F(MainWindowSettings, AMovedDockAndAHiddenToolBarComeBackAfterARestart) {

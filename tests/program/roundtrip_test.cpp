@@ -185,6 +185,39 @@ TEST_F(RoundTrip, BoxWordsThatReadBackAreTheOnesTheReaderKeeps) {
   }
 }
 
+// A box laid out with the wide cells of one font (spare cells after a wide
+// word, written as blanks of their own) reads back with the same cells
+// under any other, so its program is written back byte for byte.
+TEST_F(RoundTrip, BoxCellsReadBackAsTheyWereWrittenWhateverTheFont) {
+  for (const char* text : {"G00X0Y0", "G01X100Y0F500", "DRV X100 FX10", "MOV K1 D0"}) {
+    SCOPED_TRACE(text);
+    view.charWidth = 12;  // a window's font: wide words take spare cells
+    TLDNode box = OutputBox("MOV K9 D9");
+    box.SetOutputApiText(text);
+    TLDNode second = OutputBox("Y200 FY10");
+    second.SetOutputApiText("G02X300Y200I100J0");
+    box.AddOutputApiRow(LinkCells(*second.Link(0)));
+    box.Relink();
+    box.SetOutputApiTypes();
+    ladder.networkList.clear();
+    ladder.networkList.push_back(Net({Cell("X0")}, {box}));
+    std::string saved;
+    ladder.ToILText(saved, true);
+
+    view.charWidth = 7;  // read where no window is open
+    std::vector<TLadderProgramText> programs;
+    SplitLadderPrograms(SplitTextLines("OX0\r\nNETCMD\r\nNETEND\r\n" + saved + "M2\r\nNETCMD\r\nNETEND\r\n"), true,
+                        programs);
+    ASSERT_EQ(programs.size(), 1u);
+    TLadder reloaded;
+    ASSERT_TRUE(reloaded.FromILText(programs[0].lines, true));
+    std::string again;
+    reloaded.ToILText(again, true);
+    EXPECT_EQ(again, saved);
+    EXPECT_EQ(Dump(*reloaded.NetworkAt(0)), Dump(ladder.networkList.front()));
+  }
+}
+
 TEST_F(RoundTrip, CompileFormConvertsBackToTheSameLogic) {
   BuildCorpus();
   // Step contacts and inverters do not compile; the rest converts back.

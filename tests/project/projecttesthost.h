@@ -57,6 +57,7 @@ public:
     place.Width = 300;
     return Open(KindXYChart, place);
   }
+  bool RestoreXYChartWindow(const TFormStat& stat) override { return Open(KindXYChart, stat); }
   bool CreateCamChartWindow(TMCFormInfo& chart, const std::vector<std::string>& lines) override {
     if (!makeWindows) return false;
     chartWindows.push_back(lines);

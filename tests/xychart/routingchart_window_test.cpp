@@ -260,6 +260,11 @@ TEST(RoutingChartProject, TheChartWindowIsSavedAndMadeAgainWithTheProject) {
       chart = std::make_unique<TForm_RoutingChart>(host_);
       return true;
     }
+    bool RestoreXYChartWindow(const TFormStat& stat) override {
+      CreateXYChartWindow();
+      chart->setGeometry(stat.Left, stat.Top, stat.Width, stat.Height);
+      return true;
+    }
     bool WindowStat(int kind, const TmonInfo* table, TFormStat& stat) override {
       if (kind != KindXYChart || !chart) return TTestHost::WindowStat(kind, table, stat);
       const QRect g = chart->geometry();
@@ -289,6 +294,7 @@ TEST(RoutingChartProject, TheChartWindowIsSavedAndMadeAgainWithTheProject) {
   ASSERT_TRUE(result.ok()) << result.reason;
   ASSERT_NE(reopenedHost.chart, nullptr);
   EXPECT_EQ(reopenedHost.chart->objectName(), "Form_RoutingChart");
+  EXPECT_EQ(reopenedHost.chart->geometry(), QRect(30, 40, 640, 480));
 }
 
 // In the main window's MDI area at the small size a project's window line

@@ -37,7 +37,7 @@ TEST(RoutingChartPlanes, EveryModelHasTheThreePlanesAndOnlyK7BRetitlesTheAxes) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(model) + " plane " + std::to_string(c.plane));
       TRoutingChartModel chart;
-      chart.SetPlane(c.plane);
+      chart.SetPlane(c.plane, model);
       EXPECT_STREQ(RoutingPlane(c.plane).Item, c.plane == 0 ? "XY Plane" : c.plane == 1 ? "ZX Plane" : "YZ Plane");
       EXPECT_TRUE(chart.UpdatePoint({10, 1}, {20, 2}, {30, 3}, model));
       const TRoutingReadouts& r = chart.Readouts();
@@ -70,11 +70,23 @@ TEST(RoutingChartPath, ArrowsOnlyOnAMoveAndAlwaysFromTheLastPoint) {
   EXPECT_EQ(chart.Readouts().VerticalSpeed, -3);
   EXPECT_EQ(chart.Readouts().HorizontalPosition, 100);
 
-  // Another plane keeps the arrows and the last point: the next arrow goes
-  // from the old plane's point to the new plane's.
-  chart.SetPlane(1);  // ZX: Z across, X up
+  // Each plane keeps its own chain of the same rounds: X's move goes up ZX
+  // (Z across, X up); YZ has no trace yet.
+  chart.SetPlane(2, "VK7A");
+  EXPECT_EQ(chart.Path().ArrowCount(), 0u);
+  chart.SetPlane(1, "VK7A");
+  EXPECT_EQ(chart.Path().Points(), (std::vector<TPoint>{{0, 0}, {0, 100}}));
+  EXPECT_EQ(chart.Readouts().HorizontalLetter, "Z");
+  EXPECT_EQ(chart.Readouts().VerticalPosition, 100);
+  EXPECT_EQ(chart.Readouts().VerticalSpeed, 77);
   EXPECT_TRUE(chart.UpdatePoint({100, 0}, {0, 0}, {-40, 0}, "VK7A"));
-  EXPECT_EQ(chart.Path().Points(), (std::vector<TPoint>{{0, 0}, {100, 0}, {-40, 100}}));
+  EXPECT_EQ(chart.Path().Points(), (std::vector<TPoint>{{0, 0}, {0, 100}, {-40, 100}}));
+  // The Z move went into YZ too, and left XY as it was.
+  chart.SetPlane(2, "VK7A");
+  EXPECT_EQ(chart.Path().Points(), (std::vector<TPoint>{{0, 0}, {0, -40}}));
+  chart.SetPlane(0, "VK7A");
+  EXPECT_EQ(chart.Path().Points(), (std::vector<TPoint>{{0, 0}, {100, 0}}));
+  chart.SetPlane(1, "VK7A");
 
   // Clear Points keeps the last point: the next arrow starts there.
   chart.ClearPoints();
@@ -83,8 +95,11 @@ TEST(RoutingChartPath, ArrowsOnlyOnAMoveAndAlwaysFromTheLastPoint) {
   EXPECT_FALSE(chart.UpdatePoint({100, 0}, {0, 0}, {-40, 0}, "VK7A"));
   EXPECT_TRUE(chart.UpdatePoint({120, 0}, {0, 0}, {-40, 0}, "VK7A"));
   EXPECT_EQ(chart.Path().Points(), (std::vector<TPoint>{{-40, 100}, {-40, 120}}));
+  // It cleared every plane's chain.
+  chart.SetPlane(0, "VK7A");
+  EXPECT_EQ(chart.Path().Points(), (std::vector<TPoint>{{100, 0}, {120, 0}}));
   // A plane index out of range is the first plane.
-  chart.SetPlane(7);
+  chart.SetPlane(7, "VK7A");
   EXPECT_EQ(chart.Plane(), 0);
 }
 
