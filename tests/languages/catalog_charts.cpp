@@ -17,7 +17,8 @@ namespace {
 // A curve chosen for the first section through its cell's list, the list of
 // the second section's cell left open.
 void ChooseCurves(QWidget& window) {
-  QTreeView* view = static_cast<TForm_StrokeSetting&>(window).TableView();
+  auto& dialog = static_cast<TForm_StrokeSetting&>(window);
+  QTreeView* view = dialog.TableView();
   view->setFocus();
   for (int row : {0, 1}) {
     const QModelIndex curve = view->model()->index(row, TStrokeTable::ColCurve);
@@ -28,6 +29,7 @@ void ChooseCurves(QWidget& window) {
     if (row == 1) return;
     list->setCurrentIndex(3);
     QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.Table().Cell(row, TStrokeTable::ColCurve).empty(); }));
     // Enter went on to the next cell with its editor open: left with Esc.
     if (QWidget* next = view->indexWidget(view->currentIndex())) QTest::keyClick(next, Qt::Key_Escape);
   }
