@@ -115,6 +115,15 @@ void Compile(TProgram& p) {
   p.Act("dxBarButton_Compile")->trigger();
 }
 
+// A program written into the IL window, compiled there.
+void CompileInTheILWindow(TProgram& p, const char* il) {
+  auto* editor = p.W().Children().GetILEditorForm();
+  ASSERT_NE(editor, nullptr);
+  editor->SetILText(il);
+  p.W().Children().Area().setActiveSubWindow(p.W().Children().SubWindowOf(editor));
+  Compile(p);
+}
+
 void ExpectNoEnglish(TProgram& p, const std::string& when, const std::string& language) {
   QCoreApplication::sendPostedEvents();
   for (const std::string& left : EnglishOn(&p.W(), language)) ADD_FAILURE() << when << ": " << left;
@@ -130,11 +139,7 @@ TEST(LanguageWindows, AChineseUserReadsNoEnglishAfterASwitchTheParameterDialogAn
     // saved through the save dialog.
     TProgram p("English");
     p.NewProject();
-    auto* il = p.W().Children().GetILEditorForm();
-    ASSERT_NE(il, nullptr);
-    il->SetILText("O100\r\nLD X0\r\nOUT Y0\r\nM102\r\n");
-    p.W().Children().Area().setActiveSubWindow(p.W().Children().SubWindowOf(il));
-    Compile(p);
+    CompileInTheILWindow(p, "O100\r\nLD X0\r\nOUT Y0\r\nM102\r\n");
     const QString steps = p.W().Status().Text(10);
     ASSERT_TRUE(steps.endsWith(" Steps")) << steps.toStdString();
     const std::string project = (p.dir.path() / "Work.pqz").string();
@@ -225,11 +230,7 @@ TEST(LanguageWindows, TheWindowsAndTheErrorListOpenWhenTheLanguageChangesFollowI
     SCOPED_TRACE(language.name);
     TProgram p("English");
     p.NewProject();
-    auto* il = p.W().Children().GetILEditorForm();
-    ASSERT_NE(il, nullptr);
-    il->SetILText("O100\r\nLD X0\r\nOUT Y0\r\nFOO Y1\r\nM102\r\n");
-    p.W().Children().Area().setActiveSubWindow(p.W().Children().SubWindowOf(il));
-    Compile(p);
+    CompileInTheILWindow(p, "O100\r\nLD X0\r\nOUT Y0\r\nFOO Y1\r\nM102\r\n");
     ASSERT_GT(p.W().CompileCommands().ErrorList->Count(), 0);
     WhenShown<TForm_NewMonTable>([](TForm_NewMonTable& d) {
       d.cxTextEdit_MonTableName->setText(QString::fromUtf8("表"));
