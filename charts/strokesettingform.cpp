@@ -78,6 +78,8 @@ int TStrokeTableItemModel::columnCount(const QModelIndex& parent) const {
 QVariant TStrokeTableItemModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   const int c = index.column();
+  // A curve shows its name in the language; the table keeps it in English.
+  if (role == Qt::DisplayRole && c == TStrokeTable::ColCurve) return Q(Translate(table_.Cell(index.row(), c)));
   if (role == Qt::DisplayRole || role == Qt::EditRole) return Q(table_.Cell(index.row(), c));
   if (role == Qt::BackgroundRole) {
     const bool grey =
@@ -126,7 +128,7 @@ QWidget* TStrokeTableDelegate::createEditor(QWidget* parent, const QStyleOptionV
                                             const QModelIndex& index) const {
   if (index.column() == TStrokeTable::ColCurve) {
     auto* box = new QComboBox(parent);
-    for (const std::string& name : TStrokeTable::CurveNames()) box->addItem(Q(name));
+    for (const std::string& name : TStrokeTable::CurveNames()) box->addItem(Q(Translate(name)), Q(name));
     return box;
   }
   auto* edit = new QLineEdit(parent);
@@ -143,7 +145,7 @@ QWidget* TStrokeTableDelegate::createEditor(QWidget* parent, const QStyleOptionV
 
 void TStrokeTableDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
   if (auto* box = qobject_cast<QComboBox*>(editor)) {
-    box->setCurrentIndex(std::max(0, box->findText(index.data(Qt::EditRole).toString())));
+    box->setCurrentIndex(std::max(0, box->findData(index.data(Qt::EditRole).toString())));
     return;
   }
   QStyledItemDelegate::setEditorData(editor, index);
@@ -156,7 +158,7 @@ bool TStrokeTableDelegate::eventFilter(QObject* object, QEvent* event) {
 
 void TStrokeTableDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
   if (auto* box = qobject_cast<QComboBox*>(editor)) {
-    model->setData(index, box->currentText(), Qt::EditRole);
+    model->setData(index, box->currentData().toString(), Qt::EditRole);
     return;
   }
   const QString text = static_cast<QLineEdit*>(editor)->text();

@@ -88,8 +88,9 @@ bool Unescape(std::string_view text, std::string& out) {
 }  // namespace
 
 const std::vector<std::string>& TStrokeTable::CurveNames() {
-  static const std::vector<std::string> names = {"Const Speed", "Const Acc.", "Single Hypot.",
-                                                 "Cycloid",     "BSpline",    ""};
+  // Kept in English (files, projects); shown in the language.
+  static const std::vector<std::string> names = {TrNoop("Const Speed"), TrNoop("Const Acc."), TrNoop("Single Hypot."),
+                                                 TrNoop("Cycloid"),     TrNoop("BSpline"),    ""};
   return names;
 }
 

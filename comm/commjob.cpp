@@ -175,9 +175,11 @@ const char* TCommJob::CommandName() const {
     case TServiceJob::ControllerInfo:
       return TrNoop("QZ Information");
     case TServiceJob::ReadBitBlocks:
+      return TrNoop("Read from QZ Device Bits");
     case TServiceJob::ReadWordBlocks:
       return TrNoop("Read from QZ Device Register");
     case TServiceJob::WriteBitBlocks:
+      return TrNoop("Write to QZ Device Bits");
     case TServiceJob::WriteWordBlocks:
     case TServiceJob::WriteRegisters:
       return TrNoop("Write to QZ Device Register");

@@ -38,7 +38,7 @@ public:
   ~TForm_PrintPreview() override;
 
   // The title text until the user types one (in the user's language).
-  static constexpr const char* PresetTitle = "Key In Your Tile Here.";
+  static constexpr const char* PresetTitle = "Key In Your Title Here.";
 
   QPushButton* cxButton_FirstPage = nullptr;
   QPushButton* cxButton_PreviousPage = nullptr;

@@ -204,7 +204,8 @@ QPoint TConfirmReplaceDialog::PromptPlace(const QRect& rect, const QSize& dialog
 }
 
 void TConfirmReplaceDialog::SetupPrompt(const QRect& editorRect, int x, int y1, int y2, const QString& text) {
-  lblConfirmation->setText("Replace this occurence of [" + text + "]?");
+  lblConfirmation->setText(
+      QString::fromStdString(TranslateArgs("Replace this occurrence of [%1]?", {text.toStdString()})));
   promptRect_ = editorRect;
   promptX_ = x;
   promptY1_ = y1;

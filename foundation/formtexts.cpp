@@ -290,6 +290,7 @@ namespace {
 
 constexpr const char* CaptionFormatProperty = "captionFormat";
 constexpr const char* CaptionNameProperty = "captionName";
+constexpr const char* FormerCaptionsProperty = "formerCaptions";
 
 QString ComposedCaption(const QWidget* window, bool translated) {
   const QString format = window->property(CaptionFormatProperty).toString();
@@ -313,11 +314,21 @@ void SetPlainCaption(QWidget* window, const QString& caption) {
 }
 
 QString StoredCaption(const QWidget* window) {
-  return window->property(CaptionFormatProperty).isValid() ? ComposedCaption(window, false) : window->windowTitle();
+  return CaptionComposed(window) ? ComposedCaption(window, false) : window->windowTitle();
 }
 
 void RetranslateCaption(QWidget* window) {
-  if (window->property(CaptionFormatProperty).isValid()) window->setWindowTitle(ComposedCaption(window, true));
+  if (CaptionComposed(window)) window->setWindowTitle(ComposedCaption(window, true));
+}
+
+bool CaptionComposed(const QWidget* window) { return window->property(CaptionFormatProperty).isValid(); }
+
+void SetFormerCaptions(QWidget* window, const QStringList& captions) {
+  window->setProperty(FormerCaptionsProperty, captions);
+}
+
+bool IsOwnCaption(const QWidget* window, const QString& caption) {
+  return caption == StoredCaption(window) || window->property(FormerCaptionsProperty).toStringList().contains(caption);
 }
 
 QString FormSection(const QWidget* window) {

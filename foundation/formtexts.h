@@ -42,6 +42,7 @@
 // untouched. Windows nested inside (MDI children, dialogs) are not entered:
 // each window applies its own texts. With no Data file loaded nothing changes.
 #include <QString>
+#include <QStringList>
 #include <string>
 #include <vector>
 
@@ -99,3 +100,13 @@ void SetComposedCaption(QWidget* window, const char* format, const QString& name
 void SetPlainCaption(QWidget* window, const QString& caption);
 QString StoredCaption(const QWidget* window);
 void RetranslateCaption(QWidget* window);
+// Whether the window's title is composed (SetComposedCaption) and so reads
+// in the current language.
+bool CaptionComposed(const QWidget* window);
+// Titles a project file may hold for a window whose composed title earlier
+// versions stored in the language of the moment ("X/Y 圖"): read as the
+// window's own title, not as a name it was given.
+void SetFormerCaptions(QWidget* window, const QStringList& captions);
+// Whether a stored title is the window's own: its StoredCaption or a former
+// form of it.
+bool IsOwnCaption(const QWidget* window, const QString& caption);

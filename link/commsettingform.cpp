@@ -45,13 +45,22 @@ void SelectText(QComboBox* box, const QString& text) {
   box->setCurrentIndex(i);
 }
 
+// An entry of the port list: a port's label, "FQZC" or "Simulator" (shown
+// in the language).
+QString PortOf(const QComboBox* box, int i) { return box->itemData(i).toString(); }
+
+void AddPort(QComboBox* box, int i, const QString& port) {
+  box->insertItem(i, port == QLatin1String(SimulatorName) ? QString::fromStdString(Translate(SimulatorName)) : port,
+                  port);
+}
+
 // As SelectText, for the port list, which stays sorted.
-void SelectPort(QComboBox* box, const QString& text) {
-  int i = box->findText(text);
+void SelectPort(QComboBox* box, const QString& port) {
+  int i = box->findData(port);
   if (i < 0) {
     i = 0;
-    while (i < box->count() && box->itemText(i).compare(text, Qt::CaseInsensitive) < 0) ++i;
-    box->insertItem(i, text);
+    while (i < box->count() && PortOf(box, i).compare(port, Qt::CaseInsensitive) < 0) ++i;
+    AddPort(box, i, port);
   }
   box->setCurrentIndex(i);
 }
@@ -95,7 +104,7 @@ TCommForm::TCommForm(TCommInfo& info, TCommJobHost* jobs, const std::string& mod
   ids << Numbers(1, TCommInfo::MaxStationId);
 
   ComPortCB = MakeList(this, "ComPortCB", {});
-  SetObjectTag(ComPortCB, -1);  // its items are the machine's ports, never language texts
+  SetObjectTag(ComPortCB, -1);  // its items are the machine's ports, never window texts
   DataBitsCB = MakeList(this, "DataBitsCB", {"7", "8"});
   ParityCB = MakeList(this, "ParityCB", {Tr("None"), Tr("Odd"), Tr("Even")});
   StopBitsCB = MakeList(this, "StopBitsCB", {"1", "2"});
@@ -214,7 +223,7 @@ void TCommForm::FillPortList() {
   items << QLatin1String(FQZCName);
   std::sort(items.begin(), items.end(),
             [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-  ComPortCB->addItems(items);
+  for (const QString& port : items) AddPort(ComPortCB, ComPortCB->count(), port);
   if (ports.empty()) ShowMessage(Translate("Communication port has been used or this port doesn't exist!!"));
 }
 
@@ -226,7 +235,7 @@ void TCommForm::FillFromSettings() {
   } else {
     int found = -1;
     for (int i = 0; i < ComPortCB->count() && found < 0; ++i) {
-      if (ComPortFromLabel(ComPortCB->itemText(i)) == info_.ComPort) found = i;
+      if (ComPortFromLabel(PortOf(ComPortCB, i)) == info_.ComPort) found = i;
     }
     // A port the machine does not list shows with its device all the same.
     const TComPortEntry stored{info_.ComPort, ComPortDevice(info_.ComPort)};
@@ -282,7 +291,7 @@ void TCommForm::cxButton_OKClick() {
     return;
   }
 
-  const QString port = ComPortCB->currentText();
+  const QString port = PortOf(ComPortCB, ComPortCB->currentIndex());
   if (port == QLatin1String(SimulatorName)) {
     info_.ComPort = TCommInfo::SimulatorPort;
     const QString program = SimulatorProgram(modelTag_);

@@ -272,7 +272,7 @@ void TChildWindows::ApplyFormStat(QWidget* window, const TFormStat& stat) {
   QMdiSubWindow* sub = SubWindowOf(window);
   SetObjectTag(window, stat.Kind);
   const QString caption = QString::fromStdString(stat.Caption);
-  if (!caption.isEmpty() && caption != StoredCaption(window)) SetPlainCaption(window, caption);
+  if (!caption.isEmpty() && !IsOwnCaption(window, caption)) SetPlainCaption(window, caption);
   if (!sub) return;
   // The place and size are those of the normal state; the state comes last
   // so that a minimised or maximised window keeps them for its restore.

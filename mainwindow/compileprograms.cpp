@@ -100,15 +100,16 @@ void TCompileCommands::ListLadderRefusals(const std::vector<TLadderRefusal>& ref
   if (refusals.empty()) return;
   // A note, not an error: the code is good, and the program is compiled
   // from the IL window.
-  for (const TLadderRefusal& r : refusals) {
-    // The reason as a sentence of its own (a Chinese one ends in its own way).
-    QString reason = Tr(r.message.c_str());
-    if (!reason.isEmpty() && reason.back().unicode() < 0x80 && reason.back().isLetterOrNumber()) reason += '.';
-    ErrorList->AddEntry(Tr("Note at line (") + QString::number(uint16_t(r.line)) + "), " +
-                            QString::fromStdString(r.title) + ": " + reason + " " +
-                            Tr("The program stays in the IL window."),
-                        r.line);
-  }
+  for (const TLadderRefusal& r : refusals)
+    ErrorList->AddEntry(
+        [r] {
+          // The reason as a sentence of its own (a Chinese one ends in its own way).
+          QString reason = Tr(r.message.c_str());
+          if (!reason.isEmpty() && reason.back().unicode() < 0x80 && reason.back().isLetterOrNumber()) reason += '.';
+          return Tr("Note at line (") + QString::number(uint16_t(r.line)) + "), " + QString::fromStdString(r.title) +
+                 ": " + reason + " " + Tr("The program stays in the IL window.");
+        },
+        r.line);
   ErrorList->SelectFirst();
   if (TSynEditorForm* editor = s_.children.ILEditorForm()) editor->GotoLine(ErrorLines.front() - 1);
   s_.frame.ShowErrorList();
@@ -116,27 +117,29 @@ void TCompileCommands::ListLadderRefusals(const std::vector<TLadderRefusal>& ref
 
 void TCompileCommands::ListCommentLosses(const std::vector<TLadderCommentLoss>& losses) {
   if (losses.empty()) return;
-  for (const TLadderCommentLoss& loss : losses) {
-    // The comment on one line of the list.
-    const std::string text = JoinTexts(SplitTextLines(loss.text), " ");
-    const std::string line = std::to_string(loss.line), network = std::to_string(loss.network);
-    const std::string note =
-        loss.deactivated
-            ? TranslateArgs(
-                  "Note at line (%1), %2 network %3: the network is deactivated, and the networks around it were "
-                  "changed in the IL window or are gone, so it is not kept: \"%4\"",
-                  {line, loss.title, network, JoinTexts(SplitTextLines(loss.text), "; ")})
-        : loss.box.empty()
-            ? TranslateArgs(
-                  "Note at line (%1), %2 network %3: the network was changed in the IL window or is gone, so "
-                  "its comment is not kept: \"%4\"",
-                  {line, loss.title, network, text})
-            : TranslateArgs(
-                  "Note at line (%1), %2 network %3: the network was changed in the IL window or is gone, so "
-                  "the comment of its box %4 is not kept: \"%5\"",
-                  {line, loss.title, network, loss.box, text});
-    ErrorList->AddEntry(QString::fromStdString(note), loss.line);
-  }
+  for (const TLadderCommentLoss& loss : losses)
+    ErrorList->AddEntry(
+        [loss] {
+          // The comment on one line of the list.
+          const std::string text = JoinTexts(SplitTextLines(loss.text), " ");
+          const std::string line = std::to_string(loss.line), network = std::to_string(loss.network);
+          return QString::fromStdString(
+              loss.deactivated
+                  ? TranslateArgs(
+                        "Note at line (%1), %2 network %3: the network is deactivated, and the networks around it "
+                        "were changed in the IL window or are gone, so it is not kept: \"%4\"",
+                        {line, loss.title, network, JoinTexts(SplitTextLines(loss.text), "; ")})
+              : loss.box.empty()
+                  ? TranslateArgs(
+                        "Note at line (%1), %2 network %3: the network was changed in the IL window or is gone, so "
+                        "its comment is not kept: \"%4\"",
+                        {line, loss.title, network, text})
+                  : TranslateArgs(
+                        "Note at line (%1), %2 network %3: the network was changed in the IL window or is gone, so "
+                        "the comment of its box %4 is not kept: \"%5\"",
+                        {line, loss.title, network, loss.box, text}));
+        },
+        loss.line);
   ErrorList->SelectFirst();
   s_.frame.ShowErrorList();
 }
@@ -165,10 +168,12 @@ void TCompileCommands::ListConditionsTaken() {
         }
       }
       ErrorList->AddEntry(
-          QString::fromStdString(TranslateArgs(
-              "Note at line (%1), %2 network %3: the network has no contacts of its own, so its outputs run only "
-              "while the condition of network %4 is on",
-              {std::to_string(line), program->title, std::to_string(taken.network), std::to_string(taken.condition)})),
+          [line, title = program->title, taken] {
+            return QString::fromStdString(TranslateArgs(
+                "Note at line (%1), %2 network %3: the network has no contacts of its own, so its "
+                "outputs run only while the condition of network %4 is on",
+                {std::to_string(line), title, std::to_string(taken.network), std::to_string(taken.condition)}));
+          },
           line);
       listed = true;
     }

@@ -7,11 +7,11 @@
 TErrorList::TErrorList(QTreeWidget& tree, std::vector<int32_t>& lines) : tree_(tree), lines_(lines) {}
 
 void TErrorList::AddError(uint16_t code, int32_t line) {
-  AddEntry(QString::fromStdString(ErrorLookfor(code, line)), line);
+  AddEntry([code, line] { return QString::fromStdString(ErrorLookfor(code, line)); }, line);
 }
 
 void TErrorList::AddErrorText(const std::string& englishText, int32_t line) {
-  AddEntry(QString::fromStdString(Translate(englishText)), line);
+  AddEntry([englishText] { return QString::fromStdString(Translate(englishText)); }, line);
 }
 
 void TErrorList::ErrorsReported() {
@@ -22,13 +22,24 @@ void TErrorList::LineProgress(int32_t linesDone) {
   if (onLineProgress) onLineProgress(linesDone);
 }
 
-void TErrorList::AddEntry(const QString& text, int32_t line) {
-  new QTreeWidgetItem(&tree_, QStringList{text});
+void TErrorList::AddEntry(std::function<QString()> words, int32_t line) {
+  new QTreeWidgetItem(&tree_, QStringList{words()});
+  words_.push_back(std::move(words));
   lines_.push_back(line);
+}
+
+void TErrorList::AddEntry(const QString& text, int32_t line) {
+  AddEntry([text] { return text; }, line);
+}
+
+void TErrorList::Retranslate() {
+  for (int i = 0; i < tree_.topLevelItemCount() && size_t(i) < words_.size(); ++i)
+    tree_.topLevelItem(i)->setText(0, words_[size_t(i)]());
 }
 
 void TErrorList::Clear() {
   tree_.clear();
+  words_.clear();
   lines_.clear();
 }
 

@@ -4,7 +4,7 @@
 //
 // The compilers and rule checkers report to it as their error sink: a coded
 // error becomes its message line (ErrorLookfor), a text error its
-// translation. The list holds no window logic of its own: what a finished
+// translation, each written anew when the language changes. The list holds no window logic of its own: what a finished
 // report does (select the first entry, jump to its line, show the panel) and
 // where the line progress goes are the owner's call-backs.
 #include <QString>
@@ -29,8 +29,13 @@ public:
   void ErrorsReported() override;
   void LineProgress(int32_t linesDone) override;
 
-  // One entry of a text already translated, jumping to `line`.
+  // One entry whose text `words` writes in the current language, jumping to
+  // `line`; written anew after a change of language (Retranslate).
+  void AddEntry(std::function<QString()> words, int32_t line);
+  // One entry of a text that stays as it is, jumping to `line`.
   void AddEntry(const QString& text, int32_t line);
+  // Every entry written anew in the current language.
+  void Retranslate();
   // No entries, no lines.
   void Clear();
   int Count() const;
@@ -50,4 +55,5 @@ public:
 private:
   QTreeWidget& tree_;
   std::vector<int32_t>& lines_;
+  std::vector<std::function<QString()>> words_;  // of each entry
 };

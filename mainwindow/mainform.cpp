@@ -22,6 +22,7 @@
 #include "devcommentcommands.h"
 #include "deviceinfo.h"
 #include "editcommands.h"
+#include "errorlist.h"
 #include "fontcommands.h"
 #include "formtexts.h"
 #include "maindialogs.h"
@@ -182,8 +183,8 @@ void TEBarMDIDemoMainForm::CreateGroups() {
   AddGroup(new TMonitorTableCommands({*bars_, *children_, *dialogs_, *status_, *projectCommands_, *commCommands_,
                                       *editCommands_, *monitorCommands_, hosts_->project, *generator_, *queue_},
                                      *this));
-  AddGroup(new TMemoryViewCommands({*children_, *dialogs_, *projectCommands_, *thread_, hosts_->project, hosts_->jobs},
-                                   *this));
+  AddGroup(new TMemoryViewCommands(
+      {*children_, *dialogs_, *projectCommands_, *thread_, hosts_->project, hosts_->jobs, *toolsCommands_}, *this));
   AddGroup(new TDeviceCommentCommands(
       {*bars_, *children_, *status_, *projectCommands_, *editCommands_, *toolsCommands_}, *this));
 }
@@ -262,11 +263,14 @@ void TEBarMDIDemoMainForm::ShowLanguageMessage(const std::string& text) {
 }
 
 // The texts written through Translate, in the language just loaded: the
-// active editor's position panel, the step count and the project tree's
-// branches.
+// active editor's position panel, the step count, the error list and the
+// project tree's branches.
 void TEBarMDIDemoMainForm::LanguageMessagesChanged(TLanguage&) {
   if (status_) status_->Refresh();
-  if (compileCommands_) compileCommands_->RetranslateStepCount();
+  if (compileCommands_) {
+    compileCommands_->RetranslateStepCount();
+    compileCommands_->ErrorList->Retranslate();
+  }
   if (tree_) tree_->Refresh();
   // The child windows' titles made of the program's words and a name.
   if (children_)

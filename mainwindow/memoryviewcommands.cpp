@@ -12,6 +12,7 @@
 #include "mainservices.h"
 #include "projectinfo.h"
 #include "qzconst.h"
+#include "toolscommands.h"
 #include "userdialogs.h"
 #include "wordviewform.h"
 
@@ -21,6 +22,10 @@ TMemoryViewCommands::TMemoryViewCommands(const TServices& services, QWidget& win
   RegisterView<TForm_WordView>(KindWordView);
   s_.project.SetMemoryViewContent(this);
   s_.jobs.SetMemoryViews(this);
+  // The bit view's cells past the relays read "Unused" in the language.
+  connect(&s_.tools, &TToolsCommands::LanguageSwitched, this, [this] {
+    if (TForm_BitView* view = BitView()) view->RefreshGrid();
+  });
 }
 
 // A new view takes the block the project keeps of it (read from the project

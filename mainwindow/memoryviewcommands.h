@@ -20,6 +20,7 @@ class TForm_WordView;
 class TMainJobHost;
 class TMainProjectHost;
 class TProjectSession;
+class TToolsCommands;
 class TUserDialogs;
 
 class TMemoryViewCommands : public TCommandGroup,
@@ -35,6 +36,7 @@ public:
     TMonitorThread& thread;
     TMainProjectHost& project;
     TMainJobHost& jobs;
+    TToolsCommands& tools;
   };
   TMemoryViewCommands(const TServices& services, QWidget& window);
   ~TMemoryViewCommands() override;

@@ -20,7 +20,7 @@ TWindowCommands::TWindowCommands(TCommandBars& bars, TChildWindows& children, TM
   dxBarButtonPreviousWindow =
       bars.NewAction("dxBarButtonPreviousWindow", "&Previous Window", QKeySequence("Ctrl+Shift+F6"));
   dxBarListWindows = bars.NewMenu("dxBarListWindows", "List of Current Windows(&L)");
-  dxBarLargeButton_sysInfo = bars.NewAction("dxBarLargeButton_sysInfo", "View System Infomation(&S)");
+  dxBarLargeButton_sysInfo = bars.NewAction("dxBarLargeButton_sysInfo", "View System Information(&S)");
   dxBarLargeButton_ErrMsg = bars.NewAction("dxBarLargeButton_ErrMsg", "View Error Message Box(&E)");
 
   connect(dxBarButtonArrangeAll, &QAction::triggered, this, &TWindowCommands::dxBarButtonArrangeAllClick);

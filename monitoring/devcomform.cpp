@@ -159,6 +159,13 @@ std::vector<int> TDevCmtGrid::SelectedRows() const {
 void TDevCmtGrid::SetRows(std::vector<TDevCmtRow> rows) {
   rows_ = std::move(rows);
   if (rowCount() != int(rows_.size())) setRowCount(int(rows_.size()));
+  // An open editor nothing was typed into yet shows its row's comment as it
+  // reads now (a default comment in the language just chosen).
+  if (editor_ && editIndex_.isValid() && size_t(editIndex_.row()) < rows_.size() &&
+      editor_->text() == textBeforeEdit_) {
+    textBeforeEdit_ = Q(rows_[size_t(editIndex_.row())].Comment);
+    editor_->setText(textBeforeEdit_);
+  }
   viewport()->update();
 }
 

@@ -86,6 +86,7 @@ TForm_DevNumComm::TForm_DevNumComm(TMemoryTransferSource& source, TMemoryViewHos
   connect(btn_OK, &QPushButton::clicked, this, &TForm_DevNumComm::btn_OKClick);
   connect(btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
   ShowRangeBoxes();
+  NameBitChoices();
 }
 
 std::vector<bool> TForm_DevNumComm::CheckedRanges() const {
@@ -98,7 +99,16 @@ std::vector<bool> TForm_DevNumComm::CheckedRanges() const {
 void TForm_DevNumComm::showEvent(QShowEvent* event) {
   ShowRangeBoxes();
   if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, this);
+  NameBitChoices();
   QDialog::showEvent(event);
+}
+
+// The choices of the form's texts name registers: from a bit view they move
+// bits, and say so.
+void TForm_DevNumComm::NameBitChoices() {
+  if (source_.TransferForm() != TMemoryTransferSource::BitForm) return;
+  ReadPlcReg_Rdo->setText(QString::fromStdString(Translate("Read from QZ Device Bits")));
+  WritePlcReg_Rdo->setText(QString::fromStdString(Translate("Write to QZ Device Bits")));
 }
 
 // A bit view shows its M ranges for a write only; a register view shows

@@ -74,6 +74,7 @@ private slots:
 
 private:
   void ShowRangeBoxes();
+  void NameBitChoices();
 
   TMemoryTransferSource& source_;
   TMemoryViewHost& host_;

@@ -373,10 +373,10 @@ void TForm1::SetGridStyle(int kind) {
 
 // ---------------------------------------------------------------- edits
 
-void TForm1::ShowLater(const std::string& text) {
+void TForm1::ShowLater(const std::string& englishText) {
   // Not from inside the editor's commit: a message box would take the focus
   // from the closing editor, which would commit once more.
-  QTimer::singleShot(0, this, [this, text] { host_.ShowMessage(text); });
+  QTimer::singleShot(0, this, [this, text = Translate(englishText)] { host_.ShowMessage(text); });
 }
 
 bool TForm1::CellEdited(int row, int column, const std::string& text) {
@@ -384,14 +384,14 @@ bool TForm1::CellEdited(int row, int column, const std::string& text) {
     case DeviceColumn: {
       const bool append = lastKey_ != Qt::Key_Down;
       if (!table_.EnterDevice(row, text, append, host_.DeviceComments())) {
-        ShowLater(Translate("Invalid Input"));
+        ShowLater("Invalid Input");
         return false;
       }
       return true;
     }
     case RadixColumn:
       if (!table_.EnterRadix(row, text)) {
-        ShowLater(Translate("Invalid Input"));
+        ShowLater("Invalid Input");
         return false;
       }
       return true;

@@ -236,7 +236,8 @@ private:
     TForm1& form_;
   };
 
-  void ShowLater(const std::string& text);
+  // The message, in the current language, once the cell edit has ended.
+  void ShowLater(const std::string& englishText);
   void RefillVisibleComments();
   // Follows the comments of the project the host gives (rows of a device
   // whose comment changes show the new one at once).

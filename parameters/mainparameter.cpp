@@ -270,6 +270,9 @@ void TForm_MainParameter::showEvent(QShowEvent* event) {
   // The trees as the last "OK" left them; the page on screen keeps what it shows.
   if (model_.Layout().restoreSavedOnShow) loadUsrData();
   UpdateGenCodeButton();
+  // Every page, the one on screen and those behind their tabs.
+  for (int page = 0; page < PageCount; ++page)
+    if (TParameterPageView* view = PageView(page)) view->Retranslate();
   if (const TLanguage* language = CurrentLanguage()) {
     ApplyFormTexts(*language, this);
     FitSize();  // the language's texts and font

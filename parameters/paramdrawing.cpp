@@ -23,16 +23,19 @@ void TextAt(QPainter& p, int x, int y, const QString& text) {
 
 }  // namespace
 
+QStringList SpeedProfileTitles() { return {Tr("Speed(PPS)"), Tr("Time(ms)")}; }
+
 void DrawSpeedProfile(QPainter& p, const std::optional<TSpeedProfileGeometry>& g, const QString& maxSpeed,
                       const QString& biasSpeed) {
+  const QStringList titles = SpeedProfileTitles();
   p.fillRect(QRect(0, 0, SpeedProfileWidth, SpeedProfileHeight), QColor(0xC0, 0xDC, 0xC0));
   p.setPen(QPen(Qt::blue, 1));
   p.drawLine(40, 10, 40, 130);
   p.drawLine(30, 110, 300, 110);
   p.setFont(SmallFont(6));
-  TextAt(p, 145, 115, Tr("Time(ms)"));
+  TextAt(p, 145, 115, titles[1]);
   TextAt(p, 32, 115, QStringLiteral("0"));
-  TextAt(p, 42, 12, Tr("Speed(PPS)"));
+  TextAt(p, 42, 12, titles[0]);
   TextAt(p, 2, 30, maxSpeed);
   TextAt(p, 2, 105, biasSpeed);
   if (!g) return;

@@ -3,6 +3,7 @@
 // and the four homing pictures of the MacZero page.
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "speedprofile.h"
@@ -11,6 +12,9 @@ class QPainter;
 
 inline constexpr int SpeedProfileWidth = 315;
 inline constexpr int SpeedProfileHeight = 150;
+
+// The titles of the profile's axes, speed and time, in the current language.
+QStringList SpeedProfileTitles();
 
 // Draws the profile on an image of SpeedProfileWidth x SpeedProfileHeight
 // logical pixels; without a geometry only the axes and texts.

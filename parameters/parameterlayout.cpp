@@ -20,12 +20,12 @@ const TParameterLayout& K7AParameterLayout() {
     l.axisColumnCount = 10;
     l.bit32Column = 7;
     l.descriptionColumn = 6;
-    l.axisCaptions = {"NO.", "Item", "X-Axis", "Unit", "Y-Axis", "Unit", "Desciption", "Bit32", "X-Dnum", "Y -Dum"};
+    l.axisCaptions = {"NO.", "Item", "X-Axis", "Unit", "Y-Axis", "Unit", "Description", "Bit32", "X-Dnum", "Y -Dum"};
     l.hiddenAxisColumns = {7, 8, 9};
     l.commonRows = {{"D1799", ""}};
     l.commonRegisterColumn = 5;
     l.commonBit32Column = 4;
-    l.commonCaptions = {"NO.", "Item", "Parameter Setting", "Desciption", "Bit32", "D-Number"};
+    l.commonCaptions = {"NO.", "Item", "Parameter Setting", "Description", "Bit32", "D-Number"};
     l.hiddenCommonColumns = {4, 5};
     l.commonValueFromTable = true;
     l.switchLogic = {{0, 3}, {0, 11}};
@@ -54,14 +54,14 @@ const TParameterLayout& K7BParameterLayout() {
     l.axisColumnCount = 13;
     l.bit32Column = 12;
     l.descriptionColumn = 8;
-    l.axisCaptions = {"NO.",  "Item",       "X-Axis", "Unit",   "Y-Axis", "Unit", "Z-Axis",
-                      "Unit", "Desciption", "X-Dnum", "Y-Dnum", "Z-Dnum", "Bit32"};
+    l.axisCaptions = {"NO.",  "Item",        "X-Axis", "Unit",   "Y-Axis", "Unit", "Z-Axis",
+                      "Unit", "Description", "X-Dnum", "Y-Dnum", "Z-Dnum", "Bit32"};
     l.hiddenAxisColumns = {9, 10, 11, 12};
     // The first common word holds the switch logic of X and Y, the second Z's.
     l.commonRows = {{"D1799", "X-Y Axis"}, {"D1804", "Z Axis"}};
     l.commonRegisterColumn = 4;
     l.commonBit32Column = 5;
-    l.commonCaptions = {"NO.", "Item", "Parameter Setting", "Desciption", "D-Num", "Bit32"};
+    l.commonCaptions = {"NO.", "Item", "Parameter Setting", "Description", "D-Num", "Bit32"};
     l.hiddenCommonColumns = {4, 5};
     l.commonValueFromTable = false;
     l.switchLogic = {{0, 3}, {0, 11}, {1, 3}};
@@ -82,7 +82,7 @@ const TParameterLayout& K7ACParameterLayout() {
     l.formCaption = "";  // the language's texts name it
     // Z in the place of Y, with the table's second axis.
     l.axisLetters = {"X", "Z"};
-    l.axisCaptions = {"NO.", "Item", "X-Axis", "Unit", "Z-Axis", "Unit", "Desciption", "Bit32", "X-Dnum", "Z -Dum"};
+    l.axisCaptions = {"NO.", "Item", "X-Axis", "Unit", "Z-Axis", "Unit", "Description", "Bit32", "X-Dnum", "Z -Dum"};
     l.subroutineFrame = false;
     // Edits closed with "Cancel" are undone when the dialog is shown again.
     l.restoreSavedOnShow = true;

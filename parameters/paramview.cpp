@@ -85,8 +85,12 @@ QString AxisHeading(const TParameterModel& model, int axis) {
 
 }  // namespace
 
-void TParameterPageView::showEvent(QShowEvent* event) {
+void TParameterPageView::Retranslate() {
   if (shownAxis_ >= 0) axisLabel_->setText(AxisHeading(model_, shownAxis_));
+}
+
+void TParameterPageView::showEvent(QShowEvent* event) {
+  Retranslate();
   QWidget::showEvent(event);
 }
 

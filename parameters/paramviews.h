@@ -49,6 +49,10 @@ public:
 
   // The page was loaded from the trees: the first axis goes on screen.
   virtual void PageLoaded();
+  // The words the page writes itself (its axis heading, a picture's
+  // titles) in the current language: the dialog is built before the
+  // program's language is loaded, and outlives a change of language.
+  virtual void Retranslate();
   // A Select button: label, default button, selected axis, its cache on screen.
   void SelectAxis(int axis);
   QPushButton* SelectButton(int axis) const { return selectButtons_[static_cast<size_t>(axis)]; }
@@ -60,8 +64,7 @@ public:
 protected:
   virtual void ShowAxis(int axis) = 0;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  // The axis label in the current language (the dialog is built before the
-  // program's language is loaded, and outlives a change of language).
+  // Retranslate, as the page comes on screen.
   void showEvent(QShowEvent* event) override;
 
   int Axis() const { return model_.SelectedAxis(); }
@@ -147,6 +150,8 @@ public:
   QLabel* cxLabel_JogUnit;
   QLabel* Image1;
   QPushButton* cxButton_Draw;
+
+  void Retranslate() override;
 
 protected:
   void ShowAxis(int axis) override;

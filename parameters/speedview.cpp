@@ -57,6 +57,11 @@ void TSpeedPageView::PageLoaded() {
   DrawSpeedProfile();
 }
 
+void TSpeedPageView::Retranslate() {
+  TParameterPageView::Retranslate();
+  DrawSpeedProfile();
+}
+
 void TSpeedPageView::ShowAxis(int axis) {
   ShowEdits(axis);
   ShowUnit(cxLabel_MaxSp, RowMaxSpeed, axis);
@@ -77,4 +82,6 @@ void TSpeedPageView::DrawSpeedProfile() {
       cxMaskEdit_MaxSp->text(), cxMaskEdit_BiasSp->text());
   painter.end();
   Image1->setPixmap(pixmap);
+  // The picture's words, for those who do not see it.
+  Image1->setAccessibleName(SpeedProfileTitles().join(QStringLiteral(" / ")));
 }

@@ -163,7 +163,7 @@ const std::vector<std::string>& GCodeHeaderLines() {
       "LD m1002",
       "MOV k0 d1846",
       "MOV h1000 d1846 /*start Ox */",
-      "/* add machine initial prameter here*/",
+      "/* add machine initial parameter here*/",
       "",
       "/* if M code ON then clear it*/",
       "/* user can use D1703 M code value, M1794 M code ON bit for specified purpose*/",

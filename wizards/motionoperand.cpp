@@ -53,7 +53,11 @@ bool ReadNumber(int kindIndex, const std::string& text, int64_t& value) {
   return IsHexKind(kindIndex) ? ReadHex(upper, value) : ReadDecimal(upper, value);
 }
 
-std::string Caption(int kindIndex) { return std::string(MotionKindNames[static_cast<size_t>(kindIndex)]) + " Device"; }
+// The caption of a kind's messages ("K Device"), in the current language.
+std::string Caption(int kindIndex) {
+  if (kindIndex == McodeKindIndex) return Translate("M code Device");
+  return TranslateArgs("%1 Device", {MotionKindNames[static_cast<size_t>(kindIndex)]});
+}
 
 }  // namespace
 

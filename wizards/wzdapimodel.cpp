@@ -263,7 +263,7 @@ TWzdApiModel::TOkResult TWzdApiModel::Ok() {
   for (int i = 1; i <= opCount_; ++i) {
     const TOperandRowState& r = Row(i);
     if (r.kind.empty()) {
-      messages_.ShowMessage("OP" + std::to_string(i) + Translate(OpIsSpaceText), Translate(SelectingOpCaption));
+      messages_.ShowMessage(TranslateArgs(OpNotChosenText, {std::to_string(i)}), Translate(SelectingOpCaption));
       InstructionText = line;
       return TOkResult::Stay;
     }

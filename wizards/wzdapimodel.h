@@ -27,7 +27,7 @@ TWzdApiConfig WzdApiConfigK7AC();
 // Message texts of the choice and of OK.
 inline constexpr const char* SelectApiNumberCaption = "Select Api Number";
 inline constexpr const char* SelectingOpCaption = "Selecting OP";
-inline constexpr const char* OpIsSpaceText = " is  space";
+inline constexpr const char* OpNotChosenText = "OP%1 is not chosen";
 inline constexpr const char* NoApiChosenText = "Choose an application instruction first.";
 inline constexpr const char* UnknownApiText = "%1 is not an application instruction: choose one from the list.";
 

@@ -57,7 +57,11 @@ void SetTextIfChanged(QLineEdit* field, int32_t value) {
 
 TForm_RoutingChart::TForm_RoutingChart(TRoutingChartHost& host, QWidget* parent) : QWidget(parent), host_(host) {
   setObjectName(QStringLiteral("Form_RoutingChart"));
-  setWindowTitle(QStringLiteral("X/Y Chart"));
+  // Shown in the language, stored in English; earlier versions stored it
+  // in the language of the moment.
+  SetComposedCaption(this, TrNoop("X/Y Chart"), QString());
+  SetFormerCaptions(this, {QStringLiteral("X/Y 圖"), QStringLiteral("X/Y 图")});
+  KeepCaption(this);
   SetObjectTag(this, KindXYChart);
   BuildControls();
   Chart_Routing->BottomAxis()->setTitleText(Q(Translate("AxisX")));

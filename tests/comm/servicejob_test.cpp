@@ -284,7 +284,7 @@ TEST_F(BlockTransfers, AFailedTransferClosesTheWaitWindowAndEnablesTheMainWindow
   EXPECT_GE(f.windows.waitCloses, 1);
   ASSERT_EQ(f.windows.messages.size(), 1u);
   EXPECT_EQ(
-      f.windows.messages[0].rfind("Communication Error during Read from QZ Device Register (ReadBitDevFromQZ_St)", 0),
+      f.windows.messages[0].rfind("Communication Error during Read from QZ Device Bits (ReadBitDevFromQZ_St)", 0),
       0u);
 }
 

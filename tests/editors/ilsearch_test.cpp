@@ -182,7 +182,7 @@ TEST(ILSearch, PromptAnswersAndYesToAll) {
     f.window->SearchText(true, false);
   }
   EXPECT_EQ(prompts.size(), 2u);
-  EXPECT_EQ(prompts[0], "Replace this occurence of [X0]?");
+  EXPECT_EQ(prompts[0], "Replace this occurrence of [X0]?");
   EXPECT_EQ(f.window->GetILText(), "LD X0\r\nLD M7\r\nLD M7\r\nLD M7\r\n");
   // The pass is one undo step.
   f.window->Undo();

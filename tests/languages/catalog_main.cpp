@@ -63,7 +63,11 @@ void AddEditorWindows(TCatalogList& list) {
     return OwnWindow(std::make_unique<TfrmFind>(ladder.get()), ladder);
   });
   add("Text search", [] { return OwnWindow(std::make_unique<TTextSearchDialog>()); });
-  add("Confirm replace", [] { return OwnWindow(std::make_unique<TConfirmReplaceDialog>()); });
+  list.push_back({"Confirm replace", [] { return OwnWindow(std::make_unique<TConfirmReplaceDialog>()); },
+                  [](QWidget& w) {
+                    // As the IL window's replace asks about a found text.
+                    static_cast<TConfirmReplaceDialog&>(w).SetupPrompt(QRect(0, 0, 640, 480), 20, 40, 56, "X0");
+                  }});
   add("Instruction input", [] { return OwnWindow(std::make_unique<TForm_CmdInput>()); });
   add("Print preview", [] { return OwnWindow(std::make_unique<TForm_PrintPreview>(nullptr, nullptr)); });
   add("Printer setup", [] {

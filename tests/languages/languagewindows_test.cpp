@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
@@ -32,6 +33,7 @@
 #include "childwindows.h"
 #include "commandbars.h"
 #include "comminfo.h"
+#include "devnumcomm.h"
 #include "formtexts.h"
 #include "language.h"
 #include "languageprogram.h"
@@ -371,6 +373,45 @@ TEST(LanguageWindows, EveryMenuItemHasAMnemonicOfItsOwnInEveryLanguage) {
       edit->popup(p.W().mapToGlobal(QPoint(10, 10)));
       Grab(edit, "main_editmenu_mnemonics_Cht");
       edit->hide();
+    }
+  }
+}
+
+// ---------------------------------------------------------------- memory transfer
+
+// The bit memory view's transfer moves bits: in every language its dialog
+// names them, where the register memory view's names registers.
+TEST(LanguageWindows, TheBitMemoryViewsTransferNamesBitsAndTheRegisterViewsRegisters) {
+  const std::map<std::string, std::string> registerWord = {
+      {"English", "Register"}, {"Traditional Chinese", "暫存器"}, {"Simplified Chinese", "寄存器"}};
+  const struct {
+    const char* command;
+    int kind;
+    const char* transfer;
+    bool registers;
+  } views[] = {{"dxBarLargeButton_EditBitMem", KindBitView, "btn_Write", false},
+               {"dxBarLargeButton_EditRegMem", KindWordView, "btn_Transfer", true}};
+  for (const TShipped& language : Shipped) {
+    SCOPED_TRACE(language.name);
+    TProgram p(language.name);
+    p.NewProject();
+    for (const auto& v : views) {
+      p.Act(v.command)->trigger();
+      QWidget* view = p.W().Children().FindChildOfKind(v.kind);
+      ASSERT_NE(view, nullptr) << v.command;
+      auto* transfer = view->findChild<QPushButton*>(v.transfer);
+      ASSERT_NE(transfer, nullptr) << v.transfer;
+      std::vector<std::string> choices;
+      WhenShown<TForm_DevNumComm>([&](TForm_DevNumComm& d) {
+        choices = {d.ReadPlcReg_Rdo->text().toStdString(), d.WritePlcReg_Rdo->text().toStdString()};
+        Grab(&d, std::string("transfer_") + (v.registers ? "registers_" : "bits_") + language.suffix);
+        QTest::mouseClick(d.btn_Cancel, Qt::LeftButton);
+      });
+      QTest::mouseClick(transfer, Qt::LeftButton);
+      ASSERT_EQ(choices.size(), 2u) << v.command;
+      for (const std::string& choice : choices)
+        EXPECT_EQ(choice.find(registerWord.at(language.name)) != std::string::npos, v.registers)
+            << v.command << ": \"" << choice << "\"";
     }
   }
 }

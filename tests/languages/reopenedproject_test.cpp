@@ -1,8 +1,8 @@
 // What a Chinese user reads after the steps that once left English behind:
-// a language chosen while a compiled project is open (the step count), the
-// parameter dialog's OK (the XY chart's units), the project file dialogs
-// (their file types), and a project saved in English, closed and opened
-// again (the stored window titles).
+// a language chosen while a compiled project is open (the step count, the
+// error list, the windows open), the parameter dialog's OK (the XY chart's
+// units), the project file dialogs (their file types), and a project saved
+// in English, closed and opened again (the stored window titles).
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -21,7 +23,10 @@
 
 #include "../editors/modalanswers.h"
 #include "childwindows.h"
+#include "compilecommands.h"
+#include "errorlist.h"
 #include "languageprogram.h"
+#include "monitorforms.h"
 #include "statusbar.h"
 #include "syneditorform.h"
 
@@ -110,6 +115,15 @@ void Compile(TProgram& p) {
   p.Act("dxBarButton_Compile")->trigger();
 }
 
+// A program written into the IL window, compiled there.
+void CompileInTheILWindow(TProgram& p, const char* il) {
+  auto* editor = p.W().Children().GetILEditorForm();
+  ASSERT_NE(editor, nullptr);
+  editor->SetILText(il);
+  p.W().Children().Area().setActiveSubWindow(p.W().Children().SubWindowOf(editor));
+  Compile(p);
+}
+
 void ExpectNoEnglish(TProgram& p, const std::string& when, const std::string& language) {
   QCoreApplication::sendPostedEvents();
   for (const std::string& left : EnglishOn(&p.W(), language)) ADD_FAILURE() << when << ": " << left;
@@ -125,11 +139,7 @@ TEST(LanguageWindows, AChineseUserReadsNoEnglishAfterASwitchTheParameterDialogAn
     // saved through the save dialog.
     TProgram p("English");
     p.NewProject();
-    auto* il = p.W().Children().GetILEditorForm();
-    ASSERT_NE(il, nullptr);
-    il->SetILText("O100\r\nLD X0\r\nOUT Y0\r\nM102\r\n");
-    p.W().Children().Area().setActiveSubWindow(p.W().Children().SubWindowOf(il));
-    Compile(p);
+    CompileInTheILWindow(p, "O100\r\nLD X0\r\nOUT Y0\r\nM102\r\n");
     const QString steps = p.W().Status().Text(10);
     ASSERT_TRUE(steps.endsWith(" Steps")) << steps.toStdString();
     const std::string project = (p.dir.path() / "Work.pqz").string();
@@ -207,5 +217,80 @@ TEST(LanguageWindows, TheILWindowOfAChineseUsersNewProjectIsSavedWithItsEnglishT
     EXPECT_NE(p.dir.read("New.pqz").find("MDIChildInfo=1,Instruction,"), std::string::npos);
     SwitchTo(p, "English");
     EXPECT_EQ(il->windowTitle().toStdString(), "Instruction");
+  }
+}
+
+// The windows and the error list open when the language changes follow it:
+// an English user's compile errors, a ladder, a CAM chart, a monitor table,
+// the memory views and the device comments; then the parameter dialog,
+// left on its Speed page in English, opened in the new language.
+TEST(LanguageWindows, TheWindowsAndTheErrorListOpenWhenTheLanguageChangesFollowIt) {
+  for (const TShipped& language : Shipped) {
+    if (!language.chinese) continue;
+    SCOPED_TRACE(language.name);
+    TProgram p("English");
+    p.NewProject();
+    CompileInTheILWindow(p, "O100\r\nLD X0\r\nOUT Y0\r\nFOO Y1\r\nM102\r\n");
+    ASSERT_GT(p.W().CompileCommands().ErrorList->Count(), 0);
+    WhenShown<TForm_NewMonTable>([](TForm_NewMonTable& d) {
+      d.cxTextEdit_MonTableName->setText(QString::fromUtf8("表"));
+      QTest::mouseClick(d.cxButton_OK, Qt::LeftButton);
+    });
+    p.Act("dxBarLargeButton_addMon")->trigger();
+    // The parameter dialog left on its Speed page.
+    WhenShown<QDialog>([](QDialog& d) {
+      auto* pages = d.findChild<QTabWidget*>("cxPageControl_Parameter");
+      ASSERT_NE(pages, nullptr);
+      QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(1).center());
+      ASSERT_EQ(pages->currentWidget()->objectName(), "cxTabSheet_Speed");
+      d.reject();
+    });
+    p.Act("dxBarLargeButton_Para")->trigger();
+    for (const char* command :
+         {"dxBarLargeButton_ViewLadder", "dxBarLargeButton_AddCAMChart", "dxBarLargeButton_EditBitMem",
+          "dxBarLargeButton_EditRegMem", "dxBarLargeButton_DevCmtTable"})
+      p.Act(command)->trigger();
+
+    SwitchTo(p, language.name);
+    p.Act("dxBarLargeButton_ErrMsg")->trigger();
+    ExpectNoEnglish(p, "after the switch", language.name);
+    Grab(&p.W(), std::string("main_errors_switched_") + language.suffix);
+    WhenShown<QDialog>([&](QDialog& d) {
+      for (const std::string& left : EnglishOn(&d, language.name)) ADD_FAILURE() << "the parameter dialog: " << left;
+      Grab(&d, std::string("parameters_switched_") + language.suffix);
+      d.reject();
+    });
+    p.Act("dxBarLargeButton_Para")->trigger();
+  }
+}
+
+// The XY chart's title reads in the language and the project stores it in
+// English, as it stores the other windows' titles; a project an earlier
+// version stored with the title in Chinese opens with the title of the
+// language and saves it in English.
+TEST(LanguageWindows, TheXYChartsTitleIsStoredInEnglishAndReadInEitherForm) {
+  const std::string english = "MDIChildInfo=3,X/Y Chart,";
+  for (const TShipped& language : Shipped) {
+    if (!language.chinese) continue;
+    SCOPED_TRACE(language.name);
+    TProgram p(language.name);
+    p.NewProject();
+    QWidget* chart = p.W().Children().FindXYChartForm();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->windowTitle().toStdString(), Translate("X/Y Chart"));
+    ASSERT_TRUE(RunFileDialog(p.Act("dxBarButtonSave"), (p.dir.path() / "New.pqz").string(), "xysave").shown);
+    const std::string saved = p.dir.read("New.pqz");
+    ASSERT_NE(saved.find(english), std::string::npos);
+    for (const char* stored : {"X/Y 圖", "X/Y 图"}) {
+      std::string older = saved;
+      older.replace(older.find(english), english.size(), std::string("MDIChildInfo=3,") + stored + ",");
+      p.dir.write("New.pqz", older);
+      ASSERT_TRUE(p.W().ProjectCommands().OpenProjectFile((p.dir.path() / "New.pqz").string())) << stored;
+      chart = p.W().Children().FindXYChartForm();
+      ASSERT_NE(chart, nullptr);
+      EXPECT_EQ(chart->windowTitle().toStdString(), Translate("X/Y Chart")) << stored;
+      ASSERT_TRUE(p.W().ProjectCommands().SaveProject(false));
+      EXPECT_NE(p.dir.read("New.pqz").find(english), std::string::npos) << stored;
+    }
   }
 }

@@ -4,18 +4,22 @@
 // data delivered with the program (the parameter table).
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
 #include <filesystem>
 #include <set>
 
+#include "../editors/modalanswers.h"
 #include "../foundation/testdir.h"
 #include "formtexts.h"
 #include "language.h"
+#include "languageprogram.h"
 #include "showntexts.h"
 #include "sourcetexts.h"
 #include "windowcatalog.h"
@@ -62,10 +66,15 @@ TEST(ShownTexts, EditBoxesShowTheTextTheyComeWith) {
                                              "item 0: Item", "text: Item"}));
 }
 
+// Each window shown, then used where its catalog entry says how: the texts
+// it writes as it is used (a prompt, a table's cells, an open list) and the
+// message boxes it raises, read as they are shown and answered.
 TEST(ChineseInterface, EveryCatalogWindowShowsNoEnglish) {
   TestDir dir;
   fs::copy(Source / "data" / "Sys", dir.path() / "Sys", fs::copy_options::recursive);
   fs::copy(Source / "data" / "Language", dir.path() / "Language", fs::copy_options::recursive);
+  // The simulator the communication setting offers among the ports.
+  dir.write("Simulator/QZsimulator_K7A", "");
   const TCatalogList catalog = AllWindows(dir.path().string());
   TLanguage* language = CurrentLanguage();
   ASSERT_NE(language, nullptr);
@@ -73,17 +82,38 @@ TEST(ChineseInterface, EveryCatalogWindowShowsNoEnglish) {
     ASSERT_TRUE(language->SelectLanguage(chinese.name)) << chinese.name;
     for (const TCatalogWindow& entry : catalog) {
       const TWindowPtr w = entry.make();
-      const std::string section = FormSection(w.get()).toStdString();
-      if (NeverTranslated(section)) continue;
+      if (NeverTranslated(FormSection(w.get()).toStdString())) continue;
+      std::set<std::string> reported;
+      auto expectChinese = [&](QWidget* shown, const std::string& where) {
+        const std::string section = FormSection(shown).toStdString();
+        for (const TShownText& text : ShownTexts(shown)) {
+          if (IsDataText(section, text)) continue;
+          const std::string english = EnglishLeft(text.text);
+          const std::string described = DescribeShown(where + " [" + section + "]", text);
+          if (!english.empty() && reported.insert(described).second)
+            ADD_FAILURE() << chinese.name << ": " << described << " still reads in English (" << english << ")";
+        }
+      };
       w->show();
       QCoreApplication::sendPostedEvents();
-      for (const TShownText& shown : ShownTexts(w.get())) {
-        if (IsDataText(section, shown)) continue;
-        const std::string english = EnglishLeft(shown.text);
-        if (!english.empty())
-          ADD_FAILURE() << chinese.name << ": " << DescribeShown(entry.name + " [" + section + "]", shown)
-                        << " still reads in English (" << english << ")";
+      expectChinese(w.get(), entry.name);
+      if (entry.use) {
+        int boxes = 0;
+        TModalAnswers answers([&](QWidget* modal, int) {
+          expectChinese(modal, entry.name + ", a box it raised");
+          languagetest::Grab(modal, "catalog_box_" + entry.name + "_" + chinese.suffix);
+          auto* box = qobject_cast<QMessageBox*>(modal);
+          ASSERT_NE(box, nullptr) << entry.name << " raised a " << modal->metaObject()->className();
+          ++boxes;
+          QTest::mouseClick(box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok) : box->escapeButton(),
+                            Qt::LeftButton);
+        });
+        entry.use(*w);
+        QCoreApplication::sendPostedEvents();
+        expectChinese(w.get(), entry.name + " in use");
+        EXPECT_EQ(boxes, entry.boxes) << chinese.name << ": the message boxes " << entry.name << " raised";
       }
+      languagetest::Grab(w.get(), "catalog_" + entry.name + "_" + chinese.suffix);
       w->hide();
     }
   }

@@ -91,8 +91,9 @@ void AddMenu(std::vector<TShownText>& out, QMenu* menu, std::set<QMenu*>& seen) 
 
 std::vector<TShownText> ShownTexts(QWidget* window) {
   std::vector<TShownText> out;
-  // A title the program sets (a project's, a table's, a chart's name) is data.
-  if (!window->windowTitle().isEmpty() && !CaptionKept(window))
+  // A title the program sets (a project's, a table's, a chart's name) is
+  // data; one it composes of its own words and a name is not.
+  if (!window->windowTitle().isEmpty() && (!CaptionKept(window) || CaptionComposed(window)))
     out.push_back({window, "window title", window->windowTitle()});
   // Menus: those of the menu bar and the pop-up menus of the window.
   std::set<QMenu*> seen;
@@ -131,7 +132,11 @@ std::vector<TShownText> ShownTexts(QWidget* window) {
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
       out.push_back({b, "text", b->text()});
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
-      out.push_back({l, "text", PlainText(l->text())});
+      // A picture shows the words it names itself by (a chart's titles).
+      if (!l->pixmap().isNull())
+        out.push_back({l, "picture", l->accessibleName()});
+      else
+        out.push_back({l, "text", PlainText(l->text())});
     } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
       out.push_back({g, "title", g->title()});
     } else if (auto* tb = qobject_cast<QTabBar*>(w)) {
@@ -189,6 +194,7 @@ const std::vector<TKeptNames>& KeptNames() {
       {"units (mm, cm, min, deg, inch, ms, Hz, rpm, pps)",
        QRegularExpression("^(mm|cm|min|deg|inch|ms|Hz|kHz|rpm|pps|PPS)$"), true},
       {"numbers written with letters (3D, 0x1F)", QRegularExpression("^([0-9]+[A-Za-z]{1,2}|0x[0-9A-Fa-f]+)$"), true},
+      {"error codes as the controller and the compiler give them (C4FF)", QRegularExpression("^[0-9A-F]{4}$"), true},
       {"the states of a bit as the controller prints them", QRegularExpression("^(ON|OFF)$"), true},
       {"the display formats of monitored values (bit, b16, h16, d16s, float)",
        QRegularExpression("^(bit[1-8]?k?|[bhd](16|32)[us]?|float)$"), true},
@@ -229,11 +235,11 @@ bool IsMnemonic(const QString& run) {
 
 std::string EnglishLeft(const QString& shown) {
   QString text = shown;
-  // The mnemonic of a menu item or button ("參數(&P)") and a message's places
-  // ("%1") are no words.
+  // The mnemonic of a menu item or button ("參數(&P)") is no word; a
+  // message's place ("OP%1") holds a number.
   text.remove(QRegularExpression("\\(&.\\)"));
   text.remove('&');
-  text.remove(QRegularExpression("%[0-9]"));
+  text.replace(QRegularExpression("%[0-9]"), QStringLiteral("1"));
   // A web address, a file name and a file dialog's pattern ("*.pqz") are
   // data.
   text.remove(QRegularExpression("https?://\\S*"));
@@ -285,6 +291,7 @@ struct TDataPlace {
   const char* object;   // its object name; "name*" for every one that begins so
   const char* what;     // prefix of TShownText::what, "" for all
   const char* reason;
+  const char* text = nullptr;  // the texts that are data there (a pattern), null for all
 };
 
 // Reviewed: each place with the reason its texts stay as they are.
@@ -293,7 +300,8 @@ const TDataPlace DataPlaces[] = {
      "parameter item names and explanations: the parameter table delivered with the program"},
     {"*", "cxTreeList2", "item", "common parameter item names and explanations: the parameter table"},
     {"Form_PrinterSetup", "cxComboBox_Size", "item", "paper sizes as Qt's translation names them (\"信封型 US 10\")"},
-    {"CommForm", "ComPortCB", "item", "the serial ports of the host, named by the system"},
+    {"CommForm", "ComPortCB", "item", "the serial ports of the host, named by the system, and the network module",
+     "^(COM[0-9]+( \\(.*\\))?|FQZC)$"},
     {"Form_Tools", "cxComboBox_Language", "item", "each language in its own name, so its user finds it"},
     {"EBarMDIDemoMainForm", "dxBarMRUFiles_*", "menu item", "the paths of the recently used project files"},
     {"EBarMDIDemoMainForm", "Form1", "window title",
@@ -313,7 +321,8 @@ bool IsDataText(const std::string& section, const TShownText& shown) {
   const std::string object = shown.object->objectName().toStdString();
   for (const TDataPlace& p : DataPlaces)
     if ((std::string(p.section) == "*" || section == p.section) && NameMatches(p.object, object) &&
-        shown.what.rfind(p.what, 0) == 0)
+        shown.what.rfind(p.what, 0) == 0 &&
+        (!p.text || QRegularExpression(QString::fromLatin1(p.text)).match(shown.text).hasMatch()))
       return true;
   return false;
 }

@@ -17,6 +17,11 @@ using TWindowPtr = std::shared_ptr<QWidget>;
 struct TCatalogWindow {
   std::string name;  // what the test reports
   std::function<TWindowPtr()> make;
+  // What a user does on the shown window that makes it write texts of its
+  // own (a prompt, a table's cells, a value refused with a message); none
+  // for most windows.
+  std::function<void(QWidget&)> use = {};
+  int boxes = 0;  // the message boxes the use raises
 };
 using TCatalogList = std::vector<TCatalogWindow>;
 
@@ -36,6 +41,10 @@ void AddWizardWindows(TCatalogList& list);
 void AddCamChartWindows(TCatalogList& list);
 void AddXYChartWindows(TCatalogList& list);
 void AddServerWindows(TCatalogList& list);
+
+// The motion wizard's use: a K operand typed out of its range and left, so
+// that the wizard names the range under the kind's caption.
+void TypeAConstantOutOfRange(QWidget& motionWizard);
 
 inline TCatalogList AllWindows(const std::string& appDir) {
   TCatalogList list;

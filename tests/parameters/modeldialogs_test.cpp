@@ -70,9 +70,9 @@ TEST_F(K7BDialog, MadeWithThreeAxesAndTwoCommonRows) {
   Exec([&] {
     ClickTab(PageShowAll);
     EXPECT_EQ(VisibleCaptions(dialog->ShowAllPage->cxTreeList1),
-              QStringList({"NO.", "Item", "X-Axis", "Unit", "Y-Axis", "Unit", "Z-Axis", "Unit", "Desciption"}));
+              QStringList({"NO.", "Item", "X-Axis", "Unit", "Y-Axis", "Unit", "Z-Axis", "Unit", "Description"}));
     EXPECT_EQ(VisibleCaptions(dialog->ShowAllPage->cxTreeList2),
-              QStringList({"NO.", "Item", "Parameter Setting", "Desciption"}));
+              QStringList({"NO.", "Item", "Parameter Setting", "Description"}));
     // The description column keeps its caption; the tree scrolls sideways to it.
     QHeaderView* header = dialog->ShowAllPage->cxTreeList1->header();
     EXPECT_GE(header->sectionSize(8), header->sectionSizeHint(8));
@@ -201,7 +201,7 @@ TEST_F(K7ACDialog, MadeWithXAndZ) {
   EXPECT_EQ(dialog->findChild<QPushButton*>(QStringLiteral("cxButton_UnitYaxis")), nullptr);
   Exec([&] {
     EXPECT_EQ(VisibleCaptions(dialog->ShowAllPage->cxTreeList1),
-              QStringList({"NO.", "Item", "X-Axis", "Unit", "Z-Axis", "Unit", "Desciption"}));
+              QStringList({"NO.", "Item", "X-Axis", "Unit", "Z-Axis", "Unit", "Description"}));
     ClickTab(PageOthers);
     Click(QStringLiteral("cxButton_OthersZaxis"));
     EXPECT_EQ(dialog->OthersPage->AxisLabel()->text(), "Z Axis");

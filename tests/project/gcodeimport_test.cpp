@@ -31,7 +31,7 @@ TEST(GCodeImport, TheProgramIsTheFrameTheWordsAndM2) {
   const std::vector<std::string>& header = GCodeHeaderLines();
   ASSERT_EQ(header.size(), 21u);
   EXPECT_EQ(header.front(), "O100");
-  EXPECT_EQ(header[4], "/* add machine initial prameter here*/");
+  EXPECT_EQ(header[4], "/* add machine initial parameter here*/");
   EXPECT_EQ(header[5], "");
   EXPECT_EQ(header[13], "P255");
   EXPECT_EQ(header.back(), "OX0");

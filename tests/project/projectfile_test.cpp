@@ -6,6 +6,7 @@
 #include <csignal>
 #include <functional>
 
+#include "gcodeimport.h"
 #include "projectblocks.h"
 #include "projecttesthost.h"
 
@@ -171,6 +172,17 @@ void FillLoneBreaks(TProjectInfo& p, TTestHost&) {
   p.SetDevComment("D0", "p\nq\r");
 }
 
+// A G-code program imported by an earlier version, whose frame wrote
+// "prameter" in its comment line.
+void FillOlderGCodeImport(TProjectInfo& p, TTestHost&) {
+  std::vector<std::string> lines = GCodeToILLines({"G90", "G01 X1 Y2"});
+  lines[4] = "/* add machine initial prameter here*/";
+  std::string il;
+  for (const std::string& line : lines) il += line + "\r\n";
+  p.ILText = il;
+  p.ConvertILToLadder(il, false);
+}
+
 void FillNothing(TProjectInfo&, TTestHost&) {}
 
 struct TState {
@@ -184,6 +196,7 @@ const TState States[] = {
     {"full", FillFull, false},
     {"markers", FillMarkers, true},
     {"lone breaks", FillLoneBreaks, true},
+    {"an older G-code import", FillOlderGCodeImport, false},
 };
 
 TEST(ProjectFile, SaveReadSaveGivesTheSameBytes) {

@@ -160,7 +160,7 @@ TEST_F(WzdApiModel, OkBuildsTheLineOrNamesTheMissingOperand) {
   model.SetNumber(1, "10");
   model.ChooseKind(3, "M");
   EXPECT_EQ(model.Ok(), TWzdApiModel::TOkResult::Stay);
-  EXPECT_EQ(messages.Last(), "OP2 is  space");
+  EXPECT_EQ(messages.Last(), "OP2 is not chosen");
   EXPECT_EQ(messages.LastCaption(), "Selecting OP");
   EXPECT_EQ(model.InstructionText, "CMP K10");
   model.ChooseKind(2, "D");
@@ -334,7 +334,7 @@ TEST(WzdApiMessages, TranslatedTextsWithKindCaptions) {
   model.FormCreate();
   model.SetMnemonicText("MOV");
   EXPECT_EQ(model.Ok(), TWzdApiModel::TOkResult::Stay);
-  EXPECT_EQ(m.Last(), "OP1 \xE6\x9C\xAA\xE9\x81\xB8\xE6\x93\x87");  // OP1 + " is  space"
+  EXPECT_EQ(m.Last(), "OP1 \xE6\x9C\xAA\xE9\x81\xB8\xE6\x93\x87");  // "OP1 is not chosen"
   model.ChooseKind(1, "K");
   model.SetNumber(1, "40000");
   EXPECT_FALSE(model.ExitNumber(1));
