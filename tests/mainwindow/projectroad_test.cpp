@@ -32,6 +32,7 @@
 #include "projecttree.h"
 #include "syneditorform.h"
 #include "transferform.h"
+#include "usertyping.h"
 
 namespace {
 
@@ -650,4 +651,83 @@ TEST_F(ProjectRoad, ALadderCompiledFromItsWindowKeepsItsCommentsAndTheILChanges)
   EXPECT_EQ(ladderText(), content);
   EXPECT_FALSE(w.CompileCommands().CompileFailed);
   EXPECT_EQ(answers.boxes, std::vector<std::string>{"Compiling is completed!!"});
+}
+
+// A recent file that has gone since the list named it: the open project
+// stays open, the question names the file and offers to drop it from the
+// list; No keeps the entry, Yes drops it.
+TEST_F(ProjectRoad, ARecentFileThatHasGoneLeavesTheProjectOpenAndMayBeDropped) {
+  TEBarMDIDemoMainForm& w = Start();
+  NewProject(w);
+  std::filesystem::create_directories(dir.path() / "Folder");
+  const std::string gone = dir.file("Folder/Gone.pqz"), kept = dir.file("Folder/Kept.pqz");
+  answers.File(gone);
+  Run(w, "dxBarButtonSaveAs");
+  answers.File(kept);
+  Run(w, "dxBarButtonSaveAs");
+  ASSERT_TRUE(answers.Done());
+  std::filesystem::remove(gone);
+  const std::vector<std::string> listed = w.Settings().RecentFiles;
+  ASSERT_EQ(listed.size(), 2u);
+  ASSERT_EQ(listed[1], gone);
+  const QString title = w.windowTitle();
+  ASSERT_EQ(title, "Kept - Norvik Arvane");
+
+  const std::string question = "The file " + gone + " does not exist. Remove it from the list of recently used files?";
+  for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+    SCOPED_TRACE(answer == QMessageBox::Yes ? "Yes" : "No");
+    answers.boxes.clear();
+    answers.Box(answer);
+    QMenu* menu = w.ProjectCommands().dxBarMRUFiles;
+    QAction* entry = nullptr;
+    for (QAction* a : menu->actions())
+      if (a->data().toString().toStdString() == gone) entry = a;
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(answers.Done());
+    EXPECT_EQ(answers.boxes, std::vector<std::string>{question});
+    EXPECT_EQ(w.windowTitle(), title);
+    EXPECT_TRUE(w.ProjectCommands().HasProjectTree());
+    EXPECT_EQ(w.Settings().RecentFiles, answer == QMessageBox::Yes ? std::vector<std::string>{kept} : listed);
+    EXPECT_EQ(menu->actions().size(), qsizetype(w.Settings().RecentFiles.size()));
+  }
+}
+
+// An example is saved as the user's own project: its first Save asks where
+// (the save dialog), and writes nothing before the user has chosen; the
+// example stays as it was.
+TEST_F(ProjectRoad, AnOpenedExampleAsksWhereItsFirstSaveGoes) {
+  TEBarMDIDemoMainForm& w = Start();
+  const std::string example = dir.file("QZExamples/K7A IL Motion.pqz");
+  const std::string exampleBytes = dir.read("QZExamples/K7A IL Motion.pqz");
+  answers.File(example);
+  Run(w, "dxBarLargeButton_OpenExamples");
+  ASSERT_EQ(w.windowTitle(), "K7A IL Motion - Norvik Arvane");
+  Run(w, "dxBarLargeButton_ViewIL");
+  TSynEditorForm* il = w.Children().ILEditorForm();
+  ASSERT_NE(il, nullptr);
+  il->Editor->setFocus();
+  QTest::keyClick(il->Editor, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(il->Editor, Qt::Key_Return);
+  usertyping::Type(il->Editor, "/* mine */");
+  ASSERT_TRUE(w.ProjectCommands().IsProjectModified());
+
+  // Ctrl+S: the save dialog comes; the file goes where the user chose.
+  const std::string mine = dir.file("Project/My Square.pqz");
+  answers.File(mine);
+  usertyping::Press(il->Editor, Qt::Key_S, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(answers.Done()) << "no save dialog";
+  answers.Forget();
+  EXPECT_TRUE(std::filesystem::exists(mine));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "Project" / "K7A IL Motion.pqz"));
+  EXPECT_EQ(w.windowTitle(), "My Square - Norvik Arvane");
+  EXPECT_EQ(dir.read("QZExamples/K7A IL Motion.pqz"), exampleBytes);
+
+  // Saved once, it is the user's project: the next Save writes without asking.
+  usertyping::Type(il->Editor, " ");
+  usertyping::Press(il->Editor, Qt::Key_S, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(w.ProjectCommands().IsProjectModified());
 }
