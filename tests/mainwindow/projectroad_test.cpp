@@ -658,14 +658,11 @@ TEST_F(ProjectRoad, ALadderCompiledFromItsWindowKeepsItsCommentsAndTheILChanges)
 // list; No keeps the entry, Yes drops it.
 TEST_F(ProjectRoad, ARecentFileThatHasGoneLeavesTheProjectOpenAndMayBeDropped) {
   TEBarMDIDemoMainForm& w = Start();
-  NewProject(w);
-  std::filesystem::create_directories(dir.path() / "Folder");
-  const std::string gone = dir.file("Folder/Gone.pqz"), kept = dir.file("Folder/Kept.pqz");
-  answers.File(gone);
-  Run(w, "dxBarButtonSaveAs");
-  answers.File(kept);
-  Run(w, "dxBarButtonSaveAs");
-  ASSERT_TRUE(answers.Done());
+  // Two projects opened, so both are in the list; the first then goes.
+  const std::string example = dir.read("QZExamples/K7A Ladder Start Stop.pqz");
+  const std::string gone = dir.write("Folder/Gone.pqz", example), kept = dir.write("Folder/Kept.pqz", example);
+  ASSERT_TRUE(w.ProjectCommands().OpenProjectFile(gone));
+  ASSERT_TRUE(w.ProjectCommands().OpenProjectFile(kept));
   std::filesystem::remove(gone);
   const std::vector<std::string> listed = w.Settings().RecentFiles;
   ASSERT_EQ(listed.size(), 2u);
@@ -713,11 +710,10 @@ TEST_F(ProjectRoad, AnOpenedExampleAsksWhereItsFirstSaveGoes) {
   usertyping::Type(il->Editor, "/* mine */");
   ASSERT_TRUE(w.ProjectCommands().IsProjectModified());
 
-  // Ctrl+S: the save dialog comes; the file goes where the user chose.
+  // Save: the save dialog comes; the file goes where the user chose.
   const std::string mine = dir.file("Project/My Square.pqz");
   answers.File(mine);
-  usertyping::Press(il->Editor, Qt::Key_S, Qt::ControlModifier);
-  QCoreApplication::processEvents();
+  Run(w, "dxBarButtonSave");
   EXPECT_TRUE(answers.Done()) << "no save dialog";
   answers.Forget();
   EXPECT_TRUE(std::filesystem::exists(mine));
@@ -727,7 +723,7 @@ TEST_F(ProjectRoad, AnOpenedExampleAsksWhereItsFirstSaveGoes) {
 
   // Saved once, it is the user's project: the next Save writes without asking.
   usertyping::Type(il->Editor, " ");
-  usertyping::Press(il->Editor, Qt::Key_S, Qt::ControlModifier);
-  QCoreApplication::processEvents();
+  Run(w, "dxBarButtonSave");
   EXPECT_FALSE(w.ProjectCommands().IsProjectModified());
+  EXPECT_TRUE(answers.boxes.empty());
 }
