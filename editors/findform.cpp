@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -368,8 +369,9 @@ void TForm_Ladder::OpenFindDialog(int tab) {
 
 void TForm_Ladder::KeepFindDialogClear() {
   if (!frmFind || !frmFind->isVisible()) return;
-  QWidget* shown = DevNameEdit->isVisible() ? static_cast<QWidget*>(DevNameEdit)
-                                            : (cxMemo_Comment->isVisible() ? cxMemo_Comment : nullptr);
+  QWidget* shown = DevNameEdit->isVisible()
+                       ? static_cast<QWidget*>(DevNameEdit)
+                       : (cxMemo_Comment->isVisible() ? static_cast<QWidget*>(cxMemo_Comment) : nullptr);
   if (shown) frmFind->KeepClearOf(QRect(shown->mapToGlobal(QPoint(0, 0)), shown->size()));
 }
 

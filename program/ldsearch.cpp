@@ -103,8 +103,8 @@ bool MatchesBoxText(TLadderWindow& window, const TLDNode& box, const std::string
     if (info.wholeWord && !((at == 0 || text[at - 1] == ' ') && (end == text.size() || text[end] == ' '))) continue;
     if (info.replacing && !window.IsReplaceablePart(box, text, at, needle.size())) {
       if (window.findInfo.unreplaceablePart.empty())
-        window.findInfo.unreplaceablePart = TranslateArgs("%1 in \"%2\" names no device: it is not replaced",
-                                                          {text.substr(at, needle.size()), text});
+        window.findInfo.unreplaceablePart =
+            TranslateArgs("%1 in \"%2\" names no device: it is not replaced", {text.substr(at, needle.size()), text});
       continue;
     }
     position = int(at);

@@ -177,8 +177,8 @@ TEST_F(LadderFindWindow, TheHitIsInViewAndNotUnderTheDialog) {
   std::string networks;
   for (int i = 0; i < 40; ++i) networks += "LD X0\r\nOUT Y0\r\n";
   const std::string last = "LD X7\r\nOUT M77\r\n";
-  w.Project().ConvertILToLadder("O100\r\n" + networks + last + "M102\r\nP1\r\n" + networks + "LD X6\r\nOUT Y6\r\nSRET\r\n",
-                                false);
+  w.Project().ConvertILToLadder(
+      "O100\r\n" + networks + last + "M102\r\nP1\r\n" + networks + "LD X6\r\nOUT Y6\r\nSRET\r\n", false);
   w.Project().AddDevComment("M77", "Far lamp");
   const struct {
     const char* scope;
@@ -193,7 +193,10 @@ TEST_F(LadderFindWindow, TheHitIsInViewAndNotUnderTheDialog) {
     SCOPED_TRACE(c.scope);
     w.Project().LadderPrograms[0]->AttachToForm(ladder);
     ladder.SetVertScrollPos(0);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     ladder.setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&ladder] { return ladder.hasFocus(); }, 30000));
     Type(Qt::Key_F, Qt::ControlModifier);
     TfrmFind* find = OpenedDialog();
     ASSERT_NE(find, nullptr);
