@@ -326,9 +326,7 @@ TEST_F(CommOutcomes, AfterAnUploadTheStepCountAndTheCheckSumAreTheUploadedProjec
   ASSERT_FALSE(w.Status().Text(10).isEmpty());
   ASSERT_NE(w.Status().Text(10), downloaded);
 
-  EXPECT_EQ(Command(w, "dxBarLargeButton_Upload"),
-            std::vector<std::string>{"Transfer Complete\nQZ holds the programs and CAM points only: comments, titles, "
-                                     "monitor tables and CAM sections were not uploaded"});
+  EXPECT_EQ(Command(w, "dxBarLargeButton_Upload"), std::vector<std::string>{UploadComplete});
   EXPECT_EQ(w.Status().Text(10), downloaded);
 
   // QZ Information: the project's sum beside QZ's (the first of its two).
