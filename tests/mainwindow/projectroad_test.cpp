@@ -22,6 +22,7 @@
 #include <functional>
 
 #include "../comm/peerprocess.h"
+#include "../comm/roadutil.h"
 #include "comminfo.h"
 #include "dialoganswers.h"
 #include "ladderform.h"
@@ -536,7 +537,7 @@ TEST_F(ProjectRoad, AnUploadLeavesNoStaleLadderAndAsksForAName) {
   ASSERT_TRUE(QTest::qWaitFor([&w] { return !w.Thread().AnyJobFlag(); }, 30000));
   QCoreApplication::processEvents();
   ASSERT_TRUE(answers.Done());
-  ASSERT_EQ(answers.boxes.back(), "Transfer Complete");
+  ASSERT_EQ(answers.boxes.back(), UploadComplete);
   EXPECT_EQ(w.windowTitle(), "Untitled0 - Norvik Arvane");
   EXPECT_EQ(w.Children().ActiveChildKind(), KindILEditor);
   ExpectNoStaleLadder(w);
