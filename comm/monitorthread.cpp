@@ -13,6 +13,7 @@
 #include "monitorjob.h"
 #include "qbuffer.h"
 #include "quemanager.h"
+#include "serialports.h"
 #include "servicejob.h"
 #include "settingjobs.h"
 #include "transfer.h"
@@ -270,7 +271,7 @@ bool TMonitorThread::OpenSerialLink(bool forJob, bool apply) {
   if (!open) {
     if (forJob) trans_->CloseComPort();
     EndAllJobs();
-    windows_.ShowMessage(Translate("Communication port has been used or this port doesn't exist!!"));
+    windows_.ShowMessage(PortUnavailableMessage(settings_.ComPort));
     return false;
   }
   line.Pause(10);

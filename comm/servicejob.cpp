@@ -71,7 +71,10 @@ bool TServiceJob::RunState(int state) {
       SetUp();
       return true;
     case GetCheckSum_St:
-      Windows().SetInfoLabelText(CheckSumLabel, std::to_string(ProjectChecksum()));
+      // Only code made from the programs as they are has a sum to compare.
+      Windows().SetInfoLabelText(CheckSumLabel, Main().Compiled() && !Main().CompileFailed()
+                                                    ? std::to_string(ProjectChecksum())
+                                                    : Translate("Not compiled"));
       rec.State = GetUploadCodeSize_St;
       return true;
     case GetComInfo_St:

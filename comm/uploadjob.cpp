@@ -150,6 +150,7 @@ void TUploadJob::SetUp() {
   t.PartialBlock = 0;
   t.ParaIndex = 0;
   t.ParaData.clear();
+  paraValues_.clear();
   t.CamWords.clear();
   t.CamWordIndex = 0;
   t.CamChartCount = 0;
@@ -234,10 +235,10 @@ void TUploadJob::Reply(int step, TCodeFormat& answer) {
     case GetUploadCodeSize_St: {
       uploadWords_ += value;
       const int32_t camWords = 4 * t.CamChartCount * t.CamRoundCount;
-      const int32_t steps = uploadWords_ + 10 * t.CamChartCount * t.CamRoundCount;
+      // Shown once the upload has built its project: until then the count
+      // is the open project's.
+      uploadSteps_ = uploadWords_ + 10 * t.CamChartCount * t.CamRoundCount;
       uploadWords_ -= 1;
-      // A controller without a program leaves the open project's count.
-      if (!HoldsNoProgram()) Main().SetStatusPanel(10, std::to_string(steps) + " " + Translate("Steps"));
       t.PartialBlock = static_cast<uint16_t>(std::max(0, uploadWords_) % MaxBlockWords);
       Windows().SetProgressCaption(Translate("QZ => PC"));
       Windows().SetProgressMax(camWords + uploadWords_);
@@ -328,8 +329,8 @@ void TUploadJob::ParameterReply(const uint16_t* words, int count) {
   if (t.ParaIndex < t.ParaData.size()) {
     const uint32_t value =
         t.ParaData[t.ParaIndex].Is32Bit && count >= 2 ? static_cast<uint32_t>(words[1]) * 65536u + words[0] : words[0];
-    if (TParameterSource* params = Main().Parameters())
-      StoreParaValue(JobModel(), *params, t.ParaIndex, t.ParaData.size(), value);
+    paraValues_.push_back({t.ParaIndex, value});
+    paraCount_ = t.ParaData.size();
   }
   ++t.ParaIndex;
   if (t.ParaIndex < t.ParaData.size()) {
@@ -396,21 +397,38 @@ void TUploadJob::Interrupt() {
   ResumeMonitoringIfOn();
 }
 
+void TUploadJob::StoreParameters() {
+  if (TParameterSource* params = Main().Parameters())
+    for (const auto& [index, value] : paraValues_) StoreParaValue(JobModel(), *params, index, paraCount_, value);
+  paraValues_.clear();
+}
+
+std::string TUploadJob::LeftBehind() const {
+  // The words read are applied only when the upload has read them all.
+  return Translate("Transfer stopped: nothing was read from QZ, the open project is kept");
+}
+
 void TUploadJob::Exit() {
   CloseLinkUnlessMonitoring();
+  StoreParameters();
   // A controller without a program leaves the open project as it is.
   const bool empty = HoldsNoProgram();
   const bool applied = !empty && BuildUploadedProject();
   EndTransfer();
+  if (applied && Options().Program) Main().SetStatusPanel(10, std::to_string(uploadSteps_) + " " + Translate("Steps"));
   if (empty) {
     KeepProjectModel();
     Message("The controller holds no program. The open project is kept.");
   } else if (!applied) {
     KeepProjectModel();
     Message("Transfer Fail");
-  } else if (Options().Program && Main().CompileFailed()) {
-    Message("Failed to compile!");
-    Main().ShowErrorList();
+  } else if (Options().Program) {
+    // What QZ does not hold cannot come back: said in one line.
+    const bool failed = Main().CompileFailed();
+    Windows().ShowMessage(Translate(failed ? "Failed to compile!" : "Transfer Complete") + "\n" +
+                          Translate("QZ holds the programs and CAM points only: comments, titles, monitor tables and "
+                                    "CAM sections were not uploaded"));
+    if (failed) Main().ShowErrorList();
   } else {
     Message("Transfer Complete");
   }
@@ -459,5 +477,6 @@ bool TUploadJob::BuildUploadedProject() {
 void TUploadJob::Abandoned() {
   KeepProjectModel();
   Thread().ParaData.clear();
+  paraValues_.clear();
   TTransferJob::Abandoned();
 }

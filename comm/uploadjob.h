@@ -16,6 +16,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "jobdata.h"
@@ -48,6 +49,8 @@ public:
   // points the download filled a shorter chart up with stay behind; a
   // table that plays only (0, 0) holds no curve and gives none.
   static std::vector<std::vector<TFPoint>> SplitCamWords(const std::deque<uint16_t>& words, int charts, int rounds);
+  // An upload ended half way has applied nothing: the open project is kept.
+  std::string LeftBehind() const override;
 
 protected:
   bool RunState(int state) override;
@@ -63,6 +66,9 @@ private:
   void CodeBlockReply(const uint16_t* words, int count);
   void CamBlockReply(const uint16_t* words, int count);
   void ParameterReply(const uint16_t* words, int count);
+  // The parameter values read go into the parameter dialog once the upload
+  // has read everything.
+  void StoreParameters();
   // The model switch of the model check; the project's model before is
   // kept until the upload ends.
   void SwitchModel(const std::string& tag);
@@ -84,8 +90,11 @@ private:
   // the open IL editor, so nothing was applied.
   bool BuildUploadedProject();
 
-  std::optional<std::string> modelBefore_;  // set by the model switch until the upload ends
-  std::string modelSwitchedTo_;             // the controller's model, when the model check found one
+  std::optional<std::string> modelBefore_;                 // set by the model switch until the upload ends
+  std::string modelSwitchedTo_;                            // the controller's model, when the model check found one
+  std::vector<std::pair<uint32_t, uint32_t>> paraValues_;  // (index, value) read
+  size_t paraCount_ = 0;                                   // parameters the list held
+  int32_t uploadSteps_ = 0;                                // the step count of what is read
   int32_t uploadWords_ = 0;
   int32_t readPos_ = 0;
   std::string uploadText_;

@@ -10,8 +10,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabBar>
 
 #include "apppaths.h"
@@ -328,6 +330,29 @@ bool TfrmFind::ConfirmErasing() {
                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
+// Off the hit the ladder shows, so that the user sees what was found: below
+// or above it where the screen has room (keeping the dialog's column), else
+// beside it (keeping its row).
+void TfrmFind::KeepClearOf(const QRect& hit) {
+  const QRect frame = frameGeometry();
+  if (!frame.intersects(hit)) return;
+  const QScreen* screen = this->screen();
+  const QRect area = screen ? screen->availableGeometry() : QRect();
+  constexpr int Gap = 8;
+  const QPoint places[] = {{frame.x(), hit.bottom() + 1 + Gap},
+                           {frame.x(), hit.top() - Gap - frame.height()},
+                           {hit.right() + 1 + Gap, frame.y()},
+                           {hit.left() - Gap - frame.width(), frame.y()}};
+  for (const QPoint& at : places) {
+    const QRect place(at, frame.size());
+    if (area.isEmpty() || area.contains(place)) {
+      move(at);
+      return;
+    }
+  }
+  move(places[0]);
+}
+
 std::string TfrmFind::SearchTextHistory() const { return Joined(cmb_FindText).toStdString(); }
 void TfrmFind::SetSearchTextHistory(const std::string& text) { SetLines(cmb_FindText, text); }
 std::string TfrmFind::ReplaceTextHistory() const { return Joined(cmb_Replace).toStdString(); }
@@ -340,6 +365,14 @@ void TForm_Ladder::OpenFindDialog(int tab) {
   frmFind = new TfrmFind(this);
   frmFind->show();
   if (tab == 1) frmFind->TabControl->setCurrentIndex(1);
+}
+
+void TForm_Ladder::KeepFindDialogClear() {
+  if (!frmFind || !frmFind->isVisible()) return;
+  QWidget* shown = DevNameEdit->isVisible()
+                       ? static_cast<QWidget*>(DevNameEdit)
+                       : (cxMemo_Comment->isVisible() ? static_cast<QWidget*>(cxMemo_Comment) : nullptr);
+  if (shown) frmFind->KeepClearOf(QRect(shown->mapToGlobal(QPoint(0, 0)), shown->size()));
 }
 
 void TForm_Ladder::Find() { OpenFindDialog(0); }

@@ -6,6 +6,7 @@
 // Replace and Replace All on the ladder window.
 #include <QDialog>
 #include <QPointer>
+#include <QRect>
 #include <string>
 
 class QButtonGroup;
@@ -69,6 +70,10 @@ public:
   void btn_ReplaceClick();
   void btn_ReplaceAllClick();
   void TabControlChange();
+
+  // Moves the dialog off a rectangle of the screen (a hit the ladder shows)
+  // that it covers.
+  void KeepClearOf(const QRect& hit);
 
   // Esc and "Close" close (and so delete) the dialog.
   void reject() override { close(); }

@@ -396,6 +396,7 @@ bool TForm_Ladder::ReplaceHit() {
       // A hit Find showed in what names no device of a motion statement.
       refusals_.message = TranslateArgs("%1 in \"%2\" names no device: it is not replaced",
                                         {editor.text.substr(start, length), editor.text});
+      if (findInfo.unreplaceablePart.empty()) findInfo.unreplaceablePart = refusals_.message;
     } else if (RefuseReplacement(kind, text, start, with.size(), result, message)) {
       ++refusals_.count;
       if (std::find(refusals_.results.begin(), refusals_.results.end(), result) == refusals_.results.end())
@@ -528,14 +529,18 @@ void TForm_Ladder::ShowSearchHit() {
   CursorNetwork() = searchNetwork;
   const int before = GetVertScrollPos();
   const int clientHeight = viewport()->height();
-  const int top = searchNetwork->position.y;
-  if (top < before || top >= before + clientHeight) {
-    if (findInfo.searchStatus == SearchStatus::CommentHit)
-      SetVertScrollPos(top);
-    else if (findInfo.forward)
-      SetVertScrollPos(EditNode()->bottomRight.y - clientHeight);
+  // The hit is the editor showing it (the network's comment, an operand, a
+  // box's text, a device comment below its element), placed for the view
+  // before the scroll: it is brought into view whole.
+  const bool comment = findInfo.searchStatus == SearchStatus::CommentHit;
+  const TInPlaceEditor& shown = comment ? commentEditor : operandEditor;
+  const int top = shown.top + before;
+  const int bottom = top + shown.height;
+  if (top < before || bottom > before + clientHeight) {
+    if (comment || !findInfo.forward || bottom - top >= clientHeight)
+      SetVertScrollPos(comment ? searchNetwork->position.y : top);
     else
-      SetVertScrollPos(EditNode()->topLeft.y);
+      SetVertScrollPos(bottom - clientHeight);
   }
   // The editor showing the hit moves with the ladder.
   const int dy = GetVertScrollPos() - before;
@@ -545,12 +550,13 @@ void TForm_Ladder::ShowSearchHit() {
       editor->top -= dy;
       InPlaceEditorChanged(*editor);
     }
+  KeepFindDialogClear();
 }
 
 // No further hit: the cursor on the network of the last hit, "Not found",
 // and the editor that showed the last hit shown again. There is no current
 // hit any more, and the next search starts a new pass.
-void TForm_Ladder::FinishNotFound(bool editorWasVisible, bool memoWasVisible, bool keepSelection) {
+void TForm_Ladder::FinishNotFound(bool editorWasVisible, bool memoWasVisible, bool keepSelection, bool say) {
   if (ladder && !ladder->networkList.empty()) {
     EnsureLayout();
     const int number = findInfo.hitNetworkNumber;
@@ -559,7 +565,7 @@ void TForm_Ladder::FinishNotFound(bool editorWasVisible, bool memoWasVisible, bo
   }
   findInfo.notFoundShown = true;
   wrapAfterNotFound_ = {true, formInfo, NetworkNumberOf(CursorNetwork())};
-  EditorHost().ShowMessage(NotFoundMessage);
+  if (say) EditorHost().ShowMessage(NotFoundMessage);
   if (currentHit >= findHits.size() && (editorWasVisible || memoWasVisible)) {
     if (IsShownHitValid()) {
       EditNetwork() = shownHit_.network;
@@ -610,6 +616,7 @@ void TForm_Ladder::ReplaceInLadder() {
   HideEditors();
   if (findInfo.findText.empty() || !ladder) return;
   refusals_ = {};
+  findInfo.unreplaceablePart.clear();
   findInfo.replacing = true;
   const bool found = ReplaceInPrograms();
   findInfo.replacing = false;
@@ -620,7 +627,10 @@ void TForm_Ladder::ReplaceInLadder() {
     findInfo.replaceFound = true;
     ShowSearchHit();
   } else {
-    FinishNotFound(editorWasVisible, memoWasVisible, false);
+    // What is left names no device: that is said, not "Not found".
+    const bool onlyUnreplaceable = refusals_.count == 0 && !findInfo.unreplaceablePart.empty();
+    if (onlyUnreplaceable && refusals_.message.empty()) EditorHost().ShowMessage(findInfo.unreplaceablePart);
+    FinishNotFound(editorWasVisible, memoWasVisible, false, !onlyUnreplaceable);
   }
   layoutDirty_ = true;
   Repaint();
@@ -631,12 +641,16 @@ void TForm_Ladder::ReplaceAllInLadder() {
   HideEditors();
   if (findInfo.findText.empty() || !ladder) return;
   refusals_ = {};
+  findInfo.unreplaceablePart.clear();
   findInfo.editorsSuppressed = true;
   findInfo.replacing = true;
   const bool replaced = ReplaceAllInPrograms();
   findInfo.replacing = false;
   if (replaced) HideEditors();
-  EditorHost().ShowMessage(replaced || refusals_.count > 0 ? ReplaceAllMessage() : NotFoundMessage);
+  if (replaced || refusals_.count > 0)
+    EditorHost().ShowMessage(ReplaceAllMessage());
+  else
+    EditorHost().ShowMessage(findInfo.unreplaceablePart.empty() ? NotFoundMessage : findInfo.unreplaceablePart);
   findInfo.editorsSuppressed = false;
 }
 

@@ -452,8 +452,12 @@ private:
   bool StepThroughPrograms(bool replace);
   void PutProgram(TLDFormInfo* program, bool layout);
   void ArmPassIfStale(bool replaceAll);
-  void FinishNotFound(bool editorWasVisible, bool memoWasVisible, bool keepSelection);
+  // `say`: "Not found" is shown (a message that says why stands in its
+  // place otherwise).
+  void FinishNotFound(bool editorWasVisible, bool memoWasVisible, bool keepSelection, bool say = true);
   void NoteHitForEditors();
+  // The find dialog moves off the editor showing the hit when it covers it.
+  void KeepFindDialogClear();
   bool IsShownHitValid();
   void DropHitsInto(const TLDNode& box);
   void StoreReplacement(const TFindNode& hit, const std::string& text, size_t start, size_t length);

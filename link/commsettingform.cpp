@@ -224,7 +224,10 @@ void TCommForm::FillPortList() {
   std::sort(items.begin(), items.end(),
             [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
   for (const QString& port : items) AddPort(ComPortCB, ComPortCB->count(), port);
-  if (ports.empty()) ShowMessage(Translate("Communication port has been used or this port doesn't exist!!"));
+  // The port the settings name is not on the machine (or, with no serial
+  // port in them, none is).
+  if (ports.empty())
+    ShowMessage(info_.ComPort > 0 ? PortUnavailableMessage(info_.ComPort) : Translate("No serial port was found"));
 }
 
 void TCommForm::FillFromSettings() {

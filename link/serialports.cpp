@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <map>
 
+#include "language.h"
+
 namespace {
 
 struct Family {
@@ -20,6 +22,11 @@ const Family Families[] = {
     {"ttyAMA", 301},
 };
 
+QString& DeviceFolder() {
+  static QString folder = QStringLiteral("/dev");
+  return folder;
+}
+
 std::map<int, QString>& Bindings() {
   static std::map<int, QString> bindings;
   return bindings;
@@ -31,7 +38,7 @@ QString BaseName(const QString& device) {
 }
 
 QString FullPath(const QString& device) {
-  return device.contains(QLatin1Char('/')) ? device : QStringLiteral("/dev/") + device;
+  return device.contains(QLatin1Char('/')) ? device : DeviceFolder() + QLatin1Char('/') + device;
 }
 
 }  // namespace
@@ -41,7 +48,7 @@ QString ComPortDevice(int comPort) {
   if (bound != Bindings().end()) return bound->second;
   for (const Family& f : Families) {
     if (comPort >= f.first && comPort < f.first + FamilySize)
-      return QStringLiteral("/dev/%1%2").arg(QLatin1String(f.prefix)).arg(comPort - f.first);
+      return QStringLiteral("%1/%2%3").arg(DeviceFolder(), QLatin1String(f.prefix)).arg(comPort - f.first);
   }
   return {};
 }
@@ -64,6 +71,8 @@ int ComPortNumber(const QString& device) {
   return 0;
 }
 
+void SetComDeviceFolder(const QString& folder) { DeviceFolder() = folder.isEmpty() ? QStringLiteral("/dev") : folder; }
+
 void SetComPortDevice(int comPort, const QString& device) {
   if (device.isEmpty())
     Bindings().erase(comPort);
@@ -80,6 +89,18 @@ std::vector<TComPortEntry> AvailableComPorts() {
     const int n = ComPortNumber(path);
     if (n > 0) found.emplace(n, path);
   }
+  // Every other device the numbers name that exists: a link made by socat,
+  // ser2net or a udev rule, an adapter the system does not describe. Not the
+  // ttyS devices the system does not list: the kernel makes those whether
+  // or not a port is behind them.
+  for (const Family& f : Families) {
+    for (int n = 0; n < FamilySize; ++n) {
+      if (found.count(f.first + n)) continue;
+      const QFileInfo device(QStringLiteral("%1/%2%3").arg(DeviceFolder(), QLatin1String(f.prefix)).arg(n));
+      if (device.exists() && (device.isSymLink() || QLatin1String(f.prefix) != QLatin1String("ttyS")))
+        found.emplace(f.first + n, device.filePath());
+    }
+  }
   for (const auto& [number, device] : Bindings()) {
     if (QFileInfo::exists(device)) found[number] = device;
   }
@@ -94,4 +115,14 @@ int ComPortFromLabel(const QString& label) {
   int n = 0;
   while (i < label.size() && label.at(i).isDigit() && n < 100000) n = n * 10 + label.at(i++).digitValue();
   return i > 3 ? n : 0;
+}
+
+std::string ComPortName(int comPort) {
+  const QString device = ComPortDevice(comPort);
+  return (device.isEmpty() ? QStringLiteral("COM%1").arg(comPort) : TComPortEntry{comPort, device}.Label())
+      .toStdString();
+}
+
+std::string PortUnavailableMessage(int comPort) {
+  return TranslateArgs("Communication port %1 is in use or does not exist", {ComPortName(comPort)});
 }

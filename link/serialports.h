@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QString>
+#include <string>
 #include <vector>
 
 // The device path for a serial port number; empty for a number that names
@@ -18,6 +19,9 @@ QString ComPortDevice(int comPort);
 int ComPortNumber(const QString& device);
 // Binds a number to a device path (an empty path removes the binding).
 void SetComPortDevice(int comPort, const QString& device);
+// The folder of the numbered devices, /dev unless a test sets another (an
+// empty text: /dev again).
+void SetComDeviceFolder(const QString& folder);
 
 struct TComPortEntry {
   int number = 0;
@@ -27,8 +31,16 @@ struct TComPortEntry {
 };
 
 // The serial ports present on the machine (from QSerialPortInfo) that have
-// a number, plus bound devices that exist, in port-number order.
+// a number, every other device of the numbered names that exists (a link
+// made by socat, ser2net or udev; of the ttyS names only such a link), plus
+// bound devices that exist, in port-number order.
 std::vector<TComPortEntry> AvailableComPorts();
 
 // The number in a port label "COM<n>..." (0 when it is not one).
 int ComPortFromLabel(const QString& label);
+
+// A serial port as messages name it: "COM108 (ttyUSB7)", or "COM<n>" for a
+// number that names no device.
+std::string ComPortName(int comPort);
+// The message of a serial port that could not be opened, translated.
+std::string PortUnavailableMessage(int comPort);

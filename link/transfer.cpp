@@ -238,7 +238,7 @@ bool TTransData::OpenComPort() {
   if (!line_->IsOpen()) {
     if (!OpenSerialLine()) {
       CloseComPort();
-      ShowMessage("Com port has been occupied or does not exist!!");
+      jobs_->ShowMessage(PortUnavailableMessage(comPort_));
       return false;
     }
     line_->Pause(10);
@@ -250,7 +250,8 @@ bool TTransData::OpenComPort() {
 void TTransData::CloseComPort() {
   timer_->Stop();
   staleDue_ = 0;  // what was still coming is gone with the port
-  if (line_->IsOpen() && !line_->Close()) ShowMessage("Close COM port fail");
+  if (line_->IsOpen() && !line_->Close())
+    jobs_->ShowMessage(TranslateArgs("Communication port %1 could not be closed", {ComPortName(comPort_)}));
   answeredFlag_ = false;
   linkEstablished_ = false;
   awaitingAnswer_ = false;
@@ -532,11 +533,11 @@ void TTransData::FailTcp(const std::string& message) {
 
 void TTransData::DetectStep() {
   if (detect_.DetectExhausted) {
-    EndDetection("Auto Detect Fail");
+    EndDetection(Translate("Auto Detect Fail"));
     return;
   }
   if (!line_->IsOpen() && !OpenComPort()) {
-    EndDetection("Can not open COM port");
+    EndDetection(TranslateArgs("Cannot open communication port %1", {ComPortName(comPort_)}));
     return;
   }
   TLineSettings settings = line_->Settings();
@@ -565,7 +566,7 @@ void TTransData::EndDetection(const std::string& message) {
   jobs_->ClearJobFlags();
   detect_.TimeoutResends = 0;
   detect_.DetectExhausted = false;
-  ShowMessage(message);
+  jobs_->ShowMessage(message);
 }
 
 // ---------------------------------------------------------------- socket events

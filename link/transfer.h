@@ -196,6 +196,7 @@ private:
   bool RetryRefusedConnection();
   std::string TcpFailureMessage() const;
   void DetectStep();
+  // Ends the detection with a message already translated.
   void EndDetection(const std::string& message);
 
   TCommInfo& info_;

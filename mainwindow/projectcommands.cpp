@@ -196,6 +196,7 @@ void TProjectCommands::CloseProject() {
   emit ProjectClosing();
   s_.children.CloseAllChildren();
   UnsavedContent = false;  // the windows' last texts went with the project
+  ExampleOpened = false;
   Project().CloseProject();
   s_.tree.Refresh();
   s_.status.Refresh();
@@ -362,7 +363,10 @@ bool TProjectCommands::OpenProjectRoute(const std::string& path, TOpenRoute rout
   AddRecentFile(full);
   s_.settings.ProjectFileName = full;
   BoundFilePath = full;
-  if (route == TOpenRoute::OpenExamples) ProjectDir = folderBefore;
+  // An example is saved as a project of the user's: its first plain Save
+  // asks where, in the folder the save dialog starts from.
+  ExampleOpened = route == TOpenRoute::OpenExamples;
+  if (ExampleOpened) ProjectDir = folderBefore;
   const std::string name = NameOf(path);
   Project().ProjectName = name;
   SetProjectCaption(name);
@@ -393,10 +397,19 @@ void TProjectCommands::dxBarButtonOpenClick() { OpenChosenProject(ProjectDir, TO
 void TProjectCommands::dxBarButtonOpenExamplesClick() { OpenChosenProject(ExamplesDir(), TOpenRoute::OpenExamples); }
 
 // A recent file: the save question first (unsaved changes are never dropped
-// unasked), then the file.
+// unasked), then the file. A file gone since the list named it closes
+// nothing: the user is told which, and may drop it from the list.
 void TProjectCommands::dxBarMRUFilesClick(const std::string& entry) {
   const std::string path = QString::fromStdString(entry).trimmed().toStdString();
-  if (path.empty() || !QuerySaveProject()) return;
+  if (path.empty()) return;
+  if (!QFileInfo::exists(QString::fromStdString(path))) {
+    const QString text = QString::fromStdString(
+        TranslateArgs("The file %1 does not exist. Remove it from the list of recently used files?", {path}));
+    if (s_.dialogs.Ask(text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes)
+      RemoveRecentFile(entry);
+    return;
+  }
+  if (!QuerySaveProject()) return;
   OpenProjectRoute(path, TOpenRoute::RecentFile);
 }
 
@@ -452,10 +465,11 @@ bool TProjectCommands::SaveProject(bool askName) {
   project.IsNewProject = false;
   SaveConfirmed = true;
   NewProject = false;
+  ExampleOpened = false;
   return true;
 }
 
-void TProjectCommands::dxBarButtonSaveClick() { SaveProject(NewProject); }
+void TProjectCommands::dxBarButtonSaveClick() { SaveProject(NewProject || ExampleOpened); }
 
 void TProjectCommands::dxBarButtonSaveAsClick() { SaveProject(true); }
 
@@ -485,8 +499,9 @@ void TProjectCommands::dxBarButtonNewClick() {
   s_.compile.ProgramsReplaced();
   BoundFilePath.clear();
   SetProjectCaption(Project().ProjectName);
-  s_.compile.ShowStepCount();
+  // The new project has no code yet: no count of the project before.
   s_.compile.SetCodeCurrent(false);
+  s_.compile.ShowStepCount();
   NewProject = true;
   Project().IsNewProject = true;
   // What the dialog set is where a new project starts from.
@@ -595,6 +610,11 @@ void TProjectCommands::AddRecentFile(const std::string& path) {
   RefreshRecentFiles();
 }
 
+void TProjectCommands::RemoveRecentFile(const std::string& entry) {
+  std::erase(s_.settings.RecentFiles, entry);
+  RefreshRecentFiles();
+}
+
 void TProjectCommands::ClearRecentFiles() {
   s_.settings.RecentFiles.clear();
   RefreshRecentFiles();
@@ -616,6 +636,8 @@ void TProjectCommands::PrepareUploadedProject() {
   s_.windows.CreateXYChartWindow();
   if (TSynEditorForm* editor = s_.children.GetILEditorForm()) editor->SetILText(std::string());
   s_.compile.ProgramsReplaced();
+  // The code of the project before is not this project's.
+  s_.compile.SetCodeCurrent(false);
 }
 
 void TProjectCommands::MarkUploadedProjectModified() {

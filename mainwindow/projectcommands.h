@@ -108,6 +108,7 @@ public:
   // The recent-file menu rebuilt from the settings' list.
   void RefreshRecentFiles();
   void AddRecentFile(const std::string& path);
+  void RemoveRecentFile(const std::string& entry);
   void ClearRecentFiles() override;
 
   // ---- Handlers ----
@@ -129,6 +130,8 @@ public:
   bool SaveConfirmed = true;
   bool Ready = true;
   bool NewProject = false;
+  // The open project is an example not saved yet.
+  bool ExampleOpened = false;
   // The project holds content its file lacks besides the editors' own
   // changes: an upload, a G-code import, an IL window closed with changes,
   // a change a window tells of its kept content (a monitor table's rows, a

@@ -72,6 +72,10 @@ struct TLadderFindInfo {
   bool notFoundShown = false;      // "Not found" was shown and nothing searched since
   bool editorsSuppressed = false;  // set during "Replace All": editors are filled but not shown
   bool replacing = false;          // set while Replace and Replace All search: only what may be replaced matches
+  // What Replace or Replace All passed over since they started because it
+  // names no device (a position of a motion statement), said in words; empty
+  // when nothing was.
+  std::string unreplaceablePart;
   uint8_t searchStatus = SearchStatus::NothingFound;
   int hitNetworkNumber = 0;  // 1-based number of the network of the last hit
 };

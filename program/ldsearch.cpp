@@ -13,6 +13,7 @@
 #include "devicecomments.h"
 #include "ladder.h"
 #include "ladderwindow.h"
+#include "language.h"
 
 namespace {
 
@@ -87,9 +88,10 @@ bool Matches(const std::string& text, const std::string& pattern, const TLadderF
 // The matching rule for a box's text (its words joined by blanks): the first
 // occurrence as Matches finds one, but Whole Word takes whole words (an
 // operand, or a run of them) rather than the whole text, and while replacing
-// only a part the window lets a replacement change counts.
-bool MatchesBoxText(const TLadderWindow& window, const TLDNode& box, const std::string& text,
-                    const std::string& pattern, int& position, int& length) {
+// only a part the window lets a replacement change counts (a part passed
+// over is noted as the search's unreplaceable part).
+bool MatchesBoxText(TLadderWindow& window, const TLDNode& box, const std::string& text, const std::string& pattern,
+                    int& position, int& length) {
   const TLadderFindInfo& info = window.findInfo;
   position = 0;
   length = int(pattern.size());
@@ -99,15 +101,19 @@ bool MatchesBoxText(const TLadderWindow& window, const TLDNode& box, const std::
   for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1)) {
     const size_t end = at + needle.size();
     if (info.wholeWord && !((at == 0 || text[at - 1] == ' ') && (end == text.size() || text[end] == ' '))) continue;
-    if (info.replacing && !window.IsReplaceablePart(box, text, at, needle.size())) continue;
+    if (info.replacing && !window.IsReplaceablePart(box, text, at, needle.size())) {
+      if (window.findInfo.unreplaceablePart.empty())
+        window.findInfo.unreplaceablePart =
+            TranslateArgs("%1 in \"%2\" names no device: it is not replaced", {text.substr(at, needle.size()), text});
+      continue;
+    }
     position = int(at);
     return true;
   }
   return false;
 }
 
-bool MatchesBoxText(const TLadderWindow& window, const TLDNode& box, const std::string& text,
-                    const std::string& pattern) {
+bool MatchesBoxText(TLadderWindow& window, const TLDNode& box, const std::string& text, const std::string& pattern) {
   int position, length;
   return MatchesBoxText(window, box, text, pattern, position, length);
 }
@@ -144,7 +150,7 @@ std::string HitText(const TFindNode& hit) {
 }
 
 // Where the pattern matches the text of a hit of this kind.
-bool MatchesHit(const TLadderWindow& window, const TFindNode& hit, const std::string& text, const std::string& pattern,
+bool MatchesHit(TLadderWindow& window, const TFindNode& hit, const std::string& text, const std::string& pattern,
                 int& position, int& length) {
   if (hit.matchKind == FindKind::InputBoxText || hit.matchKind == FindKind::OutputBoxText)
     return MatchesBoxText(window, *hit.position, text, pattern, position, length);

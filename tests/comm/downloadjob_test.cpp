@@ -374,8 +374,9 @@ TEST_F(Download, ThePauseAfterTheCodeSizeKeepsCancelLive) {
   };
   ASSERT_TRUE(RunJob(DownloadJobNo, 120000));
   // The program and its size went through: the controller holds it.
-  EXPECT_EQ(windows.messages, (std::vector<std::string>{
-                                  "Transfer stopped: QZ holds the new program, but its checksum was not confirmed"}));
+  EXPECT_EQ(
+      windows.messages,
+      (std::vector<std::string>{"Transfer stopped: QZ holds the new program, but its checksum was not confirmed"}));
   EXPECT_TRUE(controller.Requests(GetQZCheckSum_St).empty());
   EXPECT_EQ(StepAfter(WriteCodeSizeToPLC_St), LockPWStatus_St);
   EXPECT_EQ(EntryRegisters(0xBA05), Locked);

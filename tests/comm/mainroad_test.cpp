@@ -158,7 +158,7 @@ TEST_F(Road, AProgramGoesDownRunsAndComesBack) {
   // The upload gives IL text that compiles to the same words, the end word included.
   thread->TransferOptions.Program = true;
   RunTransferJob(*thread, UploadJobNo);
-  EXPECT_EQ(dialogs.messages.back(), "Transfer Complete");
+  EXPECT_EQ(dialogs.messages.back(), UploadComplete);
   EXPECT_EQ(dialogs.captions.back(), "QZ => PC");
   ASSERT_FALSE(main.ilLinesAppended.empty());
   TArvaneEncode encoder;
@@ -189,7 +189,7 @@ TEST_F(Road, ACamChartComesBackAsTheSamePoints) {
 
   thread->TransferOptions.Program = true;
   RunTransferJob(*thread, UploadJobNo);
-  EXPECT_EQ(dialogs.messages.back(), "Transfer Complete");
+  EXPECT_EQ(dialogs.messages.back(), UploadComplete);
   ASSERT_EQ(main.cams.uploaded.size(), 1u);
   EXPECT_EQ(main.cams.uploaded[0].Name, "CAM Chart - 0");
   EXPECT_EQ(main.cams.uploaded[0].Points, points);
@@ -309,7 +309,7 @@ TEST_F(Road, OverASerialBridgeTheProgramGoesDownAndComesBack) {
   EXPECT_EQ(dialogs.messages, (std::vector<std::string>{"Transfer Complete"}));
   thread->TransferOptions.Program = true;
   RunTransferJob(*thread, UploadJobNo);
-  EXPECT_EQ(dialogs.messages.back(), "Transfer Complete");
+  EXPECT_EQ(dialogs.messages.back(), UploadComplete);
   TArvaneEncode encoder;
   ASSERT_FALSE(encoder.Encode(CompilerText(main.ilLinesAppended)));
   EXPECT_EQ(encoder.GetCode() + "FFFF", main.code);

@@ -172,7 +172,7 @@ TEST(Peers, ALinkThatCannotBeOpenedEndsTheJobWithOneMessage) {
   StepsJob serialJob(serial, {CheckModelName_St});
   ASSERT_TRUE(serialJob.Run());
   EXPECT_EQ(serial.windows.messages,
-            (std::vector<std::string>{"Communication port has been used or this port doesn't exist!!"}));
+            (std::vector<std::string>{"Communication port COM399 (ttyQZ) is in use or does not exist"}));
   SetComPortDevice(comPort, QString());
 
   for (ThreadFixture* f : {static_cast<ThreadFixture*>(&tcp), &serial}) {

@@ -109,3 +109,8 @@ inline uint32_t Counter32WhileRunning(uint16_t port, const QString& address) {
   EXPECT_EQ(words.size(), 2u) << ::testing::PrintToString(lines);
   return words.size() == 2 ? uint32_t(words[0]) << 16 | uint32_t(words[1]) : 0;
 }
+
+// What a program upload ends with: its completion, and what QZ does not hold.
+inline const std::string UploadComplete =
+    "Transfer Complete\nQZ holds the programs and CAM points only: comments, titles, monitor tables and CAM sections "
+    "were not uploaded";

@@ -7,6 +7,7 @@
 #include <bit>
 #include <tuple>
 
+#include "roadutil.h"
 #include "transfertestutil.h"
 
 namespace {
@@ -48,7 +49,7 @@ TEST_F(Upload, APlainUploadReadsTheCodeAndDecodesItAfterItsFirstWords) {
   });
   ASSERT_TRUE(RunJob(UploadJobNo));
 
-  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Complete"}));
+  EXPECT_EQ(windows.messages, (std::vector<std::string>{UploadComplete}));
   EXPECT_EQ(progressDue, 1);
   EXPECT_EQ(stateWhenDue, ReleasePW_St);
   std::vector<int> expected = {
@@ -92,7 +93,7 @@ TEST_F(Upload, TheCamAreaComesBackAsChartsOfItsPoints) {
     controller.program[at + 3] = static_cast<uint16_t>(y >> 16);
   }
   ASSERT_TRUE(RunJob(UploadJobNo));
-  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Complete"}));
+  EXPECT_EQ(windows.messages, (std::vector<std::string>{UploadComplete}));
   // The area of 149 words starts at 0xFF6B in page 3: 21 words, then 32s.
   const auto cam = controller.Requests(GenReadCAMDataCode_St);
   ASSERT_EQ(cam.size(), 5u);
@@ -147,7 +148,7 @@ TEST_F(Upload, AKnownModelCodeSwitchesTheProjectAnyOtherKeepsIt) {
   ASSERT_TRUE(RunJob(UploadJobNo));
   EXPECT_EQ(main.model, "VK7B");
   EXPECT_EQ(main.calls.front(), "CloseILEditor");
-  EXPECT_EQ(windows.messages.back(), "Transfer Complete");
+  EXPECT_EQ(windows.messages.back(), UploadComplete);
 }
 
 // The model switch of the model check stays only with what the upload
@@ -319,7 +320,7 @@ TEST_F(Upload, AWrongPasswordFailsAndLocksAgain) {
   windows.messages.clear();
   windows.passwords = {"abcd"};
   ASSERT_TRUE(RunJob(UploadJobNo));
-  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Complete"}));
+  EXPECT_EQ(windows.messages, (std::vector<std::string>{UploadComplete}));
   EXPECT_EQ(main.decoded, Hex(0x100, 9) + "FFFF" + std::string(4 * 7, 'F'));
 }
 

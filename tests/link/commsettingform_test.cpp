@@ -4,14 +4,18 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <memory>
 #include <vector>
 
+#include "../comm/peerprocess.h"
 #include "apppaths.h"
 #include "comminfo.h"
 #include "commsettingform.h"
@@ -215,6 +219,42 @@ TEST_F(CommSettingDialog, ShowsOffscreenWithItsTexts) {
   EXPECT_EQ(form->cxButton_OK->text(), "OK");
   form->cxButton_cancelClick();
   EXPECT_FALSE(form->isVisible());
+}
+
+// Every device the port numbers name is offered when it exists: a link made
+// by socat (or ser2net, or a udev rule) as much as an adapter's own device;
+// of the ttyS names, which the kernel makes whether or not a port is there,
+// only links. Chosen in the list as a user does, the port is the one the
+// settings keep.
+TEST_F(CommSettingDialog, OffersEveryExistingDeviceThePortNumbersName) {
+  QTemporaryDir devices;
+  SetComDeviceFolder(devices.path());
+  QTcpServer peer;
+  ASSERT_TRUE(peer.listen(QHostAddress::LocalHost, 0));
+  SocatBridge line(devices.filePath("ttyUSB7"), peer.serverPort());
+  ASSERT_TRUE(line.Ok()) << line.Errors();
+  ASSERT_TRUE(QFile::link(QFileInfo(devices.filePath("ttyUSB7")).symLinkTarget(), devices.filePath("ttyS5")));
+  for (const char* plain : {"ttyS6", "ttyACM2"}) {
+    QFile file(devices.filePath(plain));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  const struct {
+    const char* label;
+    bool offered;
+  } cases[] = {{"COM108 (ttyUSB7)", true}, {"COM6 (ttyS5)", true}, {"COM7 (ttyS6)", false}, {"COM203 (ttyACM2)", true}};
+  TCommForm* form = Open("VK7A");
+  for (const auto& c : cases) EXPECT_EQ(Items(form->ComPortCB).contains(c.label), c.offered) << c.label;
+
+  QTimer::singleShot(0, form, [form] {
+    form->ComPortCB->setFocus();
+    QTest::keyClicks(form->ComPortCB, "COM108");
+    EXPECT_EQ(form->ComPortCB->currentText(), "COM108 (ttyUSB7)");
+    QTest::mouseClick(form->cxButton_OK, Qt::LeftButton);
+  });
+  form->exec();
+  EXPECT_EQ(info.ComPort, 108);
+  EXPECT_EQ(ComPortDevice(108), devices.filePath("ttyUSB7"));
+  SetComDeviceFolder({});
 }
 
 TEST(CommSettingProbe, RunningSimulatorIsSeenOnItsPort) {

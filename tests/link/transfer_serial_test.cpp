@@ -360,8 +360,8 @@ TEST_F(SerialTransport, DetectionThatCannotOpenThePortEndsTheJobs) {
   line->openable = false;
   timer->Fire();
   ASSERT_EQ(jobs.messages.size(), 2u);
-  EXPECT_EQ(jobs.messages[0], "Com port has been occupied or does not exist!!");
-  EXPECT_EQ(jobs.messages[1], "Can not open COM port");
+  EXPECT_EQ(jobs.messages[0], "Communication port COM3 (ttyS2) is in use or does not exist");
+  EXPECT_EQ(jobs.messages[1], "Cannot open communication port COM3 (ttyS2)");
   EXPECT_EQ(jobs.detectCancels, 1);
   EXPECT_GE(jobs.flagClears, 1);
   EXPECT_FALSE(timer->active);
@@ -375,7 +375,7 @@ TEST_F(SerialTransport, SendOnAPortThatCannotOpenEndsThroughTheTimeOut) {
   EXPECT_TRUE(timer->active);
   timer->Fire();
   ASSERT_FALSE(jobs.messages.empty());
-  EXPECT_EQ(jobs.messages.back(), "Can not open COM port");
+  EXPECT_EQ(jobs.messages.back(), "Cannot open communication port COM3 (ttyS2)");
   EXPECT_GE(jobs.flagClears, 1);
 }
 

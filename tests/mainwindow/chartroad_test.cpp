@@ -40,14 +40,15 @@ protected:
     w.Comm().TimeOutSec = 5;
   }
   // A transfer command with OK clicked on its options dialog; true once the
-  // job ended with "Transfer Complete".
+  // job ended with "Transfer Complete" (an upload's with what QZ does not hold).
   bool Transfer(TEBarMDIDemoMainForm& w, const char* item) {
     jobMessages.clear();
     WhenModal<TForm_Transfer> ok([](TForm_Transfer& d) { QTest::mouseClick(d.cxButton_Ok, Qt::LeftButton); });
     Act(w, item)->trigger();
     EXPECT_TRUE(ok.ran) << item;
     return QTest::qWaitFor([&w] { return !w.Thread().AnyJobFlag(); }, 30000) &&
-           jobMessages == std::vector<std::string>{"Transfer Complete"};
+           jobMessages == std::vector<std::string>{
+                              std::string(item) == "dxBarLargeButton_Upload" ? UploadComplete : "Transfer Complete"};
   }
   int32_t ReadDWord(const char* device) { return squareroad::ReadDWord(sim.Port(), device); }
 

@@ -436,7 +436,7 @@ TEST_F(CommRoad, DownloadRunInformationUploadAndMonitoring) {
   // Upload into a new project: the same program comes back.
   w.Children().ILEditorForm()->SetContentModified(false);
   Act(w, "dxBarLargeButton_Upload")->trigger();
-  EXPECT_EQ(jobMessages, (std::vector<std::string>{"Transfer Complete"}));
+  EXPECT_EQ(jobMessages, (std::vector<std::string>{UploadComplete}));
   w.Children().FindILEditor();
   ASSERT_NE(w.Children().ILEditorForm(), nullptr);
   std::string back;

@@ -2,7 +2,9 @@
 // password cancelled or refused at "Enter Password" is said once and moves
 // nothing; Run O100 on a controller without a program says so; a download
 // cut by its serial line says what the controller may now hold, and the
-// next command runs as on a link that never failed. Against the K7A
+// next command runs as on a link that never failed; an upload cut so says
+// that nothing was read; a port that cannot be opened is named; after an
+// upload the step count and the checksum are the uploaded project's. Against the K7A
 // simulator program (for the cut behind a socat serial line and a proxy
 // that stalls on cue); the dialogs and message boxes are answered through
 // their real exec().
@@ -10,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -29,6 +32,7 @@
 #include "passwordforms.h"
 #include "passwords.h"
 #include "serialports.h"
+#include "syneditorform.h"
 #include "transferform.h"
 
 namespace {
@@ -73,7 +77,9 @@ protected:
       if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         told.push_back(box->text().toStdString());
         Grab(box, QStringLiteral("%1 box %2").arg(command).arg(told.size()));
-        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        // A question (save the project first?) is answered No.
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        QTest::mouseClick(ok ? ok : box->button(QMessageBox::No), Qt::LeftButton);
       } else if (auto* transfer = qobject_cast<TForm_Transfer*>(modal)) {
         QTest::mouseClick(transfer->cxButton_Ok, Qt::LeftButton);
       } else if (answer) {
@@ -244,4 +250,107 @@ TEST_F(CommOutcomes, ADownloadCutByATimeOutSaysWhatQZMayHoldAndTheNextCommandRun
     // And the download goes through.
     EXPECT_EQ(Command(w, "dxBarLargeButton_Download"), std::vector<std::string>{"Transfer Complete"});
   }
+}
+
+// An upload cut by its serial line says that nothing was read, and the
+// open project stays as it was: its title, file, windows, IL text and step
+// count.
+TEST_F(CommOutcomes, AnUploadCutByTheLineSaysNothingWasReadAndKeepsTheProject) {
+  ASSERT_NE(sim.Port(), 0) << sim.Errors();
+  TEBarMDIDemoMainForm& w = Start();
+  ASSERT_EQ(Command(w, "dxBarLargeButton_Download"), std::vector<std::string>{"Transfer Complete"});
+  const auto look = [&w] {
+    std::vector<std::string> seen = {w.windowTitle().toStdString(), w.Settings().ProjectFileName,
+                                     w.Status().Text(10).toStdString()};
+    for (QWidget* child : w.Children().ChildWindows()) seen.push_back(child->windowTitle().toStdString());
+    if (TSynEditorForm* il = w.Children().ILEditorForm()) seen.push_back(il->GetILText());
+    return seen;
+  };
+  const std::vector<std::string> before = look();
+  ASSERT_TRUE(before[2].ends_with(" Steps")) << before[2];
+  const QString modelCheck = "03" + QStringLiteral("%1").arg(A("D1119").toInt(), 4, 16, QLatin1Char('0')).toUpper();
+  const struct {
+    const char* where;
+    int comPort;
+    QString request;  // the frame's function and address, from which on the line stalls
+  } cuts[] = {{"at the model check", SerialComPorts[0], modelCheck},
+              {"in the code blocks", SerialComPorts[1], "03C000"}};
+  for (const auto& c : cuts) {
+    SCOPED_TRACE(c.where);
+    FaultProxy proxy(sim.Port());
+    QTemporaryDir folder;
+    const QString device = folder.filePath(QStringLiteral("ttyQZ"));
+    SocatBridge line(device, proxy.Port());
+    ASSERT_TRUE(line.Ok()) << line.Errors();
+    SetComPortDevice(c.comPort, device);
+    w.Comm().ComPort = c.comPort;
+    w.Comm().TimeOutSec = 1;
+    proxy.HoldFrom([&c](const QByteArray& frame) { return frame.mid(2, 6) == c.request.toLatin1(); });
+    EXPECT_EQ(
+        Command(w, "dxBarLargeButton_Upload"),
+        std::vector<std::string>{"Time out!!\n\nTransfer stopped: nothing was read from QZ, the open project is kept"});
+    proxy.Release();
+    EXPECT_EQ(look(), before);
+  }
+}
+
+// A serial port that cannot be opened is named, whichever command meets it.
+TEST_F(CommOutcomes, APortThatCannotBeOpenedIsNamed) {
+  ASSERT_NE(sim.Port(), 0) << sim.Errors();
+  TEBarMDIDemoMainForm& w = Start();
+  QTemporaryDir folder;
+  SetComPortDevice(SerialComPorts[0], folder.filePath(QStringLiteral("ttyGone")));
+  w.Comm().ComPort = SerialComPorts[0];
+  for (const char* command : {"dxBarLargeButton_Download", "dxBarLargeButton_Upload", "dxBarLargeButton_STMonitoring",
+                              "dxBarLargeButton_QZinfo"}) {
+    SCOPED_TRACE(command);
+    EXPECT_EQ(Command(w, command, [](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); }),
+              std::vector<std::string>{"Communication port COM391 (ttyGone) is in use or does not exist"});
+  }
+}
+
+// After an upload the window tells of the uploaded project: the step count
+// is QZ's program's, not that of the project open before; QZ Information
+// says the project is not compiled until it is, and then shows the same sum
+// as QZ; the closing message says what QZ does not hold. File > New leaves
+// no count behind either.
+TEST_F(CommOutcomes, AfterAnUploadTheStepCountAndTheCheckSumAreTheUploadedProjects) {
+  ASSERT_NE(sim.Port(), 0) << sim.Errors();
+  TEBarMDIDemoMainForm& w = Start();
+  ASSERT_EQ(Command(w, "dxBarLargeButton_Download"), std::vector<std::string>{"Transfer Complete"});
+  const QString downloaded = w.Status().Text(10);
+  // Another project, compiled: its count differs.
+  CopyExamples();
+  ASSERT_TRUE(w.ProjectCommands().OpenProjectFile(dir.file("QZExamples/K7A IL Motion.pqz")));
+  Command(w, "dxBarButton_Compile");
+  ASSERT_FALSE(w.Status().Text(10).isEmpty());
+  ASSERT_NE(w.Status().Text(10), downloaded);
+
+  EXPECT_EQ(Command(w, "dxBarLargeButton_Upload"), std::vector<std::string>{UploadComplete});
+  EXPECT_EQ(w.Status().Text(10), downloaded);
+
+  // QZ Information: the project's sum beside QZ's (the first of its two).
+  const auto sums = [&] {
+    QString project, qz;
+    Command(w, "dxBarLargeButton_QZinfo", [&](QWidget* modal) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Thread().AnyJobFlag(); }, 30000));
+      Grab(modal, "QZ Information");
+      project = modal->findChild<QLabel*>("CheckSum")->text();
+      qz = modal->findChild<QLabel*>("QZCheckSum")->text();
+      QTest::mouseClick(modal->findChild<QPushButton*>("cxButton1"), Qt::LeftButton);
+    });
+    return std::make_pair(project.toStdString(), qz.section('(', 0, 0).toStdString());
+  };
+  const auto [uncompiled, qz] = sums();
+  EXPECT_EQ(uncompiled, "Not compiled");
+  ASSERT_FALSE(qz.empty());
+  Command(w, "dxBarButton_Compile");
+  EXPECT_EQ(sums(), std::make_pair(qz, qz));
+  EXPECT_EQ(w.Status().Text(10), downloaded);
+
+  Command(w, "dxBarButtonNew", [](QWidget* modal) {
+    if (auto* settings = qobject_cast<TForm_PrjSetting*>(modal))
+      QTest::mouseClick(settings->cxButton_OK, Qt::LeftButton);
+  });
+  EXPECT_EQ(w.Status().Text(10), "");
 }

@@ -148,3 +148,49 @@ TEST_F(LadderFindMessages, BoxesOpenAboveTheFindDialogAndTakeTheKeyboardUnderAWi
   if (!wmx::RunsUnderAWindowManager()) return;
   NotFoundAndReplaceAll();
 }
+
+// Replace and Replace All on a position that Find has just shown in a motion
+// statement: the message says that the position names no device and is not
+// replaced, never "Not found", whether the replacement was typed before the
+// Find or after it.
+TEST_F(LadderFindMessages, APositionFindShowedIsSaidToNameNoDevice) {
+  Open(1);
+  TEBarMDIDemoMainForm& w = *form;
+  w.Project().ConvertILToLadder("O100\r\nLD X0\r\nOUT Y0\r\nM102\r\nOX0\r\nLD M0\r\nG00 X100\r\nM2\r\n", false);
+  TLDFormInfo* motion = nullptr;
+  for (const auto& program : w.Project().LadderPrograms)
+    if (program->title == "OX0") motion = program.get();
+  ASSERT_NE(motion, nullptr);
+  motion->AttachToForm(*ladder);
+  const auto text = [this] {
+    std::string t;
+    ladder->ladder->ToILText(t, true);
+    return t;
+  };
+  const std::string before = text();
+  ASSERT_NE(before.find("G00 X100"), std::string::npos) << before;
+  TfrmFind& find = *frmFind;
+  const struct {
+    const char* name;
+    bool all;
+    bool typedFirst;  // the replacement typed before Find Next
+  } cases[] = {{"Replace, typed first", false, true},
+               {"Replace, typed after the Find", false, false},
+               {"Replace All, typed first", true, true},
+               {"Replace All, typed after the Find", true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Enter(find.cmb_Replace, c.typedFirst ? "X200" : "X300");
+    Enter(find.cmb_FindText, "X100");
+    Click(find.btn_FindNext);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(ladder->DevNameEdit->selectedText(), "X100");
+    if (!c.typedFirst) Enter(find.cmb_Replace, "X200");
+    Click(c.all ? find.btn_ReplaceAll : find.btn_Replace);
+    std::vector<std::string> texts;
+    for (const TBoxSeen& s : seen) texts.push_back(s.text);
+    EXPECT_EQ(texts, std::vector<std::string>{"X100 in \"G00 X100\" names no device: it is not replaced"});
+    EXPECT_EQ(text(), before);
+    seen.clear();
+  }
+}

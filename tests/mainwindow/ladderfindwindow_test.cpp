@@ -3,6 +3,7 @@
 // keyboard in "Find What", Find Next until nothing more is found and on. The
 // keyboard cases run offscreen and again on a bare X server, where no window
 // manager hands the focus to a window the program shows.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -163,4 +164,63 @@ TEST_F(LadderFindWindow, FindNextAfterNotFoundStartsANewPass) {
   findNext();
   EXPECT_EQ(boxes.texts.size(), 2u);
   EXPECT_FALSE(ladder.IsModified());
+}
+
+// Find Next brings the hit into view whole and out from under the find
+// dialog, for each scope of the search: the operands, the device comments,
+// and another program of the project. The ladder is long, the hit in its
+// last network, and the dialog stands where the hit comes into view.
+TEST_F(LadderFindWindow, TheHitIsInViewAndNotUnderTheDialog) {
+  TForm_Ladder& ladder = Open();
+  TEBarMDIDemoMainForm& w = *form;
+  mwtest::BoxCloser boxes;
+  std::string networks;
+  for (int i = 0; i < 40; ++i) networks += "LD X0\r\nOUT Y0\r\n";
+  const std::string last = "LD X7\r\nOUT M77\r\n";
+  w.Project().ConvertILToLadder(
+      "O100\r\n" + networks + last + "M102\r\nP1\r\n" + networks + "LD X6\r\nOUT Y6\r\nSRET\r\n", false);
+  w.Project().AddDevComment("M77", "Far lamp");
+  const struct {
+    const char* scope;
+    const char* find;
+    bool deviceComment, allPrograms;
+    const char* program;  // where the hit is
+    const char* shown;    // what the editor shows
+  } cases[] = {{"operands", "X7", false, false, "O100", "X7"},
+               {"device comments", "Far lamp", true, false, "O100", "Far lamp"},
+               {"all programs", "X6", false, true, "P1", "X6"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scope);
+    w.Project().LadderPrograms[0]->AttachToForm(ladder);
+    ladder.SetVertScrollPos(0);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ladder.setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&ladder] { return ladder.hasFocus(); }, 30000));
+    Type(Qt::Key_F, Qt::ControlModifier);
+    TfrmFind* find = OpenedDialog();
+    ASSERT_NE(find, nullptr);
+    if (!find->IsExpanded()) QTest::mouseClick(find->btn_Detail, Qt::LeftButton);
+    QTest::mouseClick(find->rb_EntireScope, Qt::LeftButton);
+    for (QCheckBox* option : {find->ckbox_DevComment, find->ckbox_PC}) {
+      const bool on = option == find->ckbox_DevComment ? c.deviceComment : c.allPrograms;
+      if (option->isChecked() != on) QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, option->height() / 2));
+    }
+    QTest::keyClicks(find->cmb_FindText->lineEdit(), c.find);
+    // The dialog over the bottom of the ladder, where a hit below comes in.
+    const QRect view(ladder.viewport()->mapToGlobal(QPoint(0, 0)), ladder.viewport()->size());
+    find->move(view.left(), view.bottom() - find->frameGeometry().height() / 2);
+    QTest::mouseClick(find->btn_FindNext, Qt::LeftButton);
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    ASSERT_TRUE(ladder.DevNameEdit->isVisible());
+    EXPECT_EQ(ladder.DevNameEdit->text().toStdString(), c.shown);
+    EXPECT_EQ(ladder.formInfo->title, c.program);
+    const QRect hit(ladder.DevNameEdit->mapToGlobal(QPoint(0, 0)), ladder.DevNameEdit->size());
+    EXPECT_TRUE(view.contains(hit)) << "the hit is out of view";
+    EXPECT_FALSE(find->frameGeometry().intersects(hit)) << "the dialog covers the hit";
+    if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
+      w.grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + QStringLiteral("/find %1.png").arg(c.scope));
+    find->close();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !frmFind; }, 30000));
+  }
 }

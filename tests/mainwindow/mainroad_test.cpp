@@ -221,7 +221,7 @@ TEST_F(MainRoad, NewProjectCompileSaveReopenDownloadRunMonitorUpload) {
   // Upload into a new project: the same program comes back.
   jobMessages.clear();
   Act(w, "dxBarLargeButton_Upload")->trigger();
-  EXPECT_EQ(jobMessages, std::vector<std::string>{"Transfer Complete"});
+  EXPECT_EQ(jobMessages, std::vector<std::string>{UploadComplete});
   ASSERT_TRUE(Idle(w));
   w.Children().FindILEditor();
   ASSERT_NE(w.Children().ILEditorForm(), nullptr);

@@ -257,6 +257,9 @@ TEST_F(ProjectCommands, FilesThatCannotBeOpenedOnEveryRoute) {
                 {"command line", Route::CommandLine}};
   for (const auto& f : files) {
     for (const auto& r : routes) {
+      // A recent file that has gone closes nothing: its question is the
+      // recent list's own test (ProjectRoad).
+      if (std::string(f.what) == "missing" && r.route == Route::RecentFile) continue;
       SCOPED_TRACE(std::string(f.what) + " by " + r.what);
       ASSERT_TRUE(w.ProjectCommands().OpenProjectRoute(good, Route::RecentFile));
       ASSERT_TRUE(w.ProjectCommands().HasProjectTree());

@@ -22,6 +22,7 @@
 #include <functional>
 
 #include "../comm/peerprocess.h"
+#include "../comm/roadutil.h"
 #include "comminfo.h"
 #include "dialoganswers.h"
 #include "ladderform.h"
@@ -32,6 +33,7 @@
 #include "projecttree.h"
 #include "syneditorform.h"
 #include "transferform.h"
+#include "usertyping.h"
 
 namespace {
 
@@ -535,7 +537,7 @@ TEST_F(ProjectRoad, AnUploadLeavesNoStaleLadderAndAsksForAName) {
   ASSERT_TRUE(QTest::qWaitFor([&w] { return !w.Thread().AnyJobFlag(); }, 30000));
   QCoreApplication::processEvents();
   ASSERT_TRUE(answers.Done());
-  ASSERT_EQ(answers.boxes.back(), "Transfer Complete");
+  ASSERT_EQ(answers.boxes.back(), UploadComplete);
   EXPECT_EQ(w.windowTitle(), "Untitled0 - Norvik Arvane");
   EXPECT_EQ(w.Children().ActiveChildKind(), KindILEditor);
   ExpectNoStaleLadder(w);
@@ -650,4 +652,79 @@ TEST_F(ProjectRoad, ALadderCompiledFromItsWindowKeepsItsCommentsAndTheILChanges)
   EXPECT_EQ(ladderText(), content);
   EXPECT_FALSE(w.CompileCommands().CompileFailed);
   EXPECT_EQ(answers.boxes, std::vector<std::string>{"Compiling is completed!!"});
+}
+
+// A recent file that has gone since the list named it: the open project
+// stays open, the question names the file and offers to drop it from the
+// list; No keeps the entry, Yes drops it.
+TEST_F(ProjectRoad, ARecentFileThatHasGoneLeavesTheProjectOpenAndMayBeDropped) {
+  TEBarMDIDemoMainForm& w = Start();
+  // Two projects opened, so both are in the list; the first then goes.
+  const std::string example = dir.read("QZExamples/K7A Ladder Start Stop.pqz");
+  const std::string gone = dir.write("Folder/Gone.pqz", example), kept = dir.write("Folder/Kept.pqz", example);
+  ASSERT_TRUE(w.ProjectCommands().OpenProjectFile(gone));
+  ASSERT_TRUE(w.ProjectCommands().OpenProjectFile(kept));
+  std::filesystem::remove(gone);
+  const std::vector<std::string> listed = w.Settings().RecentFiles;
+  ASSERT_EQ(listed.size(), 2u);
+  ASSERT_EQ(listed[1], gone);
+  const QString title = w.windowTitle();
+  ASSERT_EQ(title, "Kept - Norvik Arvane");
+
+  const std::string question = "The file " + gone + " does not exist. Remove it from the list of recently used files?";
+  for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+    SCOPED_TRACE(answer == QMessageBox::Yes ? "Yes" : "No");
+    answers.boxes.clear();
+    answers.Box(answer);
+    QMenu* menu = w.ProjectCommands().dxBarMRUFiles;
+    QAction* entry = nullptr;
+    for (QAction* a : menu->actions())
+      if (a->data().toString().toStdString() == gone) entry = a;
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(answers.Done());
+    EXPECT_EQ(answers.boxes, std::vector<std::string>{question});
+    EXPECT_EQ(w.windowTitle(), title);
+    EXPECT_TRUE(w.ProjectCommands().HasProjectTree());
+    EXPECT_EQ(w.Settings().RecentFiles, answer == QMessageBox::Yes ? std::vector<std::string>{kept} : listed);
+    EXPECT_EQ(menu->actions().size(), qsizetype(w.Settings().RecentFiles.size()));
+  }
+}
+
+// An example is saved as the user's own project: its first Save asks where
+// (the save dialog), and writes nothing before the user has chosen; the
+// example stays as it was.
+TEST_F(ProjectRoad, AnOpenedExampleAsksWhereItsFirstSaveGoes) {
+  TEBarMDIDemoMainForm& w = Start();
+  const std::string example = dir.file("QZExamples/K7A IL Motion.pqz");
+  const std::string exampleBytes = dir.read("QZExamples/K7A IL Motion.pqz");
+  answers.File(example);
+  Run(w, "dxBarLargeButton_OpenExamples");
+  ASSERT_EQ(w.windowTitle(), "K7A IL Motion - Norvik Arvane");
+  Run(w, "dxBarLargeButton_ViewIL");
+  TSynEditorForm* il = w.Children().ILEditorForm();
+  ASSERT_NE(il, nullptr);
+  il->Editor->setFocus();
+  QTest::keyClick(il->Editor, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(il->Editor, Qt::Key_Return);
+  usertyping::Type(il->Editor, "/* mine */");
+  ASSERT_TRUE(w.ProjectCommands().IsProjectModified());
+
+  // Save: the save dialog comes; the file goes where the user chose.
+  const std::string mine = dir.file("Project/My Square.pqz");
+  answers.File(mine);
+  Run(w, "dxBarButtonSave");
+  EXPECT_TRUE(answers.Done()) << "no save dialog";
+  answers.Forget();
+  EXPECT_TRUE(std::filesystem::exists(mine));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "Project" / "K7A IL Motion.pqz"));
+  EXPECT_EQ(w.windowTitle(), "My Square - Norvik Arvane");
+  EXPECT_EQ(dir.read("QZExamples/K7A IL Motion.pqz"), exampleBytes);
+
+  // Saved once, it is the user's project: the next Save writes without asking.
+  usertyping::Type(il->Editor, " ");
+  Run(w, "dxBarButtonSave");
+  EXPECT_FALSE(w.ProjectCommands().IsProjectModified());
+  EXPECT_TRUE(answers.boxes.empty());
 }

@@ -102,7 +102,7 @@ TEST_P(UploadLadder, TheLadderShowsTheUploadedProgramsAndAgreesWithTheIL) {
   NewProject(w, c.model);
   ASSERT_EQ(w.Project().Model, c.modelTag);
   Transfer(w, "dxBarLargeButton_Upload", true, false);
-  EXPECT_EQ(jobMessages, std::vector<std::string>{"Transfer Complete"});
+  EXPECT_EQ(jobMessages, std::vector<std::string>{UploadComplete});
   EXPECT_EQ(w.Project().Model, c.modelTag);
 
   // The IL window: the decoded program.

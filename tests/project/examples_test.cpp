@@ -28,8 +28,9 @@ const TExample Examples[] = {
      KindLadderEditor},
     {"K7A IL Motion.pqz", "VK7A", "A square on the XY table",
      "The main program starts motion program OX0 when X0 closes.\r\nOX0 moves around a 100 x 100 square.", "",
-     "O100\r\nLD M1002\r\nMOV K0 D0\r\nLD X0\r\nOUT Y0\r\nM102\r\n\r\nOX0\r\nG90\r\nG00 X0 Y0\r\n"
-     "G01 X100 Y0 F500\r\nG01 X100 Y100 F500\r\nG01 X0 Y100 F500\r\nG01 X0 Y0 F500\r\nM2\r\n",
+     "O100\r\nLD M1002\r\nMOV K0 D0\r\nLD X0\r\nOUT Y0\r\nLDP X0\r\nSET M1074\r\nM102\r\n\r\nOX0\r\nG90\r\n"
+     "G00 X0. Y0.\r\nG01 X100. Y0. F3000.\r\nG01 X100. Y100. F3000.\r\nG01 X0. Y100. F3000.\r\n"
+     "G01 X0. Y0. F3000.\r\nM2\r\n",
      KindILEditor},
     {"K7B Program.pqz", "VK7B", "A K7B main program with a subroutine",
      "O100 calls nothing yet; P1 lights Y1 while X1 is closed.",

@@ -6,8 +6,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -122,6 +125,56 @@ TEST(SimulatorProgramPaths, CompiledAxisProgramMovesOnItsLinesAndCircles) {
   const auto ended = Clock::now() + std::chrono::seconds(10);
   while (Clock::now() < ended && !Relay(link, 1796)) usleep(2000);
   EXPECT_TRUE(Relay(link, 1796));
+}
+
+// The example "K7A IL Motion" does what its comment says: X0 starts OX0,
+// which goes around a 100 x 100 square and ends where it started.
+TEST(SimulatorProgramPaths, TheMotionExampleGoesAroundItsSquare) {
+  const std::string path = QZ_BIN_DIR "/Simulator/QZsimulator_K7A";
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) GTEST_SKIP() << "no simulator program at " << path;
+  // The IL program of the example's file, as the compile hands it over.
+  std::ifstream in(QZ_SOURCE_DIR "/data/QZExamples/K7A IL Motion.pqz", std::ios::binary);
+  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t from = file.find("<IL_FORM>\r\n"), to = file.find("</IL_FORM>");
+  ASSERT_TRUE(from != std::string::npos && to != std::string::npos);
+  std::string il;
+  for (size_t at = from + 11; at < to;) {
+    const size_t end = file.find("\r\n", at);
+    if (end > at) il += file.substr(at, end - at) + ";\n";
+    at = end + 2;
+  }
+  TArvaneEncode enc;
+  ASSERT_FALSE(enc.Encode(il)) << il;
+  SimulatorProgram sim(path);
+  ASSERT_NE(sim.Port(), 0) << "the simulator did not report its port";
+  AsciiLink link(sim.Port());
+  ASSERT_TRUE(link.Open());
+  ASSERT_TRUE(DownloadCompiled(link, enc));
+  ASSERT_TRUE(link.WriteCoil(MAddress(1072), true));
+  // X0 closes (the inputs take writes while M1304 is on).
+  ASSERT_TRUE(link.WriteCoil(MAddress(1304), true));
+  ASSERT_TRUE(link.WriteCoil(0x0400, true));
+
+  Sample s{};
+  int32_t highestX = 0, highestY = 0;
+  bool ended = false;
+  const auto end = Clock::now() + std::chrono::seconds(60);
+  while (Clock::now() < end && !ended) {
+    ASSERT_TRUE(ReadAxes(link, s));
+    ASSERT_EQ(s.xError, 0);
+    ASSERT_EQ(s.yError, 0);
+    EXPECT_TRUE(s.x >= 0 && s.x <= 100000 && s.y >= 0 && s.y <= 100000) << s.x << ", " << s.y;
+    highestX = std::max(highestX, s.x);
+    highestY = std::max(highestY, s.y);
+    ended = highestX > 0 && Relay(link, 1796);
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(highestX, 100000);  // 100.000 in thousandths
+  EXPECT_EQ(highestY, 100000);
+  ASSERT_TRUE(ReadAxes(link, s));
+  EXPECT_EQ(s.x, 0);
+  EXPECT_EQ(s.y, 0);
 }
 
 }  // namespace
