@@ -14,14 +14,13 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "../editors/modalanswers.h"
 #include "cmdinputform.h"
 #include "devcomform.h"
 #include "findform.h"
 #include "ladderform.h"
-#include "monitorforms.h"
-#include "monitortableform.h"
 #include "pluggedwindows.h"
 #include "usertyping.h"
 
@@ -130,16 +129,6 @@ public:
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return done && !Form_CmdInput()->isVisible(); }, 60000)) << typed.toStdString();
   }
-  // The monitor table made by its command and named.
-  TForm1* NewTable(W& w) {
-    WhenModal<TForm_NewMonTable>(timers, [](TForm_NewMonTable* d) {
-      d->cxTextEdit_MonTableName->setText("Inputs");
-      QTest::mouseClick(d->cxButton_OK, Qt::LeftButton);
-    });
-    Act(w, "dxBarLargeButton_addMon")->trigger();
-    Settle();
-    return qobject_cast<TForm1*>(w.Children().ActiveChild());
-  }
   // A cell of a grid clicked, then keys pressed in it.
   static void InCell(QAbstractItemView* view, int row, int column, std::initializer_list<Qt::Key> keys) {
     const QModelIndex index = view->model()->index(row, column);
@@ -156,7 +145,7 @@ public:
   // The devices typed into the first rows of a new monitor table, each
   // ended by Enter, which goes on to the next row.
   TForm1* TableOf(W& w, std::initializer_list<const char*> devices) {
-    TForm1* table = NewTable(w);
+    TForm1* table = NewMonitorTable(w, "Inputs");
     EXPECT_NE(table, nullptr);
     if (!table) return nullptr;
     InCell(table->cxTreeList1, 0, DeviceColumn, {});
@@ -170,6 +159,20 @@ public:
       ++row;
     }
     return table;
+  }
+
+  // "LD to IL" from the ladder window; its message boxes, and those of the
+  // commands after it while the answers live, answered OK.
+  std::unique_ptr<TModalAnswers> LadderToIL(W& w) {
+    Ladder(w);
+    auto answers = std::make_unique<TModalAnswers>([](QWidget* modal, int) {
+      if (auto* box = qobject_cast<QMessageBox*>(modal))
+        QTest::mouseClick(box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok) : box->buttons().value(0),
+                          Qt::LeftButton);
+    });
+    Act(w, "dxBarButton_LD2IL")->trigger();
+    EXPECT_TRUE(Idle(w));
+    return answers;
   }
 
   std::string path;
@@ -378,28 +381,14 @@ const WriterCase Writers[] = {
      }},
     {"IL to LD",
      [](CommentWriters& t, W& w) {
-       CommentWriters::Ladder(w);
-       TModalAnswers answers([](QWidget* modal, int) {
-         if (auto* box = qobject_cast<QMessageBox*>(modal))
-           QTest::mouseClick(box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok) : box->buttons().value(0),
-                             Qt::LeftButton);
-       });
-       Act(w, "dxBarButton_LD2IL")->trigger();
-       ASSERT_TRUE(t.Idle(w));
+       const auto answers = t.LadderToIL(w);
        Act(w, "dxBarButton_IL2LD")->trigger();
        ASSERT_TRUE(t.Idle(w));
        EXPECT_FALSE(w.CompileCommands().CompileFailed);
      }},
     {"the rebuild of a ladder program from its IL text",
      [](CommentWriters& t, W& w) {
-       CommentWriters::Ladder(w);
-       TModalAnswers answers([](QWidget* modal, int) {
-         if (auto* box = qobject_cast<QMessageBox*>(modal))
-           QTest::mouseClick(box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok) : box->buttons().value(0),
-                             Qt::LeftButton);
-       });
-       Act(w, "dxBarButton_LD2IL")->trigger();
-       ASSERT_TRUE(t.Idle(w));
+       const auto answers = t.LadderToIL(w);
        TSynEditorForm* il = w.Children().ILEditorForm();
        ASSERT_NE(il, nullptr);
        std::string text = il->GetILText();
