@@ -29,6 +29,15 @@ constexpr const char* InputErrorMessage = "Input Error!!";
 
 bool Contains(const std::string& word, const char* part) { return word.find(part) != std::string::npos; }
 
+// The device of a contact or coil the line stands for; empty for any other
+// element.
+std::string DeviceOfLine(const std::string& line) {
+  TInstructionElement made;
+  if (!BuildInstructionElement(line, true, false, made) || !made.hasDevice) return {};
+  const std::string device = TrimBlanks(made.device);
+  return device == "???" ? std::string() : device;
+}
+
 }  // namespace
 
 // Keys meant for the windows the dialog blocks go into the dialog. Qt asks a
@@ -175,6 +184,7 @@ TForm_CmdInput::TForm_CmdInput(QWidget* parent) : QDialog(parent) {
     cxLabel_Cmt->setEnabled(on);
     cxTextEdit_Cmt->setEnabled(on);
   });
+  connect(cxTextEdit_Cmd, &QLineEdit::textChanged, this, &TForm_CmdInput::FollowInstruction);
   connect(SpeedButton1, &QToolButton::clicked, this, &TForm_CmdInput::SpeedButton1Click);
   connect(cxButton_Ok, &QPushButton::clicked, this, &TForm_CmdInput::cxButton_OkClick);
   connect(cxButton_Cancel, &QPushButton::clicked, this, &TForm_CmdInput::cxButton_CancelClick);
@@ -216,6 +226,27 @@ void TForm_CmdInput::setVisible(bool visible) {
     cxTextEdit_Cmd->setCursorPosition(std::min(1, int(cxTextEdit_Cmd->text().size())));
   }
   KeepSelection = 0;
+}
+
+void TForm_CmdInput::SetOpeningComment(const std::string& command, const std::string& comment) {
+  openingComment_ = comment;
+  openedOnDevice_ = !DeviceOfLine(command).empty();
+  cxTextEdit_Cmt->setText(QString::fromStdString(comment));
+}
+
+std::string TForm_CmdInput::ShownComment(const std::string& line) const {
+  const std::string device = DeviceOfLine(line);
+  if (device.empty()) return openedOnDevice_ ? std::string() : openingComment_;
+  std::string comment;
+  if (const TDeviceCommentStore* store = GetDeviceCommentStore()) store->GetDeviceComment(device, comment);
+  return comment;
+}
+
+void TForm_CmdInput::FollowInstruction() {
+  // What the user typed into the field stays.
+  if (cxTextEdit_Cmt->isModified()) return;
+  const QString shown = QString::fromStdString(ShownComment(cxTextEdit_Cmd->text().toStdString()));
+  if (cxTextEdit_Cmt->text() != shown) cxTextEdit_Cmt->setText(shown);
 }
 
 bool TForm_CmdInput::HasInstruction() const { return !TrimBlanks(cxTextEdit_Cmd->text().toStdString()).empty(); }
@@ -260,15 +291,7 @@ void TForm_CmdInput::cxButton_OkClick() {
     element.comment = comment;
   } else if (made.hasDevice && cxCheckBox_ApplyCmt->isChecked()) {
     // The device's comment in the project, one step of the undo history.
-    TLadder& ladder = *ladderForm->ladder;
-    const std::string device = TrimBlanks(made.device);
-    std::string old;
-    ladder.GetDeviceComment(device, old);
-    if (old != comment && !device.empty() && device != "???") {
-      ladder.unReDo.RecordComment(device, old, true);
-      ladder.MergeDeviceComment(device, comment);
-      ladder.unReDo.RecordComment(device, comment, false);
-    }
+    ladderForm->ChangeDeviceComment(TrimBlanks(made.device), comment, TForm_Ladder::TCommentSource::Given);
   }
   ladderForm->PlaceInstruction(made, EditCurrent != 0);
   accept();
@@ -285,8 +308,8 @@ void ShowCmdInputDialog(TForm_Ladder& ladder, const TCmdInputRequest& request) {
   dialog->Ladder = &ladder;
   dialog->EditCurrent = request.editCurrent ? 1 : 0;
   dialog->cxCheckBox_Direction->setEnabled(request.insertAfterEnabled);
+  dialog->SetOpeningComment(request.command, request.comment);
   dialog->cxTextEdit_Cmd->setText(QString::fromStdString(request.command));
-  dialog->cxTextEdit_Cmt->setText(QString::fromStdString(request.comment));
   dialog->KeepSelection = request.keepSelection ? 1 : 0;
   dialog->OpeningKeyTime = request.keyTime;
   dialog->OpeningKeyScanCode = request.keyScanCode;

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <cstdint>
+#include <string>
 
 class QCheckBox;
 class QComboBox;
@@ -65,12 +66,26 @@ public:
   // Shown: the caret after the first character unless KeepSelection.
   void setVisible(bool visible) override;
 
+  // The comment the dialog opens with, for the instruction it opens with.
+  // Until the user types into the Comment field, the field follows the
+  // instruction: a contact's or coil's device shows its present comment;
+  // another element the comment it was opened with (none when it was opened
+  // on a contact or coil). OK with the tick on changes the device's comment
+  // only by a text that is not empty and not what the device shows.
+  void SetOpeningComment(const std::string& command, const std::string& comment);
+
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   class TTypeAhead;
   TTypeAhead* typeAhead_ = nullptr;
+  std::string openingComment_;
+  bool openedOnDevice_ = false;
+  // The comment the field shows for an instruction line while the user has
+  // typed none.
+  std::string ShownComment(const std::string& line) const;
+  void FollowInstruction();
 };
 
 // The one new-instruction dialog, made on first use.

@@ -24,6 +24,10 @@ void ParseDeviceName(const std::string& text, std::vector<std::string>& words) {
 }
 
 std::string BoxWordsRefusal(const std::vector<std::string>& words, bool inputBox) {
+  // A word a comparison box has no cell for would be joined onto another.
+  if (inputBox && words.size() > InputBoxWords)
+    return TranslateArgs("\"%1\" cannot stand in a comparison box: it holds a comparison and two operands",
+                         {JoinTexts(words, " ")});
   if (BoxWordsReadBack(words, inputBox)) return {};
   return TranslateArgs(
       "\"%1\" cannot stand in an instruction box: the project file would read it back as something else",

@@ -11,8 +11,9 @@
 void ParseDeviceName(const std::string& text, std::vector<std::string>& words);
 
 // The message that refuses an instruction box of these words (upper case,
-// its instruction first) because the project file would read it back as
-// something else; empty when the box may hold them.
+// its instruction first): a comparison box of more words than it has cells
+// for, or a box the project file would read back as something else; empty
+// when the box may hold them.
 std::string BoxWordsRefusal(const std::vector<std::string>& words, bool inputBox);
 
 // Whether an operand word (upper case) reads as a device (after an index or

@@ -331,10 +331,7 @@ void TForm_Ladder::StoreReplacement(const TFindNode& hit, const std::string& tex
   TLadderUnReDo& history = ladder->unReDo;
   TLDNode& node = *hit.position;
   if (kind == FindKind::DeviceComment) {
-    const std::string device = TrimBlanks(node.operand);
-    std::string old;
-    ladder->GetDeviceComment(device, old);
-    ChangeDeviceComment(device, old, text);
+    ChangeDeviceComment(TrimBlanks(node.operand), text, TCommentSource::Editor);
     return;
   }
   if (history.IsEmpty() || history.IsOtherNetwork(network)) history.RecordNetwork(network);

@@ -317,6 +317,16 @@ public:
   // "Illegal operation!!" and places nothing.
   enum class TPlaceResult { Placed, Illegal, OutOfRange };
   TPlaceResult PlaceInstruction(const TInstructionElement& made, bool editCurrent);
+  // Where the text of a device comment comes from: an editor of the comment
+  // itself (in place, Replace), which shows the comment and takes it away
+  // when emptied; or a field that comes with something else (the
+  // new-instruction dialog's Comment), which changes it only by a text.
+  enum class TCommentSource { Editor, Given };
+  // A device's comment set to `text` as one undo step, when that is a
+  // change: a text the device shows already (its own comment, or its
+  // default while it has none) changes nothing. Undo brings back the
+  // device's own comment, or none. True when it changed.
+  bool ChangeDeviceComment(const std::string& device, const std::string& text, TCommentSource source);
   // The instruction wizard's line: inserted on a start node or in insert
   // mode, else put in place of the cursor element ("Position Error!!" for an
   // element of the other side).
@@ -437,9 +447,6 @@ private:
   // In-place editors.
   void ResolveEditTarget(nodeItrType element, TLDPoint point, TEditTarget& target, nodeItrType& cell);
   bool CommitOperandEditor(const std::string& text);
-  // A device's comment set to `text` (deleted when empty) as one undo step
-  // that brings `old` back.
-  void ChangeDeviceComment(const std::string& device, const std::string& old, const std::string& text);
   void HideEditor(TInPlaceEditor& editor, void (TForm_Ladder::*exit)());
   void SyncEditorsFromWidgets();
   // Mouse.

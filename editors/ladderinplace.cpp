@@ -242,14 +242,21 @@ void TForm_Ladder::DevNameEditKeyDown(int key) {
   }
 }
 
-void TForm_Ladder::ChangeDeviceComment(const std::string& device, const std::string& old, const std::string& text) {
+bool TForm_Ladder::ChangeDeviceComment(const std::string& device, const std::string& text, TCommentSource source) {
+  TDeviceCommentStore* store = GetDeviceCommentStore();
+  if (!store || !ladder || device.empty() || device == "???" || store->IsShownComment(device, text)) return false;
+  if (text.empty() && source == TCommentSource::Given) return false;
+  // An empty text recorded is no comment of its own.
+  std::string own;
+  store->GetUserComment(device, own);
   TLadderUnReDo& history = ladder->unReDo;
-  history.RecordComment(device, old, true);
+  history.RecordComment(device, own, true);
   if (text.empty())
-    ladder->DeleteDeviceComment(device);
+    store->DeleteDeviceComment(device);
   else
-    ladder->MergeDeviceComment(device, text);
+    store->MergeDeviceComment(device, text);
   history.RecordComment(device, text, false);
+  return true;
 }
 
 // Stores the editor's text in what it edits. A contact's or coil's operand
@@ -269,11 +276,7 @@ bool TForm_Ladder::CommitOperandEditor(const std::string& text) {
     if (history.IsEmpty() || history.IsOtherNetwork(network)) history.RecordNetwork(network);
   };
   auto changeComment = [&](const std::string& operand) {
-    const std::string device = TrimBlanks(operand);
-    const std::string old = DeviceCommentOf(*ladder, device);
-    if (device.empty() || old == text) return;
-    ChangeDeviceComment(device, old, text);
-    changed = true;
+    if (ChangeDeviceComment(TrimBlanks(operand), text, TCommentSource::Editor)) changed = true;
   };
   auto refuse = [] { EditorHost().ShowMessage(InvalidInputMessage); };
 

@@ -586,7 +586,7 @@ void TForm_DevCom::DeleteSelection() {
     grid->SetComment(row, Q(left));
     if (left.empty())
       remove(name);
-    else
+    else if (!project.CommentTables.IsShownComment(name, left))  // nothing deleted: a default stays one
       project.SetDevComment(name, left);
     editor->deselect();
     if (used) UnReDo->RecordDelete(name, left);
@@ -672,7 +672,10 @@ void TForm_DevCom::PasteFromClipboard() {
       editor->setText(value);
       editor->deselect();
     }
-    project.SetDevComment(grid->NameAt(row), value.toStdString());
+    // A comment the device shows already (a default copied) stays as it is;
+    // an empty one is the device's own empty comment.
+    if (value.isEmpty() || !project.CommentTables.IsShownComment(grid->NameAt(row), value.toStdString()))
+      project.SetDevComment(grid->NameAt(row), value.toStdString());
   }
   UnReDo->Record();
   UpdateUndoButtons();

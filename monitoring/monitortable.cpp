@@ -360,7 +360,10 @@ void TMonitorTable::EnterComment(int row, const std::string& text, TDeviceCommen
   if (!InRange(row)) return;
   SetCellText(row, CommentColumn, text);
   const std::string device = GetCellText(row, DeviceColumn);
-  if (comments && !device.empty()) comments->MergeDeviceComment(device, text);
+  // The comment the cell showed, closed unchanged, stays as it was (a default
+  // stays a default).
+  if (comments && !device.empty() && !comments->IsShownComment(device, text))
+    comments->MergeDeviceComment(device, text);
 }
 
 bool TMonitorTable::ChangeRadixOfRows(const std::vector<int>& rows, const std::string& radix) {
@@ -546,9 +549,9 @@ int TMonitorTable::PasteRows(int row, const std::vector<TClipboardRow>& rows, TD
   std::vector<TMonitorTableCells> cells;
   for (const TClipboardRow& r : rows) {
     cells.push_back({r.Device, r.Radix, {}, r.Comment});
-    // An empty comment would hide the device's default comment.
-    if (comments && r.HasComment && !r.Comment.empty() && !r.Device.empty())
-      comments->MergeDeviceComment(r.Device, r.Comment);
+    // An empty comment would hide the device's default comment; the comment
+    // a copied row showed is no comment of its own.
+    if (comments && r.HasComment) comments->StoreGivenComment(r.Device, r.Comment);
   }
   if (listener_) listener_->RowsAboutToBeInserted(row, row + static_cast<int>(cells.size()) - 1);
   rows_.insert(rows_.begin() + row, cells.begin(), cells.end());
@@ -577,7 +580,8 @@ std::optional<std::string> TMonitorTable::LoadBlock(const std::string& block, TD
   }
   if (comments)
     for (const TMonitorTableCells& r : cells)
-      if (!r.Device.empty() && !r.Comment.empty() && TDeviceInfo::CheckDevName(r.Device))
+      if (!r.Device.empty() && !r.Comment.empty() && TDeviceInfo::CheckDevName(r.Device) &&
+          !comments->IsShownComment(r.Device, r.Comment))
         comments->SetDeviceComment(r.Device, r.Comment);
   RefreshTable();
   if (!cells.empty()) {

@@ -155,7 +155,8 @@ public:
   // runs the writes go to the target's monitor-write queue.
   TValueEntry EnterValue(int row, const std::string& text, const TMonitorWriteTarget& target);
   // A comment typed into a row: the cell takes it and it becomes the
-  // project's comment of the row's device.
+  // project's comment of the row's device, unless the device shows it
+  // already.
   void EnterComment(int row, const std::string& text, TDeviceCommentStore* comments);
   // The radix to every row of `rows` in order, corrected by each row's
   // device. False, nothing changed, when it is no display format (an empty
@@ -188,15 +189,17 @@ public:
   // "<MON_FORM>". Lines holding "FormTitle=" are skipped with `skipTitle`.
   static std::vector<TClipboardRow> ReadClipboardText(const std::string& text, bool skipTitle = false);
   // The clipboard rows inserted before `row` in file order (into an empty
-  // table after one empty row made first); each comment becomes the
-  // project's comment of its device. The index of the first inserted row.
+  // table after one empty row made first); each comment that is not empty
+  // and not what its device shows becomes the project's comment of the
+  // device. The index of the first inserted row.
   int PasteRows(int row, const std::vector<TClipboardRow>& rows, TDeviceCommentStore* comments);
   // The project block of the table ("<MON_FORM>", "FormTitle=" + caption,
   // the rows, "</MON_FORM>").
   std::string BlockText(const std::string& caption) const;
   // Replaces the rows by those of a project block (the empty rows go, the
   // block's rows are appended); comments of valid devices are added to the
-  // project's where it has none. The block's caption when it names one.
+  // project's where it has none (and the device does not show that text as
+  // its default). The block's caption when it names one.
   std::optional<std::string> LoadBlock(const std::string& block, TDeviceCommentStore* comments);
 
 private:

@@ -75,6 +75,18 @@ void TDeviceCommentStore::NotifyCommentsChanged(const std::string& device) {
     if (std::find(list->begin(), list->end(), listener) != list->end()) listener->DeviceCommentsChanged(device);
 }
 
+bool TDeviceCommentStore::IsShownComment(const std::string& device, const std::string& text) const {
+  std::string shown;
+  GetDeviceComment(device, shown);
+  return shown == text;
+}
+
+bool TDeviceCommentStore::StoreGivenComment(const std::string& device, const std::string& text) {
+  if (text.empty() || DeviceCommentKey(device).empty() || IsShownComment(device, text)) return false;
+  MergeDeviceComment(device, text);
+  return true;
+}
+
 void TDeviceCommentFollower::Follow(TDeviceCommentStore* store) {
   if (!store) {
     subscription_.Reset();
@@ -107,6 +119,13 @@ bool TDeviceCommentTables::GetDeviceComment(const std::string& device, std::stri
     return true;
   }
   return false;
+}
+
+bool TDeviceCommentTables::GetUserComment(const std::string& device, std::string& comment) const {
+  const auto it = userComments.find(DeviceCommentKey(device));
+  if (it == userComments.end() || it->first.empty()) return false;
+  comment = it->second;
+  return true;
 }
 
 void TDeviceCommentTables::DeleteDeviceComment(const std::string& device) {

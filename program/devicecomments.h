@@ -59,10 +59,24 @@ public:
   virtual void SetDeviceComment(const std::string& device, const std::string& comment) = 0;
   // The user's comment, else the default comment of the project's language.
   virtual bool GetDeviceComment(const std::string& device, std::string& comment) const = 0;
+  // The user's own comment alone (no default); false when there is none.
+  virtual bool GetUserComment(const std::string& device, std::string& comment) const = 0;
   // Removes the user's comment (defaults stay); an empty name does nothing.
   virtual void DeleteDeviceComment(const std::string& device) = 0;
   // Sets or replaces the user's comment; an empty name does nothing.
   virtual void MergeDeviceComment(const std::string& device, const std::string& comment) = 0;
+
+  // Whether `text` is what `device` shows now: its own comment, else its
+  // default (a device with neither shows an empty text). A writer that
+  // stores such a text changes nothing the user sees, but would give the
+  // device its default, in the language of the moment, as a comment of its
+  // own: every writer leaves it alone.
+  bool IsShownComment(const std::string& device, const std::string& text) const;
+  // A comment that comes with something else (a clipboard's cells or rows,
+  // the new-instruction dialog's optional field) rather than from an editor
+  // of the comment itself: stored when it is a change, never when it is
+  // empty. True when it was stored.
+  bool StoreGivenComment(const std::string& device, const std::string& text);
 
   // The listener hears every change until the subscription ends.
   [[nodiscard]] TDeviceCommentSubscription Subscribe(TDeviceCommentListener& listener);
@@ -116,6 +130,7 @@ public:
 
   void SetDeviceComment(const std::string& device, const std::string& comment) override;
   bool GetDeviceComment(const std::string& device, std::string& comment) const override;
+  bool GetUserComment(const std::string& device, std::string& comment) const override;
   void DeleteDeviceComment(const std::string& device) override;
   void MergeDeviceComment(const std::string& device, const std::string& comment) override;
 

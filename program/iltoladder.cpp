@@ -728,12 +728,19 @@ bool IsNetworkMarkerWord(const std::string& word) {
 
 bool BoxWordsReadBack(const std::vector<std::string>& words, bool inputBox) {
   if (words.empty()) return true;
-  for (const std::string& w : words)
-    if (w.find("//") != std::string::npos || w.find_first_of(";\r\n") != std::string::npos) return false;
+  // What the file holds is the box's cells, a blank between two: an input
+  // box joins its third and later words into its last cell.
+  std::vector<std::string> cells = words;
+  if (inputBox && cells.size() > InputBoxWords) {
+    for (size_t k = InputBoxWords; k < cells.size(); ++k) cells[InputBoxWords - 1] += cells[k];
+    cells.resize(InputBoxWords);
+  }
+  const std::string held = JoinTexts(cells, " ");
+  if (held.find("//") != std::string::npos || held.find_first_of(";\r\n") != std::string::npos) return false;
   const std::string& first = words.front();
   if (IsNetworkMarkerWord(first)) return false;
   if (inputBox) return true;
-  const std::string line = JoinTexts(words, " ");
+  const std::string& line = held;
   if (IsLadderProgramEnd(line)) return false;
   if (first == "OUT" || (first == "INV" && words.size() >= 2) || IsInverterWord(first) ||
       first.find("IAPI") != std::string::npos)

@@ -64,6 +64,9 @@ bool IsNetworkMarkerWord(const std::string& word);
 // or whose instruction class is a contact's (LD, AND, OR, STL, ...), for the
 // contact logic. An input box is written behind its place (LDIAPI ...).
 bool BoxWordsReadBack(const std::vector<std::string>& words, bool inputBox);
+// The words an input (comparison) box has a place for: its comparison and
+// two operands, one cell each.
+inline constexpr size_t InputBoxWords = 3;
 
 // One ladder program cut out of IL text: its name line ("O100" when the text
 // named none), its end line and its prepared body lines, ready for

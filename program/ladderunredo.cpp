@@ -380,7 +380,11 @@ bool TLadderUnReDo::Redo() {
       if (r.snapshot && r.editedNetwork) Overwrite(*r.editedNetwork, *r.snapshot);
       break;
     case UndoKind::DeviceComment:
-      ladder.MergeDeviceComment(r.commentDevice, r.textAfter);
+      // An empty text is no comment of its own, as for undo.
+      if (r.textAfter.empty())
+        ladder.DeleteDeviceComment(r.commentDevice);
+      else
+        ladder.MergeDeviceComment(r.commentDevice, r.textAfter);
       break;
     case UndoKind::Inserted:
       if (r.movedNetworks) {

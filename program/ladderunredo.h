@@ -105,8 +105,9 @@ public:
   // records the removal. A selection that does not hold every network is
   // recorded as a plain delete.
   void RecordCut(const std::deque<networkListItrType>& selection);
-  // A device comment edit: start with the comment when editing begins (empty
-  // when there is none), end with the new text.
+  // A device comment edit: start with the device's own comment when editing
+  // begins (empty when it has none: its default is no comment of its own),
+  // end with the new text (empty: the own comment was taken away).
   void RecordComment(const std::string& device, const std::string& text, bool start);
 
   bool Undo();

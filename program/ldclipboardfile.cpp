@@ -150,12 +150,14 @@ int IndexOf(const TLDLink& series, nodeItrType pos) {
   return -1;
 }
 
+// The comments of their own the copied cells' devices have: a default is the
+// language's, not the project's, and goes with no copy.
 void TableEntries(std::string& out, const std::vector<const TLDNode*>& cells) {
   const TDeviceCommentStore* store = GetDeviceCommentStore();
   if (!store) return;
   for (const TLDNode* c : cells) {
     std::string comment;
-    if (c->operand.empty() || !store->GetDeviceComment(c->operand, comment)) continue;
+    if (c->operand.empty() || !store->GetUserComment(c->operand, comment)) continue;
     Add(out, c->operand);
     Add(out, "/*");
     Add(out, comment);
@@ -769,13 +771,7 @@ bool ParseLDClipboard(const std::string& text, std::list<TLDNetwork>& networks, 
 void StoreClipboardComments(const TClipboardComments& comments) {
   TDeviceCommentStore* store = GetDeviceCommentStore();
   if (!store) return;
-  for (const auto& [device, comment] : comments) {
-    std::string existing;
-    if (store->GetDeviceComment(device, existing))
-      store->MergeDeviceComment(device, comment);
-    else
-      store->SetDeviceComment(device, comment);
-  }
+  for (const auto& [device, comment] : comments) store->StoreGivenComment(device, comment);
 }
 
 bool TLDNetwork::ReadNWClipboard() {

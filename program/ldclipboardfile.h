@@ -51,7 +51,8 @@ bool ParseLDClipboard(const std::string& text, std::list<TLDNetwork>& networks, 
                       std::string* error = nullptr);
 
 // Gives every device of the list its comment in the open project, replacing
-// a comment it had.
+// a comment it had; an empty comment, or one the device shows already, changes
+// nothing.
 void StoreClipboardComments(const TClipboardComments& comments);
 
 // Reads LDClipboard.txt into NetworkClipboard: false when it is missing or

@@ -166,4 +166,84 @@ TEST(LadderBoxText, TheNewInstructionDialogRefusesThemToo) {
   }
 }
 
+// A comparison box has a cell for its comparison and two operands: a word
+// more is refused at every entry point, not joined onto the last operand
+// (where "K1/" and "/X" would make the "//" of a comment). The program and
+// its changed mark stay.
+TEST(LadderBoxText, AWordTheComparisonBoxHasNoCellForIsRefusedAtEveryEntry) {
+  enum class Entry { BoxText, Cell, Replace, Dialog };
+  const struct {
+    Entry entry;
+    const char* typed;  // the box text, the cell D0, the replacement of K5, the dialog's line
+    const char* words;  // the words refused; none: the dialog's compiler refuses the line first
+  } cases[] = {
+      {Entry::BoxText, "and> d0 k1/ /x", "AND> D0 K1/ /X"},
+      {Entry::BoxText, "and> d0 k1 k2", "AND> D0 K1 K2"},
+      {Entry::Cell, "d0 k1/", "AND> D0 K1/ K5"},
+      {Entry::Replace, "k1/ /x", "AND> D0 K1/ /X"},
+      {Entry::Replace, "k5 k6", "AND> D0 K5 K6"},
+      {Entry::Dialog, "ld> d0 k1/ /x", nullptr},
+      {Entry::Dialog, "ld> d0 k1 k2", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::vector<std::string> refusal{
+        c.words ? "\"" + std::string(c.words) +
+                      "\" cannot stand in a comparison box: it holds a comparison and two operands"
+                : std::string("Input Error!!")};
+    if (c.entry == Entry::Dialog) {
+      TTypingFixture f;
+      TArvaneEncode encoder;
+      f.host.encoder = &encoder;
+      const std::string before = f.Text();
+      TForm_CmdInput* dialog = Form_CmdInput();
+      bool open = false;
+      bool looked = false;
+      f.PostTyping(c.typed, true);
+      QMetaObject::invokeMethod(
+          &f.W(),
+          [&] {
+            open = dialog->isVisible();
+            looked = true;
+            if (open) dialog->reject();
+          },
+          Qt::QueuedConnection);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return looked; }, 60000));
+      EXPECT_TRUE(open);
+      EXPECT_EQ(f.host.messages, refusal);
+      EXPECT_EQ(f.Text(), before);
+      continue;
+    }
+    TFindDialogFixture f;
+    const std::string before = f.Text();
+    QLineEdit* editor = f.W().DevNameEdit;
+    if (c.entry == Entry::Replace) {
+      f.Enter(f.D().cmb_FindText, "k5");
+      f.Enter(f.D().cmb_Replace, c.typed);
+      f.Click(f.D().btn_Replace);  // shows the box
+      ASSERT_EQ(editor->text(), "AND> D0 K5");
+      f.Click(f.D().btn_Replace);
+      ASSERT_FALSE(f.host.messages.empty());
+      EXPECT_EQ(f.host.messages.front(), refusal.front());
+    } else {
+      if (c.entry == Entry::BoxText) {
+        f.Enter(f.D().cmb_FindText, "and>");
+        f.Click(f.D().btn_FindNext);
+        ASSERT_EQ(editor->text(), "AND> D0 K5");
+      } else {
+        f.D().close();
+        f.TEditFixture::Click(TEditFixture::CellUpper(f.In(1, 0), 1));
+        ASSERT_EQ(editor->text(), "D0");
+      }
+      ASSERT_TRUE(editor->isVisible());
+      QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+      f.Type(editor, c.typed);
+      QTest::keyClick(editor, Qt::Key_Return);
+      EXPECT_EQ(f.host.messages, refusal);
+    }
+    EXPECT_EQ(f.Text(), before);
+    EXPECT_FALSE(f.W().IsModified());
+  }
+}
+
 }  // namespace

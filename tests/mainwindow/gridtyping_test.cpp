@@ -63,15 +63,7 @@ public:
   static T* Active(W& w) {
     return qobject_cast<T*>(w.Children().ActiveChild());
   }
-  TForm1* NewTable(W& w) {
-    WhenModal<TForm_NewMonTable>(timers, [](TForm_NewMonTable* d) {
-      d->cxTextEdit_MonTableName->setText("Typed");
-      QTest::mouseClick(d->cxButton_OK, Qt::LeftButton);
-    });
-    Act(w, "dxBarLargeButton_addMon")->trigger();
-    Settle();
-    return Active<TForm1>(w);
-  }
+  TForm1* NewTable(W& w) { return NewMonitorTable(w, "Typed"); }
 };
 
 struct GridCase {

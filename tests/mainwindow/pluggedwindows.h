@@ -25,6 +25,8 @@
 #include "comminfo.h"
 #include "deviceinfo.h"
 #include "mainwindowtest.h"
+#include "monitorforms.h"
+#include "monitortableform.h"
 #include "monitorthread.h"
 #include "projectinfo.h"
 #include "syneditorform.h"
@@ -76,6 +78,16 @@ protected:
     });
     Act(w, "dxBarButtonNew")->trigger();
     QCoreApplication::processEvents();
+  }
+  // A new monitor table, made by its command and named in its dialog.
+  TForm1* NewMonitorTable(TEBarMDIDemoMainForm& w, const QString& name) {
+    WhenModal<TForm_NewMonTable>(timers, [name](TForm_NewMonTable* d) {
+      d->cxTextEdit_MonTableName->setText(name);
+      QTest::mouseClick(d->cxButton_OK, Qt::LeftButton);
+    });
+    Act(w, "dxBarLargeButton_addMon")->trigger();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    return qobject_cast<TForm1*>(w.Children().ActiveChild());
   }
   // The IL window with a text, the active child; its editor.
   static QsciScintilla* IL(TEBarMDIDemoMainForm& w, const std::string& text) {

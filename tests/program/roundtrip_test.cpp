@@ -156,6 +156,7 @@ TEST_F(RoundTrip, BoxWordsThatReadBackAreTheOnesTheReaderKeeps) {
       {"AND<= D0 K1 /X", true, true},
       {"LD> D0 \\", true, true},
       {"LD> D0 K1//C", true, false},
+      {"LD> D0 K1/ /C", true, false},  // its last cell holds "K1//C"
       {"LD> D;0 K1", true, false},
   };
   for (const Case& c : cases) {
