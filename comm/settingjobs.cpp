@@ -83,6 +83,8 @@ void TBaudRateJob::End(const char* message) {
   if (TTransData* trans = t.TransData()) trans->SetDetectUsed(false);
   EndJob();
   Message(message);
+  // Monitoring stopped for the change goes on at the new settings.
+  ResumeStoppedMonitoring();
 }
 
 // ================================================================ password

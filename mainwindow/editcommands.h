@@ -64,6 +64,9 @@ public:
   // The window the routed commands reach for a command, null for none.
   TRoutedEditCommands* RouteTarget(TEditCommand command) const;
   void RunEditCommand(TEditCommand command);
+  // The routed items that reach no window now turned off (the bar groups
+  // of a kind leave on what the kind's windows may lack).
+  void DisableUnroutedItems();
   // The stroke table window: edit commands reach it while it is active.
   void SetStrokeWindow(QWidget* window) { strokeWindow_ = window; }
   QWidget* StrokeWindow() const { return strokeWindow_; }
@@ -111,6 +114,12 @@ public:
   QAction* dxBarLargeButton_Import;
 
 private:
+  struct TRoutedItem {
+    QAction* item;
+    TEditCommand command;
+  };
+  // Each routed item with its command.
+  QList<TRoutedItem> RoutedItems() const;
   void MakeItems(TCommandBars& bars, QMainWindow& window);
   void ConnectItems();
   void RegisterEditorKinds();

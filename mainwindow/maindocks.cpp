@@ -8,12 +8,15 @@
 #include "childwindows.h"
 #include "commandbars.h"
 #include "commcommands.h"
+#include "editcommands.h"
 #include "formtexts.h"
 #include "mainform.h"
+#include "projectcommands.h"
 #include "projecttreeview.h"
 #include "qzconst.h"
 #include "routededitcommands.h"
 #include "statusbar.h"
+#include "toolscommands.h"
 
 namespace {
 
@@ -85,6 +88,12 @@ void TEBarMDIDemoMainForm::SubWindowActivated(QMdiSubWindow* window) {
 // leave Cut, Copy, Paste and Delete off. A kind may bring its own rule.
 void TEBarMDIDemoMainForm::EnableGroupsForKind(int kind) {
   const bool monitoring = commCommands_->dxBarLargeButton_STMonitoring->isChecked();
+  // Print and the instruction wizard act on some kinds of window only (their
+  // availability rules say which): off in front of the others.
+  QAction* print = editCommands_->dxBarButtonPrint;
+  print->setEnabled(projectCommands_->HasProjectTree() && !monitoring && bars_->IsAvailable(print));
+  QAction* wizard = toolsCommands_->dxBarLargeButton_InstWzd;
+  wizard->setEnabled(bars_->IsAvailable(wizard));
   if (kind < 0) {
     bars_->SetGroupEnabled(TBarGroup::All, false);
     return;
@@ -101,4 +110,5 @@ void TEBarMDIDemoMainForm::EnableGroupsForKind(int kind) {
   } else {
     bars_->SetGroupEnabled(TBarGroup::MonForm, false);
   }
+  editCommands_->DisableUnroutedItems();
 }
