@@ -19,6 +19,7 @@
 #include "codegenerator.h"
 #include "commandbars.h"
 #include "comminfo.h"
+#include "commjob.h"
 #include "commsettingform.h"
 #include "compilejob.h"
 #include "formtexts.h"
@@ -212,6 +213,13 @@ void TCommCommands::StopMonitoring() {
 
 void TCommCommands::StopMonitoringDisplay() { MonitoringEnded(); }
 
+// A transfer starts once monitoring has ended: the monitoring job's end
+// closes the link, which the transfer would be using by then.
+void TCommCommands::StopMonitoringAndWait() {
+  StopMonitoring();
+  WaitForJobs([this] { return !s_.thread.IsMonitoring(); });
+}
+
 void TCommCommands::MonitoringEnded() {
   dxBarLargeButton_STMonitoring->setChecked(false);
   dxBarLargeButton_SPMonitoring->setEnabled(false);
@@ -314,9 +322,18 @@ void TCommCommands::dxBarLargeButton_DownloadClick() {
 }
 
 void TCommCommands::DownloadProgram() {
-  StopMonitoring();
+  const bool monitoring = s_.thread.IsMonitoring();
+  StopMonitoringAndWait();
   if (!s_.compile.CompileForDownload()) return;  // the error list says why
   RunTransferJob(s_.thread, DownloadJobNo);
+  ResumeAfterTransfer(monitoring, DownloadJobNo);
+}
+
+// Monitoring paused for a transfer goes on once the transfer went through;
+// a transfer that failed has said why, and its link may be gone.
+void TCommCommands::ResumeAfterTransfer(bool monitoring, int jobNo) {
+  const TCommJob* job = s_.thread.Job(jobNo);
+  if (monitoring && job && job->LastRunSucceeded()) RestartMonitoring();
 }
 
 void TCommCommands::dxBarLargeButton_UploadClick() {
@@ -327,15 +344,17 @@ void TCommCommands::dxBarLargeButton_UploadClick() {
   if (s_.dialogs.ExecModal(form) == QDialog::Rejected) return;
   // The upload may replace the project: the save question first.
   if (form.IsProgramChecked() && !s_.session.StartUploadedProject()) return;
-  if (s_.thread.IsMonitoring()) {
+  const bool monitoring = s_.thread.IsMonitoring();
+  if (monitoring) {
     dxBarLargeButton_STMonitoring->setChecked(false);
     s_.bars.SetGroupEnabled(TBarGroup::Monitor, true);
   }
   UploadProgram();
+  ResumeAfterTransfer(monitoring, UploadJobNo);
 }
 
 void TCommCommands::UploadProgram() {
-  StopMonitoring();
+  StopMonitoringAndWait();
   // Once the job has passed its entry the project may be replaced.
   const QMetaObject::Connection due = connect(&s_.thread, &TMonitorThread::ProgressWindowDue, this, [this](int job) {
     if (job == UploadJobNo) s_.bars.SetGroupEnabled(TBarGroup::PrjClose, false);
@@ -351,10 +370,17 @@ void TCommCommands::UploadProgram() {
 
 // ---------------------------------------------------------------- settings and controller commands
 
+// A controller command's job stops monitoring for its exchange and starts
+// it again at its end; clearing the jobs would end monitoring for good.
+void TCommCommands::ClearJobsButMonitoring() {
+  if (!s_.thread.IsMonitoring()) s_.thread.ClearAllJobs();
+}
+
 void TCommCommands::SetCommSettingChanged(bool changed) { s_.thread.SetBaudRateJob(changed); }
 
 void TCommCommands::dxBarLargeButton_CommSettingClick() {
-  if (s_.thread.IsMonitoring()) StopMonitoring();
+  // Monitoring goes on while the dialog is open; OK's baud-rate job pauses
+  // it for the change.
   if (CommForm) return;  // already open
   TCommForm form(s_.comm, &s_.thread, s_.session.Project().Model, &window_);
   form.setObjectName("CommForm");
@@ -378,7 +404,7 @@ void TCommCommands::dxBarButton_ReturnDefaultClick() {
   const std::string text =
       ::Translate("QZ data will be lost!!") + "\n\n" + ::Translate("Continue to restore QZ default setting?");
   if (!s_.jobDialogs.AskOkCancel(text)) return;
-  s_.thread.ClearAllJobs();
+  ClearJobsButMonitoring();
   s_.thread.SetJobOperation(RestoreDefaultOperation);
   s_.thread.SetJobFlag(RestoreJobNo, true);
 }
@@ -392,7 +418,7 @@ void TCommCommands::dxBarButton_CLRqzCodeClick() {
   if (!s_.dialogs.ConfirmLoss(QString::fromStdString(
           ::Translate("The program in the QZ will be erased!! Continue to clear the QZ code area?"))))
     return;
-  s_.thread.ClearAllJobs();
+  ClearJobsButMonitoring();
   s_.thread.SetJobOperation(ClearCodeOperation);
   s_.thread.SetJobFlag(RestoreJobNo, true);
 }
@@ -402,13 +428,13 @@ void TCommCommands::dxBarButton_CpSram2FlashClick() {
           "The program kept in the QZ's flash will be overwritten by the one in its SRAM!! Continue to copy SRAM to "
           "flash?"))))
     return;
-  s_.thread.ClearAllJobs();
+  ClearJobsButMonitoring();
   s_.thread.SetJobOperation(TServiceJob::CopySramToFlash);
   s_.thread.SetServiceJob(true);
 }
 
 void TCommCommands::dxBarLargeButton_CopyFlashToSRAMClick() {
-  s_.thread.ClearAllJobs();
+  ClearJobsButMonitoring();
   s_.thread.SetJobOperation(TServiceJob::CopyFlashToSram);
   s_.thread.SetServiceJob(true);
 }
@@ -418,8 +444,7 @@ void TCommCommands::dxBarLargeButton_CopyFlashToSRAMClick() {
 // code size first and says so when QZ holds no program, or when O100 does
 // not start. The status bar shows where O100 got to.
 void TCommCommands::RunO100Operation(int operation) {
-  // Clearing the jobs would end monitoring for good.
-  if (!s_.thread.IsMonitoring()) s_.thread.ClearAllJobs();
+  ClearJobsButMonitoring();
   s_.thread.SetJobOperation(operation);
   s_.thread.SetServiceJob(true);
 }
@@ -429,9 +454,8 @@ void TCommCommands::dxBarLargeButton_O100RunClick() { RunO100Operation(TServiceJ
 void TCommCommands::dxBarLargeButton_O100StopClick() { RunO100Operation(TServiceJob::StopO100); }
 
 void TCommCommands::dxBarLargeButton_QZinfoClick() {
-  if (s_.thread.IsMonitoring()) StopMonitoring();
   Pause(InfoPauseMs);
-  s_.thread.ClearAllJobs();
+  ClearJobsButMonitoring();
   InfoRequested = false;
   s_.thread.SetJobOperation(TServiceJob::ControllerInfo);
   s_.thread.SetServiceJob(true);

@@ -155,6 +155,9 @@ private:
   // changes or WakeJobWait is called.
   void WaitForJobs(const std::function<bool()>& done);
   void Pause(int ms);
+  void StopMonitoringAndWait();
+  void ClearJobsButMonitoring();
+  void ResumeAfterTransfer(bool monitoring, int jobNo);
   void RunO100Operation(int operation);
   // While monitoring: Run O100 offered while O100 stands still, Stop O100
   // while it runs, as the last round read them.

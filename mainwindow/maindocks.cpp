@@ -11,7 +11,9 @@
 #include "editcommands.h"
 #include "formtexts.h"
 #include "mainform.h"
+#include "monitorcommands.h"
 #include "projectcommands.h"
+#include "projecttreecommands.h"
 #include "projecttreeview.h"
 #include "qzconst.h"
 #include "routededitcommands.h"
@@ -81,6 +83,9 @@ void TEBarMDIDemoMainForm::SubWindowActivated(QMdiSubWindow* window) {
   }
   EnableGroupsForKind(ObjectTag(window->widget()));
   if (auto* child = dynamic_cast<TRoutedEditCommands*>(window->widget())) child->FormActivate();
+  // Whatever groups the window's activation set, an item that reaches no
+  // window stays off.
+  editCommands_->DisableUnroutedItems();
   status_->UpdateStatusBar(4, true);
 }
 
@@ -88,10 +93,16 @@ void TEBarMDIDemoMainForm::SubWindowActivated(QMdiSubWindow* window) {
 // leave Cut, Copy, Paste and Delete off. A kind may bring its own rule.
 void TEBarMDIDemoMainForm::EnableGroupsForKind(int kind) {
   const bool monitoring = commCommands_->dxBarLargeButton_STMonitoring->isChecked();
-  // Print and the instruction wizard act on some kinds of window only (their
-  // availability rules say which): off in front of the others.
+  // Print, the View items of the windows and the instruction wizard act
+  // with some kinds of window in front only (their availability rules say
+  // which): off in front of the others.
+  const bool project = projectCommands_->HasProjectTree();
   QAction* print = editCommands_->dxBarButtonPrint;
-  print->setEnabled(projectCommands_->HasProjectTree() && !monitoring && bars_->IsAvailable(print));
+  print->setEnabled(project && !monitoring && bars_->IsAvailable(print));
+  for (QAction* view : {treeCommands_->dxBarLargeButton_ViewIL, treeCommands_->dxBarLargeButton_ViewLadder,
+                        treeCommands_->dxBarLargeButton_ViewXYChart})
+    view->setEnabled(project && bars_->IsAvailable(view));
+  monitorCommands_->UpdateWindowCommands();
   QAction* wizard = toolsCommands_->dxBarLargeButton_InstWzd;
   wizard->setEnabled(bars_->IsAvailable(wizard));
   if (kind < 0) {

@@ -151,8 +151,9 @@ void SimulatorWindow::BuildFace(QWidget* client) {
     }
     face->AddTerminalRow(zAxis ? QRect(484, row.top + 62, 160, 24) : QRect(484, row.top + 62, 266, 24), zAxis ? 6 : 10);
   }
-  if (zAxis) {
-    face->AddLegend(QRect(zLeft, rows[0].top, 84, 16), QStringLiteral("Z AXIS"), 11, true, Dark,
+  // The two-axis model has them too, hidden: both share their texts.
+  {
+    face->AddLegend(zAxis ? QRect(zLeft, rows[0].top, 84, 16) : QRect(), QStringLiteral("Z AXIS"), 11, true, Dark,
                     QStringLiteral("ZAxis"));
     const struct {
       const char* name;
@@ -166,6 +167,7 @@ void SimulatorWindow::BuildFace(QWidget* client) {
     for (const auto& z : zButtons) {
       auto* b = new PanelButton(QLatin1String(z.name), QLatin1String(z.caption), z.tag, client);
       b->setGeometry(zLeft, top, 72, 24);
+      b->setVisible(zAxis);
       buttons << b;
       top += 30;
     }

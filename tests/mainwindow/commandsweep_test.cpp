@@ -8,6 +8,7 @@
 // stop it). The dialogs are answered through their real exec(), OK where
 // they have one, else Esc; what a command changed is set back before the
 // next.
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QCryptographicHash>
@@ -18,6 +19,7 @@
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <filesystem>
+#include <set>
 
 #include "../comm/peerprocess.h"
 #include "commandsweep.h"
@@ -31,6 +33,9 @@
 #include "routededitcommands.h"
 
 namespace {
+
+// The commands that have something to do only on a project with changes.
+const std::set<std::string> OnChanges = {"dxBarButtonSave"};
 
 using mwtest::DialogAnswerer;
 using mwtest::Settle;
@@ -179,7 +184,9 @@ protected:
     look["clipboard"] = QApplication::clipboard()->text().toStdString();
     for (const QFileInfo& file :
          QDir(QString::fromStdString((dir.path() / "Temp").string())).entryInfoList(QDir::Files))
-      look["file " + file.fileName().toStdString()] = dir.read("Temp/" + file.fileName().toStdString());
+      // The clipboard files, written anew by a copy.
+      look["file " + file.fileName().toStdString()] =
+          file.lastModified().toString(Qt::ISODateWithMs).toStdString() + " " + std::to_string(file.size());
     look["opened"] = std::to_string(desktop.urls.size());
     return look;
   }
@@ -277,8 +284,14 @@ TEST_P(CommandSweep, EveryEnabledCommandEndsWithSomethingTheUserSees) {
         if (RowName(a) == row) command = a;
       if (!command || !command->isEnabled()) continue;
       if (monitoring && !w.Thread().IsMonitoring()) ASSERT_TRUE(SetMonitoring(true)) << row;
+      if (OnChanges.count(row)) {
+        w.Project().LadderPrograms.front()->windowFlags[WindowFlag::Modified] = 1;
+        w.Status().Refresh();
+      }
       projectModified_ = w.ProjectCommands().IsProjectModified();
       const Look before = Seen(monitoring);
+      // A tool that is down stays down: its button shows it.
+      const bool down = command->isChecked() && command->actionGroup() && command->actionGroup()->isExclusive();
       answerer.Clear();
       ++run;
       command->trigger();
@@ -294,7 +307,8 @@ TEST_P(CommandSweep, EveryEnabledCommandEndsWithSomethingTheUserSees) {
       ASSERT_TRUE(QTest::qWaitFor([&] { return !DialogAnswerer::AnyOpen(); }, 30000)) << row;
       const Look after = Seen(monitoring);
       const std::string changes = Changes(before, after);
-      if (answerer.seen.empty() && changes.empty()) silent.push_back(row + (monitoring ? " (monitoring)" : ""));
+      if (answerer.seen.empty() && changes.empty() && !down)
+        silent.push_back(row + (monitoring ? " (monitoring)" : ""));
       if (monitoring && row != "dxBarLargeButton_STMonitoring" && row != "dxBarLargeButton_SPMonitoring" &&
           !QTest::qWaitFor([&] { return w.Thread().IsMonitoring(); }, 10000))
         monitoringEnded.push_back(row + " after " + ::testing::PrintToString(answerer.seen));

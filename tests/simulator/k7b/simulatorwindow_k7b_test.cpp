@@ -11,12 +11,13 @@
 
 #include <set>
 
-modbuspeer.h"/modbuspeer.h"
-modbuspeer.h"/simtestutil.h"
-modbuspeer.h"rmware.h"
-modbuspeer.h"utingchartwindow.h"
-modbuspeer.h"gmentchartview.h"
-modbuspeer.h"mulatorwindow.h"
+#include "../modbuspeer.h"
+#include "../simtestutil.h"
+#include "firmware.h"
+#include "hostlinkserver.h"
+#include "routingchartwindow.h"
+#include "segmentchartview.h"
+#include "simulatorwindow.h"
 
 namespace {
 
