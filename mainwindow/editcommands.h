@@ -64,9 +64,6 @@ public:
   // The window the routed commands reach for a command, null for none.
   TRoutedEditCommands* RouteTarget(TEditCommand command) const;
   void RunEditCommand(TEditCommand command);
-  // The routed items that reach no window now turned off (the bar groups
-  // of a kind leave on what the kind's windows may lack).
-  void DisableUnroutedItems();
   // The stroke table window: edit commands reach it while it is active.
   void SetStrokeWindow(QWidget* window) { strokeWindow_ = window; }
   QWidget* StrokeWindow() const { return strokeWindow_; }

@@ -343,11 +343,6 @@ TRoutedEditCommands* TEditCommands::RouteTarget(TEditCommand command) const {
   return nullptr;
 }
 
-void TEditCommands::DisableUnroutedItems() {
-  for (const TRoutedItem& r : RoutedItems())
-    if (!RouteTarget(r.command)) r.item->setEnabled(false);
-}
-
 void TEditCommands::RunEditCommand(TEditCommand command) {
   // The commands that make the window current of its kind first, as the
   // print preview and the searches work on that window.

@@ -83,9 +83,6 @@ void TEBarMDIDemoMainForm::SubWindowActivated(QMdiSubWindow* window) {
   }
   EnableGroupsForKind(ObjectTag(window->widget()));
   if (auto* child = dynamic_cast<TRoutedEditCommands*>(window->widget())) child->FormActivate();
-  // Whatever groups the window's activation set, an item that reaches no
-  // window stays off.
-  editCommands_->DisableUnroutedItems();
   status_->UpdateStatusBar(4, true);
 }
 
@@ -102,7 +99,6 @@ void TEBarMDIDemoMainForm::EnableGroupsForKind(int kind) {
   for (QAction* view : {treeCommands_->dxBarLargeButton_ViewIL, treeCommands_->dxBarLargeButton_ViewLadder,
                         treeCommands_->dxBarLargeButton_ViewXYChart})
     view->setEnabled(project && bars_->IsAvailable(view));
-  monitorCommands_->UpdateWindowCommands();
   QAction* wizard = toolsCommands_->dxBarLargeButton_InstWzd;
   wizard->setEnabled(bars_->IsAvailable(wizard));
   if (kind < 0) {
@@ -121,5 +117,4 @@ void TEBarMDIDemoMainForm::EnableGroupsForKind(int kind) {
   } else {
     bars_->SetGroupEnabled(TBarGroup::MonForm, false);
   }
-  editCommands_->DisableUnroutedItems();
 }

@@ -56,14 +56,9 @@ TMonitorCommands::TMonitorCommands(const TServices& services, QMainWindow& windo
   };
   for (QAction* item : {dxBarLargeButton_addMon, dxBarLargeButton_delMon, dxBarLargeButton_renameMon})
     kind(item, KindMonitorTable);
-  // A single window's item would change nothing while the window is in
-  // front.
-  const auto single = [&bars, &children](QAction* item, int k) {
-    bars.SetAvailability(item, [&children, k] { return children.HasFactory(k) && children.ActiveChildKind() != k; });
-  };
-  single(dxBarLargeButton_EditRegMem, KindWordView);
-  single(dxBarLargeButton_EditBitMem, KindBitView);
-  single(dxBarLargeButton_DevCmtTable, KindDeviceComments);
+  kind(dxBarLargeButton_EditRegMem, KindWordView);
+  kind(dxBarLargeButton_EditBitMem, KindBitView);
+  kind(dxBarLargeButton_DevCmtTable, KindDeviceComments);
   bars.SetAvailability(dxBarLargeButton_ChageRadix, [this] { return bool(changeRadixDialog_); });
   bars.SetAvailability(dxBarLargeButton_Para, [this] { return bool(parameterDialog_); });
   connect(&children, &TChildWindows::KindsChanged, this, &TMonitorCommands::UpdateWindowCommands);

@@ -283,7 +283,9 @@ TEST_P(CommandSweep, EveryEnabledCommandEndsWithSomethingTheUserSees) {
       for (QAction* a : mwtest::Commands(w))
         if (RowName(a) == row) command = a;
       if (!command || !command->isEnabled()) continue;
-      if (monitoring && !w.Thread().IsMonitoring()) ASSERT_TRUE(SetMonitoring(true)) << row;
+      if (monitoring && !w.Thread().IsMonitoring()) {
+        ASSERT_TRUE(SetMonitoring(true)) << row;
+      }
       if (OnChanges.count(row)) {
         w.Project().LadderPrograms.front()->windowFlags[WindowFlag::Modified] = 1;
         w.Status().Refresh();
