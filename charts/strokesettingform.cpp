@@ -478,8 +478,18 @@ void TForm_StrokeSetting::cxButton_SettingCompletedClick() { CheckAndBuild(true)
 void TForm_StrokeSetting::cxButton_DrawClick() { CheckAndBuild(false); }
 
 void TForm_StrokeSetting::cxButton_SaveClick() {
+  // An empty table would put nothing in place of the table saved before.
+  if (table_.HoldsNoSections()) {
+    Message("The stroke table has no rows to save");
+    return;
+  }
   std::string error;
-  if (!WriteFileAtomic(WritablePath(TableFile), table_.SaveText(), &error)) host_.ShowMessage(error);
+  const std::string path = WritablePath(TableFile);
+  if (!WriteFileAtomic(path, table_.SaveText(), &error)) {
+    host_.ShowMessage(error);
+    return;
+  }
+  host_.ShowMessage(TranslateArgs("Stroke table saved to %1", {path}));
 }
 
 void TForm_StrokeSetting::cxButton_LoadClick() {

@@ -151,6 +151,13 @@ int TStrokeTable::UsedRowCount() const {
   return 0;
 }
 
+bool TStrokeTable::HoldsNoSections() const {
+  for (int r = 0; r < RowCount(); ++r)
+    for (int c = ColAngle; c < ColumnCount; ++c)
+      if (!Blank(Cell(r, c))) return false;
+  return true;
+}
+
 int TStrokeTable::CurveIndex(const std::string& name) {
   const auto& names = CurveNames();
   const auto at = std::find(names.begin(), names.end(), name);

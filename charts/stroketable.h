@@ -56,6 +56,9 @@ public:
   bool IsRowComplete(int row, bool wholeChartBSpline) const;
   // One more than the index of the last non-empty row; 0 when all are empty.
   int UsedRowCount() const;
+  // No row holds anything the user types (angle, stroke, curve,
+  // resolution): what Clear leaves.
+  bool HoldsNoSections() const;
   // 0-4 for the law names, 5 for the blank choice, 0 for a name not in the list.
   static int CurveIndex(const std::string& name);
 

@@ -115,6 +115,12 @@ public:
     DeviceCommentChild = 5,
   };
 
+  // The status panel of O100's state and the colours of a program's
+  // states there.
+  static constexpr int O100Panel = 6;
+  static constexpr uint32_t RunningColor = 0x008000;
+  static constexpr uint32_t StoppedColor = 0xFF0000;
+
   virtual ~TJobFrame() = default;
 
   virtual int ActiveChildKind() const = 0;

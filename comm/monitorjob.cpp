@@ -22,11 +22,11 @@ namespace {
 constexpr int ImagePanel = 3;
 constexpr int ReadingAddressesImage = 6;
 constexpr int ReadingValuesImage = 7;
-constexpr int OxPanel = 4, OyPanel = 5, O100Panel = 6, ScanTimePanel = 9;
+constexpr int OxPanel = 4, OyPanel = 5, O100Panel = TJobFrame::O100Panel, ScanTimePanel = 9;
 
 constexpr uint32_t Black = 0x000000;
-constexpr uint32_t Green = 0x008000;
-constexpr uint32_t Red = 0xFF0000;
+constexpr uint32_t Green = TJobFrame::RunningColor;
+constexpr uint32_t Red = TJobFrame::StoppedColor;
 
 // Error registers read while the controller reports an error.
 constexpr const char* ErrorRegisters[] = {"D1857", "D1869", "D1937", "D1802", "D1803"};

@@ -83,6 +83,8 @@ void TBaudRateJob::End(const char* message) {
   if (TTransData* trans = t.TransData()) trans->SetDetectUsed(false);
   EndJob();
   Message(message);
+  // Monitoring stopped for the change goes on at the new settings.
+  ResumeStoppedMonitoring();
 }
 
 // ================================================================ password
@@ -110,6 +112,7 @@ bool TPasswordJob::RunState(int state) {
       if (RelockBeforeEnd()) return true;
       EndTransfer();
       Message(t.JobOperation == RemovePassword ? "Fail to remove password!!" : "Fail to setup password!!");
+      ResumeStoppedMonitoring();
       return true;
     case Exit_St:
       EndTransfer();
@@ -117,6 +120,7 @@ bool TPasswordJob::RunState(int state) {
         Message("Remove password successfully");
       else if (t.JobOperation != PasswordCommand)
         Message("Password protection is enabled");
+      ResumeStoppedMonitoring();
       return true;
     default:
       return false;
@@ -186,6 +190,7 @@ bool TRestoreJob::RunState(int state) {
       failed_ = true;
       if (RelockBeforeEnd()) return true;
       EndTransfer();
+      ResumeStoppedMonitoring();
       return true;
     case Exit_St:
       EndTransfer();
@@ -195,6 +200,7 @@ bool TRestoreJob::RunState(int state) {
         else if (t.JobOperation == ClearCodeArea && t.ControlRequest == NoControlRequest)
           Message("Clear QZ code area successfully");
       }
+      ResumeStoppedMonitoring();
       return true;
     default:
       return false;

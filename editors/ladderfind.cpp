@@ -680,12 +680,15 @@ std::string TForm_Ladder::ReplaceAllMessage() const {
        JoinTexts(refused, ", ")});
 }
 
+// Before any search the find dialog asks what to find.
 void TForm_Ladder::FindNext() {
+  if (findInfo.findText.empty()) return OpenFindDialog(0);
   findInfo.forward = true;
   FindInLadder();
 }
 
 void TForm_Ladder::FindPrevious() {
+  if (findInfo.findText.empty()) return OpenFindDialog(0);
   findInfo.forward = false;
   FindInLadder();
 }

@@ -1,8 +1,7 @@
 #pragma once
 // What the print preview prints: a document measured and drawn in page
-// units (pixels of the document's window on the screen). The IL window and
-// the ladder window are sources; a window without one (the XY chart) gets
-// pages with the title and page number only.
+// units (pixels of the document's window on the screen). The IL window, the
+// ladder window and the XY chart's plot are sources.
 #include <QRect>
 #include <vector>
 

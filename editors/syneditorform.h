@@ -83,8 +83,9 @@ public:
   void SelectAll() override;
   void Find() override { ShowSearchDialog(false); }
   void Replace() override { ShowSearchDialog(true); }
-  void FindNext() override { SearchText(false, false); }
-  void FindPrevious() override { SearchText(false, true); }
+  // Before any search the dialog asks what to find.
+  void FindNext() override { SearchString.isEmpty() ? ShowSearchDialog(false) : SearchText(false, false); }
+  void FindPrevious() override { SearchString.isEmpty() ? ShowSearchDialog(false) : SearchText(false, true); }
   void Print() override;
   void FormActivate() override;
   void FormDeactivate() override {}

@@ -326,7 +326,9 @@ void TCommForm::cxButton_OKClick() {
   info_.FQZCAddress = host.isEmpty() ? std::string(FQZCDefaultAddress) : host.toStdString();
 
   if (jobs_) {
-    jobs_->ClearAllJobs();
+    // Monitoring pauses for the change and goes on after it: the baud-rate
+    // job stops it and starts it again.
+    if (!jobs_->IsMonitoring()) jobs_->ClearAllJobs();
     jobs_->SetBaudRateJob(true);
   }
   accept();

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QMainWindow>
+#include <QPainter>
+#include <algorithm>
 
 #include "childwindows.h"
 #include "commandbars.h"
@@ -13,7 +15,9 @@
 #include "mainhosts.h"
 #include "mainservices.h"
 #include "motionchartform.h"
+#include "pathchartview.h"
 #include "printpreview.h"
+#include "printsource.h"
 #include "projectcamcharts.h"
 #include "projectinfo.h"
 #include "routingchart.h"
@@ -21,6 +25,30 @@
 #include "statusbar.h"
 #include "strokesettingform.h"
 #include "userdialogs.h"
+
+namespace {
+
+// The XY chart's plot as a printed document: the picture the chart shows,
+// at its size on the screen.
+class TChartPrintSource : public TPrintSource {
+public:
+  explicit TChartPrintSource(QWidget& plot) : plot_(plot) {}
+  void MeasurePrintSize(int& width, int& height) override {
+    width = std::max(plot_.width(), 1);
+    height = std::max(plot_.height(), 1);
+  }
+  // One picture: a page may end anywhere in it.
+  void MeasurePageBreaks(std::vector<int>& breaks, std::vector<int>& innerBreaks) override {
+    breaks.clear();
+    innerBreaks.clear();
+  }
+  void DrawPrintArea(QPainter& page, const QRect& area) override { plot_.render(&page, area.topLeft(), QRegion(area)); }
+
+private:
+  QWidget& plot_;
+};
+
+}  // namespace
 
 void EnableChartGroups(TCommandBars& bars, bool monitoring) {
   bars.SetGroupEnabled(TBarGroup::All, true);
@@ -110,6 +138,9 @@ void TXYChartCommands::RoutingChartActivated() {
 }
 
 void TXYChartCommands::ShowPrintPreview() {
-  TForm_PrintPreview preview(QApplication::activeWindow(), nullptr);
+  auto* chart = qobject_cast<TForm_RoutingChart*>(s_.children.FindXYChartForm());
+  if (!chart) return;
+  TChartPrintSource source(*chart->Chart_Routing);
+  TForm_PrintPreview preview(QApplication::activeWindow(), &source);
   s_.dialogs.ExecModal(preview);
 }

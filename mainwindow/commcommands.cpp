@@ -19,6 +19,7 @@
 #include "codegenerator.h"
 #include "commandbars.h"
 #include "comminfo.h"
+#include "commjob.h"
 #include "commsettingform.h"
 #include "compilejob.h"
 #include "formtexts.h"
@@ -120,6 +121,9 @@ TCommCommands::TCommCommands(const TServices& services, QMainWindow& window)
   connect(&s_.thread, &TMonitorThread::JobFlagChanged, this, [this](int job, bool on) {
     if (job == MonitorJobNo && !on) MonitoringEnded();
   });
+  // While monitoring shows whether O100 runs, only the command that changes
+  // that is offered.
+  connect(&s_.thread, &TMonitorThread::MonitorRoundCompleted, this, &TCommCommands::ShowO100Commands);
 
   // The controller information dialog the service job fills.
   InfoForm = new TForm_QZInfo(&window);
@@ -149,6 +153,11 @@ QList<QAction*> TCommCommands::Items() const {
           dxBarLargeButton_O100Run,
           dxBarLargeButton_O100Stop,
           dxBarLargeButton_QZinfo};
+}
+
+void TCommCommands::Start() {
+  // Stop Monitoring has something to stop only while monitoring runs.
+  dxBarLargeButton_SPMonitoring->setEnabled(false);
 }
 
 void TCommCommands::WaitForJobs(const std::function<bool()>& done) {
@@ -188,6 +197,7 @@ void TCommCommands::StartMonitoring() {
   s_.thread.PrepareMonitoring();
   SetMonitorTablesState(3);
   s_.thread.SetMonitoring(true);
+  dxBarLargeButton_SPMonitoring->setEnabled(true);
 }
 
 void TCommCommands::StopMonitoring() {
@@ -198,15 +208,34 @@ void TCommCommands::StopMonitoring() {
   // end the next monitoring at its start.
   if (s_.thread.IsMonitoring()) s_.thread.ControlRequest = StopMonitoringRequest;
   s_.status.SetImage(3, StatusImage::NotMonitoring);
+  dxBarLargeButton_SPMonitoring->setEnabled(false);
 }
 
 void TCommCommands::StopMonitoringDisplay() { MonitoringEnded(); }
 
+// A transfer starts once monitoring has ended: the monitoring job's end
+// closes the link, which the transfer would be using by then.
+void TCommCommands::StopMonitoringAndWait() {
+  StopMonitoring();
+  WaitForJobs([this] { return !s_.thread.IsMonitoring(); });
+}
+
 void TCommCommands::MonitoringEnded() {
   dxBarLargeButton_STMonitoring->setChecked(false);
+  dxBarLargeButton_SPMonitoring->setEnabled(false);
   SetMonitorTablesState(2);
   s_.status.SetImage(3, StatusImage::NotMonitoring);
   EnableMonitorCommands();
+  // Without monitoring nothing tells whether O100 runs: both are offered.
+  dxBarLargeButton_O100Run->setEnabled(true);
+  dxBarLargeButton_O100Stop->setEnabled(true);
+}
+
+void TCommCommands::ShowO100Commands() {
+  uint8_t stopped = 0;
+  if (!s_.thread.IsMonitoring() || !s_.buffer.GetBitValue("M1952", stopped)) return;
+  dxBarLargeButton_O100Run->setEnabled(stopped != 0);
+  dxBarLargeButton_O100Stop->setEnabled(stopped == 0);
 }
 
 // What monitoring disabled comes back under the rules of the moment: the
@@ -250,8 +279,17 @@ void TCommCommands::ClearLiveValueWindows() {
 }
 
 void TCommCommands::RestartMonitoring() {
-  if (s_.thread.IsMonitoring()) return;
-  StartMonitoring();
+  if (!s_.thread.IsMonitoring()) {
+    StartMonitoring();
+  } else if (s_.thread.ControlRequest == StopMonitoringRequest) {
+    // Its stop not taken yet: monitoring simply goes on.
+    s_.thread.ControlRequest = NoControlRequest;
+    dxBarLargeButton_STMonitoring->setChecked(true);
+    dxBarLargeButton_SPMonitoring->setEnabled(true);
+    SetMonitorTablesState(3);
+  } else {
+    return;
+  }
   s_.bars.SetGroupEnabled(TBarGroup::Monitor, false);
 }
 
@@ -284,9 +322,18 @@ void TCommCommands::dxBarLargeButton_DownloadClick() {
 }
 
 void TCommCommands::DownloadProgram() {
-  StopMonitoring();
+  const bool monitoring = s_.thread.IsMonitoring();
+  StopMonitoringAndWait();
   if (!s_.compile.CompileForDownload()) return;  // the error list says why
   RunTransferJob(s_.thread, DownloadJobNo);
+  ResumeAfterTransfer(monitoring, DownloadJobNo);
+}
+
+// Monitoring paused for a transfer goes on once the transfer went through;
+// a transfer that failed has said why, and its link may be gone.
+void TCommCommands::ResumeAfterTransfer(bool monitoring, int jobNo) {
+  const TCommJob* job = s_.thread.Job(jobNo);
+  if (monitoring && job && job->LastRunSucceeded()) RestartMonitoring();
 }
 
 void TCommCommands::dxBarLargeButton_UploadClick() {
@@ -297,15 +344,17 @@ void TCommCommands::dxBarLargeButton_UploadClick() {
   if (s_.dialogs.ExecModal(form) == QDialog::Rejected) return;
   // The upload may replace the project: the save question first.
   if (form.IsProgramChecked() && !s_.session.StartUploadedProject()) return;
-  if (s_.thread.IsMonitoring()) {
+  const bool monitoring = s_.thread.IsMonitoring();
+  if (monitoring) {
     dxBarLargeButton_STMonitoring->setChecked(false);
     s_.bars.SetGroupEnabled(TBarGroup::Monitor, true);
   }
   UploadProgram();
+  ResumeAfterTransfer(monitoring, UploadJobNo);
 }
 
 void TCommCommands::UploadProgram() {
-  StopMonitoring();
+  StopMonitoringAndWait();
   // Once the job has passed its entry the project may be replaced.
   const QMetaObject::Connection due = connect(&s_.thread, &TMonitorThread::ProgressWindowDue, this, [this](int job) {
     if (job == UploadJobNo) s_.bars.SetGroupEnabled(TBarGroup::PrjClose, false);
@@ -321,10 +370,17 @@ void TCommCommands::UploadProgram() {
 
 // ---------------------------------------------------------------- settings and controller commands
 
+// A controller command's job stops monitoring for its exchange and starts
+// it again at its end; clearing the jobs would end monitoring for good.
+void TCommCommands::ClearJobsButMonitoring() {
+  if (!s_.thread.IsMonitoring()) s_.thread.ClearAllJobs();
+}
+
 void TCommCommands::SetCommSettingChanged(bool changed) { s_.thread.SetBaudRateJob(changed); }
 
 void TCommCommands::dxBarLargeButton_CommSettingClick() {
-  if (s_.thread.IsMonitoring()) StopMonitoring();
+  // Monitoring goes on while the dialog is open; OK's baud-rate job pauses
+  // it for the change.
   if (CommForm) return;  // already open
   TCommForm form(s_.comm, &s_.thread, s_.session.Project().Model, &window_);
   form.setObjectName("CommForm");
@@ -348,7 +404,7 @@ void TCommCommands::dxBarButton_ReturnDefaultClick() {
   const std::string text =
       ::Translate("QZ data will be lost!!") + "\n\n" + ::Translate("Continue to restore QZ default setting?");
   if (!s_.jobDialogs.AskOkCancel(text)) return;
-  s_.thread.ClearAllJobs();
+  ClearJobsButMonitoring();
   s_.thread.SetJobOperation(RestoreDefaultOperation);
   s_.thread.SetJobFlag(RestoreJobNo, true);
 }
@@ -362,7 +418,7 @@ void TCommCommands::dxBarButton_CLRqzCodeClick() {
   if (!s_.dialogs.ConfirmLoss(QString::fromStdString(
           ::Translate("The program in the QZ will be erased!! Continue to clear the QZ code area?"))))
     return;
-  s_.thread.ClearAllJobs();
+  ClearJobsButMonitoring();
   s_.thread.SetJobOperation(ClearCodeOperation);
   s_.thread.SetJobFlag(RestoreJobNo, true);
 }
@@ -372,55 +428,34 @@ void TCommCommands::dxBarButton_CpSram2FlashClick() {
           "The program kept in the QZ's flash will be overwritten by the one in its SRAM!! Continue to copy SRAM to "
           "flash?"))))
     return;
-  s_.thread.ClearAllJobs();
+  ClearJobsButMonitoring();
   s_.thread.SetJobOperation(TServiceJob::CopySramToFlash);
   s_.thread.SetServiceJob(true);
 }
 
 void TCommCommands::dxBarLargeButton_CopyFlashToSRAMClick() {
-  s_.thread.ClearAllJobs();
+  ClearJobsButMonitoring();
   s_.thread.SetJobOperation(TServiceJob::CopyFlashToSram);
   s_.thread.SetServiceJob(true);
 }
 
-// M1072 written through the monitoring job: with the next round while it
-// monitors, else in a one-shot round that reads only D1000 (Stop O100).
-void TCommCommands::SetMonitorWrite(const char* device, int value) {
-  TCodeFormat* write = s_.generator.GenWriteDevCode(device, value, "bit");
-  if (!write) return;
-  if (s_.thread.IsMonitoring()) {
-    s_.queue.PushMonitorWrite(write);
-    return;
-  }
-  // Monitoring from its start flushes the write queue: the write goes in
-  // after it.
-  if (s_.thread.ControlRequest == StopMonitoringRequest) s_.thread.ControlRequest = NoControlRequest;
-  s_.thread.PrepareMonitoring();
-  s_.buffer.ExclusiveDevices = {"D1000"};
-  s_.queue.PushMonitorWrite(write);
-  s_.thread.SetMonitoring(true);
-}
-
-void TCommCommands::dxBarLargeButton_O100RunClick() {
-  // While monitoring the write goes with the next round, and the status bar
-  // shows O100 running.
-  if (s_.thread.IsMonitoring()) {
-    SetMonitorWrite("M1072", 1);
-    return;
-  }
-  // Else the service job runs it: it reads the code size first and says so
-  // when QZ holds no program, or when O100 does not start.
-  s_.thread.ClearAllJobs();
-  s_.thread.SetJobOperation(TServiceJob::RunO100);
+// The service job runs and stops O100, monitoring or not: it stops
+// monitoring for its exchange and starts it again after; a run reads the
+// code size first and says so when QZ holds no program, or when O100 does
+// not start. The status bar shows where O100 got to.
+void TCommCommands::RunO100Operation(int operation) {
+  ClearJobsButMonitoring();
+  s_.thread.SetJobOperation(operation);
   s_.thread.SetServiceJob(true);
 }
 
-void TCommCommands::dxBarLargeButton_O100StopClick() { SetMonitorWrite("M1072", 0); }
+void TCommCommands::dxBarLargeButton_O100RunClick() { RunO100Operation(TServiceJob::RunO100); }
+
+void TCommCommands::dxBarLargeButton_O100StopClick() { RunO100Operation(TServiceJob::StopO100); }
 
 void TCommCommands::dxBarLargeButton_QZinfoClick() {
-  if (s_.thread.IsMonitoring()) StopMonitoring();
   Pause(InfoPauseMs);
-  s_.thread.ClearAllJobs();
+  ClearJobsButMonitoring();
   InfoRequested = false;
   s_.thread.SetJobOperation(TServiceJob::ControllerInfo);
   s_.thread.SetServiceJob(true);
@@ -449,7 +484,14 @@ void TCommCommands::dxBarLargeButton_SimulatorClick() {
     program = GetAppDir() + "/Simulator/QZsimulator_K7B";
   // The link goes to the simulator whatever the model; K7AC has none.
   s_.comm.ComPort = TCommInfo::SimulatorPort;
-  if (!program.empty()) StartSimulator(QString::fromStdString(program));
+  if (program.empty()) return;
+  // No new window comes for a simulator already listening: said.
+  if (SimulatorAnswers()) {
+    s_.dialogs.ShowMessage(
+        QString::fromStdString(::Translate("The simulator is already running: the link goes to it")));
+    return;
+  }
+  StartSimulator(QString::fromStdString(program));
 }
 
 void TCommCommands::StartSimulator(const QString& program) {

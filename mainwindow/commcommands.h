@@ -58,11 +58,13 @@ public:
   ~TCommCommands() override;
 
   QList<QAction*> Items() const override;
+  void Start() override;
 
   // ---- TMonitoringControl ----
   bool IsMonitoring() const override;
   void StartMonitoring() override;
   void StopMonitoring() override;
+  void RestartMonitoring() override;
   TQBuffer& MonitorBuffer() override { return s_.buffer; }
 
   // ---- What the jobs ask ----
@@ -78,9 +80,6 @@ public:
   // and the active window's own groups (none without a window).
   void EnableMonitorCommands();
   void ReleaseMonitorButtons();
-  // Monitoring starts as the Monitoring button starts it (a job that
-  // stopped monitoring for its exchange starts it again so).
-  void RestartMonitoring();
   bool IsTraceOxPositionOn() const;
   // The views a monitoring round reads: the open children of the kinds that
   // have one, in the order they were opened.
@@ -156,7 +155,13 @@ private:
   // changes or WakeJobWait is called.
   void WaitForJobs(const std::function<bool()>& done);
   void Pause(int ms);
-  void SetMonitorWrite(const char* device, int value);
+  void StopMonitoringAndWait();
+  void ClearJobsButMonitoring();
+  void ResumeAfterTransfer(bool monitoring, int jobNo);
+  void RunO100Operation(int operation);
+  // While monitoring: Run O100 offered while O100 stands still, Stop O100
+  // while it runs, as the last round read them.
+  void ShowO100Commands();
   // " H " and " L ": the settings with the highest or lowest baud rate.
   void QuickBaudRate(const char* baud);
 

@@ -111,6 +111,12 @@ public:
   QAction* dxBarLargeButton_Import;
 
 private:
+  struct TRoutedItem {
+    QAction* item;
+    TEditCommand command;
+  };
+  // Each routed item with its command.
+  QList<TRoutedItem> RoutedItems() const;
   void MakeItems(TCommandBars& bars, QMainWindow& window);
   void ConnectItems();
   void RegisterEditorKinds();

@@ -167,6 +167,10 @@ TEditCommands::TEditCommands(TCommandBars& bars, TChildWindows& children, TStatu
   MakeItems(bars, window);
   ConnectItems();
   RegisterEditorKinds();
+  // Only the windows that have a document to print offer Print.
+  bars.SetAvailability(dxBarButtonPrint, [this] {
+    return RouteEditCommand(children_.ActiveChildKind(), TEditCommand::Print) == TRouteTarget::Child;
+  });
 }
 
 // The editors' windows: the IL editor shows the project's IL program; a
@@ -249,11 +253,8 @@ void TEditCommands::MakeItems(TCommandBars& bars, QMainWindow& window) {
   dxBarLargeButton_Import = bars.NewAction("dxBarLargeButton_Import", "Import");
 }
 
-void TEditCommands::ConnectItems() {
-  const struct {
-    QAction* item;
-    TEditCommand command;
-  } routed[] = {
+QList<TEditCommands::TRoutedItem> TEditCommands::RoutedItems() const {
+  return {
       {dxBarButtonUndo, TEditCommand::Undo},
       {dxBarButtonRedo, TEditCommand::Redo},
       {dxBarButtonCut, TEditCommand::Cut},
@@ -278,7 +279,10 @@ void TEditCommands::ConnectItems() {
       {dxBarLargeButton_Export, TEditCommand::ExportComments},
       {dxBarLargeButton_Import, TEditCommand::ImportComments},
   };
-  for (const auto& r : routed) {
+}
+
+void TEditCommands::ConnectItems() {
+  for (const TRoutedItem& r : RoutedItems()) {
     const TEditCommand command = r.command;
     connect(r.item, &QAction::triggered, this, [this, command] { RunEditCommand(command); });
   }

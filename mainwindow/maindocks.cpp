@@ -8,12 +8,17 @@
 #include "childwindows.h"
 #include "commandbars.h"
 #include "commcommands.h"
+#include "editcommands.h"
 #include "formtexts.h"
 #include "mainform.h"
+#include "monitorcommands.h"
+#include "projectcommands.h"
+#include "projecttreecommands.h"
 #include "projecttreeview.h"
 #include "qzconst.h"
 #include "routededitcommands.h"
 #include "statusbar.h"
+#include "toolscommands.h"
 
 namespace {
 
@@ -85,6 +90,17 @@ void TEBarMDIDemoMainForm::SubWindowActivated(QMdiSubWindow* window) {
 // leave Cut, Copy, Paste and Delete off. A kind may bring its own rule.
 void TEBarMDIDemoMainForm::EnableGroupsForKind(int kind) {
   const bool monitoring = commCommands_->dxBarLargeButton_STMonitoring->isChecked();
+  // Print, the View items of the windows and the instruction wizard act
+  // with some kinds of window in front only (their availability rules say
+  // which): off in front of the others.
+  const bool project = projectCommands_->HasProjectTree();
+  QAction* print = editCommands_->dxBarButtonPrint;
+  print->setEnabled(project && !monitoring && bars_->IsAvailable(print));
+  for (QAction* view : {treeCommands_->dxBarLargeButton_ViewIL, treeCommands_->dxBarLargeButton_ViewLadder,
+                        treeCommands_->dxBarLargeButton_ViewXYChart})
+    view->setEnabled(project && bars_->IsAvailable(view));
+  QAction* wizard = toolsCommands_->dxBarLargeButton_InstWzd;
+  wizard->setEnabled(bars_->IsAvailable(wizard));
   if (kind < 0) {
     bars_->SetGroupEnabled(TBarGroup::All, false);
     return;

@@ -164,7 +164,8 @@ void TEBarMDIDemoMainForm::CreateGroups() {
       AddGroup(new TServoCommands({*bars_, *dialogs_, *projectCommands_, *tree_, *commCommands_, *thread_}, *this));
   toolsCommands_ = AddGroup(new TToolsCommands(
       {*bars_, *children_, *dialogs_, *projectCommands_, *compileCommands_, settings_, *language_}, *this));
-  windowCommands_ = AddGroup(new TWindowCommands(*bars_, *children_, frame, *this));
+  windowCommands_ =
+      AddGroup(new TWindowCommands(*bars_, *children_, frame, {*dxDockPanel_sysInfo, *dxDockPanel_ErrMsg}, *this));
   auto* server = AddGroup(new TServerCommands({*project_, *children_, *model_, *compileCommands_, *commCommands_, frame,
                                                *thread_, hosts_->jobs, *toolsCommands_},
                                               *this));

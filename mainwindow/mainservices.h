@@ -93,6 +93,9 @@ public:
   // its next round and releases the monitoring controls.
   virtual void StartMonitoring() = 0;
   virtual void StopMonitoring() = 0;
+  // Monitoring a command stopped for its own exchange starts again as the
+  // Monitoring button starts it (a stop not yet taken is void).
+  virtual void RestartMonitoring() = 0;
   // The devices monitored and their values of the last complete round.
   virtual TQBuffer& MonitorBuffer() = 0;
 };

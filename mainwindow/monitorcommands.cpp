@@ -210,7 +210,11 @@ void TMonitorCommands::dxBarLargeButton_DevCmtTableClick() { s_.children.ShowSin
 
 void TMonitorCommands::dxBarLargeButton_ParaClick() {
   if (!parameterDialog_) return;
-  if (s_.monitoring.IsMonitoring()) s_.monitoring.StopMonitoring();
+  // The dialog's reads and writes take the link: monitoring pauses while it
+  // is open and goes on after.
+  const bool monitoring = s_.monitoring.IsMonitoring();
+  if (monitoring) s_.monitoring.StopMonitoring();
   parameterDialog_();
+  if (monitoring) s_.monitoring.RestartMonitoring();
   if (QWidget* chart = s_.children.FindXYChartForm()) QMetaObject::invokeMethod(chart, "SetUnitLabels");
 }

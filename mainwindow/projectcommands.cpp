@@ -119,6 +119,13 @@ TProjectCommands::TProjectCommands(const TServices& services, TProjectInfo& proj
   s_.status.SetProjectModifiedQuery([this] { return WouldAskToSave(); });
   connect(dxBarMRUFiles, &QMenu::triggered, this,
           [this](QAction* entry) { dxBarMRUFilesClick(entry->data().toString().toStdString()); });
+  // The open project's own entry would open it again as it is: offered
+  // only while it holds changes its file lacks.
+  connect(dxBarMRUFiles, &QMenu::aboutToShow, this, [this] {
+    const QFileInfo open(QString::fromStdString(s_.settings.ProjectFileName));
+    for (QAction* entry : dxBarMRUFiles->actions())
+      entry->setEnabled(!HasProjectTree() || WouldAskToSave() || QFileInfo(entry->data().toString().trimmed()) != open);
+  });
   ChangeQZTypeForm = new TForm_ChangeQZType(project, s_.model, &window_);
 }
 

@@ -58,6 +58,14 @@ TProjectTreeCommands::TProjectTreeCommands(const TServices& services, QMainWindo
   // A chart without its window would have no block to save.
   TChildWindows& children = s_.children;
   bars.SetAvailability(dxBarLargeButton_AddCAMChart, [&children] { return children.HasFactory(KindCamChart); });
+  // A window's View item would change nothing while that window is in
+  // front (the ladder's: showing the current program).
+  bars.SetAvailability(dxBarLargeButton_ViewIL, [&children] { return children.ActiveChildKind() != KindILEditor; });
+  bars.SetAvailability(dxBarLargeButton_ViewXYChart, [&children] { return children.ActiveChildKind() != KindXYChart; });
+  bars.SetAvailability(dxBarLargeButton_ViewLadder, [this] {
+    const auto* ladder = qobject_cast<const TForm_Ladder*>(s_.children.ActiveChild());
+    return !ladder || ladder->formInfo != s_.session.Project().CurrentLadder;
+  });
 
   const struct {
     QAction* item;

@@ -72,6 +72,11 @@ TToolsCommands::TToolsCommands(const TServices& services, QMainWindow& window)
           [this] { dxBarLargeButton_InstructionManualClick(); });
   connect(actAbout, &QAction::triggered, this, [this] { actAboutExecute(); });
   connect(dxBarLargeButton_InstWzd, &QAction::triggered, this, [this] { dxBarLargeButton_InstWzdClick(); });
+  // The wizard edits an instruction of the IL or the ladder window.
+  bars.SetAvailability(dxBarLargeButton_InstWzd, [this] {
+    const int kind = s_.children.ActiveChildKind();
+    return kind == KindILEditor || kind == KindLadderEditor;
+  });
 }
 
 QList<QAction*> TToolsCommands::Items() const {

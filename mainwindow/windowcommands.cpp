@@ -1,6 +1,7 @@
 #include "windowcommands.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -11,7 +12,8 @@
 #include "commandbars.h"
 #include "mainservices.h"
 
-TWindowCommands::TWindowCommands(TCommandBars& bars, TChildWindows& children, TMainFrame& frame, QMainWindow& window)
+TWindowCommands::TWindowCommands(TCommandBars& bars, TChildWindows& children, TMainFrame& frame, const TPanels& panels,
+                                 QMainWindow& window)
     : TCommandGroup(&window), children_(children) {
   dxBarButtonArrangeAll = bars.NewAction("dxBarButtonArrangeAll", "Arrange All(&A)");
   dxBarHorizontalButton = bars.NewAction("dxBarHorizontalButton", "Tile Horizontally(&H)");
@@ -31,6 +33,25 @@ TWindowCommands::TWindowCommands(TCommandBars& bars, TChildWindows& children, TM
   connect(dxBarListWindows, &QMenu::aboutToShow, this, &TWindowCommands::dxBarListWindowsGetData);
   connect(dxBarLargeButton_sysInfo, &QAction::triggered, this, [&frame] { frame.ShowProjectTree(); });
   connect(dxBarLargeButton_ErrMsg, &QAction::triggered, this, [&frame] { frame.ShowErrorList(); });
+  for (auto [panel, item] : {std::pair{&panels.projectTree, dxBarLargeButton_sysInfo},
+                             std::pair{&panels.errorList, dxBarLargeButton_ErrMsg}}) {
+    item->setEnabled(!panel->isVisible());
+    connect(panel, &QDockWidget::visibilityChanged, item, [item](bool visible) { item->setEnabled(!visible); });
+  }
+  // A window made active, or the last one closed; a window closed behind
+  // the active one is gone once its deletion has run.
+  connect(&children_.Area(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+    if (sub)
+      connect(sub, &QObject::destroyed, this, &TWindowCommands::UpdateWindowItems,
+              Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+    UpdateWindowItems();
+  });
+}
+
+void TWindowCommands::UpdateWindowItems() {
+  const qsizetype open = children_.Area().subWindowList().size();
+  for (QAction* tile : {dxBarButtonArrangeAll, dxBarHorizontalButton, dxBarVerticalButton}) tile->setEnabled(open > 0);
+  for (QAction* step : {dxBarButtonNextWindow, dxBarButtonPreviousWindow}) step->setEnabled(open > 1);
 }
 
 QList<QAction*> TWindowCommands::Items() const {
@@ -62,6 +83,8 @@ void TWindowCommands::dxBarListWindowsGetData() {
     QAction* entry = dxBarListWindows->addAction(NumberedMenuEntry(++number, window->windowTitle()));
     entry->setCheckable(true);
     entry->setChecked(window == active);
+    // Choosing the window in front would change nothing.
+    entry->setEnabled(window != active);
     QPointer<QWidget> target = window;
     connect(entry, &QAction::triggered, this, [this, target] {
       if (QMdiSubWindow* sub = target ? children_.SubWindowOf(target) : nullptr) {

@@ -41,6 +41,12 @@ constexpr int InsertParallel = 15;  // in parallel, a new link below (outputs: b
 // before it is made, and IL whose network would go beyond it stays IL.
 constexpr int MaxInputElements = 257;
 inline constexpr const char* OutOfRangeMessage = "Out of Range";
+// A paste of copied cells that has no place at the cursor says why.
+inline constexpr const char* NothingToPasteMessage = "Nothing to paste: copy ladder elements first";
+inline constexpr const char* InputsOnOutputMessage =
+    "Contacts cannot be pasted onto an output: put the cursor on a contact";
+inline constexpr const char* OutputsOnInputMessage =
+    "Outputs can be pasted only onto an output: put the cursor on an output";
 
 class TLadderViewContext {
 public:

@@ -47,6 +47,20 @@ bool IsOutputEnd(TLDNetwork& network, nodeItrType position) {
   return network.Locate(&*position, loc) && loc.output;
 }
 
+// Nothing copied to paste: said.
+bool NothingToPaste(const std::vector<TLDNode>& cells) {
+  if (!cells.empty()) return false;
+  LadderView().ShowMessage(NothingToPasteMessage);
+  return true;
+}
+
+// Copied cells of the other side than the place at the cursor: said.
+bool WrongSide(bool outputCells, bool outputPlace) {
+  if (outputCells == outputPlace) return false;
+  LadderView().ShowMessage(outputCells ? OutputsOnInputMessage : InputsOnOutputMessage);
+  return true;
+}
+
 }  // namespace
 
 void TLDNetwork::DeleteSelection(nodeItrType a, nodeItrType b) {
@@ -75,9 +89,9 @@ bool TLDNetwork::CutSelection(nodeItrType a, nodeItrType b) {
 }
 
 void TLDNetwork::PasteAt(nodeItrType target, int direction) {
-  if (!ReadNWClipboard()) return;
-  std::vector<TLDNode> cells = ClipboardCells();
-  if (cells.empty()) return;
+  std::vector<TLDNode> cells;
+  if (ReadNWClipboard()) cells = ClipboardCells();
+  if (NothingToPaste(cells)) return;
   if (cells.size() == 1 && !cells.front().IsMacroBlock()) cells.front().SetProperty(CellProp::InputCursorMark, true);
   const bool outputCells = cells.front().IsOutputKind();
   if (SamePos(target, input.begin())) {
@@ -92,25 +106,26 @@ void TLDNetwork::PasteAt(nodeItrType target, int direction) {
     return;
   }
   const bool targetIsOutput = IsOutputEnd(*this, target);
+  if (WrongSide(outputCells, targetIsOutput)) return;
   if (outputCells) {
-    if (targetIsOutput) InsertOutputs(target, target, direction, cells);
+    InsertOutputs(target, target, direction, cells);
     return;
   }
-  if (targetIsOutput || RefusedAsTooLarge(*this, cells)) return;
+  if (RefusedAsTooLarge(*this, cells)) return;
   InsertNodes(target, target, direction, cells);
   SetWindowCursor(input.begin());
 }
 
 void TLDNetwork::PasteAtSelection(nodeItrType a, nodeItrType b, int direction) {
-  if (!ReadNWClipboard()) return;
-  const std::vector<TLDNode> cells = ClipboardCells();
-  if (cells.empty()) return;
+  std::vector<TLDNode> cells;
+  if (ReadNWClipboard()) cells = ClipboardCells();
+  if (NothingToPaste(cells)) return;
   const bool aOut = IsOutputEnd(*this, a), bOut = IsOutputEnd(*this, b);
   if (cells.front().IsOutputKind()) {
-    if (aOut && bOut) InsertOutputs(a, b, direction, cells);
+    if (!WrongSide(true, aOut && bOut)) InsertOutputs(a, b, direction, cells);
     return;
   }
-  if (aOut || bOut || RefusedAsTooLarge(*this, cells)) return;
+  if (WrongSide(false, aOut || bOut) || RefusedAsTooLarge(*this, cells)) return;
   InsertNodes(a, b, direction, cells);
   SetWindowCursor(input.begin());
 }

@@ -89,6 +89,7 @@ void ControllerFace::paintEvent(QPaintEvent*) {
 
   // Legends.
   for (const Legend& l : legends_) {
+    if (l.box.isEmpty()) continue;  // a legend the model does not show
     QFont f = font();
     f.setPixelSize(l.pixelSize);
     f.setBold(l.bold);

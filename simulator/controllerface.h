@@ -24,7 +24,8 @@ public:
   void AddTerminalRow(const QRect& row, int count);
   // Text on the plate, left aligned and vertically centred in `box`. A
   // legend with a name is a window text a language gives ("INPUT", under
-  // "<window>.<face>.<name>.Caption"); one without (a model name) stays.
+  // "<window>.<face>.<name>.Caption"); one without (a model name) stays. A
+  // legend with an empty box is not painted (a model without its part).
   void AddLegend(const QRect& box, const QString& text, int pixelSize, bool bold = false,
                  const QColor& color = QColor(40, 40, 40), const QString& name = QString());
 

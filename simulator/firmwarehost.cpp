@@ -127,6 +127,10 @@ void FirmwareHost::SetMainProgramRun(bool on) {
   Nudge();
 }
 
+bool FirmwareHost::HoldsProgram() {
+  return Run([] { return fw::ProgramLength() != 0; });
+}
+
 FirmwareSnapshot FirmwareHost::Snapshot() {
   return Run([] {
     FirmwareSnapshot s;

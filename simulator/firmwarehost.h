@@ -115,6 +115,8 @@ public:
   uint8_t InputSwitches() const { return switches_.load(); }
 
   void SetMainProgramRun(bool on);
+  // The controller holds a program (its length is not 0).
+  bool HoldsProgram();
   FirmwareSnapshot Snapshot();
 
   // CAM debugging: the entries [from, from + count) of the segment log that

@@ -13,7 +13,7 @@ namespace {
 constexpr uint8_t InputLSN = 0x08;
 constexpr uint8_t InputLSP = 0x10;
 constexpr uint8_t InputDOG = 0x20;
-// Input event codes of the X axis (the Y axis adds 8).
+// Input event codes of the X axis (the Y axis adds 8, the Z axis 16).
 constexpr uint16_t EventLSN = 3;
 constexpr uint16_t EventLSP = 4;
 constexpr uint16_t EventDOG = 5;
@@ -23,16 +23,20 @@ constexpr int RegZeroPulses = 12;
 constexpr int RegZeroSignal = 16;
 constexpr uint32_t DogSeen = 1u << 10;
 
+// The DOG, limit and zero-pulse buttons of each axis.
+struct AxisButtons {
+  int dog, lsp, lsn, pg;
+};
+constexpr AxisButtons AxisButtonTags[3] = {{PanelDOG0, PanelLSP0, PanelLSN0, PanelPG0},
+                                           {PanelDOG1, PanelLSP1, PanelLSN1, PanelPG1},
+                                           {PanelDOG2, PanelLSP2, PanelLSN2, PanelPG2}};
+
 int AxisOf(int tag) {
-  switch (tag) {
-    case PanelDOG1:
-    case PanelLSP1:
-    case PanelLSN1:
-    case PanelPG1:
-      return 1;
-    default:
-      return 0;
+  for (int axis = 0; axis < 3; ++axis) {
+    const AxisButtons& b = AxisButtonTags[axis];
+    if (tag == b.dog || tag == b.lsp || tag == b.lsn || tag == b.pg) return axis;
   }
+  return -1;
 }
 
 void RaiseInputEvent(int axis, uint16_t code) {
@@ -45,64 +49,49 @@ void SetZeroSignal(int axis) { fw::ModuleRegister(fw::AxisContext(axis), RegZero
 
 }  // namespace
 
-void IoPanel::StoreAxisInputsLocked(uint16_t held) {
-  struct Levels {
-    int dog, lsp, lsn;
-  };
-  static const Levels axes[2] = {{PanelDOG0, PanelLSP0, PanelLSN0}, {PanelDOG1, PanelLSP1, PanelLSN1}};
-  for (int axis = 0; axis < 2 && axis < fw::AxisCount; ++axis) {
+void IoPanel::StoreAxisInputsLocked(uint32_t held) {
+  for (int axis = 0; axis < fw::AxisCount && axis < 3; ++axis) {
+    const AxisButtons& b = AxisButtonTags[axis];
     uint8_t& in = fw::F.AxisInputs[axis];
     in = uint8_t(in & ~(InputLSN | InputLSP | InputDOG));
-    if ((held >> axes[axis].dog) & 1) in |= InputDOG;
-    if ((held >> axes[axis].lsp) & 1) in |= InputLSP;
-    if ((held >> axes[axis].lsn) & 1) in |= InputLSN;
+    if ((held >> b.dog) & 1) in |= InputDOG;
+    if ((held >> b.lsp) & 1) in |= InputLSP;
+    if ((held >> b.lsn) & 1) in |= InputLSN;
   }
 }
 
 void IoPanel::Press(int tag) {
-  if (tag < 0 || tag >= PanelButtonCount) return;
-  const uint16_t held = uint16_t(held_.fetch_or(uint16_t(1u << tag)) | (1u << tag));
+  if (tag < 0 || tag >= PanelButtonCount || AxisOf(tag) >= fw::AxisCount) return;
+  const uint32_t held = held_.fetch_or(1u << tag) | (1u << tag);
   if (tag < 8) {
     host_.SetInputSwitches(uint8_t(held));
     return;
   }
   if (!host_.PoweredOn()) return;
   const int axis = AxisOf(tag);
+  const AxisButtons& b = AxisButtonTags[axis];
   host_.Run([&] {
     StoreAxisInputsLocked(held);
-    switch (tag) {
-      case PanelDOG0:
-      case PanelDOG1:
-        RaiseInputEvent(axis, EventDOG);
-        if (ZeroPulses(axis) == 0) SetZeroSignal(axis);
-        break;
-      case PanelLSP0:
-      case PanelLSP1:
-        RaiseInputEvent(axis, EventLSP);
-        break;
-      case PanelLSN0:
-      case PanelLSN1:
-        RaiseInputEvent(axis, EventLSN);
-        break;
-      case PanelPG0:
-      case PanelPG1:
-        if (fw::AxisContext(axis).AxisEvents & DogSeen) {
-          if (ZeroPulses(axis) > 0)
-            --ZeroPulses(axis);
-          else
-            SetZeroSignal(axis);
-        }
-        break;
-      default:
-        break;
+    if (tag == b.dog) {
+      RaiseInputEvent(axis, EventDOG);
+      if (ZeroPulses(axis) == 0) SetZeroSignal(axis);
+    } else if (tag == b.lsp) {
+      RaiseInputEvent(axis, EventLSP);
+    } else if (tag == b.lsn) {
+      RaiseInputEvent(axis, EventLSN);
+    } else if (fw::AxisContext(axis).AxisEvents & DogSeen) {  // the zero pulse
+      if (ZeroPulses(axis) > 0)
+        --ZeroPulses(axis);
+      else
+        SetZeroSignal(axis);
     }
   });
   host_.Nudge();
 }
 
 void IoPanel::Release(int tag) {
-  if (tag < 0 || tag >= PanelButtonCount) return;
-  const uint16_t held = uint16_t(held_.fetch_and(uint16_t(~(1u << tag))) & ~(1u << tag));
+  if (tag < 0 || tag >= PanelButtonCount || AxisOf(tag) >= fw::AxisCount) return;
+  const uint32_t held = held_.fetch_and(~(1u << tag)) & ~(1u << tag);
   if (tag < 8) {
     host_.SetInputSwitches(uint8_t(held));
     return;

@@ -1,7 +1,7 @@
 #pragma once
-// The I/O panel of the simulator: sixteen momentary buttons standing for the
+// The I/O panel of the simulator: momentary buttons standing for the
 // controller's inputs X0-X7 and the DOG, limit and zero-pulse inputs of the
-// X and Y axes.
+// X and Y axes, and of the Z axis on a three-axis model.
 //
 // A button is held while any mouse button is down on it. X0-X7 reach the
 // firmware through its input register at the next 10 ms tick. DOG, LSP and
@@ -29,26 +29,30 @@ enum PanelTag : int {
   PanelLSN1 = 13,
   PanelPG0 = 14,
   PanelPG1 = 15,
-  PanelButtonCount = 16,
+  PanelDOG2 = 16,
+  PanelLSP2 = 17,
+  PanelLSN2 = 18,
+  PanelPG2 = 19,
+  PanelButtonCount = 20,
 };
 
 class IoPanel {
 public:
   explicit IoPanel(FirmwareHost& host) : host_(host) {}
 
-  // Tags above 15 are ignored. Before the firmware is powered on a press
-  // only marks the button held.
+  // Other tags, and those of an axis the model lacks, are ignored. Before
+  // the firmware is powered on a press only marks the button held.
   void Press(int tag);
   void Release(int tag);
   // Bit n: the button with tag n is held.
-  uint16_t Held() const { return held_.load(); }
+  uint32_t Held() const { return held_.load(); }
 
 private:
   // Firmware lock held: the axis connector levels from the held buttons.
-  void StoreAxisInputsLocked(uint16_t held);
+  void StoreAxisInputsLocked(uint32_t held);
 
   FirmwareHost& host_;
-  std::atomic<uint16_t> held_{0};
+  std::atomic<uint32_t> held_{0};
 };
 
 // A panel button: held while any mouse button is down on it (no click, no

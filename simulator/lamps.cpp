@@ -89,7 +89,7 @@ const std::vector<SourcedLamp>& SourcedLamps() {
   return lamps;
 }
 
-bool LampOn(const SourcedLamp& lamp, const FirmwareSnapshot& s, uint16_t held) {
+bool LampOn(const SourcedLamp& lamp, const FirmwareSnapshot& s, uint32_t held) {
   switch (lamp.source) {
     case LampSource::Held:
       return (held >> lamp.index) & 1;

@@ -81,6 +81,6 @@ struct SourcedLamp {
 const std::vector<SourcedLamp>& SourcedLamps();
 // Whether a lamp is on for a firmware snapshot and the panel's held buttons
 // (bit n = the button with tag n).
-bool LampOn(const SourcedLamp& lamp, const FirmwareSnapshot& s, uint16_t held);
+bool LampOn(const SourcedLamp& lamp, const FirmwareSnapshot& s, uint32_t held);
 
 }  // namespace sim

@@ -130,6 +130,10 @@ void SimulatorWindow::BuildFace(QWidget* client) {
        {PanelDOG1, PanelLSP1, PanelLSN1, PanelPG1}},
   };
   static const char* const signals_[12] = {"FP", "RP", "DOG", "LSP", "LSN", "PG", "RDY", "ST", "SP", "CLR", "A", "B"};
+  // A three-axis model has Z's buttons in a column at the right, beside the
+  // X and Y rows, whose terminal rows make room for it.
+  const bool zAxis = fw::AxisCount > 2;
+  constexpr int zLeft = 668;
   for (const AxisRow& row : rows) {
     const QString letter = QLatin1String(row.letter);
     face->AddLegend(QRect(246, row.top, 120, 16), letter + QStringLiteral(" AXIS"), 11, true, Dark,
@@ -145,7 +149,28 @@ void SimulatorWindow::BuildFace(QWidget* client) {
       b->setGeometry(246 + k * 58, row.top + 62, 54, 24);
       buttons << b;
     }
-    face->AddTerminalRow(QRect(484, row.top + 62, 266, 24), 10);
+    face->AddTerminalRow(zAxis ? QRect(484, row.top + 62, 160, 24) : QRect(484, row.top + 62, 266, 24), zAxis ? 6 : 10);
+  }
+  // The two-axis model has them too, hidden: both share their texts.
+  {
+    face->AddLegend(zAxis ? QRect(zLeft, rows[0].top, 84, 16) : QRect(), QStringLiteral("Z AXIS"), 11, true, Dark,
+                    QStringLiteral("ZAxis"));
+    const struct {
+      const char* name;
+      const char* caption;
+      int tag;
+    } zButtons[] = {{"cxButton_DOG2", "DOG2", PanelDOG2},
+                    {"cxButton_LSP2", "LSP2", PanelLSP2},
+                    {"cxButton_LSN2", "LSN2", PanelLSN2},
+                    {"cxButton_PG2", "PG2", PanelPG2}};
+    int top = rows[0].top + 20;
+    for (const auto& z : zButtons) {
+      auto* b = new PanelButton(QLatin1String(z.name), QLatin1String(z.caption), z.tag, client);
+      b->setGeometry(zLeft, top, 72, 24);
+      b->setVisible(zAxis);
+      buttons << b;
+      top += 30;
+    }
   }
   for (PanelButton* b : buttons) {
     connect(b, &PanelButton::HeldChanged, this, [this](int tag, bool held) {
@@ -158,18 +183,29 @@ void SimulatorWindow::BuildFace(QWidget* client) {
   for (const SourcedLamp& lamp : SourcedLamps()) lamps_.push_back(client->findChild<Lamp*>(QLatin1String(lamp.name)));
 
   // The main program.
-  auto* start = AddButton(client, "cxButtonSTO100", QStringLiteral("Start O100"), QRect(246, 108, 84, 26));
-  auto* stop = AddButton(client, "cxButtonSPO100", QStringLiteral("Stop O100"), QRect(246, 138, 84, 26));
-  connect(start, &QPushButton::clicked, this, [this] {
-    if (host_.PoweredOn()) host_.SetMainProgramRun(true);
+  // Each offered while it has something to do (RefreshProgramButtons).
+  startO100_ = AddButton(client, "cxButtonSTO100", QStringLiteral("Start O100"), QRect(246, 108, 84, 26));
+  stopO100_ = AddButton(client, "cxButtonSPO100", QStringLiteral("Stop O100"), QRect(246, 138, 84, 26));
+  connect(startO100_, &QPushButton::clicked, this, [this] {
+    if (!host_.PoweredOn()) return;
+    if (!host_.HoldsProgram()) {
+      ShowWarning(this, "QZ holds no program to run", "RunMessage");
+      return;
+    }
+    host_.SetMainProgramRun(true);
+    RefreshProgramButtons(host_.Snapshot());
   });
-  connect(stop, &QPushButton::clicked, this, [this] {
-    if (host_.PoweredOn()) host_.SetMainProgramRun(false);
+  connect(stopO100_, &QPushButton::clicked, this, [this] {
+    if (!host_.PoweredOn()) return;
+    host_.SetMainProgramRun(false);
+    RefreshProgramButtons(host_.Snapshot());
   });
 
-  // The pass count and the buttons of the other windows ("CAM", "3D
-  // Chart", "Encode" and "InitProg" stay hidden).
-  passes_ = AddButton(client, "Button1", QStringLiteral("Button1"), QRect(246, 364, 100, 24));
+  // The pass count (a display, no button) and the buttons of the other
+  // windows ("CAM", "3D Chart", "Encode" and "InitProg" stay hidden).
+  passes_ = AddLabel(client, "Button1", QString(), QRect(246, 364, 100, 24));
+  passes_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  passes_->setAlignment(Qt::AlignCenter);
   SetTag(passes_, -1);  // it shows the pass count
   auto* showChart = AddButton(client, "Button_ShowChart", QStringLiteral("XY Chart"), QRect(354, 364, 90, 24));
   auto* tool = AddButton(client, "Button_Tool", QStringLiteral("tool .."), QRect(452, 364, 70, 24));

@@ -217,6 +217,7 @@ void SimulatorWindow::Refresh10ms() {
   if (!started_) return;
   const FirmwareSnapshot s = host_.Snapshot();
   RefreshLamps(s);
+  RefreshProgramButtons(s);
   RefreshCamControls(s);
   FeedPathCharts();
 }
@@ -240,9 +241,14 @@ void SimulatorWindow::FeedPathCharts() {
   if (scene) chart3d_->Feed(samples);
 }
 
+void SimulatorWindow::RefreshProgramButtons(const FirmwareSnapshot& s) {
+  startO100_->setEnabled(!s.running);
+  stopO100_->setEnabled(s.running);
+}
+
 void SimulatorWindow::RefreshLamps(const FirmwareSnapshot& s) {
   const std::vector<SourcedLamp>& sources = SourcedLamps();
-  const uint16_t held = panel_.Held();
+  const uint32_t held = panel_.Held();
   for (size_t i = 0; i < sources.size(); ++i) lamps_[i]->SetOn(LampOn(sources[i], s, held));
 }
 

@@ -124,6 +124,8 @@ private:
   void Refresh10ms();
   void FeedPathCharts();
   void RefreshLamps(const FirmwareSnapshot& s);
+  // Start O100 offered while O100 stands still, Stop O100 while it runs.
+  void RefreshProgramButtons(const FirmwareSnapshot& s);
   void RefreshCamControls(const FirmwareSnapshot& s);
   // Every 100 ms: logs, pass count, lost time.
   void Refresh();
@@ -140,7 +142,9 @@ private:
 
   QLabel* status_ = nullptr;
   QLabel* timeLost_ = nullptr;
-  QPushButton* passes_ = nullptr;
+  QLabel* passes_ = nullptr;
+  QPushButton* startO100_ = nullptr;
+  QPushButton* stopO100_ = nullptr;
   QPlainTextEdit* rxLog_ = nullptr;
   QPlainTextEdit* txLog_ = nullptr;
   QPointer<QMessageBox> linkMessage_;

@@ -10,6 +10,7 @@
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 
+#include "apppaths.h"
 #include "chartaxes.h"
 #include "formcontrols.h"
 #include "motionchartwindow.h"
@@ -184,7 +185,7 @@ TForm_StrokeSetting::TForm_StrokeSetting(TForm_MotionChart& chart)
   autoSetup->hide();
   connect(ok, &QPushButton::clicked, this, [this] { CheckAndBuild(true); });
   connect(draw, &QPushButton::clicked, this, [this] { CheckAndBuild(false); });
-  connect(save, &QPushButton::clicked, this, [this] { Report(model_.strokeTable.Save()); });
+  connect(save, &QPushButton::clicked, this, &TForm_StrokeSetting::SaveTable);
   connect(load, &QPushButton::clicked, this, [this] {
     if (!model_.strokeTable.Load()) {
       Report("Load data fail!!");
@@ -251,6 +252,18 @@ void TForm_StrokeSetting::Open(bool wholeChartBSpline) {
 }
 
 void TForm_StrokeSetting::Report(const std::string& message) { ShowWarning(this, message, "StrokeSettingMessage"); }
+
+void TForm_StrokeSetting::SaveTable() {
+  table_->CommitEditor();
+  StrokeTableModel& t = model_.strokeTable;
+  // An empty table would put nothing in place of the table saved before.
+  if (t.UsedRowCount() == 1 && t.IsRowEmpty(0)) {
+    Report("The stroke table has no rows to save");
+    return;
+  }
+  const std::string error = t.Save();
+  Report(error.empty() ? "Stroke table saved to " + WritablePath(StrokeTableModel::TableFile) : error);
+}
 
 void TForm_StrokeSetting::CheckAndBuild(bool close) {
   table_->CommitEditor();

@@ -52,6 +52,8 @@ public:
 private:
   void SetCurveColumnsStyle(bool wholeChartBSpline);
   void Report(const std::string& message);
+  // Save: the rows to the table file, or why not.
+  void SaveTable();
   void ShowInitialStroke();
 
   TForm_MotionChart& chart_;

@@ -31,8 +31,7 @@ public:
   // bar for the chart (UpdateStatusBar with 4 and true).
   virtual void RoutingChartActivated() = 0;
 
-  // The Print command on the chart: the print preview, shown modally; it
-  // has no document of the chart to lay out, so its one page holds only the
-  // title and the page number.
+  // The Print command on the chart: the print preview of the chart's plot,
+  // shown modally.
   virtual void ShowPrintPreview() = 0;
 };

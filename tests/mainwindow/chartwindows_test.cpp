@@ -383,3 +383,39 @@ TEST_F(ChartWindows, TheXYChartShowsTheTraceOfTheChosenPlane) {
   }
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
+
+// The stroke table's Save says where it saved the rows, and refuses an
+// empty table rather than put nothing in place of the rows saved before.
+// The message boxes are answered through their real exec().
+TEST_F(ChartWindows, StrokeTableSaveSaysWhereAndRefusesAnEmptyTable) {
+  CopyShippedEnglish();
+  form = std::make_unique<TEBarMDIDemoMainForm>();  // real message boxes
+  TEBarMDIDemoMainForm& w = *form;
+  w.resize(1200, 900);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  NewProject(w);
+  Act(w, "dxBarLargeButton_AddCAMChart")->trigger();
+  TForm_MotionChart* chart = Chart(w, 0);
+  ASSERT_NE(chart, nullptr);
+  w.Children().ShowChild(chart);
+
+  mwtest::DialogAnswers boxes;
+  WhenModal<TForm_StrokeSetting> table([&](TForm_StrokeSetting& d) {
+    auto* save = d.findChild<QPushButton*>("cxButton_Save");
+    ASSERT_NE(save, nullptr);
+    QTest::mouseClick(d.findChild<QPushButton*>("cxButton_Clear"), Qt::LeftButton);
+    QTest::mouseClick(save, Qt::LeftButton);
+    d.Table().SetCell(0, TStrokeTable::ColAngle, "360");
+    d.Table().SetCell(0, TStrokeTable::ColStroke, "100");
+    d.Table().SetCell(0, TStrokeTable::ColCurve, "Cycloid");
+    QTest::mouseClick(save, Qt::LeftButton);
+    QTest::mouseClick(d.findChild<QPushButton*>("cxButton_Cancel"), Qt::LeftButton);
+  });
+  QTest::mouseClick(chart->findChild<QPushButton*>("cxButton4"), Qt::LeftButton);
+  ASSERT_TRUE(table.ran);
+  const std::string file = WritablePath("Temp/StrokeTable.txt");
+  EXPECT_EQ(boxes.boxes,
+            (std::vector<std::string>{"The stroke table has no rows to save", "Stroke table saved to " + file}));
+  EXPECT_NE(dir.read("Temp/StrokeTable.txt").find("360\t100\tCycloid"), std::string::npos);
+}

@@ -135,7 +135,8 @@ TEST_F(CommCommands, ItemsTheirPlacesAndWhenTheyAreEnabled) {
       {"dxBarLargeButton_Download", "Download Program(&D)", comm, true, false},
       {"dxBarLargeButton_Upload", "Upload Program(&U)", comm, true, true},
       {"dxBarLargeButton_STMonitoring", "Monitoring(&M)", comm, true, true},
-      {"dxBarLargeButton_SPMonitoring", "Stop Monitoring(&T)", comm, true, true},
+      // Stop Monitoring has something to stop only while monitoring runs.
+      {"dxBarLargeButton_SPMonitoring", "Stop Monitoring(&T)", comm, true, false},
       {"dxBarLargeButton_O100Run", "Run O100(&R)", comm, true, true},
       {"dxBarLargeButton_O100Stop", "Stop O100(&S)", comm, true, true},
       {"dxBarLargeButton_QZinfo", "QZ Information(&P)", comm, false, true},
@@ -159,13 +160,15 @@ TEST_F(CommCommands, ItemsTheirPlacesAndWhenTheyAreEnabled) {
 
   // Opening a project enables the download.
   SetBarGroup(w, "dxBarGroup_PrjClose", true);
-  for (const Item& item : items) EXPECT_TRUE(Act(w, item.name)->isEnabled()) << item.name;
+  for (const Item& item : items)
+    EXPECT_EQ(Act(w, item.name)->isEnabled(), std::string(item.name) != "dxBarLargeButton_SPMonitoring") << item.name;
 
   // While monitoring, the file, edit and compile commands are off; the
   // status picture follows the stop.
   RecordJobs(w);
   Act(w, "dxBarLargeButton_STMonitoring")->trigger();
   EXPECT_TRUE(Act(w, "dxBarLargeButton_STMonitoring")->isChecked());
+  EXPECT_TRUE(Act(w, "dxBarLargeButton_SPMonitoring")->isEnabled());
   for (const char* off : {"dxBarSubItemFile", "dxBarButtonNew", "dxBarButtonSave", "dxBarButton_Compile"})
     EXPECT_FALSE(Act(w, off)->isEnabled()) << off;
   ASSERT_TRUE(Idle(w));
@@ -302,7 +305,7 @@ TEST_F(CommCommands, ClearCodeAndCopyToFlashAskFirstWithNoTheDefault) {
   EXPECT_TRUE(jobMessages.empty());
 }
 
-TEST_F(CommCommands, RunO100WhileNotMonitoringIsTheServiceJobsRunStopO100ReadsOnlyD1000) {
+TEST_F(CommCommands, RunAndStopO100AreTheServiceJobsOperationsMonitoringOrNot) {
   TEBarMDIDemoMainForm& w = Start(true);
   // The jobs keep their flags for the check: stand-ins that do nothing yet.
   class Holding : public TCommJob {
@@ -315,29 +318,22 @@ TEST_F(CommCommands, RunO100WhileNotMonitoringIsTheServiceJobsRunStopO100ReadsOn
   };
   w.Thread().InstallJob(std::make_unique<Holding>(w.Thread(), MonitorJobNo));
   w.Thread().InstallJob(std::make_unique<Holding>(w.Thread(), ServiceJobNo));
-  // Run O100 is the service job's run, which checks for a program first.
-  Act(w, "dxBarLargeButton_O100Run")->trigger();
-  EXPECT_TRUE(w.Thread().JobFlag(ServiceJobNo));
-  EXPECT_EQ(w.Thread().JobOperation, TServiceJob::RunO100);
-  EXPECT_FALSE(w.Thread().IsMonitoring());
-  EXPECT_TRUE(w.Queue().IsMonitorWriteEmpty());
-  w.Thread().ClearAllJobs();
-  // Stop O100 goes through a monitoring round of D1000 alone.
-  Act(w, "dxBarLargeButton_O100Stop")->trigger();
-  EXPECT_TRUE(w.Thread().IsMonitoring());
-  EXPECT_EQ(w.MonitorBuffer().ExclusiveDevices, std::vector<std::string>{"D1000"});
-  EXPECT_FALSE(w.Queue().IsMonitorWriteEmpty());
-  EXPECT_FALSE(Act(w, "dxBarLargeButton_STMonitoring")->isChecked());
-  // While monitoring, Run O100 only queues its write.
-  Act(w, "dxBarLargeButton_O100Run")->trigger();
-  EXPECT_FALSE(w.Thread().JobFlag(ServiceJobNo));
-  EXPECT_EQ(w.MonitorBuffer().ExclusiveDevices, std::vector<std::string>{"D1000"});
-  int writes = 0;
-  while (TCodeFormat* code = w.Queue().PopMonitorWrite()) {
-    ++writes;
-    w.Generator().ReleaseCodeFormat(code);
+  // The service job checks for a program before a run, stops monitoring for
+  // its exchange and starts it again after: the command leaves monitoring
+  // to it.
+  for (const bool monitoring : {false, true}) {
+    w.Thread().SetMonitoring(monitoring);
+    for (const auto& [command, operation] : {std::pair{"dxBarLargeButton_O100Run", int(TServiceJob::RunO100)},
+                                             std::pair{"dxBarLargeButton_O100Stop", int(TServiceJob::StopO100)}}) {
+      SCOPED_TRACE(std::string(command) + (monitoring ? " monitoring" : ""));
+      Act(w, command)->trigger();
+      EXPECT_TRUE(w.Thread().JobFlag(ServiceJobNo));
+      EXPECT_EQ(w.Thread().JobOperation, operation);
+      EXPECT_EQ(w.Thread().IsMonitoring(), monitoring);
+      EXPECT_TRUE(w.Queue().IsMonitorWriteEmpty());
+      w.Thread().SetServiceJob(false);
+    }
   }
-  EXPECT_EQ(writes, 2);
   w.Thread().ClearAllJobs();
 }
 

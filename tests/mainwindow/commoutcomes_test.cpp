@@ -67,7 +67,7 @@ protected:
     w.Comm().TimeOutSec = 5;
     return w;
   }
-  // A command until its jobs have ended and no window is modal: the
+  // A command until its jobs (monitoring aside) have ended and no window is modal: the
   // transfer dialog is confirmed with OK, the message boxes are answered OK
   // and their texts returned; any other dialog goes to `answer`.
   std::vector<std::string> Command(TEBarMDIDemoMainForm& w, const char* command,
@@ -87,7 +87,14 @@ protected:
       }
     });
     Act(w, command)->trigger();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Thread().AnyJobFlag() && !QApplication::activeModalWidget(); }, 60000));
+    // Monitoring, where it runs, goes on after the command's job.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          for (int job = 0; job < JobCount; ++job)
+            if (job != MonitorJobNo && w.Thread().JobFlag(job)) return false;
+          return !QApplication::activeModalWidget();
+        },
+        60000));
     return told;
   }
   // pymodbus against the simulator; the values of each reading.
@@ -176,8 +183,20 @@ TEST_F(CommOutcomes, RunO100SaysWhenTheControllerHoldsNoProgram) {
   // A simulator just started holds no program.
   ASSERT_EQ(Read({"r:0xBA0B:1"}), std::vector<std::vector<int>>{{0}});
   TEBarMDIDemoMainForm& w = Start();
-  EXPECT_EQ(Command(w, "dxBarLargeButton_O100Run"), std::vector<std::string>{"QZ holds no program to run"});
-  EXPECT_EQ(Read({"rc:" + A("M1072") + ":1"}), std::vector<std::vector<int>>{{0}});  // nothing set to run
+  for (const bool monitoring : {false, true}) {
+    SCOPED_TRACE(monitoring ? "monitoring" : "not monitoring");
+    if (monitoring) {
+      Act(w, "dxBarLargeButton_STMonitoring")->trigger();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return w.Thread().IsMonitoring(); }, 10000));
+    }
+    EXPECT_EQ(Command(w, "dxBarLargeButton_O100Run"), std::vector<std::string>{"QZ holds no program to run"});
+    EXPECT_EQ(Read({"rc:" + A("M1072") + ":1"}), std::vector<std::vector<int>>{{0}});  // nothing set to run
+    // Monitoring, stopped for the exchange, goes on.
+    EXPECT_EQ(w.Thread().IsMonitoring(), monitoring);
+    EXPECT_EQ(Act(w, "dxBarLargeButton_STMonitoring")->isChecked(), monitoring);
+  }
+  Act(w, "dxBarLargeButton_SPMonitoring")->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Thread().AnyJobFlag(); }, 10000));
 
   // With the program down, Run O100 runs it and has nothing to say.
   ASSERT_EQ(Command(w, "dxBarLargeButton_Download"), std::vector<std::string>{"Transfer Complete"});

@@ -240,8 +240,8 @@ TEST_P(ParameterRoad, DownloadWithParameterUploadAndMonitoringAfterwards) {
   });
   Act(w, "dxBarLargeButton_Para")->trigger();
 
-  // Monitoring afterwards runs round after round; "Parameter(&P)" stops it
-  // before its dialog shows.
+  // Monitoring afterwards runs round after round; "Parameter(&P)" pauses it
+  // while its dialog shows, and it goes on after.
   QSignalSpy rounds(&w.Thread(), &TMonitorThread::MonitorRoundCompleted);
   Act(w, "dxBarLargeButton_STMonitoring")->trigger();
   EXPECT_TRUE(QTest::qWaitFor([&] { return rounds.count() >= 3; }, 20000)) << rounds.count();
@@ -253,6 +253,10 @@ TEST_P(ParameterRoad, DownloadWithParameterUploadAndMonitoringAfterwards) {
   });
   Act(w, "dxBarLargeButton_Para")->trigger();
   EXPECT_TRUE(monitoringButtonUp);
+  const int before = rounds.count();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return rounds.count() >= before + 2; }, 20000)) << rounds.count();
+  EXPECT_TRUE(Act(w, "dxBarLargeButton_STMonitoring")->isChecked());
+  Act(w, "dxBarLargeButton_SPMonitoring")->trigger();
   EXPECT_TRUE(Idle(w));
   EXPECT_FALSE(w.Thread().IsMonitoring());
   EXPECT_TRUE(messages.empty()) << messages.front();

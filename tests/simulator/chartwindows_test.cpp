@@ -269,3 +269,38 @@ TEST_F(Charts, CamChartDrawsTheStrokeTablesSections) {
 }
 
 }  // namespace
+
+// The stroke table's Save says where it saved the rows, and refuses an
+// empty table rather than put nothing in place of the rows saved before.
+TEST_F(Charts, StrokeTableSaveSaysWhereAndRefusesAnEmptyTable) {
+  Find<QPushButton>(window.get(), "Button_ShowCAM")->click();
+  sim::TForm_MotionChart& cam = window->MotionChart();
+  ASSERT_TRUE(cam.isVisible());
+  std::vector<std::string> told;
+  QTimer boxes;
+  boxes.setInterval(10);
+  QObject::connect(&boxes, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      told.push_back(box->text().toStdString());
+      QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    }
+  });
+  boxes.start();
+  bool ran = false;
+  OnModal<sim::TForm_StrokeSetting>([&](sim::TForm_StrokeSetting* dialog) {
+    auto* save = Find<QPushButton>(dialog, "cxButton_Save");
+    QTest::mouseClick(save, Qt::LeftButton);
+    const char* row[4] = {"360", "100", "Cycloid", ""};
+    for (int c = 0; c < 4; ++c) dialog->Table()->item(0, 2 + c)->setText(QLatin1String(row[c]));
+    QTest::mouseClick(save, Qt::LeftButton);
+    ran = true;
+    QTest::mouseClick(Find<QPushButton>(dialog, "cxButton_Cancel"), Qt::LeftButton);
+  });
+  QTest::mouseClick(Find<QPushButton>(&cam, "cxButton4"), Qt::LeftButton);
+  ASSERT_TRUE(ran);
+  const std::string file = WritablePath("Temp/StrokeTable.txt");
+  EXPECT_EQ(told, (std::vector<std::string>{"The stroke table has no rows to save", "Stroke table saved to " + file}));
+  std::ifstream in(file, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(text.find("360\t100\tCycloid"), std::string::npos) << text;
+}

@@ -501,7 +501,10 @@ TEST_F(Folders, ThePaintedLegendsReadInTheChosenLanguage) {
     englishFace = grabFace(window);
     window.close();
   }
-  ASSERT_EQ(english.size(), 6u);
+  // Z's legend too, which this two-axis model keeps unpainted (the models
+  // share their texts).
+  ASSERT_EQ(english.size(), 7u);
+  EXPECT_TRUE(english["ZAxis"].second.isEmpty());
   EXPECT_EQ(english[""].first, "QZ-K7A");  // the model's name stays
   EXPECT_EQ(english["Input"].first, "INPUT");
   EXPECT_EQ(english["YAxis"].first, "Y AXIS");

@@ -511,11 +511,16 @@ TEST(SimulatorWindowLink, APortInUseIsReportedAndTheSimulationRunsOn) {
   EXPECT_FALSE(box->isModal());
   // The controller powers on with the window's first activation.
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.Host().PoweredOn(); }, 30000));
-  // Start O100 without a program: the firmware takes the command and, finding
-  // no checked program, stops O100 again at its next step (how soon depends on
-  // the simulation thread, so only the end is checked); the clock runs on.
+  // Start O100 without a program says so (the box answered through its real
+  // exec()) and sets nothing; the clock runs on.
+  std::string told;
+  OnModal<QMessageBox>([&](QMessageBox* message) {
+    told = message->text().toStdString();
+    QTest::mouseClick(message->button(QMessageBox::Ok), Qt::LeftButton);
+  });
   QTest::mouseClick(window.findChild<QPushButton*>("cxButtonSTO100"), Qt::LeftButton);
-  EXPECT_TRUE(SpinUntil([&] { return !window.Host().Run([] { return fw::M(1072); }); }));
+  EXPECT_EQ(told, "QZ holds no program to run");
+  EXPECT_FALSE(window.Host().Run([] { return fw::M(1072); }));
   const uint16_t clock = window.Host().Run([] { return fw::DReg(1013); });
   EXPECT_TRUE(SpinUntil([&] { return window.Host().Run([] { return fw::DReg(1013); }) != clock; }));
   box->close();

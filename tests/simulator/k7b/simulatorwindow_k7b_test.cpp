@@ -1,5 +1,6 @@
 // The three-axis simulator's window: its caption, the status of the Z axis
-// refreshed with the other axes, and the Z axis on the XY chart.
+// refreshed with the other axes, the Z axis on the XY chart, and a Z homing
+// ended by Z's DOG pressed on the panel.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -10,8 +11,10 @@
 
 #include <set>
 
+#include "../modbuspeer.h"
 #include "../simtestutil.h"
 #include "firmware.h"
+#include "hostlinkserver.h"
 #include "routingchartwindow.h"
 #include "segmentchartview.h"
 #include "simulatorwindow.h"
@@ -77,6 +80,36 @@ TEST(SimulatorWindowK7B, XYChartShowsTheZAxis) {
     blue += c.blue() > 200 && c.red() < 80 && c.green() < 80;
   }
   EXPECT_GT(blue, 0) << at.x() << ", " << at.y();
+  window.close();
+}
+
+// Z's zero return searches its DOG until the panel's DOG2 is pressed, and
+// then ends at the home position, as X's does at DOG0.
+TEST(SimulatorWindowK7B, ZHomingEndsAtTheDogPressedOnThePanel) {
+  App();
+  sim::SimulatorWindow window(0);
+  window.show();
+  ModbusPeer peer(window.Server().Port());
+  ASSERT_TRUE(peer.Ready()) << peer.Errors();
+  // Z's registers lie 160 after X's.
+  ASSERT_TRUE(peer.SetD32(1982, 20000));  // maximum speed
+  ASSERT_TRUE(peer.SetD32(1984, 100));    // bias speed
+  ASSERT_TRUE(peer.SetD(1996, 100));      // ramps
+  ASSERT_TRUE(peer.SetD(1997, 100));
+  ASSERT_TRUE(peer.SetD32(1988, 10000));  // zero-return speed
+  ASSERT_TRUE(peer.SetD32(1990, 1000));   // creep speed
+  ASSERT_TRUE(peer.SetD(1992, 0));        // no zero pulses to count
+  ASSERT_TRUE(peer.SetD32(1994, 777));    // home position
+  ASSERT_TRUE(peer.SetD(2006, 0x40));     // zero return
+  // Searching at the zero-return speed.
+  EXPECT_TRUE(SpinUntil([&] { return (peer.D(2016) & 4) && peer.D32(2014) == 10000; })) << peer.D32(2014);
+  auto* dog = window.findChild<QPushButton*>("cxButton_DOG2");
+  ASSERT_NE(dog, nullptr);
+  ASSERT_TRUE(dog->isVisible());
+  SaveGrab(window.grab().toImage(), "simulator_k7b_panel.png");
+  QTest::mouseClick(dog, Qt::LeftButton);
+  EXPECT_TRUE(SpinUntil([&] { return peer.D32(2012) == 777 && peer.D(2016) == 0; }));
+  EXPECT_EQ(peer.D(2017), 0);  // no error
   window.close();
 }
 
