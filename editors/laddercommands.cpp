@@ -481,8 +481,10 @@ void TForm_Ladder::ForceBit(bool on) {
   if (device.empty() || !TDeviceInfo::CheckDevName(device) || !TDeviceInfo::IsBitDevType(device)) return;
   const std::string letter = UpperAscii(TDeviceInfo::GetDevType(device));
   if (letter != "X" && letter != "Y" && letter != "M" && letter != "S" && letter != "T" && letter != "C") return;
+  // The controller takes a forced X input only while M1304 is ON: nothing is
+  // sent, and the message says so.
   if (letter == "X" && !source->IsM1304On()) {
-    host.ShowMessage("Communication Error!");
+    host.ShowMessage("X inputs can be set ON or OFF only while M1304 is ON.");
     return;
   }
   if (TCodeFormat* request = generator->GenWriteDevCode(device, on ? 1 : 0, "bit")) queue->PushMonitorWrite(request);
