@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
@@ -35,13 +36,12 @@ public:
   static void Settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   }
-  // The middle of element `i` (0: the start node) of network `n` (from 0)
-  // on its input side (output side: `output`), and its operand's band.
-  QPoint Element(int n, int i, bool output = false) const {
+  // The middle of element `i` (0: the start node) of network `n`'s input
+  // side (networks from 0), and its operand's band.
+  QPoint Element(int n, int i) const {
     ladder->viewport()->repaint();  // lays the networks out
     auto network = std::next(ladder->ladder->networkList.begin(), n);
-    const auto& side = output ? network->output : network->input;
-    const TLDNode& node = *std::next(side.begin(), i);
+    const TLDNode& node = *std::next(network->input.begin(), i);
     return {node.topLeft.x + (node.bottomRight.x - node.topLeft.x) / 2 - ladder->GetHorzScrollPos(),
             node.topLeft.y + ladder->CellHeight / 2 - ladder->GetVertScrollPos()};
   }
@@ -50,7 +50,8 @@ public:
     const TLDNode& node = *std::next(network->input.begin(), i);
     return {Element(n, i).x(), node.topLeft.y + 4 - ladder->GetVertScrollPos()};
   }
-  // The middle of network `n`'s box, and a point of its comment's area.
+  // The middle of network `n`'s output box, and a point of its comment's
+  // area.
   QPoint Box(int n) const {
     ladder->viewport()->repaint();
     auto network = std::next(ladder->ladder->networkList.begin(), n);
