@@ -174,7 +174,7 @@ void TStrokeTableDelegate::setModelData(QWidget* editor, QAbstractItemModel* mod
 
 // ---------------------------------------------------------------- view
 
-TStrokeTableView::TStrokeTableView(TForm_StrokeSetting& form, QWidget* parent) : QTreeView(parent), form_(form) {
+TStrokeTableView::TStrokeTableView(TForm_StrokeSetting& form, QWidget* parent) : TClickEditView(parent), form_(form) {
   setRootIsDecorated(false);
   setUniformRowHeights(true);
   setItemsExpandable(false);
@@ -188,7 +188,7 @@ TStrokeTableView::TStrokeTableView(TForm_StrokeSetting& form, QWidget* parent) :
 }
 
 bool TStrokeTableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
-  const bool started = QTreeView::edit(index, trigger, event);
+  const bool started = TClickEditView::edit(index, trigger, event);
   if (started && trigger != QAbstractItemView::NoEditTriggers) form_.Host().ClearEditShortcuts();
   return started;
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "clickeditview.h"
 #include "routededitcommands.h"
 #include "stroketable.h"
 
@@ -71,7 +72,7 @@ private:
 // The table control: the edit keys when no cell is being edited, Enter to
 // the next cell with its editor open, Tab to the next cell, the keypad minus
 // opening the editor with "-", the pop-up menu.
-class TStrokeTableView : public QTreeView {
+class TStrokeTableView : public TClickEditView<QTreeView> {
   Q_OBJECT
 public:
   TStrokeTableView(TForm_StrokeSetting& form, QWidget* parent);

@@ -20,6 +20,7 @@
 #include "ladder.h"
 #include "ladderform.h"
 #include "language.h"
+#include "monitoringedits.h"
 #include "textutils.h"
 #include "x11keyreplay.h"
 
@@ -266,6 +267,11 @@ void TForm_CmdInput::cxButton_OkClick() {
   }
   TForm_Ladder* ladderForm = Ladder;
   if (!HasInstruction() || !ladderForm || !ladderForm->EditEnabled() || !ladderForm->ladder) {
+    reject();
+    return;
+  }
+  // Monitoring started while the dialog was open: nothing is placed.
+  if (RefuseEditWhileMonitoring()) {
     reject();
     return;
   }

@@ -21,6 +21,7 @@
 #include "ladder.h"
 #include "ladderform.h"
 #include "ldclipboardfile.h"
+#include "monitoringedits.h"
 #include "quemanager.h"
 #include "textutils.h"
 
@@ -204,11 +205,13 @@ void TForm_Ladder::SelectAll1Click() {
 }
 
 void TForm_Ladder::Undo1Click() {
+  if (RefuseEditWhileMonitoring()) return;
   UndoEdit();
   UpdateUndoButtons();
 }
 
 void TForm_Ladder::Redo1Click() {
+  if (RefuseEditWhileMonitoring()) return;
   RedoEdit();
   UpdateUndoButtons();
 }
@@ -269,7 +272,7 @@ void TForm_Ladder::RefreshStatusBar() { EditorHost().RefreshStatusBar(); }
 // ---------------------------------------------------------------- delete
 
 void TForm_Ladder::DeleteSelected() {
-  if (!EditEnabled() || !ladder || !InLadder(CursorNetwork())) return;
+  if (!EditEnabled() || !ladder || !InLadder(CursorNetwork()) || RefuseEditWhileMonitoring()) return;
   HideEditors();
   EnsureLayout();
   SanitizeSelection(*ladder, selectedNetworks);
@@ -353,7 +356,7 @@ void TForm_Ladder::DeleteSelected() {
 // ---------------------------------------------------------------- cut, copy, paste
 
 void TForm_Ladder::CutSelected() {
-  if (!EditEnabled() || !ladder || !InLadder(CursorNetwork())) return;
+  if (!EditEnabled() || !ladder || !InLadder(CursorNetwork()) || RefuseEditWhileMonitoring()) return;
   HideEditors();
   SanitizeSelection(*ladder, selectedNetworks);
   const bool wholeNetworks = CursorNode()->IsStartNode();
@@ -395,7 +398,7 @@ void TForm_Ladder::CopySelected() {
 }
 
 void TForm_Ladder::PasteClipboard(int direction) {
-  if (!EditEnabled() || !ladder || !InLadder(CursorNetwork())) return;
+  if (!EditEnabled() || !ladder || !InLadder(CursorNetwork()) || RefuseEditWhileMonitoring()) return;
   HideEditors();
   TLDNetwork& network = *CursorNetwork();
   if (!TLadder::NetworkClipboardMissing()) {
@@ -428,7 +431,7 @@ void TForm_Ladder::PasteClipboard(int direction) {
 // ---------------------------------------------------------------- networks, undo
 
 void TForm_Ladder::SetSelectedNetworksActive(bool active) {
-  if (!EditEnabled() || !ladder) return;
+  if (!EditEnabled() || !ladder || RefuseEditWhileMonitoring()) return;
   Modified() = 1;
   MarkProgramChanged();
   SanitizeSelection(*ladder, selectedNetworks);
@@ -478,8 +481,10 @@ void TForm_Ladder::ForceBit(bool on) {
   if (device.empty() || !TDeviceInfo::CheckDevName(device) || !TDeviceInfo::IsBitDevType(device)) return;
   const std::string letter = UpperAscii(TDeviceInfo::GetDevType(device));
   if (letter != "X" && letter != "Y" && letter != "M" && letter != "S" && letter != "T" && letter != "C") return;
+  // The controller takes a forced X input only while M1304 is ON: nothing is
+  // sent, and the message says so.
   if (letter == "X" && !source->IsM1304On()) {
-    host.ShowMessage("Communication Error!");
+    host.ShowMessage("X inputs can be set ON or OFF only while M1304 is ON.");
     return;
   }
   if (TCodeFormat* request = generator->GenWriteDevCode(device, on ? 1 : 0, "bit")) queue->PushMonitorWrite(request);

@@ -28,6 +28,7 @@
 #include "ladderform.h"
 #include "language.h"
 #include "ldforminfo.h"
+#include "monitoringedits.h"
 #include "motionoperands.h"
 #include "textutils.h"
 
@@ -606,7 +607,7 @@ void TForm_Ladder::FindInLadder() {
 }
 
 void TForm_Ladder::ReplaceInLadder() {
-  if (!EditEnabled()) return;
+  if (!EditEnabled() || RefuseEditWhileMonitoring()) return;
   SyncEditorsFromWidgets();
   const bool editorWasVisible = operandEditor.visible;
   const bool memoWasVisible = commentEditor.visible;
@@ -634,7 +635,7 @@ void TForm_Ladder::ReplaceInLadder() {
 }
 
 void TForm_Ladder::ReplaceAllInLadder() {
-  if (!EditEnabled()) return;
+  if (!EditEnabled() || RefuseEditWhileMonitoring()) return;
   HideEditors();
   if (findInfo.findText.empty() || !ladder) return;
   refusals_ = {};

@@ -18,6 +18,7 @@
 #include "ladder.h"
 #include "ladderform.h"
 #include "livevalues.h"
+#include "monitoringedits.h"
 #include "textutils.h"
 
 namespace {
@@ -119,6 +120,7 @@ static bool HasDevice(const TLDNode& element) {
 }
 
 void TForm_Ladder::OpenEditorForKind(nodeItrType element, uint8_t kind) {
+  if (IsMonitoringOn()) return;  // the cursor moves, nothing opens for an edit
   TLDNode& e = *element;
   const int x1 = e.topLeft.x, y1 = e.topLeft.y, x2 = e.bottomRight.x, y2 = e.bottomRight.y;
   CursorCentre() = {x1 + (x2 - x1) / 2, y1 + CellHeight / 2};
@@ -361,8 +363,11 @@ bool TForm_Ladder::CommitOperandEditor(const std::string& text) {
 
 void TForm_Ladder::DevNameEditExit() {
   EditorHost().SetEditShortcuts();
-  // An editor a search filled commits only what was typed into it.
-  const bool cancelled = EditKeyHandled != 0 || (searchFilled_ && operandEditor.text == EditOldText());
+  // An editor a search filled commits only what was typed into it; while
+  // monitoring runs only a value is typed, and Enter has sent it.
+  const bool typed = operandEditor.text != EditOldText();
+  const bool cancelled = EditKeyHandled != 0 || (searchFilled_ && !typed) ||
+                         (typed && EditTarget != TEditTarget::CellValue && RefuseEditWhileMonitoring());
   EditKeyHandled = 0;
   searchFilled_ = false;
   EditorOpen() = 0;
@@ -431,7 +436,7 @@ void TForm_Ladder::cxMemo_CommentExit() {
   }
   const networkListItrType network = EditNetwork();
   const std::string& text = commentEditor.text;
-  if (!network->InCommentArea(EditPoint()) || text == network->comment) {
+  if (!network->InCommentArea(EditPoint()) || text == network->comment || RefuseEditWhileMonitoring()) {
     Repaint();
     return;
   }

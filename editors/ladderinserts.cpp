@@ -14,6 +14,7 @@
 #include "editorhost.h"
 #include "ladder.h"
 #include "ladderform.h"
+#include "monitoringedits.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ bool OnOutputSide(TLDNetwork& network, nodeItrType cell) {
 // ---------------------------------------------------------------- single elements
 
 void TForm_Ladder::InsertSingle(const TLDNode& made, int kind, bool leftOrAbove) {
-  if (!EditEnabled() || !ladder || !InLadder(CursorNetwork())) return;
+  if (!EditEnabled() || !ladder || !InLadder(CursorNetwork()) || RefuseEditWhileMonitoring()) return;
   HideEditors();
   EnsureLayout();
   TLDNetwork& network = *CursorNetwork();
@@ -172,7 +173,7 @@ void TForm_Ladder::InsertAPP(bool above) { InsertSingle(ApplicationBox(), Output
 // An empty network before or after the first selected network (the cursor
 // network when none is selected), selected alone with the cursor on it.
 void TForm_Ladder::InsertNetwork(bool before) {
-  if (!EditEnabled() || !ladder) return;
+  if (!EditEnabled() || !ladder || RefuseEditWhileMonitoring()) return;
   HideEditors();
   auto& list = ladder->networkList;
   if (list.empty()) {
@@ -299,6 +300,7 @@ void TForm_Ladder::ApplyToolClick() {
   TLDNetwork& network = *CursorNetwork();
   const bool outputs = shape >= 23;
   if (OnOutputSide(network, ToolNode) != outputs || OnOutputSide(network, ToolNode2) != outputs) return;
+  if (RefuseEditWhileMonitoring()) return;
   Modified() = 1;
   MarkProgramChanged();
   RecordBefore();

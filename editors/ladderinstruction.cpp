@@ -11,6 +11,7 @@
 #include "editorhost.h"
 #include "ladder.h"
 #include "ladderform.h"
+#include "monitoringedits.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ void TForm_Ladder::ReplaceCursorElement(const TLDNode& element) {
 }
 
 TForm_Ladder::TPlaceResult TForm_Ladder::PlaceInstruction(const TInstructionElement& made, bool editCurrent) {
-  if (!ladder || !InLadder(CursorNetwork())) return TPlaceResult::Illegal;
+  if (!ladder || !InLadder(CursorNetwork()) || RefuseEditWhileMonitoring()) return TPlaceResult::Illegal;
   HideEditors();
   EnsureLayout();
   TLDNetwork& network = *CursorNetwork();
@@ -106,7 +107,7 @@ TForm_Ladder::TPlaceResult TForm_Ladder::PlaceInstruction(const TInstructionElem
 }
 
 void TForm_Ladder::InsertInstruction(const std::string& text) {
-  if (!EditEnabled() || !ladder || !InLadder(CursorNetwork())) return;
+  if (!EditEnabled() || !ladder || !InLadder(CursorNetwork()) || RefuseEditWhileMonitoring()) return;
   TInstructionElement made;
   if (!BuildInstructionElement(text, false, true, made)) return;
   HideEditors();
@@ -149,6 +150,7 @@ void TForm_Ladder::InsertInstruction(const std::string& text) {
 }
 
 void TForm_Ladder::InstructionWizardCommand() {
+  if (RefuseEditWhileMonitoring()) return;
   if (InsertMode) {
     const TEditorHost& host = EditorHost();
     EditorHost().ShowMessage(host.Translate(IllegalOperationMessage) + "\n\n" +

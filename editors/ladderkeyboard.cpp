@@ -12,6 +12,7 @@
 #include "editorhost.h"
 #include "ladder.h"
 #include "ladderform.h"
+#include "monitoringedits.h"
 
 namespace {
 
@@ -298,5 +299,6 @@ void TForm_Ladder::InstructionDialogKey(int key) {
   } else {
     return;
   }
+  if (RefuseEditWhileMonitoring()) return;
   if (ShowCmdInput) ShowCmdInput(request);
 }

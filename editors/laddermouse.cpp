@@ -16,6 +16,7 @@
 #include "ladder.h"
 #include "ladderform.h"
 #include "livevalues.h"
+#include "monitoringedits.h"
 #include "textutils.h"
 
 TForm_Ladder::TRangeEnd TForm_Ladder::RangeAnchor;
@@ -114,7 +115,7 @@ void TForm_Ladder::FormMouseDown(TLadderButton button, int shift, int x, int y) 
 
     bool parked = false, plainFrame = false, framed = false;
     nodeItrType element = network->input.begin();
-    if (network->InCommentArea(CursorCentre()) && EditEnabled()) {
+    if (network->InCommentArea(CursorCentre()) && EditEnabled() && !IsMonitoringOn()) {
       OpenCommentEditor();
     } else if (network->HitTestInput(CursorCentre(), element)) {
       CursorNode() = element;
@@ -255,11 +256,15 @@ void TForm_Ladder::ClickElement(int shift, nodeItrType previous, networkListItrT
 // operand cell's upper band (not a constant) edits its operand, or its
 // value while word values are monitored; a cell's lower band (a device
 // operand) the device's comment, the instruction cell's the box's comment.
+// While monitoring runs only the value opens: the click selects the element
+// (for forcing it, say) and edits nothing.
 void TForm_Ladder::OpenEditorByClick(nodeItrType element) {
   if (!EditEnabled()) return;
   TEditTarget target;
   nodeItrType cell = element;
   ResolveEditTarget(element, CursorCentre(), target, cell);
+  const bool monitoring = IsMonitoringOn();
+  if (monitoring && target != TEditTarget::CellOperand) return;
   auto isDevice = [](const std::string& operand) {
     const std::string op = TrimBlanks(operand);
     return !op.empty() && op != "???" && !TDeviceInfo::IsConstantText(op);
@@ -271,8 +276,10 @@ void TForm_Ladder::OpenEditorByClick(nodeItrType element) {
       const std::string value = GetOperandValueText(cell->operand, &*element);
       if (!value.empty())
         OpenOperandEditor(element, TEditTarget::CellValue, cell, value, false);
-      else
+      else if (!monitoring)
         OpenOperandEditor(element, TEditTarget::CellOperand, cell, cell->operand, false);
+      else
+        return;
       break;
     }
     case TEditTarget::BoxComment:
@@ -379,6 +386,7 @@ bool TForm_Ladder::FormDblClick() {
   else
     ladder->GetDeviceComment(TrimBlanks(element->operand), request.comment);
   request.keepSelection = true;
+  if (RefuseEditWhileMonitoring()) return true;
   if (ShowCmdInput) ShowCmdInput(request);
   return true;
 }

@@ -21,6 +21,8 @@
 #include "ilsearch.h"
 #include "language.h"
 #include "linenotable.h"
+#include "livevalues.h"
+#include "monitoringedits.h"
 #include "printpreview.h"
 #include "searchdialogs.h"
 #include "textcodec.h"
@@ -33,6 +35,23 @@ constexpr int NumberMargin = 0;
 
 bool IsArrowKey(int key) {
   return key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down;
+}
+
+// The events by which a user may change the text: keys, input methods,
+// clicks (a middle click pastes) and drops.
+bool IsUserInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::DragEnter:
+    case QEvent::Drop:
+      return true;
+    default:
+      return false;
+  }
 }
 
 // Tabs of a printed line go to the next multiple of four columns.
@@ -118,6 +137,12 @@ TSynEditorForm::TSynEditorForm(QWidget* parent) : QWidget(parent) {
     UpdateUndoButtons();
   });
   connect(Editor, &QsciScintilla::modificationChanged, this, [] { EditorHost().RefreshStatusBar(); });
+  // The text is read-only while monitoring runs (set as the user's input
+  // comes, eventFilter): a change tried then is refused and the user told;
+  // one tried after monitoring has ended goes through.
+  connect(Editor, &QsciScintillaBase::SCN_MODIFYATTEMPTRO, this, [this] {
+    if (!RefuseEditWhileMonitoring()) Editor->setReadOnly(false);
+  });
   Editor->installEventFilter(this);
   Editor->viewport()->installEventFilter(this);
 
@@ -149,6 +174,7 @@ void TSynEditorForm::BuildHighlighter() {
 // ---------------------------------------------------------------- text
 
 void TSynEditorForm::SetILText(const std::string& bytes) {
+  AllowProgramChange();
   loadedBytes_ = bytes;
   const QString text = ProjectTextToQString(bytes, EditorHost().GetTextCodePage(), &loadedCodePage_);
   Editor->setText(text);
@@ -160,6 +186,7 @@ void TSynEditorForm::SetILText(const std::string& bytes) {
 }
 
 void TSynEditorForm::ReplaceILText(const std::string& bytes) {
+  AllowProgramChange();
   // The code page GetILText writes the text back in.
   const std::string codePage =
       loadedCodePage_ == "ISO-8859-1" || loadedCodePage_.empty() ? EditorHost().GetTextCodePage() : loadedCodePage_;
@@ -194,6 +221,7 @@ int TSynEditorForm::LineCount() const { return Editor->lines(); }
 QString TSynEditorForm::LineText(int line) const { return WithoutLineEnd(Editor->text(line)); }
 
 void TSynEditorForm::AppendLine(const QString& line) {
+  AllowProgramChange();
   const int lines = Editor->lines();
   const bool endsOpen = lines > 0 && !WithoutLineEnd(Editor->text(lines - 1)).isEmpty();
   const bool empty = Editor->length() == 0;
@@ -201,6 +229,7 @@ void TSynEditorForm::AppendLine(const QString& line) {
 }
 
 void TSynEditorForm::ReplaceSelection(const QString& text) {
+  AllowProgramChange();
   Editor->beginUndoAction();
   Editor->replaceSelectedText(text);
   Editor->endUndoAction();
@@ -208,6 +237,7 @@ void TSynEditorForm::ReplaceSelection(const QString& text) {
 }
 
 void TSynEditorForm::InsertLines(const QStringList& top, const QStringList& tail) {
+  AllowProgramChange();
   if (top.isEmpty() && tail.isEmpty()) return;
   Editor->beginUndoAction();
   if (!top.isEmpty()) Editor->insertAt(top.join("\r\n") + "\r\n", 0, 0);
@@ -225,6 +255,7 @@ void TSynEditorForm::InsertLines(const QStringList& top, const QStringList& tail
 }
 
 void TSynEditorForm::InsertLineAtCaret(const QString& text) {
+  AllowProgramChange();
   // Where a line ends, in the editor's own index units.
   auto endIndex = [this](int line) {
     int endLine = 0, index = 0;
@@ -263,6 +294,8 @@ void TSynEditorForm::GotoLine(int line) {
 
 // ---------------------------------------------------------------- events
 
+void TSynEditorForm::AllowProgramChange() { Editor->setReadOnly(false); }
+
 void TSynEditorForm::MarkProgramChanged() {
   EditorHost().SetCodeIsCurrent(false);
   EditorHost().ClearStepCount();
@@ -277,6 +310,8 @@ void TSynEditorForm::EditorStatusChange(int updated) {
 
 bool TSynEditorForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched != Editor && watched != Editor->viewport()) return QWidget::eventFilter(watched, event);
+  const bool monitoring = IsMonitoringOn();
+  if (IsUserInput(event->type()) && Editor->isReadOnly() != monitoring) Editor->setReadOnly(monitoring);
   switch (event->type()) {
     case QEvent::KeyPress: {
       auto* key = static_cast<QKeyEvent*>(event);
@@ -284,7 +319,7 @@ bool TSynEditorForm::eventFilter(QObject* watched, QEvent* event) {
         ArrowKeyMark = true;
         break;
       }
-      MarkProgramChanged();
+      if (!monitoring) MarkProgramChanged();
       if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier) {
         Editor->setOverwriteMode(!Editor->overwriteMode());
         EditorHost().SetInsertMode(!Editor->overwriteMode());
@@ -390,18 +425,21 @@ void TSynEditorForm::UpdateUndoButtons() {
 }
 
 void TSynEditorForm::Undo() {
+  if (RefuseEditWhileMonitoring()) return;
   Editor->undo();
   MarkProgramChanged();
   UpdateUndoButtons();
 }
 
 void TSynEditorForm::Redo() {
+  if (RefuseEditWhileMonitoring()) return;
   Editor->redo();
   MarkProgramChanged();
   UpdateUndoButtons();
 }
 
 void TSynEditorForm::Cut() {
+  if (RefuseEditWhileMonitoring()) return;
   Editor->cut();
   MarkProgramChanged();
 }
@@ -409,6 +447,7 @@ void TSynEditorForm::Cut() {
 void TSynEditorForm::Copy() { Editor->copy(); }
 
 void TSynEditorForm::Paste() {
+  if (RefuseEditWhileMonitoring()) return;
   Editor->paste();
   MarkProgramChanged();
 }
@@ -488,6 +527,7 @@ void TSynEditorForm::DrawPrintArea(QPainter& page, const QRect& area) {
 // ---------------------------------------------------------------- search
 
 void TSynEditorForm::ShowSearchDialog(bool replace) {
+  if (replace && RefuseEditWhileMonitoring()) return;
   TTextSearchDialog dialog(this);
   dialog.SetFindOnly(!replace);
   dialog.SetSearchDirection(OptBackwards ? 1 : 0);

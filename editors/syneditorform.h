@@ -134,6 +134,10 @@ protected:
 
 private:
   void BuildHighlighter();
+  // The text takes the change the program itself makes next (a project
+  // opened, a compile, an upload, a command's lines), though a user's input
+  // made it read-only while monitoring ran.
+  void AllowProgramChange();
   void EditorStatusChange(int updated);
   void MarkProgramChanged();
   // Marks the program changed when the mouse event being handled moves the

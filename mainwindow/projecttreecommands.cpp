@@ -19,6 +19,7 @@
 #include "ladderform.h"
 #include "language.h"
 #include "mainservices.h"
+#include "monitoringedits.h"
 #include "projectdialogs.h"
 #include "projecthost.h"
 #include "projectinfo.h"
@@ -169,6 +170,8 @@ bool TProjectTreeCommands::OpenNodeWindow(TTreeNode& node) {
 }
 
 void TProjectTreeCommands::OpenProgramNode(TTreeNode* node) {
+  // A new program is an edit of the ladder, which monitoring does not allow.
+  if (!node->Data && RefuseEditWhileMonitoring()) return;
   TProjectInfo& project = s_.session.Project();
   auto* shown = qobject_cast<TForm_Ladder*>(s_.children.FindLadderForm());
   if (shown && shown->formInfo) shown->formInfo->SaveFromForm(*shown);
@@ -296,7 +299,7 @@ void TProjectTreeCommands::dxBarLargeButton_ViewXYChartClick() {
 
 void TProjectTreeCommands::dxBarLargeButton_DelProgClick() {
   TTreeNode* node = s_.tree.NodeOf(s_.tree.Tree().currentItem());
-  if (!node || !IsLadderProgram(node->Role)) return;
+  if (!node || !IsLadderProgram(node->Role) || RefuseEditWhileMonitoring()) return;
   auto* program = static_cast<TLDFormInfo*>(node->Data);
   QString question = Tr("Are you sure to delete") + " ";
   if (node->Role == TTreeRole::LadderO100) {

@@ -23,6 +23,7 @@
 #include "language.h"
 #include "mainservices.h"
 #include "mainsettings.h"
+#include "monitoringedits.h"
 #include "projectinfo.h"
 #include "qzconst.h"
 #include "syneditorform.h"
@@ -170,7 +171,7 @@ void TToolsCommands::dxBarLargeButton_InstWzdClick() {
 void TToolsCommands::ILInstructionWizard() {
   if (s_.children.ActiveChildKind() != KindILEditor) return;
   const QPointer<TSynEditorForm> editor = s_.children.ILEditorForm();
-  if (!editor) return;
+  if (!editor || RefuseEditWhileMonitoring()) return;
   const QString text = editor->Editor->selectedText();
   if (text.contains('\r') || text.contains('\n') || text.contains(QChar(0x2029))) {
     s_.dialogs.ShowMessage(Tr("Please select single row!"));

@@ -2,6 +2,7 @@
 
 #include <QMenu>
 #include <QStringList>
+#include <filesystem>
 
 #include "apppaths.h"
 #include "atomicfile.h"
@@ -58,10 +59,20 @@ void ExportMemorySelection(const TColorStringGrid& grid, const char* file,
 
 void ImportMemoryFile(const char* file, const std::function<TImportStatus(const std::string&)>& apply,
                       const std::function<void()>& refresh, TMemoryViewHost& host) {
+  const std::string path = ReadablePath(file);
   std::string text;
-  const TImportStatus status = ReadWholeFile(ReadablePath(file), text) ? apply(text) : TImportStatus::Failed;
+  const bool read = ReadWholeFile(path, text);
+  const TImportStatus status = read ? apply(text) : TImportStatus::Failed;
   refresh();
-  if (status == TImportStatus::Failed) host.ShowMessage(Translate("Import fail!"));
+  std::error_code error;
+  if (!read && !std::filesystem::exists(path, error)) {
+    // No export was written yet: where Export writes it.
+    const std::filesystem::path expected(WritablePath(file));
+    host.ShowMessage(TranslateArgs("Import fail! The file %1 was not found in the folder %2",
+                                   {expected.filename().string(), expected.parent_path().string()}));
+  } else if (status == TImportStatus::Failed) {
+    host.ShowMessage(Translate("Import fail!"));
+  }
 }
 
 void ClearAllAfterQuestion(const std::function<void()>& clear, TMemoryViewHost& host) {

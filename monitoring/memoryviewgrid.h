@@ -32,7 +32,9 @@ QAction* AddMenuAction(QMenu& menu, const char* name, const char* caption);
 void ExportMemorySelection(const TColorStringGrid& grid, const char* file,
                            const std::function<std::string(const TCellRange&)>& exportText, TMemoryViewHost& host);
 // "Import": `apply` takes the file's text; the grid is refreshed whatever
-// happened, then an unreadable or bad file shows "Import fail!".
+// happened, then a missing file is named with the folder it was looked for
+// in (where Export writes it), and an unreadable or bad file shows "Import
+// fail!".
 void ImportMemoryFile(const char* file, const std::function<TImportStatus(const std::string&)>& apply,
                       const std::function<void()>& refresh, TMemoryViewHost& host);
 // "Clear All": asks first; on Yes `clear` runs and "Clearing completed!!"

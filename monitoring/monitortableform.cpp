@@ -184,16 +184,31 @@ void TMonitorTableDelegate::updateEditorGeometry(QWidget* editor, const QStyleOp
 }
 
 bool TMonitorTableDelegate::eventFilter(QObject* object, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) form_.NoteKey(static_cast<QKeyEvent*>(event)->key());
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    form_.NoteKey(key->key());
+    // The comment's memo: Enter ends the edit, as in every other cell;
+    // Shift+Enter or Ctrl+Enter starts a new line of the comment.
+    auto* memo = qobject_cast<QPlainTextEdit*>(object);
+    if (memo && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+      if (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) {
+        memo->insertPlainText(QStringLiteral("\n"));
+      } else {
+        emit commitData(memo);
+        emit closeEditor(memo, QAbstractItemDelegate::SubmitModelCache);
+      }
+      return true;
+    }
+  }
   return QStyledItemDelegate::eventFilter(object, event);
 }
 
 // ---------------------------------------------------------------- grid
 
-TMonitorTableGrid::TMonitorTableGrid(TForm1& form, QWidget* parent) : QTableView(parent), form_(form) {}
+TMonitorTableGrid::TMonitorTableGrid(TForm1& form, QWidget* parent) : TClickEditView(parent), form_(form) {}
 
 bool TMonitorTableGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
-  const bool started = QTableView::edit(index, trigger, event);
+  const bool started = TClickEditView::edit(index, trigger, event);
   if (started && trigger != QAbstractItemView::NoEditTriggers) form_.EditStarted();
   return started;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "clickeditview.h"
 #include "devicecomments.h"
 #include "monitoredview.h"
 #include "monitortable.h"
@@ -56,9 +57,10 @@ private:
 };
 
 // The cell editors: text for Device No. and Value, the radix list, and a
-// memo of several lines that drops below the Comment cell. An editor takes
-// its cell's text as it opens and keeps what the user types while the
-// monitoring rounds change the cells (FirstEditorLoad).
+// memo of several lines that drops below the Comment cell (Enter ends its
+// edit as in the other cells; Shift+Enter or Ctrl+Enter starts a line). An
+// editor takes its cell's text as it opens and keeps what the user types
+// while the monitoring rounds change the cells (FirstEditorLoad).
 class TMonitorTableDelegate : public QStyledItemDelegate {
   Q_OBJECT
 public:
@@ -78,7 +80,7 @@ private:
 
 // The table control: notes the start and end of a cell edit and moves on
 // to the next row after an edit ended with Enter.
-class TMonitorTableGrid : public QTableView {
+class TMonitorTableGrid : public TClickEditView<QTableView> {
   Q_OBJECT
 public:
   TMonitorTableGrid(TForm1& form, QWidget* parent);

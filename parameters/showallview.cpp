@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "clickeditview.h"
 #include "formtexts.h"
 #include "language.h"
 #include "paramtreemodel.h"
@@ -56,7 +57,7 @@ private:
 
 QTreeView* TreeView(const QString& name, TParamTreeModel* model, int descriptionColumn, const std::vector<int>& hidden,
                     QWidget* parent) {
-  auto* view = new QTreeView(parent);
+  auto* view = new TClickEditView<QTreeView>(parent);
   view->setObjectName(name);
   view->setModel(model);
   view->setRootIsDecorated(false);

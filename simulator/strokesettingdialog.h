@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QTableWidget>
 
+#include "clickeditview.h"
+
 class QLineEdit;
 
 namespace sim {
@@ -17,10 +19,10 @@ class TForm_MotionChart;
 
 // The table: Enter walks from cell to cell with an editor open; the
 // keypad's minus opens the cell's editor with "-" typed.
-class StrokeTableView : public QTableWidget {
+class StrokeTableView : public TClickEditView<QTableWidget> {
   Q_OBJECT
 public:
-  using QTableWidget::QTableWidget;
+  using TClickEditView::TClickEditView;
   // The open cell editor, if any; its text into the cell, the editor closed.
   QWidget* Editor() const;
   void CommitEditor();

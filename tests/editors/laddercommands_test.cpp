@@ -240,7 +240,7 @@ TEST(LadderCommands, ForceBit) {
       {"Set OFF on Y0", "Y0", false, true, false, 0x0000, nullptr},
       {"Set ON on M7", "M7", true, true, false, 0xFF00, nullptr},
       {"between two rounds", "Y0", true, true, false, 0xFF00, nullptr, true, true},
-      {"input without M1304", "X5", true, true, false, 0xFFFF, "Communication Error!"},
+      {"input without M1304", "X5", true, true, false, 0xFFFF, "X inputs can be set ON or OFF only while M1304 is ON."},
       {"input with M1304", "X5", true, true, true, 0xFF00, nullptr},
       {"no monitored devices", "Y0", true, false, false, 0xFFFF, nullptr},
       {"not monitoring", "Y0", true, true, false, 0xFFFF, nullptr, false},

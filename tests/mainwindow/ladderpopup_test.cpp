@@ -13,6 +13,7 @@
 #include "../comm/roadutil.h"
 #include "comminfo.h"
 #include "deviceinfo.h"
+#include "dialoganswers.h"
 #include "ladderform.h"
 #include "mainwindowtest.h"
 #include "monitorthread.h"
@@ -176,4 +177,31 @@ TEST_F(LadderForcing, WhileMonitoringSetOnAndOffForceTheBitFromThePopupTheToolBa
   Act(w, "dxBarLargeButton_STMonitoring")->trigger();
   EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.Thread().AnyJobFlag(); }, 10000));
   EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// An X input is forced only while M1304 is ON: with it OFF nothing is sent,
+// and the message says why (no communication failed).
+TEST_F(LadderForcing, SetOnOfAnXInputWhileM1304IsOffSaysWhyNothingIsSent) {
+  ASSERT_NE(sim.Port(), 0) << sim.Errors();
+  TForm_Ladder& ladder = Open();
+  TEBarMDIDemoMainForm& w = *form;
+  w.Dialogs().MessageHook = nullptr;  // the message boxes are real
+  w.Comm().ComPort = TCommInfo::SimulatorPort;
+  w.Comm().TimeOutSec = 5;
+  // The cursor on X1, the contact of the second network.
+  QTest::mouseClick(ladder.viewport(), Qt::LeftButton, {}, ElementPoint(ladder, 1, 0));
+  ASSERT_EQ(ladder.CursorNode()->operand, "X1");
+  Act(w, "dxBarLargeButton_STMonitoring")->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&w] { return w.MonitorBuffer().HasDisplayedBits(); }, 10000));
+  ASSERT_FALSE(w.MonitorBuffer().IsM1304On());
+
+  mwtest::DialogAnswers answers;
+  QToolBar* bar = w.Bars().FindToolBar("Ladder");
+  QTest::mouseClick(bar->widgetForAction(Act(w, "dxBarLargeButton_SetON")), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&answers] { return !answers.boxes.empty(); }, 10000));
+  EXPECT_EQ(answers.boxes, std::vector<std::string>{"X inputs can be set ON or OFF only while M1304 is ON."});
+  EXPECT_TRUE(w.MonitorBuffer().HasDisplayedBits());
+
+  Act(w, "dxBarLargeButton_STMonitoring")->trigger();
+  EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.Thread().AnyJobFlag(); }, 10000));
 }

@@ -1,7 +1,8 @@
-// Export of the bit and register memory windows from their right-click menu
-// in the main window: the message names the file written with its folder,
-// or, when it cannot be written, the file and why. The message boxes are
-// answered through their real exec().
+// Export and Import of the bit and register memory windows from their
+// right-click menu in the main window: the message names the file written
+// with its folder, or, when it cannot be written, the file and why; an
+// Import without the file names the file and the folder it is looked for in.
+// The message boxes are answered through their real exec().
 #include <QAction>
 #include <QMenu>
 #include <QTest>
@@ -40,8 +41,9 @@ protected:
     ADD_FAILURE() << "no memory window";
     return nullptr;
   }
-  // Cells selected by the mouse, then Export from the grid's right-click menu.
-  static void ExportFromMenu(QTableWidget* grid) {
+  // Cells selected by the mouse, then an item (Export) of the grid's
+  // right-click menu.
+  static void ExportFromMenu(QTableWidget* grid, const char* name = "PopExport") {
     const QPoint from = grid->visualRect(grid->model()->index(1, 2)).center();
     const QPoint to = grid->visualRect(grid->model()->index(2, 4)).center();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, from);
@@ -52,7 +54,7 @@ protected:
     ASSERT_NE(menu, nullptr);
     QAction* item = nullptr;
     for (QAction* a : menu->actions())
-      if (a->objectName() == "PopExport") item = a;
+      if (a->objectName() == name) item = a;
     ASSERT_NE(item, nullptr);
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
   }
@@ -79,6 +81,20 @@ TEST_P(MemoryViewFiles, ExportNamesTheFileItWroteOrWhyItCouldNot) {
   EXPECT_EQ(boxes.texts[1].rfind("The selected devices could not be exported to " + file + " (", 0), 0u)
       << boxes.texts[1];
   EXPECT_TRUE(std::filesystem::is_directory(file));
+}
+
+TEST_P(MemoryViewFiles, ImportOfAMissingFileNamesItAndTheFolderItIsLookedFor) {
+  const ViewCase c = GetParam();
+  QTableWidget* grid = OpenView(c);
+  ASSERT_NE(grid, nullptr);
+  const std::filesystem::path file(WritablePath(c.file));
+  std::filesystem::remove(file);
+
+  BoxAnswerer boxes;
+  ExportFromMenu(grid, "PopImport");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.texts.size() == 1 && !QApplication::activeModalWidget(); }, 30000));
+  EXPECT_EQ(boxes.texts[0], "Import fail! The file " + file.filename().string() + " was not found in the folder " +
+                                file.parent_path().string());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,7 +3,8 @@
 // its key, with Shift held where a US keyboard needs it (capitals, the shifted
 // signs), through the window system to whatever widget of the window has the
 // focus at that moment, one key after the other with no event processing in
-// between: a burst, as fast typing reaches the program.
+// between: a burst, as fast typing reaches the program (or, TypeAtPace, as a
+// user types at an ordinary pace).
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QString>
@@ -19,6 +20,14 @@ inline bool NeedsShift(QChar c) { return c.isUpper() || QStringLiteral("~!@#$%^&
 inline void Type(QWidget* inWindow, const QString& text) {
   QWindow* window = inWindow->window()->windowHandle();
   for (const QChar c : text) QTest::keyClick(window, c.toLatin1(), NeedsShift(c) ? Qt::ShiftModifier : Qt::NoModifier);
+}
+
+// `text` typed at a user's pace: each key handled before the next comes.
+inline void TypeAtPace(QWidget* inWindow, const QString& text) {
+  for (const QChar c : text) {
+    Type(inWindow, QString(c));
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  }
 }
 
 // One key without text (Enter, Tab, an arrow) pressed in the window of `inWindow`.

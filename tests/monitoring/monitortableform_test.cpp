@@ -134,20 +134,23 @@ TEST_F(TableWindow, EnterMovesOnAndCommentsSpanLines) {
   EXPECT_EQ(form->GetFocusedRow(), 1);
   EXPECT_FALSE(form->IsEditing());
 
-  // The comment memo takes several lines; the comment is the device's.
+  // The comment memo takes several lines (Shift+Enter, Ctrl+Enter start
+  // one); the comment is the device's.
   grid()->setCurrentIndex(Cell(0, CommentColumn));
   ASSERT_TRUE(QMetaObject::invokeMethod(grid(), "edit", Q_ARG(QModelIndex, Cell(0, CommentColumn))));
   QWidget* memo = QApplication::focusWidget();
   ASSERT_EQ(memo->objectName(), "CommentEditor");
   QTest::keyClicks(memo, "a");
-  QTest::keyClick(memo, Qt::Key_Return);
+  QTest::keyClick(memo, Qt::Key_Return, Qt::ShiftModifier);
   QTest::keyClicks(memo, "b");
+  QTest::keyClick(memo, Qt::Key_Return, Qt::ControlModifier);
+  QTest::keyClicks(memo, "c");
   QTest::keyClick(memo, Qt::Key_Tab);
   Settle();
-  EXPECT_EQ(Text(0, CommentColumn), "a\r\nb");
+  EXPECT_EQ(Text(0, CommentColumn), "a\r\nb\r\nc");
   std::string comment;
   ASSERT_TRUE(host.comments.GetDeviceComment("D0", comment));
-  EXPECT_EQ(comment, "a\r\nb");
+  EXPECT_EQ(comment, "a\r\nb\r\nc");
 }
 
 TEST_F(TableWindow, TypedValuesAreWrittenOnlyWhileMonitoring) {

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 
+#include "../mainwindow/usertyping.h"
 #include "firmware.h"
 #include "motionchartwindow.h"
 #include "routingchartwindow.h"
@@ -166,6 +167,36 @@ TEST_F(Charts, JogButtonsWriteTheOperationCommandThroughItsHook) {
   xy.UnlockTools();
   EXPECT_TRUE(Find(&xy, "cxButton_Start")->isVisible());
   EXPECT_TRUE(Find(&xy, "CheckBox_SavePoint")->isVisible());
+}
+
+// A click on the stroke table's current cell opens its editor at once: the
+// keys typed right after it, in a burst or at a user's pace, all reach the
+// cell, the first one too.
+TEST_F(Charts, KeysTypedRightAfterAClickOnTheCurrentStrokeCellAllReachIt) {
+  Find<QPushButton>(window.get(), "Button_ShowCAM")->click();
+  sim::TForm_MotionChart& cam = window->MotionChart();
+  ASSERT_TRUE(cam.isVisible());
+  bool shown = false;
+  OnModal<sim::TForm_StrokeSetting>([&](sim::TForm_StrokeSetting* dialog) {
+    shown = true;
+    sim::StrokeTableView* table = dialog->Table();
+    for (const bool burst : {true, false}) {
+      const int row = burst ? 0 : 1;
+      const QPoint at = table->visualRect(table->model()->index(row, 2)).center();
+      QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);  // the current cell now
+      QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+      if (burst)
+        usertyping::Type(table, "270");
+      else
+        usertyping::TypeAtPace(table, "270");
+      usertyping::Press(table, Qt::Key_Return);
+      table->CommitEditor();  // the editor Enter opened on the next cell
+      EXPECT_EQ(table->item(row, 2)->text().toStdString(), "270") << (burst ? "in a burst" : "at a user's pace");
+    }
+    QTest::mouseClick(Find<QPushButton>(dialog, "cxButton_Cancel"), Qt::LeftButton);
+  });
+  QTest::mouseClick(Find<QPushButton>(&cam, "cxButton4"), Qt::LeftButton);
+  EXPECT_TRUE(shown);
 }
 
 TEST_F(Charts, CamChartDrawsTheStrokeTablesSections) {

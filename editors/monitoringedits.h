@@ -1,0 +1,14 @@
+#pragma once
+// While the controller is monitored the programs on screen are the ones it
+// runs: neither the ladder nor the IL editor takes an edit then. Forcing a
+// bit and writing a value to a device are no edits of a program and stay.
+
+// The message an edit asked for while monitoring gets.
+inline constexpr const char* StopMonitoringToEditMessage =
+    "The program cannot be edited while monitoring: stop monitoring to edit it.";
+
+// True while monitoring runs: the edit asked for is to be left undone, and
+// the user is told why. The message shows once the keys and clicks already
+// on their way are handled (a word typed at speed gets one message, and no
+// message box opens inside an editor's own key or mouse handling).
+bool RefuseEditWhileMonitoring();
