@@ -6,11 +6,16 @@
 // asks for no change, the project is as it was.
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTcpServer>
 #include <QTest>
 #include <QToolBar>
@@ -20,11 +25,13 @@
 #include <map>
 #include <set>
 
+#include "dialoganswers.h"
 #include "mainwindowtest.h"
 #include "monitorthread.h"
 #include "projectinfo.h"
 #include "projecttree.h"
 #include "syneditorform.h"
+#include "usertyping.h"
 
 namespace {
 
@@ -37,6 +44,45 @@ void Settle() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
   }
+}
+
+// The button that gives a dialog its answer: a message box's OK (or Yes),
+// else the OK of a dialog.
+QAbstractButton* OkButton(QDialog* d) {
+  if (auto* box = qobject_cast<QMessageBox*>(d)) {
+    for (QAbstractButton* b : box->buttons()) {
+      const QMessageBox::ButtonRole role = box->buttonRole(b);
+      if (role == QMessageBox::AcceptRole || role == QMessageBox::YesRole) return b;
+    }
+    return box->defaultButton();
+  }
+  if (auto* buttons = d->findChild<QDialogButtonBox*>())
+    if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) return ok;
+  for (QPushButton* b : d->findChildren<QPushButton*>()) {
+    QString text = b->text();
+    text.remove('&');
+    const QString name = b->objectName().toLower();
+    if (b->isVisible() && (text.trimmed().compare("OK", Qt::CaseInsensitive) == 0 || name.endsWith("_ok") ||
+                           name == "okbutton" || name == "btnok"))
+      return b;
+  }
+  return nullptr;
+}
+
+// The visible button of a dialog that reads `text` ("Close", "Cancel").
+QAbstractButton* ButtonReading(QDialog* d, const QString& text) {
+  for (QPushButton* b : d->findChildren<QPushButton*>()) {
+    QString shown = b->text();
+    shown.remove('&');
+    if (b->isVisible() && shown.trimmed() == text) return b;
+  }
+  return nullptr;
+}
+
+// The button that closes a dialog without its answer ("Close", "Cancel").
+QAbstractButton* CloseButton(QDialog* d) {
+  QAbstractButton* close = ButtonReading(d, "Close");
+  return close ? close : ButtonReading(d, "Cancel");
 }
 
 // Closes the dialogs that come up, one per tick, as a user would: OK clicks
@@ -68,35 +114,6 @@ private:
   static std::string Name(const QDialog* d) {
     if (auto* box = qobject_cast<const QMessageBox*>(d)) return "message: " + box->text().left(60).toStdString();
     return d->objectName().isEmpty() ? d->metaObject()->className() : d->objectName().toStdString();
-  }
-  static QAbstractButton* OkButton(QDialog* d) {
-    if (auto* box = qobject_cast<QMessageBox*>(d)) {
-      for (QAbstractButton* b : box->buttons()) {
-        const QMessageBox::ButtonRole role = box->buttonRole(b);
-        if (role == QMessageBox::AcceptRole || role == QMessageBox::YesRole) return b;
-      }
-      return box->defaultButton();
-    }
-    if (auto* buttons = d->findChild<QDialogButtonBox*>())
-      if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) return ok;
-    for (QPushButton* b : d->findChildren<QPushButton*>()) {
-      QString text = b->text();
-      text.remove('&');
-      const QString name = b->objectName().toLower();
-      if (b->isVisible() && (text.trimmed().compare("OK", Qt::CaseInsensitive) == 0 || name.endsWith("_ok") ||
-                             name == "okbutton" || name == "btnok"))
-        return b;
-    }
-    return nullptr;
-  }
-  // The button that closes a dialog without its answer ("Close", "Cancel").
-  static QAbstractButton* CloseButton(QDialog* d) {
-    for (QPushButton* b : d->findChildren<QPushButton*>()) {
-      QString text = b->text();
-      text.remove('&');
-      if (b->isVisible() && (text.trimmed() == "Close" || text.trimmed() == "Cancel")) return b;
-    }
-    return nullptr;
   }
   // The dialog to answer now: the modal one on top, else a non-modal one.
   static QDialog* Current() {
@@ -203,7 +220,8 @@ struct SweepCase {
 
 void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.name; }
 
-class DialogSweep : public mwtest::MainWindowTest, public ::testing::WithParamInterface<SweepCase> {
+// The example project in a main window whose jobs' link fails at once.
+class SweepWindow : public mwtest::MainWindowTest {
 protected:
   void SetUp() override {
     MainWindowTest::SetUp();
@@ -231,6 +249,8 @@ protected:
   SimulatorPortKept port_;
   std::string example, exampleBytes;
 };
+
+class DialogSweep : public SweepWindow, public ::testing::WithParamInterface<SweepCase> {};
 
 // The commands whose OK is meant to change the project: New makes one,
 // Close and Upload close it (the upload's link fails), Download compiles the
@@ -364,3 +384,238 @@ TEST_F(DialogSweep, EveryItemOfEveryGroupRunsOnce) {
   Settle();
   EXPECT_FALSE(w->isVisible());
 }
+
+// ---------------------------------------------------------------- what a dialog keeps
+
+namespace {
+
+// How the user leaves a dialog.
+enum class TLeave { OkClick, OkEnter, CancelClick, CancelEnter, Escape, CloseBox };
+
+bool Confirms(TLeave how) { return how == TLeave::OkClick || how == TLeave::OkEnter; }
+
+const char* LeaveName(TLeave how) {
+  switch (how) {
+    case TLeave::OkClick:
+      return "OkClick";
+    case TLeave::OkEnter:
+      return "OkEnter";
+    case TLeave::CancelClick:
+      return "CancelClick";
+    case TLeave::CancelEnter:
+      return "CancelEnter";
+    case TLeave::Escape:
+      return "Escape";
+    case TLeave::CloseBox:
+      return "CloseBox";
+  }
+  return "";
+}
+
+// `how` done to the dialog: a click on OK or Cancel, Enter on the one that
+// has the focus, Escape where the focus is, or the window's close box.
+void Leave(QDialog& d, TLeave how) {
+  QAbstractButton* button = Confirms(how) ? OkButton(&d) : ButtonReading(&d, "Cancel");
+  switch (how) {
+    case TLeave::OkClick:
+    case TLeave::CancelClick:
+      QTest::mouseClick(button, Qt::LeftButton);
+      break;
+    case TLeave::OkEnter:
+    case TLeave::CancelEnter:
+      button->setFocus(Qt::TabFocusReason);
+      EXPECT_EQ(QApplication::focusWidget(), button) << d.objectName().toStdString();
+      usertyping::Press(&d, Qt::Key_Return);
+      break;
+    case TLeave::Escape:
+      usertyping::Press(&d, Qt::Key_Escape);
+      break;
+    case TLeave::CloseBox:
+      d.close();
+      break;
+  }
+}
+
+template <typename T>
+T* Named(QDialog& d, const char* name) {
+  T* found = d.findChild<T*>(QLatin1String(name));
+  if (!found) ADD_FAILURE() << d.objectName().toStdString() << " has no " << name;
+  return found;
+}
+
+// A click on a check box, where its square is.
+void Tick(QDialog& d, const char* name) {
+  if (auto* box = Named<QCheckBox>(d, name)) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+}
+
+std::string Checked(QDialog& d, const char* name) {
+  auto* box = Named<QCheckBox>(d, name);
+  return box && box->isChecked() ? "checked" : "clear";
+}
+
+// `text` typed over the whole text of a line edit (or an editable combo
+// box), which the click gives the focus.
+void TypeOver(QDialog& d, const char* name, const QString& text) {
+  QWidget* field = Named<QWidget>(d, name);
+  if (!field) return;
+  if (auto* combo = qobject_cast<QComboBox*>(field); combo && combo->lineEdit()) field = combo->lineEdit();
+  QTest::mouseClick(field, Qt::LeftButton);
+  usertyping::Press(field, Qt::Key_A, Qt::ControlModifier);
+  usertyping::Type(field, text);
+}
+
+std::string TextOf(QDialog& d, const char* name) {
+  QWidget* field = Named<QWidget>(d, name);
+  if (auto* edit = qobject_cast<QLineEdit*>(field)) return edit->text().toStdString();
+  if (auto* combo = qobject_cast<QComboBox*>(field)) return combo->currentText().toStdString();
+  return "?";
+}
+
+// The parameter dialogs: Dec time of the first axis on the Speed page.
+void EditDecTime(QDialog& d) {
+  if (auto* pages = Named<QTabWidget>(d, "cxPageControl_Parameter")) {
+    QTabBar* bar = pages->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+  }
+  TypeOver(d, "cxMaskEdit_Dectime", "700");
+}
+
+std::string DecTime(QDialog& d) { return TextOf(d, "cxMaskEdit_Dectime"); }
+
+struct EditedDialog {
+  const char* name;                            // the row's name
+  const char* dialog;                          // the dialog's object name
+  const char* model;                           // the project's model
+  const char* command;                         // the command that shows the dialog
+  const char* through;                         // the button of the command's own dialog that shows this one; null: none
+  std::function<void(QDialog&)> edit;          // a user's edit
+  std::function<std::string(QDialog&)> shown;  // what the edit changes, as the dialog shows it
+  bool afresh = false;  // each use starts anew (a new project, a new table): nothing to show again
+};
+
+void PrintTo(const EditedDialog& row, std::ostream* os) { *os << row.name; }
+
+// Every dialog of the program that has OK and Cancel, each shown by its
+// command.
+const std::vector<EditedDialog> EditedDialogs = {
+    {"ParameterK7A", "Form_MainParameter", "VK7A", "dxBarLargeButton_Para", nullptr, EditDecTime, DecTime},
+    {"ParameterK7B", "Form_MainParameterK7B", "VK7B", "dxBarLargeButton_Para", nullptr, EditDecTime, DecTime},
+    {"ParameterK7AC", "Form_MainParameterK7AC", "VK7AC", "dxBarLargeButton_Para", nullptr, EditDecTime, DecTime},
+    {"Transfer", "Form_Transfer", "VK7A", "dxBarLargeButton_Download", nullptr,
+     [](QDialog& d) { Tick(d, "cxCheckBox_Parameter"); },
+     [](QDialog& d) { return Checked(d, "cxCheckBox_Program") + " " + Checked(d, "cxCheckBox_Parameter"); }},
+    {"CommSetting", "CommForm", "VK7A", "dxBarLargeButton_CommSetting", nullptr,
+     [](QDialog& d) {
+       if (auto* combo = Named<QComboBox>(d, "cxComboBox_TimeOut")) {
+         QTest::mouseClick(combo, Qt::LeftButton);
+         usertyping::Press(combo, Qt::Key_Escape);  // the list closed again
+         usertyping::Press(combo, Qt::Key_Down);
+       }
+     },
+     [](QDialog& d) { return TextOf(d, "cxComboBox_TimeOut"); }},
+    {"ProjectSetting", "Form_PrjSetting", "VK7A", "dxBarLargeButton_ChangeQZType", nullptr,
+     [](QDialog& d) { TypeOver(d, "cxTextEdit_ProgTitle", "Mixer"); },
+     [](QDialog& d) { return TextOf(d, "cxTextEdit_ProgTitle"); }},
+    {"NewProject", "Form_PrjSetting", "VK7A", "dxBarButtonNew", nullptr,
+     [](QDialog& d) { TypeOver(d, "cxTextEdit_ProgTitle", "Mixer"); },
+     [](QDialog& d) { return TextOf(d, "cxTextEdit_ProgTitle"); }, true},
+    {"NewMonitorTable", "Form_NewMonTable", "VK7A", "dxBarLargeButton_addMon", nullptr,
+     [](QDialog& d) { TypeOver(d, "cxTextEdit_MonTableName", "Axes"); },
+     [](QDialog& d) { return TextOf(d, "cxTextEdit_MonTableName"); }, true},
+    {"NewServoDrive", "Form_NewServoDrive", "VK7A", "dxBarLargeButton_AddServoDrive", nullptr,
+     [](QDialog& d) { TypeOver(d, "cxComboBox_NodeId", "5"); },
+     [](QDialog& d) { return TextOf(d, "cxComboBox_NodeId"); }, true},
+    {"Tools", "Form_Tools", "VK7A", "dxBarLargeButton_Tools", nullptr,
+     [](QDialog& d) { Tick(d, "cxCheckBox_LoadPreviousPQZ"); },
+     [](QDialog& d) { return Checked(d, "cxCheckBox_LoadPreviousPQZ"); }},
+    {"PrintSetup", "Form_PrinterSetup", "VK7A", "dxBarButtonPrint", "cxButton_Setup",
+     [](QDialog& d) { Tick(d, "cxCheckBox_PageNo"); }, [](QDialog& d) { return Checked(d, "cxCheckBox_PageNo"); }},
+};
+
+const TLeave Leaves[] = {TLeave::OkClick,     TLeave::OkEnter, TLeave::CancelClick,
+                         TLeave::CancelEnter, TLeave::Escape,  TLeave::CloseBox};
+
+class DialogEdits : public SweepWindow, public ::testing::WithParamInterface<std::tuple<EditedDialog, TLeave>> {};
+
+}  // namespace
+
+// Each dialog with OK and Cancel, shown by its command, edited as a user
+// does and left in each way there is: OK (clicked, or Enter on it) keeps
+// the edit, which the dialog shows when it comes again; Cancel (clicked, or
+// Enter on it), Escape and the close box drop it.
+TEST_P(DialogEdits, OkKeepsTheEditAndEveryCancelDropsIt) {
+  const EditedDialog& row = std::get<0>(GetParam());
+  const TLeave how = std::get<1>(GetParam());
+  mwtest::RecordingDesktop desktop;
+  auto w = std::make_unique<TEBarMDIDemoMainForm>();
+  w->ToolsCommands().SetDesktop(desktop);
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  Reopen(*w, SweepCase{"", KindLadderEditor, TAnswer::Cancel, false});
+  w->Project().Model = row.model;  // the model whose dialog the command shows
+
+  std::string before, edited, again;
+  int result = -1;
+  mwtest::DialogAnswers answers;
+  // The command's own dialog shows the row's by a click on `through`.
+  auto openThrough = [&] {
+    if (!row.through) return;
+    answers.Dialog([&row](QDialog& outer) {
+      QPointer<QAbstractButton> button = outer.findChild<QAbstractButton*>(QLatin1String(row.through));
+      ASSERT_TRUE(button) << row.through;
+      QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+    });
+  };
+  auto ended = [&] {
+    return QTest::qWaitFor(
+        [&] { return answers.Done() && !QApplication::activeModalWidget() && !w->Thread().AnyJobFlag(); }, 30000);
+  };
+
+  openThrough();
+  answers.Dialog([&](QDialog& d) {
+    EXPECT_EQ(d.objectName().toStdString(), row.dialog);
+    QObject::connect(&d, &QDialog::finished, &d, [&result](int r) {
+      if (result < 0) result = r;
+    });
+    before = row.shown(d);
+    row.edit(d);
+    edited = row.shown(d);
+    const QPointer<QDialog> dialog(&d);
+    QTimer::singleShot(0, &d, [dialog, how] {
+      if (dialog) Leave(*dialog, how);
+    });
+  });
+  if (!row.through) {
+    Act(*w, row.command)->trigger();
+    ASSERT_TRUE(ended()) << "first showing";
+    Settle();
+  }
+  openThrough();
+  answers.Dialog([&](QDialog& d) {
+    again = row.shown(d);
+    const QPointer<QDialog> dialog(&d);
+    QTimer::singleShot(0, &d, [dialog] {
+      if (dialog) QTest::mouseClick(ButtonReading(dialog, "Cancel"), Qt::LeftButton);
+    });
+  });
+  if (row.through)
+    answers.Dialog([](QDialog& outer) {
+      const QPointer<QDialog> dialog(&outer);
+      QTimer::singleShot(0, &outer, [dialog] {
+        if (dialog) dialog->close();
+      });
+    });
+  Act(*w, row.command)->trigger();
+  ASSERT_TRUE(ended()) << "second showing";
+  Settle();
+
+  EXPECT_NE(edited, before);
+  EXPECT_EQ(result, Confirms(how) ? QDialog::Accepted : QDialog::Rejected);
+  EXPECT_EQ(again, Confirms(how) && !row.afresh ? edited : before);
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, DialogEdits,
+                         ::testing::Combine(::testing::ValuesIn(EditedDialogs), ::testing::ValuesIn(Leaves)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" + LeaveName(std::get<1>(info.param));
+                         });
