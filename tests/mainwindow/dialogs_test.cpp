@@ -619,3 +619,98 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, DialogEdits,
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) + "_" + LeaveName(std::get<1>(info.param));
                          });
+
+// ---------------------------------------------------------------- questions before erasing
+
+namespace {
+
+// The tree item of the first node of `role` whose text is `text`.
+QTreeWidgetItem* TreeItem(TEBarMDIDemoMainForm& w, TTreeRole role, const std::string& text) {
+  w.TreeView().Refresh();
+  for (TTreeNode* node : w.Project().Tree.Flat())
+    if (node->Role == role && node->Text == text) return w.TreeView().ItemOf(node);
+  ADD_FAILURE() << "no tree node " << text;
+  return nullptr;
+}
+
+struct EraseQuestion {
+  const char* command;
+  TTreeRole role;    // the node the command is chosen on from the tree's pop-up menu
+  const char* node;  // its text; null: the command of the menus
+  std::function<void(TEBarMDIDemoMainForm&, mwtest::DialogAnswers&)> make;  // what there is to erase
+  std::string question;
+};
+
+}  // namespace
+
+// Every command that erases or overwrites first asks, naming what it
+// erases: Enter (No or Cancel the default) erases nothing and starts no job.
+TEST_F(SweepWindow, EnterOnAQuestionBeforeAnErasingCommandErasesNothing) {
+  auto w = std::make_unique<TEBarMDIDemoMainForm>();
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  const EraseQuestion questions[] = {
+      {"dxBarLargeButton_DelProg", TTreeRole::LadderO100, "O100", nullptr, "Are you sure to delete O100?"},
+      {"dxBarLargeButton_delMon", TTreeRole::MonitorTable, "Axes0",
+       [](TEBarMDIDemoMainForm& w, mwtest::DialogAnswers& answers) {
+         answers.Dialog([](QDialog& d) {
+           TypeOver(d, "cxTextEdit_MonTableName", "Axes");
+           usertyping::Press(&d, Qt::Key_Return);
+         });
+         Act(w, "dxBarLargeButton_addMon")->trigger();
+       },
+       "Delete monitor table Axes0 and all its rows?"},
+      {"dxBarLargeButton_DelServoDrive", TTreeRole::ServoDrive, "4",
+       [](TEBarMDIDemoMainForm& w, mwtest::DialogAnswers&) {
+         w.Project().AddServoDrive(4);
+         w.ServoCommands().RebuildServoDriveTree();
+       },
+       "Delete the servo drive of node id 4 from the project?"},
+      {"dxBarLargeButton_DelCAMChart", TTreeRole::CamChart, "CAM Chart - 0",
+       [](TEBarMDIDemoMainForm& w, mwtest::DialogAnswers&) { w.TreeCommands().dxBarLargeButton_AddCAMChartClick(); },
+       "Delete CAM Chart - 0 and its curve?"},
+      {"dxBarButton_CLRqzCode",
+       {},
+       nullptr,
+       nullptr,
+       "The program in the QZ will be erased!! Continue to clear the QZ code area?"},
+      {"dxBarButton_CpSram2Flash",
+       {},
+       nullptr,
+       nullptr,
+       "The program kept in the QZ's flash will be overwritten by the one in its SRAM!! Continue to copy SRAM to "
+       "flash?"},
+      {"dxBarLargeButton_CopyFlashToSRAM",
+       {},
+       nullptr,
+       nullptr,
+       "The program in the QZ's SRAM will be overwritten by the one kept in its flash!! Continue to copy flash to "
+       "SRAM?"},
+      {"dxBarButton_ReturnDefault",
+       {},
+       nullptr,
+       nullptr,
+       "QZ data will be lost!!\n\nContinue to restore QZ default setting?"},
+  };
+  for (const EraseQuestion& q : questions) {
+    SCOPED_TRACE(q.command);
+    Reopen(*w, SweepCase{"", KindLadderEditor, TAnswer::Cancel, false});
+    mwtest::DialogAnswers answers;
+    if (q.make) q.make(*w, answers);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.Done() && !QApplication::activeModalWidget(); }, 30000));
+    Settle();
+    const ProjectState before = StateOf(*w);
+    answers.BoxKey(Qt::Key_Return);
+    if (q.node) {
+      mwtest::ChooseTreeMenuItem(*w, TreeItem(*w, q.role, q.node), q.command);
+    } else {
+      ASSERT_TRUE(Act(*w, q.command)->isEnabled());
+      Act(*w, q.command)->trigger();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.Done() && !QApplication::activeModalWidget(); }, 30000));
+    EXPECT_FALSE(w->Thread().AnyJobFlag());
+    Settle();
+    EXPECT_EQ(answers.boxes, std::vector<std::string>{q.question});
+    EXPECT_EQ(StateOf(*w), before);
+  }
+}
