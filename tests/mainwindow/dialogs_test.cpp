@@ -472,15 +472,24 @@ std::string TextOf(QDialog& d, const char* name) {
 }
 
 // The parameter dialogs: Dec time of the first axis on the Speed page.
-void EditDecTime(QDialog& d) {
+void EditDecTime(QDialog& d) { TypeOver(d, "cxMaskEdit_Dectime", "700"); }
+
+// What the Speed page shows as Dec time.
+std::string DecTime(QDialog& d) {
   if (auto* pages = Named<QTabWidget>(d, "cxPageControl_Parameter")) {
     QTabBar* bar = pages->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
   }
-  TypeOver(d, "cxMaskEdit_Dectime", "700");
+  return TextOf(d, "cxMaskEdit_Dectime");
 }
 
-std::string DecTime(QDialog& d) { return TextOf(d, "cxMaskEdit_Dectime"); }
+// The next entry of a list, chosen by its Down key once Tab has reached it.
+void ChooseNext(QDialog& d, const char* name) {
+  if (auto* combo = Named<QComboBox>(d, name)) {
+    combo->setFocus(Qt::TabFocusReason);
+    usertyping::Press(combo, Qt::Key_Down);
+  }
+}
 
 struct EditedDialog {
   const char* name;                            // the row's name
@@ -505,13 +514,7 @@ const std::vector<EditedDialog> EditedDialogs = {
      [](QDialog& d) { Tick(d, "cxCheckBox_Parameter"); },
      [](QDialog& d) { return Checked(d, "cxCheckBox_Program") + " " + Checked(d, "cxCheckBox_Parameter"); }},
     {"CommSetting", "CommForm", "VK7A", "dxBarLargeButton_CommSetting", nullptr,
-     [](QDialog& d) {
-       if (auto* combo = Named<QComboBox>(d, "cxComboBox_TimeOut")) {
-         QTest::mouseClick(combo, Qt::LeftButton);
-         usertyping::Press(combo, Qt::Key_Escape);  // the list closed again
-         usertyping::Press(combo, Qt::Key_Down);
-       }
-     },
+     [](QDialog& d) { ChooseNext(d, "cxComboBox_TimeOut"); },
      [](QDialog& d) { return TextOf(d, "cxComboBox_TimeOut"); }},
     {"ProjectSetting", "Form_PrjSetting", "VK7A", "dxBarLargeButton_ChangeQZType", nullptr,
      [](QDialog& d) { TypeOver(d, "cxTextEdit_ProgTitle", "Mixer"); },
@@ -523,7 +526,7 @@ const std::vector<EditedDialog> EditedDialogs = {
      [](QDialog& d) { TypeOver(d, "cxTextEdit_MonTableName", "Axes"); },
      [](QDialog& d) { return TextOf(d, "cxTextEdit_MonTableName"); }, true},
     {"NewServoDrive", "Form_NewServoDrive", "VK7A", "dxBarLargeButton_AddServoDrive", nullptr,
-     [](QDialog& d) { TypeOver(d, "cxComboBox_NodeId", "5"); },
+     [](QDialog& d) { TypeOver(d, "cxComboBox_NodeId", "3"); },
      [](QDialog& d) { return TextOf(d, "cxComboBox_NodeId"); }, true},
     {"Tools", "Form_Tools", "VK7A", "dxBarLargeButton_Tools", nullptr,
      [](QDialog& d) { Tick(d, "cxCheckBox_LoadPreviousPQZ"); },
@@ -628,7 +631,7 @@ namespace {
 QTreeWidgetItem* TreeItem(TEBarMDIDemoMainForm& w, TTreeRole role, const std::string& text) {
   w.TreeView().Refresh();
   for (TTreeNode* node : w.Project().Tree.Flat())
-    if (node->Role == role && node->Text == text) return w.TreeView().ItemOf(node);
+    if (node->Role == role && (text.empty() || node->Text == text)) return w.TreeView().ItemOf(node);
   ADD_FAILURE() << "no tree node " << text;
   return nullptr;
 }
@@ -636,7 +639,7 @@ QTreeWidgetItem* TreeItem(TEBarMDIDemoMainForm& w, TTreeRole role, const std::st
 struct EraseQuestion {
   const char* command;
   TTreeRole role;    // the node the command is chosen on from the tree's pop-up menu
-  const char* node;  // its text; null: the command of the menus
+  const char* node;  // its text ("": the first of the role); null: the command of the menus
   std::function<void(TEBarMDIDemoMainForm&, mwtest::DialogAnswers&)> make;  // what there is to erase
   std::string question;
 };
@@ -650,7 +653,7 @@ TEST_F(SweepWindow, EnterOnAQuestionBeforeAnErasingCommandErasesNothing) {
   w->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
   const EraseQuestion questions[] = {
-      {"dxBarLargeButton_DelProg", TTreeRole::LadderO100, "O100", nullptr, "Are you sure to delete O100?"},
+      {"dxBarLargeButton_DelProg", TTreeRole::LadderO100, "", nullptr, "Are you sure to delete O100?"},
       {"dxBarLargeButton_delMon", TTreeRole::MonitorTable, "Axes0",
        [](TEBarMDIDemoMainForm& w, mwtest::DialogAnswers& answers) {
          answers.Dialog([](QDialog& d) {
@@ -666,7 +669,7 @@ TEST_F(SweepWindow, EnterOnAQuestionBeforeAnErasingCommandErasesNothing) {
          w.ServoCommands().RebuildServoDriveTree();
        },
        "Delete the servo drive of node id 4 from the project?"},
-      {"dxBarLargeButton_DelCAMChart", TTreeRole::CamChart, "CAM Chart - 0",
+      {"dxBarLargeButton_DelCAMChart", TTreeRole::CamChart, "",
        [](TEBarMDIDemoMainForm& w, mwtest::DialogAnswers&) { w.TreeCommands().dxBarLargeButton_AddCAMChartClick(); },
        "Delete CAM Chart - 0 and its curve?"},
       {"dxBarButton_CLRqzCode",
