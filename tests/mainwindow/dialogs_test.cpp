@@ -413,7 +413,8 @@ const char* LeaveName(TLeave how) {
 }
 
 // `how` done to the dialog: a click on OK or Cancel, Enter on the one that
-// has the focus, Escape where the focus is, or the window's close box.
+// has the focus, Escape on the dialog's focused widget, or the window's
+// close box.
 void Leave(QDialog& d, TLeave how) {
   QAbstractButton* button = Confirms(how) ? OkButton(&d) : ButtonReading(&d, "Cancel");
   switch (how) {
@@ -424,11 +425,11 @@ void Leave(QDialog& d, TLeave how) {
     case TLeave::OkEnter:
     case TLeave::CancelEnter:
       button->setFocus(Qt::TabFocusReason);
-      EXPECT_EQ(QApplication::focusWidget(), button) << d.objectName().toStdString();
-      usertyping::Press(&d, Qt::Key_Return);
+      EXPECT_EQ(d.focusWidget(), button) << d.objectName().toStdString();
+      QTest::keyClick(d.focusWidget(), Qt::Key_Return);
       break;
     case TLeave::Escape:
-      usertyping::Press(&d, Qt::Key_Escape);
+      QTest::keyClick(d.focusWidget() ? d.focusWidget() : &d, Qt::Key_Escape);
       break;
     case TLeave::CloseBox:
       d.close();
@@ -491,6 +492,24 @@ void ChooseNext(QDialog& d, const char* name) {
   }
 }
 
+// What a test makes in the open project before its command: the dialogs
+// that come up are answered by `answers`.
+using TPrepare = std::function<void(TEBarMDIDemoMainForm&, mwtest::DialogAnswers&)>;
+
+// A monitor table "Axes0", added by its command; its window active.
+void AddMonitorTable(TEBarMDIDemoMainForm& w, mwtest::DialogAnswers& answers) {
+  answers.Dialog([](QDialog& d) {
+    TypeOver(d, "cxTextEdit_MonTableName", "Axes");
+    usertyping::Press(&d, Qt::Key_Return);
+  });
+  Act(w, "dxBarLargeButton_addMon")->trigger();
+}
+
+// A CAM chart.
+void AddCamChart(TEBarMDIDemoMainForm& w, mwtest::DialogAnswers&) {
+  w.TreeCommands().dxBarLargeButton_AddCAMChartClick();
+}
+
 struct EditedDialog {
   const char* name;                            // the row's name
   const char* dialog;                          // the dialog's object name
@@ -500,6 +519,7 @@ struct EditedDialog {
   std::function<void(QDialog&)> edit;          // a user's edit
   std::function<std::string(QDialog&)> shown;  // what the edit changes, as the dialog shows it
   bool afresh = false;  // each use starts anew (a new project, a new table): nothing to show again
+  TPrepare prepare;     // what the command needs in the project
 };
 
 void PrintTo(const EditedDialog& row, std::ostream* os) { *os << row.name; }
@@ -533,6 +553,15 @@ const std::vector<EditedDialog> EditedDialogs = {
      [](QDialog& d) { return Checked(d, "cxCheckBox_LoadPreviousPQZ"); }},
     {"PrintSetup", "Form_PrinterSetup", "VK7A", "dxBarButtonPrint", "cxButton_Setup",
      [](QDialog& d) { Tick(d, "cxCheckBox_PageNo"); }, [](QDialog& d) { return Checked(d, "cxCheckBox_PageNo"); }},
+    {"InsertDevices", "InsertDevForm", "VK7A", "dxBarLargeButton_InsertMultipleDevices", nullptr,
+     [](QDialog& d) {
+       TypeOver(d, "cxDevNoME", "M100");
+       TypeOver(d, "cxDevCountME", "2");
+     },
+     [](QDialog& d) { return TextOf(d, "cxDevNoME") + " " + TextOf(d, "cxDevCountME"); }, true, AddMonitorTable},
+    {"ChangeRadix", "Form_ChangeRadix", "VK7A", "dxBarLargeButton_ChageRadix", nullptr,
+     [](QDialog& d) { ChooseNext(d, "cxComboBox_Radix"); }, [](QDialog& d) { return TextOf(d, "cxComboBox_Radix"); },
+     true, AddMonitorTable},
 };
 
 const TLeave Leaves[] = {TLeave::OkClick,     TLeave::OkEnter, TLeave::CancelClick,
@@ -560,6 +589,12 @@ TEST_P(DialogEdits, OkKeepsTheEditAndEveryCancelDropsIt) {
   std::string before, edited, again;
   int result = -1;
   mwtest::DialogAnswers answers;
+  if (row.prepare) {
+    row.prepare(*w, answers);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.Done() && !QApplication::activeModalWidget(); }, 30000));
+    Settle();
+  }
+  auto show = [&] { Act(*w, row.command)->trigger(); };
   // The command's own dialog shows the row's by a click on `through`.
   auto openThrough = [&] {
     if (!row.through) return;
@@ -589,7 +624,7 @@ TEST_P(DialogEdits, OkKeepsTheEditAndEveryCancelDropsIt) {
     });
   });
   if (!row.through) {
-    Act(*w, row.command)->trigger();
+    show();
     ASSERT_TRUE(ended()) << "first showing";
     Settle();
   }
@@ -608,7 +643,7 @@ TEST_P(DialogEdits, OkKeepsTheEditAndEveryCancelDropsIt) {
         if (dialog) dialog->close();
       });
     });
-  Act(*w, row.command)->trigger();
+  show();
   ASSERT_TRUE(ended()) << "second showing";
   Settle();
 
@@ -640,7 +675,7 @@ struct EraseQuestion {
   const char* command;
   TTreeRole role;    // the node the command is chosen on from the tree's pop-up menu
   const char* node;  // its text ("": the first of the role); null: the command of the menus
-  std::function<void(TEBarMDIDemoMainForm&, mwtest::DialogAnswers&)> make;  // what there is to erase
+  TPrepare make;     // what there is to erase
   std::string question;
 };
 
@@ -654,14 +689,7 @@ TEST_F(SweepWindow, EnterOnAQuestionBeforeAnErasingCommandErasesNothing) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
   const EraseQuestion questions[] = {
       {"dxBarLargeButton_DelProg", TTreeRole::LadderO100, "", nullptr, "Are you sure to delete O100?"},
-      {"dxBarLargeButton_delMon", TTreeRole::MonitorTable, "Axes0",
-       [](TEBarMDIDemoMainForm& w, mwtest::DialogAnswers& answers) {
-         answers.Dialog([](QDialog& d) {
-           TypeOver(d, "cxTextEdit_MonTableName", "Axes");
-           usertyping::Press(&d, Qt::Key_Return);
-         });
-         Act(w, "dxBarLargeButton_addMon")->trigger();
-       },
+      {"dxBarLargeButton_delMon", TTreeRole::MonitorTable, "Axes0", AddMonitorTable,
        "Delete monitor table Axes0 and all its rows?"},
       {"dxBarLargeButton_DelServoDrive", TTreeRole::ServoDrive, "4",
        [](TEBarMDIDemoMainForm& w, mwtest::DialogAnswers&) {
@@ -669,9 +697,7 @@ TEST_F(SweepWindow, EnterOnAQuestionBeforeAnErasingCommandErasesNothing) {
          w.ServoCommands().RebuildServoDriveTree();
        },
        "Delete the servo drive of node id 4 from the project?"},
-      {"dxBarLargeButton_DelCAMChart", TTreeRole::CamChart, "",
-       [](TEBarMDIDemoMainForm& w, mwtest::DialogAnswers&) { w.TreeCommands().dxBarLargeButton_AddCAMChartClick(); },
-       "Delete CAM Chart - 0 and its curve?"},
+      {"dxBarLargeButton_DelCAMChart", TTreeRole::CamChart, "", AddCamChart, "Delete CAM Chart - 0 and its curve?"},
       {"dxBarButton_CLRqzCode",
        {},
        nullptr,
