@@ -622,6 +622,12 @@ TEST_P(DialogEdits, OkKeepsTheEditAndEveryCancelDropsIt) {
     QTimer::singleShot(0, &d, [dialog, how] {
       if (dialog) Leave(*dialog, how);
     });
+    // A dialog that stays open is said and closed, so that the test ends.
+    QTimer::singleShot(30000, &d, [dialog, how] {
+      if (!dialog || !dialog->isVisible()) return;
+      ADD_FAILURE() << dialog->objectName().toStdString() << " still open after " << LeaveName(how);
+      dialog->reject();
+    });
   });
   if (!row.through) {
     show();
