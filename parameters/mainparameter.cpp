@@ -226,7 +226,9 @@ void TForm_MainParameter::cxButton_DLClick(QObject*) {
     std::vector<std::string>& devices = buffer->ExclusiveDevices;
     if (std::find(devices.begin(), devices.end(), "D1000") == devices.end()) devices.push_back("D1000");
   }
-  TWriteRequests writes = confirmed_.BuildWriteRequests(*gen);
+  // While the dialog is open its pages hold edits not yet confirmed; hidden,
+  // the dialog holds the confirmed values.
+  TWriteRequests writes = (isVisible() ? confirmed_ : model_).BuildWriteRequests(*gen);
   codeRecords_.insert(codeRecords_.end(), writes.requests.begin(), writes.requests.end());
   ShowMessages(writes.messages);
 }
