@@ -69,9 +69,11 @@ QWidget* TJobDialogs::BoxOwner() const {
   return parent_ && parent_->isEnabled() ? parent_ : nullptr;
 }
 
-int TJobDialogs::ExecBox(QMessageBox::Icon icon, const std::string& text, QMessageBox::StandardButtons buttons) {
+int TJobDialogs::ExecBox(QMessageBox::Icon icon, const std::string& text, QMessageBox::StandardButtons buttons,
+                         QMessageBox::StandardButton defaultButton) {
   // Made on the heap: an owner closed while the box is up takes it along.
   QPointer<QMessageBox> box = new QMessageBox(icon, Q(GetApplicationTitle()), Q(text), buttons, BoxOwner());
+  if (defaultButton != QMessageBox::NoButton) box->setDefaultButton(defaultButton);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(Qt::ApplicationModal);
   // In front of its owner and of other programs' windows (a simulator
@@ -86,7 +88,9 @@ int TJobDialogs::ExecBox(QMessageBox::Icon icon, const std::string& text, QMessa
 void TJobDialogs::ShowMessage(const std::string& text) { ExecBox(QMessageBox::Information, text, QMessageBox::Ok); }
 
 bool TJobDialogs::AskOkCancel(const std::string& text) {
-  return ExecBox(QMessageBox::Question, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+  // Enter keeps what the question would put at risk.
+  return ExecBox(QMessageBox::Question, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) ==
+         QMessageBox::Ok;
 }
 
 // ---------------------------------------------------------------- progress and wait

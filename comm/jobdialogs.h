@@ -84,7 +84,8 @@ private:
   // The window a message box belongs to, and a box shown modally in front
   // of it; the button pressed.
   QWidget* BoxOwner() const;
-  int ExecBox(QMessageBox::Icon icon, const std::string& text, QMessageBox::StandardButtons buttons);
+  int ExecBox(QMessageBox::Icon icon, const std::string& text, QMessageBox::StandardButtons buttons,
+              QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
   QLabel* InfoLabel(int index) const;
 
   QWidget* parent_;

@@ -22,8 +22,8 @@ public:
   virtual ~TJobMessages() = default;
   // An information box (application title as caption); returns when closed.
   virtual void ShowMessage(const std::string& text) = 0;
-  // A question with OK and Cancel (question icon, caption "Arvane"); true
-  // for OK.
+  // A question with OK and Cancel (question icon, caption "Arvane"), Cancel
+  // the default; true for OK.
   virtual bool AskOkCancel(const std::string& text) = 0;
 };
 

@@ -73,7 +73,6 @@ TPasswordEnter::TPasswordEnter(TPasswordKind kind, TMonitorThread* thread, TJobM
   cxOkBtn = Button(this, "cxOkBtn", "OK");
   cxOkBtn->setDefault(true);
   cxCancelBtn = Button(this, "cxCancelBtn", "Cancel");
-  cxCancelBtn->setAutoDefault(false);
   const int buttons = pep ? 120 : 88;
   cxOkBtn->setGeometry(FormWidth / 2 - 96, buttons, 88, 28);
   cxCancelBtn->setGeometry(FormWidth / 2 + 8, buttons, 88, 28);
@@ -133,7 +132,6 @@ TPasswordSetup::TPasswordSetup(TPasswordKind kind, TMonitorThread* thread, TJobM
   cxOkBtn->setDefault(true);
   cxOkBtn->setGeometry(76, 78, 88, 28);
   cxButton2 = Button(this, "cxButton2", "Cancel");
-  cxButton2->setAutoDefault(false);
   cxButton2->setGeometry(172, 78, 88, 28);
 
   dxStatusBar_PW = new QStatusBar(this);

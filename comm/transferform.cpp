@@ -83,7 +83,6 @@ TForm_Transfer::TForm_Transfer(TMonitorThread* thread, TJobMessages& messages, Q
   cxButton_Ok->setDefault(true);
   cxButton_Cancel = new QPushButton(QStringLiteral("Cancel"), this);
   cxButton_Cancel->setObjectName(QStringLiteral("cxButton_Cancel"));
-  cxButton_Cancel->setAutoDefault(false);
 
   for (QWidget* w : {static_cast<QWidget*>(cxLabel_PW1), static_cast<QWidget*>(cxMaskEdit_PW1),
                      static_cast<QWidget*>(cxLabel_PW2), static_cast<QWidget*>(cxMaskEdit_PW2),
@@ -102,7 +101,21 @@ TForm_Transfer::TForm_Transfer(TMonitorThread* thread, TJobMessages& messages, Q
 
 void TForm_Transfer::showEvent(QShowEvent* event) {
   if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, this);
+  const std::array<QCheckBox*, 5> boxes = OptionBoxes();
+  for (size_t i = 0; i < boxes.size(); ++i) opened_[i] = boxes[i]->isChecked();
   QDialog::showEvent(event);
+}
+
+void TForm_Transfer::done(int result) {
+  if (result != Accepted) {
+    const std::array<QCheckBox*, 5> boxes = OptionBoxes();
+    for (size_t i = 0; i < boxes.size(); ++i) boxes[i]->setChecked(opened_[i]);
+  }
+  QDialog::done(result);
+}
+
+std::array<QCheckBox*, 5> TForm_Transfer::OptionBoxes() const {
+  return {cxCheckBox_Program, cxCheckBox_Parameter, cxCheckBox_Password, cxCheckBox_ApplyPEP, cxCheckBox_Pep};
 }
 
 void TForm_Transfer::SetDownloadLayout(bool download) {

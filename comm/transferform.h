@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QDialog>
+#include <array>
 
 #include "passwords.h"
 
@@ -68,6 +69,9 @@ public:
 
 protected:
   void showEvent(QShowEvent* event) override;
+  // Cancel, Escape and the close box put the options back as the dialog
+  // opened with them.
+  void done(int result) override;
 
 private:
   void Refuse(const char* text);
@@ -76,7 +80,10 @@ private:
   bool CheckPasswordPair(const QCheckBox* option, const QLineEdit* first, const QLineEdit* second,
                          TPasswordWords& words);
 
+  std::array<QCheckBox*, 5> OptionBoxes() const;
+
   TMonitorThread* thread_;
   TJobMessages& messages_;
   bool download_ = true;
+  std::array<bool, 5> opened_{};
 };

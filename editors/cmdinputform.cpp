@@ -175,11 +175,10 @@ TForm_CmdInput::TForm_CmdInput(QWidget* parent) : QDialog(parent) {
   cxButton_Ok = new QPushButton("OK", Panel1);
   cxButton_Ok->setObjectName("cxButton_Ok");
   cxButton_Ok->setGeometry(16, 152, 65, 25);
-  cxButton_Ok->setAutoDefault(false);
+  cxButton_Ok->setDefault(true);
   cxButton_Cancel = new QPushButton("Cancel", Panel1);
   cxButton_Cancel->setObjectName("cxButton_Cancel");
   cxButton_Cancel->setGeometry(136, 152, 65, 25);
-  cxButton_Cancel->setAutoDefault(false);
 
   connect(cxCheckBox_ApplyCmt, &QCheckBox::toggled, this, [this](bool on) {
     cxLabel_Cmt->setEnabled(on);

@@ -258,6 +258,12 @@ void TForm_PrinterSetup::ApplyToPrinter() {
   ShowPageSize();
 }
 
+TPageSettings TForm_PrinterSetup::PageSettings() const {
+  return {cxCheckBox_PageNo->isChecked(), cxCheckBox_Title->isChecked(), cxCheckBox_FitPage->isChecked(),
+          cxTextEdit_Title->text(),       cxTextEdit_Right->text(),      cxTextEdit_Left->text(),
+          cxTextEdit_Top->text(),         cxTextEdit_Bottom->text(),     PrintDialog1};
+}
+
 void TForm_PrinterSetup::PushToPreview() {
   if (!LiveUpdate || !preview_) return;
   TForm_PrintPreview& p = *preview_;

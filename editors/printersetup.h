@@ -5,6 +5,7 @@
 // the printer on OK), and the print range, copies and collation of the
 // print dialog.
 #include <QDialog>
+#include <QString>
 
 class QCheckBox;
 class QComboBox;
@@ -25,6 +26,15 @@ struct TPrintRange {
   bool PageNumbers = false;  // from..to; otherwise every page min..max
   int Copies = 1;
   bool Collate = false;
+};
+
+// The page settings the page setup edits in the preview.
+struct TPageSettings {
+  bool PageNo = false;
+  bool Title = false;
+  bool FitPage = false;
+  QString TitleText, Right, Left, Top, Bottom;
+  TPrintRange Range;
 };
 
 // The printer of the program: 600 dots per inch, its printable area the
@@ -68,6 +78,8 @@ public:
 
   // Changes reach the preview while set.
   bool LiveUpdate = false;
+  // The page settings as the dialog shows them.
+  TPageSettings PageSettings() const;
 
   // Paper size, source and orientation into the printer (after OK); with no
   // paper or source selected the printer keeps its own. A printer whose

@@ -419,32 +419,55 @@ void TForm_PrintPreview::CopySettingsInto(TForm_PrinterSetup& setup) const {
   setup.PrintDialog1.ToPage = setup.PrintDialog1.MaxPage = Layout.PageCount;
 }
 
+// The setup's edits reach the preview as they are made; its Cancel (or
+// Escape, or close box) takes them back.
 void TForm_PrintPreview::ToolButton_PrnSetClick() {
+  const TPageSettings opened = PageSettings();
   TForm_PrinterSetup setup(this);
   CopySettingsInto(setup);
   setup.LiveUpdate = true;
   if (setup.exec() == QDialog::Accepted) {
     setup.ApplyToPrinter();
+    TakePageSettings(setup.PageSettings());
+  } else {
+    TakePageSettings(opened);
+  }
+}
+
+TPageSettings TForm_PrintPreview::PageSettings() const {
+  return {CheckBox_PageNo->isChecked(),
+          CheckBox_Title->isChecked(),
+          CheckBox_FitPage->isChecked(),
+          Edit_Title->text(),
+          Edit_Right->text(),
+          Edit_Left->text(),
+          Edit_Top->text(),
+          Edit_Bottom->text(),
+          PrintDialog1};
+}
+
+void TForm_PrintPreview::TakePageSettings(const TPageSettings& settings) {
+  {
     const QSignalBlocker b1(CheckBox_PageNo), b2(CheckBox_Title), b3(CheckBox_FitPage), b4(Edit_Title), b5(Edit_Right),
         b6(Edit_Left), b7(Edit_Top), b8(Edit_Bottom);
-    CheckBox_PageNo->setChecked(setup.cxCheckBox_PageNo->isChecked());
-    CheckBox_Title->setChecked(setup.cxCheckBox_Title->isChecked());
-    CheckBox_FitPage->setChecked(setup.cxCheckBox_FitPage->isChecked());
-    Edit_Title->setText(setup.cxTextEdit_Title->text());
-    Edit_Right->setText(setup.cxTextEdit_Right->text());
-    Edit_Left->setText(setup.cxTextEdit_Left->text());
-    Edit_Top->setText(setup.cxTextEdit_Top->text());
-    Edit_Bottom->setText(setup.cxTextEdit_Bottom->text());
-    PrintDialog1 = setup.PrintDialog1;
-    CheckBox_PageNoClick();
-    CheckBox_TitleClick();
-    Edit_RightChange();
-    Edit_LeftChange();
-    Edit_TopChange();
-    Edit_BottomChange();
-    UpdateZoom();
-    BuildPage(false);
+    CheckBox_PageNo->setChecked(settings.PageNo);
+    CheckBox_Title->setChecked(settings.Title);
+    CheckBox_FitPage->setChecked(settings.FitPage);
+    Edit_Title->setText(settings.TitleText);
+    Edit_Right->setText(settings.Right);
+    Edit_Left->setText(settings.Left);
+    Edit_Top->setText(settings.Top);
+    Edit_Bottom->setText(settings.Bottom);
+    PrintDialog1 = settings.Range;
   }
+  CheckBox_PageNoClick();
+  CheckBox_TitleClick();
+  Edit_RightChange();
+  Edit_LeftChange();
+  Edit_TopChange();
+  Edit_BottomChange();
+  UpdateZoom();
+  BuildPage(false);
 }
 
 // ---------------------------------------------------------------- page settings

@@ -105,6 +105,10 @@ public:
   // What the Setup button hands the page setup before showing it: the page
   // settings (page number, title, fit page, margins) and the print range.
   void CopySettingsInto(TForm_PrinterSetup& setup) const;
+  // The page settings the preview works with, and new ones taken (the page
+  // built again).
+  TPageSettings PageSettings() const;
+  void TakePageSettings(const TPageSettings& settings);
   // Handlers of the hidden page settings.
   void Edit_LeftChange();
   void Edit_TopChange();

@@ -165,8 +165,6 @@ TCommForm::TCommForm(TCommInfo& info, TCommJobHost* jobs, const std::string& mod
   cxButton_OK->setDefault(true);
   cxButton_Cancel = new QPushButton(QStringLiteral("Cancel"), this);
   cxButton_Cancel->setObjectName(QStringLiteral("cxButton_Cancel"));
-  for (QPushButton* b : {cxButton_High, cxButton_Low, cxButton_OK, cxButton_Cancel})
-    b->setAutoDefault(b == cxButton_OK);
   connect(cxButton_High, &QPushButton::clicked, this, &TCommForm::cxButton_HighClick);
   connect(cxButton_Low, &QPushButton::clicked, this, &TCommForm::cxButton_LowClick);
   connect(cxButton_OK, &QPushButton::clicked, this, &TCommForm::cxButton_OKClick);

@@ -434,6 +434,10 @@ void TCommCommands::dxBarButton_CpSram2FlashClick() {
 }
 
 void TCommCommands::dxBarLargeButton_CopyFlashToSRAMClick() {
+  if (!s_.dialogs.ConfirmLoss(QString::fromStdString(::Translate(
+          "The program in the QZ's SRAM will be overwritten by the one kept in its flash!! Continue to copy flash to "
+          "SRAM?"))))
+    return;
   ClearJobsButMonitoring();
   s_.thread.SetJobOperation(TServiceJob::CopyFlashToSram);
   s_.thread.SetServiceJob(true);

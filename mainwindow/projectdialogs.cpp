@@ -82,8 +82,7 @@ TForm_PrjSetting::TForm_PrjSetting(TProjectSession& session, TCompileState& comp
   cxButton_OK->setObjectName("cxButton_OK");
   cxButton_Cancel = new QPushButton("Cancel", this);
   cxButton_Cancel->setObjectName("cxButton_Cancel");
-  cxButton_OK->setAutoDefault(false);
-  cxButton_Cancel->setAutoDefault(false);
+  cxButton_OK->setDefault(true);
 
   layout->addWidget(cxLabel_ProgTitle);
   layout->addWidget(cxTextEdit_ProgTitle);

@@ -312,10 +312,9 @@ void TProjectTreeCommands::dxBarLargeButton_DelProgClick() {
       if (const size_t x = title.find('X'); x != std::string::npos) title[x] = 'x';
     question += QString::fromStdString(title) + "?";
   }
-  const bool ok = DeleteQuestionHook
-                      ? DeleteQuestionHook(question)
-                      : QMessageBox::question(&window_, QString::fromStdString(GetApplicationTitle()), question,
-                                              QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+  const bool ok = DeleteQuestionHook ? DeleteQuestionHook(question)
+                                     : s_.dialogs.Ask(question, QMessageBox::Ok | QMessageBox::Cancel,
+                                                      QMessageBox::Cancel) == QMessageBox::Ok;
   if (!ok || !program) return;
   TProjectInfo& project = s_.session.Project();
   if (std::none_of(project.LadderPrograms.begin(), project.LadderPrograms.end(),

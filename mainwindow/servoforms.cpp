@@ -53,11 +53,10 @@ TForm_NewServoDrive::TForm_NewServoDrive(TProjectInfo& project, std::function<vo
   cxButton_OK = new QPushButton("OK", this);
   cxButton_OK->setObjectName("cxButton_OK");
   cxButton_OK->setGeometry(16, 56, 64, 25);
-  cxButton_OK->setAutoDefault(false);
+  cxButton_OK->setDefault(true);
   cxButton_Cancel = new QPushButton("Cancel", this);
   cxButton_Cancel->setObjectName("cxButton_Cancel");
   cxButton_Cancel->setGeometry(112, 56, 64, 25);
-  cxButton_Cancel->setAutoDefault(false);
   connect(cxButton_OK, &QPushButton::clicked, this, &TForm_NewServoDrive::cxButton_OKClick);
   connect(cxButton_Cancel, &QPushButton::clicked, this, &TForm_NewServoDrive::cxButton_CancelClick);
 }

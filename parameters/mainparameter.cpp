@@ -25,7 +25,6 @@ namespace {
 QPushButton* Button(QWidget* parent, const char* name, const char* text) {
   auto* b = new QPushButton(QLatin1String(text), parent);
   b->setObjectName(QLatin1String(name));
-  b->setAutoDefault(false);
   return b;
 }
 
@@ -46,7 +45,8 @@ TForm_MainParameter::TForm_MainParameter(TParameterDialogHost* host, QWidget* pa
                                     Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       host_(host),
       sysDir_(sysDir.empty() ? GetAppDir() + "/Sys" : sysDir),
-      model_(layout) {
+      model_(layout),
+      confirmed_(layout) {
   setObjectName(QString::fromStdString(layout.formName));
   setWindowTitle(QString::fromStdString(layout.formCaption));
   BuildWindow();
@@ -60,6 +60,7 @@ TForm_MainParameter::TForm_MainParameter(TParameterDialogHost* host, QWidget* pa
   LoadParameterPage(PageUnits);
   saveUsrData();
   model_.ResetLimits();
+  confirmed_.TakeValues(model_);
   comments_ = false;
   cxButton_GenCode->setEnabled(false);
   connect(cxPageControl_Parameter, &QTabWidget::currentChanged, this,
@@ -225,7 +226,9 @@ void TForm_MainParameter::cxButton_DLClick(QObject*) {
     std::vector<std::string>& devices = buffer->ExclusiveDevices;
     if (std::find(devices.begin(), devices.end(), "D1000") == devices.end()) devices.push_back("D1000");
   }
-  TWriteRequests writes = model_.BuildWriteRequests(*gen);
+  // While the dialog is open its pages hold edits not yet confirmed; hidden,
+  // the dialog holds the confirmed values.
+  TWriteRequests writes = (isVisible() ? confirmed_ : model_).BuildWriteRequests(*gen);
   codeRecords_.insert(codeRecords_.end(), writes.requests.begin(), writes.requests.end());
   ShowMessages(writes.messages);
 }
@@ -233,7 +236,17 @@ void TForm_MainParameter::cxButton_DLClick(QObject*) {
 void TForm_MainParameter::cxButton_OKClick() {
   model_.SaveParameterPage(model_.CurrentPage());
   saveUsrData();
+  confirmed_.TakeValues(model_);
   accept();
+}
+
+void TForm_MainParameter::done(int result) {
+  if (result != Accepted) {
+    // The pages show the confirmed values again, from the first axis.
+    model_.TakeValues(confirmed_);
+    LoadParameterPage(model_.CurrentPage());
+  }
+  TForm_ParaWzdBase::done(result);
 }
 
 void TForm_MainParameter::cxButton_CancelClick() { reject(); }
@@ -244,13 +257,17 @@ void TForm_MainParameter::cxButton_DefaultClick() {
   model_.ResetLimits();
 }
 
+// A value read from the controller is confirmed as it comes.
 void TForm_MainParameter::SetAxisCell(int node, int column, const std::string& text) {
   const bool value = model_.Layout().AxisOfValueColumn(column) >= 0;
-  model_.AxisTree().SetCell(node, column, value ? model_.UploadedAxisText(node, text) : text);
+  const std::string cell = value ? model_.UploadedAxisText(node, text) : text;
+  model_.AxisTree().SetCell(node, column, cell);
+  confirmed_.AxisTree().SetCell(node, column, cell);
 }
 
 void TForm_MainParameter::SetCommonCell(int node, int column, const std::string& text) {
   model_.CommonTree().SetCell(node, column, text);
+  confirmed_.CommonTree().SetCell(node, column, text);
 }
 
 void TForm_MainParameter::CellEdited(int row, int column, const std::string& previous) {

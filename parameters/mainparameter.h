@@ -1,8 +1,9 @@
 #pragma once
 // The main parameter dialog ("Main Parameter") of a controller model: six
 // pages over the model's parameter trees, "Default", "Generate Code", "OK"
-// and "Cancel". Made once and kept for the whole run; hiding it keeps every
-// value, so the trees hold what the next download sends.
+// and "Cancel". Made once and kept for the whole run. The pages edit a
+// working copy of the values; "OK" confirms it, Cancel drops it, and the
+// next download sends the confirmed values.
 //
 // The dialog of the K7A (axes X and Y) is this class with the K7A layout; the
 // dialogs of the other models are this class with their own layouts.
@@ -95,6 +96,9 @@ protected:
                       const TParameterLayout& layout);
   // FormShow.
   void showEvent(QShowEvent* event) override;
+  // Cancel, Escape and the close box drop every edit made since the dialog
+  // opened.
+  void done(int result) override;
 
 private:
   void BuildWindow();
@@ -110,7 +114,11 @@ private:
 
   TParameterDialogHost* host_;
   std::string sysDir_;
+  // What the pages show and edit.
   mutable TParameterModel model_;
+  // The values last confirmed with "OK" (or read from the controller): what
+  // a download sends, and what a cancelled dialog goes back to.
+  TParameterModel confirmed_;
   std::deque<TCodeFormat*> codeRecords_;
   std::vector<std::string> loadErrors_;
   bool comments_ = false;

@@ -83,6 +83,19 @@ void TParameterModel::LoadExplanations(const TExplanations& explanations) {
   }
 }
 
+// ---------------------------------------------------------------- confirmed values
+
+void TParameterModel::TakeValues(const TParameterModel& from) {
+  axisTree_.TakeCells(from.axisTree_);
+  commonTree_.TakeCells(from.commonTree_);
+  limits_ = from.limits_;
+  pages_ = from.pages_;
+  unitKind_ = from.unitKind_;
+  commonWords_ = from.commonWords_;
+  savedAxis_ = from.savedAxis_;
+  savedCommon_ = from.savedCommon_;
+}
+
 // ---------------------------------------------------------------- saved copy
 
 void TParameterModel::SaveUsrData() {

@@ -163,6 +163,11 @@ public:
   // The descriptions of the entries that name a row of their tree.
   void LoadExplanations(const TExplanations& explanations);
 
+  // ---- Confirmed values ----
+  // The values, units, page caches, limits and saved copy of `from` (a
+  // model of the same layout) taken over; the current page and axis stay.
+  void TakeValues(const TParameterModel& from);
+
   // ---- Saved copy ----
   void SaveUsrData();
   void LoadUsrData();

@@ -30,6 +30,13 @@ public:
     if (onChanged) onChanged(row, column);
   }
 
+  // Every cell of `from` (a tree of the same size) taken over, each
+  // changed cell reported as by SetCell.
+  void TakeCells(const TParamTree& from) {
+    for (int row = 0; row < RowCount(); ++row)
+      for (int column = 0; column < columns_; ++column) SetCell(row, column, from.Cell(row, column));
+  }
+
   // Tells a view which cell changed.
   std::function<void(int row, int column)> onChanged;
 

@@ -288,7 +288,7 @@ TEST(PrintPreview, MarginEditsAreTakenOrRefused) {
   EXPECT_EQ(preview.Layout.MarginLeft, MarginUnitsTyped(20, preview.logicalDpiY()));
 }
 
-TEST(PrinterSetup, MarginsShowBeforeOkOrientationOnlyAfterOkCancelKeepsWhatWasPushed) {
+TEST(PrinterSetup, MarginsShowBeforeOkOrientationOnlyAfterOkCancelTakesBackWhatWasPushed) {
   TPdfPrinter pdf;
   TILFixture f(ILProgram(100));
   TForm_PrintPreview preview(nullptr, f.window.get());
@@ -296,6 +296,8 @@ TEST(PrinterSetup, MarginsShowBeforeOkOrientationOnlyAfterOkCancelKeepsWhatWasPu
   const int portraitWidth = preview.Layout.PrinterWidth;
   ASSERT_LT(portraitWidth, preview.Layout.PrinterHeight);
 
+  const int leftBefore = preview.Layout.MarginLeft;
+  const QString leftText = preview.Edit_Left->text();
   int leftSeen = -1, widthSeen = -1;
   {
     TModalAnswers answers([&](QWidget* modal, int) {
@@ -310,15 +312,16 @@ TEST(PrinterSetup, MarginsShowBeforeOkOrientationOnlyAfterOkCancelKeepsWhatWasPu
     preview.ToolButton_PrnSetClick();
   }
   EXPECT_EQ(leftSeen, MarginUnitsTyped(30, preview.logicalDpiY()));
-  EXPECT_EQ(widthSeen, portraitWidth);             // the paper turns only with OK
-  EXPECT_EQ(preview.Layout.MarginLeft, leftSeen);  // Cancel keeps the margin
-  EXPECT_EQ(preview.Edit_Left->text(), "30");
+  EXPECT_EQ(widthSeen, portraitWidth);               // the paper turns only with OK
+  EXPECT_EQ(preview.Layout.MarginLeft, leftBefore);  // Cancel takes the margin back
+  EXPECT_EQ(preview.Edit_Left->text(), leftText);
   EXPECT_EQ(preview.Layout.PrinterWidth, portraitWidth);
 
   {
     TModalAnswers answers([&](QWidget* modal, int) {
       auto* setup = qobject_cast<TForm_PrinterSetup*>(modal);
-      EXPECT_EQ(setup->cxTextEdit_Left->text(), "30");
+      EXPECT_EQ(setup->cxTextEdit_Left->text(), leftText);
+      setup->cxTextEdit_Left->setText("30");
       setup->cxRadioButton_L->setChecked(true);
       setup->cxCheckBox_PageNo->setChecked(true);
       setup->cxButton_OK->click();
@@ -328,6 +331,7 @@ TEST(PrinterSetup, MarginsShowBeforeOkOrientationOnlyAfterOkCancelKeepsWhatWasPu
   EXPECT_GT(preview.Layout.PrinterWidth, preview.Layout.PrinterHeight);
   EXPECT_EQ(preview.Layout.PrinterWidth, PrinterPageSize(CurrentPrinter()).width());
   EXPECT_TRUE(preview.CheckBox_PageNo->isChecked());
+  EXPECT_EQ(preview.Edit_Left->text(), "30");  // OK keeps the margin
   EXPECT_EQ(preview.Layout.PageHeightUnits(false), preview.Layout.PrinterHeight / preview.Layout.Scale);
 }
 

@@ -38,6 +38,45 @@ inline void Settle() {
   }
 }
 
+// The button that gives a dialog its answer: a message box's OK (or Yes),
+// else the OK of a dialog.
+inline QAbstractButton* OkButton(QDialog* d) {
+  if (auto* box = qobject_cast<QMessageBox*>(d)) {
+    for (QAbstractButton* b : box->buttons()) {
+      const QMessageBox::ButtonRole role = box->buttonRole(b);
+      if (role == QMessageBox::AcceptRole || role == QMessageBox::YesRole) return b;
+    }
+    return box->defaultButton();
+  }
+  if (auto* buttons = d->findChild<QDialogButtonBox*>())
+    if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) return ok;
+  for (QPushButton* b : d->findChildren<QPushButton*>()) {
+    QString text = b->text();
+    text.remove('&');
+    const QString name = b->objectName().toLower();
+    if (b->isVisible() && (text.trimmed().compare("OK", Qt::CaseInsensitive) == 0 || name.endsWith("_ok") ||
+                           name == "okbutton" || name == "btnok"))
+      return b;
+  }
+  return nullptr;
+}
+
+// The visible button of a dialog that reads `text` ("Close", "Cancel").
+inline QAbstractButton* ButtonReading(QDialog* d, const QString& text) {
+  for (QPushButton* b : d->findChildren<QPushButton*>()) {
+    QString shown = b->text();
+    shown.remove('&');
+    if (b->isVisible() && shown.trimmed() == text) return b;
+  }
+  return nullptr;
+}
+
+// The button that closes a dialog without its answer ("Close", "Cancel").
+inline QAbstractButton* CloseButton(QDialog* d) {
+  QAbstractButton* close = ButtonReading(d, "Close");
+  return close ? close : ButtonReading(d, "Cancel");
+}
+
 // Closes the dialogs that come up, one per tick, as a user would: OK clicks
 // the dialog's OK (or Yes) button, Cancel presses Esc. A file dialog is left
 // by Esc either way (it has no file to take), as is a dialog without an OK
@@ -67,35 +106,6 @@ private:
   static std::string Name(const QDialog* d) {
     if (auto* box = qobject_cast<const QMessageBox*>(d)) return "message: " + box->text().left(60).toStdString();
     return d->objectName().isEmpty() ? d->metaObject()->className() : d->objectName().toStdString();
-  }
-  static QAbstractButton* OkButton(QDialog* d) {
-    if (auto* box = qobject_cast<QMessageBox*>(d)) {
-      for (QAbstractButton* b : box->buttons()) {
-        const QMessageBox::ButtonRole role = box->buttonRole(b);
-        if (role == QMessageBox::AcceptRole || role == QMessageBox::YesRole) return b;
-      }
-      return box->defaultButton();
-    }
-    if (auto* buttons = d->findChild<QDialogButtonBox*>())
-      if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) return ok;
-    for (QPushButton* b : d->findChildren<QPushButton*>()) {
-      QString text = b->text();
-      text.remove('&');
-      const QString name = b->objectName().toLower();
-      if (b->isVisible() && (text.trimmed().compare("OK", Qt::CaseInsensitive) == 0 || name.endsWith("_ok") ||
-                             name == "okbutton" || name == "btnok"))
-        return b;
-    }
-    return nullptr;
-  }
-  // The button that closes a dialog without its answer ("Close", "Cancel").
-  static QAbstractButton* CloseButton(QDialog* d) {
-    for (QPushButton* b : d->findChildren<QPushButton*>()) {
-      QString text = b->text();
-      text.remove('&');
-      if (b->isVisible() && (text.trimmed() == "Close" || text.trimmed() == "Cancel")) return b;
-    }
-    return nullptr;
   }
   // The dialog to answer now: the modal one on top, else a non-modal one.
   static QDialog* Current() {

@@ -194,7 +194,7 @@ TEST_F(CommCommands, EachCommandSetsItsOperationAndJob) {
       {"dxBarButton_PSW", true, {{PasswordJobNo, 1, ""}}, 0},
       {"dxBarButton_CLRqzCode", true, {{RestoreJobNo, 5, ""}}, 0, true},
       {"dxBarButton_CpSram2Flash", true, {{ServiceJobNo, 6, ""}}, 0, true},
-      {"dxBarLargeButton_CopyFlashToSRAM", true, {{ServiceJobNo, 7, ""}}, 0},
+      {"dxBarLargeButton_CopyFlashToSRAM", true, {{ServiceJobNo, 7, ""}}, 0, true},
   };
   mwtest::DialogAnswers boxes;
   for (const Case& c : cases) {
@@ -268,8 +268,8 @@ TEST_F(CommCommands, EachCommandSetsItsOperationAndJob) {
   EXPECT_TRUE(starts.empty());
 }
 
-// Clear QZ Code Area and Copy SRAM to Flash first say on screen what they
-// erase or overwrite: Enter (No is the default) runs nothing, Yes the job.
+// Clear QZ Code Area, Copy SRAM to Flash and Copy Flash to SRAM first say
+// on screen what they erase or overwrite: Enter (No is the default) runs nothing, Yes the job.
 TEST_F(CommCommands, ClearCodeAndCopyToFlashAskFirstWithNoTheDefault) {
   TEBarMDIDemoMainForm& w = Start(true);
   RecordJobs(w);
@@ -285,6 +285,10 @@ TEST_F(CommCommands, ClearCodeAndCopyToFlashAskFirstWithNoTheDefault) {
        "The program kept in the QZ's flash will be overwritten by the one in its SRAM!! Continue to copy SRAM to "
        "flash?",
        {ServiceJobNo, 6, ""}},
+      {"dxBarLargeButton_CopyFlashToSRAM",
+       "The program in the QZ's SRAM will be overwritten by the one kept in its flash!! Continue to copy flash to "
+       "SRAM?",
+       {ServiceJobNo, 7, ""}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item);

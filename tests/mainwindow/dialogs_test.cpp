@@ -6,11 +6,16 @@
 // asks for no change, the project is as it was.
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTcpServer>
 #include <QTest>
 #include <QToolBar>
@@ -21,16 +26,20 @@
 #include <set>
 
 #include "commandsweep.h"
+#include "dialoganswers.h"
 #include "mainwindowtest.h"
 #include "monitorthread.h"
 #include "projectinfo.h"
 #include "projecttree.h"
 #include "syneditorform.h"
+#include "usertyping.h"
 
 namespace {
 
+using mwtest::ButtonReading;
 using mwtest::Commands;
 using mwtest::DialogAnswerer;
+using mwtest::OkButton;
 using mwtest::Settle;
 using mwtest::TAnswer;
 
@@ -71,7 +80,8 @@ struct SweepCase {
 
 void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.name; }
 
-class DialogSweep : public mwtest::MainWindowTest, public ::testing::WithParamInterface<SweepCase> {
+// The example project in a main window whose jobs' link fails at once.
+class SweepWindow : public mwtest::MainWindowTest {
 protected:
   void SetUp() override {
     MainWindowTest::SetUp();
@@ -99,6 +109,8 @@ protected:
   SimulatorPortKept port_;
   std::string example, exampleBytes;
 };
+
+class DialogSweep : public SweepWindow, public ::testing::WithParamInterface<SweepCase> {};
 
 // The commands whose OK is meant to change the project: New makes one,
 // Close and Upload close it (the upload's link fails), Download compiles the
@@ -231,4 +243,369 @@ TEST_F(DialogSweep, EveryItemOfEveryGroupRunsOnce) {
   Act(*w, "dxBarButtonExit")->trigger();
   Settle();
   EXPECT_FALSE(w->isVisible());
+}
+
+// ---------------------------------------------------------------- what a dialog keeps
+
+namespace {
+
+// How the user leaves a dialog.
+enum class TLeave { OkClick, OkEnter, CancelClick, CancelEnter, Escape, CloseBox };
+
+bool Confirms(TLeave how) { return how == TLeave::OkClick || how == TLeave::OkEnter; }
+
+const char* LeaveName(TLeave how) {
+  switch (how) {
+    case TLeave::OkClick:
+      return "OkClick";
+    case TLeave::OkEnter:
+      return "OkEnter";
+    case TLeave::CancelClick:
+      return "CancelClick";
+    case TLeave::CancelEnter:
+      return "CancelEnter";
+    case TLeave::Escape:
+      return "Escape";
+    case TLeave::CloseBox:
+      return "CloseBox";
+  }
+  return "";
+}
+
+// `how` done to the dialog: a click on OK or Cancel, Enter on the one that
+// has the focus, Escape on the dialog's focused widget, or the window's
+// close box.
+void Leave(QDialog& d, TLeave how) {
+  QAbstractButton* button = Confirms(how) ? OkButton(&d) : ButtonReading(&d, "Cancel");
+  switch (how) {
+    case TLeave::OkClick:
+    case TLeave::CancelClick:
+      QTest::mouseClick(button, Qt::LeftButton);
+      break;
+    case TLeave::OkEnter:
+    case TLeave::CancelEnter:
+      button->setFocus(Qt::TabFocusReason);
+      EXPECT_EQ(d.focusWidget(), button) << d.objectName().toStdString();
+      QTest::keyClick(d.focusWidget(), Qt::Key_Return);
+      break;
+    case TLeave::Escape:
+      QTest::keyClick(d.focusWidget() ? d.focusWidget() : &d, Qt::Key_Escape);
+      break;
+    case TLeave::CloseBox:
+      d.close();
+      break;
+  }
+}
+
+template <typename T>
+T* Named(QDialog& d, const char* name) {
+  T* found = d.findChild<T*>(QLatin1String(name));
+  if (!found) ADD_FAILURE() << d.objectName().toStdString() << " has no " << name;
+  return found;
+}
+
+// A click on a check box, where its square is.
+void Tick(QDialog& d, const char* name) {
+  if (auto* box = Named<QCheckBox>(d, name)) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+}
+
+std::string Checked(QDialog& d, const char* name) {
+  auto* box = Named<QCheckBox>(d, name);
+  return box && box->isChecked() ? "checked" : "clear";
+}
+
+// `text` typed over the whole text of a line edit (or an editable combo
+// box), which the click gives the focus.
+void TypeOver(QDialog& d, const char* name, const QString& text) {
+  QWidget* field = Named<QWidget>(d, name);
+  if (!field) return;
+  if (auto* combo = qobject_cast<QComboBox*>(field); combo && combo->lineEdit()) field = combo->lineEdit();
+  QTest::mouseClick(field, Qt::LeftButton);
+  usertyping::Press(field, Qt::Key_A, Qt::ControlModifier);
+  usertyping::Type(field, text);
+}
+
+std::string TextOf(QDialog& d, const char* name) {
+  QWidget* field = Named<QWidget>(d, name);
+  if (auto* edit = qobject_cast<QLineEdit*>(field)) return edit->text().toStdString();
+  if (auto* combo = qobject_cast<QComboBox*>(field)) return combo->currentText().toStdString();
+  return "?";
+}
+
+// The parameter dialogs: Dec time of the first axis on the Speed page.
+void EditDecTime(QDialog& d) { TypeOver(d, "cxMaskEdit_Dectime", "700"); }
+
+// What the Speed page shows as Dec time.
+std::string DecTime(QDialog& d) {
+  if (auto* pages = Named<QTabWidget>(d, "cxPageControl_Parameter")) {
+    QTabBar* bar = pages->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+  }
+  return TextOf(d, "cxMaskEdit_Dectime");
+}
+
+// The next entry of a list, chosen by its Down key once Tab has reached it.
+void ChooseNext(QDialog& d, const char* name) {
+  if (auto* combo = Named<QComboBox>(d, name)) {
+    combo->setFocus(Qt::TabFocusReason);
+    usertyping::Press(combo, Qt::Key_Down);
+  }
+}
+
+// What a test makes in the open project before its command: the dialogs
+// that come up are answered by `answers`.
+using TPrepare = std::function<void(TEBarMDIDemoMainForm&, mwtest::DialogAnswers&)>;
+
+// A monitor table "Axes0", added by its command; its window active.
+void AddMonitorTable(TEBarMDIDemoMainForm& w, mwtest::DialogAnswers& answers) {
+  answers.Dialog([](QDialog& d) {
+    TypeOver(d, "cxTextEdit_MonTableName", "Axes");
+    usertyping::Press(&d, Qt::Key_Return);
+  });
+  Act(w, "dxBarLargeButton_addMon")->trigger();
+}
+
+// A CAM chart.
+void AddCamChart(TEBarMDIDemoMainForm& w, mwtest::DialogAnswers&) {
+  w.TreeCommands().dxBarLargeButton_AddCAMChartClick();
+}
+
+struct EditedDialog {
+  const char* name;                            // the row's name
+  const char* dialog;                          // the dialog's object name
+  const char* model;                           // the project's model
+  const char* command;                         // the command that shows the dialog
+  const char* through;                         // the button of the command's own dialog that shows this one; null: none
+  std::function<void(QDialog&)> edit;          // a user's edit
+  std::function<std::string(QDialog&)> shown;  // what the edit changes, as the dialog shows it
+  bool afresh = false;  // each use starts anew (a new project, a new table): nothing to show again
+  TPrepare prepare;     // what the command needs in the project
+};
+
+void PrintTo(const EditedDialog& row, std::ostream* os) { *os << row.name; }
+
+// Every dialog of the program that has OK and Cancel, each shown by its
+// command.
+const std::vector<EditedDialog> EditedDialogs = {
+    {"ParameterK7A", "Form_MainParameter", "VK7A", "dxBarLargeButton_Para", nullptr, EditDecTime, DecTime},
+    {"ParameterK7B", "Form_MainParameterK7B", "VK7B", "dxBarLargeButton_Para", nullptr, EditDecTime, DecTime},
+    {"ParameterK7AC", "Form_MainParameterK7AC", "VK7AC", "dxBarLargeButton_Para", nullptr, EditDecTime, DecTime},
+    {"Transfer", "Form_Transfer", "VK7A", "dxBarLargeButton_Download", nullptr,
+     [](QDialog& d) { Tick(d, "cxCheckBox_Parameter"); },
+     [](QDialog& d) { return Checked(d, "cxCheckBox_Program") + " " + Checked(d, "cxCheckBox_Parameter"); }},
+    {"CommSetting", "CommForm", "VK7A", "dxBarLargeButton_CommSetting", nullptr,
+     [](QDialog& d) { ChooseNext(d, "cxComboBox_TimeOut"); },
+     [](QDialog& d) { return TextOf(d, "cxComboBox_TimeOut"); }},
+    {"ProjectSetting", "Form_PrjSetting", "VK7A", "dxBarLargeButton_ChangeQZType", nullptr,
+     [](QDialog& d) { TypeOver(d, "cxTextEdit_ProgTitle", "Mixer"); },
+     [](QDialog& d) { return TextOf(d, "cxTextEdit_ProgTitle"); }},
+    {"NewProject", "Form_PrjSetting", "VK7A", "dxBarButtonNew", nullptr,
+     [](QDialog& d) { TypeOver(d, "cxTextEdit_ProgTitle", "Mixer"); },
+     [](QDialog& d) { return TextOf(d, "cxTextEdit_ProgTitle"); }, true},
+    {"NewMonitorTable", "Form_NewMonTable", "VK7A", "dxBarLargeButton_addMon", nullptr,
+     [](QDialog& d) { TypeOver(d, "cxTextEdit_MonTableName", "Axes"); },
+     [](QDialog& d) { return TextOf(d, "cxTextEdit_MonTableName"); }, true},
+    {"NewServoDrive", "Form_NewServoDrive", "VK7A", "dxBarLargeButton_AddServoDrive", nullptr,
+     [](QDialog& d) { TypeOver(d, "cxComboBox_NodeId", "3"); },
+     [](QDialog& d) { return TextOf(d, "cxComboBox_NodeId"); }, true},
+    {"Tools", "Form_Tools", "VK7A", "dxBarLargeButton_Tools", nullptr,
+     [](QDialog& d) { Tick(d, "cxCheckBox_LoadPreviousPQZ"); },
+     [](QDialog& d) { return Checked(d, "cxCheckBox_LoadPreviousPQZ"); }},
+    {"PrintSetup", "Form_PrinterSetup", "VK7A", "dxBarButtonPrint", "cxButton_Setup",
+     [](QDialog& d) { Tick(d, "cxCheckBox_PageNo"); }, [](QDialog& d) { return Checked(d, "cxCheckBox_PageNo"); }},
+    {"InsertDevices", "InsertDevForm", "VK7A", "dxBarLargeButton_InsertMultipleDevices", nullptr,
+     [](QDialog& d) {
+       TypeOver(d, "cxDevNoME", "M100");
+       TypeOver(d, "cxDevCountME", "2");
+     },
+     [](QDialog& d) { return TextOf(d, "cxDevNoME") + " " + TextOf(d, "cxDevCountME"); }, true, AddMonitorTable},
+    {"ChangeRadix", "Form_ChangeRadix", "VK7A", "dxBarLargeButton_ChageRadix", nullptr,
+     [](QDialog& d) { ChooseNext(d, "cxComboBox_Radix"); }, [](QDialog& d) { return TextOf(d, "cxComboBox_Radix"); },
+     true, AddMonitorTable},
+};
+
+const TLeave Leaves[] = {TLeave::OkClick,     TLeave::OkEnter, TLeave::CancelClick,
+                         TLeave::CancelEnter, TLeave::Escape,  TLeave::CloseBox};
+
+class DialogEdits : public SweepWindow, public ::testing::WithParamInterface<std::tuple<EditedDialog, TLeave>> {};
+
+}  // namespace
+
+// Each dialog with OK and Cancel, shown by its command, edited as a user
+// does and left in each way there is: OK (clicked, or Enter on it) keeps
+// the edit, which the dialog shows when it comes again; Cancel (clicked, or
+// Enter on it), Escape and the close box drop it.
+TEST_P(DialogEdits, OkKeepsTheEditAndEveryCancelDropsIt) {
+  const EditedDialog& row = std::get<0>(GetParam());
+  const TLeave how = std::get<1>(GetParam());
+  mwtest::RecordingDesktop desktop;
+  auto w = std::make_unique<TEBarMDIDemoMainForm>();
+  w->ToolsCommands().SetDesktop(desktop);
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  Reopen(*w, SweepCase{"", KindLadderEditor, TAnswer::Cancel, false});
+  w->Project().Model = row.model;  // the model whose dialog the command shows
+
+  std::string before, edited, again;
+  int result = -1;
+  mwtest::DialogAnswers answers;
+  if (row.prepare) {
+    row.prepare(*w, answers);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.Done() && !QApplication::activeModalWidget(); }, 30000));
+    Settle();
+  }
+  auto show = [&] { Act(*w, row.command)->trigger(); };
+  // The command's own dialog shows the row's by a click on `through`.
+  auto openThrough = [&] {
+    if (!row.through) return;
+    answers.Dialog([&row](QDialog& outer) {
+      QPointer<QAbstractButton> button = outer.findChild<QAbstractButton*>(QLatin1String(row.through));
+      ASSERT_TRUE(button) << row.through;
+      QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+    });
+  };
+  auto ended = [&] {
+    return QTest::qWaitFor(
+        [&] { return answers.Done() && !QApplication::activeModalWidget() && !w->Thread().AnyJobFlag(); }, 30000);
+  };
+
+  openThrough();
+  answers.Dialog([&](QDialog& d) {
+    EXPECT_EQ(d.objectName().toStdString(), row.dialog);
+    QObject::connect(&d, &QDialog::finished, &d, [&result](int r) {
+      if (result < 0) result = r;
+    });
+    before = row.shown(d);
+    row.edit(d);
+    edited = row.shown(d);
+    const QPointer<QDialog> dialog(&d);
+    QTimer::singleShot(0, &d, [dialog, how] {
+      if (dialog) Leave(*dialog, how);
+    });
+    // A dialog that stays open is said and closed, so that the test ends.
+    QTimer::singleShot(30000, &d, [dialog, how] {
+      if (!dialog || !dialog->isVisible()) return;
+      ADD_FAILURE() << dialog->objectName().toStdString() << " still open after " << LeaveName(how);
+      dialog->reject();
+    });
+  });
+  if (!row.through) {
+    show();
+    ASSERT_TRUE(ended()) << "first showing";
+    Settle();
+  }
+  openThrough();
+  answers.Dialog([&](QDialog& d) {
+    again = row.shown(d);
+    const QPointer<QDialog> dialog(&d);
+    QTimer::singleShot(0, &d, [dialog] {
+      if (dialog) QTest::mouseClick(ButtonReading(dialog, "Cancel"), Qt::LeftButton);
+    });
+  });
+  if (row.through)
+    answers.Dialog([](QDialog& outer) {
+      const QPointer<QDialog> dialog(&outer);
+      QTimer::singleShot(0, &outer, [dialog] {
+        if (dialog) dialog->close();
+      });
+    });
+  show();
+  ASSERT_TRUE(ended()) << "second showing";
+  Settle();
+
+  EXPECT_NE(edited, before);
+  EXPECT_EQ(result, Confirms(how) ? QDialog::Accepted : QDialog::Rejected);
+  EXPECT_EQ(again, Confirms(how) && !row.afresh ? edited : before);
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, DialogEdits,
+                         ::testing::Combine(::testing::ValuesIn(EditedDialogs), ::testing::ValuesIn(Leaves)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" + LeaveName(std::get<1>(info.param));
+                         });
+
+// ---------------------------------------------------------------- questions before erasing
+
+namespace {
+
+// The tree item of the first node of `role` whose text is `text`.
+QTreeWidgetItem* TreeItem(TEBarMDIDemoMainForm& w, TTreeRole role, const std::string& text) {
+  w.TreeView().Refresh();
+  for (TTreeNode* node : w.Project().Tree.Flat())
+    if (node->Role == role && (text.empty() || node->Text == text)) return w.TreeView().ItemOf(node);
+  ADD_FAILURE() << "no tree node " << text;
+  return nullptr;
+}
+
+struct EraseQuestion {
+  const char* command;
+  TTreeRole role;    // the node the command is chosen on from the tree's pop-up menu
+  const char* node;  // its text ("": the first of the role); null: the command of the menus
+  TPrepare make;     // what there is to erase
+  std::string question;
+};
+
+}  // namespace
+
+// Every command that erases or overwrites first asks, naming what it
+// erases: Enter (No or Cancel the default) erases nothing and starts no job.
+TEST_F(SweepWindow, EnterOnAQuestionBeforeAnErasingCommandErasesNothing) {
+  auto w = std::make_unique<TEBarMDIDemoMainForm>();
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  const EraseQuestion questions[] = {
+      {"dxBarLargeButton_DelProg", TTreeRole::LadderO100, "", nullptr, "Are you sure to delete O100?"},
+      {"dxBarLargeButton_delMon", TTreeRole::MonitorTable, "Axes0", AddMonitorTable,
+       "Delete monitor table Axes0 and all its rows?"},
+      {"dxBarLargeButton_DelServoDrive", TTreeRole::ServoDrive, "4",
+       [](TEBarMDIDemoMainForm& w, mwtest::DialogAnswers&) {
+         w.Project().AddServoDrive(4);
+         w.ServoCommands().RebuildServoDriveTree();
+       },
+       "Delete the servo drive of node id 4 from the project?"},
+      {"dxBarLargeButton_DelCAMChart", TTreeRole::CamChart, "", AddCamChart, "Delete CAM Chart - 0 and its curve?"},
+      {"dxBarButton_CLRqzCode",
+       {},
+       nullptr,
+       nullptr,
+       "The program in the QZ will be erased!! Continue to clear the QZ code area?"},
+      {"dxBarButton_CpSram2Flash",
+       {},
+       nullptr,
+       nullptr,
+       "The program kept in the QZ's flash will be overwritten by the one in its SRAM!! Continue to copy SRAM to "
+       "flash?"},
+      {"dxBarLargeButton_CopyFlashToSRAM",
+       {},
+       nullptr,
+       nullptr,
+       "The program in the QZ's SRAM will be overwritten by the one kept in its flash!! Continue to copy flash to "
+       "SRAM?"},
+      {"dxBarButton_ReturnDefault",
+       {},
+       nullptr,
+       nullptr,
+       "QZ data will be lost!!\n\nContinue to restore QZ default setting?"},
+  };
+  for (const EraseQuestion& q : questions) {
+    SCOPED_TRACE(q.command);
+    Reopen(*w, SweepCase{"", KindLadderEditor, TAnswer::Cancel, false});
+    mwtest::DialogAnswers answers;
+    if (q.make) q.make(*w, answers);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.Done() && !QApplication::activeModalWidget(); }, 30000));
+    Settle();
+    const ProjectState before = StateOf(*w);
+    answers.BoxKey(Qt::Key_Return);
+    if (q.node) {
+      mwtest::ChooseTreeMenuItem(*w, TreeItem(*w, q.role, q.node), q.command);
+    } else {
+      ASSERT_TRUE(Act(*w, q.command)->isEnabled());
+      Act(*w, q.command)->trigger();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.Done() && !QApplication::activeModalWidget(); }, 30000));
+    EXPECT_FALSE(w->Thread().AnyJobFlag());
+    Settle();
+    EXPECT_EQ(answers.boxes, std::vector<std::string>{q.question});
+    EXPECT_EQ(StateOf(*w), before);
+  }
 }

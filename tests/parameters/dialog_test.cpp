@@ -97,7 +97,7 @@ TEST_F(ParameterDialog, PagesSaveWhenLeftAndOKKeepsTheValues) {
   EXPECT_EQ(Y(RowFeedRate), "4000");
 }
 
-TEST_F(ParameterDialog, CancelLeavesPageEditsInThePageOnly) {
+TEST_F(ParameterDialog, CancelDropsThePageEdits) {
   Exec([&] {
     ClickTab(PageSpeed);
     Type(dialog->SpeedPage->cxMaskEdit_JogSp, "7000");
@@ -106,9 +106,9 @@ TEST_F(ParameterDialog, CancelLeavesPageEditsInThePageOnly) {
   EXPECT_EQ(X(RowJogSpeed), "5000");
   Exec([&] {
     EXPECT_EQ(dialog->GetParameterPages()->currentIndex(), PageSpeed);
-    EXPECT_EQ(dialog->SpeedPage->cxMaskEdit_JogSp->text(), "7000");
+    EXPECT_EQ(dialog->SpeedPage->cxMaskEdit_JogSp->text(), "5000");
     ClickTab(PageMotion);
-    EXPECT_EQ(X(RowJogSpeed), "7000");
+    EXPECT_EQ(X(RowJogSpeed), "5000");
   });
 }
 

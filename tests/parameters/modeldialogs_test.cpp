@@ -148,6 +148,7 @@ TEST_F(K7BDialog, EveryPageSelectsZWithItsOwnButton) {
     Click(QStringLiteral("cxRadioGroup_UnitKindItem2"));
     EXPECT_EQ(dialog->UnitsPage->cxComboBox_Scale->currentText(), "0.001");
     ClickTab(PageShowAll);
+    Click(QStringLiteral("cxButton_OK"));
   });
   EXPECT_EQ(Z(RowUnitsWord), "5");
   EXPECT_EQ(dialog->Model().AxisTree().Cell(RowMaxSpeed, 7), "inch/min");
@@ -209,7 +210,7 @@ TEST_F(K7ACDialog, MadeWithXAndZ) {
   });
 }
 
-TEST_F(K7ACDialog, ShowingItUndoesTreeEditsClosedWithCancel) {
+TEST_F(K7ACDialog, CancelUndoesTreeEditsAndOkKeepsThem) {
   QAbstractItemModel* axis = dialog->ShowAllPage->cxTreeList1->model();
   const QModelIndex pulse = axis->index(RowPulseRate, 4);
   Exec([&] {
@@ -217,7 +218,7 @@ TEST_F(K7ACDialog, ShowingItUndoesTreeEditsClosedWithCancel) {
     EXPECT_TRUE(axis->setData(pulse, "4000"));
     Click(QStringLiteral("cxButton_Cancel"));
   });
-  EXPECT_EQ(Z(RowPulseRate), "4000");  // until the dialog is shown again
+  EXPECT_EQ(Z(RowPulseRate), "2000");
   Exec([&] {
     EXPECT_EQ(Z(RowPulseRate), "2000");
     EXPECT_EQ(axis->data(pulse).toString(), "2000");
@@ -226,7 +227,7 @@ TEST_F(K7ACDialog, ShowingItUndoesTreeEditsClosedWithCancel) {
   });
   Exec([&] { EXPECT_EQ(Z(RowPulseRate), "4000"); });
 
-  // A page's own edits stay in the page (its cache is not reloaded).
+  // A page's own edits go with Cancel too.
   Exec([&] {
     ClickTab(PageSpeed);
     Click(QStringLiteral("cxButton_SpZaxis"));
@@ -235,7 +236,7 @@ TEST_F(K7ACDialog, ShowingItUndoesTreeEditsClosedWithCancel) {
   });
   Exec([&] {
     Click(QStringLiteral("cxButton_SpZaxis"));
-    EXPECT_EQ(dialog->SpeedPage->cxMaskEdit_JogSp->text(), "7000");
+    EXPECT_EQ(dialog->SpeedPage->cxMaskEdit_JogSp->text(), "5000");
   });
 }
 
