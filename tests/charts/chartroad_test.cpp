@@ -184,7 +184,7 @@ TEST(ChartRoad, TwoChartsSavedReopenedDownloadedEngagedAndUploaded) {
   // without the (0, 0) points that filled it up, chart 1 as it was cut.
   road.thread->TransferOptions.Program = true;
   RunTransferJob(*road.thread, UploadJobNo);
-  EXPECT_EQ(road.dialogs.messages.back(), "Transfer Complete");
+  EXPECT_EQ(road.dialogs.messages.back(), UploadComplete);
   ASSERT_EQ(p.project.GetCamChartCount(), 2);
   for (int c = 0; c < 2; ++c) {
     TForm_MotionChart* window = TProjectCamCharts::Window(*p.project.CamChartAt(c));

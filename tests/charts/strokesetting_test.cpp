@@ -351,6 +351,9 @@ TEST_F(StrokeTable, SaveAndLoadTheTableFile) {
     Fill(d, {{"90", "10", "Cycloid", "5"}, {"180", "0", "Const Acc.", ""}});
     d.Table().SetCell(2, TStrokeTable::ColAngle, "a\tb\\c");
     Click(&d, "cxButton_Save");
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.LastMessage().find("Temp/StrokeTable.txt"), std::string::npos) << host.LastMessage();
+    host.messages.clear();
     // Rows typed after the save go when it is loaded: the table is the file's.
     Fill(d, {{"1", "1", "BSpline", "1"},
              {"2", "2", "BSpline", "2"},

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 
+#include "../comm/roadutil.h"
 #include "../editors/modalanswers.h"
 #include "cmdinputform.h"
 #include "devcomform.h"
@@ -129,7 +130,8 @@ public:
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return done && !Form_CmdInput()->isVisible(); }, 60000)) << typed.toStdString();
   }
-  // A cell of a grid clicked, then keys pressed in it.
+  // A cell of a grid clicked, then keys pressed where the click put the
+  // focus: the grid, or the editor a click on the current cell opens.
   static void InCell(QAbstractItemView* view, int row, int column, std::initializer_list<Qt::Key> keys) {
     const QModelIndex index = view->model()->index(row, column);
     // The window active, as the click makes it on a desktop.
@@ -138,8 +140,9 @@ public:
     view->scrollTo(index);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
     Settle();
-    EXPECT_EQ(QApplication::focusWidget(), view);
-    for (Qt::Key key : keys) usertyping::Press(view, key);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus == view || view->isAncestorOf(focus)) << row << "," << column;
+    for (Qt::Key key : keys) usertyping::Press(QApplication::focusWidget(), key);
     Settle();
   }
   // The devices typed into the first rows of a new monitor table, each
@@ -414,7 +417,7 @@ const WriterCase Writers[] = {
        t.Transfer(w, "dxBarLargeButton_Download", true, false);
        EXPECT_EQ(t.jobMessages, std::vector<std::string>{"Transfer Complete"});
        t.Transfer(w, "dxBarLargeButton_Upload", true, false);
-       EXPECT_EQ(t.jobMessages, std::vector<std::string>{"Transfer Complete"});
+       EXPECT_EQ(t.jobMessages, std::vector<std::string>{UploadComplete});
        // The uploaded program's devices show their defaults.
        for (const char* device : {"X0", "X1", "Y0", "Y1"}) EXPECT_FALSE(CommentWriters::Shown(w, device).empty());
      },

@@ -71,7 +71,7 @@ protected:
   // transfer dialog is confirmed with OK, the message boxes are answered OK
   // and their texts returned; any other dialog goes to `answer`.
   std::vector<std::string> Command(TEBarMDIDemoMainForm& w, const char* command,
-                                   const std::function<void(QWidget*)>& answer = {}) {
+                                   const std::function<void(QWidget*)>& answer = {}, bool monitoringEnds = false) {
     std::vector<std::string> told;
     TModalAnswers answers([&](QWidget* modal, int) {
       if (auto* box = qobject_cast<QMessageBox*>(modal)) {
@@ -91,7 +91,7 @@ protected:
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
           for (int job = 0; job < JobCount; ++job)
-            if (job != MonitorJobNo && w.Thread().JobFlag(job)) return false;
+            if ((monitoringEnds || job != MonitorJobNo) && w.Thread().JobFlag(job)) return false;
           return !QApplication::activeModalWidget();
         },
         60000));
@@ -323,7 +323,9 @@ TEST_F(CommOutcomes, APortThatCannotBeOpenedIsNamed) {
   for (const char* command : {"dxBarLargeButton_Download", "dxBarLargeButton_Upload", "dxBarLargeButton_STMonitoring",
                               "dxBarLargeButton_QZinfo"}) {
     SCOPED_TRACE(command);
-    EXPECT_EQ(Command(w, command, [](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); }),
+    // Monitoring ends too: its first read cannot open the port.
+    EXPECT_EQ(Command(
+                  w, command, [](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); }, true),
               std::vector<std::string>{"Communication port COM391 (ttyGone) is in use or does not exist"});
   }
 }

@@ -69,6 +69,12 @@ TLeaves ClipLeaves(const std::string& text, bool& outputs) {
   return leaves;
 }
 
+// The messages of a paste that takes nothing.
+bool IsRefusal(const std::string& m) {
+  return m == OutOfRangeMessage || m == NothingToPasteMessage || m == InputsOnOutputMessage ||
+         m == OutputsOnInputMessage;
+}
+
 // The form the editor keeps a block in; an empty text when it holds.
 std::string BlockFault(const TLDNode& b) {
   if (b.LinkCount() < 2) return "a block of fewer than two links";
@@ -267,7 +273,9 @@ TEST_F(EditSequences, EditsKeepWhatTheyDidNotSelectAndReloadAsTheyWere) {
           n.PasteAtSelection(t, u, dir);
         }
         if (!window.messages.empty()) {
-          ASSERT_EQ(window.messages, std::vector<std::string>{OutOfRangeMessage}) << what;
+          // A paste the cursor's cell cannot take says why and pastes nothing.
+          ASSERT_EQ(window.messages.size(), 1u) << what;
+          ASSERT_TRUE(IsRefusal(window.messages.front())) << what << ": " << window.messages.front();
           inserts = false;
           ++refused;
         }
@@ -275,7 +283,7 @@ TEST_F(EditSequences, EditsKeepWhatTheyDidNotSelectAndReloadAsTheyWere) {
         ++pastes;
       }
       close();
-      ASSERT_TRUE(window.messages.empty() || window.messages.front() == OutOfRangeMessage)
+      ASSERT_TRUE(window.messages.empty() || IsRefusal(window.messages.front()))
           << "seed " << seed << " step " << step << " " << what << ": " << window.messages.front();
       // The editor undoes an edit that goes beyond the element limit.
       if (n.ExceedsElementLimit()) {
