@@ -159,9 +159,6 @@ public:
 struct TPartRow {
   const char* name;
   std::function<void(SaveAgain&, W&)> build;
-  // A difference known to come from elsewhere: while the bytes differ the
-  // row is skipped with this note instead of failing.
-  const char* knownFault = nullptr;
 };
 
 void PrintTo(const TPartRow& row, std::ostream* os) { *os << row.name; }
@@ -171,9 +168,6 @@ class SavedTwice : public SaveAgain, public ::testing::WithParamInterface<TPartR
 // A device typed into a monitor table gives the project a comment equal to
 // the device's shipped one ("Input X0"), which the first file keeps and the
 // reopened project drops.
-const char* const KnownCommentFault =
-    "a monitor table's device with a shipped comment: its project comment is lost on reopening";
-
 const TPartRow Parts[] = {
     {"a program typed in the IL window",
      [](SaveAgain&, W& w) {
@@ -287,8 +281,7 @@ const TPartRow Parts[] = {
        SaveAgain::Frame(w, w.Children().FindLadderForm())->showMaximized();
        SaveAgain::Settle();
        EXPECT_EQ(ObjectTag(w.Children().ActiveChild()), KindLadderEditor);
-     },
-     KnownCommentFault},
+     }},
     {"several windows, the IL window in front",
      [](SaveAgain& t, W& w) {
        SaveAgain::TypeIL(w, {"O100", "LD X0", "OUT Y0", "M102"});
@@ -298,8 +291,7 @@ const TPartRow Parts[] = {
        Act(w, "dxBarLargeButton_ViewXYChart")->trigger();
        Act(w, "dxBarLargeButton_ViewIL")->trigger();
        SaveAgain::Settle();
-     },
-     KnownCommentFault},
+     }},
 };
 
 }  // namespace
@@ -336,7 +328,6 @@ TEST_P(SavedTwice, OpenedAndSavedWithNoEditTheFileKeepsItsBytesAndItsFrontWindow
     w.grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/reopened-" + row.name + ".png");
   Act(w, "dxBarButtonSave")->trigger();
   const std::string second = dir.read("Project/Saved.pqz");
-  if (row.knownFault && WithoutFullVersion(second) != WithoutFullVersion(first)) GTEST_SKIP() << row.knownFault;
   EXPECT_EQ(WithoutFullVersion(second), WithoutFullVersion(first));
   EXPECT_TRUE(answers.Done());
   EXPECT_EQ(answers.boxes, std::vector<std::string>{});
