@@ -97,6 +97,22 @@ protected:
         60000));
     return told;
   }
+  // The serial line of a COM port: a pseudo-terminal into a proxy before
+  // the simulator, which stalls from the first frame of the request (its
+  // function and address) on; one second of time-out.
+  struct StallingLine {
+    StallingLine(int simulatorPort, TEBarMDIDemoMainForm& w, int comPort, const QString& request)
+        : proxy(simulatorPort), device(folder.filePath(QStringLiteral("ttyQZ"))), line(device, proxy.Port()) {
+      SetComPortDevice(comPort, device);
+      w.Comm().ComPort = comPort;
+      w.Comm().TimeOutSec = 1;
+      proxy.HoldFrom([request](const QByteArray& frame) { return frame.mid(2, 6) == request.toLatin1(); });
+    }
+    FaultProxy proxy;
+    QTemporaryDir folder;
+    QString device;
+    SocatBridge line;
+  };
   // pymodbus against the simulator; the values of each reading.
   std::vector<std::vector<int>> Read(const QStringList& ops) {
     std::vector<std::vector<int>> values;
@@ -224,18 +240,11 @@ TEST_F(CommOutcomes, ADownloadCutByATimeOutSaysWhatQZMayHoldAndTheNextCommandRun
   };
   for (const Cut& c : cuts) {
     SCOPED_TRACE(c.where);
-    // The serial line: a pseudo-terminal into the proxy before the simulator.
-    FaultProxy proxy(sim.Port());
-    QTemporaryDir dir;
-    const QString device = dir.filePath(QStringLiteral("ttyQZ"));
-    SocatBridge line(device, proxy.Port());
-    ASSERT_TRUE(line.Ok()) << line.Errors();
-    SetComPortDevice(c.comPort, device);
-    w.Comm().ComPort = c.comPort;
-    w.Comm().TimeOutSec = 1;
-
     // The line stalls at the request; the transport gives up.
-    proxy.HoldFrom([&c](const QByteArray& frame) { return frame.mid(2, 6) == c.request.toLatin1(); });
+    StallingLine stall(sim.Port(), w, c.comPort, c.request);
+    ASSERT_TRUE(stall.line.Ok()) << stall.line.Errors();
+    FaultProxy& proxy = stall.proxy;
+    const QString& device = stall.device;
     EXPECT_EQ(Command(w, "dxBarLargeButton_Download"), c.told);
 
     // The line comes back after the user's OK: what it held reaches the
@@ -296,15 +305,9 @@ TEST_F(CommOutcomes, AnUploadCutByTheLineSaysNothingWasReadAndKeepsTheProject) {
               {"in the code blocks", SerialComPorts[1], "03C000"}};
   for (const auto& c : cuts) {
     SCOPED_TRACE(c.where);
-    FaultProxy proxy(sim.Port());
-    QTemporaryDir folder;
-    const QString device = folder.filePath(QStringLiteral("ttyQZ"));
-    SocatBridge line(device, proxy.Port());
-    ASSERT_TRUE(line.Ok()) << line.Errors();
-    SetComPortDevice(c.comPort, device);
-    w.Comm().ComPort = c.comPort;
-    w.Comm().TimeOutSec = 1;
-    proxy.HoldFrom([&c](const QByteArray& frame) { return frame.mid(2, 6) == c.request.toLatin1(); });
+    StallingLine stall(sim.Port(), w, c.comPort, c.request);
+    ASSERT_TRUE(stall.line.Ok()) << stall.line.Errors();
+    FaultProxy& proxy = stall.proxy;
     EXPECT_EQ(
         Command(w, "dxBarLargeButton_Upload"),
         std::vector<std::string>{"Time out!!\n\nTransfer stopped: nothing was read from QZ, the open project is kept"});

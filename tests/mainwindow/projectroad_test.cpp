@@ -76,6 +76,21 @@ protected:
     for (const std::string& line : lines) text += line + "\r\n";
     return dir.write("GCode/" + name, text);
   }
+  // The example opened through Open Examples and a line typed at the end
+  // of its IL text; its IL window, or null where a step failed.
+  TSynEditorForm* ChangedExample(TEBarMDIDemoMainForm& w, const std::string& example, const char* line) {
+    answers.File(example);
+    Run(w, "dxBarLargeButton_OpenExamples");
+    EXPECT_EQ(w.windowTitle(), "K7A IL Motion - Norvik Arvane");
+    Run(w, "dxBarLargeButton_ViewIL");
+    TSynEditorForm* il = w.Children().ILEditorForm();
+    if (!il) return nullptr;
+    il->Editor->setFocus();
+    QTest::keyClick(il->Editor, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(il->Editor, Qt::Key_Return);
+    usertyping::Type(il->Editor, line);
+    return w.ProjectCommands().IsProjectModified() ? il : nullptr;
+  }
   static std::string ILText(TEBarMDIDemoMainForm& w) {
     TSynEditorForm* il = w.Children().ILEditorForm();
     return il ? il->GetILText() : std::string();
@@ -194,17 +209,7 @@ TEST_F(ProjectRoad, TheSaveQuestionNamesTheFileThatYesWrites) {
   const std::string example = dir.file("QZExamples/K7A IL Motion.pqz");
   const std::string exampleBytes = dir.read("QZExamples/K7A IL Motion.pqz");
 
-  answers.File(example);
-  Run(w, "dxBarLargeButton_OpenExamples");
-  ASSERT_EQ(w.windowTitle(), "K7A IL Motion - Norvik Arvane");
-  Run(w, "dxBarLargeButton_ViewIL");
-  TSynEditorForm* il = w.Children().ILEditorForm();
-  ASSERT_NE(il, nullptr);
-  il->Editor->setFocus();
-  QTest::keyClick(il->Editor, Qt::Key_End, Qt::ControlModifier);
-  QTest::keyClick(il->Editor, Qt::Key_Return);
-  QTest::keyClicks(il->Editor, "/* changed */");
-  ASSERT_TRUE(w.ProjectCommands().IsProjectModified());
+  ASSERT_NE(ChangedExample(w, example, "/* changed */"), nullptr);
 
   answers.Box(QMessageBox::Yes);
   Run(w, "dxBarButtonClose");
@@ -699,17 +704,8 @@ TEST_F(ProjectRoad, AnOpenedExampleAsksWhereItsFirstSaveGoes) {
   TEBarMDIDemoMainForm& w = Start();
   const std::string example = dir.file("QZExamples/K7A IL Motion.pqz");
   const std::string exampleBytes = dir.read("QZExamples/K7A IL Motion.pqz");
-  answers.File(example);
-  Run(w, "dxBarLargeButton_OpenExamples");
-  ASSERT_EQ(w.windowTitle(), "K7A IL Motion - Norvik Arvane");
-  Run(w, "dxBarLargeButton_ViewIL");
-  TSynEditorForm* il = w.Children().ILEditorForm();
+  TSynEditorForm* il = ChangedExample(w, example, "/* mine */");
   ASSERT_NE(il, nullptr);
-  il->Editor->setFocus();
-  QTest::keyClick(il->Editor, Qt::Key_End, Qt::ControlModifier);
-  QTest::keyClick(il->Editor, Qt::Key_Return);
-  usertyping::Type(il->Editor, "/* mine */");
-  ASSERT_TRUE(w.ProjectCommands().IsProjectModified());
 
   // Save: the save dialog comes; the file goes where the user chose.
   const std::string mine = dir.file("Project/My Square.pqz");
