@@ -161,6 +161,17 @@ inline QTreeWidgetItem* TreeItemOf(TEBarMDIDemoMainForm& w, TTreeRole role) {
   return nullptr;
 }
 
+// A tree item double-clicked as a mouse does it (a click, then the double
+// click).
+inline void DoubleClickTreeItem(TEBarMDIDemoMainForm& w, QTreeWidgetItem* item) {
+  ASSERT_NE(item, nullptr);
+  QTreeWidget* tree = w.ProjectTreeControl();
+  tree->scrollToItem(item);
+  const QPoint at = tree->visualItemRect(item).center();
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+}
+
 // The item of a tree node's pop-up menu clicked, as a right click shows it;
 // the command has ended when this returns.
 inline void ChooseTreeMenuItem(TEBarMDIDemoMainForm& w, QTreeWidgetItem* item, const char* name) {

@@ -143,12 +143,7 @@ public:
   }
   // A tree node's item double-clicked.
   static void DoubleClick(W& w, QTreeWidgetItem* item) {
-    ASSERT_NE(item, nullptr);
-    QTreeWidget* tree = w.ProjectTreeControl();
-    tree->scrollToItem(item);
-    const QPoint at = tree->visualItemRect(item).center();
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    mwtest::DoubleClickTreeItem(w, item);
     Settle();
   }
   static QMdiSubWindow* Frame(W& w, QWidget* window) { return w.Children().SubWindowOf(window); }

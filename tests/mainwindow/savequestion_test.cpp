@@ -134,12 +134,7 @@ protected:
   // ---- The tree ----
   static QTreeWidgetItem* ItemOf(TEBarMDIDemoMainForm& w, TTreeRole role) { return mwtest::TreeItemOf(w, role); }
   static void DoubleClick(TEBarMDIDemoMainForm& w, QTreeWidgetItem* item) {
-    ASSERT_NE(item, nullptr);
-    QTreeWidget* tree = w.ProjectTreeControl();
-    tree->scrollToItem(item);
-    const QPoint at = tree->visualItemRect(item).center();
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    mwtest::DoubleClickTreeItem(w, item);
     Settle();
   }
   // The item of the node's pop-up menu clicked, as a right click shows it.
