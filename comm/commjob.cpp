@@ -25,7 +25,10 @@ bool TCommJob::Running() const { return thread_.JobFlag(jobNo_); }
 
 void TCommJob::Run() {
   const int state = Record().State;
-  if (state == Entry_St) succeeded_ = false;
+  if (state == Entry_St) {
+    succeeded_ = false;
+    abandoned_ = false;
+  }
   if (!RunState(state)) RunGenericState(state);
   if (state == Exit_St && !Running()) succeeded_ = true;
 }
@@ -78,6 +81,7 @@ void TCommJob::HandleReply(TCodeFormat& answer) {
 void TCommJob::Abandon() {
   ++runId_;
   succeeded_ = false;
+  abandoned_ = true;
   stoppedMonitoring_ = false;
   Abandoned();
 }

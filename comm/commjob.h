@@ -46,6 +46,9 @@ public:
   // when it ended otherwise (Interrupt_St, an error, from outside) or has
   // not ended yet. Whoever started the job reads it once the flag clears.
   bool LastRunSucceeded() const { return succeeded_; }
+  // True when the last run was ended from outside (the link failed, every
+  // job was cleared) rather than through its own Exit_St or Interrupt_St.
+  bool LastRunAbandoned() const { return abandoned_; }
 
   // The driver: one state of the job.
   void Run();
@@ -138,6 +141,7 @@ private:
   TMonitorThread& thread_;
   const int jobNo_;
   bool succeeded_ = false;
+  bool abandoned_ = false;
   bool stoppedMonitoring_ = false;
   uint64_t runId_ = 0;  // changes when the job ends, so stale delays are dropped
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -295,7 +295,8 @@ void TCommCommands::RestartMonitoring() {
 
 void TCommCommands::dxBarLargeButton_STMonitoringClick() {
   const bool down = dxBarLargeButton_STMonitoring->isChecked();
-  if (down && !s_.thread.IsMonitoring()) {
+  if (down) {
+    // Also while a stop asked for before is not taken yet: it is void.
     RestartMonitoring();
   } else if (!down && s_.thread.IsMonitoring()) {
     StopMonitoring();
@@ -324,16 +325,22 @@ void TCommCommands::dxBarLargeButton_DownloadClick() {
 void TCommCommands::DownloadProgram() {
   const bool monitoring = s_.thread.IsMonitoring();
   StopMonitoringAndWait();
-  if (!s_.compile.CompileForDownload()) return;  // the error list says why
+  if (!s_.compile.CompileForDownload()) {
+    // The error list says why; monitoring goes on as before.
+    if (monitoring) RestartMonitoring();
+    return;
+  }
   RunTransferJob(s_.thread, DownloadJobNo);
   ResumeAfterTransfer(monitoring, DownloadJobNo);
 }
 
-// Monitoring paused for a transfer goes on once the transfer went through;
-// a transfer that failed has said why, and its link may be gone.
+// Monitoring paused for a transfer goes on once the transfer has ended,
+// done, failed or cancelled (it has said how). Only a link that failed,
+// which ended every job and said so, leaves monitoring off: it would meet
+// the same link.
 void TCommCommands::ResumeAfterTransfer(bool monitoring, int jobNo) {
   const TCommJob* job = s_.thread.Job(jobNo);
-  if (monitoring && job && job->LastRunSucceeded()) RestartMonitoring();
+  if (monitoring && job && !job->LastRunAbandoned()) RestartMonitoring();
 }
 
 void TCommCommands::dxBarLargeButton_UploadClick() {

@@ -200,12 +200,13 @@ protected:
     return out;
   }
 
-  // Monitoring on (a round done) or off, as the row runs.
+  // Monitoring on (a round done) or off, as the row runs. A monitoring
+  // whose stop is on its way (its button up) is chosen again.
   bool SetMonitoring(bool on) {
     TEBarMDIDemoMainForm& w = *form;
     QAction* button = Act(w, "dxBarLargeButton_STMonitoring");
     if (on) {
-      if (!w.Thread().IsMonitoring()) {
+      if (!w.Thread().IsMonitoring() || !button->isChecked()) {
         int rounds = 0;
         const QMetaObject::Connection counted =
             QObject::connect(&w.Thread(), &TMonitorThread::MonitorRoundCompleted, [&rounds] { ++rounds; });
@@ -283,7 +284,7 @@ TEST_P(CommandSweep, EveryEnabledCommandEndsWithSomethingTheUserSees) {
       for (QAction* a : mwtest::Commands(w))
         if (RowName(a) == row) command = a;
       if (!command || !command->isEnabled()) continue;
-      if (monitoring && !w.Thread().IsMonitoring()) {
+      if (monitoring && (!w.Thread().IsMonitoring() || !Act(w, "dxBarLargeButton_STMonitoring")->isChecked())) {
         ASSERT_TRUE(SetMonitoring(true)) << row;
       }
       if (OnChanges.count(row)) {
