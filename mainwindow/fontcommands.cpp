@@ -104,6 +104,6 @@ void TFontCommands::dxBarButtonFontClick() {
 void TFontCommands::dxBarButtonProtectedClick() {
   TSynEditorForm* editor = FontTarget();
   if (!editor) return;
-  editor->Editor->setReadOnly(!editor->Editor->isReadOnly());
-  dxBarButtonProtected->setChecked(editor->Editor->isReadOnly());
+  editor->SetProtected(!editor->IsProtected());
+  dxBarButtonProtected->setChecked(editor->IsProtected());
 }

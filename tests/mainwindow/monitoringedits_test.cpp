@@ -173,7 +173,8 @@ const EditWay Ways[] = {
      [](MonitoringEdits& t) {
        t.ToIL();
        t.ToLadder();
-       ASSERT_TRUE(t.Item("dxBarButtonUndo")->isEnabled());
+       // Off as monitoring left it; its key still says why.
+       ASSERT_FALSE(t.Item("dxBarButtonUndo")->isEnabled());
        usertyping::Press(t.ladder, Qt::Key_Z, Qt::ControlModifier);
      }},
     {"Paste Right by its key, once the ladder was brought to front again",
@@ -181,6 +182,7 @@ const EditWay Ways[] = {
        t.ToIL();
        t.ToLadder();
        t.Click(t.Element(0, 1));
+       ASSERT_FALSE(t.Item("dxBarLargeButton_PasteRight")->isEnabled());
        usertyping::Press(t.ladder, Qt::Key_R, Qt::ControlModifier);
      }},
     {"New Network After from the tool bar",
@@ -283,6 +285,7 @@ const EditWay Ways[] = {
     {"Undo by its key in the IL window",
      [](MonitoringEdits& t) {
        t.ToIL();
+       ASSERT_FALSE(t.Item("dxBarButtonUndo")->isEnabled());
        usertyping::Press(t.il->Editor, Qt::Key_Z, Qt::ControlModifier);
      }},
 };
@@ -340,6 +343,139 @@ TEST_P(MonitoringEditWays, TakeNoEditAndSayToStopMonitoring) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, MonitoringEditWays, ::testing::ValuesIn(Ways), [](const auto& info) {
+  std::string name;
+  for (const char* c = info.param.name; *c; ++c)
+    if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+  return name;
+});
+
+// Without monitoring every edit of the ladder and of the IL program is an
+// undo step, and the Undo and Redo items (tool bar, Edit menu, pop-up) say
+// so as their keys do: on after the edit, Redo on after an Undo from the
+// tool bar, which brings the program back.
+namespace {
+
+class UndoItems : public MonitoringEdits, public ::testing::WithParamInterface<EditWay> {};
+
+// Network 0: LD X0, OR Y0, AND M1, OUT Y0. The IL program: LD X0, OUT Y0.
+const EditWay UndoSteps[] = {
+    {"networks pasted by their keys",
+     [](MonitoringEdits& t) {
+       t.Click(t.Element(0, 0));
+       usertyping::Press(t.ladder, Qt::Key_C, Qt::ControlModifier);
+       usertyping::Press(t.ladder, Qt::Key_V, Qt::ControlModifier);
+     }},
+    {"networks pasted into a new P program",
+     [](MonitoringEdits& t) {
+       t.Click(t.Element(0, 0));
+       usertyping::Press(t.ladder, Qt::Key_C, Qt::ControlModifier);
+       QTreeWidgetItem* item = mwtest::TreeItemOf(*t.w, TTreeRole::LadderP);
+       ASSERT_NE(item, nullptr);
+       QTreeWidget* tree = t.w->ProjectTreeControl();
+       tree->scrollToItem(item);
+       const QPoint at = tree->visualItemRect(item).center();
+       QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+       QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+       MonitoringEdits::Settle();
+       t.ladder = qobject_cast<TForm_Ladder*>(t.w->Children().ActiveChild());
+       ASSERT_NE(t.ladder, nullptr);
+       t.ToLadder();
+       t.Click(t.Element(0, 0));
+       usertyping::Press(t.ladder, Qt::Key_V, Qt::ControlModifier);
+     }},
+    {"elements pasted by their keys",
+     [](MonitoringEdits& t) {
+       t.Click(t.Element(0, 1));
+       usertyping::Press(t.ladder, Qt::Key_C, Qt::ControlModifier);
+       usertyping::Press(t.ladder, Qt::Key_V, Qt::ControlModifier);
+     }},
+    {"an element cut by its key",
+     [](MonitoringEdits& t) {
+       t.Click(t.Element(0, 1));
+       usertyping::Press(t.ladder, Qt::Key_X, Qt::ControlModifier);
+     }},
+    {"an element deleted by its key",
+     [](MonitoringEdits& t) {
+       t.Click(t.Element(0, 1));
+       usertyping::Press(t.ladder, Qt::Key_Delete);
+     }},
+    {"an instruction typed on the ladder",
+     [](MonitoringEdits& t) {
+       t.Click(t.Element(0, 1));
+       usertyping::Post(t.ladder, "LD X5\n");
+       ASSERT_TRUE(QTest::qWaitFor([&t] { return t.Programs().find("X5") != std::string::npos; }, 30000));
+     }},
+    {"a network added from the tool bar",
+     [](MonitoringEdits& t) {
+       t.Click(t.Element(0, 1));
+       QToolBar* bar = t.w->Bars().FindToolBar("Ladder");
+       ASSERT_NE(bar, nullptr);
+       QTest::mouseClick(bar->widgetForAction(t.Item("dxBarLargeButton_NEWNETafter")), Qt::LeftButton);
+     }},
+    {"text typed into the IL window",
+     [](MonitoringEdits& t) {
+       t.ToIL();
+       usertyping::Type(t.il->Editor, "LD X5");
+       usertyping::Press(t.il->Editor, Qt::Key_Return);
+     }},
+    {"a paste into the IL window by its key",
+     [](MonitoringEdits& t) {
+       QApplication::clipboard()->setText("OUT Y7\n");
+       t.ToIL();
+       usertyping::Press(t.il->Editor, Qt::Key_V, Qt::ControlModifier);
+     }},
+    {"a line cut from the IL window by its keys",
+     [](MonitoringEdits& t) {
+       t.ToIL();
+       usertyping::Press(t.il->Editor, Qt::Key_End, Qt::ShiftModifier);
+       usertyping::Press(t.il->Editor, Qt::Key_X, Qt::ControlModifier);
+     }},
+    {"the Delete key in the IL window",
+     [](MonitoringEdits& t) {
+       t.ToIL();
+       usertyping::Press(t.il->Editor, Qt::Key_Delete);
+     }},
+};
+
+}  // namespace
+
+TEST_P(UndoItems, AreOnAfterEveryEditAsTheirKeysAre) {
+  w = &Start();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  ASSERT_TRUE(w->ProjectCommands().OpenProjectFile(WriteStartStopExample()));
+  ladder = qobject_cast<TForm_Ladder*>(w->Children().GetLadderForm());
+  ASSERT_NE(ladder, nullptr);
+  il = w->Children().GetILEditorForm();
+  ASSERT_NE(il, nullptr);
+  il->SetILText("LD X0\r\nOUT Y0\r\n");
+  ToLadder();
+  QAction* undo = Item("dxBarButtonUndo");
+  QAction* redo = Item("dxBarButtonRedo");
+  EXPECT_FALSE(undo->isEnabled());
+
+  auto programs = [this] { return Programs() + il->GetILText(); };
+  const std::string before = programs();
+  GetParam().edit(*this);
+  ASSERT_FALSE(HasFatalFailure());
+  Settle();
+  const std::string edited = programs();
+  EXPECT_NE(edited, before);
+  EXPECT_TRUE(undo->isEnabled());
+  EXPECT_FALSE(redo->isEnabled());
+  QToolBar* standard = w->Bars().FindToolBar("Standard");
+  ASSERT_NE(standard, nullptr);
+  QWidget* undoButton = standard->widgetForAction(undo);
+  ASSERT_NE(undoButton, nullptr);
+  ASSERT_TRUE(undoButton->isEnabled());
+  QTest::mouseClick(undoButton, Qt::LeftButton);
+  Settle();
+  EXPECT_NE(programs(), edited);
+  EXPECT_TRUE(redo->isEnabled());
+  EXPECT_TRUE(standard->widgetForAction(redo)->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, UndoItems, ::testing::ValuesIn(UndoSteps), [](const auto& info) {
   std::string name;
   for (const char* c = info.param.name; *c; ++c)
     if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
