@@ -239,7 +239,8 @@ TEST_P(LadderForcingRefused, SaysWhyNothingIsSent) {
   w.Dialogs().MessageHook = nullptr;  // the message boxes are real
   w.Comm().ComPort = TCommInfo::SimulatorPort;
   w.Comm().TimeOutSec = 5;
-  QTest::mouseClick(ladder.viewport(), Qt::LeftButton, {}, ElementPoint(ladder, GetParam().network, GetParam().element));
+  QTest::mouseClick(ladder.viewport(), Qt::LeftButton, {},
+                    ElementPoint(ladder, GetParam().network, GetParam().element));
   if (GetParam().monitoring) {
     Act(w, "dxBarLargeButton_STMonitoring")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&w] { return w.MonitorBuffer().HasDisplayedBits(); }, 10000));

@@ -328,4 +328,15 @@ TEST_F(MainWindowRouting, TheILEditorsItemsFollowItsSelectionTextAndTheClipboard
   Act(w, "dxBarButtonProtected")->trigger();
   usertyping::Type(il->Editor, "1");
   EXPECT_EQ(il->Editor->text(), "LD X01");
+  // A new IL window starts unprotected, and the button says so.
+  Act(w, "dxBarButtonProtected")->trigger();
+  w.Children().SubWindowOf(il)->close();
+  QCoreApplication::processEvents();
+  il = qobject_cast<TSynEditorForm*>(w.Children().GetILEditor());
+  ASSERT_NE(il, nullptr);
+  w.Children().ShowChild(il);
+  EXPECT_FALSE(il->IsProtected());
+  EXPECT_FALSE(Act(w, "dxBarButtonProtected")->isChecked());
+  Act(w, "dxBarButtonProtected")->trigger();
+  EXPECT_TRUE(il->IsProtected() && Act(w, "dxBarButtonProtected")->isChecked());
 }
