@@ -122,6 +122,15 @@ protected:
     const auto lines = PymodbusOps(sim.Port(), {"rc:" + address + ":1"});
     return lines.empty() ? std::string() : lines.back().substr(lines.back().rfind(' ') + 1);
   }
+  // The link to the simulator; monitoring started, a round's values shown.
+  static void LinkToSimulator(TEBarMDIDemoMainForm& w) {
+    w.Comm().ComPort = TCommInfo::SimulatorPort;
+    w.Comm().TimeOutSec = 5;
+  }
+  static bool StartMonitoring(TEBarMDIDemoMainForm& w) {
+    Act(w, "dxBarLargeButton_STMonitoring")->trigger();
+    return QTest::qWaitFor([&w] { return w.MonitorBuffer().HasDisplayedBits(); }, 10000);
+  }
   bool Y0Becomes(const char* value) {
     return QTest::qWaitFor([&] { return Y0() == value; }, 10000);
   }
@@ -186,13 +195,11 @@ TEST_F(LadderForcing, SetOnOfAnXInputWhileM1304IsOffSaysWhyNothingIsSent) {
   TForm_Ladder& ladder = Open();
   TEBarMDIDemoMainForm& w = *form;
   w.Dialogs().MessageHook = nullptr;  // the message boxes are real
-  w.Comm().ComPort = TCommInfo::SimulatorPort;
-  w.Comm().TimeOutSec = 5;
+  LinkToSimulator(w);
   // The cursor on X1, the contact of the second network.
   QTest::mouseClick(ladder.viewport(), Qt::LeftButton, {}, ElementPoint(ladder, 1, 0));
   ASSERT_EQ(ladder.CursorNode()->operand, "X1");
-  Act(w, "dxBarLargeButton_STMonitoring")->trigger();
-  ASSERT_TRUE(QTest::qWaitFor([&w] { return w.MonitorBuffer().HasDisplayedBits(); }, 10000));
+  ASSERT_TRUE(StartMonitoring(w));
   ASSERT_FALSE(w.MonitorBuffer().IsM1304On());
 
   mwtest::DialogAnswers answers;
@@ -237,14 +244,10 @@ TEST_P(LadderForcingRefused, SaysWhyNothingIsSent) {
   TForm_Ladder& ladder = Open();
   TEBarMDIDemoMainForm& w = *form;
   w.Dialogs().MessageHook = nullptr;  // the message boxes are real
-  w.Comm().ComPort = TCommInfo::SimulatorPort;
-  w.Comm().TimeOutSec = 5;
+  LinkToSimulator(w);
   QTest::mouseClick(ladder.viewport(), Qt::LeftButton, {},
                     ElementPoint(ladder, GetParam().network, GetParam().element));
-  if (GetParam().monitoring) {
-    Act(w, "dxBarLargeButton_STMonitoring")->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&w] { return w.MonitorBuffer().HasDisplayedBits(); }, 10000));
-  }
+  if (GetParam().monitoring) ASSERT_TRUE(StartMonitoring(w));
 
   mwtest::DialogAnswers answers;
   QToolBar* bar = w.Bars().FindToolBar("Ladder");
