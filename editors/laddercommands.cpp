@@ -466,21 +466,22 @@ void TForm_Ladder::ForceBit(bool on) {
   const TDeviceValueSource* source = host.GetDeviceValues();
   TCodeGenerator* generator = host.GetCodeGenerator();
   TQueManager* queue = host.GetQueManager();
+  // Without monitoring there is no controller to force a bit in.
+  if (!source || !generator || !queue || !source->IsMonitoring()) {
+    host.ShowMessage(ForceNeedsMonitoringMessage);
+    return;
+  }
   // Monitoring shows devices: the last complete round's values, which stay
   // between rounds (the round's own lists are empty between two rounds, and
   // a press then would be lost).
-  if (!source || !generator || !queue || !source->IsMonitoring()) return;
   if (!source->HasDisplayedBits() && !source->HasDisplayedWords()) return;
-  if (!ladder || !InLadder(CursorNetwork())) return;
-  const TLDNode& element = *CursorNode();
   // Only a contact or a coil whose operand names a bit device.
-  const bool contactOrCoil =
-      (element.type >= CellType::Contact && element.type <= CellType::StepContact) || element.type == CellType::Coil;
-  if (!contactOrCoil || element.links) return;
-  const std::string device = UpperAscii(TrimBlanks(element.operand));
-  if (device.empty() || !TDeviceInfo::CheckDevName(device) || !TDeviceInfo::IsBitDevType(device)) return;
+  const std::string device = CursorBitDevice();
+  if (device.empty()) {
+    host.ShowMessage(ForceNeedsBitDeviceMessage);
+    return;
+  }
   const std::string letter = UpperAscii(TDeviceInfo::GetDevType(device));
-  if (letter != "X" && letter != "Y" && letter != "M" && letter != "S" && letter != "T" && letter != "C") return;
   // The controller takes a forced X input only while M1304 is ON: nothing is
   // sent, and the message says so.
   if (letter == "X" && !source->IsM1304On()) {
@@ -488,6 +489,19 @@ void TForm_Ladder::ForceBit(bool on) {
     return;
   }
   if (TCodeFormat* request = generator->GenWriteDevCode(device, on ? 1 : 0, "bit")) queue->PushMonitorWrite(request);
+}
+
+std::string TForm_Ladder::CursorBitDevice() {
+  if (!ladder || !InLadder(CursorNetwork())) return {};
+  const TLDNode& element = *CursorNode();
+  const bool contactOrCoil =
+      (element.type >= CellType::Contact && element.type <= CellType::StepContact) || element.type == CellType::Coil;
+  if (!contactOrCoil || element.links) return {};
+  const std::string device = UpperAscii(TrimBlanks(element.operand));
+  if (device.empty() || !TDeviceInfo::CheckDevName(device) || !TDeviceInfo::IsBitDevType(device)) return {};
+  const std::string letter = UpperAscii(TDeviceInfo::GetDevType(device));
+  if (letter != "X" && letter != "Y" && letter != "M" && letter != "S" && letter != "T" && letter != "C") return {};
+  return device;
 }
 
 // ---------------------------------------------------------------- edit state

@@ -165,8 +165,12 @@ public:
   void UndoEdit();
   void RedoEdit();
   // Forces the bit device of the contact or coil under the cursor ON or OFF
-  // in the controller while monitoring runs.
+  // in the controller while monitoring runs; without monitoring, or without
+  // such a device under the cursor, a message says why nothing is sent.
   void ForceBit(bool on);
+  // The X, Y, M, S, T or C device of the contact or coil under the cursor
+  // (upper case), empty for any other element.
+  std::string CursorBitDevice();
   // The kind of the cursor position with the in-place editors: 0 comment
   // memo open; 1 element, 2 comparison box, 4 output box without an editor;
   // 5 (7 for an output box) operand editor open on the element's top line;

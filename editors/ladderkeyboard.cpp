@@ -86,6 +86,12 @@ void TForm_Ladder::FormKeyDown(int key, int shift) {
     } else if (key == Qt::Key_F3) {
       findInfo.forward = false;
       FindInLadder();
+    } else if (key == Qt::Key_Z || key == Qt::Key_Y || key == Qt::Key_X || key == Qt::Key_V || key == Qt::Key_R ||
+               key == Qt::Key_D) {
+      // The keys of Undo, Redo, Cut, Paste, Paste Right and Paste Down reach
+      // the window when their commands are off: while monitoring, the user
+      // is told why nothing changes.
+      RefuseEditWhileMonitoring();
     }
     return;
   }

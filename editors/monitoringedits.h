@@ -12,3 +12,9 @@ inline constexpr const char* StopMonitoringToEditMessage =
 // on their way are handled (a word typed at speed gets one message, and no
 // message box opens inside an editor's own key or mouse handling).
 bool RefuseEditWhileMonitoring();
+
+// The messages of Set ON and Set OFF when nothing can be forced.
+inline constexpr const char* ForceNeedsMonitoringMessage =
+    "Set ON and Set OFF act on the controller: start monitoring first.";
+inline constexpr const char* ForceNeedsBitDeviceMessage =
+    "Set ON and Set OFF act on the contact or coil under the cursor: put the cursor on an X, Y, M, S, T or C device.";

@@ -141,7 +141,7 @@ TSynEditorForm::TSynEditorForm(QWidget* parent) : QWidget(parent) {
   // comes, eventFilter): a change tried then is refused and the user told;
   // one tried after monitoring has ended goes through.
   connect(Editor, &QsciScintillaBase::SCN_MODIFYATTEMPTRO, this, [this] {
-    if (!RefuseEditWhileMonitoring()) Editor->setReadOnly(false);
+    if (!RefuseEditWhileMonitoring() && !protected_) Editor->setReadOnly(false);
   });
   Editor->installEventFilter(this);
   Editor->viewport()->installEventFilter(this);
@@ -296,6 +296,11 @@ void TSynEditorForm::GotoLine(int line) {
 
 void TSynEditorForm::AllowProgramChange() { Editor->setReadOnly(false); }
 
+void TSynEditorForm::SetProtected(bool on) {
+  protected_ = on;
+  Editor->setReadOnly(on || IsMonitoringOn());
+}
+
 void TSynEditorForm::MarkProgramChanged() {
   EditorHost().SetCodeIsCurrent(false);
   EditorHost().ClearStepCount();
@@ -311,7 +316,8 @@ void TSynEditorForm::EditorStatusChange(int updated) {
 bool TSynEditorForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched != Editor && watched != Editor->viewport()) return QWidget::eventFilter(watched, event);
   const bool monitoring = IsMonitoringOn();
-  if (IsUserInput(event->type()) && Editor->isReadOnly() != monitoring) Editor->setReadOnly(monitoring);
+  const bool readOnly = monitoring || protected_;
+  if (IsUserInput(event->type()) && Editor->isReadOnly() != readOnly) Editor->setReadOnly(readOnly);
   switch (event->type()) {
     case QEvent::KeyPress: {
       auto* key = static_cast<QKeyEvent*>(event);
@@ -320,6 +326,13 @@ bool TSynEditorForm::eventFilter(QObject* watched, QEvent* event) {
         break;
       }
       if (!monitoring) MarkProgramChanged();
+      // Undo and Redo are off while monitoring; their keys reach the editor,
+      // which would leave the read-only text quietly as it is.
+      if (monitoring && (key->modifiers() & Qt::ControlModifier) &&
+          (key->key() == Qt::Key_Z || key->key() == Qt::Key_Y)) {
+        RefuseEditWhileMonitoring();
+        return true;
+      }
       if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier) {
         Editor->setOverwriteMode(!Editor->overwriteMode());
         EditorHost().SetInsertMode(!Editor->overwriteMode());

@@ -71,6 +71,10 @@ public:
   void InsertLineAtCaret(const QString& line);
   // Caret to the start of a line (from 0), shown in the window.
   void GotoLine(int line);
+  // The user's protection of the text: while it is on, the text takes no
+  // typing, as while monitoring runs (the program's own changes still go).
+  void SetProtected(bool on);
+  bool IsProtected() const { return protected_; }
 
   // ---- Routed edit commands ----
   void Undo() override;
@@ -155,4 +159,5 @@ private:
   std::vector<int> shownNumbers_;                    // line number each line's margin shows (-1: none)
   TConfirmReplaceDialog* confirmReplace_ = nullptr;  // the replace prompt, made at its first use
   bool formTextsApplied_ = false;
+  bool protected_ = false;
 };

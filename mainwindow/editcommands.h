@@ -76,6 +76,9 @@ public:
   TInsertTool InsertTool() const;
   // After an edit: the program's network count in the tree, the status bar.
   void UpdateEditState();
+  // Cut, Copy, Paste, Delete and Select All as the IL editor in front has
+  // something for them (a selection, a text, the clipboard's text).
+  void RefreshILEditItems();
 
   // ---- Items ----
   QAction* dxBarButtonUndo;
@@ -117,6 +120,10 @@ private:
   };
   // Each routed item with its command.
   QList<TRoutedItem> RoutedItems() const;
+  // The commands whose items follow the state of the window in front, and
+  // whether that window has something for one of them now.
+  static bool IsStateful(TEditCommand command);
+  bool IsCommandAvailable(TEditCommand command) const;
   void MakeItems(TCommandBars& bars, QMainWindow& window);
   void ConnectItems();
   void RegisterEditorKinds();

@@ -1,8 +1,10 @@
 // The edit commands of the Edit menu, the tool bars and the child windows'
 // pop-up menus: each reaches the window the active child's kind says.
+#include <Qsci/qsciscintilla.h>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QMainWindow>
 
@@ -12,6 +14,7 @@
 #include "editorhost.h"
 #include "formtexts.h"
 #include "ladderform.h"
+#include "livevalues.h"
 #include "monitoredview.h"
 #include "projectinfo.h"
 #include "qzconst.h"
@@ -171,6 +174,57 @@ TEditCommands::TEditCommands(TCommandBars& bars, TChildWindows& children, TStatu
   bars.SetAvailability(dxBarButtonPrint, [this] {
     return RouteEditCommand(children_.ActiveChildKind(), TEditCommand::Print) == TRouteTarget::Child;
   });
+  // The IL editor offers a clipboard command only when it has something to
+  // act on; Insert a Row only where some window takes it.
+  for (const TRoutedItem& r : RoutedItems())
+    if (IsStateful(r.command))
+      bars.SetAvailability(r.item, [this, command = r.command] { return IsCommandAvailable(command); });
+  connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TEditCommands::RefreshILEditItems);
+}
+
+bool TEditCommands::IsStateful(TEditCommand command) {
+  switch (command) {
+    case TEditCommand::Cut:
+    case TEditCommand::Copy:
+    case TEditCommand::Paste:
+    case TEditCommand::Delete:
+    case TEditCommand::SelectAll:
+    case TEditCommand::InsertRow:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TEditCommands::IsCommandAvailable(TEditCommand command) const {
+  const int kind = children_.ActiveChildKind();
+  if (command == TEditCommand::InsertRow) return RouteEditCommand(kind, command) != TRouteTarget::Nothing;
+  auto* il = kind == KindILEditor ? qobject_cast<TSynEditorForm*>(children_.ActiveChild()) : nullptr;
+  if (!il) return true;
+  switch (command) {
+    case TEditCommand::Cut:
+    case TEditCommand::Copy:
+    case TEditCommand::Delete:
+      return il->Editor->hasSelectedText();
+    case TEditCommand::Paste:
+      return !QApplication::clipboard()->text().isEmpty();
+    case TEditCommand::SelectAll:
+      return il->Editor->length() > 0;
+    default:
+      return true;
+  }
+}
+
+void TEditCommands::RefreshILEditItems() {
+  if (children_.ActiveChildKind() != KindILEditor) return;
+  // While monitoring the IL editor takes no edit: Cut, Copy, Paste and
+  // Delete stay off then, as the bar groups have them.
+  const bool monitoring = IsMonitoringOn();
+  for (const TRoutedItem& r : RoutedItems()) {
+    if (!IsStateful(r.command) || r.command == TEditCommand::InsertRow) continue;
+    const bool edit = r.command != TEditCommand::SelectAll;
+    r.item->setEnabled(!(edit && monitoring) && IsCommandAvailable(r.command));
+  }
 }
 
 // The editors' windows: the IL editor shows the project's IL program; a
@@ -181,6 +235,9 @@ void TEditCommands::RegisterEditorKinds() {
   il.make = [this]() -> QWidget* {
     auto* editor = new TSynEditorForm();
     editor->SetILText(project_.ILText);
+    // Its clipboard commands follow its selection and its text.
+    connect(editor->Editor, &QsciScintilla::selectionChanged, this, &TEditCommands::RefreshILEditItems);
+    connect(editor->Editor, &QsciScintilla::textChanged, this, &TEditCommands::RefreshILEditItems);
     return editor;
   };
   il.monitoredView = [](QWidget* window) -> std::unique_ptr<TMonitoredView> {

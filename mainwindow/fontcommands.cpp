@@ -6,6 +6,8 @@
 #include <QFontComboBox>
 #include <QFontDialog>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include "childwindows.h"
 #include "commandbars.h"
@@ -58,6 +60,13 @@ TFontCommands::TFontCommands(TCommandBars& bars, TChildWindows& children, QMainW
   connect(dxBarComboFontColor, &QComboBox::activated, this, &TFontCommands::dxBarComboFontColorChange);
   connect(dxBarButtonFont, &QAction::triggered, this, &TFontCommands::dxBarButtonFontClick);
   connect(dxBarButtonProtected, &QAction::triggered, this, &TFontCommands::dxBarButtonProtectedClick);
+  // The button shows the protection of the IL editor there is; a new one
+  // starts unprotected.
+  connect(&children_.Area(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+    const TSynEditorForm* editor = window ? qobject_cast<TSynEditorForm*>(window->widget()) : nullptr;
+    if (!editor) editor = children_.ILEditorForm();
+    dxBarButtonProtected->setChecked(editor && editor->IsProtected());
+  });
 }
 
 TSynEditorForm* TFontCommands::FontTarget() { return children_.GetILEditorForm(); }
@@ -104,6 +113,6 @@ void TFontCommands::dxBarButtonFontClick() {
 void TFontCommands::dxBarButtonProtectedClick() {
   TSynEditorForm* editor = FontTarget();
   if (!editor) return;
-  editor->Editor->setReadOnly(!editor->Editor->isReadOnly());
-  dxBarButtonProtected->setChecked(editor->Editor->isReadOnly());
+  // The button, down or up as the click left it, says what the user wants.
+  editor->SetProtected(dxBarButtonProtected->isChecked());
 }

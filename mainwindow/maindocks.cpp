@@ -87,7 +87,8 @@ void TEBarMDIDemoMainForm::SubWindowActivated(QMdiSubWindow* window) {
 }
 
 // The bar groups of the active child's kind; while monitoring, the editors
-// leave Cut, Copy, Paste and Delete off. A kind may bring its own rule.
+// leave their edits (Undo, Redo, Cut, Copy, Paste, Paste Right, Paste Down,
+// Delete) off, as monitoring left them. A kind may bring its own rule.
 void TEBarMDIDemoMainForm::EnableGroupsForKind(int kind) {
   const bool monitoring = commCommands_->dxBarLargeButton_STMonitoring->isChecked();
   // Print, the View items of the windows and the instruction wizard act
@@ -108,10 +109,10 @@ void TEBarMDIDemoMainForm::EnableGroupsForKind(int kind) {
   bars_->SetGroupEnabled(TBarGroup::All, true);
   if (kind == KindILEditor) {
     bars_->SetGroupEnabled(TBarGroup::ILForm, false);
-    if (monitoring) bars_->SetGroupEnabled(TBarGroup::MonOn, false);
+    if (monitoring) bars_->SetGroupEnabled(TBarGroup::Monitor, false);
   } else if (kind == KindLadderEditor) {
     bars_->SetGroupEnabled(TBarGroup::LDForm, false);
-    if (monitoring) bars_->SetGroupEnabled(TBarGroup::MonOn, false);
+    if (monitoring) bars_->SetGroupEnabled(TBarGroup::Monitor, false);
   } else if (const TChildKind& spec = children_->Kind(kind); spec.enableGroups) {
     spec.enableGroups(*bars_, monitoring);
   } else {

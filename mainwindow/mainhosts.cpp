@@ -78,9 +78,14 @@ void TMainEditorHost::ClearStepCount() { p_->status.SetText(10, QString()); }
 
 void TMainEditorHost::ClearErrorList() { p_->compile.ClearErrorList(); }
 
-void TMainEditorHost::SetUndoEnabled(bool enabled) { p_->edit.dxBarButtonUndo->setEnabled(enabled); }
+// The editors take no edit while monitoring: Undo and Redo stay off then.
+void TMainEditorHost::SetUndoEnabled(bool enabled) {
+  p_->edit.dxBarButtonUndo->setEnabled(enabled && !p_->comm.dxBarLargeButton_STMonitoring->isChecked());
+}
 
-void TMainEditorHost::SetRedoEnabled(bool enabled) { p_->edit.dxBarButtonRedo->setEnabled(enabled); }
+void TMainEditorHost::SetRedoEnabled(bool enabled) {
+  p_->edit.dxBarButtonRedo->setEnabled(enabled && !p_->comm.dxBarLargeButton_STMonitoring->isChecked());
+}
 
 void TMainEditorHost::SetEditShortcuts() { p_->edit.SetEditShortcuts(); }
 

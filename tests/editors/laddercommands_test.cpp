@@ -227,6 +227,10 @@ TEST(LadderCommands, ActivatingNetworksIsNoUndoStep) {
 }
 
 TEST(LadderCommands, ForceBit) {
+  // Nothing can be forced: the message says why.
+  const char* NeedsMonitoring = "Set ON and Set OFF act on the controller: start monitoring first.";
+  const char* NeedsBitDevice =
+      "Set ON and Set OFF act on the contact or coil under the cursor: put the cursor on an X, Y, M, S, T or C device.";
   // `devices`: the last complete round showed devices; `betweenRounds`: the
   // round's own lists are empty meanwhile (the next round has not begun).
   struct Case {
@@ -243,10 +247,10 @@ TEST(LadderCommands, ForceBit) {
       {"input without M1304", "X5", true, true, false, 0xFFFF, "X inputs can be set ON or OFF only while M1304 is ON."},
       {"input with M1304", "X5", true, true, true, 0xFF00, nullptr},
       {"no monitored devices", "Y0", true, false, false, 0xFFFF, nullptr},
-      {"not monitoring", "Y0", true, true, false, 0xFFFF, nullptr, false},
-      {"output box", "", true, true, false, 0xFFFF, nullptr},
-      {"word device", "D5", true, true, false, 0xFFFF, nullptr},
-      {"unknown operand", "???", true, true, false, 0xFFFF, nullptr},
+      {"not monitoring", "Y0", true, true, false, 0xFFFF, NeedsMonitoring, false},
+      {"output box", "", true, true, false, 0xFFFF, NeedsBitDevice},
+      {"word device", "D5", true, true, false, 0xFFFF, NeedsBitDevice},
+      {"unknown operand", "???", true, true, false, 0xFFFF, NeedsBitDevice},
   };
   for (const Case& c : cases) {
     TEditFixture f({"LD X0", "OUT Y0", "MOV K1 D10", "NETCMD ", "", "NETEND"});

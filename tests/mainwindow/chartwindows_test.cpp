@@ -101,7 +101,8 @@ TEST_F(ChartWindows, CamChartsAddedDrawnThroughTheStrokeTableDeletedSavedAndReop
   }
   ASSERT_TRUE(w.CompileCommands().IsCodeCurrent());
   const std::vector<std::string> ilItems = EnabledEditItems(w);
-  EXPECT_NE(std::find(ilItems.begin(), ilItems.end(), "dxBarButtonCut"), ilItems.end());
+  // (Cut waits for a selection there.)
+  EXPECT_NE(std::find(ilItems.begin(), ilItems.end(), "dxBarButtonFind"), ilItems.end());
 
   // Two charts, each with its window, its node and its share of steps.
   Act(w, "dxBarLargeButton_AddCAMChart")->trigger();

@@ -122,6 +122,15 @@ protected:
     const auto lines = PymodbusOps(sim.Port(), {"rc:" + address + ":1"});
     return lines.empty() ? std::string() : lines.back().substr(lines.back().rfind(' ') + 1);
   }
+  // The link to the simulator; monitoring started, a round's values shown.
+  static void LinkToSimulator(TEBarMDIDemoMainForm& w) {
+    w.Comm().ComPort = TCommInfo::SimulatorPort;
+    w.Comm().TimeOutSec = 5;
+  }
+  static bool StartMonitoring(TEBarMDIDemoMainForm& w) {
+    Act(w, "dxBarLargeButton_STMonitoring")->trigger();
+    return QTest::qWaitFor([&w] { return w.MonitorBuffer().HasDisplayedBits(); }, 10000);
+  }
   bool Y0Becomes(const char* value) {
     return QTest::qWaitFor([&] { return Y0() == value; }, 10000);
   }
@@ -186,13 +195,11 @@ TEST_F(LadderForcing, SetOnOfAnXInputWhileM1304IsOffSaysWhyNothingIsSent) {
   TForm_Ladder& ladder = Open();
   TEBarMDIDemoMainForm& w = *form;
   w.Dialogs().MessageHook = nullptr;  // the message boxes are real
-  w.Comm().ComPort = TCommInfo::SimulatorPort;
-  w.Comm().TimeOutSec = 5;
+  LinkToSimulator(w);
   // The cursor on X1, the contact of the second network.
   QTest::mouseClick(ladder.viewport(), Qt::LeftButton, {}, ElementPoint(ladder, 1, 0));
   ASSERT_EQ(ladder.CursorNode()->operand, "X1");
-  Act(w, "dxBarLargeButton_STMonitoring")->trigger();
-  ASSERT_TRUE(QTest::qWaitFor([&w] { return w.MonitorBuffer().HasDisplayedBits(); }, 10000));
+  ASSERT_TRUE(StartMonitoring(w));
   ASSERT_FALSE(w.MonitorBuffer().IsM1304On());
 
   mwtest::DialogAnswers answers;
@@ -205,3 +212,57 @@ TEST_F(LadderForcing, SetOnOfAnXInputWhileM1304IsOffSaysWhyNothingIsSent) {
   Act(w, "dxBarLargeButton_STMonitoring")->trigger();
   EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.Thread().AnyJobFlag(); }, 10000));
 }
+
+// Set ON and Set OFF with nothing to force say why nothing was sent: no
+// monitoring, or no bit device under the cursor.
+namespace {
+
+struct ForceCase {
+  const char* name;
+  bool monitoring;
+  int network, element;  // the cursor's element (-1: the start node)
+  const char* command;
+  const char* message;
+};
+
+void PrintTo(const ForceCase& c, std::ostream* os) { *os << c.name; }
+
+class LadderForcingRefused : public LadderForcing, public ::testing::WithParamInterface<ForceCase> {};
+
+const ForceCase ForceCases[] = {
+    {"SetOnWithoutMonitoring", false, 2, 0, "dxBarLargeButton_SetON",
+     "Set ON and Set OFF act on the controller: start monitoring first."},
+    {"SetOffOnAStartNodeWhileMonitoring", true, 2, -1, "dxBarLargeButton_SetOFF",
+     "Set ON and Set OFF act on the contact or coil under the cursor: put the cursor on an X, Y, M, S, T or C "
+     "device."},
+};
+
+}  // namespace
+
+TEST_P(LadderForcingRefused, SaysWhyNothingIsSent) {
+  ASSERT_NE(sim.Port(), 0) << sim.Errors();
+  TForm_Ladder& ladder = Open();
+  TEBarMDIDemoMainForm& w = *form;
+  w.Dialogs().MessageHook = nullptr;  // the message boxes are real
+  LinkToSimulator(w);
+  QTest::mouseClick(ladder.viewport(), Qt::LeftButton, {},
+                    ElementPoint(ladder, GetParam().network, GetParam().element));
+  if (GetParam().monitoring) ASSERT_TRUE(StartMonitoring(w));
+
+  mwtest::DialogAnswers answers;
+  QToolBar* bar = w.Bars().FindToolBar("Ladder");
+  QAction* command = Act(w, GetParam().command);
+  ASSERT_TRUE(command->isEnabled());
+  QTest::mouseClick(bar->widgetForAction(command), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&answers] { return !answers.boxes.empty(); }, 10000));
+  EXPECT_EQ(answers.boxes, std::vector<std::string>{GetParam().message});
+
+  if (GetParam().monitoring) {
+    EXPECT_TRUE(w.Thread().IsMonitoring());
+    Act(w, "dxBarLargeButton_STMonitoring")->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.Thread().AnyJobFlag(); }, 10000));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, LadderForcingRefused, ::testing::ValuesIn(ForceCases),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -89,6 +89,28 @@ public:
     Settle();
   }
   QAction* Item(const char* name) { return Act(*w, name); }
+  // The main window shown and active with the example "Start Stop" open;
+  // its ladder and IL windows made.
+  void OpenStartStop() {
+    w = &Start();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ASSERT_TRUE(w->ProjectCommands().OpenProjectFile(WriteStartStopExample()));
+    ladder = qobject_cast<TForm_Ladder*>(w->Children().GetLadderForm());
+    ASSERT_NE(ladder, nullptr);
+    il = w->Children().GetILEditorForm();
+    ASSERT_NE(il, nullptr);
+  }
+  // A double click on the first item of a role in the project tree.
+  void DoubleClickTree(TTreeRole role) {
+    QTreeWidgetItem* item = mwtest::TreeItemOf(*w, role);
+    ASSERT_NE(item, nullptr);
+    QTreeWidget* tree = w->ProjectTreeControl();
+    tree->scrollToItem(item);
+    const QPoint at = tree->visualItemRect(item).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+  }
   // Every ladder program of the project: its title and its lines.
   std::string Programs() const {
     std::string text;
@@ -133,6 +155,32 @@ void PrintTo(const EditWay& c, std::ostream* os) { *os << c.name; }
 
 class MonitoringEditWays : public MonitoringEdits, public ::testing::WithParamInterface<EditWay> {};
 
+// Ways shared by the tables below.
+const EditWay NetworkAfterFromToolBar = {
+    "New Network After from the tool bar", [](MonitoringEdits& t) {
+      t.Click(t.Element(0, 1));
+      QToolBar* bar = t.w->Bars().FindToolBar("Ladder");
+      ASSERT_NE(bar, nullptr);
+      QTest::mouseClick(bar->widgetForAction(t.Item("dxBarLargeButton_NEWNETafter")), Qt::LeftButton);
+    }};
+const EditWay TypedIntoIL = {"text typed into the IL window", [](MonitoringEdits& t) {
+                               t.ToIL();
+                               usertyping::Type(t.il->Editor, "LD X5");
+                               usertyping::Press(t.il->Editor, Qt::Key_Return);
+                             }};
+const EditWay PastedIntoILByKey = {"a paste into the IL window by its key", [](MonitoringEdits& t) {
+                                     QApplication::clipboard()->setText("OUT Y7\n");
+                                     t.ToIL();
+                                     usertyping::Press(t.il->Editor, Qt::Key_V, Qt::ControlModifier);
+                                   }};
+
+std::string WayName(const ::testing::TestParamInfo<EditWay>& info) {
+  std::string name;
+  for (const char* c = info.param.name; *c; ++c)
+    if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+  return name;
+}
+
 // Network 0: LD X0, OR Y0, AND M1, OUT Y0; network 2: LD Y0, OUT Y1 and
 // TMR T0 K45. Something was copied from network 0.
 const EditWay Ways[] = {
@@ -173,7 +221,8 @@ const EditWay Ways[] = {
      [](MonitoringEdits& t) {
        t.ToIL();
        t.ToLadder();
-       ASSERT_TRUE(t.Item("dxBarButtonUndo")->isEnabled());
+       // Off as monitoring left it; its key still says why.
+       ASSERT_FALSE(t.Item("dxBarButtonUndo")->isEnabled());
        usertyping::Press(t.ladder, Qt::Key_Z, Qt::ControlModifier);
      }},
     {"Paste Right by its key, once the ladder was brought to front again",
@@ -181,15 +230,10 @@ const EditWay Ways[] = {
        t.ToIL();
        t.ToLadder();
        t.Click(t.Element(0, 1));
+       ASSERT_FALSE(t.Item("dxBarLargeButton_PasteRight")->isEnabled());
        usertyping::Press(t.ladder, Qt::Key_R, Qt::ControlModifier);
      }},
-    {"New Network After from the tool bar",
-     [](MonitoringEdits& t) {
-       t.Click(t.Element(0, 1));
-       QToolBar* bar = t.w->Bars().FindToolBar("Ladder");
-       ASSERT_NE(bar, nullptr);
-       QTest::mouseClick(bar->widgetForAction(t.Item("dxBarLargeButton_NEWNETafter")), Qt::LeftButton);
-     }},
+    NetworkAfterFromToolBar,
     {"the LD insert tool clicked onto the ladder",
      [](MonitoringEdits& t) {
        usertyping::Press(t.ladder, Qt::Key_F4);
@@ -243,33 +287,15 @@ const EditWay Ways[] = {
        mwtest::ChooseTreeMenuItem(*t.w, mwtest::TreeItemOf(*t.w, TTreeRole::LadderO100), "dxBarLargeButton_DelProg");
      }},
     {"a new program by a double click in the project tree",
-     [](MonitoringEdits& t) {
-       QTreeWidgetItem* item = mwtest::TreeItemOf(*t.w, TTreeRole::LadderOx);
-       ASSERT_NE(item, nullptr);
-       QTreeWidget* tree = t.w->ProjectTreeControl();
-       tree->scrollToItem(item);
-       const QPoint at = tree->visualItemRect(item).center();
-       QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
-       QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
-     }},
-    {"text typed into the IL window",
-     [](MonitoringEdits& t) {
-       t.ToIL();
-       usertyping::Type(t.il->Editor, "LD X5");
-       usertyping::Press(t.il->Editor, Qt::Key_Return);
-     }},
+     [](MonitoringEdits& t) { t.DoubleClickTree(TTreeRole::LadderOx); }},
+    TypedIntoIL,
     {"Delete and Backspace in the IL window",
      [](MonitoringEdits& t) {
        t.ToIL();
        usertyping::Press(t.il->Editor, Qt::Key_Delete);
        usertyping::Press(t.il->Editor, Qt::Key_Backspace);
      }},
-    {"a paste into the IL window by its key",
-     [](MonitoringEdits& t) {
-       QApplication::clipboard()->setText("OUT Y7\n");
-       t.ToIL();
-       usertyping::Press(t.il->Editor, Qt::Key_V, Qt::ControlModifier);
-     }},
+    PastedIntoILByKey,
     {"the instruction wizard on the IL window",
      [](MonitoringEdits& t) {
        t.ToIL();
@@ -283,6 +309,7 @@ const EditWay Ways[] = {
     {"Undo by its key in the IL window",
      [](MonitoringEdits& t) {
        t.ToIL();
+       ASSERT_FALSE(t.Item("dxBarButtonUndo")->isEnabled());
        usertyping::Press(t.il->Editor, Qt::Key_Z, Qt::ControlModifier);
      }},
 };
@@ -292,13 +319,9 @@ const EditWay Ways[] = {
 TEST_P(MonitoringEditWays, TakeNoEditAndSayToStopMonitoring) {
   Peer sim{QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7A"), {}, QStringLiteral("Listening on 127.0.0.1:")};
   ASSERT_NE(sim.Port(), 0) << sim.Errors();
-  w = &Start();
+  OpenStartStop();
+  ASSERT_FALSE(HasFatalFailure());
   w->Dialogs().MessageHook = nullptr;  // the message boxes are real
-  w->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-  ASSERT_TRUE(w->ProjectCommands().OpenProjectFile(WriteStartStopExample()));
-  ladder = qobject_cast<TForm_Ladder*>(w->Children().GetLadderForm());
-  ASSERT_NE(ladder, nullptr);
   // The programs as the user left them: a timer in the ladder, an edited IL
   // program (both with something to undo).
   ToLadder();
@@ -306,8 +329,6 @@ TEST_P(MonitoringEditWays, TakeNoEditAndSayToStopMonitoring) {
   ladder->InsertInstruction("TMR T0 K45");
   Click(Element(0, 1));
   usertyping::Press(ladder, Qt::Key_C, Qt::ControlModifier);
-  il = w->Children().GetILEditorForm();
-  ASSERT_NE(il, nullptr);
   il->SetILText("LD X0\r\nOUT Y0\r\n");
   ToIL();
   usertyping::Type(il->Editor, "LD X1\rOUT Y1\r");
@@ -339,9 +360,104 @@ TEST_P(MonitoringEditWays, TakeNoEditAndSayToStopMonitoring) {
   EXPECT_TRUE(Idle(*w));
 }
 
-INSTANTIATE_TEST_SUITE_P(MainWindow, MonitoringEditWays, ::testing::ValuesIn(Ways), [](const auto& info) {
-  std::string name;
-  for (const char* c = info.param.name; *c; ++c)
-    if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(MainWindow, MonitoringEditWays, ::testing::ValuesIn(Ways), WayName);
+
+// Without monitoring every edit of the ladder and of the IL program is an
+// undo step, and the Undo and Redo items (tool bar, Edit menu, pop-up) say
+// so as their keys do: on after the edit, Redo on after an Undo from the
+// tool bar, which brings the program back.
+namespace {
+
+class UndoItems : public MonitoringEdits, public ::testing::WithParamInterface<EditWay> {};
+
+// Network 0: LD X0, OR Y0, AND M1, OUT Y0. The IL program: LD X0, OUT Y0.
+const EditWay UndoSteps[] = {
+    {"networks pasted by their keys",
+     [](MonitoringEdits& t) {
+       t.Click(t.Element(0, 0));
+       usertyping::Press(t.ladder, Qt::Key_C, Qt::ControlModifier);
+       usertyping::Press(t.ladder, Qt::Key_V, Qt::ControlModifier);
+     }},
+    {"networks pasted into a new P program",
+     [](MonitoringEdits& t) {
+       t.Click(t.Element(0, 0));
+       usertyping::Press(t.ladder, Qt::Key_C, Qt::ControlModifier);
+       t.DoubleClickTree(TTreeRole::LadderP);
+       MonitoringEdits::Settle();
+       t.ladder = qobject_cast<TForm_Ladder*>(t.w->Children().ActiveChild());
+       ASSERT_NE(t.ladder, nullptr);
+       t.ToLadder();
+       t.Click(t.Element(0, 0));
+       usertyping::Press(t.ladder, Qt::Key_V, Qt::ControlModifier);
+     }},
+    {"elements pasted by their keys",
+     [](MonitoringEdits& t) {
+       t.Click(t.Element(0, 1));
+       usertyping::Press(t.ladder, Qt::Key_C, Qt::ControlModifier);
+       usertyping::Press(t.ladder, Qt::Key_V, Qt::ControlModifier);
+     }},
+    {"an element cut by its key",
+     [](MonitoringEdits& t) {
+       t.Click(t.Element(0, 1));
+       usertyping::Press(t.ladder, Qt::Key_X, Qt::ControlModifier);
+     }},
+    {"an element deleted by its key",
+     [](MonitoringEdits& t) {
+       t.Click(t.Element(0, 1));
+       usertyping::Press(t.ladder, Qt::Key_Delete);
+     }},
+    {"an instruction typed on the ladder",
+     [](MonitoringEdits& t) {
+       t.Click(t.Element(0, 1));
+       usertyping::Post(t.ladder, "LD X5\n");
+       ASSERT_TRUE(QTest::qWaitFor([&t] { return t.Programs().find("X5") != std::string::npos; }, 30000));
+     }},
+    NetworkAfterFromToolBar,
+    TypedIntoIL,
+    PastedIntoILByKey,
+    {"a line cut from the IL window by its keys",
+     [](MonitoringEdits& t) {
+       t.ToIL();
+       usertyping::Press(t.il->Editor, Qt::Key_End, Qt::ShiftModifier);
+       usertyping::Press(t.il->Editor, Qt::Key_X, Qt::ControlModifier);
+     }},
+    {"the Delete key in the IL window",
+     [](MonitoringEdits& t) {
+       t.ToIL();
+       usertyping::Press(t.il->Editor, Qt::Key_Delete);
+     }},
+};
+
+}  // namespace
+
+TEST_P(UndoItems, AreOnAfterEveryEditAsTheirKeysAre) {
+  OpenStartStop();
+  ASSERT_FALSE(HasFatalFailure());
+  il->SetILText("LD X0\r\nOUT Y0\r\n");
+  ToLadder();
+  QAction* undo = Item("dxBarButtonUndo");
+  QAction* redo = Item("dxBarButtonRedo");
+  EXPECT_FALSE(undo->isEnabled());
+
+  auto programs = [this] { return Programs() + il->GetILText(); };
+  const std::string before = programs();
+  GetParam().edit(*this);
+  ASSERT_FALSE(HasFatalFailure());
+  Settle();
+  const std::string edited = programs();
+  EXPECT_NE(edited, before);
+  EXPECT_TRUE(undo->isEnabled());
+  EXPECT_FALSE(redo->isEnabled());
+  QToolBar* standard = w->Bars().FindToolBar("Standard");
+  ASSERT_NE(standard, nullptr);
+  QWidget* undoButton = standard->widgetForAction(undo);
+  ASSERT_NE(undoButton, nullptr);
+  ASSERT_TRUE(undoButton->isEnabled());
+  QTest::mouseClick(undoButton, Qt::LeftButton);
+  Settle();
+  EXPECT_NE(programs(), edited);
+  EXPECT_TRUE(redo->isEnabled());
+  EXPECT_TRUE(standard->widgetForAction(redo)->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, UndoItems, ::testing::ValuesIn(UndoSteps), WayName);

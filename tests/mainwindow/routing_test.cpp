@@ -1,11 +1,14 @@
 // The edit commands reach the window the active child's kind says, and the
 // status bar shows the active child.
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <QToolBar>
 
 #include "comminfo.h"
 #include "commsettingform.h"
@@ -16,6 +19,7 @@
 #include "monitorthread.h"
 #include "projectinfo.h"
 #include "syneditorform.h"
+#include "usertyping.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -278,4 +282,61 @@ TEST_F(MainWindowRouting, TheFontCommandsActOnTheILEditor) {
   EXPECT_TRUE(il->Editor->isReadOnly());
   Act(w, "dxBarButtonProtected")->trigger();
   EXPECT_FALSE(il->Editor->isReadOnly());
+}
+
+// In front of the IL editor Cut, Copy and Delete are on with a selection,
+// Paste with a text on the clipboard, Select All with a text; Insert a Row,
+// which the IL editor does not take, stays off. Protected keeps the text
+// from typing until it is switched off again.
+TEST_F(MainWindowRouting, TheILEditorsItemsFollowItsSelectionTextAndTheClipboard) {
+  TEBarMDIDemoMainForm& w = MakeForm();
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  QApplication::clipboard()->clear();
+  auto* il = qobject_cast<TSynEditorForm*>(w.Children().GetILEditor());
+  ASSERT_NE(il, nullptr);
+  w.Children().ShowChild(il);
+  il->Editor->setFocus();
+  auto enabled = [&w] {
+    std::string on;
+    for (const char* name : {"dxBarButtonCut", "dxBarButtonCopy", "dxBarButtonPaste", "dxBarButtonDelete",
+                             "dxBarButtonSelectAll", "dxBarLargeButton_InsertRow"})
+      if (Act(w, name)->isEnabled()) on += std::string(name) + " ";
+    return on;
+  };
+  EXPECT_EQ(enabled(), "");
+  usertyping::Type(il->Editor, "LD X0");
+  EXPECT_EQ(enabled(), "dxBarButtonSelectAll ");
+  usertyping::Press(il->Editor, Qt::Key_Home, Qt::ShiftModifier);
+  EXPECT_EQ(enabled(), "dxBarButtonCut dxBarButtonCopy dxBarButtonDelete dxBarButtonSelectAll ");
+  QToolBar* standard = w.Bars().FindToolBar("Standard");
+  QTest::mouseClick(standard->widgetForAction(Act(w, "dxBarButtonCopy")), Qt::LeftButton);
+  EXPECT_EQ(QApplication::clipboard()->text(), "LD X0");
+  EXPECT_EQ(enabled(), "dxBarButtonCut dxBarButtonCopy dxBarButtonPaste dxBarButtonDelete dxBarButtonSelectAll ");
+  usertyping::Press(il->Editor, Qt::Key_End);
+  EXPECT_EQ(enabled(), "dxBarButtonPaste dxBarButtonSelectAll ");
+  Act(w, "dxBarButtonSelectAll")->trigger();
+  EXPECT_EQ(il->Editor->selectedText(), "LD X0");
+
+  // Protected.
+  usertyping::Press(il->Editor, Qt::Key_End);
+  Act(w, "dxBarButtonProtected")->trigger();
+  EXPECT_TRUE(Act(w, "dxBarButtonProtected")->isChecked());
+  usertyping::Type(il->Editor, " Y1");
+  EXPECT_EQ(il->Editor->text(), "LD X0");
+  Act(w, "dxBarButtonProtected")->trigger();
+  usertyping::Type(il->Editor, "1");
+  EXPECT_EQ(il->Editor->text(), "LD X01");
+  // A new IL window starts unprotected, and the button says so.
+  Act(w, "dxBarButtonProtected")->trigger();
+  w.Children().SubWindowOf(il)->close();
+  QCoreApplication::processEvents();
+  il = qobject_cast<TSynEditorForm*>(w.Children().GetILEditor());
+  ASSERT_NE(il, nullptr);
+  w.Children().ShowChild(il);
+  EXPECT_FALSE(il->IsProtected());
+  EXPECT_FALSE(Act(w, "dxBarButtonProtected")->isChecked());
+  Act(w, "dxBarButtonProtected")->trigger();
+  EXPECT_TRUE(il->IsProtected() && Act(w, "dxBarButtonProtected")->isChecked());
 }
