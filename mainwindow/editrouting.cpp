@@ -163,7 +163,7 @@ private:
 
 TEditCommands::TEditCommands(TCommandBars& bars, TChildWindows& children, TStatusPanels& status, TProjectInfo& project,
                              QMainWindow& window)
-    : TCommandGroup(&window), children_(children), status_(status), project_(project) {
+    : TCommandGroup(&window), bars_(bars), children_(children), status_(status), project_(project) {
   MakeItems(bars, window);
   ConnectItems();
   RegisterEditorKinds();
@@ -171,6 +171,52 @@ TEditCommands::TEditCommands(TCommandBars& bars, TChildWindows& children, TStatu
   bars.SetAvailability(dxBarButtonPrint, [this] {
     return RouteEditCommand(children_.ActiveChildKind(), TEditCommand::Print) == TRouteTarget::Child;
   });
+  // The Edit items are offered where they reach a window, and Cut, Copy,
+  // Delete and Paste only while that window has something for them; they
+  // follow the front window's selection and what it can paste.
+  for (const TRoutedItem& r : RoutedItems())
+    if (IsOfferedByTarget(r.command)) {
+      const TEditCommand command = r.command;
+      bars.SetAvailability(r.item, [this, command] { return CanRun(command); });
+    }
+  connect(&children_, &TChildWindows::ChildEditStateChanged, this, [this](QWidget* window) {
+    if (window != children_.ActiveChild()) return;
+    for (QAction* a : {dxBarButtonCut, dxBarButtonCopy, dxBarButtonPaste, dxBarButtonDelete})
+      bars_.UpdateAvailability(a);
+  });
+}
+
+bool TEditCommands::IsOfferedByTarget(TEditCommand command) {
+  switch (command) {
+    case TEditCommand::Cut:
+    case TEditCommand::Copy:
+    case TEditCommand::Paste:
+    case TEditCommand::Delete:
+    case TEditCommand::SelectAll:
+    case TEditCommand::InsertRow:
+    case TEditCommand::Find:
+    case TEditCommand::Replace:
+    case TEditCommand::FindNext:
+    case TEditCommand::FindPrevious:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TEditCommands::CanRun(TEditCommand command) const {
+  const TRoutedEditCommands* target = RouteTarget(command);
+  if (!target) return false;
+  switch (command) {
+    case TEditCommand::Cut:
+    case TEditCommand::Copy:
+    case TEditCommand::Delete:
+      return target->HasSelection();
+    case TEditCommand::Paste:
+      return target->CanPaste();
+    default:
+      return true;
+  }
 }
 
 // The editors' windows: the IL editor shows the project's IL program; a
