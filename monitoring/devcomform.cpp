@@ -571,6 +571,8 @@ void TForm_DevCom::CommentTyped(TDevCmtGrid& grid, int row, const std::string& t
 
 void TForm_DevCom::EditStarted() {
   host_.ClearEditShortcuts();
+  if (QLineEdit* editor = ActiveGrid()->Editor())
+    connect(editor, &QLineEdit::selectionChanged, this, [this] { EditStateChanged(); });
   EditStateChanged();
 }
 
@@ -581,7 +583,7 @@ void TForm_DevCom::EditEnded() {
 
 bool TForm_DevCom::HasSelection() const {
   const TDevCmtGrid* grid = ActiveGrid();
-  if (const QLineEdit* editor = grid->Editor()) return !editor->text().isEmpty();
+  if (const QLineEdit* editor = grid->Editor()) return editor->hasSelectedText();
   const std::vector<int> rows = grid->SelectedRows();
   return std::any_of(rows.begin(), rows.end(), [grid](int row) { return !grid->CommentAt(row).isEmpty(); });
 }

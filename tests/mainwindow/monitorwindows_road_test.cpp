@@ -149,10 +149,13 @@ TEST_F(MonitorWindowsRoad, ATableFollowsTheRunningProgramAndWritesAWholeCounter)
       << value(0) << " " << value(2);
   EXPECT_LE(rounds - changed, 2);
   // While monitoring, an active table offers Cut, Copy, Paste and Delete
-  // (the ladder window does not); the file commands stay off.
+  // for its selected rows (the ladder window does not); the file commands
+  // stay off.
   w.Children().ShowChild(w.Children().FindLadderForm());
   EXPECT_FALSE(Act(w, "dxBarButtonCut")->isEnabled());
   w.Children().ShowChild(table);
+  QTest::mouseClick(table->cxTreeList1->viewport(), Qt::LeftButton, {},
+                    table->cxTreeList1->visualRect(table->cxTreeList1->model()->index(2, DeviceColumn)).center());
   for (const char* name : {"dxBarButtonCut", "dxBarButtonCopy", "dxBarButtonPaste", "dxBarButtonDelete"})
     EXPECT_TRUE(Act(w, name)->isEnabled()) << name;
   EXPECT_FALSE(Act(w, "dxBarButtonSave")->isEnabled());

@@ -164,7 +164,11 @@ TEST_F(MonitorWindows, AddMonitorTableOpensAWorkingTableThatTheProjectKeeps) {
   ASSERT_EQ(w.Project().MonitorTables.size(), 1u);
   TmonInfo& record = *w.Project().MonitorTables.front();
   EXPECT_EQ(table->MonInfo(), &record);
-  // The table's commands are on; the ladder's tools are not.
+  // The table's commands are on (Cut once a row is selected); the ladder's
+  // tools are not.
+  QTableView* grid = table->cxTreeList1;
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                    grid->visualRect(grid->model()->index(0, DeviceColumn)).center());
   for (const char* name : {"dxBarButtonCut", "dxBarButtonSelectAll", "dxBarLargeButton_InsertRow",
                            "dxBarLargeButton_InsertMultipleDevices", "dxBarLargeButton_ChageRadix"})
     EXPECT_TRUE(Act(w, name)->isEnabled()) << name;
