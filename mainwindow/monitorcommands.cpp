@@ -50,7 +50,8 @@ TMonitorCommands::TMonitorCommands(const TServices& services, QMainWindow& windo
   dxBarLargeButton_Para = bars.NewAction("dxBarLargeButton_Para", "Parameter(&P)");
 
   // A command whose window or dialog cannot be made is not offered, nor one
-  // that shows the single window of its kind while that window is in front.
+  // that shows the single window of its kind while that window is in front
+  // (but minimized: the command restores it).
   TChildWindows& children = s_.children;
   auto kind = [&bars, &children](QAction* item, int k) {
     bars.SetAvailability(item, [&children, k] { return children.HasFactory(k); });
@@ -61,10 +62,18 @@ TMonitorCommands::TMonitorCommands(const TServices& services, QMainWindow& windo
        {std::pair{dxBarLargeButton_EditRegMem, KindWordView}, std::pair{dxBarLargeButton_EditBitMem, KindBitView},
         std::pair{dxBarLargeButton_DevCmtTable, KindDeviceComments}}) {
     const int single = k;
-    bars.SetAvailability(
-        item, [&children, single] { return children.HasFactory(single) && children.ActiveChildKind() != single; });
+    bars.SetAvailability(item, [&children, single] {
+      const QMdiSubWindow* front = children.SubWindowOf(children.ActiveChild());
+      return children.HasFactory(single) && (children.ActiveChildKind() != single || (front && front->isMinimized()));
+    });
   }
-  connect(&children.Area(), &QMdiArea::subWindowActivated, this, &TMonitorCommands::UpdateSingleWindowCommands);
+  // The front window changed, or it was minimized or restored.
+  connect(&children.Area(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+    if (sub)
+      connect(sub, &QMdiSubWindow::windowStateChanged, this, &TMonitorCommands::UpdateSingleWindowCommands,
+              Qt::UniqueConnection);
+    UpdateSingleWindowCommands();
+  });
   bars.SetAvailability(dxBarLargeButton_ChageRadix, [this] { return bool(changeRadixDialog_); });
   bars.SetAvailability(dxBarLargeButton_Para, [this] { return bool(parameterDialog_); });
   connect(&children, &TChildWindows::KindsChanged, this, &TMonitorCommands::UpdateWindowCommands);
