@@ -92,6 +92,13 @@ public:
   virtual void FormActivate() {}
   virtual void FormDeactivate() {}
 
+  // ---- What the Edit items offer ----
+  // Cut, Copy and Delete have a selection to act on; Paste has something
+  // to paste. The main window offers those items only then; a window tells
+  // every change of the answers through EditStateChanged().
+  virtual bool HasSelection() const { return true; }
+  virtual bool CanPaste() const { return true; }
+
   // ---- What the main window reads ----
   // The content differs from what was last saved.
   virtual bool IsContentModified() const { return false; }
@@ -107,12 +114,19 @@ public:
   // Not told: the window opened, moved or sized, live values shown while
   // monitoring, texts of another language.
   void SetContentChangedHandler(std::function<void()> handler) { contentChanged_ = std::move(handler); }
+  // Set by the main window likewise: HasSelection() or CanPaste() may
+  // answer otherwise now.
+  void SetEditStateChangedHandler(std::function<void()> handler) { editStateChanged_ = std::move(handler); }
 
 protected:
   void ContentChanged() const {
     if (contentChanged_) contentChanged_();
   }
+  void EditStateChanged() const {
+    if (editStateChanged_) editStateChanged_();
+  }
 
 private:
   std::function<void()> contentChanged_;
+  std::function<void()> editStateChanged_;
 };

@@ -84,6 +84,9 @@ QMdiSubWindow* TChildWindows::AddChildWindow(QWidget* window, int kind) {
     routed->SetContentChangedHandler([self, child] {
       if (self && child) emit self->ChildContentChanged(child);
     });
+    routed->SetEditStateChangedHandler([self, child] {
+      if (self && child) emit self->ChildEditStateChanged(child);
+    });
   }
   QMdiSubWindow* sub = area_.addSubWindow(window);
   sub->setAttribute(Qt::WA_DeleteOnClose);

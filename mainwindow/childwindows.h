@@ -117,6 +117,9 @@ signals:
   // A child changed content the project file keeps of it (its routed
   // commands' ContentChanged).
   void ChildContentChanged(QWidget* window);
+  // A child's selection or what it can paste changed (its routed commands'
+  // EditStateChanged).
+  void ChildEditStateChanged(QWidget* window);
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -81,6 +81,9 @@ public:
 
   // ---- Bar groups and menus ----
   void SetGroupEnabled(TBarGroup group, bool enabled);
+  // An item of the groups switched on or off again as the last group that
+  // set it said and as its availability says now.
+  void UpdateAvailability(QAction* action);
   const QList<QAction*>& Group(TBarGroup group) const;
   static QString GroupName(TBarGroup group);
   QMenu* Menu(TBarMenu menu) const;
@@ -105,6 +108,7 @@ private:
   QHash<QString, QWidget*> controls_;
   QHash<QString, QToolBar*> toolBars_;
   QHash<const QAction*, std::function<bool()>> availability_;
+  QHash<const QAction*, bool> groupEnabled_;
   QList<QAction*> groups_[int(TBarGroup::Count)];
   QMenu* barMenus_[int(TBarMenu::Count)] = {};
   QStringList unknown_;

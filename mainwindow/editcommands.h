@@ -64,6 +64,10 @@ public:
   // The window the routed commands reach for a command, null for none.
   TRoutedEditCommands* RouteTarget(TEditCommand command) const;
   void RunEditCommand(TEditCommand command);
+  // Whether the command has something to do now: it reaches a window, and
+  // that window has a selection for Cut, Copy and Delete, something to
+  // paste for Paste.
+  bool CanRun(TEditCommand command) const;
   // The stroke table window: edit commands reach it while it is active.
   void SetStrokeWindow(QWidget* window) { strokeWindow_ = window; }
   QWidget* StrokeWindow() const { return strokeWindow_; }
@@ -120,17 +124,16 @@ private:
   };
   // Each routed item with its command.
   QList<TRoutedItem> RoutedItems() const;
-  // The commands whose items follow the state of the window in front, and
-  // whether that window has something for one of them now.
-  static bool IsStateful(TEditCommand command);
-  bool IsCommandAvailable(TEditCommand command) const;
   void MakeItems(TCommandBars& bars, QMainWindow& window);
   void ConnectItems();
   void RegisterEditorKinds();
   void InsertLadderElement(TLadderInsertCommand command);
+  // The commands whose items are offered as CanRun says.
+  static bool IsOfferedByTarget(TEditCommand command);
   // "25%" ... "400%": the ladder's zoom step is the item index + 1.
   void ViewRatioChanged(int index);
 
+  TCommandBars& bars_;
   TChildWindows& children_;
   TStatusPanels& status_;
   TProjectInfo& project_;

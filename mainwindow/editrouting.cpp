@@ -166,7 +166,7 @@ private:
 
 TEditCommands::TEditCommands(TCommandBars& bars, TChildWindows& children, TStatusPanels& status, TProjectInfo& project,
                              QMainWindow& window)
-    : TCommandGroup(&window), children_(children), status_(status), project_(project) {
+    : TCommandGroup(&window), bars_(bars), children_(children), status_(status), project_(project) {
   MakeItems(bars, window);
   ConnectItems();
   RegisterEditorKinds();
@@ -174,15 +174,23 @@ TEditCommands::TEditCommands(TCommandBars& bars, TChildWindows& children, TStatu
   bars.SetAvailability(dxBarButtonPrint, [this] {
     return RouteEditCommand(children_.ActiveChildKind(), TEditCommand::Print) == TRouteTarget::Child;
   });
-  // The IL editor offers a clipboard command only when it has something to
-  // act on; Insert a Row only where some window takes it.
+  // The Edit items are offered where they reach a window, and Cut, Copy,
+  // Delete and Paste only while that window has something for them; they
+  // follow the front window's selection and what it can paste.
   for (const TRoutedItem& r : RoutedItems())
-    if (IsStateful(r.command))
-      bars.SetAvailability(r.item, [this, command = r.command] { return IsCommandAvailable(command); });
+    if (IsOfferedByTarget(r.command)) {
+      const TEditCommand command = r.command;
+      bars.SetAvailability(r.item, [this, command] { return CanRun(command); });
+    }
+  connect(&children_, &TChildWindows::ChildEditStateChanged, this, [this](QWidget* window) {
+    if (window != children_.ActiveChild()) return;
+    for (QAction* a : {dxBarButtonCut, dxBarButtonCopy, dxBarButtonPaste, dxBarButtonDelete})
+      bars_.UpdateAvailability(a);
+  });
   connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TEditCommands::RefreshILEditItems);
 }
 
-bool TEditCommands::IsStateful(TEditCommand command) {
+bool TEditCommands::IsOfferedByTarget(TEditCommand command) {
   switch (command) {
     case TEditCommand::Cut:
     case TEditCommand::Copy:
@@ -190,26 +198,31 @@ bool TEditCommands::IsStateful(TEditCommand command) {
     case TEditCommand::Delete:
     case TEditCommand::SelectAll:
     case TEditCommand::InsertRow:
+    case TEditCommand::Find:
+    case TEditCommand::Replace:
+    case TEditCommand::FindNext:
+    case TEditCommand::FindPrevious:
       return true;
     default:
       return false;
   }
 }
 
-bool TEditCommands::IsCommandAvailable(TEditCommand command) const {
-  const int kind = children_.ActiveChildKind();
-  if (command == TEditCommand::InsertRow) return RouteEditCommand(kind, command) != TRouteTarget::Nothing;
-  auto* il = kind == KindILEditor ? qobject_cast<TSynEditorForm*>(children_.ActiveChild()) : nullptr;
-  if (!il) return true;
+bool TEditCommands::CanRun(TEditCommand command) const {
+  const TRoutedEditCommands* target = RouteTarget(command);
+  if (!target) return false;
+  // The IL editor: its selection, its text and the clipboard's text.
+  auto* il =
+      children_.ActiveChildKind() == KindILEditor ? qobject_cast<TSynEditorForm*>(children_.ActiveChild()) : nullptr;
   switch (command) {
     case TEditCommand::Cut:
     case TEditCommand::Copy:
     case TEditCommand::Delete:
-      return il->Editor->hasSelectedText();
+      return il ? il->Editor->hasSelectedText() : target->HasSelection();
     case TEditCommand::Paste:
-      return !QApplication::clipboard()->text().isEmpty();
+      return il ? !QApplication::clipboard()->text().isEmpty() : target->CanPaste();
     case TEditCommand::SelectAll:
-      return il->Editor->length() > 0;
+      return !il || il->Editor->length() > 0;
     default:
       return true;
   }
@@ -221,9 +234,19 @@ void TEditCommands::RefreshILEditItems() {
   // Delete stay off then, as the bar groups have them.
   const bool monitoring = IsMonitoringOn();
   for (const TRoutedItem& r : RoutedItems()) {
-    if (!IsStateful(r.command) || r.command == TEditCommand::InsertRow) continue;
-    const bool edit = r.command != TEditCommand::SelectAll;
-    r.item->setEnabled(!(edit && monitoring) && IsCommandAvailable(r.command));
+    switch (r.command) {
+      case TEditCommand::Cut:
+      case TEditCommand::Copy:
+      case TEditCommand::Paste:
+      case TEditCommand::Delete:
+        r.item->setEnabled(!monitoring && CanRun(r.command));
+        break;
+      case TEditCommand::SelectAll:
+        r.item->setEnabled(CanRun(r.command));
+        break;
+      default:
+        break;
+    }
   }
 }
 

@@ -376,7 +376,15 @@ void TCommandBars::Assemble() {
 // ---------------------------------------------------------------- groups and lookups
 
 void TCommandBars::SetGroupEnabled(TBarGroup group, bool enabled) {
-  for (QAction* a : groups_[int(group)]) a->setEnabled(enabled && IsAvailable(a));
+  for (QAction* a : groups_[int(group)]) {
+    groupEnabled_.insert(a, enabled);
+    a->setEnabled(enabled && IsAvailable(a));
+  }
+}
+
+void TCommandBars::UpdateAvailability(QAction* action) {
+  if (const auto it = groupEnabled_.constFind(action); it != groupEnabled_.constEnd())
+    action->setEnabled(*it && IsAvailable(action));
 }
 
 const QList<QAction*>& TCommandBars::Group(TBarGroup group) const { return groups_[int(group)]; }

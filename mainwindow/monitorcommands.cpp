@@ -49,16 +49,31 @@ TMonitorCommands::TMonitorCommands(const TServices& services, QMainWindow& windo
   dxBarLargeButton_DevCmtTable = bars.NewAction("dxBarLargeButton_DevCmtTable", "Edit Device Comments(&D)");
   dxBarLargeButton_Para = bars.NewAction("dxBarLargeButton_Para", "Parameter(&P)");
 
-  // A command whose window or dialog cannot be made is not offered.
+  // A command whose window or dialog cannot be made is not offered, nor one
+  // that shows the single window of its kind while that window is in front
+  // (but minimized: the command restores it).
   TChildWindows& children = s_.children;
   auto kind = [&bars, &children](QAction* item, int k) {
     bars.SetAvailability(item, [&children, k] { return children.HasFactory(k); });
   };
   for (QAction* item : {dxBarLargeButton_addMon, dxBarLargeButton_delMon, dxBarLargeButton_renameMon})
     kind(item, KindMonitorTable);
-  kind(dxBarLargeButton_EditRegMem, KindWordView);
-  kind(dxBarLargeButton_EditBitMem, KindBitView);
-  kind(dxBarLargeButton_DevCmtTable, KindDeviceComments);
+  for (const auto& [item, k] :
+       {std::pair{dxBarLargeButton_EditRegMem, KindWordView}, std::pair{dxBarLargeButton_EditBitMem, KindBitView},
+        std::pair{dxBarLargeButton_DevCmtTable, KindDeviceComments}}) {
+    const int single = k;
+    bars.SetAvailability(item, [&children, single] {
+      const QMdiSubWindow* front = children.SubWindowOf(children.ActiveChild());
+      return children.HasFactory(single) && (children.ActiveChildKind() != single || (front && front->isMinimized()));
+    });
+  }
+  // The front window changed, or it was minimized or restored.
+  connect(&children.Area(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+    if (sub)
+      connect(sub, &QMdiSubWindow::windowStateChanged, this, &TMonitorCommands::UpdateSingleWindowCommands,
+              Qt::UniqueConnection);
+    UpdateSingleWindowCommands();
+  });
   bars.SetAvailability(dxBarLargeButton_ChageRadix, [this] { return bool(changeRadixDialog_); });
   bars.SetAvailability(dxBarLargeButton_Para, [this] { return bool(parameterDialog_); });
   connect(&children, &TChildWindows::KindsChanged, this, &TMonitorCommands::UpdateWindowCommands);
@@ -90,12 +105,18 @@ QList<QAction*> TMonitorCommands::Items() const {
 }
 
 void TMonitorCommands::UpdateWindowCommands() {
-  for (QAction* a : {dxBarLargeButton_EditRegMem, dxBarLargeButton_EditBitMem, dxBarLargeButton_ChageRadix,
-                     dxBarLargeButton_Para, dxBarLargeButton_delMon, dxBarLargeButton_renameMon})
+  for (QAction* a :
+       {dxBarLargeButton_ChageRadix, dxBarLargeButton_Para, dxBarLargeButton_delMon, dxBarLargeButton_renameMon})
     a->setEnabled(s_.bars.IsAvailable(a));
+  dxBarLargeButton_addMon->setEnabled(s_.session.HasProjectTree() && s_.bars.IsAvailable(dxBarLargeButton_addMon));
+  UpdateSingleWindowCommands();
+}
+
+void TMonitorCommands::UpdateSingleWindowCommands() {
+  for (QAction* a : {dxBarLargeButton_EditRegMem, dxBarLargeButton_EditBitMem}) a->setEnabled(s_.bars.IsAvailable(a));
   // The items of the project's group follow the project as well.
-  for (QAction* a : {dxBarLargeButton_addMon, dxBarLargeButton_DevCmtTable})
-    a->setEnabled(s_.session.HasProjectTree() && s_.bars.IsAvailable(a));
+  dxBarLargeButton_DevCmtTable->setEnabled(s_.session.HasProjectTree() &&
+                                           s_.bars.IsAvailable(dxBarLargeButton_DevCmtTable));
 }
 
 void TMonitorCommands::SetChangeRadixDialog(std::function<QDialog*(QWidget* owner)> dialog) {

@@ -58,6 +58,9 @@ public:
   void SetParameterDialog(std::function<void()> dialog);
   // The commands follow the kinds that can be made and the open project.
   void UpdateWindowCommands();
+  // Edit Register Memory, Edit Bit Memory and Edit Device Comments: off while
+  // their window is the one in front.
+  void UpdateSingleWindowCommands();
 
   // The proposed name of the next monitor table.
   std::string MonitorTableTitle;

@@ -460,6 +460,16 @@ TForm_DevCom::TForm_DevCom(TDevComHost& host, QWidget* parent) : QWidget(parent)
 
   connect(DevPg, &QTabBar::currentChanged, this, &TForm_DevCom::DevPgChange);
   connect(DevCmtPgCtrl, &QTabWidget::currentChanged, this, &TForm_DevCom::DevCmtPgCtrlChange);
+  // What Cut, Copy, Delete and Paste find follows the selection, the
+  // comments, the page and the clipboard.
+  for (TDevCmtGrid* grid : {CommentGrid, CommentUsedGrid}) {
+    connect(grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { EditStateChanged(); });
+    connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { EditStateChanged(); });
+    connect(grid->model(), &QAbstractItemModel::dataChanged, this, [this] { EditStateChanged(); });
+  }
+  connect(DevPg, &QTabBar::currentChanged, this, [this] { EditStateChanged(); });
+  connect(DevCmtPgCtrl, &QTabWidget::currentChanged, this, [this] { EditStateChanged(); });
+  connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { EditStateChanged(); });
 
   ApplyHeadings();
   resize(sizeHint());
@@ -559,9 +569,29 @@ void TForm_DevCom::CommentTyped(TDevCmtGrid& grid, int row, const std::string& t
   UpdateUndoButtons();
 }
 
-void TForm_DevCom::EditStarted() { host_.ClearEditShortcuts(); }
+void TForm_DevCom::EditStarted() {
+  host_.ClearEditShortcuts();
+  if (QLineEdit* editor = ActiveGrid()->Editor())
+    connect(editor, &QLineEdit::selectionChanged, this, [this] { EditStateChanged(); });
+  EditStateChanged();
+}
 
-void TForm_DevCom::EditEnded() { host_.SetEditShortcuts(); }
+void TForm_DevCom::EditEnded() {
+  host_.SetEditShortcuts();
+  EditStateChanged();
+}
+
+bool TForm_DevCom::HasSelection() const {
+  const TDevCmtGrid* grid = ActiveGrid();
+  if (const QLineEdit* editor = grid->Editor()) return editor->hasSelectedText();
+  const std::vector<int> rows = grid->SelectedRows();
+  return std::any_of(rows.begin(), rows.end(), [grid](int row) { return !grid->CommentAt(row).isEmpty(); });
+}
+
+bool TForm_DevCom::CanPaste() const {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  return data && (data->hasFormat(ClipboardMimeType) || !data->text().isEmpty());
+}
 
 // ---------------------------------------------------------------- delete, select
 

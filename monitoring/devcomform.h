@@ -189,6 +189,10 @@ public:
   void Paste() override { PasteFromClipboard(); }
   void Delete() override { DeleteSelection(); }
   void SelectAll() override;
+  // Comments in the selection (or characters selected in the comment being
+  // edited) to cut, copy or delete; comments on the clipboard to paste.
+  bool HasSelection() const override;
+  bool CanPaste() const override;
   void ExportComments() override { ExportToFile(); }
   void ImportComments() override { ImportFromFile(); }
   void FormActivate() override;

@@ -52,7 +52,7 @@ public:
 struct TValueEntry {
   bool Valid = false;      // the text suits the row's radix (the cell took it)
   int Queued = 0;          // requests appended to the monitor-write queue
-  int RefusedXWrites = 0;  // "Communication Error!" once for each
+  int RefusedXWrites = 0;  // X inputs refused while M1304 is OFF: a message each
 };
 
 // The controller side of a value entry.

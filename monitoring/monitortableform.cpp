@@ -255,6 +255,7 @@ TForm1::TForm1(TMonitorTableHost& host, QWidget* parent)
   connect(cxTreeList1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
     if (TopRow() != lastTopRow_) RefillVisibleComments();
   });
+  connect(cxTreeList1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { EditStateChanged(); });
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName("PopupMenu1");
   auto* layout = new QVBoxLayout(this);
@@ -417,7 +418,9 @@ bool TForm1::CellEdited(int row, int column, const std::string& text) {
         ShowLater("Invalid Input");
         return false;
       }
-      for (int i = 0; i < entry.RefusedXWrites; ++i) ShowLater("Communication Error!");
+      // The controller takes a written X input only while M1304 is ON:
+      // nothing was sent for these, and the message says so.
+      for (int i = 0; i < entry.RefusedXWrites; ++i) ShowLater("X inputs can be set ON or OFF only while M1304 is ON.");
       return true;
     }
     case CommentColumn:
@@ -428,10 +431,14 @@ bool TForm1::CellEdited(int row, int column, const std::string& text) {
   }
 }
 
-void TForm1::EditStarted() { host_.ClearEditShortcuts(); }
+void TForm1::EditStarted() {
+  host_.ClearEditShortcuts();
+  EditStateChanged();
+}
 
 void TForm1::EditEnded(bool byEnter) {
   host_.SetEditShortcuts();
+  EditStateChanged();
   if (!byEnter) return;
   lastKey_ = 0;
   const QModelIndex current = cxTreeList1->currentIndex();
@@ -674,6 +681,8 @@ void TForm1::Paste() {
   else
     PasteRowsFromFile();
 }
+
+bool TForm1::HasSelection() const { return IsEditing() || !SelectedRows().empty(); }
 
 void TForm1::Delete() {
   if (!IsEditing()) ClearSelectedRows();

@@ -190,6 +190,8 @@ public:
   void Paste() override;
   void Delete() override;
   void SelectAll() override;
+  // Rows selected, or a cell being edited.
+  bool HasSelection() const override;
   void InsertRow() override { InsertRowAtFocus(); }
   void InsertMultipleDevices() override;
   void FormActivate() override;

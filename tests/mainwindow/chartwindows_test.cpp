@@ -5,13 +5,13 @@
 // tree node, printed, refreshed by the parameter command and read by the
 // monitoring rounds.
 #include <QContextMenuEvent>
+#include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
-#include <QGroupBox>
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QValueAxis>
@@ -136,10 +136,10 @@ TEST_F(ChartWindows, CamChartsAddedDrawnThroughTheStrokeTableDeletedSavedAndReop
     ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
     (void)QTest::qWaitFor([&w] { return Act(w, "dxBarButtonCopy")->isEnabled(); }, 30000);
     EXPECT_EQ(&d, &CamCharts(w).StrokeSetting());
-    // Its items on, the ladder tools with Undo and Redo off.
-    EXPECT_EQ(EnabledEditItems(w),
-              (std::vector<std::string>{"dxBarButtonCut", "dxBarButtonCopy", "dxBarButtonPaste", "dxBarButtonDelete",
-                                        "dxBarButtonFind", "dxBarLargeButton_InsertRow"}));
+    // Its items on; the ladder tools, Undo, Redo and Find, which do not
+    // reach it, off.
+    EXPECT_EQ(EnabledEditItems(w), (std::vector<std::string>{"dxBarButtonCut", "dxBarButtonCopy", "dxBarButtonPaste",
+                                                             "dxBarButtonDelete", "dxBarLargeButton_InsertRow"}));
     const std::vector<std::vector<std::string>> rows = {
         {"100", "100", "Cycloid", "4"}, {"200", "100", "Const Speed", "2"}, {"360", "0", "Single Hypot.", "4"}};
     for (size_t r = 0; r < rows.size(); ++r)

@@ -23,6 +23,7 @@
 #include "comminfo.h"
 #include "deviceinfo.h"
 #include "devnumcomm.h"
+#include "dialoganswers.h"
 #include "formtexts.h"
 #include "mainwindowtest.h"
 #include "monitoredview.h"
@@ -30,8 +31,10 @@
 #include "monitortableform.h"
 #include "monitorthread.h"
 #include "projectinfo.h"
+#include "qbuffer.h"
 #include "quemanager.h"
 #include "transferform.h"
+#include "usertyping.h"
 #include "wordviewform.h"
 
 namespace {
@@ -146,10 +149,13 @@ TEST_F(MonitorWindowsRoad, ATableFollowsTheRunningProgramAndWritesAWholeCounter)
       << value(0) << " " << value(2);
   EXPECT_LE(rounds - changed, 2);
   // While monitoring, an active table offers Cut, Copy, Paste and Delete
-  // (the ladder window does not); the file commands stay off.
+  // for its selected rows (the ladder window does not); the file commands
+  // stay off.
   w.Children().ShowChild(w.Children().FindLadderForm());
   EXPECT_FALSE(Act(w, "dxBarButtonCut")->isEnabled());
   w.Children().ShowChild(table);
+  QTest::mouseClick(table->cxTreeList1->viewport(), Qt::LeftButton, {},
+                    table->cxTreeList1->visualRect(table->cxTreeList1->model()->index(2, DeviceColumn)).center());
   for (const char* name : {"dxBarButtonCut", "dxBarButtonCopy", "dxBarButtonPaste", "dxBarButtonDelete"})
     EXPECT_TRUE(Act(w, name)->isEnabled()) << name;
   EXPECT_FALSE(Act(w, "dxBarButtonSave")->isEnabled());
@@ -360,4 +366,38 @@ TEST_F(MonitorWindowsRoad, AValueTypedSlowlyWhileMonitoringIsWrittenAndEscapeSho
 
   Act(w, "dxBarLargeButton_STMonitoring")->trigger();
   ASSERT_TRUE(Idle(w));
+}
+
+// A value typed for an X input while monitoring: the controller takes it
+// only while M1304 is ON. With M1304 OFF nothing is sent, and the message
+// says why (no communication failed).
+TEST_F(MonitorWindowsRoad, AValueTypedForAnXInputWhileM1304IsOffSaysWhyNothingIsSent) {
+  ASSERT_NE(sim.Port(), 0) << sim.Errors();
+  TEBarMDIDemoMainForm& w = Connect();
+  w.MonitorCommands().dxBarLargeButton_addMonClick(false);
+  TForm1* table = Active<TForm1>(w);
+  ASSERT_NE(table, nullptr);
+  QApplication::setActiveWindow(&w);
+  QTableView* grid = table->cxTreeList1;
+  grid->setFocus();
+  grid->setCurrentIndex(grid->model()->index(0, DeviceColumn));
+  usertyping::Type(grid, "X1");
+  usertyping::Press(grid, Qt::Key_Return);
+  ASSERT_EQ(table->GetRowDevice(0), "X1");
+
+  Act(w, "dxBarLargeButton_STMonitoring")->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return table->GetCellText(0, ValueColumn) == "0"; }, 20000));
+  ASSERT_FALSE(w.MonitorBuffer().IsM1304On());
+  w.Dialogs().MessageHook = nullptr;  // the message boxes are real
+  mwtest::DialogAnswers answers;
+  grid->setCurrentIndex(grid->model()->index(0, ValueColumn));
+  usertyping::Type(grid, "1");
+  usertyping::Press(grid, Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&answers] { return !answers.boxes.empty(); }, 10000));
+  EXPECT_EQ(answers.boxes, std::vector<std::string>{"X inputs can be set ON or OFF only while M1304 is ON."});
+  EXPECT_TRUE(w.Queue().IsMonitorWriteEmpty());
+  EXPECT_TRUE(w.Thread().IsMonitoring());
+
+  Act(w, "dxBarLargeButton_STMonitoring")->trigger();
+  EXPECT_TRUE(Idle(w));
 }

@@ -4,6 +4,7 @@
 // real exec(), and kept by the project across save, close and reopen.
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGroupBox>
@@ -163,7 +164,11 @@ TEST_F(MonitorWindows, AddMonitorTableOpensAWorkingTableThatTheProjectKeeps) {
   ASSERT_EQ(w.Project().MonitorTables.size(), 1u);
   TmonInfo& record = *w.Project().MonitorTables.front();
   EXPECT_EQ(table->MonInfo(), &record);
-  // The table's commands are on; the ladder's tools are not.
+  // The table's commands are on (Cut once a row is selected); the ladder's
+  // tools are not.
+  QTableView* grid = table->cxTreeList1;
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                    grid->visualRect(grid->model()->index(0, DeviceColumn)).center());
   for (const char* name : {"dxBarButtonCut", "dxBarButtonSelectAll", "dxBarLargeButton_InsertRow",
                            "dxBarLargeButton_InsertMultipleDevices", "dxBarLargeButton_ChageRadix"})
     EXPECT_TRUE(Act(w, name)->isEnabled()) << name;
@@ -540,5 +545,47 @@ TEST_F(MonitorWindows, ACommentTypedInTheCommentWindowShowsOnTheLadderAndInATabl
   comments = Active<TForm_DevCom>(w);
   ASSERT_NE(comments, nullptr);
   EXPECT_EQ(comments->CommentGrid->CommentAt(0), "Motor on");
+  EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// Cut, Copy and Delete are offered while the front window has something
+// selected for them, Paste while it has something to paste, and the
+// command that shows a window while another one is in front: they follow
+// the selection, the clipboard and the front window as they change.
+TEST_F(MonitorWindows, TheEditItemsFollowTheSelectionTheClipboardAndTheFrontWindow) {
+  TEBarMDIDemoMainForm& w = Open();
+  auto offered = [&w](std::initializer_list<const char*> names) {
+    std::string out;
+    for (const char* name : names) out += std::string(Act(w, name)->isEnabled() ? "+" : "-") + name + " ";
+    return out;
+  };
+  w.MonitorCommands().dxBarLargeButton_addMonClick(false);
+  TForm1* table = Active<TForm1>(w);
+  ASSERT_NE(table, nullptr);
+  ASSERT_TRUE(table->CellEdited(0, DeviceColumn, "D10"));
+  QTableView* grid = table->cxTreeList1;
+  grid->clearSelection();
+  EXPECT_EQ(offered({"dxBarButtonCut", "dxBarButtonCopy", "dxBarButtonDelete", "dxBarButtonFind"}),
+            "-dxBarButtonCut -dxBarButtonCopy -dxBarButtonDelete -dxBarButtonFind ");
+  const QPoint row0 = grid->visualRect(grid->model()->index(0, DeviceColumn)).center();
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row0);
+  EXPECT_EQ(offered({"dxBarButtonCut", "dxBarButtonCopy", "dxBarButtonDelete"}),
+            "+dxBarButtonCut +dxBarButtonCopy +dxBarButtonDelete ");
+  grid->clearSelection();
+  EXPECT_EQ(offered({"dxBarButtonCut", "dxBarButtonCopy", "dxBarButtonDelete"}),
+            "-dxBarButtonCut -dxBarButtonCopy -dxBarButtonDelete ");
+
+  // The comment window: Paste with text on the clipboard only; it is in
+  // front, so Edit Device Comments is not offered until another one is.
+  QApplication::clipboard()->clear();
+  Act(w, "dxBarLargeButton_DevCmtTable")->trigger();
+  auto* comments = Active<TForm_DevCom>(w);
+  ASSERT_NE(comments, nullptr);
+  EXPECT_EQ(offered({"dxBarButtonPaste", "dxBarLargeButton_DevCmtTable", "dxBarLargeButton_InsertRow"}),
+            "-dxBarButtonPaste -dxBarLargeButton_DevCmtTable -dxBarLargeButton_InsertRow ");
+  QApplication::clipboard()->setText("Door open");
+  EXPECT_EQ(offered({"dxBarButtonPaste"}), "+dxBarButtonPaste ");
+  w.Children().ShowChild(table);
+  EXPECT_EQ(offered({"dxBarLargeButton_DevCmtTable"}), "+dxBarLargeButton_DevCmtTable ");
   EXPECT_TRUE(messages.empty()) << messages.front();
 }

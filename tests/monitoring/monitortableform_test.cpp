@@ -174,10 +174,10 @@ TEST_F(TableWindow, TypedValuesAreWrittenOnlyWhileMonitoring) {
   EXPECT_EQ(Text(0, ValueColumn), "7");
   EXPECT_TRUE(Queued().empty());
 
-  // X inputs need the controller's permission.
+  // X inputs are written only while M1304 is ON; the message says so.
   host.messages.clear();
   Type(1, ValueColumn, "1");
-  EXPECT_EQ(host.messages, std::vector<std::string>{"Communication Error!"});
+  EXPECT_EQ(host.messages, std::vector<std::string>{"X inputs can be set ON or OFF only while M1304 is ON."});
   EXPECT_TRUE(Queued().empty());
   xAllowed = true;
   Type(1, ValueColumn, "1");
