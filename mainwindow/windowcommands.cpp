@@ -33,10 +33,11 @@ TWindowCommands::TWindowCommands(TCommandBars& bars, TChildWindows& children, TM
   connect(dxBarListWindows, &QMenu::aboutToShow, this, &TWindowCommands::dxBarListWindowsGetData);
   connect(dxBarLargeButton_sysInfo, &QAction::triggered, this, [&frame] { frame.ShowProjectTree(); });
   connect(dxBarLargeButton_ErrMsg, &QAction::triggered, this, [&frame] { frame.ShowErrorList(); });
-  for (auto [panel, item] : {std::pair{&panels.projectTree, dxBarLargeButton_sysInfo},
-                             std::pair{&panels.errorList, dxBarLargeButton_ErrMsg}}) {
-    item->setEnabled(!panel->isVisible());
-    connect(panel, &QDockWidget::visibilityChanged, item, [item](bool visible) { item->setEnabled(!visible); });
+  for (const auto& shown : {std::pair{&panels.projectTree, dxBarLargeButton_sysInfo},
+                            std::pair{&panels.errorList, dxBarLargeButton_ErrMsg}}) {
+    QAction* item = shown.second;
+    item->setEnabled(!shown.first->isVisible());
+    connect(shown.first, &QDockWidget::visibilityChanged, item, [item](bool visible) { item->setEnabled(!visible); });
   }
   // A window made active, or the last one closed; a window closed behind
   // the active one is gone once its deletion has run.
