@@ -4,6 +4,8 @@
 // question, the messages of a job whose link fails) is closed as a user
 // would, by OK or by Cancel (Esc). The program goes on and, where the answer
 // asks for no change, the project is as it was.
+#include <Qsci/qsciscintilla.h>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
@@ -31,6 +33,7 @@
 #include "monitorthread.h"
 #include "projectinfo.h"
 #include "projecttree.h"
+#include "strokesettingform.h"
 #include "syneditorform.h"
 #include "usertyping.h"
 
@@ -370,6 +373,55 @@ void AddCamChart(TEBarMDIDemoMainForm& w, mwtest::DialogAnswers&) {
   w.TreeCommands().dxBarLargeButton_AddCAMChartClick();
 }
 
+// A click on a button of the active window.
+std::function<void(TEBarMDIDemoMainForm&)> ClickInActiveWindow(const char* button) {
+  return [button](TEBarMDIDemoMainForm& w) {
+    QWidget* window = w.Children().ActiveChild();
+    auto* b = window ? window->findChild<QAbstractButton*>(QLatin1String(button)) : nullptr;
+    ASSERT_NE(b, nullptr) << button;
+    QTest::mouseClick(b, Qt::LeftButton);
+  };
+}
+
+// A CAM chart whose stroke table holds one section, set by the table's OK.
+void AddCamChartWithSection(TEBarMDIDemoMainForm& w, mwtest::DialogAnswers& answers) {
+  AddCamChart(w, answers);
+  answers.Dialog([](QDialog& d) {
+    TStrokeTable& table = static_cast<TForm_StrokeSetting&>(d).Table();
+    const char* row[] = {"360", "100", "Cycloid"};
+    for (int c = 0; c < 3; ++c) table.SetCell(0, TStrokeTable::ColAngle + c, row[c]);
+    QTest::mouseClick(OkButton(&d), Qt::LeftButton);
+  });
+  ClickInActiveWindow("cxButton4")(w);
+}
+
+// The application-instruction wizards: the first operand's number.
+// The IL window active, holding `program`.
+TPrepare ILProgram(const char* program) {
+  return [program](TEBarMDIDemoMainForm& w, mwtest::DialogAnswers&) {
+    TSynEditorForm* il = w.Children().GetILEditorForm();
+    ASSERT_NE(il, nullptr);
+    il->SetILText(program);
+    w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(il));
+  };
+}
+
+// Instruction Wizard on a line of the IL window, selected whole.
+std::function<void(TEBarMDIDemoMainForm&)> WizardOnILLine(int line) {
+  return [line](TEBarMDIDemoMainForm& w) {
+    QsciScintilla* editor = w.Children().GetILEditorForm()->Editor;
+    QString text = editor->text(line);
+    while (text.endsWith('\n') || text.endsWith('\r')) text.chop(1);
+    editor->setSelection(line, 0, line, int(text.size()));
+    Act(w, "dxBarLargeButton_InstWzd")->trigger();
+  };
+}
+
+const char* const ApiProgram = "O100\r\nLD M0\r\nCMP K10 D0 M0\r\nM102";
+
+void EditFirstOperand(QDialog& d) { TypeOver(d, "cxTextEdit_DevValue1", "5"); }
+std::string FirstOperand(QDialog& d) { return TextOf(d, "cxTextEdit_DevValue1"); }
+
 struct EditedDialog {
   const char* name;                            // the row's name
   const char* dialog;                          // the dialog's object name
@@ -380,6 +432,9 @@ struct EditedDialog {
   std::function<std::string(QDialog&)> shown;  // what the edit changes, as the dialog shows it
   bool afresh = false;  // each use starts anew (a new project, a new table): nothing to show again
   TPrepare prepare;     // what the command needs in the project
+  // Shows the dialog where no command of the main window does (a button of
+  // the active window).
+  std::function<void(TEBarMDIDemoMainForm&)> open;
 };
 
 void PrintTo(const EditedDialog& row, std::ostream* os) { *os << row.name; }
@@ -422,6 +477,16 @@ const std::vector<EditedDialog> EditedDialogs = {
     {"ChangeRadix", "Form_ChangeRadix", "VK7A", "dxBarLargeButton_ChageRadix", nullptr,
      [](QDialog& d) { ChooseNext(d, "cxComboBox_Radix"); }, [](QDialog& d) { return TextOf(d, "cxComboBox_Radix"); },
      true, AddMonitorTable},
+    {"StrokeSetting", "Form_StrokeSetting", "VK7A", nullptr, nullptr,
+     [](QDialog& d) { TypeOver(d, "cxMaskEdit_InitStroke", "50"); },
+     [](QDialog& d) { return TextOf(d, "cxMaskEdit_InitStroke"); }, false, AddCamChartWithSection,
+     ClickInActiveWindow("cxButton4")},
+    {"InstructionWizardK7A", "Form_WzdApi", "VK7A", nullptr, nullptr, EditFirstOperand, FirstOperand, false,
+     ILProgram(ApiProgram), WizardOnILLine(2)},
+    {"InstructionWizardK7B", "Form_WzdApiK7B", "VK7B", nullptr, nullptr, EditFirstOperand, FirstOperand, false,
+     ILProgram(ApiProgram), WizardOnILLine(2)},
+    {"InstructionWizardK7AC", "Form_WzdApiK7AC", "VK7AC", nullptr, nullptr, EditFirstOperand, FirstOperand, false,
+     ILProgram(ApiProgram), WizardOnILLine(2)},
 };
 
 const TLeave Leaves[] = {TLeave::OkClick,     TLeave::OkEnter, TLeave::CancelClick,
@@ -454,7 +519,7 @@ TEST_P(DialogEdits, OkKeepsTheEditAndEveryCancelDropsIt) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return answers.Done() && !QApplication::activeModalWidget(); }, 30000));
     Settle();
   }
-  auto show = [&] { Act(*w, row.command)->trigger(); };
+  auto show = [&] { row.open ? row.open(*w) : Act(*w, row.command)->trigger(); };
   // The command's own dialog shows the row's by a click on `through`.
   auto openThrough = [&] {
     if (!row.through) return;
@@ -491,7 +556,7 @@ TEST_P(DialogEdits, OkKeepsTheEditAndEveryCancelDropsIt) {
   });
   if (!row.through) {
     show();
-    ASSERT_TRUE(ended()) << "first showing";
+    ASSERT_TRUE(ended()) << "first showing " << ::testing::PrintToString(answers.boxes);
     Settle();
   }
   openThrough();
@@ -514,7 +579,7 @@ TEST_P(DialogEdits, OkKeepsTheEditAndEveryCancelDropsIt) {
   Settle();
 
   EXPECT_NE(edited, before);
-  EXPECT_EQ(result, Confirms(how) ? QDialog::Accepted : QDialog::Rejected);
+  EXPECT_EQ(result, Confirms(how) ? QDialog::Accepted : QDialog::Rejected) << ::testing::PrintToString(answers.boxes);
   EXPECT_EQ(again, Confirms(how) && !row.afresh ? edited : before);
 }
 
