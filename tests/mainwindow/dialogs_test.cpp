@@ -418,9 +418,13 @@ std::function<void(TEBarMDIDemoMainForm&)> WizardOnILLine(int line) {
 }
 
 const char* const ApiProgram = "O100\r\nLD M0\r\nCMP K10 D0 M0\r\nM102";
+const char* const MotionProgram = "O100\r\nLD X0\r\nOUT Y0\r\nM102\r\nOX0\r\nDRV XK100 YK200\r\nM2";
 
 void EditFirstOperand(QDialog& d) { TypeOver(d, "cxTextEdit_DevValue1", "5"); }
 std::string FirstOperand(QDialog& d) { return TextOf(d, "cxTextEdit_DevValue1"); }
+// The motion wizards, on the Motion page: the X target of DRV.
+void EditDriveX(QDialog& d) { TypeOver(d, "cxTextEdit_DRV_XaxisDevText", "150"); }
+std::string DriveX(QDialog& d) { return TextOf(d, "cxTextEdit_DRV_XaxisDevText"); }
 
 struct EditedDialog {
   const char* name;                            // the row's name
@@ -487,6 +491,12 @@ const std::vector<EditedDialog> EditedDialogs = {
      ILProgram(ApiProgram), WizardOnILLine(2)},
     {"InstructionWizardK7AC", "Form_WzdApiK7AC", "VK7AC", nullptr, nullptr, EditFirstOperand, FirstOperand, false,
      ILProgram(ApiProgram), WizardOnILLine(2)},
+    {"MotionWizardK7A", "Form_WzdApi", "VK7A", nullptr, nullptr, EditDriveX, DriveX, false, ILProgram(MotionProgram),
+     WizardOnILLine(5)},
+    {"MotionWizardK7B", "Form_WzdApiK7B", "VK7B", nullptr, nullptr, EditDriveX, DriveX, false, ILProgram(MotionProgram),
+     WizardOnILLine(5)},
+    {"MotionWizardK7AC", "Form_WzdApiK7AC", "VK7AC", nullptr, nullptr, EditDriveX, DriveX, false,
+     ILProgram(MotionProgram), WizardOnILLine(5)},
 };
 
 const TLeave Leaves[] = {TLeave::OkClick,     TLeave::OkEnter, TLeave::CancelClick,
