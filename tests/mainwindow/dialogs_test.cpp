@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
@@ -27,6 +28,7 @@
 #include <map>
 #include <set>
 
+#include "../comm/peerprocess.h"
 #include "commandsweep.h"
 #include "dialoganswers.h"
 #include "mainwindowtest.h"
@@ -332,6 +334,7 @@ std::string TextOf(QDialog& d, const char* name) {
   QWidget* field = Named<QWidget>(d, name);
   if (auto* edit = qobject_cast<QLineEdit*>(field)) return edit->text().toStdString();
   if (auto* combo = qobject_cast<QComboBox*>(field)) return combo->currentText().toStdString();
+  if (auto* label = qobject_cast<QLabel*>(field)) return label->text().toStdString();
   return "?";
 }
 
@@ -439,6 +442,8 @@ struct EditedDialog {
   // Shows the dialog where no command of the main window does (a button of
   // the active window).
   std::function<void(TEBarMDIDemoMainForm&)> open;
+  bool controller = false;        // the link reaches a simulated controller
+  const char* okAgain = nullptr;  // what the dialog shows after OK, where that is not the edit
 };
 
 void PrintTo(const EditedDialog& row, std::ostream* os) { *os << row.name; }
@@ -497,6 +502,17 @@ const std::vector<EditedDialog> EditedDialogs = {
      WizardOnILLine(5)},
     {"MotionWizardK7AC", "Form_WzdApiK7AC", "VK7AC", nullptr, nullptr, EditDriveX, DriveX, false,
      ILProgram(MotionProgram), WizardOnILLine(5)},
+    // A controller without a password gets one by OK: the dialog then asks
+    // for the password that unlocks it.
+    {"PasswordSetting", "PasswordSetup", "VK7A", "dxBarButton_PSW", nullptr,
+     [](QDialog& d) {
+       TypeOver(d, "cx1stPWMaskEdit", "abcd1234");
+       TypeOver(d, "cx2ndPWMaskEdit", "abcd1234");
+     },
+     [](QDialog& d) {
+       return TextOf(d, "StatusPanel") + " " + TextOf(d, "cx1stPWMaskEdit") + " " + TextOf(d, "cx2ndPWMaskEdit");
+     },
+     false, nullptr, nullptr, true, "Locked  "},
 };
 
 const TLeave Leaves[] = {TLeave::OkClick,     TLeave::OkEnter, TLeave::CancelClick,
@@ -518,6 +534,14 @@ TEST_P(DialogEdits, OkKeepsTheEditAndEveryCancelDropsIt) {
   w->ToolsCommands().SetDesktop(desktop);
   w->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  // The simulated controller, where the row needs one.
+  std::unique_ptr<Peer> controller;
+  if (row.controller) {
+    controller = std::make_unique<Peer>(QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7A"), QStringList{},
+                                        QStringLiteral("Listening on 127.0.0.1:"));
+    ASSERT_NE(controller->Port(), 0) << controller->Errors();
+    qputenv("QZ_SIMULATOR_PORT", QByteArray::number(controller->Port()));
+  }
   Reopen(*w, SweepCase{"", KindLadderEditor, TAnswer::Cancel, false});
   w->Project().Model = row.model;  // the model whose dialog the command shows
 
@@ -590,7 +614,7 @@ TEST_P(DialogEdits, OkKeepsTheEditAndEveryCancelDropsIt) {
 
   EXPECT_NE(edited, before);
   EXPECT_EQ(result, Confirms(how) ? QDialog::Accepted : QDialog::Rejected) << ::testing::PrintToString(answers.boxes);
-  EXPECT_EQ(again, Confirms(how) && !row.afresh ? edited : before);
+  EXPECT_EQ(again, !Confirms(how) || row.afresh ? before : row.okAgain ? row.okAgain : edited);
 }
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, DialogEdits,
