@@ -347,7 +347,9 @@ TForm_StrokeSetting::TForm_StrokeSetting(TCamChartHost& host, QWidget* parent)
   for (const auto& s : specs) {
     auto* b = new QPushButton(QString::fromLatin1(s.caption), this);
     b->setObjectName(QString::fromLatin1(s.name));
-    b->setAutoDefault(false);
+    // Enter in the table or the stroke field closes nothing; Enter on the
+    // focused OK or Cancel does what its click does.
+    b->setAutoDefault(s.handler == &TForm_StrokeSetting::cxButton_SettingCompletedClick || !s.handler);
     if (s.row < 0)
       b->hide();
     else

@@ -242,8 +242,8 @@ void TfrmFind::TabControlChange() {
   pnlFind->show();
   for (QWidget* w : std::initializer_list<QWidget*>{btn_Replace, btn_ReplaceAll, cmb_Replace, label_RepWith})
     w->setVisible(replace);
-  // Device comments are not replaced; the option keeps its mark.
-  ckbox_DevComment->setEnabled(!replace);
+  // Both tabs search by the one set of options, Device Comment too: the
+  // Replace tab shows it as its buttons use it, and it can be changed there.
 }
 
 void TfrmFind::SetExpanded(bool expanded) {

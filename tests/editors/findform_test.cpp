@@ -75,7 +75,7 @@ TEST(FindDialog, OpensOnceWithTheWindowsOptionsAndSearches) {
   ASSERT_TRUE(frmFind);
   EXPECT_EQ(f.D().TabControl->currentIndex(), 1);
   EXPECT_TRUE(f.D().btn_Replace->isVisible());
-  EXPECT_FALSE(f.D().ckbox_DevComment->isEnabled());
+  EXPECT_TRUE(f.D().ckbox_DevComment->isEnabled());  // the options the Replace tab uses
   EXPECT_TRUE(f.D().ckbox_WW->isChecked());
   QPointer<TfrmFind> dialog = frmFind;
   f.window.reset();

@@ -4,12 +4,15 @@
 // question, the messages of a job whose link fails) is closed as a user
 // would, by OK or by Cancel (Esc). The program goes on and, where the answer
 // asks for no change, the project is as it was.
+#include <Qsci/qsciscintilla.h>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
@@ -25,12 +28,14 @@
 #include <map>
 #include <set>
 
+#include "../comm/peerprocess.h"
 #include "commandsweep.h"
 #include "dialoganswers.h"
 #include "mainwindowtest.h"
 #include "monitorthread.h"
 #include "projectinfo.h"
 #include "projecttree.h"
+#include "strokesettingform.h"
 #include "syneditorform.h"
 #include "usertyping.h"
 
@@ -329,6 +334,7 @@ std::string TextOf(QDialog& d, const char* name) {
   QWidget* field = Named<QWidget>(d, name);
   if (auto* edit = qobject_cast<QLineEdit*>(field)) return edit->text().toStdString();
   if (auto* combo = qobject_cast<QComboBox*>(field)) return combo->currentText().toStdString();
+  if (auto* label = qobject_cast<QLabel*>(field)) return label->text().toStdString();
   return "?";
 }
 
@@ -370,6 +376,59 @@ void AddCamChart(TEBarMDIDemoMainForm& w, mwtest::DialogAnswers&) {
   w.TreeCommands().dxBarLargeButton_AddCAMChartClick();
 }
 
+// A click on a button of the active window.
+std::function<void(TEBarMDIDemoMainForm&)> ClickInActiveWindow(const char* button) {
+  return [button](TEBarMDIDemoMainForm& w) {
+    QWidget* window = w.Children().ActiveChild();
+    auto* b = window ? window->findChild<QAbstractButton*>(QLatin1String(button)) : nullptr;
+    ASSERT_NE(b, nullptr) << button;
+    QTest::mouseClick(b, Qt::LeftButton);
+  };
+}
+
+// A CAM chart whose stroke table holds one section, set by the table's OK.
+void AddCamChartWithSection(TEBarMDIDemoMainForm& w, mwtest::DialogAnswers& answers) {
+  AddCamChart(w, answers);
+  answers.Dialog([](QDialog& d) {
+    TStrokeTable& table = static_cast<TForm_StrokeSetting&>(d).Table();
+    const char* row[] = {"360", "100", "Cycloid"};
+    for (int c = 0; c < 3; ++c) table.SetCell(0, TStrokeTable::ColAngle + c, row[c]);
+    QTest::mouseClick(OkButton(&d), Qt::LeftButton);
+  });
+  ClickInActiveWindow("cxButton4")(w);
+}
+
+// The application-instruction wizards: the first operand's number.
+// The IL window active, holding `program`.
+TPrepare ILProgram(const char* program) {
+  return [program](TEBarMDIDemoMainForm& w, mwtest::DialogAnswers&) {
+    TSynEditorForm* il = w.Children().GetILEditorForm();
+    ASSERT_NE(il, nullptr);
+    il->SetILText(program);
+    w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(il));
+  };
+}
+
+// Instruction Wizard on a line of the IL window, selected whole.
+std::function<void(TEBarMDIDemoMainForm&)> WizardOnILLine(int line) {
+  return [line](TEBarMDIDemoMainForm& w) {
+    QsciScintilla* editor = w.Children().GetILEditorForm()->Editor;
+    QString text = editor->text(line);
+    while (text.endsWith('\n') || text.endsWith('\r')) text.chop(1);
+    editor->setSelection(line, 0, line, int(text.size()));
+    Act(w, "dxBarLargeButton_InstWzd")->trigger();
+  };
+}
+
+const char* const ApiProgram = "O100\r\nLD M0\r\nCMP K10 D0 M0\r\nM102";
+const char* const MotionProgram = "O100\r\nLD X0\r\nOUT Y0\r\nM102\r\nOX0\r\nDRV XK100 YK200\r\nM2";
+
+void EditFirstOperand(QDialog& d) { TypeOver(d, "cxTextEdit_DevValue1", "5"); }
+std::string FirstOperand(QDialog& d) { return TextOf(d, "cxTextEdit_DevValue1"); }
+// The motion wizards, on the Motion page: the X target of DRV.
+void EditDriveX(QDialog& d) { TypeOver(d, "cxTextEdit_DRV_XaxisDevText", "150"); }
+std::string DriveX(QDialog& d) { return TextOf(d, "cxTextEdit_DRV_XaxisDevText"); }
+
 struct EditedDialog {
   const char* name;                            // the row's name
   const char* dialog;                          // the dialog's object name
@@ -380,6 +439,11 @@ struct EditedDialog {
   std::function<std::string(QDialog&)> shown;  // what the edit changes, as the dialog shows it
   bool afresh = false;  // each use starts anew (a new project, a new table): nothing to show again
   TPrepare prepare;     // what the command needs in the project
+  // Shows the dialog where no command of the main window does (a button of
+  // the active window).
+  std::function<void(TEBarMDIDemoMainForm&)> open;
+  bool controller = false;        // the link reaches a simulated controller
+  const char* okAgain = nullptr;  // what the dialog shows after OK, where that is not the edit
 };
 
 void PrintTo(const EditedDialog& row, std::ostream* os) { *os << row.name; }
@@ -422,6 +486,33 @@ const std::vector<EditedDialog> EditedDialogs = {
     {"ChangeRadix", "Form_ChangeRadix", "VK7A", "dxBarLargeButton_ChageRadix", nullptr,
      [](QDialog& d) { ChooseNext(d, "cxComboBox_Radix"); }, [](QDialog& d) { return TextOf(d, "cxComboBox_Radix"); },
      true, AddMonitorTable},
+    {"StrokeSetting", "Form_StrokeSetting", "VK7A", nullptr, nullptr,
+     [](QDialog& d) { TypeOver(d, "cxMaskEdit_InitStroke", "50"); },
+     [](QDialog& d) { return TextOf(d, "cxMaskEdit_InitStroke"); }, false, AddCamChartWithSection,
+     ClickInActiveWindow("cxButton4")},
+    {"InstructionWizardK7A", "Form_WzdApi", "VK7A", nullptr, nullptr, EditFirstOperand, FirstOperand, false,
+     ILProgram(ApiProgram), WizardOnILLine(2)},
+    {"InstructionWizardK7B", "Form_WzdApiK7B", "VK7B", nullptr, nullptr, EditFirstOperand, FirstOperand, false,
+     ILProgram(ApiProgram), WizardOnILLine(2)},
+    {"InstructionWizardK7AC", "Form_WzdApiK7AC", "VK7AC", nullptr, nullptr, EditFirstOperand, FirstOperand, false,
+     ILProgram(ApiProgram), WizardOnILLine(2)},
+    {"MotionWizardK7A", "Form_WzdApi", "VK7A", nullptr, nullptr, EditDriveX, DriveX, false, ILProgram(MotionProgram),
+     WizardOnILLine(5)},
+    {"MotionWizardK7B", "Form_WzdApiK7B", "VK7B", nullptr, nullptr, EditDriveX, DriveX, false, ILProgram(MotionProgram),
+     WizardOnILLine(5)},
+    {"MotionWizardK7AC", "Form_WzdApiK7AC", "VK7AC", nullptr, nullptr, EditDriveX, DriveX, false,
+     ILProgram(MotionProgram), WizardOnILLine(5)},
+    // A controller without a password gets one by OK: the dialog then asks
+    // for the password that unlocks it.
+    {"PasswordSetting", "PasswordSetup", "VK7A", "dxBarButton_PSW", nullptr,
+     [](QDialog& d) {
+       TypeOver(d, "cx1stPWMaskEdit", "abcd1234");
+       TypeOver(d, "cx2ndPWMaskEdit", "abcd1234");
+     },
+     [](QDialog& d) {
+       return TextOf(d, "StatusPanel") + " " + TextOf(d, "cx1stPWMaskEdit") + " " + TextOf(d, "cx2ndPWMaskEdit");
+     },
+     false, nullptr, nullptr, true, "Locked  "},
 };
 
 const TLeave Leaves[] = {TLeave::OkClick,     TLeave::OkEnter, TLeave::CancelClick,
@@ -443,6 +534,14 @@ TEST_P(DialogEdits, OkKeepsTheEditAndEveryCancelDropsIt) {
   w->ToolsCommands().SetDesktop(desktop);
   w->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  // The simulated controller, where the row needs one.
+  std::unique_ptr<Peer> controller;
+  if (row.controller) {
+    controller = std::make_unique<Peer>(QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7A"), QStringList{},
+                                        QStringLiteral("Listening on 127.0.0.1:"));
+    ASSERT_NE(controller->Port(), 0) << controller->Errors();
+    qputenv("QZ_SIMULATOR_PORT", QByteArray::number(controller->Port()));
+  }
   Reopen(*w, SweepCase{"", KindLadderEditor, TAnswer::Cancel, false});
   w->Project().Model = row.model;  // the model whose dialog the command shows
 
@@ -454,7 +553,7 @@ TEST_P(DialogEdits, OkKeepsTheEditAndEveryCancelDropsIt) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return answers.Done() && !QApplication::activeModalWidget(); }, 30000));
     Settle();
   }
-  auto show = [&] { Act(*w, row.command)->trigger(); };
+  auto show = [&] { row.open ? row.open(*w) : Act(*w, row.command)->trigger(); };
   // The command's own dialog shows the row's by a click on `through`.
   auto openThrough = [&] {
     if (!row.through) return;
@@ -491,7 +590,7 @@ TEST_P(DialogEdits, OkKeepsTheEditAndEveryCancelDropsIt) {
   });
   if (!row.through) {
     show();
-    ASSERT_TRUE(ended()) << "first showing";
+    ASSERT_TRUE(ended()) << "first showing " << ::testing::PrintToString(answers.boxes);
     Settle();
   }
   openThrough();
@@ -514,8 +613,8 @@ TEST_P(DialogEdits, OkKeepsTheEditAndEveryCancelDropsIt) {
   Settle();
 
   EXPECT_NE(edited, before);
-  EXPECT_EQ(result, Confirms(how) ? QDialog::Accepted : QDialog::Rejected);
-  EXPECT_EQ(again, Confirms(how) && !row.afresh ? edited : before);
+  EXPECT_EQ(result, Confirms(how) ? QDialog::Accepted : QDialog::Rejected) << ::testing::PrintToString(answers.boxes);
+  EXPECT_EQ(again, !Confirms(how) || row.afresh ? before : row.okAgain ? row.okAgain : edited);
 }
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, DialogEdits,

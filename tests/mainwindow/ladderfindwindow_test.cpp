@@ -224,3 +224,44 @@ TEST_F(LadderFindWindow, TheHitIsInViewAndNotUnderTheDialog) {
     ASSERT_TRUE(QTest::qWaitFor([] { return !frmFind; }, 30000));
   }
 }
+
+// Replace All started from the Replace tab searches the device comments
+// exactly when that tab shows Device Comment ticked: ticked on the Find tab,
+// the Replace tab shows the tick and takes it away by a click.
+TEST_F(LadderFindWindow, ReplaceAllChangesDeviceCommentsOnlyAsTheReplaceTabShows) {
+  for (const bool untickOnReplace : {false, true}) {
+    SCOPED_TRACE(untickOnReplace ? "unticked on Replace" : "ticked on Find");
+    Open();
+    TEBarMDIDemoMainForm& w = *form;
+    mwtest::BoxCloser boxes;
+    ASSERT_EQ(w.Project().DevComments.count("X0"), 1u);
+    const std::string comment = w.Project().DevComments.at("X0");
+    ASSERT_EQ(comment, "Start button");
+    Type(Qt::Key_F, Qt::ControlModifier);
+    TfrmFind* find = OpenedDialog();
+    ASSERT_NE(find, nullptr);
+    if (!find->IsExpanded()) QTest::mouseClick(find->btn_Detail, Qt::LeftButton);
+    QTest::keyClicks(find->cmb_FindText->lineEdit(), "button");
+    QCheckBox* scope = find->ckbox_DevComment;
+    auto click = [scope] { QTest::mouseClick(scope, Qt::LeftButton, {}, QPoint(8, scope->height() / 2)); };
+    if (!scope->isChecked()) click();
+    ASSERT_TRUE(scope->isChecked());
+    QTest::mouseClick(find->TabControl, Qt::LeftButton, {}, find->TabControl->tabRect(1).center());
+    ASSERT_EQ(find->TabControl->currentIndex(), 1);
+    EXPECT_TRUE(scope->isChecked());
+    EXPECT_TRUE(scope->isEnabled());
+    if (untickOnReplace) click();
+    const bool shown = scope->isChecked();
+    EXPECT_EQ(shown, !untickOnReplace);
+    if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
+      find->grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + QStringLiteral("/replace tab %1.png").arg(shown));
+    QTest::mouseClick(find->cmb_Replace->lineEdit(), Qt::LeftButton);
+    QTest::keyClicks(find->cmb_Replace->lineEdit(), "key");
+    QTest::mouseClick(find->btn_ReplaceAll, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.Project().DevComments.at("X0"), shown ? "Start key" : comment);
+    find->close();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !frmFind; }, 30000));
+    form.reset();
+  }
+}
