@@ -549,6 +549,8 @@ void TForm_Ladder::ShowSearchHit() {
       InPlaceEditorChanged(*editor);
     }
   KeepFindDialogClear();
+  // The status bar names the network the cursor went to.
+  RefreshStatusBar();
 }
 
 // No further hit: the cursor on the network of the last hit, "Not found",
@@ -562,6 +564,7 @@ void TForm_Ladder::FinishNotFound(bool editorWasVisible, bool memoWasVisible, bo
                                                                      : ladder->networkList.begin());
   }
   findInfo.notFoundShown = true;
+  RefreshStatusBar();
   wrapAfterNotFound_ = {true, formInfo, NetworkNumberOf(CursorNetwork())};
   if (say) EditorHost().ShowMessage(NotFoundMessage);
   if (currentHit >= findHits.size() && (editorWasVisible || memoWasVisible)) {

@@ -218,6 +218,11 @@ TEST_F(LadderFindWindow, TheHitIsInViewAndNotUnderTheDialog) {
     const QRect hit(ladder.DevNameEdit->mapToGlobal(QPoint(0, 0)), ladder.DevNameEdit->size());
     EXPECT_TRUE(view.contains(hit)) << "the hit is out of view";
     EXPECT_FALSE(find->frameGeometry().intersects(hit)) << "the dialog covers the hit";
+    // The status bar names the hit's network, where the cursor went.
+    auto& networks = ladder.formInfo->ladder.networkList;
+    const long at = std::distance(networks.begin(), ladder.CursorNetwork()) + 1;
+    EXPECT_GT(at, 1);
+    EXPECT_EQ(w.Status().Text(0).toStdString(), "Net Id: " + std::to_string(at));
     if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
       w.grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + QStringLiteral("/find %1.png").arg(c.scope));
     find->close();
