@@ -188,7 +188,7 @@ TForm_CmdInput::TForm_CmdInput(QWidget* parent) : QDialog(parent) {
   connect(SpeedButton1, &QToolButton::clicked, this, &TForm_CmdInput::SpeedButton1Click);
   connect(cxButton_Ok, &QPushButton::clicked, this, &TForm_CmdInput::cxButton_OkClick);
   connect(cxButton_Cancel, &QPushButton::clicked, this, &TForm_CmdInput::cxButton_CancelClick);
-  // Enter is OK and Esc Cancel in every control.
+  // Enter is OK (Cancel on the Cancel button) and Esc Cancel in every control.
   for (QWidget* w : std::initializer_list<QWidget*>{cxTextEdit_Cmd, cxTextEdit_Cmt, cxCheckBox_Direction,
                                                     cxCheckBox_ApplyCmt, cxButton_Ok, cxButton_Cancel})
     w->installEventFilter(this);
@@ -199,7 +199,11 @@ bool TForm_CmdInput::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      cxButton_OkClick();
+      // Enter on the focused Cancel cancels, as its click does.
+      if (watched == cxButton_Cancel)
+        cxButton_CancelClick();
+      else
+        cxButton_OkClick();
       return true;
     }
     if (key == Qt::Key_Escape) {

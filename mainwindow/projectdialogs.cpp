@@ -225,5 +225,11 @@ void TForm_ChangeQZType::showEvent(QShowEvent* event) {
 void TForm_ChangeQZType::cxButton_OkClick() {
   const int index = cxComboBox_QZType->currentIndex();
   if (index >= 0 && index < int(ModelTexts.size())) project_.ApplyModel(ModelTexts[size_t(index)]);
-  close();
+  accept();
+}
+
+void TForm_ChangeQZType::reject() {
+  if (const int index = project_.GetModelIndex(); index < int(ModelTexts.size()))
+    cxComboBox_QZType->setCurrentIndex(index);
+  QDialog::reject();
 }

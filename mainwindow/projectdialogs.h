@@ -70,11 +70,13 @@ public:
   QPushButton* cxButton_Cancel = nullptr;
 
   void cxButton_OkClick();
-  void cxButton_CancelClick() { close(); }
+  void cxButton_CancelClick() { reject(); }
 
 protected:
   // The current language's texts.
   void showEvent(QShowEvent* event) override;
+  // Cancel, Esc and the close box: the list shows the current model again.
+  void reject() override;
 
 private:
   TProjectInfo& project_;

@@ -371,6 +371,15 @@ void AddMonitorTable(TEBarMDIDemoMainForm& w, mwtest::DialogAnswers& answers) {
   Act(w, "dxBarLargeButton_addMon")->trigger();
 }
 
+// The tree item of the first node of `role` whose text is `text`.
+QTreeWidgetItem* TreeItem(TEBarMDIDemoMainForm& w, TTreeRole role, const std::string& text) {
+  w.TreeView().Refresh();
+  for (TTreeNode* node : w.Project().Tree.Flat())
+    if (node->Role == role && (text.empty() || node->Text == text)) return w.TreeView().ItemOf(node);
+  ADD_FAILURE() << "no tree node " << text;
+  return nullptr;
+}
+
 // A CAM chart.
 void AddCamChart(TEBarMDIDemoMainForm& w, mwtest::DialogAnswers&) {
   w.TreeCommands().dxBarLargeButton_AddCAMChartClick();
@@ -428,6 +437,40 @@ std::string FirstOperand(QDialog& d) { return TextOf(d, "cxTextEdit_DevValue1");
 // The motion wizards, on the Motion page: the X target of DRV.
 void EditDriveX(QDialog& d) { TypeOver(d, "cxTextEdit_DRV_XaxisDevText", "150"); }
 std::string DriveX(QDialog& d) { return TextOf(d, "cxTextEdit_DRV_XaxisDevText"); }
+
+// The ladder window in front, with the focus.
+QWidget* LadderInFront(TEBarMDIDemoMainForm& w) {
+  QWidget* ladder = w.Children().GetLadderForm();
+  w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(ladder));
+  ladder->setFocus();
+  return ladder;
+}
+
+// The cursor on the program's first contact.
+void CursorOnFirstContact(TEBarMDIDemoMainForm& w, mwtest::DialogAnswers&) {
+  usertyping::Press(LadderInFront(w), Qt::Key_Right);
+}
+
+// Enter in the ladder window: the new-instruction dialog on the cursor element.
+void EnterInLadder(TEBarMDIDemoMainForm& w) { usertyping::Press(LadderInFront(w), Qt::Key_Return); }
+
+// An instruction of another device, with the device's comment.
+void EditInstruction(QDialog& d) {
+  TypeOver(d, "cxTextEdit_Cmd", "LD X5");
+  Tick(d, "cxCheckBox_ApplyCmt");
+  TypeOver(d, "cxTextEdit_Cmt", "Reset");
+}
+std::string Instruction(QDialog& d) { return TextOf(d, "cxTextEdit_Cmd") + " / " + TextOf(d, "cxTextEdit_Cmt"); }
+
+// Rename Monitor Table from the pop-up menu of the monitor table's tree node.
+void RenameMonitorTable(TEBarMDIDemoMainForm& w) {
+  mwtest::ChooseTreeMenuItem(w, TreeItem(w, TTreeRole::MonitorTable, ""), "dxBarLargeButton_renameMon");
+}
+
+// The window a command opens, in front.
+TPrepare Opened(const char* command) {
+  return [command](TEBarMDIDemoMainForm& w, mwtest::DialogAnswers&) { Act(w, command)->trigger(); };
+}
 
 struct EditedDialog {
   const char* name;                            // the row's name
@@ -502,6 +545,31 @@ const std::vector<EditedDialog> EditedDialogs = {
      WizardOnILLine(5)},
     {"MotionWizardK7AC", "Form_WzdApiK7AC", "VK7AC", nullptr, nullptr, EditDriveX, DriveX, false,
      ILProgram(MotionProgram), WizardOnILLine(5)},
+    // OK places the instruction, and the comment of its device, in the
+    // ladder: the dialog shows them when it comes again on that element.
+    {"NewInstruction", "Form_CmdInput", "VK7A", nullptr, nullptr, EditInstruction, Instruction, false,
+     CursorOnFirstContact, EnterInLadder},
+    {"RenameMonitorTable", "Form_NewMonTable", "VK7A", nullptr, nullptr,
+     [](QDialog& d) { TypeOver(d, "cxTextEdit_MonTableName", "Pumps"); },
+     [](QDialog& d) { return TextOf(d, "cxTextEdit_MonTableName"); }, false, AddMonitorTable, RenameMonitorTable},
+    {"JumpToDevice", "Form_DevNameGoto", "VK7A", "dxBarLargeButton_JumpTo", nullptr,
+     [](QDialog& d) { TypeOver(d, "cxTextEdit_DevName", "Y0"); },
+     [](QDialog& d) { return TextOf(d, "cxTextEdit_DevName"); }, true, Opened("dxBarLargeButton_DevCmtTable")},
+    {"MemoryTransfer", "Form_DevNumComm", "VK7A", nullptr, nullptr,
+     [](QDialog& d) {
+       if (auto* write = Named<QAbstractButton>(d, "WritePlcReg_Rdo")) QTest::mouseClick(write, Qt::LeftButton);
+     },
+     [](QDialog& d) {
+       auto* write = Named<QAbstractButton>(d, "WritePlcReg_Rdo");
+       return std::string(write && write->isChecked() ? "write" : "read");
+     },
+     true, Opened("dxBarLargeButton_EditRegMem"), ClickInActiveWindow("btn_Transfer"), true},
+    {"ChangeQZType", "Form_ChangeQZType", "VK7A", nullptr, nullptr,
+     [](QDialog& d) { ChooseNext(d, "cxComboBox_QZType"); }, [](QDialog& d) { return TextOf(d, "cxComboBox_QZType"); },
+     false, nullptr, [](TEBarMDIDemoMainForm& w) { w.ProjectCommands().ChangeQZTypeForm->exec(); }},
+    {"ILSearch", "TextSearchDialog", "VK7A", "dxBarButtonFind", nullptr,
+     [](QDialog& d) { Tick(d, "cbSearchWholeWords"); }, [](QDialog& d) { return Checked(d, "cbSearchWholeWords"); },
+     false, ILProgram(ApiProgram)},
     // A controller without a password gets one by OK: the dialog then asks
     // for the password that unlocks it.
     {"PasswordSetting", "PasswordSetup", "VK7A", "dxBarButton_PSW", nullptr,
@@ -626,15 +694,6 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, DialogEdits,
 // ---------------------------------------------------------------- questions before erasing
 
 namespace {
-
-// The tree item of the first node of `role` whose text is `text`.
-QTreeWidgetItem* TreeItem(TEBarMDIDemoMainForm& w, TTreeRole role, const std::string& text) {
-  w.TreeView().Refresh();
-  for (TTreeNode* node : w.Project().Tree.Flat())
-    if (node->Role == role && (text.empty() || node->Text == text)) return w.TreeView().ItemOf(node);
-  ADD_FAILURE() << "no tree node " << text;
-  return nullptr;
-}
 
 struct EraseQuestion {
   const char* command;
