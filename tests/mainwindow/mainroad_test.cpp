@@ -47,19 +47,8 @@ protected:
   }
   // The IL window's editor, focused, its text replaced by typing.
   static QsciScintilla* TypeIL(TEBarMDIDemoMainForm& w, const QStringList& lines) {
-    w.Children().GetILEditor();
-    auto* il = w.Children().FindILEditor();
-    EXPECT_NE(il, nullptr);
-    w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(il));
-    auto* editor = il->findChild<QsciScintilla*>("Editor");
+    QsciScintilla* editor = mwtest::TypeILLines(w, lines);
     EXPECT_NE(editor, nullptr);
-    editor->setFocus();
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(editor, Qt::Key_Delete);
-    for (int i = 0; i < lines.size(); ++i) {
-      if (i) QTest::keyClick(editor, Qt::Key_Return);
-      QTest::keyClicks(editor, lines[i]);
-    }
     return editor;
   }
   static std::vector<std::string> Entries(TEBarMDIDemoMainForm& w) {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include <Qsci/qsciscintilla.h>
 #include <QMdiArea>
 #include "../comm/peerprocess.h"
 #include "apppaths.h"
@@ -45,6 +46,7 @@
 #include "projecttreeview.h"
 #include "servocommands.h"
 #include "statusbar.h"
+#include "syneditorform.h"
 #include "testdir.h"
 #include "toolscommands.h"
 #include "userdialogs.h"
@@ -159,6 +161,23 @@ inline QTreeWidgetItem* TreeItemOf(TEBarMDIDemoMainForm& w, TTreeRole role) {
     if (node->Role == role) return w.TreeView().ItemOf(node);
   ADD_FAILURE() << "no tree node of role " << int(role);
   return nullptr;
+}
+
+// The IL window in front, its editor focused and its text replaced by
+// typing the lines; null where there is no IL window.
+inline QsciScintilla* TypeILLines(TEBarMDIDemoMainForm& w, const QStringList& lines) {
+  TSynEditorForm* il = w.Children().GetILEditorForm();
+  if (!il) return nullptr;
+  w.Children().ShowChild(il);
+  QsciScintilla* editor = il->Editor;
+  editor->setFocus();
+  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(editor, Qt::Key_Delete);
+  for (int i = 0; i < lines.size(); ++i) {
+    if (i) QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, lines[i]);
+  }
+  return editor;
 }
 
 // A tree item double-clicked as a mouse does it (a click, then the double

@@ -64,19 +64,7 @@ public:
     return qobject_cast<T*>(w.Children().ActiveChild());
   }
   // The IL window in front, its text replaced by typing.
-  static void TypeIL(W& w, const QStringList& lines) {
-    auto* il = w.Children().GetILEditorForm();
-    ASSERT_NE(il, nullptr);
-    w.Children().ShowChild(il);
-    QsciScintilla* editor = il->Editor;
-    editor->setFocus();
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(editor, Qt::Key_Delete);
-    for (int i = 0; i < lines.size(); ++i) {
-      if (i) QTest::keyClick(editor, Qt::Key_Return);
-      QTest::keyClicks(editor, lines[i]);
-    }
-  }
+  static void TypeIL(W& w, const QStringList& lines) { ASSERT_NE(mwtest::TypeILLines(w, lines), nullptr); }
   // The ladder window in front, `typed` posted to it (its first key opens
   // the new-instruction dialog); false when `placed` does not come into its
   // program.
