@@ -91,6 +91,9 @@ public:
   QSize sizeHint() const override;
 
   // ---- TRoutedEditCommands ----
+  // No clipboard command reaches this window.
+  bool HasSelection() const override { return false; }
+  bool CanPaste() const override { return false; }
   void FormActivate() override;
 
 signals:

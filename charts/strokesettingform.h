@@ -131,6 +131,9 @@ public:
   void InsertRow() override;
 
   // ---- TRoutedEditCommands ----
+  // The focused row is the selection; a paste of no rows says so.
+  bool HasSelection() const override { return true; }
+  bool CanPaste() const override { return true; }
   void Cut() override { CutSelection(); }
   void Copy() override { CopySelection(); }
   void Delete() override { DeleteSelection(); }

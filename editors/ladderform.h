@@ -186,6 +186,10 @@ public:
   void Paste() override { Paste1Click(); }
   void Delete() override { Delete1Click(); }
   void SelectAll() override { SelectAll1Click(); }
+  // The element under the cursor is the selection; a paste that has no
+  // place there says why.
+  bool HasSelection() const override { return true; }
+  bool CanPaste() const override { return true; }
   void PasteRight() override { PasteRightClick(); }
   void PasteDown() override { PasteDownClick(); }
   void InsertLadderElement(TLadderInsertCommand command) override;

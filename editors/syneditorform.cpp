@@ -3,6 +3,7 @@
 #include <Qsci/qsciscintilla.h>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -468,6 +469,10 @@ void TSynEditorForm::Paste() {
 void TSynEditorForm::Delete() {
   QCoreApplication::postEvent(Editor, new QKeyEvent(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier));
 }
+
+bool TSynEditorForm::HasSelection() const { return Editor->hasSelectedText(); }
+
+bool TSynEditorForm::CanPaste() const { return !QApplication::clipboard()->text().isEmpty(); }
 
 void TSynEditorForm::SelectAll() {
   Editor->selectAll();

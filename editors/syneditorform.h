@@ -85,6 +85,9 @@ public:
   // Runs as a Delete key press (it marks the program changed like one).
   void Delete() override;
   void SelectAll() override;
+  // The editor's selected text; the clipboard's text.
+  bool HasSelection() const override;
+  bool CanPaste() const override;
   void Find() override { ShowSearchDialog(false); }
   void Replace() override { ShowSearchDialog(true); }
   // Before any search the dialog asks what to find.

@@ -96,8 +96,8 @@ public:
   // Cut, Copy and Delete have a selection to act on; Paste has something
   // to paste. The main window offers those items only then; a window tells
   // every change of the answers through EditStateChanged().
-  virtual bool HasSelection() const { return true; }
-  virtual bool CanPaste() const { return true; }
+  virtual bool HasSelection() const = 0;
+  virtual bool CanPaste() const = 0;
 
   // ---- What the main window reads ----
   // The content differs from what was last saved.

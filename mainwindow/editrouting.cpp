@@ -218,9 +218,9 @@ bool TEditCommands::CanRun(TEditCommand command) const {
     case TEditCommand::Cut:
     case TEditCommand::Copy:
     case TEditCommand::Delete:
-      return il ? il->Editor->hasSelectedText() : target->HasSelection();
+      return target->HasSelection();
     case TEditCommand::Paste:
-      return il ? !QApplication::clipboard()->text().isEmpty() : target->CanPaste();
+      return target->CanPaste();
     case TEditCommand::SelectAll:
       return !il || il->Editor->length() > 0;
     default:

@@ -68,6 +68,9 @@ public:
 
   // ---- TMemoryTransferSource ----
   TForm TransferForm() const override { return BitForm; }
+  // No clipboard command reaches this window.
+  bool HasSelection() const override { return false; }
+  bool CanPaste() const override { return false; }
   std::vector<TMemoryBlock> TransferBlocks(bool write, const std::vector<bool>& ranges) const override;
 
   // The designed size: the ten columns and sixteen rows.

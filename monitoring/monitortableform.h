@@ -192,6 +192,8 @@ public:
   void SelectAll() override;
   // Rows selected, or a cell being edited.
   bool HasSelection() const override;
+  // Rows or text: a paste of nothing adds nothing and says nothing wrong.
+  bool CanPaste() const override { return true; }
   void InsertRow() override { InsertRowAtFocus(); }
   void InsertMultipleDevices() override;
   void FormActivate() override;

@@ -72,6 +72,10 @@ class TForm_WordView : public QWidget, public TMemoryTransferSource, public TRou
 public:
   explicit TForm_WordView(TMemoryViewHost& host, QWidget* parent = nullptr);
 
+  // No clipboard command reaches this window.
+  bool HasSelection() const override { return false; }
+  bool CanPaste() const override { return false; }
+
   QWidget* ActPanel = nullptr;
   QTabWidget* PgContrl = nullptr;
   QWidget* DDev = nullptr;

@@ -60,6 +60,9 @@ public:
   void JogMouseUp(int button);
 
   // ---- TRoutedEditCommands ----
+  // No clipboard command reaches this window.
+  bool HasSelection() const override { return false; }
+  bool CanPaste() const override { return false; }
   void FormActivate() override;
   void Print() override;
 

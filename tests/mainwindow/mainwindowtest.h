@@ -243,6 +243,8 @@ public:
   void Paste() override { calls.push_back("Paste"); }
   void Delete() override { calls.push_back("Delete"); }
   void SelectAll() override { calls.push_back("SelectAll"); }
+  bool HasSelection() const override { return true; }
+  bool CanPaste() const override { return true; }
   void InsertRow() override { calls.push_back("InsertRow"); }
   void Find() override { calls.push_back("Find"); }
   void Replace() override { calls.push_back("Replace"); }
