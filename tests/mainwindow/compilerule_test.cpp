@@ -580,8 +580,9 @@ namespace {
 // The user's Replace All over all programs, from Ctrl+H in the ladder: the
 // positions of the motion program are no devices and stay; a replacement
 // that would make an input the controller does not have is refused; the
-// message says how many were replaced in which programs; the IL window keeps
-// its text until the compile, which goes through and takes the ladder's.
+// message says how many were replaced in which programs and the position it
+// left; the IL window keeps its text until the compile, which goes through
+// and takes the ladder's.
 TEST_F(CompileRule, ReplaceAllOverAllProgramsLeavesPositionsAndRefusesInvalidDevices) {
   TEBarMDIDemoMainForm& w = Start();
   mwtest::Answers answers;
@@ -612,8 +613,12 @@ TEST_F(CompileRule, ReplaceAllOverAllProgramsLeavesPositionsAndRefusesInvalidDev
     const char* message;
     const char* o100;  // the contact after it
   } steps[] = {
-      {"X9", "No occurrence of X0 was replaced, since the result would not be valid: X9", "LD X0"},
-      {"X7", "Replace All of X0: 1 replaced, in O100 (1)", "LD X7"},
+      {"X9",
+       "No occurrence of X0 was replaced, since the result would not be valid: X9; X0 in \"G00 X0 Y0\" names no "
+       "device: it is not replaced",
+       "LD X0"},
+      {"X7", "Replace All of X0: 1 replaced, in O100 (1); X0 in \"G00 X0 Y0\" names no device: it is not replaced",
+       "LD X7"},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.with);
