@@ -292,15 +292,15 @@ void TMainJobHost::ShowErrorList() { P().frame.ShowErrorList(); }
 int TMainJobHost::ActiveChildKind() const { return P().children.ActiveChildKind(); }
 void TMainJobHost::ActivateActiveChild() { P().frame.ActivateActiveChild(); }
 
-void TMainJobHost::SetStatusPanel(int panel, const std::string& text, uint32_t rgb) {
-  P().status.SetText(panel, QString::fromStdString(text));
+void TMainJobHost::SetStatusPanel(int panel, const char* text, uint32_t rgb, const std::string& value) {
+  P().status.SetLanguageText(panel, text, QString::fromStdString(value));
   P().status.SetTextColor(panel, rgb);
 }
 
 void TMainJobHost::SetStatusPanelImage(int panel, int image) { P().status.SetImage(panel, image); }
 
 void TMainJobHost::ClearStatusPanels() {
-  for (int panel : {4, 5, 6, 9}) SetStatusPanel(panel, std::string(), 0);
+  for (int panel : {4, 5, 6, 9}) SetStatusPanel(panel, "", 0, {});
 }
 
 void TMainJobHost::StartCommTimer() { P().commTimer.start(); }
