@@ -60,7 +60,7 @@ QImage DrawHomingPicture(int n) {
 
   p.setPen(Qt::black);
   TextAt(p, 6, 2,
-         QStringLiteral("%1 / %2").arg(overwrite ? "Overwrite" : "Normal", falling ? "Falling Edge" : "Rise Edge"));
+         QStringLiteral("%1 / %2").arg(Tr(overwrite ? "Overwrite" : "Normal"), Tr(falling ? "Falling Edge" : "Rise Edge")));
 
   // Speed over the travel towards the zero point.
   constexpr int base = 92, fast = 30, creep = 66;
@@ -111,7 +111,7 @@ QImage DrawHomingPicture(int n) {
   p.setPen(QPen(Qt::red, 1, Qt::DashLine));
   p.drawLine(overwrite ? edge : stop, 14, overwrite ? edge : stop, pgLow);
   p.setPen(Qt::red);
-  TextAt(p, (overwrite ? edge : stop) + 3, 14, QStringLiteral("Zero"));
+  TextAt(p, (overwrite ? edge : stop) + 3, 14, Tr("Zero"));
   if (!overwrite) {
     p.setPen(QPen(Qt::darkGreen, 1));
     p.drawLine(edge, pgHigh - 3, stop, pgHigh - 3);
