@@ -21,6 +21,7 @@
 #include "jobmainwindow.h"
 #include "projecthost.h"
 
+class QMdiSubWindow;
 class QTimer;
 class QWidget;
 class TChildWindows;

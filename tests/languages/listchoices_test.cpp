@@ -4,6 +4,7 @@
 // as its entry says (a table's cell lists left open).
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
