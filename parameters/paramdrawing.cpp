@@ -48,6 +48,19 @@ void DrawSpeedProfile(QPainter& p, const std::optional<TSpeedProfileGeometry>& g
   p.drawLine(g->accelerationX, 35, g->decelerationX, 35);
 }
 
+namespace {
+
+QString HomingPictureTitle(int n) {
+  const bool overwrite = n >= 3;
+  const bool falling = n == 2 || n == 4;
+  return QStringLiteral("%1 / %2").arg(Tr(overwrite ? "Overwrite" : "Normal"),
+                                       Tr(falling ? "Falling Edge" : "Rise Edge"));
+}
+
+}  // namespace
+
+QString HomingPictureWords(int n) { return HomingPictureTitle(n) + QStringLiteral(" / ") + Tr("Zero"); }
+
 QImage DrawHomingPicture(int n) {
   const bool overwrite = n >= 3;
   const bool falling = n == 2 || n == 4;
@@ -59,8 +72,7 @@ QImage DrawHomingPicture(int n) {
   p.setFont(SmallFont(7));
 
   p.setPen(Qt::black);
-  TextAt(p, 6, 2,
-         QStringLiteral("%1 / %2").arg(Tr(overwrite ? "Overwrite" : "Normal"), Tr(falling ? "Falling Edge" : "Rise Edge")));
+  TextAt(p, 6, 2, HomingPictureTitle(n));
 
   // Speed over the travel towards the zero point.
   constexpr int base = 92, fast = 30, creep = 66;

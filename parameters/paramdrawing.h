@@ -25,3 +25,5 @@ void DrawSpeedProfile(QPainter& painter, const std::optional<TSpeedProfileGeomet
 // normal mode with its falling edge, 3 overwrite mode with the rising edge,
 // 4 overwrite mode with the falling edge.
 QImage DrawHomingPicture(int n);
+// The words homing picture n shows, in the current language.
+QString HomingPictureWords(int n);

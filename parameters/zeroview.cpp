@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
+#include "paramdrawing.h"
 #include "paramviews.h"
 
 TZeroPageView::TZeroPageView(TParameterModel& model, TMessageSink messages, std::string sysDir, QWidget* parent)
@@ -88,7 +89,11 @@ void TZeroPageView::ShowAxis(int axis) {
 }
 
 void TZeroPageView::ShowPicture(int axis) {
-  const QPixmap picture(QString::fromStdString(sysDir_ + "/" + model_.HomingPicture(axis)));
-  cxImage_Zero->setPixmap(picture);
-  cxImage_Zero->setProperty("picture", QString::fromStdString(model_.HomingPicture(axis)));
+  // The picture of the Sys folder ("zero1.bmp" ... "zero4.bmp") drawn again
+  // here, so that its words are those of the language shown.
+  const std::string name = model_.HomingPicture(axis);
+  const int n = name.size() > 4 ? name[4] - '0' : 1;
+  cxImage_Zero->setPixmap(QPixmap::fromImage(DrawHomingPicture(n)));
+  cxImage_Zero->setAccessibleName(HomingPictureWords(n));
+  cxImage_Zero->setProperty("picture", QString::fromStdString(name));
 }
