@@ -528,6 +528,8 @@ TEST_F(GCodeImportCommand, EachFormOfGCodeIsTranslatedLeftOutOrRefused) {
         const std::vector<std::string> errors = ErrorEntries();
         ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
         EXPECT_NE(errors[0].find(row.compileError), std::string::npos) << errors[0];
+        if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
+          form->grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + QString("/gcode-compile-error-%1.png").arg(model));
       }
     }
   }
