@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "axisparameterwords.h"
+#include "paramdrawing.h"
 #include "paramviews.h"
 
 TZeroPageView::TZeroPageView(TParameterModel& model, TMessageSink messages, std::string sysDir, QWidget* parent)
@@ -33,8 +34,13 @@ TZeroPageView::TZeroPageView(TParameterModel& model, TMessageSink messages, std:
                                DogButtons, [=](int id) { zero().dog = value(id); }),
                     0, 2);
   groups->addWidget(RadioGroup(QStringLiteral("cxRadioGroup_Direction"), QStringLiteral("Direction"),
-                               {{QStringLiteral("Increasing"), 0}, {QStringLiteral("Decreasing"), 1}}, DirectionButtons,
-                               [=](int id) { zero().direction = value(id); }),
+                               {{QStringLiteral("Increasing"), axisword::HomingIncreasing},
+                                {QStringLiteral("Decreasing"), axisword::HomingDecreasing}},
+                               DirectionButtons,
+                               [=, this](int id) {
+                                 zero().direction = value(id);
+                                 ShowPicture(Axis());
+                               }),
                     1, 0);
   groups->addWidget(RadioGroup(QStringLiteral("cxRadioGroup_GoZeroMode"), QStringLiteral("Go Zero Mode"),
                                {{QStringLiteral("Normal"), axisword::HomingNormal},
@@ -95,7 +101,8 @@ void TZeroPageView::ShowAxis(int axis) {
 }
 
 void TZeroPageView::ShowPicture(int axis) {
-  const QPixmap picture(QString::fromStdString(sysDir_ + "/" + model_.HomingPicture(axis)));
-  cxImage_Zero->setPixmap(picture);
+  const QImage picture(QString::fromStdString(sysDir_ + "/" + model_.HomingPicture(axis)));
+  const unsigned direction = model_.Pages(axis).zero.direction;
+  cxImage_Zero->setPixmap(QPixmap::fromImage(DrawHomingDirection(picture, direction)));
   cxImage_Zero->setProperty("picture", QString::fromStdString(model_.HomingPicture(axis)));
 }

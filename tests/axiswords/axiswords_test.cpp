@@ -17,6 +17,7 @@
 // controller carry the meaning of the definition the firmware reads.
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QLabel>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -248,6 +249,31 @@ protected:
     EXPECT_EQ(combo->currentText(), QLatin1String(text));
   }
 
+  // Whether the homing picture, as grabbed, marks the search towards higher
+  // positions: its direction arrow (the longest line of its colour) with
+  // the "+" (the sign with a vertical stroke) at the arrow's head, not at
+  // its tail.
+  static bool PictureSearchesUp(QWidget* picture) {
+    const QImage image = picture->grab().toImage();
+    auto marked = [&](int x, int y) { return image.pixelColor(x, y) == QColor(Qt::darkMagenta); };
+    int lineRow = -1, lineFrom = 0, lineTo = -1;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0, run = 0; x < image.width(); ++x) {
+        run = marked(x, y) ? run + 1 : 0;
+        if (run > lineTo - lineFrom + 1) lineRow = y, lineFrom = x - run + 1, lineTo = x;
+      }
+    EXPECT_GE(lineTo - lineFrom, 20) << "no direction arrow";
+    int plus = -1;
+    for (int x = 0; x < image.width(); ++x) {
+      int stroke = 0;
+      for (int y = std::max(0, lineRow - 8); y < std::min(image.height(), lineRow + 9); ++y)
+        stroke += y != lineRow && marked(x, y);
+      if (stroke >= 4) plus = x;
+    }
+    EXPECT_TRUE(plus > lineTo || (plus >= 0 && plus < lineFrom)) << plus << " " << lineFrom << "-" << lineTo;
+    return plus > lineTo;
+  }
+
   // The row's choice made on its page for its axis, and OK.
   void SetThroughTheDialog(TEBarMDIDemoMainForm& w, const TRow& row) {
     bool shown = false;
@@ -273,8 +299,12 @@ protected:
             TypeOver(z->cxMaskEdit_CreepSp, row.choice);
             TypeOver(z->cxMaskEdit_Count, "1");  // one zero pulse after the DOG: the axis creeps to it
           }
-          if (row.kind == Kind::Direction && row.axis == 0 && std::string(row.choice) == "Increasing")
-            d->grab().save(QStringLiteral(QZ_BIN_DIR "/../tests/axiswords_maczero_%1.png").arg(ModelNames[row.model]));
+          if (row.kind == Kind::Direction) {
+            EXPECT_EQ(PictureSearchesUp(z->cxImage_Zero), std::string(row.choice) == "Increasing");
+            if (row.axis == 0)
+              d->grab().save(QStringLiteral(QZ_BIN_DIR "/../tests/axiswords_maczero_%1_%2.png")
+                                 .arg(ModelNames[row.model], row.choice));
+          }
           break;
         }
         case Kind::Rotation:
