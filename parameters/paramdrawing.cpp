@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "axisparameterwords.h"
 #include "language.h"
 
 namespace {
@@ -129,5 +130,27 @@ QImage DrawHomingPicture(int n) {
     p.drawLine(edge, pgHigh - 3, stop, pgHigh - 3);
     TextAt(p, edge + 8, pgHigh - 13, QStringLiteral("N"));
   }
+  return image;
+}
+
+QImage DrawHomingDirection(const QImage& picture, unsigned direction) {
+  if (picture.isNull()) return picture;
+  QImage image = picture.convertToFormat(QImage::Format_RGB888);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setRenderHint(QPainter::TextAntialiasing, false);
+  QFont font = SmallFont(9);
+  font.setBold(true);
+  font.setStyleStrategy(QFont::NoAntialias);
+  p.setFont(font);
+  const bool increasing = direction == axisword::HomingIncreasing;
+  // Along the top right, above the zero point's mark.
+  constexpr int left = 172, right = 220, y = 7;
+  p.setPen(QPen(Qt::darkMagenta, 1));
+  p.drawLine(left, y, right, y);
+  p.drawLine(right, y, right - 5, y - 3);
+  p.drawLine(right, y, right - 5, y + 3);
+  p.drawText(QRect(left - 14, y - 7, 12, 14), Qt::AlignCenter, increasing ? QStringLiteral("-") : QStringLiteral("+"));
+  p.drawText(QRect(right + 3, y - 7, 12, 14), Qt::AlignCenter, increasing ? QStringLiteral("+") : QStringLiteral("-"));
   return image;
 }
