@@ -84,10 +84,10 @@ public:
   // Decodes code words into ILText and the decoder's lines ("NULL" for no code).
   void DecodeProgram(const std::string& codeText);
   std::vector<std::string> DecodedLines() const;
-  // "LD to IL": every ladder program's IL text replaces the IL editor's text
-  // (one undo step there; the editor is made when missing), then compile
-  // and check. When the IL text holds programs or edits the ladder lacks,
-  // the user is asked first.
+  // "LD to IL": every program of the IL editor's text written anew from the
+  // ladder (LoadLadderProgramText), then compile and check; the comments it
+  // could not keep are listed as notes. When the IL text holds programs or
+  // edits the ladder lacks, the user is asked first.
   void CompileLadder();
   // The project's ladder programs rebuilt from ILText (plain IL): every
   // program a ladder can show; the others stay IL, listed as notes. The
@@ -104,7 +104,9 @@ public:
   // program edited on both sides is the user's choice (asked).
   void DoCompile();
   // The ladder programs' IL text (without network marks) as the IL editor's
-  // whole text, one undo step there; the editor is made when there is none.
+  // programs, one undo step there (the editor is made when there is none):
+  // the comments, blank lines and lines between programs of the IL text stay
+  // where their statements stand (TProgramSync::LadderTakesAll).
   void LoadLadderProgramText();
   bool CompileForDownload() override;
   int ILEditorLineCount() const;
@@ -196,6 +198,9 @@ private:
   // What ladder programs built anew could not keep, listed as notes at the
   // lines where their networks stood.
   void ListCommentLosses(const std::vector<TLadderCommentLoss>& losses);
+  // The comments of the IL text that programs the ladder put into it did
+  // not keep, listed as notes at the lines where they stood.
+  void ListILCommentLosses(const std::vector<TILCommentLoss>& losses);
   // The ladder networks of outputs alone that take the condition of a
   // network before them, listed as notes at their lines of the IL text.
   void ListConditionsTaken();
@@ -208,4 +213,6 @@ private:
   // that a compile of a whole program allocates neither anew.
   std::string editorBytes_;
   std::string compilerInput_;
+  // What the last LoadLadderProgramText did not keep of the IL text.
+  std::vector<TILCommentLoss> ilCommentLosses_;
 };

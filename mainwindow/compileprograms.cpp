@@ -144,6 +144,30 @@ void TCompileCommands::ListCommentLosses(const std::vector<TLadderCommentLoss>& 
   s_.frame.ShowErrorList();
 }
 
+void TCompileCommands::ListILCommentLosses(const std::vector<TILCommentLoss>& losses) {
+  if (losses.empty()) return;
+  for (const TILCommentLoss& loss : losses)
+    ErrorList->AddEntry(
+        [loss] {
+          const std::string line = std::to_string(loss.line);
+          return QString::fromStdString(
+              loss.title.empty()
+                  ? TranslateArgs("Note at line (%1): the statement %2 stands outside every program and is gone, so "
+                                  "its comment is not kept: \"%3\"",
+                                  {line, loss.statement, loss.text})
+              : loss.statement.empty()
+                  ? TranslateArgs("Note at line (%1), %2: the statements around the comment were changed in the "
+                                  "ladder or are gone, so it is not kept: \"%3\"",
+                                  {line, loss.title, loss.text})
+                  : TranslateArgs("Note at line (%1), %2: the statement %3 was changed in the ladder or is gone, so "
+                                  "its comment is not kept: \"%4\"",
+                                  {line, loss.title, loss.statement, loss.text}));
+        },
+        loss.line);
+  ErrorList->SelectFirst();
+  s_.frame.ShowErrorList();
+}
+
 void TCompileCommands::ListConditionsTaken() {
   const std::string il = CurrentILText();
   const TILProgramParts parts = CutILPrograms(il);
@@ -255,10 +279,10 @@ bool TCompileCommands::ConfirmReplacement(const char* text, const std::vector<st
 }
 
 void TCompileCommands::LoadLadderProgramText() {
-  std::string text;
-  Project().GetLadderProgramText(text, false);
-  PutILText(text);
+  TProgramSync::TPlan plan = Project().ProgramSync.LadderTakesAll(CurrentILText(), Project().LadderProgramForms(true));
+  PutILText(plan.ilText);
   MarkProgramsAgreed();
+  ilCommentLosses_ = std::move(plan.losses);
 }
 
 void TCompileCommands::CompileLadder() {
@@ -271,13 +295,16 @@ void TCompileCommands::CompileLadder() {
                           held, "Replace the IL program? (Undo in the IL window brings it back.)"))
     return;
   LoadLadderProgramText();
+  const std::vector<TILCommentLoss> losses = std::move(ilCommentLosses_);
   ProgressMax = EditorLineCount(s_.children.ILEditorForm());
   s_.jobDialogs.SetWaitMax(ProgressMax);
   if (EncodeProgram() && RuleCheckProgram()) {
+    ListILCommentLosses(losses);
     ListConditionsTaken();
     return;
   }
   CompileFailed = true;
+  ListILCommentLosses(losses);
   s_.jobDialogs.CloseWait();
   s_.dialogs.ShowMessage(Tr("Failed to compile!"));
   s_.frame.ShowErrorList();
@@ -439,6 +466,7 @@ void TCompileCommands::CompileProjectPrograms() {
   s_.jobDialogs.SetWaitMax(ProgressMax);
   if (!EncodeProgram() || !RuleCheckProgram()) {
     CompileFailed = true;
+    ListILCommentLosses(plan.losses);
     s_.jobDialogs.CloseWait();
     Project().BuildPepTree();
     // The IL text holds the ladder's edits now; the IL's own edits wait for
@@ -462,5 +490,6 @@ void TCompileCommands::CompileProjectPrograms() {
                    [](const TLadderRefusal& a, const TLadderRefusal& b) { return a.line < b.line; });
   ListLadderRefusals(refusals);
   ListCommentLosses(losses);
+  ListILCommentLosses(plan.losses);
   ListConditionsTaken();
 }

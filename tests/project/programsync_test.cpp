@@ -220,13 +220,23 @@ TEST(ProgramSync, AConflictTakesTheSideChosen) {
 
 TEST(ProgramSync, ALadderProgramReplacedKeepsTheCommentsAroundIt) {
   // A comment that opens on the end line and closes after it, and one that
-  // closes on the program's first line, stay comments.
+  // closes on the program's first line, stay comments: with the lines that
+  // stand, as they were written; around a program the ladder deleted, or
+  // put in next to it, as comments of their own.
   const std::string il = "/* a\r\n*/ O100\r\nLD X0\r\nTMR T0 K30\r\nM102 /* b\r\nc */\r\n" + std::string(P1);
   TProgramSync sync;
   sync.Agree(il, {Ladder("O100", O100Body)});
   const TProgramSync::TPlan plan = sync.Plan(il, {Ladder("O100", "LD X0\r\nTMR T0 K60\r\n")}, TChoice::Ask);
-  EXPECT_EQ(plan.ilText, "/* a\r\n*/\r\nO100\r\nLD X0\r\nTMR T0 K60\r\nM102\r\n/* b\r\nc */\r\n" + std::string(P1));
+  EXPECT_EQ(plan.ilText, "/* a\r\n*/ O100\r\nLD X0\r\nTMR T0 K60\r\nM102 /* b\r\nc */\r\n" + std::string(P1));
   EXPECT_EQ(CutILPrograms(plan.ilText).outside, "");
+  const TProgramSync::TPlan deleted = sync.Plan(il, {}, TChoice::Ask);
+  EXPECT_EQ(deleted.ilText, "/* a\r\n*/\r\n/* b\r\nc */\r\n" + std::string(P1));
+  EXPECT_EQ(CutILPrograms(deleted.ilText).outside, "");
+  const TProgramSync::TPlan added =
+      sync.Plan(il, {Ladder("O100", O100Body), Ladder("P2", "LD X2\r\nOUT Y2\r\n", "SRET")}, TChoice::Ask);
+  EXPECT_EQ(added.ilText,
+            "/* a\r\n*/ O100\r\nLD X0\r\nTMR T0 K30\r\nM102\r\nP2\r\nLD X2\r\nOUT Y2\r\nSRET\r\n/* b\r\nc */\r\n" +
+                std::string(P1));
 
   // A program at the text's end without a line break after it stays so.
   const std::string last = "O100\r\nLD X0\r\nTMR T0 K30\r\nM102";
