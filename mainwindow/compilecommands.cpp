@@ -378,6 +378,8 @@ bool TCompileCommands::CompileForDownload() {
     if (s_.thread.JobFlag(CompileJobNo)) wait.exec();
     wait.hide();
     s_.status.Refresh();
+    // Cancelled at the question about programs edited on both sides.
+    if (CompileCancelled) s_.dialogs.ShowMessage(Tr("Transfer cancelled: nothing was sent to QZ"));
   }
   Compiled = true;
   return !CompileFailed;

@@ -95,8 +95,8 @@ public:
   // compile and check the IL editor's text first; the upload (true) builds
   // the ladder of the decoded text as it is.
   void ConvertILToLadder(bool fromParser);
-  // Compiles the project's programs, whichever of its windows is in front
-  // (with none in front, or no program at all, nothing is compiled and a
+  // Compiles the project's programs, whichever of its windows is in front,
+  // also with none open (with no program at all, nothing is compiled and a
   // message says so). The side of each program edited since the IL text and
   // the ladder last agreed is compiled: a ladder edit goes into the
   // program's own place in the IL text, an IL edit has its ladder program
@@ -137,6 +137,9 @@ public:
   int32_t ProgressMax = 0;
   int32_t CodeWordCount = 0;
   bool CompileFailed = false;
+  // The last compile was cancelled at the question about programs edited on
+  // both sides.
+  bool CompileCancelled = false;
   bool Compiled = false;
   std::vector<int32_t> ErrorLines;  // the source line of each error-list entry
   // The error list the compilers and rule checkers report to.

@@ -413,12 +413,8 @@ bool TCompileCommands::NothingToCompile(const std::string& ilText) {
 }
 
 void TCompileCommands::DoCompile() {
-  if (s_.children.ActiveChildKind() == -1) {
-    s_.dialogs.ShowMessage(Tr("No Program Can Be Compiled!!"));
-    // Nothing was compiled: no completion message, no download of old code.
-    CompileFailed = true;
-    return;
-  }
+  // With no window open as well: the project's programs as they stand.
+  CompileCancelled = false;
   CompileProjectPrograms();
 }
 
@@ -443,14 +439,23 @@ void TCompileCommands::CompileProjectPrograms() {
       const std::optional<TProgramSync::TChoice> choice = AskConflictChoice(plan.conflicts);
       if (!choice) {
         CompileFailed = true;  // nothing compiled, nothing replaced
+        CompileCancelled = true;
         return;
       }
       plan = sync.Plan(il, ladders, *choice);
     }
   }
-  // A text without a statement is no program: nothing is compiled, nothing
-  // replaced.
-  if (NothingToCompile(plan.ilText)) return;
+  // A text without a statement is no program: nothing is compiled. A
+  // program the ladder deleted is taken out of the IL text all the same (one
+  // undo step in the IL window), so that the IL window shows what is left.
+  if (ComparableILText(plan.ilText).empty()) {
+    if (plan.ilText != il && !plan.intoIL.empty()) {
+      PutILText(plan.ilText);
+      MarkProgramsAgreed();
+    }
+    NothingToCompile(plan.ilText);
+    return;
+  }
 
   // The ladder's edits go into the IL text (one undo step in the IL
   // window), which is compiled. Taken from a ladder that holds no change

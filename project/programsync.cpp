@@ -143,6 +143,12 @@ struct TProgramSync::TNow {
   size_t ladderIndex = 0;
 
   bool Alike() const { return inIL == inLadder && (!inIL || ilStatements == ladderStatements); }
+  // The two sides hold the same: alike, or the IL text holds the program
+  // with nothing between its name and its end line, as the ladder holds a
+  // program of empty networks (which it does not count as holding).
+  bool InStep() const {
+    return Alike() || (inIL && !inLadder && std::count(ilStatements.begin(), ilStatements.end(), '\n') <= 2);
+  }
   // The edit Restore derives from the two sides alone.
   TEdit Derived() const {
     if (Alike()) return TEdit::None;
@@ -231,7 +237,7 @@ void TProgramSync::Agree(const std::string& ilText, const std::vector<TLadderPro
     TAgreed& a = agreed[key];
     if (n.inIL) a.il = {TSide::Known, n.ilStatements};
     if (n.inLadder) a.ladder = {TSide::Known, n.ladderContent};
-    a.inStep = n.Alike();
+    a.inStep = n.InStep();
   }
   agreed_ = std::move(agreed);
 }
@@ -263,7 +269,7 @@ void TProgramSync::Restore(const std::string& ilText, const std::vector<TLadderP
     TAgreed& a = agreed_[key];
     switch (edit) {
       case TEdit::None:
-        a = {il, ladder, n.Alike()};
+        a = {il, ladder, n.InStep()};
         break;
       case TEdit::IL:
         a = {unknown, ladder, true};

@@ -223,7 +223,10 @@ TEST_F(CompileRule, TheSideEditedIsCompiledFromEveryWindow) {
     } else {
       EXPECT_TRUE(w.CompileCommands().CompileFailed);
       EXPECT_TRUE(sent.empty());  // nothing went to the link
-      EXPECT_TRUE(answers.messages.empty()) << answers.messages.front();
+      // A download cancelled at the question says that nothing was sent.
+      EXPECT_EQ(answers.messages, c.action == DownloadAction
+                                      ? std::vector<std::string>{"Transfer cancelled: nothing was sent to QZ"}
+                                      : std::vector<std::string>{});
     }
     const std::string il = ILWindow(w).GetILText();
     EXPECT_TRUE(Has(il, std::string("TMR T0 ") + c.il)) << il.substr(0, 80);
