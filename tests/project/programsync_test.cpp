@@ -260,6 +260,18 @@ TEST(ProgramSync, WhatLadderToILWouldLose) {
   EXPECT_EQ(sync.HeldOnlyByIL(edited, {Ladder("O100", O100Body)}), std::vector<std::string>{"O100"});
   EXPECT_TRUE(sync.HeldOnlyByIL(O100, {Ladder("O100", O100Body)}, &outside).empty());
   EXPECT_FALSE(outside);
+
+  // What LD to IL makes of it: the ladder's programs, the lines between them
+  // kept; P1 and the statement after the programs gone, the comment of that
+  // statement noted.
+  const std::string commented = "/* main */\r\n" + std::string(O100) + "\r\n" + P1 + "LD X7 /* spare */\r\n";
+  const TProgramSync::TPlan plan = sync.LadderTakesAll(commented, {Ladder("O100", "LD X0\r\nTMR T0 K60\r\n")});
+  EXPECT_EQ(plan.ilText, "/* main */\r\nO100\r\nLD X0\r\nTMR T0 K60\r\nM102\r\n\r\n");
+  ASSERT_EQ(plan.losses.size(), 1u);
+  EXPECT_EQ(plan.losses[0].title, "");
+  EXPECT_EQ(plan.losses[0].statement, "LD X7");
+  EXPECT_EQ(plan.losses[0].text, "spare");
+  EXPECT_EQ(plan.losses[0].line, 7);
 }
 
 TEST(ProgramSync, TheNoteOfAFileGivesTheSameStateBack) {
