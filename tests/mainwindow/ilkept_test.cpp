@@ -80,7 +80,7 @@ const char* const LadderBox = "ADD D0 K9 D20 ";  // the ladder's line of the box
 const char* const PastedNetwork = "LD X0\r\nOUT Y0\r\n";
 
 // The G-code file imported in the G-code rows.
-const std::vector<std::string> GCode = {"G90", "G00 X0 Y0", "G01 X10 Y0 F500", "M2"};
+const std::vector<std::string> GCode = {"G90", "G00 X0. Y0.", "G01 X10. Y0. F500.", "M2"};
 
 std::vector<KeptCase> Cases() {
   std::vector<KeptCase> cases;
