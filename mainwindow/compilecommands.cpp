@@ -144,9 +144,18 @@ bool TCompileCommands::EncodeProgram() {
   // The text and the compiler input go into buffers kept from one compile to
   // the next.
   EditorTextBytes(*editor, Project().CodePage, editorBytes_);
-  BuildCompilerInput(editorBytes_, compilerInput_);
+  int commentLeftOpen = -1;
+  BuildCompilerInput(editorBytes_, compilerInput_, &commentLeftOpen);
   gcodeFileLines_ = Project().GCodeLines.Empty() ? std::vector<int>() : Project().GCodeLines.FileLinesOf(editorBytes_);
   ClearErrorList();
+  if (commentLeftOpen >= 0) {
+    // Everything after the comment would be left out of the code without a
+    // word: nothing is compiled.
+    ErrorList->AddError(ErrCommentLeftOpen, commentLeftOpen + 1);
+    ErrorList->ErrorsReported();
+    CompileFailed = true;
+    return false;
+  }
   // The compiler counts the lines it finished; the wait window follows.
   const int32_t base = ProgressPos;
   ErrorList->onLineProgress = [this, base](int32_t linesDone) {
@@ -385,6 +394,8 @@ bool TCompileCommands::CompileForDownload() {
     if (s_.thread.JobFlag(CompileJobNo)) wait.exec();
     wait.hide();
     s_.status.Refresh();
+    // Cancelled at the question about programs edited on both sides.
+    if (CompileCancelled) s_.dialogs.ShowMessage(Tr("Transfer cancelled: nothing was sent to QZ"));
   }
   Compiled = true;
   return !CompileFailed;

@@ -191,9 +191,10 @@ public:
   // program.
   bool DeleteLadderProgram(const TLDFormInfo* program);
   // The ladder programs that hold an element or a comment, as the IL text
-  // and the ladder compare them; the documents' IL-line maps stay as they
-  // were.
-  std::vector<TLadderProgramForms> LadderProgramForms();
+  // and the ladder compare them (`withEmpty`: the programs of empty
+  // networks too, as "LD to IL" writes them); the documents' IL-line maps
+  // stay as they were.
+  std::vector<TLadderProgramForms> LadderProgramForms(bool withEmpty = false);
   // One program's text, name and end line included: the file form or the
   // compile form; its document's IL-line map stays as it was.
   std::string ProgramText(TLDFormInfo& program, bool forFile);
