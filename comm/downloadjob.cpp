@@ -5,6 +5,7 @@
 #include <cctype>
 #include <string>
 
+#include "camtable.h"
 #include "codegenerator.h"
 #include "jobmainwindow.h"
 #include "jobwindows.h"
@@ -256,16 +257,36 @@ bool TDownloadJob::GatherCamData() {
   if (rounds > 0x3FFF) return tooLarge();  // the round count has 14 bits in 0xBA14
   t.CamRoundCount = static_cast<uint16_t>(rounds);
   std::vector<uint16_t> words;
+  std::vector<std::string> notAsDrawn;
   for (int i = 0; i < count; ++i) {
-    camPoints_ = charts->Points(i);
-    camPoints_.resize(static_cast<size_t>(rounds));
+    const std::vector<TFPoint> drawn = charts->Points(i);
+    camPoints_ = CamTableOf(drawn, static_cast<size_t>(rounds));
+    const size_t played = CamTablePlayedCount(camPoints_);
+    if (played < drawn.size())
+      notAsDrawn.push_back(TranslateArgs("%1: QZ plays only its first %2 of %3 points",
+                                         {charts->Name(i), std::to_string(played), std::to_string(drawn.size())}));
     for (const TFPoint& p : camPoints_) AppendCamWords(p, words);
     if (5 * ((static_cast<int64_t>(words.size()) + codeWords + 1) / 2) >= CamSizeLimit) return tooLarge();
   }
+  if (!ConfirmNotAsDrawn(notAsDrawn)) return false;
   t.CamWords.assign(words.begin(), words.end());
   progressTotal_ += static_cast<int32_t>(words.size());
   for (uint16_t w : words) codeChecksum_ = static_cast<uint16_t>(codeChecksum_ + w);
   return true;
+}
+
+bool TDownloadJob::ConfirmNotAsDrawn(const std::vector<std::string>& charts) {
+  if (charts.empty() || RemoteCommandPending()) return true;
+  std::string list;
+  for (const std::string& line : charts) list += "\n" + line;
+  if (Windows().AskOkCancel(TranslateArgs("These CAM charts cannot be played as drawn: QZ ends a CAM table at its "
+                                          "first point from the third on whose angle is 0.%1",
+                                          {list}) +
+                            "\n\n" + Translate("Download them anyway?")))
+    return true;
+  Finish();
+  Message("Transfer cancelled: nothing was sent to QZ");
+  return false;
 }
 
 void TDownloadJob::GatherParameters() {

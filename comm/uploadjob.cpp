@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "camtable.h"
 #include "codegenerator.h"
 #include "jobmainwindow.h"
 #include "jobwindows.h"
@@ -91,19 +92,13 @@ std::vector<std::vector<TFPoint>> TUploadJob::SplitCamWords(const std::deque<uin
   std::vector<std::vector<TFPoint>> result(static_cast<size_t>(std::max(0, charts)));
   const auto word32 = [&words](size_t at) { return words[at] | (static_cast<uint32_t>(words[at + 1]) << 16); };
   for (int c = 0; c < charts; ++c) {
-    std::vector<TFPoint>& chart = result[static_cast<size_t>(c)];
+    std::vector<TFPoint> table;
     for (int r = 0; r < rounds; ++r) {
       const size_t at = 4 * (static_cast<size_t>(c) * static_cast<size_t>(rounds) + static_cast<size_t>(r));
       if (at + 4 > words.size()) break;
-      const uint32_t x = word32(at), y = word32(at + 2);
-      if (r >= 2 && x == 0) break;            // the end mark
-      if (r == 1 && x == 0 && y == 0) break;  // the filler behind one point
-      chart.push_back({std::bit_cast<float>(x), std::bit_cast<float>(y)});
+      table.push_back({std::bit_cast<float>(word32(at)), std::bit_cast<float>(word32(at + 2))});
     }
-    const bool origin = std::all_of(chart.begin(), chart.end(), [](const TFPoint& p) {
-      return std::bit_cast<uint32_t>(p.X) == 0 && std::bit_cast<uint32_t>(p.Y) == 0;
-    });
-    if (origin) chart.clear();
+    result[static_cast<size_t>(c)] = CamTablePlayedPoints(table);
   }
   return result;
 }

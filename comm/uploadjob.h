@@ -42,12 +42,12 @@ public:
   // "FFFF" after the first `words` words.
   static std::string CodeTextForDecoder(const std::string& uploadText, int32_t words);
   // CAM words into charts: 4 words a point (x then y, low half first), a
-  // new chart every 4 x `rounds` words. Each chart keeps the part of its
-  // table the controller plays: the points before its end mark (from the
-  // third point on, a point whose x pattern is 0; the second point when it
-  // is (0, 0), the filler behind a chart of one point), so the (0, 0)
-  // points the download filled a shorter chart up with stay behind; a
-  // table that plays only (0, 0) holds no curve and gives none.
+  // new chart every 4 x `rounds` words. Each chart is the part of its table
+  // the controller plays, read as the controller reads it: the points before
+  // its end mark (from the third point on, a point whose x pattern is 0), so
+  // the (0, 0) points the download filled a shorter chart up with stay
+  // behind from the third point on; a table that plays only (0, 0) holds no
+  // curve and gives none.
   static std::vector<std::vector<TFPoint>> SplitCamWords(const std::deque<uint16_t>& words, int charts, int rounds);
   // An upload ended half way has applied nothing: the open project is kept.
   std::string LeftBehind() const override;

@@ -192,6 +192,7 @@ public:
   int replaced = 0;
 
   int ChartCount() const override { return static_cast<int>(charts.size()); }
+  std::string Name(int chart) const override { return "CAM Chart - " + std::to_string(chart); }
   int RoundCount(int chart) const override { return charts[static_cast<size_t>(chart)].rounds; }
   std::vector<TFPoint> Points(int chart) const override { return charts[static_cast<size_t>(chart)].points; }
   void ReplaceCharts(const std::vector<TUploadedChart>& list) override {
