@@ -85,10 +85,32 @@ private:
   // A program upload found neither code nor CAM data: nothing to build.
   bool HoldsNoProgram() const;
   void Interrupt();
+  // Exit_St: the project is built of what was read, step by step (each
+  // pass one step, then back to the event loop), and the upload ends.
   void Exit();
-  // Builds the windows from the uploaded data; false when the user kept
-  // the open IL editor, so nothing was applied.
-  bool BuildUploadedProject();
+  // The upload ends: applied (the project built, or the parameters taken)
+  // or not (the open IL editor kept).
+  void EndExit(bool applied);
+  // The open project is replaced by the uploaded one's windows and CAM
+  // charts; false when the user kept the open IL editor, so nothing was
+  // applied. Cancel goes off: nothing is left to cancel.
+  bool BeginBuild();
+  // One step of building the project: the program decoded, a part of its
+  // lines into the IL editor, then the ladder laid out. False after the
+  // last.
+  bool BuildStep();
+  // The progress window shows the stage of the build and how far it is
+  // (permille of the build's share of the bar).
+  void ShowBuildStage(const char* stage, int32_t permille);
+  // The bar's share of the transfer: the CAM words and the code words.
+  int32_t TransferTotal() const;
+
+  enum class TBuild { None, Decode, Lines, Ladder };
+  static constexpr size_t LinesPerStep = 1000;
+  TBuild build_ = TBuild::None;
+  std::vector<std::string> decoded_;  // the decoder's lines
+  size_t decodedShown_ = 0;           // of them, in the IL editor
+  int32_t buildShare_ = 0;            // of the progress bar
 
   std::optional<std::string> modelBefore_;                 // set by the model switch until the upload ends
   std::string modelSwitchedTo_;                            // the controller's model, when the model check found one

@@ -286,7 +286,9 @@ public:
     Call("DecodeProgram");
   }
   std::vector<std::string> DecodedLines() const override { return decodedLines; }
-  void AppendILEditorLine(const std::string& line) override { ilLinesAppended.push_back(line); }
+  void AppendILEditorLines(const std::vector<std::string>& lines) override {
+    ilLinesAppended.insert(ilLinesAppended.end(), lines.begin(), lines.end());
+  }
   void InitProgramTags() override { Call("InitProgramTags"); }
   void BuildPepTree() override { Call("BuildPepTree"); }
   void SetProjectName(const std::string& name) override { projectName = name; }

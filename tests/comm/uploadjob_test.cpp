@@ -74,7 +74,8 @@ TEST_F(Upload, APlainUploadReadsTheCodeAndDecodesItAfterItsFirstWords) {
   EXPECT_TRUE(main.cams.uploaded.empty());
   EXPECT_EQ(main.projectName, "Untitled0");
   EXPECT_EQ(windows.caption, "QZ => PC");
-  EXPECT_EQ(windows.progressMax, 100);
+  // The transfer, then building the project of it, a share as large.
+  EXPECT_EQ(windows.progressMax, 200);
   EXPECT_EQ(gen.PoolSize(), 10u);
 }
 

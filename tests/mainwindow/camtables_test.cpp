@@ -23,6 +23,7 @@
 #include "monitorthread.h"
 #include "motionchartform.h"
 #include "projectcamcharts.h"
+#include "projectfiletext.h"
 #include "strokesettingform.h"
 #include "transferform.h"
 
@@ -87,10 +88,8 @@ std::string ChartBlock(const Kind& k) {
 // The project file of the kind, as another program wrote it: a K7A
 // project with its IL window and its chart.
 std::string ProjectText(const Kind& k) {
-  std::string body = "<IL_FORM>\r\n" + (k.points == 0 ? FullProgram() : std::string(SmallProgram)) + "</IL_FORM>\r\n";
-  if (k.points > 0) body += ChartBlock(k);
-  return "<PROJECT>\r\nVersion=V1.00\r\nModel=VK7A\r\nMDIChildInfo=1,,-1,0,0,0,0\r\nPrjCheckSum=" +
-         std::to_string(TProjectInfo::CalcCheckSum(body)) + "\r\n</PROJECT>\r\n" + body;
+  return mwtest::ProjectFileText("VK7A", k.points == 0 ? FullProgram() : std::string(SmallProgram),
+                                 k.points > 0 ? ChartBlock(k) : std::string());
 }
 
 // How many points of a table the controller plays: those before the first
