@@ -21,6 +21,7 @@ constexpr uint32_t MaxCodeWords = 65536;
 constexpr uint32_t WordsPerPage = TMonitorThread::WordsPerPage;
 constexpr int MaxCamCharts = 3;  // the chart count has two bits in 0xBA14
 constexpr int32_t CamSizeLimit = 65535;
+constexpr int32_t MaxCamRounds = 0x3FFF;  // the round count has 14 bits in 0xBA14
 
 // Model codes the controller reports in D1119.
 constexpr uint16_t ModelCodeK7A = 64;
@@ -224,7 +225,8 @@ bool TDownloadJob::GatherProgram(bool remote) {
   progressTotal_ += static_cast<int32_t>(t.CodeLength);
   if (t.CodeLength / 4 > MaxCodeWords) {
     Finish();
-    Message("Code size is out of memory!!");
+    Windows().ShowMessage(TranslateArgs("Code size is out of memory!! The program takes %1 steps; QZ has room for %2.",
+                                        {std::to_string(t.CodeLength / 4), std::to_string(MaxCodeWords)}));
     return false;
   }
   uint16_t sum = 0;
@@ -245,16 +247,28 @@ bool TDownloadJob::GatherCamData() {
   camPoints_.clear();
   if (count <= 0) return true;
   const uint32_t codeWords = Options().Program ? t.CodeLength / 4 : static_cast<uint32_t>(Main().CodeWordCount());
-  auto tooLarge = [&] {
+  auto tooLarge = [&](const std::string& text) {
     Finish();
-    Message("Transfer data size is out of memory!!");
+    Windows().ShowMessage(text);
     return false;
   };
-  if (count > MaxCamCharts) return tooLarge();
+  if (count > MaxCamCharts)
+    return tooLarge(TranslateArgs("Transfer data size is out of memory!! The project has %1 CAM charts; QZ holds %2.",
+                                  {std::to_string(count), std::to_string(MaxCamCharts)}));
   int largest = 0;
   for (int i = 0; i < count; ++i) largest = std::max(largest, charts->RoundCount(i));
   const int32_t rounds = largest + 1;
-  if (rounds > 0x3FFF) return tooLarge();  // the round count has 14 bits in 0xBA14
+  // The CAM area takes 10 registers a point (its table and its work area):
+  // with the code, 5 for every 2 words of the transfer.
+  const int64_t points = int64_t(count) * rounds;
+  if (rounds > MaxCamRounds || 5 * ((4 * points + codeWords + 1) / 2) >= CamSizeLimit) {
+    const int64_t room = std::max<int64_t>(0, (2 * int64_t((CamSizeLimit - 1) / 5) - int64_t(codeWords)) / 4);
+    return tooLarge(
+        TranslateArgs("Transfer data size is out of memory!! The CAM charts take %1 points (%2 a "
+                      "chart); beside the program's %3 steps QZ has room for %4.",
+                      {std::to_string(points), std::to_string(rounds), std::to_string(codeWords),
+                       std::to_string(std::min<int64_t>(room, int64_t(count) * MaxCamRounds))}));
+  }
   t.CamRoundCount = static_cast<uint16_t>(rounds);
   std::vector<uint16_t> words;
   std::vector<std::string> notAsDrawn;
@@ -266,7 +280,6 @@ bool TDownloadJob::GatherCamData() {
       notAsDrawn.push_back(TranslateArgs("%1: QZ plays only its first %2 of %3 points",
                                          {charts->Name(i), std::to_string(played), std::to_string(drawn.size())}));
     for (const TFPoint& p : camPoints_) AppendCamWords(p, words);
-    if (5 * ((static_cast<int64_t>(words.size()) + codeWords + 1) / 2) >= CamSizeLimit) return tooLarge();
   }
   if (!ConfirmNotAsDrawn(notAsDrawn)) return false;
   t.CamWords.assign(words.begin(), words.end());

@@ -10,8 +10,8 @@ void TErrorList::AddError(uint16_t code, int32_t line) {
   AddEntry([code, line] { return QString::fromStdString(ErrorLookfor(code, line)); }, line);
 }
 
-void TErrorList::AddErrorText(const std::string& englishText, int32_t line) {
-  AddEntry([englishText] { return QString::fromStdString(Translate(englishText)); }, line);
+void TErrorList::AddErrorText(const std::string& englishText, const std::vector<std::string>& args, int32_t line) {
+  AddEntry([englishText, args] { return QString::fromStdString(TranslateArgs(englishText, args)); }, line);
 }
 
 void TErrorList::ErrorsReported() {
