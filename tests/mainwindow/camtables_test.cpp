@@ -205,6 +205,9 @@ private:
       answered_ = box;
       const std::string text = box->text().toStdString();
       boxes_.push_back(text);
+      if (text.find(NotAsDrawn) != std::string::npos)
+        charttest::GrabForLook(
+            box, text.find("anyway") != std::string::npos ? "camtables_download_question" : "camtables_draw_message");
       QAbstractButton* button = text.rfind("Do you want to save", 0) == 0 ? box->button(QMessageBox::No) : nullptr;
       if (!button) button = box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok) : box->buttons().value(0);
       if (button) button->click();

@@ -152,9 +152,14 @@ TEST_P(LongWorkTest, ItsWindowShowsHowFarItIsUntilItEnds) {
     ASSERT_EQ(Transfer(w, "dxBarLargeButton_Download"), std::vector<std::string>{"Transfer Complete"});
 
     TProgressForm& progress = w.JobDialogs().ProgressForm();
+    bool grabbed = false;
     QObject::connect(progress.cxProgressBar1, &QProgressBar::valueChanged, &progress, [&](int value) {
       samples.push_back({value, progress.cxProgressBar1->maximum(), progress.cxProgressBar1->format().toStdString(),
                          progress.cxButton1->isEnabled(), ILLines(w)});
+      if (samples.back().text.find("Decoding") != std::string::npos && samples.back().ilLines > 5000 && !grabbed) {
+        grabbed = true;
+        charttest::GrabForLook(&progress, (std::string("longwork_") + row.name).c_str());
+      }
     });
     EXPECT_EQ(
         Transfer(w, "dxBarLargeButton_Upload"),
@@ -213,8 +218,9 @@ TEST_P(LongWorkTest, ItsWindowShowsHowFarItIsUntilItEnds) {
       auto* label = dialog->findChild<QLabel*>();
       auto* cancel = dialog->findChild<QPushButton*>();
       ASSERT_TRUE(bar && label && cancel);
-      QObject::connect(bar, &QProgressBar::valueChanged, dialog, [&samples, bar, label, cancel](int value) {
+      QObject::connect(bar, &QProgressBar::valueChanged, dialog, [&samples, bar, label, cancel, dialog](int value) {
         samples.push_back({value, bar->maximum(), label->text().toStdString(), cancel->isEnabled(), 0});
+        if (value == 20) charttest::GrabForLook(dialog, "longwork_print");
       });
     });
     watch.start();

@@ -41,8 +41,8 @@ std::string ImportedChart(int points) {
   return b + "</MC_IMPORT>\r\n</MC_FORM>\r\n";
 }
 
-// 21,846 contacts after O100 (a label of no words): 21,845 of 3 words fill
-// the 65,535 words before the end word, the last does not fit.
+// 21,846 contacts after O100: O100's 3 words and 21,844 contacts of 3 words
+// fill the 65,535 words before the end word; the next contact does not fit.
 std::string LongProgram() {
   std::string il = "O100\r\n";
   for (int i = 0; i < 21846; ++i) il += "LD X0\r\n";
@@ -88,6 +88,7 @@ private:
       if (box == answered_) continue;
       answered_ = box;
       boxes_.push_back(box->text().toStdString());
+      charttest::GrabForLook(box, (std::string("outofmemory_") + GetParam().name).c_str());
       QAbstractButton* button = box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok) : box->buttons().value(0);
       if (button) button->click();
     }
@@ -135,6 +136,7 @@ TEST_P(OutOfMemory, TheDownloadSaysWhatDoesNotFitAgainstTheControllersRoom) {
   } else {
     ASSERT_EQ(errors->topLevelItemCount(), 1);
     EXPECT_EQ(errors->topLevelItem(0)->text(0).toStdString(), row.error);
+    charttest::GrabForLook(&w, "outofmemory_errorlist");
   }
 }
 
