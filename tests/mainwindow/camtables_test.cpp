@@ -1,8 +1,9 @@
 // CAM tables in the controller, downloaded after one another in every order:
-// projects of one CAM chart of 1, 2, 3, 50 and the most points, with Round
-// off and on, and a program that fills the memory without a chart, each
-// opened from its file and downloaded through the Download command to the
-// K7A simulator program after each of the others; then uploaded. Every
+// projects of one CAM chart of 1, 2, 3, 50, 721 and the most points, with
+// Round off and on, and a program that fills the memory without a chart,
+// each opened from its file and downloaded through the Download command to
+// the K7A simulator program after each of the others (and, Round off, to the
+// K7B one after each of its others); then uploaded. Every
 // download ends with "Transfer Complete", whatever went before it, and
 // every upload brings back the chart the controller plays of its table: up
 // to the table's end mark, a point from the third on at the angle 0. A
@@ -32,13 +33,15 @@ namespace {
 using charttest::WhenModal;
 
 // One kind of project: a chart of `points` points (none: the full program
-// without a chart), drawn with Round on or off.
+// without a chart), drawn with Round on or off, of a model.
 struct Kind {
   int points;
   bool round;
+  const char* model = "VK7A";
 };
 
 void PrintTo(const Kind& k, std::ostream* os) {
+  *os << (std::string(k.model) == "VK7B" ? "K7B " : "");
   if (k.points == 0)
     *os << "full program";
   else
@@ -49,9 +52,36 @@ constexpr int MostPoints = 2049;  // the largest total resolution, 2048, and its
 
 // 721 points (a resolution of 720) over 360 degrees are two a degree: with
 // Round on the second point is (0, 0) too, and the controller plays it.
-const std::vector<Kind> Kinds = {{1, false},          {1, true},          {2, false}, {2, true},    {3, false},
-                                 {3, true},           {50, false},        {50, true}, {721, false}, {721, true},
-                                 {MostPoints, false}, {MostPoints, true}, {0, false}};
+const std::vector<Kind> Kinds = {{1, false},
+                                 {1, true},
+                                 {2, false},
+                                 {2, true},
+                                 {3, false},
+                                 {3, true},
+                                 {50, false},
+                                 {50, true},
+                                 {721, false},
+                                 {721, true},
+                                 {MostPoints, false},
+                                 {MostPoints, true},
+                                 {0, false},
+                                 // The K7B simulator keeps its tables as the K7A one does; Round is
+                                 // NewArvane's own and needs no second look there.
+                                 {1, false, "VK7B"},
+                                 {2, false, "VK7B"},
+                                 {3, false, "VK7B"},
+                                 {50, false, "VK7B"},
+                                 {721, false, "VK7B"},
+                                 {MostPoints, false, "VK7B"},
+                                 {0, false, "VK7B"}};
+
+// The kinds of one model, in their order.
+std::vector<Kind> KindsOf(const char* model) {
+  std::vector<Kind> kinds;
+  for (const Kind& k : Kinds)
+    if (std::string(k.model) == model) kinds.push_back(k);
+  return kinds;
+}
 
 const char* const SmallProgram = "O100\r\nLD X0\r\nOUT Y0\r\nM102\r\n";
 
@@ -85,10 +115,10 @@ std::string ChartBlock(const Kind& k) {
   return b + "</MC_FORM>\r\n";
 }
 
-// The project file of the kind, as another program wrote it: a K7A
-// project with its IL window and its chart.
+// The project file of the kind, as another program wrote it: a project of
+// its model with its IL window and its chart.
 std::string ProjectText(const Kind& k) {
-  return mwtest::ProjectFileText("VK7A", k.points == 0 ? FullProgram() : std::string(SmallProgram),
+  return mwtest::ProjectFileText(k.model, k.points == 0 ? FullProgram() : std::string(SmallProgram),
                                  k.points > 0 ? ChartBlock(k) : std::string());
 }
 
@@ -132,13 +162,17 @@ protected:
   void SetUp() override {
     ChartWindowTest::SetUp();
     for (size_t i = 0; i < Kinds.size(); ++i) dir.write(FileName(Kinds[i]), ProjectText(Kinds[i]));
+    const bool k7b = std::string(GetParam().model) == "VK7B";
+    sim_ = std::make_unique<Peer>(
+        QStringLiteral(QZ_BIN_DIR) + (k7b ? "/Simulator/QZsimulator_K7B" : "/Simulator/QZsimulator_K7A"), QStringList{},
+        QStringLiteral("Listening on 127.0.0.1:"));
     answerer_.setInterval(5);
     QObject::connect(&answerer_, &QTimer::timeout, [this] { Answer(); });
     answerer_.start();
   }
 
   static std::string FileName(const Kind& k) {
-    return "Project/kind" + std::to_string(k.points) + (k.round ? "r" : "") + ".pqz";
+    return std::string("Project/") + k.model + "_" + std::to_string(k.points) + (k.round ? "r" : "") + ".pqz";
   }
 
   // The window with its messages in their boxes.
@@ -149,7 +183,7 @@ protected:
     w.resize(1200, 900);
     w.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
-    qputenv("QZ_SIMULATOR_PORT", QByteArray::number(sim_.Port()));
+    qputenv("QZ_SIMULATOR_PORT", QByteArray::number(sim_->Port()));
     w.Comm().ComPort = TCommInfo::SimulatorPort;
     w.Comm().TimeOutSec = 5;
     // The controller's pause after the code size is its own: not waited for.
@@ -194,7 +228,8 @@ protected:
     return std::vector<std::string>(boxes_.begin() + std::ptrdiff_t(before), boxes_.end());
   }
 
-  Peer sim_{QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7A"), {}, QStringLiteral("Listening on 127.0.0.1:")};
+  // The simulator program of the row's model.
+  std::unique_ptr<Peer> sim_;
 
 private:
   // The boxes as they come: a save question is answered No, anything else
@@ -226,7 +261,7 @@ private:
 }  // namespace
 
 TEST_P(CamTables, EveryProjectDownloadsAfterEachOtherAndComesBackAsTheControllerPlaysIt) {
-  ASSERT_NE(sim_.Port(), 0) << sim_.Errors();
+  ASSERT_NE(sim_->Port(), 0) << sim_->Errors();
   const Kind k = GetParam();
   TEBarMDIDemoMainForm& w = Open();
   const std::string complete = "Transfer Complete";
@@ -235,7 +270,7 @@ TEST_P(CamTables, EveryProjectDownloadsAfterEachOtherAndComesBackAsTheController
       "were not uploaded";
 
   bool drawn = false;
-  for (const Kind& before : Kinds) {
+  for (const Kind& before : KindsOf(k.model)) {
     SCOPED_TRACE("after " + ::testing::PrintToString(before));
     OpenKind(w, before);
     const std::vector<std::string> first = Transfer(w, "dxBarLargeButton_Download");
@@ -302,6 +337,7 @@ TEST_P(CamTables, EveryProjectDownloadsAfterEachOtherAndComesBackAsTheController
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CamTables, ::testing::ValuesIn(Kinds), [](const ::testing::TestParamInfo<Kind>& info) {
   const Kind& k = info.param;
-  if (k.points == 0) return std::string("FullProgram");
-  return "Chart" + std::to_string(k.points) + (k.round ? "Round" : "");
+  const std::string model = std::string(k.model) == "VK7B" ? "K7B" : "";
+  if (k.points == 0) return model + "FullProgram";
+  return model + "Chart" + std::to_string(k.points) + (k.round ? "Round" : "");
 });
