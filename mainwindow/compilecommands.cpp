@@ -26,6 +26,7 @@
 #include "diagnosis.h"
 #include "encodebase.h"
 #include "errorlist.h"
+#include "gcodeimportmessages.h"
 #include "jobdialogs.h"
 #include "ladderform.h"
 #include "language.h"
@@ -97,6 +98,11 @@ TCompileCommands::TCompileCommands(const TServices& services, QTreeWidget& error
     cxTreeView_ErrMsgDblClick();
     s_.frame.ShowErrorList();
   };
+  // An error at a line of a program imported from a G-code file names the
+  // file's line too.
+  ErrorList->gcodeLineOf = [this](int32_t line) {
+    return line >= 1 && size_t(line) <= gcodeFileLines_.size() ? gcodeFileLines_[size_t(line) - 1] : 0;
+  };
   s_.model.Models().SetErrorSink(ErrorList.get());
   // The diagnosis reads the monitoring job's last complete round.
   MonitorRegisters = [this](const std::string& device, uint16_t& value) {
@@ -139,6 +145,7 @@ bool TCompileCommands::EncodeProgram() {
   // the next.
   EditorTextBytes(*editor, Project().CodePage, editorBytes_);
   BuildCompilerInput(editorBytes_, compilerInput_);
+  gcodeFileLines_ = Project().GCodeLines.Empty() ? std::vector<int>() : Project().GCodeLines.FileLinesOf(editorBytes_);
   ClearErrorList();
   // The compiler counts the lines it finished; the wait window follows.
   const int32_t base = ProgressPos;
@@ -231,10 +238,19 @@ void TCompileCommands::ClearErrorList() {
   if (ErrorList) ErrorList->Clear();
 }
 
+void TCompileCommands::ShowGCodeNotes(const TGCodeImport& imported) {
+  ClearErrorList();
+  if (imported.notes.empty()) return;
+  ListGCodeNotes(*ErrorList, imported);
+  ErrorList->SelectFirst();
+  s_.frame.ShowErrorList();
+}
+
 void TCompileCommands::cxTreeView_ErrMsgDblClick() {
   const int index = ErrorList->SelectedIndex();
   if (index < 0) return;
   const int32_t line = ErrorList->LineOf(index);
+  if (line <= 0) return;  // an entry of no line of the program (a G-code file's refused line)
   if (TSynEditorForm* form = s_.children.GetILEditorForm()) {
     form->GotoLine(line - 1);
     // The line in the middle of the view.

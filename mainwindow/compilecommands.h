@@ -68,6 +68,7 @@ public:
   bool HasCompileFailed() const override { return CompileFailed; }
   void ShowStepCount() override;
   void ClearErrorList() override;
+  void ShowGCodeNotes(const TGCodeImport& imported) override;
   void ProgramsReplaced() override;
   // After a change of language: the step count shown (by a compile, an open
   // or an upload) stays, its word in the new language.
@@ -208,4 +209,7 @@ private:
   // that a compile of a whole program allocates neither anew.
   std::string editorBytes_;
   std::string compilerInput_;
+  // The G-code file's line of each line of the IL text last compiled (0
+  // where none): an error at such a line names the file's line too.
+  std::vector<int> gcodeFileLines_;
 };

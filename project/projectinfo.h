@@ -26,6 +26,7 @@
 
 #include "codetable.h"
 #include "devicecomments.h"
+#include "gcodeimport.h"
 #include "ldforminfo.h"
 #include "programsync.h"
 #include "projecthost.h"
@@ -91,6 +92,9 @@ public:
   // (empty for a new project and for a file without one).
   TProgramSync ProgramSync;
   std::string ProgramEditsNote;
+  // The G-code file's line of each IL line of a program imported from one
+  // while this project is open (kept in no file).
+  TGCodeLineMap GCodeLines;
   std::deque<std::unique_ptr<TmonInfo>> MonitorTables;
   std::deque<TFormStat> FormStats;
   bool IsNewProject = false;
