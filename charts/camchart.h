@@ -80,6 +80,11 @@ inline constexpr const char* CamMsgNoData = TrNoop("No data");
 inline constexpr const char* CamMsgDivideByZero = TrNoop("Error!! Divide by 0");
 inline constexpr const char* CamMsgCorrupted = TrNoop("File may be corrupted!!");
 inline constexpr const char* CamMsgTooManyPoints = TrNoop("Too many points to draw!!");
+// A drawn chart with an angle 0 from its third point on: %1 the points the
+// controller plays, %2 the chart's.
+inline constexpr const char* CamMsgNotPlayableAsDrawn = TrNoop(
+    "This chart cannot be played as drawn: QZ ends a CAM table at its first point from the third on whose "
+    "angle is 0, so it plays only the first %1 of the chart's %2 points.");
 // The curve files: where Import looked, what Export wrote.
 inline constexpr const char* CamMsgCannotOpenImport = TrNoop("Can not open file Data_S.txt in %1");
 inline constexpr const char* CamMsgNothingToExport = TrNoop("The chart has no curve to export");

@@ -29,6 +29,7 @@
 #include "apppaths.h"
 #include "camcharthost.h"
 #include "camnumbers.h"
+#include "camtable.h"
 #include "curvefiles.h"
 #include "formtexts.h"
 #include "language.h"
@@ -500,6 +501,14 @@ void TForm_MotionChart::cxButton_DrawClick() {
   }
   DrawFromSections();
   NoteContentChange();
+  SayIfNotPlayableAsDrawn();
+}
+
+void TForm_MotionChart::SayIfNotPlayableAsDrawn() {
+  const std::vector<TFPoint>& points = chart_.Curves.Displacement;
+  const size_t played = CamTablePlayedCount(points);
+  if (played < points.size())
+    host_.ShowMessage(TranslateArgs(CamMsgNotPlayableAsDrawn, {std::to_string(played), std::to_string(points.size())}));
 }
 
 void TForm_MotionChart::cxButton2Click() { ClearCurves(); }

@@ -136,6 +136,9 @@ private:
   // showing its curves (emptied with too many points).
   void ShowDrawing(TCamChart::TDrawResult r, TCamMessages messages);
   void Message(const char* text);
+  // The drawn chart holds a point the controller takes for the end of its
+  // table: the window says how much of it the controller plays.
+  void SayIfNotPlayableAsDrawn();
   void Export(const char* prefix);
   void Import(bool velocity);
   // An edit that keeps one info text of the record and whose change moves

@@ -89,6 +89,11 @@ const TMCFormInfo* TProjectCamCharts::ChartAt(int chart) const { return project_
 
 int TProjectCamCharts::ChartCount() const { return project_.GetCamChartCount(); }
 
+std::string TProjectCamCharts::Name(int chart) const {
+  const TMCFormInfo* c = ChartAt(chart);
+  return c ? c->Name : std::string();
+}
+
 int TProjectCamCharts::RoundCount(int chart) const {
   const TMCFormInfo* c = ChartAt(chart);
   if (!c) return 0;

@@ -43,6 +43,7 @@ public:
 
   // ---- TCamChartSource ----
   int ChartCount() const override;
+  std::string Name(int chart) const override;
   // The open window's total resolution, else the one parked with the chart
   // (or kept in its block).
   int RoundCount(int chart) const override;

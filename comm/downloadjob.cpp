@@ -5,6 +5,7 @@
 #include <cctype>
 #include <string>
 
+#include "camtable.h"
 #include "codegenerator.h"
 #include "jobmainwindow.h"
 #include "jobwindows.h"
@@ -21,6 +22,7 @@ constexpr uint32_t MaxCodeWords = 65536;
 constexpr uint32_t WordsPerPage = TMonitorThread::WordsPerPage;
 constexpr int MaxCamCharts = 3;  // the chart count has two bits in 0xBA14
 constexpr int32_t CamSizeLimit = 65535;
+constexpr int32_t MaxCamRounds = 0x3FFF;  // the round count has 14 bits in 0xBA14
 
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -220,7 +222,8 @@ bool TDownloadJob::GatherProgram(bool remote) {
   progressTotal_ += static_cast<int32_t>(t.CodeLength);
   if (t.CodeLength / 4 > MaxCodeWords) {
     Finish();
-    Message("Code size is out of memory!!");
+    Windows().ShowMessage(TranslateArgs("Code size is out of memory!! The program takes %1 steps; QZ has room for %2.",
+                                        {std::to_string(t.CodeLength / 4), std::to_string(MaxCodeWords)}));
     return false;
   }
   uint16_t sum = 0;
@@ -241,28 +244,59 @@ bool TDownloadJob::GatherCamData() {
   camPoints_.clear();
   if (count <= 0) return true;
   const uint32_t codeWords = Options().Program ? t.CodeLength / 4 : static_cast<uint32_t>(Main().CodeWordCount());
-  auto tooLarge = [&] {
+  auto tooLarge = [&](const std::string& text) {
     Finish();
-    Message("Transfer data size is out of memory!!");
+    Windows().ShowMessage(text);
     return false;
   };
-  if (count > MaxCamCharts) return tooLarge();
+  if (count > MaxCamCharts)
+    return tooLarge(TranslateArgs("Transfer data size is out of memory!! The project has %1 CAM charts; QZ holds %2.",
+                                  {std::to_string(count), std::to_string(MaxCamCharts)}));
   int largest = 0;
   for (int i = 0; i < count; ++i) largest = std::max(largest, charts->RoundCount(i));
   const int32_t rounds = largest + 1;
-  if (rounds > 0x3FFF) return tooLarge();  // the round count has 14 bits in 0xBA14
+  // The CAM area takes 10 registers a point (its table and its work area):
+  // with the code, 5 for every 2 words of the transfer.
+  const int64_t points = int64_t(count) * rounds;
+  if (rounds > MaxCamRounds || 5 * ((4 * points + codeWords + 1) / 2) >= CamSizeLimit) {
+    const int64_t room = std::max<int64_t>(0, (2 * int64_t((CamSizeLimit - 1) / 5) - int64_t(codeWords)) / 4);
+    return tooLarge(
+        TranslateArgs("Transfer data size is out of memory!! The CAM charts take %1 points (%2 a "
+                      "chart); beside the program's %3 steps QZ has room for %4.",
+                      {std::to_string(points), std::to_string(rounds), std::to_string(codeWords),
+                       std::to_string(std::min<int64_t>(room, int64_t(count) * MaxCamRounds))}));
+  }
   t.CamRoundCount = static_cast<uint16_t>(rounds);
   std::vector<uint16_t> words;
+  std::vector<std::string> notAsDrawn;
   for (int i = 0; i < count; ++i) {
-    camPoints_ = charts->Points(i);
-    camPoints_.resize(static_cast<size_t>(rounds));
+    const std::vector<TFPoint> drawn = charts->Points(i);
+    camPoints_ = CamTableOf(drawn, static_cast<size_t>(rounds));
+    const size_t played = CamTablePlayedCount(camPoints_);
+    if (played < drawn.size())
+      notAsDrawn.push_back(TranslateArgs("%1: QZ plays only its first %2 of %3 points",
+                                         {charts->Name(i), std::to_string(played), std::to_string(drawn.size())}));
     for (const TFPoint& p : camPoints_) AppendCamWords(p, words);
-    if (5 * ((static_cast<int64_t>(words.size()) + codeWords + 1) / 2) >= CamSizeLimit) return tooLarge();
   }
+  if (!ConfirmNotAsDrawn(notAsDrawn)) return false;
   t.CamWords.assign(words.begin(), words.end());
   progressTotal_ += static_cast<int32_t>(words.size());
   for (uint16_t w : words) codeChecksum_ = static_cast<uint16_t>(codeChecksum_ + w);
   return true;
+}
+
+bool TDownloadJob::ConfirmNotAsDrawn(const std::vector<std::string>& charts) {
+  if (charts.empty() || RemoteCommandPending()) return true;
+  std::string list;
+  for (const std::string& line : charts) list += "\n" + line;
+  if (Windows().AskOkCancel(TranslateArgs("These CAM charts cannot be played as drawn: QZ ends a CAM table at its "
+                                          "first point from the third on whose angle is 0.%1",
+                                          {list}) +
+                            "\n\n" + Translate("Download them anyway?")))
+    return true;
+  Finish();
+  Message("Transfer cancelled: nothing was sent to QZ");
+  return false;
 }
 
 void TDownloadJob::GatherParameters() {

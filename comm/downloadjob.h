@@ -68,6 +68,10 @@ private:
   void SetUp();
   bool GatherProgram(bool remote);
   bool GatherCamData();
+  // Charts the controller would not play as drawn (one line each) are
+  // named, and the download goes on only when the user says so; a remote
+  // command is not asked. False when the user cancelled: the job has ended.
+  bool ConfirmNotAsDrawn(const std::vector<std::string>& charts);
   void GatherParameters();
   bool HasCamData() const;
   bool AnyProtected() const;

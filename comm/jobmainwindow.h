@@ -177,7 +177,9 @@ public:
   // The IL editor, the current ladder window and the project are marked
   // modified (the ladder window's program counts as changed).
   virtual void MarkUploadedProjectModified() = 0;
-  virtual void AppendILEditorLine(const std::string& line) = 0;
+  // The lines go to the end of the IL editor at once (the upload hands its
+  // program over in parts).
+  virtual void AppendILEditorLines(const std::vector<std::string>& lines) = 0;
   virtual void InitProgramTags() = 0;
   virtual void BuildPepTree() = 0;
   // The next free untitled file name ("Untitled0.pqz", ...).

@@ -17,6 +17,8 @@ public:
   virtual ~TCamChartSource() = default;
 
   virtual int ChartCount() const = 0;
+  // The chart's name in the project ("CAM Chart - 0").
+  virtual std::string Name(int chart) const = 0;
   // The chart's round count: the number in its open window's round-count
   // field, else the one stored with the chart.
   virtual int RoundCount(int chart) const = 0;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "camtable.h"
 #include "codegenerator.h"
 #include "jobmainwindow.h"
 #include "jobwindows.h"
@@ -90,19 +91,13 @@ std::vector<std::vector<TFPoint>> TUploadJob::SplitCamWords(const std::deque<uin
   std::vector<std::vector<TFPoint>> result(static_cast<size_t>(std::max(0, charts)));
   const auto word32 = [&words](size_t at) { return words[at] | (static_cast<uint32_t>(words[at + 1]) << 16); };
   for (int c = 0; c < charts; ++c) {
-    std::vector<TFPoint>& chart = result[static_cast<size_t>(c)];
+    std::vector<TFPoint> table;
     for (int r = 0; r < rounds; ++r) {
       const size_t at = 4 * (static_cast<size_t>(c) * static_cast<size_t>(rounds) + static_cast<size_t>(r));
       if (at + 4 > words.size()) break;
-      const uint32_t x = word32(at), y = word32(at + 2);
-      if (r >= 2 && x == 0) break;            // the end mark
-      if (r == 1 && x == 0 && y == 0) break;  // the filler behind one point
-      chart.push_back({std::bit_cast<float>(x), std::bit_cast<float>(y)});
+      table.push_back({std::bit_cast<float>(word32(at)), std::bit_cast<float>(word32(at + 2))});
     }
-    const bool origin = std::all_of(chart.begin(), chart.end(), [](const TFPoint& p) {
-      return std::bit_cast<uint32_t>(p.X) == 0 && std::bit_cast<uint32_t>(p.Y) == 0;
-    });
-    if (origin) chart.clear();
+    result[static_cast<size_t>(c)] = CamTablePlayedPoints(table);
   }
   return result;
 }
@@ -187,7 +182,13 @@ void TUploadJob::Reply(int step, TCodeFormat& answer) {
   Release(answer);
   if (rec.State == Interrupt_St) return;  // cancelled while the request was in flight: the job is ending
   if (PasswordReply(step)) {
-    if (step == LockPWStatus_St) Windows().SetProgressToMax();
+    // The transfer is done; a project built of it has the rest of the bar.
+    if (step == LockPWStatus_St) {
+      if (Options().Program && !HoldsNoProgram())
+        Windows().SetProgressPosition(TransferTotal());
+      else
+        Windows().SetProgressToMax();
+    }
     return;
   }
 
@@ -240,7 +241,10 @@ void TUploadJob::Reply(int step, TCodeFormat& answer) {
       uploadWords_ -= 1;
       t.PartialBlock = static_cast<uint16_t>(std::max(0, uploadWords_) % MaxBlockWords);
       Windows().SetProgressCaption(Translate("QZ => PC"));
-      Windows().SetProgressMax(camWords + uploadWords_);
+      // Building the project of what is read takes a share of the bar as
+      // large as the program's.
+      buildShare_ = std::max(1, uploadWords_);
+      Windows().SetProgressMax(camWords + std::max(0, uploadWords_) + buildShare_);
       t.PageCount = static_cast<uint16_t>(std::max(0, uploadWords_) / WordsPerPage +
                                           (std::max(0, uploadWords_) % WordsPerPage != 0 ? 1 : 0));
       if (uploadWords_ >= 1)
@@ -403,23 +407,53 @@ void TUploadJob::StoreParameters() {
 }
 
 std::string TUploadJob::LeftBehind() const {
+  if (build_ != TBuild::None)
+    return Translate("Transfer stopped: the program read from QZ was only partly laid out. Upload it again.");
   // The words read are applied only when the upload has read them all.
   return Translate("Transfer stopped: nothing was read from QZ, the open project is kept");
 }
 
 void TUploadJob::Exit() {
+  if (build_ != TBuild::None) {
+    // The project is built over several passes, each back to the event loop
+    // before the next, so that the progress window shows how far it is.
+    if (BuildStep())
+      Delay(0, Exit_St);
+    else
+      EndExit(true);
+    return;
+  }
   CloseLinkUnlessMonitoring();
   StoreParameters();
   // A controller without a program leaves the open project as it is.
-  const bool empty = HoldsNoProgram();
-  const bool applied = !empty && BuildUploadedProject();
+  if (HoldsNoProgram()) {
+    EndTransfer();
+    KeepProjectModel();
+    Message("The controller holds no program. The open project is kept.");
+    ResumeMonitoringIfOn();
+    return;
+  }
+  if (!Options().Program) {
+    // The parameters read are the controller's model's.
+    TakeControllerModel();
+    Main().ActivateActiveChild();
+    EndExit(true);
+    return;
+  }
+  if (!BeginBuild()) {
+    EndExit(false);
+    return;
+  }
+  Delay(0, Exit_St);
+}
+
+void TUploadJob::EndExit(bool applied) {
+  build_ = TBuild::None;
+  decoded_.clear();
   EndTransfer();
   if (applied && Options().Program)
     Main().SetStatusPanel(10, "", 0, std::to_string(uploadSteps_) + " " + Translate("Steps"));
-  if (empty) {
-    KeepProjectModel();
-    Message("The controller holds no program. The open project is kept.");
-  } else if (!applied) {
+  if (!applied) {
     KeepProjectModel();
     Message("Transfer Fail");
   } else if (Options().Program) {
@@ -440,17 +474,14 @@ void TUploadJob::Exit() {
   }
 }
 
-bool TUploadJob::BuildUploadedProject() {
+bool TUploadJob::BeginBuild() {
   TMonitorThread& t = Thread();
   TJobMainWindow& main = Main();
-  if (!Options().Program) {
-    // The parameters read are the controller's model's.
-    TakeControllerModel();
-    main.ActivateActiveChild();
-    return true;
-  }
   // The user kept the IL editor that is open: nothing is replaced.
   if (!main.CloseILEditor()) return false;
+  // From here on the open project is replaced: there is nothing left to
+  // cancel.
+  Windows().EnableProgressCancel(false);
   main.PrepareUploadedProject();
   // The new project is of the controller's model: it decodes, saves and
   // compiles as that model.
@@ -463,18 +494,64 @@ bool TUploadJob::BuildUploadedProject() {
     charts->ReplaceCharts(uploaded);
   }
   main.MarkUploadedProjectModified();
-  Windows().EnableProgressCancel(false);
-  main.DecodeProgram(CodeTextForDecoder(uploadText_, uploadWords_));
-  for (const std::string& line : main.DecodedLines()) main.AppendILEditorLine(line);
-  main.InitProgramTags();
-  main.ConvertILToLadder(true);
-  Windows().EnableProgressCancel(true);
-  main.MarkLadderProgramCounts();
-  main.BuildPepTree();
+  ShowBuildStage(TrNoop("Decoding the program..."), 0);
+  build_ = TBuild::Decode;
   return true;
 }
 
+bool TUploadJob::BuildStep() {
+  TJobMainWindow& main = Main();
+  switch (build_) {
+    case TBuild::Decode:
+      main.DecodeProgram(CodeTextForDecoder(uploadText_, uploadWords_));
+      decoded_ = main.DecodedLines();
+      decodedShown_ = 0;
+      build_ = TBuild::Lines;
+      ShowBuildStage(TrNoop("Decoding the program..."), 100);
+      return true;
+    case TBuild::Lines: {
+      const size_t end = std::min(decoded_.size(), decodedShown_ + LinesPerStep);
+      main.AppendILEditorLines(std::vector<std::string>(decoded_.begin() + std::ptrdiff_t(decodedShown_),
+                                                        decoded_.begin() + std::ptrdiff_t(end)));
+      decodedShown_ = end;
+      if (decodedShown_ < decoded_.size()) {
+        ShowBuildStage(TrNoop("Decoding the program..."), int32_t(100 + 800 * decodedShown_ / decoded_.size()));
+      } else {
+        build_ = TBuild::Ladder;
+        ShowBuildStage(TrNoop("Laying out the ladder..."), 900);
+      }
+      return true;
+    }
+    case TBuild::Ladder:
+      main.InitProgramTags();
+      main.ConvertILToLadder(true);
+      Windows().EnableProgressCancel(true);
+      main.MarkLadderProgramCounts();
+      main.BuildPepTree();
+      Windows().SetProgressStage(std::string());
+      Windows().SetProgressCaption(Translate("QZ => PC"));
+      Windows().SetProgressToMax();
+      return false;
+    case TBuild::None:
+      break;
+  }
+  return false;
+}
+
+void TUploadJob::ShowBuildStage(const char* stage, int32_t permille) {
+  const std::string text = Translate(stage);
+  Windows().SetProgressCaption(Translate("QZ => PC") + " [" + text + "]");
+  Windows().SetProgressStage(text);
+  Windows().SetProgressPosition(TransferTotal() + int32_t(int64_t(buildShare_) * permille / 1000));
+}
+
+int32_t TUploadJob::TransferTotal() const {
+  return 4 * Thread().CamChartCount * Thread().CamRoundCount + std::max(0, uploadWords_);
+}
+
 void TUploadJob::Abandoned() {
+  build_ = TBuild::None;
+  decoded_.clear();
   KeepProjectModel();
   Thread().ParaData.clear();
   paraValues_.clear();

@@ -42,12 +42,12 @@ public:
   // "FFFF" after the first `words` words.
   static std::string CodeTextForDecoder(const std::string& uploadText, int32_t words);
   // CAM words into charts: 4 words a point (x then y, low half first), a
-  // new chart every 4 x `rounds` words. Each chart keeps the part of its
-  // table the controller plays: the points before its end mark (from the
-  // third point on, a point whose x pattern is 0; the second point when it
-  // is (0, 0), the filler behind a chart of one point), so the (0, 0)
-  // points the download filled a shorter chart up with stay behind; a
-  // table that plays only (0, 0) holds no curve and gives none.
+  // new chart every 4 x `rounds` words. Each chart is the part of its table
+  // the controller plays, read as the controller reads it: the points before
+  // its end mark (from the third point on, a point whose x pattern is 0), so
+  // the (0, 0) points the download filled a shorter chart up with stay
+  // behind from the third point on; a table that plays only (0, 0) holds no
+  // curve and gives none.
   static std::vector<std::vector<TFPoint>> SplitCamWords(const std::deque<uint16_t>& words, int charts, int rounds);
   // An upload ended half way has applied nothing: the open project is kept.
   std::string LeftBehind() const override;
@@ -85,10 +85,32 @@ private:
   // A program upload found neither code nor CAM data: nothing to build.
   bool HoldsNoProgram() const;
   void Interrupt();
+  // Exit_St: the project is built of what was read, step by step (each
+  // pass one step, then back to the event loop), and the upload ends.
   void Exit();
-  // Builds the windows from the uploaded data; false when the user kept
-  // the open IL editor, so nothing was applied.
-  bool BuildUploadedProject();
+  // The upload ends: applied (the project built, or the parameters taken)
+  // or not (the open IL editor kept).
+  void EndExit(bool applied);
+  // The open project is replaced by the uploaded one's windows and CAM
+  // charts; false when the user kept the open IL editor, so nothing was
+  // applied. Cancel goes off: nothing is left to cancel.
+  bool BeginBuild();
+  // One step of building the project: the program decoded, a part of its
+  // lines into the IL editor, then the ladder laid out. False after the
+  // last.
+  bool BuildStep();
+  // The progress window shows the stage of the build and how far it is
+  // (permille of the build's share of the bar).
+  void ShowBuildStage(const char* stage, int32_t permille);
+  // The bar's share of the transfer: the CAM words and the code words.
+  int32_t TransferTotal() const;
+
+  enum class TBuild { None, Decode, Lines, Ladder };
+  static constexpr size_t LinesPerStep = 1000;
+  TBuild build_ = TBuild::None;
+  std::vector<std::string> decoded_;  // the decoder's lines
+  size_t decodedShown_ = 0;           // of them, in the IL editor
+  int32_t buildShare_ = 0;            // of the progress bar
 
   std::optional<std::string> modelBefore_;                 // set by the model switch until the upload ends
   std::string modelSwitchedTo_;                            // the controller's model, when the model check found one

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "errorsink.h"
+#include "language.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ bool TArvaneEncode::Encode(const std::string& ilText) {
     code.clear();
     errorFlag = true;
     if (errorSink) {
-      errorSink->AddErrorText("Encode Error", lineNo);
+      errorSink->AddErrorText("Encode Error", {}, lineNo);
       anyErrorReported = true;
     }
   }
@@ -168,7 +169,11 @@ bool TArvaneEncode::EmitInstruction(int error) {
   // and M-code) is listed once, with its first error.
   if (errorSink && !statementErrorReported) {
     if (error == ErrCodeSize)
-      errorSink->AddErrorText("Code size is out of memory!!", lineNo);
+      // The steps with this line's instruction and the end word.
+      errorSink->AddErrorText(TrNoop("Code size is out of memory!! With this line the program takes %1 steps; QZ "
+                                     "has room for %2."),
+                              {std::to_string(code.size() / 4 + size_t(wordCount) + 1), std::to_string(MaxCodeWords + 1)},
+                              lineNo);
     else
       errorSink->AddError(SyntaxErrorCode, lineNo);
     anyErrorReported = true;

@@ -3,6 +3,7 @@
 // error list (the main window; tests use a recording sink).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct TErrorSink {
   virtual ~TErrorSink() = default;
@@ -10,9 +11,9 @@ struct TErrorSink {
   // One error given by its four-digit code (0xC4FF for a compile error) at IL
   // line `line`. The owner builds the message from the code and the line.
   virtual void AddError(uint16_t code, int32_t line) = 0;
-  // One error given as an English text (the owner translates it) at IL line
-  // `line`, e.g. "Code size is out of memory!!".
-  virtual void AddErrorText(const std::string& text, int32_t line) = 0;
+  // One error given as an English text (the owner translates it and puts
+  // `args` in for its %1, %2 ...) at IL line `line`, e.g. "Encode Error".
+  virtual void AddErrorText(const std::string& text, const std::vector<std::string>& args, int32_t line) = 0;
   // Called once after a run that added errors: the owner selects the first
   // error, moves the editor to its line and shows the error panel.
   virtual void ErrorsReported() {}

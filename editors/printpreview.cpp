@@ -11,9 +11,12 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -394,16 +397,66 @@ bool TForm_PrintPreview::ToolButtonPrintClick() {
   const int saved = PageIndex;
   PagePrinted = false;
   printPainter_ = &painter;
-  for (int page : PrintOrder(from, to, PrintDialog1.Copies, PrintDialog1.Collate)) {
-    PageIndex = page;
-    BuildPage(true);
-  }
+  const bool whole = PrintPages(PrintOrder(from, to, PrintDialog1.Copies, PrintDialog1.Collate));
   printPainter_ = nullptr;
-  const bool ok = painter.end();
+  // A cancelled print leaves no document behind.
+  if (!whole) printer.abort();
+  const bool ended = painter.end();
+  const bool ok = whole && ended;
   PageIndex = saved;
   BuildPage(false);
-  if (!ok) EditorHost().ShowMessage(PrintFailureText(printer));
+  if (whole && !ok) EditorHost().ShowMessage(PrintFailureText(printer));
   return ok;
+}
+
+bool TForm_PrintPreview::PrintPages(const std::vector<int>& order) {
+  // One page at a time, each from the event loop of the progress window,
+  // which says how far the print is and offers Cancel.
+  const int total = int(order.size());
+  QProgressDialog progress(this);
+  progress.setObjectName("PrintProgress");
+  progress.setWindowTitle(QString::fromStdString(Translate("Print")));
+  progress.setCancelButtonText(QString::fromStdString(Translate("Cancel")));
+  progress.setRange(0, total);
+  progress.setAutoClose(false);
+  progress.setAutoReset(false);
+  progress.setMinimumDuration(0);
+  progress.setMinimumWidth(320);
+  int printed = 0;
+  bool cancelled = false;
+  const auto say = [&] {
+    progress.setLabelText(QString::fromStdString(TranslateArgs(
+        "Printing page %1 of %2", {std::to_string(std::min(printed + 1, total)), std::to_string(total)})));
+    progress.setValue(printed);
+  };
+  QTimer pager;
+  pager.setInterval(0);
+  bool paging = false;  // the window's setValue lets events through: no page inside another
+  connect(&pager, &QTimer::timeout, &progress, [&] {
+    if (cancelled || paging) return;
+    const QScopedValueRollback<bool> busy(paging, true);
+    if (printed < total) {
+      PageIndex = order[size_t(printed)];
+      BuildPage(true);
+      ++printed;
+    }
+    if (printed >= total) {
+      pager.stop();
+      progress.setValue(printed);
+      progress.accept();
+      return;
+    }
+    say();
+  });
+  connect(&progress, &QProgressDialog::canceled, &progress, [&] {
+    cancelled = true;
+    pager.stop();
+  });
+  say();
+  pager.start();
+  progress.exec();
+  pager.stop();
+  return !cancelled && printed >= total;
 }
 
 void TForm_PrintPreview::CopySettingsInto(TForm_PrinterSetup& setup) const {

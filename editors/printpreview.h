@@ -12,6 +12,7 @@
 // only what meets it), then the title and page number.
 #include <QDialog>
 #include <QRectF>
+#include <vector>
 
 #include "pagelayout.h"
 #include "printersetup.h"
@@ -123,6 +124,9 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
 
 private:
+  // Prints the pages in the order given, with the print's progress window
+  // on screen; false when the user cancelled it.
+  bool PrintPages(const std::vector<int>& order);
   void MarginChanged(QLineEdit* edit, TPageLayout::TMarginSide side);
   void ReadPrinterPage();
   QFont OverlayFont() const;

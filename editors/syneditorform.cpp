@@ -221,12 +221,20 @@ int TSynEditorForm::LineCount() const { return Editor->lines(); }
 
 QString TSynEditorForm::LineText(int line) const { return WithoutLineEnd(Editor->text(line)); }
 
-void TSynEditorForm::AppendLine(const QString& line) {
+void TSynEditorForm::AppendLines(const QStringList& lines) {
+  if (lines.isEmpty()) return;
   AllowProgramChange();
-  const int lines = Editor->lines();
-  const bool endsOpen = lines > 0 && !WithoutLineEnd(Editor->text(lines - 1)).isEmpty();
-  const bool empty = Editor->length() == 0;
-  Editor->append((endsOpen && !empty ? QString("\r\n") : QString()) + line);
+  // Each line starts a line of its own after a line with text; an empty
+  // line is the place the next one is written on.
+  const int count = Editor->lines();
+  bool endsOpen = Editor->length() > 0 && count > 0 && !WithoutLineEnd(Editor->text(count - 1)).isEmpty();
+  QString text;
+  for (const QString& line : lines) {
+    if (endsOpen) text += QStringLiteral("\r\n");
+    text += line;
+    endsOpen = !WithoutLineEnd(line).isEmpty();
+  }
+  Editor->append(text);
 }
 
 void TSynEditorForm::ReplaceSelection(const QString& text) {

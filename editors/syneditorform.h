@@ -56,8 +56,8 @@ public:
   QString Text() const;
   int LineCount() const;
   QString LineText(int line) const;
-  // Appends a line (a decoded program line) at the end.
-  void AppendLine(const QString& line);
+  // Appends lines (decoded program lines) at the end, in one change.
+  void AppendLines(const QStringList& lines);
   // Program edits made by commands (the instruction wizard, the parameter
   // dialog's generated code), each one undo step that marks the program
   // changed: the selection replaced by a text, and lines put before the

@@ -30,6 +30,32 @@ uint32_t BlockEndFor(int successor) {
   return successor >= 0 ? uint32_t(ProgramPointerTable()[successor]) - 3 : uint32_t(ProgramLength());
 }
 
+// After a download written word by word, the memory holds what the host
+// wrote: the areas above the program must say so before the checksums are
+// computed.
+//  - A download without the protection code keeps the reserved area and the
+//    CAM tables of the one before. A program that reaches into them has
+//    written over them: they are gone, and so are their sizes and the
+//    protected blocks that lay there.
+//  - The empty reserved area is the one word below the CAM area, which the
+//    checksums count as the end word 0xFFFF. Where the CAM area starts now,
+//    that word may hold a point of a longer table or a word of a longer
+//    program downloaded before: it is the end word again.
+void SettleAreasAfterDownload() {
+  const int32_t length = ProgramLength();
+  if (length > ReservedAreaStart() && (Sys(SysCamSize) != 0 || Sys(SysReservedCapacity) != 0)) {
+    Sys(SysCamSize) = 0;
+    Sys(SysReservedCapacity) = 0;
+    for (int k = 0; k < ProgramPointerCount; ++k) {
+      if (F.PointerProtection[k] == 0) continue;
+      ProgramPointerTable()[k] = 0xFFFF;
+      F.PointerProtection[k] = 0;
+    }
+  }
+  const int32_t endWord = CamAreaStart() - 1;
+  if (Sys(SysReservedCapacity) == 0 && endWord >= length) Program()[endWord] = 0xFFFF;
+}
+
 }  // namespace
 
 // The areas are clamped to program memory whatever the host wrote into the
@@ -190,7 +216,11 @@ void BeginOrEndProgramWrite(uint16_t value) {
       Sys(SysReservedCapacity) = 0;
     }
   } else {
-    ProtectedDownloadEnd();
+    // A protected download has laid out its areas itself.
+    if (F.ProtectedDownloadMode)
+      ProtectedDownloadEnd();
+    else
+      SettleAreasAfterDownload();
     ComputeProgramChecksum();
     if (ProgramLength() != 1) {
       F.ProgramChecked = false;

@@ -13,9 +13,10 @@ void TErrorList::AddError(uint16_t code, int32_t line) {
            line);
 }
 
-void TErrorList::AddErrorText(const std::string& englishText, int32_t line) {
+void TErrorList::AddErrorText(const std::string& englishText, const std::vector<std::string>& args, int32_t line) {
   const int fileLine = gcodeLineOf ? gcodeLineOf(line) : 0;
-  AddEntry([englishText, fileLine] { return QString::fromStdString(WithFileLine(Translate(englishText), fileLine)); },
+  AddEntry([englishText, args,
+            fileLine] { return QString::fromStdString(WithFileLine(TranslateArgs(englishText, args), fileLine)); },
            line);
 }
 

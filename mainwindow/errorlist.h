@@ -25,7 +25,7 @@ public:
 
   // ---- TErrorSink ----
   void AddError(uint16_t code, int32_t line) override;
-  void AddErrorText(const std::string& englishText, int32_t line) override;
+  void AddErrorText(const std::string& englishText, const std::vector<std::string>& args, int32_t line) override;
   void ErrorsReported() override;
   void LineProgress(int32_t linesDone) override;
 

@@ -406,8 +406,13 @@ bool TMainJobHost::CloseILEditor() { return P().children.CloseChild(P().children
 void TMainJobHost::PrepareUploadedProject() { P().project.PrepareUploadedProject(); }
 void TMainJobHost::MarkUploadedProjectModified() { P().project.MarkUploadedProjectModified(); }
 
-void TMainJobHost::AppendILEditorLine(const std::string& line) {
-  if (TSynEditorForm* editor = P().children.GetILEditorForm()) editor->AppendLine(QString::fromStdString(line));
+void TMainJobHost::AppendILEditorLines(const std::vector<std::string>& lines) {
+  TSynEditorForm* editor = P().children.GetILEditorForm();
+  if (!editor || lines.empty()) return;
+  QStringList list;
+  list.reserve(qsizetype(lines.size()));
+  for (const std::string& line : lines) list.append(QString::fromStdString(line));
+  editor->AppendLines(list);
 }
 
 void TMainJobHost::InitProgramTags() { P().project.Project().InitProgramTags(); }

@@ -211,7 +211,7 @@ public:
   bool CloseILEditor() override;
   void PrepareUploadedProject() override;
   void MarkUploadedProjectModified() override;
-  void AppendILEditorLine(const std::string& line) override;
+  void AppendILEditorLines(const std::vector<std::string>& lines) override;
   void InitProgramTags() override;
   void BuildPepTree() override;
   std::string NewUntitledFileName() const override;

@@ -506,6 +506,10 @@ TEST_F(Download, TooMuchCamDataIsRefusedBeforeAnythingIsWritten) {
   main.SetCodeWords(10);
   main.cams.charts = {{6000, {}}, {6000, {}}};
   ASSERT_TRUE(RunJob(DownloadJobNo));
-  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer data size is out of memory!!"}));
+  // Beside 11 code words there is room for 6550 points: 5 registers for
+  // every 2 words of 4 x 6550 + 11 + 1 come to 65530.
+  EXPECT_EQ(windows.messages,
+            (std::vector<std::string>{"Transfer data size is out of memory!! The CAM charts take 12002 points (6001 a "
+                                      "chart); beside the program's 11 steps QZ has room for 6550."}));
   EXPECT_TRUE(StepsAfterEntry().empty());
 }

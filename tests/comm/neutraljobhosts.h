@@ -63,7 +63,7 @@ public:
   bool CloseILEditor() override { return true; }
   void PrepareUploadedProject() override {}
   void MarkUploadedProjectModified() override {}
-  void AppendILEditorLine(const std::string&) override {}
+  void AppendILEditorLines(const std::vector<std::string>&) override {}
   void InitProgramTags() override {}
   void BuildPepTree() override {}
   std::string NewUntitledFileName() const override { return "Untitled0.pqz"; }

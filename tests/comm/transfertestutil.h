@@ -193,6 +193,7 @@ public:
   int replaced = 0;
 
   int ChartCount() const override { return static_cast<int>(charts.size()); }
+  std::string Name(int chart) const override { return "CAM Chart - " + std::to_string(chart); }
   int RoundCount(int chart) const override { return charts[static_cast<size_t>(chart)].rounds; }
   std::vector<TFPoint> Points(int chart) const override { return charts[static_cast<size_t>(chart)].points; }
   void ReplaceCharts(const std::vector<TUploadedChart>& list) override {
@@ -288,7 +289,9 @@ public:
     Call("DecodeProgram");
   }
   std::vector<std::string> DecodedLines() const override { return decodedLines; }
-  void AppendILEditorLine(const std::string& line) override { ilLinesAppended.push_back(line); }
+  void AppendILEditorLines(const std::vector<std::string>& lines) override {
+    ilLinesAppended.insert(ilLinesAppended.end(), lines.begin(), lines.end());
+  }
   void InitProgramTags() override { Call("InitProgramTags"); }
   void BuildPepTree() override { Call("BuildPepTree"); }
   void SetProjectName(const std::string& name) override { projectName = name; }

@@ -74,7 +74,8 @@ TEST_F(Upload, APlainUploadReadsTheCodeAndDecodesItAfterItsFirstWords) {
   EXPECT_TRUE(main.cams.uploaded.empty());
   EXPECT_EQ(main.projectName, "Untitled0");
   EXPECT_EQ(windows.caption, "QZ => PC");
-  EXPECT_EQ(windows.progressMax, 100);
+  // The transfer, then building the project of it, a share as large.
+  EXPECT_EQ(windows.progressMax, 200);
   EXPECT_EQ(gen.PoolSize(), 10u);
 }
 
@@ -111,18 +112,24 @@ TEST_F(Upload, TheCamAreaComesBackAsChartsOfItsPoints) {
   EXPECT_EQ(main.panels[10], std::to_string(20 + 37 * 10) + " Steps");
 }
 
-// Each chart keeps the part of its table the controller plays: up to its
-// end mark (a point from the third on whose x is 0), so a shorter chart's
-// (0, 0) filler stays behind, the filler behind a single point too; a table
-// of (0, 0) alone is no curve.
-TEST(UploadCamWords, EachChartKeepsThePointsBeforeItsEndMark) {
+// Each chart is the part of its table the controller plays, read as the
+// controller reads it: up to its end mark (a point from the third on whose x
+// is 0), so a shorter chart's (0, 0) filler stays behind from the third
+// point on; behind a single point the controller plays the (0, 0) that
+// follows it. A chart with Round on starts with whole angles: two points at
+// 0 are played, a third ends the table there. A table of (0, 0) alone is no
+// curve.
+TEST(UploadCamWords, EachChartIsWhatTheControllerPlaysOfItsTable) {
   using Points = std::vector<TFPoint>;
   const Points curve = {{0, 0}, {90, 25}, {180, 100}, {360, 0}};
   const Points verticalStart = {{0, 0}, {0, 50}, {90, 50}, {360, 0}};
   const Points afterMark = {{0, 10}, {90, 20}, {0, 30}, {180, 40}};
   const Points full = {{10, 1}, {20, 2}, {30, 3}, {40, 4}, {50, 5}};
   const Points onePoint = {{90, 50}};
-  const std::vector<Points> charts = {curve, {}, verticalStart, afterMark, full, onePoint};
+  const Points roundStart = {{0, 0}, {0, 0}, {1, 0}, {2, 1}, {3, 1}};
+  const Points roundThreeAtZero = {{0, 0}, {0, 0}, {0, 0}, {1, 0}, {2, 1}};
+  const std::vector<Points> charts = {curve, {},       verticalStart, afterMark,
+                                      full,  onePoint, roundStart,    roundThreeAtZero};
   std::deque<uint16_t> words;
   for (Points points : charts) {
     points.resize(5);  // the download's filler
@@ -132,8 +139,9 @@ TEST(UploadCamWords, EachChartKeepsThePointsBeforeItsEndMark) {
         words.push_back(static_cast<uint16_t>(std::bit_cast<uint32_t>(v) >> 16));
       }
   }
-  const std::vector<Points> back = TUploadJob::SplitCamWords(words, 6, 5);
-  EXPECT_EQ(back, (std::vector<Points>{curve, {}, verticalStart, {{0, 10}, {90, 20}}, full, onePoint}));
+  const std::vector<Points> back = TUploadJob::SplitCamWords(words, int(charts.size()), 5);
+  EXPECT_EQ(back, (std::vector<Points>{
+                      curve, {}, verticalStart, {{0, 10}, {90, 20}}, full, {{90, 50}, {0, 0}}, roundStart, {}}));
 }
 
 TEST_F(Upload, AKnownModelCodeSwitchesTheProjectAnyOtherKeepsIt) {

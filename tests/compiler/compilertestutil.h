@@ -11,6 +11,7 @@
 #include "arvaneencode_k7ac.h"
 #include "arvaneencode_k7b.h"
 #include "errorsink.h"
+#include "language.h"
 
 struct TRecordingSink : TErrorSink {
   std::vector<std::pair<uint16_t, int32_t>> errors;
@@ -18,7 +19,9 @@ struct TRecordingSink : TErrorSink {
   std::vector<int32_t> progress;
   int reported = 0;
   void AddError(uint16_t code, int32_t line) override { errors.emplace_back(code, line); }
-  void AddErrorText(const std::string& text, int32_t line) override { texts.emplace_back(text, line); }
+  void AddErrorText(const std::string& text, const std::vector<std::string>& args, int32_t line) override {
+    texts.emplace_back(TranslateArgs(text, args), line);
+  }
   void ErrorsReported() override { ++reported; }
   void LineProgress(int32_t linesDone) override { progress.push_back(linesDone); }
   std::vector<int32_t> ErrorLines() const {

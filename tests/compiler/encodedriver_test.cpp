@@ -131,7 +131,9 @@ TEST(EncodeDriver, CodeSizeCountsTheInstructionBeingEmitted) {
     EXPECT_TRUE(enc->Encode(text + "ANB;\nLD X0;\n")) << ModelName(m);
     EXPECT_EQ(enc->GetCode().size(), 65535u * 4);
     ASSERT_EQ(sink.texts.size(), 1u) << ModelName(m);
-    EXPECT_EQ(sink.texts[0].first, "Code size is out of memory!!");
+    // ANB (one word) would be the 65536th word, the end word the 65537th step.
+    EXPECT_EQ(sink.texts[0].first,
+              "Code size is out of memory!! With this line the program takes 65537 steps; QZ has room for 65536.");
     EXPECT_EQ(sink.texts[0].second, 21846);
   }
 }

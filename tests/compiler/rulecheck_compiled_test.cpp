@@ -22,7 +22,9 @@ struct RecordingSink : TErrorSink {
   std::vector<std::pair<uint16_t, int32_t>> errors;
   std::vector<std::string> texts;
   void AddError(uint16_t code, int32_t line) override { errors.emplace_back(code, line); }
-  void AddErrorText(const std::string& text, int32_t) override { texts.push_back(text); }
+  void AddErrorText(const std::string& text, const std::vector<std::string>&, int32_t) override {
+    texts.push_back(text);
+  }
 };
 
 enum class Model { K7A, K7B, K7AC };

@@ -22,7 +22,9 @@ struct RecordingSink : TErrorSink {
   std::vector<std::pair<uint16_t, int32_t>> errors;
   int reported = 0;
   void AddError(uint16_t code, int32_t line) override { errors.emplace_back(code, line); }
-  void AddErrorText(const std::string&, int32_t) override { ADD_FAILURE() << "the checker reports codes only"; }
+  void AddErrorText(const std::string&, const std::vector<std::string>&, int32_t) override {
+    ADD_FAILURE() << "the checker reports codes only";
+  }
   void ErrorsReported() override { ++reported; }
 };
 

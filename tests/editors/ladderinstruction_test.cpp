@@ -374,7 +374,7 @@ TEST(CmdInputDialog, CommentGoesToTheDeviceOrTheBox) {
 struct TRecordingSink : TErrorSink {
   int errors = 0;
   void AddError(uint16_t, int32_t) override { ++errors; }
-  void AddErrorText(const std::string&, int32_t) override { ++errors; }
+  void AddErrorText(const std::string&, const std::vector<std::string>&, int32_t) override { ++errors; }
 };
 
 TEST(CheckText, LeavesTheLastCompilationAlone) {

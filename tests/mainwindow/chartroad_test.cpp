@@ -184,7 +184,9 @@ TEST_F(ChartRoad, AChartComesBackAsTheCurveThatWentDown) {
 // exactly those points, whatever their number: one (a one-line Data_S.txt),
 // two, three, a few more, and the most the download takes beside the
 // program, each beside a chart of three points (the shorter of the two is
-// filled up to the longer one's table). The uploaded charts show their
+// filled up to the longer one's table with (0, 0), which from its third
+// point on ends the table; behind a single point the controller plays the
+// (0, 0) that follows it, and it comes back). The uploaded charts show their
 // points with "Apply B-Spline" ticked and unticked.
 TEST_F(ChartRoad, EveryChartComesBackWithThePointsThatWentDown) {
   ASSERT_NE(sim.Port(), 0) << sim.Errors();
@@ -227,11 +229,13 @@ TEST_F(ChartRoad, EveryChartComesBackWithThePointsThatWentDown) {
     for (int c = 0; c < 2; ++c) {
       TForm_MotionChart* uploaded = TProjectCamCharts::Window(*w.Project().CamChartAt(c));
       ASSERT_NE(uploaded, nullptr);
-      EXPECT_EQ(uploaded->Chart().Curves.Displacement, sent[size_t(c)]) << c;
+      std::vector<TFPoint> played = sent[size_t(c)];
+      if (played.size() == 1) played.push_back({0, 0});
+      EXPECT_EQ(uploaded->Chart().Curves.Displacement, played) << c;
       auto* box = uploaded->findChild<QCheckBox*>("cxCheckBox_ApplyBSpline");
       for (int click = 0; click < 2; ++click) {
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
-        EXPECT_EQ(uploaded->SeriesPointCount(0), int(sent[size_t(c)].size())) << c << " " << box->isChecked();
+        EXPECT_EQ(uploaded->SeriesPointCount(0), int(played.size())) << c << " " << box->isChecked();
       }
     }
     EXPECT_TRUE(messages.empty()) << messages.front();

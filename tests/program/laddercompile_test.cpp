@@ -13,7 +13,9 @@ namespace {
 struct TRecordingSink : TErrorSink {
   std::vector<std::pair<uint16_t, int32_t>> errors;
   void AddError(uint16_t code, int32_t line) override { errors.push_back({code, line}); }
-  void AddErrorText(const std::string&, int32_t line) override { errors.push_back({0, line}); }
+  void AddErrorText(const std::string&, const std::vector<std::string>&, int32_t line) override {
+    errors.push_back({0, line});
+  }
 };
 
 void Tidy(TLDNetwork& n) {

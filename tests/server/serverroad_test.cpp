@@ -84,7 +84,9 @@ public:
   class Errors : public TErrorSink {
   public:
     void AddError(uint16_t code, int32_t line) override { lines.push_back(line); }
-    void AddErrorText(const std::string&, int32_t line) override { lines.push_back(line); }
+    void AddErrorText(const std::string&, const std::vector<std::string>&, int32_t line) override {
+      lines.push_back(line);
+    }
     std::vector<int32_t> lines;
   } errors;
   TMonitorThread* thread = nullptr;

@@ -1,0 +1,30 @@
+#include "camtable.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
+namespace {
+
+bool IsPositiveZero(float v) { return std::bit_cast<uint32_t>(v) == 0; }
+
+}  // namespace
+
+std::vector<TFPoint> CamTableOf(std::vector<TFPoint> points, size_t size) {
+  points.resize(size);
+  return points;
+}
+
+size_t CamTablePlayedCount(const std::vector<TFPoint>& table) {
+  for (size_t i = 2; i < table.size(); ++i)
+    if (IsPositiveZero(table[i].X)) return i;
+  return table.size();
+}
+
+std::vector<TFPoint> CamTablePlayedPoints(const std::vector<TFPoint>& table) {
+  std::vector<TFPoint> played(table.begin(), table.begin() + std::ptrdiff_t(CamTablePlayedCount(table)));
+  const bool origin = std::all_of(played.begin(), played.end(),
+                                  [](const TFPoint& p) { return IsPositiveZero(p.X) && IsPositiveZero(p.Y); });
+  if (origin) played.clear();
+  return played;
+}

@@ -1,0 +1,343 @@
+// CAM tables in the controller, downloaded after one another in every order:
+// projects of one CAM chart of 1, 2, 3, 50, 721 and the most points, with
+// Round off and on, and a program that fills the memory without a chart,
+// each opened from its file and downloaded through the Download command to
+// the K7A simulator program after each of the others (and, Round off, to the
+// K7B one after each of its others); then uploaded. Every
+// download ends with "Transfer Complete", whatever went before it, and
+// every upload brings back the chart the controller plays of its table: up
+// to the table's end mark, a point from the third on at the angle 0. A
+// chart drawn with such a point says so in its window when it is drawn, and
+// its download asks before it sends it. The message boxes and dialogs are
+// answered through their real exec().
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <bit>
+#include <fstream>
+
+#include "../comm/peerprocess.h"
+#include "charttest.h"
+#include "comminfo.h"
+#include "downloadjob.h"
+#include "monitorthread.h"
+#include "motionchartform.h"
+#include "projectcamcharts.h"
+#include "projectfiletext.h"
+#include "strokesettingform.h"
+#include "transferform.h"
+
+namespace {
+
+using charttest::WhenModal;
+
+// One kind of project: a chart of `points` points (none: the full program
+// without a chart), drawn with Round on or off, of a model.
+struct Kind {
+  int points;
+  bool round;
+  const char* model = "VK7A";
+};
+
+void PrintTo(const Kind& k, std::ostream* os) {
+  *os << (std::string(k.model) == "VK7B" ? "K7B " : "");
+  if (k.points == 0)
+    *os << "full program";
+  else
+    *os << k.points << (k.points == 1 ? " point" : " points") << (k.round ? ", Round" : "");
+}
+
+constexpr int MostPoints = 2049;  // the largest total resolution, 2048, and its end point
+
+// 721 points (a resolution of 720) over 360 degrees are two a degree: with
+// Round on the second point is (0, 0) too, and the controller plays it.
+const std::vector<Kind> Kinds = {{1, false},
+                                 {1, true},
+                                 {2, false},
+                                 {2, true},
+                                 {3, false},
+                                 {3, true},
+                                 {50, false},
+                                 {50, true},
+                                 {721, false},
+                                 {721, true},
+                                 {MostPoints, false},
+                                 {MostPoints, true},
+                                 {0, false},
+                                 // The K7B simulator keeps its tables as the K7A one does; Round is
+                                 // NewArvane's own and needs no second look there.
+                                 {1, false, "VK7B"},
+                                 {2, false, "VK7B"},
+                                 {3, false, "VK7B"},
+                                 {50, false, "VK7B"},
+                                 {721, false, "VK7B"},
+                                 {MostPoints, false, "VK7B"},
+                                 {0, false, "VK7B"}};
+
+// The kinds of one model, in their order.
+std::vector<Kind> KindsOf(const char* model) {
+  std::vector<Kind> kinds;
+  for (const Kind& k : Kinds)
+    if (std::string(k.model) == model) kinds.push_back(k);
+  return kinds;
+}
+
+const char* const SmallProgram = "O100\r\nLD X0\r\nOUT Y0\r\nM102\r\n";
+
+// A program of 65,527 words, a few words short of the whole memory.
+std::string FullProgram() {
+  std::string il = "O100\r\n";
+  for (int i = 0; i < 10920; ++i) il += "LD X0\r\nOUT Y0\r\n";
+  return il + "M102\r\n";
+}
+
+// The chart block: one Const Speed section from 0 to 360 degrees, 0 to 100
+// percent, of points - 1 steps, with its stroke table row; a chart of one
+// point is an imported one.
+std::string ChartBlock(const Kind& k) {
+  const std::string r = std::to_string(k.points - 1);
+  std::string b = "<MC_FORM>\r\n";
+  if (k.points > 1) {
+    b += "<MC_STROKE=1>\r\n0 360 0 100 0 " + r + "\r\n</MC_STROKE>\r\n";
+    b += "<MC_SPEED=1>\r\n0 360 0 100 10 " + r + "\r\n</MC_SPEED>\r\n";
+    b += "<MC_ACC=1>\r\n0 360 0 100 20 " + r + "\r\n</MC_ACC>\r\n";
+  } else {
+    b += "<MC_STROKE=0>\r\n</MC_STROKE>\r\n<MC_SPEED=0>\r\n</MC_SPEED>\r\n<MC_ACC=0>\r\n</MC_ACC>\r\n";
+  }
+  b += "<MC_FORM_INFO>\r\nDisplacementInfo=360 100 " + r + "\r\nVelocityInfo=100 0\r\nAccInfo=100 0\r\n";
+  b += std::string("Round=") + (k.round ? "1" : "0") + "\r\nApplyBS=0\r\nInitStroke=0\r\n";
+  b += std::string("ImportData=") + (k.points > 1 ? "0" : "1") + "\r\n</MC_FORM_INFO>\r\n";
+  if (k.points > 1)
+    b += "<MC_SETTING>\r\nInitStroke=0\r\n1;0;360;100;Const Speed;" + r + ";\r\n</MC_SETTING>\r\n";
+  else
+    b += "<MC_IMPORT>\r\n90\t50\r\n</MC_IMPORT>\r\n";
+  return b + "</MC_FORM>\r\n";
+}
+
+// The project file of the kind, as another program wrote it: a project of
+// its model with its IL window and its chart.
+std::string ProjectText(const Kind& k) {
+  return mwtest::ProjectFileText(k.model, k.points == 0 ? FullProgram() : std::string(SmallProgram),
+                                 k.points > 0 ? ChartBlock(k) : std::string());
+}
+
+// How many points of a table the controller plays: those before the first
+// point from the third on whose angle is +0.
+size_t PlayedCount(const std::vector<TFPoint>& table) {
+  for (size_t i = 2; i < table.size(); ++i)
+    if (std::bit_cast<uint32_t>(table[i].X) == 0) return i;
+  return table.size();
+}
+
+// The chart the controller plays of a table: a table that plays (0, 0) only
+// holds no curve.
+std::vector<TFPoint> Played(std::vector<TFPoint> table) {
+  table.resize(PlayedCount(table));
+  for (const TFPoint& p : table)
+    if (std::bit_cast<uint32_t>(p.X) != 0 || std::bit_cast<uint32_t>(p.Y) != 0) return table;
+  return {};
+}
+
+// The program lines of an IL text, without blanks and empty lines.
+std::vector<std::string> ProgramLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : text + "\n") {
+    if (c == '\r' || c == '\n') {
+      const size_t a = line.find_first_not_of(" \t"), b = line.find_last_not_of(" \t");
+      if (a != std::string::npos) lines.push_back(line.substr(a, b - a + 1));
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  return lines;
+}
+
+const char* const NotAsDrawn = "cannot be played as drawn";
+
+class CamTables : public charttest::ChartWindowTest, public ::testing::WithParamInterface<Kind> {
+protected:
+  void SetUp() override {
+    ChartWindowTest::SetUp();
+    for (size_t i = 0; i < Kinds.size(); ++i) dir.write(FileName(Kinds[i]), ProjectText(Kinds[i]));
+    const bool k7b = std::string(GetParam().model) == "VK7B";
+    sim_ = std::make_unique<Peer>(
+        QStringLiteral(QZ_BIN_DIR) + (k7b ? "/Simulator/QZsimulator_K7B" : "/Simulator/QZsimulator_K7A"), QStringList{},
+        QStringLiteral("Listening on 127.0.0.1:"));
+    answerer_.setInterval(5);
+    QObject::connect(&answerer_, &QTimer::timeout, [this] { Answer(); });
+    answerer_.start();
+  }
+
+  static std::string FileName(const Kind& k) {
+    return std::string("Project/") + k.model + "_" + std::to_string(k.points) + (k.round ? "r" : "") + ".pqz";
+  }
+
+  // The window with its messages in their boxes.
+  TEBarMDIDemoMainForm& Open() {
+    CopyShippedEnglish();
+    TEBarMDIDemoMainForm& w = MakeForm();
+    w.Dialogs().MessageHook = nullptr;
+    w.resize(1200, 900);
+    w.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+    qputenv("QZ_SIMULATOR_PORT", QByteArray::number(sim_->Port()));
+    w.Comm().ComPort = TCommInfo::SimulatorPort;
+    w.Comm().TimeOutSec = 5;
+    // The controller's pause after the code size is its own: not waited for.
+    static_cast<TDownloadJob*>(w.Thread().Job(DownloadJobNo))->SetCodeSizePause(0);
+    return w;
+  }
+
+  // The kind's project opened from its file (a project modified before is
+  // not saved).
+  void OpenKind(TEBarMDIDemoMainForm& w, const Kind& k) {
+    ASSERT_TRUE(w.ProjectCommands().OpenProjectFile((dir.path() / FileName(k)).string()))
+        << ::testing::PrintToString(k);
+    TSynEditorForm* il = w.Children().GetILEditorForm();
+    ASSERT_NE(il, nullptr);
+    w.Children().ShowChild(il);
+  }
+
+  // A transfer command with its options dialog's OK; the boxes it showed
+  // once it has ended.
+  std::vector<std::string> Transfer(TEBarMDIDemoMainForm& w, const char* item) {
+    const size_t before = boxes_.size();
+    Act(w, item)->trigger();
+    const bool ended = QTest::qWaitFor(
+        [&] {
+          return !w.Thread().AnyJobFlag() && !QApplication::activeModalWidget() && boxes_.size() > before &&
+                 boxes_.back().find(NotAsDrawn) == std::string::npos;
+        },
+        120000);
+    EXPECT_TRUE(ended) << item;
+    return std::vector<std::string>(boxes_.begin() + std::ptrdiff_t(before), boxes_.end());
+  }
+
+  // The chart drawn again through its stroke table (Data Setting..., then
+  // Setting Completed); the boxes the drawing showed.
+  std::vector<std::string> DrawThroughStrokeTable(TForm_MotionChart& chart) {
+    const size_t before = boxes_.size();
+    WhenModal<TForm_StrokeSetting> table([](TForm_StrokeSetting& d) {
+      QTest::mouseClick(d.findChild<QPushButton*>("cxButton_SettingCompleted"), Qt::LeftButton);
+    });
+    QTest::mouseClick(chart.findChild<QPushButton*>("cxButton4"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return table.ran && !QApplication::activeModalWidget(); }, 30000));
+    return std::vector<std::string>(boxes_.begin() + std::ptrdiff_t(before), boxes_.end());
+  }
+
+  // The simulator program of the row's model.
+  std::unique_ptr<Peer> sim_;
+
+private:
+  // The boxes as they come: a save question is answered No, anything else
+  // OK; the transfer options with OK.
+  void Answer() {
+    for (QMessageBox* box : mwtest::VisibleBoxes()) {
+      if (box == answered_) continue;
+      answered_ = box;
+      const std::string text = box->text().toStdString();
+      boxes_.push_back(text);
+      if (text.find(NotAsDrawn) != std::string::npos)
+        charttest::GrabForLook(
+            box, text.find("anyway") != std::string::npos ? "camtables_download_question" : "camtables_draw_message");
+      QAbstractButton* button = text.rfind("Do you want to save", 0) == 0 ? box->button(QMessageBox::No) : nullptr;
+      if (!button) button = box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok) : box->buttons().value(0);
+      if (button) button->click();
+    }
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal->objectName() == "Form_Transfer")
+      if (auto* ok = modal->findChild<QPushButton*>("cxButton_Ok")) ok->click();
+  }
+
+  std::vector<std::string> boxes_;
+  QPointer<QMessageBox> answered_;
+  QTimer answerer_;
+  SimulatorPortKept port_;
+};
+
+}  // namespace
+
+TEST_P(CamTables, EveryProjectDownloadsAfterEachOtherAndComesBackAsTheControllerPlaysIt) {
+  ASSERT_NE(sim_->Port(), 0) << sim_->Errors();
+  const Kind k = GetParam();
+  TEBarMDIDemoMainForm& w = Open();
+  const std::string complete = "Transfer Complete";
+  const std::string uploaded =
+      "Transfer Complete\nQZ holds the programs and CAM points only: comments, titles, monitor tables and CAM sections "
+      "were not uploaded";
+
+  bool drawn = false;
+  for (const Kind& before : KindsOf(k.model)) {
+    SCOPED_TRACE("after " + ::testing::PrintToString(before));
+    OpenKind(w, before);
+    const std::vector<std::string> first = Transfer(w, "dxBarLargeButton_Download");
+    ASSERT_FALSE(first.empty());
+    ASSERT_EQ(first.back(), complete) << ::testing::PrintToString(first);
+
+    OpenKind(w, k);
+    std::vector<TFPoint> points;
+    if (k.points > 0) {
+      ASSERT_EQ(w.Project().GetCamChartCount(), 1);
+      TForm_MotionChart* chart = TProjectCamCharts::Window(*w.Project().CamChartAt(0));
+      ASSERT_NE(chart, nullptr);
+      points = chart->Chart().Curves.Displacement;
+      ASSERT_EQ(int(points.size()), k.points);
+      const size_t playedCount = PlayedCount(points);
+      const bool asDrawn = playedCount == points.size();
+      // Drawn once: the chart says whether the controller plays it as drawn.
+      if (!drawn && k.points > 1) {
+        drawn = true;
+        const std::vector<std::string> said = DrawThroughStrokeTable(*chart);
+        EXPECT_EQ(chart->Chart().Curves.Displacement, points);
+        if (asDrawn)
+          EXPECT_TRUE(said.empty()) << ::testing::PrintToString(said);
+        else
+          EXPECT_EQ(said, (std::vector<std::string>{
+                              "This chart cannot be played as drawn: QZ ends a CAM table at its first point from the "
+                              "third on whose angle is 0, so it plays only the first " +
+                              std::to_string(playedCount) + " of the chart's " + std::to_string(points.size()) +
+                              " points."}));
+      }
+      const std::vector<std::string> sent = Transfer(w, "dxBarLargeButton_Download");
+      if (asDrawn)
+        EXPECT_EQ(sent, std::vector<std::string>{complete});
+      else
+        EXPECT_EQ(sent,
+                  (std::vector<std::string>{"These CAM charts cannot be played as drawn: QZ ends a CAM table at "
+                                            "its first point from the third on whose angle is 0.\nCAM Chart - 0: "
+                                            "QZ plays only its first " +
+                                                std::to_string(playedCount) + " of " + std::to_string(points.size()) +
+                                                " points\n\nDownload them anyway?",
+                                            complete}));
+    } else {
+      EXPECT_EQ(Transfer(w, "dxBarLargeButton_Download"), std::vector<std::string>{complete});
+    }
+
+    EXPECT_EQ(Transfer(w, "dxBarLargeButton_Upload"), std::vector<std::string>{uploaded});
+    // The chart as the controller plays it; a program that fills the memory
+    // has taken the room of the charts downloaded before it.
+    if (k.points > 0) {
+      ASSERT_EQ(w.Project().GetCamChartCount(), 1);
+      TForm_MotionChart* back = TProjectCamCharts::Window(*w.Project().CamChartAt(0));
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(back->Chart().Curves.Displacement, Played(points));
+    } else {
+      EXPECT_EQ(w.Project().GetCamChartCount(), 0);
+    }
+    TSynEditorForm* il = w.Children().GetILEditorForm();
+    ASSERT_NE(il, nullptr);
+    EXPECT_EQ(ProgramLines(il->Text().toStdString()),
+              ProgramLines(k.points == 0 ? FullProgram() : std::string(SmallProgram)));
+    if (HasFatalFailure()) return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CamTables, ::testing::ValuesIn(Kinds), [](const ::testing::TestParamInfo<Kind>& info) {
+  const Kind& k = info.param;
+  const std::string model = std::string(k.model) == "VK7B" ? "K7B" : "";
+  if (k.points == 0) return model + "FullProgram";
+  return model + "Chart" + std::to_string(k.points) + (k.round ? "Round" : "");
+});
