@@ -144,27 +144,16 @@ bool TCompileCommands::EncodeProgram() {
   // The text and the compiler input go into buffers kept from one compile to
   // the next.
   EditorTextBytes(*editor, Project().CodePage, editorBytes_);
-  int commentLeftOpen = -1;
-  BuildCompilerInput(editorBytes_, compilerInput_, &commentLeftOpen);
   gcodeFileLines_ = Project().GCodeLines.Empty() ? std::vector<int>() : Project().GCodeLines.FileLinesOf(editorBytes_);
-  ClearErrorList();
-  if (commentLeftOpen >= 0) {
-    // Everything after the comment would be left out of the code without a
-    // word: nothing is compiled.
-    ErrorList->AddError(ErrCommentLeftOpen, commentLeftOpen + 1);
-    ErrorList->ErrorsReported();
-    CompileFailed = true;
-    return false;
-  }
   // The compiler counts the lines it finished; the wait window follows.
   const int32_t base = ProgressPos;
   ErrorList->onLineProgress = [this, base](int32_t linesDone) {
     ProgressPos = base + linesDone;
     if (ProgressMax >= ProgressPos) s_.jobDialogs.SetWaitPosition(ProgressPos);
   };
-  const bool failed = s_.model.Encoder()->Encode(compilerInput_);
+  const bool compiled = EncodeInput(editorBytes_);
   ErrorList->onLineProgress = nullptr;
-  if (failed) {
+  if (!compiled) {
     CompileFailed = true;
     return false;
   }
@@ -174,6 +163,27 @@ bool TCompileCommands::EncodeProgram() {
   Compiled = true;
   ShowStepCount();
   return true;
+}
+
+bool TCompileCommands::EncodeText(std::string_view ilText) {
+  if (!s_.model.Encoder()) return false;
+  // No line of this text comes from the project's G-code file.
+  gcodeFileLines_.clear();
+  return EncodeInput(ilText);
+}
+
+bool TCompileCommands::EncodeInput(std::string_view ilText) {
+  int commentLeftOpen = -1;
+  BuildCompilerInput(ilText, compilerInput_, &commentLeftOpen);
+  ClearErrorList();
+  if (commentLeftOpen >= 0) {
+    // Everything after the comment would be left out of the code without a
+    // word: nothing is compiled.
+    ErrorList->AddError(ErrCommentLeftOpen, commentLeftOpen + 1);
+    ErrorList->ErrorsReported();
+    return false;
+  }
+  return !s_.model.Encoder()->Encode(compilerInput_);
 }
 
 bool TCompileCommands::RuleCheckProgram() {

@@ -16,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commandgroup.h"
@@ -80,6 +81,12 @@ public:
   // Compiles the IL editor's text into CodeText; false on errors (listed)
   // and without an IL editor.
   bool EncodeProgram();
+  // Compiles an IL text that is not the IL editor's (a program the command
+  // server got) as the editor's is compiled: the same compiler input, so a
+  // comment left open is refused at the line where it opens; errors listed
+  // at the text's lines. True when it compiled; the model's encoder holds
+  // the code. ILText, CodeText and the compile state stay as they are.
+  bool EncodeText(std::string_view ilText);
   // Checks CodeText with the rule checker; false on an error (listed).
   bool RuleCheckProgram();
   // Decodes code words into ILText and the decoder's lines ("NULL" for no code).
@@ -158,6 +165,10 @@ public:
   QAction* dxBarLargeButton_ClrAllErr;
 
 private:
+  // The compile of an IL text: its compiler input into compilerInput_, a
+  // comment left open refused at the line where it opens, then the model's
+  // encoder; the error list cleared first. True when it compiled.
+  bool EncodeInput(std::string_view ilText);
   // The wait window's run of the compile job; one diagnosis check.
   void RunCompileJob(int operation, const QString& caption);
   // The compile of DoCompile once a window is in front.

@@ -53,11 +53,11 @@ void TServerCommands::ShowCommandServer() { form_->Activate(); }
 // model is a change of the project file, which asks the save question.
 void TServerCommands::SetModel(const std::string& tag) { s_.project.ApplyModel(tag); }
 
+// The client's program is compiled as the IL editor's text is.
 bool TServerCommands::EncodeText(const std::string& ilText) {
   TEncodeBase* encoder = s_.model.Encoder();
   if (!encoder) return false;
-  s_.compile.ClearErrorList();
-  if (encoder->Encode(ilText)) {
+  if (!s_.compile.EncodeText(ilText)) {
     s_.frame.ShowErrorList();
     return false;
   }

@@ -25,9 +25,12 @@ public:
   // window makes that model's compiler, decoder and rule checker, also when
   // the model does not change.
   virtual void SelectModel(const std::string& tag) = 0;
-  // Compiles an IL text (";" and CR LF after every line) with the model's
-  // compiler; errors go to the error list. On success the compiled code
-  // (followed by "FFFF") is what the next download sends. True on success.
+  // Compiles an IL text (lines split at LF) with the model's compiler as the
+  // IL editor's text is compiled: the same compiler input, so a comment
+  // opened with "/*" and never closed is refused at the line where it opens;
+  // errors go to the error list at the text's lines. On success the compiled
+  // code (followed by "FFFF") is what the next download sends. True on
+  // success.
   virtual bool EncodeProgram(const std::string& ilText) = 0;
   // Checks the compiled code with the model's rule checker; errors go to the
   // error list. True when it passed.

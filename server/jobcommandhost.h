@@ -29,9 +29,11 @@ public:
   // makes that model's compiler, decoder and rule checker; a project whose
   // model changes is marked modified.
   virtual void SetModel(const std::string& tag) = 0;
-  // Compiles the IL text with the model's compiler, errors to the error
-  // list; on success the compiled code text (the code and "FFFF") and its
-  // program start tags are what the download job sends. True on success.
+  // Compiles the IL text (lines split at LF) with the model's compiler as
+  // the IL editor's text is compiled (a comment left open refused at its
+  // line), errors to the error list; on success the compiled code text (the
+  // code and "FFFF") and its program start tags are what the download job
+  // sends. True on success.
   virtual bool EncodeText(const std::string& ilText) = 0;
   // Checks the compiled code text with the model's rule checker, errors to
   // the error list; true when it passed.

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include "generalutils.h"
-
 namespace ServerProtocol {
 
 namespace {
@@ -78,7 +76,10 @@ std::optional<std::vector<TMonRegDataInfo>> WriteRecords(const std::vector<std::
 
 std::string ProgramText(const std::vector<std::string>& lines) {
   std::string text;
-  for (const std::string& line : RemoveBlockComments(lines, "/*", "*/")) text += line + ";\r\n";
+  for (const std::string& line : lines) {
+    if (&line != &lines.front()) text += '\n';
+    text += line;
+  }
   return text;
 }
 

@@ -49,9 +49,10 @@ std::optional<std::vector<TMonRegDataInfo>> ReadRecords(const std::vector<std::s
 // eight bits.
 std::optional<std::vector<TMonRegDataInfo>> WriteRecords(const std::vector<std::string>& lines);
 
-// The compiler's text of a download request's program lines: block
-// comments ("/*" to "*/") removed, every line trimmed, ";" after every line
-// and CR LF after that.
+// The IL text of a download request's program lines: the lines as they came,
+// LF between them, as an IL editor holds a text. The compile makes of it the
+// compiler input it makes of the IL editor's text (comments, trimming, ";"),
+// so line n of the text, and of its errors, is data line n.
 std::string ProgramText(const std::vector<std::string>& lines);
 
 // "<CMD_S> 1 m </CMD_S>": a completed download and run, with the request's

@@ -5,15 +5,19 @@
 // edited, and a download cancelled there says that nothing was sent. A
 // comment opened with "/*" and never closed is refused at the line where it
 // opens, and no program the compile puts into the IL text goes into a
-// comment.
+// comment; so is one in a program sent to the command server.
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <fstream>
 
+#include "../server/serverclient.h"
 #include "compilewindowstest.h"
+#include "servercommands.h"
+#include "testserverform.h"
 #include "transferform.h"
 
 namespace {
@@ -247,7 +251,13 @@ std::string LeftOpen(int line) {
          "everything after the /* is left out of the program";
 }
 
-enum class OpenWay { CompiledInIL, DownloadedFromIL, LadderProgramAdded, LadderProgramAddedCommentLeftOpen };
+enum class OpenWay {
+  CompiledInIL,
+  DownloadedFromIL,
+  SentToServer,  // the text is a client's program (command 1) to the command server
+  LadderProgramAdded,
+  LadderProgramAddedCommentLeftOpen
+};
 
 struct OpenCase {
   const char* what;
@@ -299,6 +309,20 @@ const OpenCase OpenCases[] = {
      {LeftOpen(8)},
      nullptr,
      nullptr},
+    {"sent to the command server, between programs",
+     OLD_CODE "P2\nLD X2\nOUT Y2\nSRET\n",
+     OpenWay::SentToServer,
+     {},
+     {LeftOpen(8)},
+     nullptr,
+     nullptr},
+    {"sent to the command server, after the last program",
+     "O100\nLD X0\nOUT Y0\nM102\n/* to do\n",
+     OpenWay::SentToServer,
+     {},
+     {LeftOpen(5)},
+     nullptr,
+     nullptr},
     {"closed further down: compiled",
      OLD_CODE "*/\nP2\nLD X2\nOUT Y2\nSRET\n",
      OpenWay::CompiledInIL,
@@ -324,13 +348,28 @@ const OpenCase OpenCases[] = {
 
 #undef OLD_CODE
 
-class CommentLeftOpen : public CompileWordsBase, public ::testing::WithParamInterface<OpenCase> {};
+class CommentLeftOpen : public CompileWordsBase, public ::testing::WithParamInterface<OpenCase> {
+protected:
+  static TForm_TestServer& ServerForm(TEBarMDIDemoMainForm& w) { return w.FindGroup<TServerCommands>()->ServerForm(); }
+  // Command 1 with `program` as its data lines, sent by a client to the
+  // command server the hidden Button1 opens; the reply the client got.
+  static std::string SendToServer(TEBarMDIDemoMainForm& w, const std::string& program) {
+    const ScopedVariable anyPort{"QZ_SERVER_PORT", "0"};
+    w.HiddenButton1()->click();
+    TForm_TestServer& server = ServerForm(w);
+    EXPECT_TRUE(server.Server().IsListening()) << server.Server().ErrorText().toStdString();
+    const QString data = QString::fromStdString(program).replace("\n", "\\r\\n");
+    return AskServer(server.Server().Port(), ServerRequest("<CMD_C> 1 1 </CMD_C>", data));
+  }
+};
 
 }  // namespace
 
 // A comment opened with "/*" and never closed would leave out of the code,
 // without a word, everything after it: the compile refuses it at the line
-// where it opens, whatever window it runs from and also before a download.
+// where it opens, whatever window it runs from, also before a download and
+// for a program a client sends to the command server (the error at the line
+// of the client's data lines; nothing goes to the controller).
 // A program the compile puts into the IL text (one only the ladder holds)
 // goes in before a comment an end line opens, never into it.
 TEST_P(CommentLeftOpen, IsRefusedAndNoProgramGoesIntoOne) {
@@ -338,7 +377,9 @@ TEST_P(CommentLeftOpen, IsRefusedAndNoProgramGoesIntoOne) {
   TEBarMDIDemoMainForm& w = StartNew();
   mwtest::Answers answers;
   Act(w, "dxBarLargeButton_ViewIL")->trigger();
-  ASSERT_TRUE(TypeIntoIL(w, c.typed));
+  if (c.way != OpenWay::SentToServer) {
+    ASSERT_TRUE(TypeIntoIL(w, c.typed));
+  }
   if (c.way == OpenWay::LadderProgramAdded || c.way == OpenWay::LadderProgramAddedCommentLeftOpen) {
     Compile(w);
     ASSERT_EQ(answers.messages, std::vector<std::string>{Completed});
@@ -360,14 +401,21 @@ TEST_P(CommentLeftOpen, IsRefusedAndNoProgramGoesIntoOne) {
   }
   const std::string before = ILWindow(w).GetILText();
   sent.clear();
+  const bool server = c.way == OpenWay::SentToServer;
   if (c.way == OpenWay::DownloadedFromIL)
     Download(w);
+  else if (server)
+    EXPECT_EQ(SendToServer(w, c.typed), "\"<CMD_S> 0 </CMD_S>\"");
   else
     Compile(w);
   EXPECT_TRUE(answers.questions.empty());
   EXPECT_EQ(answers.messages, c.messages);
   EXPECT_EQ(Entries(w), c.entries);
-  EXPECT_EQ(w.CompileCommands().CompileFailed, c.compiled == nullptr);
+  // The server's program is not the project's: its compile leaves the
+  // project's compile state alone.
+  if (!server) {
+    EXPECT_EQ(w.CompileCommands().CompileFailed, c.compiled == nullptr);
+  }
   if (c.compiled) EXPECT_TRUE(Has(w.CompileCommands().ILText, c.compiled)) << w.CompileCommands().ILText;
   EXPECT_TRUE(sent.empty());
   // The IL window: the error's line is the one where the comment opens.
@@ -376,7 +424,16 @@ TEST_P(CommentLeftOpen, IsRefusedAndNoProgramGoesIntoOne) {
     EXPECT_TRUE(Has(il, c.ilAfter)) << il;
   else
     EXPECT_EQ(il, before);
-  if (!c.entries.empty() && !w.CompileCommands().ErrorLines.empty()) {
+  if (server) {
+    // The command fails at its compile; the error's line is the one of the
+    // data lines (as the server window shows them) where the comment opens.
+    TForm_TestServer& form = ServerForm(w);
+    EXPECT_EQ(form.Server().Model().LogLines().back(), "Encoding..........Failed");
+    const QStringList shown = form.cxMemo_Server->toPlainText().split('\n');
+    const int line = w.CompileCommands().ErrorLines.empty() ? 0 : w.CompileCommands().ErrorLines.front();
+    EXPECT_TRUE(line >= 1 && line <= shown.size() && shown[line - 1].contains("/*")) << line;
+    Grab(ServerForm(w), QString::fromStdString("left-open-server-" + NameOf(c.what) + ".png"));
+  } else if (!c.entries.empty() && !w.CompileCommands().ErrorLines.empty()) {
     const int line = w.CompileCommands().ErrorLines.front();
     EXPECT_TRUE(ILWindow(w).Editor->text(line - 1).contains("/*")) << ILWindow(w).Editor->text(line - 1).toStdString();
   }

@@ -1,7 +1,8 @@
 // The protocol pieces: tokens, whole numbers, model tags, register records,
-// the compiler text of a download request and the replies.
+// the IL text of a download request and the replies.
 #include <gtest/gtest.h>
 
+#include "compileinput.h"
 #include "serverprotocol.h"
 
 using namespace ServerProtocol;
@@ -91,10 +92,40 @@ TEST(ServerProtocol, WriteRecordsTakeLinesOfThreeTokens) {
   EXPECT_FALSE(WriteRecords({"D100 5 2.0"}));
 }
 
-TEST(ServerProtocol, ProgramTextDropsBlockCommentsAndEndsEveryLine) {
-  EXPECT_EQ(ProgramText({"O100", "  LD M1000 /* always", "on */ ", "OUT Y0", "M102"}),
-            "O100;\r\nLD M1000;\r\n;\r\nOUT Y0;\r\nM102;\r\n");
-  EXPECT_EQ(ProgramText({}), "");
+// The program lines as the IL text the compile takes: as they came, LF
+// between them. The compiler input made of it (as of the IL editor's text)
+// drops the comments, also one over lines, and trims every line, line n
+// staying data line n; a comment left open is found at the line where it
+// opens.
+TEST(ServerProtocol, ProgramTextIsTheLinesTheCompileNumbers) {
+  const struct {
+    const char* what;
+    std::vector<std::string> lines;
+    std::string text;
+    std::string input;
+    int commentLeftOpen;
+  } cases[] = {
+      {"a comment over lines",
+       {"O100", "  LD M1000 /* always", "on */ ", "OUT Y0", "M102"},
+       "O100\n  LD M1000 /* always\non */ \nOUT Y0\nM102",
+       "O100;\r\nLD M1000;\r\n;\r\nOUT Y0;\r\nM102;",
+       -1},
+      {"no lines", {}, "", ";", -1},
+      {"a comment left open",
+       {"O100", "LD M1000", "OUT Y0 /* to do", "M102"},
+       "O100\nLD M1000\nOUT Y0 /* to do\nM102",
+       "O100;\r\nLD M1000;\r\nOUT Y0;\r\n;",
+       2},
+  };
+  for (const auto& c : cases) {
+    const std::string text = ProgramText(c.lines);
+    EXPECT_EQ(text, c.text) << c.what;
+    std::string input;
+    int commentLeftOpen = -1;
+    BuildCompilerInput(text, input, &commentLeftOpen);
+    EXPECT_EQ(input, c.input) << c.what;
+    EXPECT_EQ(commentLeftOpen, c.commentLeftOpen) << c.what;
+  }
 }
 
 TEST(ServerProtocol, Replies) {

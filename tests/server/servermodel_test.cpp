@@ -36,7 +36,7 @@ TEST_F(ServerModel, DownloadCommandRunsEveryStepThenReplies) {
   EXPECT_EQ(model.LogLines(), (Lines{"Connected", "Connected"}));
   ASSERT_TRUE(Send(1, Program));
   EXPECT_EQ(host.calls, (Lines{"model VK7A", "encode", "check", "stop"}));
-  EXPECT_EQ(host.compiled, "O100;\r\nLD M1000;\r\nOUT Y0;\r\nM102;\r\n");
+  EXPECT_EQ(host.compiled, "O100\nLD M1000 /* on while running */\nOUT Y0\nM102");
   EXPECT_EQ(model.DataLines(), (Lines{"O100", "LD M1000 /* on while running */", "OUT Y0", "M102"}));
   EXPECT_TRUE(model.IsCommandPending());
   EXPECT_EQ(model.LogLines(), (Lines{"Cmd: <CMD_C> 1 1 </CMD_C>", "Encoding..........Done",
@@ -274,7 +274,7 @@ TEST_F(ServerModel, WindowCommandRunsTheProgramLinesWithoutAReply) {
   model.RunDownloadOnDataLines();
   host.CompleteAll();
   EXPECT_EQ(host.calls, (Lines{"model VK7A", "encode", "check", "stop", "download", "run"}));
-  EXPECT_EQ(host.compiled, "O100;\r\nM102;\r\n");
+  EXPECT_EQ(host.compiled, "O100\nM102");
   EXPECT_TRUE(link.replies.empty());
   EXPECT_EQ(model.LogLines().front(), "Cmd: ");
   EXPECT_EQ(model.LogLines().back(), "Process Complete");

@@ -12,6 +12,7 @@
 #include "../comm/peerprocess.h"
 #include "../comm/transfertestutil.h"
 #include "arvaneencode_k7b.h"
+#include "compileinput.h"
 #include "errorsink.h"
 #include "jobcommandhost.h"
 #include "monitorthread.h"
@@ -44,8 +45,9 @@ public:
     checker_->SetErrorSink(&errors);
     checker_->SetLineNoTable(&encoder_->GetLineNoTable());
   }
+  // The text's compiler input, as the main window makes it.
   bool EncodeText(const std::string& ilText) override {
-    if (encoder_->Encode(ilText)) return false;
+    if (encoder_->Encode(BuildCompilerInput(ilText))) return false;
     code = encoder_->GetCode() + "FFFF";
     startTags = encoder_->GetProgStartTags();
     return true;

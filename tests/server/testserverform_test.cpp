@@ -55,7 +55,7 @@ TEST_F(ServerForm, ShowsTheLogAndTheProgramOnceActivated) {
   form.Button_Test->click();
   EXPECT_EQ(form.cxMemo_Server->toPlainText(), "O100\nLD X0\nOUT Y0\nM102");
   host.CompleteAll();
-  EXPECT_EQ(host.compiled, "O100;\r\nLD X0;\r\nOUT Y0;\r\nM102;\r\n");
+  EXPECT_EQ(host.compiled, "O100\nLD X0\nOUT Y0\nM102");
   EXPECT_EQ(host.calls.front(), "model VK7B");
   host.calls.clear();
   form.Button_WriteToQZ->click();
