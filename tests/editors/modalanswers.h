@@ -10,11 +10,12 @@
 
 // Answers every modal window raised while it lives with `answer`, which gets
 // the window and the number of windows answered before. A window is raised
-// when it is shown; it is answered from the next round of the event loop
-// (the one its exec runs), so that a button the answer clicks ends that exec.
-// A modal window already on screen when it begins (a modal window the test
-// itself uses) is not one its call raised: it is left alone until it is
-// shown again.
+// when it is shown; it is answered once it is the modal window on top, from
+// the next round of the event loop (the one its exec runs), so that a button
+// the answer clicks ends that exec. A modal window already on screen when it
+// begins (a modal window the test itself uses) is not one its call raised:
+// it is left alone until it is shown again. The compile's wait window is
+// left to the job that closes it.
 class TModalAnswers : public QObject {
 public:
   explicit TModalAnswers(std::function<void(QWidget*, int)> answer) : answer_(std::move(answer)) {
@@ -27,25 +28,34 @@ public:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (!watched->isWidgetType() || (event->type() != QEvent::Show && event->type() != QEvent::Hide)) return false;
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::Show && type != QEvent::Hide) || !watched->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(watched);
     if (!w->isWindow()) return false;
-    const auto old = std::find(before_.begin(), before_.end(), w);
-    if (old != before_.end()) {
-      if (event->type() == QEvent::Hide) before_.erase(old);
-      return false;
+    if (type == QEvent::Hide)
+      std::erase(before_, w);
+    else if (w->isModal() && std::find(before_.begin(), before_.end(), w) == before_.end() && !LeftToItsJob(w))
+      raised_.push_back(w);
+    // The window on top may have changed: looked at when the loop runs on.
+    if (!raised_.empty() && !scheduled_) {
+      scheduled_ = true;
+      QMetaObject::invokeMethod(this, &TModalAnswers::AnswerTop, Qt::QueuedConnection);
     }
-    if (event->type() == QEvent::Show && w->isModal())
-      QMetaObject::invokeMethod(
-          this, [this, shown = QPointer<QWidget>(w)] { Answer(shown); }, Qt::QueuedConnection);
     return false;
   }
 
 private:
-  void Answer(const QPointer<QWidget>& w) {
-    if (!w || !w->isVisible() || !w->isModal()) return;
-    answer_(w, count++);
+  static bool LeftToItsJob(const QWidget* w) { return w->objectName() == "Form_Wait"; }
+  void AnswerTop() {
+    scheduled_ = false;
+    std::erase_if(raised_, [](const QPointer<QWidget>& w) { return !w || !w->isVisible(); });
+    QWidget* top = QApplication::activeModalWidget();
+    const auto raised = std::find(raised_.begin(), raised_.end(), top);
+    if (!top || raised == raised_.end()) return;
+    raised_.erase(raised);
+    answer_(top, count++);
   }
   std::function<void(QWidget*, int)> answer_;
-  std::vector<QPointer<QWidget>> before_;
+  std::vector<QPointer<QWidget>> before_, raised_;
+  bool scheduled_ = false;
 };
