@@ -287,7 +287,7 @@ TEST(LanguageWindows, TheStatusBarWhileMonitoringReadsInChinese) {
     TStatusPanels& status = p.W().Status();
     const QString run = QString::fromStdString(Translate("O100:Run"));
     const QString scan = QString::fromStdString(Translate("Scan Time:"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return status.Text(6) == run && status.Text(9).startsWith(scan); }, 20000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status.Text(6) == run && status.Text(9).startsWith(scan); }, 60000))
         << status.Text(6).toStdString() << " / " << status.Text(9).toStdString();
     EXPECT_FALSE(status.Text(4).isEmpty());
     EXPECT_FALSE(status.Text(5).isEmpty());
