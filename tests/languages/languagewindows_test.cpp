@@ -153,7 +153,15 @@ TEST(LanguageWindows, TheMainWindowOfAChineseUserShowsNoEnglish) {
     p.Act("dxBarLargeButton_ViewLadder")->trigger();
     p.Act("dxBarLargeButton_ViewIL")->trigger();
     p.Act("dxBarButton_Compile")->trigger();
-    QTest::qWait(50);  // the tree follows the project on the next round
+    // The tree follows the project on a later round: the new table's node.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          return !p.W()
+                      .ProjectTreeControl()
+                      ->findItems(QString::fromUtf8("表"), Qt::MatchRecursive | Qt::MatchContains)
+                      .isEmpty();
+        },
+        60000));
     p.W().TreeView().Refresh();
     p.W().ProjectTreeControl()->expandAll();
     QCoreApplication::sendPostedEvents();
