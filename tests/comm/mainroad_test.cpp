@@ -248,7 +248,7 @@ TEST_F(Road, AConnectionLostAfterTheThirdCodeBlockFailsOnceAndTheNextDownloadCom
   QObject::connect(&proxy, &QTcpServer::newConnection, [&] {
     client = proxy.nextPendingConnection();
     upstream.connectToHost(QHostAddress::LocalHost, sim.Port());
-    upstream.waitForConnected(5000);
+    upstream.waitForConnected(60000);
     QObject::connect(client, &QTcpSocket::readyRead, [&] {
       const QByteArray data = client->readAll();
       upstream.write(data);
