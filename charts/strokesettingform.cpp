@@ -128,7 +128,9 @@ QWidget* TStrokeTableDelegate::createEditor(QWidget* parent, const QStyleOptionV
                                             const QModelIndex& index) const {
   if (index.column() == TStrokeTable::ColCurve) {
     auto* box = new QComboBox(parent);
-    for (const std::string& name : TStrokeTable::CurveNames()) box->addItem(Q(Translate(name)), Q(name));
+    // The curves a section can have; a blank cell is no choice to offer.
+    for (const std::string& name : TStrokeTable::CurveNames())
+      if (!name.empty()) box->addItem(Q(Translate(name)), Q(name));
     return box;
   }
   auto* edit = new QLineEdit(parent);

@@ -9,6 +9,7 @@
 #include "jobmainwindow.h"
 #include "jobwindows.h"
 #include "language.h"
+#include "modelcodes.h"
 #include "monitorthread.h"
 #include "qbuffer.h"
 #include "quemanager.h"
@@ -20,10 +21,6 @@ constexpr uint32_t MaxCodeWords = 65536;
 constexpr uint32_t WordsPerPage = TMonitorThread::WordsPerPage;
 constexpr int MaxCamCharts = 3;  // the chart count has two bits in 0xBA14
 constexpr int32_t CamSizeLimit = 65535;
-
-// Model codes the controller reports in D1119.
-constexpr uint16_t ModelCodeK7A = 64;
-constexpr uint16_t ModelCodeK7B = 65;
 
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -338,11 +335,10 @@ void TDownloadJob::Reply(int step, TCodeFormat& answer) {
   if (PasswordReply(step)) return;
   switch (step) {
     case CheckModelName_St: {
-      const std::string model = Main().ModelTag();
-      const int expected = model == "VK7B" ? ModelCodeK7B : (model == "VK7A" || model == "VK7AC") ? ModelCodeK7A : -1;
-      if (value == expected) {
+      if (value == ExpectedModelCode(Main().ModelTag())) {
         rec.State = ReleasePW_St;
       } else {
+        controllerModelCode_ = value;
         t.ControlRequest = ModelErrorRequest;
         rec.State = Interrupt_St;
       }
@@ -566,7 +562,7 @@ void TDownloadJob::Interrupt() {
       Message("Check Sum Error!!");
       break;
     case ModelErrorRequest:
-      Message("QZ Type Error!!");
+      Windows().ShowMessage(ModelMismatchMessage(controllerModelCode_, Main().ModelTag()));
       break;
     case SizeErrorRequest:
       Message("Transfer data size is out of memory!!");

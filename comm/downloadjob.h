@@ -110,5 +110,6 @@ private:
   QTimer pauseTicker_;
   QElapsedTimer pauseClock_;
   TProgramState programState_ = TProgramState::None;
-  bool programTouched_ = false;  // the code size reset went out: the old program is gone
+  bool programTouched_ = false;       // the code size reset went out: the old program is gone
+  uint16_t controllerModelCode_ = 0;  // what a controller of another model reported
 };

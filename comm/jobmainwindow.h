@@ -126,8 +126,10 @@ public:
   virtual int ActiveChildKind() const = 0;
   // Runs the active child's activation handler (menus, tool bars, panels).
   virtual void ActivateActiveChild() = 0;
-  // Panel i shows the text (already translated) in the colour (0xRRGGBB).
-  virtual void SetStatusPanel(int panel, const std::string& text, uint32_t rgb = 0) = 0;
+  // Panel i shows the text in the language, followed by `value` as it is,
+  // in the colour (0xRRGGBB); after a change of language it shows the text
+  // in the new one. An empty text shows the value alone.
+  virtual void SetStatusPanel(int panel, const char* text, uint32_t rgb = 0, const std::string& value = {}) = 0;
   // Panel i shows image n of the status images (3: 6 reading addresses, 7
   // reading values).
   virtual void SetStatusPanelImage(int panel, int image) = 0;

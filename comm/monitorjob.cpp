@@ -434,24 +434,24 @@ void TMonitorJob::UpdateRunStatus() {
   };
   auto axis = [&main](int panel, const TStateTexts& texts, bool error, bool running) {
     if (error)
-      main.SetStatusPanel(panel, Translate(texts.error), Black);
+      main.SetStatusPanel(panel, texts.error, Black);
     else if (running)
-      main.SetStatusPanel(panel, Translate(texts.run), Green);
+      main.SetStatusPanel(panel, texts.run, Green);
     else
-      main.SetStatusPanel(panel, Translate(texts.stop), Red);
+      main.SetStatusPanel(panel, texts.stop, Red);
   };
   axis(OxPanel, {TrNoop("OX:Error"), TrNoop("OX:Run"), TrNoop("OX:Stop")}, oxError, oxRun);
   axis(OyPanel, {TrNoop("OY:Error"), TrNoop("OY:Run"), TrNoop("OY:Stop")}, oyError, oyRun);
   if (o100Error)
-    main.SetStatusPanel(O100Panel, Translate("O100:Error"), Black);
+    main.SetStatusPanel(O100Panel, TrNoop("O100:Error"), Black);
   else if (watchdog)
-    main.SetStatusPanel(O100Panel, Translate("O100:WDT"), Black);
+    main.SetStatusPanel(O100Panel, TrNoop("O100:WDT"), Black);
   else if (lowVoltage)
-    main.SetStatusPanel(O100Panel, Translate("O100:LV"), Black);
+    main.SetStatusPanel(O100Panel, TrNoop("O100:LV"), Black);
   else if (o100Run)
-    main.SetStatusPanel(O100Panel, Translate("O100:Run"), Green);
+    main.SetStatusPanel(O100Panel, TrNoop("O100:Run"), Green);
   else
-    main.SetStatusPanel(O100Panel, Translate("O100:Stop"), Red);
+    main.SetStatusPanel(O100Panel, TrNoop("O100:Stop"), Red);
 
   const bool anyError = oxError || oyError || o100Error || watchdog || lowVoltage;
   if (anyError && b.ExtraDevices.empty())
@@ -461,8 +461,8 @@ void TMonitorJob::UpdateRunStatus() {
 
   uint32_t scanTime = 0;
   if (b.GetValue("D1010", false, scanTime))
-    main.SetStatusPanel(ScanTimePanel, Translate("Scan Time:") + std::to_string(scanTime) + " ms",
-                        oxRun || oyRun || o100Run ? Green : Red);
+    main.SetStatusPanel(ScanTimePanel, TrNoop("Scan Time:"), oxRun || oyRun || o100Run ? Green : Red,
+                        std::to_string(scanTime) + " ms");
 }
 
 // ---------------------------------------------------------------- end

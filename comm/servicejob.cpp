@@ -110,9 +110,9 @@ bool TServiceJob::RunState(int state) {
         Message("Copying Flash to SRAM process finished");
       // Where O100 got to, as monitoring shows it.
       if (t.JobOperation == RunO100)
-        Main().SetStatusPanel(TJobFrame::O100Panel, Translate("O100:Run"), TJobFrame::RunningColor);
+        Main().SetStatusPanel(TJobFrame::O100Panel, TrNoop("O100:Run"), TJobFrame::RunningColor);
       else if (t.JobOperation == StopO100)
-        Main().SetStatusPanel(TJobFrame::O100Panel, Translate("O100:Stop"), TJobFrame::StoppedColor);
+        Main().SetStatusPanel(TJobFrame::O100Panel, TrNoop("O100:Stop"), TJobFrame::StoppedColor);
       RestoreTimeout();
       CloseJobWindows();
       Finish();

@@ -9,13 +9,12 @@
 #include "jobmainwindow.h"
 #include "jobwindows.h"
 #include "language.h"
+#include "modelcodes.h"
 #include "monitorthread.h"
 #include "transfersources.h"
 
 namespace {
 
-constexpr uint16_t ModelCodeK7A = 64;
-constexpr uint16_t ModelCodeK7B = 65;
 constexpr int32_t WordsPerPage = TMonitorThread::WordsPerPage;
 constexpr int MaxBlockWords = TMonitorThread::BlockWords;
 
@@ -415,7 +414,8 @@ void TUploadJob::Exit() {
   const bool empty = HoldsNoProgram();
   const bool applied = !empty && BuildUploadedProject();
   EndTransfer();
-  if (applied && Options().Program) Main().SetStatusPanel(10, std::to_string(uploadSteps_) + " " + Translate("Steps"));
+  if (applied && Options().Program)
+    Main().SetStatusPanel(10, "", 0, std::to_string(uploadSteps_) + " " + Translate("Steps"));
   if (empty) {
     KeepProjectModel();
     Message("The controller holds no program. The open project is kept.");

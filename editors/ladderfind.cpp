@@ -87,13 +87,27 @@ bool RefuseReplacement(uint8_t kind, const std::string& text, size_t at, size_t 
   }
   if (words.empty()) return false;
   const std::string& mnemonic = words.front();
-  const bool motion = IsMotionStatement(mnemonic, EditorHost().IsMotionInstruction(mnemonic));
+  const bool listed = EditorHost().IsMotionInstruction(mnemonic);
+  if (IsMotionStatement(mnemonic, listed)) {
+    // In a motion statement what the replacement touched must still be the
+    // instruction or name a register.
+    const std::string upper = UpperAscii(text);
+    const auto ranges = WordRanges(upper);
+    for (const TMotionPart& part : MotionStatementParts(upper, listed)) {
+      const bool touched = length == 0 ? part.begin <= at && at <= part.end : part.begin < at + length && at < part.end;
+      if (!touched) continue;
+      if (part.kind == TMotionPartKind::Instruction || part.kind == TMotionPartKind::Register) continue;
+      for (const auto& [b, e] : ranges)
+        if (b <= part.begin && part.end <= e) return refuseDevice(upper.substr(b, e - b));
+    }
+    return false;
+  }
   const auto ranges = WordRanges(text);
   for (size_t k = 1; k < ranges.size(); ++k) {
     const auto [b, e] = ranges[k];
     if (b > at + length || at > e) continue;
     const std::string word = UpperAscii(text.substr(b, e - b));
-    if (motion ? MotionOperandDevice(word).empty() : IsInvalidDeviceWord(word)) return refuseDevice(word);
+    if (IsInvalidDeviceWord(word)) return refuseDevice(word);
   }
   return false;
 }
@@ -102,27 +116,32 @@ bool RefuseReplacement(uint8_t kind, const std::string& text, size_t at, size_t 
 
 // ---------------------------------------------------------------- what may be replaced
 
-// In a motion statement (G00 X0 Y0, DRV X100 FX10, a continuation line
-// X100 Y200) only its instruction and the registers among its operands
-// (XD100: D100) are replaced; positions, speeds and M-codes are no devices.
-bool TForm_Ladder::IsReplaceablePart(const TLDNode&, const std::string& text, size_t at, size_t length) const {
-  const auto ranges = WordRanges(text);
+// In a motion statement (G00 X0 Y0 M10, DRV X100 FX10, a continuation line
+// X100 Y200, the M-code M10) only its instruction and the registers among its
+// operands (XD100: D100) are replaced; positions, speeds and M-codes are no
+// devices.
+bool TForm_Ladder::IsReplaceablePart(const TLDNode&, const std::string& text, size_t at, size_t length,
+                                     std::string& why) const {
+  const std::string upper = UpperAscii(text);
+  const auto ranges = WordRanges(upper);
   if (ranges.empty()) return true;
-  const std::string mnemonic = UpperAscii(text.substr(ranges[0].first, ranges[0].second - ranges[0].first));
+  const std::string mnemonic = upper.substr(ranges[0].first, ranges[0].second - ranges[0].first);
   const bool listed = EditorHost().IsMotionInstruction(mnemonic);
   if (!IsMotionStatement(mnemonic, listed)) return true;
-  // A continuation line begins with its first axis word.
-  const bool instruction = listed || mnemonic[0] == 'G';
-  for (size_t k = 0; k < ranges.size(); ++k) {
-    const auto [b, e] = ranges[k];
-    if (at < b || at + length > e) continue;
-    if (k == 0 && instruction) return true;
-    const std::string word = UpperAscii(text.substr(b, e - b));
-    const std::string device = MotionOperandDevice(word);
-    const size_t d = device.empty() ? std::string::npos : word.find(device);
-    return d != std::string::npos && at >= b + d && at + length <= b + d + device.size();
+  bool mCode = false;
+  for (const TMotionPart& part : MotionStatementParts(upper, listed)) {
+    if (part.kind == TMotionPartKind::Instruction && at >= part.begin && at + length <= part.end) return true;
+    if (part.kind == TMotionPartKind::Register && at >= part.deviceBegin && at + length <= part.deviceEnd) return true;
+    if (part.kind == TMotionPartKind::MCode && at < part.end && part.begin < at + length) mCode = true;
   }
-  return false;  // over several words
+  const std::string found = text.substr(at, length), statement = TrimBlanks(text);
+  why = mCode ? TranslateArgs("%1 in \"%2\" is an M-code and names no device: it is not replaced", {found, statement})
+              : TranslateArgs("%1 in \"%2\" names no device: it is not replaced", {found, statement});
+  return false;
+}
+
+std::string TForm_Ladder::CellCommentDevice(const TLDNode& cell) const {
+  return ::CellCommentDevice(cell, [](const std::string& word) { return EditorHost().IsMotionInstruction(word); });
 }
 
 // ---------------------------------------------------------------- program order
@@ -332,7 +351,7 @@ void TForm_Ladder::StoreReplacement(const TFindNode& hit, const std::string& tex
   TLadderUnReDo& history = ladder->unReDo;
   TLDNode& node = *hit.position;
   if (kind == FindKind::DeviceComment) {
-    ChangeDeviceComment(TrimBlanks(node.operand), text, TCommentSource::Editor);
+    ChangeDeviceComment(CellCommentDevice(node), text, TCommentSource::Editor);
     return;
   }
   if (history.IsEmpty() || history.IsOtherNetwork(network)) history.RecordNetwork(network);
@@ -389,12 +408,11 @@ bool TForm_Ladder::ReplaceHit() {
     std::string text = editor.text;
     text.replace(start, length, with);
     if (upper) text = UpperAscii(text);
-    std::string result, message;
-    if (box && !IsReplaceablePart(*hit.position, editor.text, start, length)) {
+    std::string result, message, why;
+    if (box && !IsReplaceablePart(*hit.position, editor.text, start, length, why)) {
       // A hit Find showed in what names no device of a motion statement.
-      refusals_.message = TranslateArgs("%1 in \"%2\" names no device: it is not replaced",
-                                        {editor.text.substr(start, length), editor.text});
-      if (findInfo.unreplaceablePart.empty()) findInfo.unreplaceablePart = refusals_.message;
+      refusals_.message = why;
+      if (findInfo.unreplaceablePart.empty()) findInfo.unreplaceablePart = why;
     } else if (RefuseReplacement(kind, text, start, with.size(), result, message)) {
       ++refusals_.count;
       if (std::find(refusals_.results.begin(), refusals_.results.end(), result) == refusals_.results.end())
@@ -655,10 +673,12 @@ void TForm_Ladder::ReplaceAllInLadder() {
   findInfo.editorsSuppressed = false;
 }
 
-// What Replace All did: how many it replaced, in which programs, and what it
-// left because the result would not be valid.
+// What Replace All did: how many it replaced, in which programs, what it
+// left because the result would not be valid, and the first part it left
+// because it names no device (a position or an M-code of a motion statement).
 std::string TForm_Ladder::ReplaceAllMessage() const {
   const std::string& text = findInfo.findText;
+  const std::string& noDevice = findInfo.unreplaceablePart;
   std::vector<std::string> refused = refusals_.results;
   constexpr size_t Shown = 5;
   if (refused.size() > Shown) {
@@ -666,6 +686,9 @@ std::string TForm_Ladder::ReplaceAllMessage() const {
     refused.push_back("...");
   }
   if (replacedPrograms_.empty()) {
+    if (!noDevice.empty())
+      return TranslateArgs("No occurrence of %1 was replaced, since the result would not be valid: %2; %3",
+                           {text, JoinTexts(refused, ", "), noDevice});
     return TranslateArgs("No occurrence of %1 was replaced, since the result would not be valid: %2",
                          {text, JoinTexts(refused, ", ")});
   }
@@ -675,13 +698,20 @@ std::string TForm_Ladder::ReplaceAllMessage() const {
     count += n;
     programs.push_back(title + " (" + std::to_string(n) + ")");
   }
-  if (refusals_.count == 0)
-    return TranslateArgs("Replace All of %2: %1 replaced, in %3",
-                         {std::to_string(count), text, JoinTexts(programs, ", ")});
+  const std::string replaced = std::to_string(count), in = JoinTexts(programs, ", ");
+  if (refusals_.count == 0) {
+    if (!noDevice.empty())
+      return TranslateArgs("Replace All of %2: %1 replaced, in %3; %4", {replaced, text, in, noDevice});
+    return TranslateArgs("Replace All of %2: %1 replaced, in %3", {replaced, text, in});
+  }
+  const std::string left = std::to_string(refusals_.count), invalid = JoinTexts(refused, ", ");
+  if (!noDevice.empty())
+    return TranslateArgs(
+        "Replace All of %2: %1 replaced, in %3; %4 left unchanged, since the result would not be valid: %5; %6",
+        {replaced, text, in, left, invalid, noDevice});
   return TranslateArgs(
       "Replace All of %2: %1 replaced, in %3; %4 left unchanged, since the result would not be valid: %5",
-      {std::to_string(count), text, JoinTexts(programs, ", "), std::to_string(refusals_.count),
-       JoinTexts(refused, ", ")});
+      {replaced, text, in, left, invalid});
 }
 
 // Before any search the find dialog asks what to find.

@@ -66,7 +66,7 @@ TForm_Ladder::TForm_Ladder(QWidget* parent) : QAbstractScrollArea(parent), mainM
   DevNameEdit->hide();
   cxMemo_Comment = new QPlainTextEdit(viewport());
   cxMemo_Comment->setObjectName("cxMemo_Comment");
-  cxMemo_Comment->setPlainText("Comment");
+  cxMemo_Comment->setPlainText(QString::fromStdString(Translate("Comment")));
   cxMemo_Comment->setStyleSheet(QString("background: %1").arg(Light3D().name()));
   cxMemo_Comment->hide();
   cxTextEdit1 = new QLineEdit(viewport());

@@ -385,7 +385,9 @@ public:
   void SetCaption(const std::string& text) override;
   void SetCanvasFontName(const std::string& name) override;
   void InPlaceEditorChanged(TInPlaceEditor& editor) override;
-  bool IsReplaceablePart(const TLDNode& box, const std::string& text, size_t at, size_t length) const override;
+  bool IsReplaceablePart(const TLDNode& box, const std::string& text, size_t at, size_t length,
+                         std::string& why) const override;
+  std::string CellCommentDevice(const TLDNode& cell) const override;
   void ShowMessage(const std::string& englishText) override;
   std::string GetOperandDevice(const std::string& operand) const override;
 

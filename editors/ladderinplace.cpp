@@ -301,7 +301,7 @@ bool TForm_Ladder::CommitOperandEditor(const std::string& text) {
       changeComment(element.operand);
       break;
     case TEditTarget::CellDeviceComment:
-      changeComment(cell->operand);
+      changeComment(CellCommentDevice(*cell));
       break;
     case TEditTarget::BoxComment: {
       const std::string comment = UpperAscii(text);

@@ -283,14 +283,17 @@ void TForm_Ladder::OpenEditorByClick(nodeItrType element) {
       break;
     }
     case TEditTarget::BoxComment:
-    case TEditTarget::CellDeviceComment:
-      if (!isDevice(cell->operand)) return;
+    case TEditTarget::CellDeviceComment: {
+      // A cell of a motion statement names a device by its register only.
+      const std::string device = target == TEditTarget::BoxComment ? cell->operand : CellCommentDevice(*cell);
+      if (!isDevice(device)) return;
       if (target == TEditTarget::BoxComment)
         comment = element->comment;
       else
-        ladder->GetDeviceComment(TrimBlanks(cell->operand), comment);
+        ladder->GetDeviceComment(device, comment);
       OpenOperandEditor(element, target, cell, comment, true);
       break;
+    }
     case TEditTarget::Operand:
       OpenOperandEditor(element, target, element, element->operand, false);
       break;

@@ -158,15 +158,12 @@ void TLadderPainter::DrawNode(TLDPoint p, const TLDNode& element) {
 void TLadderPainter::DrawApiBox(TLDPoint, const TLDNode& box, TLDNetwork&) {
   ApiBoxOn = IsApiBoxOn(box);
   if (!box.links) return;
-  // In a motion statement only the registers get their comments: positions
-  // and speeds (G00 X0 Y0) are no devices, as the used marks count them.
-  const TLDLink* first = box.Link(0);
-  const std::string mnemonic =
-      first && first->size() > 1 ? UpperAscii(TrimBlanks(std::next(first->begin())->operand)) : std::string();
-  const bool motion = IsMotionStatement(mnemonic, EditorHost().IsMotionInstruction(mnemonic));
-  auto operandComment = [&](const TLDNode& cell) {
-    return motion ? DeviceComment(MotionOperandDevice(UpperAscii(TrimBlanks(cell.operand))))
-                  : DeviceComment(cell.operand);
+  // In a motion statement only the registers get their comments: positions,
+  // speeds and M-codes (G00 X0 Y0 M10) are no devices, as the used marks
+  // count them.
+  auto operandComment = [this, &box](const TLDNode& cell) {
+    return DeviceComment(
+        CellCommentDevice(box, cell, [](const std::string& word) { return EditorHost().IsMotionInstruction(word); }));
   };
   for (const TLDLink& row : *box.links) {
     for (auto cell = std::next(row.begin()); cell != row.end(); ++cell) {

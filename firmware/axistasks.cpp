@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "axisparameterwords.h"
 #include "firmware.h"
 #include "interpreter.h"
 #include "specialregs.h"
@@ -30,7 +31,16 @@ void SetWord32(uint16_t* block, int k, int32_t v) {
   block[k + 1] = uint16_t(uint32_t(v) >> 16);
 }
 
-int UnitSystem(const uint16_t* block) { return block[0] & 3; }
+int UnitSystem(const uint16_t* block) { return int(axisword::UnitSystem.Get(block[0])); }
+bool RotationReversed(const uint16_t* block) { return axisword::Rotation.Get(block[0]) == axisword::ForwardDecreases; }
+bool Incremental(const uint16_t* block) {
+  return axisword::Coordinates.Get(block[0]) == axisword::CoordinatesIncremental;
+}
+uint8_t CurveType(const uint16_t* block) {
+  return axisword::AccelerationCurve.Get(block[0]) == axisword::CurveS ? 1 : 0;
+}
+bool InterruptOption(const uint16_t* block) { return axisword::InterruptOption.IsSet(block[0]); }
+bool HasInput(uint8_t inputs, int input) { return inputs & axisword::InputMask(input); }
 
 // a / b with the limits of IEEE division spelled out, so that a zero rate
 // from a register gives the clip values (or 0) through RoundToInt32.
@@ -55,9 +65,9 @@ bool Running(const TaskContext& c) { return c.Profile.ProfileFlags & ProfileRunn
 // rotation reversed, handwheel.
 uint32_t ControlRegisterValue(const TaskContext& c, const uint16_t* block) {
   static const uint32_t formatBits[4] = {4, 0, 8, 8};
-  uint32_t v = formatBits[(block[0] >> 4) & 3];
+  uint32_t v = formatBits[axisword::PulseFormat.Get(block[0])];
   if (c.Move.Distance1 < 0) v |= 0x10;
-  if (block[0] & 0x0800) v |= 0x20;
+  if (RotationReversed(block)) v |= 0x20;
   if (c.StateFunction == MpgMove) v |= 0x200;
   return v;
 }
@@ -159,8 +169,8 @@ void ManualFunctions(TaskContext& c, uint16_t* b, uint8_t previous) {
   c.ManualInputTick = F.TenMillisecondCounter;
   uint32_t command = 0;
   if (!M(1035)) {
-    if (previous & 0x40) command |= 1;
-    if (previous & 0x80) command |= 2;
+    if (HasInput(previous, axisword::InputStop)) command |= 1;
+    if (HasInput(previous, axisword::InputStart)) command |= 2;
   }
   const uint8_t enable = uint8_t(b[59] >> 8);
   const uint16_t first = OctalFromDecimalDigits(b[59] & 0xFF);
@@ -210,7 +220,7 @@ int32_t UnitDistanceKeepingRemainder(double value) {
 
 double DistanceMultiplier(const uint16_t* block) {
   static const double multipliers[4] = {1, 10, 100, 1000};
-  return multipliers[(block[0] >> 2) & 3];
+  return multipliers[axisword::Multiplier.Get(block[0])];
 }
 
 void LoadMoveSpeeds(const uint16_t* b, MoveParameters& m) {
@@ -231,10 +241,11 @@ void LoadMoveSpeeds(const uint16_t* b, MoveParameters& m) {
 void CheckLimitInputs(int32_t distance) {
   TaskContext& c = Ctx();
   const uint8_t inputs = F.AxisInputs[c.AxisNumber];
-  const int64_t d = (Block()[0] & 0x0800) ? -int64_t(distance) : int64_t(distance);
+  // The limit ahead is the one the motor turns towards.
+  const int64_t d = RotationReversed(Block()) ? -int64_t(distance) : int64_t(distance);
   uint16_t code = 0;
-  if ((inputs & 0x10) && d > 0) code = 0x31;
-  if ((inputs & 0x08) && d < 0) code = 0x32;
+  if (HasInput(inputs, axisword::InputLsp) && d > 0) code = 0x31;
+  if (HasInput(inputs, axisword::InputLsn) && d < 0) code = 0x32;
   uint16_t& error = AxisWord(c.AxisNumber, 41);
   if (code) {
     SetError(c, code);
@@ -248,7 +259,7 @@ void LoadAxisMoveParameters(int32_t distanceOverride, bool relative, bool keepRe
   TaskContext& c = Ctx();
   MoveParameters& m = c.Move;
   const uint16_t* b = Block();
-  const bool incremental = b[0] & 0x1000;
+  const bool incremental = Incremental(b);
   const bool keep = keepRemainder && incremental;
   if (!keep) c.PositionRemainder = 0;
 
@@ -287,7 +298,7 @@ void LoadAxisMoveParameters(int32_t distanceOverride, bool relative, bool keepRe
   // 8.-9.
   Reg(8) = ControlRegisterValue(c, b);
   c.Profile.ProfileFlags = 0;
-  c.Profile.CurveType = (b[0] >> 14) & 1;
+  c.Profile.CurveType = CurveType(b);
   c.AxisEvents = 0;
   c.StopRequest = 0;
   c.SpeedChangeRequest = 0;
@@ -305,7 +316,7 @@ void LoadMpgMoveParameters(int32_t distance) {
   m.Distance1 = distance;
   Reg(8) = ControlRegisterValue(c, b);
   c.Profile.ProfileFlags = 0;
-  c.Profile.CurveType = (b[0] >> 14) & 1;
+  c.Profile.CurveType = CurveType(b);
 }
 
 bool CheckSpeedInRange(int index, uint16_t code) {
@@ -510,7 +521,9 @@ bool PlanZeroReturnSearch(int32_t direction, uint32_t zeroPulses) {
 }
 
 uint32_t SearchControlBits(uint16_t parameter) {
-  return 0x41 | ((parameter & 0x0400) ? 0 : 0x100) | ((parameter & 0x0200) ? 0x80 : 0);
+  const bool risingEdge = axisword::DogEdge.Get(parameter) == axisword::DogRisingEdge;
+  const bool overwrite = axisword::HomingMode.Get(parameter) == axisword::HomingOverwrite;
+  return 0x41 | (risingEdge ? 0x100 : 0) | (overwrite ? 0x80 : 0);
 }
 
 // The direction opposite to the last move.
@@ -575,7 +588,7 @@ void InterruptSingleSpeed() {
   m.Distance2 = m.Distance1;
   PlanTwoSpeedProfile(m, c.Profile);
   MakeCruiseEndless(c.Profile);
-  const bool option = Block()[0] & 0x2000;
+  const bool option = InterruptOption(Block());
   Reg(8) |= 0x41 | (option ? 0x100 : 0);
   StartMove(option ? 0x20 : 0, 0x38, true, WaitMotionEnd);
 }
@@ -599,7 +612,7 @@ void InterruptTwoSpeed() {
   LoadAxisMoveParameters(Word32(Block(), 26) >= 0 ? Endless : -Endless, true, false);
   if (CheckSpeedInRange(0, 0x21) || CheckSpeedInRange(1, 0x22) || CheckDistanceNonZero(1, 0x12)) return;
   PlanTwoSpeedProfile(c.Move, c.Profile);
-  StartMove((Block()[0] & 0x2000) ? 0x20 : 0, 0x38, true, WaitMotionEnd);
+  StartMove(InterruptOption(Block()) ? 0x20 : 0, 0x38, true, WaitMotionEnd);
 }
 
 void JogForward() { StartJog(Endless); }
@@ -608,11 +621,13 @@ void JogReverse() { StartJog(-Endless); }
 void ZeroReturnSearch() {
   TaskContext& c = Ctx();
   const uint16_t* b = Block();
-  if (!PlanZeroReturnSearch((b[0] & 0x0100) ? Endless : -Endless, b[16])) return;
+  const bool increasing = axisword::HomingDirection.Get(b[0]) == axisword::HomingIncreasing;
+  if (!PlanZeroReturnSearch(increasing ? Endless : -Endless, b[16])) return;
   // Standing on the DOG or on the limit ahead: the search starts by backing off.
   const uint8_t inputs = F.AxisInputs[c.AxisNumber];
   const bool forward = c.Move.Distance1 > 0;
-  if (!((inputs & 0x20) || (forward && (inputs & 0x10)) || (!forward && (inputs & 0x08)))) {
+  if (!(HasInput(inputs, axisword::InputDog) || (forward && HasInput(inputs, axisword::InputLsp)) ||
+        (!forward && HasInput(inputs, axisword::InputLsn)))) {
     Reg(8) |= SearchControlBits(b[0]);
     c.Profile.ProfileFlags |= ProfileRunning;
   }
@@ -631,7 +646,7 @@ void ZeroReturnReverse() {
   TaskContext& c = Ctx();
   if (!PlanZeroReturnSearch(BackDirection(c), 0)) return;
   SetAxisFlagByte(1, 0x20);
-  Reg(8) |= (Block()[0] & 0x0200) ? 0x4C1 : 0x441;
+  Reg(8) |= axisword::HomingMode.Get(Block()[0]) == axisword::HomingOverwrite ? 0x4C1 : 0x441;
   Reg(16) = 0;
   c.Profile.ProfileFlags |= ProfileRunning;
   c.StateFunction = ZeroReturnAfterReverse;

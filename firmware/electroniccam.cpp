@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 
+#include "axisparameterwords.h"
 #include "axistasks.h"
 #include "motionprofile.h"
 
@@ -50,7 +51,8 @@ struct CamFactors {
 };
 
 CamFactors FactorsOf(int axis) {
-  return {AxisWord(axis, 0) & 3, AxisWord(axis, 42), AxisWord(axis, 43), AxisWord32(axis, 2), AxisWord32(axis, 4)};
+  return {int(axisword::UnitSystem.Get(AxisWord(axis, 0))), AxisWord(axis, 42), AxisWord(axis, 43), AxisWord32(axis, 2),
+          AxisWord32(axis, 4)};
 }
 
 // Unit systems 1-3 divide by the handwheel denominator and the feed rate;
@@ -335,8 +337,8 @@ void CamStart() {
   c.Profile.CurrentSpeed = 0;
   c.Profile.TickPulses = 0;
   static const uint32_t formatBits[4] = {4, 0, 8, 8};
-  uint32_t control = formatBits[(b[0] >> 4) & 3];
-  if (b[0] & 0x0800) control |= 0x20;
+  uint32_t control = formatBits[axisword::PulseFormat.Get(b[0])];
+  if (axisword::Rotation.Get(b[0]) == axisword::ForwardDecreases) control |= 0x20;
   Reg(axis, 0) = 0;
   Reg(axis, 4) = 0;
   Reg(axis, CamRegControl) = control;

@@ -4,6 +4,7 @@
 // instruction.
 #include "motioninstructions.h"
 
+#include "axisparameterwords.h"
 #include "axistasks.h"
 #include "firmware.h"
 #include "interpreter.h"
@@ -223,7 +224,7 @@ void PrepareReturnToReference(int base) {
   for (int a = 0; a < AxisCount; ++a) {
     TaskContext& c = F.Contexts[base + a];
     c.SavedParameterWord = AxisWord(a, 0);
-    AxisWord(a, 0) &= uint16_t(~0x1000);
+    AxisWord(a, 0) = uint16_t(axisword::Coordinates.Set(AxisWord(a, 0), axisword::CoordinatesAbsolute));
     SetAxisWord32(a, 22, AxisWord32(a, StoredPositionWord));
     SetAxisWord32(a, 24, AxisWord32(a, 6));
     c.AxisEvents |= AxisDefaultSpeed;
@@ -491,7 +492,8 @@ void CancelCompensation() {
 void SetCoordinateMode(bool incremental) {
   for (int a = 0; a < AxisCount; ++a) {
     const uint16_t w = AxisWord(a, 0);
-    WriteSpecialRegister(AxisWordIndex(a, 0), incremental ? uint16_t(w | 0x1000) : uint16_t(w & ~0x1000));
+    const unsigned coordinates = incremental ? axisword::CoordinatesIncremental : axisword::CoordinatesAbsolute;
+    WriteSpecialRegister(AxisWordIndex(a, 0), uint16_t(axisword::Coordinates.Set(w, coordinates)));
   }
 }
 void Absolute() { SetCoordinateMode(false); }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "axisparameterwords.h"
 #include "axistasks.h"
 #include "firmware.h"
 #include "interpreter.h"
@@ -141,7 +142,7 @@ void ComputeAxisTargets(int32_t distanceOverride, bool relative) {
   TaskContext& c = Ctx();
   MoveParameters& m = c.Move;
   const uint16_t* b = F.CurrentAxisBlock;
-  const bool incremental = b[0] & 0x1000;
+  const bool incremental = axisword::Coordinates.Get(b[0]) == axisword::CoordinatesIncremental;
   if (!incremental) c.PositionRemainder = 0;
   const bool noTarget = c.AxisEvents & AxisHasNoTarget;
   const uint16_t kind = c.Profile.ProfileFlags;
@@ -166,7 +167,7 @@ void ComputeAxisTargets(int32_t distanceOverride, bool relative) {
     m.Distance1 = RoundToInt32(double(int64_t(m.Distance1) - PlannedAxisPosition(c.AxisNumber)));
 
   CheckLimitInputs(m.Distance1);
-  c.Profile.CurveType = (b[0] >> 14) & 1;
+  c.Profile.CurveType = axisword::AccelerationCurve.Get(b[0]) == axisword::CurveS ? 1 : 0;
   c.AxisEvents &= AxisHasNoTarget | AxisHasNoSecondValue | AxisDefaultSpeed;
   c.StopRequest = 0;
   c.SpeedChangeRequest = 0;

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -13,6 +14,8 @@
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
+#include <optional>
 
 #include "apppaths.h"
 #include "childwindows.h"
@@ -22,9 +25,12 @@
 #include "commjob.h"
 #include "commsettingform.h"
 #include "compilejob.h"
+#include "deviceinfo.h"
 #include "formtexts.h"
 #include "jobdialogs.h"
 #include "language.h"
+#include "modbusframe.h"
+#include "modelcodes.h"
 #include "modelswitch.h"
 #include "monitoredview.h"
 #include "monitorthread.h"
@@ -49,16 +55,52 @@ constexpr int ClearCodeOperation = 5;
 // The information dialog closed while the information job still runs.
 constexpr int InfoDialogClosedRequest = 6;
 
-// True when something answers on the simulator's host-link port. A port
-// chosen by the system (QZ_SIMULATOR_PORT=0) cannot be asked.
-bool SimulatorAnswers() {
-  if (qgetenv("QZ_SIMULATOR_PORT").trimmed() == "0") return false;
+// What answers on the simulator's host-link port: whether anything
+// listens there and, when it answers the model check a download makes
+// (D1119), the model code it reports. A port chosen by the system
+// (QZ_SIMULATOR_PORT=0) cannot be asked.
+struct TSimulatorAnswer {
+  bool listening = false;
+  std::optional<uint16_t> modelCode;
+};
+
+TSimulatorAnswer AskSimulator(int stationId) {
+  TSimulatorAnswer answer;
+  if (qgetenv("QZ_SIMULATOR_PORT").trimmed() == "0") return answer;
   QTcpSocket socket;
   socket.connectToHost(QString::fromLatin1(SimulatorAddress), SimulatorTcpPort());
-  const bool answered = socket.waitForConnected(500);
+  answer.listening = socket.waitForConnected(500);
+  if (!answer.listening) return answer;
+  const std::optional<uint16_t> address = TDeviceInfo::GetDevAddress("D1119");
+  if (!address) return answer;
+  const uint8_t station = static_cast<uint8_t>(stationId & 0xFF);
+  const std::string frame = ModbusAscii::BuildRequestFrame(station, 3, *address, 1);
+  socket.write(frame.data(), qint64(frame.size()));
+  ModbusAscii::TAnswerAssembler rx;
+  QElapsedTimer clock;
+  clock.start();
+  // A simulator answers at once; one that does not within the link's own
+  // time-out is taken as listening, of a model not known.
+  constexpr qint64 AnswerWaitMs = 3000;
+  bool complete = false;
+  while (!complete && clock.elapsed() < AnswerWaitMs &&
+         socket.waitForReadyRead(int(std::max<qint64>(1, AnswerWaitMs - clock.elapsed()))))
+    for (const char c : socket.readAll())
+      if (rx.Feed(c) && rx.HasCompleteFrame()) {
+        complete = true;
+        break;
+      }
   socket.abort();
-  return answered;
+  if (!complete) return answer;
+  const ModbusAscii::TExpectedAnswer expected{station, 3};
+  const ModbusAscii::TAnswerCheck check = ModbusAscii::CheckAnswer(rx.Buffer(), &expected);
+  // Function code, byte count, the word, the LRC.
+  if (check.result == ModbusAscii::TAnswerResult::Good && check.bytes.size() >= 5 && check.bytes[1] == 2)
+    answer.modelCode = uint16_t((check.bytes[2] << 8) | check.bytes[3]);
+  return answer;
 }
+
+bool SimulatorAnswers() { return AskSimulator(1).listening; }
 
 }  // namespace
 
@@ -496,10 +538,18 @@ void TCommCommands::dxBarLargeButton_SimulatorClick() {
   // The link goes to the simulator whatever the model; K7AC has none.
   s_.comm.ComPort = TCommInfo::SimulatorPort;
   if (program.empty()) return;
-  // No new window comes for a simulator already listening: said.
-  if (SimulatorAnswers()) {
-    s_.dialogs.ShowMessage(
-        QString::fromStdString(::Translate("The simulator is already running: the link goes to it")));
+  // No new window comes for a simulator already listening: said, with its
+  // model when it is not the project's.
+  const TSimulatorAnswer running = AskSimulator(s_.comm.StationId);
+  if (running.listening) {
+    if (running.modelCode && int(*running.modelCode) != ExpectedModelCode(model))
+      s_.dialogs.ShowMessage(QString::fromStdString(::TranslateArgs(
+          "The %1 simulator is already running: the link goes to it, but the project is a %2 project. Close that "
+          "simulator and choose Simulator again to start the %2 simulator.",
+          {ControllerModelName(*running.modelCode), ProjectModelName(model)})));
+    else
+      s_.dialogs.ShowMessage(
+          QString::fromStdString(::Translate("The simulator is already running: the link goes to it")));
     return;
   }
   StartSimulator(QString::fromStdString(program));

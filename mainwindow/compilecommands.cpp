@@ -26,6 +26,7 @@
 #include "diagnosis.h"
 #include "encodebase.h"
 #include "errorlist.h"
+#include "gcodeimportmessages.h"
 #include "jobdialogs.h"
 #include "ladderform.h"
 #include "language.h"
@@ -97,6 +98,11 @@ TCompileCommands::TCompileCommands(const TServices& services, QTreeWidget& error
     cxTreeView_ErrMsgDblClick();
     s_.frame.ShowErrorList();
   };
+  // An error at a line of a program imported from a G-code file names the
+  // file's line too.
+  ErrorList->gcodeLineOf = [this](int32_t line) {
+    return line >= 1 && size_t(line) <= gcodeFileLines_.size() ? gcodeFileLines_[size_t(line) - 1] : 0;
+  };
   s_.model.Models().SetErrorSink(ErrorList.get());
   // The diagnosis reads the monitoring job's last complete round.
   MonitorRegisters = [this](const std::string& device, uint16_t& value) {
@@ -138,8 +144,18 @@ bool TCompileCommands::EncodeProgram() {
   // The text and the compiler input go into buffers kept from one compile to
   // the next.
   EditorTextBytes(*editor, Project().CodePage, editorBytes_);
-  BuildCompilerInput(editorBytes_, compilerInput_);
+  int commentLeftOpen = -1;
+  BuildCompilerInput(editorBytes_, compilerInput_, &commentLeftOpen);
+  gcodeFileLines_ = Project().GCodeLines.Empty() ? std::vector<int>() : Project().GCodeLines.FileLinesOf(editorBytes_);
   ClearErrorList();
+  if (commentLeftOpen >= 0) {
+    // Everything after the comment would be left out of the code without a
+    // word: nothing is compiled.
+    ErrorList->AddError(ErrCommentLeftOpen, commentLeftOpen + 1);
+    ErrorList->ErrorsReported();
+    CompileFailed = true;
+    return false;
+  }
   // The compiler counts the lines it finished; the wait window follows.
   const int32_t base = ProgressPos;
   ErrorList->onLineProgress = [this, base](int32_t linesDone) {
@@ -231,10 +247,19 @@ void TCompileCommands::ClearErrorList() {
   if (ErrorList) ErrorList->Clear();
 }
 
+void TCompileCommands::ShowGCodeNotes(const TGCodeImport& imported) {
+  ClearErrorList();
+  if (imported.notes.empty()) return;
+  ListGCodeNotes(*ErrorList, imported);
+  ErrorList->SelectFirst();
+  s_.frame.ShowErrorList();
+}
+
 void TCompileCommands::cxTreeView_ErrMsgDblClick() {
   const int index = ErrorList->SelectedIndex();
   if (index < 0) return;
   const int32_t line = ErrorList->LineOf(index);
+  if (line <= 0) return;  // an entry of no line of the program (a G-code file's refused line)
   if (TSynEditorForm* form = s_.children.GetILEditorForm()) {
     form->GotoLine(line - 1);
     // The line in the middle of the view.
@@ -369,6 +394,8 @@ bool TCompileCommands::CompileForDownload() {
     if (s_.thread.JobFlag(CompileJobNo)) wait.exec();
     wait.hide();
     s_.status.Refresh();
+    // Cancelled at the question about programs edited on both sides.
+    if (CompileCancelled) s_.dialogs.ShowMessage(Tr("Transfer cancelled: nothing was sent to QZ"));
   }
   Compiled = true;
   return !CompileFailed;

@@ -68,6 +68,7 @@ public:
   bool HasCompileFailed() const override { return CompileFailed; }
   void ShowStepCount() override;
   void ClearErrorList() override;
+  void ShowGCodeNotes(const TGCodeImport& imported) override;
   void ProgramsReplaced() override;
   // After a change of language: the step count shown (by a compile, an open
   // or an upload) stays, its word in the new language.
@@ -84,10 +85,10 @@ public:
   // Decodes code words into ILText and the decoder's lines ("NULL" for no code).
   void DecodeProgram(const std::string& codeText);
   std::vector<std::string> DecodedLines() const;
-  // "LD to IL": every ladder program's IL text replaces the IL editor's text
-  // (one undo step there; the editor is made when missing), then compile
-  // and check. When the IL text holds programs or edits the ladder lacks,
-  // the user is asked first.
+  // "LD to IL": every program of the IL editor's text written anew from the
+  // ladder (LoadLadderProgramText), then compile and check; the comments it
+  // could not keep are listed as notes. When the IL text holds programs or
+  // edits the ladder lacks, the user is asked first.
   void CompileLadder();
   // The project's ladder programs rebuilt from ILText (plain IL): every
   // program a ladder can show; the others stay IL, listed as notes. The
@@ -95,8 +96,8 @@ public:
   // compile and check the IL editor's text first; the upload (true) builds
   // the ladder of the decoded text as it is.
   void ConvertILToLadder(bool fromParser);
-  // Compiles the project's programs, whichever of its windows is in front
-  // (with none in front, or no program at all, nothing is compiled and a
+  // Compiles the project's programs, whichever of its windows is in front,
+  // also with none open (with no program at all, nothing is compiled and a
   // message says so). The side of each program edited since the IL text and
   // the ladder last agreed is compiled: a ladder edit goes into the
   // program's own place in the IL text, an IL edit has its ladder program
@@ -104,7 +105,9 @@ public:
   // program edited on both sides is the user's choice (asked).
   void DoCompile();
   // The ladder programs' IL text (without network marks) as the IL editor's
-  // whole text, one undo step there; the editor is made when there is none.
+  // programs, one undo step there (the editor is made when there is none):
+  // the comments, blank lines and lines between programs of the IL text stay
+  // where their statements stand (TProgramSync::LadderTakesAll).
   void LoadLadderProgramText();
   bool CompileForDownload() override;
   int ILEditorLineCount() const;
@@ -135,6 +138,9 @@ public:
   int32_t ProgressMax = 0;
   int32_t CodeWordCount = 0;
   bool CompileFailed = false;
+  // The last compile was cancelled at the question about programs edited on
+  // both sides.
+  bool CompileCancelled = false;
   bool Compiled = false;
   std::vector<int32_t> ErrorLines;  // the source line of each error-list entry
   // The error list the compilers and rule checkers report to.
@@ -196,6 +202,9 @@ private:
   // What ladder programs built anew could not keep, listed as notes at the
   // lines where their networks stood.
   void ListCommentLosses(const std::vector<TLadderCommentLoss>& losses);
+  // The comments of the IL text that programs the ladder put into it did
+  // not keep, listed as notes at the lines where they stood.
+  void ListILCommentLosses(const std::vector<TILCommentLoss>& losses);
   // The ladder networks of outputs alone that take the condition of a
   // network before them, listed as notes at their lines of the IL text.
   void ListConditionsTaken();
@@ -208,4 +217,9 @@ private:
   // that a compile of a whole program allocates neither anew.
   std::string editorBytes_;
   std::string compilerInput_;
+  // What the last LoadLadderProgramText did not keep of the IL text.
+  std::vector<TILCommentLoss> ilCommentLosses_;
+  // The G-code file's line of each line of the IL text last compiled (0
+  // where none): an error at such a line names the file's line too.
+  std::vector<int> gcodeFileLines_;
 };

@@ -144,6 +144,30 @@ void TCompileCommands::ListCommentLosses(const std::vector<TLadderCommentLoss>& 
   s_.frame.ShowErrorList();
 }
 
+void TCompileCommands::ListILCommentLosses(const std::vector<TILCommentLoss>& losses) {
+  if (losses.empty()) return;
+  for (const TILCommentLoss& loss : losses)
+    ErrorList->AddEntry(
+        [loss] {
+          const std::string line = std::to_string(loss.line);
+          return QString::fromStdString(
+              loss.title.empty()
+                  ? TranslateArgs("Note at line (%1): the statement %2 stands outside every program and is gone, so "
+                                  "its comment is not kept: \"%3\"",
+                                  {line, loss.statement, loss.text})
+              : loss.statement.empty()
+                  ? TranslateArgs("Note at line (%1), %2: the statements around the comment were changed in the "
+                                  "ladder or are gone, so it is not kept: \"%3\"",
+                                  {line, loss.title, loss.text})
+                  : TranslateArgs("Note at line (%1), %2: the statement %3 was changed in the ladder or is gone, so "
+                                  "its comment is not kept: \"%4\"",
+                                  {line, loss.title, loss.statement, loss.text}));
+        },
+        loss.line);
+  ErrorList->SelectFirst();
+  s_.frame.ShowErrorList();
+}
+
 void TCompileCommands::ListConditionsTaken() {
   const std::string il = CurrentILText();
   const TILProgramParts parts = CutILPrograms(il);
@@ -255,10 +279,10 @@ bool TCompileCommands::ConfirmReplacement(const char* text, const std::vector<st
 }
 
 void TCompileCommands::LoadLadderProgramText() {
-  std::string text;
-  Project().GetLadderProgramText(text, false);
-  PutILText(text);
+  TProgramSync::TPlan plan = Project().ProgramSync.LadderTakesAll(CurrentILText(), Project().LadderProgramForms(true));
+  PutILText(plan.ilText);
   MarkProgramsAgreed();
+  ilCommentLosses_ = std::move(plan.losses);
 }
 
 void TCompileCommands::CompileLadder() {
@@ -271,13 +295,16 @@ void TCompileCommands::CompileLadder() {
                           held, "Replace the IL program? (Undo in the IL window brings it back.)"))
     return;
   LoadLadderProgramText();
+  const std::vector<TILCommentLoss> losses = std::move(ilCommentLosses_);
   ProgressMax = EditorLineCount(s_.children.ILEditorForm());
   s_.jobDialogs.SetWaitMax(ProgressMax);
   if (EncodeProgram() && RuleCheckProgram()) {
+    ListILCommentLosses(losses);
     ListConditionsTaken();
     return;
   }
   CompileFailed = true;
+  ListILCommentLosses(losses);
   s_.jobDialogs.CloseWait();
   s_.dialogs.ShowMessage(Tr("Failed to compile!"));
   s_.frame.ShowErrorList();
@@ -386,12 +413,8 @@ bool TCompileCommands::NothingToCompile(const std::string& ilText) {
 }
 
 void TCompileCommands::DoCompile() {
-  if (s_.children.ActiveChildKind() == -1) {
-    s_.dialogs.ShowMessage(Tr("No Program Can Be Compiled!!"));
-    // Nothing was compiled: no completion message, no download of old code.
-    CompileFailed = true;
-    return;
-  }
+  // With no window open as well: the project's programs as they stand.
+  CompileCancelled = false;
   CompileProjectPrograms();
 }
 
@@ -416,14 +439,23 @@ void TCompileCommands::CompileProjectPrograms() {
       const std::optional<TProgramSync::TChoice> choice = AskConflictChoice(plan.conflicts);
       if (!choice) {
         CompileFailed = true;  // nothing compiled, nothing replaced
+        CompileCancelled = true;
         return;
       }
       plan = sync.Plan(il, ladders, *choice);
     }
   }
-  // A text without a statement is no program: nothing is compiled, nothing
-  // replaced.
-  if (NothingToCompile(plan.ilText)) return;
+  // A text without a statement is no program: nothing is compiled. A
+  // program the ladder deleted is taken out of the IL text all the same (one
+  // undo step in the IL window), so that the IL window shows what is left.
+  if (ComparableILText(plan.ilText).empty()) {
+    if (plan.ilText != il && !plan.intoIL.empty()) {
+      PutILText(plan.ilText);
+      MarkProgramsAgreed();
+    }
+    NothingToCompile(plan.ilText);
+    return;
+  }
 
   // The ladder's edits go into the IL text (one undo step in the IL
   // window), which is compiled. Taken from a ladder that holds no change
@@ -439,6 +471,7 @@ void TCompileCommands::CompileProjectPrograms() {
   s_.jobDialogs.SetWaitMax(ProgressMax);
   if (!EncodeProgram() || !RuleCheckProgram()) {
     CompileFailed = true;
+    ListILCommentLosses(plan.losses);
     s_.jobDialogs.CloseWait();
     Project().BuildPepTree();
     // The IL text holds the ladder's edits now; the IL's own edits wait for
@@ -462,5 +495,6 @@ void TCompileCommands::CompileProjectPrograms() {
                    [](const TLadderRefusal& a, const TLadderRefusal& b) { return a.line < b.line; });
   ListLadderRefusals(refusals);
   ListCommentLosses(losses);
+  ListILCommentLosses(plan.losses);
   ListConditionsTaken();
 }

@@ -2,16 +2,26 @@
 
 #include <QTreeWidget>
 
+#include "gcodeimportmessages.h"
 #include "language.h"
 
 TErrorList::TErrorList(QTreeWidget& tree, std::vector<int32_t>& lines) : tree_(tree), lines_(lines) {}
 
 void TErrorList::AddError(uint16_t code, int32_t line) {
-  AddEntry([code, line] { return QString::fromStdString(ErrorLookfor(code, line)); }, line);
+  const int fileLine = gcodeLineOf ? gcodeLineOf(line) : 0;
+  AddEntry([code, line, fileLine] { return QString::fromStdString(WithFileLine(ErrorLookfor(code, line), fileLine)); },
+           line);
 }
 
 void TErrorList::AddErrorText(const std::string& englishText, int32_t line) {
-  AddEntry([englishText] { return QString::fromStdString(Translate(englishText)); }, line);
+  const int fileLine = gcodeLineOf ? gcodeLineOf(line) : 0;
+  AddEntry([englishText, fileLine] { return QString::fromStdString(WithFileLine(Translate(englishText), fileLine)); },
+           line);
+}
+
+std::string TErrorList::WithFileLine(std::string text, int fileLine) {
+  if (fileLine > 0) text += " " + GCodeFileLineText(fileLine);
+  return text;
 }
 
 void TErrorList::ErrorsReported() {

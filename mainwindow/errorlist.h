@@ -51,8 +51,14 @@ public:
   std::function<void()> onReported;
   // The lines a compile has finished so far.
   std::function<void(int32_t)> onLineProgress;
+  // The G-code file's line of the line an error names, for a line of a
+  // program imported from one (0 for none): the error's entry names it too.
+  std::function<int(int32_t)> gcodeLineOf;
 
 private:
+  // `text` followed by the G-code file's line, when there is one.
+  static std::string WithFileLine(std::string text, int fileLine);
+
   QTreeWidget& tree_;
   std::vector<int32_t>& lines_;
   std::vector<std::function<QString()>> words_;  // of each entry

@@ -1,6 +1,40 @@
 #include "gcodeimportmessages.h"
 
+#include <QString>
+
+#include "errorlist.h"
 #include "language.h"
+
+namespace {
+
+using TKind = TGCodeNote::TKind;
+using TReason = TGCodeNote::TReason;
+
+// Why a line was left out, as the end of a sentence.
+std::string ReasonText(const TGCodeNote& note) {
+  switch (note.reason) {
+    case TReason::NoSuchCode:
+      return TranslateArgs("the controller has no %1", {note.words});
+    case TReason::NoSuchWord:
+      return TranslateArgs("the controller takes no %1", {note.words});
+    case TReason::NoMotionCode:
+      return Translate("no motion code (G0 to G3) is in force before it");
+    case TReason::CircleStart:
+      return Translate("its full circle starts where no line before it has set the axes");
+    case TReason::ArcPlane:
+      return Translate("the controller draws arcs in the X-Y plane only, without a Z move");
+    case TReason::NoYAxis:
+      return TranslateArgs("the controller has no Y axis (%1)", {note.words});
+    case TReason::NoDwellTime:
+      return Translate("its dwell has no time");
+    case TReason::NotGCode:
+    case TReason::None:
+      break;
+  }
+  return Translate("it is no G-code the import can read");
+}
+
+}  // namespace
 
 std::string GCodeInchMessage(const TGCodeImport& imported) {
   return TranslateArgs(
@@ -9,21 +43,73 @@ std::string GCodeInchMessage(const TGCodeImport& imported) {
       {std::to_string(imported.inchLine)});
 }
 
-std::string GCodeLeftOutMessage(const TGCodeImport& imported) {
-  // Each word with its line number: "G21 (1), N10 (2), S1000 (2)".
-  std::string first;
-  for (const TGCodeWord& w : imported.leftOut) {
-    if (!first.empty()) first += ", ";
-    first += w.word + " (" + std::to_string(w.line) + ")";
-  }
-  if (imported.leftOutCount > static_cast<int>(imported.leftOut.size())) first += " ...";
-  if (imported.leftOutCount == 1)
+std::string GCodeRefusedMessage(const TGCodeImport& imported) {
+  const int count = imported.LinesOf(TKind::Refused);
+  const TGCodeNote& first = imported.notes.front();
+  if (count == 1)
     return TranslateArgs(
-        "One word of the G-code file was left out of the program: the controller's program does not take it. "
-        "The word, with its line number: %1",
-        {first});
+        "The G-code file uses parameters, expressions or program flow (#, [ ], O-words, GOTO, M98, M99) on line %1, "
+        "\"%2\": the controller's program takes none of them. Nothing was imported.",
+        {std::to_string(first.line), first.text});
   return TranslateArgs(
-      "%1 words of the G-code file were left out of the program: the controller's program does not take them. "
-      "The first ones, each with its line number: %2",
-      {std::to_string(imported.leftOutCount), first});
+      "The G-code file uses parameters, expressions or program flow (#, [ ], O-words, GOTO, M98, M99) on %1 lines, "
+      "the first on line %2, \"%3\": the controller's program takes none of them. Nothing was imported. The error "
+      "list names each line.",
+      {std::to_string(count), std::to_string(first.line), first.text});
 }
+
+std::string GCodeClosingMessage(const TGCodeImport& imported) {
+  const int leftOut = imported.LinesOf(TKind::LeftOut);
+  const int thousandths = imported.LinesOf(TKind::Thousandths);
+  std::string text;
+  if (leftOut == 1)
+    text = Translate(
+        "One line of the G-code file was left out of the program, or words of it: the controller's program does not "
+        "take them.");
+  else if (leftOut > 1)
+    text = TranslateArgs(
+        "%1 lines of the G-code file were left out of the program, or words of them: the controller's program does "
+        "not take them.",
+        {std::to_string(leftOut)});
+  if (thousandths > 0) {
+    if (!text.empty()) text += "\n\n";
+    text += thousandths == 1
+                ? Translate(
+                      "One line of the G-code file writes a position, centre, radius or feed without a decimal point: "
+                      "the controller counts such a number in thousandths (X10 is 0.010, X10. is 10). Add the points "
+                      "where the file means whole units.")
+                : TranslateArgs(
+                      "%1 lines of the G-code file write positions, centres, a radius or a feed without a decimal "
+                      "point: the controller counts such a number in thousandths (X10 is 0.010, X10. is 10). Add the "
+                      "points where the file means whole units.",
+                      {std::to_string(thousandths)});
+  }
+  if (!text.empty()) text += "\n\n" + Translate("The error list names each line with its number and text.");
+  return text;
+}
+
+std::string GCodeNoteText(const TGCodeNote& note) {
+  const std::string il = std::to_string(note.ilLine), line = std::to_string(note.line);
+  switch (note.kind) {
+    case TKind::Refused:
+      return TranslateArgs("G-code line %1 uses parameters, expressions or program flow: %2", {line, note.text});
+    case TKind::LeftOut:
+      return TranslateArgs("Note at line (%1): G-code line %2 was left out, %3: %4",
+                           {il, line, ReasonText(note), note.text});
+    case TKind::WordsLeftOut:
+      return TranslateArgs("Note at line (%1): G-code line %2, words left out (%3): %4",
+                           {il, line, note.words, note.text});
+    case TKind::Thousandths:
+      return TranslateArgs(
+          "Note at line (%1): G-code line %2 writes %3 without a decimal point, counted in thousandths: %4",
+          {il, line, note.words, note.text});
+  }
+  return std::string();
+}
+
+void ListGCodeNotes(TErrorList& list, const TGCodeImport& imported) {
+  for (const TGCodeNote& note : imported.notes)
+    list.AddEntry([note] { return QString::fromStdString(GCodeNoteText(note)); }, note.ilLine);
+}
+
+std::string GCodeFileLineText(int fileLine) { return TranslateArgs("(G-code line %1)", {std::to_string(fileLine)}); }

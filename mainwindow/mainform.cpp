@@ -267,7 +267,10 @@ void TEBarMDIDemoMainForm::ShowLanguageMessage(const std::string& text) {
 // active editor's position panel, the step count, the error list and the
 // project tree's branches.
 void TEBarMDIDemoMainForm::LanguageMessagesChanged(TLanguage&) {
-  if (status_) status_->Refresh();
+  if (status_) {
+    status_->Retranslate();
+    status_->Refresh();
+  }
   if (compileCommands_) {
     compileCommands_->RetranslateStepCount();
     compileCommands_->ErrorList->Retranslate();

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTimer>
@@ -185,22 +186,65 @@ QWidget* TMainProjectHost::OpenWindow(const TProjectWindow& window) const {
   return p_->children.FindChildOfKind(window.Kind);
 }
 
+namespace {
+
+// The kinds of window the project file makes again, and those of them with a
+// window line of their own.
+bool MadeByFile(int kind) {
+  return kind == KindMonitorTable || kind == KindILEditor || kind == KindLadderEditor || kind == KindXYChart ||
+         kind == KindCamChart;
+}
+bool HasWindowLine(int kind) { return MadeByFile(kind) && kind != KindCamChart; }
+
+}  // namespace
+
+TMainProjectHost::TFileFront TMainProjectHost::FileFront() const {
+  TFileFront front;
+  QMdiSubWindow* active = p_->children.SubWindowOf(p_->children.ActiveChild());
+  if (!active) return front;
+  front.maximised = active->isMaximized();
+  // The active window first, then the others from the top down: windows the
+  // file knows nothing of (device comments, memory views) are passed over.
+  QList<QMdiSubWindow*> order = p_->children.Area().subWindowList(QMdiArea::StackingOrder);
+  order.removeAll(active);
+  order.append(active);
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    QMdiSubWindow* sub = *it;
+    if (sub->isHidden() || !sub->widget()) continue;
+    const int kind = ObjectTag(sub->widget());
+    if (!front.front && MadeByFile(kind)) {
+      if (sub->isMinimized()) return {};
+      front.front = sub;
+      if (HasWindowLine(kind)) {
+        front.line = sub;
+        break;
+      }
+      continue;
+    }
+    // Behind a front window without a line: the first with one, or one
+    // that is maximised itself (as a file made it).
+    if (front.front && HasWindowLine(kind) && !sub->isMinimized() && (!front.line || sub->isMaximized())) {
+      front.line = sub;
+      if (sub->isMaximized()) break;
+    }
+  }
+  return front;
+}
+
 bool TMainProjectHost::FrontWindow(TProjectWindow& window) {
-  QWidget* active = p_->children.ActiveChild();
-  QMdiSubWindow* sub = p_->children.SubWindowOf(active);
-  if (!active || !sub || sub->isMinimized()) return false;
+  const TFileFront front = FileFront();
+  if (!front.front) return false;
+  QWidget* shown = front.front->widget();
   const TProjectInfo& project = p_->project.Project();
-  const int kind = ObjectTag(active);
+  const int kind = ObjectTag(shown);
   int count = 1;
   if (kind == KindMonitorTable)
     count = int(project.MonitorTables.size());
   else if (kind == KindCamChart)
     count = project.GetCamChartCount();
-  else if (kind != KindILEditor && kind != KindLadderEditor && kind != KindXYChart)
-    return false;
   for (int index = 0; index < count; ++index) {
-    const TProjectWindow candidate{kind, index, sub->isMaximized() ? 2 : 0};
-    if (OpenWindow(candidate) == active) {
+    const TProjectWindow candidate{kind, index, front.maximised ? 2 : 0};
+    if (OpenWindow(candidate) == shown) {
       window = candidate;
       return true;
     }
@@ -209,7 +253,16 @@ bool TMainProjectHost::FrontWindow(TProjectWindow& window) {
 }
 
 void TMainProjectHost::ShowInFront(const TProjectWindow& window) {
-  if (QWidget* open = OpenWindow(window)) p_->children.ShowChild(open);
+  QWidget* open = OpenWindow(window);
+  if (!open) return;
+  // A window the file made maximised behind the one in front: the front one
+  // comes maximised, as it stood when the file was saved.
+  bool maximised = false;
+  for (QMdiSubWindow* sub : p_->children.Area().subWindowList())
+    if (sub->widget() != open && !sub->isHidden() && sub->isMaximized()) maximised = true;
+  p_->children.ShowChild(open);
+  if (QMdiSubWindow* sub = p_->children.SubWindowOf(open); maximised && sub && !sub->isMaximized())
+    sub->showMaximized();
 }
 
 bool TMainProjectHost::LiveILText(std::string& text) {
@@ -227,6 +280,12 @@ bool TMainProjectHost::WindowStat(int kind, const TmonInfo* table, TFormStat& st
     window = p_->children.FindChildOfKind(kind);
   if (!window) return false;
   stat = p_->children.ChildFormStat(window);
+  // With the window on top maximised, the window that comes to the front
+  // when it goes comes maximised: the file keeps that on the window its
+  // reader puts in front (or, when that one has no line of its own, on the
+  // first behind it that has one).
+  const TFileFront front = FileFront();
+  if (front.maximised && front.line && p_->children.SubWindowOf(window) == front.line) stat.WindowState = 2;
   return true;
 }
 
@@ -292,15 +351,15 @@ void TMainJobHost::ShowErrorList() { P().frame.ShowErrorList(); }
 int TMainJobHost::ActiveChildKind() const { return P().children.ActiveChildKind(); }
 void TMainJobHost::ActivateActiveChild() { P().frame.ActivateActiveChild(); }
 
-void TMainJobHost::SetStatusPanel(int panel, const std::string& text, uint32_t rgb) {
-  P().status.SetText(panel, QString::fromStdString(text));
+void TMainJobHost::SetStatusPanel(int panel, const char* text, uint32_t rgb, const std::string& value) {
+  P().status.SetLanguageText(panel, text, QString::fromStdString(value));
   P().status.SetTextColor(panel, rgb);
 }
 
 void TMainJobHost::SetStatusPanelImage(int panel, int image) { P().status.SetImage(panel, image); }
 
 void TMainJobHost::ClearStatusPanels() {
-  for (int panel : {4, 5, 6, 9}) SetStatusPanel(panel, std::string(), 0);
+  for (int panel : {4, 5, 6, 9}) SetStatusPanel(panel, "", 0, {});
 }
 
 void TMainJobHost::StartCommTimer() { P().commTimer.start(); }

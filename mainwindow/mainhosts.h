@@ -21,6 +21,7 @@
 #include "jobmainwindow.h"
 #include "projecthost.h"
 
+class QMdiSubWindow;
 class QTimer;
 class QWidget;
 class TChildWindows;
@@ -139,6 +140,17 @@ public:
 private:
   // The open window of a project window; null when none is open.
   QWidget* OpenWindow(const TProjectWindow& window) const;
+  // The window in front among those the project file makes again (windows
+  // the file knows nothing of, in front of it, passed over; none when it is
+  // minimised), the window whose line keeps that it comes maximised (the
+  // front one, or the one behind it a CAM chart in front leaves that task
+  // to), and whether the window on top is maximised.
+  struct TFileFront {
+    QMdiSubWindow* front = nullptr;
+    QMdiSubWindow* line = nullptr;
+    bool maximised = false;
+  };
+  TFileFront FileFront() const;
 
   std::unique_ptr<TMainHostParts> p_;
   TProjectMonitorTableWindows* monitorTables_ = nullptr;
@@ -181,7 +193,7 @@ public:
   // ---- TJobFrame ----
   int ActiveChildKind() const override;
   void ActivateActiveChild() override;
-  void SetStatusPanel(int panel, const std::string& text, uint32_t rgb) override;
+  void SetStatusPanel(int panel, const char* text, uint32_t rgb, const std::string& value) override;
   void SetStatusPanelImage(int panel, int image) override;
   void ClearStatusPanels() override;
   void StartCommTimer() override;

@@ -8,6 +8,7 @@
 
 class QTreeWidget;
 class TCodeGenerator;
+struct TGCodeImport;
 class TMonitorThread;
 class TProjectInfo;
 class TQBuffer;
@@ -65,6 +66,9 @@ public:
   virtual void ShowStepCount() = 0;
   // The error list emptied.
   virtual void ClearErrorList() = 0;
+  // The error list emptied and given the notes of a G-code import, one
+  // entry a note, shown when it has any.
+  virtual void ShowGCodeNotes(const TGCodeImport& imported) = 0;
   // The IL text and the ladder programs were replaced as a whole (a new,
   // opened or imported project): as they are now, they are where a compile
   // starts telling which of them holds changes the other lacks.

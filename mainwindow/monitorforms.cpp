@@ -15,7 +15,7 @@ TForm_NewMonTable::TForm_NewMonTable(QWidget* parent)
   setWindowTitle("Add Monitor Table");
   cxLabel1 = new QLabel("Monitor Table Name", this);
   cxLabel1->setObjectName("cxLabel1");
-  cxTextEdit_MonTableName = new QLineEdit("MonitorTable", this);
+  cxTextEdit_MonTableName = new QLineEdit(QString::fromStdString(Translate("MonitorTable")), this);
   cxTextEdit_MonTableName->setObjectName("cxTextEdit_MonTableName");
   cxTextEdit_MonTableName->setMinimumWidth(200);
   cxButton_OK = new QPushButton("OK", this);

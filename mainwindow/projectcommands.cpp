@@ -546,9 +546,17 @@ void TProjectCommands::dxBarButton_GcodeImportClick() {
   std::vector<std::string> lines;
   ForEachTextLine(file.readAll().toStdString(), [&](std::string_view line) { lines.emplace_back(line); });
   file.close();
-  const TGCodeImport imported = ImportGCode(lines);
+  const TGCodeImport imported = ImportGCode(lines, GCodeModelOf(Project().GetModelIndex()));
   if (imported.inchLine > 0) {
+    s_.compile.ShowGCodeNotes(imported);  // nothing to name: the list emptied
     ShowMessage(QString::fromStdString(GCodeInchMessage(imported)));
+    return;
+  }
+  if (imported.il.empty()) {
+    // Refused for its parameters, expressions or program flow: the error
+    // list names every such line, the open project stays as it was.
+    s_.compile.ShowGCodeNotes(imported);
+    ShowMessage(QString::fromStdString(GCodeRefusedMessage(imported)));
     return;
   }
 
@@ -564,6 +572,7 @@ void TProjectCommands::dxBarButton_GcodeImportClick() {
     il += CRLF;
   }
   Project().ILText = il;
+  Project().GCodeLines.Set(imported);
   auto* editor = qobject_cast<TSynEditorForm*>(s_.children.GetILEditor());
   if (editor) editor->SetILText(il);
   // The ladder programs start empty, with no window: the IL window shows
@@ -585,7 +594,11 @@ void TProjectCommands::dxBarButton_GcodeImportClick() {
   if (editor) s_.children.ShowChild(editor);
   s_.tree.Refresh();
   QApplication::restoreOverrideCursor();
-  if (imported.leftOutCount > 0) ShowMessage(QString::fromStdString(GCodeLeftOutMessage(imported)));
+  // Every line left out, in whole or in part, and every line that counts in
+  // thousandths, in the error list; the closing message says how many.
+  s_.compile.ShowGCodeNotes(imported);
+  if (const std::string closing = GCodeClosingMessage(imported); !closing.empty())
+    ShowMessage(QString::fromStdString(closing));
 }
 
 std::string TProjectCommands::NewUntitledFileName() {

@@ -114,7 +114,21 @@ void TStatusPanels::Fit() {
 
 void TStatusPanels::SetText(int panel, const QString& text) {
   if (panel < 0 || panel >= PanelCount) return;
+  languageTexts_[size_t(panel)].reset();
   texts_[size_t(panel)]->setText(text);
+}
+
+void TStatusPanels::SetLanguageText(int panel, const char* text, const QString& value) {
+  if (panel < 0 || panel >= PanelCount) return;
+  const std::string source = text ? text : "";
+  texts_[size_t(panel)]->setText((source.empty() ? QString() : Tr(source.c_str())) + value);
+  languageTexts_[size_t(panel)] = TLanguageText{source, value};
+}
+
+void TStatusPanels::Retranslate() {
+  for (int panel = 0; panel < PanelCount; ++panel)
+    if (const auto& shown = languageTexts_[size_t(panel)]; shown && !shown->text.empty())
+      texts_[size_t(panel)]->setText(Tr(shown->text.c_str()) + shown->value);
 }
 
 QString TStatusPanels::Text(int panel) const {

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 
 class QLabel;
 class QStatusBar;
@@ -35,6 +37,11 @@ public:
 
   QStatusBar& Bar() const { return bar_; }
   void SetText(int panel, const QString& text);
+  // The panel shows the text in the language followed by `value` as it is,
+  // and again in the new language after every change of language.
+  void SetLanguageText(int panel, const char* text, const QString& value);
+  // The texts set with SetLanguageText shown again in the current language.
+  void Retranslate();
   QString Text(int panel) const;
   // The text's colour (0xRRGGBB; 0 the default).
   void SetTextColor(int panel, uint32_t rgb);
@@ -64,6 +71,12 @@ private:
   std::array<QLabel*, PanelCount> texts_{};
   std::array<QLabel*, PanelCount> images_{};
   std::array<int, PanelCount> imageIndex_{};
+  // What SetLanguageText gave each panel (none: the text is shown as set).
+  struct TLanguageText {
+    std::string text;
+    QString value;
+  };
+  std::array<std::optional<TLanguageText>, PanelCount> languageTexts_{};
   bool insertMode_ = true;
   std::function<bool()> projectModified_;
 };

@@ -134,9 +134,10 @@ QWidget* TMonitorTableDelegate::createEditor(QWidget* parent, const QStyleOption
   if (index.column() == RadixColumn) {
     auto* box = new QComboBox(parent);
     box->setObjectName("RadixEditor");
-    // The display formats in the list's order, then the empty item.
+    // The display formats in the list's order: real choices only (a row
+    // without a format chooses none until one is picked).
     for (const char* name : {"bit", "bit1k", "bit2k", "bit3k", "bit4k", "bit5k", "bit6k", "bit7k", "bit8k", "b16",
-                             "b32", "d16u", "d16s", "d32u", "d32s", "h16", "h32", "float", ""})
+                             "b32", "d16u", "d16s", "d32u", "d32s", "h16", "h32", "float"})
       box->addItem(name);
     return box;
   }
@@ -157,8 +158,7 @@ void TMonitorTableDelegate::setEditorData(QWidget* editor, const QModelIndex& in
   if (!FirstEditorLoad(editor)) return;
   const QString text = index.data(Qt::EditRole).toString();
   if (auto* box = qobject_cast<QComboBox*>(editor)) {
-    const int i = box->findText(text);
-    box->setCurrentIndex(i >= 0 ? i : box->count() - 1);
+    box->setCurrentIndex(box->findText(text));
   } else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
     memo->setPlainText(text);
   } else {

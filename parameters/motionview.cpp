@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "axisparameterwords.h"
 #include "paramviews.h"
 
 TMotionPageView::TMotionPageView(TParameterModel& model, TMessageSink messages, QWidget* parent)
@@ -15,31 +16,38 @@ TMotionPageView::TMotionPageView(TParameterModel& model, TMessageSink messages, 
                          parent) {
   setObjectName(QStringLiteral("cxTabSheet_Motion"));
   auto motion = [this]() -> TMotionCache& { return model_.Pages(Axis()).motion; };
-  auto flag = [](int id) { return static_cast<uint8_t>(id != 0 ? 1 : 0); };
+  auto value = [](int id) { return static_cast<uint8_t>(id); };
 
+  // Each choice stands for the value the controller gives its meaning.
   auto* groups = new QGridLayout;
-  groups->addWidget(RadioGroup(QStringLiteral("cxRadioGroup_PulseFormat"), QStringLiteral("Pulse Output Format"),
-                               {QStringLiteral("Forward and Reverse  Rotation Pulses"),
-                                QStringLiteral("Rotation Pulses and Direction  "), QStringLiteral("A/B Phase Pulses")},
-                               PulseFormatButtons, [=](int id) { motion().pulseFormat = static_cast<uint8_t>(id); }),
-                    0, 0, 1, 2);
+  groups->addWidget(
+      RadioGroup(QStringLiteral("cxRadioGroup_PulseFormat"), QStringLiteral("Pulse Output Format"),
+                 {{QStringLiteral("Forward and Reverse  Rotation Pulses"), axisword::PulsesForwardReverse},
+                  {QStringLiteral("Rotation Pulses and Direction  "), axisword::PulsesWithDirection},
+                  {QStringLiteral("A/B Phase Pulses"), axisword::PulsesAB}},
+                 PulseFormatButtons, [=](int id) { motion().pulseFormat = value(id); }),
+      0, 0, 1, 2);
   groups->addWidget(RadioGroup(QStringLiteral("cxRadioGroup_StopMode"), QStringLiteral("Stop Mode"),
-                               {QStringLiteral("Complete Remaining Distance"),
-                                QStringLiteral("Start from the Next Step"), QStringLiteral("Start")},
+                               {{QStringLiteral("Complete Remaining Distance"), 0},
+                                {QStringLiteral("Start from the Next Step"), 1},
+                                {QStringLiteral("Start"), 2}},
                                StopModeButtons, [=](int id) { motion().stopMode = id; }),
                     0, 2);
   groups->addWidget(RadioGroup(QStringLiteral("cxRadioGroup_Rotation"), QStringLiteral("Rotation Direction"),
-                               {QStringLiteral("Increases"), QStringLiteral("Decreases")}, RotationButtons,
-                               [=](int id) { motion().rotation = flag(id); }),
+                               {{QStringLiteral("Increases"), axisword::ForwardIncreases},
+                                {QStringLiteral("Decreases"), axisword::ForwardDecreases}},
+                               RotationButtons, [=](int id) { motion().rotation = value(id); }),
                     1, 0);
   groups->addWidget(RadioGroup(QStringLiteral("cxRadioGroup_Coordinate"), QStringLiteral("Coordinate System"),
-                               {QStringLiteral("Absolute System "), QStringLiteral("Incremental System ")},
-                               CoordinateButtons, [=](int id) { motion().coordinate = flag(id); }),
+                               {{QStringLiteral("Absolute System "), axisword::CoordinatesAbsolute},
+                                {QStringLiteral("Incremental System "), axisword::CoordinatesIncremental}},
+                               CoordinateButtons, [=](int id) { motion().coordinate = value(id); }),
                     1, 1);
   groups->addWidget(
       RadioGroup(QStringLiteral("cxRadioGroup_AccCurve"), QStringLiteral("Selection of Acceleration Curve"),
-                 {QStringLiteral("Trapezoid Type Curve"), QStringLiteral("S Type Curve")}, AccCurveButtons,
-                 [=](int id) { motion().accCurve = flag(id); }),
+                 {{QStringLiteral("Trapezoid Type Curve"), axisword::CurveTrapezoid},
+                  {QStringLiteral("S Type Curve"), axisword::CurveS}},
+                 AccCurveButtons, [=](int id) { motion().accCurve = value(id); }),
       1, 2);
   PageLayout()->addLayout(groups);
 
@@ -61,7 +69,8 @@ TMotionPageView::TMotionPageView(TParameterModel& model, TMessageSink messages, 
 
 void TMotionPageView::ShowAxis(int axis) {
   const TMotionCache& m = model_.Pages(axis).motion;
-  Check(PulseFormatButtons, std::min<int>(m.pulseFormat, 2));
+  // The fourth format is A/B as well.
+  Check(PulseFormatButtons, std::min<int>(m.pulseFormat, axisword::PulsesAB));
   Check(StopModeButtons, m.stopMode == 0 || m.stopMode == 1 ? m.stopMode : 2);
   Check(RotationButtons, m.rotation);
   Check(CoordinateButtons, m.coordinate);

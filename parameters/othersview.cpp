@@ -21,7 +21,7 @@ TOthersPageView::TOthersPageView(TParameterModel& model, TMessageSink messages, 
   UpDown_ProNum = AddUpDown(QStringLiteral("UpDown_ProNum"), cxMaskEdit_ProNum);
   QGroupBox* program =
       RadioGroup(QStringLiteral("cxRadioGroup_ProgramNumber"), QStringLiteral("Program Number"),
-                 {QStringLiteral("Fix Program Number No.0"), QStringLiteral("SelectIng Program Number")},
+                 {{QStringLiteral("Fix Program Number No.0"), 0}, {QStringLiteral("SelectIng Program Number"), 1}},
                  ProgramNumberButtons, [=, this](int id) {
                    pages().progNum.selection = static_cast<uint8_t>(id != 0 ? 1 : 0);
                    EnableControls(Axis());

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "axisparameterwords.h"
 #include "language.h"
 
 namespace {
@@ -48,6 +49,19 @@ void DrawSpeedProfile(QPainter& p, const std::optional<TSpeedProfileGeometry>& g
   p.drawLine(g->accelerationX, 35, g->decelerationX, 35);
 }
 
+namespace {
+
+QString HomingPictureTitle(int n) {
+  const bool overwrite = n >= 3;
+  const bool falling = n == 2 || n == 4;
+  return QStringLiteral("%1 / %2").arg(Tr(overwrite ? "Overwrite" : "Normal"),
+                                       Tr(falling ? "Falling Edge" : "Rise Edge"));
+}
+
+}  // namespace
+
+QString HomingPictureWords(int n) { return HomingPictureTitle(n) + QStringLiteral(" / ") + Tr("Zero"); }
+
 QImage DrawHomingPicture(int n) {
   const bool overwrite = n >= 3;
   const bool falling = n == 2 || n == 4;
@@ -59,8 +73,7 @@ QImage DrawHomingPicture(int n) {
   p.setFont(SmallFont(7));
 
   p.setPen(Qt::black);
-  TextAt(p, 6, 2,
-         QStringLiteral("%1 / %2").arg(overwrite ? "Overwrite" : "Normal", falling ? "Falling Edge" : "Rise Edge"));
+  TextAt(p, 6, 2, HomingPictureTitle(n));
 
   // Speed over the travel towards the zero point.
   constexpr int base = 92, fast = 30, creep = 66;
@@ -111,11 +124,33 @@ QImage DrawHomingPicture(int n) {
   p.setPen(QPen(Qt::red, 1, Qt::DashLine));
   p.drawLine(overwrite ? edge : stop, 14, overwrite ? edge : stop, pgLow);
   p.setPen(Qt::red);
-  TextAt(p, (overwrite ? edge : stop) + 3, 14, QStringLiteral("Zero"));
+  TextAt(p, (overwrite ? edge : stop) + 3, 14, Tr("Zero"));
   if (!overwrite) {
     p.setPen(QPen(Qt::darkGreen, 1));
     p.drawLine(edge, pgHigh - 3, stop, pgHigh - 3);
     TextAt(p, edge + 8, pgHigh - 13, QStringLiteral("N"));
   }
+  return image;
+}
+
+QImage DrawHomingDirection(const QImage& picture, unsigned direction) {
+  if (picture.isNull()) return picture;
+  QImage image = picture.convertToFormat(QImage::Format_RGB888);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setRenderHint(QPainter::TextAntialiasing, false);
+  QFont font = SmallFont(9);
+  font.setBold(true);
+  font.setStyleStrategy(QFont::NoAntialias);
+  p.setFont(font);
+  const bool increasing = direction == axisword::HomingIncreasing;
+  // Along the top right, above the zero point's mark.
+  constexpr int left = 172, right = 220, y = 7;
+  p.setPen(QPen(Qt::darkMagenta, 1));
+  p.drawLine(left, y, right, y);
+  p.drawLine(right, y, right - 5, y - 3);
+  p.drawLine(right, y, right - 5, y + 3);
+  p.drawText(QRect(left - 14, y - 7, 12, 14), Qt::AlignCenter, increasing ? QStringLiteral("-") : QStringLiteral("+"));
+  p.drawText(QRect(right + 3, y - 7, 12, 14), Qt::AlignCenter, increasing ? QStringLiteral("+") : QStringLiteral("-"));
   return image;
 }

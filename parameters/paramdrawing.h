@@ -23,5 +23,13 @@ void DrawSpeedProfile(QPainter& painter, const std::optional<TSpeedProfileGeomet
 
 // Homing picture n (1 to 4): 1 normal mode with the DOG's rising edge, 2
 // normal mode with its falling edge, 3 overwrite mode with the rising edge,
-// 4 overwrite mode with the falling edge.
+// 4 overwrite mode with the falling edge. The travel runs to the right.
 QImage DrawHomingPicture(int n);
+// The words homing picture n shows, in the current language.
+QString HomingPictureWords(int n);
+
+// A homing picture with the direction of its travel marked: an arrow along
+// the travel from the sign of the positions it leaves to the sign of those
+// it searches, as the units word's homing direction `direction` makes the
+// controller search (axisword::HomingIncreasing towards +).
+QImage DrawHomingDirection(const QImage& picture, unsigned direction);

@@ -53,7 +53,8 @@ std::string UnitsWordComment(uint32_t word) {
   static const char* const systems[] = {"Motor ,", "Machin ,", "Compou ,", "Compou ,"};
   static const char* const scales[] = {"x1 ,", "x10 ,", "x100 ,", "x1000 ,"};
   static const char* const formats[] = {"U/D ", "P/D ", "A/B ", "A/B "};
-  return std::string(systems[GetBits(word, 0, 2)]) + scales[GetBits(word, 2, 2)] + formats[GetBits(word, 4, 2)];
+  return std::string(systems[axisword::UnitSystem.Get(word)]) + scales[axisword::Multiplier.Get(word)] +
+         formats[axisword::PulseFormat.Get(word)];
 }
 
 }  // namespace

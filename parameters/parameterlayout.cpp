@@ -28,7 +28,6 @@ const TParameterLayout& K7AParameterLayout() {
     l.commonCaptions = {"NO.", "Item", "Parameter Setting", "Description", "Bit32", "D-Number"};
     l.hiddenCommonColumns = {4, 5};
     l.commonValueFromTable = true;
-    l.switchLogic = {{0, 3}, {0, 11}};
     l.mechanicalScaleIndex = 0;
     l.subroutineFrame = true;
     l.dwordAsTwoSingleWrites = false;
@@ -64,7 +63,6 @@ const TParameterLayout& K7BParameterLayout() {
     l.commonCaptions = {"NO.", "Item", "Parameter Setting", "Description", "D-Num", "Bit32"};
     l.hiddenCommonColumns = {4, 5};
     l.commonValueFromTable = false;
-    l.switchLogic = {{0, 3}, {0, 11}, {1, 3}};
     l.mechanicalScaleIndex = 1;
     l.subroutineFrame = false;
     l.dwordAsTwoSingleWrites = true;

@@ -90,9 +90,8 @@ struct TParameterLayout {
   bool commonValueFromTable = true;
 
   // ---- Pages ----
-  // Where each axis keeps its limit-switch and DOG logic: the common row and
-  // the bit of its n_Limit logic (p_Limit and DOG logic follow it).
-  std::vector<std::pair<int, int>> switchLogic;
+  // Each axis keeps its limit-switch and DOG logic in the common row of its
+  // switch-logic word (axisword::SwitchLogicWord), two axes to a row.
   // The scale the Units page sets when mechanical or compound units are chosen.
   int mechanicalScaleIndex = 0;
 

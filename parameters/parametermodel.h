@@ -78,8 +78,10 @@ struct TUnitsCache {
 struct TSpeedCache {
   std::string jog, backlash, maxSpeed, biasSpeed, accTime, decTime;
 };
+// The packed fields are kept as the values their words hold (their meanings
+// in axisparameterwords.h).
 struct TZeroCache {
-  uint8_t pLimit = 0, nLimit = 0, dog = 0;  // 0 normally open, 1 normally closed
+  uint8_t pLimit = 0, nLimit = 0, dog = 0;  // switch logic
   uint8_t direction = 0, goZeroMode = 0, dogOption = 0;
   std::string zeroReturnSpeed, creepSpeed, nNumber, pNumber;
   std::string unitsWord;

@@ -9,7 +9,10 @@
 
 namespace {
 
-uint8_t Flag(uint32_t word, int bit) { return static_cast<uint8_t>(GetBits(word, bit, 1)); }
+uint8_t Field(uint32_t word, axisword::TField field) { return static_cast<uint8_t>(field.Get(word)); }
+
+// The limit and DOG inputs whose logic the MacZero page sets.
+constexpr int SwitchInputs[] = {axisword::InputLsn, axisword::InputLsp, axisword::InputDog};
 
 struct TEditInfo {
   const char* caption;
@@ -127,9 +130,9 @@ void TParameterModel::LoadUnitsPage() {
   for (int axis = 0; axis < AxisCount(); ++axis) {
     TUnitsCache& u = Pages(axis).units;
     const uint32_t word = WordValue(Value(RowUnitsWord, axis));
-    u.system = static_cast<uint8_t>(GetBits(word, 0, 2));
+    u.system = Field(word, axisword::UnitSystem);
     u.systemLoaded = u.system;
-    u.scaleIndex = static_cast<uint8_t>(GetBits(word, 2, 2));
+    u.scaleIndex = Field(word, axisword::Multiplier);
     u.unitKind = unitKind_[static_cast<size_t>(axis)];
     u.scaleText = ScaleTexts(u.system, u.unitKind)[u.scaleIndex];
     u.pulse = Value(RowPulseRate, axis);
@@ -161,9 +164,9 @@ void TParameterModel::SaveUnitsPage() {
     const auto& scales = ScaleTexts(u.system, u.unitKind);
     const auto found = std::find(scales.begin(), scales.end(), u.scaleText);
     uint32_t word = WordValue(Value(RowUnitsWord, axis));
-    word = SetBits(word, 0, 2, u.system);
+    word = axisword::UnitSystem.Set(word, u.system);
     // A scale text that is none of the four keeps the scale bits.
-    if (found != scales.end()) word = SetBits(word, 2, 2, static_cast<uint32_t>(found - scales.begin()));
+    if (found != scales.end()) word = axisword::Multiplier.Set(word, static_cast<unsigned>(found - scales.begin()));
     SetValue(RowUnitsWord, axis, std::to_string(word));
     unitKind_[static_cast<size_t>(axis)] = u.unitKind;
     SetValue(RowPulseRate, axis, u.pulse);
@@ -213,16 +216,15 @@ void TParameterModel::LoadZeroPage() {
     commonWords_[static_cast<size_t>(c)] = commonTree_.Cell(c, layout_.commonValueColumn);
   for (int axis = 0; axis < AxisCount(); ++axis) {
     TZeroCache& z = Pages(axis).zero;
-    const auto [row, base] = layout_.switchLogic[static_cast<size_t>(axis)];
-    const uint32_t common = WordValue(commonWords_[static_cast<size_t>(row)]);
-    z.nLimit = Flag(common, base);
-    z.pLimit = Flag(common, base + 1);
-    z.dog = Flag(common, base + 2);
+    const uint32_t common = WordValue(commonWords_[static_cast<size_t>(axisword::SwitchLogicWord(axis))]);
+    z.nLimit = Field(common, axisword::SwitchLogic(axis, axisword::InputLsn));
+    z.pLimit = Field(common, axisword::SwitchLogic(axis, axisword::InputLsp));
+    z.dog = Field(common, axisword::SwitchLogic(axis, axisword::InputDog));
     z.unitsWord = Value(RowUnitsWord, axis);
     const uint32_t word = WordValue(z.unitsWord);
-    z.direction = Flag(word, BitDirection);
-    z.goZeroMode = Flag(word, BitGoZeroMode);
-    z.dogOption = Flag(word, BitDogOption);
+    z.direction = Field(word, axisword::HomingDirection);
+    z.goZeroMode = Field(word, axisword::HomingMode);
+    z.dogOption = Field(word, axisword::DogEdge);
     z.zeroReturnSpeed = Value(RowZeroReturnSpeed, axis);
     z.creepSpeed = Value(RowCreepSpeed, axis);
     z.nNumber = Value(RowNNumber, axis);
@@ -233,23 +235,24 @@ void TParameterModel::LoadZeroPage() {
 void TParameterModel::SaveZeroPage() {
   for (int c = 0; c < layout_.CommonRowCount(); ++c) {
     // The switch logic bits of both halves are replaced; the other bits kept.
-    uint32_t common = WordValue(commonWords_[static_cast<size_t>(c)]) & ~0x3838u;
+    uint32_t common = WordValue(commonWords_[static_cast<size_t>(c)]);
+    for (int half = 0; half < 2; ++half)
+      for (int input : SwitchInputs) common &= ~axisword::SwitchLogic(half, input).Mask();
     for (int axis = 0; axis < AxisCount(); ++axis) {
-      const auto [row, base] = layout_.switchLogic[static_cast<size_t>(axis)];
-      if (row != c) continue;
+      if (axisword::SwitchLogicWord(axis) != c) continue;
       const TZeroCache& z = Pages(axis).zero;
-      common = SetBits(common, base, 1, z.nLimit);
-      common = SetBits(common, base + 1, 1, z.pLimit);
-      common = SetBits(common, base + 2, 1, z.dog);
+      common = axisword::SwitchLogic(axis, axisword::InputLsn).Set(common, z.nLimit);
+      common = axisword::SwitchLogic(axis, axisword::InputLsp).Set(common, z.pLimit);
+      common = axisword::SwitchLogic(axis, axisword::InputDog).Set(common, z.dog);
     }
     commonTree_.SetCell(c, layout_.commonValueColumn, std::to_string(common));
   }
   for (int axis = 0; axis < AxisCount(); ++axis) {
     const TZeroCache& z = Pages(axis).zero;
     uint32_t word = WordValue(z.unitsWord);
-    word = SetBits(word, BitDirection, 1, z.direction);
-    word = SetBits(word, BitGoZeroMode, 1, z.goZeroMode);
-    word = SetBits(word, BitDogOption, 1, z.dogOption);
+    word = axisword::HomingDirection.Set(word, z.direction);
+    word = axisword::HomingMode.Set(word, z.goZeroMode);
+    word = axisword::DogEdge.Set(word, z.dogOption);
     SetValue(RowUnitsWord, axis, std::to_string(word));
     SetValue(RowZeroReturnSpeed, axis, z.zeroReturnSpeed);
     SetValue(RowCreepSpeed, axis, z.creepSpeed);
@@ -260,8 +263,9 @@ void TParameterModel::SaveZeroPage() {
 
 std::string TParameterModel::HomingPicture(int axis) const {
   const TZeroCache& z = Pages(axis).zero;
-  if (z.goZeroMode == 0) return z.dogOption == 0 ? "zero1.bmp" : "zero2.bmp";
-  return z.dogOption == 0 ? "zero3.bmp" : "zero4.bmp";
+  const bool rising = z.dogOption == axisword::DogRisingEdge;
+  if (z.goZeroMode == axisword::HomingNormal) return rising ? "zero1.bmp" : "zero2.bmp";
+  return rising ? "zero3.bmp" : "zero4.bmp";
 }
 
 // ---------------------------------------------------------------- Motion
@@ -271,11 +275,11 @@ void TParameterModel::LoadMotionPage() {
     TMotionCache& m = Pages(axis).motion;
     m.unitsWord = Value(RowUnitsWord, axis);
     const uint32_t word = WordValue(m.unitsWord);
-    m.pulseFormat = static_cast<uint8_t>(GetBits(word, 4, 2));
+    m.pulseFormat = Field(word, axisword::PulseFormat);
     m.stopMode = static_cast<int32_t>(WordValue(Value(RowStopMode, axis)));
-    m.rotation = Flag(word, BitRotation);
-    m.coordinate = Flag(word, BitCoordinate);
-    m.accCurve = Flag(word, BitAccCurve);
+    m.rotation = Field(word, axisword::Rotation);
+    m.coordinate = Field(word, axisword::Coordinates);
+    m.accCurve = Field(word, axisword::AccelerationCurve);
     m.gearNumerator = Value(RowGearNumerator, axis);
     m.gearDenominator = Value(RowGearDenominator, axis);
     m.homePosition = Value(RowHomePosition, axis);
@@ -287,10 +291,10 @@ void TParameterModel::SaveMotionPage() {
   for (int axis = 0; axis < AxisCount(); ++axis) {
     const TMotionCache& m = Pages(axis).motion;
     uint32_t word = WordValue(m.unitsWord);
-    word = SetBits(word, 4, 2, m.pulseFormat);
-    word = SetBits(word, BitRotation, 1, m.rotation);
-    word = SetBits(word, BitCoordinate, 1, m.coordinate);
-    word = SetBits(word, BitAccCurve, 1, m.accCurve);
+    word = axisword::PulseFormat.Set(word, m.pulseFormat);
+    word = axisword::Rotation.Set(word, m.rotation);
+    word = axisword::Coordinates.Set(word, m.coordinate);
+    word = axisword::AccelerationCurve.Set(word, m.accCurve);
     SetValue(RowUnitsWord, axis, std::to_string(word));
     SetValue(RowStopMode, axis, std::to_string(m.stopMode));
     SetValue(RowGearNumerator, axis, m.gearNumerator);

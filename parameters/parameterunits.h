@@ -1,29 +1,24 @@
 #pragma once
-// The unit systems of an axis and the bit layouts packed into single
-// parameters.
+// The unit systems of an axis and the units of its parameters.
 //
-// Units word (axis row 0): bits 0-1 system of units (0 motor, 1 mechanical,
-// 2 and 3 compound), bits 2-3 scale index, bits 4-5 pulse output format,
-// bit 8 zero return direction, bit 9 go zero mode, bit 10 DOG switch
-// option, bit 11 rotation direction, bit 12 coordinate system, bit 14
-// acceleration curve; bits 6, 7, 13 and 15 are never changed here.
-// Common word: n_Limit, p_Limit and DOG switch logic of one axis in three
-// bits from a base bit (3 for the first axis, 11 for the second).
+// The fields of the words the pages pack (the units word of axis row 0 and
+// the switch-logic words of the common rows) and what each value means to
+// the controller are those of axisparameterwords.h; the pages keep every
+// field as the value the word holds. Bits 6, 7, 13 and 15 of the units word
+// are never changed here.
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 
-enum TUnitSystem : uint8_t { UnitsMotor = 0, UnitsMechanical = 1, UnitsCompound = 2 };
-enum TUnitKind : uint8_t { KindMm = 0, KindDeg = 1, KindInch = 2 };
+#include "axisparameterwords.h"
 
-// Bits of the units word.
-inline constexpr int BitDirection = 8;
-inline constexpr int BitGoZeroMode = 9;
-inline constexpr int BitDogOption = 10;
-inline constexpr int BitRotation = 11;
-inline constexpr int BitCoordinate = 12;
-inline constexpr int BitAccCurve = 14;
+enum TUnitSystem : uint8_t {
+  UnitsMotor = axisword::UnitsMotor,
+  UnitsMechanical = axisword::UnitsMechanical,
+  UnitsCompound = axisword::UnitsCompound,
+};
+enum TUnitKind : uint8_t { KindMm = 0, KindDeg = 1, KindInch = 2 };
 
 // The four scale texts of a system of units and unit kind.
 const std::array<std::string, 4>& ScaleTexts(uint8_t system, uint8_t kind);

@@ -180,7 +180,7 @@ void TParameterPageView::CheckEdit(QLineEdit* edit) {
   checking_ = false;
 }
 
-QGroupBox* TParameterPageView::RadioGroup(const QString& name, const QString& title, const std::vector<QString>& items,
+QGroupBox* TParameterPageView::RadioGroup(const QString& name, const QString& title, const std::vector<TChoice>& items,
                                           QButtonGroup*& buttons, std::function<void(int)> chosen) {
   auto* group = new QGroupBox(title, this);
   group->setObjectName(name);
@@ -188,15 +188,15 @@ QGroupBox* TParameterPageView::RadioGroup(const QString& name, const QString& ti
   layout->setSpacing(2);
   buttons = new QButtonGroup(group);
   for (size_t i = 0; i < items.size(); ++i) {
-    auto* radio = new QRadioButton(items[i], group);
+    auto* radio = new QRadioButton(items[i].text, group);
     radio->setObjectName(name + QStringLiteral("Item%1").arg(i));
-    buttons->addButton(radio, static_cast<int>(i));
+    buttons->addButton(radio, items[i].value);
     layout->addWidget(radio);
   }
   connect(buttons, &QButtonGroup::idClicked, this, std::move(chosen));
   return group;
 }
 
-void TParameterPageView::Check(QButtonGroup* buttons, int id) {
-  if (QAbstractButton* b = buttons->button(id)) b->setChecked(true);
+void TParameterPageView::Check(QButtonGroup* buttons, int value) {
+  if (QAbstractButton* b = buttons->button(value)) b->setChecked(true);
 }

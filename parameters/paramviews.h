@@ -88,10 +88,17 @@ protected:
   QGridLayout* EditGrid(const std::vector<TEditRow>& rows, int unitWidth);
   // A unit label shows the unit column of a row for the axis.
   void ShowUnit(QLabel* label, int row, int axis) const;
-  // A group of radio buttons, ids from 0; `chosen` gets the id the user clicks.
-  QGroupBox* RadioGroup(const QString& name, const QString& title, const std::vector<QString>& items,
+  // One radio button of a group: its text and the value it stands for (the
+  // button's id), in the order shown.
+  struct TChoice {
+    QString text;
+    int value;
+  };
+  // A group of radio buttons; `chosen` gets the value of the one the user clicks.
+  QGroupBox* RadioGroup(const QString& name, const QString& title, const std::vector<TChoice>& items,
                         QButtonGroup*& buttons, std::function<void(int)> chosen);
-  static void Check(QButtonGroup* buttons, int id);
+  // Checks the button that stands for `value`.
+  static void Check(QButtonGroup* buttons, int value);
   void ShowMessages(const std::vector<TParamMessage>& messages) const { messages_(messages); }
 
   TParameterModel& model_;

@@ -18,11 +18,14 @@ TUnitsPageView::TUnitsPageView(TParameterModel& model, TMessageSink messages, QW
   setObjectName(QStringLiteral("cxTabSheet_Units"));
   auto* groups = new QHBoxLayout;
   groups->addWidget(RadioGroup(QStringLiteral("cxRadioGroup_UnitSystem"), QStringLiteral("System of Units"),
-                               {QStringLiteral("Motor"), QStringLiteral("Mechanical"), QStringLiteral("Compound")},
+                               {{QStringLiteral("Motor"), UnitsMotor},
+                                {QStringLiteral("Mechanical"), UnitsMechanical},
+                                {QStringLiteral("Compound"), UnitsCompound}},
                                SystemButtons, [this](int) { SetUnitSystem(); }));
-  groups->addWidget(RadioGroup(QStringLiteral("cxRadioGroup_UnitKind"), QStringLiteral("Unit"),
-                               {QStringLiteral("mm"), QStringLiteral("deg"), QStringLiteral("inch")}, KindButtons,
-                               [this](int) { SetUnitSystem(); }));
+  groups->addWidget(
+      RadioGroup(QStringLiteral("cxRadioGroup_UnitKind"), QStringLiteral("Unit"),
+                 {{QStringLiteral("mm"), KindMm}, {QStringLiteral("deg"), KindDeg}, {QStringLiteral("inch"), KindInch}},
+                 KindButtons, [this](int) { SetUnitSystem(); }));
   groups->addStretch(1);
   PageLayout()->addLayout(groups);
 

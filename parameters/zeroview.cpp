@@ -9,41 +9,54 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
+#include "axisparameterwords.h"
+#include "paramdrawing.h"
 #include "paramviews.h"
 
 TZeroPageView::TZeroPageView(TParameterModel& model, TMessageSink messages, std::string sysDir, QWidget* parent)
     : TParameterPageView(model, std::move(messages), QStringLiteral("Mz"), QStringLiteral("cxLabel_ZeroAxis"), parent),
       sysDir_(std::move(sysDir)) {
   setObjectName(QStringLiteral("cxTabSheet_MacZero"));
-  const std::vector<QString> logic = {QStringLiteral("Normally Open"), QStringLiteral("Normally Closed")};
+  // Each choice stands for the value the controller gives its meaning.
+  const std::vector<TChoice> logic = {{QStringLiteral("Normally Open"), axisword::SwitchNormallyOpen},
+                                      {QStringLiteral("Normally Closed"), axisword::SwitchNormallyClosed}};
   auto zero = [this]() -> TZeroCache& { return model_.Pages(Axis()).zero; };
-  auto flag = [](int id) { return static_cast<uint8_t>(id != 0 ? 1 : 0); };
+  auto value = [](int id) { return static_cast<uint8_t>(id); };
 
   auto* groups = new QGridLayout;
   groups->addWidget(RadioGroup(QStringLiteral("cxRadioGroup_pLimit"), QStringLiteral("p_Limit Switch Logic"), logic,
-                               PLimitButtons, [=](int id) { zero().pLimit = flag(id); }),
+                               PLimitButtons, [=](int id) { zero().pLimit = value(id); }),
                     0, 0);
   groups->addWidget(RadioGroup(QStringLiteral("cxRadioGroup_nLimit"), QStringLiteral("n_Limit Switch Logic"), logic,
-                               NLimitButtons, [=](int id) { zero().nLimit = flag(id); }),
+                               NLimitButtons, [=](int id) { zero().nLimit = value(id); }),
                     0, 1);
   groups->addWidget(RadioGroup(QStringLiteral("cxRadioGroup_DOG"), QStringLiteral("DOG Switch Logic"), logic,
-                               DogButtons, [=](int id) { zero().dog = flag(id); }),
+                               DogButtons, [=](int id) { zero().dog = value(id); }),
                     0, 2);
   groups->addWidget(RadioGroup(QStringLiteral("cxRadioGroup_Direction"), QStringLiteral("Direction"),
-                               {QStringLiteral("Increasing"), QStringLiteral("Decreasing")}, DirectionButtons,
-                               [=](int id) { zero().direction = flag(id); }),
+                               {{QStringLiteral("Increasing"), axisword::HomingIncreasing},
+                                {QStringLiteral("Decreasing"), axisword::HomingDecreasing}},
+                               DirectionButtons,
+                               [=, this](int id) {
+                                 zero().direction = value(id);
+                                 ShowPicture(Axis());
+                               }),
                     1, 0);
   groups->addWidget(RadioGroup(QStringLiteral("cxRadioGroup_GoZeroMode"), QStringLiteral("Go Zero Mode"),
-                               {QStringLiteral("Normal"), QStringLiteral("Overwrite")}, GoZeroModeButtons,
+                               {{QStringLiteral("Normal"), axisword::HomingNormal},
+                                {QStringLiteral("Overwrite"), axisword::HomingOverwrite}},
+                               GoZeroModeButtons,
                                [=, this](int id) {
-                                 zero().goZeroMode = flag(id);
+                                 zero().goZeroMode = value(id);
                                  ShowPicture(Axis());
                                }),
                     1, 1);
   groups->addWidget(RadioGroup(QStringLiteral("cxRadioGroup_DogOption"), QStringLiteral("Dog Switch Option"),
-                               {QStringLiteral("Rise Edge"), QStringLiteral("Falling Edge")}, DogOptionButtons,
+                               {{QStringLiteral("Rise Edge"), axisword::DogRisingEdge},
+                                {QStringLiteral("Falling Edge"), axisword::DogFallingEdge}},
+                               DogOptionButtons,
                                [=, this](int id) {
-                                 zero().dogOption = flag(id);
+                                 zero().dogOption = value(id);
                                  ShowPicture(Axis());
                                }),
                     1, 2);
@@ -88,7 +101,13 @@ void TZeroPageView::ShowAxis(int axis) {
 }
 
 void TZeroPageView::ShowPicture(int axis) {
-  const QPixmap picture(QString::fromStdString(sysDir_ + "/" + model_.HomingPicture(axis)));
-  cxImage_Zero->setPixmap(picture);
-  cxImage_Zero->setProperty("picture", QString::fromStdString(model_.HomingPicture(axis)));
+  // The picture of the Sys folder ("zero1.bmp" ... "zero4.bmp") drawn again
+  // here, so that its words are those of the language shown, with the
+  // direction of its search marked.
+  const std::string name = model_.HomingPicture(axis);
+  const int n = name.size() > 4 ? name[4] - '0' : 1;
+  const unsigned direction = model_.Pages(axis).zero.direction;
+  cxImage_Zero->setPixmap(QPixmap::fromImage(DrawHomingDirection(DrawHomingPicture(n), direction)));
+  cxImage_Zero->setAccessibleName(HomingPictureWords(n));
+  cxImage_Zero->setProperty("picture", QString::fromStdString(name));
 }

@@ -16,7 +16,7 @@ void AppendTrimmed(std::string_view line, std::string& out) {
 
 }  // namespace
 
-void BuildCompilerInput(std::string_view text, std::string& input) {
+void BuildCompilerInput(std::string_view text, std::string& input, int* commentLeftOpen) {
   input.clear();
   // Another editor may have saved the text with a byte-order mark.
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
@@ -24,8 +24,10 @@ void BuildCompilerInput(std::string_view text, std::string& input) {
   input.reserve(text.size() + text.size() / 8 + 3);
   std::string scratch;  // a line holding a comment, while its comments are cut out
   TBlockCommentCutter comments;
+  int opened = -1;  // the line where the comment open now opened
   size_t start = 0;
-  for (bool first = true;; first = false) {
+  for (int index = 0;; ++index) {
+    const bool first = index == 0;
     const size_t end = text.find('\n', start);
     std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -33,14 +35,19 @@ void BuildCompilerInput(std::string_view text, std::string& input) {
     if (!comments.InComment() && line.find("/*") == std::string_view::npos) {
       AppendTrimmed(line, input);  // most lines: no comment, no copy
     } else {
+      const bool wasOpen = comments.InComment();
       scratch.assign(line);
       comments.Cut(scratch);
       AppendTrimmed(scratch, input);
+      // A comment open at the line's end opened on it, unless the one open
+      // at its start runs through it.
+      if (comments.InComment() && (!wasOpen || line.find("*/") != std::string_view::npos)) opened = index;
     }
     input += ';';
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
+  if (commentLeftOpen) *commentLeftOpen = comments.InComment() ? opened : -1;
 }
 
 std::string BuildCompilerInput(const std::string& ilText) {

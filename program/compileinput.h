@@ -1,9 +1,17 @@
 #pragma once
 // The text the model's compiler gets from the IL editor, and the statements
 // of an IL text as a compile sees them.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "language.h"
+
+// The error of an IL text that ends inside a "/*" comment: the compile
+// refuses it at the line where that comment opens, as everything after it
+// would be left out without a word.
+inline constexpr uint16_t ErrCommentLeftOpen = TrCode(0xC40A);
 
 // The compiler input of an IL text: the text's lines (split at LF, a CR
 // before it dropped; a final line break gives an empty last line, as the
@@ -15,7 +23,9 @@
 std::string BuildCompilerInput(const std::string& ilText);
 // The same into `input`, whose room is kept: a caller that compiles again and
 // again hands the same string and allocates nothing once it is large enough.
-void BuildCompilerInput(std::string_view ilText, std::string& input);
+// `commentLeftOpen`, when given, gets the line (from 0) where the comment
+// that the text ends inside opens, -1 when the text ends outside comments.
+void BuildCompilerInput(std::string_view ilText, std::string& input, int* commentLeftOpen = nullptr);
 
 // The statements of an IL text as a compile sees them, for telling whether
 // two texts hold the same program: comments and empty statements left out,

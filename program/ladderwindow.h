@@ -73,8 +73,8 @@ struct TLadderFindInfo {
   bool editorsSuppressed = false;  // set during "Replace All": editors are filled but not shown
   bool replacing = false;          // set while Replace and Replace All search: only what may be replaced matches
   // What Replace or Replace All passed over since they started because it
-  // names no device (a position of a motion statement), said in words; empty
-  // when nothing was.
+  // names no device (a position or an M-code of a motion statement), said in
+  // words: the first such part; empty when nothing was.
   std::string unreplaceablePart;
   uint8_t searchStatus = SearchStatus::NothingFound;
   int hitNetworkNumber = 0;  // 1-based number of the network of the last hit
@@ -250,9 +250,16 @@ public:
   virtual void InPlaceEditorChanged(TInPlaceEditor& editor) {}
   // Whether a replacement may change the bytes [at, at + length) of a box's
   // text (its first row's words joined by blanks, GetApiText). The editor
-  // window keeps what names no device in a motion statement (the positions
-  // and speeds of G00 X0 Y0). Every window answers: Replace relies on it.
-  virtual bool IsReplaceablePart(const TLDNode& box, const std::string& text, size_t at, size_t length) const = 0;
+  // window keeps what names no device in a motion statement (the positions,
+  // speeds and M-codes of G00 X0 Y0 M10, the M-code M10); `why` then gets
+  // the message that says so. Every window answers: Replace relies on it.
+  virtual bool IsReplaceablePart(const TLDNode& box, const std::string& text, size_t at, size_t length,
+                                 std::string& why) const = 0;
+  // The device whose comment belongs under a cell (a contact, a coil, a cell
+  // of an instruction box), which a search of device comments compares; an
+  // empty text when the cell names none (a position of a motion statement).
+  // Every window answers: the search relies on it.
+  virtual std::string CellCommentDevice(const TLDNode& cell) const = 0;
 
 private:
   int horzScrollPos = 0;

@@ -101,10 +101,9 @@ bool MatchesBoxText(TLadderWindow& window, const TLDNode& box, const std::string
   for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1)) {
     const size_t end = at + needle.size();
     if (info.wholeWord && !((at == 0 || text[at - 1] == ' ') && (end == text.size() || text[end] == ' '))) continue;
-    if (info.replacing && !window.IsReplaceablePart(box, text, at, needle.size())) {
-      if (window.findInfo.unreplaceablePart.empty())
-        window.findInfo.unreplaceablePart =
-            TranslateArgs("%1 in \"%2\" names no device: it is not replaced", {text.substr(at, needle.size()), text});
+    std::string why;
+    if (info.replacing && !window.IsReplaceablePart(box, text, at, needle.size(), why)) {
+      if (window.findInfo.unreplaceablePart.empty()) window.findInfo.unreplaceablePart = why;
       continue;
     }
     position = int(at);
@@ -129,13 +128,13 @@ bool DeviceCommentMatches(const std::string& operand, const std::string& pattern
 }
 
 // The text that a hit of this kind matched.
-std::string HitText(const TFindNode& hit) {
+std::string HitText(const TLadderWindow& window, const TFindNode& hit) {
   std::string text;
   switch (hit.matchKind) {
     case FindKind::Operand:
       return hit.position->operand;
     case FindKind::DeviceComment:
-      DeviceComment(hit.position->operand, text);
+      DeviceComment(window.CellCommentDevice(*hit.position), text);
       return text;
     case FindKind::InputBoxText:
     case FindKind::OutputBoxText:
@@ -202,7 +201,7 @@ void ShowHit(TLadderWindow& window, const TFindNode& hit, const std::string& pat
       ed.width = W - 1;
       break;
   }
-  const std::string text = HitText(hit);
+  const std::string text = HitText(window, hit);
   int position = 0, length = 0;
   MatchesHit(window, hit, text, pattern, position, length);
   PresentEditor(window, ed, text, position, length);
@@ -254,7 +253,8 @@ bool TLDNetwork::CollectFindHits(TLadderWindow& window, const std::string& patte
       TLDLink& row = o->links->front();
       const auto first = std::next(row.begin());
       for (auto c = first; c != row.end(); ++c) {
-        if (comments && DeviceCommentMatches(c->operand, pattern, info)) add(c, FindKind::DeviceComment);
+        if (comments && DeviceCommentMatches(window.CellCommentDevice(*c), pattern, info))
+          add(c, FindKind::DeviceComment);
         const bool boxTurn = forward ? std::next(c) == row.end() : c == first;
         if (!boxTurn) continue;
         if (Matches(o->comment, pattern, info)) add(o, FindKind::OutputBoxComment);
@@ -262,7 +262,8 @@ bool TLDNetwork::CollectFindHits(TLadderWindow& window, const std::string& patte
         if (o->GetApiText(text) && MatchesBoxText(window, *o, text, pattern)) add(o, FindKind::OutputBoxText);
       }
     } else {
-      if (comments && DeviceCommentMatches(o->operand, pattern, info)) add(o, FindKind::DeviceComment);
+      if (comments && DeviceCommentMatches(window.CellCommentDevice(*o), pattern, info))
+        add(o, FindKind::DeviceComment);
       if (Matches(o->operand, pattern, info)) add(o, FindKind::Operand);
     }
   }
@@ -275,13 +276,14 @@ bool TLDNetwork::CollectFindHits(TLadderWindow& window, const std::string& patte
       if (comments && e->links && !e->links->empty()) {
         TLDLink& row = e->links->front();
         for (auto c = std::next(row.begin()); c != row.end(); ++c)
-          if (DeviceCommentMatches(c->operand, pattern, info)) add(c, FindKind::DeviceComment);
+          if (DeviceCommentMatches(window.CellCommentDevice(*c), pattern, info)) add(c, FindKind::DeviceComment);
       }
       if (Matches(e->comment, pattern, info)) add(e, FindKind::InputBoxComment);
       std::string text;
       if (e->GetApiText(text) && MatchesBoxText(window, *e, text, pattern)) add(e, FindKind::InputBoxText);
     } else {
-      if (comments && DeviceCommentMatches(e->operand, pattern, info)) add(e, FindKind::DeviceComment);
+      if (comments && DeviceCommentMatches(window.CellCommentDevice(*e), pattern, info))
+        add(e, FindKind::DeviceComment);
       if (Matches(e->operand, pattern, info)) add(e, FindKind::Operand);
     }
   }
@@ -326,7 +328,9 @@ bool StepHit(TLadderWindow& window, TLDNetwork& network, const std::string& patt
       }
     }
     int position, length;
-    if (MatchesHit(window, hits[window.currentHit], HitText(hits[window.currentHit]), pattern, position, length)) break;
+    if (MatchesHit(window, hits[window.currentHit], HitText(window, hits[window.currentHit]), pattern, position,
+                   length))
+      break;
   }
   const TFindNode& hit = hits[window.currentHit];
   ShowHit(window, hit, pattern);

@@ -1,160 +1,452 @@
 #include "gcodeimport.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdlib>
+#include <map>
+#include <optional>
+
+#include "gcodelinereader.h"
+#include "projecttext.h"
 
 namespace {
 
-bool TokenPasses(const std::string& token) {
-  static const std::array<const char*, 15> kept = {"G0",  "G1",  "G2",  "G3",  "G4",  "G00", "G01", "G02",
-                                                   "G03", "G04", "G17", "G18", "G19", "G90", "G91"};
-  for (const char* k : kept)
-    if (token == k) return true;
-  return token.find_first_of("FXMYZIJKRP") != std::string::npos;
+using TKind = TGCodeNote::TKind;
+using TReason = TGCodeNote::TReason;
+
+// G codes by their number in tenths (G38.2 is 382).
+bool IsSettledCode(int g) {
+  // Modes the controller is always in: millimetres, no cutter or tool-length
+  // compensation, the first work coordinates, feed per minute.
+  return g == 210 || g == 400 || g == 490 || g == 540 || g == 940;
+}
+bool IsOtherMotionCode(int g) {
+  // Motion codes of splines, threads, probes and canned cycles: their moves,
+  // also those of the modal lines behind them, are the controller's to lack.
+  return (g >= 50 && g <= 53) || g == 330 || g == 331 || (g >= 380 && g <= 385) || g == 730 || g == 740 || g == 760 ||
+         (g >= 810 && g <= 890);
 }
 
-bool IsValueChar(char c) { return (c >= '0' && c <= '9') || c == '.' || c == '-'; }
-
-// The number of a converted line that is an M word alone ("M02" gives 2),
-// -1 for any other line.
-long MWordNumber(const std::string& il) {
-  if (il.size() < 2 || il.size() > 10 || il[0] != 'M' || il.find_first_not_of("0123456789", 1) != std::string::npos)
-    return -1;
-  return std::stol(il.substr(1));
+// The IL text of a motion code as the file writes it ("G1", "G01"); other
+// spellings ("G001", "G1.0") as "G01".
+std::string MotionText(const TGCodeLineWord& w, int code) {
+  const bool plain = w.value.find_first_not_of("0123456789") == std::string::npos;
+  if (plain && (w.value.size() == 1 || (w.value.size() == 2 && w.value[0] == '0'))) return "G" + w.value;
+  return "G0" + std::to_string(code);
 }
 
-// True when the G word's value is the number `n` (G20, G020, G20.0).
-bool IsGWord(const std::string& word, int n) {
-  if (word.size() < 2 || word[0] != 'G' || word.find_first_not_of("0123456789.", 1) != std::string::npos) return false;
-  char* end = nullptr;
-  const double value = std::strtod(word.c_str() + 1, &end);
-  return end == word.c_str() + word.size() && value == n;
+// A number as the IL writes it in thousandths: 10000 "10.", -1500 "-1.5", 0 "0".
+std::string ThousandthsText(long long v) {
+  if (v == 0) return "0";
+  std::string out = v < 0 ? "-" : "";
+  const unsigned long long a = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  out += std::to_string(a / 1000) + ".";
+  std::string frac = std::to_string(a % 1000 + 1000).substr(1);
+  while (!frac.empty() && frac.back() == '0') frac.pop_back();
+  return out + frac;
 }
 
-// The words of a converted line: each a letter and the value behind it.
-std::vector<std::string> SplitWords(const std::string& il) {
-  std::vector<std::string> words;
-  for (char c : il) {
-    if (words.empty() || !IsValueChar(c))
-      words.emplace_back(1, c);
-    else
-      words.back() += c;
-  }
-  return words;
+bool HasPoint(const std::string& value) { return value.find('.') != std::string::npos; }
+bool IsZero(const std::string& value) { return value.find_first_of("123456789") == std::string::npos; }
+
+// What one line of the file gave: its notes, and where its IL lines begin.
+struct TLineRecord {
+  TReason leftOut = TReason::None;  // the line's motion left out, and why
+  std::string leftOutWords;         // the code or words that made it so
+  std::vector<std::string> wordsLeftOut;
+  std::vector<std::string> thousandths;
+  size_t ilAt = 0;   // the IL line (from 0) of its first line, or the next one written
+  std::string text;  // the line as the file writes it
+};
+
+std::string Joined(const std::vector<std::string>& words) {
+  std::string out;
+  for (const std::string& w : words) out += (out.empty() ? "" : " ") + w;
+  return out;
 }
 
-// The motion code a G word of a converted line names: '0' to '3', or 0.
-char MotionCodeOf(const std::string& word) {
-  if (word.size() < 2 || word.size() > 3 || word[0] != 'G') return 0;
-  if (word.size() == 3 && word[1] != '0') return 0;
-  const char d = word.back();
-  return d >= '0' && d <= '3' ? d : 0;
-}
-
-bool IsDwellWord(const std::string& word) { return word == "G4" || word == "G04"; }
-
-// Carries a feed written without a move onto the next feed move: G-code
-// keeps a feed until the next one, the controller's program takes it only
-// on a move (a feed alone is no instruction there).
-class TFeedCarrier {
+class TTranslator {
 public:
-  // The converted line `il` of the file's line `line`, changed as needed;
-  // empty when nothing of it is left.
-  std::string Take(const std::string& il, int line) {
-    const std::vector<std::string> words = SplitWords(il);
-    bool axis = false, otherAddress = false, dwell = false;
-    int feed = -1;
-    for (size_t i = 0; i < words.size(); ++i) {
-      const char letter = words[i][0];
-      if (const char code = MotionCodeOf(words[i])) modal_ = code;
-      if (IsDwellWord(words[i])) dwell = true;
-      if (letter == 'X' || letter == 'Y' || letter == 'Z')
-        axis = true;
-      else if (letter == 'F')
-        feed = static_cast<int>(i);
-      else if (letter != 'G' && letter != 'M')
-        otherAddress = true;
-    }
-    if (dwell) return il;
-    if (feed >= 0 && !axis && !otherAddress) {
-      // F300, G01 F300, G01 F300 M3: the feed waits for the next move; the
-      // rest of the line (its motion code, its M code) stays.
-      pending_ = {words[static_cast<size_t>(feed)], line};
-      std::string rest;
-      for (size_t i = 0; i < words.size(); ++i)
-        if (words[i][0] != 'F') rest += words[i];
-      return rest;
-    }
-    if (axis && feed >= 0) {
-      pending_ = {};  // a move with its own feed: the waiting one is replaced
-      return il;
-    }
-    // A rapid move takes no feed: the waiting one stays for the next feed move.
-    if (!axis || modal_ < '1' || modal_ > '3' || pending_.word.empty()) return il;
-    // The feed goes in front of the line's M code, behind its motion words.
-    std::string out;
-    bool placed = false;
-    for (const std::string& w : words) {
-      if (!placed && w[0] == 'M') {
-        out += pending_.word;
-        placed = true;
-      }
-      out += w;
-    }
-    if (!placed) out += pending_.word;
-    pending_ = {};
-    return out;
+  explicit TTranslator(TGCodeModel model) : model_(model), il_(GCodeHeaderLines()) {
+    fileLines_.assign(il_.size(), 0);
+    // The motion program starts absolute, whatever the last run left.
+    Emit("G90", 0);
   }
-  // A feed that no later move took.
-  const TGCodeWord& Pending() const { return pending_; }
+
+  void Line(int lineNo, const TGCodeLineText& line) {
+    lineNo_ = lineNo;
+    TLineRecord& rec = records_[lineNo];
+    rec.ilAt = il_.size();
+    rec.text = line.text;
+    if (line.notGCode) {
+      LeaveOut(TReason::NotGCode, std::string());
+      return;
+    }
+    Translate(line.words);
+  }
+
+  TGCodeImport Finish() {
+    if (!pending_.empty()) records_[pendingLine_].wordsLeftOut.push_back(pending_);
+    // A file that ends its program itself (M2, M02) gets no second end. Its
+    // M30 (end and rewind) stays, for the ladder logic that watches the M
+    // codes, and M2 ends the axis program behind it.
+    if (!IsEnd(il_.back())) Emit("M2", 0);
+    TGCodeImport result;
+    for (auto& [line, rec] : records_) {
+      TGCodeNote note;
+      note.line = line;
+      note.text = rec.text;
+      note.ilLine = static_cast<int>(std::min(rec.ilAt, il_.size() - 1)) + 1;
+      if (rec.leftOut != TReason::None) {
+        note.kind = TKind::LeftOut;
+        note.reason = rec.leftOut;
+        note.words = rec.leftOutWords;
+        result.notes.push_back(note);
+      } else if (!rec.wordsLeftOut.empty()) {
+        note.kind = TKind::WordsLeftOut;
+        note.words = Joined(rec.wordsLeftOut);
+        result.notes.push_back(note);
+      }
+      if (!rec.thousandths.empty()) {
+        note.kind = TKind::Thousandths;
+        note.reason = TReason::None;
+        note.words = Joined(rec.thousandths);
+        result.notes.push_back(note);
+      }
+    }
+    result.il = std::move(il_);
+    result.fileLines = std::move(fileLines_);
+    return result;
+  }
 
 private:
-  char modal_ = 0;  // the motion code in force, 0 before any
-  TGCodeWord pending_;
+  static bool IsEnd(const std::string& il) {
+    if (il.size() < 2 || il.size() > 10 || il[0] != 'M' || il.find_first_not_of("0123456789", 1) != std::string::npos)
+      return false;
+    return std::stol(il.substr(1)) == 2;
+  }
+
+  void Emit(const std::string& text, int line) {
+    il_.push_back(text);
+    fileLines_.push_back(line);
+  }
+
+  void LeaveOut(TReason reason, const std::string& words) {
+    TLineRecord& rec = records_[lineNo_];
+    rec.leftOut = reason;
+    rec.leftOutWords = words;
+  }
+
+  void Thousandths(int line, const TGCodeLineWord& w) {
+    if (!HasPoint(w.value) && !IsZero(w.value)) records_[line].thousandths.push_back(w.Text());
+  }
+
+  // The plane's two axes as letters: the X-Y plane for K7A, X-Z for K7AC,
+  // the plane in force for K7B.
+  std::pair<char, char> PlaneAxes() const {
+    if (model_ == TGCodeModel::K7A) return {'X', 'Y'};
+    if (model_ == TGCodeModel::K7AC) return {'X', 'Z'};
+    return plane_ == 18 ? std::pair{'X', 'Z'} : plane_ == 19 ? std::pair{'Y', 'Z'} : std::pair{'X', 'Y'};
+  }
+  static int AxisIndex(char letter) { return letter - 'X'; }
+
+  void Translate(const std::vector<TGCodeLineWord>& words) {
+    std::optional<TGCodeLineWord> motion, dwell;
+    int motionCode = -1, distance = 0, plane = 0;
+    bool cancelOther = false;
+    std::string unknown, otherMotion;
+    std::vector<std::string> userM, params;
+    std::string end;
+    std::map<char, TGCodeLineWord> values;  // X Y Z I J K R F P of the line
+    std::vector<TGCodeLineWord> others;     // S T E A B C U V W D H
+    for (const TGCodeLineWord& w : words) {
+      switch (w.letter) {
+        case 'G': {
+          const int g = w.CodeTenths();
+          if (g == 0 || g == 10 || g == 20 || g == 30) {
+            motion = w;
+            motionCode = g / 10;
+          } else if (g == 40) {
+            dwell = w;
+          } else if (g == 170 || g == 180 || g == 190) {
+            plane = g / 10;
+          } else if (g == 900 || g == 910) {
+            distance = g / 10;
+          } else if (g == 800) {
+            cancelOther = true;
+          } else if (!IsSettledCode(g)) {
+            if (unknown.empty()) unknown = w.Text();
+            if (IsOtherMotionCode(g)) otherMotion = w.Text();
+          }
+          break;
+        }
+        case 'M': {
+          const int m = w.CodeTenths();
+          if (m < 0 || m % 10 != 0 || m == 1020)
+            unknown = unknown.empty() ? w.Text() : unknown;
+          else if (m == 20)
+            end = w.CodeText();
+          else
+            userM.push_back(w.CodeText());
+          break;
+        }
+        case 'N':
+        case 'O':
+          break;  // line and program numbers
+        case 'X':
+        case 'Y':
+        case 'Z':
+        case 'I':
+        case 'J':
+        case 'K':
+        case 'R':
+        case 'F':
+        case 'P':
+          if (values.count(w.letter)) {
+            LeaveOut(TReason::NotGCode, std::string());
+            return;
+          }
+          values[w.letter] = w;
+          break;
+        case 'Q':
+        case 'L':
+          params.push_back(w.Text());
+          break;
+        default:
+          others.push_back(w);
+          break;
+      }
+    }
+
+    // Distance mode and plane: kept also on a line whose motion is left out,
+    // as the lines behind it count on them.
+    std::string head;
+    if (distance) {
+      absolute_ = distance == 90;
+      head += distance == 90 ? "G90" : "G91";
+    }
+    if (plane) {
+      plane_ = plane;
+      if (model_ == TGCodeModel::K7B) head += "G" + std::to_string(plane);
+    }
+    auto keepHead = [&] {
+      if (!head.empty()) Emit(head, lineNo_);
+    };
+    // The feed and the motion code stay in force also for a line left out.
+    auto keepModal = [&] {
+      if (motion) SetModal(*motion, motionCode);
+      if (!otherMotion.empty()) otherMotion_ = otherMotion;
+      if (values.count('F')) Pend(values['F']);
+    };
+    if (!unknown.empty()) {
+      keepModal();
+      keepHead();
+      LeaveOut(TReason::NoSuchCode, unknown);
+      return;
+    }
+    if (motion) SetModal(*motion, motionCode);
+    if (cancelOther) otherMotion_.clear();
+    const bool moves = values.count('X') || values.count('Y') || values.count('Z') || values.count('I') ||
+                       values.count('J') || values.count('K') || values.count('R');
+    // A modal line of a motion code the controller has no such for (another
+    // hole of a drilling cycle, a point of a spline).
+    if (!otherMotion_.empty() && !motion && !dwell && (moves || values.count('P') || !params.empty())) {
+      keepHead();
+      if (values.count('F')) Pend(values['F']);
+      LeaveOut(TReason::NoSuchCode, otherMotion_);
+      return;
+    }
+
+    // P, Q and L are parameters of codes the controller has no such for
+    // (an M code's, the turns of an arc, a cycle's), except a dwell's time.
+    if (!dwell && values.count('P')) params.insert(params.begin(), values['P'].Text());
+    if (!params.empty()) {
+      keepModal();
+      keepHead();
+      if (!userM.empty())
+        LeaveOut(TReason::NoSuchCode, userM.front() + " " + Joined(params));
+      else
+        LeaveOut(TReason::NoSuchWord, Joined(params));
+      return;
+    }
+
+    std::vector<std::string> leftWords;
+    std::string body;
+    if (dwell) {
+      // The time in seconds (X, and S as a printer writes it, or P with a
+      // point) or in milliseconds (P).
+      std::string time;
+      if (values.count('P'))
+        time = (HasPoint(values['P'].value) ? "X" : "P") + values['P'].value;
+      else if (values.count('X'))
+        time = "X" + values['X'].value;
+      for (const TGCodeLineWord& w : others)
+        if (w.letter == 'S' && time.empty())
+          time = "X" + w.value;
+        else
+          leftWords.push_back(w.Text());
+      if (time.empty()) {
+        keepHead();
+        LeaveOut(TReason::NoDwellTime, dwell->Text());
+        return;
+      }
+      for (char l : std::string("YZIJKR"))
+        if (values.count(l)) leftWords.push_back(values[l].Text());
+      if (values.count('P') && values.count('X')) leftWords.push_back(values['X'].Text());
+      if (values.count('F')) Pend(values['F']);
+      body = (dwell->value == "4" || dwell->value == "04" ? dwell->Text() : std::string("G04")) + time;
+    } else {
+      for (const TGCodeLineWord& w : others) leftWords.push_back(w.Text());
+      if (moves) {
+        if (modal_ < 0) {
+          keepHead();
+          if (values.count('F')) Pend(values['F']);
+          LeaveOut(TReason::NoMotionCode, std::string());
+          return;
+        }
+        std::optional<TReason> refused = MoveBody(values, leftWords, body);
+        if (refused) {
+          keepHead();
+          if (values.count('F')) Pend(values['F']);
+          LeaveOut(*refused, *refused == TReason::NoYAxis ? YWords(values) : std::string());
+          return;
+        }
+      } else {
+        if (motion) body = modalText_;
+        if (values.count('F')) Pend(values['F']);
+      }
+    }
+    if (!leftWords.empty()) {
+      auto& list = records_[lineNo_].wordsLeftOut;
+      list.insert(list.end(), leftWords.begin(), leftWords.end());
+    }
+    std::string main = head + body;
+    if (!userM.empty()) main += userM.front();
+    if (!main.empty()) Emit(main, lineNo_);
+    // One M code a line: the further ones, and a program end, on lines of their own.
+    for (size_t i = 1; i < userM.size(); ++i) Emit(userM[i], lineNo_);
+    if (!end.empty()) Emit(end, lineNo_);
+  }
+
+  static std::string YWords(std::map<char, TGCodeLineWord>& values) {
+    std::vector<std::string> words;
+    for (char l : {'Y', 'J'})
+      if (values.count(l)) words.push_back(values[l].Text());
+    return Joined(words);
+  }
+
+  void SetModal(const TGCodeLineWord& w, int code) {
+    modal_ = code;
+    modalText_ = MotionText(w, code);
+    otherMotion_.clear();
+  }
+
+  void Pend(const TGCodeLineWord& feed) {
+    pending_ = feed.Text();
+    pendingWord_ = feed;
+    pendingLine_ = lineNo_;
+  }
+
+  // The motion words of a move in the order the controller takes them
+  // (axes, centres, radius, feed), or why the move is left out.
+  std::optional<TReason> MoveBody(std::map<char, TGCodeLineWord>& values, std::vector<std::string>& leftWords,
+                                  std::string& body) {
+    const bool arc = modal_ == 2 || modal_ == 3;
+    if (model_ == TGCodeModel::K7AC && (values.count('Y') || (arc && values.count('J')))) return TReason::NoYAxis;
+    if (arc && model_ == TGCodeModel::K7A && (plane_ != 17 || values.count('Z') || values.count('K')))
+      return TReason::ArcPlane;
+    std::string words;
+    if (!arc) {
+      // Centres and radius belong to arcs.
+      for (char l : std::string("IJKR"))
+        if (values.count(l)) {
+          leftWords.push_back(values[l].Text());
+          values.erase(l);
+        }
+    } else if (!values.count('R')) {
+      // A full circle ends where it starts: its end point is written, as the
+      // controller takes no arc without one.
+      const auto [a, b] = PlaneAxes();
+      if (!values.count(a) && !values.count(b)) {
+        for (char l : {a, b}) {
+          if (!absolute_) {
+            values[l] = TGCodeLineWord{l, "0"};
+            continue;
+          }
+          const std::optional<long long>& at = position_[AxisIndex(l)];
+          if (!at) return TReason::CircleStart;
+          values[l] = TGCodeLineWord{l, ThousandthsText(*at)};
+        }
+      }
+    }
+    for (char l : std::string("XYZIJKR")) {
+      if (!values.count(l)) continue;
+      words += values[l].Text();
+      Thousandths(lineNo_, values[l]);
+    }
+    if (values.count('F')) {
+      if (modal_ == 0) {
+        Pend(values['F']);  // a rapid move takes no feed: it waits for the next feed move
+      } else {
+        words += values['F'].Text();
+        Thousandths(lineNo_, values['F']);
+        pending_.clear();
+      }
+    } else if (modal_ != 0 && !pending_.empty()) {
+      words += pending_;
+      Thousandths(pendingLine_, pendingWord_);
+      pending_.clear();
+    }
+    for (char l : std::string("XYZ")) {
+      if (!values.count(l)) continue;
+      const long long v = values[l].Thousandths();
+      std::optional<long long>& at = position_[AxisIndex(l)];
+      if (absolute_)
+        at = v;
+      else if (at)
+        *at += v;
+    }
+    body = modalText_ + words;
+    return std::nullopt;
+  }
+
+  const TGCodeModel model_;
+  std::vector<std::string> il_;
+  std::vector<int> fileLines_;
+  std::map<int, TLineRecord> records_;
+  int lineNo_ = 0;
+
+  int modal_ = -1;  // the motion code G0 to G3 in force, -1 before any
+  std::string modalText_;
+  std::string otherMotion_;  // a motion code the controller has no such for, while in force
+  bool absolute_ = true;
+  int plane_ = 17;
+  std::optional<long long> position_[3];  // X, Y, Z in thousandths, where known
+  std::string pending_;                   // a feed waiting for the next feed move
+  TGCodeLineWord pendingWord_;
+  int pendingLine_ = 0;
 };
+
+// Parameters, expressions and program flow: nothing of them is the
+// controller's, and a program without them runs otherwise than written.
+bool IsFlow(const TGCodeLineText& line) {
+  if (line.flow) return true;
+  for (const TGCodeLineWord& w : line.words) {
+    const int n = w.CodeTenths();
+    if ((w.letter == 'M' && (n == 980 || n == 990)) || (w.letter == 'G' && (n == 650 || n == 660 || n == 661)))
+      return true;
+  }
+  return false;
+}
+
+bool IsInches(const TGCodeLineText& line) {
+  for (const TGCodeLineWord& w : line.words)
+    if (w.letter == 'G' && w.CodeTenths() == 200) return true;
+  return false;
+}
 
 }  // namespace
 
-std::string ConvertGCodeLine(std::string_view line, std::vector<std::string>* dropped) {
-  // Trimmed of control characters and blanks at both ends, upper case,
-  // without blanks, with the end mark "E" that flushes the last word.
-  size_t first = 0, last = line.size();
-  while (first < last && static_cast<unsigned char>(line[first]) <= ' ') ++first;
-  while (last > first && static_cast<unsigned char>(line[last - 1]) <= ' ') --last;
-  std::string text;
-  for (char c : line.substr(first, last - first)) {
-    if (c == ' ') continue;
-    text += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-  }
-  text += 'E';
-
-  std::string out, token;
-  bool comment = false;
-  for (char c : text) {
-    if (comment) {
-      if (c == ')') comment = false;
-      continue;
-    }
-    if (c == '%') {
-      out += token;
-      return out;
-    }
-    if (c == '(') {
-      comment = true;
-    } else if (IsValueChar(c)) {
-      token += c;
-    } else {
-      if (token.size() > 1) {
-        if (TokenPasses(token))
-          out += token;
-        else if (dropped)
-          dropped->push_back(token);
-      }
-      token.assign(1, c);
-    }
-  }
-  return out;
+TGCodeModel GCodeModelOf(int modelIndex) {
+  return modelIndex == 1 ? TGCodeModel::K7B : modelIndex == 2 ? TGCodeModel::K7AC : TGCodeModel::K7A;
 }
 
 const std::vector<std::string>& GCodeHeaderLines() {
@@ -184,41 +476,74 @@ const std::vector<std::string>& GCodeHeaderLines() {
   return lines;
 }
 
-TGCodeImport ImportGCode(const std::vector<std::string>& gcodeLines) {
-  TGCodeImport result;
-  auto leaveOut = [&result](const TGCodeWord& w) {
-    ++result.leftOutCount;
-    if (result.leftOut.size() < TGCodeImport::ShownLeftOut) result.leftOut.push_back(w);
-  };
-  std::vector<std::string> il = GCodeHeaderLines();
-  TFeedCarrier feeds;
-  std::vector<std::string> dropped;
-  for (size_t i = 0; i < gcodeLines.size(); ++i) {
-    const int lineNo = static_cast<int>(i) + 1;
-    dropped.clear();
-    const std::string converted = ConvertGCodeLine(gcodeLines[i], &dropped);
-    for (const std::string& word : dropped) {
-      if (IsGWord(word, 20)) {
-        // Inches: every distance would be 25.4 times too short.
-        result.inchLine = lineNo;
-        result.leftOutCount = 0;
-        result.leftOut.clear();
-        return result;
-      }
-      leaveOut({word, lineNo});
+int TGCodeImport::LinesOf(TGCodeNote::TKind kind) const {
+  int count = 0, last = 0;
+  for (const TGCodeNote& n : notes) {
+    const bool match = n.kind == kind || (kind == TKind::LeftOut && n.kind == TKind::WordsLeftOut);
+    if (match && n.line != last) {
+      ++count;
+      last = n.line;
     }
-    if (converted.empty()) continue;
-    if (std::string line = feeds.Take(converted, lineNo); !line.empty()) il.push_back(std::move(line));
   }
-  if (!feeds.Pending().word.empty()) leaveOut(feeds.Pending());
-  // A file that ends its program itself (M2, M02) gets no second end. Its
-  // M30 (end and rewind) stays, for the ladder logic that watches the M
-  // codes, and M2 ends the axis program behind it.
-  if (MWordNumber(il.back()) != 2) il.push_back("M2");
-  result.il = std::move(il);
-  return result;
+  return count;
 }
 
-std::vector<std::string> GCodeToILLines(const std::vector<std::string>& gcodeLines) {
-  return ImportGCode(gcodeLines).il;
+TGCodeImport ImportGCode(const std::vector<std::string>& gcodeLines, TGCodeModel model) {
+  std::vector<TGCodeLineText> lines;
+  lines.reserve(gcodeLines.size());
+  for (size_t i = 0; i < gcodeLines.size(); ++i) {
+    std::string_view text = gcodeLines[i];
+    if (i == 0 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a UTF-8 byte-order mark
+    lines.push_back(ReadGCodeLine(text));
+  }
+  TGCodeImport result;
+  // A file in inches, or one that computes or jumps, is refused whole.
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const int lineNo = static_cast<int>(i) + 1;
+    if (IsInches(lines[i]) && !result.inchLine) result.inchLine = lineNo;
+    if (IsFlow(lines[i])) {
+      TGCodeNote note;
+      note.kind = TKind::Refused;
+      note.line = lineNo;
+      note.text = lines[i].text;
+      result.notes.push_back(note);
+    }
+  }
+  if (result.inchLine) {
+    result.notes.clear();
+    return result;
+  }
+  if (!result.notes.empty()) return result;
+
+  TTranslator translator(model);
+  for (size_t i = 0; i < lines.size(); ++i) translator.Line(static_cast<int>(i) + 1, lines[i]);
+  return translator.Finish();
+}
+
+std::vector<std::string> GCodeToILLines(const std::vector<std::string>& gcodeLines, TGCodeModel model) {
+  return ImportGCode(gcodeLines, model).il;
+}
+
+void TGCodeLineMap::Set(const TGCodeImport& imported) {
+  il_ = imported.il;
+  fileLines_ = imported.fileLines;
+}
+
+void TGCodeLineMap::Clear() {
+  il_.clear();
+  fileLines_.clear();
+}
+
+std::vector<int> TGCodeLineMap::FileLinesOf(std::string_view ilText) const {
+  std::vector<std::string_view> lines;
+  ForEachTextLine(ilText, [&lines](std::string_view line) { lines.push_back(line); });
+  std::vector<int> result(lines.size(), 0);
+  const size_t n = lines.size(), m = il_.size();
+  size_t prefix = 0;
+  while (prefix < n && prefix < m && lines[prefix] == il_[prefix]) ++prefix;
+  size_t suffix = 0;
+  while (suffix < n - prefix && suffix < m - prefix && lines[n - 1 - suffix] == il_[m - 1 - suffix]) ++suffix;
+  for (size_t i = 0; i < prefix; ++i) result[i] = fileLines_[i];
+  for (size_t k = 0; k < suffix; ++k) result[n - 1 - k] = fileLines_[m - 1 - k];
+  return result;
 }

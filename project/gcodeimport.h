@@ -1,49 +1,102 @@
 #pragma once
 // G-code text turned into the IL program of a new project: a fixed program
-// frame (O100, the Z-axis subroutine P255, the start of OX0), then the
-// motion words of every G-code line, then "M2" unless the file's last word
-// already ends the program.
+// frame (O100, the Z-axis subroutine P255, the start of OX0), "G90", then
+// the motion of every G-code line in the form the model's compiler takes,
+// then "M2" unless the file ends its program itself.
+//
+// Each line is read as G-code reads it: upper case, blanks and comments
+// ("( ... )", ";" to the end of the line) removed, "%" ending the line, line
+// numbers and program numbers dropped. A line keeps its motion (G0 to G3, a
+// dwell G4), distance mode (G90, G91), plane (G17 to G19), positions,
+// centres, radius, feed and M code; what the controller has no such for is
+// left out and noted:
+// - a G or M code it does not have (G28, G81, G38.2, G64, M52 P1 ...): the
+//   whole line, and the further moves of such a motion code;
+// - a word it does not take (S, T, E, A ...): the word;
+// - a move it cannot make (an arc out of the model's plane, a modal line
+//   before any motion code, a full circle from an unknown point).
+// A file in inches (G20), or with parameters, expressions or program flow
+// (#, [ ], O-words, GOTO, M98, M99), is refused whole.
 #include <string>
 #include <string_view>
 #include <vector>
 
-// The IL line of one G-code line: upper case, blanks and comments "( ... )"
-// removed, line numbers, spindle speeds, tool numbers and G codes other
-// than the motion, plane and distance-mode ones dropped; "%" ends the line.
-// Empty when nothing is left. The words dropped (a letter and its value)
-// are appended to `dropped` when it is given.
-std::string ConvertGCodeLine(std::string_view line, std::vector<std::string>* dropped = nullptr);
+// The controller model an import writes for: its axes and arc planes.
+enum class TGCodeModel { K7A, K7B, K7AC };
+
+// The model of a project's model index (0 K7A, 1 K7B, 2 K7AC; K7A for any other).
+TGCodeModel GCodeModelOf(int modelIndex);
 
 // The lines the IL program of an import begins with.
 const std::vector<std::string>& GCodeHeaderLines();
 
-// A word of the G-code file and the file's line (from 1) that holds it.
-struct TGCodeWord {
-  std::string word;
-  int line = 0;
-  bool operator==(const TGCodeWord&) const = default;
+// What the import says about one line of the file.
+struct TGCodeNote {
+  enum class TKind {
+    Refused,       // parameters, expressions or program flow: the file is refused
+    LeftOut,       // the line's motion is not in the program
+    WordsLeftOut,  // words of the line are not in the program
+    Thousandths,   // numbers without a decimal point, which count in thousandths
+  };
+  // Why a line was left out.
+  enum class TReason {
+    None,
+    NoSuchCode,    // `words`: the G or M code the controller has no such for
+    NoSuchWord,    // `words`: a parameter word of a code it has no such for (P, Q, L)
+    NoMotionCode,  // axis words before any motion code
+    CircleStart,   // a full circle whose point is not known
+    ArcPlane,      // an arc the model does not draw (K7A: other than X-Y, with Z)
+    NoYAxis,       // a Y or J word for a model without a Y axis (K7AC)
+    NoDwellTime,   // a dwell without its time
+    NotGCode,      // something no G-code line holds
+  };
+  TKind kind = TKind::LeftOut;
+  TReason reason = TReason::None;
+  int line = 0;       // the file's line, from 1
+  std::string text;   // the line as the file writes it
+  std::string words;  // the words concerned, as written ("G28", "S1000 T1", "X10 Y5")
+  int ilLine = 0;     // the IL line (from 1) it points at: the line's own or the next one; 0 none
+  bool operator==(const TGCodeNote&) const = default;
 };
 
 // What an import makes of a G-code file.
 struct TGCodeImport {
   // The IL program; empty when the file is refused.
   std::vector<std::string> il;
+  // The file's line (from 1) of each IL line; 0 for the lines the import adds.
+  std::vector<int> fileLines;
   // The line of a G20: the file gives its distances in inches, which the
   // program would take as millimetres, so it is refused. 0 when none.
   int inchLine = 0;
-  // The words the program leaves out (G21, G28, G54, S, T, line numbers
-  // ..., a feed no later move takes): how many, and the first of them.
-  int leftOutCount = 0;
-  std::vector<TGCodeWord> leftOut;
-  static constexpr size_t ShownLeftOut = 6;
+  // In the file's line order: the lines refused, or the lines and words
+  // left out and the numbers counted in thousandths.
+  std::vector<TGCodeNote> notes;
+
+  // How many lines have a note of a kind; LeftOut counts the lines left out
+  // whole or in part.
+  int LinesOf(TGCodeNote::TKind kind) const;
 };
 
-// The import of these G-code lines: the header, the converted lines, and
-// one program end: "M2" added, unless the last line already ends the
-// program (M2 or M02 kept). A feed written on a line without a move (F300,
-// G01 F300) is carried onto the next feed move without a feed of its own,
-// as G-code keeps a feed until the next one.
-TGCodeImport ImportGCode(const std::vector<std::string>& gcodeLines);
+// The import of these G-code lines for a model.
+TGCodeImport ImportGCode(const std::vector<std::string>& gcodeLines, TGCodeModel model = TGCodeModel::K7A);
 
 // The IL program of ImportGCode.
-std::vector<std::string> GCodeToILLines(const std::vector<std::string>& gcodeLines);
+std::vector<std::string> GCodeToILLines(const std::vector<std::string>& gcodeLines,
+                                        TGCodeModel model = TGCodeModel::K7A);
+
+// The G-code file's lines of the IL text an import wrote, kept while its
+// project is open, so that a compile error can name the file's line too.
+class TGCodeLineMap {
+public:
+  void Set(const TGCodeImport& imported);
+  void Clear();
+  bool Empty() const { return il_.empty(); }
+  // The file's line of each line of `ilText` (from 0), 0 for a line the
+  // import did not write. The lines before the first line changed since the
+  // import, and those after the last one, keep theirs.
+  std::vector<int> FileLinesOf(std::string_view ilText) const;
+
+private:
+  std::vector<std::string> il_;
+  std::vector<int> fileLines_;
+};

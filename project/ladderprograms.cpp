@@ -116,10 +116,10 @@ bool TProjectInfo::HoldsContent(const TLadder& ladder) {
   });
 }
 
-std::vector<TLadderProgramForms> TProjectInfo::LadderProgramForms() {
+std::vector<TLadderProgramForms> TProjectInfo::LadderProgramForms(bool withEmpty) {
   std::vector<TLadderProgramForms> forms;
   for (const auto& program : LadderPrograms) {
-    if (!HoldsContent(program->ladder)) continue;
+    if (!withEmpty && !HoldsContent(program->ladder)) continue;
     TLadderProgramForms form;
     form.title = program->title;
     form.content = ProgramText(*program, true);

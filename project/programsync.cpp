@@ -83,7 +83,8 @@ bool ParseEditCode(std::string_view code, TNoted& noted) {
 TILProgramParts CutILPrograms(const std::string& ilText) {
   TILProgramParts parts;
   parts.lines = SplitKeepingBreaks(ilText);
-  const std::vector<std::string> statements = ComparableILLines(ilText);
+  parts.statements = ComparableILLines(ilText);
+  const std::vector<std::string>& statements = parts.statements;
 
   // The comment state where each line begins, as the compiler input cuts
   // its comments.
@@ -142,6 +143,12 @@ struct TProgramSync::TNow {
   size_t ladderIndex = 0;
 
   bool Alike() const { return inIL == inLadder && (!inIL || ilStatements == ladderStatements); }
+  // The two sides hold the same: alike, or the IL text holds the program
+  // with nothing between its name and its end line, as the ladder holds a
+  // program of empty networks (which it does not count as holding).
+  bool InStep() const {
+    return Alike() || (inIL && !inLadder && std::count(ilStatements.begin(), ilStatements.end(), '\n') <= 2);
+  }
   // The edit Restore derives from the two sides alone.
   TEdit Derived() const {
     if (Alike()) return TEdit::None;
@@ -230,7 +237,7 @@ void TProgramSync::Agree(const std::string& ilText, const std::vector<TLadderPro
     TAgreed& a = agreed[key];
     if (n.inIL) a.il = {TSide::Known, n.ilStatements};
     if (n.inLadder) a.ladder = {TSide::Known, n.ladderContent};
-    a.inStep = n.Alike();
+    a.inStep = n.InStep();
   }
   agreed_ = std::move(agreed);
 }
@@ -262,7 +269,7 @@ void TProgramSync::Restore(const std::string& ilText, const std::vector<TLadderP
     TAgreed& a = agreed_[key];
     switch (edit) {
       case TEdit::None:
-        a = {il, ladder, n.Alike()};
+        a = {il, ladder, n.InStep()};
         break;
       case TEdit::IL:
         a = {unknown, ladder, true};
@@ -345,11 +352,29 @@ TProgramSync::TPlan TProgramSync::Plan(const std::string& ilText, const std::vec
     if (!plan.conflicts.empty()) return plan;
   }
 
-  // What the ladder puts into the IL text: a program's lines replaced by its
-  // ladder's text (removed when the ladder holds it no more), and a program
-  // new to the ladder next to its neighbours in the ladder.
+  for (auto& [key, edit] : edits)
+    if (edit == TEdit::Both) edit = choice == TChoice::Ladder ? TEdit::Ladder : TEdit::IL;
+  return Write(parts, now, edits, false);
+}
+
+TProgramSync::TPlan TProgramSync::LadderTakesAll(const std::string& ilText,
+                                                 const std::vector<TLadderProgramForms>& ladders) const {
+  const TILProgramParts parts = CutILPrograms(ilText);
+  const std::map<std::string, TNow> now = Now(parts, ladders);
+  std::map<std::string, TEdit> edits;
+  for (const auto& [key, n] : now) edits[key] = TEdit::Ladder;
+  return Write(parts, now, edits, true);
+}
+
+TProgramSync::TPlan TProgramSync::Write(const TILProgramParts& parts, const std::map<std::string, TNow>& now,
+                                        const std::map<std::string, TEdit>& edits, bool dropOutside) const {
+  TPlan plan;
+  // What the ladder puts into the IL text: a program's lines written anew
+  // from its ladder's text (taken out when the ladder holds it no more), and
+  // a program new to the ladder next to its neighbours in the ladder.
   struct TReplacement {
     size_t last;
+    std::string title;
     std::string text;
   };
   std::map<size_t, TReplacement> replacements;  // by first line
@@ -357,16 +382,16 @@ TProgramSync::TPlan TProgramSync::Plan(const std::string& ilText, const std::vec
   std::string appended;
   std::vector<const TNow*> newInLadder;
   for (const auto& [key, n] : now) {
-    TEdit edit = edits[key];
-    if (edit == TEdit::Both) edit = choice == TChoice::Ladder ? TEdit::Ladder : TEdit::IL;
+    const TEdit edit = edits.at(key);
     if (edit == TEdit::IL) {
       plan.rebuild.insert(key);
       plan.fromIL.push_back(n.title);
     } else if (edit == TEdit::Ladder) {
       plan.intoIL.push_back(n.title);
-      if (n.part)
-        replacements[n.part->first] = {n.part->last, n.ladder ? n.ladder->ilText : std::string()};
-      else
+      // A program whose statements the ladder holds alike stands as written.
+      if (n.part && !(n.inLadder && n.ilStatements == n.ladderStatements))
+        replacements[n.part->first] = {n.part->last, n.title, n.ladder ? n.ladder->ilText : std::string()};
+      else if (!n.part)
         newInLadder.push_back(&n);
     }
   }
@@ -389,46 +414,88 @@ TProgramSync::TPlan TProgramSync::Plan(const std::string& ilText, const std::vec
     }
   }
 
+  // The text's lines; a line a program goes in front of loses the end of a
+  // comment it begins with to the line before the program.
+  TILLines text = parts;
+  std::vector<std::string>& lines = text.lines;
+  std::vector<bool>& open = text.commentOpen;
+  std::vector<bool> inProgram(lines.size(), false);
+  for (const TILProgramPart& part : parts.programs)
+    for (size_t i = part.first; i <= part.last && i < lines.size(); ++i) inProgram[i] = true;
+  // A text that ends inside a comment: what goes at its end goes in before
+  // that comment opens.
+  if (!appended.empty() && open.back()) {
+    size_t opener = lines.size() - 1;
+    while (opener > 0 && open[opener]) --opener;
+    for (const auto& [first, r] : replacements)
+      if (first <= opener && opener <= r.last) opener = r.last;
+    after[opener] += appended;
+    appended.clear();
+  }
+
   std::string& out = plan.ilText;
-  out.reserve(ilText.size() + 256);
+  out.reserve(parts.lines.empty() ? 256 : parts.lines.size() * 16 + 256);
   auto openLine = [&out] {
     if (!out.empty() && out.back() != '\n') out += LineBreak;
   };
-  const std::vector<std::string>& lines = parts.lines;
   for (size_t i = 0; i < lines.size();) {
     if (const auto b = before.find(i); b != before.end()) {
       openLine();
+      if (open[i]) {
+        // The program goes in after the comment its first line closes.
+        const std::string_view bare = Bare(lines[i]);
+        const size_t close = CloserOfOpenComment(bare);
+        const size_t cut = close == std::string_view::npos ? bare.size() : close;
+        out += lines[i].substr(0, cut);
+        out += LineBreak;
+        lines[i].erase(0, cut);
+        open[i] = false;
+      }
       out += b->second;
     }
     size_t last = i;
-    if (const auto r = replacements.find(i); r != replacements.end()) {
-      last = r->second.last;
-      const std::string_view firstLine = Bare(lines[i]), lastLine = Bare(lines[last]);
-      // A comment open where the program begins, or left open after its
-      // end line, stays as it was around the new lines.
-      std::string text;
-      if (parts.commentOpen[i]) {
-        const size_t close = firstLine.find("*/");
-        text += std::string(close == std::string_view::npos ? std::string_view("*/") : firstLine.substr(0, close + 2));
-        text += LineBreak;
+    // Whether the line `last` ends `out` as the text holds it (else a
+    // comment it leaves open opens again on a line of its own).
+    bool lastAsWritten = true;
+    const auto r = replacements.find(i);
+    const bool outsideStatement =
+        r == replacements.end() && dropOutside && !inProgram[i] && !text.statements[i].empty();
+    if (r != replacements.end() || outsideStatement) {
+      // A statement outside every program goes with the lines its comment
+      // joins to it.
+      last = r != replacements.end() ? r->second.last : i;
+      if (outsideStatement)
+        while (last + 1 < lines.size() && open[last + 1]) ++last;
+      const size_t from = out.size();
+      lastAsWritten = WriteILProgramAnew(text, i, last, r != replacements.end() ? r->second.title : std::string(),
+                                         r != replacements.end() ? r->second.text : std::string(), out, plan.losses);
+      if (!EndsWithBreak(lines[last]) && out.size() > from && EndsWithBreak(out)) {
+        out.pop_back();  // the text ended without a line break there
+        if (!out.empty() && out.back() == '\r') out.pop_back();
       }
-      text += r->second.text;
-      if (parts.commentOpen[last + 1]) {
-        const size_t open = lastLine.rfind("/*");
-        text += std::string(open == std::string_view::npos ? std::string_view("/*") : lastLine.substr(open));
-        text += std::string_view(lines[last]).substr(lastLine.size());
-      } else if (!EndsWithBreak(lines[last]) && EndsWithBreak(text)) {
-        text.pop_back();  // the text ended without a line break there
-        if (!text.empty() && text.back() == '\r') text.pop_back();
-      }
-      openLine();
-      out += text;
     } else {
       out += lines[i];
     }
     if (const auto a = after.find(last); a != after.end()) {
-      openLine();
-      out += a->second;
+      size_t end = out.size();
+      while (end > 0 && (out[end - 1] == '\n' || out[end - 1] == '\r')) --end;
+      const size_t lineStart = end == 0 ? 0 : out.rfind('\n', end - 1) + 1;
+      const size_t opener = open[last + 1] ? OpenerLeftOpen(std::string_view(out).substr(lineStart, end - lineStart),
+                                                            lastAsWritten && open[last])
+                                           : std::string_view::npos;
+      if (opener == std::string_view::npos) {
+        openLine();
+        out += a->second;
+      } else {
+        // A comment left open after the line: the programs go in before it
+        // opens, never into it.
+        const std::string comment = out.substr(lineStart + opener);
+        out.resize(lineStart + opener);
+        while (out.size() > lineStart && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
+        if (out.size() > lineStart) out += LineBreak;
+        out += a->second;
+        out += comment;
+      }
     }
     i = last + 1;
   }
@@ -436,5 +503,10 @@ TProgramSync::TPlan TProgramSync::Plan(const std::string& ilText, const std::vec
     openLine();
     out += appended;
   }
+  // The ladder's text, which takes the whole text, ends with a line break.
+  if (dropOutside) openLine();
+  // A note's line is one of the text.
+  const int lineCount = int(std::count(out.begin(), out.end(), '\n')) + 1;
+  for (TILCommentLoss& loss : plan.losses) loss.line = std::clamp(loss.line, 1, lineCount);
   return plan;
 }

@@ -13,7 +13,8 @@
 // other; a program only the IL can hold (one a ladder network cannot show)
 // then stays in the IL text alone, and counts as agreed. From then on:
 // - a program edited on the ladder side only goes into its own place in the
-//   IL text (the IL text's other programs, comments and lines stay);
+//   IL text (the IL text's other programs, comments and lines stay, and so
+//   do its own comments where their statements stand: WriteILProgramAnew);
 // - a program edited on the IL side only has its ladder program built anew
 //   from the IL text;
 // - a program edited on both sides (or a ladder program that would replace a
@@ -28,6 +29,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "ilcomments.h"
 
 // The header line of a project file that holds the note ("ProgramEdits=O100:LD,P1:NONE";
 // "P2:DELETED" for a program deleted in the ladder).
@@ -63,15 +66,10 @@ struct TILProgramPart {
   std::string statements;  // as a compile sees them, one a line
 };
 
-// An IL text cut into its programs.
-struct TILProgramParts {
+// An IL text cut into its programs: its lines, their statements and
+// comments (TILLines), and the programs.
+struct TILProgramParts : TILLines {
   std::vector<TILProgramPart> programs;
-  // The text's lines, each with the line break that follows it in the text
-  // (the last one has none).
-  std::vector<std::string> lines;
-  // Per line, and once more after the last: whether a "/*" comment is open
-  // where it begins.
-  std::vector<bool> commentOpen;
   std::string outside;  // the statements that belong to no program
 };
 TILProgramParts CutILPrograms(const std::string& ilText);
@@ -90,6 +88,9 @@ public:
     std::vector<std::string> intoIL;  // names of the programs the ladder puts into the IL text
     std::set<std::string> rebuild;    // keys of the ladder programs to build anew from the IL text
     std::vector<std::string> fromIL;  // their names
+    // The comments of the IL text that the programs the ladder puts into it
+    // do not keep (their lines in `ilText`).
+    std::vector<TILCommentLoss> losses;
   };
 
   // The two sides as they are now agree. Programs keyed in `except` keep
@@ -116,6 +117,10 @@ public:
   std::map<std::string, TEdit> Edits(const std::string& ilText, const std::vector<TLadderProgramForms>& ladders) const;
   // What a compile does.
   TPlan Plan(const std::string& ilText, const std::vector<TLadderProgramForms>& ladders, TChoice choice) const;
+  // What "LD to IL" makes of the IL text: every program as the ladder holds
+  // it (a program the ladder lacks, and a statement outside every program,
+  // taken out), what only the IL text holds kept where it still has a place.
+  TPlan LadderTakesAll(const std::string& ilText, const std::vector<TLadderProgramForms>& ladders) const;
   // The names of the programs of the IL text that its replacement by the
   // ladder's text would lose: programs the ladder does not hold, and
   // programs whose IL statements differ from the ladder's without the
@@ -144,6 +149,10 @@ private:
   std::map<std::string, TNow> Now(const TILProgramParts& parts, const std::vector<TLadderProgramForms>& ladders) const;
   TEdit EditOf(const std::string& key, const TNow& now) const;
   static bool NoteFits(TEdit edit, bool deleted, const TNow& now);
+  // The plan of each program's edit, resolved to the side it takes (None,
+  // IL or Ladder); `dropOutside`: the statements outside every program go.
+  TPlan Write(const TILProgramParts& parts, const std::map<std::string, TNow>& now,
+              const std::map<std::string, TEdit>& edits, bool dropOutside) const;
 
   std::map<std::string, TAgreed> agreed_;
 };

@@ -51,6 +51,7 @@ void TProjectInfo::CloseProject() {
   ILText.clear();
   ProgramEditsNote.clear();
   ProgramSync = TProgramSync();
+  GCodeLines.Clear();
   ProgTitle.clear();
   ProgCmt.clear();
   XYChartCount = 0;

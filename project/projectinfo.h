@@ -26,6 +26,7 @@
 
 #include "codetable.h"
 #include "devicecomments.h"
+#include "gcodeimport.h"
 #include "ldforminfo.h"
 #include "programsync.h"
 #include "projecthost.h"
@@ -91,6 +92,9 @@ public:
   // (empty for a new project and for a file without one).
   TProgramSync ProgramSync;
   std::string ProgramEditsNote;
+  // The G-code file's line of each IL line of a program imported from one
+  // while this project is open (kept in no file).
+  TGCodeLineMap GCodeLines;
   std::deque<std::unique_ptr<TmonInfo>> MonitorTables;
   std::deque<TFormStat> FormStats;
   bool IsNewProject = false;
@@ -187,9 +191,10 @@ public:
   // program.
   bool DeleteLadderProgram(const TLDFormInfo* program);
   // The ladder programs that hold an element or a comment, as the IL text
-  // and the ladder compare them; the documents' IL-line maps stay as they
-  // were.
-  std::vector<TLadderProgramForms> LadderProgramForms();
+  // and the ladder compare them (`withEmpty`: the programs of empty
+  // networks too, as "LD to IL" writes them); the documents' IL-line maps
+  // stay as they were.
+  std::vector<TLadderProgramForms> LadderProgramForms(bool withEmpty = false);
   // One program's text, name and end line included: the file form or the
   // compile form; its document's IL-line map stays as it was.
   std::string ProgramText(TLDFormInfo& program, bool forFile);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "axisparameterwords.h"
 #include "electroniccam.h"
 #include "firmware.h"
 #include "interpreter.h"
@@ -86,7 +87,7 @@ AxisSample FirmwareHost::SampleAxesLocked() const {
   for (int k = 0; k < 3; ++k) {
     s.position[k] = int32_t(fw::DReg32(positions[k]));
     s.speed[k] = int32_t(fw::DReg32(positions[k] + 2));
-    if (k < fw::AxisCount) s.unitMode[k] = uint8_t(fw::AxisWord(k, 0) & 3);
+    if (k < fw::AxisCount) s.unitMode[k] = uint8_t(axisword::UnitSystem.Get(fw::AxisWord(k, 0)));
   }
   double v = 0;
   for (int g = 0; g < fw::PathGroupCount; ++g) {

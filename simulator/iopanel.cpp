@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 
+#include "axisparameterwords.h"
 #include "firmware.h"
 #include "firmwarehost.h"
 
@@ -10,9 +11,9 @@ namespace sim {
 namespace {
 
 // Connector bits of the axis inputs.
-constexpr uint8_t InputLSN = 0x08;
-constexpr uint8_t InputLSP = 0x10;
-constexpr uint8_t InputDOG = 0x20;
+constexpr uint8_t InputLSN = axisword::InputMask(axisword::InputLsn);
+constexpr uint8_t InputLSP = axisword::InputMask(axisword::InputLsp);
+constexpr uint8_t InputDOG = axisword::InputMask(axisword::InputDog);
 // Input event codes of the X axis (the Y axis adds 8, the Z axis 16).
 constexpr uint16_t EventLSN = 3;
 constexpr uint16_t EventLSP = 4;

@@ -299,7 +299,8 @@ TEST_F(Download, ControllerAndModelErrorsEndWithTheirMessages) {
   controller.onRequest = nullptr;
   main.model = "VK7B";
   ASSERT_TRUE(RunJob(DownloadJobNo));
-  EXPECT_EQ(windows.messages, (std::vector<std::string>{"QZ Type Error!!"}));
+  EXPECT_EQ(windows.messages,
+            (std::vector<std::string>{"QZ Type Error!! The QZ is a K7A, the project is a K7B project."}));
   EXPECT_EQ(StepsAfterEntry(), (std::vector<int>{CheckModelName_St}));
 
   // An exception answer names the step and the address; the released

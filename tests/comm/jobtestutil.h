@@ -135,8 +135,8 @@ public:
     auto it = lines.find(address);
     return it == lines.end() ? 0 : it->second;
   }
-  void SetStatusPanel(int panel, const std::string& text, uint32_t rgb) override {
-    panels[panel] = text;
+  void SetStatusPanel(int panel, const char* text, uint32_t rgb, const std::string& value) override {
+    panels[panel] = Translate(text) + value;
     colours[panel] = rgb;
   }
   void ClearStatusPanels() override {

@@ -45,7 +45,7 @@ public:
   // ---- TJobFrame ----
   int ActiveChildKind() const override { return NoChild; }
   void ActivateActiveChild() override {}
-  void SetStatusPanel(int, const std::string&, uint32_t) override {}
+  void SetStatusPanel(int, const char*, uint32_t, const std::string&) override {}
   void SetStatusPanelImage(int, int) override {}
   void ClearStatusPanels() override {}
   void StartCommTimer() override {}

@@ -17,6 +17,7 @@
 #include "commtestutil.h"
 #include "deviceinfo.h"
 #include "downloadjob.h"
+#include "language.h"
 #include "passwords.h"
 #include "transfersources.h"
 #include "uploadjob.h"
@@ -258,7 +259,9 @@ public:
   int ActiveChildKind() const override { return child; }
   void ActivateActiveChild() override { ++activations; }
   void ShowErrorList() override { Call("ShowErrorList"); }
-  void SetStatusPanel(int panel, const std::string& text, uint32_t) override { panels[panel] = text; }
+  void SetStatusPanel(int panel, const char* text, uint32_t, const std::string& value) override {
+    panels[panel] = Translate(text) + value;
+  }
   std::vector<std::string> ProgramNames() const override { return programs; }
   TCamChartSource* CamCharts() override { return &cams; }
   TParameterSource* Parameters() override { return &params; }

@@ -87,8 +87,9 @@ TEST(LadderBoxFind, ReplaceLeavesPositionsAndRefusesInvalidDevices) {
   EXPECT_FALSE(f.W().IsModified());
 }
 
-// Replace All: the positions stay, a register as a position is a device, and
-// what would not be valid is counted and named.
+// Replace All: the positions stay and are said to name no device, a
+// register as a position is a device, and what would not be valid is counted
+// and named.
 TEST(LadderBoxFind, ReplaceAllSaysWhatItReplacedAndWhatItLeft) {
   struct Case {
     const char* find;
@@ -96,8 +97,15 @@ TEST(LadderBoxFind, ReplaceAllSaysWhatItReplacedAndWhatItLeft) {
     std::vector<std::pair<std::string, std::string>> changes;  // in the file form
     const char* message;
   } cases[] = {
-      {"X0", "X7", {{"LD X0", "LD X7"}}, "Replace All of X0: 1 replaced, in O100 (1)"},
-      {"X0", "X9", {}, "No occurrence of X0 was replaced, since the result would not be valid: X9"},
+      {"X0",
+       "X7",
+       {{"LD X0", "LD X7"}},
+       "Replace All of X0: 1 replaced, in O100 (1); X0 in \"G00 X0 Y0\" names no device: it is not replaced"},
+      {"X0",
+       "X9",
+       {},
+       "No occurrence of X0 was replaced, since the result would not be valid: X9; X0 in \"G00 X0 Y0\" names no "
+       "device: it is not replaced"},
       {"D0", "D7", {{"XD0", "XD7"}}, "Replace All of D0: 1 replaced, in O100 (1)"},
       {"D0", "D10000", {}, "No occurrence of D0 was replaced, since the result would not be valid: XD10000"},
       // The instructions' first 0 (one per box) is replaced; X8 is no input.

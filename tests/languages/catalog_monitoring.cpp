@@ -57,13 +57,21 @@ void TypeInto(TForm1& table, int row, int column, const char* text) {
 }
 
 // While monitoring: a value the display format refuses, and an X input the
-// controller does not let be forced.
+// controller does not let be forced; then the list of the first row's
+// format left open.
 void TypeRefusedValues(QWidget& window) {
   auto& table = static_cast<TForm1&>(window);
   TypeInto(table, 0, DeviceColumn, "D0");
   TypeInto(table, 0, ValueColumn, "xyz");
   TypeInto(table, 1, DeviceColumn, "X0");
   TypeInto(table, 1, ValueColumn, "1");
+  table.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&table));
+  QTableView* grid = table.cxTreeList1;
+  const QModelIndex format = grid->model()->index(0, RadixColumn);
+  grid->setCurrentIndex(format);
+  ASSERT_TRUE(QMetaObject::invokeMethod(grid, "edit", Q_ARG(QModelIndex, format)));
+  ASSERT_NE(grid->indexWidget(format), nullptr);
 }
 
 }  // namespace

@@ -257,6 +257,12 @@ TEST(LanguageKeys, NoMessageIsShownUntranslated) {
     ADD_FAILURE() << text << "\n  a message shown as written: pass it through Translate or TranslateArgs";
 }
 
+TEST(LanguageKeys, NoTextIsDrawnOrPresetUntranslated) {
+  for (const std::string& text : Sources().untranslatedShown)
+    ADD_FAILURE() << text
+                  << "\n  words drawn in a picture or preset in a field as written: pass them through Translate";
+}
+
 TEST(LanguageKeys, EachChineseFileGivesEveryWindowText) {
   for (const char* suffix : ChineseSuffixes) {
     const std::string file = std::string("Data_") + suffix + ".txt";

@@ -306,8 +306,6 @@ const TDataPlace DataPlaces[] = {
     {"EBarMDIDemoMainForm", "dxBarMRUFiles_*", "menu item", "the paths of the recently used project files"},
     {"EBarMDIDemoMainForm", "Form1", "window title",
      "a monitor table's name: the user gives it (\"MonitorTable\" is only proposed) and the project stores it"},
-    {"Form_NewMonTable", "cxTextEdit_MonTableName", "text",
-     "the name proposed for a new monitor table (\"MonitorTable\"): the table's name, as above"},
 };
 
 bool NameMatches(const std::string& pattern, const std::string& name) {

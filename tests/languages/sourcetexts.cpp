@@ -548,6 +548,22 @@ TSourceTexts Finish(ScanState& state) {
   for (const CallArg& c : state.calls)
     if (c.arg.untranslatedWord && !out.translators.count(c.callee) && std::regex_match(c.callee, sink))
       out.untranslated.push_back(c.where + ": " + c.callee + ": " + c.spelled);
+  // Texts drawn in pictures: QPainter's text calls and every parameter that
+  // reaches one of them, to a fixed point; texts preset in fields.
+  std::set<std::string> shown = {"drawText#1", "drawText#2", "drawText#5", "drawStaticText#1", "drawStaticText#2"};
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const CallArg& c : state.calls) {
+      if (c.function.empty() || !shown.count(c.callee)) continue;
+      for (int p : c.arg.params) grew = shown.insert(c.function + "#" + std::to_string(p)).second || grew;
+    }
+  }
+  for (const char* preset :
+       {"QLineEdit#0", "QPlainTextEdit#0", "QTextEdit#0", "setPlainText#0", "setPlaceholderText#0"})
+    shown.insert(preset);
+  for (const CallArg& c : state.calls)
+    if (c.arg.untranslatedWord && !out.translators.count(c.callee) && shown.count(c.callee))
+      out.untranslatedShown.push_back(c.where + ": " + c.callee + ": " + c.spelled);
   return out;
 }
 

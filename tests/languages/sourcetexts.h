@@ -28,6 +28,10 @@ struct TSourceTexts {
   // Words handed untranslated to a message box or to a function named for
   // messages ("ShowMessage", "message_", QMessageBox::warning ...).
   std::vector<std::string> untranslated;
+  // Words drawn untranslated in a picture (QPainter::drawText, or a
+  // function that hands its parameter on to it), or preset untranslated as
+  // the value of a field (an edit box's first text, its placeholder).
+  std::vector<std::string> untranslatedShown;
   // Object names a widget class gives itself in a statement of its own
   // (`setObjectName("Form_Tools");`), with their place: the windows' Data
   // file sections (a class deriving from QObject but no widget is left out).

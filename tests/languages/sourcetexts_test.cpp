@@ -78,3 +78,38 @@ TEST(SourceTexts, ReportsBuiltKeysUntranslatedMessagesCodesAndWindowNames) {
   EXPECT_EQ(t.selfNames.size(), 1u);
   EXPECT_EQ(t.selfNames.count("Form_X"), 1u);
 }
+
+// Words a picture draws or a field is preset with, one place to a row:
+// found as written, passed over once translated or when they are names.
+TEST(SourceTexts, ReportsWordsDrawnOrPresetUntranslated) {
+  const struct {
+    const char* name;
+    const char* source;
+    bool reported;
+  } rows[] = {
+      {"drawn", R"(void F(QPainter& p) { p.drawText(QRect(0, 0, 9, 9), Qt::AlignCenter, "Zero"); })", true},
+      {"drawn at a point", R"(void F(QPainter& p) { p.drawText(QPoint(1, 2), QStringLiteral("Zero")); })", true},
+      {"drawn through a helper",
+       R"(void TextAt(QPainter& p, int x, int y, const QString& text) { p.drawText(QRect(x, y, 9, 9), 0, text); }
+          void F(QPainter& p, bool on) { TextAt(p, 1, 2, QStringLiteral("%1").arg(on ? "Rise Edge" : "Normal")); })",
+       true},
+      {"drawn through a lambda",
+       R"(void F(QPainter& p) { auto letter = [&](const QString& text) { p.drawText(QRect(), 0, text); };
+          letter("Output"); })",
+       true},
+      {"an edit box's first text", R"(void F() { auto* e = new QLineEdit("MonitorTable", this); })", true},
+      {"a memo's first text", R"(void F() { memo->setPlainText("Comment"); })", true},
+      {"a placeholder", R"(void F() { edit->setPlaceholderText("Name of the table"); })", true},
+      {"drawn translated", R"(void F(QPainter& p, bool on) { p.drawText(QPoint(), Tr(on ? "Rise Edge" : "Normal")); })",
+       false},
+      {"preset translated",
+       R"(void F() { auto* e = new QLineEdit(QString::fromStdString(Translate("MonitorTable")), this); })", false},
+      {"drawn names", R"(void F(QPainter& p) { p.drawText(QPoint(), "DOG"); p.drawText(QPoint(), "Ox"); })", false},
+      {"preset number", R"(void F() { auto* e = new QLineEdit("5", this); })", false},
+  };
+  for (const auto& row : rows) {
+    const TSourceTexts t = ScanSourceTexts({{"a/picture.cpp", row.source}});
+    EXPECT_EQ(t.untranslatedShown.size(), row.reported ? 1u : 0u)
+        << row.name << ": " << ::testing::PrintToString(t.untranslatedShown);
+  }
+}

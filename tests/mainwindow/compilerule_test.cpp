@@ -223,7 +223,10 @@ TEST_F(CompileRule, TheSideEditedIsCompiledFromEveryWindow) {
     } else {
       EXPECT_TRUE(w.CompileCommands().CompileFailed);
       EXPECT_TRUE(sent.empty());  // nothing went to the link
-      EXPECT_TRUE(answers.messages.empty()) << answers.messages.front();
+      // A download cancelled at the question says that nothing was sent.
+      EXPECT_EQ(answers.messages, c.action == DownloadAction
+                                      ? std::vector<std::string>{"Transfer cancelled: nothing was sent to QZ"}
+                                      : std::vector<std::string>{});
     }
     const std::string il = ILWindow(w).GetILText();
     EXPECT_TRUE(Has(il, std::string("TMR T0 ") + c.il)) << il.substr(0, 80);
@@ -580,8 +583,9 @@ namespace {
 // The user's Replace All over all programs, from Ctrl+H in the ladder: the
 // positions of the motion program are no devices and stay; a replacement
 // that would make an input the controller does not have is refused; the
-// message says how many were replaced in which programs; the IL window keeps
-// its text until the compile, which goes through and takes the ladder's.
+// message says how many were replaced in which programs and the position it
+// left; the IL window keeps its text until the compile, which goes through
+// and takes the ladder's.
 TEST_F(CompileRule, ReplaceAllOverAllProgramsLeavesPositionsAndRefusesInvalidDevices) {
   TEBarMDIDemoMainForm& w = Start();
   mwtest::Answers answers;
@@ -612,8 +616,12 @@ TEST_F(CompileRule, ReplaceAllOverAllProgramsLeavesPositionsAndRefusesInvalidDev
     const char* message;
     const char* o100;  // the contact after it
   } steps[] = {
-      {"X9", "No occurrence of X0 was replaced, since the result would not be valid: X9", "LD X0"},
-      {"X7", "Replace All of X0: 1 replaced, in O100 (1)", "LD X7"},
+      {"X9",
+       "No occurrence of X0 was replaced, since the result would not be valid: X9; X0 in \"G00 X0 Y0\" names no "
+       "device: it is not replaced",
+       "LD X0"},
+      {"X7", "Replace All of X0: 1 replaced, in O100 (1); X0 in \"G00 X0 Y0\" names no device: it is not replaced",
+       "LD X7"},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.with);
@@ -1068,17 +1076,32 @@ namespace {
 // A program holding each kind of thing its IL text does not hold: a network
 // comment (network 1), a box comment (2), a deactivated network (3), a network
 // of a comment alone (4), a network of outputs alone on the rail (6, after
-// network 5), a box of two rows (7), and device comments.
-const char* const LadderOnlyProgram =
-    "O100\r\nNETCMD\r\nNETEND\r\n"
-    "LD X0\r\nOUT Y0\r\nNETCMD \r\nStart\r\nNETEND\r\n"
-    "LD X1\r\nMOV K1 D0 //init \r\nNETCMD \r\n..\r\nNETEND\r\n"
-    "LD X2\r\nOUT Y2\r\nNETCMD NETDEACT\r\n..\r\nNETEND\r\n"
-    "NETCMD \r\nSection B\r\nNETEND\r\n"
-    "LD X3\r\nOUT Y3\r\nNETCMD \r\n..\r\nNETEND\r\n"
-    "MOV K5 D4 \r\nNETCMD \r\n..\r\nNETEND\r\n"
-    "LD X4\r\nZCP K10 K20 \\ D0 M0 \r\nNETCMD \r\n..\r\nNETEND\r\n"
-    "M102\r\nNETCMD\r\nNETEND\r\n";
+// network 5), a box of two rows (7), and device comments. A subroutine or a
+// motion program holds it after an O100 of its own.
+std::string LadderOnlyProgram(const std::string& title = "O100", const std::string& end = "M102") {
+  const std::string before = title == "O100" ? ""
+                                             : "O100\r\nNETCMD\r\nNETEND\r\nLD M100\r\nOUT M101\r\nNETCMD "
+                                               "\r\n..\r\nNETEND\r\nM102\r\nNETCMD\r\nNETEND\r\n";
+  return before + title +
+         "\r\nNETCMD\r\nNETEND\r\n"
+         "LD X0\r\nOUT Y0\r\nNETCMD \r\nStart\r\nNETEND\r\n"
+         "LD X1\r\nMOV K1 D0 //init \r\nNETCMD \r\n..\r\nNETEND\r\n"
+         "LD X2\r\nOUT Y2\r\nNETCMD NETDEACT\r\n..\r\nNETEND\r\n"
+         "NETCMD \r\nSection B\r\nNETEND\r\n"
+         "LD X3\r\nOUT Y3\r\nNETCMD \r\n..\r\nNETEND\r\n"
+         "MOV K5 D4 \r\nNETCMD \r\n..\r\nNETEND\r\n"
+         "LD X4\r\nZCP K10 K20 \\ D0 M0 \r\nNETCMD \r\n..\r\nNETEND\r\n" +
+         end + "\r\nNETCMD\r\nNETEND\r\n";
+}
+
+// A note of O100's as that program's: its name, its line `offset` lines on.
+std::string InProgram(std::string note, const std::string& title, int offset) {
+  const std::string head = "Note at line (";
+  const size_t close = note.find(')');
+  note = head + std::to_string(std::stoi(note.substr(head.size(), close - head.size())) + offset) + note.substr(close);
+  if (const size_t name = note.find("O100 network"); name != std::string::npos) note.replace(name, 4, title);
+  return note;
+}
 
 // The note of network 6, whose outputs run on network 5's condition.
 const char* const Network6Note =
@@ -1090,14 +1113,14 @@ protected:
   // The program above in a project of the example's header, opened in a
   // shown window, and compiled from the ladder window: the IL window then
   // holds its compile form.
-  TEBarMDIDemoMainForm& OpenLadderOnly() {
+  TEBarMDIDemoMainForm& OpenLadderOnly(const std::string& title = "O100", const std::string& end = "M102") {
     std::ifstream in(std::filesystem::path(QZ_SOURCE_DIR) / "data/QZExamples/K7A Ladder Start Stop.pqz",
                      std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), {});
     const size_t sum = text.find("PrjCheckSum=");
     text.erase(sum, text.find('\n', sum) + 1 - sum);
     const size_t from = text.find("<LD_FORM>\r\n") + 11, to = text.find("\r\n</LD_FORM>");
-    text.replace(from, to - from, LadderOnlyProgram);
+    text.replace(from, to - from, LadderOnlyProgram(title, end));
     const std::string path = dir.write("Project/Ladder only.pqz", text);
     TEBarMDIDemoMainForm& w = Start();
     EXPECT_TRUE(w.ProjectCommands().OpenProjectFile(path));
@@ -1105,13 +1128,13 @@ protected:
     Front(w, &LadderWindow(w));
     Act(w, "dxBarButton_Compile")->trigger();
     EXPECT_EQ(answers.messages, std::vector<std::string>{"Compiling is completed!!"});
-    EXPECT_EQ(Entries(w), std::vector<std::string>{Network6Note});
+    EXPECT_EQ(Entries(w), std::vector<std::string>{InProgram(Network6Note, title, title == "O100" ? 0 : 4)});
     return w;
   }
-  // The file form of O100 as the ladder holds it.
-  static std::string LadderContent(TEBarMDIDemoMainForm& w) {
+  // The file form of a program as the ladder holds it.
+  static std::string LadderContent(TEBarMDIDemoMainForm& w, const std::string& title) {
     for (const TLadderProgramForms& form : w.Project().LadderProgramForms())
-      if (form.title == "O100") return form.content;
+      if (form.title == title) return form.content;
     return "";
   }
 };
@@ -1177,28 +1200,40 @@ TEST_F(LadderOnly, ARebuildKeepsWhatOnlyTheLadderHoldsOrNotesIt) {
        {}},
       {"a box of two rows, another network edited", {{"OUT Y3", "OUT Y5"}}, {"ZCP K10 K20 \\ D0 M0 \r\n"}, {}},
   };
-  for (const char* command : {"dxBarButton_Compile", "dxBarButton_IL2LD"}) {
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(command) + ": " + c.what);
-      TEBarMDIDemoMainForm& w = OpenLadderOnly();
-      const std::map<std::string, std::string> comments = w.Project().DevComments;
-      ASSERT_FALSE(comments.empty());
-      mwtest::Answers answers;
-      Front(w, &ILWindow(w));
-      for (const auto& [from, to] : c.edits) EditIL(w, from, to);
-      Act(w, command)->trigger();
-      EXPECT_TRUE(answers.questions.empty());
-      EXPECT_EQ(answers.messages, std::vector<std::string>{"Compiling is completed!!"});
-      EXPECT_EQ(Entries(w), c.entries);
-      const std::string content = LadderContent(w);
-      for (const std::string& kept : c.kept) EXPECT_TRUE(Has(content, kept)) << kept << "\nin\n" << content;
-      // Both windows: the ladder's compile form is the IL window's program.
-      EXPECT_EQ(ComparableILText(LadderIL(w)), ComparableILText(ILWindow(w).GetILText()));
-      EXPECT_EQ(LadderWindow(w).ladder, &w.Project().LadderPrograms.at(0)->ladder);
-      EXPECT_EQ(w.Project().DevComments, comments);
-      if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR") && &c == cases)
-        w.grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/kept-" + command + ".png");
-      form.reset();
+  // The program in the main program, a subroutine and a motion program.
+  const struct {
+    const char* title;
+    const char* end;
+    int offset;  // its lines after those of O100
+  } programs[] = {{"O100", "M102", 0}, {"P5", "SRET", 4}, {"OX1", "M2", 4}};
+  for (const auto& program : programs) {
+    for (const char* command : {"dxBarButton_Compile", "dxBarButton_IL2LD"}) {
+      for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(program.title) + ", " + command + ": " + c.what);
+        TEBarMDIDemoMainForm& w = OpenLadderOnly(program.title, program.end);
+        const std::map<std::string, std::string> comments = w.Project().DevComments;
+        ASSERT_FALSE(comments.empty());
+        mwtest::Answers answers;
+        Front(w, &ILWindow(w));
+        for (const auto& [from, to] : c.edits) EditIL(w, from, to);
+        Act(w, command)->trigger();
+        EXPECT_TRUE(answers.questions.empty());
+        EXPECT_EQ(answers.messages, std::vector<std::string>{"Compiling is completed!!"});
+        std::vector<std::string> entries;
+        for (const std::string& entry : c.entries) entries.push_back(InProgram(entry, program.title, program.offset));
+        EXPECT_EQ(Entries(w), entries);
+        const std::string content = LadderContent(w, program.title);
+        for (const std::string& kept : c.kept) EXPECT_TRUE(Has(content, kept)) << kept << "\nin\n" << content;
+        // Both windows: the ladder's compile form is the IL window's program.
+        std::string ladder;
+        for (const TLadderProgramForms& form : w.Project().LadderProgramForms()) ladder += form.ilText;
+        EXPECT_EQ(ComparableILText(ladder), ComparableILText(ILWindow(w).GetILText()));
+        EXPECT_EQ(LadderWindow(w).ladder, &w.Project().LadderPrograms.at(0)->ladder);
+        EXPECT_EQ(w.Project().DevComments, comments);
+        if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR") && &c == cases)
+          w.grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/kept-" + program.title + "-" + command + ".png");
+        form.reset();
+      }
     }
   }
 }

@@ -1,7 +1,9 @@
 // Import G-Code through the real command: its file dialog and its message
 // boxes are the real ones, run by their own exec() and answered on screen.
-// The import says once which words of the file it left out, refuses a file
-// in inches and loses nothing of the program a feed line or M30 carries.
+// The import names every line it leaves out in the error list and says how
+// many in its closing message, refuses a file in inches or with parameters,
+// expressions or program flow, and writes each form of G-code the way the
+// project's model compiles it.
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -26,8 +28,9 @@ protected:
   }
 
   // Runs a menu command; every modal dialog it opens is answered: a file
-  // dialog gets `path` and its accept button clicked, a message box's text
-  // is kept and its OK (or escape) button clicked.
+  // dialog gets `path` and its accept button clicked, the save question its
+  // No, any other message box's text is kept and its OK (or escape) button
+  // clicked.
   void Run(const char* item, const std::string& path) {
     TModalAnswers answers([this, path](QWidget* modal, int) {
       if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
@@ -35,11 +38,19 @@ protected:
         auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
         ASSERT_TRUE(name && buttons);
         name->setText(QString::fromStdString(path));
-        QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+        QAbstractButton* accept = buttons->button(QDialogButtonBox::Open);
+        if (!accept) accept = buttons->button(QDialogButtonBox::Save);
+        ASSERT_NE(accept, nullptr);
+        QTest::mouseClick(accept, Qt::LeftButton);
       } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        boxes.push_back(box->text().toStdString());
         if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
           box->grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + QString("/gcode-box-%1.png").arg(++grabs));
+        if (QAbstractButton* no = box->button(QMessageBox::No)) {
+          questions.push_back(box->text().toStdString());
+          QTest::mouseClick(no, Qt::LeftButton);
+          return;
+        }
+        boxes.push_back(box->text().toStdString());
         QAbstractButton* button = box->button(QMessageBox::Ok);
         if (!button) button = box->escapeButton();
         ASSERT_NE(button, nullptr);
@@ -78,17 +89,54 @@ protected:
     if (!lines.empty() && lines.back().empty()) lines.pop_back();
     return lines;
   }
+  // The entries of the error list, in order.
+  std::vector<std::string> ErrorEntries() const {
+    std::vector<std::string> entries;
+    auto* list = form->findChild<QTreeWidget*>("cxTreeView_ErrMsg");
+    if (!list) return entries;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) entries.push_back(list->topLevelItem(i)->text(0).toStdString());
+    return entries;
+  }
+  // The titles of the project's ladder programs.
+  std::vector<std::string> LadderTitles() const {
+    std::vector<std::string> titles;
+    for (const auto& program : form->Project().LadderPrograms) titles.push_back(program->title);
+    return titles;
+  }
 
-  std::vector<std::string> boxes;  // every message box's text, in order
+  std::vector<std::string> boxes;      // every message box's text, in order
+  std::vector<std::string> questions;  // the save questions, answered No
   int grabs = 0;
 };
 
+// The error list's entry of a line left out, of its words left out, of its
+// numbers in thousandths, and of a refused file's line.
+std::string LeftOut(int il, int line, const std::string& why, const std::string& text) {
+  return "Note at line (" + std::to_string(il) + "): G-code line " + std::to_string(line) + " was left out, " + why +
+         ": " + text;
+}
+std::string WordsOut(int il, int line, const std::string& words, const std::string& text) {
+  return "Note at line (" + std::to_string(il) + "): G-code line " + std::to_string(line) + ", words left out (" +
+         words + "): " + text;
+}
+std::string Thousandths(int il, int line, const std::string& words, const std::string& text) {
+  return "Note at line (" + std::to_string(il) + "): G-code line " + std::to_string(line) + " writes " + words +
+         " without a decimal point, counted in thousandths: " + text;
+}
+std::string Refused(int line, const std::string& text) {
+  return "G-code line " + std::to_string(line) + " uses parameters, expressions or program flow: " + text;
+}
+std::string NoSuch(const std::string& code) { return "the controller has no " + code; }
+const std::string ArcPlane = "the controller draws arcs in the X-Y plane only, without a Z move";
+
 }  // namespace
 
-// One message after the import names the words it left out, how many and
-// on which lines; the feed of a line of its own reaches the next feed move,
-// M30 stays in front of the program's end, and the program compiles.
-TEST_F(GCodeImportCommand, SaysOnceWhichWordsItLeftOut) {
+// One message after the import says how many lines it left out in whole or
+// in part and how many count in thousandths; the error list names each line
+// with its number and text. The feed of a line of its own reaches the next
+// feed move, M30 stays in front of the program's end, and the program
+// compiles.
+TEST_F(GCodeImportCommand, SaysHowManyLinesItLeftOutAndTheErrorListNamesEach) {
   const std::string file = GCodeFile({
       "%",
       "O1000 (part)",
@@ -103,11 +151,38 @@ TEST_F(GCodeImportCommand, SaysOnceWhichWordsItLeftOut) {
   Run("dxBarLargeButton__GcodeImport", file);
   ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
   EXPECT_EQ(boxes[0],
-            "10 words of the G-code file were left out of the program: the controller's program does not take them. "
-            "The first ones, each with its line number: O1000 (2), N10 (3), G21 (3), G54 (3), N20 (4), S1000 (4) ...");
+            "One line of the G-code file was left out of the program, or words of it: the controller's program does "
+            "not take them.\n\n"
+            "3 lines of the G-code file write positions, centres, a radius or a feed without a decimal point: the "
+            "controller counts such a number in thousandths (X10 is 0.010, X10. is 10). Add the points where the "
+            "file means whole units.\n\n"
+            "The error list names each line with its number and text.");
+  EXPECT_EQ(ErrorEntries(), (std::vector<std::string>{
+                                WordsOut(24, 4, "S1000", "N20 G00 X0 Y0 S1000 M03"),
+                                Thousandths(25, 5, "F300", "N30 F300"),
+                                Thousandths(25, 6, "X10", "N40 G01 X10 Y0"),
+                                Thousandths(26, 7, "X20 I5", "N50 G02 X20 Y0 I5 J0"),
+                            }));
   EXPECT_EQ(MotionLines(),
-            (std::vector<std::string>{"G90", "G00X0Y0M03", "G01X10Y0F300", "G02X20Y0I5J0", "M30", "M2"}));
+            (std::vector<std::string>{"G90", "G90", "G00X0Y0M03", "G01X10Y0F300", "G02X20Y0I5J0", "M30", "M2"}));
   EXPECT_EQ(form->windowTitle(), "Untitled0 - Norvik Arvane");
+  if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
+    form->grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/gcode-import-window.png");
+
+  // A double click on an entry shows its line in the IL window.
+  auto* list = form->findChild<QTreeWidget*>("cxTreeView_ErrMsg");
+  ASSERT_NE(list, nullptr);
+  QTreeWidgetItem* third = list->topLevelItem(2);
+  ASSERT_NE(third, nullptr);
+  const QPoint at = list->visualItemRect(third).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+  TSynEditorForm* il = form->Children().ILEditorForm();
+  ASSERT_NE(il, nullptr);
+  int line = -1, column = -1;
+  il->Editor->getCursorPosition(&line, &column);
+  EXPECT_EQ(line + 1, 25);
+  EXPECT_EQ(il->LineText(line), "G01X10Y0F300");
 
   boxes.clear();
   Run("dxBarButton_Compile", std::string());
@@ -115,19 +190,29 @@ TEST_F(GCodeImportCommand, SaysOnceWhichWordsItLeftOut) {
   EXPECT_EQ(boxes, std::vector<std::string>{"Compiling is completed!!"});
 }
 
-// A single word left out is named in the singular.
-TEST_F(GCodeImportCommand, NamesOneWordLeftOutInTheSingular) {
+// A single line is named in the singular.
+TEST_F(GCodeImportCommand, NamesOneLineInTheSingular) {
   Run("dxBarLargeButton__GcodeImport", GCodeFile({"G90", "G00 X0 Y0", "G01 X10 Y0 F500 S1000", "M2"}));
-  EXPECT_EQ(boxes, std::vector<std::string>{"One word of the G-code file was left out of the program: the controller's "
-                                            "program does not take it. The word, with its line number: S1000 (3)"});
-  EXPECT_EQ(MotionLines(), (std::vector<std::string>{"G90", "G00X0Y0", "G01X10Y0F500", "M2"}));
+  EXPECT_EQ(boxes, std::vector<std::string>{
+                       "One line of the G-code file was left out of the program, or words of it: the controller's "
+                       "program does not take them.\n\n"
+                       "One line of the G-code file writes a position, centre, radius or feed without a decimal "
+                       "point: the controller counts such a number in thousandths (X10 is 0.010, X10. is 10). Add the "
+                       "points where the file means whole units.\n\n"
+                       "The error list names each line with its number and text."});
+  EXPECT_EQ(ErrorEntries(), (std::vector<std::string>{
+                                WordsOut(25, 3, "S1000", "G01 X10 Y0 F500 S1000"),
+                                Thousandths(25, 3, "X10 F500", "G01 X10 Y0 F500 S1000"),
+                            }));
+  EXPECT_EQ(MotionLines(), (std::vector<std::string>{"G90", "G90", "G00X0Y0", "G01X10Y0F500", "M2"}));
 }
 
-// A file that leaves nothing out imports without a word.
+// A file that leaves nothing out and writes its points imports without a word.
 TEST_F(GCodeImportCommand, SaysNothingWhenNothingIsLeftOut) {
-  Run("dxBarLargeButton__GcodeImport", GCodeFile({"G90", "G00 X0 Y0", "G01 X10 Y0 F500", "M2"}));
+  Run("dxBarLargeButton__GcodeImport", GCodeFile({"G90", "G00 X0 Y0", "G01 X10. Y0 F500.", "M2"}));
   EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
-  EXPECT_EQ(MotionLines(), (std::vector<std::string>{"G90", "G00X0Y0", "G01X10Y0F500", "M2"}));
+  EXPECT_TRUE(ErrorEntries().empty()) << ::testing::PrintToString(ErrorEntries());
+  EXPECT_EQ(MotionLines(), (std::vector<std::string>{"G90", "G90", "G00X0Y0", "G01X10.Y0F500.", "M2"}));
 }
 
 // A file in inches is refused with its G20's line, and the open project
@@ -147,4 +232,305 @@ TEST_F(GCodeImportCommand, RefusesAFileInInches) {
   EXPECT_EQ(form->windowTitle(), "K7A IL Motion - Norvik Arvane");
   EXPECT_EQ(form->Project().ILText, before);
   EXPECT_FALSE(form->ProjectCommands().IsProjectModified());
+}
+
+namespace {
+
+// A form of G-code, imported into a project of a model: what the motion
+// program OX0 holds (empty: the file is refused, the open project stays),
+// the error list's entries, and what a compile then says.
+struct TGCodeForm {
+  const char* form;
+  const char* model;  // "VK7A", "VK7B", "VK7AC"
+  std::vector<std::string> file;
+  std::vector<std::string> motion;
+  std::vector<std::string> notes;
+  const char* box = nullptr;           // a refusal's message
+  const char* compileError = nullptr;  // what the compile's error names; none: it compiles
+};
+
+// The IL line of the file's first line: behind the 21 lines of the frame and "G90".
+constexpr int L1 = 23;
+
+const TGCodeForm GCodeForms[] = {
+    // ---- comments, line numbers, case, order
+    {"\";\" starts a comment to the end of the line",
+     "VK7A",
+     {"G0 X0 Y0", "G1 X10. F100. ;M3 S10000", ";M3 S10000", "; fill_density = 20%", "G0 Z5. ; lift Z up 5"},
+     {"G90", "G0X0Y0", "G1X10.F100.", "G0Z5.", "M2"},
+     {}},
+    {"lower case", "VK7A", {"g0 x1. y2.", "g1 x3. f100."}, {"G90", "G0X1.Y2.", "G1X3.F100.", "M2"}, {}},
+    {"N numbers, % and ( ) comments",
+     "VK7A",
+     {"%", "O0010 (part)", "N10 (rapid) G0 X1. Y1.", "N20 G1 X2. (cut) F100.", "%"},
+     {"G90", "G0X1.Y1.", "G1X2.F100.", "M2"},
+     {}},
+    {"word order: the motion code, axes and feed in any order",
+     "VK7A",
+     {"Y2. X1. G0", "F100. Y1. X3. G1"},
+     {"G90", "G0X1.Y2.", "G1X3.Y1.F100.", "M2"},
+     {}},
+    {"modal lines continue the motion code",
+     "VK7A",
+     {"G1 X1. F100.", "X2. Y2.", "Y3."},
+     {"G90", "G1X1.F100.", "G1X2.Y2.", "G1Y3.", "M2"},
+     {}},
+    {"a modal line before the first motion code",
+     "VK7A",
+     {"Z5.", "G0 X0 Y0"},
+     {"G90", "G0X0Y0", "M2"},
+     {LeftOut(L1, 1, "no motion code (G0 to G3) is in force before it", "Z5.")}},
+    // ---- modes
+    {"G90 starts the program; the file's G91 follows",
+     "VK7A",
+     {"G91", "G1 X1. F100."},
+     {"G90", "G91", "G1X1.F100.", "M2"},
+     {}},
+    {"G17, G21, G40, G49, G54, G80, G94: modes the controller is in",
+     "VK7A",
+     {"G17 G21 G40 G49 G54 G80 G94 G90", "G0 X1. Y1."},
+     {"G90", "G90", "G0X1.Y1.", "M2"},
+     {}},
+    {"G20: a file in inches",
+     "VK7A",
+     {"G20", "G0 X1."},
+     {},
+     {},
+     "The G-code file gives its distances in inches (G20 on line 1); the controller's program takes millimetres. "
+     "Nothing was imported."},
+    {"G41, G43: compensation",
+     "VK7A",
+     {"G0 X0 Y0", "G41 D1 X1. Y1.", "G43 H1 Z5.", "G40 G49", "G1 X2. F100."},
+     {"G90", "G0X0Y0", "G1X2.F100.", "M2"},
+     {LeftOut(L1 + 1, 2, NoSuch("G41"), "G41 D1 X1. Y1."), LeftOut(L1 + 1, 3, NoSuch("G43"), "G43 H1 Z5.")}},
+    {"G55 to G59: other work coordinates",
+     "VK7A",
+     {"G54 G0 X0 Y0", "G55", "G0 X1."},
+     {"G90", "G0X0Y0", "G0X1.", "M2"},
+     {LeftOut(L1 + 1, 2, NoSuch("G55"), "G55")}},
+    {"G93: inverse time feed",
+     "VK7A",
+     {"G93", "G94 G1 X1. F100."},
+     {"G90", "G1X1.F100.", "M2"},
+     {LeftOut(L1, 1, NoSuch("G93"), "G93")}},
+    {"G64: path blending",
+     "VK7A",
+     {"G64 P0.125", "G0 X1."},
+     {"G90", "G0X1.", "M2"},
+     {LeftOut(L1, 1, NoSuch("G64"), "G64 P0.125")}},
+    // ---- motion the controller has no such for
+    {"G28, G30: home; the line's G91 and G90 kept",
+     "VK7A",
+     {"G0 X1. Y1.", "G28 X0 Y0", "G91 G28 Z0", "G90 G30", "G1 X2. F100."},
+     {"G90", "G0X1.Y1.", "G91", "G90", "G1X2.F100.", "M2"},
+     {LeftOut(L1 + 1, 2, NoSuch("G28"), "G28 X0 Y0"), LeftOut(L1 + 1, 3, NoSuch("G28"), "G91 G28 Z0"),
+      LeftOut(L1 + 2, 4, NoSuch("G30"), "G90 G30")}},
+    {"G81 to G89: a drilling cycle and its further holes, to G80",
+     "VK7A",
+     {"G0 X0 Y0", "G81 X3. Y4. R0.2 Z-1.1 F100.", "X5. Y5.", "G80", "G1 X1. F50."},
+     {"G90", "G0X0Y0", "G1X1.F50.", "M2"},
+     {LeftOut(L1 + 1, 2, NoSuch("G81"), "G81 X3. Y4. R0.2 Z-1.1 F100."), LeftOut(L1 + 1, 3, NoSuch("G81"), "X5. Y5.")}},
+    {"G38.2: a probe move",
+     "VK7A",
+     {"G0 X0 Y0", "G38.2 X10. F1000.", "G1 X1. F100."},
+     {"G90", "G0X0Y0", "G1X1.F100.", "M2"},
+     {LeftOut(L1 + 1, 2, NoSuch("G38.2"), "G38.2 X10. F1000.")}},
+    {"G5.2: a spline and its points",
+     "VK7A",
+     {"G0 X0 Y0", "G5.2 X1. Y2. P2 L3", "X3. Y4. P1", "G5.3", "G1 X1. F100."},
+     {"G90", "G0X0Y0", "G1X1.F100.", "M2"},
+     {LeftOut(L1 + 1, 2, NoSuch("G5.2"), "G5.2 X1. Y2. P2 L3"), LeftOut(L1 + 1, 3, NoSuch("G5.2"), "X3. Y4. P1"),
+      LeftOut(L1 + 1, 4, NoSuch("G5.3"), "G5.3")}},
+    // ---- planes and Z
+    {"K7A: Z moves",
+     "VK7A",
+     {"G0 X0 Y0", "G0 Z5.", "G1 Z-1. F100.", "G1 X1. Y1. Z-2."},
+     {"G90", "G0X0Y0", "G0Z5.", "G1Z-1.F100.", "G1X1.Y1.Z-2.", "M2"},
+     {}},
+    {"K7A: G18 and G19 arcs, and a helix",
+     "VK7A",
+     {"G0 X0 Y0 Z0", "G18 G2 X1. Z1. I1. F100.", "G17 G2 X2. Y0 I.5", "G2 X1. Y1. Z-1. I1. J0"},
+     {"G90", "G0X0Y0Z0", "G2X2.Y0I.5F100.", "M2"},
+     {LeftOut(L1 + 1, 2, ArcPlane, "G18 G2 X1. Z1. I1. F100."),
+      LeftOut(L1 + 2, 4, ArcPlane, "G2 X1. Y1. Z-1. I1. J0")}},
+    {"K7B: G17, G18 and G19 arcs, and a helix",
+     "VK7B",
+     {"G0 X0 Y0 Z0", "G18 G2 X1. Z1. I1. K0 F100.", "G19 G3 Y1. Z2. J1. K0", "G17 G2 X2. Y0 I.5 J0",
+      "G2 X1. Y1. Z-1. I1. J0"},
+     {"G90", "G0X0Y0Z0", "G18G2X1.Z1.I1.K0F100.", "G19G3Y1.Z2.J1.K0", "G17G2X2.Y0I.5J0", "G2X1.Y1.Z-1.I1.J0", "M2"},
+     {}},
+    {"K7AC: X-Z moves and arcs",
+     "VK7AC",
+     {"G0 X0 Z0", "G1 X1. Z-1. F100.", "G2 X2. Z-2. I1. K0", "G2 I-1."},
+     {"G90", "G0X0Z0", "G1X1.Z-1.F100.", "G2X2.Z-2.I1.K0", "G2X2.Z-2.I-1.", "M2"},
+     {}},
+    {"K7AC: a Y axis it has not",
+     "VK7AC",
+     {"G0 X0 Z0", "G1 X1. Y1. F100.", "G2 X1. Y1. I1. J0", "G1 X2."},
+     {"G90", "G0X0Z0", "G1X2.F100.", "M2"},
+     {LeftOut(L1 + 1, 2, "the controller has no Y axis (Y1.)", "G1 X1. Y1. F100."),
+      LeftOut(L1 + 1, 3, "the controller has no Y axis (Y1. J0)", "G2 X1. Y1. I1. J0")}},
+    // ---- feeds and circles the controller takes in another form
+    {"a feed before the axes",
+     "VK7A",
+     {"G1 X0 Y0 F100.", "F750. Y-34."},
+     {"G90", "G1X0Y0F100.", "G1Y-34.F750.", "M2"},
+     {}},
+    {"a feed on a rapid move",
+     "VK7A",
+     {"G0 X30. Y30. F4000.", "G1 X1."},
+     {"G90", "G0X30.Y30.", "G1X1.F4000.", "M2"},
+     {}},
+    {"a full circle without its end point",
+     "VK7A",
+     {"G0 X1. Y0", "G2 J-1.1 F100."},
+     {"G90", "G0X1.Y0", "G2X1.Y0J-1.1F100.", "M2"},
+     {}},
+    {"a full circle in G91", "VK7A", {"G91", "G2 I1. F100."}, {"G90", "G91", "G2X0Y0I1.F100.", "M2"}, {}},
+    {"K7B: a full circle in G18",
+     "VK7B",
+     {"G0 X1. Z2.", "G18", "G2 I-1. F100."},
+     {"G90", "G0X1.Z2.", "G18", "G2X1.Z2.I-1.F100.", "M2"},
+     {}},
+    {"a full circle from a point not known",
+     "VK7A",
+     {"G2 I1. J0 F100.", "G0 X0 Y0"},
+     {"G90", "G0X0Y0", "M2"},
+     {LeftOut(L1, 1, "its full circle starts where no line before it has set the axes", "G2 I1. J0 F100.")}},
+    {"G4: a dwell in milliseconds or seconds",
+     "VK7A",
+     {"G4 P100", "G4 X1.5", "G4 P0.5", "G4"},
+     {"G90", "G4P100", "G4X1.5", "G4X0.5", "M2"},
+     {LeftOut(L1 + 3, 4, "its dwell has no time", "G4")}},
+    // ---- M codes, S and T
+    {"M3, M5, M6, M8, M9, M30 with S and T",
+     "VK7A",
+     {"T1 M6", "S1000 M3", "G0 X0 Y0 M8", "M9", "M5", "M30"},
+     {"G90", "M6", "M3", "G0X0Y0M8", "M9", "M5", "M30", "M2"},
+     {WordsOut(L1, 1, "T1", "T1 M6"), WordsOut(L1 + 1, 2, "S1000", "S1000 M3")}},
+    {"two M codes on a line", "VK7A", {"M3 M8"}, {"G90", "M3", "M8", "M2"}, {}},
+    {"the program's end on a move's line", "VK7A", {"G0 X0 Y0 M02"}, {"G90", "G0X0Y0", "M02"}, {}},
+    {"M52 P1: an M code with a parameter",
+     "VK7A",
+     {"M52 P1", "M3"},
+     {"G90", "M3", "M2"},
+     {LeftOut(L1, 1, NoSuch("M52 P1"), "M52 P1")}},
+    {"M102: the end of the main program",
+     "VK7A",
+     {"M102", "G0 X1."},
+     {"G90", "G0X1.", "M2"},
+     {LeftOut(L1, 1, NoSuch("M102"), "M102")}},
+    {"a 3D printer's words",
+     "VK7A",
+     {"G0 X0 Y0", "G1 X1. Y1. E0.5 F1200.", "M117 Printing...", "M104 S200"},
+     {"G90", "G0X0Y0", "G1X1.Y1.F1200.", "M104", "M2"},
+     {WordsOut(L1 + 1, 2, "E0.5", "G1 X1. Y1. E0.5 F1200."),
+      LeftOut(L1 + 2, 3, "it is no G-code the import can read", "M117 Printing..."),
+      WordsOut(L1 + 2, 4, "S200", "M104 S200")}},
+    // ---- numbers without a decimal point
+    {"whole numbers count in thousandths",
+     "VK7A",
+     {"G0 X0 Y0", "G1 X10 Y5 F300", "G2 X20 Y5 I5 J0", "G1 X1.5 Y0 F300."},
+     {"G90", "G0X0Y0", "G1X10Y5F300", "G2X20Y5I5J0", "G1X1.5Y0F300.", "M2"},
+     {Thousandths(L1 + 1, 2, "X10 Y5 F300", "G1 X10 Y5 F300"), Thousandths(L1 + 2, 3, "X20 Y5 I5", "G2 X20 Y5 I5 J0")}},
+    // ---- parameters, expressions, program flow: the file refused
+    {"#, [ ]: parameters and expressions",
+     "VK7A",
+     {"#1 = 50.", "G1 X[#1] F100."},
+     {},
+     {Refused(1, "#1 = 50."), Refused(2, "G1 X[#1] F100.")},
+     "The G-code file uses parameters, expressions or program flow (#, [ ], O-words, GOTO, M98, M99) on 2 lines, the "
+     "first on line 1, \"#1 = 50.\": the controller's program takes none of them. Nothing was imported. The error "
+     "list names each line."},
+    {"O-words",
+     "VK7A",
+     {"o100 repeat [5]", "G1 X1. F100.", "o100 endrepeat"},
+     {},
+     {Refused(1, "o100 repeat [5]"), Refused(3, "o100 endrepeat")},
+     "The G-code file uses parameters, expressions or program flow (#, [ ], O-words, GOTO, M98, M99) on 2 lines, the "
+     "first on line 1, \"o100 repeat [5]\": the controller's program takes none of them. Nothing was imported. The "
+     "error list names each line."},
+    {"M98, M99, GOTO",
+     "VK7A",
+     {"N10 G0 X1.", "M98 P1000", "GOTO 10", "M99"},
+     {},
+     {Refused(2, "M98 P1000"), Refused(3, "GOTO 10"), Refused(4, "M99")},
+     "The G-code file uses parameters, expressions or program flow (#, [ ], O-words, GOTO, M98, M99) on 3 lines, the "
+     "first on line 2, \"M98 P1000\": the controller's program takes none of them. Nothing was imported. The error "
+     "list names each line."},
+    // ---- a compile error names the G-code file's line
+    {"K7A: a feed past the controller's range",
+     "VK7A",
+     {"G0 X0 Y0", "(fast)", "G1 X1. F10000."},
+     {"G90", "G0X0Y0", "G1X1.F10000.", "M2"},
+     {},
+     nullptr,
+     "(G-code line 3)"},
+    {"K7AC: a feed past the controller's range",
+     "VK7AC",
+     {"G0 X0 Z0", "G1 X1. F10000."},
+     {"G90", "G0X0Z0", "G1X1.F10000.", "M2"},
+     {},
+     nullptr,
+     "(G-code line 2)"},
+};
+
+}  // namespace
+
+// Each form of G-code imported into a project of its model: translated into
+// statements that compile, left out whole and named with its line, or the
+// file refused with its lines named.
+TEST_F(GCodeImportCommand, EachFormOfGCodeIsTranslatedLeftOutOrRefused) {
+  for (const char* model : {"VK7A", "VK7B", "VK7AC"}) {
+    SCOPED_TRACE(model);
+    // A project of the model; the import keeps it. No command makes a K7AC
+    // project: a file that says so, opened.
+    if (std::string(model) == "VK7B") {
+      Run("dxBarLargeButton_OpenExamples", dir.file("QZExamples/K7B Program.pqz"));
+    } else if (std::string(model) == "VK7AC") {
+      Run("dxBarLargeButton_OpenExamples", dir.file("QZExamples/K7A IL Motion.pqz"));
+      form->Project().Model = "VK7AC";
+      Run("dxBarButtonSaveAs", dir.file("Project/Lathe.pqz"));
+      Run("dxBarButtonOpen", dir.file("Project/Lathe.pqz"));
+    }
+    ASSERT_EQ(form->Project().Model, model);
+    for (const TGCodeForm& row : GCodeForms) {
+      if (std::string(row.model) != model) continue;
+      SCOPED_TRACE(row.form);
+      const std::string before = ILText();
+      const QString title = form->windowTitle();
+      boxes.clear();
+      Run("dxBarLargeButton__GcodeImport", GCodeFile(row.file));
+      ASSERT_EQ(form->Project().Model, model);
+      EXPECT_EQ(ErrorEntries(), row.notes);
+      if (row.motion.empty()) {
+        // Refused: the open project stays as it was.
+        EXPECT_EQ(boxes, std::vector<std::string>{row.box});
+        EXPECT_EQ(ILText(), before);
+        EXPECT_EQ(form->windowTitle(), title);
+        continue;
+      }
+      EXPECT_EQ(MotionLines(), row.motion);
+      EXPECT_EQ(boxes.size(), row.notes.empty() ? 0u : 1u) << ::testing::PrintToString(boxes);
+      // The ladder starts empty; the compile builds it from the IL window.
+      EXPECT_EQ(LadderTitles(), std::vector<std::string>{"O100"});
+
+      const std::string imported = ILText();
+      boxes.clear();
+      Run("dxBarButton_Compile", std::string());
+      EXPECT_EQ(ILText(), imported);
+      if (!row.compileError) {
+        EXPECT_FALSE(form->CompileCommands().CompileFailed) << ::testing::PrintToString(ErrorEntries());
+        EXPECT_EQ(boxes, std::vector<std::string>{"Compiling is completed!!"});
+        EXPECT_EQ(LadderTitles(), (std::vector<std::string>{"O100", "P255", "OX0"}));
+      } else {
+        EXPECT_TRUE(form->CompileCommands().CompileFailed);
+        const std::vector<std::string> errors = ErrorEntries();
+        ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+        EXPECT_NE(errors[0].find(row.compileError), std::string::npos) << errors[0];
+        if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
+          form->grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + QString("/gcode-compile-error-%1.png").arg(model));
+      }
+    }
+  }
 }

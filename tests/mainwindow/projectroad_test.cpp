@@ -241,6 +241,9 @@ TEST_F(ProjectRoad, AnImportedProjectAsksForANameInsteadOfWritingTheOneBefore) {
   answers.File(GCodeFile("cut.nc", Motions));
   Run(w, "dxBarLargeButton__GcodeImport");
   EXPECT_EQ(w.windowTitle(), "Untitled0 - Norvik Arvane");
+  // The import's closing message: its numbers without a point count in thousandths.
+  EXPECT_EQ(answers.boxes.size(), 1u);
+  answers.boxes.clear();
 
   const std::string cut = dir.file("Folder/Cut.pqz");
   answers.Box(QMessageBox::Yes);

@@ -354,12 +354,13 @@ TEST_F(ProjectTree, GCodeImportMakesTheIlProgramOfANewProject) {
   Act(w, "dxBarLargeButton__GcodeImport")->trigger();
   auto* editor = qobject_cast<TSynEditorForm*>(w.Children().FindILEditor());
   ASSERT_NE(editor, nullptr);
-  ASSERT_EQ(editor->LineCount(), 25);
+  ASSERT_EQ(editor->LineCount(), 26);
   EXPECT_EQ(editor->LineText(0), "O100");
   EXPECT_EQ(editor->LineText(20), "OX0");
-  EXPECT_EQ(editor->LineText(21), "G90");
-  EXPECT_EQ(editor->LineText(22), "G01X12.5Y-3F300");
-  EXPECT_EQ(editor->LineText(23), "M2");
+  EXPECT_EQ(editor->LineText(21), "G90");  // the motion program starts absolute
+  EXPECT_EQ(editor->LineText(22), "G90");
+  EXPECT_EQ(editor->LineText(23), "G01X12.5Y-3F300");
+  EXPECT_EQ(editor->LineText(24), "M2");
   EXPECT_TRUE(w.ProjectCommands().HasProjectTree());
   EXPECT_TRUE(w.ProjectCommands().NewProject);
   EXPECT_EQ(w.Settings().ProjectFileName, bound);  // a G-code file is no project

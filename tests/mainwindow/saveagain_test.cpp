@@ -324,3 +324,101 @@ INSTANTIATE_TEST_SUITE_P(EveryKindOfPart, SavedTwice, ::testing::ValuesIn(Parts)
                              if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
                            return name;
                          });
+
+// ---------------------------------------------------------------- windows as they stood
+
+namespace {
+
+// A window maximised in front of the maximised ladder, of a kind the file
+// makes again or of one it knows nothing of.
+struct TFrontRow {
+  const char* name;
+  std::function<QWidget*(SaveAgain&, W&)> open;
+  bool madeByFile;  // the file makes the window again
+};
+
+void PrintTo(const TFrontRow& row, std::ostream* os) { *os << row.name; }
+
+class InFrontOfAMaximisedLadder : public SaveAgain, public ::testing::WithParamInterface<TFrontRow> {};
+
+QWidget* OpenByCommand(W& w, const char* command) {
+  Act(w, command)->trigger();
+  SaveAgain::Settle();
+  return w.Children().ActiveChild();
+}
+
+const TFrontRow FrontRows[] = {
+    {"device comments", [](SaveAgain&, W& w) { return OpenByCommand(w, "dxBarLargeButton_DevCmtTable"); }, false},
+    {"bit memory", [](SaveAgain&, W& w) { return OpenByCommand(w, "dxBarLargeButton_EditBitMem"); }, false},
+    {"register memory", [](SaveAgain&, W& w) { return OpenByCommand(w, "dxBarLargeButton_EditRegMem"); }, false},
+    {"the IL window", [](SaveAgain&, W& w) { return OpenByCommand(w, "dxBarLargeButton_ViewIL"); }, true},
+    {"the XY chart", [](SaveAgain&, W& w) { return OpenByCommand(w, "dxBarLargeButton_ViewXYChart"); }, true},
+    {"a monitor table", [](SaveAgain& t, W& w) -> QWidget* { return t.NewTable(w, "Inputs", "X0"); }, true},
+    {"a CAM chart",
+     [](SaveAgain& t, W& w) -> QWidget* {
+       return t.NewChart(w, {{"360", "100", "Const Speed", "10"}});
+     },
+     true},
+};
+
+}  // namespace
+
+// Saved with a window maximised in front of the maximised ladder, the file
+// opened again: the windows it makes come back as they stood, the front one
+// of them maximised in front (the ladder, when the window in front is one the
+// file knows nothing of), and the file saves again as it was.
+TEST_P(InFrontOfAMaximisedLadder, TheWindowsTheFileMakesComeBackAsTheyStood) {
+  const TFrontRow& row = GetParam();
+  W& w = Start();
+  w.ProjectCommands().SaveQuestionHook = nullptr;
+  NewProject(w, 0);
+  TypeIL(w, {"O100", "LD X0", "OUT Y0", "M102"});
+  Compile(w);
+  Act(w, "dxBarLargeButton_ViewXYChart")->trigger();
+  Act(w, "dxBarLargeButton_ViewLadder")->trigger();
+  Frame(w, w.Children().FindLadderForm())->showMaximized();
+  Settle();
+  ASSERT_EQ(ObjectTag(w.Children().ActiveChild()), KindLadderEditor);
+  QWidget* front = row.open(*this, w);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_NE(front, nullptr);
+  Frame(w, front)->showMaximized();
+  Settle();
+  ASSERT_EQ(w.Children().ActiveChild(), front);
+  const TFront expected = row.madeByFile
+                              ? FrontOf(w)
+                              : TFront{KindLadderEditor, w.Children().FindLadderForm()->windowTitle().toStdString()};
+
+  std::filesystem::create_directories(dir.path() / "Project");
+  const std::string file = dir.file("Project/Saved.pqz");
+  answers.boxes.clear();
+  messages.clear();
+  answers.File(file);
+  Act(w, "dxBarButtonSaveAs")->trigger();
+  const std::string first = dir.read("Project/Saved.pqz");
+  ASSERT_FALSE(first.empty());
+  if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
+    w.grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/asstood-saved-" + row.name + ".png");
+
+  answers.File(file);
+  Act(w, "dxBarButtonOpen")->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return FrontOf(w) == expected; }, 10000)) << ::testing::PrintToString(FrontOf(w));
+  QMdiSubWindow* sub = Frame(w, w.Children().ActiveChild());
+  ASSERT_NE(sub, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return sub->isMaximized(); }, 10000));
+  if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
+    w.grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/asstood-reopened-" + row.name + ".png");
+  Act(w, "dxBarButtonSave")->trigger();
+  EXPECT_EQ(WithoutFullVersion(dir.read("Project/Saved.pqz")), WithoutFullVersion(first));
+  EXPECT_TRUE(answers.Done());
+  EXPECT_EQ(answers.boxes, std::vector<std::string>{});
+  EXPECT_EQ(messages, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKindOfWindow, InFrontOfAMaximisedLadder, ::testing::ValuesIn(FrontRows),
+                         [](const ::testing::TestParamInfo<TFrontRow>& info) {
+                           std::string name;
+                           for (const char* c = info.param.name; *c; ++c)
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           return name;
+                         });

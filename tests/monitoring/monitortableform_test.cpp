@@ -111,7 +111,7 @@ TEST_F(TableWindow, TypedDevicesTakeTheirRadixCommentAndAnEmptyRowBelow) {
   ASSERT_TRUE(QMetaObject::invokeMethod(grid(), "edit", Q_ARG(QModelIndex, Cell(0, RadixColumn))));
   auto* box = qobject_cast<QComboBox*>(QApplication::focusWidget());
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(box->count(), 19);  // the 18 formats and the empty item
+  EXPECT_EQ(box->count(), 18);  // the 18 formats, no empty item
   box->setCurrentText("h16");
   QTest::keyClick(box, Qt::Key_Return);
   Settle();

@@ -121,7 +121,7 @@ TEST_F(K7B, TheBuiltTableNamesZsRegisters) {
 TEST_F(K7B, TheSecondCommonWordHoldsZsSwitchLogicOnly) {
   model.CommonTree().SetCell(0, 2, std::to_string(0xC7C7 | 0x0010));  // X's p_Limit set
   model.CommonTree().SetCell(1, 2, std::to_string(0x3838));           // every logic bit of both halves
-  Set(RowUnitsWord, 2, std::to_string(0x0500));                       // Z: decreasing, DOG falling edge
+  Set(RowUnitsWord, 2, std::to_string(0x0500));                       // Z: homing increasing, DOG falling edge
   model.ChangePage(PageMacZero);
   TZeroCache& x = model.Pages(0).zero;
   TZeroCache& z = model.Pages(2).zero;

@@ -7,6 +7,7 @@
 
 #include "ladderhelpers.h"
 #include "ldforminfo.h"
+#include "textutils.h"
 
 class TTestWindow : public TLadderWindow {
 public:
@@ -27,8 +28,12 @@ public:
   void Invalidate() override { ++invalidated; }
   void MarkProgramChanged() override { ++programChanged; }
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
-  // Without the project's code tables every part of a box may be replaced.
-  bool IsReplaceablePart(const TLDNode&, const std::string&, size_t, size_t) const override { return true; }
+  // Without the project's code tables every part of a box may be replaced,
+  // and every cell names the device its operand writes.
+  bool IsReplaceablePart(const TLDNode&, const std::string&, size_t, size_t, std::string&) const override {
+    return true;
+  }
+  std::string CellCommentDevice(const TLDNode& cell) const override { return TrimBlanks(cell.operand); }
 
   // Shows a document directly (without a program's saved view).
   void Show(TLadder& document) {

@@ -1,21 +1,41 @@
 // What the G-code import keeps, carries and leaves out of a file: M30 with
-// the program's end behind it, a feed of a line of its own carried onto the
-// next feed move, the words it leaves out counted with their lines, and a
-// file in inches refused.
+// the program's end behind it, a feed carried onto the next feed move, the
+// lines it leaves out in whole or in part and those that count in
+// thousandths, each noted with its line, and a file in inches or with
+// parameters, expressions or program flow refused.
 #include <gtest/gtest.h>
 
 #include "gcodeimport.h"
 
 namespace {
 
-// The lines of the motion program behind the frame.
+// The lines of the motion program behind the frame and its "G90".
 std::vector<std::string> Motion(const TGCodeImport& imported) {
-  const size_t frame = GCodeHeaderLines().size();
-  if (imported.il.size() < frame) return {};
-  return std::vector<std::string>(imported.il.begin() + static_cast<long>(frame), imported.il.end());
+  const size_t start = GCodeHeaderLines().size() + 1;
+  if (imported.il.size() < start) return {};
+  return std::vector<std::string>(imported.il.begin() + static_cast<long>(start), imported.il.end());
 }
 
 using L = std::vector<std::string>;
+using K = TGCodeNote::TKind;
+using R = TGCodeNote::TReason;
+
+// A note's kind, reason, line and words, for comparing.
+struct N {
+  K kind;
+  R reason;
+  int line;
+  std::string words;
+  bool operator==(const N&) const = default;
+};
+std::vector<N> Notes(const TGCodeImport& imported) {
+  std::vector<N> notes;
+  for (const TGCodeNote& n : imported.notes) notes.push_back({n.kind, n.reason, n.line, n.words});
+  return notes;
+}
+void PrintTo(const N& n, std::ostream* os) {
+  *os << "{kind " << int(n.kind) << ", reason " << int(n.reason) << ", line " << n.line << ", \"" << n.words << "\"}";
+}
 
 }  // namespace
 
@@ -39,29 +59,30 @@ TEST(GCodeImportWords, AFeedOfItsOwnLineReachesTheNextFeedMove) {
     L file;
     L motion;
   } cases[] = {
-      {"a feed line", {"G01 X0 Y0 F100", "F300", "G01 X100 Y0"}, {"G01X0Y0F100", "G01X100Y0F300", "M2"}},
-      {"a motion code and its feed", {"G01 F300", "X10 Y0"}, {"G01", "X10Y0F300", "M2"}},
-      {"a feed and an M code", {"G1 F300 M3", "G1 X1"}, {"G1M3", "G1X1F300", "M2"}},
-      {"past a rapid move", {"F250", "G00 X0 Y0", "G02 X10 Y0 I5 J0"}, {"G00X0Y0", "G02X10Y0I5J0F250", "M2"}},
-      {"in front of the move's M code", {"F20", "G01 X5 M8"}, {"G01X5F20M8", "M2"}},
-      {"onto a K7A Z move", {"F40", "G01 Z-1"}, {"G01Z-1F40", "M2"}},
-      {"replaced by the move's own", {"F20", "G01 X5 F30", "G01 X6"}, {"G01X5F30", "G01X6", "M2"}},
-      {"not into a dwell", {"F20", "G04 X1.5", "G01 X1"}, {"G04X1.5", "G01X1F20", "M2"}},
-      {"a line that moves nothing keeps its feed", {"G02 I5 J0 F100"}, {"G02I5J0F100", "M2"}},
+      {"a feed line", {"G01 X0 Y0 F100.", "F300.", "G01 X100. Y0"}, {"G01X0Y0F100.", "G01X100.Y0F300.", "M2"}},
+      {"a motion code and its feed", {"G01 F300.", "X10. Y0"}, {"G01", "G01X10.Y0F300.", "M2"}},
+      {"a feed and an M code", {"G1 F300. M3", "G1 X1."}, {"G1M3", "G1X1.F300.", "M2"}},
+      {"past a rapid move", {"F250.", "G00 X0 Y0", "G02 X10. Y0 I5. J0"}, {"G00X0Y0", "G02X10.Y0I5.J0F250.", "M2"}},
+      {"in front of the move's M code", {"F20.", "G01 X5. M8"}, {"G01X5.F20.M8", "M2"}},
+      {"onto a K7A Z move", {"F40.", "G01 Z-1."}, {"G01Z-1.F40.", "M2"}},
+      {"replaced by the move's own", {"F20.", "G01 X5. F30.", "G01 X6."}, {"G01X5.F30.", "G01X6.", "M2"}},
+      {"not into a dwell", {"F20.", "G04 X1.5", "G01 X1."}, {"G04X1.5", "G01X1.F20.", "M2"}},
+      {"a full circle keeps its feed", {"G00 X0 Y0", "G02 I5. J0 F100."}, {"G00X0Y0", "G02X0Y0I5.J0F100.", "M2"}},
+      {"written behind the axes", {"G01", "F750. Y-34."}, {"G01", "G01Y-34.F750.", "M2"}},
+      {"off a rapid move", {"G0 X30. Y30. F4000.", "G1 X1."}, {"G0X30.Y30.", "G1X1.F4000.", "M2"}},
   };
   for (const auto& c : cases) {
     const TGCodeImport imported = ImportGCode(c.file);
     EXPECT_EQ(Motion(imported), c.motion) << c.what;
-    EXPECT_EQ(imported.leftOutCount, 0) << c.what;
+    EXPECT_TRUE(imported.notes.empty()) << c.what;
   }
   // A feed that no later move takes is left out, and said so.
-  const TGCodeImport last = ImportGCode({"G01 X1", "G00 X0", "F300"});
-  EXPECT_EQ(Motion(last), (L{"G01X1", "G00X0", "M2"}));
-  EXPECT_EQ(last.leftOutCount, 1);
-  EXPECT_EQ(last.leftOut, (std::vector<TGCodeWord>{{"F300", 3}}));
+  const TGCodeImport last = ImportGCode({"G01 X1.", "G00 X0", "F300."});
+  EXPECT_EQ(Motion(last), (L{"G01X1.", "G00X0", "M2"}));
+  EXPECT_EQ(Notes(last), (std::vector<N>{{K::WordsLeftOut, R::None, 3, "F300."}}));
 }
 
-TEST(GCodeImportWords, TheWordsLeftOutAreCountedWithTheirLines) {
+TEST(GCodeImportWords, TheLinesLeftOutAreNotedWithTheirLines) {
   const TGCodeImport imported = ImportGCode({
       "%",
       "(setup)",
@@ -70,16 +91,26 @@ TEST(GCodeImportWords, TheWordsLeftOutAreCountedWithTheirLines) {
       "N30 G28 G54 S1200 M03",
       "N40 G00 X0 Y0",
       "G59 G01 X1 F100",
+      "G01 X2 Y3.5 F100.",
   });
   EXPECT_EQ(imported.inchLine, 0);
-  EXPECT_EQ(imported.leftOutCount, 11);  // N10 G21 G40 N20 T1 N30 G28 G54 S1200 N40 G59
-  EXPECT_EQ(imported.leftOut,
-            (std::vector<TGCodeWord>{{"N10", 3}, {"G21", 3}, {"G40", 3}, {"N20", 4}, {"T1", 4}, {"N30", 5}}));
-  EXPECT_EQ(Motion(imported), (L{"G17G90", "M06", "M03", "G00X0Y0", "G01X1F100", "M2"}));
-  // Comments, "%" and blank lines are no words.
-  const TGCodeImport clean = ImportGCode({"%", "", "(only a comment)", "G01 X1 (cut)", "%"});
-  EXPECT_EQ(clean.leftOutCount, 0);
-  EXPECT_TRUE(clean.leftOut.empty());
+  EXPECT_EQ(Notes(imported), (std::vector<N>{
+                                 {K::WordsLeftOut, R::None, 4, "T1"},
+                                 {K::LeftOut, R::NoSuchCode, 5, "G28"},
+                                 {K::LeftOut, R::NoSuchCode, 7, "G59"},
+                                 {K::Thousandths, R::None, 8, "X2"},
+                             }));
+  EXPECT_EQ(Motion(imported), (L{"G90", "M06", "G00X0Y0", "G01X2Y3.5F100.", "M2"}));
+  EXPECT_EQ(imported.LinesOf(K::LeftOut), 3);
+  EXPECT_EQ(imported.LinesOf(K::Thousandths), 1);
+  // Each note points at its line's IL line, or at the next one for a line left out.
+  const int frame = static_cast<int>(GCodeHeaderLines().size());
+  EXPECT_EQ(imported.notes[0].ilLine, frame + 3);
+  EXPECT_EQ(imported.notes[1].ilLine, frame + 4);
+  EXPECT_EQ(imported.notes[1].text, "N30 G28 G54 S1200 M03");
+  // Comments, "%", blank lines and line numbers are nothing left out.
+  const TGCodeImport clean = ImportGCode({"%", "", "(only a comment)", "N5 G01 X1. (cut)", "%"});
+  EXPECT_TRUE(clean.notes.empty());
 }
 
 TEST(GCodeImportWords, AFileInInchesIsRefused) {

@@ -220,13 +220,23 @@ TEST(ProgramSync, AConflictTakesTheSideChosen) {
 
 TEST(ProgramSync, ALadderProgramReplacedKeepsTheCommentsAroundIt) {
   // A comment that opens on the end line and closes after it, and one that
-  // closes on the program's first line, stay comments.
+  // closes on the program's first line, stay comments: with the lines that
+  // stand, as they were written; around a program the ladder deleted, or
+  // put in next to it, as comments of their own.
   const std::string il = "/* a\r\n*/ O100\r\nLD X0\r\nTMR T0 K30\r\nM102 /* b\r\nc */\r\n" + std::string(P1);
   TProgramSync sync;
   sync.Agree(il, {Ladder("O100", O100Body)});
   const TProgramSync::TPlan plan = sync.Plan(il, {Ladder("O100", "LD X0\r\nTMR T0 K60\r\n")}, TChoice::Ask);
-  EXPECT_EQ(plan.ilText, "/* a\r\n*/\r\nO100\r\nLD X0\r\nTMR T0 K60\r\nM102\r\n/* b\r\nc */\r\n" + std::string(P1));
+  EXPECT_EQ(plan.ilText, "/* a\r\n*/ O100\r\nLD X0\r\nTMR T0 K60\r\nM102 /* b\r\nc */\r\n" + std::string(P1));
   EXPECT_EQ(CutILPrograms(plan.ilText).outside, "");
+  const TProgramSync::TPlan deleted = sync.Plan(il, {}, TChoice::Ask);
+  EXPECT_EQ(deleted.ilText, "/* a\r\n*/\r\n/* b\r\nc */\r\n" + std::string(P1));
+  EXPECT_EQ(CutILPrograms(deleted.ilText).outside, "");
+  const TProgramSync::TPlan added =
+      sync.Plan(il, {Ladder("O100", O100Body), Ladder("P2", "LD X2\r\nOUT Y2\r\n", "SRET")}, TChoice::Ask);
+  EXPECT_EQ(added.ilText,
+            "/* a\r\n*/ O100\r\nLD X0\r\nTMR T0 K30\r\nM102\r\nP2\r\nLD X2\r\nOUT Y2\r\nSRET\r\n/* b\r\nc */\r\n" +
+                std::string(P1));
 
   // A program at the text's end without a line break after it stays so.
   const std::string last = "O100\r\nLD X0\r\nTMR T0 K30\r\nM102";
@@ -250,6 +260,18 @@ TEST(ProgramSync, WhatLadderToILWouldLose) {
   EXPECT_EQ(sync.HeldOnlyByIL(edited, {Ladder("O100", O100Body)}), std::vector<std::string>{"O100"});
   EXPECT_TRUE(sync.HeldOnlyByIL(O100, {Ladder("O100", O100Body)}, &outside).empty());
   EXPECT_FALSE(outside);
+
+  // What LD to IL makes of it: the ladder's programs, the lines between them
+  // kept; P1 and the statement after the programs gone, the comment of that
+  // statement noted.
+  const std::string commented = "/* main */\r\n" + std::string(O100) + "\r\n" + P1 + "LD X7 /* spare */\r\n";
+  const TProgramSync::TPlan plan = sync.LadderTakesAll(commented, {Ladder("O100", "LD X0\r\nTMR T0 K60\r\n")});
+  EXPECT_EQ(plan.ilText, "/* main */\r\nO100\r\nLD X0\r\nTMR T0 K60\r\nM102\r\n\r\n");
+  ASSERT_EQ(plan.losses.size(), 1u);
+  EXPECT_EQ(plan.losses[0].title, "");
+  EXPECT_EQ(plan.losses[0].statement, "LD X7");
+  EXPECT_EQ(plan.losses[0].text, "spare");
+  EXPECT_EQ(plan.losses[0].line, 7);
 }
 
 TEST(ProgramSync, TheNoteOfAFileGivesTheSameStateBack) {

@@ -93,7 +93,8 @@ TEST_F(JobHost, StopDownloadRunAndWriteEndWithTheirJobs) {
 TEST_F(JobHost, AFailedJobFailsTheOperation) {
   controller.regs[Addr("D1119")] = 65;  // a K7B answers a K7A project
   EXPECT_EQ(Outcome([&](auto done) { host.DownloadProgram(done); }), false);
-  EXPECT_EQ(windows.messages, (std::vector<std::string>{"QZ Type Error!!"}));
+  EXPECT_EQ(windows.messages,
+            (std::vector<std::string>{"QZ Type Error!! The QZ is a K7B, the project is a K7A project."}));
   // A controller that refuses a write: the job ends with its error.
   windows.messages.clear();
   controller.onRequest = [](const FakeRequest& q) -> std::optional<uint8_t> {

@@ -1,0 +1,817 @@
+// What the parameter dialog's words say the machine does, and what it does.
+// The kind: a choice or a value on a page of the parameter dialog that the
+// controller acts on (directions, the logic of the limit and DOG switches,
+// the rotation direction, the coordinate system, the acceleration curve, the
+// units and the multiplier, the speeds) must make the axis move as the
+// dialog's words say. One row per model, page, field and choice: chosen in
+// the real dialog (its exec(), clicks and typing on its object names), OK,
+// downloaded with "Parameter" ticked to the model's simulator and run there:
+// a short program started by the simulator's X0, X1 or X2 switch, the DOG
+// and limit switches pressed on its panel, the axis's position, speed,
+// status and error read back.
+//
+// The simulator is the real simulator window with its firmware and host
+// link, in this process so that its panel's buttons can be pressed; NewArvane
+// reaches it over TCP as it reaches the simulator program. The K7AC has no
+// simulator: its rows check that the words the dialog makes for the
+// controller carry the meaning of the definition the firmware reads.
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+#include "../mainwindow/pluggedwindows.h"
+#include "../mainwindow/usertyping.h"
+#include "axisparameterwords.h"
+#include "fwstate.h"
+#include "hostlinkserver.h"
+#include "mainparameter.h"
+#include "parametercommands.h"
+#include "parameterunits.h"
+#include "paramviews.h"
+#include "simulatorwindow.h"
+
+namespace {
+
+using plugged::WhenModal;
+
+enum class Kind {
+  Direction,        // MacZero: the zero return's direction
+  PLimit,           // MacZero: the logic of the limit and DOG switches
+  NLimit,           //
+  DogLogic,         //
+  Rotation,         // Motion
+  Coordinates,      //
+  Curve,            //
+  System,           // Units: the system of units (kind mm)
+  UnitKind,         // Units: the unit kind, mechanical units
+  Scale,            // Units: the multiplier (motor units)
+  ScaleMetric,      // Units: the multiplier (mechanical units, mm)
+  Jog,              // Speed
+  MaxSpeed,         //
+  BiasSpeed,        //
+  AccTime,          //
+  DecTime,          //
+  ZeroReturnSpeed,  // MacZero
+  CreepSpeed,       //
+};
+
+struct TRow {
+  std::string name;
+  int model;  // 0 K7A, 1 K7B, 2 K7AC
+  int axis;
+  Kind kind;
+  const char* choice;  // a radio button's or the scale box's text, or the value typed
+};
+void PrintTo(const TRow& row, std::ostream* os) { *os << row.name; }
+
+#if defined(QZ_ROAD_MODEL_K7B)
+constexpr int RoadModel = 1;
+#else
+constexpr int RoadModel = 0;
+#endif
+
+const char* const ModelNames[] = {"K7A", "K7B", "K7AC"};
+
+// The letter of an axis of a model: the K7AC's second axis is Z.
+std::string AxisLetter(int model, int axis) { return model == 2 && axis == 1 ? "Z" : std::string(1, "XYZ"[axis]); }
+
+// The rows of a model: every kind, on one of its axes, the directions on
+// each axis.
+std::vector<TRow> RowsOf(int model) {
+  std::vector<TRow> rows;
+  const int axes = model == 1 ? 3 : 2;
+  const int last = axes - 1;  // Y; Z of the K7B and the K7AC
+  auto add = [&](const std::string& name, int axis, Kind kind, const char* choice) {
+    rows.push_back({name, model, axis, kind, choice});
+  };
+  auto named = [&](int axis, const std::string& what) { return AxisLetter(model, axis) + "_" + what; };
+  for (int axis = 0; axis < axes; ++axis) {
+    add(named(axis, "MacZero_Direction_Increasing"), axis, Kind::Direction, "Increasing");
+    add(named(axis, "MacZero_Direction_Decreasing"), axis, Kind::Direction, "Decreasing");
+  }
+  // The switch logic of the last axis: the high byte of D1799, or D1804's
+  // low byte for the K7B's Z.
+  for (const char* choice : {"Normally Open", "Normally Closed"}) {
+    const std::string tail = std::string(choice) == "Normally Open" ? "NormallyOpen" : "NormallyClosed";
+    add(named(last, "MacZero_pLimit_" + tail), last, Kind::PLimit, choice);
+    add(named(0, "MacZero_nLimit_" + tail), 0, Kind::NLimit, choice);
+    add(named(last, "MacZero_DOG_" + tail), last, Kind::DogLogic, choice);
+  }
+  add(named(0, "Motion_Rotation_Increases"), 0, Kind::Rotation, "Increases");
+  add(named(last, "Motion_Rotation_Decreases"), last, Kind::Rotation, "Decreases");
+  add(named(last, "Motion_Coordinates_Absolute"), last, Kind::Coordinates, "Absolute System ");
+  add(named(0, "Motion_Coordinates_Incremental"), 0, Kind::Coordinates, "Incremental System ");
+  add(named(0, "Motion_Curve_Trapezoid"), 0, Kind::Curve, "Trapezoid Type Curve");
+  add(named(last, "Motion_Curve_S"), last, Kind::Curve, "S Type Curve");
+  add(named(0, "Units_System_Motor"), 0, Kind::System, "Motor");
+  add(named(last, "Units_System_Mechanical"), last, Kind::System, "Mechanical");
+  add(named(0, "Units_System_Compound"), 0, Kind::System, "Compound");
+  add(named(0, "Units_Kind_mm"), 0, Kind::UnitKind, "mm");
+  add(named(last, "Units_Kind_deg"), last, Kind::UnitKind, "deg");
+  add(named(0, "Units_Kind_inch"), 0, Kind::UnitKind, "inch");
+  add(named(0, "Units_Scale_1"), 0, Kind::Scale, "1");
+  add(named(last, "Units_Scale_10"), last, Kind::Scale, "10");
+  add(named(0, "Units_Scale_100"), 0, Kind::Scale, "100");
+  add(named(last, "Units_Scale_1000"), last, Kind::Scale, "1000");
+  add(named(last, "Units_Scale_0_001mm"), last, Kind::ScaleMetric, "0.001");
+  add(named(0, "Units_Scale_0_01mm"), 0, Kind::ScaleMetric, "0.01");
+  add(named(last, "Units_Scale_0_1mm"), last, Kind::ScaleMetric, "0.1");
+  add(named(0, "Units_Scale_1mm"), 0, Kind::ScaleMetric, "1");
+  add(named(0, "Speed_Jog"), 0, Kind::Jog, "3000");
+  add(named(last, "Speed_Max"), last, Kind::MaxSpeed, "20000");
+  add(named(0, "Speed_Bias"), 0, Kind::BiasSpeed, "100000");
+  add(named(last, "Speed_AccTime"), last, Kind::AccTime, "200");
+  add(named(0, "Speed_DecTime"), 0, Kind::DecTime, "300");
+  add(named(last, "MacZero_ZeroReturnSpeed"), last, Kind::ZeroReturnSpeed, "30000");
+  add(named(0, "MacZero_CreepSpeed"), 0, Kind::CreepSpeed, "2000");
+  return rows;
+}
+
+std::vector<TRow> Rows() {
+  std::vector<TRow> rows = RowsOf(RoadModel);
+  if (RoadModel == 0) {
+    const std::vector<TRow> k7ac = RowsOf(2);
+    rows.insert(rows.end(), k7ac.begin(), k7ac.end());
+  }
+  return rows;
+}
+
+// The register of word k of an axis's block.
+int AxisRegister(int axis, int k) { return 1816 + 80 * axis + k; }
+std::string D(int n) { return "D" + std::to_string(n); }
+
+// The program of every row: X0's rising edge starts OX0 (its motion line
+// runs once), X1 jogs the axis forward while it is held, X2 in reverse.
+std::string Program(int axis, const std::string& motion) {
+  const std::string command = D(AxisRegister(axis, 30));
+  const std::vector<std::string> lines = {"O100",
+                                          "LDP X0",
+                                          "MOV H1000 D1846",
+                                          "LDP X1",
+                                          "MOV K4 " + command,
+                                          "LDF X1",
+                                          "MOV K0 " + command,
+                                          "LDP X2",
+                                          "MOV K8 " + command,
+                                          "LDF X2",
+                                          "MOV K0 " + command,
+                                          "M102",
+                                          "OX0"};
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text + motion + "M2\r\n";
+}
+
+class AxisWords : public plugged::PluggedTest, public ::testing::WithParamInterface<TRow> {
+protected:
+  void TearDown() override {
+    if (simulator) {
+      InSimulatorFolder folder(*this);
+      simulator->close();
+      simulator.reset();
+    }
+    plugged::PluggedTest::TearDown();
+  }
+
+  // The simulator reads its language files and keeps its settings in a
+  // program folder of its own.
+  class InSimulatorFolder {
+  public:
+    explicit InSimulatorFolder(AxisWords& t) : t_(t) {
+      const std::filesystem::path folder = t.dir.path() / "Simulator";
+      if (!std::filesystem::exists(folder / "Language")) {
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy(std::filesystem::path(QZ_SOURCE_DIR) / "data/Simulator/Language", folder / "Language",
+                              std::filesystem::copy_options::recursive);
+      }
+      SetAppDir(folder.string(), "QZsimulator");
+      SetWritableDir(folder.string());
+    }
+    ~InSimulatorFolder() {
+      SetAppDir(t_.dir.path().string());
+      SetWritableDir(t_.dir.path().string());
+    }
+
+  private:
+    AxisWords& t_;
+  };
+
+  // The model's simulator, shown and running, and NewArvane's link to it.
+  void StartSimulator(TEBarMDIDemoMainForm& w) {
+    {
+      InSimulatorFolder folder(*this);
+      simulator = std::make_unique<sim::SimulatorWindow>(0);
+    }
+    simulator->show();
+    ASSERT_TRUE(simulator->SimulationStarted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return simulator->Server().Port() != 0; }, 30000));
+    Connect(w, simulator->Server().Port());
+  }
+
+  // ---- the dialog ----
+
+  static TForm_MainParameter* Dialog(TEBarMDIDemoMainForm& w) {
+    return dynamic_cast<TForm_MainParameter*>(w.FindGroup<TParameterCommands>()->CurrentDialog());
+  }
+  static void ClickTab(TForm_MainParameter* d, int page) {
+    QTabBar* bar = d->cxPageControl_Parameter->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+  }
+  // The radio button of a group with the text, clicked on its circle.
+  static void Choose(QButtonGroup* group, const char* text) {
+    for (QAbstractButton* b : group->buttons())
+      if (b->text().trimmed() == QLatin1String(text).trimmed()) {
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(7, b->height() / 2));
+        EXPECT_TRUE(b->isChecked()) << text;
+        return;
+      }
+    ADD_FAILURE() << "no choice " << text;
+  }
+  // A value typed over an edit: clicked into, everything selected, typed.
+  static void TypeOver(QLineEdit* edit, const char* text) {
+    QTest::mouseClick(edit, Qt::LeftButton);
+    usertyping::Press(edit, Qt::Key_A, Qt::ControlModifier);
+    usertyping::Type(edit, QString::fromLatin1(text));
+    EXPECT_EQ(edit->text(), QLatin1String(text));
+  }
+  // An entry of the scale box chosen with its arrow keys.
+  static void ChooseScale(QComboBox* combo, const char* text) {
+    combo->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 4; ++i) usertyping::Press(combo, Qt::Key_Up);
+    for (int i = 0; i < 4 && combo->currentText() != QLatin1String(text); ++i) usertyping::Press(combo, Qt::Key_Down);
+    EXPECT_EQ(combo->currentText(), QLatin1String(text));
+  }
+
+  // Whether the homing picture, as grabbed, marks the search towards higher
+  // positions: its direction arrow (the longest line of its colour) with
+  // the "+" (the sign with a vertical stroke) at the arrow's head, not at
+  // its tail.
+  static bool PictureSearchesUp(QWidget* picture) {
+    const QImage image = picture->grab().toImage();
+    auto marked = [&](int x, int y) { return image.pixelColor(x, y) == QColor(Qt::darkMagenta); };
+    int lineRow = -1, lineFrom = 0, lineTo = -1;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0, run = 0; x < image.width(); ++x) {
+        run = marked(x, y) ? run + 1 : 0;
+        if (run > lineTo - lineFrom + 1) lineRow = y, lineFrom = x - run + 1, lineTo = x;
+      }
+    EXPECT_GE(lineTo - lineFrom, 20) << "no direction arrow";
+    int plus = -1;
+    for (int x = 0; x < image.width(); ++x) {
+      int stroke = 0;
+      for (int y = std::max(0, lineRow - 8); y < std::min(image.height(), lineRow + 9); ++y)
+        stroke += y != lineRow && marked(x, y);
+      if (stroke >= 4) plus = x;
+    }
+    EXPECT_TRUE(plus > lineTo || (plus >= 0 && plus < lineFrom)) << plus << " " << lineFrom << "-" << lineTo;
+    return plus > lineTo;
+  }
+
+  // The row's choice made on its page for its axis, and OK.
+  void SetThroughTheDialog(TEBarMDIDemoMainForm& w, const TRow& row) {
+    bool shown = false;
+    WhenModal<TForm_MainParameter>(timers, [&](TForm_MainParameter* d) {
+      shown = true;
+      auto axis = [&](TParameterPageView* page) { QTest::mouseClick(page->SelectButton(row.axis), Qt::LeftButton); };
+      switch (row.kind) {
+        case Kind::Direction:
+        case Kind::PLimit:
+        case Kind::NLimit:
+        case Kind::DogLogic:
+        case Kind::ZeroReturnSpeed:
+        case Kind::CreepSpeed: {
+          ClickTab(d, PageMacZero);
+          TZeroPageView* z = d->ZeroPage;
+          axis(z);
+          if (row.kind == Kind::Direction) Choose(z->DirectionButtons, row.choice);
+          if (row.kind == Kind::PLimit) Choose(z->PLimitButtons, row.choice);
+          if (row.kind == Kind::NLimit) Choose(z->NLimitButtons, row.choice);
+          if (row.kind == Kind::DogLogic) Choose(z->DogButtons, row.choice);
+          if (row.kind == Kind::ZeroReturnSpeed) TypeOver(z->cxMaskEdit_ZeroReturnSp, row.choice);
+          if (row.kind == Kind::CreepSpeed) {
+            TypeOver(z->cxMaskEdit_CreepSp, row.choice);
+            TypeOver(z->cxMaskEdit_Count, "1");  // one zero pulse after the DOG: the axis creeps to it
+          }
+          if (row.kind == Kind::Direction) {
+            EXPECT_EQ(PictureSearchesUp(z->cxImage_Zero), std::string(row.choice) == "Increasing");
+            if (row.axis == 0)
+              d->grab().save(QStringLiteral(QZ_BIN_DIR "/../tests/axiswords_maczero_%1_%2.png")
+                                 .arg(ModelNames[row.model], row.choice));
+          }
+          break;
+        }
+        case Kind::Rotation:
+        case Kind::Coordinates:
+        case Kind::Curve: {
+          ClickTab(d, PageMotion);
+          TMotionPageView* m = d->MotionPage;
+          axis(m);
+          Choose(row.kind == Kind::Rotation      ? m->RotationButtons
+                 : row.kind == Kind::Coordinates ? m->CoordinateButtons
+                                                 : m->AccCurveButtons,
+                 row.choice);
+          break;
+        }
+        case Kind::System:
+        case Kind::UnitKind:
+        case Kind::Scale:
+        case Kind::ScaleMetric: {
+          ClickTab(d, PageUnits);
+          TUnitsPageView* u = d->UnitsPage;
+          axis(u);
+          if (row.kind == Kind::System) Choose(u->SystemButtons, row.choice);
+          if (row.kind == Kind::UnitKind || row.kind == Kind::ScaleMetric) Choose(u->SystemButtons, "Mechanical");
+          if (row.kind == Kind::UnitKind) Choose(u->KindButtons, row.choice);
+          if (row.kind == Kind::Scale || row.kind == Kind::ScaleMetric) ChooseScale(u->cxComboBox_Scale, row.choice);
+          break;
+        }
+        case Kind::Jog:
+        case Kind::MaxSpeed:
+        case Kind::BiasSpeed:
+        case Kind::AccTime:
+        case Kind::DecTime: {
+          ClickTab(d, PageSpeed);
+          TSpeedPageView* s = d->SpeedPage;
+          axis(s);
+          TypeOver(row.kind == Kind::Jog         ? s->cxMaskEdit_JogSp
+                   : row.kind == Kind::MaxSpeed  ? s->cxMaskEdit_MaxSp
+                   : row.kind == Kind::BiasSpeed ? s->cxMaskEdit_BiasSp
+                   : row.kind == Kind::AccTime   ? s->cxMaskEdit_Acctime
+                                                 : s->cxMaskEdit_Dectime,
+                   row.choice);
+          break;
+        }
+      }
+      QTest::mouseClick(d->cxButton_OK, Qt::LeftButton);
+    });
+    Act(w, "dxBarLargeButton_Para")->trigger();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+  }
+
+  // ---- what the dialog says, from the values it shows ----
+
+  std::string Cell(TEBarMDIDemoMainForm& w, int row, int axis, bool unit = false) {
+    TForm_MainParameter* d = Dialog(w);
+    const TAxisColumns& columns = d->Model().Layout().axisColumns[size_t(axis)];
+    return d->Model().AxisTree().Cell(row, unit ? columns.unit : columns.value);
+  }
+  double Number(TEBarMDIDemoMainForm& w, int row, int axis) { return std::stod(Cell(w, row, axis)); }
+  // Pulses per second of a speed in the unit the dialog shows beside it: Hz,
+  // or 10000 of the feed rate's unit a minute (cm/min of micrometres, 10
+  // deg/min of millidegrees, inch/min of tenths of a milli-inch).
+  double PulsesPerSecond(TEBarMDIDemoMainForm& w, int row, int axis) {
+    const std::string unit = Cell(w, row, axis, true);
+    const double value = Number(w, row, axis);
+    if (unit == "Hz") return value;
+    EXPECT_TRUE(unit == "cm/min" || unit == "10 deg/min" || unit == "inch/min") << unit;
+    return value * 10000.0 / 60.0 * Number(w, RowPulseRate, axis) / Number(w, RowFeedRate, axis);
+  }
+  // The scale the Units page names for the axis's units word: what one
+  // step of a position is, in pulses (motor units) or in mm, deg or inch.
+  double Scale(TEBarMDIDemoMainForm& w, int axis) {
+    const uint32_t word = std::stoul(Cell(w, RowUnitsWord, axis));
+    const uint8_t kind = *Dialog(w)->Model().UnitKindByte(axis);
+    return std::stod(ScaleTexts(uint8_t(axisword::UnitSystem.Get(word)), kind)[axisword::Multiplier.Get(word)]);
+  }
+  // A position of `value` steps of the scale in the feed rate's unit
+  // (micrometres, millidegrees, tenths of a milli-inch); in pulses for motor units.
+  double FeedUnits(TEBarMDIDemoMainForm& w, int axis, double value) {
+    const uint32_t word = std::stoul(Cell(w, RowUnitsWord, axis));
+    if (axisword::UnitSystem.Get(word) == axisword::UnitsMotor) return value * Scale(w, axis);
+    return value * Scale(w, axis) * (*Dialog(w)->Model().UnitKindByte(axis) == KindInch ? 10000 : 1000);
+  }
+  // The same position in pulses: pulse rate pulses per feed rate.
+  double PositionPulses(TEBarMDIDemoMainForm& w, int axis, double value) {
+    const uint32_t word = std::stoul(Cell(w, RowUnitsWord, axis));
+    if (axisword::UnitSystem.Get(word) == axisword::UnitsMotor) return FeedUnits(w, axis, value);
+    return FeedUnits(w, axis, value) * Number(w, RowPulseRate, axis) / Number(w, RowFeedRate, axis);
+  }
+
+  // ---- the simulator ----
+
+  int32_t Word32(int axis, int k) {
+    return simulator->Host().Run([&] { return int32_t(fw::AxisWord32(axis, k)); });
+  }
+  uint16_t Word(int axis, int k) {
+    return simulator->Host().Run([&] { return fw::AxisWord(axis, k); });
+  }
+  uint16_t Register(int n) {
+    return simulator->Host().Run([&] { return fw::DReg(n); });
+  }
+  int32_t Position(int axis) { return Word32(axis, 32); }
+  int32_t Speed(int axis) { return Word32(axis, 34); }
+  uint16_t Status(int axis) { return Word(axis, 40); }
+  bool Busy(int axis) { return Status(axis) & 4; }
+  bool AxesIdle() {
+    for (int a = 0; a < fw::AxisCount; ++a)
+      if (Busy(a)) return false;
+    return !simulator->Host().Run([] { return fw::M(1074); });  // OX0 is not running
+  }
+
+  // The axes' positions and status words and whether OX0 runs, for a failure.
+  std::string Report() {
+    std::string r = "OX0 running " + std::to_string(simulator->Host().Run([] { return fw::M(1074); }));
+    for (int a = 0; a < fw::AxisCount; ++a)
+      r += "; axis " + std::to_string(a) + " at " + std::to_string(Position(a)) + " status " +
+           std::to_string(Status(a)) + " error " + std::to_string(Word(a, 41));
+    return r;
+  }
+
+  QWidget* PanelButton(const char* name) {
+    QWidget* b = simulator->findChild<QWidget*>(QLatin1String(name));
+    EXPECT_NE(b, nullptr) << name;
+    return b;
+  }
+  void Press(const char* name) { QTest::mousePress(PanelButton(name), Qt::LeftButton); }
+  void Release(const char* name) { QTest::mouseRelease(PanelButton(name), Qt::LeftButton); }
+  void Click(const char* name) {
+    Press(name);
+    Release(name);
+  }
+  static const char* Switch(int n) {
+    static const char* const names[] = {"cxButton_X0", "cxButton_X1", "cxButton_X2"};
+    return names[n];
+  }
+  static const char* Dog(int axis) {
+    static const char* const names[] = {"cxButton_DOG0", "cxButton_DOG1", "cxButton_DOG2"};
+    return names[axis];
+  }
+  static const char* Lsp(int axis) {
+    static const char* const names[] = {"cxButton_LSP0", "cxButton_LSp1", "cxButton_LSP2"};
+    return names[axis];
+  }
+  static const char* Lsn(int axis) {
+    static const char* const names[] = {"cxButton_LSN0", "cxButton_LSN1", "cxButton_LSN2"};
+    return names[axis];
+  }
+  static const char* Pg(int axis) {
+    static const char* const names[] = {"cxButton_PG0", "cxButton_PG1", "cxButton_PG2"};
+    return names[axis];
+  }
+
+  // Every axis's DOG pressed: the zero return of each ends where its home
+  // position puts it, and OX0 with it.
+  void PressEveryDogAndWaitForHome(TEBarMDIDemoMainForm& w) {
+    for (int a = 0; a < fw::AxisCount; ++a) Click(Dog(a));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return AxesIdle(); }, 30000)) << Report();
+    for (int a = 0; a < fw::AxisCount; ++a)
+      EXPECT_EQ(Position(a), int32_t(Number(w, RowHomePosition, a))) << "axis " << a;
+  }
+  // The axis moving one way, far enough to be sure of it: its status says
+  // so and its position has gone past `beyond` pulses that way.
+  bool Moving(int axis, bool up, int32_t from = 0, int32_t beyond = 100) {
+    return QTest::qWaitFor(
+        [&] {
+          const uint16_t s = Status(axis);
+          const int32_t p = Position(axis);
+          return (s & 4) && (s & (up ? 1 : 2)) && (up ? p > from + beyond : p < from - beyond);
+        },
+        30000);
+  }
+  // A switch X0-X2 of the panel turned on or off: held until the
+  // controller's inputs show it.
+  void SwitchOn(int n) {
+    Press(Switch(n));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return simulator->Host().Snapshot().inputs & (1u << n); }, 30000));
+  }
+  void SwitchOff(int n) {
+    Release(Switch(n));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !(simulator->Host().Snapshot().inputs & (1u << n)); }, 30000));
+  }
+  // OX0 started by X0; with `axis`, run until that axis has moved and OX0 has ended.
+  void StartOX0() {
+    SwitchOn(0);
+    SwitchOff(0);
+  }
+  void RunOX0(int axis) {
+    StartOX0();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Position(axis) != 0; }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return AxesIdle(); }, 60000));
+  }
+  // The axis's samples of each 10 ms tick while OX0 moves it: its speed in
+  // pulses per second (motor units).
+  std::vector<int32_t> SpeedsOfMove(int axis) {
+    simulator->Host().TakeAxisSamples();
+    simulator->Host().SetAxisSampling(true);
+    StartOX0();
+    std::vector<int32_t> speeds;
+    bool moved = false;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          for (const sim::AxisSample& s : simulator->Host().TakeAxisSamples()) speeds.push_back(s.speed[axis]);
+          moved = moved || Position(axis) != 0;
+          return moved && AxesIdle();
+        },
+        60000));
+    for (const sim::AxisSample& s : simulator->Host().TakeAxisSamples()) speeds.push_back(s.speed[axis]);
+    simulator->Host().SetAxisSampling(false);
+    // The move: from its first tick with a speed to its last.
+    const auto first = std::find_if(speeds.begin(), speeds.end(), [](int32_t v) { return v != 0; });
+    const auto last = std::find_if(speeds.rbegin(), speeds.rend(), [](int32_t v) { return v != 0; }).base();
+    return first < last ? std::vector<int32_t>(first, last) : std::vector<int32_t>{};
+  }
+
+  void RunOnTheSimulator(TEBarMDIDemoMainForm& w, const TRow& row);
+  void CheckTheWords(TEBarMDIDemoMainForm& w, const TRow& row);
+
+  std::unique_ptr<sim::SimulatorWindow> simulator;
+};
+
+// The motion line of a row's OX0.
+std::string MotionOf(const TRow& row, const std::string& l) {
+  switch (row.kind) {
+    case Kind::Coordinates:
+      return "DRV " + l + "K1000\r\nDRV " + l + "K1000\r\n";
+    case Kind::Curve:
+    case Kind::BiasSpeed:
+    case Kind::AccTime:
+    case Kind::DecTime:
+      return "DRV " + l + "KK900000\r\n";
+    case Kind::MaxSpeed:
+      return "DRV " + l + "K30000\r\n";
+    case Kind::System:
+    case Kind::UnitKind:
+      return "DRV " + l + "K1000\r\n";
+    case Kind::Scale:
+    case Kind::ScaleMetric:
+      return "DRV " + l + "K10\r\n";
+    default:
+      return "DRVZ\r\n";
+  }
+}
+
+void AxisWords::RunOnTheSimulator(TEBarMDIDemoMainForm& w, const TRow& row) {
+  const int a = row.axis;
+  const std::string choice = row.choice;
+  switch (row.kind) {
+    case Kind::Direction: {
+      // DRVZ: the axis searches its DOG the way the dialog says.
+      StartOX0();
+      EXPECT_TRUE(Moving(a, choice == "Increasing")) << Position(a) << " status " << Status(a);
+      PressEveryDogAndWaitForHome(w);
+      break;
+    }
+    case Kind::PLimit:
+    case Kind::NLimit: {
+      // The switch's logic in the word the controller holds, where the
+      // definition puts it; the switch stops the jog towards it.
+      const int input = row.kind == Kind::PLimit ? axisword::InputLsp : axisword::InputLsn;
+      const uint16_t logic = Register(axisword::SwitchLogicRegisters[axisword::SwitchLogicWord(a)]);
+      EXPECT_EQ(axisword::SwitchLogic(a, input).Get(logic),
+                choice == "Normally Open" ? axisword::SwitchNormallyOpen : axisword::SwitchNormallyClosed);
+      const bool up = row.kind == Kind::PLimit;
+      const int jog = up ? 1 : 2;
+      SwitchOn(jog);
+      EXPECT_TRUE(Moving(a, up));
+      Click(up ? Lsp(a) : Lsn(a));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !Busy(a); }, 30000));
+      const int32_t stopped = Position(a);
+      SwitchOff(jog);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return AxesIdle(); }, 30000));
+      EXPECT_EQ(Position(a), stopped);
+      break;
+    }
+    case Kind::DogLogic: {
+      const uint16_t logic = Register(axisword::SwitchLogicRegisters[axisword::SwitchLogicWord(a)]);
+      EXPECT_EQ(axisword::SwitchLogic(a, axisword::InputDog).Get(logic),
+                choice == "Normally Open" ? axisword::SwitchNormallyOpen : axisword::SwitchNormallyClosed);
+      // The DOG ends the zero return.
+      StartOX0();
+      EXPECT_TRUE(QTest::qWaitFor([&] { return Busy(a) && Position(a) != 0; }, 30000));
+      PressEveryDogAndWaitForHome(w);
+      break;
+    }
+    case Kind::Rotation: {
+      // A jog to higher positions runs towards the limit switch the motor
+      // turns to: refused while that switch is on, free with the other on.
+      const bool increases = choice == "Increases";
+      const char* ahead = increases ? Lsp(a) : Lsn(a);
+      const char* behind = increases ? Lsn(a) : Lsp(a);
+      Press(ahead);
+      SwitchOn(1);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return Word(a, 41) == (increases ? 0x31 : 0x32); }, 30000)) << Word(a, 41);
+      EXPECT_EQ(Position(a), 0);
+      EXPECT_FALSE(Busy(a));
+      SwitchOff(1);
+      Release(ahead);
+      Press(behind);
+      SwitchOn(1);
+      EXPECT_TRUE(Moving(a, true));
+      EXPECT_EQ(Word(a, 41), 0);
+      SwitchOff(1);
+      Release(behind);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return AxesIdle(); }, 30000));
+      break;
+    }
+    case Kind::Coordinates: {
+      // Two moves to 1000: absolute targets end at 1000, distances at 2000.
+      RunOX0(a);
+      EXPECT_EQ(Position(a), choice == "Absolute System " ? 1000 : 2000);
+      break;
+    }
+    case Kind::Curve: {
+      // The speed of each tick of the ramp to the maximum speed: a straight
+      // line for the trapezoid; an S, at a quarter of the ramp an eighth of
+      // the way up, for the S curve.
+      const std::vector<int32_t> speeds = SpeedsOfMove(a);
+      ASSERT_FALSE(speeds.empty());
+      const int32_t top = *std::max_element(speeds.begin(), speeds.end());
+      const auto reached = std::find(speeds.begin(), speeds.end(), top);
+      const size_t ramp = size_t(reached - speeds.begin());
+      ASSERT_GT(ramp, 20u) << ::testing::PrintToString(speeds);
+      const double quarter = double(speeds[ramp / 4]) / top;
+      if (choice == "S Type Curve")
+        EXPECT_LT(quarter, 0.18) << ::testing::PrintToString(speeds);
+      else
+        EXPECT_GT(quarter, 0.2) << ::testing::PrintToString(speeds);
+      break;
+    }
+    case Kind::System:
+    case Kind::UnitKind: {
+      // A move of 1000 in the position unit the dialog names and a jog at
+      // the JOG speed in the unit it names.
+      RunOX0(a);
+      EXPECT_NEAR(Position(a), PositionPulses(w, a, 1000), 0.5);
+      EXPECT_NEAR(Word32(a, 36), FeedUnits(w, a, 1000), 0.5);  // the position in the feed rate's unit
+      const double pps = PulsesPerSecond(w, RowJogSpeed, a);
+      SwitchOn(1);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(Speed(a) - pps) <= pps * 0.01; }, 30000))
+          << Speed(a) << " for " << Cell(w, RowJogSpeed, a) << " " << Cell(w, RowJogSpeed, a, true);
+      SwitchOff(1);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return AxesIdle(); }, 30000));
+      break;
+    }
+    case Kind::Scale:
+    case Kind::ScaleMetric: {
+      // A move of 10: ten steps of the scale chosen, in pulses or in millimetres.
+      EXPECT_EQ(Scale(w, a), std::stod(choice));
+      RunOX0(a);
+      const double scale = std::stod(choice);
+      const double pulses = row.kind == Kind::Scale
+                                ? 10 * scale
+                                : 10 * scale * 1000 * Number(w, RowPulseRate, a) / Number(w, RowFeedRate, a);
+      EXPECT_NEAR(Position(a), pulses, 0.5);
+      break;
+    }
+    case Kind::Jog: {
+      SwitchOn(1);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return Speed(a) == std::stoi(choice); }, 30000)) << Speed(a);
+      SwitchOff(1);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return AxesIdle(); }, 30000));
+      break;
+    }
+    case Kind::MaxSpeed: {
+      // A move without a speed runs at the maximum speed.
+      const std::vector<int32_t> speeds = SpeedsOfMove(a);
+      ASSERT_FALSE(speeds.empty());
+      EXPECT_EQ(*std::max_element(speeds.begin(), speeds.end()), std::stoi(choice));
+      break;
+    }
+    case Kind::BiasSpeed:
+    case Kind::AccTime:
+    case Kind::DecTime: {
+      // The ramps of a move at the maximum speed: they start and end at the
+      // bias speed and take the acceleration and deceleration times.
+      const double max = Number(w, RowMaxSpeed, a), bias = Number(w, RowBiasSpeed, a);
+      const double acc = Number(w, RowAccTime, a), dec = Number(w, RowDecTime, a);
+      const std::vector<int32_t> speeds = SpeedsOfMove(a);
+      ASSERT_GT(speeds.size(), 3u);
+      const auto up = std::find(speeds.begin(), speeds.end(), int32_t(max));
+      const auto down = std::find(speeds.rbegin(), speeds.rend(), int32_t(max)).base();
+      ASSERT_TRUE(up != speeds.end()) << ::testing::PrintToString(speeds);
+      if (row.kind == Kind::BiasSpeed) {
+        // The first tick planned: the bias speed and one tick of the ramp.
+        EXPECT_GE(speeds.front(), bias);
+        EXPECT_LE(speeds.front(), bias + (max - bias) / acc * 10 + 1) << ::testing::PrintToString(speeds);
+        EXPECT_GE(speeds.back(), bias);
+      }
+      // Ticks of 10 ms on each ramp.
+      const double upTicks = double(up - speeds.begin()), downTicks = double(speeds.end() - down);
+      if (row.kind == Kind::AccTime) EXPECT_NEAR(upTicks, acc / 10, 2) << ::testing::PrintToString(speeds);
+      if (row.kind == Kind::DecTime) EXPECT_NEAR(downTicks, dec / 10, 2) << ::testing::PrintToString(speeds);
+      break;
+    }
+    case Kind::ZeroReturnSpeed: {
+      StartOX0();
+      EXPECT_TRUE(
+          QTest::qWaitFor([&] { return Speed(a) == int32_t(PulsesPerSecond(w, RowZeroReturnSpeed, a)); }, 30000))
+          << Speed(a);
+      PressEveryDogAndWaitForHome(w);
+      break;
+    }
+    case Kind::CreepSpeed: {
+      // After the DOG the axis creeps to its zero pulse.
+      StartOX0();
+      EXPECT_TRUE(
+          QTest::qWaitFor([&] { return Speed(a) == int32_t(PulsesPerSecond(w, RowZeroReturnSpeed, a)); }, 30000));
+      Click(Dog(a));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return Speed(a) == int32_t(PulsesPerSecond(w, RowCreepSpeed, a)); }, 30000))
+          << Speed(a);
+      Click(Pg(a));  // the one zero pulse counted
+      Click(Pg(a));  // the zero signal
+      PressEveryDogAndWaitForHome(w);
+      break;
+    }
+  }
+}
+
+// The K7AC: the word the dialog makes for the controller holds the choice
+// with the definition's meaning.
+void AxisWords::CheckTheWords(TEBarMDIDemoMainForm& w, const TRow& row) {
+  TForm_MainParameter* d = Dialog(w);
+  const uint32_t units = std::stoul(Cell(w, RowUnitsWord, row.axis));
+  const uint32_t logic = std::stoul(d->Model().CommonTree().Cell(axisword::SwitchLogicWord(row.axis), 2));
+  const std::string choice = row.choice;
+  const unsigned normally = choice == "Normally Open" ? axisword::SwitchNormallyOpen : axisword::SwitchNormallyClosed;
+  switch (row.kind) {
+    case Kind::Direction:
+      EXPECT_EQ(axisword::HomingDirection.Get(units),
+                choice == "Increasing" ? axisword::HomingIncreasing : axisword::HomingDecreasing);
+      break;
+    case Kind::PLimit:
+      EXPECT_EQ(axisword::SwitchLogic(row.axis, axisword::InputLsp).Get(logic), normally);
+      break;
+    case Kind::NLimit:
+      EXPECT_EQ(axisword::SwitchLogic(row.axis, axisword::InputLsn).Get(logic), normally);
+      break;
+    case Kind::DogLogic:
+      EXPECT_EQ(axisword::SwitchLogic(row.axis, axisword::InputDog).Get(logic), normally);
+      break;
+    case Kind::Rotation:
+      EXPECT_EQ(axisword::Rotation.Get(units),
+                choice == "Increases" ? axisword::ForwardIncreases : axisword::ForwardDecreases);
+      break;
+    case Kind::Coordinates:
+      EXPECT_EQ(axisword::Coordinates.Get(units),
+                choice == "Absolute System " ? axisword::CoordinatesAbsolute : axisword::CoordinatesIncremental);
+      break;
+    case Kind::Curve:
+      EXPECT_EQ(axisword::AccelerationCurve.Get(units),
+                choice == "S Type Curve" ? axisword::CurveS : axisword::CurveTrapezoid);
+      break;
+    case Kind::System:
+      EXPECT_EQ(axisword::UnitSystem.Get(units), choice == "Motor"        ? axisword::UnitsMotor
+                                                 : choice == "Mechanical" ? axisword::UnitsMechanical
+                                                                          : axisword::UnitsCompound);
+      break;
+    case Kind::UnitKind:
+      EXPECT_EQ(axisword::UnitSystem.Get(units), axisword::UnitsMechanical);
+      break;
+    case Kind::Scale:
+    case Kind::ScaleMetric: {
+      // Scale "1" of motor units and "0.001" (mm) of mechanical ones are x1.
+      const double base = row.kind == Kind::Scale ? 1 : 0.001;
+      EXPECT_EQ(axisword::MultiplierFactor(axisword::Multiplier.Get(units)),
+                int32_t(std::lround(std::stod(choice) / base)));
+      break;
+    }
+    default: {
+      // A speed or a time: its register gets the value as typed.
+      const int rows[] = {RowJogSpeed, RowMaxSpeed,        RowBiasSpeed, RowAccTime,
+                          RowDecTime,  RowZeroReturnSpeed, RowCreepSpeed};
+      const int row_ = rows[int(row.kind) - int(Kind::Jog)];
+      EXPECT_EQ(Cell(w, row_, row.axis), choice);
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+TEST_P(AxisWords, TheMachineDoesWhatTheDialogSays) {
+  const TRow row = GetParam();
+  TEBarMDIDemoMainForm& w = Start();
+  NewProject(w, row.model);
+  ASSERT_EQ(w.Project().Model, std::string("V") + ModelNames[row.model]);
+  if (row.model != 2) {
+    StartSimulator(w);
+    IL(w, Program(row.axis, MotionOf(row, AxisLetter(row.model, row.axis))));
+  }
+  SetThroughTheDialog(w, row);
+  if (row.model == 2) {
+    CheckTheWords(w, row);
+    return;
+  }
+
+  // Downloaded with the program and the parameters, the program run.
+  Transfer(w, "dxBarLargeButton_Download", true, true);
+  ASSERT_EQ(jobMessages, std::vector<std::string>{"Transfer Complete"});
+  Act(w, "dxBarLargeButton_O100Run")->trigger();
+  ASSERT_TRUE(Idle(w));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return simulator->Host().Snapshot().running; }, 30000));
+  RunOnTheSimulator(w, row);
+  EXPECT_EQ(Register(1802), 0);  // no program error
+  EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, AxisWords, ::testing::ValuesIn(Rows()), [](const auto& info) {
+  return std::string(ModelNames[info.param.model]) + "_" + info.param.name;
+});
