@@ -17,10 +17,12 @@ endfunction()
 # qz_add_test(<name> SOURCES ... LIBS ... [ENV k=v ...] [ENV_MODIFICATION k=op:v ...] [TIMEOUT s])
 # One GoogleTest executable; every case becomes a CTest test. Widget tests run offscreen.
 # ENV_MODIFICATION changes inherited variables (CTest's ENVIRONMENT_MODIFICATION).
+# A case's time-out only ends a hung case: with every core busy a case takes
+# several times as long as on a quiet machine, so it is never below 600 s.
 function(qz_add_test name)
   cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;ENV;ENV_MODIFICATION" ${ARGN})
-  if(NOT A_TIMEOUT)
-    set(A_TIMEOUT 120)
+  if(NOT A_TIMEOUT OR A_TIMEOUT LESS 600)
+    set(A_TIMEOUT 600)
   endif()
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

@@ -3,6 +3,7 @@
 # into build-asan/ (clang when installed, which adds the libFuzzer regression
 # runs of tests/fuzz/; gcc otherwise) and runs it. A failing test or any
 # sanitizer report, also one from a program a test starts, fails the run.
+#   --build-only   builds build-asan/ and runs nothing
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -12,6 +13,7 @@ if command -v clang++ >/dev/null 2>&1; then
 fi
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_SANITIZE=ON "${compiler[@]}"
 cmake --build build-asan --parallel "$(nproc)"
+if [ "${1:-}" = "--build-only" ]; then exit 0; fi
 
 # Reports go to files, so that those of started programs are seen too.
 logs="$PWD/build-asan/sanitizer-logs"

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QValueAxis>
+#include <algorithm>
 
 #include "../project/projecttesthost.h"
 #include "camnumbers.h"
@@ -337,8 +338,7 @@ TEST_F(ChartWindow, ThePlotsShareTheirXAxisAndEveryTextShowsWhole) {
     const auto width = [&](int k) { return views[size_t(k)]->chart()->plotArea().width(); };
     return plotLeft(0) == plotLeft(1) && plotLeft(1) == plotLeft(2) && width(0) == width(1) && width(1) == width(2);
   };
-  EXPECT_TRUE(QTest::qWaitFor(aligned, 30000)) << plotLeft(0) << " " << plotLeft(1) << " " << plotLeft(2);
-  QTest::qWait(50);  // any further layout pass
+  EXPECT_TRUE(QTest::qWaitFor(aligned, 60000)) << plotLeft(0) << " " << plotLeft(1) << " " << plotLeft(2);
 
   // The significant digits of a number's text ("-0.0213318": 6).
   const auto digits = [](QString t) {
@@ -347,10 +347,24 @@ TEST_F(ChartWindow, ThePlotsShareTheirXAxisAndEveryTextShowsWhole) {
   };
   // Every text of the three charts as drawn: titles and tick labels whole,
   // the labels round numbers.
-  QStringList texts;
-  for (QChartView* v : views)
-    for (QGraphicsItem* item : v->scene()->items())
-      if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible()) texts << text->toPlainText();
+  const auto textsNow = [&] {
+    QStringList shown;
+    for (QChartView* v : views)
+      for (QGraphicsItem* item : v->scene()->items())
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+          shown << text->toPlainText();
+    return shown;
+  };
+  // Any further layout pass of the charts, waited for until no text is cut.
+  (void)QTest::qWaitFor(
+      [&] {
+        const QStringList shown = textsNow();
+        return shown.contains("Degree") && std::none_of(shown.begin(), shown.end(), [](const QString& t) {
+                 return t.contains("...") || t.contains(QChar(0x2026));
+               });
+      },
+      60000);
+  const QStringList texts = textsNow();
   for (const char* title : {"Displacement", "Velocity", "Acc", "Degree"}) EXPECT_TRUE(texts.contains(title)) << title;
   for (const QString& t : texts) {
     EXPECT_FALSE(t.contains("...") || t.contains(QChar(0x2026))) << t.toStdString();

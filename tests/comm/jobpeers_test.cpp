@@ -116,7 +116,7 @@ TEST(JobPeers, MonitoringFollowsARunningProgramAndSendsAQueuedWrite) {
   p.main.views = {&table};
   p.thread->PrepareMonitoring();
   p.thread->SetMonitoring(true);
-  ASSERT_TRUE(WaitFor([&] { return d0.size() >= 5 && t0.back() > t0.front(); }, 20000));
+  ASSERT_TRUE(WaitFor([&] { return d0.size() >= 5 && t0.back() > t0.front(); }, 60000));
   EXPECT_EQ(d0[2], "0");
   EXPECT_EQ(d0[3], "1234");
   for (size_t i = 1; i < t0.size(); ++i) EXPECT_GE(t0[i], t0[i - 1]);

@@ -270,7 +270,7 @@ public:
 
   // Starts the job with the operation and runs the event loop until it has
   // ended.
-  bool RunJob(int jobNo, int operation = 32, int ms = 20000) {
+  bool RunJob(int jobNo, int operation = 32, int ms = 60000) {
     thread->JobOperation = operation;
     thread->Record(jobNo) = TJobRecord{};
     thread->SetJobFlag(jobNo, true);

@@ -248,7 +248,7 @@ TEST_F(Road, AConnectionLostAfterTheThirdCodeBlockFailsOnceAndTheNextDownloadCom
   QObject::connect(&proxy, &QTcpServer::newConnection, [&] {
     client = proxy.nextPendingConnection();
     upstream.connectToHost(QHostAddress::LocalHost, sim.Port());
-    upstream.waitForConnected(5000);
+    upstream.waitForConnected(60000);
     QObject::connect(client, &QTcpSocket::readyRead, [&] {
       const QByteArray data = client->readAll();
       upstream.write(data);
@@ -276,8 +276,9 @@ TEST_F(Road, AConnectionLostAfterTheThirdCodeBlockFailsOnceAndTheNextDownloadCom
   EXPECT_EQ(thread->ActiveJob, NoActiveJob);
   EXPECT_EQ(thread->Record(DownloadJobNo).State, Entry_St);
 
-  // The download began and never ended: no program, and M1072 starts nothing.
-  QTest::qWait(200);
+  // The download began and never ended: no program, and M1072 starts nothing
+  // (asked once the proxy has closed its side to the simulator).
+  ASSERT_TRUE(QTest::qWaitFor([&] { return upstream.state() == QAbstractSocket::UnconnectedState; }, 60000));
   const auto state =
       Ops({"r:0xBA0B:1", "c:" + A("M1072") + ":1", "c:" + A("M1304") + ":1", "c:" + A("X0") + ":1", "sleep:500",
            "rc:" + A("Y0") + ":1", "rc:" + A("M1000") + ":1", "c:" + A("M1072") + ":0", "c:" + A("X0") + ":0"});

@@ -67,7 +67,7 @@ public:
   std::string Errors() { return QString::fromLocal8Bit(proc_.readAllStandardError()).toStdString(); }
   // What the program wrote to stderr, waiting at most `ms` for `text` to
   // appear in it.
-  std::string ErrorsWith(const std::string& text, int ms = 10000) {
+  std::string ErrorsWith(const std::string& text, int ms = 60000) {
     QElapsedTimer t;
     t.start();
     errors_ += Errors();

@@ -80,7 +80,7 @@ TEST_F(Runner, AStepInAModalDialogIsEnteredOnceAndItsJobGoesOn) {
 
   thread->Record(ServiceJobNo).State = Entry_St2;
   thread->SetServiceJob(true);
-  ASSERT_TRUE(WaitFor([&] { return !thread->JobFlag(ServiceJobNo); }, 20000));
+  ASSERT_TRUE(WaitFor([&] { return !thread->JobFlag(ServiceJobNo); }, 60000));
   EXPECT_EQ(dialogEntries, 1);
   EXPECT_GT(ticks, 3);  // the event loop ran while the dialog was open
   EXPECT_EQ(job.states, (std::vector<int>{Entry_St2, Exit_St}));

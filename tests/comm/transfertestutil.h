@@ -393,7 +393,7 @@ public:
   TUploadJob& UploadJob() { return *static_cast<TUploadJob*>(thread->Job(UploadJobNo)); }
 
   // Starts the job and runs the event loop until it has ended.
-  bool RunJob(int jobNo, int ms = 20000) {
+  bool RunJob(int jobNo, int ms = 60000) {
     thread->Record(jobNo) = TJobRecord{};
     thread->SetJobFlag(jobNo, true);
     return WaitFor([&] { return !thread->JobFlag(jobNo); }, ms);

@@ -29,7 +29,7 @@ void ChooseCurves(QWidget& window) {
     if (row == 1) return;
     list->setCurrentIndex(3);
     QTest::keyClick(list, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.Table().Cell(row, TStrokeTable::ColCurve).empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.Table().Cell(row, TStrokeTable::ColCurve).empty(); }, 60000));
     // Enter went on to the next cell with its editor open: left with Esc.
     if (QWidget* next = view->indexWidget(view->currentIndex())) QTest::keyClick(next, Qt::Key_Escape);
   }

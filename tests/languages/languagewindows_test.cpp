@@ -153,7 +153,15 @@ TEST(LanguageWindows, TheMainWindowOfAChineseUserShowsNoEnglish) {
     p.Act("dxBarLargeButton_ViewLadder")->trigger();
     p.Act("dxBarLargeButton_ViewIL")->trigger();
     p.Act("dxBarButton_Compile")->trigger();
-    QTest::qWait(50);  // the tree follows the project on the next round
+    // The tree follows the project on a later round: the new table's node.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          return !p.W()
+                      .ProjectTreeControl()
+                      ->findItems(QString::fromUtf8("表"), Qt::MatchRecursive | Qt::MatchContains)
+                      .isEmpty();
+        },
+        60000));
     p.W().TreeView().Refresh();
     p.W().ProjectTreeControl()->expandAll();
     QCoreApplication::sendPostedEvents();
@@ -287,7 +295,7 @@ TEST(LanguageWindows, TheStatusBarWhileMonitoringReadsInChinese) {
     TStatusPanels& status = p.W().Status();
     const QString run = QString::fromStdString(Translate("O100:Run"));
     const QString scan = QString::fromStdString(Translate("Scan Time:"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return status.Text(6) == run && status.Text(9).startsWith(scan); }, 20000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status.Text(6) == run && status.Text(9).startsWith(scan); }, 60000))
         << status.Text(6).toStdString() << " / " << status.Text(9).toStdString();
     EXPECT_FALSE(status.Text(4).isEmpty());
     EXPECT_FALSE(status.Text(5).isEmpty());

@@ -109,6 +109,8 @@ TEST(ChineseInterface, EveryCatalogWindowShowsNoEnglish) {
                             Qt::LeftButton);
         });
         entry.use(*w);
+        // A box of the use may come a round of the loop after it.
+        (void)QTest::qWaitFor([&] { return boxes >= entry.boxes; }, 60000);
         QCoreApplication::sendPostedEvents();
         expectChinese(w.get(), entry.name + " in use");
         EXPECT_EQ(boxes, entry.boxes) << chinese.name << ": the message boxes " << entry.name << " raised";

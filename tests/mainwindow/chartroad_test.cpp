@@ -278,22 +278,21 @@ TEST_F(ChartRoad, TheXYChartFollowsTheSquareWhileMonitoringAndJogsTheXAxis) {
   EXPECT_EQ(chart->cxTextEdit_Xpos->text(), "400");
   EXPECT_EQ(chart->cxTextEdit_Ypos->text(), "0");
   squareroad::ExpectPointsOnTheSquare(path.Points());
-  QTest::qWait(50);
-  charttest::GrabForLook(&w, "xychart_square_in_main_window");
   squareroad::ExpectThePathOnTheSquare(*chart);
+  charttest::GrabForLook(&w, "xychart_square_in_main_window");
 
   // Jog+ on X held: D1848 climbs; released: it stands.
   QPushButton* xPlus = chart->JogButtons[0];
   const int32_t before = ReadDWord("D1848");
   QTest::mousePress(xPlus, Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ReadDWord("D1848") > before + 10; }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ReadDWord("D1848") > before + 10; }, 60000));
   QTest::mouseRelease(xPlus, Qt::LeftButton);
   const auto stands = [this] {
     const int32_t first = ReadDWord("D1848");
     QTest::qWait(300);
     return ReadDWord("D1848") == first;
   };
-  ASSERT_TRUE(QTest::qWaitFor(stands, 20000));
+  ASSERT_TRUE(QTest::qWaitFor(stands, 60000));
   Act(w, "dxBarLargeButton_STMonitoring")->trigger();
   ASSERT_TRUE(QTest::qWaitFor([&w] { return !w.Thread().AnyJobFlag(); }, 30000));
   EXPECT_TRUE(messages.empty()) << messages.front();

@@ -211,7 +211,7 @@ TEST_F(ChartWindows, CamChartsAddedDrawnThroughTheStrokeTableDeletedSavedAndReop
   // The main window active again: the edit items are off with the chart.
   w.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-  QTest::qWait(20);
+  (void)QTest::qWaitFor([&] { return w.Children().ActiveChild() == chart0 && EnabledEditItems(w).empty(); }, 60000);
   EXPECT_EQ(w.Children().ActiveChild(), chart0);
   EXPECT_TRUE(EnabledEditItems(w).empty());
 

@@ -313,7 +313,7 @@ TEST_P(CommandSweep, EveryEnabledCommandEndsWithSomethingTheUserSees) {
       if (answerer.seen.empty() && changes.empty() && !down)
         silent.push_back(row + (monitoring ? " (monitoring)" : ""));
       if (monitoring && row != "dxBarLargeButton_STMonitoring" && row != "dxBarLargeButton_SPMonitoring" &&
-          !QTest::qWaitFor([&] { return w.Thread().IsMonitoring(); }, 10000))
+          !QTest::qWaitFor([&] { return w.Thread().IsMonitoring(); }, 60000))
         monitoringEnded.push_back(row + " after " + ::testing::PrintToString(answerer.seen));
       SetBack(before, monitoring);
     }

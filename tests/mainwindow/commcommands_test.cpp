@@ -422,10 +422,10 @@ TEST_F(CommRoad, DownloadRunInformationUploadAndMonitoring) {
   Act(w, "dxBarLargeButton_STMonitoring")->trigger();
   EXPECT_TRUE(Act(w, "dxBarLargeButton_STMonitoring")->isChecked());
   EXPECT_FALSE(Act(w, "dxBarButtonSave")->isEnabled());
-  ASSERT_TRUE(QTest::qWaitFor([&w] { return w.MonitorBuffer().HasDisplayedWords(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&w] { return w.MonitorBuffer().HasDisplayedWords(); }, 60000));
   EXPECT_TRUE(w.Thread().IsMonitoring());
   // Panel 3 shows the rounds reading their addresses.
-  EXPECT_TRUE(QTest::qWaitFor([&w] { return w.Status().Image(3) == StatusImage::Monitoring; }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&w] { return w.Status().Image(3) == StatusImage::Monitoring; }, 60000));
   Act(w, "dxBarLargeButton_STMonitoring")->trigger();
   EXPECT_FALSE(Act(w, "dxBarLargeButton_STMonitoring")->isChecked());
   EXPECT_TRUE(Act(w, "dxBarButtonSave")->isEnabled());
@@ -539,7 +539,7 @@ TEST_F(CommCommands, TheSerialSettingsDetectionEndsAtOnceWhenItsCancelIsClicked)
         detect = w.JobDialogs().DetectForm();
         return detect && detect->isVisible();
       },
-      10000));
+      60000));
   // The rest of the program waits; the window's own Cancel is live.
   EXPECT_EQ(QApplication::activeModalWidget(), detect.data());
   EXPECT_TRUE(detect->cxButton1->isEnabled());

@@ -203,7 +203,7 @@ TEST_F(CommOutcomes, RunO100SaysWhenTheControllerHoldsNoProgram) {
     SCOPED_TRACE(monitoring ? "monitoring" : "not monitoring");
     if (monitoring) {
       Act(w, "dxBarLargeButton_STMonitoring")->trigger();
-      ASSERT_TRUE(QTest::qWaitFor([&] { return w.Thread().IsMonitoring(); }, 10000));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return w.Thread().IsMonitoring(); }, 60000));
     }
     EXPECT_EQ(Command(w, "dxBarLargeButton_O100Run"), std::vector<std::string>{"QZ holds no program to run"});
     EXPECT_EQ(Read({"rc:" + A("M1072") + ":1"}), std::vector<std::vector<int>>{{0}});  // nothing set to run
@@ -212,7 +212,7 @@ TEST_F(CommOutcomes, RunO100SaysWhenTheControllerHoldsNoProgram) {
     EXPECT_EQ(Act(w, "dxBarLargeButton_STMonitoring")->isChecked(), monitoring);
   }
   Act(w, "dxBarLargeButton_SPMonitoring")->trigger();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Thread().AnyJobFlag(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Thread().AnyJobFlag(); }, 60000));
 
   // With the program down, Run O100 runs it and has nothing to say.
   ASSERT_EQ(Command(w, "dxBarLargeButton_Download"), std::vector<std::string>{"Transfer Complete"});
@@ -251,7 +251,7 @@ TEST_F(CommOutcomes, ADownloadCutByATimeOutSaysWhatQZMayHoldAndTheNextCommandRun
     // closed port.
     WaitingBytes waiting(device);
     proxy.Release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return waiting.Count() > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waiting.Count() > 0; }, 60000));
 
     // Monitoring runs its rounds and has nothing to say.
     std::vector<std::string> told;
@@ -267,12 +267,12 @@ TEST_F(CommOutcomes, ADownloadCutByATimeOutSaysWhatQZMayHoldAndTheNextCommandRun
       });
       Act(w, "dxBarLargeButton_STMonitoring")->trigger();
       // Either way the checks below say what happened.
-      static_cast<void>(QTest::qWaitFor([&] { return rounds >= 3 || !told.empty(); }, 20000));
+      static_cast<void>(QTest::qWaitFor([&] { return rounds >= 3 || !told.empty(); }, 60000));
       EXPECT_TRUE(told.empty()) << told.front();
       EXPECT_GE(rounds, 3);
       if (w.Thread().IsMonitoring()) Act(w, "dxBarLargeButton_SPMonitoring")->trigger();
       ASSERT_TRUE(
-          QTest::qWaitFor([&] { return !w.Thread().AnyJobFlag() && !QApplication::activeModalWidget(); }, 20000));
+          QTest::qWaitFor([&] { return !w.Thread().AnyJobFlag() && !QApplication::activeModalWidget(); }, 60000));
     }
     QObject::disconnect(counted);
     // And the download goes through.

@@ -145,7 +145,7 @@ TEST_P(DialogSweep, EveryDialogClosesByItsAnswerAndTheProgramGoesOn) {
     const ProjectState before = StateOf(*w);
     answerer.Clear();
     command->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !DialogAnswerer::AnyOpen() && !w->Thread().AnyJobFlag(); }, 20000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !DialogAnswerer::AnyOpen() && !w->Thread().AnyJobFlag(); }, 60000))
         << name;
     // A failed job tells its message from the handler that clears its
     // flags, so the message has been answered by now; what is still queued
@@ -235,7 +235,7 @@ TEST_F(DialogSweep, EveryItemOfEveryGroupRunsOnce) {
       item->setEnabled(true);
       item->trigger();
       ++run;
-      ASSERT_TRUE(QTest::qWaitFor([&] { return !DialogAnswerer::AnyOpen() && !w->Thread().AnyJobFlag(); }, 20000))
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !DialogAnswerer::AnyOpen() && !w->Thread().AnyJobFlag(); }, 60000))
           << name;
       Settle();
       ASSERT_TRUE(QTest::qWaitFor([&] { return !DialogAnswerer::AnyOpen(); }, 30000)) << name;

@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QMessageBox>
 #include <QPixmap>
@@ -150,9 +151,14 @@ public:
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (!box || !box->isVisible() || box == answering_) return;
-      // A moment for the window system to bring it to the front.
-      if (QApplication::activeWindow() != box && ++waits_ < 20) return;
-      waits_ = 0;
+      // The window system brings it to the front: waited for (a box that
+      // never comes to the front is answered after a long while, kept as not
+      // active).
+      if (waiting_ != box) {
+        waiting_ = box;
+        shown_.start();
+      }
+      if (QApplication::activeWindow() != box && shown_.elapsed() < 30000) return;
       answering_ = box;
       GrabScreenFor(QStringLiteral("box%1").arg(texts.size() + 1));
       texts.push_back(box->text().toStdString());
@@ -171,6 +177,6 @@ public:
 
 private:
   QTimer timer_;
-  QPointer<QMessageBox> answering_;
-  int waits_ = 0;
+  QPointer<QMessageBox> answering_, waiting_;
+  QElapsedTimer shown_;
 };

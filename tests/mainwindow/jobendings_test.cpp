@@ -70,13 +70,13 @@ protected:
       GrabScreenFor(QStringLiteral("monitoring %1 - %2").arg(context, e.name));
       EXPECT_FALSE(Act(w, "dxBarButtonSave")->isEnabled());
       EXPECT_FALSE(Act(w, "dxBarSubItemFile")->isEnabled());
-      ASSERT_TRUE(QTest::qWaitFor([&rounds] { return rounds >= 2; }, 20000)) << boxes.texts.size();
+      ASSERT_TRUE(QTest::qWaitFor([&rounds] { return rounds >= 2; }, 60000)) << boxes.texts.size();
 
       e.end(w, proxy);
-      ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Thread().AnyJobFlag(); }, 20000));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Thread().AnyJobFlag(); }, 60000));
       const size_t expected = *e.message ? 1 : 0;
       ASSERT_TRUE(
-          QTest::qWaitFor([&] { return boxes.texts.size() >= expected && !QApplication::activeModalWidget(); }, 20000));
+          QTest::qWaitFor([&] { return boxes.texts.size() >= expected && !QApplication::activeModalWidget(); }, 60000));
       QObject::disconnect(counted);
 
       ASSERT_EQ(boxes.texts.size(), expected) << (boxes.texts.empty() ? "" : boxes.texts.front());
@@ -150,10 +150,10 @@ TEST_F(JobEndings, ADeviceTransferThatLosesItsLinkGivesTheWindowBack) {
   w.Thread().DevDataRequests = {block};
   w.Thread().SetJobOperation(TServiceJob::ReadWordBlocks);
   w.Thread().SetServiceJob(true);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.isEnabled(); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.isEnabled(); }, 60000));
   proxy.Drop();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Thread().AnyJobFlag() && !boxes.texts.empty(); }, 20000));
-  ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Thread().AnyJobFlag() && !boxes.texts.empty(); }, 60000));
+  ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 60000));
   EXPECT_EQ(boxes.texts, std::vector<std::string>{"Error connecting to simulator!!"});
   EXPECT_TRUE(w.isEnabled());
   EXPECT_FALSE(w.JobDialogs().IsWaitVisible());

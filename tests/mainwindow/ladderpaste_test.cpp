@@ -54,7 +54,7 @@ TEST_P(LadderPaste, WithoutAPlaceForTheCopiedElementsSaysWhy) {
   }
   usertyping::Press(ladder, c.pasteAt);
   usertyping::Press(ladder, Qt::Key_V, Qt::ControlModifier);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.boxes.empty(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.boxes.empty(); }, 60000));
   EXPECT_EQ(answers.boxes, std::vector<std::string>{c.told});
 
   std::string after;

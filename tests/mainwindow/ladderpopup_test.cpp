@@ -129,10 +129,10 @@ protected:
   }
   static bool StartMonitoring(TEBarMDIDemoMainForm& w) {
     Act(w, "dxBarLargeButton_STMonitoring")->trigger();
-    return QTest::qWaitFor([&w] { return w.MonitorBuffer().HasDisplayedBits(); }, 10000);
+    return QTest::qWaitFor([&w] { return w.MonitorBuffer().HasDisplayedBits(); }, 60000);
   }
   bool Y0Becomes(const char* value) {
-    return QTest::qWaitFor([&] { return Y0() == value; }, 10000);
+    return QTest::qWaitFor([&] { return Y0() == value; }, 60000);
   }
 
   Peer sim{QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7A"), {}, QStringLiteral("Listening on 127.0.0.1:")};
@@ -153,7 +153,7 @@ TEST_F(LadderForcing, WhileMonitoringSetOnAndOffForceTheBitFromThePopupTheToolBa
   ASSERT_EQ(ladder.CursorNode()->operand, "Y0");
 
   Act(w, "dxBarLargeButton_STMonitoring")->trigger();
-  ASSERT_TRUE(QTest::qWaitFor([&w] { return w.MonitorBuffer().HasDisplayedBits(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&w] { return w.MonitorBuffer().HasDisplayedBits(); }, 60000));
   // The Edit menu is off while monitoring; forcing is not.
   EXPECT_FALSE(Act(w, "dxBarSubItemEdit")->isEnabled());
   QToolBar* bar = w.Bars().FindToolBar("Ladder");
@@ -184,7 +184,7 @@ TEST_F(LadderForcing, WhileMonitoringSetOnAndOffForceTheBitFromThePopupTheToolBa
   EXPECT_TRUE(Y0Becomes("0"));
 
   Act(w, "dxBarLargeButton_STMonitoring")->trigger();
-  EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.Thread().AnyJobFlag(); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.Thread().AnyJobFlag(); }, 60000));
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
@@ -205,12 +205,12 @@ TEST_F(LadderForcing, SetOnOfAnXInputWhileM1304IsOffSaysWhyNothingIsSent) {
   mwtest::DialogAnswers answers;
   QToolBar* bar = w.Bars().FindToolBar("Ladder");
   QTest::mouseClick(bar->widgetForAction(Act(w, "dxBarLargeButton_SetON")), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&answers] { return !answers.boxes.empty(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&answers] { return !answers.boxes.empty(); }, 60000));
   EXPECT_EQ(answers.boxes, std::vector<std::string>{"X inputs can be set ON or OFF only while M1304 is ON."});
   EXPECT_TRUE(w.MonitorBuffer().HasDisplayedBits());
 
   Act(w, "dxBarLargeButton_STMonitoring")->trigger();
-  EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.Thread().AnyJobFlag(); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.Thread().AnyJobFlag(); }, 60000));
 }
 
 // Set ON and Set OFF with nothing to force say why nothing was sent: no
@@ -254,13 +254,13 @@ TEST_P(LadderForcingRefused, SaysWhyNothingIsSent) {
   QAction* command = Act(w, GetParam().command);
   ASSERT_TRUE(command->isEnabled());
   QTest::mouseClick(bar->widgetForAction(command), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&answers] { return !answers.boxes.empty(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&answers] { return !answers.boxes.empty(); }, 60000));
   EXPECT_EQ(answers.boxes, std::vector<std::string>{GetParam().message});
 
   if (GetParam().monitoring) {
     EXPECT_TRUE(w.Thread().IsMonitoring());
     Act(w, "dxBarLargeButton_STMonitoring")->trigger();
-    EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.Thread().AnyJobFlag(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.Thread().AnyJobFlag(); }, 60000));
   }
 }
 

@@ -174,19 +174,17 @@ TEST_F(MainRoad, NewProjectCompileSaveReopenDownloadRunMonitorUpload) {
   const QImage still = ladder->grab().toImage();
   Act(w, "dxBarLargeButton_STMonitoring")->trigger();
   ASSERT_TRUE(Act(w, "dxBarLargeButton_STMonitoring")->isChecked());
-  ASSERT_TRUE(QTest::qWaitFor([] { return IsDeviceOn("Y0") == 1; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([] { return IsDeviceOn("Y0") == 1; }, 60000));
   std::string first;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !(first = GetOperandValueText("T0", nullptr)).empty(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !(first = GetOperandValueText("T0", nullptr)).empty(); }, 60000));
   std::string later;
   EXPECT_TRUE(QTest::qWaitFor(
       [&] {
         later = GetOperandValueText("T0", nullptr);
         return !later.empty() && std::stol(later) > std::stol(first);
       },
-      10000))
+      60000))
       << first << " " << later;
-  QTest::qWait(200);  // a repaint after the values came
-  const QImage live = ladder->grab().toImage();
   // The contacts and the coil that are on are drawn in green.
   const auto greenPixels = [](const QImage& image) {
     int n = 0;
@@ -197,6 +195,8 @@ TEST_F(MainRoad, NewProjectCompileSaveReopenDownloadRunMonitorUpload) {
       }
     return n;
   };
+  QImage live;
+  (void)QTest::qWaitFor([&] { return greenPixels(live = ladder->grab().toImage()) > 100; }, 60000);
   EXPECT_EQ(greenPixels(still), 0);
   EXPECT_GT(greenPixels(live), 100) << "no live marks drawn";
   if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR")) {

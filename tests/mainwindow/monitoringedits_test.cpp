@@ -336,7 +336,7 @@ TEST_P(MonitoringEditWays, TakeNoEditAndSayToStopMonitoring) {
   // Monitoring the simulated controller.
   Connect(*w, sim.Port());
   Item("dxBarLargeButton_STMonitoring")->trigger();
-  ASSERT_TRUE(QTest::qWaitFor([this] { return w->MonitorBuffer().HasDisplayedBits(); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return w->MonitorBuffer().HasDisplayedBits(); }, 60000));
 
   const std::string programsBefore = Programs();
   const std::string ilBefore = il->GetILText();
@@ -345,7 +345,7 @@ TEST_P(MonitoringEditWays, TakeNoEditAndSayToStopMonitoring) {
   CloseEditDialogs();
   GetParam().edit(*this);
   ASSERT_FALSE(HasFatalFailure());
-  EXPECT_TRUE(QTest::qWaitFor([&answers] { return !answers.boxes.empty(); }, 10000)) << "nothing told the user";
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return !answers.boxes.empty(); }, 60000)) << "nothing told the user";
   Settle();
   // One message, or one for each key typed at speed that reached the
   // window before the message had the keyboard.

@@ -141,11 +141,11 @@ TEST_F(MonitorWindowsRoad, ATableFollowsTheRunningProgramAndWritesAWholeCounter)
   // controller within two rounds.
   Act(w, "dxBarLargeButton_STMonitoring")->trigger();
   EXPECT_EQ(table->GridStyle(), 3);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return rounds >= 2; }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rounds >= 2; }, 60000));
   auto value = [table](int row) { return table->GetCellText(row, ValueColumn); };
   PymodbusOpsWhileRunning(sim.Port(), {"w:" + A("D0") + ":4321", "c:" + A("M0") + ":1"});
   const int changed = rounds;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return value(0) == "4321" && value(2) == "1"; }, 10000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return value(0) == "4321" && value(2) == "1"; }, 60000))
       << value(0) << " " << value(2);
   EXPECT_LE(rounds - changed, 2);
   // While monitoring, an active table offers Cut, Copy, Paste and Delete
@@ -172,7 +172,7 @@ TEST_F(MonitorWindowsRoad, ATableFollowsTheRunningProgramAndWritesAWholeCounter)
   QTest::keyClicks(editor, "100000");
   QTest::keyClick(editor, Qt::Key_Return);
   const int typed = rounds;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.Queue().IsMonitorWriteEmpty() && rounds >= typed + 2; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.Queue().IsMonitorWriteEmpty() && rounds >= typed + 2; }, 60000));
   EXPECT_EQ(value(1), "100000");
   EXPECT_EQ(Counter32WhileRunning(sim.Port(), A("C210")), 100000u);
   QApplication::sendPostedEvents();
@@ -295,7 +295,7 @@ TEST_F(MonitorWindowsRoad, AValueTypedSlowlyWhileMonitoringIsWrittenAndEscapeSho
   w.Children().RegisterKind(KindMonitorTable, kind);
   auto roundsPass = [&rounds](int n) {
     const int from = rounds;
-    return QTest::qWaitFor([&] { return rounds >= from + n; }, 20000);
+    return QTest::qWaitFor([&] { return rounds >= from + n; }, 60000);
   };
   auto value = [table](int row) { return table->GetCellText(row, ValueColumn); };
   auto controller = [this](const char* device) {
@@ -304,7 +304,7 @@ TEST_F(MonitorWindowsRoad, AValueTypedSlowlyWhileMonitoringIsWrittenAndEscapeSho
   };
 
   Act(w, "dxBarLargeButton_STMonitoring")->trigger();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return value(0) == "123" && value(1) == "7"; }, 20000)) << value(0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return value(0) == "123" && value(1) == "7"; }, 60000)) << value(0);
 
   // 999 typed one digit at a time, several rounds between the digits.
   QApplication::setActiveWindow(&w);
@@ -323,7 +323,7 @@ TEST_F(MonitorWindowsRoad, AValueTypedSlowlyWhileMonitoringIsWrittenAndEscapeSho
   }
   EXPECT_EQ(value(0), "123");  // the table still holds the live value
   QTest::keyClick(editor, Qt::Key_Return);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.Queue().IsMonitorWriteEmpty() && value(0) == "999"; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.Queue().IsMonitorWriteEmpty() && value(0) == "999"; }, 60000));
   ASSERT_TRUE(roundsPass(2));
   EXPECT_EQ(value(0), "999");  // read back from the controller
   EXPECT_EQ(controller("D100"), 999);
@@ -336,7 +336,7 @@ TEST_F(MonitorWindowsRoad, AValueTypedSlowlyWhileMonitoringIsWrittenAndEscapeSho
   editor = grid->findChild<QLineEdit*>("ValueEditor");
   ASSERT_NE(editor, nullptr);
   PymodbusOpsWhileRunning(sim.Port(), {"w:" + A("D101") + ":4321"});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return value(1) == "4321"; }, 10000)) << value(1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return value(1) == "4321"; }, 60000)) << value(1);
   ASSERT_TRUE(roundsPass(2));
   EXPECT_EQ(editor->text().toStdString(), "5");
   QTest::keyClick(editor, Qt::Key_Escape);
@@ -386,14 +386,14 @@ TEST_F(MonitorWindowsRoad, AValueTypedForAnXInputWhileM1304IsOffSaysWhyNothingIs
   ASSERT_EQ(table->GetRowDevice(0), "X1");
 
   Act(w, "dxBarLargeButton_STMonitoring")->trigger();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return table->GetCellText(0, ValueColumn) == "0"; }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return table->GetCellText(0, ValueColumn) == "0"; }, 60000));
   ASSERT_FALSE(w.MonitorBuffer().IsM1304On());
   w.Dialogs().MessageHook = nullptr;  // the message boxes are real
   mwtest::DialogAnswers answers;
   grid->setCurrentIndex(grid->model()->index(0, ValueColumn));
   usertyping::Type(grid, "1");
   usertyping::Press(grid, Qt::Key_Return);
-  ASSERT_TRUE(QTest::qWaitFor([&answers] { return !answers.boxes.empty(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&answers] { return !answers.boxes.empty(); }, 60000));
   EXPECT_EQ(answers.boxes, std::vector<std::string>{"X inputs can be set ON or OFF only while M1304 is ON."});
   EXPECT_TRUE(w.Queue().IsMonitorWriteEmpty());
   EXPECT_TRUE(w.Thread().IsMonitoring());

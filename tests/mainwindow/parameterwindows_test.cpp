@@ -244,7 +244,7 @@ TEST_P(ParameterRoad, DownloadWithParameterUploadAndMonitoringAfterwards) {
   // while its dialog shows, and it goes on after.
   QSignalSpy rounds(&w.Thread(), &TMonitorThread::MonitorRoundCompleted);
   Act(w, "dxBarLargeButton_STMonitoring")->trigger();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return rounds.count() >= 3; }, 20000)) << rounds.count();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return rounds.count() >= 3; }, 60000)) << rounds.count();
   EXPECT_TRUE(w.Thread().IsMonitoring());
   bool monitoringButtonUp = false;
   WhenModal<TForm_MainParameter>(timers, [&](TForm_MainParameter* d) {
@@ -254,7 +254,7 @@ TEST_P(ParameterRoad, DownloadWithParameterUploadAndMonitoringAfterwards) {
   Act(w, "dxBarLargeButton_Para")->trigger();
   EXPECT_TRUE(monitoringButtonUp);
   const int before = rounds.count();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return rounds.count() >= before + 2; }, 20000)) << rounds.count();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return rounds.count() >= before + 2; }, 60000)) << rounds.count();
   EXPECT_TRUE(Act(w, "dxBarLargeButton_STMonitoring")->isChecked());
   Act(w, "dxBarLargeButton_SPMonitoring")->trigger();
   EXPECT_TRUE(Idle(w));

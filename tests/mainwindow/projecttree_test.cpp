@@ -431,7 +431,7 @@ TEST_F(ProjectTree, TheSimulatorCommandStartsTheModelsSimulator) {
   if (out.rfind(prefix, 0) == 0) {
     QTcpSocket socket;
     socket.connectToHost("127.0.0.1", quint16(std::stoi(out.substr(prefix.size()))));
-    connected = socket.waitForConnected(5000);
+    connected = socket.waitForConnected(60000);
   }
   ::kill(pid, SIGTERM);
   for (int i = 0; i < 100 && ::kill(pid, 0) == 0; ++i) QTest::qWait(50);

@@ -215,7 +215,7 @@ TEST_F(ServerRoadInMainWindow, DownloadRunWriteAndReadThroughTheMainWindowsJobs)
   EXPECT_EQ(AskServer(port, ServerRequest("<CMD_C> 2 </CMD_C>", "D100 2\\r\\nM1072 1\\r\\n")),
             "\"<Data_S>\\r\\nD100 5 2\\r\\nM1072 1 1\\r\\n</Data_S>\\r\\n\"");
   EXPECT_FALSE(w.CommCommands().dxBarLargeButton_STMonitoring->isChecked());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Thread().IsMonitoring(); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Thread().IsMonitoring(); }, 60000));
 
   // Two clients at once, each answered on its own connection, the read
   // first; a client flooding 10 MB without a line end is dropped while the
@@ -268,7 +268,7 @@ TEST_F(ServerRoadInMainWindow, DownloadRunWriteAndReadThroughTheMainWindowsJobs)
   // No "Transfer Complete", no question and no error from the jobs.
   EXPECT_TRUE(jobMessages.empty()) << jobMessages.front();
   EXPECT_TRUE(messages.empty()) << messages.front();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Thread().AnyJobFlag(); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Thread().AnyJobFlag(); }, 60000));
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ TEST_F(SimulatorStart, TheFirstRequestWaitsUntilTheSimulatorStartedByTheSettings
       [&] {
         return Has(boxes.texts, "Baud rate setting finished!!") || Has(boxes.texts, "Baud rate setting failed!!");
       },
-      10000))
+      60000))
       << ::testing::PrintToString(boxes.texts);
   EXPECT_FALSE(Has(boxes.texts, "Error connecting to simulator!!")) << ::testing::PrintToString(boxes.texts);
   for (size_t i = 0; i < boxes.owners.size(); ++i) EXPECT_EQ(boxes.owners[i].data(), &w) << boxes.texts[i];
@@ -139,9 +139,9 @@ TEST_F(SimulatorStart, TheFirstRequestWaitsUntilTheSimulatorStartedByTheSettings
   int rounds = 0;
   QObject::connect(&w.Thread(), &TMonitorThread::MonitorRoundCompleted, [&rounds] { ++rounds; });
   Act(w, "dxBarLargeButton_STMonitoring")->trigger();
-  EXPECT_TRUE(QTest::qWaitFor([&rounds] { return rounds >= 1; }, 20000));
+  EXPECT_TRUE(QTest::qWaitFor([&rounds] { return rounds >= 1; }, 60000));
   Act(w, "dxBarLargeButton_STMonitoring")->trigger();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Thread().AnyJobFlag(); }, 20000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Thread().AnyJobFlag(); }, 60000));
   EXPECT_FALSE(Has(boxes.texts, "Error connecting to simulator!!"));
 }
 

@@ -32,12 +32,13 @@ protected:
     form.reset();
     return path;
   }
-  // Shows the window, activates it and lets the one-shot timer run.
+  // Shows the window, activates it and waits until the one-shot timer has
+  // run (started by the showing or the activation, when it is started).
   void StartUp(TEBarMDIDemoMainForm& w) {
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&w] { return !w.StartUpTimer()->isActive(); }, 60000));
   }
 };
 

@@ -115,7 +115,7 @@ TEST_F(TreeCommandState, AfterAnyNodesPopUpTheBarsOfferTheProjectsCommandsAgain)
       // The pop-up shows the node's commands; Escape closes it.
       EXPECT_EQ(EnabledItems(w), c.enabled);
       QTest::keyClick(Popup(w), Qt::Key_Escape);
-      ASSERT_TRUE(QTest::qWaitFor([&] { return !Popup(w)->isVisible(); }));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !Popup(w)->isVisible(); }, 60000));
     }
     EXPECT_EQ(BarItems(w), std::make_pair(true, true));
   }
@@ -133,7 +133,7 @@ TEST_F(TreeCommandState, AfterAnyNodesPopUpTheBarsOfferTheProjectsCommandsAgain)
   ASSERT_TRUE(add->isEnabled());
   Popup(w)->setActiveAction(add);
   QTest::keyClick(Popup(w), Qt::Key_Return);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return w.Project().CamCharts.size() == charts + 2; }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w.Project().CamCharts.size() == charts + 2; }, 60000));
   EXPECT_EQ(BarItems(w), std::make_pair(true, true));
 
   // Without a project the bars offer neither, whatever was right-clicked.

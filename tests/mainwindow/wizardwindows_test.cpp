@@ -259,7 +259,7 @@ TEST_F(WizardRoad, AK7BMotionLineMadeByTheWizardMovesTheAxes) {
       [&] {
         return (at = Positions()) == std::vector<int>{100, 200, 350};
       },
-      20000))
+      60000))
       << ::testing::PrintToString(at);
   EXPECT_EQ(Read(sim.Port(), "D1802", 1), std::vector<int>{0});  // no program error
   EXPECT_TRUE(messages.empty()) << messages.front();

@@ -50,7 +50,7 @@ TEST_F(XYChartPrint, ThePreviewShowsTheChart) {
     QTest::mouseClick(preview->cxButton_Close, Qt::LeftButton);
   });
   usertyping::Press(&w, Qt::Key_P, Qt::ControlModifier);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return answers.Done() && !QApplication::activeModalWidget(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answers.Done() && !QApplication::activeModalWidget(); }, 60000));
   // The plot's frame, axes, grid and labels; a blank page holds only the
   // title and the page number.
   EXPECT_GT(ink, 0.05);

@@ -50,7 +50,7 @@ public:
   ~ViewFixture() { main.thread = nullptr; }
 
   bool ServiceEnds() {
-    return WaitFor([this] { return !thread->JobFlag(ServiceJobNo); }, 20000);
+    return WaitFor([this] { return !thread->JobFlag(ServiceJobNo); }, 60000);
   }
   size_t Requests(int fc) const {
     return size_t(
@@ -154,9 +154,14 @@ TEST_F(MemoryViews, BitWindowShowsTheRelaysAndChangesThemByMouseMenuAndClearAll)
   // An "ON" cell is painted on lime.
   grid.clearSelection();
   grid.setCurrentCell(-1, -1);
-  ProcessEvents();
-  const QImage image = grid.viewport()->grab().toImage();
   const QRect on = grid.visualRect(grid.model()->index(1, 2));
+  QImage image;
+  (void)QTest::qWaitFor(
+      [&] {
+        image = grid.viewport()->grab().toImage();
+        return image.pixelColor(on.topLeft() + QPoint(3, 3)) == QColor(0, 255, 0);
+      },
+      60000);
   EXPECT_EQ(image.pixelColor(on.topLeft() + QPoint(3, 3)), QColor(0, 255, 0));
   EXPECT_NE(image.pixelColor(grid.visualRect(grid.model()->index(1, 3)).topLeft() + QPoint(3, 3)), QColor(0, 255, 0));
   GrabForLook(&form, "bit_view");
@@ -286,7 +291,7 @@ TEST_F(MemoryViews, RegisterWindowEditsCellsByKeysInEveryLengthAndFormat) {
   // 16 bits: 32768 is refused, the stored value comes back.
   QTest::mouseClick(radio(form.DigLenGp, 0), Qt::LeftButton);
   ASSERT_TRUE(type(0, 0, "32768"));
-  ProcessEvents();
+  ASSERT_TRUE(WaitFor([this] { return !host.messages.empty(); }, 60000));
   EXPECT_EQ(host.messages, std::vector<std::string>{"Input Error!!"});
   EXPECT_EQ(form.Memory().Register(0), 0);
   EXPECT_EQ(grid.Cell(0, 0), "0");

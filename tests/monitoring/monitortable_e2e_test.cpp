@@ -95,13 +95,13 @@ TEST(MonitorTableEndToEnd, FollowsTheControllerWritesWholeValuesAndComesBackFrom
   thread->PrepareMonitoring();
   thread->SetMonitoring(true);
   form.SetGridStyle(3);
-  ASSERT_TRUE(WaitFor([&] { return view.rounds >= 2; }, 20000));
+  ASSERT_TRUE(WaitFor([&] { return view.rounds >= 2; }, 60000));
   auto cell = [&form](int row) { return form.Table().GetCellText(row, ValueColumn); };
 
   // pymodbus changes D0 and M0: the table follows within two rounds.
   PymodbusOpsWhileRunning(sim.Port(), {"w:" + A("D0") + ":4321", "c:" + A("M0") + ":1"});
   const int written = view.rounds;
-  ASSERT_TRUE(WaitFor([&] { return cell(0) == "4321" && cell(2) == "1"; }, 10000)) << cell(0) << " " << cell(2);
+  ASSERT_TRUE(WaitFor([&] { return cell(0) == "4321" && cell(2) == "1"; }, 60000)) << cell(0) << " " << cell(2);
   EXPECT_LE(view.rounds - written, 2);
   // The grid shows what the table holds.
   EXPECT_EQ(form.cxTreeList1->model()->index(0, ValueColumn).data().toString(), "4321");
@@ -115,15 +115,15 @@ TEST(MonitorTableEndToEnd, FollowsTheControllerWritesWholeValuesAndComesBackFrom
   editor->selectAll();
   QTest::keyClicks(editor, "100000");
   QTest::keyClick(editor, Qt::Key_Return);
-  ASSERT_TRUE(WaitFor([&] { return queue.IsMonitorWriteEmpty() && cell(1) == "100000"; }, 10000));
+  ASSERT_TRUE(WaitFor([&] { return queue.IsMonitorWriteEmpty() && cell(1) == "100000"; }, 60000));
   const int typed = view.rounds;
-  ASSERT_TRUE(WaitFor([&] { return view.rounds >= typed + 2; }, 10000));
+  ASSERT_TRUE(WaitFor([&] { return view.rounds >= typed + 2; }, 60000));
   EXPECT_EQ(cell(1), "100000");  // read back from the controller by the rounds
   EXPECT_TRUE(host.messages.empty());
   EXPECT_EQ(Counter32WhileRunning(sim.Port(), A("C210")), 100000u);
 
   main.StopMonitoring();
-  ASSERT_TRUE(WaitFor([&] { return !thread->IsMonitoring(); }, 10000));
+  ASSERT_TRUE(WaitFor([&] { return !thread->IsMonitoring(); }, 60000));
   EXPECT_TRUE(windows.messages.empty()) << ::testing::PrintToString(windows.messages);
 
   // The project saved and reopened shows the same table.

@@ -186,7 +186,7 @@ TEST_F(ParameterTransfer, DownloadWritesEveryRegisterAndUploadBringsThemBack) {
   main.views = {&table};
   thread->PrepareMonitoring();
   thread->SetMonitoring(true);
-  EXPECT_TRUE(WaitFor([&] { return table.refreshes >= 3; }, 20000));
+  EXPECT_TRUE(WaitFor([&] { return table.refreshes >= 3; }, 60000));
   EXPECT_TRUE(thread->IsMonitoring());
   EXPECT_EQ(table.values[0], "16");
   EXPECT_EQ(table.values[1], "300");

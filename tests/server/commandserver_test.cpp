@@ -28,7 +28,7 @@ public:
   }
   void Send(const std::string& text) { socket.write(text.data(), static_cast<qint64>(text.size())); }
   // Everything received once `text` has come (or the time is up).
-  std::string ReplyWith(const std::string& text, int ms = 5000) {
+  std::string ReplyWith(const std::string& text, int ms = 60000) {
     WaitFor(
         [&] {
           received += socket.readAll().toStdString();
@@ -37,7 +37,7 @@ public:
         ms);
     return received;
   }
-  bool Closed(int ms = 5000) {
+  bool Closed(int ms = 60000) {
     return WaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, ms);
   }
 
@@ -142,7 +142,7 @@ TEST_F(CommandServerTest, AFloodWithoutLineEndIsDroppedAndTheNextClientServed) {
   ASSERT_TRUE(flood.Connected());
   const std::string tenMegabytes(10 * 1024 * 1024, 'A');
   flood.Send(tenMegabytes);
-  EXPECT_TRUE(flood.Closed(20000));
+  EXPECT_TRUE(flood.Closed());
   ASSERT_TRUE(WaitFor([&] { return server->ConnectionCount() == 0; }));
   const auto& log = server->Model().LogLines();
   EXPECT_NE(std::find(log.begin(), log.end(), "Dropped a client: no line end within 65536 bytes"), log.end());

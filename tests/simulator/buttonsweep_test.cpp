@@ -87,12 +87,12 @@ TEST(SimulatorButtons, EveryEnabledButtonEndsWithSomethingTheUserSees) {
     if (auto* panel = qobject_cast<sim::PanelButton*>(button)) {
       // Held: what it does shows while it is down.
       QTest::mousePress(panel, Qt::LeftButton);
-      seen = SpinUntil([&] { return Seen(window) != before; }, 5000);
+      seen = SpinUntil([&] { return Seen(window) != before; }, 60000);
       QTest::mouseRelease(panel, Qt::LeftButton);
       EXPECT_TRUE(SpinUntil([&] { return Seen(window) == before; })) << name << " let go";
     } else {
       QTest::mouseClick(button, Qt::LeftButton);
-      seen = SpinUntil([&] { return !opened.empty() || Seen(window) != before; }, 5000);
+      seen = SpinUntil([&] { return !opened.empty() || Seen(window) != before; }, 60000);
       for (QWidget* top : QApplication::topLevelWidgets())
         if (top != &window && top->isVisible() && !QApplication::activeModalWidget()) top->close();
       ASSERT_TRUE(SpinUntil([&] { return !QApplication::activeModalWidget(); })) << name;

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -103,7 +104,7 @@ TEST_F(Charts, AxisProgramDrawsItsSquareOnTheXYChart) {
       if (s.x1 == 4000 && s.y1 == 4000) return true;
     return false;
   };
-  EXPECT_TRUE(SpinUntil([&] { return model.LastH() == 0 && model.LastV() == 0 && farCorner(); }, 20000));
+  EXPECT_TRUE(SpinUntil([&] { return model.LastH() == 0 && model.LastV() == 0 && farCorner(); }, 60000));
   EXPECT_GT(model.SegmentCount(), 8u);
   for (const sim::ChartSegment& s : model.Path().Segments()) {
     // Every segment on a side of the square.
@@ -122,11 +123,17 @@ TEST_F(Charts, AxisProgramDrawsItsSquareOnTheXYChart) {
   EXPECT_LT(r.left.min, 0);
   EXPECT_GT(r.left.max, 4000);
   auto* view = Find<sim::SegmentChartView>(&xy, "Chart_Routing");
-  Spin(50);
-  const QImage image = view->grab().toImage();
+  const std::pair<int, int> sides[] = {{2000, 0}, {4000, 2000}, {2000, 4000}, {0, 2000}};
+  QImage image;
+  SpinUntil([&] {
+    image = view->grab().toImage();
+    return std::all_of(std::begin(sides), std::end(sides), [&](std::pair<int, int> side) {
+      return BlueNear(image, view->ToPixel(side.first, side.second) * image.devicePixelRatio()) > 0;
+    });
+  });
   SaveGrab(xy.grab().toImage(), "xychart_square.png");
   const double dpr = image.devicePixelRatio();
-  for (auto [x, y] : {std::pair{2000, 0}, std::pair{4000, 2000}, std::pair{2000, 4000}, std::pair{0, 2000}}) {
+  for (auto [x, y] : sides) {
     const QPoint at = view->ToPixel(x, y) * dpr;
     EXPECT_GT(BlueNear(image, at), 0) << x << ", " << y << " at " << at.x() << ", " << at.y();
   }

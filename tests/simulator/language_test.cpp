@@ -489,7 +489,7 @@ TEST_F(Folders, ThePaintedLegendsReadInTheChosenLanguage) {
   };
   const auto grabFace = [](sim::SimulatorWindow& window) {
     window.show();
-    Spin(20);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     return window.findChild<sim::ControllerFace*>("cxImage1")->grab().toImage();
   };
   Write("Sys/QZ.ini", "[MainForm]\nLanguage=English\n");

@@ -265,7 +265,7 @@ TEST_F(Window, CamControlsListTheSegmentLogAndStepTheReadSlot) {
   ASSERT_TRUE(peer.SetM(0, true));
   ASSERT_TRUE(peer.Ok("w 0xBA0A 3"));
   // The curve's end point, (1000.0, 600.0), in table 0.
-  EXPECT_TRUE(SpinUntil([&] { return peer.Ask("r 0xF9D3 4") == "ok 0 17530 0 17430"; }, 10000));
+  EXPECT_TRUE(SpinUntil([&] { return peer.Ask("r 0xF9D3 4") == "ok 0 17530 0 17430"; }, 60000));
   ASSERT_TRUE(peer.SetD(1846, 0x2000));  // CAM on
 
   auto* memo = Find<QPlainTextEdit>("cxMemo_CAMpoint");
@@ -278,7 +278,7 @@ TEST_F(Window, CamControlsListTheSegmentLogAndStepTheReadSlot) {
     return entries > 0 && uint32_t(memoLines()) == entries;
   };
   // The engine fills the ring's slots; nothing takes them but the step buttons.
-  EXPECT_TRUE(SpinUntil(memoListsLog, 10000));
+  EXPECT_TRUE(SpinUntil(memoListsLog, 60000));
   Spin(100);
   ASSERT_TRUE(SpinUntil([&] { return uint32_t(memoLines()) == logEntries(); }));
   const uint32_t n = logEntries();
@@ -337,7 +337,7 @@ TEST_F(Window, CamControlsListTheSegmentLogAndStepTheReadSlot) {
   int firings = 0;
   const QMetaObject::Connection counting = QObject::connect(stepTimer, &QTimer::timeout, [&] { ++firings; });
   Find<QCheckBox>("CheckBox_cxButton_CAMaddrAddContinue")->setChecked(true);
-  EXPECT_TRUE(SpinUntil([&] { return firings >= 3; }, 10000));
+  EXPECT_TRUE(SpinUntil([&] { return firings >= 3; }, 60000));
   Find<QCheckBox>("CheckBox_cxButton_CAMaddrAddContinue")->setChecked(false);
   QObject::disconnect(counting);
   EXPECT_EQ(readSlot(), (before + uint32_t(firings)) % 10);

@@ -48,7 +48,7 @@ TEST(RoutingChartEndToEnd, DrawsTheSquareTheProgramRunsAndJogsTheXAxis) {
     monitor.RoundCompleted = false;
     thread->PrepareMonitoring();
     thread->SetMonitoring(true);
-    return WaitFor([&] { return monitor.RoundCompleted; }, 20000);
+    return WaitFor([&] { return monitor.RoundCompleted; }, 60000);
   };
   ASSERT_TRUE(startMonitoring());
 
@@ -79,36 +79,36 @@ TEST(RoutingChartEndToEnd, DrawsTheSquareTheProgramRunsAndJogsTheXAxis) {
   EXPECT_EQ(chart.cxTextEdit_Yvel->text(), "0");
 
   squareroad::ExpectPointsOnTheSquare(path.Points());
-  QTest::qWait(50);
-  GrabForLook(&chart, "xychart_e2e_square");
   squareroad::ExpectThePathOnTheSquare(chart);
+  GrabForLook(&chart, "xychart_e2e_square");
 
   // Jog+ on X held: D1848 climbs; released: it stands.
   QPushButton* xPlus = chart.JogButtons[0];
   const int32_t before = ReadDWord(port, "D1848");
   QTest::mousePress(xPlus, Qt::LeftButton);
-  ASSERT_TRUE(WaitFor([&] { return ReadDWord(port, "D1848") > before + 10; }, 20000));
+  ASSERT_TRUE(WaitFor([&] { return ReadDWord(port, "D1848") > before + 10; }, 60000));
   QTest::mouseRelease(xPlus, Qt::LeftButton);
   auto stands = [port] {
     const int32_t first = ReadDWord(port, "D1848");
     QTest::qWait(300);
     return ReadDWord(port, "D1848") == first;
   };
-  ASSERT_TRUE(WaitFor(stands, 20000));
+  ASSERT_TRUE(WaitFor(stands, 60000));
   EXPECT_EQ(chart.cxTextEdit_Xpos->text().toInt() > 400, true);
 
   // Held while monitoring stops: the release after it still stops the axis.
   QTest::mousePress(xPlus, Qt::LeftButton);
   const int32_t held = ReadDWord(port, "D1848");
-  ASSERT_TRUE(WaitFor([&] { return ReadDWord(port, "D1848") > held + 10; }, 20000));
+  ASSERT_TRUE(WaitFor([&] { return ReadDWord(port, "D1848") > held + 10; }, 60000));
   thread->ControlRequest = StopMonitoringRequest;
-  ASSERT_TRUE(WaitFor([&] { return !thread->AnyJobFlag(); }, 10000));
+  ASSERT_TRUE(WaitFor([&] { return !thread->AnyJobFlag(); }, 60000));
   const int32_t stopped = ReadDWord(port, "D1848");
-  QTest::qWait(200);
-  EXPECT_GT(ReadDWord(port, "D1848"), stopped);  // still jogging
+  int32_t jogged = stopped;
+  EXPECT_TRUE(WaitFor([&] { return (jogged = ReadDWord(port, "D1848")) > stopped; }, 60000))
+      << jogged << " " << stopped;  // still jogging
   QTest::mouseRelease(xPlus, Qt::LeftButton);
-  ASSERT_TRUE(WaitFor([&] { return !thread->AnyJobFlag() && TJogWriter::Of(*thread).Idle(); }, 20000));
-  ASSERT_TRUE(WaitFor(stands, 20000));
+  ASSERT_TRUE(WaitFor([&] { return !thread->AnyJobFlag() && TJogWriter::Of(*thread).Idle(); }, 60000));
+  ASSERT_TRUE(WaitFor(stands, 60000));
   const std::vector<int> d1846 = OpValues(PymodbusOps(port, {"r:" + A("D1846") + ":1"}).at(0));
   EXPECT_EQ(d1846, std::vector<int>{0});
   EXPECT_EQ(k7a.windows.messages, std::vector<std::string>{"Transfer Complete"});

@@ -86,8 +86,8 @@ TEST_F(ChartWindowTest, ShownWindowDrawsTheSquareAndShowsTheReadouts) {
   EXPECT_EQ(chart.cxTextEdit_Xvel->text(), "0");
   EXPECT_EQ(chart.cxLabel_axis0->text(), "X");
 
-  QTest::qWait(50);
-  const QImage image = chart.Chart_Routing->grab().toImage();
+  QImage image;
+  (void)QTest::qWaitFor([&] { return BluePixels(image = chart.Chart_Routing->grab().toImage()).size() > 200; }, 60000);
   GrabForLook(&chart, "xychart_window_square");
   const std::vector<QPoint> blue = BluePixels(image);
   ASSERT_GT(blue.size(), 200u);
@@ -107,8 +107,7 @@ TEST_F(ChartWindowTest, ShownWindowDrawsTheSquareAndShowsTheReadouts) {
 
   // Clear Points empties the chart.
   QTest::mouseClick(chart.cxButton_Clr, Qt::LeftButton);
-  QTest::qWait(20);
-  EXPECT_TRUE(BluePixels(chart.Chart_Routing->grab().toImage()).empty());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return BluePixels(chart.Chart_Routing->grab().toImage()).empty(); }, 60000));
 }
 
 // A K7B project titles the axes by the plane; the letters follow the plane
@@ -311,7 +310,34 @@ TEST(RoutingChartWindow, AtASmallSavedSizeTheWindowKeepsAWorkingSize) {
   frame->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
   frame->setGeometry(34, 21, 320, 250);  // "MDIChildInfo=3,X/Y Chart,0,21,34,250,320"
-  QTest::qWait(50);
+
+  // The labels as the chart draws them: none cut short, none over another.
+  // The text items' boxes carry a margin of a few pixels round the text.
+  const auto labelsNow = [&] {
+    std::vector<std::pair<QString, QRectF>> shown;
+    for (QGraphicsItem* item : chart->Chart_Routing->scene()->items())
+      if (auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+          text && text->isVisible() && !text->toPlainText().isEmpty())
+        shown.emplace_back(text->toPlainText(), text->sceneBoundingRect().adjusted(4, 4, -4, -4));
+    return shown;
+  };
+  const auto cut = [](const QString& label) { return label.contains("...") || label.contains(QChar(0x2026)); };
+  // The window's and the chart's layouts follow the new size in rounds of
+  // the event loop: waited for until fields, buttons and labels are whole.
+  const auto laidOut = [&] {
+    for (QLineEdit* field : chart->Panel1->findChildren<QLineEdit*>())
+      if (field->height() < field->sizeHint().height()) return false;
+    for (QPushButton* button : chart->Panel1->findChildren<QPushButton*>())
+      if (button->height() < button->minimumSizeHint().height()) return false;
+    const auto shown = labelsNow();
+    for (size_t i = 0; i < shown.size(); ++i) {
+      if (cut(shown[i].first)) return false;
+      for (size_t j = i + 1; j < shown.size(); ++j)
+        if (shown[i].second.intersects(shown[j].second)) return false;
+    }
+    return shown.size() >= 6;
+  };
+  (void)QTest::qWaitFor(laidOut, 60000);
   GrabForLook(frame, "xychart_small_saved_size");
 
   EXPECT_GE(frame->width(), frame->minimumSizeHint().width());
@@ -321,21 +347,13 @@ TEST(RoutingChartWindow, AtASmallSavedSizeTheWindowKeepsAWorkingSize) {
   for (QPushButton* button : chart->Panel1->findChildren<QPushButton*>())
     EXPECT_GE(button->height(), button->minimumSizeHint().height()) << button->objectName().toStdString();
 
-  // The labels as the chart draws them: none cut short, none over another.
-  std::vector<std::pair<QString, QRectF>> labels;
-  for (QGraphicsItem* item : chart->Chart_Routing->scene()->items())
-    if (auto* text = dynamic_cast<QGraphicsTextItem*>(item);
-        text && text->isVisible() && !text->toPlainText().isEmpty())
-      labels.emplace_back(text->toPlainText(), text->sceneBoundingRect());
+  const std::vector<std::pair<QString, QRectF>> labels = labelsNow();
   ASSERT_GE(labels.size(), 6u);
   for (size_t i = 0; i < labels.size(); ++i) {
-    EXPECT_FALSE(labels[i].first.contains("...") || labels[i].first.contains(QChar(0x2026)))
-        << labels[i].first.toStdString();
-    for (size_t j = i + 1; j < labels.size(); ++j) {
-      // The text items' boxes carry a margin of a few pixels round the text.
-      const QRectF a = labels[i].second.adjusted(4, 4, -4, -4), b = labels[j].second.adjusted(4, 4, -4, -4);
-      EXPECT_FALSE(a.intersects(b)) << labels[i].first.toStdString() << " / " << labels[j].first.toStdString();
-    }
+    EXPECT_FALSE(cut(labels[i].first)) << labels[i].first.toStdString();
+    for (size_t j = i + 1; j < labels.size(); ++j)
+      EXPECT_FALSE(labels[i].second.intersects(labels[j].second))
+          << labels[i].first.toStdString() << " / " << labels[j].first.toStdString();
   }
   // The window's own minimum stays: the frame cannot be set smaller again.
   frame->resize(200, 150);

@@ -80,16 +80,27 @@ inline int32_t ReadDWord(uint16_t port, const char* device) {
   return v.size() == 2 ? int32_t(uint32_t(v[0]) | uint32_t(v[1]) << 16) : 0;
 }
 
+inline bool IsPathBlue(QRgb rgb) { return qBlue(rgb) > 200 && qRed(rgb) < 80 && qGreen(rgb) < 80; }
+
 // The chart's path pixels (blue) lie on the square's edges, and the edges
-// are drawn.
+// are drawn (waited for: the chart draws the points it was given).
 inline void ExpectThePathOnTheSquare(TForm_RoutingChart& chart) {
-  const QImage image = chart.Chart_Routing->grab().toImage();
   const QPointF a = chart.Chart_Routing->ToPixel(0, 0), c = chart.Chart_Routing->ToPixel(800, 800);
+  const int edges = int((c.x() - a.x()) * 3);
+  QImage image;
+  const auto drawn = [&] {
+    image = chart.Chart_Routing->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) n += IsPathBlue(image.pixel(x, y));
+    return n > edges;
+  };
+  (void)QTest::qWaitFor(drawn, 60000);
   int blue = 0;
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) {
       const QRgb rgb = image.pixel(x, y);
-      if (!(qBlue(rgb) > 200 && qRed(rgb) < 80 && qGreen(rgb) < 80)) continue;
+      if (!IsPathBlue(rgb)) continue;
       ++blue;
       // On one of the square's edges (an edge is vertical or horizontal).
       const bool onVertical =
@@ -98,7 +109,7 @@ inline void ExpectThePathOnTheSquare(TForm_RoutingChart& chart) {
           (std::abs(y - a.y()) <= 1.5 || std::abs(y - c.y()) <= 1.5) && x >= a.x() - 1.5 && x <= c.x() + 1.5;
       ASSERT_TRUE(onVertical || onHorizontal) << x << "," << y;
     }
-  EXPECT_GT(blue, int((c.x() - a.x()) * 3));
+  EXPECT_GT(blue, edges);
 }
 
 }  // namespace squareroad

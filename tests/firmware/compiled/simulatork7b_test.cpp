@@ -45,7 +45,7 @@ TEST(SimulatorProgramK7B, CompiledThreeAxisProgramPassesTheCheckAndRuns) {
   ASSERT_TRUE(link.WriteCoil(MAddress(1072), true));
 
   const auto wait = [&](const auto& done) {
-    const auto end = Clock::now() + std::chrono::seconds(10);
+    const auto end = Clock::now() + std::chrono::seconds(60);
     while (Clock::now() < end && !done()) usleep(5000);
     return done();
   };

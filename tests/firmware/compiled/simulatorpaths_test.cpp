@@ -71,7 +71,7 @@ TEST(SimulatorProgramPaths, CompiledAxisProgramMovesOnItsLinesAndCircles) {
 
   // One move: samples until it waits on its M code at its end point.
   auto move = [&](unsigned mcode, int32_t endX, int32_t endY, const std::function<void(const Sample&)>& check) {
-    const auto end = Clock::now() + std::chrono::seconds(20);
+    const auto end = Clock::now() + std::chrono::seconds(60);
     Sample s{};
     int samples = 0;
     bool left = false;  // away from the end point (a full circle starts on it)
@@ -111,7 +111,7 @@ TEST(SimulatorProgramPaths, CompiledAxisProgramMovesOnItsLinesAndCircles) {
   move(14, 2000, 4500, onCircle(1000, 4500, 1000));
   const auto timStart = Clock::now();
   // TIM K50, then the M-code line M20 waits.
-  const auto end = Clock::now() + std::chrono::seconds(10);
+  const auto end = Clock::now() + std::chrono::seconds(60);
   while (Clock::now() < end && MCode(link) != 20) usleep(2000);
   EXPECT_EQ(MCode(link), 20u);
   EXPECT_GE(std::chrono::duration<double>(Clock::now() - timStart).count(), 0.45);
@@ -122,7 +122,7 @@ TEST(SimulatorProgramPaths, CompiledAxisProgramMovesOnItsLinesAndCircles) {
   EXPECT_EQ(s.xError, 0);
   // M2 ends the axis program.
   ASSERT_TRUE(link.WriteCoil(MAddress(1794), false));
-  const auto ended = Clock::now() + std::chrono::seconds(10);
+  const auto ended = Clock::now() + std::chrono::seconds(60);
   while (Clock::now() < ended && !Relay(link, 1796)) usleep(2000);
   EXPECT_TRUE(Relay(link, 1796));
 }

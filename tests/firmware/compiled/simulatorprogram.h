@@ -60,7 +60,7 @@ public:
     }
     // Its first line: "Listening on 127.0.0.1:<port>".
     std::string line;
-    const auto end = Clock::now() + std::chrono::seconds(30);
+    const auto end = Clock::now() + std::chrono::seconds(60);
     while (Clock::now() < end && line.find('\n') == std::string::npos) {
       pollfd p{out[0], POLLIN, 0};
       if (poll(&p, 1, 200) <= 0) continue;

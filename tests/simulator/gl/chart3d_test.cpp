@@ -100,7 +100,7 @@ protected:
 TEST_F(Chart3d, JoggedAxesAreDrawnAndTheCameraTurns) {
   Jog("D1846", 4);
   Jog("D1926", 4);
-  EXPECT_TRUE(SpinUntil([&] { return !Path().empty() && Path().back().x >= 1.0 && Path().back().y >= 1.0; }, 10000));
+  EXPECT_TRUE(SpinUntil([&] { return !Path().empty() && Path().back().x >= 1.0 && Path().back().y >= 1.0; }, 60000));
   Jog("D1846", 0);
   Jog("D1926", 0);
   ASSERT_GT(Path().size(), 20u);
@@ -154,7 +154,7 @@ TEST_F(Chart3d, JoggedAxesAreDrawnAndTheCameraTurns) {
 TEST_F(Chart3d, AZMoveIsDrawnAlongZ) {
   // Away from the Z axis first, so that the path does not lie on it.
   Jog("D1846", 4);
-  EXPECT_TRUE(SpinUntil([&] { return !Path().empty() && Path().back().x >= 0.5; }, 10000));
+  EXPECT_TRUE(SpinUntil([&] { return !Path().empty() && Path().back().x >= 0.5; }, 60000));
   Jog("D1846", 0);
   const auto stopped = [&] { return window->Host().Run([] { return fw::DReg(1856) & 4; }) == 0; };
   ASSERT_TRUE(SpinUntil(stopped));
@@ -164,7 +164,7 @@ TEST_F(Chart3d, AZMoveIsDrawnAlongZ) {
   const size_t before = Path().size();
   const ScenePoint corner = Path().back();
   Jog("D2006", 4);
-  EXPECT_TRUE(SpinUntil([&] { return Path().back().z >= 1.0; }, 10000));
+  EXPECT_TRUE(SpinUntil([&] { return Path().back().z >= 1.0; }, 60000));
   Jog("D2006", 0);
   ASSERT_GT(Path().size(), before + 20);
   for (size_t i = before; i < Path().size(); ++i) {

@@ -75,8 +75,7 @@ TEST(RoutingPlaneK7B, EachPlaneShowsItsOwnPathUnderItsAxesTitles) {
   QTest::mouseClick(xy.findChild<QRadioButton*>("RadioGroup_Plane_1"), Qt::LeftButton);
   EXPECT_EQ(model.SegmentCount(), 0u);
   EXPECT_EQ(Titles(view), std::pair(QString("AxisZ"), QString("AxisX")));
-  Spin(100);
-  EXPECT_EQ(BluePixels(view), 0);
+  EXPECT_TRUE(SpinUntil([&] { return BluePixels(view) == 0; }));
   SaveGrab(xy.grab().toImage(), "xychart_zx_plane.png");
 
   // A move of Z starts at the ZX plane's own point.
