@@ -1,7 +1,9 @@
 #pragma once
 // The axis parameter words as the controller reads them: the units word (word
-// 0 of each axis's block of special registers) and the switch-logic words
-// (D1799 for the first two axes, D1804 for a third). The parameter dialogs
+// 0 of each axis's block of special registers), the switch-logic words
+// (D1799 for the first two axes, D1804 for a third), and the other words of
+// an axis's block whose values carry a meaning of their own (positions,
+// restart mode, outputs, manual functions). The parameter dialogs
 // write these words and the firmware acts on them; both take the place of
 // every field and the meaning of every value from here, so that what the
 // dialog names a choice is what the controller does with it.
@@ -76,6 +78,67 @@ inline constexpr TField InterruptOption{13, 1};
 // The shape of the speed ramps.
 inline constexpr TField AccelerationCurve{14, 1};
 enum : unsigned { CurveTrapezoid = 0, CurveS = 1 };
+
+// ---- Words of an axis's block ----
+
+// Word k of axis a is D(1816 + 80 a + k); a 32-bit value takes words k and
+// k + 1, low word first.
+inline constexpr int AxisBlockFirstRegister = 1816;
+inline constexpr int AxisBlockWords = 80;
+constexpr int AxisRegister(int axis, int word) { return AxisBlockFirstRegister + AxisBlockWords * axis + word; }
+
+// The home position (words 18-19): a zero return ends by setting the axis's
+// position counter to it as it stands, so it is a position in pulses,
+// whatever the system of units and the multiplier.
+inline constexpr int HomePositionWord = 18;
+
+// The zero return's offset (word 17) and the position DRVR returns to are
+// distances as the move values are: in the unit of the system of units,
+// multiplied by the multiplier.
+
+// Where SETR stores the axes' positions and DRVR takes the positions it
+// returns to (32 bits): word 50 in the two-axis controllers, word 70 in the
+// three-axis one (whose DRVR returns the first two axes only).
+inline constexpr int StoredPositionWordTwoAxes = 50;
+inline constexpr int StoredPositionWordThreeAxes = 70;
+inline constexpr int AxesDrvrReturns = 2;
+
+// What a start of the axis program does after a stop (word 49).
+inline constexpr int RestartModeWord = 49;
+enum : unsigned {
+  RestartFromBeginning = 0,     // the program starts again (any other value too)
+  RestartResume = 1,            // the interrupted moves complete their distance
+  RestartAfterInstruction = 2,  // the program goes on after the interrupted instruction
+};
+
+// Output and input numbers in the words of the READY output (word 56), the
+// M code output (word 57) and the manual functions (word 59): the octal
+// device number written in decimal digits (Y17 as 17), so the controller
+// reads the last three decimal digits as octal digits.
+constexpr int DeviceNumber(unsigned digits) {
+  return int(digits % 10 + 8 * (digits / 10 % 10) + 64 * (digits / 100 % 10));
+}
+constexpr unsigned DeviceDigits(int number) {
+  return unsigned(number % 8 + 10 * (number / 8 % 8) + 100 * (number / 64 % 8));
+}
+// The READY and M code outputs: the number of the (first) output, and
+// whether the output is used.
+inline constexpr TField OutputNumber{0, 8};
+inline constexpr TField OutputEnable{8, 8};
+
+// The manual functions: the first of four inputs X n to X n + 3, and the
+// functions used; function i is started by input X n + i.
+inline constexpr TField ManualFirstInput{0, 8};
+inline constexpr TField ManualFunctions{8, 8};
+enum : int { ManualJogForward = 0, ManualJogReverse = 1, ManualHandwheel = 2, ManualZeroReturn = 3 };
+inline constexpr int ManualFunctionCount = 4;
+// The operation command (word 30) a function's input gives the axis.
+constexpr uint32_t ManualCommand(int function) {
+  return function == ManualJogForward   ? 0x04u
+         : function == ManualJogReverse ? 0x08u
+         : function == ManualHandwheel  ? 0x20u
+                                        : 0x40u;
+}
 
 // ---- Switch inputs and their logic ----
 

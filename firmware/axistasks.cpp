@@ -172,12 +172,11 @@ void ManualFunctions(TaskContext& c, uint16_t* b, uint8_t previous) {
     if (HasInput(previous, axisword::InputStop)) command |= 1;
     if (HasInput(previous, axisword::InputStart)) command |= 2;
   }
-  const uint8_t enable = uint8_t(b[59] >> 8);
-  const uint16_t first = OctalFromDecimalDigits(b[59] & 0xFF);
+  const unsigned enable = axisword::ManualFunctions.Get(b[59]);
+  const int first = axisword::DeviceNumber(axisword::ManualFirstInput.Get(b[59]));
   if (enable && first < 252) {
-    static const uint32_t functions[4] = {0x04, 0x08, 0x20, 0x40};
-    for (int i = 0; i < 4; ++i)
-      if (((enable >> i) & 1) && GetBit(BitX(first + i))) command |= functions[i];
+    for (int i = 0; i < axisword::ManualFunctionCount; ++i)
+      if (((enable >> i) & 1) && GetBit(BitX(first + i))) command |= axisword::ManualCommand(i);
   }
   if (command == c.ManualInputFlags) return;
   c.ManualInputFlags = command;

@@ -1,6 +1,7 @@
 // End of scan of the main task (timers, outputs, inputs, clock relays, scan
 // time, RUN/STOP, program check, one step of each axis task) and the end of
 // an axis program.
+#include "axisparameterwords.h"
 #include "axistasks.h"
 #include "extmodules.h"
 #include "firmware.h"
@@ -21,13 +22,13 @@ void ClearYOutputs() {
 void AxisOutputs(int axis) {
   const uint16_t w56 = AxisWord(axis, 56);
   const uint16_t w57 = AxisWord(axis, 57);
-  if (w56 >> 8) {
-    const uint16_t n = OctalFromDecimalDigits(w56 & 0xFF);
+  if (axisword::OutputEnable.Get(w56)) {
+    const int n = axisword::DeviceNumber(axisword::OutputNumber.Get(w56));
     const bool running = F.Contexts[axis].ProgramFlags & 1;
     if (n < 256) SetBitTo(BitY(n), !running);
   }
-  const uint16_t n = OctalFromDecimalDigits(w57 & 0xFF);
-  if ((w57 >> 8) && n < 248) {
+  const int n = axisword::DeviceNumber(axisword::OutputNumber.Get(w57));
+  if (axisword::OutputEnable.Get(w57) && n < 248) {
     const uint16_t code = TaskRegister(F.Contexts[axis], 3);
     for (int i = 0; i < 8; ++i) SetBitTo(BitY(n + i), (code >> i) & 1);
   }
@@ -78,8 +79,8 @@ void StepAxisTask(int axis, bool stopFlag) {
       c.ProgramFlags &= uint16_t(~1);
     }
     if (!(c.ProgramFlags & 1) || fault) {
-      const uint16_t restart = AxisWord(axis, 49);
-      if (restart != 1 && restart != 2) StatusWord(c, 3) |= 0x10;
+      const uint16_t restart = AxisWord(axis, axisword::RestartModeWord);
+      if (restart != axisword::RestartResume && restart != axisword::RestartAfterInstruction) StatusWord(c, 3) |= 0x10;
       c.StateFunction = AxisIdle;
     } else {
       c.StateFunction();

@@ -3,6 +3,7 @@
 // the program words and the start of a program task.
 #include "interpreter.h"
 
+#include "axisparameterwords.h"
 #include "axistasks.h"
 #include "extmodules.h"
 #include "firmware.h"
@@ -316,10 +317,7 @@ uint16_t PopCallStack() {
   return c.CallStack[c.CallDepth < 32 ? c.CallDepth : 31];
 }
 
-uint16_t OctalFromDecimalDigits(uint16_t value) {
-  const uint16_t ones = value % 10, tens = (value / 10) % 10, hundreds = (value / 100) % 10;
-  return uint16_t(ones + 8 * tens + 64 * hundreds);
-}
+uint16_t OctalFromDecimalDigits(uint16_t value) { return uint16_t(axisword::DeviceNumber(value)); }
 
 namespace {
 bool SkipDisallowed(uint16_t mask, int firstBit, bool withMCode) {
@@ -369,15 +367,15 @@ void ProgramTaskStart() {
   for (int k = 0; k < 2 * AxisCount; ++k) F.Contexts[k].Profile.ProfileFlags &= uint16_t(~0x0C00);
   // Restart mode 1 resumes the interrupted paths under the instruction that
   // started them, 2 goes on after that instruction, any other starts again.
-  const uint16_t mode = block[49];
-  if (mode == 1 && ResumePaths()) {
+  const uint16_t mode = block[axisword::RestartModeWord];
+  if (mode == axisword::RestartResume && ResumePaths()) {
     c.ProgramFlags |= 1;
     SetM(1074, true);
     F.PreviousM1074 = true;
     c.StateFunction = c.ReturnState;
     // An instruction still waiting for its hand-over waits for it again.
     if (c.StepState == 1) c.ProgramFlags &= uint16_t(~GroupBusyBit(c.ClaimedPair / AxisCount));
-  } else if (mode == 2) {
+  } else if (mode == axisword::RestartAfterInstruction) {
     ForgetInterruptedPaths();
     c.ProgramFlags |= 1;
     SetM(1074, true);

@@ -5,6 +5,8 @@
 // rewrite elsewhere. The three-axis model's values live in k7b/.
 #include <cstdint>
 
+#include "axisparameterwords.h"
+
 #if defined(QZ_FW_MODEL_K7B)
 #include "k7b/modelk7b.h"
 #else
@@ -19,7 +21,7 @@ inline constexpr const char* BuildDateText = "Mar  5 2009";
 inline constexpr const char* BuildTimeText = "11:45:45";
 inline constexpr const char* ModelName = "K7A";
 // Axis block word of the position SETR stores and DRVR returns to.
-inline constexpr int StoredPositionWord = 50;
+inline constexpr int StoredPositionWord = axisword::StoredPositionWordTwoAxes;
 // The function card's register read checks the reply's CRC; FROM with the
 // card reports its third failed read (error 0x41).
 inline constexpr bool CardReplyCrcChecked = true;

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "axisparameterwords.h"
+#include "language.h"
 #include "paramviews.h"
 
 TMotionPageView::TMotionPageView(TParameterModel& model, TMessageSink messages, QWidget* parent)
@@ -28,9 +29,9 @@ TMotionPageView::TMotionPageView(TParameterModel& model, TMessageSink messages, 
                  PulseFormatButtons, [=](int id) { motion().pulseFormat = value(id); }),
       0, 0, 1, 2);
   groups->addWidget(RadioGroup(QStringLiteral("cxRadioGroup_StopMode"), QStringLiteral("Stop Mode"),
-                               {{QStringLiteral("Complete Remaining Distance"), 0},
-                                {QStringLiteral("Start from the Next Step"), 1},
-                                {QStringLiteral("Start"), 2}},
+                               {{QStringLiteral("Complete Remaining Distance"), axisword::RestartResume},
+                                {QStringLiteral("Start from the Next Step"), axisword::RestartAfterInstruction},
+                                {QStringLiteral("Start"), axisword::RestartFromBeginning}},
                                StopModeButtons, [=](int id) { motion().stopMode = id; }),
                     0, 2);
   groups->addWidget(RadioGroup(QStringLiteral("cxRadioGroup_Rotation"), QStringLiteral("Rotation Direction"),
@@ -71,11 +72,18 @@ void TMotionPageView::ShowAxis(int axis) {
   const TMotionCache& m = model_.Pages(axis).motion;
   // The fourth format is A/B as well.
   Check(PulseFormatButtons, std::min<int>(m.pulseFormat, axisword::PulsesAB));
-  Check(StopModeButtons, m.stopMode == 0 || m.stopMode == 1 ? m.stopMode : 2);
+  // Every value but those of the two other choices starts the program again.
+  const bool other = m.stopMode == axisword::RestartResume || m.stopMode == axisword::RestartAfterInstruction;
+  Check(StopModeButtons, other ? m.stopMode : static_cast<int>(axisword::RestartFromBeginning));
   Check(RotationButtons, m.rotation);
   Check(CoordinateButtons, m.coordinate);
   Check(AccCurveButtons, m.accCurve);
   ShowEdits(axis);
   ShowUnit(cxLabel_HomePost, RowHomePosition, axis);
   ShowUnit(cxLabel_ElerZpAddrUnit, RowElecZeroAddress, axis);
+  // DRVR returns the first two axes only: a third has no place to return to.
+  const bool returned = axis < axisword::AxesDrvrReturns;
+  cxMaskEdit_ElerZpAddr->setEnabled(returned);
+  cxMaskEdit_ElerZpAddr->setToolTip(returned ? QString()
+                                             : QString::fromStdString(Translate("DRVR returns the X and Y axes only")));
 }

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "axisparameterwords.h"
 #include "paramviews.h"
 
 TOthersPageView::TOthersPageView(TParameterModel& model, TMessageSink messages, QWidget* parent)
@@ -64,9 +65,13 @@ TOthersPageView::TOthersPageView(TParameterModel& model, TMessageSink messages, 
   manual->setObjectName(QStringLiteral("cxGroupBox_Manual"));
   auto* manualLayout = new QVBoxLayout(manual);
   auto* functions = new QHBoxLayout;
-  const char* const names[] = {"cxCheckBox_ZRN", "cxCheckBox_MPG", "cxCheckBox_JOGm", "cxCheckBox_JOGp"};
-  const char* const texts[] = {"ZRN", "MPG", "JOG--", "JOG+"};
-  for (int bit = 0; bit < 4; ++bit) {
+  // Function i is started by input X n + i: the boxes in that order.
+  const char* const names[axisword::ManualFunctionCount] = {"cxCheckBox_JOGp", "cxCheckBox_JOGm", "cxCheckBox_MPG",
+                                                            "cxCheckBox_ZRN"};
+  const char* const texts[axisword::ManualFunctionCount] = {"JOG+", "JOG--", "MPG", "ZRN"};
+  static_assert(axisword::ManualJogForward == 0 && axisword::ManualJogReverse == 1 && axisword::ManualHandwheel == 2 &&
+                axisword::ManualZeroReturn == 3);
+  for (int bit = 0; bit < axisword::ManualFunctionCount; ++bit) {
     QCheckBox* b = box(names[bit], texts[bit]);
     b->setParent(manual);
     connect(b, &QCheckBox::clicked, this, [=, this](bool on) {
@@ -104,7 +109,8 @@ void TOthersPageView::ShowAxis(int axis) {
   Check(ProgramNumberButtons, p.progNum.selection != 0 ? 1 : 0);
   cxCheckBox_Ready->setChecked(p.progNum.readyEnable != 0);
   cxCheckBox_Mcode->setChecked(p.mcode.enable != 0);
-  for (int bit = 0; bit < 4; ++bit) ManualBoxes[static_cast<size_t>(bit)]->setChecked((p.manual.bits >> bit) & 1);
+  for (int bit = 0; bit < axisword::ManualFunctionCount; ++bit)
+    ManualBoxes[static_cast<size_t>(bit)]->setChecked((p.manual.bits >> bit) & 1);
   ShowEdits(axis);
   EnableControls(axis);
 }
@@ -120,5 +126,5 @@ void TOthersPageView::EnableControls(int axis) {
   UpDown_McodeYout->setEnabled(p.mcode.enable != 0);
   cxMaskEdit_XinNum->setEnabled(p.manual.bits != 0);
   UpDown_XinNum->setEnabled(p.manual.bits != 0);
-  cxMaskEdit_respon->setEnabled(ManualBoxes[1]->isChecked());
+  cxMaskEdit_respon->setEnabled(ManualBoxes[axisword::ManualHandwheel]->isChecked());
 }

@@ -24,11 +24,13 @@ void TextAt(QPainter& p, int x, int y, const QString& text) {
 
 }  // namespace
 
-QStringList SpeedProfileTitles() { return {Tr("Speed(PPS)"), Tr("Time(ms)")}; }
+QStringList SpeedProfileTitles(const QString& speedUnit) {
+  return {QString::fromStdString(TranslateArgs("Speed(%1)", {speedUnit.trimmed().toStdString()})), Tr("Time(ms)")};
+}
 
 void DrawSpeedProfile(QPainter& p, const std::optional<TSpeedProfileGeometry>& g, const QString& maxSpeed,
-                      const QString& biasSpeed) {
-  const QStringList titles = SpeedProfileTitles();
+                      const QString& biasSpeed, const QString& speedUnit) {
+  const QStringList titles = SpeedProfileTitles(speedUnit);
   p.fillRect(QRect(0, 0, SpeedProfileWidth, SpeedProfileHeight), QColor(0xC0, 0xDC, 0xC0));
   p.setPen(QPen(Qt::blue, 1));
   p.drawLine(40, 10, 40, 130);

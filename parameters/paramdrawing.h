@@ -13,13 +13,14 @@ class QPainter;
 inline constexpr int SpeedProfileWidth = 315;
 inline constexpr int SpeedProfileHeight = 150;
 
-// The titles of the profile's axes, speed and time, in the current language.
-QStringList SpeedProfileTitles();
+// The titles of the profile's axes, speed (in `speedUnit`, the unit of the
+// speeds the profile shows) and time, in the current language.
+QStringList SpeedProfileTitles(const QString& speedUnit);
 
 // Draws the profile on an image of SpeedProfileWidth x SpeedProfileHeight
 // logical pixels; without a geometry only the axes and texts.
 void DrawSpeedProfile(QPainter& painter, const std::optional<TSpeedProfileGeometry>& geometry, const QString& maxSpeed,
-                      const QString& biasSpeed);
+                      const QString& biasSpeed, const QString& speedUnit);
 
 // Homing picture n (1 to 4): 1 normal mode with the DOG's rising edge, 2
 // normal mode with its falling edge, 3 overwrite mode with the rising edge,

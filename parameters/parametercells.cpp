@@ -80,11 +80,7 @@ std::vector<TParamMessage> TParameterModel::ValidateAxisCell(int column, int row
   if (row == RowUnitsWord) {
     RefreshUnitLabels(axis);
     // The values follow the system of units the cell now holds.
-    if (ParseInteger(previous)) {
-      const uint8_t from = static_cast<uint8_t>(WordValue(previous) & 3u);
-      const uint8_t to = static_cast<uint8_t>(WordValue(axisTree_.Cell(row, column)) & 3u);
-      ConvertUnitSystem(axis, from, to);
-    }
+    if (ParseInteger(previous)) ConvertUnitSystem(axis, WordValue(previous), WordValue(axisTree_.Cell(row, column)));
   }
   return messages;
 }

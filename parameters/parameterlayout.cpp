@@ -1,5 +1,7 @@
 #include "parameterlayout.h"
 
+#include "axisparameterwords.h"
+
 int TParameterLayout::AxisOfValueColumn(int column) const {
   for (int axis = 0; axis < AxisCount(); ++axis)
     if (axisColumns[static_cast<size_t>(axis)].value == column) return axis;
@@ -47,6 +49,7 @@ const TParameterLayout& K7BParameterLayout() {
     l.formHeight = 441;
     l.axisLetters = {"X", "Y", "Z"};
     l.tableAxis = {0, 1, 2};
+    l.storedPositionWord = axisword::StoredPositionWordThreeAxes;
     // Values and unit texts side by side, then the description, the three
     // registers and the one 32-bit flag of the row.
     l.axisColumns = {{2, 3, 9}, {4, 5, 10}, {6, 7, 11}};

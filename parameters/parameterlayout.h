@@ -66,8 +66,14 @@ struct TParameterLayout {
   // ---- Axes ----
   // Letters of the axes ("X", "Y"): labels "X Axis", code comments " /* X_Axis ".
   std::vector<std::string> axisLetters;
-  // The table columns each axis reads: 0 the "X-" columns, 1 the "Y-" ones, 2 the "Z-" ones.
+  // The table columns each axis reads: 0 the "X-" columns, 1 the "Y-" ones,
+  // 2 the "Z-" ones; the same index is the block of special registers the
+  // axis's parameters go to.
   std::vector<int> tableAxis;
+  // The word of the axis's block that the electrical zero point goes to,
+  // where the model's controller keeps the position SETR stores and DRVR
+  // returns to; 0 for the table's registers.
+  int storedPositionWord = 0;
   std::vector<TAxisColumns> axisColumns;
 
   // ---- Axis tree ----

@@ -1,5 +1,6 @@
 #include "parametermodel.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "parameterunits.h"
@@ -68,6 +69,10 @@ void TParameterModel::LoadParameterTable(const std::vector<TParameterRecord>& re
       axisTree_.SetCell(row, col.value, r.value[t]);
       axisTree_.SetCell(row, col.unit, UnitText(r.unit[t]));
       axisTree_.SetCell(row, col.reg, r.reg[t]);
+      if (row == RowElecZeroAddress && layout_.storedPositionWord != 0)
+        axisTree_.SetCell(
+            row, col.reg,
+            "D" + std::to_string(axisword::AxisRegister(static_cast<int>(t), layout_.storedPositionWord)));
     }
     axisTree_.SetCell(row, 1, r.item);
     axisTree_.SetCell(row, layout_.bit32Column, r.bit32 ? "1" : "0");
@@ -146,41 +151,59 @@ void TParameterModel::ResetLimits() {
 
 // ---------------------------------------------------------------- units
 
-void TParameterModel::ConvertUnitSystem(int axis, uint8_t from, uint8_t to) {
+void TParameterModel::ConvertUnitSystem(int axis, uint32_t fromWord, uint32_t toWord) {
   const std::optional<int64_t> pulse = ParseInteger(Value(RowPulseRate, axis));
   const std::optional<int64_t> feed = ParseInteger(Value(RowFeedRate, axis));
-  if (from == to || !pulse || !feed) return;
+  if (!pulse || !feed) return;
   const double p = static_cast<double>(*pulse);
   const double f = static_cast<double>(*feed);
+  const auto from = static_cast<uint8_t>(axisword::UnitSystem.Get(fromWord));
+  const auto to = static_cast<uint8_t>(axisword::UnitSystem.Get(toWord));
   const std::optional<float> position = PositionFactor(from, to, p, f);
   const std::optional<float> speed = SpeedFactor(from, to, p, f);
-  auto rescale = [&](int row, float factor) {
+  const std::optional<TDistanceChange> distance = DistanceChange(fromWord, toWord, p, f);
+  auto rescale = [&](int row, auto scaled) {
     if (const std::optional<int64_t> v = ParseInteger(Value(row, axis)))
-      SetValue(row, axis, std::to_string(Scale(*v, factor)));
+      SetValue(row, axis, std::to_string(scaled(*v)));
   };
-  if (position)
-    for (int row : {RowHomePosition, RowElecZeroAddress}) rescale(row, *position);
+  // The distances the controller reads in the axis's units keep their
+  // length: the electrical zero point and the zero return's offset (within
+  // its 16 bits). The home position is in pulses in every system.
+  if (distance) {
+    rescale(RowElecZeroAddress, [&](int64_t v) { return ScaleDistance(v, *distance); });
+    rescale(RowPNumber, [&](int64_t v) { return std::clamp<int64_t>(ScaleDistance(v, *distance), -32768, 32767); });
+  }
   if (speed)
-    for (int row = RowMaxSpeed; row <= RowCreepSpeed; ++row) rescale(row, *speed);
-  ScaleAxisLimits(axis, position, speed);
+    for (int row = RowMaxSpeed; row <= RowCreepSpeed; ++row) rescale(row, [&](int64_t v) { return Scale(v, *speed); });
+  ScaleAxisLimits(axis, position, speed, distance);
 }
 
-void TParameterModel::ScaleAxisLimits(int axis, std::optional<float> position, std::optional<float> speed) {
+void TParameterModel::ScaleAxisLimits(int axis, std::optional<float> position, std::optional<float> speed,
+                                      std::optional<TDistanceChange> distance) {
   TAxisPages& p = Pages(axis);
   auto scale = [](TLimit& l, float factor) { l = {Scale(l.min, factor), Scale(l.max, factor)}; };
-  if (position)
-    for (TLimit* l : {&p.backlash, &p.homePosition, &p.elecZeroAddress}) scale(*l, *position);
+  if (position) scale(p.backlash, *position);
+  if (distance)
+    p.elecZeroAddress = {ScaleDistance(p.elecZeroAddress.min, *distance),
+                         ScaleDistance(p.elecZeroAddress.max, *distance)};
   if (speed)
     for (TLimit* l : {&p.jog, &p.maxSpeed, &p.biasSpeed, &p.zeroReturnSpeed, &p.creepSpeed}) scale(*l, *speed);
 }
 
 void TParameterModel::RefreshUnitLabels(int axis) {
-  const uint8_t system = static_cast<uint8_t>(WordValue(Value(RowUnitsWord, axis)) & 3u);
-  const TUnitTexts texts = UnitTexts(system, unitKind_[static_cast<size_t>(axis)]);
+  const uint32_t word = WordValue(Value(RowUnitsWord, axis));
+  const uint8_t kind = unitKind_[static_cast<size_t>(axis)];
+  const TUnitTexts texts = UnitTexts(static_cast<uint8_t>(axisword::UnitSystem.Get(word)), kind);
   const int unit = Columns(axis).unit;
   axisTree_.SetCell(RowFeedRate, unit, texts.feed.empty() ? " " : texts.feed);
   for (int row = RowMaxSpeed; row <= RowCreepSpeed; ++row) axisTree_.SetCell(row, unit, texts.speed);
-  for (int row : {RowHomePosition, RowElecZeroAddress}) axisTree_.SetCell(row, unit, "x10 " + texts.position);
+  SetPositionUnits(axis, word, kind);
+}
+
+void TParameterModel::SetPositionUnits(int axis, uint32_t unitsWord, uint8_t kind) {
+  const int unit = Columns(axis).unit;
+  axisTree_.SetCell(RowHomePosition, unit, HomePositionUnit);
+  for (int row : {RowPNumber, RowElecZeroAddress}) axisTree_.SetCell(row, unit, DistanceUnit(unitsWord, kind));
 }
 
 // ---------------------------------------------------------------- language file

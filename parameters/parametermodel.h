@@ -19,6 +19,7 @@
 #include "explainfile.h"
 #include "parameterlayout.h"
 #include "parametertree.h"
+#include "parameterunits.h"
 
 class TCodeFormat;
 class TCodeGenerator;
@@ -74,6 +75,8 @@ struct TUnitsCache {
   std::string feedUnit, speedUnit, positionUnit;
   uint8_t systemLoaded = 0;  // the system the trees' values are in
   uint8_t systemSaved = 0;
+  uint8_t scaleLoaded = 0;  // the multiplier the trees' values are in
+  uint8_t scaleSaved = 0;
 };
 struct TSpeedCache {
   std::string jog, backlash, maxSpeed, biasSpeed, accTime, decTime;
@@ -97,15 +100,15 @@ struct TProgNumCache {
   uint8_t selection = 0;  // bits 14-15 of row 18
   std::string number;     // bits 0-13, decimal
   uint8_t readyEnable = 0;
-  std::string readyY;  // octal
+  std::string readyY;  // the output number, octal
 };
 struct TMcodeCache {
   uint8_t enable = 0;
-  std::string yNumber;  // octal
+  std::string yNumber;  // the first output's number, octal
 };
 struct TManualCache {
-  uint8_t bits = 0;    // bit 0 ZRN, 1 MPG, 2 JOG--, 3 JOG+
-  std::string xStart;  // octal
+  uint8_t bits = 0;    // by axisword::ManualJogForward ... ManualZeroReturn
+  std::string xStart;  // the first input's number, octal
   std::string mpgResponse;
 };
 
@@ -207,7 +210,8 @@ public:
   // MacZero page: the homing picture of the axis's go zero mode and DOG option ("zero1.bmp" ...).
   std::string HomingPicture(int axis) const;
 
-  // Others page: manual function bit (0 ZRN, 1 MPG, 2 JOG--, 3 JOG+) set or cleared.
+  // Others page: the bit of a manual function (axisword::ManualJogForward
+  // ... ManualZeroReturn) set or cleared.
   void SetManualBit(int axis, int bit, bool on);
 
   // ---- Page edits ----
@@ -226,10 +230,12 @@ public:
                                                         TLimit limit);
 
   // ---- Unit conversion ----
-  // Rescales rows 10 and 17 (positions) and 3 to 7 (speeds) of the axis's
-  // value column from one system of units to another, and the axis's page
-  // limits with them.
-  void ConvertUnitSystem(int axis, uint8_t from, uint8_t to);
+  // Rescales the axis's value column from one units word to another (their
+  // systems of units and multipliers), and the axis's page limits with them:
+  // rows 3 to 7 (speeds) by the systems, rows 9 and 17 (distances the
+  // controller reads in the axis's units) by the systems and multipliers.
+  // Row 10, the home position, is in pulses in every system.
+  void ConvertUnitSystem(int axis, uint32_t fromWord, uint32_t toWord);
   // Unit texts of the axis's unit column from its units word and unit kind.
   void RefreshUnitLabels(int axis);
 
@@ -274,7 +280,10 @@ private:
   void SaveMotionPage();
   void SaveOthersPage();
 
-  void ScaleAxisLimits(int axis, std::optional<float> position, std::optional<float> speed);
+  void ScaleAxisLimits(int axis, std::optional<float> position, std::optional<float> speed,
+                       std::optional<TDistanceChange> distance);
+  // The unit texts of rows 9, 10 and 17 of the axis for a units word.
+  void SetPositionUnits(int axis, uint32_t unitsWord, uint8_t kind);
   std::string* EditField(TPageEdit edit, int axis);
   bool AddWriteRecord(TCodeGenerator& gen, const std::string& reg, const std::string& value, bool bit32,
                       bool unsigned16, std::vector<TCodeFormat*>& out) const;

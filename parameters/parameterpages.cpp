@@ -68,6 +68,19 @@ TEditInfo Info(TPageEdit edit) {
 
 TLimit Masked(TLimit l, int64_t mask) { return {l.min & mask, l.max & mask}; }
 
+// The device numbers whose low byte (axisword::DeviceDigits) lies within
+// the byte limits: Y0 to Y255 for a byte of 0 to 255.
+TLimit DeviceLimit(TLimit bytes) {
+  TLimit devices{-1, -1};
+  for (int n = 0; n < 512; ++n) {
+    const int64_t digits = axisword::DeviceDigits(n);
+    if (digits < bytes.min || digits > bytes.max) continue;
+    if (devices.min < 0) devices.min = n;
+    devices.max = n;
+  }
+  return devices.min < 0 ? TLimit{} : devices;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- page changes
@@ -133,6 +146,7 @@ void TParameterModel::LoadUnitsPage() {
     u.system = Field(word, axisword::UnitSystem);
     u.systemLoaded = u.system;
     u.scaleIndex = Field(word, axisword::Multiplier);
+    u.scaleLoaded = u.scaleIndex;
     u.unitKind = unitKind_[static_cast<size_t>(axis)];
     u.scaleText = ScaleTexts(u.system, u.unitKind)[u.scaleIndex];
     u.pulse = Value(RowPulseRate, axis);
@@ -173,15 +187,20 @@ void TParameterModel::SaveUnitsPage() {
     SetValue(RowFeedRate, axis, u.feed);
     const int unit = Columns(axis).unit;
     axisTree_.SetCell(RowFeedRate, unit, u.feedUnit);
-    for (int row : {RowHomePosition, RowElecZeroAddress}) axisTree_.SetCell(row, unit, "x10 " + u.positionUnit);
+    SetPositionUnits(axis, word, u.unitKind);
     for (int row = RowMaxSpeed; row <= RowCreepSpeed; ++row) axisTree_.SetCell(row, unit, u.speedUnit);
     u.systemSaved = u.system;
+    u.scaleSaved = Field(word, axisword::Multiplier);
   }
+  auto units = [](uint8_t system, uint8_t scale) {
+    return axisword::Multiplier.Set(axisword::UnitSystem.Set(0, system), scale);
+  };
   for (int axis = 0; axis < AxisCount(); ++axis) {
     TUnitsCache& u = Pages(axis).units;
-    ConvertUnitSystem(axis, u.systemLoaded, u.systemSaved);
-    // The trees are in the saved system now: a second save converts nothing.
+    ConvertUnitSystem(axis, units(u.systemLoaded, u.scaleLoaded), units(u.systemSaved, u.scaleSaved));
+    // The trees are in the saved units now: a second save converts nothing.
     u.systemLoaded = u.systemSaved;
+    u.scaleLoaded = u.scaleSaved;
   }
 }
 
@@ -312,28 +331,37 @@ void TParameterModel::LoadOthersPage() {
     const uint32_t program = WordValue(Value(RowProgramNumber, axis));
     p.progNum.selection = static_cast<uint8_t>(GetBits(program, 14, 2));
     p.progNum.number = std::to_string(GetBits(program, 0, 14));
+    // The device numbers the controller reads from the words' low bytes.
+    auto device = [](uint32_t word) { return OctalText(axisword::DeviceNumber(axisword::OutputNumber.Get(word))); };
     const uint32_t ready = WordValue(Value(RowReadyOutput, axis));
-    p.progNum.readyEnable = static_cast<uint8_t>(ready >> 8);
-    p.progNum.readyY = OctalText(ready & 0xFF);
+    p.progNum.readyEnable = static_cast<uint8_t>(axisword::OutputEnable.Get(ready));
+    p.progNum.readyY = device(ready);
     const uint32_t mcode = WordValue(Value(RowMcodeOutput, axis));
-    p.mcode.enable = static_cast<uint8_t>(mcode >> 8);
-    p.mcode.yNumber = OctalText(mcode & 0xFF);
+    p.mcode.enable = static_cast<uint8_t>(axisword::OutputEnable.Get(mcode));
+    p.mcode.yNumber = device(mcode);
     const uint32_t manual = WordValue(Value(RowManualFunction, axis));
-    p.manual.bits = static_cast<uint8_t>(manual >> 8);
-    p.manual.xStart = OctalText(manual & 0xFF);
+    p.manual.bits = static_cast<uint8_t>(axisword::ManualFunctions.Get(manual));
+    p.manual.xStart = device(manual);
     p.manual.mpgResponse = Value(RowMpgResponse, axis);
   }
 }
 
 void TParameterModel::SaveOthersPage() {
-  auto octal = [](const std::string& text) { return ParseOctal(text).value_or(0); };
   for (int axis = 0; axis < AxisCount(); ++axis) {
     const TAxisPages& p = Pages(axis);
     const int64_t number = ParseInteger(p.progNum.number).value_or(0);
     SetValue(RowProgramNumber, axis, std::to_string(number | (static_cast<int64_t>(p.progNum.selection) << 14)));
-    SetValue(RowReadyOutput, axis, std::to_string(p.progNum.readyEnable * 256 + octal(p.progNum.readyY)));
-    SetValue(RowMcodeOutput, axis, std::to_string(p.mcode.enable * 256 + octal(p.mcode.yNumber)));
-    SetValue(RowManualFunction, axis, std::to_string(p.manual.bits * 256 + octal(p.manual.xStart)));
+    // A device number goes into the low byte as the controller reads it; a
+    // byte that already names the device is kept as it is.
+    auto word = [&](int row, unsigned high, const std::string& octal) {
+      const unsigned held = axisword::OutputNumber.Get(WordValue(Value(row, axis)));
+      const int device = static_cast<int>(ParseOctal(octal).value_or(0));
+      const unsigned low = axisword::DeviceNumber(held) == device ? held : axisword::DeviceDigits(device);
+      SetValue(row, axis, std::to_string(high * 256 + low));
+    };
+    word(RowReadyOutput, p.progNum.readyEnable, p.progNum.readyY);
+    word(RowMcodeOutput, p.mcode.enable, p.mcode.yNumber);
+    word(RowManualFunction, p.manual.bits, p.manual.xStart);
     SetValue(RowMpgResponse, axis, p.manual.mpgResponse);
   }
 }
@@ -442,11 +470,11 @@ TLimit TParameterModel::EditLimit(TPageEdit edit, int axis) const {
     case TPageEdit::ProgramNumber:
       return Masked(RowLimit(RowProgramNumber), 0x3FFF);
     case TPageEdit::ReadyYNumber:
-      return Masked(RowLimit(RowReadyOutput), 0xFF);
+      return DeviceLimit(Masked(RowLimit(RowReadyOutput), 0xFF));
     case TPageEdit::McodeYNumber:
-      return Masked(RowLimit(RowMcodeOutput), 0xFF);
+      return DeviceLimit(Masked(RowLimit(RowMcodeOutput), 0xFF));
     case TPageEdit::ManualXNumber:
-      return Masked(RowLimit(RowManualFunction), 0xFF);
+      return DeviceLimit(Masked(RowLimit(RowManualFunction), 0xFF));
     case TPageEdit::MpgResponse:
       return RowLimit(RowMpgResponse);
   }

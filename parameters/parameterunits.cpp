@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "language.h"
+
 const std::array<std::string, 4>& ScaleTexts(uint8_t system, uint8_t kind) {
   static const std::array<std::string, 4> motor = {"1", "10", "100", "1000"};
   static const std::array<std::string, 4> metric = {"0.001", "0.01", "0.1", "1"};
@@ -12,22 +14,29 @@ const std::array<std::string, 4>& ScaleTexts(uint8_t system, uint8_t kind) {
   return kind == KindInch ? inch : metric;
 }
 
+// The position units are shown in the current language on the pages.
 TUnitTexts UnitTexts(uint8_t system, uint8_t kind) {
-  if (system == UnitsMotor) return {"pls", "Hz", ""};
+  if (system == UnitsMotor) return {TrNoop("pls"), "Hz", ""};
   TUnitTexts t;
   switch (kind) {
     case KindDeg:
-      t = {"mdeg", "10 deg/min", "mdeg/rev"};
+      t = {TrNoop("mdeg"), "10 deg/min", "mdeg/rev"};
       break;
     case KindInch:
-      t = {"minch/10", "inch/min", "minch/10rev"};
+      t = {TrNoop("minch/10"), "inch/min", "minch/10rev"};
       break;
     default:
-      t = {"micro m", "cm/min", "micro m/rev"};
+      t = {TrNoop("micro m"), "cm/min", "micro m/rev"};
       break;
   }
   if (system != UnitsMechanical) t.speed = "Hz";
   return t;
+}
+
+std::string DistanceUnit(uint32_t unitsWord, uint8_t kind) {
+  const std::string unit = UnitTexts(static_cast<uint8_t>(axisword::UnitSystem.Get(unitsWord)), kind).position;
+  const int32_t steps = axisword::MultiplierFactor(axisword::Multiplier.Get(unitsWord));
+  return steps == 1 ? unit : "x" + std::to_string(steps) + " " + unit;
 }
 
 std::optional<int64_t> ParseInteger(const std::string& text) {
@@ -87,10 +96,37 @@ std::optional<float> SpeedFactor(uint8_t from, uint8_t to, double pulse, double 
   return std::nullopt;
 }
 
-int64_t Scale(int64_t value, float factor) {
-  const double scaled = std::trunc(static_cast<double>(value) * static_cast<double>(factor));
+namespace {
+
+int64_t Truncated(double scaled) {
+  scaled = std::trunc(scaled);
   constexpr double limit = static_cast<double>(std::numeric_limits<int64_t>::max() / 2);
   if (!(scaled < limit)) return static_cast<int64_t>(limit);
   if (!(scaled > -limit)) return -static_cast<int64_t>(limit);
   return static_cast<int64_t>(scaled);
+}
+
+}  // namespace
+
+int64_t Scale(int64_t value, float factor) {
+  return Truncated(static_cast<double>(value) * static_cast<double>(factor));
+}
+
+std::optional<TDistanceChange> DistanceChange(uint32_t fromWord, uint32_t toWord, double pulse, double feed) {
+  const auto from = static_cast<uint8_t>(axisword::UnitSystem.Get(fromWord));
+  const auto to = static_cast<uint8_t>(axisword::UnitSystem.Get(toWord));
+  TDistanceChange change;
+  if ((from == UnitsMotor) != (to == UnitsMotor)) {
+    const std::optional<float> units = PositionFactor(from, to, pulse, feed);
+    if (!units) return std::nullopt;
+    change.units = *units;
+  }
+  change.fromSteps = axisword::MultiplierFactor(axisword::Multiplier.Get(fromWord));
+  change.toSteps = axisword::MultiplierFactor(axisword::Multiplier.Get(toWord));
+  if (change.units == 1.0f && change.fromSteps == change.toSteps) return std::nullopt;
+  return change;
+}
+
+int64_t ScaleDistance(int64_t value, const TDistanceChange& change) {
+  return Truncated(static_cast<double>(value) * static_cast<double>(change.units) * change.fromSteps / change.toSteps);
 }

@@ -30,6 +30,15 @@ struct TUnitTexts {
 };
 TUnitTexts UnitTexts(uint8_t system, uint8_t kind);
 
+// The unit of the home position: the controller sets the axis's position
+// counter to it as it stands, in pulses, whatever the units word says.
+inline constexpr const char* HomePositionUnit = "pls";
+// The unit of a distance the controller reads as it reads the move values
+// (the zero return's offset, the electrical zero point): the position unit
+// of the units word's system, with the steps of its multiplier before it
+// ("x10 micro m"; "pls" at x1).
+std::string DistanceUnit(uint32_t unitsWord, uint8_t kind);
+
 // Reading and writing bits of a word.
 inline uint32_t GetBits(uint32_t word, int first, int count) { return (word >> first) & ((1u << count) - 1u); }
 inline uint32_t SetBits(uint32_t word, int first, int count, uint32_t value) {
@@ -54,3 +63,17 @@ std::optional<float> PositionFactor(uint8_t from, uint8_t to, double pulse, doub
 std::optional<float> SpeedFactor(uint8_t from, uint8_t to, double pulse, double feed);
 // value x factor, truncated toward zero.
 int64_t Scale(int64_t value, float factor);
+
+// A change of the units word, for the distances of DistanceUnit: the
+// position factor of the systems of units (single precision, as the
+// others), and the multiplier's steps before and after.
+struct TDistanceChange {
+  float units = 1.0f;
+  int32_t fromSteps = 1;
+  int32_t toSteps = 1;
+};
+// None when the distances keep their values (the same system and
+// multiplier, or no position factor between the systems).
+std::optional<TDistanceChange> DistanceChange(uint32_t fromWord, uint32_t toWord, double pulse, double feed);
+// value x units x fromSteps / toSteps, truncated toward zero.
+int64_t ScaleDistance(int64_t value, const TDistanceChange& change);

@@ -126,7 +126,12 @@ QGridLayout* TParameterPageView::EditGrid(const std::vector<TEditRow>& rows, int
 
 void TParameterPageView::ShowUnit(QLabel* label, int row, int axis) const {
   const int unit = model_.Layout().axisColumns[static_cast<size_t>(axis)].unit;
-  label->setText(QString::fromStdString(model_.AxisTree().Cell(row, unit)));
+  // In the current language; the steps of a scale ("x10 ") as they stand.
+  const std::string text = model_.AxisTree().Cell(row, unit);
+  const size_t blank = text.find(' ');
+  const bool steps = text.size() > 1 && text[0] == 'x' && blank != std::string::npos && blank > 1 &&
+                     text.find_first_not_of("0123456789", 1) == blank;
+  label->setText(steps ? QString::fromStdString(text.substr(0, blank + 1)) + Tr(text.substr(blank + 1)) : Tr(text));
 }
 
 QLineEdit* TParameterPageView::AddEdit(const QString& name, TPageEdit edit, bool digitsOnly) {

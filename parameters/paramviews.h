@@ -181,6 +181,7 @@ public:
   QLineEdit* cxMaskEdit_ZeroPtAddr;
   QLabel* cxLabel_ZeroReturnSpUnit;
   QLabel* cxLabel_CreepSpUnit;
+  QLabel* cxLabel_ZeroPtAddrUnit;
   QLabel* cxImage_Zero;
 
 protected:
@@ -226,7 +227,9 @@ public:
   QCheckBox* cxCheckBox_Mcode;
   QLineEdit* cxMaskEdit_McodeYout;
   TParamUpDown* UpDown_McodeYout;
-  std::vector<QCheckBox*> ManualBoxes;  // ZRN, MPG, JOG--, JOG+
+  // By the bit of their function (JOG+, JOG--, MPG, ZRN): the order of
+  // their inputs from the X device number on.
+  std::vector<QCheckBox*> ManualBoxes;
   QLineEdit* cxMaskEdit_XinNum;
   TParamUpDown* UpDown_XinNum;
   QLineEdit* cxMaskEdit_respon;

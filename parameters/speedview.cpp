@@ -67,7 +67,7 @@ void TSpeedPageView::ShowAxis(int axis) {
   ShowUnit(cxLabel_MaxSp, RowMaxSpeed, axis);
   ShowUnit(cxLabel_BiasSp, RowBiasSpeed, axis);
   ShowUnit(cxLabel_JogUnit, RowZeroReturnSpeed, axis);
-  DrawSpeedProfile();
+  DrawSpeedProfile();  // its title names the speeds' unit
 }
 
 void TSpeedPageView::DrawSpeedProfile() {
@@ -79,9 +79,9 @@ void TSpeedPageView::DrawSpeedProfile() {
       painter,
       SpeedProfileGeometry(cxMaskEdit_Acctime->text().toStdString(), cxMaskEdit_Dectime->text().toStdString(),
                            cxMaskEdit_BiasSp->text().toStdString()),
-      cxMaskEdit_MaxSp->text(), cxMaskEdit_BiasSp->text());
+      cxMaskEdit_MaxSp->text(), cxMaskEdit_BiasSp->text(), cxLabel_MaxSp->text());
   painter.end();
   Image1->setPixmap(pixmap);
   // The picture's words, for those who do not see it.
-  Image1->setAccessibleName(SpeedProfileTitles().join(QStringLiteral(" / ")));
+  Image1->setAccessibleName(SpeedProfileTitles(cxLabel_MaxSp->text()).join(QStringLiteral(" / ")));
 }

@@ -68,12 +68,14 @@ TZeroPageView::TZeroPageView(TParameterModel& model, TMessageSink messages, std:
   cxMaskEdit_ZeroPtAddr = AddEdit(QStringLiteral("cxMaskEdit_ZeroPtAddr"), TPageEdit::PNumber, false);
   cxLabel_ZeroReturnSpUnit = Label(QStringLiteral("cxLabel_ZeroReturnSpUnit"), QString(), this);
   cxLabel_CreepSpUnit = Label(QStringLiteral("cxLabel_CreepSpUnit"), QString(), this);
-  QGridLayout* edits = EditGrid(
-      {{"cxLabel_ZeroReturnSp", "VRT", cxMaskEdit_ZeroReturnSp, cxLabel_ZeroReturnSpUnit},
-       {"cxLabel_CreepSp", "VCR", cxMaskEdit_CreepSp, cxLabel_CreepSpUnit},
-       {"cxLabel_Count", "N Number", cxMaskEdit_Count, Label(QStringLiteral("cxLabel_Times"), "Times", this)},
-       {"cxLabel_ZeroPtAddr", "P Number", cxMaskEdit_ZeroPtAddr, Label(QStringLiteral("cxLabel_Pls"), "pls", this)}},
-      70);
+  // The offset is a distance in the axis's units.
+  cxLabel_ZeroPtAddrUnit = Label(QStringLiteral("cxLabel_ZeroPtAddrUnit"), QString(), this);
+  QGridLayout* edits =
+      EditGrid({{"cxLabel_ZeroReturnSp", "VRT", cxMaskEdit_ZeroReturnSp, cxLabel_ZeroReturnSpUnit},
+                {"cxLabel_CreepSp", "VCR", cxMaskEdit_CreepSp, cxLabel_CreepSpUnit},
+                {"cxLabel_Count", "N Number", cxMaskEdit_Count, Label(QStringLiteral("cxLabel_Times"), "Times", this)},
+                {"cxLabel_ZeroPtAddr", "P Number", cxMaskEdit_ZeroPtAddr, cxLabel_ZeroPtAddrUnit}},
+               70);
   edits->setRowStretch(4, 1);
   cxImage_Zero = new QLabel(this);
   cxImage_Zero->setObjectName(QStringLiteral("cxImage_Zero"));
@@ -97,6 +99,7 @@ void TZeroPageView::ShowAxis(int axis) {
   ShowEdits(axis);
   ShowUnit(cxLabel_ZeroReturnSpUnit, RowZeroReturnSpeed, axis);
   ShowUnit(cxLabel_CreepSpUnit, RowCreepSpeed, axis);
+  ShowUnit(cxLabel_ZeroPtAddrUnit, RowPNumber, axis);
   ShowPicture(axis);
 }
 

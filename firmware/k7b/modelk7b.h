@@ -14,7 +14,7 @@ inline constexpr const char* BuildTimeText = "16:05:17";
 inline constexpr const char* ModelName = "K7B";
 // Axis block word of the position SETR stores and DRVR returns to (D1886,
 // D1966, D2046).
-inline constexpr int StoredPositionWord = 70;
+inline constexpr int StoredPositionWord = axisword::StoredPositionWordThreeAxes;
 // The card's register read stores the reply words as they come without a
 // CRC check; three failed reads of FROM with the card report nothing.
 inline constexpr bool CardReplyCrcChecked = false;

@@ -60,6 +60,14 @@ enum class Kind {
   DecTime,          //
   ZeroReturnSpeed,  // MacZero
   CreepSpeed,       //
+  PNumber,          // MacZero: the zero return's offset
+  HomePosition,     // Motion: where a zero return leaves the axis
+  ElecZero,         // Motion: where DRVR returns the axis
+  StopMode,         // Motion: what a start does after a stop
+  Manual,           // Others: the manual functions and their inputs
+  ReadyOutput,      // Others: the READY output's Y number
+  McodeOutput,      // Others: the first Y of the M code
+  SpeedTitle,       // Speed: the title of the speed picture
 };
 
 struct TRow {
@@ -68,6 +76,11 @@ struct TRow {
   int axis;
   Kind kind;
   const char* choice;  // a radio button's or the scale box's text, or the value typed
+  // The system of units (and the scale) chosen on the Units page before the
+  // row's choice, or after it when `unitsAfter`.
+  const char* units = nullptr;
+  const char* scale = nullptr;
+  bool unitsAfter = false;
 };
 void PrintTo(const TRow& row, std::ostream* os) { *os << row.name; }
 
@@ -90,6 +103,10 @@ std::vector<TRow> RowsOf(int model) {
   const int last = axes - 1;  // Y; Z of the K7B and the K7AC
   auto add = [&](const std::string& name, int axis, Kind kind, const char* choice) {
     rows.push_back({name, model, axis, kind, choice});
+  };
+  auto addIn = [&](const std::string& name, int axis, Kind kind, const char* choice, const char* units,
+                   const char* scale, bool unitsAfter = false) {
+    rows.push_back({name, model, axis, kind, choice, units, scale, unitsAfter});
   };
   auto named = [&](int axis, const std::string& what) { return AxisLetter(model, axis) + "_" + what; };
   for (int axis = 0; axis < axes; ++axis) {
@@ -131,6 +148,34 @@ std::vector<TRow> RowsOf(int model) {
   add(named(0, "Speed_DecTime"), 0, Kind::DecTime, "300");
   add(named(last, "MacZero_ZeroReturnSpeed"), last, Kind::ZeroReturnSpeed, "30000");
   add(named(0, "MacZero_CreepSpeed"), 0, Kind::CreepSpeed, "2000");
+  // The positions the controller takes from the parameters, in the unit
+  // the dialog names beside them; typed before or after a change of units.
+  addIn(named(0, "MacZero_PNumber_Motor_Scale_10"), 0, Kind::PNumber, "-50", "Motor", "10");
+  addIn(named(last, "MacZero_PNumber_Mechanical_0_001mm"), last, Kind::PNumber, "-100", "Mechanical", "0.001");
+  addIn(named(0, "MacZero_PNumber_ThenMechanical"), 0, Kind::PNumber, "-500", "Mechanical", nullptr, true);
+  add(named(0, "Motion_HomePosition_Motor"), 0, Kind::HomePosition, "1000");
+  addIn(named(last, "Motion_HomePosition_Mechanical"), last, Kind::HomePosition, "1000", "Mechanical", nullptr);
+  addIn(named(0, "Motion_HomePosition_ThenMechanical"), 0, Kind::HomePosition, "1000", "Mechanical", nullptr, true);
+  // DRVR returns the first two axes.
+  add(named(0, "Motion_ElecZero_Motor"), 0, Kind::ElecZero, "1000");
+  addIn(named(0, "Motion_ElecZero_Motor_Scale_100"), 0, Kind::ElecZero, "7", "Motor", "100");
+  addIn(named(1, "Motion_ElecZero_Mechanical_0_001mm"), 1, Kind::ElecZero, "100", "Mechanical", "0.001");
+  addIn(named(1, "Motion_ElecZero_ThenMechanical"), 1, Kind::ElecZero, "1000", "Mechanical", nullptr, true);
+  if (model == 1) add(named(2, "Motion_ElecZero"), 2, Kind::ElecZero, "1000");
+  // The axis program is the first axis's.
+  add(named(0, "Motion_StopMode_CompleteRemainingDistance"), 0, Kind::StopMode, "Complete Remaining Distance");
+  add(named(0, "Motion_StopMode_StartFromTheNextStep"), 0, Kind::StopMode, "Start from the Next Step");
+  add(named(0, "Motion_StopMode_Start"), 0, Kind::StopMode, "Start");
+  add(named(0, "Others_Manual_JOGp"), 0, Kind::Manual, "JOG+");
+  add(named(0, "Others_Manual_JOGm"), 0, Kind::Manual, "JOG--");
+  add(named(0, "Others_Manual_MPG"), 0, Kind::Manual, "MPG");
+  add(named(last, "Others_Manual_ZRN"), last, Kind::Manual, "ZRN");
+  add(named(0, "Others_Ready_Y17"), 0, Kind::ReadyOutput, "17");
+  add(named(0, "Others_Mcode_Y20"), 0, Kind::McodeOutput, "20");
+  addIn(named(0, "Speed_Picture_Motor"), 0, Kind::SpeedTitle, "mm", "Motor", nullptr);
+  addIn(named(last, "Speed_Picture_Mechanical_mm"), last, Kind::SpeedTitle, "mm", "Mechanical", nullptr);
+  addIn(named(0, "Speed_Picture_Mechanical_deg"), 0, Kind::SpeedTitle, "deg", "Mechanical", nullptr);
+  addIn(named(0, "Speed_Picture_Compound_inch"), 0, Kind::SpeedTitle, "inch", "Compound", nullptr);
   return rows;
 }
 
@@ -148,7 +193,8 @@ int AxisRegister(int axis, int k) { return 1816 + 80 * axis + k; }
 std::string D(int n) { return "D" + std::to_string(n); }
 
 // The program of every row: X0's rising edge starts OX0 (its motion line
-// runs once), X1 jogs the axis forward while it is held, X2 in reverse.
+// runs once), X1 jogs the axis forward while it is held, X2 in reverse, X3
+// stops OX0 (X4 to X7 are left to the manual functions).
 std::string Program(int axis, const std::string& motion) {
   const std::string command = D(AxisRegister(axis, 30));
   const std::vector<std::string> lines = {"O100",
@@ -162,6 +208,8 @@ std::string Program(int axis, const std::string& motion) {
                                           "MOV K8 " + command,
                                           "LDF X2",
                                           "MOV K0 " + command,
+                                          "LDP X3",
+                                          "MOV K0 D1846",
                                           "M102",
                                           "OX0"};
   std::string text;
@@ -274,12 +322,39 @@ protected:
     return plus > lineTo;
   }
 
+  // The speed picture's title names the unit of the speeds beside it: its
+  // words, and its ink on the grabbed picture as wide as those words.
+  static void CheckSpeedTitle(TSpeedPageView* s) {
+    const QString title = QStringLiteral("Speed(%1)").arg(s->cxLabel_MaxSp->text());
+    EXPECT_EQ(s->Image1->accessibleName().section(QStringLiteral(" / "), 0, 0).toStdString(), title.toStdString());
+    const QImage image = s->Image1->grab().toImage();
+    const QColor background = image.pixelColor(image.width() - 1, 1);
+    QFont font = QGuiApplication::font();
+    font.setPointSize(6);
+    const QFontMetrics metrics(font);
+    int right = -1;
+    for (int y = 12; y < 12 + metrics.height() && y < image.height(); ++y)
+      for (int x = 42; x < image.width(); ++x)
+        if (image.pixelColor(x, y) != background) right = std::max(right, x);
+    EXPECT_NEAR(right + 1 - 42, metrics.horizontalAdvance(title), 3) << title.toStdString();
+  }
+
   // The row's choice made on its page for its axis, and OK.
   void SetThroughTheDialog(TEBarMDIDemoMainForm& w, const TRow& row) {
     bool shown = false;
     WhenModal<TForm_MainParameter>(timers, [&](TForm_MainParameter* d) {
       shown = true;
       auto axis = [&](TParameterPageView* page) { QTest::mouseClick(page->SelectButton(row.axis), Qt::LeftButton); };
+      // The row's system of units (and scale) on the Units page.
+      auto units = [&] {
+        ClickTab(d, PageUnits);
+        TUnitsPageView* u = d->UnitsPage;
+        axis(u);
+        Choose(u->SystemButtons, row.units);
+        if (row.kind == Kind::SpeedTitle && std::string(row.units) != "Motor") Choose(u->KindButtons, row.choice);
+        if (row.scale) ChooseScale(u->cxComboBox_Scale, row.scale);
+      };
+      if (row.units && !row.unitsAfter) units();
       switch (row.kind) {
         case Kind::Direction:
         case Kind::PLimit:
@@ -348,7 +423,78 @@ protected:
                    row.choice);
           break;
         }
+        case Kind::PNumber: {
+          ClickTab(d, PageMacZero);
+          axis(d->ZeroPage);
+          TypeOver(d->ZeroPage->cxMaskEdit_ZeroPtAddr, row.choice);
+          if (!row.unitsAfter)
+            d->grab().save(QStringLiteral(QZ_BIN_DIR "/../tests/axiswords_pnumber_%1_%2.png")
+                               .arg(ModelNames[row.model], QString::fromLatin1(row.units)));
+          break;
+        }
+        case Kind::HomePosition:
+        case Kind::ElecZero:
+        case Kind::StopMode: {
+          ClickTab(d, PageMotion);
+          TMotionPageView* m = d->MotionPage;
+          axis(m);
+          if (row.kind == Kind::HomePosition) TypeOver(m->cxMaskEdit_HomePost, row.choice);
+          if (row.kind == Kind::ElecZero) {
+            // An edit the dialog offers says where DRVR returns the axis.
+            elecZeroOffered = m->cxMaskEdit_ElerZpAddr->isEnabled();
+            if (elecZeroOffered) TypeOver(m->cxMaskEdit_ElerZpAddr, row.choice);
+            if ((row.units && !row.unitsAfter) || !elecZeroOffered)
+              d->grab().save(QStringLiteral(QZ_BIN_DIR "/../tests/axiswords_motion_%1_%2_%3.png")
+                                 .arg(ModelNames[row.model], QString::fromStdString(AxisLetter(row.model, row.axis)),
+                                      QString::fromLatin1(row.units ? row.units : "Motor")));
+          }
+          if (row.kind == Kind::StopMode && (stopModeNow || row.model == 2)) Choose(m->StopModeButtons, row.choice);
+          break;
+        }
+        case Kind::Manual:
+        case Kind::ReadyOutput:
+        case Kind::McodeOutput: {
+          ClickTab(d, PageOthers);
+          TOthersPageView* o = d->OthersPage;
+          axis(o);
+          if (row.kind == Kind::ReadyOutput) {
+            QTest::mouseClick(o->cxCheckBox_Ready, Qt::LeftButton, {}, QPoint(7, o->cxCheckBox_Ready->height() / 2));
+            TypeOver(o->cxMaskEdit_YDevNum, row.choice);
+          }
+          if (row.kind == Kind::McodeOutput) {
+            QTest::mouseClick(o->cxCheckBox_Mcode, Qt::LeftButton, {}, QPoint(7, o->cxCheckBox_Mcode->height() / 2));
+            TypeOver(o->cxMaskEdit_McodeYout, row.choice);
+          }
+          if (row.kind == Kind::Manual) {
+            // The function's box, and its input: the boxes stand in the
+            // order of their inputs from the X device number on.
+            std::vector<QCheckBox*> boxes = o->ManualBoxes;
+            std::sort(boxes.begin(), boxes.end(), [](QCheckBox* a, QCheckBox* b) {
+              return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+            });
+            QCheckBox* box = nullptr;
+            for (size_t i = 0; i < boxes.size(); ++i)
+              if (boxes[i]->text() == QLatin1String(row.choice)) box = boxes[i], manualInput = 4 + int(i);
+            ASSERT_NE(box, nullptr) << row.choice;
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(7, box->height() / 2));
+            EXPECT_TRUE(box->isChecked());
+            TypeOver(o->cxMaskEdit_XinNum, "4");
+            d->grab().save(QStringLiteral(QZ_BIN_DIR "/../tests/axiswords_others_%1.png").arg(ModelNames[row.model]));
+          }
+          break;
+        }
+        case Kind::SpeedTitle: {
+          ClickTab(d, PageSpeed);
+          TSpeedPageView* s = d->SpeedPage;
+          axis(s);
+          CheckSpeedTitle(s);
+          d->grab().save(
+              QStringLiteral(QZ_BIN_DIR "/../tests/axiswords_speed_%1_%2_%3.png")
+                  .arg(ModelNames[row.model], QString::fromLatin1(row.units), QString::fromLatin1(row.choice)));
+          break;
+        }
       }
+      if (row.units && row.unitsAfter) units();
       QTest::mouseClick(d->cxButton_OK, Qt::LeftButton);
     });
     Act(w, "dxBarLargeButton_Para")->trigger();
@@ -395,7 +541,37 @@ protected:
     return FeedUnits(w, axis, value) * Number(w, RowPulseRate, axis) / Number(w, RowFeedRate, axis);
   }
 
+  // Pulses of a position in the unit the dialog names beside it: pulses
+  // ("pls") or the feed rate's unit ("micro m", "mdeg", "minch/10"), with
+  // the steps of the scale before it ("x10 pls").
+  double PulsesOf(TEBarMDIDemoMainForm& w, int axis, double value, std::string unit) {
+    double steps = 1;
+    if (unit.size() > 1 && unit[0] == 'x') {
+      const size_t blank = unit.find(' ');
+      steps = std::stod(unit.substr(1, blank - 1));
+      unit = unit.substr(blank + 1);
+    }
+    if (unit == "pls") return value * steps;
+    EXPECT_TRUE(unit == "micro m" || unit == "mdeg" || unit == "minch/10") << unit;
+    return value * steps * Number(w, RowPulseRate, axis) / Number(w, RowFeedRate, axis);
+  }
+  // The same in the unit the controller shows the axis's position in
+  // (words 36-37): the feed rate's unit, pulses for motor units.
+  double ShownPosition(TEBarMDIDemoMainForm& w, int axis, double pulses) {
+    const uint32_t word = std::stoul(Cell(w, RowUnitsWord, axis));
+    if (axisword::UnitSystem.Get(word) == axisword::UnitsMotor) return pulses;
+    return pulses * Number(w, RowFeedRate, axis) / Number(w, RowPulseRate, axis);
+  }
+
   // ---- the simulator ----
+
+  // The samples of each 10 ms tick taken since the last call, kept.
+  void Drain() {
+    for (const sim::AxisSample& s : simulator->Host().TakeAxisSamples()) samples.push_back(s);
+  }
+  bool Output(int bit) {
+    return simulator->Host().Run([&] { return fw::GetBit(fw::BitY(bit)); });
+  }
 
   int32_t Word32(int axis, int k) {
     return simulator->Host().Run([&] { return int32_t(fw::AxisWord32(axis, k)); });
@@ -437,7 +613,8 @@ protected:
     Release(name);
   }
   static const char* Switch(int n) {
-    static const char* const names[] = {"cxButton_X0", "cxButton_X1", "cxButton_X2"};
+    static const char* const names[] = {"cxButton_X0", "cxButton_X1", "cxButton_X2", "cxButton_X3",
+                                        "cxButton_X4", "cxButton_X5", "cxButton_X6", "cxButton_X7"};
     return names[n];
   }
   static const char* Dog(int axis) {
@@ -458,10 +635,16 @@ protected:
   }
 
   // Every axis's DOG pressed: the zero return of each ends where its home
-  // position puts it, and OX0 with it.
+  // position puts it, and OX0 with it (the position is set once the clear
+  // signal has run its course).
   void PressEveryDogAndWaitForHome(TEBarMDIDemoMainForm& w) {
     for (int a = 0; a < fw::AxisCount; ++a) Click(Dog(a));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return AxesIdle(); }, 30000)) << Report();
+    auto home = [&] {
+      for (int a = 0; a < fw::AxisCount; ++a)
+        if (Position(a) != int32_t(Number(w, RowHomePosition, a))) return false;
+      return true;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return AxesIdle() && home(); }, 30000)) << Report();
     for (int a = 0; a < fw::AxisCount; ++a)
       EXPECT_EQ(Position(a), int32_t(Number(w, RowHomePosition, a))) << "axis " << a;
   }
@@ -523,6 +706,10 @@ protected:
   void CheckTheWords(TEBarMDIDemoMainForm& w, const TRow& row);
 
   std::unique_ptr<sim::SimulatorWindow> simulator;
+  bool elecZeroOffered = true;  // the Motion page offers the axis's electrical zero point
+  int manualInput = -1;         // the input of the row's manual function
+  bool stopModeNow = false;     // the stop mode is chosen once OX0 has been stopped
+  std::vector<sim::AxisSample> samples;
 };
 
 // The motion line of a row's OX0.
@@ -543,6 +730,15 @@ std::string MotionOf(const TRow& row, const std::string& l) {
     case Kind::Scale:
     case Kind::ScaleMetric:
       return "DRV " + l + "K10\r\n";
+    case Kind::ElecZero:
+      // The third axis first moves away: DRVR returns the others.
+      return row.axis == 2 ? "DRV ZK500\r\nDRVR\r\n" : "DRVR\r\n";
+    case Kind::StopMode:
+      // A short move, a long one that X3 stops, a last one.
+      return "DRV " + l + "K1000\r\nDRV " + l + "KK9000000\r\nDRV " + l + "K-3000\r\n";
+    case Kind::McodeOutput:
+      // M10 after a move: OX0 waits on it.
+      return "DRV " + l + "K1000\r\nM10\r\n";
     default:
       return "DRVZ\r\n";
   }
@@ -695,8 +891,12 @@ void AxisWords::RunOnTheSimulator(TEBarMDIDemoMainForm& w, const TRow& row) {
       }
       // Ticks of 10 ms on each ramp.
       const double upTicks = double(up - speeds.begin()), downTicks = double(speeds.end() - down);
-      if (row.kind == Kind::AccTime) EXPECT_NEAR(upTicks, acc / 10, 2) << ::testing::PrintToString(speeds);
-      if (row.kind == Kind::DecTime) EXPECT_NEAR(downTicks, dec / 10, 2) << ::testing::PrintToString(speeds);
+      if (row.kind == Kind::AccTime) {
+        EXPECT_NEAR(upTicks, acc / 10, 2) << ::testing::PrintToString(speeds);
+      }
+      if (row.kind == Kind::DecTime) {
+        EXPECT_NEAR(downTicks, dec / 10, 2) << ::testing::PrintToString(speeds);
+      }
       break;
     }
     case Kind::ZeroReturnSpeed: {
@@ -707,6 +907,160 @@ void AxisWords::RunOnTheSimulator(TEBarMDIDemoMainForm& w, const TRow& row) {
       PressEveryDogAndWaitForHome(w);
       break;
     }
+    case Kind::HomePosition: {
+      // The zero return ends where the dialog says, in its unit.
+      EXPECT_EQ(Cell(w, RowHomePosition, a), choice);  // the home position as typed
+      StartOX0();
+      EXPECT_TRUE(QTest::qWaitFor([&] { return Busy(a) && Position(a) != 0; }, 30000));
+      PressEveryDogAndWaitForHome(w);
+      const std::string unit = Cell(w, RowHomePosition, a, true);
+      EXPECT_NEAR(Position(a), PulsesOf(w, a, Number(w, RowHomePosition, a), unit), 0.5) << unit;
+      EXPECT_NEAR(Word32(a, 36), ShownPosition(w, a, Position(a)), 0.5);
+      break;
+    }
+    case Kind::ElecZero: {
+      // DRVR returns the axis where the dialog says, in its unit; an axis
+      // it does not return is offered no such place.
+      const std::string unit = Cell(w, RowElecZeroAddress, a, true);
+      const double target =
+          elecZeroOffered ? PulsesOf(w, a, Number(w, RowElecZeroAddress, a), unit) : 500;  // its DRV in OX0
+      if (row.unitsAfter) {
+        EXPECT_NEAR(target, std::stod(choice), 1.0) << "the place typed in pulses";
+      }
+      StartOX0();
+      EXPECT_TRUE(QTest::qWaitFor([&] { return Position(a) != 0; }, 30000)) << unit;
+      EXPECT_TRUE(QTest::qWaitFor([&] { return AxesIdle(); }, 60000));
+      EXPECT_NEAR(Position(a), target, 0.5) << unit << " offered " << elecZeroOffered;
+      break;
+    }
+    case Kind::PNumber: {
+      // A negative P number: after the search the axis moves the offset
+      // back, then takes its home position. The offset's length from the
+      // samples: the search's far end, and where the axis rests before it
+      // takes its home position.
+      simulator->Host().TakeAxisSamples();
+      simulator->Host().SetAxisSampling(true);
+      StartOX0();
+      EXPECT_TRUE(QTest::qWaitFor(
+          [&] {
+            Drain();
+            return Busy(a) && Position(a) < -2000;
+          },
+          30000));
+      for (int axis = 0; axis < fw::AxisCount; ++axis) Click(Dog(axis));
+      // Done when the axis has taken its home position.
+      const double home = ShownPosition(w, a, Number(w, RowHomePosition, a));
+      EXPECT_TRUE(QTest::qWaitFor(
+          [&] {
+            Drain();
+            return AxesIdle() && !samples.empty() && samples.back().position[a] == home;
+          },
+          60000))
+          << Report();
+      simulator->Host().SetAxisSampling(false);
+      std::vector<int32_t> at;
+      for (const sim::AxisSample& s : samples) at.push_back(s.position[a]);
+      ASSERT_FALSE(at.empty());
+      const auto far = std::min_element(at.begin(), at.end());
+      int32_t rest = *far;
+      for (auto p = far; p != at.end(); ++p)
+        if (*p != home) rest = *p;
+      const std::string unit = Cell(w, RowPNumber, a, true);
+      const double offset = PulsesOf(w, a, std::abs(Number(w, RowPNumber, a)), unit);
+      EXPECT_NEAR(rest - *far, ShownPosition(w, a, offset), 1.0) << unit << " " << ::testing::PrintToString(at);
+      if (row.unitsAfter) {
+        EXPECT_NEAR(offset, std::abs(std::stod(choice)), 1.0) << "the offset typed in pulses";
+      }
+      break;
+    }
+    case Kind::StopMode: {
+      // OX0 stopped in its long move; the stop mode then chosen and
+      // downloaded with the parameters alone (a controller whose stop mode
+      // goes on after the interrupted instruction has none to go on after
+      // at its first start); OX0 started again: it completes the move (on
+      // up), goes on after it (down to -3000, its last move), or starts from
+      // its first move (down to 1000, then up again).
+      StartOX0();
+      EXPECT_TRUE(Moving(a, true, 1000, 4000));
+      SwitchOn(3);
+      SwitchOff(3);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return AxesIdle(); }, 30000)) << Report();
+      const int32_t stopped = Position(a);
+      stopModeNow = true;
+      SetThroughTheDialog(w, row);
+      Transfer(w, "dxBarLargeButton_Download", false, true);
+      ASSERT_FALSE(jobMessages.empty());
+      EXPECT_EQ(jobMessages.back(), "Transfer Complete");
+      Act(w, "dxBarLargeButton_O100Run")->trigger();
+      ASSERT_TRUE(Idle(w));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return simulator->Host().Snapshot().running; }, 30000));
+      EXPECT_EQ(Position(a), stopped);
+      StartOX0();
+      if (choice == "Complete Remaining Distance") {
+        // On up from where it stopped, never back first.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Position(a) != stopped; }, 30000)) << Report();
+        EXPECT_GT(Position(a), stopped);
+        EXPECT_TRUE(Moving(a, true, stopped)) << Report();
+      } else if (choice == "Start") {
+        EXPECT_TRUE(Moving(a, false, stopped)) << Report();
+        EXPECT_TRUE(Moving(a, true, 1000)) << Report();
+      } else {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Position(a) == -3000 && AxesIdle(); }, 30000)) << Report();
+      }
+      SwitchOn(3);
+      SwitchOff(3);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return AxesIdle(); }, 60000)) << Report();
+      break;
+    }
+    case Kind::Manual: {
+      // The function's input held: the controller's command for the axis
+      // is the function the box names.
+      const int command = choice == "JOG+" ? 0x04 : choice == "JOG--" ? 0x08 : choice == "MPG" ? 0x20 : 0x40;
+      SwitchOn(manualInput);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return Word(a, 30) == command; }, 30000)) << Word(a, 30);
+      if (command == 0x04) {
+        EXPECT_TRUE(Moving(a, true));
+      }
+      if (command == 0x08) {
+        EXPECT_TRUE(Moving(a, false));
+      }
+      if (command == 0x20) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Busy(a); }, 30000));
+      }
+      if (command == 0x40) {
+        EXPECT_TRUE(Moving(a, false));  // the zero return searches down
+        PressEveryDogAndWaitForHome(w);
+      }
+      SwitchOff(manualInput);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return AxesIdle(); }, 30000)) << Report();
+      break;
+    }
+    case Kind::ReadyOutput: {
+      // Y17 is on while the axis program does not run, and no other.
+      const int y = std::stoi(choice, nullptr, 8);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return Output(y); }, 30000));
+      for (int bit = 0; bit < 64; ++bit)
+        if (bit != y) {
+          EXPECT_FALSE(Output(bit)) << "Y" << std::oct << bit;
+        }
+      break;
+    }
+    case Kind::McodeOutput: {
+      // M10 of OX0 on Y20-Y27: Y21 and Y23; X3 then stops OX0.
+      const int y = std::stoi(choice, nullptr, 8);
+      StartOX0();
+      EXPECT_TRUE(QTest::qWaitFor([&] { return Output(y + 1) && Output(y + 3); }, 30000));
+      for (int bit = 0; bit < 64; ++bit)
+        if (bit != y + 1 && bit != y + 3) {
+          EXPECT_FALSE(Output(bit)) << "Y" << std::oct << bit;
+        }
+      SwitchOn(3);
+      SwitchOff(3);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return AxesIdle(); }, 60000)) << Report();
+      break;
+    }
+    case Kind::SpeedTitle:
+      break;
     case Kind::CreepSpeed: {
       // After the DOG the axis creeps to its zero pulse.
       StartOX0();
@@ -773,6 +1127,59 @@ void AxisWords::CheckTheWords(TEBarMDIDemoMainForm& w, const TRow& row) {
                 int32_t(std::lround(std::stod(choice) / base)));
       break;
     }
+    case Kind::PNumber:
+    case Kind::HomePosition:
+    case Kind::ElecZero: {
+      // The position the words give the controller, in pulses: the home
+      // position as it stands, the others in the unit of the units word.
+      const int r = row.kind == Kind::PNumber        ? RowPNumber
+                    : row.kind == Kind::HomePosition ? RowHomePosition
+                                                     : RowElecZeroAddress;
+      const double raw = std::abs(Number(w, r, row.axis));
+      double pulses = raw;
+      if (row.kind != Kind::HomePosition) {
+        pulses *= axisword::MultiplierFactor(axisword::Multiplier.Get(units));
+        if (axisword::UnitSystem.Get(units) != axisword::UnitsMotor)
+          pulses *= Number(w, RowPulseRate, row.axis) / Number(w, RowFeedRate, row.axis);
+      }
+      const std::string unit = Cell(w, r, row.axis, true);
+      EXPECT_NEAR(PulsesOf(w, row.axis, raw, unit), pulses, 0.5) << unit;
+      if (row.unitsAfter || row.kind == Kind::HomePosition) {
+        EXPECT_NEAR(pulses, std::abs(std::stod(choice)), 1.0);
+      }
+      if (row.kind == Kind::ElecZero) {
+        const TAxisColumns& columns = d->Model().Layout().axisColumns[size_t(row.axis)];
+        EXPECT_EQ(d->Model().AxisTree().Cell(RowElecZeroAddress, columns.reg),
+                  D(AxisRegister(row.axis, axisword::StoredPositionWordTwoAxes)));
+      }
+      break;
+    }
+    case Kind::StopMode:
+      EXPECT_EQ(std::stoul(Cell(w, RowStopMode, row.axis)), choice == "Complete Remaining Distance"
+                                                                ? axisword::RestartResume
+                                                            : choice == "Start" ? axisword::RestartFromBeginning
+                                                                                : axisword::RestartAfterInstruction);
+      break;
+    case Kind::Manual: {
+      const uint32_t word = std::stoul(Cell(w, RowManualFunction, row.axis));
+      const int function = choice == "JOG+"    ? axisword::ManualJogForward
+                           : choice == "JOG--" ? axisword::ManualJogReverse
+                           : choice == "MPG"   ? axisword::ManualHandwheel
+                                               : axisword::ManualZeroReturn;
+      EXPECT_EQ(axisword::ManualFunctions.Get(word), 1u << function);
+      EXPECT_EQ(axisword::DeviceNumber(axisword::ManualFirstInput.Get(word)) + function, manualInput);
+      break;
+    }
+    case Kind::ReadyOutput:
+    case Kind::McodeOutput: {
+      const uint32_t word =
+          std::stoul(Cell(w, row.kind == Kind::ReadyOutput ? RowReadyOutput : RowMcodeOutput, row.axis));
+      EXPECT_NE(axisword::OutputEnable.Get(word), 0u);
+      EXPECT_EQ(axisword::DeviceNumber(axisword::OutputNumber.Get(word)), std::stoi(choice, nullptr, 8));
+      break;
+    }
+    case Kind::SpeedTitle:
+      break;
     default: {
       // A speed or a time: its register gets the value as typed.
       const int rows[] = {RowJogSpeed, RowMaxSpeed,        RowBiasSpeed, RowAccTime,
@@ -791,12 +1198,14 @@ TEST_P(AxisWords, TheMachineDoesWhatTheDialogSays) {
   TEBarMDIDemoMainForm& w = Start();
   NewProject(w, row.model);
   ASSERT_EQ(w.Project().Model, std::string("V") + ModelNames[row.model]);
-  if (row.model != 2) {
+  // The speed picture's title is the dialog's own.
+  const bool onTheSimulator = row.model != 2 && row.kind != Kind::SpeedTitle;
+  if (onTheSimulator) {
     StartSimulator(w);
     IL(w, Program(row.axis, MotionOf(row, AxisLetter(row.model, row.axis))));
   }
   SetThroughTheDialog(w, row);
-  if (row.model == 2) {
+  if (!onTheSimulator) {
     CheckTheWords(w, row);
     return;
   }

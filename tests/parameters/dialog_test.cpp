@@ -132,7 +132,8 @@ TEST_F(ParameterDialog, ShowAllCellsAreCheckedAsTheyChange) {
     const QModelIndex units = view->model()->index(RowUnitsWord, 4);
     view->model()->setData(units, "2");
     EXPECT_EQ(dialog->Model().AxisTree().Cell(RowMaxSpeed, 5), "Hz");
-    EXPECT_EQ(dialog->Model().AxisTree().Cell(RowHomePosition, 5), "x10 micro m");
+    EXPECT_EQ(dialog->Model().AxisTree().Cell(RowElecZeroAddress, 5), "micro m");
+    EXPECT_EQ(dialog->Model().AxisTree().Cell(RowHomePosition, 5), "pls");
     // Item, unit and row 22 take no edits; the common value is not checked.
     EXPECT_FALSE(view->model()->flags(view->model()->index(RowDecTime, 1)) & Qt::ItemIsEditable);
     EXPECT_FALSE(view->model()->flags(view->model()->index(22, 2)) & Qt::ItemIsEditable);

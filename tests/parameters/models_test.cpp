@@ -159,6 +159,7 @@ TEST_F(K7B, ZsUnitsConvertZsColumnAndLimitsOnly) {
   Set(RowPulseRate, 2, "10000");
   Set(RowFeedRate, 2, "5000");
   Set(RowHomePosition, 2, "1000");
+  Set(RowElecZeroAddress, 2, "1000");
   Set(RowMaxSpeed, 2, "100000");
   model.LoadParameterPage(PageUnits);
   const TAxisPages x = model.Pages(0);
@@ -175,8 +176,10 @@ TEST_F(K7B, ZsUnitsConvertZsColumnAndLimitsOnly) {
   model.SetUnitSystem(2, UnitsMechanical, KindMm, false);
 
   model.ChangePage(PageSpeed);
-  EXPECT_EQ(Get(RowUnitsWord, 2), "5");  // mechanical, scale index 1
-  EXPECT_EQ(Get(RowHomePosition, 2), "500");
+  EXPECT_EQ(Get(RowUnitsWord, 2), "5");         // mechanical, scale index 1
+  EXPECT_EQ(Get(RowHomePosition, 2), "1000");   // pulses in every system
+  EXPECT_EQ(Get(RowElecZeroAddress, 2), "50");  // x 0.5, in steps of 10 micro m
+  EXPECT_EQ(model.AxisTree().Cell(RowElecZeroAddress, 7), "x10 micro m");
   EXPECT_EQ(Get(RowMaxSpeed, 2), "300");
   EXPECT_EQ(model.AxisTree().Cell(RowMaxSpeed, 7), "cm/min");
   EXPECT_NEAR(double(model.Pages(2).maxSpeed.max), double(zMax.max) * 0.003, 1000.0);
@@ -185,7 +188,7 @@ TEST_F(K7B, ZsUnitsConvertZsColumnAndLimitsOnly) {
     EXPECT_EQ(model.AxisTree().Cell(RowMaxSpeed, Column(axis) + 1), "Hz");
   }
   EXPECT_EQ(model.Pages(0).maxSpeed, x.maxSpeed);
-  EXPECT_EQ(model.Pages(1).homePosition, x.homePosition);
+  EXPECT_EQ(model.Pages(1).elecZeroAddress, x.elecZeroAddress);
 }
 
 TEST_F(K7B, ANewSystemOfUnitsTypedForZConvertsZsColumnByZsUnitKind) {
@@ -200,7 +203,8 @@ TEST_F(K7B, ANewSystemOfUnitsTypedForZConvertsZsColumnByZsUnitKind) {
   Set(RowUnitsWord, 2, "1");
   EXPECT_EQ(model.ValidateAxisCell(6, RowUnitsWord, "0"), std::vector<TParamMessage>{});
   EXPECT_EQ(model.AxisTree().Cell(RowMaxSpeed, 7), "inch/min");
-  EXPECT_EQ(model.AxisTree().Cell(RowHomePosition, 7), "x10 minch/10");
+  EXPECT_EQ(model.AxisTree().Cell(RowHomePosition, 7), "pls");
+  EXPECT_EQ(model.AxisTree().Cell(RowElecZeroAddress, 7), "minch/10");
   EXPECT_EQ(Get(RowMaxSpeed, 2), "300");
   EXPECT_EQ(model.AxisTree().Cell(RowMaxSpeed, 5), "Hz");
   EXPECT_EQ(Get(RowMaxSpeed, 1), "500000");

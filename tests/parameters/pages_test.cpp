@@ -86,9 +86,10 @@ TEST_F(Pages, CommonWordBitsRoundTripKeepingTheOtherBits) {
 
 TEST_F(Pages, TheOthersPageUnpacksAndPacksItsWords) {
   SetX(RowProgramNumber, std::to_string(0x4000 | 123));
-  SetX(RowReadyOutput, std::to_string(3 * 256 + 8));         // enable byte 3, Y10
-  SetX(RowMcodeOutput, std::to_string(0 * 256 + 255));       // Y377
-  SetX(RowManualFunction, std::to_string(0x0B * 256 + 12));  // ZRN, MPG, JOG+ from X14
+  // Device numbers in decimal digits, read as octal.
+  SetX(RowReadyOutput, std::to_string(3 * 256 + 8));         // enable byte 3, Y10 (the digit 8 counts 8)
+  SetX(RowMcodeOutput, std::to_string(0 * 256 + 255));       // Y255
+  SetX(RowManualFunction, std::to_string(0x0B * 256 + 12));  // JOG+, JOG--, ZRN from X12
   SetX(RowStopMode, "7");
   model.ChangePage(PageOthers);
   const TAxisPages& p = model.Pages(0);
@@ -96,9 +97,9 @@ TEST_F(Pages, TheOthersPageUnpacksAndPacksItsWords) {
   EXPECT_EQ(p.progNum.number, "123");
   EXPECT_EQ(p.progNum.readyEnable, 3);
   EXPECT_EQ(p.progNum.readyY, "10");
-  EXPECT_EQ(p.mcode.yNumber, "377");
+  EXPECT_EQ(p.mcode.yNumber, "255");
   EXPECT_EQ(p.manual.bits, 0x0B);
-  EXPECT_EQ(p.manual.xStart, "14");
+  EXPECT_EQ(p.manual.xStart, "12");
   EXPECT_EQ(model.Pages(1).manual.xStart, "4");  // Y's inputs from X4
 
   // Clearing a manual function keeps bits 0-3 only.
@@ -109,7 +110,15 @@ TEST_F(Pages, TheOthersPageUnpacksAndPacksItsWords) {
   model.ChangePage(PageMotion);
   EXPECT_EQ(X(RowManualFunction), std::to_string(0x09 * 256 + 12));
   EXPECT_EQ(X(RowProgramNumber), std::to_string(0x4000 | 123));
+  // A byte that names the device shown is kept; a new device is written in
+  // decimal digits.
   EXPECT_EQ(X(RowReadyOutput), std::to_string(3 * 256 + 8));
+  model.ChangePage(PageOthers);
+  model.StoreEdit(TPageEdit::ReadyYNumber, 0, "17");
+  model.StoreEdit(TPageEdit::McodeYNumber, 0, "10");
+  model.ChangePage(PageMotion);
+  EXPECT_EQ(X(RowReadyOutput), std::to_string(3 * 256 + 17));
+  EXPECT_EQ(X(RowMcodeOutput), std::to_string(0 * 256 + 10));
   // The Motion page keeps a stop mode beyond its three choices.
   model.ChangePage(PageSpeed);
   EXPECT_EQ(X(RowStopMode), "7");
@@ -119,6 +128,8 @@ TEST_F(Pages, MotorToMechanicalRescalesPositionsSpeedsAndLimits) {
   SetX(RowPulseRate, "10000");
   SetX(RowFeedRate, "5000");
   SetX(RowHomePosition, "1000");
+  SetX(RowElecZeroAddress, "1000");
+  SetX(RowPNumber, "-100");
   SetX(RowMaxSpeed, "100000");
   model.LoadParameterPage(PageUnits);
   model.SetUnitSystem(0, UnitsMechanical, KindMm, false);
@@ -126,23 +137,41 @@ TEST_F(Pages, MotorToMechanicalRescalesPositionsSpeedsAndLimits) {
   const TLimit yJog = model.EditLimit(TPageEdit::JogSpeed, 1);
   model.SaveParameterPage(PageUnits);
 
-  EXPECT_EQ(X(RowHomePosition), "500");
+  // The home position is in pulses in every system.
+  EXPECT_EQ(X(RowHomePosition), "1000");
+  EXPECT_EQ(X(RowElecZeroAddress), "500");
+  EXPECT_EQ(X(RowPNumber), "-50");
   EXPECT_EQ(X(RowMaxSpeed), "300");  // 100000 x 0.5 x 0.006
   EXPECT_EQ(X(RowUnitsWord), "1");
   EXPECT_EQ(model.AxisTree().Cell(RowMaxSpeed, 3), "cm/min");
   EXPECT_EQ(model.AxisTree().Cell(RowCreepSpeed, 3), "cm/min");
-  EXPECT_EQ(model.AxisTree().Cell(RowHomePosition, 3), "x10 micro m");
+  EXPECT_EQ(model.AxisTree().Cell(RowHomePosition, 3), "pls");
+  EXPECT_EQ(model.AxisTree().Cell(RowElecZeroAddress, 3), "micro m");
+  EXPECT_EQ(model.AxisTree().Cell(RowPNumber, 3), "micro m");
   EXPECT_EQ(model.AxisTree().Cell(RowFeedRate, 3), "micro m/rev");
   EXPECT_EQ(Y(RowMaxSpeed), "500000");
   EXPECT_EQ(model.AxisTree().Cell(RowMaxSpeed, 5), "Hz");
   EXPECT_EQ(model.EditLimit(TPageEdit::JogSpeed, 0).max, Scale(2147483647, 0.5f * 0.006f));
-  EXPECT_EQ(model.EditLimit(TPageEdit::HomePosition, 0), (TLimit{-499999, 499999}));
+  EXPECT_EQ(model.EditLimit(TPageEdit::HomePosition, 0), (TLimit{-999999, 999999}));
+  EXPECT_EQ(model.EditLimit(TPageEdit::ElecZeroAddress, 0), (TLimit{-499999, 499999}));
   EXPECT_EQ(model.EditLimit(TPageEdit::JogSpeed, 1), yJog);
 
   // Saving the page again converts nothing more.
   model.SaveParameterPage(PageUnits);
-  EXPECT_EQ(X(RowHomePosition), "500");
+  EXPECT_EQ(X(RowElecZeroAddress), "500");
   EXPECT_EQ(X(RowMaxSpeed), "300");
+
+  // A new scale: the distances keep their length, in steps of the scale.
+  model.LoadParameterPage(PageUnits);
+  model.SetScaleText(0, "0.01");
+  model.SaveParameterPage(PageUnits);
+  EXPECT_EQ(X(RowUnitsWord), "5");
+  EXPECT_EQ(X(RowElecZeroAddress), "50");
+  EXPECT_EQ(X(RowPNumber), "-5");
+  EXPECT_EQ(X(RowHomePosition), "1000");
+  EXPECT_EQ(X(RowMaxSpeed), "300");
+  EXPECT_EQ(model.AxisTree().Cell(RowElecZeroAddress, 3), "x10 micro m");
+  EXPECT_EQ(model.EditLimit(TPageEdit::ElecZeroAddress, 0), (TLimit{-49999, 49999}));
 }
 
 TEST_F(Pages, EachChangeOfUnitsRescalesWhatItMust) {
@@ -150,20 +179,27 @@ TEST_F(Pages, EachChangeOfUnitsRescalesWhatItMust) {
     uint8_t from, to;
     std::string speed, position;
   };
-  // pulse 10000, feed 5000: positions x 0.5 or x 2; speeds x 0.003 or x 333.33.
-  for (const Case& c : {Case{UnitsMechanical, UnitsCompound, "33333", "1000"},
-                        Case{UnitsCompound, UnitsMotor, "100", "2000"}, Case{UnitsMotor, UnitsCompound, "100", "500"},
-                        Case{UnitsCompound, UnitsCompound, "100", "1000"}, Case{UnitsMotor, 3, "100", "1000"}}) {
+  // pulse 10000, feed 5000: positions x 0.5 or x 2; speeds x 0.003 or x
+  // 333.33; a units word's multiplier (bits 2-3) divides positions by its
+  // steps. The home position keeps its pulses.
+  for (const Case& c :
+       {Case{UnitsMechanical, UnitsCompound, "33333", "1000"}, Case{UnitsCompound, UnitsMotor, "100", "2000"},
+        Case{UnitsMotor, UnitsCompound, "100", "500"}, Case{UnitsCompound, UnitsCompound, "100", "1000"},
+        Case{UnitsMotor, 3, "100", "1000"}, Case{UnitsMotor, UnitsMotor | 0x4, "100", "100"},
+        Case{UnitsMotor | 0x8, UnitsMechanical | 0x4, "0", "5000"}}) {
     SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
     SetX(RowPulseRate, "10000");
     SetX(RowFeedRate, "5000");
     SetX(RowHomePosition, "1000");
+    SetX(RowElecZeroAddress, "1000");
     SetX(RowMaxSpeed, "100");
     model.ConvertUnitSystem(0, c.from, c.to);
     EXPECT_EQ(X(RowMaxSpeed), c.speed);
-    EXPECT_EQ(X(RowHomePosition), c.position);
+    EXPECT_EQ(X(RowElecZeroAddress), c.position);
+    EXPECT_EQ(X(RowHomePosition), "1000");
   }
   // A rate of 0 converts nothing.
+  SetX(RowMaxSpeed, "100");
   SetX(RowFeedRate, "0");
   model.ConvertUnitSystem(0, UnitsMotor, UnitsMechanical);
   EXPECT_EQ(X(RowMaxSpeed), "100");
@@ -226,21 +262,22 @@ TEST_F(Pages, ShowAllCellChecks) {
 TEST_F(Pages, ANewSystemOfUnitsInTheUnitsWordCellConvertsItsColumn) {
   SetY(RowPulseRate, "10000");
   SetY(RowFeedRate, "5000");
-  SetY(RowHomePosition, "1000");
+  SetY(RowElecZeroAddress, "1000");
   SetY(RowMaxSpeed, "100000");
   SetY(RowUnitsWord, "1");
   EXPECT_TRUE(model.ValidateAxisCell(4, RowUnitsWord, "0").empty());
-  EXPECT_EQ(Y(RowHomePosition), "500");
+  EXPECT_EQ(Y(RowElecZeroAddress), "500");
   EXPECT_EQ(Y(RowMaxSpeed), "300");
   EXPECT_EQ(model.AxisTree().Cell(RowJogSpeed, 5), "cm/min");
-  EXPECT_EQ(model.AxisTree().Cell(RowElecZeroAddress, 5), "x10 micro m");
+  EXPECT_EQ(model.AxisTree().Cell(RowElecZeroAddress, 5), "micro m");
+  EXPECT_EQ(model.AxisTree().Cell(RowHomePosition, 5), "pls");
   EXPECT_EQ(X(RowMaxSpeed), "500000");  // the other column stays
 
   // A refused value goes back to motor units: labels and values follow it.
   SetY(RowUnitsWord, "70000");
   EXPECT_EQ(model.ValidateAxisCell(4, RowUnitsWord, "1").size(), 2u);
   EXPECT_EQ(Y(RowUnitsWord), "0");
-  EXPECT_EQ(Y(RowHomePosition), "1000");
+  EXPECT_EQ(Y(RowElecZeroAddress), "1000");
   EXPECT_EQ(model.AxisTree().Cell(RowMaxSpeed, 5), "Hz");
   EXPECT_EQ(model.AxisTree().Cell(RowFeedRate, 5), " ");
 }
@@ -265,19 +302,19 @@ TEST_F(Pages, PageEditChecksAndSteps) {
   EXPECT_EQ(TParameterModel::CheckOctalEditValue("Y Device Number", "3a9", {0, 255}).size(), 1u);
 
   // The page limits come from the table: program number 14 bits, device
-  // numbers 8 bits.
+  // numbers whose decimal digits fit 8 bits (Y0 to Y255).
   model.ChangePage(PageOthers);
   EXPECT_EQ(model.EditLimit(TPageEdit::ProgramNumber, 0), (TLimit{0, 16383}));
-  EXPECT_EQ(model.EditLimit(TPageEdit::ReadyYNumber, 1), (TLimit{0, 255}));
-  model.StoreEdit(TPageEdit::ReadyYNumber, 0, "400");
+  EXPECT_EQ(model.EditLimit(TPageEdit::ReadyYNumber, 1), (TLimit{0, 173}));  // Y255
+  model.StoreEdit(TPageEdit::ReadyYNumber, 0, "256");
   EXPECT_EQ(model.CheckEdit(TPageEdit::ReadyYNumber, 0),
-            (std::vector<TParamMessage>{{"Y Device Number", "Inputing data range 0 ~ 377"}}));
-  EXPECT_EQ(model.Pages(0).progNum.readyY, "400");  // kept as typed
+            (std::vector<TParamMessage>{{"Y Device Number", "Inputing data range 0 ~ 255"}}));
+  EXPECT_EQ(model.Pages(0).progNum.readyY, "256");  // kept as typed
 
-  model.StoreEdit(TPageEdit::ReadyYNumber, 0, "377");
+  model.StoreEdit(TPageEdit::ReadyYNumber, 0, "255");
   EXPECT_EQ(model.StepEdit(TPageEdit::ReadyYNumber, 0, true), "0");
-  EXPECT_EQ(model.StepEdit(TPageEdit::ReadyYNumber, 0, false), "377");
-  EXPECT_EQ(model.StepEdit(TPageEdit::ReadyYNumber, 0, false), "376");
+  EXPECT_EQ(model.StepEdit(TPageEdit::ReadyYNumber, 0, false), "255");
+  EXPECT_EQ(model.StepEdit(TPageEdit::ReadyYNumber, 0, false), "254");
   model.StoreEdit(TPageEdit::ProgramNumber, 0, "16383");
   EXPECT_EQ(model.StepEdit(TPageEdit::ProgramNumber, 0, true), "0");
   EXPECT_EQ(model.StepEdit(TPageEdit::ProgramNumber, 0, true), "1");

@@ -77,7 +77,7 @@ protected:
   // The controller's words of an axis block (word k of axis a at D(1816 + 80 a + k)).
   std::vector<int> Block(int axis) {
     const std::vector<std::string> read =
-        PymodbusOps(sim.Port(), {QStringLiteral("r:%1:60").arg(RegAddr("D" + std::to_string(1816 + 80 * axis)))});
+        PymodbusOps(sim.Port(), {QStringLiteral("r:%1:80").arg(RegAddr("D" + std::to_string(1816 + 80 * axis)))});
     return read.empty() ? std::vector<int>{} : OpValues(read[0]);
   }
   // The controller holds `values` (by row, one text per axis) in the blocks
@@ -86,7 +86,7 @@ protected:
   void ExpectBlocks(const std::vector<std::vector<std::string>>& values, const std::vector<int>& registerColumns) {
     for (size_t a = 0; a < registerColumns.size(); ++a) {
       const std::vector<int> block = Block(int(a));
-      ASSERT_EQ(block.size(), 60u);
+      ASSERT_EQ(block.size(), 80u);
       for (int row = 0; row < ParameterRows; ++row) {
         SCOPED_TRACE(std::to_string(a) + "/" + std::to_string(row));
         const std::string reg = dialog->Model().AxisTree().Cell(row, registerColumns[a]);
