@@ -75,6 +75,9 @@ private:
         auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
         EXPECT_TRUE(name && buttons);
         if (name && buttons) {
+          // The file the dialog came with (a project's own) is no longer
+          // the one chosen.
+          dialog->selectFile(QString::fromStdString(steps_.front().path));
           name->setText(QString::fromStdString(steps_.front().path));
           QPushButton* accept = buttons->button(QDialogButtonBox::Open) ? buttons->button(QDialogButtonBox::Open)
                                                                         : buttons->button(QDialogButtonBox::Save);
