@@ -551,6 +551,8 @@ TEST_P(MonitoringEditWays, TakeNoEditAndSayToStopMonitoring) {
   // The refusal left no Modified mark.
   EXPECT_FALSE(w->ProjectCommands().IsProjectModified());
   EXPECT_EQ(w->Status().Text(2), "");
+  if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
+    w->grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/monitoring-" + QString(GetParam().name) + ".png");
 
   Item("dxBarLargeButton_STMonitoring")->trigger();
   EXPECT_TRUE(Idle(*w));
@@ -874,6 +876,9 @@ TEST_P(RefusedEditWays, LeaveNoModifiedMarkAndNoUndoStep) {
     w->Children().ShowChild(window);
     Settle();
     EXPECT_EQ(w->Status().Text(2), "") << window->objectName().toStdString();
+    if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
+      w->grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/refused-" + QString(GetParam().name) + "-" +
+                     window->objectName() + ".png");
   }
 }
 
