@@ -290,6 +290,7 @@ void TForm_CmdInput::cxButton_OkClick() {
   }
   const std::string comment = cxTextEdit_Cmt->text().toStdString();
   TLDNode& element = made.element;
+  std::optional<std::string> deviceComment;
   if (element.IsInputApi() || element.IsOutputApi()) {
     // A box the project file would read back as something else (the end of
     // the program, a second row, ...) is refused; the dialog stays open.
@@ -300,9 +301,9 @@ void TForm_CmdInput::cxButton_OkClick() {
     element.comment = comment;
   } else if (made.hasDevice && cxCheckBox_ApplyCmt->isChecked()) {
     // The device's comment in the project, one step of the undo history.
-    ladderForm->ChangeDeviceComment(TrimBlanks(made.device), comment, TForm_Ladder::TCommentSource::Given);
+    deviceComment = comment;
   }
-  ladderForm->PlaceInstruction(made, EditCurrent != 0);
+  ladderForm->PlaceInstruction(made, EditCurrent != 0, deviceComment);
   accept();
 }
 

@@ -3,11 +3,12 @@
 // redo, the element limit after an edit, forcing a bit device, and the
 // cursor's edit state.
 //
-// Every change of elements inside one network is bracketed by the undo
-// history: the cursor network is recorded before the change when the
-// history is empty or its current record is another network's, and always
-// after it. Networks leave the ladder only through the history's removal
-// records, so Undo brings back whatever a command took away.
+// Every change of elements inside one network is bracketed (BeginNetworkEdit,
+// EndNetworkEdit): only a change that stays is recorded in the undo history
+// (the network as it was, when the history is empty or its current record is
+// another network's, and as it is now) and marks the program modified.
+// Networks leave the ladder only through the history's removal records, so
+// Undo brings back whatever a command took away.
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <algorithm>
@@ -49,28 +50,41 @@ void TForm_Ladder::LayoutNetwork(networkListItrType network) {
   network->SetOutputPositions(network->position);
 }
 
-void TForm_Ladder::RecordBefore() {
-  TLadderUnReDo& history = ladder->unReDo;
-  if (history.IsEmpty() || history.IsOtherNetwork(CursorNetwork())) history.RecordNetwork(CursorNetwork());
+TForm_Ladder::TNetworkEdit TForm_Ladder::BeginNetworkEdit() {
+  return {CursorNetwork(), std::make_unique<TLDNetwork>(*CursorNetwork()), Modified()};
 }
 
-void TForm_Ladder::RecordAfter() {
-  ladder->unReDo.RecordNetwork(CursorNetwork());
+bool TForm_Ladder::EndNetworkEdit(const TNetworkEdit& edit, bool limited) {
+  const networkListItrType network = edit.network;
+  if (!InLadder(network)) return false;
+  if (limited && network->ExceedsElementLimit()) {
+    // Taken back at once: the cursor goes to the network's start node.
+    *network = *edit.before;
+    network->Normalize();
+    SelectionActive() = 0;
+    SetCursorNetwork(network);
+    RefreshHeight(network);
+    Modified() = edit.modified;
+    Invalidate();
+    EditorHost().ShowMessage(OutOfRangeMessage);
+    return false;
+  }
+  if (network->SameContent(*edit.before)) {
+    // Refused: the model said why and changed nothing.
+    Modified() = edit.modified;
+    return false;
+  }
+  TLadderUnReDo& history = ladder->unReDo;
+  if (history.IsEmpty() || history.IsOtherNetwork(network)) history.RecordNetwork(network, *edit.before);
+  history.RecordNetwork(network);
   UpdateUndoButtons();
+  Modified() = 1;
+  MarkProgramChanged();
+  return true;
 }
 
 void TForm_Ladder::RefreshHeight(networkListItrType network) {
   network->height = network->BodyHeight() + network->CommentHeight();
-}
-
-// An edit that left the cursor network beyond the element limit is shown
-// "Out of Range" and taken back at once.
-bool TForm_Ladder::RefuseBeyondLimit() {
-  if (!InLadder(CursorNetwork()) || !CursorNetwork()->ExceedsElementLimit()) return false;
-  EditorHost().ShowMessage(OutOfRangeMessage);
-  UndoEdit();
-  UpdateUndoButtons();
-  return true;
 }
 
 namespace {
@@ -279,8 +293,6 @@ void TForm_Ladder::DeleteSelected() {
   const bool wholeNetworks = CursorNode()->IsStartNode() || selectedNetworks.size() >= 2;
   // Whole networks need a selection to take them from.
   if (wholeNetworks && selectedNetworks.empty()) return;
-  Modified() = 1;
-  MarkProgramChanged();
 
   if (wholeNetworks) {
     ladder->MarkModified();
@@ -292,15 +304,18 @@ void TForm_Ladder::DeleteSelected() {
     return;
   }
   if (SelectionActive()) {
-    RecordBefore();
+    const TNetworkEdit edit = BeginNetworkEdit();
     TLDNetwork& network = *CursorNetwork();
     network.DeleteSelection(CursorNode(), SelectAnchorNode());
     network.PadBlocks();
     network.Normalize();
     RefreshHeight(CursorNetwork());
     CursorNode() = SelectAnchorNode() = network.input.begin();
-    RecordAfter();
-    if (!RefuseBeyondLimit()) Invalidate();
+    if (!EndNetworkEdit(edit)) {
+      Repaint();
+      return;
+    }
+    Invalidate();
   } else {
     networkListItrType network;
     if (!ladder->NetworkAtY(CursorCentre(), network)) return;
@@ -312,9 +327,11 @@ void TForm_Ladder::DeleteSelected() {
       // The network itself goes, as a network removal Undo puts back.
       RemoveCursorNetwork();
       Invalidate();
+      Modified() = 1;
+      MarkProgramChanged();
     } else {
       CursorNode() = element;
-      RecordBefore();
+      const TNetworkEdit edit = BeginNetworkEdit();
       if (element->IsOutputKind()) {
         const int k = int(std::distance(network->output.begin(), element));
         network->DeleteOutput(element);
@@ -333,8 +350,11 @@ void TForm_Ladder::DeleteSelected() {
       network->Normalize();
       RefreshHeight(network);
       CursorNode() = network->input.begin();
-      RecordAfter();
-      if (!RefuseBeyondLimit()) Invalidate();
+      if (!EndNetworkEdit(edit)) {
+        Repaint();
+        return;
+      }
+      Invalidate();
     }
   }
 
@@ -349,8 +369,6 @@ void TForm_Ladder::DeleteSelected() {
   else
     CursorNode() = network.input.begin();
   CursorCentre() = {CursorNode()->topLeft.x + 2, CursorNode()->topLeft.y + 2};
-  Modified() = 1;
-  MarkProgramChanged();
 }
 
 // ---------------------------------------------------------------- cut, copy, paste
@@ -369,20 +387,23 @@ void TForm_Ladder::CutSelected() {
     // Networks that could not be copied stay where they are.
     if (!ladder->CutNetworks(selectedNetworks)) return;
     RemoveSelectedNetworks();
+    Modified() = 1;
+    MarkProgramChanged();
   } else {
-    RecordBefore();
+    const TNetworkEdit edit = BeginNetworkEdit();
     TLDNetwork& network = *CursorNetwork();
     if (!network.CutSelection(CursorNode(), SelectionActive() ? SelectAnchorNode() : CursorNode())) return;
     network.PadBlocks();
     network.Normalize();
     RefreshHeight(CursorNetwork());
-    RecordAfter();
+    if (!EndNetworkEdit(edit)) {
+      Repaint();
+      return;
+    }
   }
-  Modified() = 1;
-  MarkProgramChanged();
   CursorNode() = SelectAnchorNode() = CursorNetwork()->input.begin();
   SelectionActive() = 0;
-  if (!RefuseBeyondLimit()) Invalidate();
+  Invalidate();
 }
 
 void TForm_Ladder::CopySelected() {
@@ -403,29 +424,34 @@ void TForm_Ladder::PasteClipboard(int direction) {
   TLDNetwork& network = *CursorNetwork();
   if (!TLadder::NetworkClipboardMissing()) {
     const int count = ladder->PasteNetworks(CursorNetwork());
+    if (count == 0) return;
     ladder->unReDo.RecordNetworkInsert(CursorNetwork(), count, true);
     UpdateUndoButtons();
     network.Normalize();
     SetCursorNetwork(CursorNetwork());
     SelectionActive() = 0;
-  } else {
-    RecordBefore();
-    if (SelectionActive())
-      network.PasteAtSelection(CursorNode(), SelectAnchorNode(), direction);
-    else
-      network.PasteAt(CursorNode(), direction);
-    network.PadBlocks();
-    network.Normalize();
-    SelectionActive() = 0;
-    nodeItrType marked;
-    CursorNode() = network.PlaceCursorOnMark(marked) ? marked : network.input.begin();
-    SelectAnchorNode() = CursorNode();
-    RecordAfter();
+    RefreshHeight(CursorNetwork());
+    Invalidate();
+    Modified() = 1;
+    MarkProgramChanged();
+    return;
   }
+  const TNetworkEdit edit = BeginNetworkEdit();
+  if (SelectionActive())
+    network.PasteAtSelection(CursorNode(), SelectAnchorNode(), direction);
+  else
+    network.PasteAt(CursorNode(), direction);
+  network.PadBlocks();
+  network.Normalize();
+  SelectionActive() = 0;
+  nodeItrType marked;
+  CursorNode() = network.PlaceCursorOnMark(marked) ? marked : network.input.begin();
+  SelectAnchorNode() = CursorNode();
   RefreshHeight(CursorNetwork());
-  if (!RefuseBeyondLimit()) Invalidate();
-  Modified() = 1;
-  MarkProgramChanged();
+  if (EndNetworkEdit(edit))
+    Invalidate();
+  else
+    Repaint();
 }
 
 // ---------------------------------------------------------------- networks, undo

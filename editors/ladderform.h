@@ -22,6 +22,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -322,9 +323,12 @@ public:
   // start node, or on the other side) or put in place of the cursor element.
   // One step of the undo history; an insert beyond the element limit is
   // shown "Out of Range" and taken back, a replace while a range is shown is
-  // "Illegal operation!!" and places nothing.
+  // "Illegal operation!!" and places nothing. A comment given for the
+  // element's device is set with the placement (a step of its own, before
+  // the placement's), and not at all when the placement is refused.
   enum class TPlaceResult { Placed, Illegal, OutOfRange };
-  TPlaceResult PlaceInstruction(const TInstructionElement& made, bool editCurrent);
+  TPlaceResult PlaceInstruction(const TInstructionElement& made, bool editCurrent,
+                                const std::optional<std::string>& deviceComment = std::nullopt);
   // Where the text of a device comment comes from: an editor of the comment
   // itself (in place, Replace), which shows the comment and takes it away
   // when emptied; or a field that comes with something else (the
@@ -435,10 +439,20 @@ private:
   void Repaint();
   void EnsureLayout();
   void LayoutNetwork(networkListItrType network);
-  void RecordBefore();
-  void RecordAfter();
+  // An edit of the elements of the cursor network, bracketed: the network
+  // is kept as it was when the edit begins; when it ends the change is one
+  // step of the undo history and marks the program modified. A refused edit
+  // (one that said why and left the network as it was) leaves neither; a
+  // `limited` one that took the network beyond the element limit is taken
+  // back and shown "Out of Range". True when the change stays.
+  struct TNetworkEdit {
+    networkListItrType network;
+    std::unique_ptr<TLDNetwork> before;
+    uint8_t modified = 0;
+  };
+  TNetworkEdit BeginNetworkEdit();
+  bool EndNetworkEdit(const TNetworkEdit& edit, bool limited = true);
   void RefreshHeight(networkListItrType network);
-  bool RefuseBeyondLimit();
   networkListItrType NextOfSelection();
   void RemoveSelectedNetworks();
   void RemoveCursorNetwork();

@@ -109,7 +109,7 @@ void TForm_Ladder::InsertSingle(const TLDNode& made, int kind, bool leftOrAbove)
   // An input element goes to the input side, an output to the output side:
   // with the cursor on the other side the command acts at the start node.
   if (CursorNode()->IsOutputKind() != output) CursorCentre() = {start->topLeft.x + 1, start->topLeft.y + 1};
-  RecordBefore();
+  const TNetworkEdit edit = BeginNetworkEdit();
 
   nodeItrType target = start;
   bool hasTarget = false;
@@ -149,10 +149,12 @@ void TForm_Ladder::InsertSingle(const TLDNode& made, int kind, bool leftOrAbove)
   CursorNode() = network.PlaceCursorOnMark(marked) ? marked : network.input.begin();
   SelectAnchorNode() = CursorNode();
   SelectionActive() = 0;
-  RecordAfter();
   if (output) network.UpdateComplete();
-  if (kind == Series && RefuseBeyondLimit()) return;
-  Invalidate();
+  // A parallel insert puts the series into a new block: it is not limited.
+  if (EndNetworkEdit(edit, kind == Series))
+    Invalidate();
+  else
+    Repaint();
 }
 
 void TForm_Ladder::InsertLD(bool left) { InsertSingle(Contact(CellType::Contact), Series, left); }
@@ -301,9 +303,7 @@ void TForm_Ladder::ApplyToolClick() {
   const bool outputs = shape >= 23;
   if (OnOutputSide(network, ToolNode) != outputs || OnOutputSide(network, ToolNode2) != outputs) return;
   if (RefuseEditWhileMonitoring()) return;
-  Modified() = 1;
-  MarkProgramChanged();
-  RecordBefore();
+  const TNetworkEdit edit = BeginNetworkEdit();
   element.SetProperty(CellProp::InputCursorMark, true);
   const std::vector<TLDNode> cells{element};
   if (outputs)
@@ -317,6 +317,8 @@ void TForm_Ladder::ApplyToolClick() {
   CursorNode() = network.PlaceCursorOnMark(marked) ? marked : network.input.begin();
   SelectAnchorNode() = CursorNode();
   RefreshHeight(CursorNetwork());
-  RecordAfter();
-  if (!RefuseBeyondLimit()) Invalidate();
+  if (EndNetworkEdit(edit))
+    Invalidate();
+  else
+    Repaint();
 }

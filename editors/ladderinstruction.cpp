@@ -2,9 +2,8 @@
 // placed at the cursor, and the instruction wizard's line put in place of
 // the cursor element or inserted.
 //
-// Each placement is one step of the undo history: the cursor network is
-// recorded before the change when the history is empty or its current
-// record is another network's, and always after it.
+// Each placement is one step of the undo history (BeginNetworkEdit,
+// EndNetworkEdit); a placement refused leaves none.
 #include <QLineEdit>
 #include <iterator>
 
@@ -12,6 +11,7 @@
 #include "ladder.h"
 #include "ladderform.h"
 #include "monitoringedits.h"
+#include "textutils.h"
 
 namespace {
 
@@ -36,15 +36,14 @@ void TForm_Ladder::ReplaceCursorElement(const TLDNode& element) {
   target.linkIndex = linkIndex;
 }
 
-TForm_Ladder::TPlaceResult TForm_Ladder::PlaceInstruction(const TInstructionElement& made, bool editCurrent) {
+TForm_Ladder::TPlaceResult TForm_Ladder::PlaceInstruction(const TInstructionElement& made, bool editCurrent,
+                                                          const std::optional<std::string>& deviceComment) {
   if (!ladder || !InLadder(CursorNetwork()) || RefuseEditWhileMonitoring()) return TPlaceResult::Illegal;
   HideEditors();
   EnsureLayout();
   TLDNetwork& network = *CursorNetwork();
   const nodeItrType start = network.input.begin();
-  Modified() = 1;
-  MarkProgramChanged();
-  RecordBefore();
+  const TNetworkEdit edit = BeginNetworkEdit();
   if (CursorNode()->IsStartNode()) SelectionActive() = 0;
 
   TLDNode element = made.element;
@@ -100,8 +99,13 @@ TForm_Ladder::TPlaceResult TForm_Ladder::PlaceInstruction(const TInstructionElem
   SelectAnchorNode() = CursorNode();
   network.UpdateComplete();
   RefreshHeight(CursorNetwork());
-  RecordAfter();
-  if (result == TPlaceResult::Placed && RefuseBeyondLimit()) return TPlaceResult::OutOfRange;
+  const bool beyondLimit = network.ExceedsElementLimit();
+  if (result == TPlaceResult::Placed && !beyondLimit && deviceComment && made.hasDevice)
+    ChangeDeviceComment(TrimBlanks(made.device), *deviceComment, TCommentSource::Given);
+  if (!EndNetworkEdit(edit)) {
+    Repaint();
+    return result == TPlaceResult::Placed && beyondLimit ? TPlaceResult::OutOfRange : result;
+  }
   Invalidate();
   return result;
 }
@@ -116,10 +120,8 @@ void TForm_Ladder::InsertInstruction(const std::string& text) {
   TLDNode element = made.element;
   element.SetProperty(CellProp::InputCursorMark, true);
   const bool output = element.IsOutputKind();
+  const TNetworkEdit edit = BeginNetworkEdit();
   if (CursorNode()->IsStartNode() || InsertMode) {
-    Modified() = 1;
-    MarkProgramChanged();
-    RecordBefore();
     const bool cursorOut = OnOutputSide(network, CursorNode());
     if (!output)
       network.InsertNodeRight(cursorOut ? network.input.begin() : CursorNode(), element, 1);
@@ -133,9 +135,6 @@ void TForm_Ladder::InsertInstruction(const std::string& text) {
       EditorHost().ShowMessage(PositionErrorMessage);
       return;
     }
-    Modified() = 1;
-    MarkProgramChanged();
-    RecordBefore();
     ReplaceCursorElement(element);
   }
   network.Normalize();
@@ -145,8 +144,11 @@ void TForm_Ladder::InsertInstruction(const std::string& text) {
   SelectionActive() = 0;
   network.UpdateComplete();
   RefreshHeight(CursorNetwork());
-  RecordAfter();
-  Invalidate();
+  // The wizard's line is not held to the element limit.
+  if (EndNetworkEdit(edit, false))
+    Invalidate();
+  else
+    Repaint();
 }
 
 void TForm_Ladder::InstructionWizardCommand() {

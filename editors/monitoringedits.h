@@ -13,6 +13,20 @@ inline constexpr const char* StopMonitoringToEditMessage =
 // message box opens inside an editor's own key or mouse handling).
 bool RefuseEditWhileMonitoring();
 
+// Monitoring paused by a command for as long as its dialog is open (the
+// dialog's reads and writes take the link), to go on after it: an edit asked
+// for meanwhile counts as one asked for while monitoring.
+class TMonitoringPause {
+public:
+  explicit TMonitoringPause(bool paused);
+  ~TMonitoringPause();
+  TMonitoringPause(const TMonitoringPause&) = delete;
+  TMonitoringPause& operator=(const TMonitoringPause&) = delete;
+
+private:
+  bool paused_;
+};
+
 // The messages of Set ON and Set OFF when nothing can be forced.
 inline constexpr const char* ForceNeedsMonitoringMessage =
     "Set ON and Set OFF act on the controller: start monitoring first.";

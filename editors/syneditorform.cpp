@@ -596,6 +596,9 @@ void TSynEditorForm::ShowSearchDialog(bool replace) {
     ReplaceHistory = dialog.ReadReplaceHistory();
   }
   ContinueFromCaret = OptFromCaret;
+  // Monitoring may have started while the dialog was up: the texts stay for
+  // the next search, nothing is replaced.
+  if (replace && RefuseEditWhileMonitoring()) return;
   if (!SearchString.isEmpty()) {
     SearchText(replace, OptBackwards);
     ContinueFromCaret = true;
@@ -636,7 +639,12 @@ int TSynEditorForm::EditorReplaceText(const QString& search, const QString& repl
 
   if (!confirmReplace_) confirmReplace_ = new TConfirmReplaceDialog(this);
   confirmReplace_->SetupPrompt(editorRect, top.x(), top.y(), top.y() + lineHeight, search);
-  switch (confirmReplace_->exec()) {
+  const int answer = confirmReplace_->exec();
+  // Monitoring may have started while the prompt was up: the pass ends.
+  if ((answer == TConfirmReplaceDialog::Yes || answer == TConfirmReplaceDialog::YesToAll) &&
+      RefuseEditWhileMonitoring())
+    return int(TReplaceAction::Cancel);
+  switch (answer) {
     case TConfirmReplaceDialog::Yes:
       return int(TReplaceAction::Replace);
     case TConfirmReplaceDialog::No:

@@ -16,6 +16,7 @@
 #include "jobdialogs.h"
 #include "ladderform.h"
 #include "language.h"
+#include "monitoringedits.h"
 #include "projectinfo.h"
 #include "sameinorder.h"
 #include "syneditorform.h"
@@ -272,7 +273,10 @@ bool TCompileCommands::ConfirmReplacement(const char* text, const std::vector<st
   if (lost.empty()) return true;
   s_.jobDialogs.CloseWait();
   const QString message = QString::fromStdString(TranslateArgs(text, {NameList(lost)})) + "\n\n" + Tr(question);
-  if (s_.dialogs.Ask(message, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Ok)
+  // Monitoring may have started while the question was up: the programs
+  // stay what the controller runs.
+  if (s_.dialogs.Ask(message, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Ok &&
+      !RefuseEditWhileMonitoring())
     return true;
   CompileFailed = true;
   return false;
@@ -437,7 +441,8 @@ void TCompileCommands::CompileProjectPrograms() {
     if (!plan.conflicts.empty()) {
       s_.jobDialogs.CloseWait();
       const std::optional<TProgramSync::TChoice> choice = AskConflictChoice(plan.conflicts);
-      if (!choice) {
+      // Monitoring may have started while the question was up.
+      if (!choice || RefuseEditWhileMonitoring()) {
         CompileFailed = true;  // nothing compiled, nothing replaced
         CompileCancelled = true;
         return;

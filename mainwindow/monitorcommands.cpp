@@ -17,6 +17,7 @@
 #include "language.h"
 #include "mainservices.h"
 #include "monitorforms.h"
+#include "monitoringedits.h"
 #include "monitortableform.h"
 #include "projectinfo.h"
 #include "projecttreeview.h"
@@ -235,7 +236,12 @@ void TMonitorCommands::dxBarLargeButton_ParaClick() {
   // is open and goes on after.
   const bool monitoring = s_.monitoring.IsMonitoring();
   if (monitoring) s_.monitoring.StopMonitoring();
-  parameterDialog_();
+  {
+    // Monitoring only waits for the dialog: an edit of the program it asks
+    // for (Generate Code) is refused as one while monitoring.
+    const TMonitoringPause pause(monitoring);
+    parameterDialog_();
+  }
   if (monitoring) s_.monitoring.RestartMonitoring();
   if (QWidget* chart = s_.children.FindXYChartForm()) QMetaObject::invokeMethod(chart, "SetUnitLabels");
 }

@@ -9,6 +9,7 @@
 #include "mainservices.h"
 #include "modelswitch.h"
 #include "monitorcommands.h"
+#include "monitoringedits.h"
 #include "projectinfo.h"
 #include "qzconst.h"
 #include "syneditorform.h"
@@ -29,6 +30,8 @@ QStringList Lines(const std::vector<std::string>& lines) {
 int TMainParameterHost::ActiveChildKind() const { return children_.ActiveChildKind(); }
 
 void TMainParameterHost::InsertILLines(const std::vector<std::string>& top, const std::vector<std::string>& tail) {
+  // No edit while monitoring, also while the dialog has it paused.
+  if (RefuseEditWhileMonitoring()) return;
   if (TSynEditorForm* editor = children_.ILEditorForm()) editor->InsertLines(Lines(top), Lines(tail));
 }
 

@@ -24,6 +24,7 @@
 #include "ladderform.h"
 #include "language.h"
 #include "mainsettings.h"
+#include "monitoringedits.h"
 #include "projectdialogs.h"
 #include "projecthost.h"
 #include "projectinfo.h"
@@ -536,6 +537,10 @@ void TProjectCommands::dxBarButton_GcodeImportClick() {
     s_.compile.SetCodeCurrent(false);
     return;
   }
+  // The imported program would take the place of the one monitored (the
+  // menu is off while monitoring; it may have started while the file was
+  // being chosen).
+  if (RefuseEditWhileMonitoring()) return;
   if (!QuerySaveProject()) return;
   // Read before anything closes: a file that cannot be read changes nothing.
   QFile file(QString::fromStdString(chosen));

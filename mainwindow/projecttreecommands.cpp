@@ -315,7 +315,8 @@ void TProjectTreeCommands::dxBarLargeButton_DelProgClick() {
   const bool ok = DeleteQuestionHook ? DeleteQuestionHook(question)
                                      : s_.dialogs.Ask(question, QMessageBox::Ok | QMessageBox::Cancel,
                                                       QMessageBox::Cancel) == QMessageBox::Ok;
-  if (!ok || !program) return;
+  // Monitoring may have started while the question was up.
+  if (!ok || !program || RefuseEditWhileMonitoring()) return;
   TProjectInfo& project = s_.session.Project();
   if (std::none_of(project.LadderPrograms.begin(), project.LadderPrograms.end(),
                    [program](const auto& p) { return p.get() == program; }))

@@ -107,9 +107,11 @@ void TServoCommands::RebuildServoDriveTree() {
   if (root) s_.tree.ExpandNode(root);
 }
 
+// The service job stops monitoring for its exchange and starts it again at
+// its end, as for a controller command; stopping it here, or clearing the
+// jobs, would end monitoring for good.
 void TServoCommands::StartServoOperation(int operation) {
-  if (s_.monitoring.IsMonitoring()) s_.monitoring.StopMonitoring();
-  s_.thread.ClearAllJobs();
+  if (!s_.thread.IsMonitoring()) s_.thread.ClearAllJobs();
   s_.thread.SetJobOperation(operation);
   s_.thread.SetServiceJob(true);
 }

@@ -178,8 +178,9 @@ void TToolsCommands::ILInstructionWizard() {
     return;
   }
   const std::string result = RunInstructionWizard(text.toStdString());
-  // The editor may have closed while the wizard was up.
-  if (result.empty() || !editor) return;
+  // The editor may have closed while the wizard was up, and monitoring may
+  // have started.
+  if (result.empty() || !editor || RefuseEditWhileMonitoring()) return;
   if (text.isEmpty())
     editor->InsertLineAtCaret(QString::fromStdString(result));
   else

@@ -702,9 +702,10 @@ void TForm_DevCom::PasteFromClipboard() {
       editor->setText(value);
       editor->deselect();
     }
-    // A comment the device shows already (a default copied) stays as it is;
-    // an empty one is the device's own empty comment.
-    if (value.isEmpty() || !project.CommentTables.IsShownComment(grid->NameAt(row), value.toStdString()))
+    // A comment the device shows already (a default copied, or nothing onto
+    // a device that shows nothing) stays as it is; an empty one onto a
+    // device that shows a comment is the device's own empty comment.
+    if (!project.CommentTables.IsShownComment(grid->NameAt(row), value.toStdString()))
       project.SetDevComment(grid->NameAt(row), value.toStdString());
   }
   UnReDo->Record();

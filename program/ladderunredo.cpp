@@ -52,14 +52,14 @@ TUnReDoNode& TUnReDoNode::operator=(const TUnReDoNode& other) {
   return *this;
 }
 
-void TUnReDoNode::TakeSnapshot(networkListItrType network) {
-  snapshot = std::make_unique<TLDNetwork>(*network);
+void TUnReDoNode::TakeSnapshot(networkListItrType network, const TLDNetwork& content) {
+  snapshot = std::make_unique<TLDNetwork>(content);
   editedNetwork = network;
   recordKind = UndoKind::Network;
 }
 
-void TUnReDoNode::TakeCrossSnapshot(networkListItrType network) {
-  crossSnapshot = std::make_unique<TLDNetwork>(*network);
+void TUnReDoNode::TakeCrossSnapshot(networkListItrType network, const TLDNetwork& content) {
+  crossSnapshot = std::make_unique<TLDNetwork>(content);
   crossNetwork = network;
 }
 
@@ -132,22 +132,22 @@ bool TLadderUnReDo::InLadder(networkListItrType network) const {
   return false;
 }
 
-void TLadderUnReDo::RecordNetwork(networkListItrType network) {
+void TLadderUnReDo::RecordNetwork(networkListItrType network, const TLDNetwork& content) {
   if (network == ladder.networkList.end()) return;
   DropRedoTail();
   TUnReDoNode& current = *currentRecord;
   if (currentRecord == undoRecords.begin()) {
     if (!current.snapshot) {
-      current.TakeSnapshot(network);
+      current.TakeSnapshot(network, content);
       current.SaveView(ladderForm);
       return;
     }
   } else if (IsOtherNetwork(network) && !current.crossSnapshot) {
-    current.TakeCrossSnapshot(network);
+    current.TakeCrossSnapshot(network, content);
     return;
   }
   TUnReDoNode& record = AppendRecord();
-  record.TakeSnapshot(network);
+  record.TakeSnapshot(network, content);
   record.SaveView(ladderForm);
   FinishAppend();
 }

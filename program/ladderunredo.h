@@ -63,8 +63,9 @@ public:
   TUnReDoNode(TUnReDoNode&&) noexcept = default;
   TUnReDoNode& operator=(TUnReDoNode&&) noexcept = default;
 
-  void TakeSnapshot(networkListItrType network);
-  void TakeCrossSnapshot(networkListItrType network);
+  // A copy of `content`, the network as it is or as it was before an edit.
+  void TakeSnapshot(networkListItrType network, const TLDNetwork& content);
+  void TakeCrossSnapshot(networkListItrType network, const TLDNetwork& content);
   void DropCrossSnapshot();
   void SetInsertedRange(networkListItrType first, networkListItrType last);
   void SaveView(TLadderWindow* window);
@@ -95,7 +96,10 @@ public:
   // Recording. The editor records a network before a change when the history
   // is empty or its last record belongs to another network, and always after
   // the change.
-  void RecordNetwork(networkListItrType network);
+  void RecordNetwork(networkListItrType network) { RecordNetwork(network, *network); }
+  // The same with the network's content before the change given: an editor
+  // that keeps a copy records the change once it knows there is one.
+  void RecordNetwork(networkListItrType network, const TLDNetwork& content);
   // After `count` networks were inserted before (or after) `position`.
   void RecordNetworkInsert(networkListItrType position, int count, bool before);
   // Removes the selected networks (ascending numbers, not every network) and

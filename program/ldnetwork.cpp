@@ -73,6 +73,32 @@ int TLDNetwork::ElementCount() const {
   return n;
 }
 
+namespace {
+
+// The cursor marks an edit leaves for the window are no part of a cell.
+constexpr uint8_t CursorMarks = (1u << CellProp::InputCursorMark) | (1u << CellProp::OutputCursorMark);
+
+bool SameSeries(const TLDLink& a, const TLDLink& b);
+
+bool SameCell(const TLDNode& a, const TLDNode& b) {
+  if (a.type != b.type || a.operand != b.operand || a.comment != b.comment ||
+      (a.properties & ~CursorMarks) != (b.properties & ~CursorMarks) || bool(a.links) != bool(b.links))
+    return false;
+  if (!a.links) return true;
+  return std::equal(a.links->begin(), a.links->end(), b.links->begin(), b.links->end(), SameSeries);
+}
+
+bool SameSeries(const TLDLink& a, const TLDLink& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), SameCell);
+}
+
+}  // namespace
+
+bool TLDNetwork::SameContent(const TLDNetwork& other) const {
+  return comment == other.comment && active == other.active && SameSeries(input, other.input) &&
+         SameSeries(output, other.output);
+}
+
 bool TLDNetwork::IsInputElement(nodeItrType position) {
   TLDLocation loc;
   return Locate(&*position, loc) && !loc.output;

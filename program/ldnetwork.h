@@ -63,6 +63,10 @@ public:
   // Input elements as the element limit counts them, the start node included.
   int ElementCount() const;
   bool ExceedsElementLimit() const { return ElementCount() > MaxInputElements; }
+  // The same cells (kinds, operands, box texts and comments, in the same
+  // places), the same comment and the same active state: what an edit may
+  // change. Layout and the cursor marks of an edit are no part of it.
+  bool SameContent(const TLDNetwork& other) const;
 
   // Flattened lists of the input side (the start node is never listed).
   void InputBegin(nodeItrType& position) { position = input.begin(); }

@@ -214,7 +214,9 @@ TEST(PlaceInstruction, ReplaceOverARangeIsIllegalAndTheLimitIsKept) {
   EXPECT_EQ(f.Place("LD X5", true), TForm_Ladder::TPlaceResult::Illegal);
   EXPECT_EQ(f.host.messages, std::vector<std::string>{"Illegal operation!!"});
   EXPECT_EQ(f.Text(), before);
-  EXPECT_TRUE(f.W().IsModified());
+  // Refused: no Modified mark, nothing to undo.
+  EXPECT_FALSE(f.W().IsModified());
+  EXPECT_FALSE(f.W().ladder->unReDo.CanUndo());
 }
 
 TEST(PlaceInstruction, BeyondTheElementLimitIsUndone) {

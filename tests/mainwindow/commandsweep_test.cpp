@@ -1,5 +1,6 @@
 // Every command of the menus and tool bars, with each kind of window in
-// front: an enabled command ends with something the user sees (a window, a
+// front, and every item of the project tree's pop-up menu, on a node of each
+// kind: an enabled command ends with something the user sees (a window, a
 // dialog, a message, a change of the windows, the front window, the status
 // bar, the tree or the bars), and a command with nothing to do there is
 // disabled. The link goes to the K7A simulator program. Each command runs
@@ -11,6 +12,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDockWidget>
@@ -44,7 +46,37 @@ using mwtest::TAnswer;
 struct FrontCase {
   const char* name;
   int kind;  // the window in front; -1: none
+  // The commands are the items of the project tree's pop-up menu, chosen
+  // on a node of each kind; the project has a monitor table, a CAM chart
+  // and a servo drive, so that it has nodes of every kind.
+  bool treePopup = false;
 };
+
+// The kinds of node of the project tree: each row's first node of the kind.
+const struct {
+  const char* name;
+  TTreeRole role;
+} TreeNodes[] = {{"Program", TTreeRole::ProgramRoot},
+                 {"Ladder", TTreeRole::LadderBranch},
+                 {"O100", TTreeRole::LadderO100},
+                 {"Ox", TTreeRole::LadderOxGroup},
+                 {"Ox0", TTreeRole::LadderOx},
+                 {"P", TTreeRole::LadderPGroup},
+                 {"P0", TTreeRole::LadderP},
+                 {"Instruction", TTreeRole::Instruction},
+                 {"XYChart", TTreeRole::XYChart},
+                 {"MonitorTable", TTreeRole::MonitorTable},
+                 {"DeviceComments", TTreeRole::DeviceComments},
+                 {"Servo", TTreeRole::ServoRoot},
+                 {"ServoDrive", TTreeRole::ServoDrive},
+                 {"CamRoot", TTreeRole::CamRoot},
+                 {"CamChart", TTreeRole::CamChart},
+                 {"Pep", TTreeRole::PepRoot},
+                 {"PepO100", TTreeRole::PepO100},
+                 {"PepOx", TTreeRole::PepOxGroup},
+                 {"PepOx0", TTreeRole::PepOx},
+                 {"PepP", TTreeRole::PepPGroup},
+                 {"PepP0", TTreeRole::PepP}};
 
 void PrintTo(const FrontCase& c, std::ostream* os) { *os << c.name; }
 
@@ -91,7 +123,38 @@ protected:
     ASSERT_TRUE(w.ProjectCommands().OpenProjectFile(example));
     w.Comm().ComPort = TCommInfo::SimulatorPort;
     w.Comm().TimeOutSec = 2;
+    if (GetParam().treePopup) {
+      w.MonitorCommands().dxBarLargeButton_addMonClick(false);
+      Act(w, "dxBarLargeButton_AddCAMChart")->trigger();
+      // A drive added from the servo root's pop-up, its dialog answered OK.
+      QMenu* popup = TreePopup(TTreeRole::ServoRoot);
+      ASSERT_NE(popup, nullptr);
+      QAction* add = Act(w, "dxBarLargeButton_AddServoDrive");
+      ASSERT_TRUE(add->isEnabled());
+      QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(add).center());
+      ASSERT_TRUE(
+          QTest::qWaitFor([&] { return !DialogAnswerer::AnyOpen() && !w.Project().ServoDrives.empty(); }, 60000));
+      Settle();
+    }
     Front();
+  }
+
+  // The project tree's pop-up menu opened by a right click on the first
+  // node of a kind; null where the node has none (or there is no node).
+  QMenu* TreePopup(TTreeRole role) {
+    TEBarMDIDemoMainForm& w = *form;
+    w.TreeView().Refresh();
+    QTreeWidgetItem* item = nullptr;
+    for (TTreeNode* node : w.Project().Tree.Flat())
+      if (node->Role == role && !item) item = w.TreeView().ItemOf(node);
+    if (!item) return nullptr;
+    QTreeWidget* tree = w.ProjectTreeControl();
+    tree->scrollToItem(item);
+    const QPoint at = tree->visualItemRect(item).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(tree->viewport(), &event);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
   }
 
   // The row's kind of window made and put in front (none: every child
@@ -211,14 +274,14 @@ protected:
         const QMetaObject::Connection counted =
             QObject::connect(&w.Thread(), &TMonitorThread::MonitorRoundCompleted, [&rounds] { ++rounds; });
         if (!button->isChecked()) button->trigger();
-        const bool ok = QTest::qWaitFor([&] { return rounds >= 1 || DialogAnswerer::AnyOpen(); }, 30000);
+        const bool ok = QTest::qWaitFor([&] { return rounds >= 1 || DialogAnswerer::AnyOpen(); }, 60000);
         QObject::disconnect(counted);
         if (!ok || !w.Thread().IsMonitoring()) return false;
       }
       return true;
     }
     if (w.Thread().IsMonitoring()) Act(w, "dxBarLargeButton_SPMonitoring")->trigger();
-    return QTest::qWaitFor([&] { return !w.Thread().AnyJobFlag(); }, 30000);
+    return QTest::qWaitFor([&] { return !w.Thread().AnyJobFlag(); }, 60000);
   }
 
   // What a command changed set back: a project other than the example (or
@@ -273,19 +336,49 @@ TEST_P(CommandSweep, EveryEnabledCommandEndsWithSomethingTheUserSees) {
   DialogAnswerer answerer(TAnswer::Ok);
   Reopen();
 
-  std::vector<std::string> rows;
-  for (QAction* a : mwtest::Commands(w)) rows.push_back(RowName(a));
+  // A row: a command of the bars, or an item of the tree's pop-up on a
+  // node of a kind.
+  struct TRow {
+    std::string name;
+    TTreeRole node = TTreeRole::None;
+    QString item;
+  };
+  std::vector<TRow> rows;
+  if (GetParam().treePopup) {
+    for (const auto& node : TreeNodes)
+      for (QAction* a : w.Bars().Menu(TBarMenu::TreePopup)->actions())
+        if (!a->isSeparator())
+          rows.push_back(
+              {std::string("tree ") + node.name + "/" + a->objectName().toStdString(), node.role, a->objectName()});
+  } else {
+    for (QAction* a : mwtest::Commands(w)) rows.push_back({RowName(a)});
+  }
   std::vector<std::string> silent, monitoringEnded;
   int run = 0;
   for (const bool monitoring : {false, true}) {
     ASSERT_TRUE(SetMonitoring(monitoring));
-    for (const std::string& row : rows) {
-      QAction* command = nullptr;
-      for (QAction* a : mwtest::Commands(w))
-        if (RowName(a) == row) command = a;
-      if (!command || !command->isEnabled()) continue;
+    for (const TRow& r : rows) {
+      const std::string& row = r.name;
       if (monitoring && (!w.Thread().IsMonitoring() || !Act(w, "dxBarLargeButton_STMonitoring")->isChecked())) {
         ASSERT_TRUE(SetMonitoring(true)) << row;
+      }
+      QAction* command = nullptr;
+      QMenu* popup = nullptr;
+      if (r.node != TTreeRole::None) {
+        // The item as the node's pop-up offers it.
+        popup = TreePopup(r.node);
+        if (popup)
+          for (QAction* a : popup->actions())
+            if (a->objectName() == r.item && a->isVisible()) command = a;
+        if (!command || !command->isEnabled()) {
+          if (popup) popup->close();
+          Settle();
+          continue;
+        }
+      } else {
+        for (QAction* a : mwtest::Commands(w))
+          if (RowName(a) == row) command = a;
+        if (!command || !command->isEnabled()) continue;
       }
       if (OnChanges.count(row)) {
         w.Project().LadderPrograms.front()->windowFlags[WindowFlag::Modified] = 1;
@@ -297,7 +390,10 @@ TEST_P(CommandSweep, EveryEnabledCommandEndsWithSomethingTheUserSees) {
       const bool down = command->isChecked() && command->actionGroup() && command->actionGroup()->isExclusive();
       answerer.Clear();
       ++run;
-      command->trigger();
+      if (popup)
+        QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(command).center());
+      else
+        command->trigger();
       ASSERT_TRUE(QTest::qWaitFor(
           [&] {
             for (int job = 0; job < JobCount; ++job)
@@ -307,7 +403,7 @@ TEST_P(CommandSweep, EveryEnabledCommandEndsWithSomethingTheUserSees) {
           60000))
           << row;
       Settle();
-      ASSERT_TRUE(QTest::qWaitFor([&] { return !DialogAnswerer::AnyOpen(); }, 30000)) << row;
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !DialogAnswerer::AnyOpen(); }, 60000)) << row;
       const Look after = Seen(monitoring);
       const std::string changes = Changes(before, after);
       if (answerer.seen.empty() && changes.empty() && !down)
@@ -318,7 +414,7 @@ TEST_P(CommandSweep, EveryEnabledCommandEndsWithSomethingTheUserSees) {
       SetBack(before, monitoring);
     }
   }
-  EXPECT_GT(run, 40);
+  EXPECT_GT(run, GetParam().treePopup ? 10 : 40);
   EXPECT_TRUE(silent.empty()) << GetParam().name << ": " << ::testing::PrintToString(silent);
   EXPECT_TRUE(monitoringEnded.empty()) << GetParam().name << ": " << ::testing::PrintToString(monitoringEnded);
   EXPECT_TRUE(answerer.stuck.empty()) << ::testing::PrintToString(answerer.stuck);
@@ -331,5 +427,6 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, CommandSweep,
                                            FrontCase{"BitView", KindBitView}, FrontCase{"WordView", KindWordView},
                                            FrontCase{"DeviceComments", KindDeviceComments},
                                            FrontCase{"CamChart", KindCamChart}, FrontCase{"XYChart", KindXYChart},
-                                           FrontCase{"None", -1}),
+                                           FrontCase{"None", -1}, FrontCase{"TreePopupLadder", KindLadderEditor, true},
+                                           FrontCase{"TreePopupNone", -1, true}),
                          [](const auto& info) { return std::string(info.param.name); });

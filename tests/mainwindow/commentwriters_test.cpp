@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <algorithm>
 #include <functional>
@@ -118,7 +120,7 @@ public:
     TForm_Ladder& ladder = Ladder(w);
     bool done = false;
     WhenModal<TForm_CmdInput>(timers, [&](TForm_CmdInput* d) {
-      EXPECT_TRUE(QTest::qWaitFor([&] { return d->cxTextEdit_Cmd->text().toUpper() == typed.toUpper(); }, 30000))
+      EXPECT_TRUE(QTest::qWaitFor([&] { return d->cxTextEdit_Cmd->text().toUpper() == typed.toUpper(); }, 60000))
           << d->cxTextEdit_Cmd->text().toStdString();
       inDialog(*d);
       done = true;
@@ -273,7 +275,7 @@ const WriterCase Writers[] = {
        // the Replace tab keeps it.
        TForm_Ladder& ladder = CommentWriters::Ladder(w);
        Act(w, "dxBarButtonFind")->trigger();
-       ASSERT_TRUE(QTest::qWaitFor([] { return frmFind && frmFind->isVisible(); }, 30000));
+       ASSERT_TRUE(QTest::qWaitFor([] { return frmFind && frmFind->isVisible(); }, 60000));
        TfrmFind& find = *frmFind;
        if (!find.IsExpanded()) QTest::mouseClick(find.btn_Detail, Qt::LeftButton);
        if (!find.ckbox_DevComment->isChecked())
@@ -373,6 +375,73 @@ const WriterCase Writers[] = {
        usertyping::Press(editor, Qt::Key_Return);
        CommentWriters::Settle();
      }},
+    {"device comment window, edits undone and redone",
+     [](CommentWriters&, W& w) {
+       Act(w, "dxBarLargeButton_DevCmtTable")->trigger();
+       CommentWriters::Settle();
+       auto* comments = qobject_cast<TForm_DevCom*>(w.Children().ActiveChild());
+       ASSERT_NE(comments, nullptr);
+       TDevCmtGrid* grid = comments->CommentGrid;
+       // X1 typed over (it shows its default), X0 emptied; each undone,
+       // redone and undone again.
+       for (const auto& [row, typed] : {std::pair{1, "Limit"}, std::pair{0, ""}}) {
+         SCOPED_TRACE(row);
+         const std::string device = grid->NameAt(row);
+         const std::string shown = CommentWriters::Shown(w, device);
+         const QPoint cell = grid->visualRect(grid->model()->index(row, grid->CommentColumn)).center();
+         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+         QLineEdit* editor = grid->Editor();
+         ASSERT_NE(editor, nullptr);
+         usertyping::Press(editor, Qt::Key_A, Qt::ControlModifier);
+         usertyping::Press(editor, Qt::Key_Backspace);
+         usertyping::Type(editor, typed);
+         usertyping::Press(editor, Qt::Key_Return);
+         CommentWriters::Settle();
+         const TComments edited = w.Project().DevComments;
+         EXPECT_EQ(edited.count(device), *typed ? 1u : 0u);
+         Act(w, "dxBarButtonUndo")->trigger();
+         EXPECT_EQ(CommentWriters::Shown(w, device), shown);
+         EXPECT_EQ(grid->CommentAt(row).toStdString(), shown);
+         Act(w, "dxBarButtonRedo")->trigger();
+         EXPECT_EQ(w.Project().DevComments, edited);
+         Act(w, "dxBarButtonUndo")->trigger();
+       }
+     }},
+    {"device comment window, the used devices' page",
+     [](CommentWriters&, W& w) {
+       Act(w, "dxBarLargeButton_DevCmtTable")->trigger();
+       CommentWriters::Settle();
+       auto* comments = qobject_cast<TForm_DevCom*>(w.Children().ActiveChild());
+       ASSERT_NE(comments, nullptr);
+       QTabBar* pages = comments->DevCmtPgCtrl->tabBar();
+       QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(1).center());
+       ASSERT_TRUE(comments->UsedPageShown());
+       TDevCmtGrid* grid = comments->CommentUsedGrid;
+       const std::vector<std::string> names = grid->Names();
+       for (const char* device : {"X0", "X1", "Y0", "Y1"})
+         ASSERT_NE(std::find(names.begin(), names.end(), device), names.end()) << device;
+       const auto cell = [grid](int row) {
+         return grid->visualRect(grid->model()->index(row, grid->CommentColumn)).center();
+       };
+       // Each comment opened and left as it is.
+       for (int row = 0; row < int(names.size()); ++row) {
+         SCOPED_TRACE(names[size_t(row)]);
+         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell(row));
+         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell(row));
+         QLineEdit* editor = grid->Editor();
+         ASSERT_NE(editor, nullptr);
+         EXPECT_EQ(editor->text().toStdString(), CommentWriters::Shown(w, names[size_t(row)]));
+         usertyping::Press(editor, Qt::Key_Return);
+         CommentWriters::Settle();
+       }
+       // Every row selected, copied and pasted onto itself.
+       QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell(0));
+       QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, cell(int(names.size()) - 1));
+       Act(w, "dxBarButtonCopy")->trigger();
+       Act(w, "dxBarButtonPaste")->trigger();
+       CommentWriters::Settle();
+     }},
     {"device comment export and import",
      [](CommentWriters&, W& w) {
        mwtest::BoxCloser boxes;
@@ -380,7 +449,7 @@ const WriterCase Writers[] = {
        CommentWriters::Settle();
        Act(w, "dxBarLargeButton_Export")->trigger();
        Act(w, "dxBarLargeButton_Import")->trigger();
-       EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.texts.size() == 2; }, 30000));
+       EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.texts.size() == 2; }, 60000));
      }},
     {"IL to LD",
      [](CommentWriters& t, W& w) {

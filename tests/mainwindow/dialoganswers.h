@@ -32,7 +32,16 @@ public:
     timer_.start();
   }
   void File(const std::string& path) { steps_.push_back({Step::File, path, QMessageBox::NoButton, {}}); }
+  // A file dialog given its path once `first` has run while it is open.
+  void File(const std::string& path, std::function<void()> first) {
+    steps_.push_back({Step::File, path, QMessageBox::NoButton, {}, Qt::Key_unknown, std::move(first)});
+  }
   void Box(QMessageBox::StandardButton button) { steps_.push_back({Step::Box, {}, button, {}}); }
+  // A message box answered by a button once `first` has run while it is
+  // open (what happens meanwhile, as monitoring that starts).
+  void Box(QMessageBox::StandardButton button, std::function<void()> first) {
+    steps_.push_back({Step::Box, {}, button, {}, Qt::Key_unknown, std::move(first)});
+  }
   // A message box answered by a key (Enter: its default button).
   void BoxKey(Qt::Key key) { steps_.push_back({Step::BoxKey, {}, QMessageBox::NoButton, {}, key}); }
   // Any other modal dialog: `act` works it and closes it.
@@ -50,6 +59,7 @@ private:
     QMessageBox::StandardButton button;
     std::function<void(QDialog&)> act;
     Qt::Key key = Qt::Key_unknown;
+    std::function<void()> first;
   };
   void Tick() {
     auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -60,10 +70,14 @@ private:
         ADD_FAILURE() << "a file dialog nobody expected";
         dialog->reject();
       } else {
+        if (steps_.front().first) steps_.front().first();
         auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
         auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
         EXPECT_TRUE(name && buttons);
         if (name && buttons) {
+          // The file the dialog came with (a project's own) is no longer
+          // the one chosen.
+          dialog->selectFile(QString::fromStdString(steps_.front().path));
           name->setText(QString::fromStdString(steps_.front().path));
           QPushButton* accept = buttons->button(QDialogButtonBox::Open) ? buttons->button(QDialogButtonBox::Open)
                                                                         : buttons->button(QDialogButtonBox::Save);
@@ -84,6 +98,7 @@ private:
         return;
       }
       if (!steps_.empty() && steps_.front().kind == Step::Box) {
+        if (steps_.front().first) steps_.front().first();
         button = box->button(steps_.front().button);
         EXPECT_NE(button, nullptr) << "no such button on " << box->text().toStdString();
         steps_.pop_front();

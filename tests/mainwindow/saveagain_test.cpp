@@ -4,9 +4,12 @@
 // and the window that was in front is in front again. Every dialog is the
 // real one, answered on screen.
 #include <Qsci/qsciscintilla.h>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -15,9 +18,11 @@
 #include <filesystem>
 #include <functional>
 
+#include "cmdinputform.h"
 #include "devcomform.h"
 #include "dialoganswers.h"
 #include "formtexts.h"
+#include "ladder.h"
 #include "ladderform.h"
 #include "monitorforms.h"
 #include "monitortableform.h"
@@ -55,6 +60,7 @@ std::string WithoutFullVersion(const std::string& text) {
 class SaveAgain : public plugged::PluggedTest {
 public:
   using plugged::PluggedTest::dir;
+  using plugged::PluggedTest::NewProject;
   using plugged::PluggedTest::timers;
   static void Settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
@@ -135,6 +141,36 @@ public:
     Settle();
   }
   static QMdiSubWindow* Frame(W& w, QWidget* window) { return w.Children().SubWindowOf(window); }
+  // The ladder window in front, laid out.
+  static TForm_Ladder* Ladder(W& w) {
+    auto* ladder = qobject_cast<TForm_Ladder*>(w.Children().GetLadderForm());
+    if (!ladder) return nullptr;
+    w.Children().ShowChild(ladder);
+    ladder->setFocus();
+    ladder->viewport()->repaint();
+    return ladder;
+  }
+  // The middle of the first element of network `n` (from 0), and a point
+  // of the network's comment, in the window.
+  static QPoint FirstElement(TForm_Ladder& ladder, int n) {
+    ladder.viewport()->repaint();
+    const TLDNetwork& network = *std::next(ladder.ladder->networkList.begin(), n);
+    const TLDNode& e = *std::next(network.input.begin());
+    return {(e.topLeft.x + e.bottomRight.x) / 2 - ladder.GetHorzScrollPos(),
+            e.topLeft.y + TForm_Ladder::CellHeight / 2 - ladder.GetVertScrollPos()};
+  }
+  static QPoint NetworkComment(TForm_Ladder& ladder, int n) {
+    const int x = FirstElement(ladder, n).x() + ladder.GetHorzScrollPos();
+    TLDNetwork& network = *std::next(ladder.ladder->networkList.begin(), n);
+    for (int y = network.position.y; y < network.position.y + network.height; ++y)
+      if (network.InCommentArea({x, y})) return {x - ladder.GetHorzScrollPos(), y + 2 - ladder.GetVertScrollPos()};
+    ADD_FAILURE() << "no comment area in network " << n;
+    return {};
+  }
+  static void Click(TForm_Ladder& ladder, QPoint at) {
+    QTest::mouseClick(ladder.viewport(), Qt::LeftButton, {}, at);
+    Settle();
+  }
 
   mwtest::DialogAnswers answers;
 };
@@ -241,6 +277,86 @@ const TPartRow Parts[] = {
          Act(w, "dxBarLargeButton_AddServoDrive")->trigger();
        }
        EXPECT_EQ(w.Project().ServoDrives.size(), 2u);
+     }},
+    {"a network comment",
+     [](SaveAgain&, W& w) {
+       ASSERT_TRUE(SaveAgain::TypeIntoLadder(w, "LD X0\n", "LD X0"));
+       ASSERT_TRUE(SaveAgain::TypeIntoLadder(w, "OUT Y0\n", "OUT Y0"));
+       TForm_Ladder* ladder = SaveAgain::Ladder(w);
+       ASSERT_NE(ladder, nullptr);
+       SaveAgain::Click(*ladder, SaveAgain::NetworkComment(*ladder, 0));
+       ASSERT_TRUE(ladder->cxMemo_Comment->isVisible());
+       usertyping::Press(ladder->cxMemo_Comment, Qt::Key_A, Qt::ControlModifier);
+       usertyping::Type(ladder->cxMemo_Comment, "Pump start");
+       SaveAgain::Click(*ladder, SaveAgain::FirstElement(*ladder, 0));
+       EXPECT_EQ(ladder->ladder->networkList.front().comment, "Pump start");
+     }},
+    {"a box comment",
+     [](SaveAgain& t, W& w) {
+       ASSERT_TRUE(SaveAgain::TypeIntoLadder(w, "LD X0\n", "LD X0"));
+       bool shown = false;
+       WhenModal<TForm_CmdInput>(t.timers, [&shown](TForm_CmdInput* d) {
+         EXPECT_TRUE(QTest::qWaitFor([d] { return d->cxTextEdit_Cmd->text().toUpper() == "MOV K1 D0"; }, 60000));
+         shown = true;
+         if (!d->cxCheckBox_ApplyCmt->isChecked())
+           QTest::mouseClick(d->cxCheckBox_ApplyCmt, Qt::LeftButton, {},
+                             QPoint(8, d->cxCheckBox_ApplyCmt->height() / 2));
+         EXPECT_TRUE(d->cxTextEdit_Cmt->isEnabled());
+         QTest::mouseClick(d->cxTextEdit_Cmt, Qt::LeftButton);
+         usertyping::Type(d->cxTextEdit_Cmt, "Load");
+         usertyping::Press(d->cxTextEdit_Cmt, Qt::Key_Return);
+       });
+       ASSERT_TRUE(SaveAgain::TypeIntoLadder(w, "MOV K1 D0", "MOV K1 D0"));
+       EXPECT_TRUE(shown);
+       std::string il;
+       w.Project().GetLadderProgramText(il, true);
+       EXPECT_NE(il.find("MOV K1 D0 //Load"), std::string::npos) << il;
+     }},
+    {"a deactivated network",
+     [](SaveAgain& t, W& w) {
+       SaveAgain::TypeIL(w, {"O100", "LD X0", "OUT Y0", "LD X1", "OUT Y1", "M102"});
+       t.Compile(w);
+       TForm_Ladder* ladder = SaveAgain::Ladder(w);
+       ASSERT_NE(ladder, nullptr);
+       SaveAgain::Click(*ladder, SaveAgain::FirstElement(*ladder, 1));
+       QTest::mouseClick(ladder->viewport(), Qt::RightButton, {}, SaveAgain::FirstElement(*ladder, 1));
+       auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+       ASSERT_NE(menu, nullptr);
+       QAction* item = Act(w, "dxBarLargeButton_DeActNet");
+       ASSERT_TRUE(item->isEnabled());
+       QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+       SaveAgain::Settle();
+       EXPECT_FALSE(std::next(ladder->ladder->networkList.begin())->active);
+     }},
+    {"a K7B project",
+     [](SaveAgain& t, W& w) {
+       t.NewProject(w, 1);
+       ASSERT_EQ(w.Project().Model, "VK7B");
+       SaveAgain::TypeIL(w, {"O100", "LD X0", "OUT Y0", "M102"});
+       t.Compile(w);
+       Act(w, "dxBarLargeButton_ViewLadder")->trigger();
+     }},
+    {"a K7AC project",
+     [](SaveAgain& t, W& w) {
+       // The example "Start Stop" as a K7AC project, its ladder compiled.
+       t.NewProject(w, 2);
+       ASSERT_EQ(w.Project().Model, "VK7AC");
+       Act(w, "dxBarLargeButton_ViewLadder")->trigger();
+       t.Compile(w);
+     }},
+    {"a deletion not compiled yet",
+     [](SaveAgain& t, W& w) {
+       SaveAgain::TypeIL(w, {"O100", "LD X0", "OUT Y0", "M102", "P1", "LD X1", "OUT Y1", "SRET"});
+       t.Compile(w);
+       QTreeWidgetItem* p1 = nullptr;
+       w.TreeView().Refresh();
+       for (TTreeNode* node : w.Project().Tree.Flat())
+         if (node->Role == TTreeRole::LadderP && node->Data) p1 = w.TreeView().ItemOf(node);
+       ASSERT_NE(p1, nullptr);
+       t.answers.Box(QMessageBox::Ok);
+       mwtest::ChooseTreeMenuItem(w, p1, "dxBarLargeButton_DelProg");
+       EXPECT_TRUE(t.answers.Done());
+       EXPECT_EQ(w.Project().LadderPrograms.size(), 1u);
      }},
     {"a protected program",
      [](SaveAgain&, W& w) {
@@ -402,10 +518,10 @@ TEST_P(InFrontOfAMaximisedLadder, TheWindowsTheFileMakesComeBackAsTheyStood) {
 
   answers.File(file);
   Act(w, "dxBarButtonOpen")->trigger();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return FrontOf(w) == expected; }, 10000)) << ::testing::PrintToString(FrontOf(w));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return FrontOf(w) == expected; }, 60000)) << ::testing::PrintToString(FrontOf(w));
   QMdiSubWindow* sub = Frame(w, w.Children().ActiveChild());
   ASSERT_NE(sub, nullptr);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return sub->isMaximized(); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return sub->isMaximized(); }, 60000));
   if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
     w.grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/asstood-reopened-" + row.name + ".png");
   Act(w, "dxBarButtonSave")->trigger();

@@ -287,7 +287,8 @@ TEST_F(CommentWindow, ABlockClaimingCountlessEmptyCommentsPastesNothing) {
   SelectRows(grid(), 8, 9);
   QTest::keyClick(grid(), Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(Comment("M8"), "kept");
-  EXPECT_EQ(Comment("M9"), "");
+  // M9 showed no comment: the empty one pasted leaves it without one.
+  EXPECT_EQ(Comment("M9"), "<none>");
 }
 
 TEST_F(CommentWindow, UndoAndRedoBringBackTheCommentsPageRowAndScroll) {
