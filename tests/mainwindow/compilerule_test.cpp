@@ -32,6 +32,7 @@
 #include "cmdinputform.h"
 #include "commjob.h"
 #include "compileinput.h"
+#include "compilewindowstest.h"
 #include "findform.h"
 #include "jobdialogs.h"
 #include "ladderform.h"
@@ -62,25 +63,7 @@ const char* const BothQuestion =
     "No: the IL window's program replaces it in the ladder (its ladder edits are lost).\n"
     "Cancel: nothing is compiled.";
 
-// A download job that records the code and the IL text it would send, and
-// ends at once: the link is left out.
-class RecordingDownload : public TCommJob {
-public:
-  RecordingDownload(TMonitorThread& thread, TCompileCommands& compile, std::vector<std::string>& sent)
-      : TCommJob(thread, DownloadJobNo), compile_(compile), sent_(sent) {}
-
-protected:
-  bool RunState(int) override {
-    sent_.push_back(compile_.ILText);
-    EndJob();
-    return true;
-  }
-  void Reply(int, TCodeFormat& answer) override { Release(answer); }
-
-private:
-  TCompileCommands& compile_;
-  std::vector<std::string>& sent_;
-};
+using compilewindows::RecordingDownload;
 
 class CompileRule : public mwtest::MainWindowTest {
 protected:
