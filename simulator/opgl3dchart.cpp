@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions_1_1>
 #include <QOpenGLVersionFunctionsFactory>
 #include <QPainter>
@@ -14,6 +16,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "chartaxes.h"
@@ -36,17 +39,47 @@ void UseImmediateSwaps() {
 
 // ---- the scene -------------------------------------------------------------------
 
-PathGlView::PathGlView(TFormOpgl3dChart& form) : QOpenGLWidget(&form), form_(form) {
-  setObjectName(QStringLiteral("Scene"));
+PathGlView* PathGlView::Create(TFormOpgl3dChart& form) {
   QSurfaceFormat format;
   format.setRenderableType(QSurfaceFormat::OpenGL);
   format.setProfile(QSurfaceFormat::CompatibilityProfile);
   format.setVersion(2, 1);
   format.setDepthBufferSize(16);
   format.setSwapInterval(0);
-  setFormat(format);
+  auto context = std::make_unique<QOpenGLContext>();
+  context->setFormat(format);
+  if (!context->create()) return nullptr;
+  auto surface = std::make_unique<QOffscreenSurface>();
+  surface->setFormat(context->format());
+  surface->create();
+  if (!surface->isValid() || !context->makeCurrent(surface.get())) return nullptr;
+  QOpenGLFunctions_1_1* gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_1_1>(context.get());
+  const bool usable = gl && QOpenGLFramebufferObject::hasOpenGLFramebufferObjects();
+  context->doneCurrent();
+  if (!usable) return nullptr;
+  return new PathGlView(form, std::move(surface), std::move(context), gl);
+}
+
+PathGlView::PathGlView(TFormOpgl3dChart& form, std::unique_ptr<QOffscreenSurface> surface,
+                       std::unique_ptr<QOpenGLContext> context, QOpenGLFunctions_1_1* gl)
+    : QWidget(&form), form_(form), surface_(std::move(surface)), context_(std::move(context)), gl_(gl) {
+  setObjectName(QStringLiteral("Scene"));
+  setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::ClickFocus);
   setMouseTracking(true);
+  context_->makeCurrent(surface_.get());
+  gl_->initializeOpenGLFunctions();
+  renderer_ = QString::fromLatin1(reinterpret_cast<const char*>(gl_->glGetString(GL_RENDERER)));
+  context_->doneCurrent();
+}
+
+PathGlView::~PathGlView() {
+  // The frame buffer is freed in its own context.
+  if (fbo_ && context_->makeCurrent(surface_.get())) {
+    fbo_.reset();
+    context_->doneCurrent();
+  }
+  fbo_.reset();
 }
 
 QMatrix4x4 PathGlView::Projection() const {
@@ -67,23 +100,45 @@ QMatrix4x4 PathGlView::ViewMatrix() const {
   return v;
 }
 
-void PathGlView::initializeGL() {
-  gl_ = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_1_1>(context());
-  if (!gl_) return;
-  gl_->initializeOpenGLFunctions();
-  renderer_ = QString::fromLatin1(reinterpret_cast<const char*>(gl_->glGetString(GL_RENDERER)));
-  gl_->glClearColor(0, 0, 0, 1);
-  gl_->glClearDepth(1.0);
-  gl_->glEnable(GL_DEPTH_TEST);
+void PathGlView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.drawImage(QPoint(0, 0), Render());
 }
 
-void PathGlView::paintGL() {
-  if (!gl_) return;
+QImage PathGlView::Render() {
   const qreal dpr = devicePixelRatioF();
-  gl_->glViewport(0, 0, GLsizei(width() * dpr), GLsizei(height() * dpr));
+  const QSize deviceSize = (QSizeF(size()) * dpr).toSize().expandedTo(QSize(1, 1));
+  const QMatrix4x4 projection = Projection(), view = ViewMatrix();
+  QImage frame;
+  if (context_->makeCurrent(surface_.get())) {
+    if (!fbo_ || fbo_->size() != deviceSize)
+      fbo_ = std::make_unique<QOpenGLFramebufferObject>(deviceSize, QOpenGLFramebufferObject::CombinedDepthStencil);
+    if (fbo_->isValid() && fbo_->bind()) {
+      DrawScene(projection, view, deviceSize);
+      frame = fbo_->toImage();
+      fbo_->release();
+    }
+    context_->doneCurrent();
+  }
+  if (frame.isNull()) {
+    if (!failed_) std::fprintf(stderr, "3dChart: no frame buffer could be had; the scene is not drawn\n");
+    failed_ = true;
+    frame = QImage(deviceSize, QImage::Format_RGB32);
+    frame.fill(Qt::black);
+  } else {
+    ++frames_;
+  }
+  frame.setDevicePixelRatio(dpr);
+  PaintLabels(frame, projection * view);
+  return frame;
+}
+
+void PathGlView::DrawScene(const QMatrix4x4& projection, const QMatrix4x4& view, const QSize& deviceSize) {
+  gl_->glViewport(0, 0, GLsizei(deviceSize.width()), GLsizei(deviceSize.height()));
+  gl_->glClearColor(0, 0, 0, 1);
+  gl_->glClearDepth(1.0);
   gl_->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   gl_->glEnable(GL_DEPTH_TEST);
-  const QMatrix4x4 projection = Projection(), view = ViewMatrix();
   gl_->glMatrixMode(GL_PROJECTION);
   gl_->glLoadMatrixf(projection.constData());
   gl_->glMatrixMode(GL_MODELVIEW);
@@ -106,16 +161,16 @@ void PathGlView::paintGL() {
     gl_->glDisableClientState(GL_VERTEX_ARRAY);
   }
   gl_->glDisable(GL_DEPTH_TEST);
+}
 
+void PathGlView::PaintLabels(QImage& frame, const QMatrix4x4& toClip) const {
   // The labels in green, centred on the tips of the axes, filled as glyph
-  // outlines (text drawn as text would leave a glyph cache of the GL
-  // context in the process-wide font engines, which outlive the context).
-  QPainter painter(this);
+  // outlines.
+  QPainter painter(&frame);
   painter.setRenderHint(QPainter::Antialiasing);
   QFont font(QStringLiteral("Comic Sans MS"));
   font.setPixelSize(12);
   const QFontMetricsF metrics(font);
-  const QMatrix4x4 toClip = projection * view;
   static const char* const names[3] = {"X", "Y", "Z"};
   for (int k = 0; k < 3; ++k) {
     const QVector4D clip = toClip * QVector4D(k == 0, k == 1, k == 2, 1);
@@ -126,8 +181,6 @@ void PathGlView::paintGL() {
     outline.addText(at + QPointF(-metrics.horizontalAdvance(name) / 2, metrics.capHeight() / 2), font, name);
     painter.fillPath(outline, QColor(0, 255, 0));
   }
-  painter.end();
-  ++frames_;
 }
 
 void PathGlView::mousePressEvent(QMouseEvent* event) {
@@ -258,9 +311,8 @@ void TFormOpgl3dChart::showEvent(QShowEvent* event) {
   // The scene is made at the first showing, where OpenGL is at hand: a
   // platform without it shows the window's controls over a black area.
   if (!view_ && !noOpenGl_) {
-    QOpenGLContext probe;
-    if (probe.create()) {
-      view_ = new PathGlView(*this);
+    view_ = PathGlView::Create(*this);
+    if (view_) {
       view_->setGeometry(0, 0, ClientWidth, ClientHeight);
       view_->lower();
       view_->show();

@@ -2,18 +2,26 @@
 // The simulator's "3dChart" window: the path of the axes as a polyline in
 // three dimensions with the unit axes X, Y and Z, through a perspective
 // camera turned by buttons or a left-button drag, zoomed by buttons or the
-// wheel and shifted by offsets. OpenGL 1.1 renders the scene; the axis
-// labels are painted over it. A view over PathChart3dModel; the main window
-// feeds it the axes' positions while it is visible.
+// wheel and shifted by offsets. OpenGL 1.1 renders the scene into a frame
+// buffer of its own, off the screen; the axis labels are painted over the
+// picture, which the window shows as any widget paints (no platform has to
+// put OpenGL content into a window: one that cannot, such as the offscreen
+// platform with an X server at hand, shows the same picture). A view over
+// PathChart3dModel; the main window feeds it the axes' positions while it is
+// visible.
+#include <QImage>
 #include <QMatrix4x4>
-#include <QOpenGLWidget>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 #include "pathchart3d.h"
 
 class QLineEdit;
+class QOffscreenSurface;
+class QOpenGLContext;
+class QOpenGLFramebufferObject;
 class QOpenGLFunctions_1_1;
 class QPushButton;
 class QTimer;
@@ -28,20 +36,24 @@ struct AxisSample;
 void UseImmediateSwaps();
 class TFormOpgl3dChart;
 
-class PathGlView : public QOpenGLWidget {
+class PathGlView : public QWidget {
   Q_OBJECT
 public:
-  explicit PathGlView(TFormOpgl3dChart& form);
+  // The scene on the form, with an OpenGL context, a surface and frame
+  // buffers of its own; null where these cannot be made.
+  static PathGlView* Create(TFormOpgl3dChart& form);
+  ~PathGlView() override;
   // The camera's view transform and the perspective for the widget's size.
   QMatrix4x4 ViewMatrix() const;
   QMatrix4x4 Projection() const;
-  // Frames painted so far, and the GL renderer's name ("" before the first).
+  // Frames rendered so far, and the GL renderer's name.
   int Frames() const { return frames_; }
   QString Renderer() const { return renderer_; }
+  // A frame rendered now, with its labels: the picture the scene shows.
+  QImage grabFramebuffer() { return Render(); }
 
 protected:
-  void initializeGL() override;
-  void paintGL() override;
+  void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -49,10 +61,23 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
 
 private:
+  PathGlView(TFormOpgl3dChart& form, std::unique_ptr<QOffscreenSurface> surface,
+             std::unique_ptr<QOpenGLContext> context, QOpenGLFunctions_1_1* gl);
+  // The scene rendered at the widget's size (black where the frame buffer
+  // cannot be had), the labels painted over it.
+  QImage Render();
+  void DrawScene(const QMatrix4x4& projection, const QMatrix4x4& view, const QSize& deviceSize);
+  void PaintLabels(QImage& frame, const QMatrix4x4& toClip) const;
+
   TFormOpgl3dChart& form_;
+  // The context goes before its surface; the frame buffer, before both.
+  std::unique_ptr<QOffscreenSurface> surface_;
+  std::unique_ptr<QOpenGLContext> context_;
+  std::unique_ptr<QOpenGLFramebufferObject> fbo_;
   QOpenGLFunctions_1_1* gl_ = nullptr;
   int frames_ = 0;
   QString renderer_;
+  bool failed_ = false;  // a frame buffer could not be had (told once)
 };
 
 class TFormOpgl3dChart : public QWidget {

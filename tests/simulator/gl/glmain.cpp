@@ -1,5 +1,7 @@
 // The OpenGL tests of the simulator run on a virtual X server of their own
-// with Mesa's software renderer, so they need no display and skip nothing.
+// with Mesa's software renderer, so they need no display and skip nothing;
+// on the X platform, or (QZ_SIM_GL_OFFSCREEN) on the offscreen platform,
+// which makes its OpenGL contexts on the same server.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -23,6 +25,10 @@ public:
     server_ = std::make_unique<XvfbServer>();
     ASSERT_FALSE(server_->Display().empty()) << server_->Error();
     server_->UseForQt();
+#ifdef QZ_SIM_GL_OFFSCREEN
+    // The offscreen platform reaches the X server's OpenGL through DISPLAY.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+#endif
     App();
   }
   // The windows go, and with them their GL contexts; the application object
