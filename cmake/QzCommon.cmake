@@ -45,9 +45,10 @@ function(qz_add_test name)
     TEST_LIST ${name}_TESTS)
   set(env QT_QPA_PLATFORM=offscreen QZ_PYTHON=/usr/bin/python3 ${A_ENV})
   set(props "ENVIRONMENT [==[${env}]==] TIMEOUT ${A_TIMEOUT}")
-  if(A_ENV_MODIFICATION)
-    string(APPEND props " ENVIRONMENT_MODIFICATION [==[${A_ENV_MODIFICATION}]==]")
-  endif()
+  # A case meets no X server but one it starts itself: the shell's DISPLAY,
+  # whose number another case's server may hold for a while, stays out.
+  set(envmod DISPLAY=unset: ${A_ENV_MODIFICATION})
+  string(APPEND props " ENVIRONMENT_MODIFICATION [==[${envmod}]==]")
   set(props_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
   file(WRITE ${props_file}
     "foreach(t IN LISTS ${name}_TESTS)\n  set_tests_properties(\"\${t}\" PROPERTIES ${props})\nendforeach()\n")

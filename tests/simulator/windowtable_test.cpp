@@ -90,7 +90,18 @@ struct WindowRow {
   std::function<QWidget*(SimulatorWindow&)> shown;
 };
 
-TEST(SimulatorWindows, EachOpensPaintsResizesAndClosesWhileTheSimulationRuns) {
+// Each executable's cases have names of their own.
+#if defined(QZ_SIM_GL_OFFSCREEN)
+#define WINDOWS_SUITE SimulatorWindowsOffscreenWithOpenGl
+#elif defined(QZ_SIM_GL_TESTS) && defined(QZ_FW_MODEL_K7B)
+#define WINDOWS_SUITE SimulatorWindowsOnXK7B
+#elif defined(QZ_SIM_GL_TESTS)
+#define WINDOWS_SUITE SimulatorWindowsOnX
+#else
+#define WINDOWS_SUITE SimulatorWindows
+#endif
+
+TEST(WINDOWS_SUITE, EachOpensPaintsResizesAndClosesWhileTheSimulationRuns) {
   App();
   auto window = std::make_unique<SimulatorWindow>(0);
   window->show();

@@ -95,9 +95,17 @@ protected:
   TFormOpgl3dChart* chart = nullptr;
 };
 
+// The offscreen platform's cases have names of their own.
+#if defined(QZ_SIM_GL_OFFSCREEN)
+using Chart3dOffscreen = Chart3d;
+#define CHART3D_SUITE Chart3dOffscreen
+#else
+#define CHART3D_SUITE Chart3d
+#endif
+
 #if !defined(QZ_FW_MODEL_K7B)
 
-TEST_F(Chart3d, JoggedAxesAreDrawnAndTheCameraTurns) {
+TEST_F(CHART3D_SUITE, JoggedAxesAreDrawnAndTheCameraTurns) {
   Jog("D1846", 4);
   Jog("D1926", 4);
   EXPECT_TRUE(SpinUntil([&] { return !Path().empty() && Path().back().x >= 1.0 && Path().back().y >= 1.0; }, 60000));
@@ -151,7 +159,7 @@ TEST_F(Chart3d, JoggedAxesAreDrawnAndTheCameraTurns) {
 
 #else
 
-TEST_F(Chart3d, AZMoveIsDrawnAlongZ) {
+TEST_F(CHART3D_SUITE, AZMoveIsDrawnAlongZ) {
   // Away from the Z axis first, so that the path does not lie on it.
   Jog("D1846", 4);
   EXPECT_TRUE(SpinUntil([&] { return !Path().empty() && Path().back().x >= 0.5; }, 60000));
