@@ -701,6 +701,9 @@ TEST_F(GCodeImportCommand, EachFormOfGCodeIsTranslatedLeftOutOrRefused) {
         continue;
       }
       EXPECT_EQ(MotionLines(), row.motion);
+      if (!row.notes.empty() && !qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
+        form->grab().save(qEnvironmentVariable("QZ_GRAB_DIR") +
+                          QString("/gcode-form-%1-%2.png").arg(model).arg(&row - GCodeForms));
       EXPECT_EQ(boxes.size(), row.notes.empty() ? 0u : 1u) << ::testing::PrintToString(boxes);
       // The ladder starts empty; the compile builds it from the IL window.
       EXPECT_EQ(LadderTitles(), std::vector<std::string>{"O100"});
