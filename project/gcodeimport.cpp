@@ -54,9 +54,9 @@ bool InRange(long long v) { return v >= -MaxThousandths - 1 && v <= MaxThousandt
 
 // How far (in thousandths) an arc's end may lie off the circle through its
 // start. The controller refuses an arc whose end misses its circle by more
-// than one 10 ms step at the bias speed (10 pulses, 0.005 mm, with its
-// power-on parameters); the import keeps a margin for the controller's own
-// rounding of the radius and the end point.
+// than one 10 ms step at the bias speed (10 pulses with its power-on
+// parameters, 0.005 mm at their 2 pulses a um); the import keeps a margin
+// for the controller's own rounding of the radius and the end point.
 constexpr long long ArcAllowance = 4;
 
 // A feed of the file (mm/min, with or without a point: F400, F400., F400.0
