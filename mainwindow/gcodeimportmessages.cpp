@@ -23,6 +23,19 @@ std::string ReasonText(const TGCodeNote& note) {
       return Translate("its full circle starts where no line before it has set the axes");
     case TReason::ArcPlane:
       return Translate("the controller draws arcs in the X-Y plane only, without a Z move");
+    case TReason::ArcPlaneXZ:
+      return Translate("the controller draws arcs in the X-Z plane only");
+    case TReason::ArcOtherPlane:
+      return TranslateArgs("its arc lies in the plane of %1, not in the plane in force", {note.words});
+    case TReason::ArcOffCircle:
+      return TranslateArgs("its arc ends %1 mm off the circle through its start, more than the controller allows",
+                           {note.words});
+    case TReason::ArcNoCentre:
+      return Translate("its arc has no centre in its plane (I, J, K) and no radius (R)");
+    case TReason::OutOfRange:
+      return TranslateArgs("%1 lies beyond the controller's range (-2147483.648 to 2147483.647)", {note.words});
+    case TReason::MSettings:
+      return TranslateArgs("its axis words are settings of %1, no move", {note.words});
     case TReason::NoYAxis:
       return TranslateArgs("the controller has no Y axis (%1)", {note.words});
     case TReason::NoDwellTime:
@@ -61,6 +74,7 @@ std::string GCodeRefusedMessage(const TGCodeImport& imported) {
 std::string GCodeClosingMessage(const TGCodeImport& imported) {
   const int leftOut = imported.LinesOf(TKind::LeftOut);
   const int thousandths = imported.LinesOf(TKind::Thousandths);
+  const int otherwise = imported.LinesOf(TKind::FeedRounded);
   std::string text;
   if (leftOut == 1)
     text = Translate(
@@ -75,15 +89,28 @@ std::string GCodeClosingMessage(const TGCodeImport& imported) {
     if (!text.empty()) text += "\n\n";
     text += thousandths == 1
                 ? Translate(
-                      "One line of the G-code file writes a position, centre, radius or feed without a decimal point: "
-                      "the controller counts such a number in thousandths (X10 is 0.010, X10. is 10). Add the points "
+                      "One line of the G-code file writes a position, centre or radius without a decimal point: the "
+                      "controller counts such a number in thousandths (X10 is 0.010, X10. is 10). Add the points "
                       "where the file means whole units.")
                 : TranslateArgs(
-                      "%1 lines of the G-code file write positions, centres, a radius or a feed without a decimal "
-                      "point: the controller counts such a number in thousandths (X10 is 0.010, X10. is 10). Add the "
-                      "points where the file means whole units.",
+                      "%1 lines of the G-code file write positions, centres or a radius without a decimal point: the "
+                      "controller counts such a number in thousandths (X10 is 0.010, X10. is 10). Add the points "
+                      "where the file means whole units.",
                       {std::to_string(thousandths)});
   }
+  if (otherwise > 0) {
+    if (!text.empty()) text += "\n\n";
+    text += otherwise == 1
+                ? Translate(
+                      "One line of the G-code file runs otherwise than it is written: a feed rounded to the "
+                      "controller's whole cm/min, or an R arc drawn from another start.")
+                : TranslateArgs(
+                      "%1 lines of the G-code file run otherwise than they are written: feeds rounded to the "
+                      "controller's whole cm/min, or R arcs drawn from another start.",
+                      {std::to_string(otherwise)});
+  }
+  if (!text.empty() && imported.feeds)
+    text += "\n\n" + Translate("Feeds are written in the controller's cm/min: F400 (400 mm/min) as F40.");
   if (!text.empty()) text += "\n\n" + Translate("The error list names each line with its number and text.");
   return text;
 }
@@ -103,6 +130,16 @@ std::string GCodeNoteText(const TGCodeNote& note) {
       return TranslateArgs(
           "Note at line (%1): G-code line %2 writes %3 without a decimal point, counted in thousandths: %4",
           {il, line, note.words, note.text});
+    case TKind::FeedRounded:
+      return TranslateArgs(
+          "Note at line (%1): G-code line %2 writes the feed %3 (mm/min), which the controller's whole cm/min cannot "
+          "hold: written as %4 (cm/min): %5",
+          {il, line, note.words, note.written, note.text});
+    case TKind::ArcMovedStart:
+      return TranslateArgs(
+          "Note at line (%1): G-code line %2 draws its R arc from another start than the file's, as a move before "
+          "it was left out: %3",
+          {il, line, note.text});
   }
   return std::string();
 }

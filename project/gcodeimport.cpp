@@ -1,6 +1,7 @@
 #include "gcodeimport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 
@@ -47,14 +48,76 @@ std::string ThousandthsText(long long v) {
 bool HasPoint(const std::string& value) { return value.find('.') != std::string::npos; }
 bool IsZero(const std::string& value) { return value.find_first_of("123456789") == std::string::npos; }
 
+// The controller's positions, centres and radii: 32-bit thousandths.
+constexpr long long MaxThousandths = 2147483647;
+bool InRange(long long v) { return v >= -MaxThousandths - 1 && v <= MaxThousandths; }
+
+// How far (in thousandths) an arc's end may lie off the circle through its
+// start. The controller refuses an arc whose end misses its circle by more
+// than one 10 ms step at the bias speed (10 pulses with its power-on
+// parameters, 0.005 mm at their 2 pulses a um); the import keeps a margin
+// for the controller's own rounding of the radius and the end point.
+constexpr long long ArcAllowance = 4;
+
+// A feed of the file (mm/min, with or without a point: F400, F400., F400.0
+// are all 400 mm/min) in the controller's cm/min, rounded to the nearest
+// whole cm/min and at least 1 for a feed above 0. `rounded`: the controller
+// runs it otherwise than written.
+struct TFeed {
+  std::string text;  // "F40"
+  bool rounded = false;
+};
+TFeed FeedOf(const TGCodeLineWord& w) {
+  const bool negative = !w.value.empty() && w.value[0] == '-';
+  unsigned long long whole = 0;
+  bool point = false, fraction = false;
+  for (char c : w.value) {
+    if (c == '.') {
+      point = true;
+    } else if (c >= '0' && c <= '9') {
+      if (!point)
+        whole = std::min<unsigned long long>(whole * 10 + static_cast<unsigned>(c - '0'), 1'000'000'000'000'000ULL);
+      else if (c != '0')
+        fraction = true;
+    }
+  }
+  unsigned long long cm = whole / 10;
+  const unsigned long long rest = whole % 10;
+  TFeed feed;
+  feed.rounded = rest != 0 || fraction;
+  if (rest >= 5) ++cm;
+  if (cm == 0 && feed.rounded) cm = 1;  // the slowest feed the controller counts
+  feed.text = std::string("F") + (negative && cm ? "-" : "") + std::to_string(cm);
+  return feed;
+}
+
+// The M codes whose X, Y, Z words are settings, not a move: a printer's
+// steppers (M17, M18, M84), steps per unit (M92), and every M code from M100
+// on (M201 accelerations, M203 speeds, M205 jerks, M206 offsets, M851 probe
+// offsets ...). The machining codes M0 to M99 go with a move.
+bool IsSettingsMCode(int tenths) {
+  const int m = tenths / 10;
+  return m == 17 || m == 18 || m == 84 || m == 92 || m >= 100;
+}
+
+// The axis letters of a plane (G17 X-Y, G18 Z-X, G19 Y-Z), the third axis,
+// and the centre letter of an axis (I of X, J of Y, K of Z).
+std::pair<char, char> AxesOf(int plane) {
+  return plane == 18 ? std::pair{'Z', 'X'} : plane == 19 ? std::pair{'Y', 'Z'} : std::pair{'X', 'Y'};
+}
+char ThirdAxisOf(int plane) { return plane == 18 ? 'Y' : plane == 19 ? 'X' : 'Z'; }
+char CentreOf(char axis) { return static_cast<char>(axis - 'X' + 'I'); }
+
 // What one line of the file gave: its notes, and where its IL lines begin.
 struct TLineRecord {
   TReason leftOut = TReason::None;  // the line's motion left out, and why
   std::string leftOutWords;         // the code or words that made it so
   std::vector<std::string> wordsLeftOut;
   std::vector<std::string> thousandths;
-  size_t ilAt = 0;   // the IL line (from 0) of its first line, or the next one written
-  std::string text;  // the line as the file writes it
+  std::string feedWords, feedWritten;  // a feed rounded to the controller's cm/min
+  bool movedStart = false;             // an R arc drawn from another start than the file's
+  size_t ilAt = 0;                     // the IL line (from 0) of its first line, or the next one written
+  std::string text;                    // the line as the file writes it
 };
 
 std::string Joined(const std::vector<std::string>& words) {
@@ -65,7 +128,8 @@ std::string Joined(const std::vector<std::string>& words) {
 
 class TTranslator {
 public:
-  explicit TTranslator(TGCodeModel model) : model_(model), il_(GCodeHeaderLines()) {
+  explicit TTranslator(TGCodeModel model)
+      : model_(model), il_(GCodeHeaderLines()), plane_(model == TGCodeModel::K7AC ? 18 : 17) {
     fileLines_.assign(il_.size(), 0);
     // The motion program starts absolute, whatever the last run left.
     Emit("G90", 0);
@@ -76,6 +140,9 @@ public:
     TLineRecord& rec = records_[lineNo];
     rec.ilAt = il_.size();
     rec.text = line.text;
+    for (bool& axis : lineAxes_) axis = false;
+    for (const TGCodeLineWord& w : line.words)
+      if (w.letter >= 'X' && w.letter <= 'Z') lineAxes_[AxisIndex(w.letter)] = true;
     if (line.notGCode) {
       LeaveOut(TReason::NotGCode, std::string());
       return;
@@ -111,7 +178,22 @@ public:
         note.words = Joined(rec.thousandths);
         result.notes.push_back(note);
       }
+      if (!rec.feedWords.empty()) {
+        note.kind = TKind::FeedRounded;
+        note.reason = TReason::None;
+        note.words = rec.feedWords;
+        note.written = rec.feedWritten;
+        result.notes.push_back(note);
+        note.written.clear();
+      }
+      if (rec.movedStart) {
+        note.kind = TKind::ArcMovedStart;
+        note.reason = TReason::None;
+        note.words.clear();
+        result.notes.push_back(note);
+      }
     }
+    result.feeds = feeds_;
     result.il = std::move(il_);
     result.fileLines = std::move(fileLines_);
     return result;
@@ -133,19 +215,27 @@ private:
     TLineRecord& rec = records_[lineNo_];
     rec.leftOut = reason;
     rec.leftOutWords = words;
+    // The axes the file moves on this line are, from here on, elsewhere
+    // than the file has them (settings and dwells move nothing).
+    if (reason != TReason::MSettings && reason != TReason::NoDwellTime)
+      for (int i = 0; i < 3; ++i) offPath_[i] = offPath_[i] || lineAxes_[i];
+  }
+
+  // The feed word written into a move: in cm/min, its rounding noted.
+  std::string Feed(int line, const TGCodeLineWord& w) {
+    const TFeed feed = FeedOf(w);
+    if (feed.rounded) {
+      records_[line].feedWords = w.Text();
+      records_[line].feedWritten = feed.text;
+    }
+    feeds_ = true;
+    return feed.text;
   }
 
   void Thousandths(int line, const TGCodeLineWord& w) {
     if (!HasPoint(w.value) && !IsZero(w.value)) records_[line].thousandths.push_back(w.Text());
   }
 
-  // The plane's two axes as letters: the X-Y plane for K7A, X-Z for K7AC,
-  // the plane in force for K7B.
-  std::pair<char, char> PlaneAxes() const {
-    if (model_ == TGCodeModel::K7A) return {'X', 'Y'};
-    if (model_ == TGCodeModel::K7AC) return {'X', 'Z'};
-    return plane_ == 18 ? std::pair{'X', 'Z'} : plane_ == 19 ? std::pair{'Y', 'Z'} : std::pair{'X', 'Y'};
-  }
   static int AxisIndex(char letter) { return letter - 'X'; }
 
   void Translate(const std::vector<TGCodeLineWord>& words) {
@@ -246,6 +336,17 @@ private:
     if (cancelOther) otherMotion_.clear();
     const bool moves = values.count('X') || values.count('Y') || values.count('Z') || values.count('I') ||
                        values.count('J') || values.count('K') || values.count('R');
+    // Axis words behind a printer's or machine's settings code, without a
+    // motion code on the line (M205 X20 Y20, M201 X500 Y500 Z100): settings,
+    // no move.
+    if (moves && !motion && !dwell) {
+      for (const std::string& m : userM) {
+        if (!IsSettingsMCode(TGCodeLineWord{'M', m.substr(1)}.CodeTenths())) continue;
+        keepHead();
+        LeaveOut(TReason::MSettings, m);
+        return;
+      }
+    }
     // A modal line of a motion code the controller has no such for (another
     // hole of a drilling cycle, a point of a spline).
     if (!otherMotion_.empty() && !motion && !dwell && (moves || values.count('P') || !params.empty())) {
@@ -302,11 +403,12 @@ private:
           LeaveOut(TReason::NoMotionCode, std::string());
           return;
         }
-        std::optional<TReason> refused = MoveBody(values, leftWords, body);
+        std::string refusedWords;
+        std::optional<TReason> refused = MoveBody(values, leftWords, body, refusedWords);
         if (refused) {
           keepHead();
           if (values.count('F')) Pend(values['F']);
-          LeaveOut(*refused, *refused == TReason::NoYAxis ? YWords(values) : std::string());
+          LeaveOut(*refused, refusedWords);
           return;
         }
       } else {
@@ -345,14 +447,67 @@ private:
     pendingLine_ = lineNo_;
   }
 
+  // Whether an axis word leaves its axis where it is.
+  bool Stays(char axis, const TGCodeLineWord& w) const {
+    const long long v = w.Thousandths();
+    if (!absolute_) return v == 0;
+    const std::optional<long long>& at = position_[AxisIndex(axis)];
+    return at && *at == v;
+  }
+
+  // How far (thousandths) the end of an arc of `plane` lies off the circle
+  // through its start, by the line's words (a centre word not written is 0,
+  // an axis not written stays); none where its start is not known, -1 where
+  // its centre is its start.
+  std::optional<long long> Miss(int plane, std::map<char, TGCodeLineWord>& values) const {
+    const auto [p, q] = AxesOf(plane);
+    long double start[2] = {0, 0}, end[2], centre[2];
+    const char axes[2] = {p, q};
+    for (int k = 0; k < 2; ++k) {
+      const char l = axes[k];
+      if (absolute_) {
+        const std::optional<long long>& at = position_[AxisIndex(l)];
+        if (!at) return std::nullopt;
+        start[k] = static_cast<long double>(*at);
+      }
+      end[k] = start[k];
+      if (values.count(l)) end[k] = static_cast<long double>(values[l].Thousandths()) + (absolute_ ? 0 : start[k]);
+      centre[k] = start[k];
+      if (values.count(CentreOf(l))) centre[k] += static_cast<long double>(values[CentreOf(l)].Thousandths());
+    }
+    const long double r0 = std::hypot(centre[0] - start[0], centre[1] - start[1]);
+    const long double r1 = std::hypot(end[0] - centre[0], end[1] - centre[1]);
+    if (r0 == 0) return -1;  // no circle at all
+    return std::llround(std::min<long double>(std::fabs(r1 - r0), 1e15L));
+  }
+
+  // The plane other than the one in force whose arc the line's words draw:
+  // it writes a centre word of that plane and none of its third axis, keeps
+  // that axis where it is, and its end lies on its circle there (a lathe's
+  // X-Z arc, G02 X67. Z-36. I16. K0, in G17). 0 if none.
+  int OtherPlaneOf(std::map<char, TGCodeLineWord>& values) const {
+    for (int plane : {17, 18, 19}) {
+      if (plane == plane_) continue;
+      const auto [p, q] = AxesOf(plane);
+      const char third = ThirdAxisOf(plane);
+      if (!values.count(CentreOf(p)) && !values.count(CentreOf(q))) continue;
+      if (values.count(CentreOf(third)) || (values.count(third) && !Stays(third, values[third]))) continue;
+      const std::optional<long long> miss = Miss(plane, values);
+      if (miss && *miss >= 0 && *miss <= ArcAllowance) return plane;
+    }
+    return 0;
+  }
+
   // The motion words of a move in the order the controller takes them
-  // (axes, centres, radius, feed), or why the move is left out.
+  // (axes, centres, radius, feed), or why the move is left out (and the
+  // words that say so).
   std::optional<TReason> MoveBody(std::map<char, TGCodeLineWord>& values, std::vector<std::string>& leftWords,
-                                  std::string& body) {
+                                  std::string& body, std::string& reasonWords) {
     const bool arc = modal_ == 2 || modal_ == 3;
-    if (model_ == TGCodeModel::K7AC && (values.count('Y') || (arc && values.count('J')))) return TReason::NoYAxis;
-    if (arc && model_ == TGCodeModel::K7A && (plane_ != 17 || values.count('Z') || values.count('K')))
-      return TReason::ArcPlane;
+    if (model_ == TGCodeModel::K7AC && values.count('Y')) {
+      reasonWords = YWords(values);
+      return TReason::NoYAxis;
+    }
     std::string words;
     if (!arc) {
       // Centres and radius belong to arcs.
@@ -361,11 +516,45 @@ private:
           leftWords.push_back(values[l].Text());
           values.erase(l);
         }
-    } else if (!values.count('R')) {
-      // A full circle ends where it starts: its end point is written, as the
-      // controller takes no arc without one.
-      const auto [a, b] = PlaneAxes();
-      if (!values.count(a) && !values.count(b)) {
+    } else {
+      // The planes each model draws its arcs in: K7A X-Y, K7AC X-Z, K7B the
+      // three; an arc is never made in another plane than the one in force.
+      if (model_ == TGCodeModel::K7A && plane_ != 17) return TReason::ArcPlane;
+      if (model_ == TGCodeModel::K7AC && plane_ != 18) return TReason::ArcPlaneXZ;
+      const auto [a, b] = AxesOf(plane_);
+      const char third = ThirdAxisOf(plane_);
+      // K7A draws no helix: a Z word that keeps Z where it is goes, one that
+      // moves it leaves the arc out.
+      if (model_ == TGCodeModel::K7A && values.count('Z')) {
+        if (!Stays('Z', values['Z'])) return TReason::ArcPlane;
+        values.erase('Z');
+      }
+      if (!values.count('R')) {
+        const bool centre = values.count(CentreOf(a)) || values.count(CentreOf(b));
+        const std::optional<long long> miss = centre ? Miss(plane_, values) : std::nullopt;
+        if (!centre || (miss && (*miss < 0 || *miss > ArcAllowance))) {
+          if (const int other = OtherPlaneOf(values)) {
+            reasonWords = "G" + std::to_string(other);
+            return TReason::ArcOtherPlane;
+          }
+          if (!centre || *miss < 0) return TReason::ArcNoCentre;
+          reasonWords = ThousandthsText(*miss);
+          if (reasonWords.find('.') == std::string::npos) reasonWords += ".";
+          return TReason::ArcOffCircle;
+        }
+      }
+      // A centre word of the axis outside the plane (K0 of a CAM program's
+      // X-Y arc) goes; one that is not 0 is named.
+      if (values.count(CentreOf(third))) {
+        if (!IsZero(values[CentreOf(third)].value)) leftWords.push_back(values[CentreOf(third)].Text());
+        values.erase(CentreOf(third));
+      }
+      // An R arc finds its centre from its start: one whose start a move
+      // left out has moved is another arc than the file's.
+      if (values.count('R') && (offPath_[AxisIndex(a)] || offPath_[AxisIndex(b)])) records_[lineNo_].movedStart = true;
+      if (!values.count('R') && !values.count(a) && !values.count(b)) {
+        // A full circle ends where it starts: its end point is written, as
+        // the controller takes no arc without one.
         for (char l : {a, b}) {
           if (!absolute_) {
             values[l] = TGCodeLineWord{l, "0"};
@@ -377,6 +566,21 @@ private:
         }
       }
     }
+    // Positions, centres and radius within the controller's range, also
+    // where G91 adds the moves up.
+    for (char l : std::string("XYZIJKR")) {
+      if (!values.count(l)) continue;
+      const long long v = values[l].Thousandths();
+      bool inRange = InRange(v);
+      if (inRange && !absolute_ && l >= 'X') {
+        const std::optional<long long>& at = position_[AxisIndex(l)];
+        inRange = !at || InRange(*at + v);
+      }
+      if (!inRange) {
+        reasonWords = values[l].Text();
+        return TReason::OutOfRange;
+      }
+    }
     for (char l : std::string("XYZIJKR")) {
       if (!values.count(l)) continue;
       words += values[l].Text();
@@ -386,23 +590,23 @@ private:
       if (modal_ == 0) {
         Pend(values['F']);  // a rapid move takes no feed: it waits for the next feed move
       } else {
-        words += values['F'].Text();
-        Thousandths(lineNo_, values['F']);
+        words += Feed(lineNo_, values['F']);
         pending_.clear();
       }
     } else if (modal_ != 0 && !pending_.empty()) {
-      words += pending_;
-      Thousandths(pendingLine_, pendingWord_);
+      words += Feed(pendingLine_, pendingWord_);
       pending_.clear();
     }
     for (char l : std::string("XYZ")) {
       if (!values.count(l)) continue;
       const long long v = values[l].Thousandths();
       std::optional<long long>& at = position_[AxisIndex(l)];
-      if (absolute_)
+      if (absolute_) {
         at = v;
-      else if (at)
+        offPath_[AxisIndex(l)] = false;
+      } else if (at) {
         *at += v;
+      }
     }
     body = modalText_ + words;
     return std::nullopt;
@@ -420,6 +624,9 @@ private:
   bool absolute_ = true;
   int plane_ = 17;
   std::optional<long long> position_[3];  // X, Y, Z in thousandths, where known
+  bool lineAxes_[3] = {};                 // the axes the line being read writes
+  bool offPath_[3] = {};                  // the axes a move left out has left off the file's path
+  bool feeds_ = false;                    // a feed written
   std::string pending_;                   // a feed waiting for the next feed move
   TGCodeLineWord pendingWord_;
   int pendingLine_ = 0;
@@ -479,7 +686,8 @@ const std::vector<std::string>& GCodeHeaderLines() {
 int TGCodeImport::LinesOf(TGCodeNote::TKind kind) const {
   int count = 0, last = 0;
   for (const TGCodeNote& n : notes) {
-    const bool match = n.kind == kind || (kind == TKind::LeftOut && n.kind == TKind::WordsLeftOut);
+    const bool match = n.kind == kind || (kind == TKind::LeftOut && n.kind == TKind::WordsLeftOut) ||
+                       (kind == TKind::FeedRounded && n.kind == TKind::ArcMovedStart);
     if (match && n.line != last) {
       ++count;
       last = n.line;

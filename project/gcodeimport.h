@@ -13,8 +13,12 @@
 // - a G or M code it does not have (G28, G81, G38.2, G64, M52 P1 ...): the
 //   whole line, and the further moves of such a motion code;
 // - a word it does not take (S, T, E, A ...): the word;
-// - a move it cannot make (an arc out of the model's plane, a modal line
-//   before any motion code, a full circle from an unknown point).
+// - a move it cannot make (an arc out of the model's plane or off its circle,
+//   an arc without centre or radius, a position beyond the controller's
+//   range, a modal line before any motion code, a full circle from an
+//   unknown point);
+// - a line whose axis words are an M code's settings (M205 X20 Y20).
+// A feed (mm/min) is written in the controller's cm/min: F400 as F40.
 // A file in inches (G20), or with parameters, expressions or program flow
 // (#, [ ], O-words, GOTO, M98, M99), is refused whole.
 #include <string>
@@ -33,29 +37,38 @@ const std::vector<std::string>& GCodeHeaderLines();
 // What the import says about one line of the file.
 struct TGCodeNote {
   enum class TKind {
-    Refused,       // parameters, expressions or program flow: the file is refused
-    LeftOut,       // the line's motion is not in the program
-    WordsLeftOut,  // words of the line are not in the program
-    Thousandths,   // numbers without a decimal point, which count in thousandths
+    Refused,        // parameters, expressions or program flow: the file is refused
+    LeftOut,        // the line's motion is not in the program
+    WordsLeftOut,   // words of the line are not in the program
+    Thousandths,    // positions, centres, radii without a decimal point, which count in thousandths
+    FeedRounded,    // `words`: a feed (mm/min) the controller's cm/min cannot hold; `written`: as written
+    ArcMovedStart,  // an R arc drawn from another start than the file's: a move before it was left out
   };
   // Why a line was left out.
   enum class TReason {
     None,
-    NoSuchCode,    // `words`: the G or M code the controller has no such for
-    NoSuchWord,    // `words`: a parameter word of a code it has no such for (P, Q, L)
-    NoMotionCode,  // axis words before any motion code
-    CircleStart,   // a full circle whose point is not known
-    ArcPlane,      // an arc the model does not draw (K7A: other than X-Y, with Z)
-    NoYAxis,       // a Y or J word for a model without a Y axis (K7AC)
-    NoDwellTime,   // a dwell without its time
-    NotGCode,      // something no G-code line holds
+    NoSuchCode,     // `words`: the G or M code the controller has no such for
+    NoSuchWord,     // `words`: a parameter word of a code it has no such for (P, Q, L)
+    NoMotionCode,   // axis words before any motion code
+    CircleStart,    // a full circle whose point is not known
+    ArcPlane,       // an arc the model does not draw (K7A: other than X-Y, with a Z move)
+    ArcPlaneXZ,     // an arc out of the X-Z plane (K7AC)
+    ArcOtherPlane,  // `words`: the plane ("G18") whose arc it is, not the plane in force
+    ArcOffCircle,   // `words`: how far (mm) its end lies off the circle through its start
+    ArcNoCentre,    // an arc without centre words in its plane and without a radius
+    OutOfRange,     // `words`: a position, centre or radius beyond the controller's 32-bit range
+    MSettings,      // `words`: the M code whose settings the line's axis words are
+    NoYAxis,        // a Y or J word for a model without a Y axis (K7AC)
+    NoDwellTime,    // a dwell without its time
+    NotGCode,       // something no G-code line holds
   };
   TKind kind = TKind::LeftOut;
   TReason reason = TReason::None;
-  int line = 0;       // the file's line, from 1
-  std::string text;   // the line as the file writes it
-  std::string words;  // the words concerned, as written ("G28", "S1000 T1", "X10 Y5")
-  int ilLine = 0;     // the IL line (from 1) it points at: the line's own or the next one; 0 none
+  int line = 0;         // the file's line, from 1
+  std::string text;     // the line as the file writes it
+  std::string words;    // the words concerned, as written ("G28", "S1000 T1", "X10 Y5")
+  std::string written;  // FeedRounded: the feed as the program writes it ("F123")
+  int ilLine = 0;       // the IL line (from 1) it points at: the line's own or the next one; 0 none
   bool operator==(const TGCodeNote&) const = default;
 };
 
@@ -71,9 +84,12 @@ struct TGCodeImport {
   // In the file's line order: the lines refused, or the lines and words
   // left out and the numbers counted in thousandths.
   std::vector<TGCodeNote> notes;
+  // The program writes a feed (in the controller's cm/min).
+  bool feeds = false;
 
   // How many lines have a note of a kind; LeftOut counts the lines left out
-  // whole or in part.
+  // whole or in part, FeedRounded the lines that run otherwise than written
+  // (also an R arc from a moved start).
   int LinesOf(TGCodeNote::TKind kind) const;
 };
 

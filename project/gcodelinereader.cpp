@@ -134,7 +134,10 @@ TGCodeLineText ReadGCodeLine(std::string_view line) {
     } else if (c == '#' || c == '[' || c == ']' || c == '<' || c == '>') {
       r.flow = true;
     } else {
+      // A stray character ends the word it stands in: the digits behind it
+      // are no part of it (G$20 is no G20, M9{8 no M98).
       r.notGCode = true;
+      r.words.push_back({'\0', std::string()});
     }
   }
   if (comment) r.notGCode = true;  // an unclosed comment

@@ -12,6 +12,8 @@
 
 #include "../editors/modalanswers.h"
 #include "mainwindowtest.h"
+// After the test framework, which it uses.
+#include "../compiler/compilertestutil.h"
 #include "syneditorform.h"
 
 namespace {
@@ -126,8 +128,27 @@ std::string Thousandths(int il, int line, const std::string& words, const std::s
 std::string Refused(int line, const std::string& text) {
   return "G-code line " + std::to_string(line) + " uses parameters, expressions or program flow: " + text;
 }
+std::string FeedRounded(int il, int line, const std::string& feed, const std::string& written,
+                        const std::string& text) {
+  return "Note at line (" + std::to_string(il) + "): G-code line " + std::to_string(line) + " writes the feed " + feed +
+         " (mm/min), which the controller's whole cm/min cannot hold: written as " + written + " (cm/min): " + text;
+}
+std::string MovedStart(int il, int line, const std::string& text) {
+  return "Note at line (" + std::to_string(il) + "): G-code line " + std::to_string(line) +
+         " draws its R arc from another start than the file's, as a move before it was left out: " + text;
+}
 std::string NoSuch(const std::string& code) { return "the controller has no " + code; }
+std::string Settings(const std::string& m) { return "its axis words are settings of " + m + ", no move"; }
+std::string OffCircle(const std::string& mm) {
+  return "its arc ends " + mm + " mm off the circle through its start, more than the controller allows";
+}
+std::string OutOfRange(const std::string& word) {
+  return word + " lies beyond the controller's range (-2147483.648 to 2147483.647)";
+}
 const std::string ArcPlane = "the controller draws arcs in the X-Y plane only, without a Z move";
+const std::string ArcPlaneXZ = "the controller draws arcs in the X-Z plane only";
+const std::string NoCentre = "its arc has no centre in its plane (I, J, K) and no radius (R)";
+const std::string NotGCode = "it is no G-code the import can read";
 
 }  // namespace
 
@@ -153,18 +174,18 @@ TEST_F(GCodeImportCommand, SaysHowManyLinesItLeftOutAndTheErrorListNamesEach) {
   EXPECT_EQ(boxes[0],
             "One line of the G-code file was left out of the program, or words of it: the controller's program does "
             "not take them.\n\n"
-            "3 lines of the G-code file write positions, centres, a radius or a feed without a decimal point: the "
+            "2 lines of the G-code file write positions, centres or a radius without a decimal point: the "
             "controller counts such a number in thousandths (X10 is 0.010, X10. is 10). Add the points where the "
             "file means whole units.\n\n"
+            "Feeds are written in the controller's cm/min: F400 (400 mm/min) as F40.\n\n"
             "The error list names each line with its number and text.");
   EXPECT_EQ(ErrorEntries(), (std::vector<std::string>{
                                 WordsOut(24, 4, "S1000", "N20 G00 X0 Y0 S1000 M03"),
-                                Thousandths(25, 5, "F300", "N30 F300"),
                                 Thousandths(25, 6, "X10", "N40 G01 X10 Y0"),
                                 Thousandths(26, 7, "X20 I5", "N50 G02 X20 Y0 I5 J0"),
                             }));
   EXPECT_EQ(MotionLines(),
-            (std::vector<std::string>{"G90", "G90", "G00X0Y0M03", "G01X10Y0F300", "G02X20Y0I5J0", "M30", "M2"}));
+            (std::vector<std::string>{"G90", "G90", "G00X0Y0M03", "G01X10Y0F30", "G02X20Y0I5J0", "M30", "M2"}));
   EXPECT_EQ(form->windowTitle(), "Untitled0 - Norvik Arvane");
   if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
     form->grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/gcode-import-window.png");
@@ -172,9 +193,9 @@ TEST_F(GCodeImportCommand, SaysHowManyLinesItLeftOutAndTheErrorListNamesEach) {
   // A double click on an entry shows its line in the IL window.
   auto* list = form->findChild<QTreeWidget*>("cxTreeView_ErrMsg");
   ASSERT_NE(list, nullptr);
-  QTreeWidgetItem* third = list->topLevelItem(2);
-  ASSERT_NE(third, nullptr);
-  const QPoint at = list->visualItemRect(third).center();
+  QTreeWidgetItem* entry = list->topLevelItem(1);
+  ASSERT_NE(entry, nullptr);
+  const QPoint at = list->visualItemRect(entry).center();
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
   TSynEditorForm* il = form->Children().ILEditorForm();
@@ -182,7 +203,7 @@ TEST_F(GCodeImportCommand, SaysHowManyLinesItLeftOutAndTheErrorListNamesEach) {
   int line = -1, column = -1;
   il->Editor->getCursorPosition(&line, &column);
   EXPECT_EQ(line + 1, 25);
-  EXPECT_EQ(il->LineText(line), "G01X10Y0F300");
+  EXPECT_EQ(il->LineText(line), "G01X10Y0F30");
 
   boxes.clear();
   Run("dxBarButton_Compile", std::string());
@@ -196,15 +217,16 @@ TEST_F(GCodeImportCommand, NamesOneLineInTheSingular) {
   EXPECT_EQ(boxes, std::vector<std::string>{
                        "One line of the G-code file was left out of the program, or words of it: the controller's "
                        "program does not take them.\n\n"
-                       "One line of the G-code file writes a position, centre, radius or feed without a decimal "
-                       "point: the controller counts such a number in thousandths (X10 is 0.010, X10. is 10). Add the "
-                       "points where the file means whole units.\n\n"
+                       "One line of the G-code file writes a position, centre or radius without a decimal point: the "
+                       "controller counts such a number in thousandths (X10 is 0.010, X10. is 10). Add the points "
+                       "where the file means whole units.\n\n"
+                       "Feeds are written in the controller's cm/min: F400 (400 mm/min) as F40.\n\n"
                        "The error list names each line with its number and text."});
   EXPECT_EQ(ErrorEntries(), (std::vector<std::string>{
                                 WordsOut(25, 3, "S1000", "G01 X10 Y0 F500 S1000"),
-                                Thousandths(25, 3, "X10 F500", "G01 X10 Y0 F500 S1000"),
+                                Thousandths(25, 3, "X10", "G01 X10 Y0 F500 S1000"),
                             }));
-  EXPECT_EQ(MotionLines(), (std::vector<std::string>{"G90", "G90", "G00X0Y0", "G01X10Y0F500", "M2"}));
+  EXPECT_EQ(MotionLines(), (std::vector<std::string>{"G90", "G90", "G00X0Y0", "G01X10Y0F50", "M2"}));
 }
 
 // A file that leaves nothing out and writes its points imports without a word.
@@ -212,7 +234,7 @@ TEST_F(GCodeImportCommand, SaysNothingWhenNothingIsLeftOut) {
   Run("dxBarLargeButton__GcodeImport", GCodeFile({"G90", "G00 X0 Y0", "G01 X10. Y0 F500.", "M2"}));
   EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
   EXPECT_TRUE(ErrorEntries().empty()) << ::testing::PrintToString(ErrorEntries());
-  EXPECT_EQ(MotionLines(), (std::vector<std::string>{"G90", "G90", "G00X0Y0", "G01X10.Y0F500.", "M2"}));
+  EXPECT_EQ(MotionLines(), (std::vector<std::string>{"G90", "G90", "G00X0Y0", "G01X10.Y0F50", "M2"}));
 }
 
 // A file in inches is refused with its G20's line, and the open project
@@ -247,6 +269,9 @@ struct TGCodeForm {
   std::vector<std::string> notes;
   const char* box = nullptr;           // a refusal's message
   const char* compileError = nullptr;  // what the compile's error names; none: it compiles
+  // The feed (cm/min) each move with a feed compiles to, in the model's
+  // compiler, in the order of the motion program.
+  std::vector<uint32_t> feeds = {};
 };
 
 // The IL line of the file's first line: behind the 21 lines of the frame and "G90".
@@ -257,23 +282,23 @@ const TGCodeForm GCodeForms[] = {
     {"\";\" starts a comment to the end of the line",
      "VK7A",
      {"G0 X0 Y0", "G1 X10. F100. ;M3 S10000", ";M3 S10000", "; fill_density = 20%", "G0 Z5. ; lift Z up 5"},
-     {"G90", "G0X0Y0", "G1X10.F100.", "G0Z5.", "M2"},
+     {"G90", "G0X0Y0", "G1X10.F10", "G0Z5.", "M2"},
      {}},
-    {"lower case", "VK7A", {"g0 x1. y2.", "g1 x3. f100."}, {"G90", "G0X1.Y2.", "G1X3.F100.", "M2"}, {}},
+    {"lower case", "VK7A", {"g0 x1. y2.", "g1 x3. f100."}, {"G90", "G0X1.Y2.", "G1X3.F10", "M2"}, {}},
     {"N numbers, % and ( ) comments",
      "VK7A",
      {"%", "O0010 (part)", "N10 (rapid) G0 X1. Y1.", "N20 G1 X2. (cut) F100.", "%"},
-     {"G90", "G0X1.Y1.", "G1X2.F100.", "M2"},
+     {"G90", "G0X1.Y1.", "G1X2.F10", "M2"},
      {}},
     {"word order: the motion code, axes and feed in any order",
      "VK7A",
      {"Y2. X1. G0", "F100. Y1. X3. G1"},
-     {"G90", "G0X1.Y2.", "G1X3.Y1.F100.", "M2"},
+     {"G90", "G0X1.Y2.", "G1X3.Y1.F10", "M2"},
      {}},
     {"modal lines continue the motion code",
      "VK7A",
      {"G1 X1. F100.", "X2. Y2.", "Y3."},
-     {"G90", "G1X1.F100.", "G1X2.Y2.", "G1Y3.", "M2"},
+     {"G90", "G1X1.F10", "G1X2.Y2.", "G1Y3.", "M2"},
      {}},
     {"a modal line before the first motion code",
      "VK7A",
@@ -284,7 +309,7 @@ const TGCodeForm GCodeForms[] = {
     {"G90 starts the program; the file's G91 follows",
      "VK7A",
      {"G91", "G1 X1. F100."},
-     {"G90", "G91", "G1X1.F100.", "M2"},
+     {"G90", "G91", "G1X1.F10", "M2"},
      {}},
     {"G17, G21, G40, G49, G54, G80, G94: modes the controller is in",
      "VK7A",
@@ -301,7 +326,7 @@ const TGCodeForm GCodeForms[] = {
     {"G41, G43: compensation",
      "VK7A",
      {"G0 X0 Y0", "G41 D1 X1. Y1.", "G43 H1 Z5.", "G40 G49", "G1 X2. F100."},
-     {"G90", "G0X0Y0", "G1X2.F100.", "M2"},
+     {"G90", "G0X0Y0", "G1X2.F10", "M2"},
      {LeftOut(L1 + 1, 2, NoSuch("G41"), "G41 D1 X1. Y1."), LeftOut(L1 + 1, 3, NoSuch("G43"), "G43 H1 Z5.")}},
     {"G55 to G59: other work coordinates",
      "VK7A",
@@ -311,7 +336,7 @@ const TGCodeForm GCodeForms[] = {
     {"G93: inverse time feed",
      "VK7A",
      {"G93", "G94 G1 X1. F100."},
-     {"G90", "G1X1.F100.", "M2"},
+     {"G90", "G1X1.F10", "M2"},
      {LeftOut(L1, 1, NoSuch("G93"), "G93")}},
     {"G64: path blending",
      "VK7A",
@@ -322,75 +347,67 @@ const TGCodeForm GCodeForms[] = {
     {"G28, G30: home; the line's G91 and G90 kept",
      "VK7A",
      {"G0 X1. Y1.", "G28 X0 Y0", "G91 G28 Z0", "G90 G30", "G1 X2. F100."},
-     {"G90", "G0X1.Y1.", "G91", "G90", "G1X2.F100.", "M2"},
+     {"G90", "G0X1.Y1.", "G91", "G90", "G1X2.F10", "M2"},
      {LeftOut(L1 + 1, 2, NoSuch("G28"), "G28 X0 Y0"), LeftOut(L1 + 1, 3, NoSuch("G28"), "G91 G28 Z0"),
       LeftOut(L1 + 2, 4, NoSuch("G30"), "G90 G30")}},
     {"G81 to G89: a drilling cycle and its further holes, to G80",
      "VK7A",
      {"G0 X0 Y0", "G81 X3. Y4. R0.2 Z-1.1 F100.", "X5. Y5.", "G80", "G1 X1. F50."},
-     {"G90", "G0X0Y0", "G1X1.F50.", "M2"},
+     {"G90", "G0X0Y0", "G1X1.F5", "M2"},
      {LeftOut(L1 + 1, 2, NoSuch("G81"), "G81 X3. Y4. R0.2 Z-1.1 F100."), LeftOut(L1 + 1, 3, NoSuch("G81"), "X5. Y5.")}},
     {"G38.2: a probe move",
      "VK7A",
      {"G0 X0 Y0", "G38.2 X10. F1000.", "G1 X1. F100."},
-     {"G90", "G0X0Y0", "G1X1.F100.", "M2"},
+     {"G90", "G0X0Y0", "G1X1.F10", "M2"},
      {LeftOut(L1 + 1, 2, NoSuch("G38.2"), "G38.2 X10. F1000.")}},
     {"G5.2: a spline and its points",
      "VK7A",
      {"G0 X0 Y0", "G5.2 X1. Y2. P2 L3", "X3. Y4. P1", "G5.3", "G1 X1. F100."},
-     {"G90", "G0X0Y0", "G1X1.F100.", "M2"},
+     {"G90", "G0X0Y0", "G1X1.F10", "M2"},
      {LeftOut(L1 + 1, 2, NoSuch("G5.2"), "G5.2 X1. Y2. P2 L3"), LeftOut(L1 + 1, 3, NoSuch("G5.2"), "X3. Y4. P1"),
       LeftOut(L1 + 1, 4, NoSuch("G5.3"), "G5.3")}},
     // ---- planes and Z
     {"K7A: Z moves",
      "VK7A",
      {"G0 X0 Y0", "G0 Z5.", "G1 Z-1. F100.", "G1 X1. Y1. Z-2."},
-     {"G90", "G0X0Y0", "G0Z5.", "G1Z-1.F100.", "G1X1.Y1.Z-2.", "M2"},
+     {"G90", "G0X0Y0", "G0Z5.", "G1Z-1.F10", "G1X1.Y1.Z-2.", "M2"},
      {}},
     {"K7A: G18 and G19 arcs, and a helix",
      "VK7A",
-     {"G0 X0 Y0 Z0", "G18 G2 X1. Z1. I1. F100.", "G17 G2 X2. Y0 I.5", "G2 X1. Y1. Z-1. I1. J0"},
-     {"G90", "G0X0Y0Z0", "G2X2.Y0I.5F100.", "M2"},
+     {"G0 X0 Y0 Z0", "G18 G2 X1. Z1. I1. F100.", "G17 G2 X1. Y0 I.5", "G2 X1. Y1. Z-1. I1. J0"},
+     {"G90", "G0X0Y0Z0", "G2X1.Y0I.5F10", "M2"},
      {LeftOut(L1 + 1, 2, ArcPlane, "G18 G2 X1. Z1. I1. F100."),
       LeftOut(L1 + 2, 4, ArcPlane, "G2 X1. Y1. Z-1. I1. J0")}},
     {"K7B: G17, G18 and G19 arcs, and a helix",
      "VK7B",
-     {"G0 X0 Y0 Z0", "G18 G2 X1. Z1. I1. K0 F100.", "G19 G3 Y1. Z2. J1. K0", "G17 G2 X2. Y0 I.5 J0",
-      "G2 X1. Y1. Z-1. I1. J0"},
-     {"G90", "G0X0Y0Z0", "G18G2X1.Z1.I1.K0F100.", "G19G3Y1.Z2.J1.K0", "G17G2X2.Y0I.5J0", "G2X1.Y1.Z-1.I1.J0", "M2"},
+     {"G0 X0 Y0 Z0", "G18 G2 X1. Z1. I1. K0 F100.", "G19 G3 Y1. Z2. J1. K0", "G17 G2 X2. Y1. I.5 J0",
+      "G2 X4. Y1. Z-1. I1. J0"},
+     {"G90", "G0X0Y0Z0", "G18G2X1.Z1.I1.K0F10", "G19G3Y1.Z2.J1.K0", "G17G2X2.Y1.I.5J0", "G2X4.Y1.Z-1.I1.J0", "M2"},
      {}},
     {"K7AC: X-Z moves and arcs",
      "VK7AC",
      {"G0 X0 Z0", "G1 X1. Z-1. F100.", "G2 X2. Z-2. I1. K0", "G2 I-1."},
-     {"G90", "G0X0Z0", "G1X1.Z-1.F100.", "G2X2.Z-2.I1.K0", "G2X2.Z-2.I-1.", "M2"},
+     {"G90", "G0X0Z0", "G1X1.Z-1.F10", "G2X2.Z-2.I1.K0", "G2X2.Z-2.I-1.", "M2"},
      {}},
     {"K7AC: a Y axis it has not",
      "VK7AC",
      {"G0 X0 Z0", "G1 X1. Y1. F100.", "G2 X1. Y1. I1. J0", "G1 X2."},
-     {"G90", "G0X0Z0", "G1X2.F100.", "M2"},
+     {"G90", "G0X0Z0", "G1X2.F10", "M2"},
      {LeftOut(L1 + 1, 2, "the controller has no Y axis (Y1.)", "G1 X1. Y1. F100."),
       LeftOut(L1 + 1, 3, "the controller has no Y axis (Y1. J0)", "G2 X1. Y1. I1. J0")}},
     // ---- feeds and circles the controller takes in another form
-    {"a feed before the axes",
-     "VK7A",
-     {"G1 X0 Y0 F100.", "F750. Y-34."},
-     {"G90", "G1X0Y0F100.", "G1Y-34.F750.", "M2"},
-     {}},
-    {"a feed on a rapid move",
-     "VK7A",
-     {"G0 X30. Y30. F4000.", "G1 X1."},
-     {"G90", "G0X30.Y30.", "G1X1.F4000.", "M2"},
-     {}},
+    {"a feed before the axes", "VK7A", {"G1 X0 Y0 F100.", "F750. Y-34."}, {"G90", "G1X0Y0F10", "G1Y-34.F75", "M2"}, {}},
+    {"a feed on a rapid move", "VK7A", {"G0 X30. Y30. F4000.", "G1 X1."}, {"G90", "G0X30.Y30.", "G1X1.F400", "M2"}, {}},
     {"a full circle without its end point",
      "VK7A",
      {"G0 X1. Y0", "G2 J-1.1 F100."},
-     {"G90", "G0X1.Y0", "G2X1.Y0J-1.1F100.", "M2"},
+     {"G90", "G0X1.Y0", "G2X1.Y0J-1.1F10", "M2"},
      {}},
-    {"a full circle in G91", "VK7A", {"G91", "G2 I1. F100."}, {"G90", "G91", "G2X0Y0I1.F100.", "M2"}, {}},
+    {"a full circle in G91", "VK7A", {"G91", "G2 I1. F100."}, {"G90", "G91", "G2X0Y0I1.F10", "M2"}, {}},
     {"K7B: a full circle in G18",
      "VK7B",
      {"G0 X1. Z2.", "G18", "G2 I-1. F100."},
-     {"G90", "G0X1.Z2.", "G18", "G2X1.Z2.I-1.F100.", "M2"},
+     {"G90", "G0X1.Z2.", "G18", "G2X1.Z2.I-1.F10", "M2"},
      {}},
     {"a full circle from a point not known",
      "VK7A",
@@ -423,7 +440,7 @@ const TGCodeForm GCodeForms[] = {
     {"a 3D printer's words",
      "VK7A",
      {"G0 X0 Y0", "G1 X1. Y1. E0.5 F1200.", "M117 Printing...", "M104 S200"},
-     {"G90", "G0X0Y0", "G1X1.Y1.F1200.", "M104", "M2"},
+     {"G90", "G0X0Y0", "G1X1.Y1.F120", "M104", "M2"},
      {WordsOut(L1 + 1, 2, "E0.5", "G1 X1. Y1. E0.5 F1200."),
       LeftOut(L1 + 2, 3, "it is no G-code the import can read", "M117 Printing..."),
       WordsOut(L1 + 2, 4, "S200", "M104 S200")}},
@@ -431,8 +448,155 @@ const TGCodeForm GCodeForms[] = {
     {"whole numbers count in thousandths",
      "VK7A",
      {"G0 X0 Y0", "G1 X10 Y5 F300", "G2 X20 Y5 I5 J0", "G1 X1.5 Y0 F300."},
-     {"G90", "G0X0Y0", "G1X10Y5F300", "G2X20Y5I5J0", "G1X1.5Y0F300.", "M2"},
-     {Thousandths(L1 + 1, 2, "X10 Y5 F300", "G1 X10 Y5 F300"), Thousandths(L1 + 2, 3, "X20 Y5 I5", "G2 X20 Y5 I5 J0")}},
+     {"G90", "G0X0Y0", "G1X10Y5F30", "G2X20Y5I5J0", "G1X1.5Y0F30", "M2"},
+     {Thousandths(L1 + 1, 2, "X10 Y5", "G1 X10 Y5 F300"), Thousandths(L1 + 2, 3, "X20 Y5 I5", "G2 X20 Y5 I5 J0")}},
+    // ---- feeds: the file's mm/min in the controller's cm/min (1 cm/min is 10 mm/min)
+    {"feeds in mm/min, written in cm/min",
+     "VK7A",
+     {"G0 X0 Y0", "G1 X10. F400", "G1 X20. F400.", "G1 X30. F400.000000", "G1 Y10. F1234.5", "G1 Y20. F3.",
+      "G1 Z-1. F100."},
+     {"G90", "G0X0Y0", "G1X10.F40", "G1X20.F40", "G1X30.F40", "G1Y10.F123", "G1Y20.F1", "G1Z-1.F10", "M2"},
+     {FeedRounded(L1 + 4, 5, "F1234.5", "F123", "G1 Y10. F1234.5"), FeedRounded(L1 + 5, 6, "F3.", "F1", "G1 Y20. F3.")},
+     nullptr,
+     nullptr,
+     {40, 40, 40, 123, 1, 10}},
+    {"feeds in mm/min, written in cm/min",
+     "VK7B",
+     {"G0 X0 Y0", "G1 X10. F400", "G1 X20. F400.", "G1 X30. F400.000000", "G1 Y10. F1234.5", "G1 Y20. F3.",
+      "G1 Z-1. F100."},
+     {"G90", "G0X0Y0", "G1X10.F40", "G1X20.F40", "G1X30.F40", "G1Y10.F123", "G1Y20.F1", "G1Z-1.F10", "M2"},
+     {FeedRounded(L1 + 4, 5, "F1234.5", "F123", "G1 Y10. F1234.5"), FeedRounded(L1 + 5, 6, "F3.", "F1", "G1 Y20. F3.")},
+     nullptr,
+     nullptr,
+     {40, 40, 40, 123, 1, 10}},
+    {"feeds in mm/min, written in cm/min",
+     "VK7AC",
+     {"G0 X0 Z0", "G1 X10. F400", "G1 Z-5. F400.000000", "G2 X20. Z-5. I5. K0 F1234.5", "G1 X30. F2400."},
+     {"G90", "G0X0Z0", "G1X10.F40", "G1Z-5.F40", "G2X20.Z-5.I5.K0F123", "G1X30.F240", "M2"},
+     {FeedRounded(L1 + 3, 4, "F1234.5", "F123", "G2 X20. Z-5. I5. K0 F1234.5")},
+     nullptr,
+     nullptr,
+     {40, 40, 123, 240}},
+    // ---- a printer's settings: the axis words of M92, M17, M18, M84 and of M100 on are no move
+    {"M codes whose axis words are settings",
+     "VK7A",
+     {"G0 X75. Y0", "G1 X80. F2400.", "M205 X20 Y20", "M201 X500 Y500 Z100", "M92 X80. Y80.", "M851 Z-1.5",
+      "G1 X10. Y5. M8", "X12. Y5. M9", "M220 S100"},
+     {"G90", "G0X75.Y0", "G1X80.F240", "G1X10.Y5.M8", "G1X12.Y5.M9", "M220", "M2"},
+     {LeftOut(L1 + 2, 3, Settings("M205"), "M205 X20 Y20"), LeftOut(L1 + 2, 4, Settings("M201"), "M201 X500 Y500 Z100"),
+      LeftOut(L1 + 2, 5, Settings("M92"), "M92 X80. Y80."), LeftOut(L1 + 2, 6, Settings("M851"), "M851 Z-1.5"),
+      WordsOut(L1 + 4, 9, "S100", "M220 S100")}},
+    {"M codes whose axis words are settings",
+     "VK7B",
+     {"G0 X75. Y0", "G1 X80. F2400.", "M205 X20 Y20", "M201 X500 Y500 Z100", "M92 X80. Y80.", "M851 Z-1.5",
+      "G1 X10. Y5. M8", "X12. Y5. M9", "M220 S100"},
+     {"G90", "G0X75.Y0", "G1X80.F240", "G1X10.Y5.M8", "G1X12.Y5.M9", "M220", "M2"},
+     {LeftOut(L1 + 2, 3, Settings("M205"), "M205 X20 Y20"), LeftOut(L1 + 2, 4, Settings("M201"), "M201 X500 Y500 Z100"),
+      LeftOut(L1 + 2, 5, Settings("M92"), "M92 X80. Y80."), LeftOut(L1 + 2, 6, Settings("M851"), "M851 Z-1.5"),
+      WordsOut(L1 + 4, 9, "S100", "M220 S100")}},
+    {"M codes whose axis words are settings",
+     "VK7AC",
+     {"G0 X75. Z0", "G1 X80. F2400.", "M205 X20 Y20", "M92 X80. Z400.", "G1 X10. Z5. M8", "X12. M9"},
+     {"G90", "G0X75.Z0", "G1X80.F240", "G1X10.Z5.M8", "G1X12.M9", "M2"},
+     {LeftOut(L1 + 2, 3, Settings("M205"), "M205 X20 Y20"), LeftOut(L1 + 2, 4, Settings("M92"), "M92 X80. Z400.")}},
+    // ---- arcs at the Z they are at
+    {"arcs that write the Z they are at",
+     "VK7A",
+     {"G0 X0 Y0 Z5.", "G1 Z-.1 F100.", "G2 X10. Y0 Z-.1 I5. J0", "G3 X0 Y0 Z-0.100 I-5. J0", "G2 X10. Y0 Z-1. I5. J0",
+      "G1 X20."},
+     {"G90", "G0X0Y0Z5.", "G1Z-.1F10", "G2X10.Y0I5.J0", "G3X0Y0I-5.J0", "G1X20.", "M2"},
+     {LeftOut(L1 + 4, 5, ArcPlane, "G2 X10. Y0 Z-1. I5. J0")}},
+    {"arcs that write the Z they are at",
+     "VK7B",
+     {"G0 X0 Y0 Z5.", "G1 Z-.1 F100.", "G2 X10. Y0 Z-.1 I5. J0", "G3 X0 Y0 Z-0.100 I-5. J0", "G2 X10. Y0 Z-1. I5. J0",
+      "G1 X20."},
+     {"G90", "G0X0Y0Z5.", "G1Z-.1F10", "G2X10.Y0Z-.1I5.J0", "G3X0Y0Z-0.100I-5.J0", "G2X10.Y0Z-1.I5.J0", "G1X20.", "M2"},
+     {}},
+    {"arcs that write the Y they have not",
+     "VK7AC",
+     {"G0 X0 Z0", "G2 X10. Z0 I5. K0 F100.", "G2 X0 Y0 Z0 I-5. K0"},
+     {"G90", "G0X0Z0", "G2X10.Z0I5.K0F10", "M2"},
+     {LeftOut(L1 + 2, 3, "the controller has no Y axis (Y0)", "G2 X0 Y0 Z0 I-5. K0")}},
+    // ---- centre words of the axis outside the plane
+    {"centre words of the axis outside the plane",
+     "VK7A",
+     {"G0 X0 Y0 Z0", "G2 X10. Y0. I5. J0. K0. F100.", "G3 X0 Y0 I-5. J0 K1."},
+     {"G90", "G0X0Y0Z0", "G2X10.Y0.I5.J0.F10", "G3X0Y0I-5.J0", "M2"},
+     {WordsOut(L1 + 2, 3, "K1.", "G3 X0 Y0 I-5. J0 K1.")}},
+    {"centre words of the axis outside the plane",
+     "VK7B",
+     {"G0 X0 Y0 Z0", "G2 X10. Y0. I5. J0. K0. F100.", "G3 X0 Y0 I-5. J0 K1.", "G18 G2 X10. Z0 I5. J1. K0",
+      "G19 G2 Y0 Z10. I0 J0 K5."},
+     {"G90", "G0X0Y0Z0", "G2X10.Y0.I5.J0.F10", "G3X0Y0I-5.J0", "G18G2X10.Z0I5.K0", "G19G2Y0Z10.J0K5.", "M2"},
+     {WordsOut(L1 + 2, 3, "K1.", "G3 X0 Y0 I-5. J0 K1."), WordsOut(L1 + 3, 4, "J1.", "G18 G2 X10. Z0 I5. J1. K0")}},
+    {"centre words of the axis outside the plane",
+     "VK7AC",
+     {"G0 X0 Z0", "G2 X10. Z0 I5. J0 K0 F100.", "G3 X0 Z0 I-5. J1. K0"},
+     {"G90", "G0X0Z0", "G2X10.Z0I5.K0F10", "G3X0Z0I-5.K0", "M2"},
+     {WordsOut(L1 + 2, 3, "J1.", "G3 X0 Z0 I-5. J1. K0")}},
+    // ---- arcs of another plane, and arcs whose end is off their circle
+    {"arcs of another plane or off their circle",
+     "VK7A",
+     {"G0 X35. Y0 Z-20.", "G02 X51. Z-36. I16. K0 F100.", "G2 X45. Y0 I5. J0", "G2 X35. Y1. I-5. J0", "G1 X5."},
+     {"G90", "G0X35.Y0Z-20.", "G2X45.Y0I5.J0F10", "G1X5.", "M2"},
+     {LeftOut(L1 + 1, 2, ArcPlane, "G02 X51. Z-36. I16. K0 F100."),
+      LeftOut(L1 + 2, 4, OffCircle("0.099"), "G2 X35. Y1. I-5. J0")}},
+    {"arcs of another plane or off their circle",
+     "VK7B",
+     {"G0 X35. Y0 Z-20.", "G02 X51. Z-36. I16. K0 F100.", "G18", "G02 X51. Z-36. I16. K0", "G17", "G2 X61. Y0 I5. J0",
+      "G2 X51. Y1. I-5. J0"},
+     {"G90", "G0X35.Y0Z-20.", "G18", "G02X51.Z-36.I16.K0F10", "G17", "G2X61.Y0I5.J0", "M2"},
+     {LeftOut(L1 + 1, 2, "its arc lies in the plane of G18, not in the plane in force", "G02 X51. Z-36. I16. K0 F100."),
+      LeftOut(L1 + 5, 7, OffCircle("0.099"), "G2 X51. Y1. I-5. J0")}},
+    {"arcs of another plane or off their circle",
+     "VK7AC",
+     {"G0 X0 Z0", "G17", "G2 X2. Z0 I1. F100.", "G18", "G2 X2. Z0 I1.", "G2 X0 Z1. I-1."},
+     {"G90", "G0X0Z0", "G2X2.Z0I1.F10", "M2"},
+     {LeftOut(L1 + 1, 3, ArcPlaneXZ, "G2 X2. Z0 I1. F100."), LeftOut(L1 + 2, 6, OffCircle("0.414"), "G2 X0 Z1. I-1.")}},
+    // ---- arcs without centre or radius
+    {"an arc without centre or radius",
+     "VK7A",
+     {"G0 X0 Y0", "G2", "X.75", "G1 X1. F100."},
+     {"G90", "G0X0Y0", "G2", "G1X1.F10", "M2"},
+     {LeftOut(L1 + 2, 3, NoCentre, "X.75")}},
+    {"an arc without centre or radius",
+     "VK7B",
+     {"G0 X0 Y0", "G2", "X.75", "G2 X10. K0.", "G1 X1. F100."},
+     {"G90", "G0X0Y0", "G2", "G1X1.F10", "M2"},
+     {LeftOut(L1 + 2, 3, NoCentre, "X.75"), LeftOut(L1 + 2, 4, NoCentre, "G2 X10. K0.")}},
+    {"an arc without centre or radius",
+     "VK7AC",
+     {"G0 X0 Z0", "G2", "X.75", "G1 X1. F100."},
+     {"G90", "G0X0Z0", "G2", "G1X1.F10", "M2"},
+     {LeftOut(L1 + 2, 3, NoCentre, "X.75")}},
+    // ---- stray characters, program numbers, positions past the range, R arcs from a moved start
+    {"stray characters, a program number, positions past the range, an R arc from a moved start",
+     "VK7A",
+     {"G$20", "M9{8", "O1000", "G0 X0 Y0", "G91 G1 X9999999999999. F100.", "X2147483.", "X2147483.", "G90 G0 X5. Y0",
+      "G28 X7.", "G2 X15. Y0 R5."},
+     {"G90", "G0X0Y0", "G91", "G1X2147483.F10", "G90G0X5.Y0", "G2X15.Y0R5.", "M2"},
+     {LeftOut(L1, 1, NotGCode, "G$20"), LeftOut(L1, 2, NotGCode, "M9{8"),
+      LeftOut(L1 + 1, 5, OutOfRange("X9999999999999."), "G91 G1 X9999999999999. F100."),
+      LeftOut(L1 + 3, 7, OutOfRange("X2147483."), "X2147483."), LeftOut(L1 + 4, 9, NoSuch("G28"), "G28 X7."),
+      MovedStart(L1 + 4, 10, "G2 X15. Y0 R5.")}},
+    {"stray characters, a program number, positions past the range, an R arc from a moved start",
+     "VK7B",
+     {"G$20", "M9{8", "O1000", "G0 X0 Y0", "G91 G1 X9999999999999. F100.", "X2147483.", "X2147483.", "G90 G0 X5. Y0",
+      "G28 X7.", "G2 X15. Y0 R5."},
+     {"G90", "G0X0Y0", "G91", "G1X2147483.F10", "G90G0X5.Y0", "G2X15.Y0R5.", "M2"},
+     {LeftOut(L1, 1, NotGCode, "G$20"), LeftOut(L1, 2, NotGCode, "M9{8"),
+      LeftOut(L1 + 1, 5, OutOfRange("X9999999999999."), "G91 G1 X9999999999999. F100."),
+      LeftOut(L1 + 3, 7, OutOfRange("X2147483."), "X2147483."), LeftOut(L1 + 4, 9, NoSuch("G28"), "G28 X7."),
+      MovedStart(L1 + 4, 10, "G2 X15. Y0 R5.")}},
+    {"stray characters, a program number, positions past the range, an R arc from a moved start",
+     "VK7AC",
+     {"G$20", "M9{8", "O1000", "G0 X0 Z0", "G91 G1 X9999999999999. F100.", "X2147483.", "X2147483.", "G90 G0 X5. Z0",
+      "G28 X7.", "G2 X15. Z0 R5."},
+     {"G90", "G0X0Z0", "G91", "G1X2147483.F10", "G90G0X5.Z0", "G2X15.Z0R5.", "M2"},
+     {LeftOut(L1, 1, NotGCode, "G$20"), LeftOut(L1, 2, NotGCode, "M9{8"),
+      LeftOut(L1 + 1, 5, OutOfRange("X9999999999999."), "G91 G1 X9999999999999. F100."),
+      LeftOut(L1 + 3, 7, OutOfRange("X2147483."), "X2147483."), LeftOut(L1 + 4, 9, NoSuch("G28"), "G28 X7."),
+      MovedStart(L1 + 4, 10, "G2 X15. Z0 R5.")}},
     // ---- parameters, expressions, program flow: the file refused
     {"#, [ ]: parameters and expressions",
      "VK7A",
@@ -461,19 +625,45 @@ const TGCodeForm GCodeForms[] = {
     // ---- a compile error names the G-code file's line
     {"K7A: a feed past the controller's range",
      "VK7A",
-     {"G0 X0 Y0", "(fast)", "G1 X1. F10000."},
-     {"G90", "G0X0Y0", "G1X1.F10000.", "M2"},
+     {"G0 X0 Y0", "(fast)", "G1 X1. F100000000."},
+     {"G90", "G0X0Y0", "G1X1.F10000000", "M2"},
      {},
      nullptr,
      "(G-code line 3)"},
     {"K7AC: a feed past the controller's range",
      "VK7AC",
-     {"G0 X0 Z0", "G1 X1. F10000."},
-     {"G90", "G0X0Z0", "G1X1.F10000.", "M2"},
+     {"G0 X0 Z0", "G1 X1. F5000010."},
+     {"G90", "G0X0Z0", "G1X1.F500001", "M2"},
      {},
      nullptr,
      "(G-code line 2)"},
 };
+
+}  // namespace
+
+namespace {
+
+// The feed each motion line with a feed compiles to in the model's compiler:
+// the line's last operand, a 32-bit constant (0x8007, high word, low word),
+// which the controller counts in cm/min.
+std::vector<uint32_t> CompiledFeeds(const std::string& model, const std::vector<std::string>& motion) {
+  const TArvaneModel m = model == "VK7B"    ? TArvaneModel::K7B
+                         : model == "VK7AC" ? TArvaneModel::K7AC
+                                            : TArvaneModel::K7A;
+  std::vector<uint32_t> feeds;
+  for (const std::string& line : motion) {
+    if (line.find('F') == std::string::npos) continue;
+    const TCompiled compiled = CompileText(m, line);
+    EXPECT_FALSE(compiled.failed) << line;
+    const std::vector<uint16_t>& w = compiled.words;
+    if (w.size() < 3 || w[w.size() - 3] != 0x8007) {
+      ADD_FAILURE() << "no feed operand at the end of " << line;
+      continue;
+    }
+    feeds.push_back(uint32_t(w[w.size() - 2]) << 16 | w[w.size() - 1]);
+  }
+  return feeds;
+}
 
 }  // namespace
 
@@ -511,6 +701,9 @@ TEST_F(GCodeImportCommand, EachFormOfGCodeIsTranslatedLeftOutOrRefused) {
         continue;
       }
       EXPECT_EQ(MotionLines(), row.motion);
+      if (!row.notes.empty() && !qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
+        form->grab().save(qEnvironmentVariable("QZ_GRAB_DIR") +
+                          QString("/gcode-form-%1-%2.png").arg(model).arg(&row - GCodeForms));
       EXPECT_EQ(boxes.size(), row.notes.empty() ? 0u : 1u) << ::testing::PrintToString(boxes);
       // The ladder starts empty; the compile builds it from the IL window.
       EXPECT_EQ(LadderTitles(), std::vector<std::string>{"O100"});
@@ -523,6 +716,9 @@ TEST_F(GCodeImportCommand, EachFormOfGCodeIsTranslatedLeftOutOrRefused) {
         EXPECT_FALSE(form->CompileCommands().CompileFailed) << ::testing::PrintToString(ErrorEntries());
         EXPECT_EQ(boxes, std::vector<std::string>{"Compiling is completed!!"});
         EXPECT_EQ(LadderTitles(), (std::vector<std::string>{"O100", "P255", "OX0"}));
+        if (!row.feeds.empty()) {
+          EXPECT_EQ(CompiledFeeds(model, MotionLines()), row.feeds);
+        }
       } else {
         EXPECT_TRUE(form->CompileCommands().CompileFailed);
         const std::vector<std::string> errors = ErrorEntries();

@@ -359,7 +359,7 @@ TEST_F(ProjectTree, GCodeImportMakesTheIlProgramOfANewProject) {
   EXPECT_EQ(editor->LineText(20), "OX0");
   EXPECT_EQ(editor->LineText(21), "G90");  // the motion program starts absolute
   EXPECT_EQ(editor->LineText(22), "G90");
-  EXPECT_EQ(editor->LineText(23), "G01X12.5Y-3F300");
+  EXPECT_EQ(editor->LineText(23), "G01X12.5Y-3F30");  // 300 mm/min in cm/min
   EXPECT_EQ(editor->LineText(24), "M2");
   EXPECT_TRUE(w.ProjectCommands().HasProjectTree());
   EXPECT_TRUE(w.ProjectCommands().NewProject);

@@ -19,22 +19,24 @@ TEST(GCodeImport, LinesConvertToMotionWords) {
     const char* line;
     const char* il;  // the line's statement; empty when it gives none
   } cases[] = {
-      {"N10 G01 X12.5 Y-3 F300 (cut)", "G01X12.5Y-3F300"},
+      {"N10 G01 X12.5 Y-3 F300 (cut)", "G01X12.5Y-3F30"},  // the feed in cm/min
       {"G21 G90", "G90"},          // millimetres, which the controller takes; distance mode kept
       {"M03 S1000", "M03"},        // spindle speed left out
       {"G1 X1 (a) Y2", "G1X1Y2"},  // a comment inside the line
       {"%", ""},
       {"(only a comment)", ""},
-      {"  g0 x1.5 z-.2  ", "G0X1.5Z-.2"},  // trimmed, upper case
-      {"T1 M06", "M06"},                   // tool number left out
-      {"G1X5%Y3", "G1X5"},                 // "%" ends the line, the word before it kept
-      {"G17 G40 G49", ""},                 // the plane and the modes the controller is in
-      {"G2 X10 Y0 I5 J0 R5 K1", ""},       // K: an arc out of the X-Y plane, left out
+      {"  g0 x1.5 z-.2  ", "G0X1.5Z-.2"},          // trimmed, upper case
+      {"T1 M06", "M06"},                           // tool number left out
+      {"G1X5%Y3", "G1X5"},                         // "%" ends the line, the word before it kept
+      {"G17 G40 G49", ""},                         // the plane and the modes the controller is in
+      {"G2 X10. Y0 I5. J0 K1.", "G2X10.Y0I5.J0"},  // K: a centre outside the X-Y plane, left out
       {"N5", ""},
       {"G4 P100", "G4P100"},
       {"G1 X1 (unclosed", ""},         // an unclosed comment: no G-code, left out
       {"X", ""},                       // a letter without its number: left out
       {"G1 X1. ;M3 S10000", "G1X1."},  // ";" starts a comment to the end of the line
+      {"G$20", ""},                    // a stray character: no G20, the line left out
+      {"M9{8", ""},                    // no M98
   };
   for (const auto& c : cases) {
     const std::vector<std::string> motion = Motion(ImportGCode({c.line}));

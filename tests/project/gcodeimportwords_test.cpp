@@ -59,17 +59,17 @@ TEST(GCodeImportWords, AFeedOfItsOwnLineReachesTheNextFeedMove) {
     L file;
     L motion;
   } cases[] = {
-      {"a feed line", {"G01 X0 Y0 F100.", "F300.", "G01 X100. Y0"}, {"G01X0Y0F100.", "G01X100.Y0F300.", "M2"}},
-      {"a motion code and its feed", {"G01 F300.", "X10. Y0"}, {"G01", "G01X10.Y0F300.", "M2"}},
-      {"a feed and an M code", {"G1 F300. M3", "G1 X1."}, {"G1M3", "G1X1.F300.", "M2"}},
-      {"past a rapid move", {"F250.", "G00 X0 Y0", "G02 X10. Y0 I5. J0"}, {"G00X0Y0", "G02X10.Y0I5.J0F250.", "M2"}},
-      {"in front of the move's M code", {"F20.", "G01 X5. M8"}, {"G01X5.F20.M8", "M2"}},
-      {"onto a K7A Z move", {"F40.", "G01 Z-1."}, {"G01Z-1.F40.", "M2"}},
-      {"replaced by the move's own", {"F20.", "G01 X5. F30.", "G01 X6."}, {"G01X5.F30.", "G01X6.", "M2"}},
-      {"not into a dwell", {"F20.", "G04 X1.5", "G01 X1."}, {"G04X1.5", "G01X1.F20.", "M2"}},
-      {"a full circle keeps its feed", {"G00 X0 Y0", "G02 I5. J0 F100."}, {"G00X0Y0", "G02X0Y0I5.J0F100.", "M2"}},
-      {"written behind the axes", {"G01", "F750. Y-34."}, {"G01", "G01Y-34.F750.", "M2"}},
-      {"off a rapid move", {"G0 X30. Y30. F4000.", "G1 X1."}, {"G0X30.Y30.", "G1X1.F4000.", "M2"}},
+      {"a feed line", {"G01 X0 Y0 F100.", "F300.", "G01 X100. Y0"}, {"G01X0Y0F10", "G01X100.Y0F30", "M2"}},
+      {"a motion code and its feed", {"G01 F300.", "X10. Y0"}, {"G01", "G01X10.Y0F30", "M2"}},
+      {"a feed and an M code", {"G1 F300. M3", "G1 X1."}, {"G1M3", "G1X1.F30", "M2"}},
+      {"past a rapid move", {"F250.", "G00 X0 Y0", "G02 X10. Y0 I5. J0"}, {"G00X0Y0", "G02X10.Y0I5.J0F25", "M2"}},
+      {"in front of the move's M code", {"F20.", "G01 X5. M8"}, {"G01X5.F2M8", "M2"}},
+      {"onto a K7A Z move", {"F40.", "G01 Z-1."}, {"G01Z-1.F4", "M2"}},
+      {"replaced by the move's own", {"F20.", "G01 X5. F30.", "G01 X6."}, {"G01X5.F3", "G01X6.", "M2"}},
+      {"not into a dwell", {"F20.", "G04 X1.5", "G01 X1."}, {"G04X1.5", "G01X1.F2", "M2"}},
+      {"a full circle keeps its feed", {"G00 X0 Y0", "G02 I5. J0 F100."}, {"G00X0Y0", "G02X0Y0I5.J0F10", "M2"}},
+      {"written behind the axes", {"G01", "F750. Y-34."}, {"G01", "G01Y-34.F75", "M2"}},
+      {"off a rapid move", {"G0 X30. Y30. F4000.", "G1 X1."}, {"G0X30.Y30.", "G1X1.F400", "M2"}},
   };
   for (const auto& c : cases) {
     const TGCodeImport imported = ImportGCode(c.file);
@@ -100,7 +100,7 @@ TEST(GCodeImportWords, TheLinesLeftOutAreNotedWithTheirLines) {
                                  {K::LeftOut, R::NoSuchCode, 7, "G59"},
                                  {K::Thousandths, R::None, 8, "X2"},
                              }));
-  EXPECT_EQ(Motion(imported), (L{"G90", "M06", "G00X0Y0", "G01X2Y3.5F100.", "M2"}));
+  EXPECT_EQ(Motion(imported), (L{"G90", "M06", "G00X0Y0", "G01X2Y3.5F10", "M2"}));
   EXPECT_EQ(imported.LinesOf(K::LeftOut), 3);
   EXPECT_EQ(imported.LinesOf(K::Thousandths), 1);
   // Each note points at its line's IL line, or at the next one for a line left out.
@@ -124,4 +124,30 @@ TEST(GCodeImportWords, AFileInInchesIsRefused) {
   // Millimetres (G21) and a G20 in a comment import.
   EXPECT_EQ(ImportGCode({"G21", "(G20 would be inches)", "G01 X1"}).inchLine, 0);
   EXPECT_FALSE(ImportGCode({"G21", "G01 X1"}).il.empty());
+}
+
+// Every form of a feed: the file's mm/min written in the controller's
+// cm/min, a feed the whole cm/min cannot hold rounded to the nearest (at
+// least 1 above 0) and noted with its line.
+TEST(GCodeImportWords, AFeedIsWrittenInTheControllersCentimetresPerMinute) {
+  const struct {
+    const char* feed;
+    const char* written;
+    bool rounded;
+  } cases[] = {
+      {"F400", "F40", false},     {"F400.", "F40", false},    {"F400.000000", "F40", false},
+      {"F1000", "F100", false},   {"f2400.", "F240", false},  {"F1234.5", "F123", true},
+      {"F1235", "F124", true},    {"F1239.99", "F124", true}, {"F3.", "F1", true},
+      {"F.4", "F1", true},        {"F0", "F0", false},        {"F99999990.", "F9999999", false},
+      {"F00400.0", "F40", false},
+  };
+  for (const auto& c : cases) {
+    const TGCodeImport imported = ImportGCode({"G0 X0 Y0", std::string("G1 X1. ") + c.feed});
+    EXPECT_EQ(Motion(imported), (L{"G0X0Y0", std::string("G1X1.") + c.written, "M2"})) << c.feed;
+    std::vector<N> notes;
+    if (c.rounded) notes.push_back({K::FeedRounded, R::None, 2, c.feed});
+    EXPECT_EQ(Notes(imported), notes) << c.feed;
+    if (c.rounded) EXPECT_EQ(imported.notes.at(0).written, c.written);
+    EXPECT_TRUE(imported.feeds);
+  }
 }
