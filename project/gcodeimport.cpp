@@ -412,7 +412,7 @@ private:
           return;
         }
       } else {
-        if (motion) body = modalText_;
+        if (motion) body = MotionTextOnModel();
         if (values.count('F')) Pend(values['F']);
       }
     }
@@ -608,8 +608,19 @@ private:
         *at += v;
       }
     }
-    body = modalText_ + words;
+    body = MotionTextOnModel() + words;
     return std::nullopt;
+  }
+
+  // The K7AC draws its X-Z arcs as the K7A its X-Y arcs, X the first axis;
+  // a file's G18 arc turns with Z the first axis (seen from +Y). The same
+  // arc turns the other way round on the K7AC's axes.
+  std::string MotionTextOnModel() const {
+    if (model_ != TGCodeModel::K7AC || (modal_ != 2 && modal_ != 3)) return modalText_;
+    std::string text = modalText_;
+    const char from = modal_ == 2 ? '2' : '3';
+    text.back() = text.back() == from ? (from == '2' ? '3' : '2') : text.back();
+    return text;
   }
 
   const TGCodeModel model_;
