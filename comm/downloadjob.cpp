@@ -279,10 +279,12 @@ bool TDownloadJob::GatherCamData() {
   for (int i = 0; i < count; ++i) {
     const std::vector<TFPoint> drawn = charts->Points(i);
     camPoints_ = CamTableOf(drawn, static_cast<size_t>(rounds));
-    const size_t played = CamTablePlayedCount(camPoints_);
+    const size_t played = CamChartPlayedCount(drawn, camPoints_.size());
     if (played < drawn.size())
       notAsDrawn.push_back(TranslateArgs("%1: QZ plays only its first %2 of %3 points",
                                          {charts->Name(i), std::to_string(played), std::to_string(drawn.size())}));
+    else if (played > drawn.size())
+      notAsDrawn.push_back(TranslateArgs("%1: QZ plays its one point with a (0, 0) point after it", {charts->Name(i)}));
     for (const TFPoint& p : camPoints_) AppendCamWords(p, words);
   }
   if (!ConfirmNotAsDrawn(notAsDrawn)) return false;
