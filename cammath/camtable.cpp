@@ -22,9 +22,16 @@ size_t CamTablePlayedCount(const std::vector<TFPoint>& table) {
 }
 
 std::vector<TFPoint> CamTablePlayedPoints(const std::vector<TFPoint>& table) {
-  std::vector<TFPoint> played(table.begin(), table.begin() + std::ptrdiff_t(CamTablePlayedCount(table)));
-  const bool origin = std::all_of(played.begin(), played.end(),
+  const bool origin = std::all_of(table.begin(), table.end(),
                                   [](const TFPoint& p) { return IsPositiveZero(p.X) && IsPositiveZero(p.Y); });
-  if (origin) played.clear();
-  return played;
+  if (origin) return {};
+  return std::vector<TFPoint>(table.begin(), table.begin() + std::ptrdiff_t(CamTablePlayedCount(table)));
+}
+
+size_t CamChartPlayedCount(const std::vector<TFPoint>& drawn, size_t size) {
+  if (drawn.empty()) return 0;
+  // The controller's first two points: the second of a one-point chart is
+  // the (0, 0) after it.
+  if (drawn.size() == 1) return 2;
+  return CamTablePlayedCount(CamTableOf(drawn, size));
 }

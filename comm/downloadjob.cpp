@@ -119,9 +119,15 @@ bool TDownloadJob::RunState(int state) {
     case Entry_St:
       programState_ = TProgramState::None;
       programTouched_ = false;
+      settingsTouched_ = false;
       return EntryAfterDetectCancel();
     case ResetCodeSize_St:
       programTouched_ = true;
+      return false;  // the step's request
+    case WriteParaDataToPLC_St:
+    case SetUserPassword_St:
+    case SetPepUserPassword_St:
+      settingsTouched_ = true;
       return false;  // the step's request
     case Entry_St2:
       SetUp();
@@ -157,6 +163,7 @@ void TDownloadJob::SetUp() {
   pausing_ = false;
   programState_ = TProgramState::None;
   programTouched_ = false;
+  settingsTouched_ = false;
   ResetPasswordState();
   checksumReadBack1_ = 0;
   checksumReadBack2_ = 0;
@@ -272,10 +279,12 @@ bool TDownloadJob::GatherCamData() {
   for (int i = 0; i < count; ++i) {
     const std::vector<TFPoint> drawn = charts->Points(i);
     camPoints_ = CamTableOf(drawn, static_cast<size_t>(rounds));
-    const size_t played = CamTablePlayedCount(camPoints_);
+    const size_t played = CamChartPlayedCount(drawn, camPoints_.size());
     if (played < drawn.size())
       notAsDrawn.push_back(TranslateArgs("%1: QZ plays only its first %2 of %3 points",
                                          {charts->Name(i), std::to_string(played), std::to_string(drawn.size())}));
+    else if (played > drawn.size())
+      notAsDrawn.push_back(TranslateArgs("%1: QZ plays its one point with a (0, 0) point after it", {charts->Name(i)}));
     for (const TFPoint& p : camPoints_) AppendCamWords(p, words);
   }
   if (!ConfirmNotAsDrawn(notAsDrawn)) return false;
@@ -348,7 +357,9 @@ void TDownloadJob::EndPause() {
 
 bool TDownloadJob::AskStop(const char* runningText) {
   const std::string text = Translate(runningText) + "\n\n" + Translate("Do you want to stop QZ?");
-  return Windows().AskOkCancel(text);
+  if (Windows().AskOkCancel(text)) return true;
+  Thread().ControlRequest = CancelDownloadRequest;  // the user's Cancel: the download ends as cancelled
+  return false;
 }
 
 // ---------------------------------------------------------------- answers
@@ -590,10 +601,12 @@ void TDownloadJob::Interrupt() {
   if (RelockBeforeEnd()) return;
   const int32_t request = t.ControlRequest;
   const TPasswordEnd password = PasswordEnd();
+  const TEarlyEnd how = EarlyEndOf(CancelDownloadRequest);
   Finish();
   switch (request) {
     case ChecksumErrorRequest:
-      Message("Check Sum Error!!");
+      // The program's size was reset: QZ holds no program now.
+      Windows().ShowMessage(Translate("Check Sum Error!!") + "\n\n" + EndedEarlyMessage(TEarlyEnd::Stopped));
       break;
     case ModelErrorRequest:
       Windows().ShowMessage(ModelMismatchMessage(controllerModelCode_, Main().ModelTag()));
@@ -603,24 +616,17 @@ void TDownloadJob::Interrupt() {
       break;
     default:
       if (Windows().HasDetectWindow()) Windows().SetDetectResultOk();
-      if (password == TPasswordEnd::Cancelled)
-        Message("Transfer cancelled: nothing was sent to QZ");
-      else if (password != TPasswordEnd::Refused)  // a refused password has been said once
-        Windows().ShowMessage(EndedEarlyMessage());
+      if (password != TPasswordEnd::Refused)  // a refused password has been said once
+        Windows().ShowMessage(EndedEarlyMessage(how));
       break;
   }
   Main().ActivateActiveChild();
   ResumeMonitoringIfOn();
 }
 
-std::string TDownloadJob::LeftBehind() const {
-  if (programState_ != TProgramState::None) return EndedEarlyMessage();
-  if (programTouched_)
-    return Translate("Transfer stopped: QZ may hold an incomplete program. Download the program again.");
-  return {};
-}
+std::string TDownloadJob::LeftBehind() const { return EndedEarlyMessage(TEarlyEnd::Stopped); }
 
-std::string TDownloadJob::EndedEarlyMessage() const {
+std::string TDownloadJob::EndedEarlyMessage(TEarlyEnd how) const {
   switch (programState_) {
     case TProgramState::Written:
       return Translate("Transfer stopped: QZ holds the new program, but its checksum was not confirmed");
@@ -630,9 +636,16 @@ std::string TDownloadJob::EndedEarlyMessage() const {
             "Transfer stopped: QZ holds the new program (checksum confirmed), but the parameters or passwords may "
             "not have been written");
       return Translate("Transfer stopped: QZ holds the new program (checksum confirmed)");
-    default:
-      return Translate("Transfer Fail");
+    case TProgramState::None:
+      break;
   }
+  if (programTouched_)
+    return Translate("Transfer stopped: QZ may hold an incomplete program. Download the program again.");
+  if (settingsTouched_)
+    return Translate(
+        "Transfer stopped: QZ may hold only some of the parameters or passwords sent. Download them again.");
+  return Translate(how == TEarlyEnd::Cancelled ? "Transfer cancelled: nothing was sent to QZ"
+                                               : "Transfer stopped: nothing was sent to QZ");
 }
 
 void TDownloadJob::Finish() {

@@ -45,8 +45,15 @@ public:
   // confirmed. A download that ends early says so instead of "Transfer Fail".
   enum class TProgramState { None, Written, Confirmed };
   TProgramState ProgramState() const { return programState_; }
-  // Cut where it stands (the link lost): what the controller now holds of
-  // the program, when the download got as far as changing it.
+  // What a download that ends early (however: cancelled, a communication
+  // error, the line lost or faulty) says it left in QZ: that nothing was
+  // sent; that the program in QZ may be incomplete and must be downloaded
+  // again (its size was reset: the old program is gone); the new program,
+  // its checksum confirmed or not; the parameters or passwords perhaps
+  // partly written. Translated.
+  std::string EndedEarlyMessage(TEarlyEnd how) const;
+  // Cut where it stands (the link lost, a faulty line): what it left in QZ,
+  // as a stopped download.
   std::string LeftBehind() const override;
 
   // What the job computed for the code and CAM words it sends.
@@ -91,8 +98,6 @@ private:
   void PauseTick();
   void EndPause();
   void Interrupt();
-  // The message of an early end, by what the controller holds.
-  std::string EndedEarlyMessage() const;
   // EndTransfer, and the CAM points and parameter writes dropped.
   void Finish();
   // The parameter writes asked the next monitoring round for D1000 alone;
@@ -115,5 +120,6 @@ private:
   QElapsedTimer pauseClock_;
   TProgramState programState_ = TProgramState::None;
   bool programTouched_ = false;       // the code size reset went out: the old program is gone
+  bool settingsTouched_ = false;      // a parameter or password write went out
   uint16_t controllerModelCode_ = 0;  // what a controller of another model reported
 };

@@ -26,6 +26,14 @@ TTransferJob::TCamArea TTransferJob::PlaceCamArea() const {
   return area;
 }
 
+TTransferJob::TEarlyEnd TTransferJob::EarlyEndOf(int32_t cancelRequest) const {
+  const int32_t request = Thread().ControlRequest;
+  if (passwordEnd_ == TPasswordEnd::Cancelled || detectCancelled_ || request == cancelRequest ||
+      request == DetectCancelRequest)
+    return TEarlyEnd::Cancelled;
+  return TEarlyEnd::Stopped;
+}
+
 void TTransferJob::ResetPasswordState() {
   Thread().PasswordRegister = FirstPasswordEntry;
   Thread().PepPasswordRegister = FirstPepEntry;
@@ -140,7 +148,10 @@ void TTransferJob::Abandoned() {
 }
 
 bool TTransferJob::EntryAfterDetectCancel() {
-  if (Thread().ControlRequest == DetectCancelRequest) {
+  // The generic entry forgets the request as it ends the job: kept here for
+  // the words of its end.
+  detectCancelled_ = Thread().ControlRequest == DetectCancelRequest;
+  if (detectCancelled_) {
     passwordReleased_ = false;
     pepReleased_ = false;
   }

@@ -40,6 +40,14 @@ protected:
     Refused,    // the controller refused the password; the user has been told
   };
   TPasswordEnd PasswordEnd() const { return passwordEnd_; }
+  // How a job that did not reach its end was ended: the user cancelled it
+  // (the progress or detection window's Cancel, a question answered Cancel,
+  // the password dialog cancelled), or it was stopped (a communication
+  // error, a line lost or faulty). The words of its end say which.
+  enum class TEarlyEnd { Cancelled, Stopped };
+  // The early end the job's Interrupt_St has before it: Cancelled when the
+  // user's Cancel asked for it (`cancelRequest`, or the detection window's).
+  TEarlyEnd EarlyEndOf(int32_t cancelRequest) const;
   // The CAM area (chart count x round count x 4 words and one more) ends
   // with the last register of page 3: its page, its first register in the
   // code window and the size of its first block.
@@ -71,4 +79,5 @@ protected:
   bool pepReleased_ = false;
   bool relocking_ = false;
   TPasswordEnd passwordEnd_ = TPasswordEnd::None;
+  bool detectCancelled_ = false;  // the entry found the detection window's Cancel
 };

@@ -247,12 +247,11 @@ void TUploadJob::Reply(int step, TCodeFormat& answer) {
       Windows().SetProgressMax(camWords + std::max(0, uploadWords_) + buildShare_);
       t.PageCount = static_cast<uint16_t>(std::max(0, uploadWords_) / WordsPerPage +
                                           (std::max(0, uploadWords_) % WordsPerPage != 0 ? 1 : 0));
+      // Without a program the CAM tables are not read: nothing is built.
       if (uploadWords_ >= 1)
         rec.State = ChangeReadCodePage_St;
       else if (Options().Parameter)
         rec.State = ReadParaDataFromPLC_St;
-      else if (t.CamChartCount > 0)
-        EnterCamArea();
       else
         rec.State = ClosingChoice();
       return;
@@ -385,18 +384,17 @@ void TUploadJob::TakeControllerModel() {
   if (modelSwitchedTo_ != Main().ModelTag()) Main().SetProjectModel(modelSwitchedTo_);
 }
 
-bool TUploadJob::HoldsNoProgram() const { return Options().Program && uploadWords_ < 1 && Thread().CamChartCount == 0; }
+bool TUploadJob::HoldsNoProgram() const { return Options().Program && uploadWords_ < 1; }
 
 void TUploadJob::Interrupt() {
   if (RelockBeforeEnd()) return;
   const TPasswordEnd password = PasswordEnd();
+  const TEarlyEnd how = EarlyEndOf(CancelUploadRequest);
   EndTransfer();
   KeepProjectModel();
   if (Windows().HasDetectWindow()) Windows().SetDetectResultOk();
-  if (password == TPasswordEnd::Cancelled)
-    Message("Transfer cancelled: nothing was read from QZ, the open project is kept");
-  else if (password != TPasswordEnd::Refused)  // a refused password has been said once
-    Message("Transfer Fail");
+  if (password != TPasswordEnd::Refused)  // a refused password has been said once
+    Windows().ShowMessage(EndedEarlyMessage(how));
   ResumeMonitoringIfOn();
 }
 
@@ -406,11 +404,15 @@ void TUploadJob::StoreParameters() {
   paraValues_.clear();
 }
 
-std::string TUploadJob::LeftBehind() const {
+std::string TUploadJob::LeftBehind() const { return EndedEarlyMessage(TEarlyEnd::Stopped); }
+
+std::string TUploadJob::EndedEarlyMessage(TEarlyEnd how) const {
   if (build_ != TBuild::None)
     return Translate("Transfer stopped: the program read from QZ was only partly laid out. Upload it again.");
   // The words read are applied only when the upload has read them all.
-  return Translate("Transfer stopped: nothing was read from QZ, the open project is kept");
+  return Translate(how == TEarlyEnd::Cancelled
+                       ? "Transfer cancelled: nothing was read from QZ, the open project is kept"
+                       : "Transfer stopped: nothing was read from QZ, the open project is kept");
 }
 
 void TUploadJob::Exit() {

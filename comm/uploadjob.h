@@ -49,7 +49,13 @@ public:
   // behind from the third point on; a table that plays only (0, 0) holds no
   // curve and gives none.
   static std::vector<std::vector<TFPoint>> SplitCamWords(const std::deque<uint16_t>& words, int charts, int rounds);
-  // An upload ended half way has applied nothing: the open project is kept.
+  // What an upload that ends early (however: cancelled, a communication
+  // error, the line lost or faulty) says: it applies what it read only once
+  // it has read it all, so nothing was read and the open project is kept;
+  // cut while it laid out what it read, the program is only partly there.
+  // Translated.
+  std::string EndedEarlyMessage(TEarlyEnd how) const;
+  // Cut where it stands (the link lost, a faulty line): as a stopped upload.
   std::string LeftBehind() const override;
 
 protected:
@@ -82,7 +88,9 @@ private:
   // into the open project): the project takes the controller's model, its
   // model tag with it.
   void TakeControllerModel();
-  // A program upload found neither code nor CAM data: nothing to build.
+  // A program upload found no code: nothing to build, whatever CAM tables
+  // QZ keeps (a download cut after it reset the program's size leaves
+  // them), so the open project is kept.
   bool HoldsNoProgram() const;
   void Interrupt();
   // Exit_St: the project is built of what was read, step by step (each

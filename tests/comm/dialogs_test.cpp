@@ -361,7 +361,7 @@ TEST_F(Dialogs, TheDetectionWindowShowsTheSettingsAndItsCancelEndsTheWork) {
   // sees the request and ends the job.
   EXPECT_EQ(thread->Record(DownloadJobNo).State, Entry_St);
   ASSERT_TRUE(WaitFor([&] { return !thread->JobFlag(DownloadJobNo); }));
-  EXPECT_EQ(dialogs.messages, (std::vector<std::string>{"Transfer Fail"}));
+  EXPECT_EQ(dialogs.messages, (std::vector<std::string>{"Transfer cancelled: nothing was sent to QZ"}));
 
   // With nothing running, Cancel ends every job and closes the link.
   dialogs.CreateDetectWindow();

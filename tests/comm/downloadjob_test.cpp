@@ -256,7 +256,7 @@ TEST_F(Download, ARunningMainProgramIsStoppedAfterOneQuestion) {
   ASSERT_TRUE(RunJob(DownloadJobNo));
   EXPECT_EQ(windows.questions,
             (std::vector<std::string>{"Currently program Ox is running.\n\nDo you want to stop QZ?"}));
-  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Fail"}));
+  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer cancelled: nothing was sent to QZ"}));
   EXPECT_TRUE(controller.Requests(StopOxProg_St).empty());
   EXPECT_EQ(EntryRegisters(0xBA05), Locked);
 }
@@ -288,7 +288,9 @@ TEST_F(Download, ControllerAndModelErrorsEndWithTheirMessages) {
     return std::nullopt;
   };
   ASSERT_TRUE(RunJob(DownloadJobNo));
-  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Check Sum Error!!"}));
+  // QZ holds no program now: it says so.
+  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Check Sum Error!!\n\nTransfer stopped: QZ may hold an "
+                                                        "incomplete program. Download the program again."}));
   EXPECT_EQ(StepAfter(GetQZCheckSum_St), ResetCodeSizeToPLC_St);
   EXPECT_EQ(controller.Reg(0xBA0B), 0);
   EXPECT_EQ(EntryRegisters(0xBA05), Locked);
@@ -318,7 +320,7 @@ TEST_F(Download, ControllerAndModelErrorsEndWithTheirMessages) {
       windows.messages,
       (std::vector<std::string>{
           "Communication Error during Download Program (GenWriteToPLCCode_St)\n\nQZ refused to write the address 49216",
-          "Transfer Fail"}));
+          "Transfer stopped: QZ may hold an incomplete program. Download the program again."}));
   EXPECT_EQ(controller.Requests(LockPWStatus_St).size(), 4u);
   EXPECT_GE(main.activations, 2);
   EXPECT_EQ(gen.PoolSize(), 10u);
@@ -404,7 +406,9 @@ TEST_F(Download, ACancelWhileARequestIsInFlightWaitsForItsAnswerBeforeLocking) {
   answering = true;
   line->Deliver(held);
   ASSERT_TRUE(WaitFor([&] { return !thread->JobFlag(DownloadJobNo); }));
-  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Fail"}));
+  EXPECT_EQ(
+      windows.messages,
+      (std::vector<std::string>{"Transfer stopped: QZ may hold an incomplete program. Download the program again."}));
   EXPECT_EQ(StepAfter(GenWriteToPLCCode_St), GenWriteToPLCCode_St);
   EXPECT_EQ(controller.Requests(GenWriteToPLCCode_St).size(), 2u);
   EXPECT_EQ(controller.Requests(LockPWStatus_St).size(), 4u);

@@ -117,8 +117,8 @@ TEST_F(Upload, TheCamAreaComesBackAsChartsOfItsPoints) {
 // is 0), so a shorter chart's (0, 0) filler stays behind from the third
 // point on; behind a single point the controller plays the (0, 0) that
 // follows it. A chart with Round on starts with whole angles: two points at
-// 0 are played, a third ends the table there. A table of (0, 0) alone is no
-// curve.
+// 0 are played, a third ends the table there, and the two (0, 0) points it
+// played come back. A table of (0, 0) alone is no curve.
 TEST(UploadCamWords, EachChartIsWhatTheControllerPlaysOfItsTable) {
   using Points = std::vector<TFPoint>;
   const Points curve = {{0, 0}, {90, 25}, {180, 100}, {360, 0}};
@@ -140,8 +140,10 @@ TEST(UploadCamWords, EachChartIsWhatTheControllerPlaysOfItsTable) {
       }
   }
   const std::vector<Points> back = TUploadJob::SplitCamWords(words, int(charts.size()), 5);
-  EXPECT_EQ(back, (std::vector<Points>{
-                      curve, {}, verticalStart, {{0, 10}, {90, 20}}, full, {{90, 50}, {0, 0}}, roundStart, {}}));
+  EXPECT_EQ(
+      back,
+      (std::vector<Points>{
+          curve, {}, verticalStart, {{0, 10}, {90, 20}}, full, {{90, 50}, {0, 0}}, roundStart, {{0, 0}, {0, 0}}}));
 }
 
 TEST_F(Upload, AKnownModelCodeSwitchesTheProjectAnyOtherKeepsIt) {

@@ -1,15 +1,19 @@
 // CAM tables in the controller, downloaded after one another in every order:
-// projects of one CAM chart of 1, 2, 3, 50, 721 and the most points, with
-// Round off and on, and a program that fills the memory without a chart,
+// projects of one CAM chart of 1, 2, 3, 50, 721, (Round on) 1441 and the
+// most points, with Round off and on, and a program that fills the memory
+// without a chart,
 // each opened from its file and downloaded through the Download command to
 // the K7A simulator program after each of the others (and, Round off, to the
 // K7B one after each of its others); then uploaded. Every
 // download ends with "Transfer Complete", whatever went before it, and
 // every upload brings back the chart the controller plays of its table: up
-// to the table's end mark, a point from the third on at the angle 0. A
-// chart drawn with such a point says so in its window when it is drawn, and
-// its download asks before it sends it. The message boxes and dialogs are
-// answered through their real exec().
+// to the table's end mark, a point from the third on at the angle 0, (0, 0)
+// points too (Round on with four points a degree and more is cut to its
+// first two, both (0, 0)). A chart drawn with such a point says so in its
+// window when it is drawn, and its download asks before it sends it; so does
+// the download of a chart of one point, which the controller plays with a
+// (0, 0) point after it. The message boxes and dialogs are answered through
+// their real exec().
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -51,7 +55,9 @@ void PrintTo(const Kind& k, std::ostream* os) {
 constexpr int MostPoints = 2049;  // the largest total resolution, 2048, and its end point
 
 // 721 points (a resolution of 720) over 360 degrees are two a degree: with
-// Round on the second point is (0, 0) too, and the controller plays it.
+// Round on the second point is (0, 0) too, and the controller plays it. 1441
+// points are four a degree: with Round on the third point is at 0 as well,
+// and the controller plays the first two.
 const std::vector<Kind> Kinds = {{1, false},
                                  {1, true},
                                  {2, false},
@@ -62,6 +68,7 @@ const std::vector<Kind> Kinds = {{1, false},
                                  {50, true},
                                  {721, false},
                                  {721, true},
+                                 {1441, true},
                                  {MostPoints, false},
                                  {MostPoints, true},
                                  {0, false},
@@ -130,12 +137,12 @@ size_t PlayedCount(const std::vector<TFPoint>& table) {
   return table.size();
 }
 
-// The chart the controller plays of a table: a table that plays (0, 0) only
-// holds no curve.
-std::vector<TFPoint> Played(std::vector<TFPoint> table) {
-  table.resize(PlayedCount(table));
+// The chart the controller plays of a table, (0, 0) points too: a table of
+// (0, 0) points alone holds no curve.
+std::vector<TFPoint> Played(const std::vector<TFPoint>& table) {
   for (const TFPoint& p : table)
-    if (std::bit_cast<uint32_t>(p.X) != 0 || std::bit_cast<uint32_t>(p.Y) != 0) return table;
+    if (std::bit_cast<uint32_t>(p.X) != 0 || std::bit_cast<uint32_t>(p.Y) != 0)
+      return std::vector<TFPoint>(table.begin(), table.begin() + std::ptrdiff_t(PlayedCount(table)));
   return {};
 }
 
@@ -286,7 +293,8 @@ TEST_P(CamTables, EveryProjectDownloadsAfterEachOtherAndComesBackAsTheController
       points = chart->Chart().Curves.Displacement;
       ASSERT_EQ(int(points.size()), k.points);
       const size_t playedCount = PlayedCount(points);
-      const bool asDrawn = playedCount == points.size();
+      // A single point is played with a (0, 0) point after it.
+      const bool asDrawn = playedCount == points.size() && points.size() > 1;
       // Drawn once: the chart says whether the controller plays it as drawn.
       if (!drawn && k.points > 1) {
         drawn = true;
@@ -302,15 +310,16 @@ TEST_P(CamTables, EveryProjectDownloadsAfterEachOtherAndComesBackAsTheController
                               " points."}));
       }
       const std::vector<std::string> sent = Transfer(w, "dxBarLargeButton_Download");
+      const std::string line = points.size() == 1 ? "QZ plays its one point with a (0, 0) point after it"
+                                                  : "QZ plays only its first " + std::to_string(playedCount) + " of " +
+                                                        std::to_string(points.size()) + " points";
       if (asDrawn)
         EXPECT_EQ(sent, std::vector<std::string>{complete});
       else
         EXPECT_EQ(sent,
                   (std::vector<std::string>{"These CAM charts cannot be played as drawn: QZ ends a CAM table at "
-                                            "its first point from the third on whose angle is 0.\nCAM Chart - 0: "
-                                            "QZ plays only its first " +
-                                                std::to_string(playedCount) + " of " + std::to_string(points.size()) +
-                                                " points\n\nDownload them anyway?",
+                                            "its first point from the third on whose angle is 0.\nCAM Chart - 0: " +
+                                                line + "\n\nDownload them anyway?",
                                             complete}));
     } else {
       EXPECT_EQ(Transfer(w, "dxBarLargeButton_Download"), std::vector<std::string>{complete});

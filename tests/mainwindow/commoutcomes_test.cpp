@@ -232,7 +232,7 @@ TEST_F(CommOutcomes, ADownloadCutByATimeOutSaysWhatQZMayHoldAndTheNextCommandRun
     std::vector<std::string> told;
   } cuts[] = {
       // Nothing of the controller's program was touched yet.
-      {"at the model check", SerialComPorts[0], modelCheck, {"Time out!!"}},
+      {"at the model check", SerialComPorts[0], modelCheck, {"Time out!!\n\nTransfer stopped: nothing was sent to QZ"}},
       {"in the code blocks",
        SerialComPorts[1],
        "10C000",

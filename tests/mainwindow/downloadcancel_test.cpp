@@ -1,7 +1,8 @@
 // A download cancelled in its progress window says what the controller now
 // holds: after the program and its size went through (the controller's
-// closing pause, shown as a stage of its own) the new program, before that
-// a failed transfer. Against the K7A simulator program; the transfer
+// closing pause, shown as a stage of its own) the new program; before that,
+// once its size was reset, that the program in QZ may be incomplete and must
+// be downloaded again. Against the K7A simulator program; the transfer
 // options, the progress window and the message boxes are answered through
 // their own windows.
 #include <QProgressBar>
@@ -114,7 +115,7 @@ TEST_F(DownloadCancel, ACancelInTheClosingPauseSaysTheControllerHoldsTheNewProgr
   EXPECT_EQ(ControllerCodeSize(), code.size() / 4);
 }
 
-TEST_F(DownloadCancel, ACancelBeforeTheProgramWentThroughFailsTheTransfer) {
+TEST_F(DownloadCancel, ACancelBeforeTheProgramWentThroughSaysItMustBeDownloadedAgain) {
   ASSERT_NE(sim.Port(), 0) << sim.Errors();
   // The controller's answer to the first code block is held back until the
   // user has cancelled.
@@ -132,7 +133,8 @@ TEST_F(DownloadCancel, ACancelBeforeTheProgramWentThroughFailsTheTransfer) {
     proxy.Release();
   });
   EXPECT_TRUE(cancelled);
-  EXPECT_EQ(boxes.texts, std::vector<std::string>{"Transfer Fail"});
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{
+                             "Transfer stopped: QZ may hold an incomplete program. Download the program again."});
   // The controller's program size stays reset.
   EXPECT_EQ(ControllerCodeSize(), 0);
 }

@@ -120,20 +120,23 @@ TEST_P(TransferWhileMonitoring, TheCommandEndsAndMonitoringGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     MainWindow, TransferWhileMonitoring,
-    ::testing::Values(
-        TransferCase{"DownloadDone", "dxBarLargeButton_Download", false, false, {"Transfer Complete"}},
-        TransferCase{"DownloadCancelledWhileQZChecksTheProgram",
-                     "dxBarLargeButton_Download",
-                     false,
-                     true,
-                     {"Transfer stopped: QZ holds the new program, but its checksum was not confirmed"}},
-        TransferCase{"DownloadCancelledAfterItsEntry", "dxBarLargeButton_Download", true, false, {"Transfer Fail"}},
-        TransferCase{"UploadOfAnEmptyController",
-                     "dxBarLargeButton_Upload",
-                     false,
-                     false,
-                     {"The controller holds no program. The open project is kept."}},
-        TransferCase{"EditRegisterMemory", "dxBarLargeButton_EditRegMem", false, false, {}}),
+    ::testing::Values(TransferCase{"DownloadDone", "dxBarLargeButton_Download", false, false, {"Transfer Complete"}},
+                      TransferCase{"DownloadCancelledWhileQZChecksTheProgram",
+                                   "dxBarLargeButton_Download",
+                                   false,
+                                   true,
+                                   {"Transfer stopped: QZ holds the new program, but its checksum was not confirmed"}},
+                      TransferCase{"DownloadCancelledAfterItsEntry",
+                                   "dxBarLargeButton_Download",
+                                   true,
+                                   false,
+                                   {"Transfer cancelled: nothing was sent to QZ"}},
+                      TransferCase{"UploadOfAnEmptyController",
+                                   "dxBarLargeButton_Upload",
+                                   false,
+                                   false,
+                                   {"The controller holds no program. The open project is kept."}},
+                      TransferCase{"EditRegisterMemory", "dxBarLargeButton_EditRegMem", false, false, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The user stops monitoring and at once chooses it again, before the stop
