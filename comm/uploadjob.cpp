@@ -443,7 +443,13 @@ void TUploadJob::Exit() {
     return;
   }
   if (!BeginBuild()) {
-    EndExit(false);
+    // The user kept the IL editor that is open: what was read is dropped.
+    build_ = TBuild::None;
+    decoded_.clear();
+    EndTransfer();
+    KeepProjectModel();
+    Message("Transfer cancelled: the open project is kept, nothing read from QZ was applied");
+    ResumeMonitoringIfOn();
     return;
   }
   Delay(0, Exit_St);

@@ -207,6 +207,12 @@ TEST_F(Upload, TheProjectTakesTheControllersModelOnlyWithWhatTheUploadTakes) {
       if (call.find("Model") != std::string::npos || call == "CloseILEditor" || call == "PrepareUploadedProject")
         modelCalls.push_back(call);
     EXPECT_EQ(modelCalls, c.modelCalls);
+    if (c.keepEditor) {
+      // Kept by the user, not failed.
+      ASSERT_FALSE(windows.messages.empty());
+      EXPECT_EQ(windows.messages.back(),
+                "Transfer cancelled: the open project is kept, nothing read from QZ was applied");
+    }
     EXPECT_EQ(main.model, c.model);
     EXPECT_EQ(main.switchedModel, main.model);
     if (!c.program) {
@@ -310,7 +316,9 @@ TEST_F(Upload, AnEmptyControllerAndAKeptEditorReplaceNothing) {
   main.projectName.clear();
   main.keepEditor = true;
   ASSERT_TRUE(RunJob(UploadJobNo));
-  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Fail"}));
+  EXPECT_EQ(
+      windows.messages,
+      (std::vector<std::string>{"Transfer cancelled: the open project is kept, nothing read from QZ was applied"}));
   EXPECT_EQ(main.calls, (std::vector<std::string>{"SetModel VK7A", "CloseILEditor"}));
   EXPECT_EQ(main.projectName, "");
 }
