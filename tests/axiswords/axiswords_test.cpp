@@ -185,9 +185,8 @@ std::vector<TRow> RowsOf(int model) {
            "VCR 1000 is above VRT 0: the controller stops the zero return at once with an error"});
   refused("Refused_VCR_AboveVRT", 0, "VCR", "60000", 0x24,
           {"VCR 60000 is above VRT 50000: the controller stops the zero return at once with an error"});
-  refused("Refused_VCR_AboveMax", last, "VCR", "600000", 0x24,
-          {zeroReturn("VCR", "600000", "0", "500000"),
-           "VCR 600000 is above VRT 50000: the controller stops the zero return at once with an error"});
+  refused("Refused_VCR_AboveVRTAndTheCeiling", last, "VCR", "600000", 0x24,
+          {"VCR 600000 is above VRT 50000: the controller stops the zero return at once with an error"});
   refused("Refused_JOG_Zero", 0, "JOG", "0", 0x21, {jog("0", "0", "500000")});
   refused("Refused_Max_BelowJOG", last, "Max", "4000", 0x21,
           {jog("5000", "0", "4000"), zeroReturn("VRT", "50000", "0", "4000")});

@@ -284,6 +284,7 @@ TEST_F(TableWindow, ARowWhoseDeviceChangesShowsTheNewDevicesComment) {
       ASSERT_NE(dialog, nullptr);
       QTest::keyClicks(dialog->cxDevNoME, first);
       dialog->cxDevCountME->setText(count);
+      dialog->cxRadixCB->setCurrentText("d16s");
       QTest::mouseClick(dialog->cxOkBtn, Qt::LeftButton);
     });
     grid()->setCurrentIndex(Cell(0, DeviceColumn));
@@ -294,7 +295,9 @@ TEST_F(TableWindow, ARowWhoseDeviceChangesShowsTheNewDevicesComment) {
       {"typed over, a device with a comment", [&] { Type(0, DeviceColumn, "D200"); }, {{"D200", "Feed"}}},
       {"typed over, a device without one", [&] { Type(0, DeviceColumn, "D300"); }, {{"D300", ""}}},
       {"typed over, a bit device without one", [&] { Type(0, DeviceColumn, "m7"); }, {{"M7", ""}}},
-      {"the cell emptied", [&] { Type(0, DeviceColumn, ""); }, {{"", ""}}},
+      {"the cell emptied",
+       [&] { typeInEditor(0, [](QLineEdit* editor) { QTest::keyClick(editor, Qt::Key_Delete); }); },
+       {{"", ""}}},
       {"pasted into the cell's editor (Ctrl+V), a device without one",
        [&] {
          QGuiApplication::clipboard()->setText("D300");

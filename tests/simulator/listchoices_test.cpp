@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "commsettings.h"
 #include "motionchartwindow.h"
+#include "opgl3dchart.h"
 #include "passworddialog.h"
 #include "routingchartwindow.h"
 #include "simtestutil.h"
@@ -46,8 +48,9 @@ std::vector<std::string> EmptyChoices(const QWidget* window) {
 
 // The lists of a table's cells, each cell's editor opened in turn as a user
 // opens it, and the entries of the lists open that show no text.
-std::vector<std::string> EmptyCellChoices(QTableWidget* table, int rows) {
+std::vector<std::string> EmptyCellChoices(QTableWidget* table, int rows, int& listsOpened) {
   std::vector<std::string> found;
+  listsOpened = 0;
   for (int column = 0; column < table->columnCount(); ++column) {
     if (table->isColumnHidden(column)) continue;
     for (int row = 0; row < rows; ++row) {
@@ -55,6 +58,7 @@ std::vector<std::string> EmptyCellChoices(QTableWidget* table, int rows) {
       const QRect cell = table->visualItemRect(table->item(row, column));
       QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
       QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+      listsOpened += int(table->findChildren<QComboBox*>().size());
       for (const std::string& entry : EmptyChoices(table))
         found.push_back("row " + std::to_string(row) + " column " + std::to_string(column) + ": " + entry);
       QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : table, Qt::Key_Escape);
@@ -126,8 +130,10 @@ TEST(SimulatorDropDownLists, EveryListOfEveryWindowOffersOnlyRealChoices) {
          bool stroke = false;
          OnModal<sim::TForm_StrokeSetting>([&](sim::TForm_StrokeSetting* dialog) {
            look("stroke setting", dialog);
+           int lists = 0;
            shown.push_back({"stroke setting's cells",
-                            EmptyCellChoices(dialog->findChild<QTableWidget*>("cxTreeList_StrokeTable"), 2)});
+                            EmptyCellChoices(dialog->findChild<QTableWidget*>("cxTreeList_StrokeTable"), 2, lists)});
+           EXPECT_GE(lists, 2) << "the CAM Curve cells' lists were not opened";
            stroke = true;
            QTest::mouseClick(dialog->findChild<QPushButton*>("cxButton_Cancel"), Qt::LeftButton);
          });
