@@ -39,7 +39,7 @@ std::string ResetAxis(TChartAxis& axis, std::string_view maxText, std::string_vi
 
 TReadoutUnits ReadoutUnits(uint16_t unitsWord, uint8_t unitKind) {
   const unsigned system = axisword::UnitSystem.Get(unitsWord);
-  if (system == axisword::UnitsMotor) return {};
+  if (system == axisword::UnitsMotor) return {TrNoop("Pulse"), "Hz"};
   // The words of the parameter dialog's units.
   TReadoutUnits units;
   switch (unitKind) {

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <cctype>
 
 #include "dialoganswers.h"
 #include "findform.h"
@@ -162,7 +163,9 @@ TEST_P(ReplaceAllMCodes, TheMessageSaysHowManyMCodesItLeftAndWhich) {
       QTest::qWaitFor([&] { return ilText().find(row.relay ? "LD M11" : "LD X0") != std::string::npos; }, 60000))
       << ilText();
   size_t mCodes = 0;
-  for (size_t at = ilText().find("M10"); at != std::string::npos; at = ilText().find("M10", at + 1)) ++mCodes;
+  const std::string compiled = ilText();
+  for (size_t at = compiled.find("M10"); at != std::string::npos; at = compiled.find("M10", at + 1))
+    mCodes += at + 3 == compiled.size() || !std::isdigit(static_cast<unsigned char>(compiled[at + 3]));  // not M102
   size_t typed = 0;
   for (const QStringList& program : row.programs) typed += size_t(program.size() - 1);
   EXPECT_EQ(mCodes, typed) << ilText();
