@@ -38,6 +38,8 @@ public:
   void ShowMessage(const std::string&) override {}
   std::string ModelTag() const override { return "VK7A"; }
   TMonitorThread& MonitorThread() override { return thread_; }
+  const TDeviceValueSource* DeviceValues() override { return nullptr; }
+  uint8_t AxisUnitKind(int) override { return 0; }
   void RoutingChartActivated() override {}
   void ShowPrintPreview() override {}
 

@@ -412,7 +412,8 @@ bool TForm_Ladder::ReplaceHit() {
     if (box && !IsReplaceablePart(*hit.position, editor.text, start, length, why)) {
       // A hit Find showed in what names no device of a motion statement.
       refusals_.message = why;
-      if (findInfo.unreplaceablePart.empty()) findInfo.unreplaceablePart = why;
+      findInfo.NoteUnreplaceable(why, {&*hit.position, start, editor.text.substr(start, length),
+                                       TrimBlanks(editor.text), formInfo ? formInfo->title : std::string()});
     } else if (RefuseReplacement(kind, text, start, with.size(), result, message)) {
       ++refusals_.count;
       if (std::find(refusals_.results.begin(), refusals_.results.end(), result) == refusals_.results.end())
@@ -635,7 +636,7 @@ void TForm_Ladder::ReplaceInLadder() {
   HideEditors();
   if (findInfo.findText.empty() || !ladder) return;
   refusals_ = {};
-  findInfo.unreplaceablePart.clear();
+  findInfo.ClearUnreplaceable();
   findInfo.replacing = true;
   const bool found = ReplaceInPrograms();
   findInfo.replacing = false;
@@ -660,7 +661,7 @@ void TForm_Ladder::ReplaceAllInLadder() {
   HideEditors();
   if (findInfo.findText.empty() || !ladder) return;
   refusals_ = {};
-  findInfo.unreplaceablePart.clear();
+  findInfo.ClearUnreplaceable();
   findInfo.editorsSuppressed = true;
   findInfo.replacing = true;
   const bool replaced = ReplaceAllInPrograms();
@@ -669,8 +670,22 @@ void TForm_Ladder::ReplaceAllInLadder() {
   if (replaced || refusals_.count > 0)
     EditorHost().ShowMessage(ReplaceAllMessage());
   else
-    EditorHost().ShowMessage(findInfo.unreplaceablePart.empty() ? NotFoundMessage : findInfo.unreplaceablePart);
+    EditorHost().ShowMessage(findInfo.unreplaceablePart.empty() ? NotFoundMessage : UnreplaceableMessage());
   findInfo.editorsSuppressed = false;
+}
+
+// The parts Replace All passed over because they name no device: the one
+// part in the words that say why, or how many and each of them.
+std::string TForm_Ladder::UnreplaceableMessage() const {
+  const auto& parts = findInfo.unreplaceableParts;
+  if (parts.size() <= 1) return findInfo.unreplaceablePart;
+  constexpr size_t Shown = 10;
+  std::vector<std::string> named;
+  for (size_t i = 0; i < parts.size() && i < Shown; ++i)
+    named.push_back(TranslateArgs("%1 in \"%2\" (%3)", {parts[i].part, parts[i].statement, parts[i].program}));
+  if (parts.size() > Shown) named.push_back("...");
+  return TranslateArgs("%1 parts of motion statements name no device (M-codes, positions) and are not replaced: %2",
+                       {std::to_string(parts.size()), JoinTexts(named, ", ")});
 }
 
 // What Replace All did: how many it replaced, in which programs, what it
@@ -678,7 +693,7 @@ void TForm_Ladder::ReplaceAllInLadder() {
 // because it names no device (a position or an M-code of a motion statement).
 std::string TForm_Ladder::ReplaceAllMessage() const {
   const std::string& text = findInfo.findText;
-  const std::string& noDevice = findInfo.unreplaceablePart;
+  const std::string noDevice = UnreplaceableMessage();
   std::vector<std::string> refused = refusals_.results;
   constexpr size_t Shown = 5;
   if (refused.size() > Shown) {

@@ -493,6 +493,7 @@ private:
   void DropHitsInto(const TLDNode& box);
   void StoreReplacement(const TFindNode& hit, const std::string& text, size_t start, size_t length);
   std::string ReplaceAllMessage() const;
+  std::string UnreplaceableMessage() const;
   uint64_t hitSerial_ = 0;  // ContentSerial when the hits were taken
   int replacedCount_ = 0;   // replacements made by ReplaceHit
   // What the last Replace or Replace All refused: how many replacements, the

@@ -20,6 +20,7 @@
 #include "printsource.h"
 #include "projectcamcharts.h"
 #include "projectinfo.h"
+#include "qbuffer.h"
 #include "routingchart.h"
 #include "routingchartview.h"
 #include "statusbar.h"
@@ -131,6 +132,8 @@ TXYChartCommands::TXYChartCommands(const TServices& services, QMainWindow& windo
 void TXYChartCommands::ShowMessage(const std::string& text) { s_.dialogs.ShowMessage(QString::fromStdString(text)); }
 
 std::string TXYChartCommands::ModelTag() const { return s_.session.Project().Model; }
+
+const TDeviceValueSource* TXYChartCommands::DeviceValues() { return &s_.comm.MonitorBuffer(); }
 
 void TXYChartCommands::RoutingChartActivated() {
   EnableChartGroups(s_.bars, s_.comm.dxBarLargeButton_STMonitoring->isChecked());

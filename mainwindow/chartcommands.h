@@ -14,6 +14,7 @@
 // "dxBarGroup_XYChart" off (no edit item acts on a chart); while the
 // Monitoring button is down "dxBarGroup_MonOn" is off too.
 #include <QList>
+#include <functional>
 #include <memory>
 
 #include "camcharthost.h"
@@ -103,9 +104,16 @@ public:
   void ShowMessage(const std::string& text) override;
   std::string ModelTag() const override;
   TMonitorThread& MonitorThread() override { return s_.thread; }
+  const TDeviceValueSource* DeviceValues() override;
+  uint8_t AxisUnitKind(int axis) override { return unitKind_ ? unitKind_(axis) : 0; }
   void RoutingChartActivated() override;
   void ShowPrintPreview() override;
 
+  // Where the unit kinds come from: the parameter dialog of the open
+  // project's model.
+  void SetUnitKindSource(std::function<uint8_t(int axis)> source) { unitKind_ = std::move(source); }
+
 private:
   TServices s_;
+  std::function<uint8_t(int)> unitKind_;
 };

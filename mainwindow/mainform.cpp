@@ -27,6 +27,7 @@
 #include "formtexts.h"
 #include "maindialogs.h"
 #include "mainhosts.h"
+#include "mainparameter.h"
 #include "memoryviewcommands.h"
 #include "modelswitch.h"
 #include "monitorcommands.h"
@@ -175,11 +176,19 @@ void TEBarMDIDemoMainForm::CreateGroups() {
   AddGroup(new TCamChartCommands({*bars_, *children_, *dialogs_, *status_, *projectCommands_, *compileCommands_,
                                   *editCommands_, *commCommands_, frame, hosts_->project, hosts_->jobs},
                                  *this));
-  AddGroup(new TXYChartCommands({*bars_, *children_, *dialogs_, *status_, *projectCommands_, *commCommands_, *thread_},
-                                *this));
-  AddGroup(new TParameterCommands(
+  auto* xyChart = new TXYChartCommands(
+      {*bars_, *children_, *dialogs_, *status_, *projectCommands_, *commCommands_, *thread_}, *this);
+  AddGroup(xyChart);
+  auto* parameters = new TParameterCommands(
       {*children_, *dialogs_, *projectCommands_, *model_, *monitorCommands_, hosts_->jobs, *generator_, *buffer_},
-      *this));
+      *this);
+  AddGroup(parameters);
+  // The XY chart names the units of the axes by the parameters' unit kind.
+  xyChart->SetUnitKindSource([parameters](int axis) -> uint8_t {
+    auto* dialog = dynamic_cast<TForm_MainParameter*>(parameters->CurrentDialog());
+    const uint8_t* kind = dialog ? dialog->Model().UnitKindByte(axis) : nullptr;
+    return kind ? *kind : 0;
+  });
   AddGroup(new TWizardCommands({*toolsCommands_, *projectCommands_}, *this));
   AddGroup(new TMonitorTableCommands({*bars_, *children_, *dialogs_, *status_, *projectCommands_, *commCommands_,
                                       *editCommands_, *monitorCommands_, hosts_->project, *generator_, *queue_},

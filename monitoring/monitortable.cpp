@@ -321,14 +321,18 @@ bool TMonitorTable::EnterDevice(int row, const std::string& text, bool appendRow
   if (!InRange(row) || !TDeviceInfo::CheckDevName(text)) return false;
   const std::string name = UpperAscii(TrimBlanks(text));
   SetCellText(row, DeviceColumn, name);
+  // The Comment cell shows the comment of the device the row holds now, or
+  // nothing: never the comment of the device it held before.
+  std::string comment;
+  if (!name.empty() && comments && !comments->GetDeviceComment(name, comment)) comment.clear();
   if (name.empty()) {
     SetCellText(row, RadixColumn, {});
+    SetCellText(row, CommentColumn, {});
     return true;
   }
   if (appendRow && row == GetRowCount() - 1) AddRow();
   SetCellText(row, RadixColumn, DefaultRadix(name));
-  std::string comment;
-  if (comments && comments->GetDeviceComment(name, comment)) SetCellText(row, CommentColumn, comment);
+  SetCellText(row, CommentColumn, comment);
   return true;
 }
 
@@ -465,15 +469,19 @@ TInsertPlan TMonitorTable::PlanInsertDevices(const std::string& device, const st
   return plan;
 }
 
-int TMonitorTable::InsertDevices(int row, const TInsertPlan& plan, const std::string& radix) {
+int TMonitorTable::InsertDevices(int row, const TInsertPlan& plan, const std::string& radix,
+                                 const TDeviceCommentStore* comments) {
   row = std::clamp(row, 0, GetRowCount());
   const int count = static_cast<int>(plan.Names.size());
   if (count == 0) return row;
   if (listener_) listener_->RowsAboutToBeInserted(row, row + count - 1);
   std::vector<TMonitorTableCells> cells(static_cast<size_t>(count));
   for (int j = 0; j < count; ++j)
-    if (!plan.Names[static_cast<size_t>(j)].empty())
-      cells[static_cast<size_t>(j)] = {plan.Names[size_t(j)], radix, {}, {}};
+    if (const std::string& name = plan.Names[size_t(j)]; !name.empty()) {
+      std::string comment;
+      if (comments && !comments->GetDeviceComment(name, comment)) comment.clear();
+      cells[static_cast<size_t>(j)] = {name, radix, {}, comment};
+    }
   rows_.insert(rows_.begin() + row, cells.begin(), cells.end());
   if (listener_) listener_->RowsInserted();
   return row;
@@ -548,10 +556,13 @@ int TMonitorTable::PasteRows(int row, const std::vector<TClipboardRow>& rows, TD
   if (rows.empty()) return row;
   std::vector<TMonitorTableCells> cells;
   for (const TClipboardRow& r : rows) {
-    cells.push_back({r.Device, r.Radix, {}, r.Comment});
     // An empty comment would hide the device's default comment; the comment
     // a copied row showed is no comment of its own.
     if (comments && r.HasComment) comments->StoreGivenComment(r.Device, r.Comment);
+    // The row shows its device's comment as the project holds it now.
+    std::string shown;
+    if (!comments || r.Device.empty() || !comments->GetDeviceComment(r.Device, shown)) shown = r.Comment;
+    cells.push_back({r.Device, r.Radix, {}, shown});
   }
   if (listener_) listener_->RowsAboutToBeInserted(row, row + static_cast<int>(cells.size()) - 1);
   rows_.insert(rows_.begin() + row, cells.begin(), cells.end());

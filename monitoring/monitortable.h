@@ -177,8 +177,10 @@ public:
   static TInsertPlan PlanInsertDevices(const std::string& device, const std::string& intervalText,
                                        const std::string& countText, const std::string& radix);
   // Inserts the plan's rows before `row` and fills them with the names and
-  // the radix; the index of the first inserted row.
-  int InsertDevices(int row, const TInsertPlan& plan, const std::string& radix);
+  // the radix, each with its device's comment; the index of the first
+  // inserted row.
+  int InsertDevices(int row, const TInsertPlan& plan, const std::string& radix,
+                    const TDeviceCommentStore* comments = nullptr);
 
   // ---- Clipboard file and project block ----
   // The clipboard file of the rows (ascending): "<MON_FORM>", per row

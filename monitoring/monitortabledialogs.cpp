@@ -136,7 +136,7 @@ void TInsertDevForm::cxOkBtnClick() {
       break;
   }
   const int focused = table_.GetFocusedRow();
-  table_.Table().InsertDevices(focused < 0 ? 0 : focused, plan, radix);
+  table_.Table().InsertDevices(focused < 0 ? 0 : focused, plan, radix, table_.Host().DeviceComments());
   accept();
 }
 

@@ -183,6 +183,8 @@ void TQBuffer::CollectLadderDevices(TLadderWindow& window) {
 
 void TQBuffer::CollectRoutingChartDevices() {
   for (const char* name : {"D1852", "D1932", "D2012", "D1854", "D1934", "D2014"}) AddDevice(name);
+  // The units words of the axes: the units the positions and speeds come in.
+  for (const char* name : {"D1816", "D1896", "D1976"}) AddDevice(name);
 }
 
 // ---------------------------------------------------------------- lookups

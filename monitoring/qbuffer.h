@@ -87,7 +87,8 @@ public:
   // The devices of the elements in the window's visible rows, network by
   // network from the first visible to the last.
   void CollectLadderDevices(TLadderWindow& window);
-  // D1852, D1932, D2012, D1854, D1934, D2014.
+  // D1852, D1932, D2012, D1854, D1934, D2014, then the axes' units words
+  // D1816, D1896, D1976.
   void CollectRoutingChartDevices();
 
   // The devices a display format combines from a bit device: for "bit1k" to

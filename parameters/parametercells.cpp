@@ -77,6 +77,16 @@ std::vector<TParamMessage> TParameterModel::ValidateAxisCell(int column, int row
     const bool toZero = row == RowHomePosition || row == RowAccTime || row == RowProgramNumber;
     axisTree_.SetCell(row, column, toZero ? "0" : std::to_string(bounds.min));
   }
+  // A speed the controller checks against another: said, and kept.
+  if (messages.empty()) {
+    const std::optional<TPageEdit> edit = row == RowMaxSpeed          ? std::optional(TPageEdit::MaxSpeed)
+                                          : row == RowBiasSpeed       ? std::optional(TPageEdit::BiasSpeed)
+                                          : row == RowJogSpeed        ? std::optional(TPageEdit::JogSpeed)
+                                          : row == RowZeroReturnSpeed ? std::optional(TPageEdit::ZeroReturnSpeed)
+                                          : row == RowCreepSpeed      ? std::optional(TPageEdit::CreepSpeed)
+                                                                      : std::nullopt;
+    if (edit) messages = CheckSpeedOrder(*edit, axis);
+  }
   if (row == RowUnitsWord) {
     RefreshUnitLabels(axis);
     // The values follow the system of units the cell now holds.

@@ -28,6 +28,10 @@ class TCodeGenerator;
 struct TParamMessage {
   std::string caption;
   std::string text;
+  // Said of a value the dialog takes: the edit keeps it and the focus goes
+  // on (a speed the controller refuses against another, which the user may
+  // be about to change).
+  bool warning = false;
   bool operator==(const TParamMessage&) const = default;
 };
 
@@ -221,6 +225,13 @@ public:
   TLimit EditLimit(TPageEdit edit, int axis) const;
   // The edit's check when it loses the focus: the messages to show (none when it passes).
   std::vector<TParamMessage> CheckEdit(TPageEdit edit, int axis) const;
+  // The speeds of the axis that the controller checks against each other
+  // before it moves (a JOG, the zero return's VRT and VCR above the bias
+  // speed and up to the maximum speed, VCR up to VRT, the bias speed below
+  // the maximum speed), for a speed just entered: a warning for each rule
+  // the axis's speeds now break that involves it, naming what then stops
+  // with an error; none for other edits.
+  std::vector<TParamMessage> CheckSpeedOrder(TPageEdit edit, int axis) const;
   // The up-down buttons: one step up or down, wrapping at the limits; the
   // new text is stored and returned.
   std::string StepEdit(TPageEdit edit, int axis, bool up);
@@ -267,6 +278,9 @@ public:
 private:
   const TAxisColumns& Columns(int axis) const { return layout_.axisColumns[static_cast<size_t>(axis)]; }
   std::string Value(int row, int axis) const { return axisTree_.Cell(row, Columns(axis).value); }
+  // A speed of the axis as the dialog holds it now: the open page's edit,
+  // else the tree's value.
+  std::optional<int64_t> SpeedNow(TPageEdit edit, int axis) const;
   void SetValue(int row, int axis, const std::string& text) { axisTree_.SetCell(row, Columns(axis).value, text); }
 
   void LoadUnitsPage();

@@ -2,6 +2,8 @@
 // per-axis caches, saving them back, the Units page's choice of units, and
 // the checks of the page edits.
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "language.h"
 #include "parametermodel.h"
@@ -486,7 +488,90 @@ std::vector<TParamMessage> TParameterModel::CheckEdit(TPageEdit edit, int axis) 
   const std::string caption = Translate(info.caption);
   const std::string text = EditText(edit, axis);
   const TLimit limit = EditLimit(edit, axis);
-  return info.octal ? CheckOctalEditValue(caption, text, limit) : CheckEditValue(caption, text, limit);
+  if (info.octal) return CheckOctalEditValue(caption, text, limit);
+  std::vector<TParamMessage> messages = CheckEditValue(caption, text, limit);
+  if (messages.empty()) messages = CheckSpeedOrder(edit, axis);
+  return messages;
+}
+
+std::optional<int64_t> TParameterModel::SpeedNow(TPageEdit edit, int axis) const {
+  int row = -1, page = -1;
+  switch (edit) {
+    case TPageEdit::MaxSpeed:
+      row = RowMaxSpeed, page = PageSpeed;
+      break;
+    case TPageEdit::BiasSpeed:
+      row = RowBiasSpeed, page = PageSpeed;
+      break;
+    case TPageEdit::JogSpeed:
+      row = RowJogSpeed, page = PageSpeed;
+      break;
+    case TPageEdit::ZeroReturnSpeed:
+      row = RowZeroReturnSpeed, page = PageMacZero;
+      break;
+    case TPageEdit::CreepSpeed:
+      row = RowCreepSpeed, page = PageMacZero;
+      break;
+    default:
+      return std::nullopt;
+  }
+  const std::string text = currentPage_ == page ? EditText(edit, axis) : Value(row, axis);
+  return text.size() <= 10 ? ParseInteger(text) : std::nullopt;
+}
+
+std::vector<TParamMessage> TParameterModel::CheckSpeedOrder(TPageEdit edit, int axis) const {
+  using E = TPageEdit;
+  if (edit != E::MaxSpeed && edit != E::BiasSpeed && edit != E::JogSpeed && edit != E::ZeroReturnSpeed &&
+      edit != E::CreepSpeed)
+    return {};
+  const std::optional<int64_t> max = SpeedNow(E::MaxSpeed, axis), bias = SpeedNow(E::BiasSpeed, axis);
+  // The controller compares pulse rates: a speed in cm/min (mechanical
+  // units) becomes pulses per second, and each is held to its ceiling of
+  // 500000 Hz (a speed as its size, the bias and maximum speeds as they are).
+  const bool mechanical = axisword::UnitSystem.Get(WordValue(Value(RowUnitsWord, axis))) == axisword::UnitsMechanical;
+  const std::optional<int64_t> pulse = ParseInteger(Value(RowPulseRate, axis));
+  const std::optional<int64_t> feed = ParseInteger(Value(RowFeedRate, axis));
+  const auto rate = [&](int64_t v, bool size) {
+    double pps = double(v);
+    if (mechanical && pulse && feed && *feed > 0) pps = pps * double(*pulse) / double(*feed) * 167.0;
+    int64_t r = std::llround(std::clamp(pps, -4e9, 4e9));
+    if (size) r = std::llabs(r);
+    return std::min<int64_t>(r, 500000);
+  };
+  std::vector<TParamMessage> messages;
+  const std::string caption = Translate(Info(edit).caption);
+  const auto say = [&](const std::string& text) { messages.push_back({caption, text, true}); };
+  // The controller takes a speed above the bias speed and up to the maximum
+  // speed; any other stops the move it starts at once with an error.
+  if (max && bias && (edit == E::MaxSpeed || edit == E::BiasSpeed) && rate(*bias, false) >= rate(*max, false))
+    say(
+        TranslateArgs("The Bias Speed %1 is not below the Max Speed %2: the controller stops every move of the axis "
+                      "at once with an error",
+                      {std::to_string(*bias), std::to_string(*max)}));
+  const auto inRange = [&](E speed, const char* text) {
+    if (edit != speed && edit != E::MaxSpeed && edit != E::BiasSpeed) return;
+    const std::optional<int64_t> v = SpeedNow(speed, axis);
+    if (v && max && bias && rate(*bias, false) < rate(*max, false) &&
+        !(rate(*bias, false) < rate(*v, true) && rate(*v, true) <= rate(*max, false)))
+      say(TranslateArgs(text, {std::to_string(*v), std::to_string(*bias), std::to_string(*max)}));
+  };
+  inRange(E::JogSpeed,
+          "JOG Speed %1 is not above the Bias Speed %2 and up to the Max Speed %3: the controller stops a JOG of "
+          "the axis at once with an error");
+  inRange(E::ZeroReturnSpeed,
+          "VRT %1 is not above the Bias Speed %2 and up to the Max Speed %3: the controller stops the zero return "
+          "at once with an error");
+  inRange(E::CreepSpeed,
+          "VCR %1 is not above the Bias Speed %2 and up to the Max Speed %3: the controller stops the zero return "
+          "at once with an error");
+  // The creep speed is the slower of the zero return's two.
+  if (edit == E::ZeroReturnSpeed || edit == E::CreepSpeed) {
+    const std::optional<int64_t> vrt = SpeedNow(E::ZeroReturnSpeed, axis), vcr = SpeedNow(E::CreepSpeed, axis);
+    if (vrt && vcr && rate(*vcr, true) > rate(*vrt, true))
+      say(TranslateArgs("VCR %1 is above VRT %2: the controller stops the zero return at once with an error",
+                        {std::to_string(*vcr), std::to_string(*vrt)}));
+  }
+  return messages;
 }
 
 std::vector<TParamMessage> TParameterModel::CheckEditValue(const std::string& caption, const std::string& text,

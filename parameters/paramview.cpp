@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "formtexts.h"
 #include "language.h"
@@ -177,10 +178,14 @@ void TParameterPageView::CheckEdit(QLineEdit* edit) {
   const std::vector<TParamMessage> messages = model_.CheckEdit(it->second, Axis());
   if (!messages.empty()) {
     ShowMessages(messages);
-    // Back to the edit once the focus change that left it is over.
-    QTimer::singleShot(0, edit, [edit] {
-      if (edit->isVisible()) edit->setFocus(Qt::OtherFocusReason);
-    });
+    // A value refused: back to the edit once the focus change that left it
+    // is over. A warning leaves the value and the focus where they are.
+    const bool refused =
+        std::any_of(messages.begin(), messages.end(), [](const TParamMessage& m) { return !m.warning; });
+    if (refused)
+      QTimer::singleShot(0, edit, [edit] {
+        if (edit->isVisible()) edit->setFocus(Qt::OtherFocusReason);
+      });
   }
   checking_ = false;
 }

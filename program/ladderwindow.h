@@ -76,6 +76,26 @@ struct TLadderFindInfo {
   // names no device (a position or an M-code of a motion statement), said in
   // words: the first such part; empty when nothing was.
   std::string unreplaceablePart;
+  // Every such part passed over since then, once each: where it stands (the
+  // box and the place in its text), the part, its statement and program.
+  struct TUnreplaceable {
+    const void* box = nullptr;
+    size_t at = 0;
+    std::string part;
+    std::string statement;
+    std::string program;
+  };
+  std::vector<TUnreplaceable> unreplaceableParts;
+  void NoteUnreplaceable(const std::string& why, TUnreplaceable part) {
+    if (unreplaceablePart.empty()) unreplaceablePart = why;
+    for (const TUnreplaceable& noted : unreplaceableParts)
+      if (noted.box == part.box && noted.at == part.at && noted.statement == part.statement) return;
+    unreplaceableParts.push_back(std::move(part));
+  }
+  void ClearUnreplaceable() {
+    unreplaceablePart.clear();
+    unreplaceableParts.clear();
+  }
   uint8_t searchStatus = SearchStatus::NothingFound;
   int hitNetworkNumber = 0;  // 1-based number of the network of the last hit
 };

@@ -13,7 +13,9 @@
 #include "devicecomments.h"
 #include "ladder.h"
 #include "ladderwindow.h"
+#include "ldforminfo.h"
 #include "language.h"
+#include "textutils.h"
 
 namespace {
 
@@ -103,7 +105,8 @@ bool MatchesBoxText(TLadderWindow& window, const TLDNode& box, const std::string
     if (info.wholeWord && !((at == 0 || text[at - 1] == ' ') && (end == text.size() || text[end] == ' '))) continue;
     std::string why;
     if (info.replacing && !window.IsReplaceablePart(box, text, at, needle.size(), why)) {
-      if (window.findInfo.unreplaceablePart.empty()) window.findInfo.unreplaceablePart = why;
+      window.findInfo.NoteUnreplaceable(why, {&box, at, text.substr(at, needle.size()), TrimBlanks(text),
+                                              window.formInfo ? window.formInfo->title : std::string()});
       continue;
     }
     position = int(at);

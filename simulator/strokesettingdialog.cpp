@@ -30,7 +30,9 @@ public:
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     if (index.column() == Col::ColCurve) {
       auto* box = new QComboBox(parent);
-      for (const char* name : StrokeTableModel::CurveNames()) box->addItem(QLatin1String(name));
+      // The laws a section can have; a blank cell is no choice to offer.
+      for (const char* name : StrokeTableModel::CurveNames())
+        if (*name != '\0') box->addItem(QLatin1String(name));
       return box;
     }
     auto* edit = new QLineEdit(parent);

@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include "axisparameterwords.h"
+#include "devicevaluesource.h"
 #include "formtexts.h"
 #include "jogwriter.h"
 #include "language.h"
@@ -221,7 +223,7 @@ void TForm_RoutingChart::BuildControls() {
 
 void TForm_RoutingChart::UpdatePoint(int32_t, TAxisPair x, TAxisPair y, TAxisPair z) {
   const bool added = model_.UpdatePoint(x, y, z, host_.ModelTag());
-  ShowReadouts();
+  SetUnitLabels();
   if (added) Chart_Routing->PathChanged();
 }
 
@@ -238,13 +240,30 @@ void TForm_RoutingChart::ShowReadouts() {
   SetTextIfChanged(cxTextEdit_Ypos, r.VerticalPosition);
   SetTextIfChanged(cxTextEdit_Xvel, r.HorizontalSpeed);
   SetTextIfChanged(cxTextEdit_Yvel, r.VerticalSpeed);
+  // The units' words in the current language (cm/min, Hz and the like are
+  // kept in every language).
+  const auto show = [](QLabel* label, const std::string& unit) {
+    const QString text = Q(Translate(unit));
+    if (label->text() != text) label->setText(text);
+  };
+  show(cxLabel_XPosition, r.HorizontalUnits.Position);
+  show(cxLabel_YPosition, r.VerticalUnits.Position);
+  show(cxLabel_XVelocity, r.HorizontalUnits.Speed);
+  show(cxLabel_YVelocity, r.VerticalUnits.Speed);
 }
 
 void TForm_RoutingChart::SetUnitLabels(bool, bool) {
-  // NewArvane reads positions in pulses and speeds in Hz whatever the
-  // parameters say; the unit's word in the current language.
-  for (QLabel* label : {cxLabel_XPosition, cxLabel_YPosition}) label->setText(Q(Translate("Pulse")));
-  for (QLabel* label : {cxLabel_XVelocity, cxLabel_YVelocity}) label->setText(QStringLiteral("Hz"));
+  // The controller reports each axis's position and speed in the units the
+  // axis is set in (its units word, which monitoring reads with the
+  // positions); the unit kind is the parameters' alone.
+  const TDeviceValueSource* values = host_.DeviceValues();
+  for (int axis = 0; axis < 3; ++axis) {
+    uint8_t bytes[4] = {};
+    const std::string word = "D" + std::to_string(axisword::AxisRegister(axis, 0));
+    if (values && values->GetWordBytes2(word, bytes))
+      model_.SetAxisUnits(axis, ReadoutUnits(uint16_t(bytes[0] << 8 | bytes[1]), host_.AxisUnitKind(axis)));
+  }
+  ShowReadouts();
 }
 
 // ---------------------------------------------------------------- ranges

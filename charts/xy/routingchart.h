@@ -41,9 +41,11 @@ public:
   // monitoring runs; nothing otherwise.
   void writeMonitoringData(const std::string& device, int32_t value);
 
-  // The unit labels "Pulse" (in the current language) and "Hz" on both
-  // rows; the main window calls it after its parameter dialog, with false
-  // and false.
+  // The unit labels of both rows: the units each axis is set in, as the
+  // controller reports its position and speed (the units words of the last
+  // monitoring round, the unit kind of the parameters); "Pulse" and "Hz"
+  // while no round has read them. Every round calls it; the main window
+  // calls it after its parameter dialog (the arguments are not used).
   Q_INVOKABLE void SetUnitLabels(bool xMechanical = false, bool yMechanical = false);
   // Equal scales now.
   Q_INVOKABLE void Chart_RoutingXYequ();

@@ -5,8 +5,10 @@
 // activation of the chart and its print preview.
 //
 // Every member is answered by the host; there are no defaults.
+#include <cstdint>
 #include <string>
 
+class TDeviceValueSource;
 class TMonitorThread;
 
 class TRoutingChartHost {
@@ -24,6 +26,13 @@ public:
   // its monitor-write queue; a release after monitoring stopped goes through
   // its service job. It outlives the chart.
   virtual TMonitorThread& MonitorThread() = 0;
+
+  // The values the last monitoring round displayed (the axes' units words
+  // among them); null when there are none to read.
+  virtual const TDeviceValueSource* DeviceValues() = 0;
+  // The unit kind the parameters give the axis (0 X, 1 Y, 2 Z): 0 mm,
+  // 1 deg, 2 inch. The controller holds no such setting.
+  virtual uint8_t AxisUnitKind(int axis) = 0;
 
   // The chart became the active child: the main window enables its command
   // group dxBarGroup_All and disables dxBarGroup_XYChart (and, while the

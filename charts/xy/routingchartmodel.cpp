@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "axisparameterwords.h"
 #include "language.h"
 
 namespace {
@@ -35,6 +36,26 @@ std::string ResetAxis(TChartAxis& axis, std::string_view maxText, std::string_vi
 }
 
 }  // namespace
+
+TReadoutUnits ReadoutUnits(uint16_t unitsWord, uint8_t unitKind) {
+  const unsigned system = axisword::UnitSystem.Get(unitsWord);
+  if (system == axisword::UnitsMotor) return {TrNoop("Pulse"), "Hz"};
+  // The words of the parameter dialog's units.
+  TReadoutUnits units;
+  switch (unitKind) {
+    case 1:
+      units = {TrNoop("mdeg"), "10 deg/min"};
+      break;
+    case 2:
+      units = {TrNoop("minch/10"), "inch/min"};
+      break;
+    default:
+      units = {TrNoop("micro m"), "cm/min"};
+      break;
+  }
+  if (system != axisword::UnitsMechanical) units.Speed = "Hz";
+  return units;
+}
 
 const TRoutingPlane& RoutingPlane(int index) { return Planes[index >= 0 && index < PlaneCount ? index : 0]; }
 
@@ -80,6 +101,12 @@ bool TRoutingChartModel::UpdatePoint(TAxisPair x, TAxisPair y, TAxisPair z, std:
   return added;
 }
 
+void TRoutingChartModel::SetAxisUnits(int axis, const TReadoutUnits& units) {
+  if (axis < 0 || axis >= int(units_.size())) return;
+  units_[size_t(axis)] = units;
+  ShowRound();
+}
+
 void TRoutingChartModel::ClearPoints() {
   for (TRoutingPath& path : paths_) path.Clear();
 }
@@ -94,6 +121,8 @@ void TRoutingChartModel::ShowRound() {
   readouts_.VerticalPosition = Path().LastPoint().V;
   readouts_.HorizontalSpeed = round_[plane.Horizontal].Speed;
   readouts_.VerticalSpeed = round_[plane.Vertical].Speed;
+  readouts_.HorizontalUnits = units_[plane.Horizontal];
+  readouts_.VerticalUnits = units_[plane.Vertical];
 }
 
 // ---------------------------------------------------------------- ranges

@@ -76,6 +76,21 @@ private:
   TPoint last_;
 };
 
+// The units of an axis's readouts (untranslated): those of the system of
+// units the axis is set in, as the controller reports the axis's position
+// and speed. In motor units positions in pulses, speeds in Hz; in mechanical
+// units both in the feed rate's unit (micrometres and cm/min, millidegrees
+// and 10 deg/min, tenths of a milli-inch and inch/min by the unit kind); in
+// compound units positions in the feed rate's unit and speeds in Hz.
+struct TReadoutUnits {
+  std::string Position = "Pulse";
+  std::string Speed = "Hz";
+  bool operator==(const TReadoutUnits&) const = default;
+};
+// The units word's system of units (axisword::UnitSystem) and the unit kind
+// (0 mm, 1 deg, 2 inch) the parameters give the axis.
+TReadoutUnits ReadoutUnits(uint16_t unitsWord, uint8_t unitKind);
+
 // What the readouts and the axis titles show.
 struct TRoutingReadouts {
   std::string HorizontalLetter = "X";  // cxLabel_axis0
@@ -84,6 +99,8 @@ struct TRoutingReadouts {
   int32_t VerticalPosition = 0;
   int32_t HorizontalSpeed = 0;
   int32_t VerticalSpeed = 0;
+  TReadoutUnits HorizontalUnits;
+  TReadoutUnits VerticalUnits;
   // For a K7B project the untranslated titles of the plane; empty for the
   // other models, whose titles stay as the window set them.
   std::string BottomTitle;
@@ -106,6 +123,8 @@ public:
   // arrows and readouts as described above. True when an arrow was added to
   // the chosen plane's chain.
   bool UpdatePoint(TAxisPair x, TAxisPair y, TAxisPair z, std::string_view modelTag);
+  // The units of X, Y and Z (AxisX ...) the readouts show from now on.
+  void SetAxisUnits(int axis, const TReadoutUnits& units);
   // "Clear Points": the chains of all planes.
   void ClearPoints();
   // The chosen plane's chain.
@@ -164,7 +183,8 @@ private:
   int plane_ = 0;
   std::array<TRoutingPath, PlaneCount> paths_;
   std::array<TAxisPair, 3> round_;  // the last round's X, Y and Z
-  bool titled_ = false;             // the project retitles the axes
+  std::array<TReadoutUnits, 3> units_;
+  bool titled_ = false;  // the project retitles the axes
   TRoutingReadouts readouts_;
   TChartAxes axes_;
   int width_ = 0;

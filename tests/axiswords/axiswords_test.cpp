@@ -18,9 +18,11 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <cmath>
 #include <filesystem>
@@ -68,6 +70,11 @@ enum class Kind {
   ReadyOutput,      // Others: the READY output's Y number
   McodeOutput,      // Others: the first Y of the M code
   SpeedTitle,       // Speed: the title of the speed picture
+  // A speed the controller refuses against another (a JOG, VRT or VCR not
+  // above the bias speed and up to the maximum speed, VCR above VRT): the
+  // dialog says so as the field is left, and the JOG or zero return it
+  // would start stops at once with the error `error`.
+  RefusedSpeed,
 };
 
 struct TRow {
@@ -81,6 +88,12 @@ struct TRow {
   const char* units = nullptr;
   const char* scale = nullptr;
   bool unitsAfter = false;
+  // What the dialog says of the row's entry as its field is left.
+  std::vector<std::string> said = {};
+  // RefusedSpeed: the field ("JOG", "VRT", "VCR", "Max", "Bias") and the
+  // axis error the controller stops with.
+  const char* field = nullptr;
+  uint16_t error = 0;
 };
 void PrintTo(const TRow& row, std::ostream* os) { *os << row.name; }
 
@@ -141,9 +154,44 @@ std::vector<TRow> RowsOf(int model) {
   add(named(0, "Units_Scale_0_01mm"), 0, Kind::ScaleMetric, "0.01");
   add(named(last, "Units_Scale_0_1mm"), last, Kind::ScaleMetric, "0.1");
   add(named(0, "Units_Scale_1mm"), 0, Kind::ScaleMetric, "1");
+  const auto zeroReturn = [](const std::string& speed, const std::string& value, const std::string& bias,
+                             const std::string& max) {
+    return speed + " " + value + " is not above the Bias Speed " + bias + " and up to the Max Speed " + max +
+           ": the controller stops the zero return at once with an error";
+  };
+  const auto jog = [](const std::string& value, const std::string& bias, const std::string& max) {
+    return "JOG Speed " + value + " is not above the Bias Speed " + bias + " and up to the Max Speed " + max +
+           ": the controller stops a JOG of the axis at once with an error";
+  };
   add(named(0, "Speed_Jog"), 0, Kind::Jog, "3000");
   add(named(last, "Speed_Max"), last, Kind::MaxSpeed, "20000");
+  // Below the table's VRT of 50000: said.
+  rows.back().said = {zeroReturn("VRT", "50000", "0", "20000")};
   add(named(0, "Speed_Bias"), 0, Kind::BiasSpeed, "100000");
+  // Above the table's JOG, VRT and VCR: said.
+  rows.back().said = {jog("5000", "100000", "500000"), zeroReturn("VRT", "50000", "100000", "500000"),
+                      zeroReturn("VCR", "1000", "100000", "500000")};
+  // The speeds the controller refuses against another, each entered and then
+  // tried: the JOG or the zero return stops at once with its error.
+  auto refused = [&](const std::string& name, int axis, const char* field, const char* value, uint16_t error,
+                     std::vector<std::string> said) {
+    add(named(axis, name), axis, Kind::RefusedSpeed, value);
+    rows.back().field = field;
+    rows.back().error = error;
+    rows.back().said = std::move(said);
+  };
+  refused("Refused_VRT_Zero", last, "VRT", "0", 0x23,
+          {zeroReturn("VRT", "0", "0", "500000"),
+           "VCR 1000 is above VRT 0: the controller stops the zero return at once with an error"});
+  refused("Refused_VCR_AboveVRT", 0, "VCR", "60000", 0x24,
+          {"VCR 60000 is above VRT 50000: the controller stops the zero return at once with an error"});
+  refused("Refused_VCR_AboveVRTAndTheCeiling", last, "VCR", "600000", 0x24,
+          {"VCR 600000 is above VRT 50000: the controller stops the zero return at once with an error"});
+  refused("Refused_JOG_Zero", 0, "JOG", "0", 0x21, {jog("0", "0", "500000")});
+  refused("Refused_Max_BelowJOG", last, "Max", "4000", 0x21,
+          {jog("5000", "0", "4000"), zeroReturn("VRT", "50000", "0", "4000")});
+  refused("Refused_Max_BelowVRT", 0, "Max", "40000", 0x23, {zeroReturn("VRT", "50000", "0", "40000")});
+  refused("Refused_Bias_AboveVCR", last, "Bias", "2000", 0x24, {zeroReturn("VCR", "1000", "2000", "500000")});
   add(named(last, "Speed_AccTime"), last, Kind::AccTime, "200");
   add(named(0, "Speed_DecTime"), 0, Kind::DecTime, "300");
   add(named(last, "MacZero_ZeroReturnSpeed"), last, Kind::ZeroReturnSpeed, "30000");
@@ -421,6 +469,9 @@ protected:
                    : row.kind == Kind::AccTime   ? s->cxMaskEdit_Acctime
                                                  : s->cxMaskEdit_Dectime,
                    row.choice);
+          // Left with Tab, as a user goes on: the entry is checked.
+          usertyping::Press(QApplication::focusWidget(), Qt::Key_Tab);
+          EXPECT_TRUE(QTest::qWaitFor([&] { return said.size() >= row.said.size(); }, 30000));
           break;
         }
         case Kind::PNumber: {
@@ -483,6 +534,30 @@ protected:
           }
           break;
         }
+        case Kind::RefusedSpeed: {
+          const std::string field = row.field;
+          const bool zero = field == "VRT" || field == "VCR";
+          ClickTab(d, zero ? PageMacZero : PageSpeed);
+          QLineEdit* edit = nullptr;
+          if (zero) {
+            axis(d->ZeroPage);
+            edit = field == "VRT" ? d->ZeroPage->cxMaskEdit_ZeroReturnSp : d->ZeroPage->cxMaskEdit_CreepSp;
+          } else {
+            axis(d->SpeedPage);
+            edit = field == "JOG"   ? d->SpeedPage->cxMaskEdit_JogSp
+                   : field == "Max" ? d->SpeedPage->cxMaskEdit_MaxSp
+                                    : d->SpeedPage->cxMaskEdit_BiasSp;
+          }
+          TypeOver(edit, row.choice);
+          // Left with Tab: the dialog says what the controller would do, and
+          // the value stays.
+          usertyping::Press(edit, Qt::Key_Tab);
+          EXPECT_TRUE(QTest::qWaitFor([&] { return said.size() >= row.said.size(); }, 30000));
+          EXPECT_EQ(edit->text().toStdString(), row.choice);
+          if (row.name.find("Refused_Max_BelowVRT") != std::string::npos)
+            d->grab().save(QStringLiteral(QZ_BIN_DIR "/../tests/axiswords_refused_%1.png").arg(ModelNames[row.model]));
+          break;
+        }
         case Kind::SpeedTitle: {
           ClickTab(d, PageSpeed);
           TSpeedPageView* s = d->SpeedPage;
@@ -497,10 +572,22 @@ protected:
       if (row.units && row.unitsAfter) units();
       QTest::mouseClick(d->cxButton_OK, Qt::LeftButton);
     });
+    // The dialog's message boxes read and answered OK.
+    said.clear();
+    QTimer boxes;
+    QObject::connect(&boxes, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible() || !qobject_cast<TForm_MainParameter*>(box->parentWidget())) return;
+      said.push_back(box->text().toStdString());
+      box->done(QMessageBox::Ok);
+    });
+    boxes.start(10);
     Act(w, "dxBarLargeButton_Para")->trigger();
     ASSERT_TRUE(shown);
     EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(said, row.said);
   }
+  std::vector<std::string> said;  // what the dialog's message boxes said
 
   // ---- what the dialog says, from the values it shows ----
 
@@ -907,6 +994,21 @@ void AxisWords::RunOnTheSimulator(TEBarMDIDemoMainForm& w, const TRow& row) {
       PressEveryDogAndWaitForHome(w);
       break;
     }
+    case Kind::RefusedSpeed: {
+      // The JOG (X1 held) or the zero return (OX0's DRVZ) the entry spoils:
+      // refused at once with the error, the axis standing.
+      if (row.error == 0x21) {
+        SwitchOn(1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Word(a, 41) == row.error; }, 30000)) << Report();
+        SwitchOff(1);
+      } else {
+        StartOX0();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Word(a, 41) == row.error; }, 30000)) << Report();
+      }
+      EXPECT_EQ(Position(a), 0);
+      EXPECT_FALSE(Busy(a));
+      break;
+    }
     case Kind::HomePosition: {
       // The zero return ends where the dialog says, in its unit.
       EXPECT_EQ(Cell(w, RowHomePosition, a), choice);  // the home position as typed
@@ -1180,6 +1282,17 @@ void AxisWords::CheckTheWords(TEBarMDIDemoMainForm& w, const TRow& row) {
     }
     case Kind::SpeedTitle:
       break;
+    case Kind::RefusedSpeed: {
+      // The value entered stands in the words downloaded.
+      const std::string field = row.field;
+      const int speedRow = field == "JOG"   ? RowJogSpeed
+                           : field == "VRT" ? RowZeroReturnSpeed
+                           : field == "VCR" ? RowCreepSpeed
+                           : field == "Max" ? RowMaxSpeed
+                                            : RowBiasSpeed;
+      EXPECT_EQ(Cell(w, speedRow, row.axis), choice);
+      break;
+    }
     default: {
       // A speed or a time: its register gets the value as typed.
       const int rows[] = {RowJogSpeed, RowMaxSpeed,        RowBiasSpeed, RowAccTime,

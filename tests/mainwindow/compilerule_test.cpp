@@ -599,11 +599,15 @@ TEST_F(CompileRule, ReplaceAllOverAllProgramsLeavesPositionsAndRefusesInvalidDev
     const char* message;
     const char* o100;  // the contact after it
   } steps[] = {
+      // Both positions left are counted and named.
       {"X9",
-       "No occurrence of X0 was replaced, since the result would not be valid: X9; X0 in \"G00 X0 Y0\" names no "
-       "device: it is not replaced",
+       "No occurrence of X0 was replaced, since the result would not be valid: X9; 2 parts of motion statements name "
+       "no device (M-codes, positions) and are not replaced: X0 in \"G00 X0 Y0\" (OX0), X0 in \"G01 X0 Y100 F500\" "
+       "(OX0)",
        "LD X0"},
-      {"X7", "Replace All of X0: 1 replaced, in O100 (1); X0 in \"G00 X0 Y0\" names no device: it is not replaced",
+      {"X7",
+       "Replace All of X0: 1 replaced, in O100 (1); 2 parts of motion statements name no device (M-codes, positions) "
+       "and are not replaced: X0 in \"G00 X0 Y0\" (OX0), X0 in \"G01 X0 Y100 F500\" (OX0)",
        "LD X7"},
   };
   for (const Step& s : steps) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -253,6 +254,102 @@ TEST_F(TableWindow, ChangeRadixThroughItsDialog) {
   EXPECT_EQ(Text(1, RadixColumn), "b16");
   EXPECT_EQ(Text(2, RadixColumn), "d32u");
   EXPECT_EQ(Text(3, RadixColumn), "d16s");
+}
+
+// A row's device changed, in each way a user changes it, shows the comment
+// of the device it holds now, or none: never the comment of the device it
+// held before. One row per way, each on a row of D100 ("Speed") and judged
+// by what the grid shows.
+TEST_F(TableWindow, ARowWhoseDeviceChangesShowsTheNewDevicesComment) {
+  // The devices after the change and the comments the grid then shows.
+  using Shown = std::vector<std::pair<std::string, std::string>>;
+  struct Way {
+    const char* name;
+    std::function<void()> change;
+    Shown expected;  // from row 0 down
+  };
+  const auto typeInEditor = [this](int row, const std::function<void(QLineEdit*)>& keys) {
+    grid()->setCurrentIndex(Cell(row, DeviceColumn));
+    ASSERT_TRUE(QMetaObject::invokeMethod(grid(), "edit", Q_ARG(QModelIndex, Cell(row, DeviceColumn))));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    keys(editor);
+    QTest::keyClick(editor, Qt::Key_Return);
+    Settle();
+  };
+  const auto insertDevices = [this](const char* first, const char* count) {
+    TModalAnswers answers([&](QWidget* modal, int) {
+      auto* dialog = qobject_cast<TInsertDevForm*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      QTest::keyClicks(dialog->cxDevNoME, first);
+      dialog->cxDevCountME->setText(count);
+      dialog->cxRadixCB->setCurrentText("d16s");
+      QTest::mouseClick(dialog->cxOkBtn, Qt::LeftButton);
+    });
+    grid()->setCurrentIndex(Cell(0, DeviceColumn));
+    form->InsertMultipleDevices();
+    EXPECT_EQ(answers.count, 1);
+  };
+  const std::vector<Way> ways = {
+      {"typed over, a device with a comment", [&] { Type(0, DeviceColumn, "D200"); }, {{"D200", "Feed"}}},
+      {"typed over, a device without one", [&] { Type(0, DeviceColumn, "D300"); }, {{"D300", ""}}},
+      {"typed over, a bit device without one", [&] { Type(0, DeviceColumn, "m7"); }, {{"M7", ""}}},
+      {"the cell emptied",
+       [&] { typeInEditor(0, [](QLineEdit* editor) { QTest::keyClick(editor, Qt::Key_Delete); }); },
+       {{"", ""}}},
+      {"pasted into the cell's editor (Ctrl+V), a device without one",
+       [&] {
+         QGuiApplication::clipboard()->setText("D300");
+         typeInEditor(0, [](QLineEdit* editor) { QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier); });
+       },
+       {{"D300", ""}}},
+      {"pasted into the cell's editor (Ctrl+V), a device with one",
+       [&] {
+         QGuiApplication::clipboard()->setText("D200");
+         typeInEditor(0, [](QLineEdit* editor) { QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier); });
+       },
+       {{"D200", "Feed"}}},
+      {"part of the name replaced in the editor",
+       [&] {
+         typeInEditor(0, [](QLineEdit* editor) {
+           editor->setCursorPosition(1);
+           editor->setSelection(1, 1);
+           QTest::keyClicks(editor, "2");
+         });
+       },
+       {{"D200", "Feed"}}},
+      {"rows pasted from the clipboard file, a device the project comments",
+       [&] {
+         grid()->setCurrentIndex(Cell(0, DeviceColumn));
+         SelectRows({2});
+         form->Copy();
+         grid()->setCurrentIndex(Cell(0, DeviceColumn));
+         form->Paste();
+       },
+       {{"D200", "Feed"}, {"D100", "Speed"}}},
+      {"Insert Multiple Devices",
+       [&] { insertDevices("D199", "3"); },
+       {{"D199", ""}, {"D200", "Feed"}, {"D201", "Table"}, {"D100", "Speed"}}},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    host.comments.MergeDeviceComment("D100", "Speed");
+    host.comments.MergeDeviceComment("D200", "Feed");
+    host.comments.MergeDeviceComment("D201", "Table");
+    form->Table().Assign({{"D100", "d16s"}, {}, {"D200", "d16s"}, {}});
+    form->Table().RefillComments(0, form->GetRowCount() - 1, &host.comments);
+    ASSERT_EQ(grid()->model()->index(0, CommentColumn).data().toString(), "Speed");
+    host.messages.clear();
+    way.change();
+    EXPECT_TRUE(host.messages.empty()) << (host.messages.empty() ? "" : host.messages[0]);
+    Shown shown;
+    for (size_t row = 0; row < way.expected.size(); ++row)
+      shown.emplace_back(Text(int(row), DeviceColumn),
+                         grid()->model()->index(int(row), CommentColumn).data().toString().toStdString());
+    EXPECT_EQ(shown, way.expected);
+    if (std::string(way.name) == "typed over, a device without one") GrabForLook(form.get(), "monitor_table_changed");
+  }
 }
 
 TEST_F(TableWindow, CopyCutAndPasteGoThroughTheClipboardFile) {

@@ -243,7 +243,9 @@ TEST_F(Buffer, WindowsGiveTheirVisibleDevicesOnce) {
   EXPECT_TRUE(b.BitValues.count("M1"));
   EXPECT_FALSE(b.WordValues.count("K10"));  // a constant is no device
   EXPECT_FALSE(b.BitValues.count("M29"));   // below the client area
-  for (const char* d : {"D1852", "D1932", "D2012", "D1854", "D1934", "D2014"}) EXPECT_TRUE(b.WordValues.count(d)) << d;
+  // The chart's positions and speeds, and the units words they come in.
+  for (const char* d : {"D1852", "D1932", "D2012", "D1854", "D1934", "D2014", "D1816", "D1896", "D1976"})
+    EXPECT_TRUE(b.WordValues.count(d)) << d;
 
   // Scrolled to the end: the first network's devices are no longer read.
   TQBuffer scrolled{gen};

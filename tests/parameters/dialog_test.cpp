@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
@@ -230,6 +231,142 @@ TEST_F(ParameterDialog, LeavingAnEditChecksIt) {
     EXPECT_EQ(dialog->Model().Pages(0).speed.accTime, "5");
   });
   EXPECT_EQ(boxes.shown, (std::vector<TParamMessage>{{"Acc time", "Inputing data range 10 ~ 32767"}}));
+}
+
+// The speeds the controller checks against each other before it moves an
+// axis (a JOG, the zero return's VRT and VCR above the bias speed and up to
+// the maximum speed, VCR up to VRT, the bias speed below the maximum speed):
+// each speed field, typed so that a rule breaks, says so as it is left, names
+// what the controller would stop with an error, and keeps the value and lets
+// the focus go on (the user may be about to change the other speed); a speed
+// that breaks no rule says nothing. One row per field and rule, on X of the
+// K7A's table (max 500000, bias 0, JOG 5000, VRT 50000, VCR 1000).
+TEST_F(ParameterDialog, ASpeedTheControllerRefusesAgainstAnotherIsSaidAtEntry) {
+  const auto zero = [](const char* speed, const char* value, const char* bias, const char* max) {
+    return std::string(speed) + " " + value + " is not above the Bias Speed " + bias + " and up to the Max Speed " +
+           max + ": the controller stops the zero return at once with an error";
+  };
+  const auto jog = [](const char* value, const char* bias, const char* max) {
+    return std::string("JOG Speed ") + value + " is not above the Bias Speed " + bias + " and up to the Max Speed " +
+           max + ": the controller stops a JOG of the axis at once with an error";
+  };
+  const auto creepAbove = [](const char* vcr, const char* vrt) {
+    return std::string("VCR ") + vcr + " is above VRT " + vrt +
+           ": the controller stops the zero return at once with an error";
+  };
+  struct Row {
+    const char* name;
+    int page;                          // PageSpeed, PageMacZero or PageShowAll
+    std::function<QLineEdit*()> edit;  // the field (none: the Show ALL cell of `treeRow`)
+    int treeRow;
+    const char* typed;
+    std::vector<TParamMessage> said;
+  };
+  auto* speed = dialog->SpeedPage;
+  auto* zeroPage = dialog->ZeroPage;
+  const auto vrtEdit = [&] { return zeroPage->cxMaskEdit_ZeroReturnSp; };
+  const auto vcrEdit = [&] { return zeroPage->cxMaskEdit_CreepSp; };
+  const auto jogEdit = [&] { return speed->cxMaskEdit_JogSp; };
+  const auto maxEdit = [&] { return speed->cxMaskEdit_MaxSp; };
+  const auto biasEdit = [&] { return speed->cxMaskEdit_BiasSp; };
+  const std::vector<Row> rows = {
+      // Above 500000 Hz the controller runs a speed at 500000 Hz, its
+      // ceiling and the table's max speed: nothing to say.
+      {"VRT above the ceiling", PageMacZero, vrtEdit, RowZeroReturnSpeed, "600000", {}},
+      {"VRT at the bias speed",
+       PageMacZero,
+       vrtEdit,
+       RowZeroReturnSpeed,
+       "0",
+       {{"VRT", zero("VRT", "0", "0", "500000")}, {"VRT", creepAbove("1000", "0")}}},
+      {"VRT below VCR", PageMacZero, vrtEdit, RowZeroReturnSpeed, "900", {{"VRT", creepAbove("1000", "900")}}},
+      {"VRT within", PageMacZero, vrtEdit, RowZeroReturnSpeed, "500000", {}},
+      {"VCR above VRT", PageMacZero, vcrEdit, RowCreepSpeed, "60000", {{"VCR", creepAbove("60000", "50000")}}},
+      {"VCR above VRT and the ceiling",
+       PageMacZero,
+       vcrEdit,
+       RowCreepSpeed,
+       "600000",
+       {{"VCR", creepAbove("600000", "50000")}}},
+      {"VCR within", PageMacZero, vcrEdit, RowCreepSpeed, "50000", {}},
+      {"JOG above the ceiling", PageSpeed, jogEdit, RowJogSpeed, "600000", {}},
+      {"JOG at the bias speed", PageSpeed, jogEdit, RowJogSpeed, "0", {{"JOG Speed", jog("0", "0", "500000")}}},
+      {"max speed below JOG and VRT",
+       PageSpeed,
+       maxEdit,
+       RowMaxSpeed,
+       "4000",
+       {{"Max Speed", jog("5000", "0", "4000")}, {"Max Speed", zero("VRT", "50000", "0", "4000")}}},
+      {"max speed within", PageSpeed, maxEdit, RowMaxSpeed, "50000", {}},
+      {"bias speed at the max speed",
+       PageSpeed,
+       biasEdit,
+       RowBiasSpeed,
+       "500000",
+       {{"Bias Speed",
+         "The Bias Speed 500000 is not below the Max Speed 500000: the controller stops every move of "
+         "the axis at once with an error"}}},
+      {"bias speed at VCR",
+       PageSpeed,
+       biasEdit,
+       RowBiasSpeed,
+       "1000",
+       {{"Bias Speed", zero("VCR", "1000", "1000", "500000")}}},
+      {"Show ALL: VRT below VCR",
+       PageShowAll,
+       nullptr,
+       RowZeroReturnSpeed,
+       "900",
+       {{"VRT", creepAbove("1000", "900")}}},
+      {"Show ALL: max speed below VRT",
+       PageShowAll,
+       nullptr,
+       RowMaxSpeed,
+       "40000",
+       {{"Max Speed", zero("VRT", "50000", "0", "40000")}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    dialog = std::make_unique<TForm_MainParameter>(&host, nullptr, BuiltSysDir());
+    speed = dialog->SpeedPage;
+    zeroPage = dialog->ZeroPage;
+    MessageBoxes boxes;
+    Exec([&] {
+      dialog->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+      ClickTab(row.page);
+      if (row.page == PageShowAll) {
+        QTreeView* view = dialog->ShowAllPage->cxTreeList1;
+        const QModelIndex cell = view->model()->index(row.treeRow, 2);
+        view->setCurrentIndex(cell);
+        view->edit(cell);
+        auto* editor = view->findChild<QLineEdit*>();
+        ASSERT_TRUE(editor);
+        Type(editor, row.typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+      } else {
+        QLineEdit* edit = row.edit();
+        edit->setFocus(Qt::TabFocusReason);
+        Type(edit, row.typed);
+        // Left for the next field, as Tab leaves it.
+        QLineEdit* next = row.page == PageSpeed ? speed->cxMaskEdit_Acctime : zeroPage->cxMaskEdit_Count;
+        next->setFocus(Qt::TabFocusReason);
+        if (!row.said.empty()) EXPECT_TRUE(WaitFor([&] { return boxes.shown.size() == row.said.size(); }));
+        // The value stays, and the focus goes on.
+        EXPECT_TRUE(WaitFor(
+            [&] { return !QApplication::activeModalWidget() || QApplication::activeModalWidget() == dialog.get(); }));
+        QApplication::processEvents();
+        EXPECT_EQ(dialog->focusWidget(), next);
+        EXPECT_EQ(edit->text().toStdString(), row.typed);
+      }
+      if (!row.said.empty()) EXPECT_TRUE(WaitFor([&] { return boxes.shown.size() == row.said.size(); }));
+      if (std::string(row.name) == "max speed below JOG and VRT")
+        dialog->grab().save(QStringLiteral(QZ_BIN_DIR "/../tests/parameters_speed_order.png"));
+      Click("cxButton_OK");
+    });
+    EXPECT_EQ(boxes.shown, row.said);
+    EXPECT_EQ(X(row.treeRow), row.typed);
+  }
 }
 
 TEST_F(ParameterDialog, TheSpeedProfileIsDrawn) {

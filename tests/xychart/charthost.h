@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QWidget>
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,11 +18,15 @@ public:
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
   std::string ModelTag() const override { return model; }
   TMonitorThread& MonitorThread() override { return thread_; }
+  const TDeviceValueSource* DeviceValues() override { return values; }
+  uint8_t AxisUnitKind(int axis) override { return axis >= 0 && axis < 3 ? unitKinds[size_t(axis)] : 0; }
   void RoutingChartActivated() override { ++activations; }
   void ShowPrintPreview() override { ++previews; }
 
   std::vector<std::string> messages;
   std::string model = "VK7A";
+  const TDeviceValueSource* values = nullptr;
+  std::array<uint8_t, 3> unitKinds{};
   int activations = 0;
   int previews = 0;
 

@@ -202,8 +202,9 @@ TEST_F(ChartWindowTest, JogWritesReachTheControllerAndAReleaseIsNeverLost) {
     return WaitFor([this] { return f.thread->IsMonitoring() && f.Monitor().RoundCompleted; });
   };
   ASSERT_TRUE(startMonitoring());
-  // The chart's six registers are read in the rounds.
-  for (const char* device : {"D1852", "D1854", "D1932", "D1934", "D2012", "D2014"})
+  // The chart's six registers are read in the rounds, and the axes' units
+  // words.
+  for (const char* device : {"D1852", "D1854", "D1932", "D1934", "D2012", "D2014", "D1816", "D1896", "D1976"})
     EXPECT_NE(std::find(f.lists.words.begin(), f.lists.words.end(), Addr(device)), f.lists.words.end()) << device;
 
   // The right button jogs too.
