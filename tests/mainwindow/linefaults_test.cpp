@@ -148,6 +148,8 @@ public:
       if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         QAbstractButton* ok = box->button(QMessageBox::Ok);
         if (ok) told.push_back(box->text().toStdString());
+        if (const QString grabs = qEnvironmentVariable("QZ_GRAB_DIR"); !grabs.isEmpty() && ok)
+          box->grab().save(QStringLiteral("%1/line fault %2.png").arg(grabs).arg(++grabbed));
         QTest::mouseClick(ok ? ok : box->button(QMessageBox::No), Qt::LeftButton);
       } else if (auto* transfer = qobject_cast<TForm_Transfer*>(modal)) {
         if (transfer->cxCheckBox_Program->isChecked() != program) Tick(transfer->cxCheckBox_Program);
@@ -234,6 +236,7 @@ public:
   std::unique_ptr<LR> relay;
   TForm1* table = nullptr;
   int rounds = 0;
+  int grabbed = 0;
   std::string tableValue;
   // What the clean run left: QZ's program, the IL text, the registers.
   std::vector<std::string> reference;
