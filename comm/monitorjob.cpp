@@ -104,6 +104,20 @@ void TMonitorJob::ResetWork() {
   }
 }
 
+std::string TMonitorJob::LeftBehind() const {
+  TMonitorThread& t = Thread();
+  const TJobRecord& rec = Record();
+  std::string note;
+  const TCodeFormat* head = t.Queue().GetItem(0);
+  if (rec.State == Waiting_St && rec.Step == CommQueMonitorWrite_St && head && head->Sent)
+    note = TranslateArgs(
+        "The value written to the address %1 may or may not have reached QZ: look at it once monitoring runs again.",
+        {std::to_string(head->Address)});
+  if (!t.Queue().IsMonitorWriteEmpty())
+    note += (note.empty() ? "" : "\n") + Translate("The values typed after it were not written to QZ.");
+  return note;
+}
+
 bool TMonitorJob::RunState(int state) {
   TMonitorThread& t = Thread();
   TJobRecord& rec = Record();

@@ -53,6 +53,9 @@ public:
 
   // Monitoring from its start: counters, buffer and exclusive list reset.
   void ResetWork() override;
+  // Ended from outside: a value write in flight may or may not have reached
+  // QZ, and the values typed after it were not written.
+  std::string LeftBehind() const override;
 
 protected:
   bool RunState(int state) override;

@@ -13,6 +13,7 @@
 #include "jobwindows.h"
 #include "language.h"
 #include "monitorthread.h"
+#include "quemanager.h"
 #include "qzinfotexts.h"
 #include "transfersources.h"
 
@@ -59,6 +60,37 @@ uint16_t TServiceJob::ProjectChecksum() const {
     for (uint16_t w : words) sum = static_cast<uint16_t>(sum + w);
   }
   return sum;
+}
+
+std::string TServiceJob::LeftBehind() const {
+  TMonitorThread& t = Thread();
+  const TJobRecord& rec = Record();
+  if (rec.State != Waiting_St) return {};
+  // The drive command has gone out (or is going out) once the job waits on
+  // it or on what follows it.
+  switch (rec.Step) {
+    case RunAllNodesProcess_St:
+    case StopAllNodesProcess_St:
+    case ResetAllNodesProcess_St:
+    case RunSingleNodeProcess_St:
+    case StopSingleNodeProcess_St:
+    case ResetSingleNodeProcess_St:
+    case CheckRunAllNodesStatus_St:
+    case ReadRunAllNodesResult_St:
+    case ReadRunAllNodesAlarm_St:
+    case CheckSingleNodeStatus_St:
+    case ReadSingleNodeResult_St:
+      return Translate(
+          "The servo drives may or may not have taken the command: look at their state with Servo Drive Info before "
+          "going on.");
+    default:
+      break;
+  }
+  const TCodeFormat* head = t.Queue().GetItem(0);
+  if (head && head->Sent && !head->IsRead)
+    return TranslateArgs("The write to the address %1 may or may not have reached QZ.",
+                         {std::to_string(head->Address)});
+  return {};
 }
 
 // ---------------------------------------------------------------- frame

@@ -97,6 +97,11 @@ protected:
   void NothingToSend(int step) override;
   void Abandoned() override;
 
+public:
+  // Ended from outside: a drive command under way may or may not have been
+  // taken; a write in flight may or may not have reached QZ.
+  std::string LeftBehind() const override;
+
 private:
   void SetUp();
   void FirmwareVersionRead(uint16_t word);

@@ -82,4 +82,14 @@ struct TExpectedAnswer {
 // (unless broadcast) and the function code (bit 7 aside) must match too.
 TAnswerCheck CheckAnswer(std::string_view frame, const TExpectedAnswer* expected = nullptr);
 
+// The exception code a controller answers with when a request reached it
+// spoiled (its LRC or its line end wrong): the line is at fault, not the
+// request.
+constexpr uint8_t SpoiledRequestException = 7;
+// An exception answer saying the request arrived spoiled.
+inline bool SaysRequestSpoiled(const TAnswerCheck& answer) {
+  return answer.result == TAnswerResult::Exception && answer.bytes.size() >= 2 &&
+         answer.bytes[1] == SpoiledRequestException;
+}
+
 }  // namespace ModbusAscii

@@ -38,10 +38,6 @@ public:
   bool CloseDetectWindow() override { return true; }
 };
 
-// Lasting trouble with the answers themselves (not with the line): the
-// controller keeps answering with frames that fail the check.
-const char* const BadAnswersMessage = "Invalid answer from the controller!!";
-
 const char* ParityName(int parity) {
   switch (parity) {
     case 0:
@@ -108,8 +104,8 @@ bool TTransData::IsTcp() const { return info_.IsTcp(); }
 
 void TTransData::ShowMessage(const std::string& text) { jobs_->ShowMessage(Translate(text)); }
 
-void TTransData::ShowFailure(const std::string& message) {
-  std::string text = Translate(message);
+void TTransData::ShowFailure(const std::string& message, bool translated) {
+  std::string text = translated ? message : Translate(message);
   if (const std::string note = jobs_->EndedJobsNote(); !note.empty()) text += "\n\n" + note;
   jobs_->ShowMessage(text);
 }
@@ -157,7 +153,13 @@ bool TTransData::TakeEarlierAnswer(const ModbusAscii::TAnswerCheck& frame) {
 bool TTransData::IsStaleAnswer(const ModbusAscii::TAnswerCheck& frame) {
   // A damaged frame is the bad-answer handling's to judge.
   if (frame.result == ModbusAscii::TAnswerResult::Bad) return false;
-  return TakeEarlierAnswer(frame) || !Fits(current_, frame);
+  if (TakeEarlierAnswer(frame)) return true;
+  // The controller says a request reached it spoiled, and names the function
+  // code as it arrived: the spoiling may have hit that code too. With one
+  // request in flight it is this request's.
+  if (ModbusAscii::SaysRequestSpoiled(frame) && (current_.station == 0 || frame.station == current_.station))
+    return false;
+  return !Fits(current_, frame);
 }
 
 void TTransData::ExpectStaleAnswers() {
@@ -185,6 +187,7 @@ void TTransData::SendRequest(uint16_t address, uint16_t countOrValue, uint8_t fu
   const uint8_t station = static_cast<uint8_t>(info_.StationId & 0xFF);
   const std::string frame = ModbusAscii::BuildRequestFrame(station, functionCode, address, countOrValue, payload);
   current_ = ShapeOf(station, functionCode, address, countOrValue);
+  currentAddress_ = address;
   copiesSent_ = 1;
   answersReceived_ = 0;
 
@@ -330,6 +333,11 @@ bool TTransData::HandleAnswer(bool serial, ModbusAscii::TAnswerCheck check) {
       return true;
     }
     case ModbusAscii::TAnswerResult::Exception:
+      // Not a refusal: the request was spoiled on its way.
+      if (ModbusAscii::SaysRequestSpoiled(check)) {
+        HandleSpoiledFrame(serial);
+        return false;
+      }
       if (TCodeFormat* head = queue_.GetItem(0)) {
         head->ResponseReady = 0;
         head->Error = 1;
@@ -339,18 +347,32 @@ bool TTransData::HandleAnswer(bool serial, ModbusAscii::TAnswerCheck check) {
       ExpectStaleAnswers();
       return true;
     case ModbusAscii::TAnswerResult::Bad:
-      if (badAnswerResends_ >= MaxBadAnswerResends) {
-        // The frame has gone out four times without a usable answer.
-        if (serial)
-          FailSerial(BadAnswersMessage);
-        else
-          FailTcp(BadAnswersMessage);
-      } else {
-        ResendAfterBadAnswer(serial);
-      }
+      HandleSpoiledFrame(serial);
       return false;
   }
   return false;
+}
+
+int TTransData::SpoiledResendLimit() const { return std::max<int>(MaxBadAnswerResends, info_.Retry); }
+
+void TTransData::HandleSpoiledFrame(bool serial) {
+  if (badAnswerResends_ < SpoiledResendLimit()) {
+    ResendAfterBadAnswer(serial);
+    return;
+  }
+  // The frame has gone out as often as it may without a usable answer.
+  const std::string message = LineFaultMessage();
+  if (serial)
+    FailSerial(message, true);
+  else
+    FailTcp(message, true);
+}
+
+std::string TTransData::LineFaultMessage() const {
+  return TranslateArgs(
+      "Line fault: the request for the address %1 or its answer was spoiled on the line %2 times in a row (QZ refused "
+      "nothing). Check the cable, its connectors and the line settings.",
+      {std::to_string(currentAddress_), std::to_string(SpoiledResendLimit() + 1)});
 }
 
 void TTransData::ResendAfterBadAnswer(bool serial) {
@@ -503,29 +525,32 @@ void TTransData::Timer_uartTimeOutTimer() {
   }
 }
 
-void TTransData::FailSerial(const std::string& message) {
+void TTransData::FailSerial(const std::string& message, bool translated) {
   if (jobs_->HasDetectWindow()) jobs_->CloseDetectWindow();
   if (jobs_->IsMonitoring()) jobs_->StopMonitoringDisplay();
   jobs_->ClearJobFlags();
   detect_.TimeoutResends = 0;
   detect_.DetectExhausted = false;
   linkEstablished_ = false;
+  // The next link starts afresh: its first spoiled frame is sent again.
+  badAnswerResends_ = 0;
   CloseComPort();
   jobs_->CloseWaitWindows();
-  ShowFailure(message);
+  ShowFailure(message, translated);
 }
 
 std::string TTransData::TcpFailureMessage() const {
   return info_.ComPort == TCommInfo::FQZCPort ? "Error connecting to FQZC!!" : "Error connecting to simulator!!";
 }
 
-void TTransData::FailTcp(const std::string& message) {
+void TTransData::FailTcp(const std::string& message, bool translated) {
   timer_->Stop();
   awaitingAnswer_ = false;
+  badAnswerResends_ = 0;
   CloseSocket();
   jobs_->ClearJobFlags();
   jobs_->CloseWaitWindows();
-  ShowFailure(message);
+  ShowFailure(message, translated);
   jobs_->ReleaseMonitorButtons();
 }
 

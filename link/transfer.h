@@ -4,8 +4,12 @@
 //
 // SendRequest frames the request and writes it; the answer is assembled from
 // the incoming characters, checked against the request and stored in the head
-// record of the request queue. A bad answer is answered by re-sending the
-// frame (three times at most until a good answer comes). An answer is the
+// record of the request queue. A frame spoiled on the line is sent again: an
+// answer that fails the check, and the controller's exception answer saying
+// the request reached it spoiled (a line fault, not a refusal), are answered
+// by re-sending the frame, three times at most (more when the communication
+// settings' Retry says more) until a good answer comes; after the last
+// re-send every job ends with a message that names the line. An answer is the
 // request's own only when it repeats what the request asked (its station,
 // function code, and the address (and count) of a write), and an
 // answer still due to the frames of the request before (one sent again after
@@ -46,6 +50,8 @@ class TQueManager;
 class TTransData : public QObject {
   Q_OBJECT
 public:
+  // Re-sends of a frame spoiled on the line (its answer, or the request
+  // itself), at least; the Retry setting may give more.
   static constexpr int MaxBadAnswerResends = 3;
   static constexpr int MaxTimeoutResends = 3;
   static constexpr size_t DataAreaSize = 256;
@@ -131,7 +137,11 @@ public:
   bool LinkEstablished() const { return linkEstablished_; }
   int TimeoutResends() const { return detect_.TimeoutResends; }
   int RetryCount() const { return detect_.RetryCount; }
+  // Re-sends made since the last good answer for frames spoiled on the line.
   int BadAnswerResends() const { return badAnswerResends_; }
+  // How many re-sends a frame spoiled on the line gets before the jobs end:
+  // MaxBadAnswerResends, or the Retry setting when it is higher.
+  int SpoiledResendLimit() const;
   bool DetectExhausted() const { return detect_.DetectExhausted; }
   bool DetectUsed() const { return detect_.DetectUsed; }
   void SetDetectUsed(bool on) { detect_.DetectUsed = on; }
@@ -167,9 +177,12 @@ private:
   bool IsTcp() const;
   // A message box with the text translated.
   void ShowMessage(const std::string& text);
-  // The message of a failed link (translated here), with what the jobs it
-  // ended leave behind.
-  void ShowFailure(const std::string& message);
+  // The message of a failed link (translated here unless `translated`),
+  // with what the jobs it ended leave behind.
+  void ShowFailure(const std::string& message, bool translated = false);
+  // The message of a line that kept spoiling the frames of the request in
+  // flight (translated).
+  std::string LineFaultMessage() const;
   // The assembled frame (its check without a request) answers an earlier
   // frame, not the request in flight: it is dropped and the request goes on
   // waiting.
@@ -186,11 +199,15 @@ private:
   // exception or bad); `serial` chooses the medium of a re-send.
   // True when the head request got its answer (good or exception).
   bool HandleAnswer(bool serial, ModbusAscii::TAnswerCheck check);
+  // The frame of the request in flight, or its answer, was spoiled on the
+  // line: sent again, or after the last re-send the link fails.
+  void HandleSpoiledFrame(bool serial);
   void ResendAfterBadAnswer(bool serial);
   bool WriteSerial(const std::string& frame);
-  // Gives up on the link: every job ends with `message`.
-  void FailSerial(const std::string& message);
-  void FailTcp(const std::string& message);
+  // Gives up on the link: every job ends with `message` (translated there
+  // unless `translated`).
+  void FailSerial(const std::string& message, bool translated = false);
+  void FailTcp(const std::string& message, bool translated = false);
   // A refused connection while a started peer is awaited: tried again
   // shortly. False when it is a failure.
   bool RetryRefusedConnection();
@@ -220,6 +237,7 @@ private:
   // The request in flight: its answer's shape, its frames sent and the
   // answers (good, exception or bad) received for them.
   TAnswerShape current_;
+  uint16_t currentAddress_ = 0;
   int copiesSent_ = 0;
   int answersReceived_ = 0;
   // The answers still due to the frames of an earlier request, until when.

@@ -66,6 +66,13 @@ protected:
 
 const std::string ReadFrame = ":010310000002EA\r\n";
 
+// What the jobs end with when the line kept spoiling a request's frames.
+std::string LineFault(int address, int times) {
+  return "Line fault: the request for the address " + std::to_string(address) + " or its answer was spoiled on the " +
+         "line " + std::to_string(times) +
+         " times in a row (QZ refused nothing). Check the cable, its connectors and the line settings.";
+}
+
 }  // namespace
 
 TEST_F(SerialTransport, PortNumberAndSettingsComeFromTheCommunicationSettings) {
@@ -145,7 +152,7 @@ TEST_F(SerialTransport, BadAnswersAreResentThreeTimesThenTheJobsEnd) {
   line->Deliver(badLrc);
   EXPECT_EQ(WritesOf(ReadFrame), 5u);
   ASSERT_EQ(jobs.messages.size(), 1u);
-  EXPECT_EQ(jobs.messages[0], "Invalid answer from the controller!!");
+  EXPECT_EQ(jobs.messages[0], LineFault(0x1000, 4));
   EXPECT_GE(jobs.flagClears, 1);
   EXPECT_FALSE(line->open);
   EXPECT_FALSE(timer->active);
@@ -392,4 +399,88 @@ TEST_F(SerialTransport, PayloadOfWritesGoesIntoTheFrame) {
   info.StationId = 0x100;  // only the low byte goes out
   trans->SendRequest(0x1000, 2, 3);
   EXPECT_EQ(line->writes.back().text.substr(0, 5), ":0003");
+}
+
+// Frames spoiled on the line, either way: an answer that fails the check, and
+// the controller's exception 7 (the request reached it spoiled, whatever
+// function code it then names), are sent again; a real refusal is not.
+TEST_F(SerialTransport, AFrameSpoiledEitherWayIsSentAgainAndARefusalIsNot) {
+  const struct {
+    const char* name;
+    std::string answer;
+    bool sentAgain;
+  } rows[] = {
+      {"the answer spoiled", ":0103040001000200\r\n", true},
+      {"the request spoiled", AnswerFrame({1, 0x83, 7}), true},
+      {"the request's function code spoiled", AnswerFrame({1, 0x8B, 7}), true},
+      {"an illegal address", AnswerFrame({1, 0x83, 2}), false},
+      {"an illegal value", AnswerFrame({1, 0x83, 3}), false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    SetUp();
+    Establish();
+    TCodeFormat* c = SendRead();
+    line->Deliver(row.answer);
+    EXPECT_EQ(WritesOf(ReadFrame), row.sentAgain ? 3u : 2u);
+    EXPECT_EQ(c->Error, row.sentAgain ? 0 : 1);
+    EXPECT_EQ(timer->active, row.sentAgain);
+    if (row.sentAgain) {
+      // The copy's answer completes the request.
+      line->Deliver(AnswerFrame({1, 3, 4, 0, 7, 0, 8}));
+      EXPECT_EQ(c->ResponseReady, 1);
+      EXPECT_EQ(c->Data[3], 7);
+    }
+    EXPECT_TRUE(jobs.messages.empty());
+    EXPECT_TRUE(line->open);
+    Finish();
+  }
+}
+
+// However the frames are spoiled, a request gets as many copies as the
+// Retry setting allows, three at least; then every job ends with a message
+// that names the line and what the ended jobs leave behind.
+TEST_F(SerialTransport, ALineThatKeepsSpoilingTheFramesEndsTheJobsNamingTheLine) {
+  const std::string spoiledAnswer = ":0103040001000200\r\n";
+  const std::string spoiledRequest = AnswerFrame({1, 0x83, 7});
+  const struct {
+    const char* name;
+    int retry;
+    std::vector<std::string> answers;  // one per copy sent, the last one ends the jobs
+  } rows[] = {
+      {"requests spoiled, no retries set", 0, {spoiledRequest, spoiledRequest, spoiledRequest, spoiledRequest}},
+      {"requests spoiled, three retries set", 3, {spoiledRequest, spoiledRequest, spoiledRequest, spoiledRequest}},
+      {"answers and requests spoiled", 0, {spoiledAnswer, spoiledRequest, spoiledAnswer, spoiledRequest}},
+      {"requests spoiled, five retries set",
+       5,
+       {spoiledRequest, spoiledRequest, spoiledRequest, spoiledRequest, spoiledRequest, spoiledRequest}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    SetUp();
+    info.Retry = row.retry;
+    Establish();
+    jobs.endedJobsNote = "QZ may hold half a program.";
+    TCodeFormat* c = SendRead();
+    for (size_t i = 0; i < row.answers.size(); ++i) {
+      EXPECT_TRUE(jobs.messages.empty()) << i;
+      EXPECT_EQ(WritesOf(ReadFrame), 2u + i) << i;
+      line->Deliver(row.answers[i]);
+    }
+    EXPECT_EQ(WritesOf(ReadFrame), 1u + row.answers.size());
+    EXPECT_EQ(jobs.messages,
+              std::vector<std::string>{LineFault(0x1000, int(row.answers.size())) + "\n\nQZ may hold half a program."});
+    EXPECT_EQ(c->Error, 0);
+    EXPECT_GE(jobs.flagClears, 1);
+    EXPECT_FALSE(line->open);
+    EXPECT_FALSE(timer->active);
+    // The next link starts afresh: its first spoiled frame is sent again.
+    Finish();
+    jobs.messages.clear();
+    SendRead();
+    line->Deliver(spoiledRequest);
+    EXPECT_TRUE(jobs.messages.empty());
+    EXPECT_EQ(trans->BadAnswerResends(), 1);
+    Finish();
+  }
 }
