@@ -24,7 +24,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
+#include "cupspaper.h"
 #include "editorhost.h"
 #include "formtexts.h"
 #include "language.h"
@@ -433,7 +435,13 @@ bool TForm_PrintPreview::ToolButtonPrintClick() {
   const bool whole = PrintPages(order, printed);
   printPainter_ = nullptr;
   if (!whole) printer.abort();
+  // A cancelled print on a queue: the job the painter's end hands it is
+  // held there and withdrawn.
+  const bool queue = !pdf && printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty();
+  std::optional<TCupsWithdrawal> held;
+  if (!whole && queue) held = HoldCupsJob(printer);
   const bool ended = painter.end();
+  const bool withdrawn = held && WithdrawCupsJob(printer, *held);
   named();
   bool ok = whole && ended;
   if (!partial.isEmpty()) {
@@ -445,14 +453,21 @@ bool TForm_PrintPreview::ToolButtonPrintClick() {
   PageIndex = saved;
   BuildPage(false);
   const std::string pages = std::to_string(order.size());
-  if (!whole && pdf)
+  if (!whole && held)
+    EditorHost().ShowMessage(
+        withdrawn ? TranslateArgs("Printing cancelled with %1 of %2 pages printed: nothing was sent to the printer %3.",
+                                  {std::to_string(printed), pages, printer.printerName().toStdString()})
+                  : TranslateArgs("Printing cancelled with %1 of %2 pages printed: the pages printed may still reach "
+                                  "the printer %3.",
+                                  {std::to_string(printed), pages, printer.printerName().toStdString()}));
+  else if (!whole && pdf)
     EditorHost().ShowMessage(
         TranslateArgs("Printing cancelled with %1 of %2 pages printed: the PDF file %3 was not written.",
                       {std::to_string(printed), pages, target.toStdString()}));
   else if (whole && !ok)
     EditorHost().ShowMessage(PrintFailureText(printer));
   else if (ok && pdf)
-    EditorHost().ShowMessage(TranslateArgs("Printed %1 pages into the PDF file %2.", {pages, target.toStdString()}));
+    EditorHost().ShowMessage(TranslateArgs("Pages printed into the PDF file %2: %1.", {pages, target.toStdString()}));
   return ok;
 }
 
