@@ -433,6 +433,8 @@ void TCompileCommands::RebuildLadderPrograms(const std::set<std::string>& keys, 
 bool TCompileCommands::NothingToCompile(const std::string& ilText) {
   if (!ComparableILText(ilText).empty()) return false;
   s_.jobDialogs.CloseWait();
+  // What the list said of the programs before is no longer so.
+  ClearErrorList();
   s_.dialogs.ShowMessage(Tr("No Program Can Be Compiled!!"));
   // No completion message, no download of old code.
   CompileFailed = true;
