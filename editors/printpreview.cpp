@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,11 +18,15 @@
 #include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 
+#include "cupspaper.h"
 #include "editorhost.h"
 #include "formtexts.h"
 #include "language.h"
@@ -54,6 +60,17 @@ std::string PrintFailureText(const QPrinter& printer) {
   if (QPrinterInfo::availablePrinterNames().isEmpty())
     return Translate("No printer is installed. To print into a PDF file, choose it with Setup > Printer.");
   return Translate("The printer could not be started.");
+}
+
+// A free name in the folder of `path` for the PDF file while it is printed
+// ("" when none can be made there).
+QString PartialFileName(const QString& path) {
+  const QFileInfo info(path);
+  QTemporaryFile file(info.absolutePath() + "/." + info.fileName() + ".XXXXXX.part");
+  file.setAutoRemove(false);
+  if (!file.open()) return QString();
+  file.close();
+  return file.fileName();
 }
 
 }  // namespace
@@ -387,29 +404,74 @@ bool TForm_PrintPreview::ToolButtonPrintClick() {
   QPainter painter;
   // Without a print queue Qt's printer is a PDF file nobody named: starting
   // it fails, and leaves it in use for good.
-  const bool unnamedFile = printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty();
-  if (unnamedFile || !painter.begin(&printer)) {
+  const bool pdf = printer.outputFormat() == QPrinter::PdfFormat;
+  const QString target = pdf ? printer.outputFileName() : QString();
+  // A PDF file is written under a name of its own beside the one asked for,
+  // and takes that name only once every page is in it: a print cancelled or
+  // failed leaves no half file where the whole was asked for, and a file
+  // that stood there before stays as it was.
+  QString partial;
+  if (!target.isEmpty()) {
+    partial = PartialFileName(target);
+    if (!partial.isEmpty()) printer.setOutputFileName(partial);
+  }
+  // The printer keeps the name the user chose, whatever happens.
+  const auto named = [&] {
+    if (!partial.isEmpty() && printer.outputFileName() == partial) printer.setOutputFileName(target);
+  };
+  if ((pdf && partial.isEmpty()) || !painter.begin(&printer)) {
     // A printer left in use would refuse every later setting.
     if (printer.printerState() == QPrinter::Active) printer.abort();
+    named();
+    if (!partial.isEmpty()) QFile::remove(partial);
     EditorHost().ShowMessage(PrintFailureText(printer));
     return false;
   }
   const int saved = PageIndex;
   PagePrinted = false;
   printPainter_ = &painter;
-  const bool whole = PrintPages(PrintOrder(from, to, PrintDialog1.Copies, PrintDialog1.Collate));
+  const std::vector<int> order = PrintOrder(from, to, PrintDialog1.Copies, PrintDialog1.Collate);
+  int printed = 0;
+  const bool whole = PrintPages(order, printed);
   printPainter_ = nullptr;
-  // A cancelled print leaves no document behind.
   if (!whole) printer.abort();
+  // A cancelled print on a queue: the job the painter's end hands it is
+  // held there and withdrawn.
+  const bool queue = !pdf && printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty();
+  std::optional<TCupsWithdrawal> held;
+  if (!whole && queue) held = HoldCupsJob(printer);
   const bool ended = painter.end();
-  const bool ok = whole && ended;
+  const bool withdrawn = held && WithdrawCupsJob(printer, *held);
+  named();
+  bool ok = whole && ended;
+  if (!partial.isEmpty()) {
+    std::error_code error;
+    if (ok) std::filesystem::rename(partial.toStdString(), target.toStdString(), error);
+    ok = ok && !error;
+    if (!ok) QFile::remove(partial);
+  }
   PageIndex = saved;
   BuildPage(false);
-  if (whole && !ok) EditorHost().ShowMessage(PrintFailureText(printer));
+  const std::string pages = std::to_string(order.size());
+  if (!whole && held)
+    EditorHost().ShowMessage(
+        withdrawn ? TranslateArgs("Printing cancelled with %1 of %2 pages printed: nothing was sent to the printer %3.",
+                                  {std::to_string(printed), pages, printer.printerName().toStdString()})
+                  : TranslateArgs("Printing cancelled with %1 of %2 pages printed: the pages printed may still reach "
+                                  "the printer %3.",
+                                  {std::to_string(printed), pages, printer.printerName().toStdString()}));
+  else if (!whole && pdf)
+    EditorHost().ShowMessage(
+        TranslateArgs("Printing cancelled with %1 of %2 pages printed: the PDF file %3 was not written.",
+                      {std::to_string(printed), pages, target.toStdString()}));
+  else if (whole && !ok)
+    EditorHost().ShowMessage(PrintFailureText(printer));
+  else if (ok && pdf)
+    EditorHost().ShowMessage(TranslateArgs("Pages printed into the PDF file %2: %1.", {pages, target.toStdString()}));
   return ok;
 }
 
-bool TForm_PrintPreview::PrintPages(const std::vector<int>& order) {
+bool TForm_PrintPreview::PrintPages(const std::vector<int>& order, int& printed) {
   // One page at a time, each from the event loop of the progress window,
   // which says how far the print is and offers Cancel.
   const int total = int(order.size());
@@ -422,7 +484,7 @@ bool TForm_PrintPreview::PrintPages(const std::vector<int>& order) {
   progress.setAutoReset(false);
   progress.setMinimumDuration(0);
   progress.setMinimumWidth(320);
-  int printed = 0;
+  printed = 0;
   bool cancelled = false;
   const auto say = [&] {
     progress.setLabelText(QString::fromStdString(TranslateArgs(

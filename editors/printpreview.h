@@ -100,7 +100,9 @@ public:
   void ToolButton3Click();
   void TreeView1MouseDown(Qt::MouseButton button);
   // Prints the range of PrintDialog1 on the current printer; false (and a
-  // message) when the printer cannot be started.
+  // message) when the printer cannot be started or the print is cancelled.
+  // A PDF file takes its name only when it is whole; the message then says
+  // where it went.
   bool ToolButtonPrintClick();
   void ToolButton_PrnSetClick();
   // What the Setup button hands the page setup before showing it: the page
@@ -125,8 +127,9 @@ protected:
 
 private:
   // Prints the pages in the order given, with the print's progress window
-  // on screen; false when the user cancelled it.
-  bool PrintPages(const std::vector<int>& order);
+  // on screen; false when the user cancelled it. `printed`: the pages
+  // printed.
+  bool PrintPages(const std::vector<int>& order, int& printed);
   void MarginChanged(QLineEdit* edit, TPageLayout::TMarginSide side);
   void ReadPrinterPage();
   QFont OverlayFont() const;

@@ -46,7 +46,30 @@ void TCompileCommands::MarkProgramsAgreed(const std::set<std::string>& except) {
 }
 
 void TCompileCommands::ProgramsReplaced() {
-  Project().ProgramSync.Restore(CurrentILText(), Project().LadderProgramForms(), Project().ProgramEditsNote);
+  const std::string il = CurrentILText();
+  const std::vector<TLadderProgramForms> ladders = Project().LadderProgramForms();
+  Project().ProgramSync.Restore(il, ladders, Project().ProgramEditsNote);
+  // A deletion the file keeps stays pending, as a compile applies it (the
+  // project opens as it was saved): the error list says what the IL window
+  // still shows that the next compile takes out.
+  const std::vector<TProgramSync::TDeletion> deletions = Project().ProgramSync.DeletionsPending(il, ladders);
+  if (deletions.empty() || !ErrorList) return;
+  ClearErrorList();
+  for (const TProgramSync::TDeletion& d : deletions)
+    ErrorList->AddEntry(
+        [d] {
+          const std::string line = std::to_string(d.line);
+          return QString::fromStdString(
+              d.ilEdited ? TranslateArgs("Note at line (%1), %2: the program was deleted in the project tree and "
+                                         "edited in the IL window since; the next compile asks which to keep",
+                                         {line, d.title})
+                         : TranslateArgs("Note at line (%1), %2: the program was deleted in the project tree; the "
+                                         "next compile takes it out of the IL window and leaves it out of the code",
+                                         {line, d.title}));
+        },
+        d.line);
+  ErrorList->SelectFirst();
+  s_.frame.ShowErrorList();
 }
 
 bool TCompileCommands::ILWindowModified() const {
@@ -410,6 +433,8 @@ void TCompileCommands::RebuildLadderPrograms(const std::set<std::string>& keys, 
 bool TCompileCommands::NothingToCompile(const std::string& ilText) {
   if (!ComparableILText(ilText).empty()) return false;
   s_.jobDialogs.CloseWait();
+  // What the list said of the programs before is no longer so.
+  ClearErrorList();
   s_.dialogs.ShowMessage(Tr("No Program Can Be Compiled!!"));
   // No completion message, no download of old code.
   CompileFailed = true;

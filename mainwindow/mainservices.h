@@ -71,7 +71,8 @@ public:
   virtual void ShowGCodeNotes(const TGCodeImport& imported) = 0;
   // The IL text and the ladder programs were replaced as a whole (a new,
   // opened or imported project): as they are now, they are where a compile
-  // starts telling which of them holds changes the other lacks.
+  // starts telling which of them holds changes the other lacks; a program
+  // deleted in the ladder that the IL text still holds is listed as a note.
   virtual void ProgramsReplaced() = 0;
   // A download's compile while the code is not current (the compile job with
   // the wait window until it ends); false when it failed, the error list

@@ -305,6 +305,21 @@ std::map<std::string, TProgramSync::TEdit> TProgramSync::Edits(const std::string
   return edits;
 }
 
+std::vector<TProgramSync::TDeletion> TProgramSync::DeletionsPending(
+    const std::string& ilText, const std::vector<TLadderProgramForms>& ladders) const {
+  const TILProgramParts parts = CutILPrograms(ilText);
+  const std::map<std::string, TNow> now = Now(parts, ladders);
+  std::vector<TDeletion> deletions;
+  for (const TILProgramPart& part : parts.programs) {
+    const TNow& n = now.at(part.key);
+    if (n.inLadder) continue;
+    const TEdit edit = EditOf(part.key, n);
+    if (edit != TEdit::Ladder && edit != TEdit::Both) continue;
+    deletions.push_back({part.title, int(part.first) + 1, edit == TEdit::Both});
+  }
+  return deletions;
+}
+
 std::vector<std::string> TProgramSync::HeldOnlyByIL(const std::string& ilText,
                                                     const std::vector<TLadderProgramForms>& ladders,
                                                     bool* outside) const {
@@ -422,6 +437,19 @@ TProgramSync::TPlan TProgramSync::Write(const TILProgramParts& parts, const std:
   std::vector<bool> inProgram(lines.size(), false);
   for (const TILProgramPart& part : parts.programs)
     for (size_t i = part.first; i <= part.last && i < lines.size(); ++i) inProgram[i] = true;
+  // A text that ends in statements after its last end line (a last program
+  // with no end line of its own): what goes at its end goes in before them,
+  // so that it stays a program of its own and is not read as a part of the
+  // program left open.
+  if (!appended.empty() && !dropOutside) {
+    size_t tail = 0;
+    for (const TILProgramPart& part : parts.programs) tail = std::max(tail, part.last + 1);
+    while (tail < lines.size() && tail < text.statements.size() && text.statements[tail].empty()) ++tail;
+    if (tail < lines.size() && tail < text.statements.size()) {
+      before[tail] += appended;
+      appended.clear();
+    }
+  }
   // A text that ends inside a comment: what goes at its end goes in before
   // that comment opens.
   if (!appended.empty() && open.back()) {

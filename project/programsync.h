@@ -115,6 +115,16 @@ public:
   // Each program's edit since the two last agreed, by key; programs with no
   // edit are listed too.
   std::map<std::string, TEdit> Edits(const std::string& ilText, const std::vector<TLadderProgramForms>& ladders) const;
+  // A program deleted in the ladder that the IL text still holds, as the
+  // next compile finds it: `line` (1-based) is its name line in the IL text;
+  // `ilEdited` when the IL text was edited too (the compile asks).
+  struct TDeletion {
+    std::string title;
+    int line = 0;
+    bool ilEdited = false;
+  };
+  std::vector<TDeletion> DeletionsPending(const std::string& ilText,
+                                          const std::vector<TLadderProgramForms>& ladders) const;
   // What a compile does.
   TPlan Plan(const std::string& ilText, const std::vector<TLadderProgramForms>& ladders, TChoice choice) const;
   // What "LD to IL" makes of the IL text: every program as the ladder holds

@@ -13,8 +13,10 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -420,15 +422,57 @@ TEST(PrinterSetupCups, WithoutAPrinterPrintSaysSoAndThePrintDialogOffersAPdfFile
   EXPECT_EQ(offered.join(", ").toStdString(), "Print to File (PDF)");
   p.host.messages.clear();
   QTest::mouseClick(p.preview.cxButton_Print, Qt::LeftButton);
-  EXPECT_TRUE(p.host.messages.empty()) << p.host.messages.front();
+  EXPECT_EQ(p.host.messages,
+            std::vector<std::string>{"Pages printed into the PDF file " + path.toStdString() + ": 1."});
   EXPECT_EQ(PdfPages(path), 1);
 
   const QString nowhere = dir.filePath("no folder/pages.pdf");
   printer.setOutputFileName(nowhere);
+  p.host.messages.clear();
   QTest::mouseClick(p.preview.cxButton_Print, Qt::LeftButton);
   EXPECT_EQ(p.host.messages,
             std::vector<std::string>{"The PDF file " + nowhere.toStdString() + " could not be written."});
   printer.setOutputFileName(path);
+}
+
+}  // namespace
+
+namespace {
+
+// A print on a queue cancelled in its progress window after its first page
+// sends nothing to the queue, and says so. (Qt's CUPS engine hands the pages
+// printed so far to the queue when the painter ends.)
+TEST(PrinterSetupCups, APrintCancelledOnAQueueSendsItNothing) {
+  const QString fixtures = QZ_TEST_FIXTURES "/cups/";
+  TCupsScheduler cups({{"Twin", fixtures + "twintray.ppd"}});
+  ASSERT_TRUE(cups.Started()) << cups.Error().toStdString();
+  TQueuePrinter queue("Twin");
+  TPreview p;
+  p.preview.PrintDialog1.Copies = 4;
+  bool clicked = false;
+  QTimer canceller;
+  canceller.setInterval(0);
+  QObject::connect(&canceller, &QTimer::timeout, [&] {
+    auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+    if (!progress || clicked || progress->value() < 1 || progress->value() >= 4) return;
+    clicked = true;
+    QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+  });
+  canceller.start();
+  EXPECT_FALSE(p.preview.ToolButtonPrintClick());
+  canceller.stop();
+  ASSERT_TRUE(clicked);
+  EXPECT_TRUE(cups.Jobs("Twin").empty());
+  ASSERT_EQ(p.host.messages.size(), 1u);
+  EXPECT_TRUE(QString::fromStdString(p.host.messages[0])
+                  .contains(QRegularExpression(
+                      "^Printing cancelled with [1-3] of 4 pages printed: nothing was sent to the printer Twin\\.$")))
+      << p.host.messages[0];
+  // The next print is a job of its own, whole, not held.
+  ASSERT_TRUE(p.preview.ToolButtonPrintClick());
+  const std::vector<int> jobs = cups.Jobs("Twin");
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(cups.JobAttribute(jobs[0], "job-state"), "pending");
 }
 
 }  // namespace

@@ -442,3 +442,232 @@ TEST_P(CommentLeftOpen, IsRefusedAndNoProgramGoesIntoOne) {
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, CommentLeftOpen, ::testing::ValuesIn(OpenCases),
                          [](const auto& info) { return NameOf(info.param.what); });
+
+// ---------------------------------------------------------------- a deletion pending in a reopened project
+
+namespace {
+
+// A tree node of a program: its text is the number, or the number followed
+// by the program's title ("1_(Homing)").
+QTreeWidgetItem* ProgramNode(TEBarMDIDemoMainForm& w, TTreeRole role, const std::string& number) {
+  w.TreeView().Refresh();
+  for (TTreeNode* n : w.Project().Tree.Flat())
+    if (n->Role == role && (n->Text == number || n->Text.rfind(number + "_(", 0) == 0)) return w.TreeView().ItemOf(n);
+  return nullptr;
+}
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string DeletedNote(int line, const char* program) {
+  return "Note at line (" + std::to_string(line) + "), " + program +
+         ": the program was deleted in the project tree; the next compile takes it out of the IL window and leaves "
+         "it out of the code";
+}
+
+struct PendingCase {
+  const char* what;
+  const char* typed;      // the IL window's programs, compiled before the deletion
+  TTreeRole role;         // the node of the program deleted
+  const char* node;       // its node's text
+  const char* program;    // its name
+  const char* asked;      // as the deletion's question names it
+  const char* statement;  // a statement only the deleted program holds
+  const char* retyped;    // typed over `statement`'s last character after the deletion (null: nothing)
+  std::string note;       // the error list's entry once the project is open again
+  std::string compiled;   // what the compile after says
+};
+
+void PrintTo(const PendingCase& c, std::ostream* os) { *os << c.what; }
+
+#define O100_PROGRAM "O100\nLD X0\nOUT Y0\nM102\n"
+
+const PendingCase PendingCases[] = {
+    {"the only program", O100_PROGRAM, TTreeRole::LadderO100, "O100", "O100", "O100", "OUT Y0", nullptr,
+     DeletedNote(1, "O100"), "No Program Can Be Compiled!!"},
+    {"a subroutine", O100_PROGRAM "P1\nLD X5\nOUT Y5\nSRET\n", TTreeRole::LadderP, "1", "P1", "P1", "OUT Y5", nullptr,
+     DeletedNote(5, "P1"), Completed},
+    {"a motion program", O100_PROGRAM "OX1\nLD X5\nOUT Y5\nM2\n", TTreeRole::LadderOx, "1", "OX1", "Ox1", "OUT Y5",
+     nullptr, DeletedNote(5, "OX1"), Completed},
+    {"a subroutine edited in the IL window after its deletion", O100_PROGRAM "P1\nLD X5\nOUT Y5\nSRET\n",
+     TTreeRole::LadderP, "1", "P1", "P1", "OUT Y5", "6",
+     "Note at line (5), P1: the program was deleted in the project tree and edited in the IL window since; the next "
+     "compile asks which to keep",
+     Completed},
+};
+
+#undef O100_PROGRAM
+
+class PendingDeletion : public CompileWordsBase, public ::testing::WithParamInterface<PendingCase> {};
+
+}  // namespace
+
+// A program deleted in the project tree and saved before a compile stays
+// deleted in the file, and the IL window holds it until a compile takes it
+// out, as a compile applies every ladder edit. Reopened through File > Open,
+// the project says so from the start: the error list names each program
+// the next compile takes out (or asks about, where the IL window edited it
+// after its deletion). Nothing is applied at the open, so the project opens
+// as it was saved: unmodified, saving the same bytes. The kind: each program
+// a tree deletion can leave pending.
+TEST_P(PendingDeletion, IsNamedInTheErrorListOnceTheProjectIsOpenAgain) {
+  const PendingCase& c = GetParam();
+  TEBarMDIDemoMainForm& w = StartNew();
+  mwtest::Answers answers;
+  Act(w, "dxBarLargeButton_ViewIL")->trigger();
+  ASSERT_TRUE(TypeIntoIL(w, c.typed));
+  Compile(w);
+  ASSERT_EQ(answers.messages, std::vector<std::string>{Completed});
+  ASSERT_TRUE(Has(LadderIL(w, c.program), c.statement)) << LadderIL(w, c.program);
+  answers.messages.clear();
+  mwtest::ChooseTreeMenuItem(w, ProgramNode(w, c.role, c.node), "dxBarLargeButton_DelProg");
+  ASSERT_EQ(answers.messages, std::vector<std::string>{std::string("Are you sure to delete ") + c.asked + "?"});
+  answers.messages.clear();
+  std::string statement = c.statement;
+  if (c.retyped) {
+    QsciScintilla* editor = ILWindow(w).Editor;
+    ASSERT_TRUE(editor->findFirst(QString::fromStdString(statement), false, true, false, false, true, 0, 0));
+    // The selection's last character typed over.
+    int line = 0, index = 0, endLine = 0, endIndex = 0;
+    editor->getSelection(&line, &index, &endLine, &endIndex);
+    editor->setSelection(endLine, endIndex - 1, endLine, endIndex);
+    QTest::keyClicks(editor, c.retyped);
+    statement = statement.substr(0, statement.size() - 1) + c.retyped;
+    ASSERT_TRUE(Has(ILWindow(w).GetILText(), statement)) << ILWindow(w).GetILText();
+  }
+  std::filesystem::create_directories(dir.path() / "Project");
+  const std::string path = (dir.path() / "Project" / "Pending.pqz").string();
+  Save(w, path);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(path); }, 60000));
+  const std::string saved = Bytes(path);
+  ASSERT_TRUE(Has(saved, "ProgramEdits=")) << saved.substr(0, 300);
+  Act(w, "dxBarButtonClose")->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.Children().Area().subWindowList().isEmpty(); }, 60000));
+
+  // File > Open, the file chosen in its dialog.
+  plugged::WhenModal<QFileDialog>(w, [path](QFileDialog* dialog) {
+    dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(path));
+    QTest::mouseClick(dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Open),
+                      Qt::LeftButton);
+  });
+  Act(w, "dxBarButtonOpen")->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.Children().ILEditorForm() != nullptr; }, 60000));
+  EXPECT_TRUE(answers.messages.empty()) << ::testing::PrintToString(answers.messages);
+  // The IL window as it was saved, the ladder without the program, and the
+  // error list naming it.
+  EXPECT_TRUE(Has(ILWindow(w).GetILText(), statement)) << ILWindow(w).GetILText();
+  EXPECT_EQ(LadderIL(w, c.program), "");
+  EXPECT_EQ(Entries(w), std::vector<std::string>{c.note});
+  EXPECT_TRUE(w.ErrorListControl()->isVisible());
+  Grab(w, QString::fromStdString("pending-" + NameOf(c.what) + ".png"));
+  // Nothing applied: unmodified, and saved again the file keeps its bytes.
+  EXPECT_FALSE(w.ProjectCommands().WouldAskToSave());
+  Act(w, "dxBarButtonSave")->trigger();
+  EXPECT_EQ(Bytes(path), saved);
+
+  // The next compile takes the program out (asking first where the IL window
+  // edited it: the ladder's deletion taken).
+  answers.script = {QMessageBox::Yes};
+  Front(w, &ILWindow(w));
+  Compile(w);
+  EXPECT_EQ(answers.questions.size(), c.retyped ? 1u : 0u);
+  EXPECT_EQ(answers.messages, std::vector<std::string>{c.compiled});
+  EXPECT_FALSE(Has(ILWindow(w).GetILText(), statement)) << ILWindow(w).GetILText();
+  for (const std::string& entry : Entries(w)) EXPECT_NE(entry, c.note);
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, PendingDeletion, ::testing::ValuesIn(PendingCases),
+                         [](const auto& info) { return NameOf(info.param.what); });
+
+// ---------------------------------------------------------------- an unfinished last program
+
+namespace {
+
+std::string CRLFText(const char* typed) { return QString(typed).replace("\n", "\r\n").toStdString(); }
+
+struct UnfinishedCase {
+  const char* what;
+  const char* typed;     // the IL window's text: one program with no end line
+  const char* open;      // its name
+  const char* end;       // the end line that closes it
+  TTreeRole ladderRole;  // the program only the ladder holds
+  const char* ladderNode;
+  const char* ladderProgram;
+  const char* ladderEnd;
+  std::string error;  // the compile's error at the open program's last line
+};
+
+void PrintTo(const UnfinishedCase& c, std::ostream* os) { *os << c.what; }
+
+const UnfinishedCase UnfinishedCases[] = {
+    {"O100 with no end line", "O100\nLD X0\nOUT Y0\n", "O100", "M102", TTreeRole::LadderP, "5", "P5", "SRET",
+     "Error at line (7), Code : C4EE The program ends with an OX/OY or O100 block open, Action : Close the block with "
+     "its end instruction"},
+    {"a subroutine with no end line", "P1\nLD X1\nOUT Y1\n", "P1", "SRET", TTreeRole::LadderO100, "O100", "O100",
+     "M102",
+     "Error at line (7), Code : C401 Program block structure error, Action : Every instruction must stand inside a "
+     "complete O100, OX/OY or subroutine block"},
+    {"a motion program with no end line", "OX1\nLD X2\nOUT Y2\n", "OX1", "M2", TTreeRole::LadderO100, "O100", "O100",
+     "M102",
+     "Error at line (7), Code : C4EE The program ends with an OX/OY or O100 block open, Action : Close the block with "
+     "its end instruction"},
+};
+
+class UnfinishedProgram : public CompileWordsBase, public ::testing::WithParamInterface<UnfinishedCase> {};
+
+}  // namespace
+
+// The last program of the IL text has no end line, and a program only the
+// ladder holds goes into the IL text at a compile: it stays a program of its
+// own, before the one left open, never read as a part of it. The kind: each
+// program that can be left open (O100, a subroutine, a motion program).
+TEST_P(UnfinishedProgram, AProgramTheLadderPutsIntoTheILTextStaysOneOfItsOwn) {
+  const UnfinishedCase& c = GetParam();
+  TEBarMDIDemoMainForm& w = StartNew();
+  mwtest::Answers answers;
+  Act(w, "dxBarLargeButton_ViewLadder")->trigger();
+  mwtest::DoubleClickTreeItem(w, ProgramNode(w, c.ladderRole, c.ladderNode));
+  ASSERT_TRUE(TypeIntoLadder(w, "LD X7\n", "LD X7", c.ladderProgram)) << LadderIL(w, c.ladderProgram);
+  ASSERT_TRUE(TypeIntoLadder(w, "OUT Y7\n", "OUT Y7", c.ladderProgram)) << LadderIL(w, c.ladderProgram);
+  Act(w, "dxBarLargeButton_ViewIL")->trigger();
+  ASSERT_TRUE(TypeIntoIL(w, c.typed));
+  answers.messages.clear();
+  Compile(w);
+  // The ladder's program is a program of its own in the IL window, before
+  // the one left open, which stands as it was typed; the compile names that
+  // one at its last line.
+  const std::string il = ILWindow(w).GetILText();
+  const std::string ladder = LadderIL(w, c.ladderProgram);
+  EXPECT_EQ(il, ladder + CRLFText(c.typed));
+  const TILProgramParts parts = CutILPrograms(il);
+  ASSERT_EQ(parts.programs.size(), 1u) << il;
+  EXPECT_EQ(parts.programs[0].title, c.ladderProgram);
+  EXPECT_EQ(parts.programs[0].statements, ComparableILText(ladder)) << il;
+  EXPECT_EQ(ComparableILText(ladder),
+            ComparableILText(std::string(c.ladderProgram) + "\r\nLD X7\r\nOUT Y7\r\n" + c.ladderEnd + "\r\n"));
+  EXPECT_EQ(Entries(w), std::vector<std::string>{c.error});
+  EXPECT_TRUE(w.CompileCommands().CompileFailed);
+  Grab(w, QString::fromStdString("unfinished-" + NameOf(c.what) + ".png"));
+
+  // Its end line typed: both compile, each a program of its own on both
+  // sides.
+  QsciScintilla* editor = ILWindow(w).Editor;
+  editor->setFocus();
+  QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClicks(editor, c.end);
+  answers.messages.clear();
+  Compile(w);
+  EXPECT_EQ(answers.messages, std::vector<std::string>{Completed});
+  EXPECT_TRUE(Entries(w).empty()) << ::testing::PrintToString(Entries(w));
+  const std::string closed = ILWindow(w).GetILText();
+  std::vector<std::string> titles;
+  for (const TILProgramPart& part : CutILPrograms(closed).programs) titles.push_back(part.title);
+  EXPECT_EQ(titles, (std::vector<std::string>{c.ladderProgram, c.open})) << closed;
+  EXPECT_TRUE(Has(LadderIL(w, c.ladderProgram), "LD X7")) << LadderIL(w, c.ladderProgram);
+  EXPECT_EQ(ComparableILText(LadderIL(w, c.open)), ComparableILText(CRLFText(c.typed) + c.end + "\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, UnfinishedProgram, ::testing::ValuesIn(UnfinishedCases),
+                         [](const auto& info) { return NameOf(info.param.what); });

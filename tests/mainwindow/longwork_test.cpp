@@ -123,7 +123,8 @@ private:
       if (auto* ok = modal->findChild<QPushButton*>("cxButton_Ok")) ok->click();
     if (auto* p = qobject_cast<TForm_PrintPreview*>(modal); p && p != previewSeen_ && preview) {
       previewSeen_ = p;
-      preview(*p);
+      // From a turn of its own: the print's message box is answered here.
+      QTimer::singleShot(0, p, [this, p] { preview(*p); });
     }
   }
 
@@ -238,7 +239,9 @@ TEST_P(LongWorkTest, ItsWindowShowsHowFarItIsUntilItEnds) {
     watch.stop();
     ASSERT_GE(pages, 60);
     EXPECT_EQ(PdfPages(pdf.path), pages);
-    EXPECT_TRUE(boxes_.empty()) << ::testing::PrintToString(boxes_);
+    // The end names the file.
+    EXPECT_EQ(boxes_, std::vector<std::string>{"Pages printed into the PDF file " + pdf.path.toStdString() + ": " +
+                                               std::to_string(pages) + "."});
 
     // Page after page, each named as it goes, with Cancel on; full when the
     // last page is printed.

@@ -368,3 +368,64 @@ TEST(ProgramSync, ANoteTheSidesContradictIsPassedOver) {
 }
 
 }  // namespace
+
+namespace {
+
+// A ladder program put at the end of an IL text whose last program has no
+// end line goes in before it, a program of its own. The kind: each program
+// that can be left open.
+TEST(ProgramSync, AProgramPutAfterOneLeftOpenStaysOneOfItsOwn) {
+  const struct {
+    const char* text;  // the IL text: one program with no end line
+    const char* open;  // its name
+    const char* ladder;
+  } cases[] = {{"O100\r\nLD X0\r\nOUT Y0\r\n", "O100", "P5"},
+               {"P1\r\nLD X1\r\nOUT Y1\r\n", "P1", "O100"},
+               {"/* axis */\r\nOX1\r\nLD X2\r\nOUT Y2", "OX1", "O100"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    TProgramSync sync;
+    sync.Agree("", {});
+    const std::string end = std::string(c.ladder) == "P5" ? "SRET" : "M102";
+    const TLadderProgramForms ladder = Ladder(c.ladder, "LD X7\r\nOUT Y7\r\n", end);
+    const TProgramSync::TPlan plan = sync.Plan(c.text, {ladder}, TChoice::Ask);
+    EXPECT_EQ(plan.intoIL, std::vector<std::string>{c.ladder});
+    const TILProgramParts parts = CutILPrograms(plan.ilText);
+    ASSERT_EQ(parts.programs.size(), 1u) << plan.ilText;
+    EXPECT_EQ(parts.programs[0].title, c.ladder);
+    EXPECT_EQ(parts.programs[0].statements, std::string(c.ladder) + "\nLD X7\nOUT Y7\n" + end + "\n");
+    // The program left open stands after it as it was written.
+    const std::string text = c.text;
+    EXPECT_NE(plan.ilText.find(ladder.ilText + text.substr(text.find(c.open))), std::string::npos) << plan.ilText;
+  }
+}
+
+// A program deleted in the ladder that the IL text still holds is pending
+// until a compile: named with its line, and whether the IL text edited it
+// too.
+TEST(ProgramSync, ADeletionPendingIsNamedWithItsLine) {
+  const std::string il = std::string(O100) + P1;
+  const TLadderProgramForms o100 = Ladder("O100", O100Body);
+  TProgramSync sync;
+  sync.Agree(il, {o100, Ladder("P1", "LD X1\r\nAND X2\r\nOUT Y1\r\n", "SRET")});
+  std::vector<TProgramSync::TDeletion> pending = sync.DeletionsPending(il, {o100});
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending[0].title, "P1");
+  EXPECT_EQ(pending[0].line, 5);
+  EXPECT_FALSE(pending[0].ilEdited);
+  // Restored from a file's note: the same.
+  TProgramSync read;
+  read.Restore(il, {o100}, sync.Note(il, {o100}));
+  pending = read.DeletionsPending(il, {o100});
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending[0].title, "P1");
+  // Edited in the IL text too.
+  const std::string edited = std::string(O100) + "P1\r\nLD X1\r\nAND X3\r\nOUT Y1\r\nSRET\r\n";
+  pending = sync.DeletionsPending(edited, {o100});
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_TRUE(pending[0].ilEdited);
+  // Nothing pending where the two sides agree.
+  EXPECT_TRUE(sync.DeletionsPending(O100, {o100}).empty());
+}
+
+}  // namespace

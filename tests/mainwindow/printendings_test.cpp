@@ -1,0 +1,273 @@
+// Every way a print into a PDF file ends says so, and leaves what was asked
+// for or nothing: a print that completes names the file it wrote; one
+// cancelled in its progress window leaves no file (a file that stood there
+// before stays as it was) and says how far it got; one whose file cannot be
+// opened says so and leaves nothing. Each window that prints (the IL
+// window, the ladder, the XY chart) goes through the same print: a row for
+// each window and each ending. Ctrl+P opens the print preview through its
+// real exec(); the page setup, the printer dialog, the progress window and
+// the message boxes are worked through theirs.
+#include <QApplication>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+
+#include "../editors/pdfpages.h"
+#include "dialoganswers.h"
+#include "mainwindowtest.h"
+#include "printersetup.h"
+#include "printpreview.h"
+#include "projectfiletext.h"
+#include "usertyping.h"
+
+namespace {
+
+enum class Front { IL, Ladder, XYChart };
+enum class End { Completed, Cancelled, CancelledOverAFile, FileNotOpened };
+
+struct PrintEnding {
+  const char* name;
+  Front front;
+  End end;
+};
+
+void PrintTo(const PrintEnding& e, std::ostream* os) { *os << e.name; }
+
+const PrintEnding Endings[] = {
+    {"ILCompleted", Front::IL, End::Completed},
+    {"ILCancelled", Front::IL, End::Cancelled},
+    {"ILCancelledOverAFile", Front::IL, End::CancelledOverAFile},
+    {"ILFileNotOpened", Front::IL, End::FileNotOpened},
+    {"LadderCompleted", Front::Ladder, End::Completed},
+    {"LadderCancelled", Front::Ladder, End::Cancelled},
+    {"LadderFileNotOpened", Front::Ladder, End::FileNotOpened},
+    {"XYChartCompleted", Front::XYChart, End::Completed},
+    {"XYChartCancelled", Front::XYChart, End::Cancelled},
+    {"XYChartFileNotOpened", Front::XYChart, End::FileNotOpened},
+};
+
+// The pages after which Cancel is clicked in the progress window.
+constexpr int CancelAt = 2;
+// The copies the chart's one page is printed in (through the printer
+// dialog), so that there is a print to cancel.
+constexpr int ChartCopies = 4;
+
+// Clicks Cancel in the print's progress window once `CancelAt` pages are
+// printed (the window is caught as it is shown, before its first page).
+class CancelClicker : public QObject {
+public:
+  bool armed = false;
+  bool clicked = false;
+
+protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::Show && object->objectName() == "PrintProgress" && object != seen_) {
+      auto* dialog = qobject_cast<QProgressDialog*>(object);
+      if (dialog && armed) {
+        seen_ = dialog;
+        auto* bar = dialog->findChild<QProgressBar*>();
+        auto* cancel = dialog->findChild<QPushButton*>();
+        if (bar && cancel)
+          QObject::connect(bar, &QProgressBar::valueChanged, dialog, [this, cancel](int value) {
+            if (value != CancelAt || clicked) return;
+            clicked = true;
+            QTest::mouseClick(cancel, Qt::LeftButton);
+          });
+      }
+    }
+    return QObject::eventFilter(object, event);
+  }
+
+private:
+  QPointer<QObject> seen_;
+};
+
+class PrintEndings : public mwtest::MainWindowTest, public ::testing::WithParamInterface<PrintEnding> {
+protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    qApp->installEventFilter(&clicker_);
+    answerer_.setInterval(5);
+    QObject::connect(&answerer_, &QTimer::timeout, [this] { Answer(); });
+    answerer_.start();
+  }
+  void TearDown() override {
+    answerer_.stop();
+    qApp->removeEventFilter(&clicker_);
+    MainWindowTest::TearDown();
+  }
+
+  // A K7A project of 150 networks opened from its file and compiled: the IL
+  // window and the ladder of many pages, the XY chart of one.
+  TEBarMDIDemoMainForm& OpenProject() {
+    CopyShippedEnglish();
+    TEBarMDIDemoMainForm& w = MakeForm();
+    w.Dialogs().MessageHook = nullptr;
+    w.resize(1200, 900);
+    w.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+    std::string il = "O100\r\n";
+    for (int i = 0; i < 150; ++i) il += "LD X" + std::to_string(i % 8) + "\r\nOUT Y" + std::to_string(i % 8) + "\r\n";
+    il += "M102\r\n";
+    const std::string path = dir.write("Project/print.pqz", mwtest::ProjectFileText("VK7A", il));
+    EXPECT_TRUE(w.ProjectCommands().OpenProjectFile(path));
+    Act(w, "dxBarButton_Compile")->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes_.size() == 1 && !QApplication::activeModalWidget(); }, 60000));
+    EXPECT_EQ(boxes_, std::vector<std::string>{"Compiling is completed!!"});
+    boxes_.clear();
+    return w;
+  }
+
+  std::vector<std::string> boxes_;
+  int copies_ = 1;
+  int pages_ = 0;  // of the preview
+  bool printed_ = false;
+  CancelClicker clicker_;
+
+private:
+  void Answer() {
+    for (QMessageBox* box : mwtest::VisibleBoxes()) {
+      if (box == answered_) continue;
+      answered_ = box;
+      boxes_.push_back(box->text().toStdString());
+      if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
+        box->grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/print-" + GetParam().name + "-" +
+                         QString::number(boxes_.size()) + ".png");
+      if (QAbstractButton* ok = box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok) : box->buttons().value(0))
+        QTest::mouseClick(ok, Qt::LeftButton);
+    }
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || modal == handled_) return;
+    if (auto* preview = qobject_cast<TForm_PrintPreview*>(modal)) {
+      handled_ = modal;
+      // Its buttons each open a window of their own: clicked from a turn of
+      // their own, so that this answerer goes on answering those.
+      QTimer::singleShot(0, preview, [this, preview] {
+        pages_ = preview->Layout.PageCount;
+        if (copies_ > 1) QTest::mouseClick(preview->cxButton_Setup, Qt::LeftButton);
+        QTest::mouseClick(preview->cxButton_Print, Qt::LeftButton);
+        printed_ = true;
+        QTest::mouseClick(preview->cxButton_Close, Qt::LeftButton);
+      });
+    } else if (auto* setup = qobject_cast<TForm_PrinterSetup*>(modal)) {
+      handled_ = modal;
+      QTimer::singleShot(0, setup, [setup] {
+        QTest::mouseClick(setup->cxButton_Printer, Qt::LeftButton);
+        QTest::mouseClick(setup->cxButton_OK, Qt::LeftButton);
+      });
+    } else if (auto* dialog = qobject_cast<QPrintDialog*>(modal)) {
+      handled_ = modal;
+      auto* copies = dialog->findChild<QSpinBox*>("copies");
+      ASSERT_NE(copies, nullptr);
+      copies->setFocus();
+      copies->selectAll();
+      QTest::keyClicks(copies, QString::number(copies_));
+      EXPECT_EQ(copies->value(), copies_);
+      auto* buttons = dialog->findChild<QDialogButtonBox*>();
+      ASSERT_NE(buttons, nullptr);
+      QAbstractButton* ok = buttons->button(QDialogButtonBox::Ok);
+      ASSERT_NE(ok, nullptr);
+      QTest::mouseClick(ok, Qt::LeftButton);
+    }
+  }
+
+  QPointer<QMessageBox> answered_;
+  QPointer<QWidget> handled_;
+  QTimer answerer_;
+};
+
+std::vector<std::string> FolderFiles(const QString& folder) {
+  std::vector<std::string> names;
+  if (!std::filesystem::exists(folder.toStdString())) return names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.toStdString()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string FileBytes(const QString& path) {
+  std::ifstream in(path.toStdString(), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+TEST_P(PrintEndings, SayHowThePrintEndedAndLeaveTheWholeFileOrNone) {
+  const PrintEnding& row = GetParam();
+  TEBarMDIDemoMainForm& w = OpenProject();
+  const char* view = row.front == Front::IL       ? "dxBarLargeButton_ViewIL"
+                     : row.front == Front::Ladder ? "dxBarLargeButton_ViewLadder"
+                                                  : "dxBarLargeButton_ViewXYChart";
+  Act(w, view)->trigger();
+  ASSERT_EQ(w.Children().ActiveChildKind(), row.front == Front::IL       ? KindILEditor
+                                            : row.front == Front::Ladder ? KindLadderEditor
+                                                                         : KindXYChart);
+
+  TPdfPrinter pdf;
+  QString path = pdf.path;
+  const std::string old = "%PDF-1.4 a file written before\n";
+  if (row.end == End::CancelledOverAFile) {
+    std::ofstream(path.toStdString(), std::ios::binary) << old;
+  } else if (row.end == End::FileNotOpened) {
+    path = pdf.dir.filePath("no such folder/out.pdf");
+    CurrentPrinter().setOutputFileName(path);
+  }
+  const bool cancel = row.end == End::Cancelled || row.end == End::CancelledOverAFile;
+  clicker_.armed = cancel;
+  // (A file that cannot be opened is refused by the printer dialog itself:
+  // that row keeps one copy.)
+  copies_ = row.front == Front::XYChart && row.end != End::FileNotOpened ? ChartCopies : 1;
+
+  // File > Print (Ctrl+P).
+  QAction* print = Act(w, "dxBarButtonPrint");
+  ASSERT_TRUE(print->isEnabled());
+  print->trigger();
+  const bool ended = QTest::qWaitFor([&] { return printed_ && !QApplication::activeModalWidget(); }, 20000);
+  ASSERT_TRUE(ended) << (QApplication::activeModalWidget()
+                             ? QApplication::activeModalWidget()->metaObject()->className()
+                             : "none")
+                     << " printed " << printed_ << " " << ::testing::PrintToString(boxes_);
+  // The printer keeps the file the user chose.
+  EXPECT_EQ(CurrentPrinter().outputFileName(), path);
+  const int total = pages_ * copies_;
+  if (cancel) ASSERT_GT(total, CancelAt);
+  EXPECT_EQ(clicker_.clicked, cancel);
+
+  const std::string file = path.toStdString();
+  switch (row.end) {
+    case End::Completed:
+      EXPECT_EQ(boxes_, std::vector<std::string>{"Pages printed into the PDF file " + file + ": " +
+                                                 std::to_string(total) + "."});
+      EXPECT_EQ(FolderFiles(pdf.dir.path()), std::vector<std::string>{"out.pdf"});
+      EXPECT_EQ(PdfPages(path), total);
+      break;
+    case End::Cancelled:
+    case End::CancelledOverAFile:
+      EXPECT_EQ(boxes_, std::vector<std::string>{"Printing cancelled with " + std::to_string(CancelAt) + " of " +
+                                                 std::to_string(total) + " pages printed: the PDF file " + file +
+                                                 " was not written."});
+      if (row.end == End::Cancelled) {
+        EXPECT_TRUE(FolderFiles(pdf.dir.path()).empty()) << ::testing::PrintToString(FolderFiles(pdf.dir.path()));
+      } else {
+        EXPECT_EQ(FolderFiles(pdf.dir.path()), std::vector<std::string>{"out.pdf"});
+        EXPECT_EQ(FileBytes(path), old);
+      }
+      break;
+    case End::FileNotOpened:
+      EXPECT_EQ(boxes_, std::vector<std::string>{"The PDF file " + file + " could not be written."});
+      EXPECT_TRUE(FolderFiles(pdf.dir.path()).empty()) << ::testing::PrintToString(FolderFiles(pdf.dir.path()));
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, PrintEndings, ::testing::ValuesIn(Endings),
+                         [](const ::testing::TestParamInfo<PrintEnding>& info) {
+                           return std::string(info.param.name);
+                         });
