@@ -246,7 +246,8 @@ public:
     answers.boxes.clear();
     if (asks) answers.Box(answer);
     Run(w, "dxBarButtonClose");
-    EXPECT_FALSE(w.ProjectCommands().HasProjectTree());
+    // A question nobody expected was cancelled: the project stays open.
+    ASSERT_FALSE(w.ProjectCommands().HasProjectTree()) << "a save question came with nothing to save";
     std::vector<std::string> questions;
     for (const std::string& box : answers.boxes)
       if (box.rfind(QuestionHead, 0) == 0) questions.push_back(box);
@@ -350,13 +351,14 @@ TEST_F(UndoSaved, TheModifiedMarkAndTheCloseQuestionFollowWhatTheFileHolds) {
         SCOPED_TRACE(std::string(row.name) + ", " + StepName(step) + ", " +
                      (answer == QMessageBox::Yes ? "Yes" : "No"));
         Try(w, row, step, answer);
-        if (HasFatalFailure()) return;
         // Whatever a failure left open goes.
+        answers.Forget();
         if (w.ProjectCommands().HasProjectTree()) {
           w.ProjectCommands().SaveQuestionHook = [](const QString&) { return int(QMessageBox::No); };
           Act(w, "dxBarButtonClose")->trigger();
-          w.ProjectCommands().SaveQuestionHook = nullptr;
+          if (!HasFatalFailure()) w.ProjectCommands().SaveQuestionHook = nullptr;
         }
+        if (HasFatalFailure()) return;
       }
     }
   }
