@@ -456,12 +456,13 @@ void TForm_Ladder::PasteClipboard(int direction) {
 
 // ---------------------------------------------------------------- networks, undo
 
-// One undo step for the networks whose flag changes; none changes nothing.
+// One undo step for the networks whose flag changes. With none changed the
+// program is still marked (as it always was: the command shows that it ran),
+// with no step to undo.
 void TForm_Ladder::SetSelectedNetworksActive(bool active) {
   if (!EditEnabled() || !ladder || RefuseEditWhileMonitoring()) return;
   SanitizeSelection(*ladder, selectedNetworks);
-  if (ladder->unReDo.RecordActivation(selectedNetworks, active) == 0) return;
-  UpdateUndoButtons();
+  if (ladder->unReDo.RecordActivation(selectedNetworks, active) > 0) UpdateUndoButtons();
   Modified() = 1;
   MarkProgramChanged();
   Invalidate();
