@@ -1,6 +1,6 @@
 // Selection and editing commands of the ladder window: delete, cut, copy and
-// paste of networks or elements, select all, activating networks, undo and
-// redo, the element limit after an edit, forcing a bit device, and the
+// paste of networks or elements, select all, activating networks (an undo
+// step), undo and redo, the element limit after an edit, forcing a bit device, and the
 // cursor's edit state.
 //
 // Every change of elements inside one network is bracketed (BeginNetworkEdit,
@@ -456,23 +456,28 @@ void TForm_Ladder::PasteClipboard(int direction) {
 
 // ---------------------------------------------------------------- networks, undo
 
+// One undo step for the networks whose flag changes. With none changed the
+// program is still marked (as it always was: the command shows that it ran),
+// with no step to undo.
 void TForm_Ladder::SetSelectedNetworksActive(bool active) {
   if (!EditEnabled() || !ladder || RefuseEditWhileMonitoring()) return;
+  SanitizeSelection(*ladder, selectedNetworks);
+  if (ladder->unReDo.RecordActivation(selectedNetworks, active) > 0) UpdateUndoButtons();
   Modified() = 1;
   MarkProgramChanged();
-  SanitizeSelection(*ladder, selectedNetworks);
-  for (networkListItrType n : selectedNetworks) n->active = active;
   Invalidate();
 }
 
 // Undo and redo put the cursor on a start node; a range shown before
-// designates elements the history may have replaced.
+// designates elements the history may have replaced. A step taken marks the
+// program modified, unless it holds again what the project file holds.
 void TForm_Ladder::UndoEdit() {
   if (!ladder) return;
   HideEditors();
   SelectionActive() = 0;
-  ladder->unReDo.Undo();
+  const bool done = ladder->unReDo.Undo();
   if (!InLadder(CursorNetwork())) SetCursorNetwork(ladder->networkList.begin());
+  if (done) HistoryStepped();
   Invalidate();
 }
 
@@ -480,8 +485,9 @@ void TForm_Ladder::RedoEdit() {
   if (!ladder) return;
   HideEditors();
   SelectionActive() = 0;
-  ladder->unReDo.Redo();
+  const bool done = ladder->unReDo.Redo();
   if (!InLadder(CursorNetwork())) SetCursorNetwork(ladder->networkList.begin());
+  if (done) HistoryStepped();
   Invalidate();
 }
 

@@ -172,7 +172,12 @@ void TProjectCommands::MarkUnsavedContent() {
 
 void TProjectCommands::MarkProjectSaved() {
   UnsavedContent = false;
-  for (const auto& program : Project().LadderPrograms) program->windowFlags[WindowFlag::Modified] = 0;
+  // What each ladder program holds now is what the file holds: an undo or a
+  // redo that brings it back leaves the program unmodified.
+  for (const auto& program : Project().LadderPrograms) {
+    program->windowFlags[WindowFlag::Modified] = 0;
+    program->ladder.NoteSaved();
+  }
   for (QWidget* window : {s_.children.FindLadderForm(), s_.children.FindILEditor()})
     if (auto* child = dynamic_cast<TRoutedEditCommands*>(window)) child->SetContentModified(false);
   s_.status.Refresh();

@@ -9,6 +9,7 @@
 // can hold them.
 #include <deque>
 #include <list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,14 @@ public:
   // fills ilLineMap and ilProblems) or the file form (every network closed by
   // its NETCMD/NETEND block; the map is left empty). Numbers the networks.
   void ToILText(std::string& text, bool forFile);
+  // The file form of ToILText, the compile's line map and problems kept.
+  std::string FileText();
+  // What the project file holds of the program, noted when the project is
+  // opened or saved; HoldsSaved tells whether the networks hold it again
+  // (false when nothing was noted). Device comments are the project's, which
+  // marks their changes itself.
+  void NoteSaved() { savedText_ = FileText(); }
+  bool HoldsSaved() { return savedText_ && FileText() == *savedText_; }
   // Puts the records of the program's name line (front) and end line (back)
   // around ilLineMap; without networks they point at nothing.
   void AddNameAndEndLineRecords();
@@ -141,6 +150,7 @@ public:
 private:
   // networkList by position, for ResolveILLine; empty until needed.
   std::vector<networkListItrType> networkIndex;
+  std::optional<std::string> savedText_;  // NoteSaved
 
 public:
   // The undo history (declared last: it refers to the networks above).

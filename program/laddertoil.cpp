@@ -230,6 +230,16 @@ void TLadder::ToILText(std::string& text, bool forFile) {
   }
 }
 
+std::string TLadder::FileText() {
+  auto map = std::move(ilLineMap);
+  auto problems = std::move(ilProblems);
+  std::string text;
+  ToILText(text, true);
+  ilLineMap = std::move(map);
+  ilProblems = std::move(problems);
+  return text;
+}
+
 bool TLadder::ResolveILLine(int line, networkListItrType& network, nodeItrType& position) {
   if (line < 0 || line >= int(ilLineMap.size())) return false;
   const TILlineNo2LDnodeItrItem& record = ilLineMap[size_t(line)];

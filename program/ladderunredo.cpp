@@ -1,6 +1,7 @@
 // The undo history of a ladder document.
 #include "ladderunredo.h"
 
+#include <algorithm>
 #include <iterator>
 #include <unordered_set>
 
@@ -42,6 +43,8 @@ TUnReDoNode& TUnReDoNode::operator=(const TUnReDoNode& other) {
   textBefore = other.textBefore;
   textAfter = other.textAfter;
   commentWasAbsent = other.commentWasAbsent;
+  switchedNetworks = other.switchedNetworks;
+  switchedTo = other.switchedTo;
   recordKind = other.recordKind;
   cursorNetwork = other.cursorNetwork;
   cursorNetworkActive = other.cursorNetworkActive;
@@ -230,7 +233,36 @@ void TLadderUnReDo::RecordComment(const std::string& device, const std::string& 
   last.SaveView(ladderForm);
 }
 
+int TLadderUnReDo::RecordActivation(const std::deque<networkListItrType>& selection, bool active) {
+  std::unordered_set<const TLDNetwork*> present;
+  for (TLDNetwork& n : ladder.networkList) present.insert(&n);
+  std::vector<networkListItrType> switched;
+  for (networkListItrType n : selection)
+    if (present.count(&*n) != 0 && n->active != active &&
+        std::find(switched.begin(), switched.end(), n) == switched.end())
+      switched.push_back(n);
+  if (switched.empty()) return 0;
+  DropRedoTail();
+  for (networkListItrType n : switched) n->active = active;
+  TUnReDoNode& record = AppendRecord();
+  record.switchedNetworks = switched;
+  record.switchedTo = active;
+  record.recordKind = UndoKind::Activation;
+  record.SaveView(ladderForm);
+  FinishAppend();
+  return int(switched.size());
+}
+
 // ---------------------------------------------------------------- undo and redo
+
+// The networks of an activation record that are in the document get the
+// flag.
+void TLadderUnReDo::SetActive(const TUnReDoNode& record, bool active) {
+  std::unordered_set<const TLDNetwork*> present;
+  for (TLDNetwork& n : ladder.networkList) present.insert(&n);
+  for (networkListItrType n : record.switchedNetworks)
+    if (present.count(&*n) != 0) n->active = active;
+}
 
 void TLadderUnReDo::Overwrite(networkListItrType network, const TLDNetwork& content) {
   if (!InLadder(network)) return;
@@ -327,6 +359,12 @@ bool TLadderUnReDo::Undo() {
         ladder.MergeDeviceComment(r.commentDevice, r.textBefore);
       RestoreView(r);
       break;
+    case UndoKind::Activation:
+      // The view first: it would give the cursor network the flag it had
+      // after the command.
+      RestoreView(r);
+      SetActive(r, !r.switchedTo);
+      break;
     case UndoKind::Inserted: {
       r.movedNetworks = std::make_unique<TNetworkList>();
       if (InLadder(r.firstNetwork) && InLadder(r.lastNetwork))
@@ -394,6 +432,9 @@ bool TLadderUnReDo::Redo() {
       break;
     case UndoKind::RemovedAll:
       if (r.movedNetworks) ladder.networkList.swap(*r.movedNetworks);
+      break;
+    case UndoKind::Activation:
+      SetActive(r, r.switchedTo);
       break;
     default:
       if (r.removedSelection) RemoveSelectionAgain(r);

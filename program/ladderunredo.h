@@ -1,9 +1,10 @@
 #pragma once
 // The undo history of one ladder document: at most 21 records, the first of
-// which is the base that is never undone. A record holds one of five kinds of
+// which is the base that is never undone. A record holds one of six kinds of
 // change (the content of one network, networks inserted, selected networks
-// removed, all networks removed, one device comment) and the view of the
-// window at the time (cursor network, scroll ranges and positions).
+// removed, all networks removed, one device comment, networks activated or
+// deactivated) and the view of the window at the time (cursor network, scroll
+// ranges and positions).
 //
 // Removed networks are spliced between the document's list and a record,
 // never copied, so network iterators held by records, the selection and the
@@ -14,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ldnetwork.h"
 
@@ -29,6 +31,7 @@ constexpr uint8_t Inserted = 2;         // networks inserted
 constexpr uint8_t RemovedSelected = 3;  // selected networks removed
 constexpr uint8_t RemovedAll = 4;       // every network removed
 constexpr uint8_t DeviceComment = 5;    // one device comment
+constexpr uint8_t Activation = 6;       // networks activated or deactivated
 }  // namespace UndoKind
 
 class TUnReDoNode {
@@ -48,6 +51,10 @@ public:
   std::string textBefore;
   std::string textAfter;
   bool commentWasAbsent = false;  // the device had no comment when the edit began
+  // Activation: the networks whose active flag the command changed, and the
+  // flag it gave them (they had the other one before).
+  std::vector<networkListItrType> switchedNetworks;
+  bool switchedTo = true;
   uint8_t recordKind = UndoKind::Empty;
   // Saved view.
   std::optional<networkListItrType> cursorNetwork;
@@ -113,6 +120,10 @@ public:
   // begins (empty when it has none: its default is no comment of its own),
   // end with the new text (empty: the own comment was taken away).
   void RecordComment(const std::string& device, const std::string& text, bool start);
+  // Gives the selected networks the active flag and records the networks
+  // whose flag that changed, as one step; returns how many changed (none:
+  // nothing is recorded).
+  int RecordActivation(const std::deque<networkListItrType>& selection, bool active);
 
   bool Undo();
   bool Redo();
@@ -129,6 +140,7 @@ private:
   void FinishAppend();
   void MoveOutSelected(TUnReDoNode& record, const std::deque<networkListItrType>& selection);
   void RemoveSelectionAgain(TUnReDoNode& record);
+  void SetActive(const TUnReDoNode& record, bool active);
   void Overwrite(networkListItrType network, const TLDNetwork& content);
   void RestoreView(const TUnReDoNode& record);
   void PlaceCursorOnRestored(const TUnReDoNode& record);

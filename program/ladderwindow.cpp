@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ladder.h"
+#include "ldforminfo.h"
 
 std::vector<TZoomFactor> DefaultZoomSteps() {
   return {{20, 16, 2, 2},  {40, 32, 5, 5},    {60, 32, 6, 6},    {70, 48, 8, 7},
@@ -78,6 +79,7 @@ void TLadderWindow::GetVisibleNetworks(networkListItrType& first, networkListItr
 bool TLadderWindow::UndoCommand() {
   if (!ladder) return false;
   const bool done = ladder->unReDo.Undo();
+  if (done) HistoryStepped();
   Invalidate();
   UpdateUndoButtons();
   return done;
@@ -86,7 +88,17 @@ bool TLadderWindow::UndoCommand() {
 bool TLadderWindow::RedoCommand() {
   if (!ladder) return false;
   const bool done = ladder->unReDo.Redo();
+  if (done) HistoryStepped();
   Invalidate();
   UpdateUndoButtons();
   return done;
+}
+
+void TLadderWindow::HistoryStepped() {
+  const uint8_t modified = ladder && ladder->HoldsSaved() ? 0 : 1;
+  windowFlags[WindowFlag::Modified] = modified;
+  // The program's own copy of the flag, kept from when the window last
+  // showed another program, says the same.
+  if (formInfo && &formInfo->ladder == ladder) formInfo->windowFlags[WindowFlag::Modified] = modified;
+  MarkProgramChanged();
 }

@@ -233,9 +233,15 @@ public:
   // Forgets the hits of the search (a new search builds them again).
   void ClearFindHits();
   // The Undo and Redo commands: walk the shown document's history, repaint,
-  // refresh the buttons; the modified flag is not touched.
+  // refresh the buttons; a step taken marks the program as HistoryStepped
+  // says.
   bool UndoCommand();
   bool RedoCommand();
+  // After an undo or a redo changed the document: the program is modified
+  // unless its networks hold again what the project file holds (as a text
+  // editor's undo back to where it was saved), and its compiled code is no
+  // longer current.
+  void HistoryStepped();
 
   // Scroll bars (document pixels of the window's left and top edge).
   bool HasLadderWindow() const override { return true; }

@@ -209,21 +209,68 @@ TEST(LadderCommands, PasteAtARangeAndBeyondTheLimit) {
   EXPECT_EQ(g.Text(), full);
 }
 
-TEST(LadderCommands, ActivatingNetworksIsNoUndoStep) {
+// Deactivating and activating networks changes what the file holds: each is
+// one undo step, which Undo takes back and Redo gives again; a command that
+// changes no network's flag is no step.
+TEST(LadderCommands, ActivatingNetworksIsAnUndoStep) {
   TEditFixture f;
+  const std::string before = f.Text();
   f.W().SelectAll1Click();
   f.W().SetSelectedNetworksActive(false);
   for (const TLDNetwork& n : f.L().networkList) EXPECT_FALSE(n.active);
-  EXPECT_FALSE(f.L().unReDo.CanUndo());
+  const std::string deactivated = f.Text();
+  EXPECT_TRUE(f.L().unReDo.CanUndo());
+  EXPECT_EQ(f.W().Modified(), 1);
   EXPECT_FALSE(f.host.codeIsCurrent);
-  // Already active networks still mark the program changed.
-  f.host.codeIsCurrent = true;
+  f.ExpectUndoRedo(before, deactivated);
+
+  // One network activated again, then Undo: it is inactive again, the
+  // others too; a second Undo brings the first flags back.
   f.W().selectedNetworks = {f.L().NetworkAt(0)};
-  f.W().SetSelectedNetworksActive(true);
   f.W().SetSelectedNetworksActive(true);
   EXPECT_TRUE(f.Net(0).active);
   EXPECT_FALSE(f.Net(1).active);
+  f.W().Undo1Click();
+  EXPECT_EQ(f.Text(), deactivated);
+  f.W().Undo1Click();
+  EXPECT_EQ(f.Text(), before);
+
+  // Networks that have the flag already: no step to undo.
+  TEditFixture g;
+  g.W().selectedNetworks = {g.L().NetworkAt(0)};
+  g.W().SetSelectedNetworksActive(true);
+  EXPECT_FALSE(g.L().unReDo.CanUndo());
+  EXPECT_EQ(g.Text(), before);
+}
+
+// An undo or a redo is a change of the program: after a save it marks the
+// program modified, unless it brings back exactly what was saved.
+TEST(LadderCommands, UndoAndRedoMarkWhatDiffersFromTheSavedProgram) {
+  TEditFixture f;
+  const std::string saved = f.Text();
+  f.L().NoteSaved();
+  f.W().SetCursorNetwork(f.L().NetworkAt(1));
+  f.W().Delete();
+  ASSERT_NE(f.Text(), saved);
+  // Saved with the network deleted.
+  f.L().NoteSaved();
+  f.W().Modified() = 0;
+  f.host.codeIsCurrent = true;
+  f.W().Undo1Click();
+  EXPECT_EQ(f.Text(), saved);
+  EXPECT_EQ(f.W().Modified(), 1);
   EXPECT_FALSE(f.host.codeIsCurrent);
+  f.W().Redo1Click();
+  EXPECT_EQ(f.W().Modified(), 0);
+  f.W().Undo1Click();
+  EXPECT_EQ(f.W().Modified(), 1);
+  // Never saved: every step is a change.
+  TEditFixture g;
+  g.W().SetCursorNetwork(g.L().NetworkAt(1));
+  g.W().Delete();
+  g.W().Modified() = 0;
+  g.W().Undo1Click();
+  EXPECT_EQ(g.W().Modified(), 1);
 }
 
 TEST(LadderCommands, ForceBit) {

@@ -249,3 +249,65 @@ TEST_F(UndoHistory, UndoPutsTheViewBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The active flags of the ladder's networks, "1" active, "0" inactive.
+std::string Flags(TLadder& ladder) {
+  std::string flags;
+  for (const TLDNetwork& n : ladder.networkList) flags += n.active ? '1' : '0';
+  return flags;
+}
+
+}  // namespace
+
+// Activating and deactivating networks is one step of the history among the
+// others: each step undone and redone in turn gives the flags and the
+// networks back as they stood, also where a network edit's cross copy or a
+// removal follows it; a command that changes no flag is no step.
+TEST_F(UndoHistory, ActivationStepsAmongTheOthers) {
+  auto a = At(0), b = At(1), c = At(2);
+  EXPECT_EQ(history.RecordActivation({a}, true), 0);
+  EXPECT_FALSE(history.CanUndo());
+  std::vector<std::string> states{Flags(ladder) + DescribeInputs(*b)};
+  EXPECT_EQ(history.RecordActivation({a, c}, false), 2);
+  states.push_back(Flags(ladder) + DescribeInputs(*b));
+  Edit(b, "Q");  // the cross copy of B goes into the activation record
+  states.push_back(Flags(ladder) + DescribeInputs(*b));
+  window.SetCursorNetwork(b);
+  EXPECT_EQ(history.RecordActivation({a, b, c}, false), 1);
+  states.push_back(Flags(ladder) + DescribeInputs(*b));
+  Layout();
+  window.SetCursorNetwork(At(3));
+  history.RecordDelete({a});
+  states.push_back(Flags(ladder) + DescribeInputs(*b));
+  EXPECT_EQ(states, (std::vector<std::string>{"11111B", "01011B", "01011B Q", "00011B Q", "0011B Q"}));
+  for (size_t i = states.size() - 1; i > 0; --i) {
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(Flags(ladder) + DescribeInputs(*b), states[i - 1]) << i;
+  }
+  EXPECT_FALSE(history.CanUndo());
+  for (size_t i = 1; i < states.size(); ++i) {
+    ASSERT_TRUE(history.Redo());
+    EXPECT_EQ(Flags(ladder) + DescribeInputs(*b), states[i]) << i;
+  }
+}
+
+// What the project file holds, noted at a save: the ladder holds it again
+// when an undo brings it back, and only then.
+TEST_F(UndoHistory, TheLadderTellsWhetherItHoldsWhatWasSaved) {
+  EXPECT_FALSE(ladder.HoldsSaved());  // nothing noted
+  ladder.NoteSaved();
+  EXPECT_TRUE(ladder.HoldsSaved());
+  Edit(At(1), "Q");
+  EXPECT_FALSE(ladder.HoldsSaved());
+  ASSERT_TRUE(history.Undo());
+  EXPECT_TRUE(ladder.HoldsSaved());
+  history.RecordActivation({At(2)}, false);
+  EXPECT_FALSE(ladder.HoldsSaved());
+  ladder.NoteSaved();
+  ASSERT_TRUE(history.Undo());
+  EXPECT_FALSE(ladder.HoldsSaved());
+  ASSERT_TRUE(history.Redo());
+  EXPECT_TRUE(ladder.HoldsSaved());
+}

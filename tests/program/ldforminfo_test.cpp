@@ -114,7 +114,10 @@ TEST_F(ProgramView, UndoButtonsFollowTheAttachedProgram) {
   EXPECT_FALSE(window.undoEnabled);
   EXPECT_TRUE(window.redoEnabled);
   EXPECT_EQ(DescribeInputs(*n), "");
-  EXPECT_FALSE(window.IsModified());
+  // The undo changed the program, which no file holds: it is modified, and
+  // the program's own flag says so too.
+  EXPECT_TRUE(window.IsModified());
+  EXPECT_EQ(a.windowFlags[WindowFlag::Modified], 1);
 }
 
 TEST_F(ProgramView, RebuiltDocumentResetsTheSavedView) {
