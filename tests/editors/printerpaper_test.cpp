@@ -254,7 +254,9 @@ TEST(PrinterSetupTitle, ThePresetTitleReadsInTheUsersLanguage) {
     setup.cxButton_OK->click();
   });
   QTest::mouseClick(p.preview.cxButton_Print, Qt::LeftButton);
-  EXPECT_TRUE(p.host.messages.empty());
+  // The one message says where the file went.
+  ASSERT_EQ(p.host.messages.size(), 1u);
+  EXPECT_NE(QString::fromStdString(p.host.messages[0]).indexOf(pdf.path), -1) << p.host.messages[0];
   EXPECT_EQ(PdfText(pdf.path).trimmed().toStdString(), preset);
 }
 

@@ -180,7 +180,8 @@ TEST_P(DialogSweep, EveryDialogClosesByItsAnswerAndTheProgramGoesOn) {
   // job, whose link fails.
   if (c.answer == TAnswer::Ok && c.child == KindLadderEditor) {
     EXPECT_EQ(opened["dxBarLargeButton_Download"],
-              (std::vector<std::string>{"Form_Transfer", "message: Error connecting to simulator!!"}));
+              (std::vector<std::string>{"Form_Transfer",
+                                        "message: Error connecting to simulator!!\n\nTransfer stopped: nothing w"}));
   }
 
   // Exit: Cancel on the save question keeps the program; otherwise it ends.

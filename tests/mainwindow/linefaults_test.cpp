@@ -328,7 +328,11 @@ const JobCase Jobs[] = {
      },
      {"Transfer Complete"},
      [](LineFaults& t, int) { EXPECT_EQ(t.Written(), t.reference); },
-     [](LineFaults&) { return std::string(); }},
+     [](LineFaults&) {
+       return std::string(
+           "Transfer stopped: QZ may hold only some of the parameters or passwords sent. Download them "
+           "again.");
+     }},
 
     {"Monitoring",
      [](LineFaults& t) { t.AddTable(); },
