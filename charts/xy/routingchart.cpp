@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <algorithm>
 
 #include "axisparameterwords.h"
 #include "devicevaluesource.h"
@@ -143,6 +145,19 @@ void TForm_RoutingChart::BuildControls() {
     readouts->addWidget(vel, row, 3);
     readouts->addWidget(velUnit, row, 4);
     ++row;
+  }
+  // Each unit's label keeps room for the widest unit an axis can be set in,
+  // so that a change of units never squeezes it under its field.
+  {
+    const QFontMetrics metrics(cxLabel_XPosition->font());
+    int position = 0;
+    int speed = 0;
+    for (const char* unit : {"Pulse", "micro m", "mdeg", "minch/10"})
+      position = std::max(position, metrics.horizontalAdvance(Q(Translate(unit))));
+    for (const char* unit : {"Hz", "cm/min", "10 deg/min", "inch/min"})
+      speed = std::max(speed, metrics.horizontalAdvance(QString::fromLatin1(unit)));
+    for (QLabel* label : {cxLabel_XPosition, cxLabel_YPosition}) label->setMinimumWidth(position + 4);
+    for (QLabel* label : {cxLabel_XVelocity, cxLabel_YVelocity}) label->setMinimumWidth(speed + 4);
   }
   panel->addLayout(readouts);
 
