@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "../mainwindow/insimulatorfolder.h"
 #include "../mainwindow/pluggedwindows.h"
 #include "../mainwindow/usertyping.h"
 #include "axisparameterwords.h"
@@ -269,40 +270,17 @@ class AxisWords : public plugged::PluggedTest, public ::testing::WithParamInterf
 protected:
   void TearDown() override {
     if (simulator) {
-      InSimulatorFolder folder(*this);
+      InSimulatorFolder folder(dir.path());
       simulator->close();
       simulator.reset();
     }
     plugged::PluggedTest::TearDown();
   }
 
-  // The simulator reads its language files and keeps its settings in a
-  // program folder of its own.
-  class InSimulatorFolder {
-  public:
-    explicit InSimulatorFolder(AxisWords& t) : t_(t) {
-      const std::filesystem::path folder = t.dir.path() / "Simulator";
-      if (!std::filesystem::exists(folder / "Language")) {
-        std::filesystem::create_directories(folder);
-        std::filesystem::copy(std::filesystem::path(QZ_SOURCE_DIR) / "data/Simulator/Language", folder / "Language",
-                              std::filesystem::copy_options::recursive);
-      }
-      SetAppDir(folder.string(), "QZsimulator");
-      SetWritableDir(folder.string());
-    }
-    ~InSimulatorFolder() {
-      SetAppDir(t_.dir.path().string());
-      SetWritableDir(t_.dir.path().string());
-    }
-
-  private:
-    AxisWords& t_;
-  };
-
   // The model's simulator, shown and running, and NewArvane's link to it.
   void StartSimulator(TEBarMDIDemoMainForm& w) {
     {
-      InSimulatorFolder folder(*this);
+      InSimulatorFolder folder(dir.path());
       simulator = std::make_unique<sim::SimulatorWindow>(0);
     }
     simulator->show();

@@ -37,6 +37,7 @@
 #include <sstream>
 
 #include "../editors/modalanswers.h"
+#include "../mainwindow/insimulatorfolder.h"
 #include "../mainwindow/pluggedwindows.h"
 #include "../mainwindow/usertyping.h"
 #include "fwstate.h"
@@ -567,35 +568,12 @@ class GCodeRun : public plugged::PluggedTest, public ::testing::WithParamInterfa
 protected:
   void TearDown() override {
     if (simulator) {
-      InSimulatorFolder folder(*this);
+      InSimulatorFolder folder(dir.path());
       simulator->close();
       simulator.reset();
     }
     plugged::PluggedTest::TearDown();
   }
-
-  // The simulator reads its language files and keeps its settings in a
-  // program folder of its own.
-  class InSimulatorFolder {
-  public:
-    explicit InSimulatorFolder(GCodeRun& t) : t_(t) {
-      const std::filesystem::path folder = t.dir.path() / "Simulator";
-      if (!std::filesystem::exists(folder / "Language")) {
-        std::filesystem::create_directories(folder);
-        std::filesystem::copy(std::filesystem::path(QZ_SOURCE_DIR) / "data/Simulator/Language", folder / "Language",
-                              std::filesystem::copy_options::recursive);
-      }
-      SetAppDir(folder.string(), "QZsimulator");
-      SetWritableDir(folder.string());
-    }
-    ~InSimulatorFolder() {
-      SetAppDir(t_.dir.path().string());
-      SetWritableDir(t_.dir.path().string());
-    }
-
-  private:
-    GCodeRun& t_;
-  };
 
   // A shown main window as a user has it: its message boxes are real and
   // answered on screen; the transfer jobs' messages are kept.
@@ -614,7 +592,7 @@ protected:
   // `recording`, and NewArvane's link to it.
   void StartSimulator(TEBarMDIDemoMainForm& w) {
     {
-      InSimulatorFolder folder(*this);
+      InSimulatorFolder folder(dir.path());
       simulator = std::make_unique<sim::SimulatorWindow>(0);
     }
     simulator->Host().SetTickHook([this](uint64_t tick) {
