@@ -43,6 +43,14 @@ public:
     int delayMs = 0;  // Delayed
   };
 
+  // The sockets it made may outlive its links (a client closed as the relay
+  // goes): none of their signals may reach the relay once it is going.
+  ~LineRelay() override {
+    for (Link& l : links_) {
+      if (l.client) l.client->disconnect(this);
+      if (l.upstream) l.upstream->disconnect(this);
+    }
+  }
   explicit LineRelay(uint16_t upstream) : upstream_(upstream) {
     server_.listen(QHostAddress::LocalHost, 0);
     connect(&server_, &QTcpServer::newConnection, this, [this] {
