@@ -1,6 +1,7 @@
 // The request pump: sends the head of the request queue through the transport
 // and hands its answer to the job whose request it is.
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "codegenerator.h"
@@ -26,6 +27,11 @@ constexpr int HeldInfoLabels[] = {31, 32, 33};
 
 bool IsCommJob(int job) { return job >= 0 && job < CompileJobNo; }
 
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 }  // namespace
 
 int TMonitorThread::ResponseTimeoutMs() const {
@@ -48,6 +54,10 @@ void TMonitorThread::PumpQueue() {
       return;
     }
     if (!head->Sent) {
+      if (PaceHeadRequest()) {
+        StoreResumeState();
+        return;  // the runner's next ticks come back
+      }
       trans_->ResponseTimer().SetInterval(ResponseTimeoutMs());
       if (HoldHeadRequest(head)) {
         StoreResumeState();
@@ -58,6 +68,30 @@ void TMonitorThread::PumpQueue() {
     DispatchReply();
   }
   StoreResumeState();
+}
+
+bool TMonitorThread::IsPollStep(int step) {
+  switch (step) {
+    case CheckO100Status_St:
+    case CheckOxStatus_St:
+    case CheckOyStatus_St:
+    case CheckProgStatus_St:
+    case CheckFQZCStatus_St:
+    case CheckAllScanStatus_St:
+    case CheckNodeScanStatus_St:
+    case CheckRunAllNodesStatus_St:
+    case CheckSingleNodeStatus_St:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TMonitorThread::PaceHeadRequest() const {
+  if (!IsCommJob(ActiveJob)) return false;
+  const int step = JobRecords[static_cast<size_t>(ActiveJob)].Step;
+  return IsPollStep(step) && ActiveJob == lastAnsweredJob_ && step == lastAnsweredStep_ &&
+         NowMs() < lastAnsweredMs_ + PollIntervalMs;
 }
 
 bool TMonitorThread::HoldHeadRequest(TCodeFormat* head) {
@@ -99,6 +133,9 @@ void TMonitorThread::DispatchReply() {
     return;
   }
   const uint64_t flushes = flushCount_;
+  lastAnsweredJob_ = ActiveJob;
+  lastAnsweredStep_ = JobRecords[static_cast<size_t>(ActiveJob)].Step;
+  lastAnsweredMs_ = NowMs();
   job->HandleReply(*head);
   // A handler that neither released nor kept its request would have it
   // dispatched again; return it to the pool.

@@ -37,6 +37,9 @@ inline constexpr int FirstDWordFormat = 13, LastDWordFormat = 17;
 // ---- Connections ----
 inline constexpr const char* SimulatorName = "Simulator";
 inline constexpr const char* SimulatorAddress = "127.0.0.1";
+// A request of this Modbus function (one of the user-defined codes) asks a
+// simulator to bring its window to the front; it answers with the request.
+inline constexpr unsigned char SimulatorShowFunction = 0x41;
 inline constexpr const char* FQZCName = "FQZC";
 // Factory address of the network-attached controller; the communication
 // settings may override it.

@@ -60,6 +60,11 @@ bool TQueManager::IsMonitorWriteEmpty() const {
   return monitorWrites_.empty();
 }
 
+const TCodeFormat* TQueManager::MonitorWriteItem(int i) const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return i >= 0 && static_cast<size_t>(i) < monitorWrites_.size() ? monitorWrites_[static_cast<size_t>(i)] : nullptr;
+}
+
 void TQueManager::ClearMonitorWrite() {
   std::deque<TCodeFormat*> doomed;
   {

@@ -37,6 +37,8 @@ public:
   // Removes and returns the head, or null on an empty queue.
   TCodeFormat* PopMonitorWrite();
   bool IsMonitorWriteEmpty() const;
+  // The monitor write at position i (0 = next), or null when out of range.
+  const TCodeFormat* MonitorWriteItem(int i) const;
   void ClearMonitorWrite();
 
 private:

@@ -52,7 +52,8 @@ const char* ParityName(int parity) {
 }  // namespace
 
 TTransData::TTransData(TCommInfo& info, TQueManager& queue, TCommJobHost* jobs, QObject* parent,
-                       std::unique_ptr<TSerialLine> line, std::unique_ptr<TResponseTimer> timer)
+                       std::unique_ptr<TSerialLine> line, std::unique_ptr<TResponseTimer> timer,
+                       std::unique_ptr<TResponseTimer> guard)
     : QObject(parent),
       info_(info),
       queue_(queue),
@@ -60,11 +61,13 @@ TTransData::TTransData(TCommInfo& info, TQueManager& queue, TCommJobHost* jobs, 
       noJobs_(std::make_unique<TNoJobHost>()),
       line_(line ? std::move(line) : std::make_unique<TQtSerialLine>()),
       timer_(timer ? std::move(timer) : std::make_unique<TQtResponseTimer>()),
-      socket_(new QTcpSocket(this)) {
+      socket_(new QTcpSocket(this)),
+      guard_(guard ? std::move(guard) : std::make_unique<TQtResponseTimer>()) {
   SetJobHost(jobs);
   line_->onDataReady = [this] { ArvaneComTrigger(); };
   line_->onLineError = [this] { ArvaneComTriggerLineError(); };
   timer_->onTimeout = [this] { Timer_uartTimeOutTimer(); };
+  guard_->onTimeout = [this] { EndGuard(); };
   timer_->SetInterval(std::max(1, info_.TimeOutSec) * 1000);
 
   connect(socket_, &QTcpSocket::connected, this, &TTransData::ClientSocket1Connect);
@@ -93,6 +96,8 @@ TTransData::~TTransData() {
   line_->onLineError = nullptr;
   timer_->onTimeout = nullptr;
   timer_->Stop();
+  guard_->onTimeout = nullptr;
+  guard_->Stop();
   socket_->disconnect(this);
   socket_->abort();
   if (line_->IsOpen()) line_->Close();
@@ -114,17 +119,16 @@ void TTransData::ShowFailure(const std::string& message, bool translated) {
 
 TTransData::TAnswerShape TTransData::ShapeOf(uint8_t station, uint8_t function, uint16_t address,
                                              uint16_t countOrValue) {
-  TAnswerShape shape{station, function, {}};
+  TAnswerShape shape{station, function, {}, 0};
   // A write repeats its address, a multiple write its count too (a single
-  // write's value may come back as the register holds it). A read repeats
-  // nothing of its own: the controller's monitoring areas answer with more
-  // bytes than the count asked for.
+  // write's value may come back as the register holds it).
   if (function == 5 || function == 6 || function == 15 || function == 16)
     shape.echo = {static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address & 0xFF)};
   if (function == 15 || function == 16) {
     shape.echo.push_back(static_cast<uint8_t>(countOrValue >> 8));
     shape.echo.push_back(static_cast<uint8_t>(countOrValue & 0xFF));
   }
+  if (function >= 1 && function <= 4) shape.readCount = countOrValue;
   return shape;
 }
 
@@ -134,26 +138,24 @@ bool TTransData::Fits(const TAnswerShape& shape, const ModbusAscii::TAnswerCheck
   const uint8_t function = frame.bytes[0];
   if ((function & 0x7F) != shape.function) return false;
   if (function & 0x80) return true;  // an exception answer repeats only the function
+  if (shape.readCount != 0) {
+    // Function code, byte count, the bytes it counts, the LRC. Bits come
+    // eight to a byte; a register takes two bytes, an entry of the
+    // controller's register monitoring list four.
+    if (frame.bytes.size() < 3 || frame.bytes.size() != size_t(frame.bytes[1]) + 3) return false;
+    const size_t count = frame.bytes[1];
+    // A device may answer with fewer (the network module); never more.
+    if (shape.function <= 2) return count >= 1 && count <= (size_t(shape.readCount) + 7) / 8;
+    return count >= 2 && count % 2 == 0 && count <= 4 * size_t(shape.readCount);
+  }
   // The bytes after the function code, the LRC (last) aside.
   if (frame.bytes.size() < 1 + shape.echo.size() + 1) return false;
   return std::equal(shape.echo.begin(), shape.echo.end(), frame.bytes.begin() + 1);
 }
 
-bool TTransData::TakeEarlierAnswer(const ModbusAscii::TAnswerCheck& frame) {
-  if (frame.result == ModbusAscii::TAnswerResult::Bad) return false;
-  // Frames go out and come back in order: what is due to an earlier
-  // request's frames comes first.
-  if (staleDue_ > 0 && std::chrono::steady_clock::now() <= staleUntil_ && Fits(stale_, frame)) {
-    --staleDue_;
-    return true;
-  }
-  return false;
-}
-
-bool TTransData::IsStaleAnswer(const ModbusAscii::TAnswerCheck& frame) {
+bool TTransData::IsForeign(const ModbusAscii::TAnswerCheck& frame) const {
   // A damaged frame is the bad-answer handling's to judge.
   if (frame.result == ModbusAscii::TAnswerResult::Bad) return false;
-  if (TakeEarlierAnswer(frame)) return true;
   // The controller says a request reached it spoiled, and names the function
   // code as it arrived: the spoiling may have hit that code too. With one
   // request in flight it is this request's.
@@ -162,15 +164,85 @@ bool TTransData::IsStaleAnswer(const ModbusAscii::TAnswerCheck& frame) {
   return !Fits(current_, frame);
 }
 
-void TTransData::ExpectStaleAnswers() {
-  const int due = copiesSent_ - answersReceived_;
-  if (due > 0) {
-    stale_ = current_;
-    staleDue_ = due;
-    // They come within a response time-out, if at all.
-    staleUntil_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(timer_->Interval());
+void TTransData::CountAnswer() {
+  if (answersReceived_ >= int(copySends_.size())) return;
+  // Answers come back in the order their frames went out. While the
+  // detection tries settings most frames get none: the answer may be the
+  // one to the frame before the last, no older.
+  const bool detecting = !linkEstablished_ && (detect_.TimeoutResends != 0 || detect_.RetryCount != 0);
+  const size_t from = detecting && copySends_.size() >= 2 ? copySends_.size() - 2 : size_t(answersReceived_);
+  lateness_ = std::max(lateness_, TClock::now() - copySends_[from]);
+  ++answersReceived_;
+}
+
+// ---------------------------------------------------------------- the guard
+
+void TTransData::StartGuard(TAfterGuard then) {
+  timer_->Stop();
+  awaitingAnswer_ = false;
+  guarding_ = true;
+  afterGuard_ = then;
+  rx_.Clear();
+  ArmGuard();
+}
+
+TTransData::TClock::time_point TTransData::UnansweredUntil() const {
+  // A frame still unanswered is awaited as long as the slowest answer of
+  // the link took, at least a time-out, and the guard on top.
+  using std::chrono::milliseconds;
+  const TClock::duration late = std::max<TClock::duration>(milliseconds(responseMs_), lateness_);
+  return copySends_.empty() ? TClock::time_point{} : copySends_.back() + late + GuardTime();
+}
+
+void TTransData::ArmGuard() {
+  using std::chrono::milliseconds;
+  milliseconds wait = GuardTime();
+  if (Unanswered() > 0)
+    wait =
+        std::max(wait, std::chrono::duration_cast<milliseconds>(UnansweredUntil() - TClock::now()) + milliseconds(1));
+  guard_->SetInterval(int(std::clamp<int64_t>(wait.count(), 1, 3600 * 1000)));
+  guard_->Start();
+}
+
+void TTransData::GuardHeard(const std::string& text) {
+  for (char c : text) {
+    if (!rx_.Feed(c) || !rx_.HasCompleteFrame()) continue;
+    const ModbusAscii::TAnswerCheck frame = ModbusAscii::CheckAnswer(rx_.Buffer(), nullptr);
+    rx_.Clear();
+    if (Unanswered() <= 0 || IsForeign(frame)) continue;
+    CountAnswer();
+    if (afterGuard_ == TAfterGuard::Resend && frame.result != ModbusAscii::TAnswerResult::Bad) lateAnswer_ = true;
   }
-  copiesSent_ = answersReceived_ = 0;
+  // The line is not quiet yet.
+  ArmGuard();
+}
+
+void TTransData::StopGuard() {
+  guard_->Stop();
+  guarding_ = false;
+  held_ = false;
+}
+
+void TTransData::EndGuard() {
+  if (!guarding_) return;
+  guard_->Stop();
+  guarding_ = false;
+  rx_.Clear();
+  if (IsTcp())
+    socketText_.clear();
+  else if (line_->IsOpen())
+    line_->FlushInput();
+  if (afterGuard_ == TAfterGuard::Resend) {
+    SerialResend();
+    return;
+  }
+  // What has not come by now is lost.
+  copySends_.clear();
+  answersReceived_ = 0;
+  if (held_) {
+    held_ = false;
+    GoOut(std::move(heldFrame_));
+  }
 }
 
 // ---------------------------------------------------------------- sending
@@ -181,29 +253,62 @@ void TTransData::SetDataArea(const uint8_t* data, size_t count) {
 }
 
 void TTransData::SendRequest(uint16_t address, uint16_t countOrValue, uint8_t functionCode) {
-  rx_.Clear();
   if (!ModbusAscii::HasPayload(functionCode)) dataArea_.clear();
   std::vector<uint8_t> payload(dataArea_.begin(), dataArea_.begin() + std::min<size_t>(dataArea_.size(), 255));
   const uint8_t station = static_cast<uint8_t>(info_.StationId & 0xFF);
-  const std::string frame = ModbusAscii::BuildRequestFrame(station, functionCode, address, countOrValue, payload);
-  current_ = ShapeOf(station, functionCode, address, countOrValue);
-  currentAddress_ = address;
-  copiesSent_ = 1;
+  TPendingFrame next{ModbusAscii::BuildRequestFrame(station, functionCode, address, countOrValue, payload),
+                     ShapeOf(station, functionCode, address, countOrValue), address, timer_->Interval()};
+  // The count of spoiled frames belongs to one request.
+  badAnswerResends_ = 0;
+  answeredFlag_ = false;
+  // A request given up while frames sent again are unanswered, or a serial port
+  // closed and opened again meanwhile: their answers must not reach this one.
+  // A request the jobs gave up with its one frame in flight (no time-out,
+  // nothing sent again) lets the next one go at once.
+  if (!guarding_ && Unanswered() > 0 && copySends_.size() > 1) {
+    if (awaitingAnswer_ || TClock::now() < UnansweredUntil())
+      StartGuard(TAfterGuard::Send);
+    else {
+      copySends_.clear();
+      answersReceived_ = 0;
+    }
+  }
+  if (guarding_) {
+    afterGuard_ = TAfterGuard::Send;
+    held_ = true;
+    heldFrame_ = std::move(next);
+    return;
+  }
+  GoOut(std::move(next));
+}
+
+void TTransData::GoOut(TPendingFrame next) {
+  rx_.Clear();
+  current_ = std::move(next.shape);
+  currentAddress_ = next.address;
+  responseMs_ = next.responseMs;
+  resendFrame_ = std::move(next.frame);
+  copySends_.clear();
   answersReceived_ = 0;
+  lateAnswer_ = false;
+  timer_->SetInterval(responseMs_);
 
   if (IsTcp()) {
-    resendFrame_ = frame;
     socketText_.clear();  // whatever is left belongs to an earlier request
-    if (socketState_ == SocketConnected) socket_->write(frame.data(), static_cast<qint64>(frame.size()));
+    if (socketState_ == SocketConnected &&
+        socket_->write(resendFrame_.data(), static_cast<qint64>(resendFrame_.size())) > 0)
+      copySends_.push_back(TClock::now());
     timer_->Start();
   } else {
-    resendFrame_ = frame;
     bool sent = OpenSerialLine();
     if (sent) {
       line_->FlushOutput();
-      sent = line_->Write(frame);
+      sent = line_->Write(resendFrame_);
     }
-    if (!sent) CloseComPort();
+    if (!sent)
+      CloseComPort();
+    else
+      copySends_.push_back(TClock::now());
     // Also after a failure: the time-out then reports the dead port and
     // ends the jobs instead of leaving them waiting.
     timer_->Start();
@@ -217,13 +322,21 @@ void TTransData::SendCodeFormat(const TCodeFormat& code) {
   SendRequest(code.Address, code.CountOrValue, code.FunctionCode);
 }
 
-bool TTransData::WriteSerial(const std::string& frame) { return line_->IsOpen() && line_->Write(frame); }
+bool TTransData::WriteSerial(const std::string& frame) {
+  if (!line_->IsOpen() || !line_->Write(frame)) return false;
+  copySends_.push_back(TClock::now());
+  return true;
+}
 
 // ---------------------------------------------------------------- serial port
 
 void TTransData::SetComPort(int comPort) {
   if (comPort == comPort_ && !line_->Device().empty()) return;
   if (line_->IsOpen()) CloseComPort();
+  // Another line: nothing sent on this one is answered there.
+  copySends_.clear();
+  answersReceived_ = 0;
+  lateness_ = {};
   comPort_ = comPort;
   line_->SetDevice(ComPortDevice(comPort).toStdString());
 }
@@ -252,7 +365,9 @@ bool TTransData::OpenComPort() {
 
 void TTransData::CloseComPort() {
   timer_->Stop();
-  staleDue_ = 0;  // what was still coming is gone with the port
+  // The frames still unanswered are remembered: their answers may come
+  // once the port is open again (a port closed as the detection ends).
+  StopGuard();
   if (line_->IsOpen() && !line_->Close())
     jobs_->ShowMessage(TranslateArgs("Communication port %1 could not be closed", {ComPortName(comPort_)}));
   answeredFlag_ = false;
@@ -262,8 +377,12 @@ void TTransData::CloseComPort() {
 
 void TTransData::ResetLinkState() {
   timer_->Stop();
-  // The request in flight is given up: its answer may still come.
-  if (awaitingAnswer_) ExpectStaleAnswers();
+  // The request in flight is given up: its answers may still come, and the
+  // next request waits for the line to quiet down.
+  if (guarding_)
+    afterGuard_ = TAfterGuard::Send;
+  else if (awaitingAnswer_ && Unanswered() > 0 && copySends_.size() > 1)
+    StartGuard(TAfterGuard::Send);
   awaitingAnswer_ = false;
   detect_.TimeoutResends = 0;
   detect_.DetectExhausted = false;
@@ -277,7 +396,11 @@ void TTransData::OpenSocket(const QString& host) {
   socket_->abort();
   socketState_ = SocketPending;
   socketText_.clear();
-  staleDue_ = 0;  // a new connection brings no earlier answers
+  // A new connection brings no earlier answers.
+  StopGuard();
+  copySends_.clear();
+  answersReceived_ = 0;
+  lateness_ = {};
   socketHost_ = host;
   // Unbuffered: a frame goes to the socket at once, without arming and
   // disarming a write notifier for every request.
@@ -306,7 +429,9 @@ void TTransData::CloseSocket() {
   listenerRetry_.stop();
   socket_->abort();
   socketText_.clear();
-  staleDue_ = 0;
+  StopGuard();
+  copySends_.clear();
+  answersReceived_ = 0;
 }
 
 bool TTransData::IsSocketActive() const { return socket_->state() != QAbstractSocket::UnconnectedState; }
@@ -329,7 +454,8 @@ bool TTransData::HandleAnswer(bool serial, ModbusAscii::TAnswerCheck check) {
       answeredFlag_ = true;
       awaitingAnswer_ = false;
       badAnswerResends_ = 0;
-      ExpectStaleAnswers();
+      // Frames sent again may still be answered: the next request waits.
+      if (Unanswered() > 0) StartGuard(TAfterGuard::Send);
       return true;
     }
     case ModbusAscii::TAnswerResult::Exception:
@@ -344,7 +470,8 @@ bool TTransData::HandleAnswer(bool serial, ModbusAscii::TAnswerCheck check) {
       }
       dataArea_ = std::move(check.bytes);
       awaitingAnswer_ = false;
-      ExpectStaleAnswers();
+      badAnswerResends_ = 0;
+      if (Unanswered() > 0) StartGuard(TAfterGuard::Send);
       return true;
     case ModbusAscii::TAnswerResult::Bad:
       HandleSpoiledFrame(serial);
@@ -382,38 +509,40 @@ void TTransData::ResendAfterBadAnswer(bool serial) {
     line_->FlushOutput();
     rx_.Clear();
     line_->Pause(10);
-    if (WriteSerial(resendFrame_)) CountResend();
+    WriteSerial(resendFrame_);
     timer_->Start();
   } else {
     ++badAnswerResends_;
     rx_.Clear();
     if (socketState_ == SocketConnected &&
         socket_->write(resendFrame_.data(), static_cast<qint64>(resendFrame_.size())) > 0)
-      CountResend();
+      copySends_.push_back(TClock::now());
     timer_->Start();
   }
 }
 
 void TTransData::ArvaneComTrigger() {
   const std::string text = line_->ReadAll();
+  if (guarding_) {
+    GuardHeard(text);
+    return;
+  }
   for (size_t i = 0; i < text.size(); ++i) {
     if (!rx_.Feed(text[i]) || !rx_.HasCompleteFrame()) continue;
     // A complete frame; with no request waiting, it and what follows it in
-    // this read are stale.
+    // this read answer nothing of ours.
     if (!awaitingAnswer_) {
-      // It still counts off an answer due to a given-up request.
-      TakeEarlierAnswer(ModbusAscii::CheckAnswer(rx_.Buffer(), nullptr));
       rx_.Clear();
       line_->FlushInput();
       return;
     }
     ModbusAscii::TAnswerCheck frame = ModbusAscii::CheckAnswer(rx_.Buffer(), nullptr);
-    if (IsStaleAnswer(frame)) {
-      // An answer to an earlier frame: the request in flight waits on.
+    if (IsForeign(frame)) {
+      // Not an answer to this request: it waits on.
       rx_.Clear();
       continue;
     }
-    ++answersReceived_;
+    CountAnswer();
     timer_->Stop();
     if (detect_.TimeoutResends != 0 || detect_.RetryCount != 0) {
       // The frame went out more than once: the settings now in use work.
@@ -458,6 +587,11 @@ void TTransData::ClientSocket1Read() {
   char chunk[4096];
   const qint64 n = socket_->read(chunk, sizeof chunk);
   if (n > 0) socketText_.append(chunk, static_cast<size_t>(n));
+  if (guarding_) {
+    GuardHeard(socketText_);
+    socketText_.clear();
+    return;
+  }
   size_t pos = 0;
   while (pos < socketText_.size()) {
     pos += rx_.FeedUntilLineEnd(socketText_, pos);
@@ -466,19 +600,12 @@ void TTransData::ClientSocket1Read() {
     socketText_.erase(0, pos);
     pos = 0;
     ModbusAscii::TAnswerCheck frame = ModbusAscii::CheckAnswer(rx_.Buffer(), nullptr);
-    // No request waits: dropped, though still counted off if a given-up
-    // request's answer was due.
-    if (!awaitingAnswer_) {
-      TakeEarlierAnswer(frame);
+    // No request waits, or the frame is not this request's: dropped.
+    if (!awaitingAnswer_ || IsForeign(frame)) {
       rx_.Clear();
       continue;
     }
-    // The frame answers an earlier one: dropped.
-    if (IsStaleAnswer(frame)) {
-      rx_.Clear();
-      continue;
-    }
-    ++answersReceived_;
+    CountAnswer();
     timer_->Stop();
     detect_.RetryCount = 0;
     const bool answered = HandleAnswer(false, std::move(frame));
@@ -493,6 +620,7 @@ void TTransData::ClientSocket1Read() {
 // ---------------------------------------------------------------- time-outs
 
 void TTransData::Timer_uartTimeOutTimer() {
+  if (guarding_) return;
   // An answer that has arrived in time but was not read yet (the event loop
   // was busy elsewhere) is taken first: nothing timed out then.
   if (IsTcp()) {
@@ -500,29 +628,56 @@ void TTransData::Timer_uartTimeOutTimer() {
   } else if (line_->IsOpen()) {
     ArvaneComTrigger();
   }
-  if (!awaitingAnswer_ || timer_->IsActive()) return;
+  if (!awaitingAnswer_ || timer_->IsActive() || guarding_) return;
   if (IsTcp()) {
     FailTcp(TcpFailureMessage());
     return;
   }
   if (answeredFlag_) return;
   timer_->Stop();
-  if (detect_.TimeoutResends == 0 && detect_.RetryCount == 0 && !linkEstablished_) jobs_->CreateDetectWindow();
-  if (linkEstablished_) {
-    ++detect_.TimeoutResends;
-    if (detect_.TimeoutResends <= MaxTimeoutResends) {
-      rx_.Clear();
-      line_->FlushInput();
-      line_->FlushOutput();
-      line_->Pause(10);
-      if (WriteSerial(resendFrame_)) CountResend();
-      timer_->Start();
-    } else {
-      FailSerial("Time out!!");
-    }
-  } else if (jobs_->HasDetectWindow()) {
-    DetectStep();
+  // The detection under way tries its next setting at once.
+  if (!linkEstablished_ && (detect_.TimeoutResends != 0 || detect_.RetryCount != 0)) {
+    if (jobs_->HasDetectWindow()) DetectStep();
+    return;
   }
+  // The answer may still come: the line quiets down before anything goes
+  // out again.
+  StartGuard(TAfterGuard::Resend);
+}
+
+void TTransData::SerialResend() {
+  // An answer that came after the time-out shows that the line works with
+  // these settings, only late.
+  if (lateAnswer_ && !linkEstablished_ && detect_.TimeoutResends == 0 && detect_.RetryCount == 0)
+    linkEstablished_ = true;
+  if (!linkEstablished_) {
+    jobs_->CreateDetectWindow();
+    if (jobs_->HasDetectWindow()) DetectStep();
+    return;
+  }
+  ++detect_.TimeoutResends;
+  if (detect_.TimeoutResends > MaxTimeoutResends) {
+    if (lateAnswer_)
+      FailSerial(LateAnswerMessage(), true);
+    else
+      FailSerial("Time out!!");
+    return;
+  }
+  awaitingAnswer_ = true;
+  rx_.Clear();
+  line_->FlushInput();
+  line_->FlushOutput();
+  line_->Pause(10);
+  WriteSerial(resendFrame_);
+  timer_->SetInterval(responseMs_);
+  timer_->Start();
+}
+
+std::string TTransData::LateAnswerMessage() const {
+  return TranslateArgs(
+      "Line fault: the answers to the request for the address %1 came later than the time-out, so none was used "
+      "(QZ refused nothing). Check the line, or set a longer time-out in the communication settings.",
+      {std::to_string(currentAddress_)});
 }
 
 void TTransData::FailSerial(const std::string& message, bool translated) {
@@ -581,7 +736,9 @@ void TTransData::DetectStep() {
 
   rx_.Clear();
   WriteSerial(resendFrame_);
+  timer_->SetInterval(responseMs_);
   timer_->Start();
+  awaitingAnswer_ = true;
   jobs_->ShowDetectWindow();
 }
 

@@ -11,17 +11,21 @@
 // settings' Retry says more) until a good answer comes; after the last
 // re-send every job ends with a message that names the line. An answer is the
 // request's own only when it repeats what the request asked (its station,
-// function code, and the address (and count) of a write), and an
-// answer still due to the frames of the request before (one sent again after
-// a time-out, or left in flight by a flushed request) is that request's: a
-// well-formed answer to an earlier frame is dropped and the request goes on
-// waiting, so no answer is ever taken for the next request and nothing is
-// sent again for it. A time-out first takes an
-// answer that has arrived but was not read yet. A missing answer on
-// a serial line that has answered before is re-sent three times and then ends
-// every job with "Time out!!"; on a serial line that has not answered yet it
-// leads into the retries with the configured settings and the serial settings
-// detection. Over TCP a missing answer ends every job at once.
+// function code, the address (and count) of a write, and for a read no more
+// bytes than it asked for). A missing answer on a serial line that has answered before is sent
+// again three times and then ends every job with "Time out!!"; on a serial
+// line that has not answered yet it leads into the retries with the
+// configured settings and the serial settings detection. Over TCP a missing
+// answer ends every job at once.
+//
+// A late answer is never taken for a later request: after a time-out the
+// transport waits until the line has been quiet for a guard time (twice the
+// time-out, three seconds at most) and discards what came meanwhile before
+// it sends again, and a request whose earlier frames are still unanswered
+// holds the next request back the same way. A frame is awaited as long as
+// the slowest answer of the link took, at least a time-out, and the guard on
+// top. A request whose answers come only after the time-out ends every job
+// with a message that names the late line.
 //
 // Everything runs on the main thread, driven by the event loop: the queue
 // pump calls SendRequest, the rest happens in the handlers of the serial
@@ -31,6 +35,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -55,13 +60,18 @@ public:
   static constexpr int MaxBadAnswerResends = 3;
   static constexpr int MaxTimeoutResends = 3;
   static constexpr size_t DataAreaSize = 256;
+  // The guard time is this many response time-outs, at most MaxGuardMs.
+  static constexpr int GuardTimeOuts = 2;
+  static constexpr int MaxGuardMs = 3000;
 
   enum SocketStates { SocketPending = 0, SocketConnected = 1, SocketClosed = 2 };
 
   // `info` and `queue` belong to the main window and outlive the transport.
   // `line` and `timer` default to QSerialPort and QTimer implementations.
+  // `guard` times the quiet spells before a frame goes out again (see above).
   TTransData(TCommInfo& info, TQueManager& queue, TCommJobHost* jobs, QObject* parent = nullptr,
-             std::unique_ptr<TSerialLine> line = nullptr, std::unique_ptr<TResponseTimer> timer = nullptr);
+             std::unique_ptr<TSerialLine> line = nullptr, std::unique_ptr<TResponseTimer> timer = nullptr,
+             std::unique_ptr<TResponseTimer> guard = nullptr);
   ~TTransData() override;
 
   void SetJobHost(TCommJobHost* jobs);
@@ -137,8 +147,10 @@ public:
   bool LinkEstablished() const { return linkEstablished_; }
   int TimeoutResends() const { return detect_.TimeoutResends; }
   int RetryCount() const { return detect_.RetryCount; }
-  // Re-sends made since the last good answer for frames spoiled on the line.
+  // Re-sends made for frames of the request in flight spoiled on the line.
   int BadAnswerResends() const { return badAnswerResends_; }
+  // The line is being let quiet down before a frame goes out.
+  bool Guarding() const { return guarding_; }
   // How many re-sends a frame spoiled on the line gets before the jobs end:
   // MaxBadAnswerResends, or the Retry setting when it is higher.
   int SpoiledResendLimit() const;
@@ -165,14 +177,24 @@ signals:
 private:
   // What an answer repeats of its request: the station and function code,
   // then the bytes after the function code that identify it (a write's
-  // address, and the count of a multiple write).
+  // address, and the count of a multiple write); a read's answer carries no
+  // more bytes than its count asks for.
   struct TAnswerShape {
     uint8_t station = 0;
     uint8_t function = 0;
     std::vector<uint8_t> echo;
+    uint16_t readCount = 0;  // registers or bits asked for by a read
   };
   static TAnswerShape ShapeOf(uint8_t station, uint8_t function, uint16_t address, uint16_t countOrValue);
   static bool Fits(const TAnswerShape& shape, const ModbusAscii::TAnswerCheck& frame);
+  // A request's frame built and waiting to go out.
+  struct TPendingFrame {
+    std::string frame;
+    TAnswerShape shape;
+    uint16_t address = 0;
+    int responseMs = 1000;
+  };
+  using TClock = std::chrono::steady_clock;
 
   bool IsTcp() const;
   // A message box with the text translated.
@@ -183,18 +205,37 @@ private:
   // The message of a line that kept spoiling the frames of the request in
   // flight (translated).
   std::string LineFaultMessage() const;
-  // The assembled frame (its check without a request) answers an earlier
-  // frame, not the request in flight: it is dropped and the request goes on
-  // waiting.
-  bool IsStaleAnswer(const ModbusAscii::TAnswerCheck& frame);
-  // The frame is one of the answers still due to a given-up request's
-  // frames: it is counted off.
-  bool TakeEarlierAnswer(const ModbusAscii::TAnswerCheck& frame);
-  // One more frame of the request in flight goes out (a re-send).
-  void CountResend() { ++copiesSent_; }
-  // Answers still due to frames of the request in flight, which from now on
-  // count as stale for a while.
-  void ExpectStaleAnswers();
+  // The frame, arrived while the request in flight waits, is not its own
+  // answer: dropped, the request waits on.
+  bool IsForeign(const ModbusAscii::TAnswerCheck& frame) const;
+  // A frame (any check) came for the request's frames: the oldest of them
+  // still unanswered counts as answered, and the link's lateness learns how
+  // long it took.
+  void CountAnswer();
+  int Unanswered() const { return int(copySends_.size()) - answersReceived_; }
+  // The quiet spell the line needs before a frame goes out again.
+  std::chrono::milliseconds GuardTime() const {
+    return std::chrono::milliseconds(std::min(int64_t(responseMs_) * GuardTimeOuts, int64_t(MaxGuardMs)));
+  }
+  // Until when the frames still unanswered may be answered.
+  TClock::time_point UnansweredUntil() const;
+  // Sends the frame built by SendRequest now, or after the guard.
+  void GoOut(TPendingFrame frame);
+  // Lets the line quiet down: after the guard `then` runs (a re-send after a
+  // time-out, or the request held back, if any).
+  enum class TAfterGuard { Send, Resend };
+  void StartGuard(TAfterGuard then);
+  // Characters came during the guard: what completes a frame is counted and
+  // dropped, and the guard starts over.
+  void GuardHeard(const std::string& text);
+  void ArmGuard();
+  void EndGuard();
+  void StopGuard();
+  // After the guard that followed a serial time-out: the frame again, or
+  // the detection, or after the last re-send the jobs end.
+  void SerialResend();
+  // The message of a request whose answers came after its time-out.
+  std::string LateAnswerMessage() const;
   // Handles a complete frame of the request in flight by its check (good,
   // exception or bad); `serial` chooses the medium of a re-send.
   // True when the head request got its answer (good or exception).
@@ -203,6 +244,8 @@ private:
   // line: sent again, or after the last re-send the link fails.
   void HandleSpoiledFrame(bool serial);
   void ResendAfterBadAnswer(bool serial);
+  // Writes a frame of the request in flight on the serial line (its time
+  // noted); false when the line took none.
   bool WriteSerial(const std::string& frame);
   // Gives up on the link: every job ends with `message` (translated there
   // unless `translated`).
@@ -234,16 +277,23 @@ private:
   std::string socketText_;  // socket characters received and not yet assembled
   std::vector<uint8_t> dataArea_;
   std::string resendFrame_;
-  // The request in flight: its answer's shape, its frames sent and the
-  // answers (good, exception or bad) received for them.
+  // The request in flight: its answer's shape, when each of its frames went
+  // out and how many answers (good, exception or bad) came for them.
   TAnswerShape current_;
   uint16_t currentAddress_ = 0;
-  int copiesSent_ = 0;
+  int responseMs_ = 1000;
+  std::vector<TClock::time_point> copySends_;
   int answersReceived_ = 0;
-  // The answers still due to the frames of an earlier request, until when.
-  TAnswerShape stale_;
-  int staleDue_ = 0;
-  std::chrono::steady_clock::time_point staleUntil_;
+  // The longest an answer took on this link so far.
+  TClock::duration lateness_{};
+  // An answer to the request in flight came after its time-out.
+  bool lateAnswer_ = false;
+  // The guard: what follows it, the request held back meanwhile.
+  std::unique_ptr<TResponseTimer> guard_;
+  bool guarding_ = false;
+  TAfterGuard afterGuard_ = TAfterGuard::Send;
+  bool held_ = false;
+  TPendingFrame heldFrame_;
 
   // A request has gone out and its answer is still to come; frames that
   // arrive at any other time are stale and dropped.

@@ -21,9 +21,11 @@ protected:
     info.ComPort = 3;
     auto l = std::make_unique<FakeSerialLine>();
     auto t = std::make_unique<FakeTimer>();
+    auto g = std::make_unique<FakeTimer>();
     line = l.get();
     timer = t.get();
-    trans = std::make_unique<TTransData>(info, queue, &jobs, nullptr, std::move(l), std::move(t));
+    guard = g.get();
+    trans = std::make_unique<TTransData>(info, queue, &jobs, nullptr, std::move(l), std::move(t), std::move(g));
     jobs.transport = trans.get();
     line->open = true;
   }
@@ -49,6 +51,13 @@ protected:
     ASSERT_TRUE(trans->LinkEstablished());
     Finish();
   }
+  // The response time-out passes, then the line stays quiet through the
+  // guard that follows it (if one does).
+  bool TimeOut() {
+    if (!timer->Fire()) return false;
+    guard->Fire();
+    return true;
+  }
   size_t WritesOf(const std::string& frame) const {
     size_t n = 0;
     for (const auto& w : line->writes) n += w.text == frame;
@@ -61,6 +70,7 @@ protected:
   FakeJobHost jobs;
   FakeSerialLine* line = nullptr;
   FakeTimer* timer = nullptr;
+  FakeTimer* guard = nullptr;
   std::unique_ptr<TTransData> trans;
 };
 
@@ -159,19 +169,38 @@ TEST_F(SerialTransport, BadAnswersAreResentThreeTimesThenTheJobsEnd) {
   EXPECT_EQ(c->ResponseReady, 0);
 }
 
-TEST_F(SerialTransport, OnlyAGoodAnswerResetsTheBadAnswerCount) {
-  Establish();
-  SendRead();
-  line->Deliver(":0103040001000200\r\n");
-  line->Deliver(":0103040001000200\r\n");
-  line->Deliver(AnswerFrame({1, 0x83, 2}));  // an exception answer does not reset it
-  EXPECT_EQ(trans->BadAnswerResends(), 2);
-  Finish();
-  SendRead();
-  line->Deliver(":0103040001000200\r\n");  // counted across requests
-  EXPECT_EQ(trans->BadAnswerResends(), 3);
-  line->Deliver(AnswerFrame({1, 3, 4, 0, 1, 0, 2}));
-  EXPECT_EQ(trans->BadAnswerResends(), 0);
+// The kind: a count of spoiled frames carried from one request into the
+// next. However a request ends after three spoiled answers, the next one
+// gets its own three re-sends before the line is named.
+TEST_F(SerialTransport, EachRequestHasItsOwnCountOfSpoiledFrames) {
+  const std::string spoiled = ":0103040001000200\r\n";
+  const struct {
+    const char* name;
+    std::string ending;  // the answer to the fourth copy
+  } rows[] = {
+      {"a good answer", AnswerFrame({1, 3, 4, 0, 1, 0, 2})},
+      {"a refusal", AnswerFrame({1, 0x83, 2})},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    SetUp();
+    Establish();
+    SendRead();
+    for (int i = 0; i < 3; ++i) line->Deliver(spoiled);
+    EXPECT_EQ(trans->BadAnswerResends(), 3);
+    line->Deliver(row.ending);
+    EXPECT_TRUE(jobs.messages.empty());
+    Finish();
+    const size_t before = line->writes.size();
+    TCodeFormat* next = SendRead();
+    for (int i = 0; i < 3; ++i) line->Deliver(spoiled);
+    EXPECT_TRUE(jobs.messages.empty());
+    EXPECT_EQ(line->writes.size(), before + 4);  // sent, then three times again
+    line->Deliver(AnswerFrame({1, 3, 4, 0, 5, 0, 6}));
+    EXPECT_EQ(next->ResponseReady, 1);
+    EXPECT_EQ(next->Data[3], 5);
+    Finish();
+  }
 }
 
 TEST_F(SerialTransport, EstablishedLineResendsThreeTimesThenTimeOut) {
@@ -179,12 +208,12 @@ TEST_F(SerialTransport, EstablishedLineResendsThreeTimesThenTimeOut) {
   jobs.monitoring = true;
   SendRead();
   for (int i = 1; i <= 3; ++i) {
-    ASSERT_TRUE(timer->Fire());
+    ASSERT_TRUE(TimeOut());
     EXPECT_EQ(trans->TimeoutResends(), i);
     EXPECT_TRUE(jobs.messages.empty());
   }
   EXPECT_EQ(WritesOf(ReadFrame), 2u + 3u);
-  ASSERT_TRUE(timer->Fire());
+  ASSERT_TRUE(TimeOut());
   EXPECT_EQ(WritesOf(ReadFrame), 5u);
   ASSERT_EQ(jobs.messages.size(), 1u);
   EXPECT_EQ(jobs.messages[0], "Time out!!");
@@ -202,7 +231,7 @@ TEST_F(SerialTransport, ATimeOutSaysWhatTheEndedJobsLeaveAndItsLateAnswersReachN
   Establish();
   SendRead();
   jobs.endedJobsNote = "QZ may hold half a program.";
-  for (int i = 0; i < 4; ++i) ASSERT_TRUE(timer->Fire());
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(TimeOut());
   EXPECT_EQ(jobs.messages, std::vector<std::string>{"Time out!!\n\nQZ may hold half a program."});
   ASSERT_FALSE(line->open);
   Finish();
@@ -210,6 +239,9 @@ TEST_F(SerialTransport, ATimeOutSaysWhatTheEndedJobsLeaveAndItsLateAnswersReachN
   // port. The next request, after the port has opened again, gets its own.
   for (int i = 0; i < 4; ++i) line->input += AnswerFrame({1, 3, 4, 0, 7, 0, 8});
   TCodeFormat* next = SendRead();
+  // Soon after, the line quiets down before the request goes out.
+  EXPECT_TRUE(trans->Guarding());
+  ASSERT_TRUE(guard->Fire());
   EXPECT_TRUE(line->open);
   EXPECT_EQ(next->ResponseReady, 0);
   line->Deliver(AnswerFrame({1, 3, 4, 0, 1, 0, 9}));
@@ -217,13 +249,29 @@ TEST_F(SerialTransport, ATimeOutSaysWhatTheEndedJobsLeaveAndItsLateAnswersReachN
   EXPECT_EQ(next->Data[5], 9);
 }
 
-TEST_F(SerialTransport, AnswerAfterATimeOutResendIsTaken) {
+TEST_F(SerialTransport, AfterATimeOutTheLineQuietsDownBeforeTheFrameGoesOutAgain) {
   Establish();
   TCodeFormat* c = SendRead();
-  timer->Fire();
+  ASSERT_TRUE(timer->Fire());
+  // Nothing goes out while the guard runs; what comes meanwhile is dropped
+  // and starts the guard over.
+  EXPECT_TRUE(trans->Guarding());
+  EXPECT_TRUE(guard->active);
+  EXPECT_GE(guard->interval, 2 * timer->interval);
+  EXPECT_EQ(WritesOf(ReadFrame), 2u);
+  const int starts = guard->starts;
   line->Deliver(AnswerFrame({1, 3, 4, 0, 7, 0, 8}));
+  EXPECT_EQ(c->ResponseReady, 0);
+  EXPECT_EQ(guard->starts, starts + 1);
+  EXPECT_EQ(WritesOf(ReadFrame), 2u);
+  // Quiet: the frame goes out again and its answer is taken.
+  ASSERT_TRUE(guard->Fire());
+  EXPECT_EQ(WritesOf(ReadFrame), 3u);
+  EXPECT_TRUE(timer->active);
+  line->Deliver(AnswerFrame({1, 3, 4, 0, 5, 0, 6}));
   EXPECT_EQ(c->ResponseReady, 1);
-  EXPECT_EQ(trans->TimeoutResends(), 0);
+  EXPECT_EQ(c->Data[3], 5);
+  EXPECT_FALSE(trans->Guarding());
   EXPECT_TRUE(jobs.messages.empty());
 }
 
@@ -232,7 +280,7 @@ TEST_F(SerialTransport, AnAnswerWaitingWhenTheTimeOutFiresIsTakenAndNothingIsSen
   TCodeFormat* c = SendRead();
   // The answer came in time; the event loop reached the time-out first.
   line->input += AnswerFrame({1, 3, 4, 0, 7, 0, 8});
-  ASSERT_TRUE(timer->Fire());
+  ASSERT_TRUE(TimeOut());
   EXPECT_EQ(c->ResponseReady, 1);
   EXPECT_EQ(c->Data[3], 7);
   EXPECT_EQ(WritesOf(ReadFrame), 2u);  // Establish and the send
@@ -240,45 +288,107 @@ TEST_F(SerialTransport, AnAnswerWaitingWhenTheTimeOutFiresIsTakenAndNothingIsSen
   EXPECT_FALSE(timer->active);
 }
 
-TEST_F(SerialTransport, TheSecondAnswerToAFrameSentAgainIsNeverTakenForTheNextRequest) {
-  struct Next {
+// The kind: an answer that comes after its time-out, taken for another
+// request. Whenever the late answer comes (while the line quiets down after
+// the time-out, after the frame sent again was answered, or not at all),
+// each request gets its own answer, the next request of the same shape too.
+TEST_F(SerialTransport, ALateAnswerIsNeverTakenForTheNextRequest) {
+  const std::string late = AnswerFrame({1, 3, 4, 0, 7, 0, 8});
+  const std::string again = AnswerFrame({1, 3, 4, 0, 7, 0, 9});
+  enum When { DuringTheGuard, AfterTheAnswerAgain, Never };
+  const struct {
     const char* name;
+    When when;
     uint16_t address, countOrValue;
     uint8_t function;
-    std::vector<uint8_t> answer;  // its own answer's body
-  } cases[] = {
-      // The same shape: one register read answers with the same byte count.
-      {"another read", 0x1001, 2, 3, {3, 4, 0, 5, 0, 6}},
-      {"a write", 0x1004, 9, 6, {6, 0x10, 0x04, 0, 9}},
+    std::vector<uint8_t> answer;  // the next request's own answer
+  } rows[] = {
+      {"while the line quiets down, then another read", DuringTheGuard, 0x1001, 2, 3, {3, 4, 0, 5, 0, 6}},
+      {"after the frame sent again was answered, then another read",
+       AfterTheAnswerAgain,
+       0x1001,
+       2,
+       3,
+       {3, 4, 0, 5, 0, 6}},
+      {"after the frame sent again was answered, then a write", AfterTheAnswerAgain, 0x1004, 9, 6, {6, 0x10, 4, 0, 9}},
+      {"never, then another read", Never, 0x1001, 2, 3, {3, 4, 0, 5, 0, 6}},
   };
-  for (const Next& n : cases) {
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
     SetUp();
     Establish();
     TCodeFormat* first = SendRead();
-    ASSERT_TRUE(timer->Fire());  // the answer is late: the frame goes out again
+    ASSERT_TRUE(timer->Fire());
+    if (row.when == DuringTheGuard) line->Deliver(late);
+    ASSERT_TRUE(guard->Fire());
     EXPECT_EQ(WritesOf(ReadFrame), 3u);
-    const std::string late = AnswerFrame({1, 3, 4, 0, 7, 0, 8});
-    line->Deliver(late);  // the first frame's answer
-    EXPECT_EQ(first->ResponseReady, 1) << n.name;
+    line->Deliver(again);
+    EXPECT_EQ(first->ResponseReady, 1);
+    EXPECT_EQ(first->Data[5], 9);
     Finish();
-    TCodeFormat* next = gen.GenReadRegsCode(n.address, n.countOrValue);
-    next->FunctionCode = n.function;
+    TCodeFormat* next = gen.GenReadRegsCode(row.address, row.countOrValue);
+    next->FunctionCode = row.function;
     queue.Push(next);
-    trans->SendRequest(n.address, n.countOrValue, n.function);
     const size_t sent = line->writes.size();
-    line->Deliver(late);  // the second frame's answer: dropped
-    EXPECT_EQ(next->ResponseReady, 0) << n.name;
-    EXPECT_EQ(line->writes.size(), sent) << n.name;  // nothing sent again
-    EXPECT_TRUE(timer->active) << n.name;
+    trans->SendRequest(row.address, row.countOrValue, row.function);
+    // While an earlier frame may still be answered, the request waits.
+    EXPECT_EQ(line->writes.size(), sent + (row.when == DuringTheGuard ? 1 : 0));
+    if (row.when == AfterTheAnswerAgain) line->Deliver(late);
+    EXPECT_EQ(next->ResponseReady, 0);
+    guard->Fire();
+    ASSERT_EQ(line->writes.size(), sent + 1);
+    EXPECT_EQ(line->writes.back().text.substr(3, 6), row.function == 3 ? "031001" : "061004");
+    if (row.function != 3) line->Deliver(late);  // a read's answer is no write's
+    EXPECT_EQ(next->ResponseReady, 0);
     std::vector<uint8_t> own = {1};
-    own.insert(own.end(), n.answer.begin(), n.answer.end());
+    own.insert(own.end(), row.answer.begin(), row.answer.end());
     line->Deliver(AnswerFrame(own));
-    EXPECT_EQ(next->ResponseReady, 1) << n.name;
-    EXPECT_EQ(trans->DataArea().at(0), n.function) << n.name;
-    EXPECT_EQ(trans->BadAnswerResends(), 0) << n.name;
-    EXPECT_TRUE(jobs.messages.empty()) << n.name;
+    EXPECT_EQ(next->ResponseReady, 1);
+    ASSERT_GE(trans->DataArea().size(), row.answer.size());
+    EXPECT_EQ(std::vector<uint8_t>(trans->DataArea().begin(), trans->DataArea().begin() + row.answer.size()),
+              row.answer);
+    EXPECT_TRUE(jobs.messages.empty());
     Finish();
   }
+}
+
+// Answers that keep coming after the time-out end the jobs with a message
+// that names the late line, not the silent one.
+TEST_F(SerialTransport, AnswersThatAlwaysComeLateNameTheLine) {
+  Establish();
+  jobs.endedJobsNote = "QZ may hold half a program.";
+  TCodeFormat* c = SendRead();
+  for (int copy = 0; copy < 4; ++copy) {
+    ASSERT_TRUE(timer->Fire()) << copy;
+    line->Deliver(AnswerFrame({1, 3, 4, 0, 7, 0, 8}));
+    ASSERT_TRUE(guard->Fire()) << copy;
+  }
+  EXPECT_EQ(WritesOf(ReadFrame), 1u + 4u);
+  EXPECT_EQ(c->ResponseReady, 0);
+  EXPECT_EQ(jobs.messages,
+            std::vector<std::string>{"Line fault: the answers to the request for the address 4096 came later than the "
+                                     "time-out, so none was used (QZ refused nothing). Check the line, or set a "
+                                     "longer time-out in the communication settings.\n\nQZ may hold half a program."});
+  EXPECT_FALSE(line->open);
+}
+
+// A line that has not answered yet and answers late works with its
+// settings: the frame goes out again with them and the detection never
+// starts.
+TEST_F(SerialTransport, ALateFirstAnswerKeepsTheSettings) {
+  const TLineSettings configured = info.LineSettings();
+  TCodeFormat* c = SendRead();
+  ASSERT_TRUE(timer->Fire());
+  line->Deliver(AnswerFrame({1, 3, 4, 0, 7, 0, 8}));
+  ASSERT_TRUE(guard->Fire());
+  EXPECT_EQ(jobs.detectCreates, 0);
+  ASSERT_EQ(WritesOf(ReadFrame), 2u);
+  EXPECT_EQ(line->writes.back().settings, configured);
+  line->Deliver(AnswerFrame({1, 3, 4, 0, 5, 0, 6}));
+  EXPECT_EQ(c->ResponseReady, 1);
+  EXPECT_EQ(c->Data[3], 5);
+  EXPECT_EQ(info.LineSettings(), configured);
+  EXPECT_TRUE(jobs.messages.empty());
 }
 
 TEST_F(SerialTransport, DetectionFindsA19200_8O1ControllerAtCombination51) {
@@ -286,7 +396,7 @@ TEST_F(SerialTransport, DetectionFindsA19200_8O1ControllerAtCombination51) {
   TCodeFormat* c = SendRead();
   int combinations = 0;
   while (jobs.detectCloses == 0 && combinations < 100) {
-    ASSERT_TRUE(timer->Fire());
+    ASSERT_TRUE(TimeOut());
     ++combinations;
     ASSERT_TRUE(jobs.detectWindow);
     EXPECT_TRUE(jobs.detectShown);
@@ -308,13 +418,24 @@ TEST_F(SerialTransport, DetectionFindsA19200_8O1ControllerAtCombination51) {
   EXPECT_TRUE(trans->DetectUsed());
   EXPECT_EQ(trans->TimeoutResends(), 0);
   EXPECT_TRUE(jobs.messages.empty());
+  // The frames sent with the other settings may still be answered: the
+  // restarted jobs' first request waits for the line to quiet down, for no
+  // longer than a frame answered in time would take.
+  Finish();
+  const size_t sent = line->writes.size();
+  SendRead();
+  EXPECT_TRUE(trans->Guarding());
+  EXPECT_LE(guard->interval, 3 * timer->interval + 1);
+  EXPECT_EQ(line->writes.size(), sent);
+  ASSERT_TRUE(guard->Fire());
+  EXPECT_EQ(line->writes.size(), sent + 1);
 }
 
 TEST_F(SerialTransport, SilentControllerEndsWithAutoDetectFailAfter72And1Trials) {
   SendRead();
   int fires = 0;
   while (jobs.messages.empty() && fires < 100) {
-    ASSERT_TRUE(timer->Fire());
+    ASSERT_TRUE(TimeOut());
     ++fires;
   }
   EXPECT_EQ(fires, 74);  // 72 combinations, 9600 7E1 once more, then the end
@@ -333,9 +454,9 @@ TEST_F(SerialTransport, SilentControllerEndsWithAutoDetectFailAfter72And1Trials)
 TEST_F(SerialTransport, RetriesShowTheirCountBeforeTheCombinations) {
   info.Retry = 2;
   SendRead();
-  timer->Fire();
-  timer->Fire();
-  timer->Fire();
+  TimeOut();
+  TimeOut();
+  TimeOut();
   ASSERT_EQ(jobs.displays.size(), 3u);
   EXPECT_EQ(jobs.displays[0].RetryCount, 1);
   EXPECT_EQ(jobs.displays[0].Baud, 9600);
@@ -353,7 +474,7 @@ TEST_F(SerialTransport, FoundSettingsAreNotStoredDuringStepOneOfTheBaudRateJob) 
   jobs.baudJobStep = 1;
   trans->SetPreviousLineSettings({38400, 8, 0, 1});
   SendRead();
-  timer->Fire();
+  TimeOut();
   EXPECT_EQ(line->writes.back().settings, (TLineSettings{38400, 8, 0, 1}));
   line->Deliver(AnswerFrame({1, 3, 4, 0, 1, 0, 2}));
   EXPECT_EQ(jobs.detectCloses, 1);
@@ -362,10 +483,10 @@ TEST_F(SerialTransport, FoundSettingsAreNotStoredDuringStepOneOfTheBaudRateJob) 
 
 TEST_F(SerialTransport, DetectionThatCannotOpenThePortEndsTheJobs) {
   SendRead();
-  timer->Fire();  // the first combination goes out
+  TimeOut();  // the first combination goes out
   line->open = false;
   line->openable = false;
-  timer->Fire();
+  TimeOut();
   ASSERT_EQ(jobs.messages.size(), 2u);
   EXPECT_EQ(jobs.messages[0], "Communication port COM3 (ttyS2) is in use or does not exist");
   EXPECT_EQ(jobs.messages[1], "Cannot open communication port COM3 (ttyS2)");
@@ -380,7 +501,7 @@ TEST_F(SerialTransport, SendOnAPortThatCannotOpenEndsThroughTheTimeOut) {
   SendRead();
   EXPECT_TRUE(line->writes.empty());
   EXPECT_TRUE(timer->active);
-  timer->Fire();
+  TimeOut();
   ASSERT_FALSE(jobs.messages.empty());
   EXPECT_EQ(jobs.messages.back(), "Cannot open communication port COM3 (ttyS2)");
   EXPECT_GE(jobs.flagClears, 1);
@@ -393,11 +514,14 @@ TEST_F(SerialTransport, PayloadOfWritesGoesIntoTheFrame) {
   trans->SetDataArea(c->Data, 4);
   trans->SendRequest(c->Address, c->CountOrValue, c->FunctionCode);
   EXPECT_EQ(line->writes.back().text, ":01100001000204000A0102DB\r\n");
-  // A read afterwards sends no payload.
+  // A read afterwards sends no payload (the request before it given up
+  // unanswered, the line quiets down first).
   trans->SendRequest(0x1000, 2, 3);
+  guard->Fire();
   EXPECT_EQ(line->writes.back().text, ReadFrame);
   info.StationId = 0x100;  // only the low byte goes out
   trans->SendRequest(0x1000, 2, 3);
+  guard->Fire();
   EXPECT_EQ(line->writes.back().text.substr(0, 5), ":0003");
 }
 
