@@ -5,6 +5,7 @@
 
 #include "apppaths.h"
 #include "atomicfile.h"
+#include "simmessages.h"
 
 namespace sim {
 
@@ -17,7 +18,7 @@ constexpr const char* ImportFile = "CAMData/Data_S.txt";
 std::optional<uint32_t> Distance(const std::string& text, std::string* error) {
   const std::optional<double> v = ParseFloat(text, error);
   if (v && *v >= 0 && *v < 4294967296.0) return uint32_t(*v);
-  if (v) *error = "'" + text + "' is not a valid integer value";
+  if (v) *error = SimArgs(SimMsg("'%1' is not a valid integer value"), {text});
   return std::nullopt;
 }
 
@@ -58,9 +59,9 @@ void CamChartModel::ClearCurves() {
 
 std::string CamChartModel::ValidateResolution(std::string_view text) {
   strokeTable.resolutionChanged = false;
-  if (text.find_first_not_of(" \t") == std::string_view::npos) return "Please input the resolution";
+  if (text.find_first_not_of(" \t") == std::string_view::npos) return SimMsg("Please input the resolution");
   const std::optional<int64_t> v = ParseInteger(text);
-  if (!v || *v < MinResolution || *v > MaxResolution) return "Please input the number between 10~2048";
+  if (!v || *v < MinResolution || *v > MaxResolution) return SimMsg("Please input the number between 10~2048");
   resolutionText = std::string(text);
   strokeTable.resolutionChanged = true;
   return {};

@@ -18,6 +18,7 @@
 #include "camsection.h"
 #include "chartaxes.h"
 #include "fpoint.h"
+#include "simmessages.h"
 #include "stroketable.h"
 
 namespace sim {
@@ -27,12 +28,12 @@ public:
   enum Curve { Displacement = 0, Velocity = 1, Acceleration = 2 };
   static constexpr int MinResolution = 10;
   static constexpr int MaxResolution = 2048;
-  static constexpr const char* NoData = "No data";
-  static constexpr const char* DivideByZero = "Error!! Divide by 0";
+  static constexpr const char* NoData = SimMsg("No data");
+  static constexpr const char* DivideByZero = SimMsg("Error!! Divide by 0");
   // A section list that would draw more points than a list holds
   // (CamMaxListPoints): that curve stays empty.
-  static constexpr const char* TooManyPoints = "Too many points to draw!!";
-  static constexpr const char* ImportFailed = "Can not open file Data_S.txt";
+  static constexpr const char* TooManyPoints = SimMsg("Too many points to draw!!");
+  static constexpr const char* ImportFailed = SimMsg("Can not open file Data_S.txt");
 
   // The generator's inputs: the boxes' texts and the two lists' indexes.
   struct GeneratorFields {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "routingchart.h"
+#include "simmessages.h"
 
 namespace sim {
 
@@ -68,7 +69,7 @@ void Thread_Com::Pass(int64_t nowMs) {
       if (port_.Open(error)) {
         next_ = RequestSampling;
       } else {
-        failure = "The serial port cannot be opened: " + error;
+        failure = SimArgs(SimMsg("The serial port cannot be opened: %1"), {error});
         stop_ = true;
       }
       break;
@@ -84,7 +85,7 @@ void Thread_Com::Pass(int64_t nowMs) {
         queue_.Clear();
         next_ = RequestBlock;
       } else if (nowMs - since_ >= timeouts_.readyMs) {
-        failure = "The device did not report its samples ready.";
+        failure = SimMsg("The device did not report its samples ready.");
         stop_ = true;
       }
       break;

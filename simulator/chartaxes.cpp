@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "simmessages.h"
+
 namespace sim {
 
 namespace {
@@ -27,8 +29,10 @@ std::string_view NumberBody(std::string_view text) {
   return t;
 }
 
-std::string NotValid(std::string_view text, const char* kind) {
-  return "'" + std::string(text) + "' is not a valid " + kind + " value";
+std::string NotValid(std::string_view text, bool integer) {
+  return SimArgs(
+      integer ? SimMsg("'%1' is not a valid integer value") : SimMsg("'%1' is not a valid floating point value"),
+      {std::string(text)});
 }
 
 }  // namespace
@@ -125,7 +129,7 @@ std::optional<int64_t> ParseInteger(std::string_view text, std::string* error) {
     const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value);
     if (ec == std::errc() && end == body.data() + body.size()) return value;
   }
-  if (error) *error = NotValid(text, "integer");
+  if (error) *error = NotValid(text, true);
   return std::nullopt;
 }
 
@@ -136,7 +140,7 @@ std::optional<double> ParseFloat(std::string_view text, std::string* error) {
     const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value);
     if (ec == std::errc() && end == body.data() + body.size() && std::isfinite(value)) return value;
   }
-  if (error) *error = NotValid(text, "floating point");
+  if (error) *error = NotValid(text, false);
   return std::nullopt;
 }
 

@@ -5,12 +5,33 @@
 
 #include "firmware.h"
 #include "firmwarehost.h"
+#include "qzconst.h"
 
 namespace sim {
 
 namespace {
 // Longest hold of the firmware lock by one slice of Serve.
 constexpr std::chrono::microseconds SliceTime{200};
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// ":" station, the show function, LRC, CR LF, the LRC right.
+bool IsShowRequest(const std::string& line) {
+  if (line.size() != 9 || line[0] != ':' || line[7] != '\r' || line[8] != '\n') return false;
+  unsigned sum = 0;
+  uint8_t bytes[3];
+  for (int i = 0; i < 3; ++i) {
+    const int high = HexDigit(line[size_t(1 + 2 * i)]), low = HexDigit(line[size_t(2 + 2 * i)]);
+    if (high < 0 || low < 0) return false;
+    bytes[i] = uint8_t(high * 16 + low);
+    sum += bytes[i];
+  }
+  return bytes[1] == SimulatorShowFunction && (sum & 0xFF) == 0;
+}
 }  // namespace
 
 void CommPump::DropLinesLocked(int conn) {
@@ -33,23 +54,34 @@ bool CommPump::Receive(int conn, std::string_view bytes) {
     partials_.push_back({conn, {}});
     p = &partials_.back();
   }
-  p->text += bytes;
-  size_t start = 0;
-  for (;;) {
-    const size_t end = p->text.find("\r\n", start);
-    if (end == std::string::npos) break;
-    Line line{conn, p->text.substr(start, end + 2 - start)};
-    waitingText_ += line.text.size();
-    lines_.push_back(std::move(line));
-    start = end + 2;
+  std::string& text = p->text;
+  // The partial text is the frame begun so far (from its ':'), or nothing.
+  const size_t scanned = text.size();
+  text += bytes;
+  size_t start = text.empty() || text[0] != ':' ? std::string::npos : 0;
+  for (size_t i = scanned; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == ':') {
+      // A ':' always begins a frame: what came before it, not ended by
+      // CR LF, is dropped (a frame cut off, or ended by CR or LF alone).
+      start = i;
+    } else if (c == '\n' && start != std::string::npos && i >= start + 2 && text[i - 1] == '\r') {
+      Line line{conn, text.substr(start, i + 1 - start)};
+      waitingText_ += line.text.size();
+      lines_.push_back(std::move(line));
+      start = std::string::npos;
+    }
   }
-  p->text.erase(0, start);
-  // A line that cannot fit the receive buffer is dropped; a CR kept at the
-  // end may still meet its LF.
-  if (p->text.size() > MaxLineLength) p->text.clear();
+  // Text outside a frame waits for nothing.
+  if (start == std::string::npos)
+    text.clear();
+  else
+    text.erase(0, start);
+  // A frame that cannot fit the receive buffer is dropped.
+  if (text.size() > MaxLineLength) text.clear();
   if (waitingText_ <= MaxWaitingText) return true;
   DropLinesLocked(conn);
-  p->text.clear();
+  text.clear();
   return false;
 }
 
@@ -86,7 +118,13 @@ bool CommPump::TakeLine(Line& line) {
 void CommPump::ExchangeLocked(const Line& line, std::deque<Reply>& replies) {
   if (line.text.size() > MaxLineLength) return;  // cannot fit the receive buffer
   ++exchanges_;
-  rxLog_.Add(line.text);
+  const uint64_t number = rxLog_.Add(line.text);
+  if (IsShowRequest(line.text)) {
+    txLog_.Add(number, line.text);
+    replies.push_back({line.conn, line.text});
+    if (showRequest_) showRequest_();
+    return;
+  }
   fw::CommChannel& ch = fw::F.Channels[0];
   // Whatever the firmware left in the ring outside a reply is not sent:
   // the reply starts clean.
@@ -95,7 +133,7 @@ void CommPump::ExchangeLocked(const Line& line, std::deque<Reply>& replies) {
   std::memcpy(ch.ReceiveBuffer, line.text.data(), line.text.size());
   ch.ReceivedLength = uint16_t(line.text.size());
   fw::F.CurrentChannel = &ch;
-  // A line that does not begin with ':' loses its first byte all the same.
+  // The frame without its ':' and its CR LF.
   fw::ModbusFrameReceived(ch.ReceiveBuffer + 1, uint16_t(ch.ReceivedLength - 2));
   ch.ReceivedLength = 0;
   std::string reply;
@@ -105,7 +143,7 @@ void CommPump::ExchangeLocked(const Line& line, std::deque<Reply>& replies) {
   }
   fw::CommTransmitComplete(0);
   if (reply.empty()) return;  // a frame for another station: no answer
-  txLog_.Add(reply);
+  txLog_.Add(number, reply);
   replies.push_back({line.conn, std::move(reply)});
 }
 

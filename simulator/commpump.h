@@ -1,7 +1,9 @@
 #pragma once
 // The host-link pump between the TCP connections and the firmware's channel 0.
 //
-// Complete request lines (ending CR LF) wait in arrival order until Serve
+// Frames are Modbus ASCII: a ':' always begins one (what came before it is
+// dropped, whatever it was) and CR LF ends it; text outside a frame is
+// dropped. Complete request lines wait in arrival order until Serve
 // hands them to the firmware, one at a time, each answered at once: the
 // firmware lock is taken between two batches of the simulation thread, the
 // line goes into channel 0's receive buffer, the firmware handles the frame
@@ -9,6 +11,7 @@
 // connection that sent the request. The waiting text is bounded: a
 // connection whose text would pass the bound is refused (its caller closes
 // it), and the lines of a connection that has gone are dropped unanswered.
+// A request of the simulator's show function never reaches the firmware.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -33,9 +36,14 @@ public:
   explicit CommPump(FirmwareHost& host) : host_(host) {}
 
   void SetReplySink(ReplySink sink) { reply_ = std::move(sink); }
+  // Called, on the thread that runs Serve, for each request of the
+  // simulator's own show function (SimulatorShowFunction, any station),
+  // which the pump answers itself with the request: the programming
+  // application asks the simulator it links to to come to the front.
+  void SetShowRequestSink(std::function<void()> sink) { showRequest_ = std::move(sink); }
 
-  // Adds received bytes of a connection (any thread). Complete lines wait;
-  // text past MaxLineLength without a CR LF is dropped. False when the
+  // Adds received bytes of a connection (any thread). Complete frames wait;
+  // a frame past MaxLineLength without a CR LF is dropped. False when the
   // waiting text would pass MaxWaitingText: the connection's text is then
   // dropped and the caller should close the connection.
   bool Receive(int conn, std::string_view bytes);
@@ -82,6 +90,7 @@ private:
   size_t waitingText_ = 0;
   uint64_t exchanges_ = 0;
   ReplySink reply_;
+  std::function<void()> showRequest_;
   LinkLog rxLog_;
   LinkLog txLog_;
 };

@@ -11,6 +11,7 @@
 
 #include "formcontrols.h"
 #include "simformtexts.h"
+#include "simmessages.h"
 
 namespace sim {
 
@@ -31,7 +32,7 @@ SerialCapturePort::SerialCapturePort(QObject* parent) : QObject(parent) {
 bool SerialCapturePort::Open(std::string& error) {
   if (port_.isOpen()) return true;
   if (port_.portName().isEmpty()) {
-    error = "no serial port chosen (Comm.)";
+    error = SimMsg("no serial port chosen (Comm.)");
     return false;
   }
   if (port_.open(QIODevice::ReadWrite)) return true;
@@ -120,7 +121,7 @@ TForm_Comm::TForm_Comm(QWidget* parent)
 void TForm_Comm::cxButton_OKClick() {
   const QString name = comPort_->currentText().trimmed();
   if (name.isEmpty()) {
-    ShowWarning(this, "Choose the serial port first.", "CommSettingMessage");
+    ShowWarning(this, SimMsg("Choose the serial port first."), "CommSettingMessage");
     return;
   }
   QSerialPort& port = port_.Port();

@@ -95,7 +95,7 @@ void ControllerFace::paintEvent(QPaintEvent*) {
     f.setBold(l.bold);
     p.setFont(f);
     p.setPen(l.color);
-    p.drawText(l.box, Qt::AlignLeft | Qt::AlignVCenter, l.text);
+    p.drawText(l.box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, l.text);
   }
 }
 

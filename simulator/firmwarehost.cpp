@@ -138,7 +138,10 @@ FirmwareSnapshot FirmwareHost::Snapshot() {
     s.inputs = fw::Word(64) & 0xFF;
     s.outputs = fw::Word(80) & 0xFF;
     s.ledImage = fw::F.StatusLedImage;
-    for (int a = 0; a < fw::AxisCount && a < 3; ++a) s.axisStatus[a] = fw::AxisWord(a, 40);
+    for (int a = 0; a < fw::AxisCount && a < 3; ++a) {
+      s.axisStatus[a] = fw::AxisWord(a, 40);
+      s.axisPulsing[a] = fw::ModuleRegister(fw::AxisContext(a), 9) != 0;
+    }
     s.running = fw::M(1072);
     s.camReadSlot = uint16_t(fw::CamRegister(0, fw::CamRegReadSlot));
     s.camWriteSlot = uint16_t(fw::CamRegister(0, fw::CamRegWriteSlot));

@@ -26,6 +26,10 @@ struct FirmwareSnapshot {
   uint16_t camReadSlot = 0;            // X axis CAM read slot (table address), low 16 bits of register 71
   uint16_t camWriteSlot = 0;           // and write slot (RAM address), register 70
   uint32_t camLogEntries = 0;          // entries of the CAM segment log
+  // Each axis's pulse output gave pulses in the last 10 ms tick (its module
+  // register 9). Word 40 says forward for every axis of a running path,
+  // also one that stands still.
+  bool axisPulsing[3] = {false, false, false};
 };
 
 // One entry of the CAM segment log.

@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "simmessages.h"
+
 namespace sim {
 
 QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption, const QRect& place) {
@@ -28,22 +30,38 @@ QLineEdit* AddLineEdit(QWidget* parent, const char* name, const QString& text, c
   return edit;
 }
 
+namespace {
+
+// A warning box with the parent window's caption, the message and its OK
+// button in the simulator's language.
+QMessageBox* WarningBox(QWidget* parent, const std::string& text, const char* objectName) {
+  auto* box = new QMessageBox(QMessageBox::Warning, parent->window()->windowTitle(),
+                              QString::fromStdString(MessageText(text)), QMessageBox::Ok, parent);
+  box->setObjectName(QLatin1String(objectName));
+  box->button(QMessageBox::Ok)->setText(QString::fromStdString(MessageText(SimMsg("OK"))));
+  return box;
+}
+
+}  // namespace
+
 void ShowWarning(QWidget* parent, const std::string& text, const char* objectName) {
   if (text.empty()) return;
-  QMessageBox box(QMessageBox::Warning, parent->window()->windowTitle(), QString::fromStdString(text), QMessageBox::Ok,
-                  parent);
-  box.setObjectName(QLatin1String(objectName));
-  box.exec();
+  QMessageBox* box = WarningBox(parent, text, objectName);
+  box->exec();
+  delete box;
 }
 
 void ShowNotice(QWidget* parent, const std::string& text, const char* objectName) {
   if (text.empty()) return;
-  auto* box = new QMessageBox(QMessageBox::Warning, parent->window()->windowTitle(), QString::fromStdString(text),
-                              QMessageBox::Ok, parent);
-  box->setObjectName(QLatin1String(objectName));
+  NoticeBox(parent, text, objectName);
+}
+
+QMessageBox* NoticeBox(QWidget* parent, const std::string& text, const char* objectName) {
+  QMessageBox* box = WarningBox(parent, text, objectName);
   box->setWindowModality(Qt::NonModal);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->show();
+  return box;
 }
 
 }  // namespace sim

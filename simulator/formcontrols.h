@@ -8,6 +8,7 @@
 
 class QLabel;
 class QLineEdit;
+class QMessageBox;
 class QPushButton;
 class QWidget;
 
@@ -19,9 +20,13 @@ QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, const Q
 QLineEdit* AddLineEdit(QWidget* parent, const char* name, const QString& text, const QRect& place);
 
 // A modal warning with the parent window's caption; nothing for an empty text.
+// The boxes show the message and their button in the simulator's language
+// (simmessages.h).
 void ShowWarning(QWidget* parent, const std::string& text, const char* objectName);
 // The same warning in a box that does not hold up the window (deleted when
 // closed), for what the program tells while it goes on.
 void ShowNotice(QWidget* parent, const std::string& text, const char* objectName);
+// The notice box, shown, for a caller that keeps it.
+QMessageBox* NoticeBox(QWidget* parent, const std::string& text, const char* objectName);
 
 }  // namespace sim

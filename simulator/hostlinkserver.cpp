@@ -29,6 +29,7 @@ struct HostLinkServer::Connection {
   QSocketNotifier* reader = nullptr;
   QSocketNotifier* writer = nullptr;  // made when an answer has to wait
   std::string out;                    // answers not written yet
+  QString peer;                       // the client's address
 };
 
 // Hands each accepted socket to the server as it is.
@@ -105,11 +106,20 @@ void HostLinkServer::OnNewConnection(qintptr descriptor) {
   auto c = std::make_unique<Connection>();
   c->id = id;
   c->fd = fd;
+  c->peer = QHostAddress(reinterpret_cast<const sockaddr*>(&peer)).toString();
   c->reader = new QSocketNotifier(fd, QSocketNotifier::Read, this);
   connect(c->reader, &QSocketNotifier::activated, this, [this, id] { OnReadable(id); });
   open_.emplace(id, std::move(c));
   connections_.storeRelaxed(int(open_.size()));
-  SetStatus(QStringLiteral("Connected From: ") + QHostAddress(reinterpret_cast<const sockaddr*>(&peer)).toString());
+  ShowConnections();
+}
+
+void HostLinkServer::ShowConnections() {
+  // The newest client still connected, else the server waits for one.
+  if (open_.empty())
+    SetStatus(ListeningText);
+  else
+    SetStatus(QStringLiteral("Connected From: ") + open_.rbegin()->second->peer);
 }
 
 void HostLinkServer::OnReadable(int id) {
@@ -187,7 +197,7 @@ void HostLinkServer::Drop(int id) {
   open_.erase(it);
   connections_.storeRelaxed(int(open_.size()));
   Release(*c);
-  SetStatus(ListeningText);
+  ShowConnections();
 }
 
 void HostLinkServer::Release(Connection& c) {

@@ -82,6 +82,8 @@ private:
   // Forgets the connection's text, ends its notifiers and closes its socket.
   void Release(Connection& c);
   void SetStatus(const QString& text);
+  // The status after a connection came or went.
+  void ShowConnections();
 
   CommPump& pump_;
   Listener* server_;

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "firmware.h"
 #include "iopanel.h"
 
 namespace sim {
@@ -72,16 +73,26 @@ const std::vector<SourcedLamp>& SourcedLamps() {
     v.push_back({"ShapeXLSN", LampSource::Held, PanelLSN0, 0});
     v.push_back({"ShapeXDOG", LampSource::Held, PanelDOG0, 0});
     v.push_back({"ShapeXPG", LampSource::Held, PanelPG0, 0});
-    v.push_back({"ShapeXFP", LampSource::AxisStatus, 0, 0});
-    v.push_back({"ShapeXRP", LampSource::AxisStatus, 0, 1});
+    v.push_back({"ShapeXFP", LampSource::AxisPulses, 0, 0});
+    v.push_back({"ShapeXRP", LampSource::AxisPulses, 0, 1});
     for (int i = 0; i < 8; ++i) v.push_back({inputNames[i], LampSource::Input, 0, i});
     v.push_back({"ShapeYLSP", LampSource::Held, PanelLSP1, 0});
     v.push_back({"ShapeYLSN", LampSource::Held, PanelLSN1, 0});
     v.push_back({"ShapeYDOG", LampSource::Held, PanelDOG1, 0});
     v.push_back({"ShapeYPG", LampSource::Held, PanelPG1, 0});
-    v.push_back({"ShapeYFP", LampSource::AxisStatus, 1, 0});
-    v.push_back({"ShapeYRP", LampSource::AxisStatus, 1, 1});
+    v.push_back({"ShapeYFP", LampSource::AxisPulses, 1, 0});
+    v.push_back({"ShapeYRP", LampSource::AxisPulses, 1, 1});
     for (int i = 0; i < 8; ++i) v.push_back({outputNames[i], LampSource::Output, 0, i});
+    // Z (a three-axis model): its axis status and its panel buttons; the
+    // controller has no ready LED of its own for it.
+    if (fw::AxisCount > 2) {
+      v.push_back({"ShapeZLSP", LampSource::Held, PanelLSP2, 0});
+      v.push_back({"ShapeZLSN", LampSource::Held, PanelLSN2, 0});
+      v.push_back({"ShapeZDOG", LampSource::Held, PanelDOG2, 0});
+      v.push_back({"ShapeZPG", LampSource::Held, PanelPG2, 0});
+      v.push_back({"ShapeZFP", LampSource::AxisPulses, 2, 0});
+      v.push_back({"ShapeZRP", LampSource::AxisPulses, 2, 1});
+    }
     v.push_back({"ShapeXRDY", LampSource::StatusLed, 0, 3});
     v.push_back({"ShapeYRDY", LampSource::StatusLed, 0, 7});
     return v;
@@ -93,8 +104,8 @@ bool LampOn(const SourcedLamp& lamp, const FirmwareSnapshot& s, uint32_t held) {
   switch (lamp.source) {
     case LampSource::Held:
       return (held >> lamp.index) & 1;
-    case LampSource::AxisStatus:
-      return (s.axisStatus[lamp.index] >> lamp.bit) & 1;
+    case LampSource::AxisPulses:
+      return s.axisPulsing[lamp.index] && ((s.axisStatus[lamp.index] >> lamp.bit) & 1);
     case LampSource::Input:
       return (s.inputs >> lamp.bit) & 1;
     case LampSource::Output:

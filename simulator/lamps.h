@@ -64,7 +64,9 @@ private:
 // Where a lamp takes its state from.
 enum class LampSource {
   Held,        // a panel button held down (index = the button's tag)
-  AxisStatus,  // a bit of axis word 40 (index = axis)
+  AxisPulses,  // the axis's pulse output in the direction of a bit of its
+               // word 40 (index = axis; bit 0 forward, 1 reverse): lit
+               // while the axis puts out pulses that way
   Input,       // an input X0-X7 of the firmware's device memory
   Output,      // an output Y0-Y7
   StatusLed,   // a bit of the status LED image

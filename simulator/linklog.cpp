@@ -4,8 +4,19 @@
 
 namespace sim {
 
-void LinkLog::Add(std::string_view text) {
+uint64_t LinkLog::Add(std::string_view text) {
   std::lock_guard<std::mutex> guard(lock_);
+  const uint64_t number = count_;
+  AddLocked(number, text);
+  return number;
+}
+
+void LinkLog::Add(uint64_t number, std::string_view text) {
+  std::lock_guard<std::mutex> guard(lock_);
+  AddLocked(number, text);
+}
+
+void LinkLog::AddLocked(uint64_t number, std::string_view text) {
   Ring& r = waiting_;
   if (r.entries.empty()) r.entries.resize(MaxLines);
   Entry* e;
@@ -16,7 +27,8 @@ void LinkLog::Add(std::string_view text) {
     e = &r.entries[(r.first + r.size) % MaxLines];
     ++r.size;
   }
-  e->number = count_++;
+  e->number = number;
+  ++count_;
   e->text.assign(text);
 }
 

@@ -18,11 +18,14 @@ class LinkLog {
 public:
   static constexpr size_t MaxLines = 2000;
 
-  // Adds "#<count>-<text>" (any thread).
-  void Add(std::string_view text);
+  // Adds "#<count>-<text>" (any thread); the line's number.
+  uint64_t Add(std::string_view text);
+  // Adds "#<number>-<text>": an answer under the number of its request, so
+  // that the two logs pair them.
+  void Add(uint64_t number, std::string_view text);
   // The lines added since the last call, oldest first (the newest MaxLines).
   std::vector<std::string> TakeNew();
-  // Lines ever added; the number of the next line.
+  // Lines ever added.
   uint64_t Count();
 
 private:
@@ -32,9 +35,11 @@ private:
   };
   struct Ring {
     std::vector<Entry> entries;  // MaxLines once used
-    size_t first = 0;          // the oldest waiting line
+    size_t first = 0;            // the oldest waiting line
     size_t size = 0;
   };
+
+  void AddLocked(uint64_t number, std::string_view text);
 
   std::mutex lock_;
   Ring waiting_;

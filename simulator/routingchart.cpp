@@ -6,6 +6,7 @@
 #include "atomicfile.h"
 #include "firmware.h"
 #include "firmwarehost.h"
+#include "simmessages.h"
 #include "specialregs.h"
 
 namespace sim {
@@ -70,8 +71,8 @@ RoutingChartModel::RoutingChartModel(FirmwareHost& host) : host_(host) {}
 
 void RoutingChartModel::Feed(const AxisSample& s) {
   SetUnitModes(s.unitMode);
-  UpdatePoint(s.time, {s.position[0], s.speed[0]}, {s.position[1], s.speed[1]}, {s.position[2], s.pathSpeed},
-              s.clockEpoch);
+  UpdatePoint(s.time, {s.position[0], s.speed[0]}, {s.position[1], s.speed[1]}, {s.position[2], s.speed[2]},
+              s.pathSpeed, s.clockEpoch);
 }
 
 void RoutingChartModel::Feed(const std::vector<AxisSample>& samples) {
@@ -88,7 +89,7 @@ void RoutingChartModel::ShowReadouts(AxisPair h, AxisPair v) {
   readouts_.axis1 = axes.vName;
   const auto units = [&](int axis, std::string& pos, std::string& vel) {
     pos = unitMode_[axis] != 0 ? "10e-6 m" : "Pulse";
-    vel = axis != 2 && unitMode_[axis] == 1 ? "cm/min" : "Hz";
+    vel = unitMode_[axis] == 1 ? "cm/min" : "Hz";
   };
   units(axes.h, readouts_.posUnit0, readouts_.velUnit0);
   units(axes.v, readouts_.posUnit1, readouts_.velUnit1);
@@ -108,7 +109,8 @@ void RoutingChartModel::SetPlane(DisplayPlane plane) {
   ShowReadouts(lastPairs_[axes.h], lastPairs_[axes.v]);
 }
 
-void RoutingChartModel::UpdatePoint(int32_t time, AxisPair x, AxisPair y, AxisPair z, uint32_t clockEpoch) {
+void RoutingChartModel::UpdatePoint(int32_t time, AxisPair x, AxisPair y, AxisPair z, int32_t pathSpeed,
+                                    uint32_t clockEpoch) {
   const PlaneAxes axes = AxesOf(plane_);
   lastPairs_[0] = x;
   lastPairs_[1] = y;
@@ -129,7 +131,7 @@ void RoutingChartModel::UpdatePoint(int32_t time, AxisPair x, AxisPair y, AxisPa
   const double tLast = speedX_.LastEndX();
   const double vxLast = speedX_.LastEndY(), vyLast = speedY_.LastEndY(), vzLast = speedZ_.LastEndY();
   if (speedUpdate_) {
-    const double vx = h.speed, vy = v.speed, vz = z.speed;
+    const double vx = h.speed, vy = v.speed, vz = pathSpeed;
     speedZ_.Add(tLast, vzLast, tLast, vz);
     speedX_.Add(tLast, vxLast, tLast, vx);
     speedY_.Add(tLast, vyLast, tLast, vy);
@@ -169,18 +171,23 @@ std::string RoutingChartModel::SetSpeedUpdate(bool on) {
 
 std::string RoutingChartModel::ResetRange(std::string_view xMax, std::string_view xMin, std::string_view yMax,
                                           std::string_view yMin) {
-  ChartRanges& r = Ranges(tab_);
+  // All four boxes are read before anything changes: a range refused for
+  // either axis leaves both axes as they were.
   std::string error;
-  const auto axis = [&](AxisRange& range, std::string_view maxText, std::string_view minText) {
-    const auto newMax = ParseInteger(maxText, &error);
-    const auto newMin = newMax ? ParseInteger(minText, &error) : std::nullopt;
-    if (!newMin) return false;
-    if (ApplyAxisSteps(range, RangeBoxSteps(range, double(*newMin), double(*newMax)))) return true;
-    error = "Axis maximum below its minimum";
-    return false;
-  };
-  if (axis(r.left, yMax, yMin)) axis(r.bottom, xMax, xMin);
-  return error;
+  const auto newYMax = ParseInteger(yMax, &error);
+  const auto newYMin = newYMax ? ParseInteger(yMin, &error) : std::nullopt;
+  const auto newXMax = newYMin ? ParseInteger(xMax, &error) : std::nullopt;
+  const auto newXMin = newXMax ? ParseInteger(xMin, &error) : std::nullopt;
+  if (!newXMin) return error;
+  if (*newYMax < *newYMin) return SimMsg("Y_max is below Y_min: the range was not changed");
+  if (*newXMax < *newXMin) return SimMsg("X_max is below X_min: the range was not changed");
+  ChartRanges& r = Ranges(tab_);
+  ChartRanges next = r;
+  if (!ApplyAxisSteps(next.left, RangeBoxSteps(next.left, double(*newYMin), double(*newYMax))) ||
+      !ApplyAxisSteps(next.bottom, RangeBoxSteps(next.bottom, double(*newXMin), double(*newXMax))))
+    return SimMsg("The range was not changed");
+  r = next;
+  return {};
 }
 
 std::string RoutingChartModel::InitialRanges(std::string_view xMax, std::string_view xMin, std::string_view yMax,
@@ -263,7 +270,7 @@ std::string RoutingChartModel::SavePointLog() {
   }
   std::string error;
   if (!WriteFileAtomic(WritablePath(PointLogFile), out, &error))
-    return "Cannot write " + std::string(PointLogFile) + ": " + error;
+    return SimArgs(SimMsg("Cannot write %1: %2"), {PointLogFile, error});
   return {};
 }
 

@@ -27,7 +27,13 @@ struct ChartSegment {
 class SegmentSeries {
 public:
   void Add(double x0, double y0, double x1, double y1) { segments_.push_back({x0, y0, x1, y1}); }
-  void Clear() { segments_.clear(); }
+  void Clear() {
+    segments_.clear();
+    ++clears_;
+  }
+  // The times the series was cleared: a view that drew its segments knows
+  // by it whether those it drew are still there.
+  uint64_t Clears() const { return clears_; }
   size_t Count() const { return segments_.size(); }
   bool Empty() const { return segments_.empty(); }
   // The last segment's end, truncated toward zero (0 for an empty series).
@@ -39,6 +45,7 @@ public:
 
 private:
   std::vector<ChartSegment> segments_;
+  uint64_t clears_ = 0;
 };
 
 // A position and a speed.
@@ -94,14 +101,15 @@ public:
   // the path, the readouts and the speed chart.
   void Feed(const AxisSample& sample);
   void Feed(const std::vector<AxisSample>& samples);
-  // The path and readouts in the display plane; the speed staircases. A
-  // restarted speed chart draws again from the first update taken after
-  // the motion clock's reset (clockEpoch: the resets before the update).
-  void UpdatePoint(int32_t time, AxisPair x, AxisPair y, AxisPair z, uint32_t clockEpoch);
+  // The path and readouts in the display plane, each axis with its own
+  // speed; the speed staircases (the plane's two axes and the path speed,
+  // pulses per second). A restarted speed chart draws again from the first
+  // update taken after the motion clock's reset (clockEpoch: the resets
+  // before the update).
+  void UpdatePoint(int32_t time, AxisPair x, AxisPair y, AxisPair z, int32_t pathSpeed, uint32_t clockEpoch);
   // The unit labels of the rows: a row's position is in 10e-6 m when its
   // axis's unit setting is not 0, its speed in cm/min when the setting is 1
-  // (the firmware converts them so); the third pair's speed is the path
-  // speed, always in Hz.
+  // (the firmware converts them so).
   void SetUnitModes(const uint8_t unitMode[3]);
 
   const SegmentSeries& Path() const { return path_; }
@@ -178,7 +186,7 @@ private:
   uint8_t unitMode_[3] = {0, 0, 0};
   SegmentSeries path_, speedX_, speedY_, speedZ_;
   int32_t lastH_ = 0, lastV_ = 0;
-  AxisPair lastPairs_[3];  // x, y and the third pair of the last update
+  AxisPair lastPairs_[3];  // x, y and z of the last update
   bool restart_ = false;
   uint32_t restartEpoch_ = 0;
   int32_t lastTime_ = 0;

@@ -14,6 +14,7 @@
 #include <QValueAxis>
 
 #include "commsettings.h"
+#include "firmware.h"
 #include "firmwarehost.h"
 #include "formcontrols.h"
 #include "iopanel.h"
@@ -176,7 +177,8 @@ void TForm_RoutingChart::BuildPanel(QWidget* panel) {
 
   auto* planes = new QGroupBox(QStringLiteral("Disp. Plane"), panel);
   planes->setObjectName(QStringLiteral("RadioGroup_Plane"));
-  planes->setGeometry(2, y, w + 4, 78);
+  const bool zAxis = fw::AxisCount > 2;
+  planes->setGeometry(2, y, w + 4, zAxis ? 78 : 40);
   plane_ = new QButtonGroup(this);
   const char* const planeNames[3] = {"XY Plane", "ZX Plane", "YZ Plane"};
   for (int i = 0; i < 3; ++i) {
@@ -186,8 +188,10 @@ void TForm_RoutingChart::BuildPanel(QWidget* panel) {
     plane_->addButton(radio, i);
   }
   plane_->button(0)->setChecked(true);
+  // A model without a Z axis has the XY plane alone.
+  for (int i = 1; i < 3; ++i) plane_->button(i)->setVisible(zAxis);
   connect(plane_, &QButtonGroup::idClicked, this, &TForm_RoutingChart::PlaneChosen);
-  y += 82;
+  y += zAxis ? 82 : 44;
 
   // Jog buttons: held while a mouse button is down on them.
   const struct {
@@ -199,17 +203,22 @@ void TForm_RoutingChart::BuildPanel(QWidget* panel) {
                {"Y", "cxButton_YjogP", "cxButton_YjogN", "D1926"},
                {"Z", "cxButton_ZjogP", "cxButton_ZjogN", "D2006"}};
   for (const auto& j : jogs) {
-    AddLabel(panel, (std::string("cxLabel_Jog") + j.axis).c_str(), QLatin1String(j.axis), QRect(4, y, 10, 22));
+    // A model without a Z axis has Z's row too, hidden: the models share
+    // their texts.
+    const bool offered = zAxis || j.axis[0] != 'Z';
+    AddLabel(panel, (std::string("cxLabel_Jog") + j.axis).c_str(), QLatin1String(j.axis), QRect(4, y, 10, 22))
+        ->setVisible(offered);
     const std::string device = j.device;
     for (int k = 0; k < 2; ++k) {
       auto* b = new PanelButton(QLatin1String(k == 0 ? j.plus : j.minus),
                                 k == 0 ? QStringLiteral("Jog+") : QStringLiteral("Jog-"), k, panel);
       b->setGeometry(16 + 37 * k, y, 36, 22);
+      b->setVisible(offered);
       connect(b, &PanelButton::HeldChanged, this, [this, device](int tag, bool held) {
         WriteMonitoringData(host_, device, held ? (tag == 0 ? 4 : 8) : 0);
       });
     }
-    y += 24;
+    if (offered) y += 24;
   }
 
   savePoint_ = new QCheckBox(QStringLiteral("SavePoint"), panel);

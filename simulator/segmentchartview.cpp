@@ -6,6 +6,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 
 #include "routingchart.h"
 
@@ -38,19 +39,92 @@ QPointF SegmentLayer::Map(double x, double y) const {
           std::clamp(area.bottom() - (y - ranges_.left.min) * area.height() / h, -1e6, 1e6)};
 }
 
+bool SegmentLayer::PictureStale(const QRect& pixels, double dpr) const {
+  if (picture_.isNull() || pixels != pictureRect_ || chart_->plotArea() != pictureArea_ || ranges_ != pictureRanges_ ||
+      picture_.devicePixelRatio() != dpr)
+    return true;
+  for (const Entry& e : series_)
+    if (e.series->Clears() != e.clears || e.series->Count() < e.drawn) return true;
+  return false;
+}
+
 void SegmentLayer::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
   const QRectF area = chart_->plotArea();
   if (area.isEmpty() || !(ranges_.bottom.max > ranges_.bottom.min) || !(ranges_.left.max > ranges_.left.min)) return;
-  painter->save();
-  painter->setClipRect(area);
-  painter->setRenderHint(QPainter::Antialiasing, false);
-  for (const Entry& e : series_) {
-    lines_.clear();
-    for (const ChartSegment& s : e.series->Segments()) lines_.emplace_back(Map(s.x0, s.y0), Map(s.x1, s.y1));
-    painter->setPen(QPen(e.color, 1));
-    painter->drawLines(lines_.data(), int(lines_.size()));
+  // The picture covers the whole pixels of the plot area, so that it lies
+  // on the device's pixels as the lines would.
+  const QRect pixels = area.toAlignedRect();
+  const double dpr = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+  if (PictureStale(pixels, dpr)) {
+    picture_ = QImage(pixels.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    picture_.setDevicePixelRatio(dpr);
+    picture_.fill(Qt::transparent);
+    pictureRect_ = pixels;
+    pictureArea_ = area;
+    pictureRanges_ = ranges_;
+    segmentsDrawn_ = 0;
+    for (Entry& e : series_) {
+      e.drawn = 0;
+      e.clears = e.series->Clears();
+    }
   }
-  painter->restore();
+  QPainter p(&picture_);
+  p.translate(-pixels.topLeft());
+  p.setClipRect(area);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  const int w = pixels.width(), h = pixels.height();
+  for (Entry& e : series_) {
+    const std::vector<ChartSegment>& segments = e.series->Segments();
+    if (e.drawn >= segments.size()) continue;
+    // A path gone over many times (a day of a machine's cycle) lies on the
+    // same pixels again and again: a segment within a pixel of its start
+    // whose both ends start segments already drawn in its colour adds
+    // nothing to the picture.
+    if (e.drawn == 0) e.started.assign(size_t(w) * size_t(h), 0);
+    const auto cell = [&](const QPointF& at) -> uint8_t* {
+      const int x = int(std::floor(at.x())) - pixels.left(), y = int(std::floor(at.y())) - pixels.top();
+      return x >= 0 && y >= 0 && x < w && y < h ? &e.started[size_t(y) * size_t(w) + size_t(x)] : nullptr;
+    };
+    lines_.clear();
+    for (size_t k = e.drawn; k < segments.size(); ++k) {
+      const ChartSegment& s = segments[k];
+      const QPointF a = Map(s.x0, s.y0), b = Map(s.x1, s.y1);
+      uint8_t* from = cell(a);
+      if (from && std::abs(b.x() - a.x()) <= 1 && std::abs(b.y() - a.y()) <= 1) {
+        const uint8_t* to = cell(b);
+        if (*from && to && *to) continue;
+      }
+      if (from) *from = 1;
+      lines_.emplace_back(a, b);
+    }
+    p.setPen(QPen(e.color, 1));
+    p.drawLines(lines_.data(), int(lines_.size()));
+    segmentsDrawn_ += lines_.size();
+    e.drawn = segments.size();
+  }
+  p.end();
+  painter->drawImage(pixels.topLeft(), picture_);
+}
+
+void SegmentLayer::SeriesChanged() {
+  QRectF dirty;
+  for (const Entry& e : series_) {
+    if (e.series->Clears() != e.clears || e.series->Count() < e.drawn) {
+      update();
+      return;
+    }
+    const std::vector<ChartSegment>& segments = e.series->Segments();
+    for (size_t k = e.drawn; k < segments.size(); ++k) {
+      const ChartSegment& s = segments[k];
+      dirty |= QRectF(Map(s.x0, s.y0), Map(s.x1, s.y1)).normalized();
+    }
+  }
+  if (picture_.isNull()) {
+    update();
+  } else if (dirty.isValid() || !dirty.isNull()) {
+    // A pixel round each end: the lines' pixels lie beside their exact ends.
+    update(dirty.adjusted(-2, -2, 2, 2) & boundingRect());
+  }
 }
 
 SegmentChartView::SegmentChartView(const QString& name, const QString& bottomTitle, const QString& leftTitle,
@@ -79,7 +153,7 @@ void SegmentChartView::ShowRanges(const ChartRanges& ranges) {
   layer_->SetRanges(ranges);
 }
 
-void SegmentChartView::Redraw() { layer_->update(); }
+void SegmentChartView::Redraw() { layer_->SeriesChanged(); }
 
 QSize SegmentChartView::PlotSize() const { return chart()->plotArea().size().toSize(); }
 

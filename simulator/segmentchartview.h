@@ -1,12 +1,16 @@
 #pragma once
 // A chart of arrow series for the XY path chart: a Qt chart with two fixed
 // value axes and, over its plot area, a layer that draws the segments of
-// SegmentSeries (thousands of them in one pass). The mouse zooms as the
+// SegmentSeries. The layer keeps what it drew in a picture of the plot area
+// and adds only the segments added since: a refresh costs the same with a
+// day of points as with a minute's. The picture is drawn anew when the
+// ranges or the plot area change, or a series was cleared. The mouse zooms as the
 // chart's hint says: a left drag down and right zooms into its rectangle,
 // a left drag up and left undoes the zooms, a right drag scrolls.
 #include <QChartView>
 #include <QColor>
 #include <QGraphicsObject>
+#include <QImage>
 
 #include <optional>
 #include <vector>
@@ -29,17 +33,34 @@ public:
   QPointF Map(double x, double y) const;
   QRectF boundingRect() const override;
   void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+  // The series changed: the part of the plot area that their new segments
+  // cover is painted again (all of it after a series was cleared); nothing
+  // when no series changed.
+  void SeriesChanged();
+  // Segments painted into the picture since it was last drawn anew (for
+  // tests and benchmarks; a segment that adds no pixel is not painted).
+  size_t SegmentsDrawn() const { return segmentsDrawn_; }
 
 private:
   struct Entry {
     const SegmentSeries* series;
     QColor color;
+    size_t drawn = 0;     // segments in the picture
+    uint64_t clears = 0;  // the series' clears when the picture was drawn
+    // The picture's pixels where a segment of this series drawn there starts.
+    std::vector<uint8_t> started;
   };
+  // The picture no longer shows the series as they are.
+  bool PictureStale(const QRect& pixels, double dpr) const;
   QChart* chart_;
   std::vector<Entry> series_;
   ChartRanges ranges_;
-  QRectF area_;
   std::vector<QLineF> lines_;  // reused between paints
+  QImage picture_;             // the segments drawn, over pictureRect_
+  QRect pictureRect_;
+  QRectF pictureArea_;
+  ChartRanges pictureRanges_;
+  size_t segmentsDrawn_ = 0;
 };
 
 class SegmentChartView : public QChartView {

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "inifile.h"
+#include "simmessages.h"
 
 namespace sim {
 
@@ -135,7 +136,7 @@ bool TLanguage::LookupText(const std::string& section, const std::string& key, s
 }
 
 std::string TLanguage::LostFileMessage(const std::string& path) const {
-  return Translate("File") + " " + path + " " + Translate("was lost!!");
+  return SimArgs(SimMsg("File %1 was lost!!"), {path});
 }
 
 std::vector<std::string> TLanguage::TakeMessages() {

@@ -89,9 +89,8 @@ public:
   // The text of a key in a section (both exact); false, out unchanged,
   // when there is none.
   bool LookupText(const std::string& section, const std::string& key, std::string& out) const;
-  // The simulator has no message texts: a text stays as it is.
-  std::string Translate(const std::string& text) const { return text; }
-  // "File <path> was lost!!".
+  // "File <path> was lost!!" (in English: the box that shows it translates
+  // it, simmessages.h).
   std::string LostFileMessage(const std::string& path) const;
 
   // The messages for the user since the last call.

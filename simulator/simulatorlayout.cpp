@@ -19,6 +19,7 @@
 #include "opgl3dchart.h"
 #include "routingchartwindow.h"
 #include "simformtexts.h"
+#include "simmessages.h"
 #include "simulatorwindow.h"
 
 namespace sim {
@@ -88,6 +89,9 @@ void SimulatorWindow::BuildFace(QWidget* client) {
   face->AddTerminalRow(QRect(ioLeft + 4, 12, 8 * ioPitch, 20), 8);
   face->AddLegend(QRect(354, 34, 52, 24), QStringLiteral("INPUT"), 11, true, Dark, QStringLiteral("Input"));
   face->AddLegend(QRect(350, 106, 56, 38), QStringLiteral("OUTPUT"), 11, true, Dark, QStringLiteral("Output"));
+  // The panel's buttons are momentary, as the switches they stand for.
+  face->AddLegend(QRect(328, 60, 76, 40), QStringLiteral("Buttons act while held"), 9, false, Dark,
+                  QStringLiteral("HeldHint"));
   auto* inputs = new LampStrip(QStringLiteral("Panel3"), ioPitch, client);
   inputs->setGeometry(ioLeft, 62, LampStrip::Width(8, ioPitch), LampStrip::Height);
   auto* outputs = new LampStrip(QStringLiteral("Panel4"), ioPitch, client);
@@ -129,7 +133,10 @@ void SimulatorWindow::BuildFace(QWidget* client) {
        {"DOG1", "LSP1", "LSN1", "PG1"},
        {PanelDOG1, PanelLSP1, PanelLSN1, PanelPG1}},
   };
-  static const char* const signals_[12] = {"FP", "RP", "DOG", "LSP", "LSN", "PG", "RDY", "ST", "SP", "CLR", "A", "B"};
+  // The axis signals the simulated controller drives; the servo's start,
+  // stop, clear and encoder phases (ST, SP, CLR, A, B) are not simulated
+  // and have no lamp.
+  static const char* const signals_[7] = {"FP", "RP", "DOG", "LSP", "LSN", "PG", "RDY"};
   // A three-axis model has Z's buttons in a column at the right, beside the
   // X and Y rows, whose terminal rows make room for it.
   const bool zAxis = fw::AxisCount > 2;
@@ -139,7 +146,7 @@ void SimulatorWindow::BuildFace(QWidget* client) {
     face->AddLegend(QRect(246, row.top, 120, 16), letter + QStringLiteral(" AXIS"), 11, true, Dark,
                     letter + QStringLiteral("Axis"));
     auto* strip = new LampStrip(QLatin1String(row.strip), 34, client);
-    strip->setGeometry(246, row.top + 18, LampStrip::Width(12, 34), LampStrip::Height);
+    strip->setGeometry(246, row.top + 18, LampStrip::Width(7, 34), LampStrip::Height);
     for (const char* signal : signals_) {
       const QString name = QLatin1String(signal);
       strip->Add(QStringLiteral("Shape") + letter + name, name, row.initial, Lamp::Shape::Rounded);
@@ -151,10 +158,25 @@ void SimulatorWindow::BuildFace(QWidget* client) {
     }
     face->AddTerminalRow(zAxis ? QRect(484, row.top + 62, 160, 24) : QRect(484, row.top + 62, 266, 24), zAxis ? 6 : 10);
   }
-  // The two-axis model has them too, hidden: both share their texts.
+  // The two-axis model has them too, hidden: both share their texts. Z's
+  // lamps are those of X and Y but the ready lamp (the controller has two
+  // status LEDs, X's and Y's), in two strips of three above its buttons; a
+  // model without Z has none.
   {
     face->AddLegend(zAxis ? QRect(zLeft, rows[0].top, 84, 16) : QRect(), QStringLiteral("Z AXIS"), 11, true, Dark,
                     QStringLiteral("ZAxis"));
+    if (zAxis) {
+      constexpr int zPitch = 26;
+      LampStrip* strips[2] = {new LampStrip(QStringLiteral("Panel7"), zPitch, client),
+                              new LampStrip(QStringLiteral("Panel8"), zPitch, client)};
+      for (int k = 0; k < 2; ++k)
+        strips[k]->setGeometry(zLeft - 4, rows[0].top + 18 + k * (LampStrip::Height + 2), LampStrip::Width(3, zPitch),
+                               LampStrip::Height);
+      for (int i = 0; i < 6; ++i) {
+        const QString name = QLatin1String(signals_[i]);
+        strips[i / 3]->Add(QStringLiteral("ShapeZ") + name, name, Lamp::OffColor(), Lamp::Shape::Rounded);
+      }
+    }
     const struct {
       const char* name;
       const char* caption;
@@ -163,13 +185,14 @@ void SimulatorWindow::BuildFace(QWidget* client) {
                     {"cxButton_LSP2", "LSP2", PanelLSP2},
                     {"cxButton_LSN2", "LSN2", PanelLSN2},
                     {"cxButton_PG2", "PG2", PanelPG2}};
-    int top = rows[0].top + 20;
-    for (const auto& z : zButtons) {
-      auto* b = new PanelButton(QLatin1String(z.name), QLatin1String(z.caption), z.tag, client);
-      b->setGeometry(zLeft, top, 72, 24);
+    // Two rows of two below the lamps.
+    const int top = rows[0].top + 18 + 2 * (LampStrip::Height + 2) + 6;
+    for (int k = 0; k < 4; ++k) {
+      auto* b =
+          new PanelButton(QLatin1String(zButtons[k].name), QLatin1String(zButtons[k].caption), zButtons[k].tag, client);
+      b->setGeometry(zLeft - 4 + (k % 2) * 42, top + (k / 2) * 28, 40, 24);
       b->setVisible(zAxis);
       buttons << b;
-      top += 30;
     }
   }
   for (PanelButton* b : buttons) {
@@ -189,7 +212,7 @@ void SimulatorWindow::BuildFace(QWidget* client) {
   connect(startO100_, &QPushButton::clicked, this, [this] {
     if (!host_.PoweredOn()) return;
     if (!host_.HoldsProgram()) {
-      ShowWarning(this, "QZ holds no program to run", "RunMessage");
+      ShowWarning(this, SimMsg("QZ holds no program to run"), "RunMessage");
       return;
     }
     host_.SetMainProgramRun(true);

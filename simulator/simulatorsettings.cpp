@@ -16,6 +16,11 @@ std::string ReadAccessCode() {
   return code.empty() ? BuiltInAccessCode : code;
 }
 
+std::string SavedLanguage(const std::string& fallback) {
+  const TIniFile ini(ReadablePath(SettingsFile), false);
+  return ini.ReadString("MainForm", "Language", fallback);
+}
+
 bool WriteSettingsAtClose(const std::string& language, std::string* error) {
   const TIniFile old(ReadablePath(SettingsFile), false);
   TIniFile text("", false);

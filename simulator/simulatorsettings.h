@@ -1,6 +1,7 @@
 #pragma once
-// The simulator's settings file Sys/QZ.ini: the language chosen in the
-// simulator ([MainForm] Language, read by the language unit), the
+// The simulators' settings file Sys/QZ.ini, one for both: the language
+// last chosen in either ([MainForm] Language, read by the language unit,
+// written when it is chosen), the
 // simulation's step share ([Simulation] StepShare, read by the simulation
 // thread) and the access code of the XY chart's engineering tools
 // ([Tools] AccessCode).
@@ -23,5 +24,9 @@ std::string ReadAccessCode();
 // writable root; false with `error` set when that failed, in which case
 // the file on disk is unchanged.
 bool WriteSettingsAtClose(const std::string& language, std::string* error = nullptr);
+
+// [MainForm] Language of the settings file as it is now; `fallback` when
+// the file holds none.
+std::string SavedLanguage(const std::string& fallback);
 
 }  // namespace sim

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -31,6 +32,7 @@
 #include "programloader.h"
 #include "routingchartwindow.h"
 #include "simformtexts.h"
+#include "simmessages.h"
 #include "simulationthread.h"
 #include "simulatorsettings.h"
 #include "strokesettingdialog.h"
@@ -98,6 +100,7 @@ SimulatorWindow::SimulatorWindow(quint16 port, QWidget* parent)
   // The language's texts, with its file's font when the language is one of
   // the listed ones.
   if (language_.CurrentLanguageListed()) language_.TakeDataFont();
+  SetMessageLanguage(&language_);
   ApplyFormTexts(language_, this);
   ShowLanguageMessages();
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -105,6 +108,9 @@ SimulatorWindow::SimulatorWindow(quint16 port, QWidget* parent)
     move(area.center() - QPoint(ClientWidth / 2, ClientHeight / 2));
   }
 
+  // Asked on the link's thread, done on the window's.
+  pump_.SetShowRequestSink(
+      [this] { QMetaObject::invokeMethod(this, &SimulatorWindow::BringToFront, Qt::QueuedConnection); });
   link_ = std::make_unique<HostLinkThread>(pump_);
   connect(&link_->Server(), &HostLinkServer::StatusChanged, this, [this](const QString& text) {
     if (started_ && listening_) status_->setText(text);
@@ -130,6 +136,7 @@ SimulatorWindow::SimulatorWindow(quint16 port, QWidget* parent)
 }
 
 SimulatorWindow::~SimulatorWindow() {
+  ForgetMessageLanguage(&language_);
   StopSimulation();
   link_.reset();
 }
@@ -148,9 +155,12 @@ bool SimulatorWindow::event(QEvent* event) {
 
 void SimulatorWindow::closeEvent(QCloseEvent* event) {
   StopSimulation();
-  // The close completes whatever happens to the settings file.
+  // Both simulators keep their language in one settings file: the close
+  // writes back the language the file holds now (the one last chosen in
+  // either simulator), so closing one never undoes a choice made in the
+  // other. The close completes whatever happens to the settings file.
   std::string error;
-  if (!WriteSettingsAtClose(language_.CurrentLanguage(), &error))
+  if (!WriteSettingsAtClose(SavedLanguage(language_.CurrentLanguage()), &error))
     std::fprintf(stderr, "Settings not saved: %s\n", error.c_str());
   event->accept();
 }
@@ -172,6 +182,9 @@ void SimulatorWindow::Button_ToolClick() {
   const std::string chosen = dialog.ChosenLanguage();
   if (chosen.empty() || chosen == language_.CurrentLanguage()) return;
   language_.SetCurrentLanguage(chosen);
+  // Written at once: the other simulator starts in it too.
+  std::string error;
+  if (!WriteSettingsAtClose(chosen, &error)) std::fprintf(stderr, "Settings not saved: %s\n", error.c_str());
   language_.LoadLanguageFile(language_.DataFileName());
   ApplyFormTexts(language_, this);
   ShowLanguageMessages();
@@ -183,6 +196,15 @@ void SimulatorWindow::AskAccessCode() {
   if (dialog.exec() == QDialog::Accepted) routingChart_->UnlockTools();
 }
 
+void SimulatorWindow::BringToFront() {
+  if (isMinimized())
+    showNormal();
+  else
+    show();
+  raise();
+  activateWindow();
+}
+
 void SimulatorWindow::StartSimulation() {
   if (started_) return;
   started_ = true;
@@ -190,13 +212,9 @@ void SimulatorWindow::StartSimulation() {
     status_->setText(Server().StatusText());
   } else {
     // The simulator runs on without its host link; the user is told once.
-    const QString text = QStringLiteral("Host link not available: ") + Server().ErrorText();
-    status_->setText(text);
-    linkMessage_ = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
-    linkMessage_->setObjectName(QStringLiteral("HostLinkMessage"));
-    linkMessage_->setWindowModality(Qt::NonModal);
-    linkMessage_->setAttribute(Qt::WA_DeleteOnClose);
-    linkMessage_->show();
+    const std::string text = SimArgs(SimMsg("Host link not available: %1"), {Server().ErrorText().toStdString()});
+    status_->setText(QString::fromStdString(text));
+    linkMessage_ = NoticeBox(this, text, "HostLinkMessage");
   }
   host_.PowerOn();
   thread_ = std::make_unique<SimulationThread>(host_);
@@ -261,6 +279,10 @@ void SimulatorWindow::AppendLog(QPlainTextEdit* log, LinkLog& lines) {
   QStringList texts;
   texts.reserve(qsizetype(taken.size()));
   for (const std::string& line : taken) texts << QString::fromLatin1(line.data(), qsizetype(line.size())).trimmed();
+  // A log that shows its newest line goes on showing it; one the user has
+  // scrolled back keeps its place.
+  QScrollBar* bar = log->verticalScrollBar();
+  const bool following = bar->value() >= bar->maximum();
   // The lines that make room go first, in one cut: the memo's own trimming
   // would walk over each line it removes and lay it out.
   QTextDocument* doc = log->document();
@@ -272,6 +294,8 @@ void SimulatorWindow::AppendLog(QPlainTextEdit* log, LinkLog& lines) {
     cut.removeSelectedText();
   }
   log->appendPlainText(texts.join(QLatin1Char('\n')));
+  // Whatever the cut and the new lines did to the memo's place.
+  if (following) bar->setValue(bar->maximum());
 }
 
 void SimulatorWindow::Refresh() {

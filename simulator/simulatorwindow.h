@@ -99,6 +99,11 @@ public:
   // The XY chart's panel was double-clicked: the access dialog, whose
   // accepted code unlocks the chart's tools.
   void AskAccessCode();
+  // The window to the front: shown (restored when minimised), raised and
+  // made active. A client of the host link asks for it with the simulator's
+  // show function (the programming application, when the user links it to
+  // the simulator).
+  void BringToFront();
 
 signals:
   // Each CAM segment logged by the firmware as the memo lists it: master

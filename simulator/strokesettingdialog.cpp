@@ -14,6 +14,7 @@
 #include "chartaxes.h"
 #include "formcontrols.h"
 #include "motionchartwindow.h"
+#include "simmessages.h"
 
 namespace sim {
 
@@ -190,7 +191,7 @@ TForm_StrokeSetting::TForm_StrokeSetting(TForm_MotionChart& chart)
   connect(save, &QPushButton::clicked, this, &TForm_StrokeSetting::SaveTable);
   connect(load, &QPushButton::clicked, this, [this] {
     if (!model_.strokeTable.Load()) {
-      Report("Load data fail!!");
+      Report(SimMsg("Load data fail!!"));
       return;
     }
     ShowTable();
@@ -260,11 +261,12 @@ void TForm_StrokeSetting::SaveTable() {
   StrokeTableModel& t = model_.strokeTable;
   // An empty table would put nothing in place of the table saved before.
   if (t.UsedRowCount() == 1 && t.IsRowEmpty(0)) {
-    Report("The stroke table has no rows to save");
+    Report(SimMsg("The stroke table has no rows to save"));
     return;
   }
   const std::string error = t.Save();
-  Report(error.empty() ? "Stroke table saved to " + WritablePath(StrokeTableModel::TableFile) : error);
+  Report(error.empty() ? SimArgs(SimMsg("Stroke table saved to %1"), {WritablePath(StrokeTableModel::TableFile)})
+                       : error);
 }
 
 void TForm_StrokeSetting::CheckAndBuild(bool close) {

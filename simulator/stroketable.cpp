@@ -3,6 +3,7 @@
 #include "apppaths.h"
 #include "atomicfile.h"
 #include "chartaxes.h"
+#include "simmessages.h"
 #include "strokesections.h"
 
 namespace sim {
@@ -134,7 +135,7 @@ int StrokeTableModel::LawIndex(std::string_view curveText) {
 std::optional<std::string> StrokeTableModel::Incomplete(bool wholeChartBSpline) const {
   for (int r = 0; r < usedRows_; ++r)
     if (IsRowEmpty(r) || !IsRowComplete(r, wholeChartBSpline))
-      return "Incomplete Setting in section " + std::to_string(r + 1);
+      return SimArgs(SimMsg("Incomplete Setting in section %1"), {std::to_string(r + 1)});
   return std::nullopt;
 }
 
@@ -171,11 +172,12 @@ std::optional<std::string> StrokeTableModel::Check(bool wholeChartBSpline, int64
     resolutions.push_back(*value);
     total += *value;
   }
-  if (total > maxResolution) return "Total resolution exceeds max resolution " + std::to_string(maxResolution);
+  if (total > maxResolution)
+    return SimArgs(SimMsg("Total resolution exceeds max resolution %1"), {std::to_string(maxResolution)});
   // A section holds at most 65535 steps.
   for (int r = 0; r < usedRows_; ++r)
     if (resolutions[size_t(r)] <= 0 || resolutions[size_t(r)] > 65535)
-      return "Invalid Resolution in section " + std::to_string(r + 1);
+      return SimArgs(SimMsg("Invalid Resolution in section %1"), {std::to_string(r + 1)});
   std::vector<float> angles;
   for (int r = 0; r < usedRows_; ++r) {
     std::string error;
@@ -183,7 +185,8 @@ std::optional<std::string> StrokeTableModel::Check(bool wholeChartBSpline, int64
     if (!angle) return error;
     angles.push_back(float(*angle));
   }
-  if (const size_t n = FirstInvalidAngle(angles); n != 0) return "Invalid Angle in section " + std::to_string(n);
+  if (const size_t n = FirstInvalidAngle(angles); n != 0)
+    return SimArgs(SimMsg("Invalid Angle in section %1"), {std::to_string(n)});
   return std::nullopt;
 }
 

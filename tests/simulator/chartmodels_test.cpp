@@ -125,7 +125,8 @@ class RoutingModel : public ::testing::Test {
 protected:
   FirmwareHost host;
   RoutingChartModel model{host};
-  void Update(int32_t time, AxisPair x, AxisPair y, AxisPair z) { model.UpdatePoint(time, x, y, z, epoch); }
+  // The third pair's speed as the path speed too.
+  void Update(int32_t time, AxisPair x, AxisPair y, AxisPair z) { model.UpdatePoint(time, x, y, z, z.speed, epoch); }
   uint32_t epoch = 0;
 };
 
@@ -137,13 +138,13 @@ TEST_F(RoutingModel, PathAndReadoutsFollowThePlane) {
     int32_t vel0, vel1;
   } cases[] = {
       {DisplayPlane::XY, "X", "Y", {0, 0, 100, 7}, 11, 22},
-      {DisplayPlane::ZX, "Z", "X", {0, 0, 300, 100}, 99, 11},  // the first speed is the path speed
+      {DisplayPlane::ZX, "Z", "X", {0, 0, 300, 100}, 99, 11},  // Z's own speed, not the path speed
       {DisplayPlane::YZ, "Y", "Z", {0, 0, 7, 300}, 22, 99},
   };
   for (const Case& c : cases) {
     RoutingChartModel m(host);
     m.SetPlane(c.plane);
-    m.UpdatePoint(10, {100, 11}, {7, 22}, {300, 99}, 0);
+    m.UpdatePoint(10, {100, 11}, {7, 22}, {300, 99}, 500000, 0);
     ASSERT_EQ(m.Path().Count(), 1u);
     EXPECT_EQ(m.Path().Segments()[0], c.segment);
     const RoutingReadouts& r = m.Readouts();
@@ -181,7 +182,7 @@ TEST_F(RoutingModel, UnitLabelsFollowTheAxesShown) {
   model.SetPlane(DisplayPlane::ZX);
   Update(20, {1, 1}, {1, 1}, {1, 1});
   EXPECT_EQ(model.Readouts().posUnit0, "10e-6 m");
-  EXPECT_EQ(model.Readouts().velUnit0, "Hz");  // the path speed
+  EXPECT_EQ(model.Readouts().velUnit0, "cm/min");  // Z's speed, in its unit
   const uint8_t pulses[3] = {0, 0, 0};
   model.SetUnitModes(pulses);
   Update(30, {1, 1}, {1, 1}, {1, 1});
@@ -197,7 +198,7 @@ TEST_F(RoutingModel, SpeedStaircasesAndTheirRestart) {
   EXPECT_TRUE(model.RestartPending());
   EXPECT_EQ(host.MotionClock(), 0);
   // An update taken before the reset is stale: nothing is drawn.
-  model.UpdatePoint(5010, {0, 10}, {0, 20}, {0, 30}, 0);
+  model.UpdatePoint(5010, {0, 10}, {0, 20}, {0, 30}, 30, 0);
   EXPECT_TRUE(model.SpeedX().Empty());
   EXPECT_EQ(model.Readouts().time, 5000);
   Update(10, {0, 10}, {0, 20}, {0, 30});
@@ -256,7 +257,8 @@ TEST_F(RoutingModel, RangesZoomsAndEqualScaling) {
   EXPECT_EQ(model.ResetRange("-2000", "-5000", "1000", "-1000"), "");
   EXPECT_EQ(model.Ranges(RoutingChartModel::Tab::Routing).bottom, (AxisRange{-5000, -2000}));
   EXPECT_EQ(model.ResetRange("x", "-5000", "500", "-500"), "'x' is not a valid integer value");
-  EXPECT_EQ(model.Ranges(RoutingChartModel::Tab::Routing).left, (AxisRange{-500, 500}));  // set before the fault
+  // A box that holds no number changes neither axis.
+  EXPECT_EQ(model.Ranges(RoutingChartModel::Tab::Routing).left, (AxisRange{-1000, 1000}));
 
   // Zooms on the speed chart leave its ranges unequal, but equalise the
   // path chart when "X Y equ." is on.

@@ -18,12 +18,14 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <memory>
 
 #include "../mainwindow/usertyping.h"
 #include "firmware.h"
+#include "firmwarehost.h"
 #include "motionchartwindow.h"
 #include "routingchartwindow.h"
 #include "segmentchartview.h"
@@ -341,4 +343,84 @@ TEST_F(Charts, StrokeTableSaveSaysWhereAndRefusesAnEmptyTable) {
   std::ifstream in(file, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), {});
   EXPECT_NE(text.find("360\t100\tCycloid"), std::string::npos) << text;
+}
+
+namespace {
+
+// A point of a path round a circle of radius 40000, k of 600 a turn.
+sim::AxisSample CirclePoint(int k) {
+  sim::AxisSample s;
+  const double a = 2 * M_PI * k / 600;
+  s.time = 10 * k;
+  s.position[0] = int32_t(40000 * std::cos(a)) + k % 7;
+  s.position[1] = int32_t(40000 * std::sin(a));
+  return s;
+}
+
+// The path chart of an XY chart window, as grabbed.
+QImage PathPicture(sim::TForm_RoutingChart& chart) {
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  return chart.findChild<sim::SegmentChartView*>("Chart_Routing")->grab().toImage();
+}
+
+}  // namespace
+
+// The XY chart keeps what it drew and adds the new segments at each refresh:
+// whatever way the points came, the picture is the one a chart given them
+// all at once draws. One row per way.
+TEST(XyChartPicture, ARefreshedChartShowsWhatAChartDrawnAtOnceShows) {
+  App();
+  struct Row {
+    const char* name;
+    std::function<void(sim::TForm_RoutingChart&)> after;  // done to both charts after the feed
+  };
+  const std::vector<Row> rows = {
+      {"fed over many refreshes", [](sim::TForm_RoutingChart&) {}},
+      {"zoomed in",
+       [](sim::TForm_RoutingChart& c) {
+         QTest::mouseClick(c.findChild<QPushButton*>("cxButton_ZoomIn"), Qt::LeftButton);
+       }},
+      {"zoomed to fit",
+       [](sim::TForm_RoutingChart& c) {
+         QTest::mouseClick(c.findChild<QPushButton*>("cxButton_ZoomFit"), Qt::LeftButton);
+       }},
+      {"points cleared, then more",
+       [](sim::TForm_RoutingChart& c) {
+         QTest::mouseClick(c.findChild<QPushButton*>("cxButton_Clr"), Qt::LeftButton);
+         std::vector<sim::AxisSample> more;
+         for (int k = 0; k < 300; ++k) more.push_back(CirclePoint(k * 2 + 1));
+         c.Feed(more);
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    sim::FirmwareHost hostA, hostB;
+    sim::TForm_RoutingChart refreshed(hostA), whole(hostB);
+    for (sim::TForm_RoutingChart* c : {&refreshed, &whole}) {
+      c->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(c));
+      c->findChild<QLineEdit*>("cxTextEdit_Xmax")->setText("50000");
+      c->findChild<QLineEdit*>("cxTextEdit_Xmin")->setText("-50000");
+      c->findChild<QLineEdit*>("cxTextEdit_Ymax")->setText("50000");
+      c->findChild<QLineEdit*>("cxTextEdit_Ymin")->setText("-50000");
+      QTest::mouseClick(c->findChild<QPushButton*>("cxButton_ResetRange"), Qt::LeftButton);
+    }
+    // Three turns: a path gone over again, as a machine's cycle is.
+    std::vector<sim::AxisSample> all;
+    for (int k = 0; k < 1800; ++k) all.push_back(CirclePoint(k));
+    for (size_t at = 0; at < all.size(); at += 60) {
+      refreshed.Feed({all.begin() + long(at), all.begin() + long(std::min(all.size(), at + 60))});
+      PathPicture(refreshed);
+    }
+    whole.Feed(all);
+    row.after(refreshed);
+    row.after(whole);
+    const QImage a = PathPicture(refreshed), b = PathPicture(whole);
+    int blue = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x) blue += IsBlue(a.pixelColor(x, y));
+    EXPECT_GT(blue, 200);
+    EXPECT_EQ(a, b);
+    SaveGrab(a, "xychart_refreshed.png");
+  }
 }

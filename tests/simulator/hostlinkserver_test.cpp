@@ -10,7 +10,9 @@
 #include <QTcpSocket>
 
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <arpa/inet.h>
@@ -93,7 +95,11 @@ TEST_F(Server, SplitFrameWaitsAndAnswersGoToTheAsker) {
   });
   EXPECT_EQ(got1, QByteArray(":0103020000FA\r\n"));
   EXPECT_EQ(got2, QByteArray(":01030600001111222290\r\n"));
+  // While a client is connected the status names it, whichever went first.
   first->disconnectFromHost();
+  EXPECT_TRUE(SpinUntil([&] { return server->ConnectionCount() == 1; }));
+  EXPECT_EQ(server->StatusText(), "Connected From: 127.0.0.1");
+  second->disconnectFromHost();
   SpinUntil([&] { return server->StatusText() == "Listening..."; });
   EXPECT_EQ(server->StatusText(), "Listening...");
 }
@@ -107,6 +113,60 @@ TEST_F(Server, ClientGoneBeforeItsAnswer) {
   SpinUntil([&] { return pump.WaitingLines() == 0 && server->ConnectionCount() == 0; });
   auto next = Connect();
   EXPECT_EQ(Ask(*next, ":01031FA000013C\r\n"), QByteArray(":0103020000FA\r\n"));
+}
+
+// A Modbus ASCII frame of the bytes given in hex, with its LRC and CR LF.
+QByteArray AsciiFrame(const QByteArray& hex) {
+  const QByteArray bytes = QByteArray::fromHex(hex);
+  uint8_t sum = 0;
+  for (const char b : bytes) sum = uint8_t(sum + uint8_t(b));
+  return ":" + hex.toUpper() + QByteArray::number(uint8_t(-sum), 16).rightJustified(2, '0').toUpper() + "\r\n";
+}
+
+// In Modbus ASCII a ':' always begins a frame: whatever came before it is
+// dropped, however it ended. Each row sends a bad beginning, then a correct
+// request that writes D4000 (in the same write, and in a write of its own):
+// the correct request alone is answered, and QZ holds its value.
+TEST_F(Server, AColonAlwaysBeginsAFrameWhateverCameBeforeIt) {
+  const QByteArray readD4000 = AsciiFrame("01031FA00001");
+  struct Row {
+    const char* name;
+    QByteArray before;
+  };
+  const std::vector<Row> rows = {
+      {"a frame cut off", ":01031FA0"},
+      {"a frame ended by CR alone", ":01031FA000013C\r"},
+      {"a frame ended by LF alone", ":01031FA000013C\n"},
+      {"a frame ended by LF CR", ":01031FA000013C\n\r"},
+      {"a lone colon", ":"},
+      {"text without a colon", "hello"},
+      {"text without a colon ended by CR LF", "hello\r\n"},
+      {"a write cut off before its LRC", ":01061FA0FFFF"},
+      {"noise bytes", QByteArray("\x00\xff\x7f\x13", 4)},
+  };
+  uint16_t value = 0x100;
+  for (const Row& row : rows) {
+    for (const bool together : {true, false}) {
+      SCOPED_TRACE(std::string(row.name) + (together ? ", in one write" : ", in two writes"));
+      ++value;
+      auto client = Connect();
+      const QByteArray write = AsciiFrame("01061FA0" + QByteArray::number(value, 16).rightJustified(4, '0'));
+      QByteArray got;
+      if (together) {
+        got = Ask(*client, row.before + write);
+      } else {
+        client->write(row.before);
+        client->flush();
+        got = Ask(*client, write);
+      }
+      // The write is echoed, and nothing else comes.
+      EXPECT_EQ(got, write);
+      const QByteArray expected = AsciiFrame("010302" + QByteArray::number(value, 16).rightJustified(4, '0'));
+      EXPECT_EQ(Ask(*client, readD4000), expected);
+      client->disconnectFromHost();
+      ASSERT_TRUE(SpinUntil([&] { return server->ConnectionCount() == 0; }));
+    }
+  }
 }
 
 // A client on its own thread, with plain blocking sockets.
@@ -236,6 +296,59 @@ TEST(SimulatorWindowRun, LogsShowTheNewestLinesInBatches) {
   EXPECT_EQ(rx->document()->lastBlock().text(), "#2499-:01031FA000013C");
   EXPECT_EQ(tx->document()->lastBlock().text(), "#2499-:0103020000FA");
   EXPECT_EQ(tx->document()->firstBlock().text(), "#500-:0103020000FA");
+}
+
+// The line a log pane shows at its bottom edge.
+QString BottomLine(QPlainTextEdit* log) {
+  const QTextCursor at = log->cursorForPosition(QPoint(4, log->viewport()->height() - 4));
+  return at.block().text();
+}
+
+// Through a long run of exchanges, in many refreshes, each pane keeps its
+// newest frame in sight, also once its lines grow wider than the pane (a
+// day's line numbers, a monitor's long answers bring the pane its
+// horizontal scroll bar); a request and its answer carry one number, also
+// after requests that got no answer.
+TEST(SimulatorWindowRun, BothLogPanesFollowTheirNewestFrameAndPairRequestsWithAnswers) {
+  App();
+  sim::SimulatorWindow window(0);
+  window.show();
+  auto* rx = window.findChild<QPlainTextEdit*>("cxMemo_Rx");
+  auto* tx = window.findChild<QPlainTextEdit*>("cxMemo_Tx");
+  ASSERT_TRUE(rx && tx);
+  QTcpSocket client;
+  client.connectToHost(QHostAddress::LocalHost, window.Server().Port());
+  int asked = 0;
+  QByteArray got;
+  for (int batch = 0; batch < 40; ++batch) {
+    // Short frames first, then reads of 16 words, whose answers are wider
+    // than the pane.
+    const QByteArray request = batch < 20 ? AsciiFrame("01031FA00001") : AsciiFrame("01031FA00010");
+    QByteArray requests;
+    // A request to another station first: it has no answer.
+    requests += ":05031FA000013C\r\n";
+    for (int i = 0; i < 150; ++i) requests += request;
+    asked += 151;
+    const int answers = int(got.count('\n')) + 150;
+    client.write(requests);
+    ASSERT_TRUE(SpinUntil(
+        [&] {
+          got += client.readAll();
+          return got.count('\n') >= answers;
+        },
+        60000));
+    // The panes are refreshed between the batches.
+    const QString newest = QStringLiteral("#%1-").arg(asked - 1);
+    ASSERT_TRUE(SpinUntil([&] { return BottomLine(rx) == newest + QString::fromLatin1(request.trimmed()); }, 60000))
+        << "batch " << batch << ": the receive pane shows " << BottomLine(rx).toStdString() << " at its bottom";
+    ASSERT_TRUE(SpinUntil([&] { return BottomLine(tx).startsWith(newest + ":0103"); }, 60000))
+        << "batch " << batch << ": the send pane shows " << BottomLine(tx).toStdString() << " at its bottom";
+  }
+  EXPECT_TRUE(tx->horizontalScrollBar()->isVisible());
+  EXPECT_EQ(rx->blockCount(), int(sim::LinkLog::MaxLines));
+  EXPECT_EQ(tx->blockCount(), int(sim::LinkLog::MaxLines));
+  SaveGrab(window.grab().toImage(), "simulator_logs.png");
+  window.close();
 }
 
 // A minimised window takes no log lines; shown again it has the newest, and

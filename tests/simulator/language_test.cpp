@@ -503,16 +503,25 @@ TEST_F(Folders, ThePaintedLegendsReadInTheChosenLanguage) {
   }
   // Z's legend too, which this two-axis model keeps unpainted (the models
   // share their texts).
-  ASSERT_EQ(english.size(), 7u);
+  ASSERT_EQ(english.size(), 8u);
   EXPECT_TRUE(english["ZAxis"].second.isEmpty());
   EXPECT_EQ(english[""].first, "QZ-K7A");  // the model's name stays
   EXPECT_EQ(english["Input"].first, "INPUT");
   EXPECT_EQ(english["YAxis"].first, "Y AXIS");
-  const std::map<std::string, std::map<std::string, std::string>> expected = {
-      {"Traditional Chinese",
-       {{"Controller", "運動控制器"}, {"Input", "輸入"}, {"Output", "輸出"}, {"XAxis", "X 軸"}, {"YAxis", "Y 軸"}}},
-      {"Simplified Chinese",
-       {{"Controller", "运动控制器"}, {"Input", "输入"}, {"Output", "输出"}, {"XAxis", "X 轴"}, {"YAxis", "Y 轴"}}}};
+  const std::map<std::string, std::map<std::string, std::string>> expected = {{"Traditional Chinese",
+                                                                               {{"Controller", "運動控制器"},
+                                                                                {"Input", "輸入"},
+                                                                                {"Output", "輸出"},
+                                                                                {"XAxis", "X 軸"},
+                                                                                {"YAxis", "Y 軸"},
+                                                                                {"HeldHint", "按鈕按住時有效"}}},
+                                                                              {"Simplified Chinese",
+                                                                               {{"Controller", "运动控制器"},
+                                                                                {"Input", "输入"},
+                                                                                {"Output", "输出"},
+                                                                                {"XAxis", "X 轴"},
+                                                                                {"YAxis", "Y 轴"},
+                                                                                {"HeldHint", "按钮按住时有效"}}}};
   for (const auto& [language, texts] : expected) {
     SCOPED_TRACE(language);
     Write("Sys/QZ.ini", "[MainForm]\nLanguage=" + language + "\n");
@@ -531,6 +540,169 @@ TEST_F(Folders, ThePaintedLegendsReadInTheChosenLanguage) {
       EXPECT_NE(face.copy(box), englishFace.copy(box)) << name << " is painted as in English";
     }
     window.close();
+  }
+}
+
+// Both simulators keep their language in one settings file: the language
+// chosen in one is the one both start in next, whichever is closed last.
+TEST_F(Folders, ALanguageChosenInOneSimulatorIsNotUndoneByClosingTheOther) {
+  CopyShipped();
+  {
+    // Each simulator is a program of its own with its own controller; one
+    // process holds one controller, so the other simulator here is a window
+    // that read the settings before the choice and is closed after it,
+    // without a controller running behind it.
+    sim::SimulatorWindow first(0), second(0);
+    second.show();
+    OnModal<sim::TForm_Tools>([&](sim::TForm_Tools* dialog) {
+      dialog->findChild<QComboBox*>("cxComboBox_Language")->setCurrentIndex(1);  // 繁體中文
+      QTest::mouseClick(dialog->findChild<QPushButton*>("cxButton_OK"), Qt::LeftButton);
+    });
+    QTest::mouseClick(second.findChild<QPushButton*>("Button_Tool"), Qt::LeftButton);
+    EXPECT_EQ(second.LanguageName(), "Traditional Chinese");
+    second.close();
+    first.close();  // opened before the choice, closed after it
+  }
+  EXPECT_NE(Read("Sys/QZ.ini").find("Language=Traditional Chinese"), std::string::npos) << Read("Sys/QZ.ini");
+  sim::SimulatorWindow next(0);
+  EXPECT_EQ(next.LanguageName(), "Traditional Chinese");
+  EXPECT_EQ(next.findChild<QPushButton*>("cxButtonSTO100")->text(), QString::fromUtf8("啟動 O100"));
+}
+
+// The simulators' messages in each language: every message a user can meet
+// through the windows, one row each, raised as the user raises it; the box
+// shows the language file's text with the message's data in it, and its
+// button reads in the language too.
+TEST_F(Folders, EveryMessageReadsInTheChosenLanguage) {
+  CopyShipped();
+  struct Row {
+    const char* name;
+    const char* key;                // the message in English
+    std::vector<std::string> data;  // its %1, %2 ...
+    const char* box;                // the box's object name
+    std::function<void(sim::SimulatorWindow&)> raise;
+  };
+  const auto typeInto = [](QWidget* window, const char* box, const char* text) {
+    auto* edit = window->findChild<QLineEdit*>(box);
+    ASSERT_NE(edit, nullptr) << box;
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+  };
+  const auto resetRange = [typeInto](const char* xMax, const char* xMin, const char* yMax, const char* yMin) {
+    return [=](sim::SimulatorWindow& window) {
+      QTest::mouseClick(window.findChild<QPushButton*>("Button_ShowChart"), Qt::LeftButton);
+      QWidget* xy = &window.RoutingChart();
+      typeInto(xy, "cxTextEdit_Xmax", xMax);
+      typeInto(xy, "cxTextEdit_Xmin", xMin);
+      typeInto(xy, "cxTextEdit_Ymax", yMax);
+      typeInto(xy, "cxTextEdit_Ymin", yMin);
+      QTest::mouseClick(xy->findChild<QPushButton*>("cxButton_ResetRange"), Qt::LeftButton);
+    };
+  };
+  const std::vector<Row> rows = {
+      {"Start O100 without a program",
+       "QZ holds no program to run",
+       {},
+       "RunMessage",
+       [](sim::SimulatorWindow& window) {
+         QTest::mouseClick(window.findChild<QPushButton*>("cxButtonSTO100"), Qt::LeftButton);
+       }},
+      {"a Y range upside down",
+       "Y_max is below Y_min: the range was not changed",
+       {},
+       "RoutingChartMessage",
+       resetRange("1000", "-1000", "-5", "5")},
+      {"an X range upside down",
+       "X_max is below X_min: the range was not changed",
+       {},
+       "RoutingChartMessage",
+       resetRange("-5", "5", "1000", "-1000")},
+      {"a range box without a number",
+       "'%1' is not a valid integer value",
+       {"abc"},
+       "RoutingChartMessage",
+       resetRange("abc", "-1000", "1000", "-1000")},
+      {"a CAM resolution out of its range",
+       "Please input the number between 10~2048",
+       {},
+       "ResolutionMessage",
+       [typeInto](sim::SimulatorWindow& window) {
+         window.findChild<QPushButton*>("Button_ShowCAM")->click();
+         typeInto(&window.MotionChart(), "cxMaskEdit_Resolut", "5");
+         QTest::keyClick(window.MotionChart().findChild<QLineEdit*>("cxMaskEdit_Resolut"), Qt::Key_Return);
+       }},
+      {"the capture started without a port",
+       "The serial port cannot be opened: %1",
+       {"no serial port chosen (Comm.)"},
+       "CaptureMessage",
+       [](sim::SimulatorWindow& window) {
+         QTest::mouseClick(window.findChild<QPushButton*>("Button_ShowChart"), Qt::LeftButton);
+         sim::TForm_RoutingChart& xy = window.RoutingChart();
+         OnModal<sim::TForm_Psw>([](sim::TForm_Psw* dialog) {
+           QTest::keyClicks(dialog->findChild<QLineEdit*>("cxTextEdit_Psw"), "kelswarfig");
+           QTest::mouseClick(dialog->findChild<QPushButton*>("cxButton_OK"), Qt::LeftButton);
+         });
+         QTest::mouseDClick(xy.findChild<QWidget*>("Panel1"), Qt::LeftButton, {}, QPoint(40, 540));
+         QTest::mouseClick(xy.findChild<QPushButton*>("cxButton_Start"), Qt::LeftButton);
+       }},
+  };
+  struct Chosen {
+    const char* language;
+    const char* file;
+  };
+  for (const Chosen& chosen : {Chosen{"English", "Data_Eng.txt"}, Chosen{"Traditional Chinese", "Data_Cht.txt"},
+                               Chosen{"Simplified Chinese", "Data_Chs.txt"}}) {
+    const std::map<std::string, std::string> messages = SectionOf(chosen.file, "Messages");
+    const auto text = [&](const std::string& key) {
+      const auto found = messages.find(key);
+      return found == messages.end() ? std::string("(no text for ") + key + ")" : found->second;
+    };
+    Write("Sys/QZ.ini", std::string("[MainForm]\nLanguage=") + chosen.language + "\n");
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(chosen.language) + ": " + row.name);
+      // The expected words: the file's text, each %n replaced by its data
+      // (itself a message when the file has it).
+      std::string expected = text(row.key);
+      for (size_t k = 0; k < row.data.size(); ++k) {
+        const std::string mark = "%" + std::to_string(k + 1);
+        const auto data = messages.find(row.data[k]);
+        expected.replace(expected.find(mark), mark.size(), data == messages.end() ? row.data[k] : data->second);
+      }
+      sim::SimulatorWindow window(0);
+      window.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+      QString shown, button;
+      // A box shown through its exec() is read and answered as it comes.
+      QTimer answerer;
+      answerer.setInterval(10);
+      QObject::connect(&answerer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box->objectName() != QLatin1String(row.box) || !box->isVisible()) return;
+        shown = box->text();
+        button = box->button(QMessageBox::Ok)->text();
+        SaveGrab(box->grab().toImage(), "simulator_message.png");
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+      });
+      answerer.start();
+      row.raise(window);
+      // A box that does not hold up the window is found among its children.
+      ASSERT_TRUE(SpinUntil([&] {
+        if (!shown.isEmpty()) return true;
+        for (QMessageBox* box : window.findChildren<QMessageBox*>(QLatin1String(row.box)))
+          if (box->isVisible()) {
+            shown = box->text();
+            button = box->button(QMessageBox::Ok)->text();
+            box->close();
+          }
+        return !shown.isEmpty();
+      }));
+      EXPECT_EQ(shown.toStdString(), expected);
+      EXPECT_EQ(button.toStdString(), text("OK"));
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != &window && top->isVisible()) top->close();
+      window.close();
+    }
   }
 }
 

@@ -10,8 +10,8 @@ using namespace sim;
 TEST(RoutingPlane, AnotherPlaneStartsItsOwnPathAtItsLastPoint) {
   FirmwareHost host;
   RoutingChartModel model(host);
-  model.UpdatePoint(10, {100, 5}, {50, 6}, {300, 7}, 0);
-  model.UpdatePoint(20, {200, 5}, {50, 6}, {300, 7}, 0);
+  model.UpdatePoint(10, {100, 5}, {50, 6}, {300, 7}, 0, 0);
+  model.UpdatePoint(20, {200, 5}, {50, 6}, {300, 7}, 0, 0);
   ASSERT_EQ(model.SegmentCount(), 2u);
 
   // The same plane again keeps the path.
@@ -34,9 +34,9 @@ TEST(RoutingPlane, AnotherPlaneStartsItsOwnPathAtItsLastPoint) {
 
   // Standing still draws nothing; a move of Z is drawn from that point,
   // not from the XY plane's last point.
-  model.UpdatePoint(30, {200, 0}, {50, 0}, {300, 0}, 0);
+  model.UpdatePoint(30, {200, 0}, {50, 0}, {300, 0}, 0, 0);
   EXPECT_EQ(model.SegmentCount(), 0u);
-  model.UpdatePoint(40, {200, 0}, {50, 0}, {350, 9}, 0);
+  model.UpdatePoint(40, {200, 0}, {50, 0}, {350, 9}, 0, 0);
   ASSERT_EQ(model.SegmentCount(), 1u);
   EXPECT_EQ(model.Path().Segments()[0], (ChartSegment{300, 200, 350, 200}));
 

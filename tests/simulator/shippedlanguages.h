@@ -1,8 +1,10 @@
 // The simulators' shipped language files against the texts of their
-// windows: every text a window takes from a language file has a non-empty
-// text in each shipped file (in English the window's own), and no file holds
-// a key that no window looks up. Both models' tests run the check on their
-// own build of the windows.
+// windows and their messages: every text a window takes from a language file
+// has a non-empty text in each shipped file (in English the window's own),
+// every message the sources mark with SimMsg has its text in each file's
+// [Messages] section (with the same %n marks; in English the message
+// itself), and no file holds a key that no window looks up or no message
+// uses. Both models' tests run the check on their own build of the windows.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,8 +13,12 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -58,7 +64,56 @@ inline WindowTexts CollectWindowTexts() {
   return used;
 }
 
+// Every message the simulators' sources mark with SimMsg("..."), with the
+// file that marks it.
+inline std::map<std::string, std::string> SourceMessages() {
+  std::map<std::string, std::string> found;
+  const std::regex marked(R"re(SimMsg\("((?:[^"\\]|\\.)*)"\))re");
+  for (const auto& entry : std::filesystem::directory_iterator(QZ_SOURCE_DIR "/simulator")) {
+    const std::string ext = entry.path().extension().string();
+    if (ext != ".cpp" && ext != ".h") continue;
+    std::ifstream f(entry.path());
+    std::stringstream text;
+    text << f.rdbuf();
+    const std::string source = text.str();
+    for (std::sregex_iterator it(source.begin(), source.end(), marked), end; it != end; ++it)
+      found.emplace((*it)[1].str(), entry.path().filename().string());
+  }
+  return found;
+}
+
+// The %n marks of a text.
+inline std::multiset<std::string> Marks(const std::string& text) {
+  std::multiset<std::string> marks;
+  const std::regex mark("%[1-9]");
+  for (std::sregex_iterator it(text.begin(), text.end(), mark), end; it != end; ++it) marks.insert(it->str());
+  return marks;
+}
+
+inline void ExpectShippedMessages() {
+  const std::map<std::string, std::string> messages = SourceMessages();
+  EXPECT_GT(messages.size(), 20u);
+  for (const char* name : ShippedFiles) {
+    const TIniFile file((ShippedLanguages / name).string(), false);
+    const bool english = std::string(name) == "Data_Eng.txt";
+    std::map<std::string, std::string> held;
+    for (const auto& [key, value] : file.ReadSectionEntries("Messages")) held.emplace(key, value);
+    for (const auto& [message, where] : messages) {
+      const auto found = held.find(message);
+      if (found == held.end() || found->second.empty()) {
+        ADD_FAILURE() << name << " lacks the message of " << where << ": " << message;
+        continue;
+      }
+      if (english) EXPECT_EQ(found->second, message);
+      EXPECT_EQ(Marks(found->second), Marks(message)) << name << ": " << message;
+    }
+    for (const auto& [key, value] : held)
+      EXPECT_TRUE(messages.count(key)) << name << ": [Messages] " << key << " is no message of the sources";
+  }
+}
+
 inline void ExpectShippedFilesMatch(const WindowTexts& used) {
+  ExpectShippedMessages();
   for (const char* name : ShippedFiles) {
     const TIniFile file((ShippedLanguages / name).string(), false);
     ASSERT_TRUE(file.FileLoaded()) << name;
@@ -83,7 +138,7 @@ inline void ExpectShippedFilesMatch(const WindowTexts& used) {
     }
     EXPECT_TRUE(missing.empty()) << name << " lacks:" << missing;
     for (const auto& [where, value] : held)
-      EXPECT_TRUE(where.first == "Native" || used.count(where))
+      EXPECT_TRUE(where.first == "Native" || where.first == "Messages" || used.count(where))
           << name << ": [" << where.first << "] " << where.second << " is used by no window";
   }
 }

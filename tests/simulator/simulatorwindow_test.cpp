@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -88,7 +90,8 @@ TEST(Lamps, FollowTheirSources) {
   s.outputs = 1 << 6;
   s.axisStatus[0] = 4 | 1;  // busy, forward
   s.axisStatus[1] = 4 | 2;  // busy, reverse
-  s.ledImage = 1 << 7;      // Y ready only
+  s.axisPulsing[0] = s.axisPulsing[1] = true;
+  s.ledImage = 1 << 7;  // Y ready only
   const uint16_t held = (1 << sim::PanelLSP0) | (1 << sim::PanelPG1) | (1 << 3);
   const std::set<std::string> on = {"ShapeX3", "ShapeY6", "ShapeXFP", "ShapeYRP", "ShapeYRDY", "ShapeXLSP", "ShapeYPG"};
   for (const sim::SourcedLamp& lamp : sim::SourcedLamps())
@@ -104,6 +107,10 @@ TEST(Lamps, FollowTheirSources) {
       EXPECT_FALSE(sim::LampOn(lamp, s, 0)) << name;
     }
   }
+  // A direction without pulses (an axis of a path that stands still) lights nothing.
+  s.axisPulsing[0] = false;
+  for (const sim::SourcedLamp& lamp : sim::SourcedLamps())
+    if (std::string(lamp.name) == "ShapeXRP") EXPECT_FALSE(sim::LampOn(lamp, s, 0));
   EXPECT_EQ(sim::SourcedLamps().size(), 2 * (4 + 2 + 8) + 2u);
 }
 
@@ -141,9 +148,8 @@ TEST_F(Window, HeldInputReachesTheFirmwareAtItsTickAndItsLampFollowsTheFilteredI
   const int paints = Find<Lamp>("ShapeX3")->Paints();
   Spin(200);
   EXPECT_EQ(Find<Lamp>("ShapeX3")->Paints(), paints);
-  // Lamps without a source keep their colours.
+  // The power lamp keeps its colour.
   EXPECT_EQ(Find<Lamp>("ShapePOW")->Color(), Lamp::PowerColor());
-  EXPECT_EQ(Find<Lamp>("ShapeYST")->Color(), Lamp::ResourceColor());
 }
 
 TEST_F(Window, DownloadedProgramDrivesTheOutputLampAndTheButtonsRunIt) {
@@ -435,6 +441,50 @@ TEST_F(Window, LaterActivationsPowerNothingOnAgain) {
   window->StartSimulation();
   EXPECT_EQ(Firmware([] { return fw::DReg(200); }), 1234);
   EXPECT_EQ(Find<QLabel>("Panel_Status")->text(), "Listening...");
+}
+
+// A client's request of the simulator's show function brings the window to
+// the front from wherever it was, and is answered with itself; a request
+// spoiled on the line (its LRC wrong) is not taken for one.
+TEST_F(Window, TheShowRequestOfAClientBringsTheWindowToTheFront) {
+  struct Row {
+    const char* where;
+    std::function<void(QWidget& other)> put;
+  } rows[] = {
+      {"behind another window", [](QWidget& other) { other.activateWindow(); }},
+      {"minimised",
+       [this](QWidget& other) {
+         other.activateWindow();
+         window->showMinimized();
+       }},
+  };
+  QTcpSocket client;
+  client.connectToHost(QStringLiteral("127.0.0.1"), window->Server().Port());
+  ASSERT_TRUE(client.waitForConnected(30000));
+  const auto ask = [&client](const QByteArray& frame) {
+    client.write(frame);
+    QByteArray answer;
+    SpinUntil([&] {
+      answer += client.readAll();
+      return answer.endsWith("\r\n");
+    });
+    return answer;
+  };
+  for (Row& row : rows) {
+    SCOPED_TRACE(row.where);
+    QWidget other;
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    row.put(other);
+    ASSERT_TRUE(SpinUntil([&] { return other.isActiveWindow() && !window->isActiveWindow(); }));
+    // The LRC spoiled: the firmware's answer (an exception), the window stays where it is.
+    EXPECT_NE(ask(":0141BF\r\n"), ":0141BF\r\n");
+    // (A show asked for would have been queued before the answer went out.)
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(other.isActiveWindow());
+    EXPECT_EQ(ask(":0141BE\r\n"), ":0141BE\r\n");
+    EXPECT_TRUE(SpinUntil([&] { return window->isActiveWindow() && window->isVisible() && !window->isMinimized(); }));
+  }
 }
 
 class Settings : public ::testing::Test {

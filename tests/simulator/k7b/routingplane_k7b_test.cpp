@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -91,6 +92,46 @@ TEST(RoutingPlaneK7B, EachPlaneShowsItsOwnPathUnderItsAxesTitles) {
   EXPECT_EQ(Titles(view), std::pair(QString("AxisY"), QString("AxisZ")));
   QTest::mouseClick(xy.findChild<QRadioButton*>("RadioGroup_Plane_0"), Qt::LeftButton);
   EXPECT_EQ(Titles(view), std::pair(QString("AxisX"), QString("AxisY")));
+  window.close();
+}
+
+// In the ZX and YZ planes the Z row shows Z's own speed, as the controller's
+// Z speed word holds it, not the path speed of an interpolation; one row per
+// plane, Z jogged from its chart button.
+TEST(RoutingPlaneK7B, TheZRowShowsZsOwnSpeed) {
+  App();
+  sim::SimulatorWindow window(0);
+  window.show();
+  QTest::mouseClick(window.findChild<QPushButton*>("Button_ShowChart"), Qt::LeftButton);
+  sim::TForm_RoutingChart& xy = window.RoutingChart();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&xy));
+  struct Row {
+    const char* plane;
+    const char* zSpeedBox;  // the row Z is shown in
+  };
+  for (const Row& row : {Row{"RadioGroup_Plane_1", "cxTextEdit_Xvel"}, Row{"RadioGroup_Plane_2", "cxTextEdit_Yvel"}}) {
+    SCOPED_TRACE(row.plane);
+    QTest::mouseClick(xy.findChild<QRadioButton*>(row.plane), Qt::LeftButton);
+    auto* shown = xy.findChild<QLineEdit*>(row.zSpeedBox);
+    ASSERT_NE(shown, nullptr);
+    QTest::mousePress(xy.findChild<QWidget*>("cxButton_ZjogP"), Qt::LeftButton);
+    // While Z runs, the row shows what the Z speed word holds.
+    EXPECT_TRUE(SpinUntil([&] {
+      const int32_t word = window.Host().Run([] { return int32_t(fw::DReg32(2014)); });
+      return word > 0 && shown->text() == QString::number(word);
+    }));
+    QTest::mouseRelease(xy.findChild<QWidget*>("cxButton_ZjogP"), Qt::LeftButton);
+    // Released, Z stops: the row shows 0 once Z has no speed, and Z is done
+    // with its jog once the controller takes a command again (a jog pressed
+    // while Z still stops is no start, as on the controller).
+    EXPECT_TRUE(SpinUntil([&] {
+      const bool busy = window.Host().Run([] {
+        const fw::TaskContext& z = fw::F.Contexts[2];
+        return (z.AxisEvents & 1) != 0 || (z.ProgramFlags & 1) != 0;
+      });
+      return shown->text() == "0" && !busy;
+    }));
+  }
   window.close();
 }
 
