@@ -84,6 +84,8 @@ std::string TServerCommands::LastILEditorText() const {
 
 bool TServerCommands::IsRemoteCommandPending() const { return form_->IsCommandPending(); }
 
+void TServerCommands::LogRemoteCommandMessage(const std::string& text) { form_->Server().Model().AddJobMessage(text); }
+
 void TServerCommands::AddRemoteRegistersToMonitor(TQBuffer& buffer) { form_->AddRegistersToMonitor(buffer); }
 
 void TServerCommands::CollectRemoteRegisterValues(const TQBuffer& buffer) { form_->CollectRegisterValues(buffer); }

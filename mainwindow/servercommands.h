@@ -66,6 +66,7 @@ private:
   std::string LastILEditorText() const override;
   // ---- TJobRemoteCommands ----
   bool IsRemoteCommandPending() const override;
+  void LogRemoteCommandMessage(const std::string& text) override;
   void AddRemoteRegistersToMonitor(TQBuffer& buffer) override;
   void CollectRemoteRegisterValues(const TQBuffer& buffer) override;
 

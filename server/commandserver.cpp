@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <algorithm>
 
 namespace {
 
@@ -13,6 +14,11 @@ QString PeerText(const QHostAddress& address) {
   return ipv4 ? QHostAddress(v4).toString() : address.toString();
 }
 
+// "60 s", or "300 ms" for a time of no whole seconds.
+std::string DurationText(int ms) {
+  return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+}
+
 }  // namespace
 
 TCommandServer::TCommandServer(TCommandServerHost& host, const TServerSettings& settings, QObject* parent)
@@ -22,10 +28,10 @@ TCommandServer::TCommandServer(TCommandServerHost& host, const TServerSettings& 
 }
 
 TCommandServer::~TCommandServer() {
-  for (auto& [connection, socket] : sockets_)
-    if (socket) {
-      socket->disconnect(this);
-      socket->abort();
+  for (auto& [connection, c] : sockets_)
+    if (c.Socket) {
+      c.Socket->disconnect(this);
+      c.Socket->abort();
     }
 }
 
@@ -55,7 +61,15 @@ void TCommandServer::AcceptConnections() {
     socket->setReadBufferSize(static_cast<qint64>(TRequestReader::MaxLineBytes));
     // A reply is a short text the client waits for.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    sockets_[connection] = socket;
+    auto* idle = new QTimer(socket);
+    idle->setSingleShot(true);
+    connect(idle, &QTimer::timeout, this, [this, connection] {
+      if (model_.IsBusy(connection)) return;
+      model_.AddLog("Dropped a client: no complete request within " + DurationText(IdleTimeoutMs));
+      Drop(connection);
+    });
+    sockets_[connection] = {socket, idle};
+    WatchIdle(connection);
     connect(socket, &QTcpSocket::readyRead, this, [this, connection] { ReadConnection(connection); });
     connect(socket, &QTcpSocket::disconnected, this, [this, connection] { Forget(connection); });
     connect(socket, &QTcpSocket::errorOccurred, this, [this, connection](QAbstractSocket::SocketError error) {
@@ -70,8 +84,9 @@ void TCommandServer::AcceptConnections() {
 
 void TCommandServer::ReadConnection(int connection) {
   const auto it = sockets_.find(connection);
-  if (it == sockets_.end() || !it->second) return;
-  QTcpSocket* socket = it->second;
+  if (it == sockets_.end() || !it->second.Socket) return;
+  QTcpSocket* socket = it->second.Socket;
+  QTimer* idle = it->second.IdleTimer;
   while (!model_.IsBusy(connection) && socket->bytesAvailable() > 0) {
     const QByteArray bytes = socket->read(static_cast<qint64>(TRequestReader::MaxLineBytes));
     if (!model_.Received(connection, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())))) {
@@ -80,12 +95,20 @@ void TCommandServer::ReadConnection(int connection) {
     }
     if (!sockets_.count(connection)) return;  // the socket went while its request ran
   }
+  // A request waits or runs: the client is not idle until it is answered.
+  if (model_.IsBusy(connection)) idle->stop();
+}
+
+void TCommandServer::WatchIdle(int connection) {
+  const auto it = sockets_.find(connection);
+  if (it == sockets_.end() || model_.IsBusy(connection)) return;
+  it->second.IdleTimer->start(std::max(0, IdleTimeoutMs));
 }
 
 void TCommandServer::Drop(int connection) {
   const auto it = sockets_.find(connection);
   if (it == sockets_.end()) return;
-  QPointer<QTcpSocket> socket = it->second;
+  QPointer<QTcpSocket> socket = it->second.Socket;
   Forget(connection);
   if (socket) socket->abort();
 }
@@ -93,7 +116,8 @@ void TCommandServer::Drop(int connection) {
 void TCommandServer::Forget(int connection) {
   const auto it = sockets_.find(connection);
   if (it == sockets_.end()) return;
-  QPointer<QTcpSocket> socket = it->second;
+  QPointer<QTcpSocket> socket = it->second.Socket;
+  if (it->second.IdleTimer) it->second.IdleTimer->stop();
   sockets_.erase(it);
   model_.Disconnected(connection);
   if (socket) {
@@ -104,8 +128,8 @@ void TCommandServer::Forget(int connection) {
 
 void TCommandServer::SendReply(int connection, const std::string& text) {
   const auto it = sockets_.find(connection);
-  if (it == sockets_.end() || !it->second) return;
-  QTcpSocket* socket = it->second;
+  if (it == sockets_.end() || !it->second.Socket) return;
+  QTcpSocket* socket = it->second.Socket;
   if (socket->bytesToWrite() + static_cast<qint64>(text.size()) > MaxReplyBacklog) {
     model_.AddLog("Dropped a client: its replies are not read");
     // Not from inside the model's reply: the model goes on with its
@@ -118,6 +142,9 @@ void TCommandServer::SendReply(int connection, const std::string& text) {
 }
 
 void TCommandServer::ConnectionIdle(int connection) {
+  // The clock runs from the reply; the bytes the client sent meanwhile may
+  // complete its next request at once.
+  WatchIdle(connection);
   QMetaObject::invokeMethod(
       this, [this, connection] { ReadConnection(connection); }, Qt::QueuedConnection);
 }

@@ -89,6 +89,18 @@ void TCommandServerModel::AddLog(const std::string& line) {
   if (LogChanged) LogChanged();
 }
 
+void TCommandServerModel::AddJobMessage(const std::string& text) {
+  size_t begin = 0;
+  while (begin <= text.size()) {
+    size_t end = text.find('\n', begin);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(begin, end - begin);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) AddLog(line);
+    begin = end + 1;
+  }
+}
+
 void TCommandServerModel::ClearLog() {
   log_.clear();
   if (LogChanged) LogChanged();
@@ -169,7 +181,11 @@ void TCommandServerModel::ExecDownloadAndRun() {
 
 void TCommandServerModel::ExecReadRegisters() {
   BeginCommand();
-  if (!TakeRegisters(ReadRecords(current_->Request.DataLines))) return Fail();
+  std::string bad;
+  if (!TakeRegisters(ReadRecords(current_->Request.DataLines, &bad))) {
+    AddLog("Data Error: " + bad);
+    return Fail();
+  }
   RunStep(
       "Reading register data", [this](TCommandServerHost::TDone done) { host_.ReadRegisters(std::move(done)); },
       [this] { Finish(ReadReply(registers_), true); });
@@ -177,13 +193,23 @@ void TCommandServerModel::ExecReadRegisters() {
 
 void TCommandServerModel::ExecWriteRegisters() {
   BeginCommand();
-  std::optional<std::vector<TMonRegDataInfo>> records = WriteRecords(current_->Request.DataLines);
+  std::string bad;
+  std::optional<std::vector<TMonRegDataInfo>> records = WriteRecords(current_->Request.DataLines, &bad);
   // Nothing is written unless every device can be: a name that is no
   // device fails the command before the first write.
-  if (records && !std::all_of(records->begin(), records->end(),
-                              [](const TMonRegDataInfo& rec) { return IsDeviceName(rec.DevName); }))
-    records.reset();
-  if (!TakeRegisters(std::move(records))) return Fail();
+  if (records) {
+    const auto noDevice = std::find_if(records->begin(), records->end(),
+                                       [](const TMonRegDataInfo& rec) { return !IsDeviceName(rec.DevName); });
+    if (noDevice != records->end()) {
+      AddLog("No such device: " + noDevice->DevName);
+      TakeRegisters(std::nullopt);
+      return Fail();
+    }
+  }
+  if (!TakeRegisters(std::move(records))) {
+    AddLog("Data Error: " + bad);
+    return Fail();
+  }
   RunStep(
       "Writing register data",
       [this](TCommandServerHost::TDone done) { host_.WriteRegisters(registers_, std::move(done)); },

@@ -90,6 +90,9 @@ public:
   // ---- Log and the program lines of the last download command ----
   const std::vector<std::string>& LogLines() const { return log_; }
   void AddLog(const std::string& line);
+  // What a job of the running command would have shown a person: its lines
+  // in the log (empty lines left out).
+  void AddJobMessage(const std::string& text);
   const std::vector<std::string>& DataLines() const { return dataLines_; }
   // The window's "Test": the lines become the program lines.
   void SetDataLines(std::vector<std::string> lines);

@@ -74,7 +74,10 @@ void TJobCommandHost::ReadRegisters(TDone done) {
         if (job == MonitorJobNo && !on) end(false);  // monitoring ended (a link failure) before a round
       },
       Qt::QueuedConnection);
-  timeoutWatch_ = connect(&timeout_, &QTimer::timeout, this, [end] { end(false); });
+  timeoutWatch_ = connect(&timeout_, &QTimer::timeout, this, [this, end] {
+    EndDetection();
+    end(false);
+  });
   timeout_.start(Timeouts.Read);
 }
 
@@ -109,10 +112,17 @@ void TJobCommandHost::AwaitJob(int jobNo, int timeoutMs, TDone then) {
   timeoutWatch_ = connect(&timeout_, &QTimer::timeout, this, [this, wait, shared] {
     if (wait != wait_) return;
     EndWait();
+    EndDetection();
     thread_.ClearAllJobs();
     (*shared)(false);
   });
   timeout_.start(timeoutMs);
+}
+
+void TJobCommandHost::EndDetection() {
+  // Its window was never shown: cancelled here, the detection would run on
+  // and show it to whoever is at the machine once the command is over.
+  if (thread_.HasDetectWindow()) thread_.CancelDetectWindow();
 }
 
 void TJobCommandHost::EndWait() {

@@ -6,8 +6,9 @@
 //
 // Every operation ends on the thread's signals (a job's flag clearing, a
 // monitoring round completing), never in a nested event loop, and within its
-// time-out: a job that has not ended by then is ended (all jobs cleared, or
-// monitoring stopped) and the operation fails.
+// time-out: a job that has not ended by then is ended (a detection of the
+// line's settings cancelled, all jobs cleared, or monitoring stopped) and the
+// operation fails.
 #pragma once
 
 #include <QElapsedTimer>
@@ -82,6 +83,9 @@ private:
   void AwaitJob(int jobNo, int timeoutMs, TDone then);
   // Drops the wait in progress (its signals and timer).
   void EndWait();
+  // A detection of the serial line's settings under way (a line that
+  // answered nothing) is cancelled with the operation it held up.
+  void EndDetection();
   // `done` with the outcome, from the event loop.
   void Report(TDone done, bool succeeded);
 

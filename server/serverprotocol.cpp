@@ -45,33 +45,58 @@ std::optional<int32_t> ParseWholeNumber(const std::string& token) {
   return static_cast<int32_t>(value);
 }
 
+std::optional<int32_t> ParseWriteValue(const std::string& token, uint8_t type) {
+  size_t at = 0;
+  const bool negative = !token.empty() && token[0] == '-';
+  if (!token.empty() && (token[0] == '+' || token[0] == '-')) ++at;
+  if (at == token.size()) return std::nullopt;
+  const bool wide = type == TMonRegDataInfo::Word32;
+  const int64_t lowest = wide ? INT32_MIN : INT16_MIN;
+  const int64_t highest = wide ? UINT32_MAX : UINT16_MAX;
+  int64_t value = 0;
+  for (; at < token.size(); ++at) {
+    const char c = token[at];
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > highest) return std::nullopt;
+  }
+  if (negative) value = -value;
+  if (value < lowest) return std::nullopt;
+  return static_cast<int32_t>(static_cast<uint32_t>(value));
+}
+
 std::string ModelTagOf(int32_t model) { return model == 2 ? "VK7B" : "VK7A"; }
 
 namespace {
 
 // The records of the data lines of two tokens (name, type) or, with a
 // value, three (name, value, type); nothing when a number is none.
-std::optional<std::vector<TMonRegDataInfo>> Records(const std::vector<std::string>& lines, bool withValue) {
+std::optional<std::vector<TMonRegDataInfo>> Records(const std::vector<std::string>& lines, bool withValue,
+                                                    std::string* badLine) {
   std::vector<TMonRegDataInfo> records;
   for (const std::string& line : lines) {
     const std::vector<std::string> tokens = SplitTokens(line);
     if (tokens.size() != (withValue ? 3u : 2u)) continue;
-    const std::optional<int32_t> value = withValue ? ParseWholeNumber(tokens[1]) : 0;
     const std::optional<int32_t> type = ParseWholeNumber(tokens.back());
-    if (!value || !type) return std::nullopt;
-    records.push_back({tokens[0], *value, static_cast<uint8_t>(*type & 0xFF)});
+    const uint8_t low = type ? static_cast<uint8_t>(*type & 0xFF) : 0;
+    const std::optional<int32_t> value = !type ? std::nullopt : withValue ? ParseWriteValue(tokens[1], low) : 0;
+    if (!value) {
+      if (badLine) *badLine = line;
+      return std::nullopt;
+    }
+    records.push_back({tokens[0], *value, low});
   }
   return records;
 }
 
 }  // namespace
 
-std::optional<std::vector<TMonRegDataInfo>> ReadRecords(const std::vector<std::string>& lines) {
-  return Records(lines, false);
+std::optional<std::vector<TMonRegDataInfo>> ReadRecords(const std::vector<std::string>& lines, std::string* badLine) {
+  return Records(lines, false, badLine);
 }
 
-std::optional<std::vector<TMonRegDataInfo>> WriteRecords(const std::vector<std::string>& lines) {
-  return Records(lines, true);
+std::optional<std::vector<TMonRegDataInfo>> WriteRecords(const std::vector<std::string>& lines, std::string* badLine) {
+  return Records(lines, true, badLine);
 }
 
 std::string ProgramText(const std::vector<std::string>& lines) {

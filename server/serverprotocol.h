@@ -39,15 +39,27 @@ std::optional<int32_t> ParseWholeNumber(const std::string& token);
 // Model tag of a model number: 2 gives "VK7B", any other number "VK7A".
 std::string ModelTagOf(int32_t model);
 
+// The value of a write request's line for its type (low eight bits): a
+// whole decimal number, signed or unsigned, as a read answers it, so a value
+// read can be written back as it came. Type 3 (32 bits) takes -2147483648 to
+// 4294967295 (from 2^31 up held in two's complement), any other type -32768
+// to 65535 (the word's bits either way). Nothing for any other text or a
+// value out of its type's range.
+std::optional<int32_t> ParseWriteValue(const std::string& token, uint8_t type);
+
 // The registers of a read request: every data line of exactly two tokens
 // (device name, type) gives a record with the value 0; other lines are
-// skipped. Nothing when a type is no whole number.
-std::optional<std::vector<TMonRegDataInfo>> ReadRecords(const std::vector<std::string>& lines);
+// skipped. Nothing when a type is no whole number; `badLine`, when given,
+// then takes that line.
+std::optional<std::vector<TMonRegDataInfo>> ReadRecords(const std::vector<std::string>& lines,
+                                                        std::string* badLine = nullptr);
 // The registers of a write request: every data line of exactly three tokens
 // (device name, value, type) gives a record; other lines are skipped.
-// Nothing when a value or type is no whole number. Types keep their low
-// eight bits.
-std::optional<std::vector<TMonRegDataInfo>> WriteRecords(const std::vector<std::string>& lines);
+// Nothing when a type is no whole number or a value none its type takes
+// (ParseWriteValue); `badLine`, when given, then takes that line. Types keep
+// their low eight bits.
+std::optional<std::vector<TMonRegDataInfo>> WriteRecords(const std::vector<std::string>& lines,
+                                                         std::string* badLine = nullptr);
 
 // The IL text of a download request's program lines: the lines as they came,
 // LF between them, as an IL editor holds a text. The compile makes of it the

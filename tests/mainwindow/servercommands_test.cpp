@@ -5,13 +5,17 @@
 // client talking to the server and pymodbus checking the controller, through
 // the main window's own model switch, compiler, error list, monitoring and
 // jobs.
+#include <QDialog>
 #include <QDockWidget>
 #include <QHostAddress>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <set>
 
 #include "../comm/peerprocess.h"
 #include "../server/serverclient.h"
@@ -21,15 +25,19 @@
 #include "compilecommands.h"
 #include "deviceinfo.h"
 #include "inifile.h"
+#include "linerelay.h"
 #include "mainsettings.h"
 #include "mainwindowtest.h"
 #include "modelswitch.h"
 #include "monitorthread.h"
+#include "passwords.h"
 #include "projectinfo.h"
+#include "serialports.h"
 #include "servercommands.h"
 #include "syneditorform.h"
 #include "testserverform.h"
 #include "toolscommands.h"
+#include "transfer.h"
 
 namespace {
 
@@ -269,6 +277,275 @@ TEST_F(ServerRoadInMainWindow, DownloadRunWriteAndReadThroughTheMainWindowsJobs)
   EXPECT_TRUE(jobMessages.empty()) << jobMessages.front();
   EXPECT_TRUE(messages.empty()) << messages.front();
   EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Thread().AnyJobFlag(); }, 60000));
+}
+
+// A client of the server in this process: its bytes, and what came back.
+class ServerClient {
+public:
+  explicit ServerClient(quint16 port) { socket.connectToHost(QHostAddress::LocalHost, port); }
+  void Send(const QString& text) { socket.write(text.toLatin1()); }
+  // The reply once it is complete ("</CMD_S>" or "</Data_S>" and CR LF
+  // last); what came when the time is up otherwise.
+  std::string Reply(int ms = 180000) {
+    QTest::qWaitFor(
+        [&] {
+          received += socket.readAll().toStdString();
+          return received.ends_with("</CMD_S>") || received.ends_with("</Data_S>\r\n");
+        },
+        ms);
+    return received;
+  }
+  QTcpSocket socket;
+  std::string received;
+};
+
+// The windows that would wait for a person: the modal one up, and every
+// dialog or message box shown. Each one seen is kept (its name and text)
+// and closed, so that a fault fails its row instead of holding the test.
+class PersonWatch {
+public:
+  PersonWatch() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
+    timer_.start(5);
+  }
+  std::vector<std::string> seen;
+
+private:
+  void Look() {
+    std::vector<QWidget*> up;
+    if (QWidget* modal = QApplication::activeModalWidget()) up.push_back(modal);
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && (qobject_cast<QDialog*>(w) || w->isModal()) &&
+          std::find(up.begin(), up.end(), w) == up.end())
+        up.push_back(w);
+    for (QWidget* w : up) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      seen.push_back(w->objectName().toStdString() + ": " + (box ? box->text() : w->windowTitle()).toStdString());
+      if (auto* dialog = qobject_cast<QDialog*>(w))
+        dialog->reject();
+      else
+        w->close();
+    }
+  }
+  QTimer timer_;
+};
+
+enum class ServerCommand { DownloadAndRun, Read, Write };
+enum class JobEnd { Done, Refused, TimeOut, LineFault, LinkDialog, Detection, Password };
+
+struct JobEndRow {
+  const char* name;
+  ServerCommand command;
+  JobEnd end;
+};
+
+// The kind: a job a remote command started ends without a person, however
+// it ends. Every command with every ending its job can meet on the
+// simulator (a monitoring read meets no refusal there).
+const JobEndRow JobEndRows[] = {
+    {"download and run, done", ServerCommand::DownloadAndRun, JobEnd::Done},
+    {"download and run, refused (a K7B program for a K7A)", ServerCommand::DownloadAndRun, JobEnd::Refused},
+    {"download and run, an answer held past the time-out", ServerCommand::DownloadAndRun, JobEnd::TimeOut},
+    {"download and run, every answer spoiled", ServerCommand::DownloadAndRun, JobEnd::LineFault},
+    {"download and run, no link to QZ", ServerCommand::DownloadAndRun, JobEnd::LinkDialog},
+    {"download and run, a serial line that answers nothing", ServerCommand::DownloadAndRun, JobEnd::Detection},
+    {"read, done", ServerCommand::Read, JobEnd::Done},
+    {"read, an answer held past the time-out", ServerCommand::Read, JobEnd::TimeOut},
+    {"read, every answer spoiled", ServerCommand::Read, JobEnd::LineFault},
+    {"read, no link to QZ", ServerCommand::Read, JobEnd::LinkDialog},
+    {"read, a serial line that answers nothing", ServerCommand::Read, JobEnd::Detection},
+    {"write, done", ServerCommand::Write, JobEnd::Done},
+    {"write, refused (X0 is an input)", ServerCommand::Write, JobEnd::Refused},
+    {"write, an answer held past the time-out", ServerCommand::Write, JobEnd::TimeOut},
+    {"write, every answer spoiled", ServerCommand::Write, JobEnd::LineFault},
+    {"write, no link to QZ", ServerCommand::Write, JobEnd::LinkDialog},
+    {"write, a serial line that answers nothing", ServerCommand::Write, JobEnd::Detection},
+    // Last: QZ keeps its password.
+    {"download and run, QZ locked by a password", ServerCommand::DownloadAndRun, JobEnd::Password},
+};
+
+// Every remote command, however its job ends, answers its client at once
+// and asks no person: no box or dialog opens, the reason goes to the
+// server's log, and a second client whose request came meanwhile is served
+// next. Through the main window's own jobs and job windows (no hook answers
+// them), against the K7A simulator behind a relay that spoils or holds
+// answers on cue; a serial line (a pseudo-terminal into the relay) that
+// answers nothing sets off the detection of its settings, whose window
+// stays hidden and which ends with the command.
+TEST_F(ServerRoadInMainWindow, EveryJobEndAnswersTheClientAndAsksNoOne) {
+  ASSERT_NE(sim.Port(), 0) << sim.Errors();
+  CopyShippedEnglish();
+  TEBarMDIDemoMainForm& w = MakeForm();
+  w.Dialogs().MessageHook = nullptr;  // a box of the main window's own would show too
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  Connect(w);
+  w.Comm().TimeOutSec = 2;
+  TForm_TestServer& server = ServerForm(w);
+  w.HiddenButton1()->click();
+  ASSERT_TRUE(server.Server().IsListening());
+  const quint16 port = server.Server().Port();
+
+  LineRelay relay(sim.Port());
+  // A port nothing listens on.
+  quint16 closedPort = 0;
+  {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    closedPort = probe.serverPort();
+  }
+  const int spoiledAnswers = std::max<int>(TTransData::MaxBadAnswerResends, w.Comm().Retry) + 1;
+  QTemporaryDir folder;
+  const QString device = folder.filePath(QStringLiteral("ttyQZ"));
+  SocatBridge serial(device, relay.Port());
+  ASSERT_TRUE(serial.Ok()) << serial.Errors();
+  constexpr int SerialComPort = 393;
+  SetComPortDevice(SerialComPort, device);
+  TJobCommandHost& host = w.FindGroup<TServerCommands>()->CommandHost();
+  const TJobCommandHost::TTimeouts timeouts = host.Timeouts;
+  // Every line the log has shown: the next client's command empties it as
+  // soon as a command ends.
+  std::set<std::string> everLogged;
+  TCommandServerModel& model = server.Server().Model();
+  const std::function<void()> showLog = model.LogChanged;
+  model.LogChanged = [&] {
+    everLogged.insert(model.LogLines().begin(), model.LogLines().end());
+    showLog();
+  };
+
+  int value = 100;
+  for (const JobEndRow& row : JobEndRows) {
+    SCOPED_TRACE(row.name);
+    ++value;
+    everLogged.clear();
+    relay.Release();
+    qputenv("QZ_SIMULATOR_PORT", QByteArray::number(row.end == JobEnd::LinkDialog ? closedPort : relay.Port()));
+    const bool detection = row.end == JobEnd::Detection;
+    w.Comm().ComPort = detection ? SerialComPort : TCommInfo::SimulatorPort;
+    // A command that is to go through has time enough on a loaded machine;
+    // the others meet their fault after 2 s.
+    w.Comm().TimeOutSec = row.end == JobEnd::Done ? 10 : 2;
+    // The server's own time-outs end the detection.
+    host.Timeouts = timeouts;
+    if (detection) host.Timeouts = {8000, 8000, 8000, 8000, 8000};
+    if (detection)
+      relay.Arm({LineRelay::ToQZ, LineRelay::Held, LineRelay::Always}, [](const QByteArray&) { return true; });
+    if (row.end == JobEnd::Password) {
+      const TPasswordWords stored = PackPassword("ab12cd34");
+      Ops({"w:0xBA05:0,0,0,0",
+           QStringLiteral("w:0xBA01:%1,%2,%3,%4").arg(stored[0]).arg(stored[1]).arg(stored[2]).arg(stored[3])});
+    }
+
+    QString request;
+    std::string step, done;
+    switch (row.command) {
+      case ServerCommand::DownloadAndRun:
+        request = row.end == JobEnd::Refused
+                      ? "<CMD_C> 1 2 </CMD_C>\r\n<Data_C>\r\nO100\r\nLD M1000\r\nOUT Y0\r\nM102\r\n</Data_C>\r\n"
+                      : "<CMD_C> 1 1 </CMD_C>\r\n<Data_C>\r\nO100\r\nLD M1000\r\nOUT Y0\r\nM102\r\n</Data_C>\r\n";
+        step = "Writing program to QZ";
+        done = "<CMD_S> 1 1 </CMD_S>";
+        break;
+      case ServerCommand::Read:
+        ASSERT_EQ(Ops({"w:" + A("D100") + ":" + QString::number(value)}).size(), 0u);
+        request = "<CMD_C> 2 </CMD_C>\r\n<Data_C>\r\nD100 2\r\n</Data_C>\r\n";
+        step = "Reading register data";
+        done = "<Data_S>\r\nD100 " + std::to_string(value) + " 2\r\n</Data_S>\r\n";
+        break;
+      case ServerCommand::Write:
+        request = QString("<CMD_C> 3 </CMD_C>\r\n<Data_C>\r\n%1\r\n</Data_C>\r\n")
+                      .arg(row.end == JobEnd::Refused ? QString("X0 1 1") : "D100 " + QString::number(value) + " 2");
+        step = "Writing register data";
+        done = "<CMD_S> 3 </CMD_S>";
+        break;
+    }
+    // The fault starts with the command's own step (a download's stop
+    // before it runs clean).
+    bool armed = false;
+    QTimer armer;
+    QObject::connect(&armer, &QTimer::timeout, [&] {
+      const auto& log = server.Server().Model().LogLines();
+      if (armed || log.empty() || log.back() != step) return;
+      armed = true;
+      if (row.end == JobEnd::TimeOut)
+        relay.Arm({LineRelay::ToArvane, LineRelay::Held, 1}, [](const QByteArray&) { return true; });
+      else if (row.end == JobEnd::LineFault)
+        relay.Arm({LineRelay::ToArvane, LineRelay::Changed, spoiledAnswers}, [](const QByteArray&) { return true; });
+    });
+    armer.start(1);
+
+    PersonWatch watch;
+    ServerClient first(port), second(port);
+    first.Send(request);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.IsCommandPending(); }, 60000));
+    // The second client asks while the first's command runs.
+    second.Send(QString("<CMD_C> 3 </CMD_C>\r\n<Data_C>\r\nD200 %1 2\r\n</Data_C>\r\n").arg(value));
+
+    const std::string reply = first.Reply();
+    auto logged = [&everLogged](const std::string& text) {
+      return std::any_of(everLogged.begin(), everLogged.end(),
+                         [&text](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    std::string all;
+    for (const std::string& line : everLogged) all += line + "\n";
+    switch (row.end) {
+      case JobEnd::Done:
+        EXPECT_EQ(reply, done) << all;
+        break;
+      case JobEnd::Refused:
+        EXPECT_EQ(reply, "<CMD_S> 0 </CMD_S>");
+        EXPECT_TRUE(
+            logged(row.command == ServerCommand::Write ? "QZ refused to write the address 1024" : "QZ Type Error!!"))
+            << all;
+        break;
+      case JobEnd::TimeOut:
+      case JobEnd::LinkDialog:
+        EXPECT_EQ(reply, "<CMD_S> 0 </CMD_S>");
+        EXPECT_TRUE(logged("Error connecting to simulator!!")) << all;
+        break;
+      case JobEnd::LineFault:
+        EXPECT_EQ(reply, "<CMD_S> 0 </CMD_S>");
+        EXPECT_TRUE(logged("Line fault")) << all;
+        break;
+      case JobEnd::Password:
+        EXPECT_EQ(reply, "<CMD_S> 0 </CMD_S>");
+        EXPECT_TRUE(logged("QZ asks for its password: a remote command cannot give it")) << all;
+        break;
+      case JobEnd::Detection:
+        EXPECT_EQ(reply, "<CMD_S> 0 </CMD_S>");
+        // Over with the command: nothing of it is left to show.
+        EXPECT_FALSE(w.JobDialogs().HasDetectWindow());
+        break;
+    }
+    // A download meets the line first in its stop.
+    if ((detection || row.end == JobEnd::LinkDialog) && row.command == ServerCommand::DownloadAndRun)
+      step = "Stop Program";
+    if (row.end != JobEnd::Done) EXPECT_TRUE(logged(step + "..........Failed")) << all;
+    // The second client is served next: its write reaches QZ (with no link,
+    // it fails as at once).
+    const bool linked = row.end != JobEnd::LinkDialog && !detection;
+    EXPECT_EQ(second.Reply(), linked ? "<CMD_S> 3 </CMD_S>" : "<CMD_S> 0 </CMD_S>");
+    armer.stop();
+    relay.Release();
+    if (linked) {
+      const auto d200 = Ops({"r:" + A("D200") + ":1"});
+      ASSERT_EQ(d200.size(), 1u);
+      EXPECT_EQ(OpValues(d200[0]), std::vector<int>{value});
+    }
+    if (row.end == JobEnd::Done && row.command == ServerCommand::Write) {
+      const auto d100 = Ops({"r:" + A("D100") + ":1"});
+      ASSERT_EQ(d100.size(), 1u);
+      EXPECT_EQ(OpValues(d100[0]), std::vector<int>{value});
+    }
+    if (row.end == JobEnd::Done && row.command == ServerCommand::DownloadAndRun) ExpectRunning("Y0");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Thread().AnyJobFlag() && !server.IsCommandPending(); }, 60000));
+    EXPECT_TRUE(watch.seen.empty()) << watch.seen.front();
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    messages.clear();
+  }
+  SetComPortDevice(SerialComPort, QString());
+  host.Timeouts = timeouts;
+  model.LogChanged = showLog;
 }
 
 }  // namespace

@@ -208,3 +208,58 @@ TEST_F(CommandServerTest, OtherPeersAreRefusedUnlessAcceptedAndListed) {
   listed.Send("<CMD_C> 3 </CMD_C>\n<Data_C>\nD100 5 2\n</Data_C>\n");
   EXPECT_EQ(listed.ReplyWith("</CMD_S>"), "<CMD_S> 3 </CMD_S>");
 }
+
+// A client that holds its connection without a complete request (silent
+// from the start, half a request, silent after its last reply) is dropped
+// once the idle time is up, so the connections are free again for clients
+// that work; a client whose request waits or runs is not idle however long
+// its command takes.
+TEST_F(CommandServerTest, ClientsWithoutACompleteRequestAreDroppedWhenIdle) {
+  const struct {
+    const char* what;
+    std::string sent;   // what each holder sends
+    std::string reply;  // what each holder gets before it goes idle
+  } cases[] = {
+      {"nothing sent", "", ""},
+      {"half a command line", "<CMD_C> 2", ""},
+      {"a command line without its data", "<CMD_C> 2 </CMD_C>\r\n", ""},
+      {"data without its end", "<CMD_C> 3 </CMD_C>\r\n<Data_C>\r\nD100 5 2\r\n", ""},
+      {"silent after its reply", "<CMD_C> 9 </CMD_C>\r\n<Data_C>\r\n</Data_C>\r\n", "<CMD_S> 0 </CMD_S>"},
+  };
+  for (const auto& c : cases) {
+    host.autoComplete = true;
+    host.calls.clear();
+    auto server = Start();
+    server->IdleTimeoutMs = 300;
+    // The holders take every connection but one.
+    std::vector<std::unique_ptr<Client>> holders;
+    for (int i = 1; i < TCommandServer::MaxConnections; ++i) {
+      holders.push_back(std::make_unique<Client>(server->Port()));
+      ASSERT_TRUE(holders.back()->Connected()) << c.what;
+      holders.back()->Send(c.sent);
+      if (!c.reply.empty()) EXPECT_EQ(holders.back()->ReplyWith(c.reply), c.reply) << c.what;
+    }
+    // A working client whose command runs while they are dropped.
+    host.autoComplete = false;
+    Client working(server->Port());
+    ASSERT_TRUE(working.Connected()) << c.what;
+    working.Send("<CMD_C> 2 </CMD_C>\r\n<Data_C>\r\nD1 2\r\n</Data_C>\r\n");
+    ASSERT_TRUE(WaitFor([&] { return !host.pending.empty(); })) << c.what;
+    for (auto& h : holders) EXPECT_TRUE(h->Closed()) << c.what;
+    ASSERT_TRUE(WaitFor([&] { return server->ConnectionCount() == 1; })) << c.what;
+    const auto& log = server->Model().LogLines();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Dropped a client: no complete request within 300 ms"),
+              TCommandServer::MaxConnections - 1)
+        << c.what;
+    // The working client was kept; its reply comes when its command ends.
+    EXPECT_EQ(working.socket.state(), QAbstractSocket::ConnectedState) << c.what;
+    ASSERT_TRUE(host.Complete()) << c.what;
+    EXPECT_EQ(working.ReplyWith("</Data_S>\r\n"), "<Data_S>\r\nD1 0 2\r\n</Data_S>\r\n") << c.what;
+    // A new client is taken and served.
+    host.autoComplete = true;
+    Client next(server->Port());
+    ASSERT_TRUE(next.Connected()) << c.what;
+    next.Send("<CMD_C> 3 </CMD_C>\n<Data_C>\nD100 5 2\n</Data_C>\n");
+    EXPECT_EQ(next.ReplyWith("</CMD_S>"), "<CMD_S> 3 </CMD_S>") << c.what;
+  }
+}

@@ -92,6 +92,55 @@ TEST(ServerProtocol, WriteRecordsTakeLinesOfThreeTokens) {
   EXPECT_FALSE(WriteRecords({"D100 5 2.0"}));
 }
 
+// A write takes a value in either form a read gives it: a read answers
+// unsigned, so every value from 2^31 (2^15 for 16 bits) up comes back in a
+// form a signed-only write refused. A value its type cannot hold is refused,
+// not cut to its low bits.
+TEST(ServerProtocol, WriteValuesTakeWhatAReadGives) {
+  const struct {
+    const char* text;
+    uint8_t type;
+    std::optional<int32_t> value;
+  } cases[] = {
+      {"3787512190", 3, static_cast<int32_t>(3787512190u)},
+      {"4294967295", 3, -1},
+      {"2147483648", 3, INT32_MIN},
+      {"2147483647", 3, INT32_MAX},
+      {"-1", 3, -1},
+      {"-2147483648", 3, INT32_MIN},
+      {"+12", 3, 12},
+      {"4294967296", 3, std::nullopt},
+      {"-2147483649", 3, std::nullopt},
+      {"99999999999999999999", 3, std::nullopt},
+      {"65535", 2, 65535},
+      {"32768", 2, 32768},
+      {"-32768", 2, -32768},
+      {"-1", 2, -1},
+      {"65536", 2, std::nullopt},
+      {"-32769", 2, std::nullopt},
+      {"1", 1, 1},
+      {"0", 1, 0},
+      {"", 3, std::nullopt},
+      {"-", 3, std::nullopt},
+      {"0x10", 3, std::nullopt},
+      {"1.5", 2, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseWriteValue(c.text, c.type), c.value) << c.text << " type " << int(c.type);
+  // A read's reply line written back as it came, and a value too big for
+  // its type named.
+  const std::vector<TMonRegDataInfo> read{{"D10", static_cast<int32_t>(3787512190u), 3}, {"D20", 65535, 2}};
+  const std::string line = ReadReply(read);
+  const std::vector<std::string> lines{"D10 3787512190 3", "D20 65535 2"};
+  EXPECT_NE(line.find(lines[0] + "\r\n" + lines[1]), std::string::npos) << line;
+  const auto records = WriteRecords(lines);
+  ASSERT_TRUE(records);
+  EXPECT_EQ((*records)[0].Value, static_cast<int32_t>(3787512190u));
+  EXPECT_EQ((*records)[1].Value, 65535);
+  std::string bad;
+  EXPECT_FALSE(WriteRecords({"D1 1 2", "D100 70000 2"}, &bad));
+  EXPECT_EQ(bad, "D100 70000 2");
+}
+
 // The program lines as the IL text the compile takes: as they came, LF
 // between them. The compiler input made of it (as of the IL editor's text)
 // drops the comments, also one over lines, and trims every line, line n

@@ -19,6 +19,7 @@
 #include "qbuffer.h"
 #include "rulecheck_k7b.h"
 #include "serverclient.h"
+#include "serverprotocol.h"
 #include "testserverform.h"
 
 namespace {
@@ -227,5 +228,58 @@ TEST_F(ServerRoad, TwoClientsAtOnceAndAFloodingClient) {
   EXPECT_EQ(Client({"flood", Port(), QString::number(10 * 1024 * 1024)}), std::vector<std::string>{"closed"});
   EXPECT_EQ(Ask(ServerRequest("<CMD_C> 2 </CMD_C>", "D101 2\\r\\n")),
             "\"<Data_S>\\r\\nD101 7 2\\r\\n</Data_S>\\r\\n\"");
+  EXPECT_TRUE(windows.messages.empty()) << windows.messages.front();
+}
+
+// A write takes a value as a read answers it, signed or unsigned, and a
+// value its type cannot hold is refused before anything is written. Judged
+// by what QZ holds (pymodbus), by what a read answers, and by that answer
+// written back as it came.
+TEST_F(ServerRoad, AWriteTakesWhatAReadGives) {
+  ASSERT_NE(sim.Port(), 0) << sim.Errors();
+  form->Activate();
+  ASSERT_TRUE(form->Server().IsListening());
+  const struct {
+    const char* line;     // device, value, type
+    const char* read;     // the value a read answers; null: refused
+    std::vector<int> qz;  // the words QZ holds (low word first)
+  } cases[] = {
+      {"D10 3787512190 3", "3787512190", {0xD97E, 0xE1C0}},
+      {"D10 -507455106 3", "3787512190", {0xD97E, 0xE1C0}},
+      {"D10 4294967295 3", "4294967295", {0xFFFF, 0xFFFF}},
+      {"D10 2147483648 3", "2147483648", {0x0000, 0x8000}},
+      {"D20 65535 2", "65535", {0xFFFF}},
+      {"D20 -1 2", "65535", {0xFFFF}},
+      {"D20 32768 2", "32768", {0x8000}},
+      {"D10 4294967296 3", nullptr, {7, 7}},
+      {"D10 -2147483649 3", nullptr, {7, 7}},
+      {"D20 65536 2", nullptr, {7}},
+      {"D20 -32769 2", nullptr, {7}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::vector<std::string> tokens = ServerProtocol::SplitTokens(c.line);
+    const QString device = QString::fromStdString(tokens[0]);
+    const int words = tokens[2] == "3" ? 2 : 1;
+    // QZ holds 7 in each word before the write.
+    ASSERT_TRUE(PymodbusOps(sim.Port(), {"w:" + A(tokens[0].c_str()) + (words == 2 ? ":7,7" : ":7")}).empty());
+    const std::string reply = Ask(ServerRequest("<CMD_C> 3 </CMD_C>", QString(c.line) + "\\r\\n"));
+    EXPECT_EQ(reply, c.read ? "\"<CMD_S> 3 </CMD_S>\"" : "\"<CMD_S> 0 </CMD_S>\"");
+    if (!c.read) EXPECT_EQ(form->Server().Model().LogLines().back(), std::string("Data Error: ") + c.line);
+    const auto held = PymodbusOps(sim.Port(), {"r:" + A(tokens[0].c_str()) + ":" + QString::number(words)});
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(OpValues(held[0]), c.qz);
+    if (!c.read) continue;
+    // The read's answer, and that line written back as it came.
+    const std::string readLine = tokens[0] + " " + c.read + " " + tokens[2];
+    EXPECT_EQ(Ask(ServerRequest("<CMD_C> 2 </CMD_C>", device + " " + QString::fromStdString(tokens[2]) + "\\r\\n")),
+              "\"<Data_S>\\r\\n" + readLine + "\\r\\n</Data_S>\\r\\n\"");
+    ASSERT_TRUE(PymodbusOps(sim.Port(), {"w:" + A(tokens[0].c_str()) + (words == 2 ? ":7,7" : ":7")}).empty());
+    EXPECT_EQ(Ask(ServerRequest("<CMD_C> 3 </CMD_C>", QString::fromStdString(readLine) + "\\r\\n")),
+              "\"<CMD_S> 3 </CMD_S>\"");
+    const auto back = PymodbusOps(sim.Port(), {"r:" + A(tokens[0].c_str()) + ":" + QString::number(words)});
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(OpValues(back[0]), c.qz);
+  }
   EXPECT_TRUE(windows.messages.empty()) << windows.messages.front();
 }
