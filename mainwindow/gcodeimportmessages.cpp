@@ -40,6 +40,30 @@ std::string ReasonText(const TGCodeNote& note) {
       return TranslateArgs("the controller has no Y axis (%1)", {note.words});
     case TReason::NoDwellTime:
       return Translate("its dwell has no time");
+    case TReason::NoFeed:
+      return Translate("no feed (F) is in force for its move");
+    case TReason::FeedRange:
+      return TranslateArgs("its feed %1 (mm/min) is none the controller runs: above 0 and at most %2 mm/min",
+                           {note.words, note.written});
+    case TReason::FeedMode:
+      return TranslateArgs(
+          "its feed counts as %1 says (G93 inverse time, G95 per revolution); the controller's feeds count per "
+          "minute only",
+          {note.words});
+    case TReason::ArcRadiusNoEnd:
+      return Translate("its R arc has no end point");
+    case TReason::ArcRadiusClosed:
+      return Translate("its R arc ends where it starts, which R cannot draw");
+    case TReason::ArcRadiusShort:
+      return TranslateArgs("its R arc ends %1 mm from its start, more than twice its radius", {note.words});
+    case TReason::ArcCentreRadius:
+      return Translate("its arc has both a centre (I, J, K) and a radius (R)");
+    case TReason::DwellRange:
+      return TranslateArgs(
+          "its dwell %1 lies beyond the controller's range (X0 to X999999.99 seconds, P0 to P999999999 ms)",
+          {note.words});
+    case TReason::NotCompiled:
+      return Translate("the controller's program does not take it as written");
     case TReason::NotGCode:
     case TReason::None:
       break;
@@ -109,9 +133,15 @@ std::string GCodeClosingMessage(const TGCodeImport& imported) {
                       "controller's whole cm/min, or R arcs drawn from another start.",
                       {std::to_string(otherwise)});
   }
-  if (!text.empty() && imported.feeds)
-    text += "\n\n" + Translate("Feeds are written in the controller's cm/min: F400 (400 mm/min) as F40.");
-  if (!text.empty()) text += "\n\n" + Translate("The error list names each line with its number and text.");
+  const bool noted = !text.empty();
+  if (imported.moves) {
+    if (!text.empty()) text += "\n\n";
+    text += Translate(
+        "Positions are written in mm as the file gives them, feeds in the controller's cm/min (F400, 400 mm/min, as "
+        "F40). They hold only with every axis in mechanical units of mm at the scale 0.001 (Parameter dialog); the "
+        "import does not set the axes: set them so before the program runs.");
+  }
+  if (noted) text += "\n\n" + Translate("The error list names each line with its number and text.");
   return text;
 }
 

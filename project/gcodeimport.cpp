@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <optional>
 
+#include "arvaneencode.h"
+#include "arvaneencode_k7ac.h"
+#include "arvaneencode_k7b.h"
 #include "gcodelinereader.h"
 #include "projecttext.h"
 
@@ -66,6 +71,8 @@ constexpr long long ArcAllowance = 4;
 struct TFeed {
   std::string text;  // "F40"
   bool rounded = false;
+  unsigned long long cm = 0;  // the whole cm/min written
+  bool negative = false;
 };
 TFeed FeedOf(const TGCodeLineWord& w) {
   const bool negative = !w.value.empty() && w.value[0] == '-';
@@ -88,7 +95,33 @@ TFeed FeedOf(const TGCodeLineWord& w) {
   if (rest >= 5) ++cm;
   if (cm == 0 && feed.rounded) cm = 1;  // the slowest feed the controller counts
   feed.text = std::string("F") + (negative && cm ? "-" : "") + std::to_string(cm);
+  feed.cm = cm;
+  feed.negative = negative && cm;
   return feed;
+}
+
+// The fastest feed (cm/min) each model's program takes: the K7A's seven
+// digits, the K7B's 32-bit constant, the K7AC's 500000.
+unsigned long long MaxFeedOf(TGCodeModel model) {
+  return model == TGCodeModel::K7B ? 2147483647ULL : model == TGCodeModel::K7AC ? 500000ULL : 9999999ULL;
+}
+
+// The M codes the controller's program takes: M0 to M32767.
+constexpr int MCodeLimitTenths = 327680;
+
+// A dwell's time in the controller's range: seconds (X) below 1000000, with
+// two decimals kept; milliseconds (P) below 1000000000, the last digit
+// dropped; never negative.
+bool DwellInRange(char letter, const std::string& value) {
+  if (value.empty() || value[0] == '-') return IsZero(value);
+  const long double v = std::strtold(value.c_str(), nullptr);
+  return letter == 'P' ? v < 1e9L : v < 1e6L;
+}
+
+// G codes by their number in tenths that the import reads.
+bool IsKnownGCode(int g) {
+  return g == 0 || g == 10 || g == 20 || g == 30 || g == 40 || g == 170 || g == 180 || g == 190 || g == 900 ||
+         g == 910 || g == 800 || IsSettledCode(g);
 }
 
 // The M codes whose X, Y, Z words are settings, not a move: a printer's
@@ -112,6 +145,7 @@ char CentreOf(char axis) { return static_cast<char>(axis - 'X' + 'I'); }
 struct TLineRecord {
   TReason leftOut = TReason::None;  // the line's motion left out, and why
   std::string leftOutWords;         // the code or words that made it so
+  std::string leftOutLimit;         // FeedRange: the fastest feed (mm/min) the model's program takes
   std::vector<std::string> wordsLeftOut;
   std::vector<std::string> thousandths;
   std::string feedWords, feedWritten;  // a feed rounded to the controller's cm/min
@@ -144,6 +178,25 @@ public:
     for (const TGCodeLineWord& w : line.words)
       if (w.letter >= 'X' && w.letter <= 'Z') lineAxes_[AxisIndex(w.letter)] = true;
     if (line.notGCode) {
+      // A line of a G code the controller has no such for is named by its
+      // code (G28 X, whose X has no number).
+      std::vector<TGCodeLineWord> numbered;
+      bool otherCode = false;
+      for (const TGCodeLineWord& w : line.words) {
+        if (w.value.empty()) continue;
+        numbered.push_back(w);
+        const int g = w.letter == 'G' ? w.CodeTenths() : -1;
+        if (g >= 0 && !IsKnownGCode(g)) otherCode = true;
+      }
+      if (otherCode) {
+        Translate(numbered);
+        if (records_[lineNo].leftOut == TReason::NoSuchCode) return;
+        // Whatever else it kept goes again: the line is no G-code.
+        il_.resize(records_[lineNo].ilAt);
+        fileLines_.resize(records_[lineNo].ilAt);
+        records_[lineNo].wordsLeftOut.clear();
+        records_[lineNo].thousandths.clear();
+      }
       LeaveOut(TReason::NotGCode, std::string());
       return;
     }
@@ -152,6 +205,7 @@ public:
 
   TGCodeImport Finish() {
     if (!pending_.empty()) records_[pendingLine_].wordsLeftOut.push_back(pending_);
+    LeaveOutWhatDoesNotCompile();
     // A file that ends its program itself (M2, M02) gets no second end. Its
     // M30 (end and rewind) stays, for the ladder logic that watches the M
     // codes, and M2 ends the axis program behind it.
@@ -166,7 +220,9 @@ public:
         note.kind = TKind::LeftOut;
         note.reason = rec.leftOut;
         note.words = rec.leftOutWords;
+        note.written = rec.leftOutLimit;
         result.notes.push_back(note);
+        note.written.clear();
       } else if (!rec.wordsLeftOut.empty()) {
         note.kind = TKind::WordsLeftOut;
         note.words = Joined(rec.wordsLeftOut);
@@ -194,6 +250,7 @@ public:
       }
     }
     result.feeds = feeds_;
+    result.moves = moves_;
     result.il = std::move(il_);
     result.fileLines = std::move(fileLines_);
     return result;
@@ -240,7 +297,8 @@ private:
 
   void Translate(const std::vector<TGCodeLineWord>& words) {
     std::optional<TGCodeLineWord> motion, dwell;
-    int motionCode = -1, distance = 0, plane = 0;
+    int motionCode = -1, distance = 0, plane = 0, feedMode = 0;
+    std::string feedModeText;
     bool cancelOther = false;
     std::string unknown, otherMotion;
     std::vector<std::string> userM, params;
@@ -262,6 +320,11 @@ private:
             distance = g / 10;
           } else if (g == 800) {
             cancelOther = true;
+          } else if (g == 930 || g == 940 || g == 950) {
+            // The feed mode: only feed per minute (G94) is the controller's.
+            feedMode = g / 10;
+            feedModeText = w.Text();
+            if (g != 940 && unknown.empty()) unknown = w.Text();
           } else if (!IsSettledCode(g)) {
             if (unknown.empty()) unknown = w.Text();
             if (IsOtherMotionCode(g)) otherMotion = w.Text();
@@ -270,7 +333,7 @@ private:
         }
         case 'M': {
           const int m = w.CodeTenths();
-          if (m < 0 || m % 10 != 0 || m == 1020)
+          if (m < 0 || m % 10 != 0 || m == 1020 || m >= MCodeLimitTenths)
             unknown = unknown.empty() ? w.Text() : unknown;
           else if (m == 20)
             end = w.CodeText();
@@ -308,6 +371,10 @@ private:
 
     // Distance mode and plane: kept also on a line whose motion is left out,
     // as the lines behind it count on them.
+    if (feedMode) {
+      feedMode_ = feedMode;
+      feedModeText_ = feedModeText;
+    }
     std::string head;
     if (distance) {
       absolute_ = distance == 90;
@@ -374,19 +441,26 @@ private:
     if (dwell) {
       // The time in seconds (X, and S as a printer writes it, or P with a
       // point) or in milliseconds (P).
-      std::string time;
+      std::string time, timeWord;
       if (values.count('P'))
-        time = (HasPoint(values['P'].value) ? "X" : "P") + values['P'].value;
+        time = (HasPoint(values['P'].value) ? "X" : "P") + values['P'].value, timeWord = values['P'].Text();
       else if (values.count('X'))
-        time = "X" + values['X'].value;
+        time = "X" + values['X'].value, timeWord = values['X'].Text();
       for (const TGCodeLineWord& w : others)
         if (w.letter == 'S' && time.empty())
-          time = "X" + w.value;
+          time = "X" + w.value, timeWord = w.Text();
         else
           leftWords.push_back(w.Text());
       if (time.empty()) {
         keepHead();
+        if (values.count('F')) Pend(values['F']);
         LeaveOut(TReason::NoDwellTime, dwell->Text());
+        return;
+      }
+      if (!DwellInRange(time[0], time.substr(1))) {
+        keepHead();
+        if (values.count('F')) Pend(values['F']);
+        LeaveOut(TReason::DwellRange, timeWord);
         return;
       }
       for (char l : std::string("YZIJKR"))
@@ -442,6 +516,7 @@ private:
   }
 
   void Pend(const TGCodeLineWord& feed) {
+    feedWord_ = feed;
     pending_ = feed.Text();
     pendingWord_ = feed;
     pendingLine_ = lineNo_;
@@ -529,7 +604,9 @@ private:
         if (!Stays('Z', values['Z'])) return TReason::ArcPlane;
         values.erase('Z');
       }
-      if (!values.count('R')) {
+      if (values.count('R')) {
+        if (const std::optional<TReason> refused = RadiusArc(a, b, values, reasonWords)) return refused;
+      } else {
         const bool centre = values.count(CentreOf(a)) || values.count(CentreOf(b));
         const std::optional<long long> miss = centre ? Miss(plane_, values) : std::nullopt;
         if (!centre || (miss && (*miss < 0 || *miss > ArcAllowance))) {
@@ -566,6 +643,22 @@ private:
         }
       }
     }
+    // A feed move runs only at a feed the file gives, per minute, within
+    // the model's range.
+    if (modal_ != 0) {
+      if (feedMode_ != 94) {
+        reasonWords = feedModeText_;
+        return TReason::FeedMode;
+      }
+      const std::optional<TGCodeLineWord> feed = values.count('F') ? values['F'] : feedWord_;
+      if (!feed) return TReason::NoFeed;
+      const TFeed f = FeedOf(*feed);
+      if (f.negative || f.cm == 0 || f.cm > MaxFeedOf(model_)) {
+        reasonWords = feed->Text();
+        records_[lineNo_].leftOutLimit = std::to_string(MaxFeedOf(model_) * 10);
+        return TReason::FeedRange;
+      }
+    }
     // Positions, centres and radius within the controller's range, also
     // where G91 adds the moves up.
     for (char l : std::string("XYZIJKR")) {
@@ -573,8 +666,9 @@ private:
       const long long v = values[l].Thousandths();
       bool inRange = InRange(v);
       if (inRange && !absolute_ && l >= 'X') {
+        // From a start not known, the moves are added up from where it was.
         const std::optional<long long>& at = position_[AxisIndex(l)];
-        inRange = !at || InRange(*at + v);
+        inRange = InRange((at ? *at : drift_[AxisIndex(l)]) + v);
       }
       if (!inRange) {
         reasonWords = values[l].Text();
@@ -587,6 +681,7 @@ private:
       Thousandths(lineNo_, values[l]);
     }
     if (values.count('F')) {
+      feedWord_ = values['F'];
       if (modal_ == 0) {
         Pend(values['F']);  // a rapid move takes no feed: it waits for the next feed move
       } else {
@@ -606,10 +701,78 @@ private:
         offPath_[AxisIndex(l)] = false;
       } else if (at) {
         *at += v;
+      } else {
+        drift_[AxisIndex(l)] += v;
       }
     }
     body = MotionTextOnModel() + words;
+    moves_ = true;
     return std::nullopt;
+  }
+
+  // Why an R arc of the plane of `a` and `b` is left out, or none: the
+  // controller finds its centre from its start, its end and its radius, so
+  // it takes no centre beside R and needs an end other than its start no
+  // farther off than twice the radius (else it draws a half circle of
+  // another radius).
+  std::optional<TReason> RadiusArc(char a, char b, std::map<char, TGCodeLineWord>& values, std::string& words) const {
+    if (values.count(CentreOf(a)) || values.count(CentreOf(b))) return TReason::ArcCentreRadius;
+    if (!values.count(a) && !values.count(b)) return TReason::ArcRadiusNoEnd;
+    long double chord[2] = {0, 0};
+    const char axes[2] = {a, b};
+    for (int k = 0; k < 2; ++k) {
+      if (!values.count(axes[k])) continue;
+      const long long v = values[axes[k]].Thousandths();
+      if (!absolute_) {
+        chord[k] = static_cast<long double>(v);
+        continue;
+      }
+      const std::optional<long long>& at = position_[AxisIndex(axes[k])];
+      if (!at) return std::nullopt;  // its start is not known
+      chord[k] = static_cast<long double>(v) - static_cast<long double>(*at);
+    }
+    const long double length = std::hypot(chord[0], chord[1]);
+    if (length == 0) return TReason::ArcRadiusClosed;
+    const long double radius = std::fabs(static_cast<long double>(values['R'].Thousandths()));
+    if (length / 2 - radius > ArcAllowance) {
+      words = ThousandthsText(std::llround(std::min<long double>(length, 1e15L)));
+      if (words.find('.') == std::string::npos) words += ".";
+      return TReason::ArcRadiusShort;
+    }
+    return std::nullopt;
+  }
+
+  // Every line the import wrote from the file that the model's compiler
+  // would refuse is left out and named, so the program it hands on compiles.
+  void LeaveOutWhatDoesNotCompile() {
+    std::unique_ptr<TArvaneEncode> compiler;
+    if (model_ == TGCodeModel::K7B)
+      compiler = std::make_unique<TArvaneEncode_K7B>();
+    else if (model_ == TGCodeModel::K7AC)
+      compiler = std::make_unique<TArvaneEncode_K7AC>();
+    else
+      compiler = std::make_unique<TArvaneEncode>();
+    std::vector<size_t> newIndex(il_.size() + 1);
+    std::vector<std::string> kept;
+    std::vector<int> keptLines;
+    for (size_t i = 0; i < il_.size(); ++i) {
+      newIndex[i] = kept.size();
+      if (fileLines_[i] != 0 && !compiler->CheckText(il_[i] + ";")) {
+        TLineRecord& rec = records_[fileLines_[i]];
+        if (rec.leftOut == TReason::None) {
+          rec.leftOut = TReason::NotCompiled;
+          rec.leftOutWords.clear();
+        }
+        continue;
+      }
+      kept.push_back(il_[i]);
+      keptLines.push_back(fileLines_[i]);
+    }
+    if (kept.size() == il_.size()) return;
+    newIndex[il_.size()] = kept.size();
+    for (auto& [line, rec] : records_) rec.ilAt = newIndex[std::min(rec.ilAt, il_.size())];
+    il_ = std::move(kept);
+    fileLines_ = std::move(keptLines);
   }
 
   // The K7AC draws its X-Z arcs as the K7A its X-Y arcs, X the first axis;
@@ -634,11 +797,16 @@ private:
   std::string otherMotion_;  // a motion code the controller has no such for, while in force
   bool absolute_ = true;
   int plane_ = 17;
-  std::optional<long long> position_[3];  // X, Y, Z in thousandths, where known
-  bool lineAxes_[3] = {};                 // the axes the line being read writes
-  bool offPath_[3] = {};                  // the axes a move left out has left off the file's path
-  bool feeds_ = false;                    // a feed written
-  std::string pending_;                   // a feed waiting for the next feed move
+  std::optional<long long> position_[3];    // X, Y, Z in thousandths, where known
+  bool lineAxes_[3] = {};                   // the axes the line being read writes
+  bool offPath_[3] = {};                    // the axes a move left out has left off the file's path
+  long long drift_[3] = {};                 // G91 moves added up while the axis's position is not known
+  bool feeds_ = false;                      // a feed written
+  bool moves_ = false;                      // a move written
+  std::optional<TGCodeLineWord> feedWord_;  // the feed in force, as the file writes it
+  int feedMode_ = 94;                       // G93, G94 or G95
+  std::string feedModeText_;
+  std::string pending_;  // a feed waiting for the next feed move
   TGCodeLineWord pendingWord_;
   int pendingLine_ = 0;
 };

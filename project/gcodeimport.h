@@ -17,7 +17,13 @@
 //   an arc without centre or radius, a position beyond the controller's
 //   range, a modal line before any motion code, a full circle from an
 //   unknown point);
-// - a line whose axis words are an M code's settings (M205 X20 Y20).
+// - a line whose axis words are an M code's settings (M205 X20 Y20);
+// - a feed move with no feed the controller runs as written: none given
+//   yet, F0, a feed beyond the model's range, or a feed mode other than
+//   per minute (G93, G95) in force;
+// - an R arc without end point, with start = end, with a chord longer than
+//   2R, or with a centre too; a dwell beyond the controller's range;
+// - any other line the model's compiler would refuse.
 // A feed (mm/min) is written in the controller's cm/min: F400 as F40.
 // A file in inches (G20), or with parameters, expressions or program flow
 // (#, [ ], O-words, GOTO, M98, M99), is refused whole.
@@ -47,27 +53,36 @@ struct TGCodeNote {
   // Why a line was left out.
   enum class TReason {
     None,
-    NoSuchCode,     // `words`: the G or M code the controller has no such for
-    NoSuchWord,     // `words`: a parameter word of a code it has no such for (P, Q, L)
-    NoMotionCode,   // axis words before any motion code
-    CircleStart,    // a full circle whose point is not known
-    ArcPlane,       // an arc the model does not draw (K7A: other than X-Y, with a Z move)
-    ArcPlaneXZ,     // an arc out of the X-Z plane (K7AC)
-    ArcOtherPlane,  // `words`: the plane ("G18") whose arc it is, not the plane in force
-    ArcOffCircle,   // `words`: how far (mm) its end lies off the circle through its start
-    ArcNoCentre,    // an arc without centre words in its plane and without a radius
-    OutOfRange,     // `words`: a position, centre or radius beyond the controller's 32-bit range
-    MSettings,      // `words`: the M code whose settings the line's axis words are
-    NoYAxis,        // a Y or J word for a model without a Y axis (K7AC)
-    NoDwellTime,    // a dwell without its time
-    NotGCode,       // something no G-code line holds
+    NoSuchCode,       // `words`: the G or M code the controller has no such for
+    NoSuchWord,       // `words`: a parameter word of a code it has no such for (P, Q, L)
+    NoMotionCode,     // axis words before any motion code
+    CircleStart,      // a full circle whose point is not known
+    ArcPlane,         // an arc the model does not draw (K7A: other than X-Y, with a Z move)
+    ArcPlaneXZ,       // an arc out of the X-Z plane (K7AC)
+    ArcOtherPlane,    // `words`: the plane ("G18") whose arc it is, not the plane in force
+    ArcOffCircle,     // `words`: how far (mm) its end lies off the circle through its start
+    ArcNoCentre,      // an arc without centre words in its plane and without a radius
+    OutOfRange,       // `words`: a position, centre or radius beyond the controller's 32-bit range
+    MSettings,        // `words`: the M code whose settings the line's axis words are
+    NoYAxis,          // a Y or J word for a model without a Y axis (K7AC)
+    NoDwellTime,      // a dwell without its time
+    NotGCode,         // something no G-code line holds
+    NoFeed,           // a feed move (G1 to G3) before any feed (F)
+    FeedRange,        // `words`: the feed in force (F0, F-5, F99999999) is none the controller's program takes
+    FeedMode,         // `words`: the feed mode in force (G93 inverse time, G95 per revolution)
+    ArcRadiusNoEnd,   // an R arc without an end point in its plane
+    ArcRadiusClosed,  // an R arc that ends where it starts
+    ArcRadiusShort,   // `words`: the chord (mm) of an R arc longer than twice its radius
+    ArcCentreRadius,  // an arc with both a centre in its plane and a radius
+    DwellRange,       // `words`: a dwell's time beyond the controller's range
+    NotCompiled,      // the model's compiler takes no such line
   };
   TKind kind = TKind::LeftOut;
   TReason reason = TReason::None;
   int line = 0;         // the file's line, from 1
   std::string text;     // the line as the file writes it
   std::string words;    // the words concerned, as written ("G28", "S1000 T1", "X10 Y5")
-  std::string written;  // FeedRounded: the feed as the program writes it ("F123")
+  std::string written;  // FeedRounded: the feed as the program writes it ("F123"); FeedRange: the fastest (mm/min)
   int ilLine = 0;       // the IL line (from 1) it points at: the line's own or the next one; 0 none
   bool operator==(const TGCodeNote&) const = default;
 };
@@ -86,6 +101,8 @@ struct TGCodeImport {
   std::vector<TGCodeNote> notes;
   // The program writes a feed (in the controller's cm/min).
   bool feeds = false;
+  // The program writes a move.
+  bool moves = false;
 
   // How many lines have a note of a kind; LeftOut counts the lines left out
   // whole or in part, FeedRounded the lines that run otherwise than written

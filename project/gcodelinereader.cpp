@@ -90,18 +90,25 @@ TGCodeLineText ReadGCodeLine(std::string_view line) {
   r.text = std::string(line.substr(first, last - first));
   const std::string& s = r.text;
   bool comment = false;
+  bool gap = false;  // blanks behind a word's number
   for (size_t i = 0; i < s.size(); ++i) {
     const char c = s[i];
     if (comment) {
       if (c == ')') comment = false;
       continue;
     }
+    if (IsBlank(c)) {
+      if (!r.words.empty() && !r.words.back().value.empty()) gap = true;
+      continue;
+    }
+    const bool afterGap = gap;
+    gap = false;
     if (c == '(') {
       comment = true;
+      // A comment ends the word in front of it.
+      if (!r.words.empty() && !r.words.back().value.empty()) r.words.push_back({'\0', std::string()});
     } else if (c == ';' || c == '%') {
       break;  // a comment to the end of the line; the end of the program text
-    } else if (IsBlank(c)) {
-      continue;
     } else if (IsLetter(c)) {
       // A word's letter, or a word of letters (blanks between them skipped).
       std::string letters(1, Upper(c));
@@ -126,13 +133,19 @@ TGCodeLineText ReadGCodeLine(std::string_view line) {
     } else if (IsDigit(c) || c == '.' || c == '-' || c == '+') {
       if (r.words.empty() || r.words.back().letter == '\0') {
         r.notGCode = true;
+      } else if (afterGap) {
+        // A number split by blanks (M300 150) is no number of G-code's.
+        r.notGCode = true;
+        r.words.push_back({'\0', std::string()});
       } else if (c == '+') {
         if (!r.words.back().value.empty()) r.notGCode = true;  // a sign only in front
       } else {
         r.words.back().value += c;
       }
     } else if (c == '#' || c == '[' || c == ']' || c == '<' || c == '>') {
+      // It ends the word it stands in: G0 [20 is no G020.
       r.flow = true;
+      r.words.push_back({'\0', std::string()});
     } else {
       // A stray character ends the word it stands in: the digits behind it
       // are no part of it (G$20 is no G20, M9{8 no M98).

@@ -1070,7 +1070,7 @@ void AxisWords::RunOnTheSimulator(TEBarMDIDemoMainForm& w, const TRow& row) {
       SetThroughTheDialog(w, row);
       Transfer(w, "dxBarLargeButton_Download", false, true);
       ASSERT_FALSE(jobMessages.empty());
-      EXPECT_EQ(jobMessages.back(), "Transfer Complete");
+      EXPECT_EQ(jobMessages.back(), "Transfer Complete\nSent to QZ: the axis parameters");
       Act(w, "dxBarLargeButton_O100Run")->trigger();
       ASSERT_TRUE(Idle(w));
       ASSERT_TRUE(QTest::qWaitFor([&] { return simulator->Host().Snapshot().running; }, 30000));
@@ -1303,7 +1303,8 @@ TEST_P(AxisWords, TheMachineDoesWhatTheDialogSays) {
 
   // Downloaded with the program and the parameters, the program run.
   Transfer(w, "dxBarLargeButton_Download", true, true);
-  ASSERT_EQ(jobMessages, std::vector<std::string>{"Transfer Complete"});
+  ASSERT_EQ(jobMessages, std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum "
+                                                  "confirmed\nSent to QZ: the axis parameters"});
   Act(w, "dxBarLargeButton_O100Run")->trigger();
   ASSERT_TRUE(Idle(w));
   ASSERT_TRUE(QTest::qWaitFor([&] { return simulator->Host().Snapshot().running; }, 30000));

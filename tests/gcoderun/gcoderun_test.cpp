@@ -45,6 +45,7 @@
 #include "mainparameter.h"
 #include "parametercommands.h"
 #include "paramviews.h"
+#include "pathplanner.h"
 #include "simulatorwindow.h"
 
 namespace {
@@ -292,6 +293,61 @@ std::string PointText(const TPoint& p) {
   return s.str();
 }
 
+// The controller's positions of an axis in mechanical units of mm count
+// in thousandths of a millimetre.
+constexpr double PulsesPerMm = 1000.0;
+
+// The points the controller's firmware draws, tick by tick, for an arc
+// line of a K7AC motion program that starts at `start`: the K7AC's compiler
+// puts its Z in the K7A's second place, so the firmware's arc rule runs with
+// X as the first axis and Z as the second, G2 clockwise in that plane, G3
+// counterclockwise. Nothing of the import's own rule goes into it.
+std::vector<TPoint> FirmwareArcPoints(const std::string& line, const TPoint& start, std::string* error) {
+  bool has[3] = {false, false, false}, hasR = false, clockwise = false;
+  double end[3] = {0, 0, 0}, centre[3] = {0, 0, 0}, r = 0;
+  for (const TWord& w : WordsOf(line)) {
+    const double value = w.point ? w.value : w.value / 1000;  // the controller's reading
+    if (w.letter == 'G') clockwise = std::lround(w.value) == 2;
+    if (w.letter == 'X' || w.letter == 'Z') has[w.letter - 'X'] = true, end[w.letter - 'X'] = value;
+    if (w.letter == 'I' || w.letter == 'K') centre[w.letter - 'I'] = value;
+    if (w.letter == 'R') hasR = true, r = value;
+  }
+  auto pulses = [](double mm) { return int32_t(std::lround(mm * PulsesPerMm)); };
+  fw::ArcPlan plan{};
+  plan.DistanceX = has[0] ? pulses(end[0] - start.v[0]) : 0;
+  plan.DistanceY = has[2] ? pulses(end[2] - start.v[2]) : 0;
+  plan.CentreX = pulses(centre[0]);
+  plan.CentreY = pulses(centre[2]);
+  plan.RadiusForm = hasR;
+  plan.Radius = pulses(r);
+  plan.Clockwise = clockwise;
+  plan.BiasSpeed = 2000;
+  fw::PathState axis[2];
+  fw::MotionProfile profile[2] = {};
+  for (int k = 0; k < 2; ++k) {
+    plan.SecondAxis = k == 1;
+    if (fw::PlanArcPath(plan, axis[k], profile[k])) {
+      if (error) *error += "the firmware refuses \"" + line + "\"; ";
+      return {};
+    }
+    profile[k].ProfileFlags =
+        uint16_t(fw::PathArc | (clockwise ? fw::PathClockwise : 0) | (k == 0 ? fw::PathFirstAxis : fw::PathSecondAxis) |
+                 (hasR ? fw::PathRadiusForm : 0));
+  }
+  std::vector<TPoint> points;
+  TPoint p = start;
+  for (int tick = 0; tick < 1000000 && (axis[0].PathRemaining != 0 || axis[1].PathRemaining != 0); ++tick) {
+    for (int k = 0; k < 2; ++k) {
+      profile[k].CurrentSpeed = 20000;  // 0.2 mm a tick
+      fw::StepPathPosition(axis[k], profile[k], plan.BiasSpeed, 10);
+      if (axis[k].AxisSpeed != 0)  // it moved
+        p.v[k == 0 ? 0 : 2] += axis[k].AxisStep / PulsesPerMm;
+    }
+    points.push_back(p);
+  }
+  return points;
+}
+
 // ---- the files ----
 
 // A line of a file, and whether the import must leave it out and name it.
@@ -301,7 +357,7 @@ struct TFileLine {
 };
 TFileLine Out(std::string text) { return {std::move(text), true}; }
 
-enum class TStyle { Mill, Engraving, Slicer, Lathe, Plotter };
+enum class TStyle { Mill, Engraving, Slicer, Lathe, Plotter, NoFeed };
 
 // A post-processor's mill file: program number, tool call, N numbers, Z on
 // every line of the cut, K0 on the arcs of the X-Y plane, home moves.
@@ -499,6 +555,23 @@ std::vector<TFileLine> PlotterFile() {
   };
 }
 
+// A file that never writes a feed, and one line of F0: its feed moves have
+// no speed of the file's, so they are left out and named; its rapids run.
+std::vector<TFileLine> NoFeedFile() {
+  return {
+      {"(contour, no feed written)"},
+      {"G90 G17"},
+      {"G0 X0. Y0."},
+      Out("G1 X10. Y0."),
+      Out("G2 X10. Y0. I5. J0."),
+      {"G0 X20. Y5."},
+      Out("G1 X25. Y5. F0"),
+      Out("G3 X20. Y5. I-2.5 J0."),
+      {"G0 X0. Y0."},
+      {"M30"},
+  };
+}
+
 struct TRunRow {
   TStyle style;
   int model;  // 0 K7A, 1 K7B, 2 K7AC
@@ -515,6 +588,8 @@ const char* StyleName(TStyle s) {
       return "LatheXZArcs";
     case TStyle::Plotter:
       return "PlotterComments";
+    case TStyle::NoFeed:
+      return "NoFeedWritten";
   }
   return "";
 }
@@ -532,15 +607,19 @@ std::vector<TFileLine> FileOf(TStyle s) {
       return LatheFile();
     case TStyle::Plotter:
       return PlotterFile();
+    case TStyle::NoFeed:
+      return NoFeedFile();
   }
   return {};
 }
 
-// Each style on the models that can run it: the mill, engraving, slicer and
-// plotter files on the X-Y models, the lathe file on the K7B and the K7AC.
+// Each style on the models that can run it: the mill, engraving, slicer,
+// plotter and no-feed files on the X-Y models, the lathe file on the K7B and
+// the K7AC.
 std::vector<TRunRow> Rows() {
   std::vector<TRunRow> rows;
-  for (TStyle s : {TStyle::Mill, TStyle::Engraving, TStyle::Slicer, TStyle::Plotter}) rows.push_back({s, RoadModel});
+  for (TStyle s : {TStyle::Mill, TStyle::Engraving, TStyle::Slicer, TStyle::Plotter, TStyle::NoFeed})
+    rows.push_back({s, RoadModel});
   if (RoadModel == 1) rows.push_back({TStyle::Lathe, 1});
   if (RoadModel == 0) rows.push_back({TStyle::Lathe, 2});
   return rows;
@@ -559,10 +638,6 @@ struct TTickSample {
   uint16_t error[3] = {0, 0, 0};
   bool running = false;  // OX0 runs
 };
-
-// The controller's positions of an axis in mechanical units of mm count
-// in thousandths of a millimetre.
-constexpr double PulsesPerMm = 1000.0;
 
 class GCodeRun : public plugged::PluggedTest, public ::testing::WithParamInterface<TRunRow> {
 protected:
@@ -935,16 +1010,25 @@ TEST_P(GCodeRun, TheMachineRunsTheFileWhereAndAsFastAsItSays) {
       SCOPED_TRACE("file line " + std::to_string(f.line) + " \"" + lines[size_t(f.line) - 1] + "\", motion line \"" +
                    motion[size_t(p.line) - 1] + "\"");
       EXPECT_EQ(p.kind, f.kind);
-      for (int k : axes) {
-        EXPECT_NEAR(p.end.v[k], f.end.v[k], 0.0005) << "axis " << k;
-        if (f.kind == TMove::Arc) {
-          EXPECT_NEAR(p.centre.v[k], f.centre.v[k], 0.0005) << "centre, axis " << k;
-        }
+      for (int k : axes) EXPECT_NEAR(p.end.v[k], f.end.v[k], 0.0005) << "axis " << k;
+      if (f.kind == TMove::Arc) {
+        // The arc as the firmware draws it, tick by tick: on the file's
+        // arc (read by G-code's own G18 rule, Z first, X second, seen from
+        // +Y) all the way, which a turn the wrong way round never is.
+        std::string firmwareError;
+        const std::vector<TPoint> drawn = FirmwareArcPoints(motion[size_t(p.line) - 1], f.start, &firmwareError);
+        EXPECT_TRUE(firmwareError.empty()) << firmwareError;
+        ASSERT_GT(drawn.size(), 2u);
+        double worst = 0;
+        for (const TPoint& q : drawn) worst = std::max(worst, DistanceTo(f, q, axes));
+        EXPECT_LE(worst, 0.01) << "the firmware's arc leaves the file's";
+        EXPECT_TRUE(SamePoint(drawn.back(), f.end, axes)) << PointText(drawn.back());
+      } else {
+        // The path between: points along the program's move on the file's.
+        for (double t : {0.125, 0.25, 0.5, 0.75, 0.875})
+          EXPECT_LE(DistanceTo(f, PointAt(p, t), axes), 0.001)
+              << PointText(PointAt(p, t)) << " at " << t << " of the way";
       }
-      // The path between: points along the program's move on the file's.
-      for (double t : {0.125, 0.25, 0.5, 0.75, 0.875})
-        EXPECT_LE(DistanceTo(f, PointAt(p, t), axes), 0.001)
-            << PointText(PointAt(p, t)) << " at " << t << " of the way";
       if (f.kind != TMove::Rapid) {
         EXPECT_NEAR(p.feed, f.feed, f.feed * 0.005) << "mm/min";
       }
@@ -956,7 +1040,8 @@ TEST_P(GCodeRun, TheMachineRunsTheFileWhereAndAsFastAsItSays) {
   // until OX0 has ended.
   MillimetreAxes(w, row.model);
   Transfer(w, "dxBarLargeButton_Download", true, true);
-  ASSERT_EQ(jobMessages, std::vector<std::string>{"Transfer Complete"});
+  ASSERT_EQ(jobMessages, std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum "
+                                                  "confirmed\nSent to QZ: the axis parameters"});
   SetRecording(true);
   Act(w, "dxBarLargeButton_O100Run")->trigger();
   ASSERT_TRUE(Idle(w));

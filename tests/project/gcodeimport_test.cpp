@@ -20,23 +20,23 @@ TEST(GCodeImport, LinesConvertToMotionWords) {
     const char* il;  // the line's statement; empty when it gives none
   } cases[] = {
       {"N10 G01 X12.5 Y-3 F300 (cut)", "G01X12.5Y-3F30"},  // the feed in cm/min
-      {"G21 G90", "G90"},          // millimetres, which the controller takes; distance mode kept
-      {"M03 S1000", "M03"},        // spindle speed left out
-      {"G1 X1 (a) Y2", "G1X1Y2"},  // a comment inside the line
+      {"G21 G90", "G90"},                  // millimetres, which the controller takes; distance mode kept
+      {"M03 S1000", "M03"},                // spindle speed left out
+      {"G1 X1 (a) Y2 F100", "G1X1Y2F10"},  // a comment inside the line
       {"%", ""},
       {"(only a comment)", ""},
-      {"  g0 x1.5 z-.2  ", "G0X1.5Z-.2"},          // trimmed, upper case
-      {"T1 M06", "M06"},                           // tool number left out
-      {"G1X5%Y3", "G1X5"},                         // "%" ends the line, the word before it kept
-      {"G17 G40 G49", ""},                         // the plane and the modes the controller is in
-      {"G2 X10. Y0 I5. J0 K1.", "G2X10.Y0I5.J0"},  // K: a centre outside the X-Y plane, left out
+      {"  g0 x1.5 z-.2  ", "G0X1.5Z-.2"},                  // trimmed, upper case
+      {"T1 M06", "M06"},                                   // tool number left out
+      {"G1X5F100%Y3", "G1X5F10"},                          // "%" ends the line, the word before it kept
+      {"G17 G40 G49", ""},                                 // the plane and the modes the controller is in
+      {"G2 X10. Y0 I5. J0 K1. F100", "G2X10.Y0I5.J0F10"},  // K: a centre outside the X-Y plane, left out
       {"N5", ""},
       {"G4 P100", "G4P100"},
-      {"G1 X1 (unclosed", ""},         // an unclosed comment: no G-code, left out
-      {"X", ""},                       // a letter without its number: left out
-      {"G1 X1. ;M3 S10000", "G1X1."},  // ";" starts a comment to the end of the line
-      {"G$20", ""},                    // a stray character: no G20, the line left out
-      {"M9{8", ""},                    // no M98
+      {"G1 X1 (unclosed", ""},                 // an unclosed comment: no G-code, left out
+      {"X", ""},                               // a letter without its number: left out
+      {"G1 X1. F100 ;M3 S10000", "G1X1.F10"},  // ";" starts a comment to the end of the line
+      {"G$20", ""},                            // a stray character: no G20, the line left out
+      {"M9{8", ""},                            // no M98
   };
   for (const auto& c : cases) {
     const std::vector<std::string> motion = Motion(ImportGCode({c.line}));
@@ -63,18 +63,18 @@ TEST(GCodeImport, TheProgramIsTheFrameG90TheWordsAndM2) {
   EXPECT_EQ(GCodeToILLines({}), empty);
 
   std::vector<std::string> expected = header;
-  expected.insert(expected.end(), {"G90", "G90", "G01X1Y2", "M2"});
-  EXPECT_EQ(GCodeToILLines({"%", "G21 G90", "", "N1 G01 X1 Y2 (go)", "%"}), expected);
+  expected.insert(expected.end(), {"G90", "G90", "G01X1Y2F10", "M2"});
+  EXPECT_EQ(GCodeToILLines({"%", "G21 G90", "", "N1 G01 X1 Y2 F100 (go)", "%"}), expected);
   // The file's line of each IL line; 0 for the frame and the lines the import adds.
   std::vector<int> lines(header.size() + 1, 0);
   lines.insert(lines.end(), {2, 4, 0});
-  EXPECT_EQ(ImportGCode({"%", "G21 G90", "", "N1 G01 X1 Y2 (go)", "%"}).fileLines, lines);
+  EXPECT_EQ(ImportGCode({"%", "G21 G90", "", "N1 G01 X1 Y2 F100 (go)", "%"}).fileLines, lines);
 }
 
 TEST(GCodeImport, AFileThatEndsItsProgramGetsNoSecondEnd) {
   const struct {
     std::vector<std::string> ending;
-    std::vector<std::string> motion;  // behind "G01X1Y2"
+    std::vector<std::string> motion;  // behind "G01X1Y2F10"
   } cases[] = {
       {{"M02"}, {"M02"}},
       {{"m2"}, {"M2"}},
@@ -87,9 +87,9 @@ TEST(GCodeImport, AFileThatEndsItsProgramGetsNoSecondEnd) {
       {{"G00 X0 M02"}, {"G00X0", "M02"}},  // the end on a line of its own
   };
   for (const auto& c : cases) {
-    std::vector<std::string> file = {"G01 X1 Y2"};
+    std::vector<std::string> file = {"G01 X1 Y2 F100"};
     file.insert(file.end(), c.ending.begin(), c.ending.end());
-    std::vector<std::string> expected = {"G01X1Y2"};
+    std::vector<std::string> expected = {"G01X1Y2F10"};
     expected.insert(expected.end(), c.motion.begin(), c.motion.end());
     EXPECT_EQ(Motion(ImportGCode(file)), expected) << c.ending.front();
   }
@@ -98,7 +98,7 @@ TEST(GCodeImport, AFileThatEndsItsProgramGetsNoSecondEnd) {
 // The file's lines of an imported IL text, as the text is edited: the lines
 // before the first line changed and after the last one keep theirs.
 TEST(GCodeImport, TheFileLinesFollowTheTextAsItIsEdited) {
-  const TGCodeImport imported = ImportGCode({"G01 X1. Y2.", "(a comment)", "G01 X3. Y4.", "G01 X5. Y6."});
+  const TGCodeImport imported = ImportGCode({"G01 X1. Y2. F100.", "(a comment)", "G01 X3. Y4.", "G01 X5. Y6."});
   TGCodeLineMap map;
   EXPECT_TRUE(map.Empty());
   map.Set(imported);

@@ -44,11 +44,11 @@ TEST(GCodeImportWords, M30StaysAndM2EndsTheProgram) {
     L file;
     L motion;
   } cases[] = {
-      {{"G01 X1 Y2", "M30"}, {"G01X1Y2", "M30", "M2"}},
-      {{"G01 X1 Y2", "N90 M030", "%"}, {"G01X1Y2", "M030", "M2"}},
-      {{"G01 X1 Y2", "M02"}, {"G01X1Y2", "M02"}},
-      {{"G01 X1 Y2", "M2"}, {"G01X1Y2", "M2"}},
-      {{"G01 X1 Y2", "M30", "M2"}, {"G01X1Y2", "M30", "M2"}},
+      {{"G01 X1 Y2 F100", "M30"}, {"G01X1Y2F10", "M30", "M2"}},
+      {{"G01 X1 Y2 F100", "N90 M030", "%"}, {"G01X1Y2F10", "M030", "M2"}},
+      {{"G01 X1 Y2 F100", "M02"}, {"G01X1Y2F10", "M02"}},
+      {{"G01 X1 Y2 F100", "M2"}, {"G01X1Y2F10", "M2"}},
+      {{"G01 X1 Y2 F100", "M30", "M2"}, {"G01X1Y2F10", "M30", "M2"}},
   };
   for (const auto& c : cases) EXPECT_EQ(Motion(ImportGCode(c.file)), c.motion) << c.file.back();
 }
@@ -77,8 +77,8 @@ TEST(GCodeImportWords, AFeedOfItsOwnLineReachesTheNextFeedMove) {
     EXPECT_TRUE(imported.notes.empty()) << c.what;
   }
   // A feed that no later move takes is left out, and said so.
-  const TGCodeImport last = ImportGCode({"G01 X1.", "G00 X0", "F300."});
-  EXPECT_EQ(Motion(last), (L{"G01X1.", "G00X0", "M2"}));
+  const TGCodeImport last = ImportGCode({"G01 X1. F100.", "G00 X0", "F300."});
+  EXPECT_EQ(Motion(last), (L{"G01X1.F10", "G00X0", "M2"}));
   EXPECT_EQ(Notes(last), (std::vector<N>{{K::WordsLeftOut, R::None, 3, "F300."}}));
 }
 
@@ -109,7 +109,7 @@ TEST(GCodeImportWords, TheLinesLeftOutAreNotedWithTheirLines) {
   EXPECT_EQ(imported.notes[1].ilLine, frame + 4);
   EXPECT_EQ(imported.notes[1].text, "N30 G28 G54 S1200 M03");
   // Comments, "%", blank lines and line numbers are nothing left out.
-  const TGCodeImport clean = ImportGCode({"%", "", "(only a comment)", "N5 G01 X1. (cut)", "%"});
+  const TGCodeImport clean = ImportGCode({"%", "", "(only a comment)", "N5 G01 X1. F100. (cut)", "%"});
   EXPECT_TRUE(clean.notes.empty());
 }
 
@@ -135,11 +135,10 @@ TEST(GCodeImportWords, AFeedIsWrittenInTheControllersCentimetresPerMinute) {
     const char* written;
     bool rounded;
   } cases[] = {
-      {"F400", "F40", false},     {"F400.", "F40", false},    {"F400.000000", "F40", false},
-      {"F1000", "F100", false},   {"f2400.", "F240", false},  {"F1234.5", "F123", true},
-      {"F1235", "F124", true},    {"F1239.99", "F124", true}, {"F3.", "F1", true},
-      {"F.4", "F1", true},        {"F0", "F0", false},        {"F99999990.", "F9999999", false},
-      {"F00400.0", "F40", false},
+      {"F400", "F40", false},   {"F400.", "F40", false},           {"F400.000000", "F40", false},
+      {"F1000", "F100", false}, {"f2400.", "F240", false},         {"F1234.5", "F123", true},
+      {"F1235", "F124", true},  {"F1239.99", "F124", true},        {"F3.", "F1", true},
+      {"F.4", "F1", true},      {"F99999990.", "F9999999", false}, {"F00400.0", "F40", false},
   };
   for (const auto& c : cases) {
     const TGCodeImport imported = ImportGCode({"G0 X0 Y0", std::string("G1 X1. ") + c.feed});
