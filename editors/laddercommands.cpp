@@ -9,18 +9,25 @@
 // another network's, and as it is now) and marks the program modified.
 // Networks leave the ladder only through the history's removal records, so
 // Undo brings back whatever a command took away.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <algorithm>
 #include <iterator>
 #include <unordered_map>
 
 #include "codegenerator.h"
+#include "compileinput.h"
 #include "deviceinfo.h"
 #include "devicevaluesource.h"
 #include "editorhost.h"
+#include "encodebase.h"
+#include "iltoladder.h"
 #include "ladder.h"
 #include "ladderform.h"
+#include "language.h"
 #include "ldclipboardfile.h"
 #include "monitoringedits.h"
 #include "quemanager.h"
@@ -373,6 +380,93 @@ void TForm_Ladder::DeleteSelected() {
 
 // ---------------------------------------------------------------- cut, copy, paste
 
+namespace {
+
+// The ladder's own copies on the system clipboard: a paste takes them from
+// the clipboard files. Whatever else the clipboard holds is newer than those
+// files (a copy in another window or program).
+constexpr const char* LadderClipboardFormat = "application/x-qz-ladder-copy";
+
+// Copies of networks in IL: the text the IL window, or another program,
+// pastes.
+std::string NetworksILText(const std::deque<networkListItrType>& selection) {
+  TLadder scratch;
+  scratch.networkList.clear();
+  for (networkListItrType n : selection) scratch.networkList.push_back(*n);
+  std::string text;
+  scratch.ToILText(text, false);
+  return text;
+}
+
+// The ladder's copy announced on the system clipboard (with its networks'
+// IL text for the other windows).
+void ClaimClipboard(const std::string& ilText) {
+  auto* data = new QMimeData;
+  data->setData(LadderClipboardFormat, QByteArray("1"));
+  if (!ilText.empty()) data->setText(QString::fromStdString(ilText));
+  QGuiApplication::clipboard()->setMimeData(data);
+}
+
+}  // namespace
+
+bool TForm_Ladder::NetworksFromILText(const std::string& text, std::list<TLDNetwork>& networks, std::string& why) {
+  int open = -1;
+  std::string input;
+  // Statements without their program's end line (a copy of some lines) are
+  // a program of their own: an end line closes them; after an end line of
+  // the text it is passed over.
+  BuildCompilerInput(text + "\r\nM102\r\n", input, &open);
+  if (open >= 0) {
+    why =
+        TranslateArgs("The text on the clipboard ends inside a comment opened at line %1: the ladder cannot paste it.",
+                      {std::to_string(open + 1)});
+    return false;
+  }
+  std::vector<std::string> inputLines;
+  for (size_t start = 0;;) {
+    const size_t end = input.find("\r\n", start);
+    inputLines.push_back(input.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 2;
+  }
+  std::vector<TLadderProgramText> programs;
+  SplitLadderPrograms(inputLines, false, programs);
+  TEncodeBase* encoder = EditorHost().GetEncoder();
+  const std::vector<std::string> raw = SplitTextLines(text);
+  auto refuse = [&](int line) {
+    const std::string shown = line >= 0 && size_t(line) < raw.size() ? TrimBlanks(raw[size_t(line)]) : std::string();
+    why = TranslateArgs(
+        "Line %1 of the text on the clipboard, \"%2\", is no IL statement of a network: the ladder "
+        "cannot paste the text.",
+        {std::to_string(line + 1), shown});
+    return false;
+  };
+  for (const TLadderProgramText& program : programs) {
+    for (size_t i = 0; i < program.lines.size(); ++i) {
+      const std::string instr = ILInstructionPart(program.lines[i]);
+      if (instr.empty()) continue;
+      if (encoder && !encoder->CheckText(instr + ";"))
+        return refuse(i < program.lineIndexes.size() ? program.lineIndexes[i] : -1);
+    }
+    TLadder scratch;
+    TILTextProblem problem;
+    if (!scratch.FromILText(program.lines, false, &problem)) {
+      const int line = problem.line - 1;
+      return refuse(line >= 0 && size_t(line) < program.lineIndexes.size() ? program.lineIndexes[size_t(line)] : -1);
+    }
+    for (auto it = scratch.networkList.begin(); it != scratch.networkList.end();) {
+      const auto next = std::next(it);
+      if (it->HasInputElements() || !it->output.empty()) networks.splice(networks.end(), scratch.networkList, it);
+      it = next;
+    }
+  }
+  if (networks.empty()) {
+    why = Translate("The text on the clipboard holds no IL statement: the ladder has nothing to paste.");
+    return false;
+  }
+  return true;
+}
+
 void TForm_Ladder::CutSelected() {
   if (!EditEnabled() || !ladder || !InLadder(CursorNetwork()) || RefuseEditWhileMonitoring()) return;
   HideEditors();
@@ -386,6 +480,7 @@ void TForm_Ladder::CutSelected() {
   if (wholeNetworks) {
     // Networks that could not be copied stay where they are.
     if (!ladder->CutNetworks(selectedNetworks)) return;
+    ClaimClipboard(NetworksILText(selectedNetworks));
     RemoveSelectedNetworks();
     Modified() = 1;
     MarkProgramChanged();
@@ -393,6 +488,7 @@ void TForm_Ladder::CutSelected() {
     const TNetworkEdit edit = BeginNetworkEdit();
     TLDNetwork& network = *CursorNetwork();
     if (!network.CutSelection(CursorNode(), SelectionActive() ? SelectAnchorNode() : CursorNode())) return;
+    ClaimClipboard({});
     network.PadBlocks();
     network.Normalize();
     RefreshHeight(CursorNetwork());
@@ -412,18 +508,44 @@ void TForm_Ladder::CopySelected() {
   const bool wholeNetworks = CursorNode()->IsStartNode();
   if (wholeNetworks && selectedNetworks.empty()) return;
   DeleteClipboardFiles();
-  if (wholeNetworks)
-    ladder->CopyNetworks(selectedNetworks);
-  else
-    CursorNetwork()->CopySelection(CursorNode(), SelectionActive() ? SelectAnchorNode() : CursorNode());
+  if (wholeNetworks) {
+    if (ladder->CopyNetworks(selectedNetworks)) ClaimClipboard(NetworksILText(selectedNetworks));
+  } else if (CursorNetwork()->CopySelection(CursorNode(), SelectionActive() ? SelectAnchorNode() : CursorNode())) {
+    ClaimClipboard({});
+  }
 }
 
+// What the clipboard holds now: the ladder's own copy (from its clipboard
+// files), text that reads as IL networks (pasted as networks above the cursor
+// network), or else nothing the ladder can paste, which it says. With the
+// system clipboard empty, the file of a copy of an earlier run is pasted.
 void TForm_Ladder::PasteClipboard(int direction) {
   if (!EditEnabled() || !ladder || !InLadder(CursorNetwork()) || RefuseEditWhileMonitoring()) return;
   HideEditors();
   TLDNetwork& network = *CursorNetwork();
-  if (!TLadder::NetworkClipboardMissing()) {
-    const int count = ladder->PasteNetworks(CursorNetwork());
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  const bool ours = data && data->hasFormat(LadderClipboardFormat);
+  const bool empty = !data || data->formats().isEmpty();
+  bool fromText = false;
+  if (!ours && !empty) {
+    const std::string text = data->hasText() ? data->text().toStdString() : std::string();
+    if (TrimBlanks(text).empty()) {
+      EditorHost().ShowMessage(Translate("The clipboard holds nothing the ladder can paste."));
+      return;
+    }
+    std::list<TLDNetwork> networks;
+    std::string why;
+    if (!NetworksFromILText(text, networks, why)) {
+      EditorHost().ShowMessage(why);
+      return;
+    }
+    NetworkClipboard.clear();
+    NetworkClipboard.splice(NetworkClipboard.end(), networks);
+    fromText = true;
+  }
+  if (fromText || !TLadder::NetworkClipboardMissing()) {
+    const int count =
+        fromText ? ladder->MoveClipboardNetworksBefore(CursorNetwork()) : ladder->PasteNetworks(CursorNetwork());
     if (count == 0) return;
     ladder->unReDo.RecordNetworkInsert(CursorNetwork(), count, true);
     UpdateUndoButtons();

@@ -354,7 +354,10 @@ void TForm_Ladder::StoreReplacement(const TFindNode& hit, const std::string& tex
     ChangeDeviceComment(CellCommentDevice(node), text, TCommentSource::Editor);
     return;
   }
-  if (history.IsEmpty() || history.IsOtherNetwork(network)) history.RecordNetwork(network);
+  if (groupedEdit_)
+    GroupNetwork(network);
+  else if (history.IsEmpty() || history.IsOtherNetwork(network))
+    history.RecordNetwork(network);
   switch (kind) {
     case FindKind::Operand:
       node.operand = text;
@@ -372,7 +375,21 @@ void TForm_Ladder::StoreReplacement(const TFindNode& hit, const std::string& tex
   }
   network->UpdateComplete();
   RefreshHeight(network);
-  history.RecordNetwork(network);
+  if (!groupedEdit_) history.RecordNetwork(network);
+}
+
+void TForm_Ladder::GroupNetwork(networkListItrType network) {
+  for (const TGroupedNetwork& n : groupedEdit_->networks)
+    if (n.network == network) return;
+  groupedEdit_->networks.push_back({network, *network, {}});
+}
+
+void TForm_Ladder::GroupComment(const std::string& device) {
+  for (const TGroupedComment& c : groupedEdit_->comments)
+    if (c.device == device) return;
+  std::string own;
+  if (TDeviceCommentStore* store = GetDeviceCommentStore()) store->GetUserComment(device, own);
+  groupedEdit_->comments.push_back({device, own, {}});
 }
 
 bool TForm_Ladder::ReplaceHit() {
@@ -389,11 +406,14 @@ bool TForm_Ladder::ReplaceHit() {
       memo.text.replace(start, length, findInfo.replaceText);
       memo.selLength = int(findInfo.replaceText.size());
       TLadderUnReDo& history = ladder->unReDo;
-      if (history.IsEmpty() || history.IsOtherNetwork(network)) history.RecordNetwork(network);
+      if (groupedEdit_)
+        GroupNetwork(network);
+      else if (history.IsEmpty() || history.IsOtherNetwork(network))
+        history.RecordNetwork(network);
       network->comment = memo.text;
       network->commentLines = CommentLineCount(memo.text);
       RefreshHeight(network);
-      history.RecordNetwork(network);
+      if (!groupedEdit_) history.RecordNetwork(network);
       replaced = true;
     }
   } else if (hitValid && currentHit < findHits.size()) {
@@ -444,9 +464,20 @@ bool TForm_Ladder::ReplaceHit() {
   return true;
 }
 
+// One undo step in the program for all it replaced there.
 bool TForm_Ladder::ReplaceAllInProgram() {
   const int before = replacedCount_;
+  groupedEdit_.emplace();
   while (ReplaceHit()) {
+  }
+  TGroupedEdit grouped = std::move(*groupedEdit_);
+  groupedEdit_.reset();
+  if (ladder) {
+    for (TGroupedNetwork& n : grouped.networks) n.after = *n.network;
+    if (TDeviceCommentStore* store = GetDeviceCommentStore())
+      for (TGroupedComment& c : grouped.comments) store->GetUserComment(c.device, c.after);
+    ladder->unReDo.RecordGrouped(std::move(grouped.networks), std::move(grouped.comments));
+    UpdateUndoButtons();
   }
   return replacedCount_ != before;
 }

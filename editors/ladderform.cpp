@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -280,8 +282,15 @@ void TForm_Ladder::MarkProgramChanged() {
   EditorHost().UpdateEditState();
 }
 
+// The Undo and Redo buttons are the window's in front: a ladder behind
+// another window (a compile rebuilding its program, a save) leaves them.
 void TForm_Ladder::UpdateUndoButtons() {
   TLadderWindow::UpdateUndoButtons();
+  for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+      if (sub->mdiArea() && sub->mdiArea()->activeSubWindow() && sub->mdiArea()->activeSubWindow() != sub) return;
+      break;
+    }
   EditorHost().SetUndoEnabled(undoEnabled);
   EditorHost().SetRedoEnabled(redoEnabled);
 }

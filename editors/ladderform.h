@@ -28,6 +28,7 @@
 
 #include "devicecomments.h"
 #include "instructionelement.h"
+#include "ladderunredo.h"
 #include "ladderwindow.h"
 #include "routededitcommands.h"
 
@@ -162,6 +163,9 @@ public:
   // or elements at the cursor element or range (InsertLeft, InsertRight,
   // InsertParallel).
   void PasteClipboard(int direction);
+  // The networks of an IL text (the programs' name and end lines left out);
+  // false, with `why` saying so, when a statement is no IL a network holds.
+  bool NetworksFromILText(const std::string& text, std::list<TLDNetwork>& networks, std::string& why);
   void SetSelectedNetworksActive(bool active) override;
   void UndoEdit();
   void RedoEdit();
@@ -492,6 +496,17 @@ private:
   bool IsShownHitValid();
   void DropHitsInto(const TLDNode& box);
   void StoreReplacement(const TFindNode& hit, const std::string& text, size_t start, size_t length);
+  // While Replace All replaces in a program: what it changed, recorded as
+  // one undo step when it is done there.
+  struct TGroupedEdit {
+    std::vector<TGroupedNetwork> networks;
+    std::vector<TGroupedComment> comments;
+  };
+  std::optional<TGroupedEdit> groupedEdit_;
+  // Before a change of a network (a device comment) while an edit is
+  // grouped: its state before, the first time it is changed.
+  void GroupNetwork(networkListItrType network);
+  void GroupComment(const std::string& device);
   std::string ReplaceAllMessage() const;
   std::string UnreplaceableMessage() const;
   uint64_t hitSerial_ = 0;  // ContentSerial when the hits were taken

@@ -249,6 +249,14 @@ bool TForm_Ladder::ChangeDeviceComment(const std::string& device, const std::str
   if (!store || !ladder || device.empty() || device == "???" || store->IsShownComment(device, text)) return false;
   if (text.empty() && source == TCommentSource::Given) return false;
   // An empty text recorded is no comment of its own.
+  if (groupedEdit_) {
+    GroupComment(device);
+    if (text.empty())
+      store->DeleteDeviceComment(device);
+    else
+      store->MergeDeviceComment(device, text);
+    return true;
+  }
   std::string own;
   store->GetUserComment(device, own);
   TLadderUnReDo& history = ladder->unReDo;

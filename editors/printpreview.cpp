@@ -1,5 +1,8 @@
 #include "printpreview.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
@@ -15,14 +18,16 @@
 #include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QStatusBar>
-#include <QTemporaryFile>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 
@@ -63,14 +68,31 @@ std::string PrintFailureText(const QPrinter& printer) {
 }
 
 // A free name in the folder of `path` for the PDF file while it is printed
-// ("" when none can be made there).
+// ("" when none can be made there). The file is made as any new file is, with
+// the permissions the user's umask leaves.
 QString PartialFileName(const QString& path) {
   const QFileInfo info(path);
-  QTemporaryFile file(info.absolutePath() + "/." + info.fileName() + ".XXXXXX.part");
-  file.setAutoRemove(false);
-  if (!file.open()) return QString();
-  file.close();
-  return file.fileName();
+  const std::string stem = (info.absolutePath() + "/." + info.fileName() + ".").toStdString();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = stem + std::to_string(QRandomGenerator::global()->bounded(1000000)) + ".part";
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      return QString::fromStdString(name);
+    }
+    if (errno != EEXIST) break;
+  }
+  return QString();
+}
+
+// The completed file takes the place of `target`: a file that stood there
+// keeps its permissions.
+bool PutInPlace(const QString& partial, const QString& target) {
+  struct stat old {};
+  if (::stat(target.toStdString().c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
+      ::chmod(partial.toStdString().c_str(), old.st_mode & 07777) != 0)
+    return false;
+  return ::rename(partial.toStdString().c_str(), target.toStdString().c_str()) == 0;
 }
 
 }  // namespace
@@ -445,9 +467,7 @@ bool TForm_PrintPreview::ToolButtonPrintClick() {
   named();
   bool ok = whole && ended;
   if (!partial.isEmpty()) {
-    std::error_code error;
-    if (ok) std::filesystem::rename(partial.toStdString(), target.toStdString(), error);
-    ok = ok && !error;
+    ok = ok && PutInPlace(partial, target);
     if (!ok) QFile::remove(partial);
   }
   PageIndex = saved;

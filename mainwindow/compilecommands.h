@@ -219,6 +219,12 @@ private:
   // The ladder networks of outputs alone that take the condition of a
   // network before them, listed as notes at their lines of the IL text.
   void ListConditionsTaken();
+  // Ladder programs about to go into the IL text (by name; all of them with
+  // none named) whose networks write a comment mark ("/*", "*/"): such a line
+  // would hide the statements after it, the end line and the programs that
+  // follow included, from the compile. Each such network is listed as an
+  // error; true when there is one (nothing is to be compiled or replaced).
+  bool RefuseCommentMarks(const std::vector<std::string>& titles, bool all);
   void CheckProgramErrorCommand(int check);
   TProjectInfo& Project() const { return s_.project; }
 

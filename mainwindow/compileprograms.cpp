@@ -49,6 +49,8 @@ void TCompileCommands::ProgramsReplaced() {
   const std::string il = CurrentILText();
   const std::vector<TLadderProgramForms> ladders = Project().LadderProgramForms();
   Project().ProgramSync.Restore(il, ladders, Project().ProgramEditsNote);
+  // The file just read holds this state.
+  Project().ProgramSync.NoteSaved(il, ladders);
   // A deletion the file keeps stays pending, as a compile applies it (the
   // project opens as it was saved): the error list says what the IL window
   // still shows that the next compile takes out.
@@ -312,6 +314,44 @@ void TCompileCommands::LoadLadderProgramText() {
   ilCommentLosses_ = std::move(plan.losses);
 }
 
+bool TCompileCommands::RefuseCommentMarks(const std::vector<std::string>& titles, bool all) {
+  struct TMark {
+    std::string title, line;
+    int network;
+  };
+  std::vector<TMark> marks;
+  for (const auto& program : Project().LadderPrograms) {
+    if (!all && std::find(titles.begin(), titles.end(), program->title) == titles.end()) continue;
+    TLadder& ladder = program->ladder;
+    // The map of the last compile leads from its errors back to the ladder.
+    auto map = std::move(ladder.ilLineMap);
+    auto problems = std::move(ladder.ilProblems);
+    std::string text;
+    ladder.ToILText(text, false);
+    const std::vector<std::string> lines = SplitTextLines(text);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].find("/*") == std::string::npos && lines[i].find("*/") == std::string::npos) continue;
+      const int network = i + 1 < ladder.ilLineMap.size() ? ladder.ilLineMap[i + 1].networkIndex + 1 : 0;
+      marks.push_back({program->title, TrimBlanks(lines[i]), network});
+    }
+    ladder.ilLineMap = std::move(map);
+    ladder.ilProblems = std::move(problems);
+  }
+  if (marks.empty()) return false;
+  ClearErrorList();
+  for (const TMark& m : marks)
+    ErrorList->AddEntry(
+        [m] {
+          return QString::fromStdString(
+              TranslateArgs("%1 network %2: the line \"%3\" opens or closes a comment in the IL window, which would "
+                            "leave the statements after it out of the code; nothing is compiled",
+                            {m.title, std::to_string(m.network), m.line}));
+        },
+        -1);
+  ErrorList->SelectFirst();
+  return true;
+}
+
 void TCompileCommands::CompileLadder() {
   bool outside = false;
   std::vector<std::string> held =
@@ -321,6 +361,13 @@ void TCompileCommands::CompileLadder() {
                           "in the ladder, or hold edits the ladder lacks: %1",
                           held, "Replace the IL program? (Undo in the IL window brings it back.)"))
     return;
+  if (RefuseCommentMarks({}, true)) {
+    CompileFailed = true;
+    s_.jobDialogs.CloseWait();
+    s_.dialogs.ShowMessage(Tr("Failed to compile!"));
+    s_.frame.ShowErrorList();
+    return;
+  }
   LoadLadderProgramText();
   const std::vector<TILCommentLoss> losses = std::move(ilCommentLosses_);
   ProgressMax = EditorLineCount(s_.children.ILEditorForm());
@@ -475,6 +522,15 @@ void TCompileCommands::CompileProjectPrograms() {
       plan = sync.Plan(il, ladders, *choice);
     }
   }
+  // A ladder line that would comment out what follows it in the IL text:
+  // nothing is replaced or compiled, the error list names the network.
+  if (RefuseCommentMarks(plan.intoIL, false)) {
+    CompileFailed = true;
+    s_.jobDialogs.CloseWait();
+    s_.dialogs.ShowMessage(Tr("Failed to compile!"));
+    s_.frame.ShowErrorList();
+    return;
+  }
   // A text without a statement is no program: nothing is compiled. A
   // program the ladder deleted is taken out of the IL text all the same (one
   // undo step in the IL window), so that the IL window shows what is left.
@@ -492,6 +548,9 @@ void TCompileCommands::CompileProjectPrograms() {
   // either, they change nothing the project file does not already tell: an
   // unchanged IL window stays unchanged, its text the project's.
   const bool sidesUnchanged = !ILWindowModified() && !LadderModified();
+  // Nor does a compile of a project that stands as its file keeps it: what
+  // it makes is what the file's next compile makes.
+  const bool asSaved = sidesUnchanged && !sync.NoteDiffersFromSaved(il, ladders);
   if (TSynEditorForm* editor = PutILText(plan.ilText); editor && sidesUnchanged && editor->IsContentModified()) {
     editor->SetContentModified(false);
     Project().ILText = editor->GetILText();
@@ -517,6 +576,7 @@ void TCompileCommands::CompileProjectPrograms() {
   std::vector<TLadderCommentLoss> losses;
   if (!plan.rebuild.empty()) RebuildLadderPrograms(plan.rebuild, refusals, losses);
   MarkProgramsAgreed();
+  if (asSaved) Project().ProgramSync.NoteSaved(CurrentILText(), Project().LadderProgramForms());
   FollowLadderLines();
   // The programs an earlier compile left in the IL text are noted as well,
   // whichever window the compile is run from.

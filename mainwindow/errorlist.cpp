@@ -13,11 +13,32 @@ void TErrorList::AddError(uint16_t code, int32_t line) {
            line);
 }
 
+void TErrorList::AddErrorDetail(uint16_t code, int32_t line, const std::string& englishText,
+                                const std::vector<std::string>& args) {
+  const int fileLine = gcodeLineOf ? gcodeLineOf(line) : 0;
+  AddEntry(
+      [code, line, englishText, args, fileLine] {
+        return QString::fromStdString(
+            WithFileLine(WithDetail(ErrorLookfor(code, line), TranslateArgs(englishText, args)), fileLine));
+      },
+      line);
+}
+
 void TErrorList::AddErrorText(const std::string& englishText, const std::vector<std::string>& args, int32_t line) {
   const int fileLine = gcodeLineOf ? gcodeLineOf(line) : 0;
   AddEntry([englishText, args,
             fileLine] { return QString::fromStdString(WithFileLine(TranslateArgs(englishText, args), fileLine)); },
            line);
+}
+
+// What the line held that could not be taken goes after the code's text,
+// before what to do: "... C4FF Syntax error: unknown instruction "OTU",
+// Action : ...".
+std::string TErrorList::WithDetail(std::string text, const std::string& detail) {
+  const std::string action = Translate(", Action : ");
+  const size_t at = text.rfind(action);
+  text.insert(at == std::string::npos ? text.size() : at, ": " + detail);
+  return text;
 }
 
 std::string TErrorList::WithFileLine(std::string text, int fileLine) {

@@ -25,6 +25,8 @@ public:
 
   // ---- TErrorSink ----
   void AddError(uint16_t code, int32_t line) override;
+  void AddErrorDetail(uint16_t code, int32_t line, const std::string& englishText,
+                      const std::vector<std::string>& args) override;
   void AddErrorText(const std::string& englishText, const std::vector<std::string>& args, int32_t line) override;
   void ErrorsReported() override;
   void LineProgress(int32_t linesDone) override;
@@ -58,6 +60,7 @@ public:
 private:
   // `text` followed by the G-code file's line, when there is one.
   static std::string WithFileLine(std::string text, int fileLine);
+  static std::string WithDetail(std::string text, const std::string& detail);
 
   QTreeWidget& tree_;
   std::vector<int32_t>& lines_;

@@ -9,12 +9,16 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTreeWidget>
+#include <optional>
 
 #include "apppaths.h"
 #include "childwindows.h"
@@ -24,12 +28,14 @@
 #include "ladderform.h"
 #include "language.h"
 #include "mainsettings.h"
+#include "modelswitch.h"
 #include "monitoringedits.h"
 #include "projectdialogs.h"
 #include "projecthost.h"
 #include "projectinfo.h"
 #include "projecttext.h"
 #include "projecttreeview.h"
+#include "qttranslation.h"
 #include "qzconst.h"
 #include "statusbar.h"
 #include "syneditorform.h"
@@ -74,11 +80,61 @@ TOpenTexts OpenTexts(TProjectCommands::TOpenRoute route) {
   return {TrNoop("File not exist!!"), TrNoop("File content corrupt!!")};
 }
 
+// The file list of a project file dialog in the language: Qt gives a file's
+// type in the words of the system's file types, and its size and date in
+// the system's locale, whatever the program's language. A project file is
+// named by its file type, a folder as a folder; the size and the date are
+// written as the language's locale writes them (Qt's own text where the
+// language names no locale).
+class TFileListTexts : public QIdentityProxyModel {
+public:
+  explicit TFileListTexts(QObject* parent) : QIdentityProxyModel(parent) {
+    if (const TLanguage* language = CurrentLanguage()) {
+      const std::string locale = QtTranslationLocale(*language);
+      if (!locale.empty()) locale_ = QLocale(QString::fromStdString(locale));
+    }
+  }
+  enum { SizeColumn = 1, TypeColumn = 2, DateColumn = 3 };
+  QVariant data(const QModelIndex& index, int role) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || !files || index.column() < SizeColumn || index.column() > DateColumn)
+      return QIdentityProxyModel::data(index, role);
+    const QModelIndex source = mapToSource(index);
+    const QFileInfo info = files->fileInfo(source);
+    switch (index.column()) {
+      case SizeColumn:
+        if (!locale_ || info.isDir()) break;
+        // (Qt's translations lack its word for bytes.)
+        if (files->size(source) < 1024)
+          return QString::fromStdString(TranslateArgs("%1 bytes", {std::to_string(files->size(source))}));
+        return locale_->formattedDataSize(files->size(source), 1, QLocale::DataSizeTraditionalFormat);
+      case DateColumn:
+        if (!locale_) break;
+        return locale_->toString(files->lastModified(source), QLocale::ShortFormat);
+      default:
+        if (info.isDir()) return Tr(TrNoop("Folder"));
+        if (info.suffix().compare("pqz", Qt::CaseInsensitive) == 0) return Tr(TrNoop("Program of QZ"));
+        if (info.suffix().isEmpty()) return Tr(TrNoop("File"));
+        return QString::fromStdString(TranslateArgs("%1 file", {info.suffix().toUpper().toStdString()}));
+    }
+    return QIdentityProxyModel::data(index, role);
+  }
+
+private:
+  std::optional<QLocale> locale_;
+};
+
+// Qt's own file dialog (not the platform's) with its list in the language.
+void UseOwnFileDialog(QFileDialog& dialog) {
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setProxyModel(new TFileListTexts(&dialog));
+}
+
 // Qt's own open dialog (not the platform's), starting in `folder`.
 std::string RunOpenDialog(QWidget* parent, const std::string& folder, const QString& filter) {
   QFileDialog dialog(parent, QString(), QString::fromStdString(folder), filter);
   dialog.setObjectName("OpenDialog");
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  UseOwnFileDialog(dialog);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setDefaultSuffix("pqz");
@@ -128,6 +184,7 @@ TProjectCommands::TProjectCommands(const TServices& services, TProjectInfo& proj
       entry->setEnabled(!HasProjectTree() || WouldAskToSave() || QFileInfo(entry->data().toString().trimmed()) != open);
   });
   ChangeQZTypeForm = new TForm_ChangeQZType(project, s_.model, &window_);
+  connect(&s_.model, &TModelSwitch::ModelChanged, this, [this] { ShowProjectModel(); });
 }
 
 TProjectCommands::~TProjectCommands() { s_.status.SetProjectModifiedQuery(nullptr); }
@@ -161,7 +218,15 @@ bool TProjectCommands::IsProjectModified() {
     if (program->windowFlags[WindowFlag::Modified]) return true;
   for (QWidget* window : {s_.children.FindLadderForm(), s_.children.FindILEditor()})
     if (auto* child = dynamic_cast<TRoutedEditCommands*>(window); child && child->IsContentModified()) return true;
-  return false;
+  // The windows may show what the file holds while the file's note says
+  // otherwise of the programs (a deletion it keeps pending that a compile
+  // took out and an undo in the IL window brought back).
+  return Project().ProgramSync.NoteDiffersFromSaved(CurrentILText(), Project().LadderProgramForms());
+}
+
+std::string TProjectCommands::CurrentILText() const {
+  if (const TSynEditorForm* editor = s_.children.ILEditorForm()) return editor->GetILText();
+  return Project().ILText;
 }
 
 void TProjectCommands::MarkUnsavedContent() {
@@ -178,6 +243,7 @@ void TProjectCommands::MarkProjectSaved() {
     program->windowFlags[WindowFlag::Modified] = 0;
     program->ladder.NoteSaved();
   }
+  Project().ProgramSync.NoteSaved(CurrentILText(), Project().LadderProgramForms());
   for (QWidget* window : {s_.children.FindLadderForm(), s_.children.FindILEditor()})
     if (auto* child = dynamic_cast<TRoutedEditCommands*>(window)) child->SetContentModified(false);
   s_.status.Refresh();
@@ -235,6 +301,16 @@ std::string TProjectCommands::PlainSaveTarget() const {
 void TProjectCommands::SetProjectCaption(const std::string& projectName) {
   window_.setWindowTitle(projectName.empty() ? QString(AppCaption)
                                              : QString::fromStdString(projectName) + " - " + QString(AppCaption));
+  ShowProjectModel();
+}
+
+// The open project's model in the status bar ("QZ K7AC"), as the model
+// chooser names it; nothing without a project.
+void TProjectCommands::ShowProjectModel() {
+  const int index = Project().GetModelIndex();
+  s_.status.SetText(ModelPanel, HasProjectTree() && index < int(ModelTexts.size())
+                                    ? "QZ " + QString::fromLatin1(ModelTexts[size_t(index)] + 1)
+                                    : QString());
 }
 
 std::string TProjectCommands::ExamplesDir() const { return GetAppDir() + "/QZExamples"; }
@@ -441,7 +517,7 @@ bool TProjectCommands::SaveProject(bool askName) {
     } else {
       QFileDialog dialog(&window_, QString(), QString::fromStdString(ProjectDir), ProjectFilter());
       dialog.setObjectName("SaveDialog");
-      dialog.setOption(QFileDialog::DontUseNativeDialog);
+      UseOwnFileDialog(dialog);
       dialog.setAcceptMode(QFileDialog::AcceptSave);
       dialog.setDefaultSuffix("pqz");
       dialog.selectFile(QString::fromStdString(file));

@@ -56,6 +56,8 @@ public:
   bool WouldAskToSave();
   void CloseProject() override;
   void SetProjectCaption(const std::string& projectName) override;
+  // The status bar's panel that names the open project's model.
+  static constexpr int ModelPanel = 8;
   std::string NewUntitledFileName() override;
   void EnableProjectCommands() override;
 
@@ -80,6 +82,8 @@ public:
   // The file the save dialog proposes.
   std::string ProposedSavePath() const;
   void MarkProjectSaved();
+  // The IL text: the IL window's, else the project's.
+  std::string CurrentILText() const;
   // The folder of the example projects.
   std::string ExamplesDir() const;
 
@@ -165,6 +169,7 @@ signals:
   void ProjectClosing();
 
 private:
+  void ShowProjectModel();
   void ShowMessage(const QString& text);
 
   TServices s_;

@@ -45,6 +45,8 @@ TUnReDoNode& TUnReDoNode::operator=(const TUnReDoNode& other) {
   commentWasAbsent = other.commentWasAbsent;
   switchedNetworks = other.switchedNetworks;
   switchedTo = other.switchedTo;
+  groupedNetworks = other.groupedNetworks;
+  groupedComments = other.groupedComments;
   recordKind = other.recordKind;
   cursorNetwork = other.cursorNetwork;
   cursorNetworkActive = other.cursorNetworkActive;
@@ -253,7 +255,29 @@ int TLadderUnReDo::RecordActivation(const std::deque<networkListItrType>& select
   return int(switched.size());
 }
 
+void TLadderUnReDo::RecordGrouped(std::vector<TGroupedNetwork> networks, std::vector<TGroupedComment> comments) {
+  if (networks.empty() && comments.empty()) return;
+  DropRedoTail();
+  TUnReDoNode& record = AppendRecord();
+  record.groupedNetworks = std::move(networks);
+  record.groupedComments = std::move(comments);
+  record.recordKind = UndoKind::Grouped;
+  record.SaveView(ladderForm);
+  FinishAppend();
+}
+
 // ---------------------------------------------------------------- undo and redo
+
+void TLadderUnReDo::ApplyGrouped(const TUnReDoNode& record, bool after) {
+  for (const TGroupedNetwork& n : record.groupedNetworks) Overwrite(n.network, after ? n.after : n.before);
+  for (const TGroupedComment& c : record.groupedComments) {
+    const std::string& text = after ? c.after : c.before;
+    if (text.empty())
+      ladder.DeleteDeviceComment(c.device);
+    else
+      ladder.MergeDeviceComment(c.device, text);
+  }
+}
 
 // The networks of an activation record that are in the document get the
 // flag.
@@ -365,6 +389,10 @@ bool TLadderUnReDo::Undo() {
       RestoreView(r);
       SetActive(r, !r.switchedTo);
       break;
+    case UndoKind::Grouped:
+      ApplyGrouped(r, false);
+      RestoreView(r);
+      break;
     case UndoKind::Inserted: {
       r.movedNetworks = std::make_unique<TNetworkList>();
       if (InLadder(r.firstNetwork) && InLadder(r.lastNetwork))
@@ -435,6 +463,9 @@ bool TLadderUnReDo::Redo() {
       break;
     case UndoKind::Activation:
       SetActive(r, r.switchedTo);
+      break;
+    case UndoKind::Grouped:
+      ApplyGrouped(r, true);
       break;
     default:
       if (r.removedSelection) RemoveSelectionAgain(r);

@@ -32,7 +32,19 @@ constexpr uint8_t RemovedSelected = 3;  // selected networks removed
 constexpr uint8_t RemovedAll = 4;       // every network removed
 constexpr uint8_t DeviceComment = 5;    // one device comment
 constexpr uint8_t Activation = 6;       // networks activated or deactivated
+constexpr uint8_t Grouped = 7;          // networks and device comments one command changed (Replace All)
 }  // namespace UndoKind
+
+// A network one command changed, as it was before and after.
+struct TGroupedNetwork {
+  networkListItrType network;
+  TLDNetwork before, after;
+};
+// A device comment one command changed: its own comment before and after
+// (empty: it had none of its own).
+struct TGroupedComment {
+  std::string device, before, after;
+};
 
 class TUnReDoNode {
 public:
@@ -55,6 +67,9 @@ public:
   // flag it gave them (they had the other one before).
   std::vector<networkListItrType> switchedNetworks;
   bool switchedTo = true;
+  // Grouped: what the command changed.
+  std::vector<TGroupedNetwork> groupedNetworks;
+  std::vector<TGroupedComment> groupedComments;
   uint8_t recordKind = UndoKind::Empty;
   // Saved view.
   std::optional<networkListItrType> cursorNetwork;
@@ -124,6 +139,9 @@ public:
   // whose flag that changed, as one step; returns how many changed (none:
   // nothing is recorded).
   int RecordActivation(const std::deque<networkListItrType>& selection, bool active);
+  // The changes one command made (the networks already hold them) as one
+  // step; nothing is recorded when there are none.
+  void RecordGrouped(std::vector<TGroupedNetwork> networks, std::vector<TGroupedComment> comments);
 
   bool Undo();
   bool Redo();
@@ -141,6 +159,8 @@ private:
   void MoveOutSelected(TUnReDoNode& record, const std::deque<networkListItrType>& selection);
   void RemoveSelectionAgain(TUnReDoNode& record);
   void SetActive(const TUnReDoNode& record, bool active);
+  // The grouped changes of a record: their state before, or after.
+  void ApplyGrouped(const TUnReDoNode& record, bool after);
   void Overwrite(networkListItrType network, const TLDNetwork& content);
   void RestoreView(const TUnReDoNode& record);
   void PlaceCursorOnRestored(const TUnReDoNode& record);

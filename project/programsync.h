@@ -111,6 +111,18 @@ public:
   // The note a project file keeps: the programs whose state Restore would
   // not derive from the two sides alone ("" when there is none).
   std::string Note(const std::string& ilText, const std::vector<TLadderProgramForms>& ladders) const;
+  // The project file holds the two sides as they are now (it was just read
+  // or written): its note is the one the state gives now.
+  void NoteSaved(const std::string& ilText, const std::vector<TLadderProgramForms>& ladders) {
+    savedNote_ = Note(ilText, ladders);
+  }
+  // Whether a save would write another note than the file holds: the two
+  // sides may show what the file holds while a compile would do otherwise
+  // with them (a deletion the file keeps pending and a compile took out,
+  // say).
+  bool NoteDiffersFromSaved(const std::string& ilText, const std::vector<TLadderProgramForms>& ladders) const {
+    return Note(ilText, ladders) != savedNote_;
+  }
 
   // Each program's edit since the two last agreed, by key; programs with no
   // edit are listed too.
@@ -165,4 +177,5 @@ private:
               const std::map<std::string, TEdit>& edits, bool dropOutside) const;
 
   std::map<std::string, TAgreed> agreed_;
+  std::string savedNote_;
 };

@@ -196,6 +196,7 @@ TEST_P(ILKept, WhatOnlyTheILHoldsStaysOrIsNoted) {
   if (c.way == Way::GCodeLadderEdit) {
     ImportGCode(w);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.Children().ILEditorForm() != nullptr; }, 60000));
+    answers.messages.clear();  // the import's closing words on how its units were written
     typed = ILWindow(w).GetILText();
     ASSERT_TRUE(Has(typed, "/* add machine initial parameter here*/\r\n")) << typed;
     expected = Replaced(typed, "LD m1002", "LD M1003");

@@ -2,11 +2,14 @@
 // for or nothing: a print that completes names the file it wrote; one
 // cancelled in its progress window leaves no file (a file that stood there
 // before stays as it was) and says how far it got; one whose file cannot be
-// opened says so and leaves nothing. Each window that prints (the IL
+// opened says so and leaves nothing. A completed file gets the permissions a
+// new file gets under the user's umask, or keeps those of the file it
+// replaces. Each window that prints (the IL
 // window, the ladder, the XY chart) goes through the same print: a row for
 // each window and each ending. Ctrl+P opens the print preview through its
 // real exec(); the page setup, the printer dialog, the progress window and
 // the message boxes are worked through theirs.
+#include <sys/stat.h>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -16,6 +19,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+
 #include <filesystem>
 #include <fstream>
 
@@ -30,25 +34,31 @@
 namespace {
 
 enum class Front { IL, Ladder, XYChart };
-enum class End { Completed, Cancelled, CancelledOverAFile, FileNotOpened };
+enum class End { Completed, CompletedOverAFile, Cancelled, CancelledOverAFile, FileNotOpened };
 
 struct PrintEnding {
   const char* name;
   Front front;
   End end;
+  mode_t umask = 022;
 };
 
 void PrintTo(const PrintEnding& e, std::ostream* os) { *os << e.name; }
 
 const PrintEnding Endings[] = {
     {"ILCompleted", Front::IL, End::Completed},
+    {"ILCompletedUnderUmask002", Front::IL, End::Completed, 002},
+    {"ILCompletedOverAFile", Front::IL, End::CompletedOverAFile},
     {"ILCancelled", Front::IL, End::Cancelled},
     {"ILCancelledOverAFile", Front::IL, End::CancelledOverAFile},
     {"ILFileNotOpened", Front::IL, End::FileNotOpened},
     {"LadderCompleted", Front::Ladder, End::Completed},
+    {"LadderCompletedUnderUmask077", Front::Ladder, End::Completed, 077},
+    {"LadderCompletedOverAFile", Front::Ladder, End::CompletedOverAFile, 077},
     {"LadderCancelled", Front::Ladder, End::Cancelled},
     {"LadderFileNotOpened", Front::Ladder, End::FileNotOpened},
     {"XYChartCompleted", Front::XYChart, End::Completed},
+    {"XYChartCompletedOverAFile", Front::XYChart, End::CompletedOverAFile},
     {"XYChartCancelled", Front::XYChart, End::Cancelled},
     {"XYChartFileNotOpened", Front::XYChart, End::FileNotOpened},
 };
@@ -93,6 +103,7 @@ class PrintEndings : public mwtest::MainWindowTest, public ::testing::WithParamI
 protected:
   void SetUp() override {
     MainWindowTest::SetUp();
+    umask_ = ::umask(GetParam().umask);
     qApp->installEventFilter(&clicker_);
     answerer_.setInterval(5);
     QObject::connect(&answerer_, &QTimer::timeout, [this] { Answer(); });
@@ -101,6 +112,7 @@ protected:
   void TearDown() override {
     answerer_.stop();
     qApp->removeEventFilter(&clicker_);
+    ::umask(umask_);
     MainWindowTest::TearDown();
   }
 
@@ -132,6 +144,7 @@ protected:
   CancelClicker clicker_;
 
 private:
+  mode_t umask_ = 022;
   void Answer() {
     for (QMessageBox* box : mwtest::VisibleBoxes()) {
       if (box == answered_) continue;
@@ -140,8 +153,12 @@ private:
       if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
         box->grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/print-" + GetParam().name + "-" +
                          QString::number(boxes_.size()) + ".png");
-      if (QAbstractButton* ok = box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok) : box->buttons().value(0))
-        QTest::mouseClick(ok, Qt::LeftButton);
+      // The printer dialog's own question about a file that is there (the
+      // rows over a file) is answered Yes.
+      QAbstractButton* ok = box->button(QMessageBox::Ok)    ? box->button(QMessageBox::Ok)
+                            : box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes)
+                                                            : box->buttons().value(0);
+      if (ok) QTest::mouseClick(ok, Qt::LeftButton);
     }
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible() || modal == handled_) return;
@@ -174,7 +191,9 @@ private:
       ASSERT_NE(buttons, nullptr);
       QAbstractButton* ok = buttons->button(QDialogButtonBox::Ok);
       ASSERT_NE(ok, nullptr);
-      QTest::mouseClick(ok, Qt::LeftButton);
+      // OK may ask whether to write over the file that is there: clicked
+      // from a turn of its own, so that this answerer answers that too.
+      QTimer::singleShot(0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
     }
   }
 
@@ -190,6 +209,12 @@ std::vector<std::string> FolderFiles(const QString& folder) {
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+mode_t FileMode(const QString& path) {
+  struct stat st {};
+  if (::stat(path.toStdString().c_str(), &st) != 0) return 0;
+  return st.st_mode & 07777;
 }
 
 std::string FileBytes(const QString& path) {
@@ -213,8 +238,11 @@ TEST_P(PrintEndings, SayHowThePrintEndedAndLeaveTheWholeFileOrNone) {
   TPdfPrinter pdf;
   QString path = pdf.path;
   const std::string old = "%PDF-1.4 a file written before\n";
-  if (row.end == End::CancelledOverAFile) {
+  // A file that stood there before, readable by its group as well.
+  constexpr mode_t OldMode = 0640;
+  if (row.end == End::CancelledOverAFile || row.end == End::CompletedOverAFile) {
     std::ofstream(path.toStdString(), std::ios::binary) << old;
+    std::filesystem::permissions(path.toStdString(), std::filesystem::perms(OldMode));
   } else if (row.end == End::FileNotOpened) {
     path = pdf.dir.filePath("no such folder/out.pdf");
     CurrentPrinter().setOutputFileName(path);
@@ -243,11 +271,18 @@ TEST_P(PrintEndings, SayHowThePrintEndedAndLeaveTheWholeFileOrNone) {
   const std::string file = path.toStdString();
   switch (row.end) {
     case End::Completed:
-      EXPECT_EQ(boxes_, std::vector<std::string>{"Pages printed into the PDF file " + file + ": " +
-                                                 std::to_string(total) + "."});
+    case End::CompletedOverAFile: {
+      std::vector<std::string> said;
+      // The printer dialog (the chart's copies are chosen there) asks first.
+      if (copies_ > 1 && row.end == End::CompletedOverAFile)
+        said.push_back(file + " already exists.\nDo you want to overwrite it?");
+      said.push_back("Pages printed into the PDF file " + file + ": " + std::to_string(total) + ".");
+      EXPECT_EQ(boxes_, said);
       EXPECT_EQ(FolderFiles(pdf.dir.path()), std::vector<std::string>{"out.pdf"});
       EXPECT_EQ(PdfPages(path), total);
+      EXPECT_EQ(FileMode(path), row.end == End::Completed ? 0666 & ~row.umask : OldMode);
       break;
+    }
     case End::Cancelled:
     case End::CancelledOverAFile:
       EXPECT_EQ(boxes_, std::vector<std::string>{"Printing cancelled with " + std::to_string(CancelAt) + " of " +

@@ -300,7 +300,7 @@ TEST_F(ProjectTree, ChangeQzTypeShowsTheProjectAndOkWithoutEditsSavesTheSameByte
   const struct {
     const char* model;
     int shown;  // the combo position
-  } cases[] = {{"VK7B", 1}, {"VK7A", 0}, {"VK7AC", -1}};
+  } cases[] = {{"VK7B", 1}, {"VK7A", 0}, {"VK7AC", 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.model);
     // A project with a title and a comment of three lines, one empty.
