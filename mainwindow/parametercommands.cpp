@@ -67,6 +67,8 @@ void TParameterCommands::CreateDialogs() {
   dialogs_.push_back(std::make_unique<TForm_MainParameter>(&host_, &window_));
   dialogs_.push_back(std::make_unique<TForm_MainParameterK7B>(&host_, &window_));
   dialogs_.push_back(std::make_unique<TForm_MainParameterK7AC>(&host_, &window_));
+  // The values a dialog starts with are QZ's power-on values.
+  for (const auto& dialog : dialogs_) dialog->SetValuesAsInQZ();
 }
 
 TForm_ParaWzdBase* TParameterCommands::DialogOf(const std::string& modelTag) const {

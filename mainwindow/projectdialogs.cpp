@@ -124,8 +124,11 @@ void TForm_PrjSetting::showEvent(QShowEvent* event) {
 void TForm_PrjSetting::LoadFromProject() {
   const TProjectInfo& project = session_.Project();
   cxTextEdit_ProgTitle->setText(ProjectTextToQString(project.ProgTitle, project.CodePage, &titlePage_));
-  // A model the combo does not list (K7AC, an unknown tag) shows none.
+  // A K7AC project (one opened from a file) shows its model, which the combo
+  // offers to no other project; an unknown tag shows none.
   const int index = project.GetModelIndex();
+  if (index == 2 && cxComboBox_QZtype->count() == 2) cxComboBox_QZtype->addItem("20QZK7AC");
+  if (index != 2 && cxComboBox_QZtype->count() > 2) cxComboBox_QZtype->removeItem(2);
   cxComboBox_QZtype->setCurrentIndex(index < cxComboBox_QZtype->count() ? index : -1);
   cxMemo_ProgCmt->setPlainText(ProjectTextToQString(project.ProgCmt, project.CodePage, &commentPage_));
   cxTextEdit_FileName->setText(QString::fromStdString(project.ProjectName));

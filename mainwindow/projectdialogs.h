@@ -27,7 +27,7 @@ public:
   QLabel* cxLabel_ProgTitle = nullptr;
   QLineEdit* cxTextEdit_ProgTitle = nullptr;
   QLabel* cxLabel_QZType = nullptr;
-  QComboBox* cxComboBox_QZtype = nullptr;  // "20QZK7A", "20QZK7B"
+  QComboBox* cxComboBox_QZtype = nullptr;  // "20QZK7A", "20QZK7B" (and "20QZK7AC" for a K7AC project)
   QLabel* cxLabel2 = nullptr;
   QPlainTextEdit* cxMemo_ProgCmt = nullptr;
   QLabel* cxLabel1 = nullptr;

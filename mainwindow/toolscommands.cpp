@@ -89,6 +89,7 @@ void TToolsCommands::dxBarLargeButton_ToolsClick() {
   TLanguage& language = s_.language;
   TForm_Tools form(&window_);
   form.SetLanguages(language.LanguageNames(), language.currentLanguage);
+  form.SetModelTag(s_.session.Project().Model);
   form.cxCheckBox_LoadDefaultLayout->setChecked(s_.settings.LoadDefaultLayout != 0);
   form.cxCheckBox_LoadPreviousPQZ->setChecked(s_.settings.LoadPreviousProject != 0);
   if (s_.dialogs.ExecModal(form) != QDialog::Accepted) return;

@@ -108,6 +108,8 @@ void TForm_Tools::SetDiagnosisIndex(int index) {
 
 void TForm_Tools::showEvent(QShowEvent* event) {
   if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, this);
+  if (modelTag_ == "VK7AC")
+    if (QAbstractButton* b = diagnosis_->button(2)) b->setText(QStringLiteral("Oz"));
   QDialog::showEvent(event);
 }
 

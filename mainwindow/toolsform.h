@@ -29,6 +29,9 @@ public:
   // The chosen diagnosis: 0 "O100", 1 "Ox", 2 "Oy", 3 "Clear Error"; -1 none.
   int DiagnosisIndex() const;
   void SetDiagnosisIndex(int index);
+  // The model of the open project: a K7AC's second program is named after
+  // its Z axis ("Oz" for "Oy").
+  void SetModelTag(const std::string& modelTag) { modelTag_ = modelTag; }
 
   QGroupBox* cxGroupBox_Language;
   QComboBox* cxComboBox_Language;
@@ -46,6 +49,7 @@ protected:
 
 private:
   QButtonGroup* diagnosis_;
+  std::string modelTag_;
 };
 
 class TAboutFrm : public QDialog {

@@ -204,6 +204,12 @@ void TForm_MainParameter::UpdateGenCodeButton() {
   cxLabel_GenCodeNote->setText(QString::fromStdString(
       Translate("Generate Code writes into the IL window: bring the IL window to the front to use it.")));
   cxLabel_GenCodeNote->setVisible(showAll && host_ && !il);
+  // Elsewhere the button's tip says where it is offered (a note there would
+  // take the room the page's own texts need).
+  cxButton_GenCode->setToolTip(showAll
+                                   ? QString()
+                                   : QString::fromStdString(Translate(
+                                         "Generate Code writes every parameter: it is offered on the Show ALL page.")));
 }
 
 void TForm_MainParameter::cxButton_GenCodeClick() {
@@ -287,12 +293,13 @@ void TForm_MainParameter::showEvent(QShowEvent* event) {
   // The trees as the last "OK" left them; the page on screen keeps what it shows.
   if (model_.Layout().restoreSavedOnShow) loadUsrData();
   UpdateGenCodeButton();
-  // Every page, the one on screen and those behind their tabs.
+  const TLanguage* language = CurrentLanguage();
+  if (language) ApplyFormTexts(*language, this);
+  // Every page, the one on screen and those behind their tabs: the words it
+  // writes itself, over the language's captions of those labels (a unit
+  // label's caption names one unit of several).
   for (int page = 0; page < PageCount; ++page)
     if (TParameterPageView* view = PageView(page)) view->Retranslate();
-  if (const TLanguage* language = CurrentLanguage()) {
-    ApplyFormTexts(*language, this);
-    FitSize();  // the language's texts and font
-  }
+  if (language) FitSize();  // the language's texts and font
   TForm_ParaWzdBase::showEvent(event);
 }

@@ -98,7 +98,10 @@ std::optional<TGeneratedCode> TParameterModel::GenerateCode(bool comments, std::
     for (int axis = 0; axis < AxisCount(); ++axis)
       add(AxisLine(row, axis, comments), axisTree_.Cell(row, Columns(axis).reg));
   if (!ok) return std::nullopt;
-  if (layout_.subroutineFrame) code.tail.push_back("SRET");
+  // The subroutine is closed where it ends: an SRET after the programs
+  // would take them into it, and no compile takes a program inside a
+  // subroutine.
+  if (layout_.subroutineFrame) code.top.push_back("SRET");
   return code;
 }
 

@@ -67,7 +67,9 @@ const TParameterLayout& K7BParameterLayout() {
     l.hiddenCommonColumns = {4, 5};
     l.commonValueFromTable = false;
     l.mechanicalScaleIndex = 1;
-    l.subroutineFrame = false;
+    // The K7B checks its programs as the K7A: an instruction outside a
+    // program block fails, so its block is the subroutine P255 as well.
+    l.subroutineFrame = true;
     l.dwordAsTwoSingleWrites = true;
     l.restoreSavedOnShow = false;
     return l;
@@ -84,7 +86,8 @@ const TParameterLayout& K7ACParameterLayout() {
     // Z in the place of Y, with the table's second axis.
     l.axisLetters = {"X", "Z"};
     l.axisCaptions = {"NO.", "Item", "X-Axis", "Unit", "Z-Axis", "Unit", "Description", "Bit32", "X-Dnum", "Z -Dum"};
-    l.subroutineFrame = false;
+    // The K7AC checks its programs as the K7A: an instruction outside a
+    // program block fails, so the block is the K7A's subroutine P255.
     // Edits closed with "Cancel" are undone when the dialog is shown again.
     l.restoreSavedOnShow = true;
     return l;

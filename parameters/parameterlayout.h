@@ -102,7 +102,7 @@ struct TParameterLayout {
   int mechanicalScaleIndex = 0;
 
   // ---- Code and transfer ----
-  // "P255" before and "SRET" after the generated block.
+  // The generated block is subroutine P255, from "P255" to "SRET".
   bool subroutineFrame = true;
   // A 32-bit register goes out as one two-register write, low word first, or
   // as two single-register writes, high word first.

@@ -20,13 +20,13 @@ TUnitTexts UnitTexts(uint8_t system, uint8_t kind) {
   TUnitTexts t;
   switch (kind) {
     case KindDeg:
-      t = {TrNoop("mdeg"), "10 deg/min", "mdeg/rev"};
+      t = {TrNoop("mdeg"), "10 deg/min", TrNoop("mdeg/rev")};
       break;
     case KindInch:
-      t = {TrNoop("minch/10"), "inch/min", "minch/10rev"};
+      t = {TrNoop("minch/10"), "inch/min", TrNoop("minch/10rev")};
       break;
     default:
-      t = {TrNoop("micro m"), "cm/min", "micro m/rev"};
+      t = {TrNoop("micro m"), "cm/min", TrNoop("micro m/rev")};
       break;
   }
   if (system != UnitsMechanical) t.speed = "Hz";

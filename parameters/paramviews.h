@@ -118,6 +118,7 @@ class TUnitsPageView : public TParameterPageView {
 public:
   TUnitsPageView(TParameterModel& model, TMessageSink messages, QWidget* parent);
   void PageLoaded() override;
+  void Retranslate() override;
 
   QButtonGroup* SystemButtons;
   QButtonGroup* KindButtons;
@@ -135,7 +136,11 @@ private:
   void SetUnitSystem();
   // Scale list, enabled controls and unit labels of the axis's choice.
   void ShowUnits(int axis);
+  // The unit labels of the axis's choice, in the language: in motor units,
+  // where the two rates are not used, what they count in mechanical units.
+  void ShowUnitTexts(int axis);
   bool showing_ = false;
+  int unitsAxis_ = -1;  // the axis whose units the labels show
 };
 
 class TSpeedPageView : public TParameterPageView {

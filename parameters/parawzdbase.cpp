@@ -31,6 +31,20 @@ std::string TForm_ParaWzdBase::CommonCell(int node, int column) const {
   return GetCommonTree() ? GetCommonTree()->Cell(node, column) : std::string();
 }
 
+std::vector<std::string> TForm_ParaWzdBase::Values() const {
+  std::vector<std::string> values;
+  for (const TParamTree* tree : {GetAxisTree(), GetCommonTree()}) {
+    if (!tree) continue;
+    for (int row = 0; row < tree->RowCount(); ++row)
+      for (int column = 0; column < tree->ColumnCount(); ++column) values.push_back(tree->Cell(row, column));
+  }
+  return values;
+}
+
+void TForm_ParaWzdBase::SetValuesAsInQZ() { valuesInQZ_ = Values(); }
+
+bool TForm_ParaWzdBase::ValuesDifferFromQZ() const { return Values() != valuesInQZ_; }
+
 void TForm_ParaWzdBase::ReloadPage() {
   if (QTabWidget* pages = GetParameterPages()) LoadParameterPage(pages->currentIndex());
 }

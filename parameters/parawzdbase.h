@@ -73,6 +73,8 @@ public:
   int CommonNodeCount() const override;
   std::string CommonCell(int node, int column) const override;
   void ReloadPage() override;
+  void SetValuesAsInQZ() override;
+  bool ValuesDifferFromQZ() const override;
 
 protected:
   // The builder cxButton_DLClick takes its records from: the download's while
@@ -80,5 +82,9 @@ protected:
   TCodeGenerator* RequestBuilder(TParameterDialogHost* host) const;
 
 private:
+  // Every cell of both trees, row by row.
+  std::vector<std::string> Values() const;
+
   TCodeGenerator* downloadBuilder_ = nullptr;
+  std::vector<std::string> valuesInQZ_;
 };

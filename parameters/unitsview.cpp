@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "language.h"
 #include "parameterunits.h"
 #include "paramviews.h"
 
@@ -88,7 +89,19 @@ void TUnitsPageView::ShowUnits(int axis) {
   for (QAbstractButton* b : KindButtons->buttons()) b->setEnabled(!motor);
   cxMaskEdit_Pulse->setEnabled(!motor);
   cxMaskEdit_Feed->setEnabled(!motor);
-  cxLabel_PulseUnit->setVisible(!motor);
-  cxLabel_FeedUnit->setVisible(!motor);
-  cxLabel_FeedUnit->setText(QString::fromStdString(u.feedUnit));
+  ShowUnitTexts(axis);
+}
+
+void TUnitsPageView::ShowUnitTexts(int axis) {
+  unitsAxis_ = axis;
+  const TUnitsCache& u = model_.Pages(axis).units;
+  // Motor units leave the two unused; they still say what they count.
+  const std::string feedUnit = u.system == UnitsMotor ? UnitTexts(UnitsMechanical, u.unitKind).feed : u.feedUnit;
+  cxLabel_PulseUnit->setText(QString::fromStdString(Translate("P/R")));
+  cxLabel_FeedUnit->setText(QString::fromStdString(Translate(feedUnit)));
+}
+
+void TUnitsPageView::Retranslate() {
+  TParameterPageView::Retranslate();
+  if (unitsAxis_ >= 0) ShowUnitTexts(unitsAxis_);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "codegenerator.h"
+#include "commjob.h"
 #include "monitorthread.h"
 #include "quemanager.h"
 #include "servicejob.h"
@@ -74,7 +75,11 @@ void TJogWriter::JobFlagChanged(int jobNo, bool on) {
   if (jobNo == MonitorJobNo) {
     // Monitoring ended before a round showed the releases sent (a new
     // start drops what its queue held).
-    for (const TMonRegDataInfo& r : queuedReleases_) AddPending(r.DevName, r.Value);
+    // Not after a link that failed: the link sent them as often as it may,
+    // and its message said which axes may still move and how to stop them.
+    const TCommJob* monitoring = thread_.Job(MonitorJobNo);
+    if (!monitoring || !monitoring->LastRunAbandoned() || !thread_.LinkFailed())
+      for (const TMonRegDataInfo& r : queuedReleases_) AddPending(r.DevName, r.Value);
     queuedReleases_.clear();
   }
   // The run this writer started has ended (or another start ended it).

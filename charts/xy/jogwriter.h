@@ -4,8 +4,9 @@
 //
 // A write for the monitor-write queue joins it at once. A release of 0 that
 // waits there counts as sent once a monitoring round has ended with the
-// queue empty; if monitoring ends before that (stopped, failed, its queue
-// dropped), the release goes once more through the service job. A write for
+// queue empty; if monitoring ends before that (stopped, its queue dropped),
+// the release goes once more through the service job; not when the link
+// failed, whose message named the axis that may still move. A write for
 // the service job (a release after monitoring stopped) waits until no
 // communication job runs, then goes as the job's register records
 // (operation 27); should monitoring run again by then, it joins the

@@ -94,6 +94,10 @@ TPathChartView::TPathChartView(QWidget* parent)
 }
 
 void TPathChartView::ShowAxes(const TChartAxes& axes) {
+  // Every monitoring round shows the ranges: the axes are set only when
+  // they change.
+  if (axesShown_ && axes == axes_) return;
+  axesShown_ = true;
   axes_ = axes;
   // A value axis of no width would not draw: it shows a unit around it (the
   // layer then draws nothing).

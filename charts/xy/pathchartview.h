@@ -80,6 +80,7 @@ private:
   QValueAxis* bottom_;
   TPathLayer* layer_;
   TChartAxes axes_;
+  bool axesShown_ = false;
   std::optional<QPoint> zoomFrom_;
   std::optional<QPoint> scrollFrom_;
   QGraphicsRectItem* band_ = nullptr;

@@ -17,6 +17,8 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 #include "axisparameterwords.h"
 #include "devicevaluesource.h"
@@ -72,6 +74,7 @@ TForm_RoutingChart::TForm_RoutingChart(TRoutingChartHost& host, QWidget* parent)
   Chart_Routing->LeftAxis()->setTitleText(Q(Translate("AxisY")));
   Chart_Routing->Layer()->SetPath(&model_.Path());
   ShowAxes();
+  ShowModelAxes();
 }
 
 TForm_RoutingChart::~TForm_RoutingChart() { ReleaseHeldJogs(); }
@@ -103,6 +106,7 @@ void TForm_RoutingChart::BuildControls() {
       model_.SetPlane(i, host_.ModelTag());
       ShowReadouts();
       Chart_Routing->Layer()->SetPath(&model_.Path());
+      ShowAxes();
       Chart_Routing->PathChanged();
     });
   }
@@ -114,6 +118,14 @@ void TForm_RoutingChart::BuildControls() {
   // Room for the axes' labels side by side: the window keeps at least this.
   Chart_Routing->setMinimumSize(240, 200);
   page->addWidget(Chart_Routing, 1);
+  // Over the chart's top left corner while part of the path lies outside
+  // the range drawn.
+  cxLabel_PathOutside = new QLabel(Chart_Routing);
+  cxLabel_PathOutside->setObjectName(QStringLiteral("cxLabel_PathOutside"));
+  cxLabel_PathOutside->setStyleSheet(
+      QStringLiteral("background: #fff3b0; color: black; border: 1px solid #b08800; padding: 2px 6px;"));
+  cxLabel_PathOutside->move(8, 8);
+  cxLabel_PathOutside->hide();
   layout->addWidget(cxPageControl1, 1);
 
   Panel1 = new QWidget(this);
@@ -188,18 +200,26 @@ void TForm_RoutingChart::BuildControls() {
   cxTextEdit_Xmin = Field("cxTextEdit_Xmin", "-1000", false, Panel1);
   cxTextEdit_Ymax = Field("cxTextEdit_Ymax", "1000", false, Panel1);
   cxTextEdit_Ymin = Field("cxTextEdit_Ymin", "-1000", false, Panel1);
-  const std::tuple<const char*, const char*, QLineEdit*> rangeRows[] = {{"cxLabel_Xmax", "X_max", cxTextEdit_Xmax},
-                                                                        {"cxLabel_Xmin", "X_min", cxTextEdit_Xmin},
-                                                                        {"cxLabel_Ymax", "Y_max", cxTextEdit_Ymax},
-                                                                        {"cxLabel_Ymin", "Y_min", cxTextEdit_Ymin}};
+  cxLabel_Ymax = Label("cxLabel_Ymax", "Y_max", Panel1);
+  cxLabel_Ymin = Label("cxLabel_Ymin", "Y_min", Panel1);
+  cxLabel_Zmax = Label("cxLabel_Zmax", "Z_max", Panel1);
+  cxLabel_Zmin = Label("cxLabel_Zmin", "Z_min", Panel1);
+  const std::tuple<QLabel*, QLineEdit*> rangeRows[] = {{Label("cxLabel_Xmax", "X_max", Panel1), cxTextEdit_Xmax},
+                                                       {Label("cxLabel_Xmin", "X_min", Panel1), cxTextEdit_Xmin},
+                                                       {cxLabel_Ymax, cxTextEdit_Ymax},
+                                                       {cxLabel_Ymin, cxTextEdit_Ymin}};
   row = 0;
-  for (const auto& [name, text, field] : rangeRows) {
-    ranges->addWidget(Label(name, text, Panel1), row, 0);
+  for (const auto& [label, field] : rangeRows) {
+    ranges->addWidget(label, row, 0);
     ranges->addWidget(field, row, 1);
     ranges->addWidget(JogButtons[size_t(row)], row, 2);
     ++row;
   }
-  ranges->addWidget(Label("cxLabel_Z", "Z", Panel1), row++, 2, Qt::AlignHCenter);
+  // The second axis's Z labels share the Y labels' places.
+  ranges->addWidget(cxLabel_Zmax, 2, 0);
+  ranges->addWidget(cxLabel_Zmin, 3, 0);
+  cxLabel_Z = Label("cxLabel_Z", "Z", Panel1);
+  ranges->addWidget(cxLabel_Z, row++, 2, Qt::AlignHCenter);
   ranges->addWidget(JogButtons[4], row++, 2);
   ranges->addWidget(JogButtons[5], row, 2);
   panel->addLayout(ranges);
@@ -214,11 +234,8 @@ void TForm_RoutingChart::BuildControls() {
   connect(cxButton_Clr, &QPushButton::clicked, this, &TForm_RoutingChart::cxButton_ClrClick);
   connect(cxCheckBoxcxCheckBox_XYequ, &QCheckBox::toggled, this, [this](bool on) { model_.SetEqualScale(on); });
   connect(Chart_Routing, &TPathChartView::SizeChanged, this, [this](int width, int height) {
-    const std::string error =
-        model_.Resize(width, height, cxTextEdit_Xmax->text().toStdString(), cxTextEdit_Xmin->text().toStdString(),
-                      cxTextEdit_Ymax->text().toStdString(), cxTextEdit_Ymin->text().toStdString());
+    model_.Resize(width, height);
     ShowAxes();
-    if (!error.empty()) ShowLater(error);
   });
   connect(Chart_Routing, &TPathChartView::ZoomedToRect, this, [this](const TChartAxes& axes) {
     model_.ZoomToRect(axes);
@@ -237,9 +254,13 @@ void TForm_RoutingChart::BuildControls() {
 // ---------------------------------------------------------------- updates
 
 void TForm_RoutingChart::UpdatePoint(int32_t, TAxisPair x, TAxisPair y, TAxisPair z) {
+  ShowModelAxes();
   const bool added = model_.UpdatePoint(x, y, z, host_.ModelTag());
   SetUnitLabels();
-  if (added) Chart_Routing->PathChanged();
+  if (!added) return;
+  // The range may have followed the path.
+  ShowAxes();
+  Chart_Routing->PathChanged();
 }
 
 void TForm_RoutingChart::ShowReadouts() {
@@ -267,6 +288,36 @@ void TForm_RoutingChart::ShowReadouts() {
   show(cxLabel_YVelocity, r.VerticalUnits.Speed);
 }
 
+void TForm_RoutingChart::ShowModelAxes() {
+  const std::string tag = host_.ModelTag();
+  if (tag == shownModel_) return;
+  shownModel_ = tag;
+  for (int i = 0; i < PlaneCount; ++i) PlaneItems[size_t(i)]->setVisible(PlaneOffered(i, tag));
+  const TRoutingModelAxes axes = RoutingModelAxes(tag);
+  const bool z = std::string_view(axes.SecondLetter) == "Z";
+  cxLabel_Ymax->setVisible(!z);
+  cxLabel_Ymin->setVisible(!z);
+  cxLabel_Zmax->setVisible(z);
+  cxLabel_Zmin->setVisible(z);
+  cxLabel_Z->setVisible(axes.ThirdAxis);
+  for (int i = 0; i < JogButtonCount; ++i)
+    if (JogButton(i).Axis == AxisZ) JogButtons[size_t(i)]->setVisible(axes.ThirdAxis);
+  // The model's own titles until a round retitles them (the K7A keeps the
+  // window's).
+  if (!TitledModel(tag)) {
+    Chart_Routing->BottomAxis()->setTitleText(Q(Translate("AxisX")));
+    Chart_Routing->LeftAxis()->setTitleText(Q(Translate("AxisY")));
+  }
+  // The plane shown stays when the model offers it.
+  model_.SetPlane(model_.Plane(), tag);
+  if (!PlaneItems[size_t(model_.Plane())]->isChecked()) PlaneItems[size_t(model_.Plane())]->setChecked(true);
+  ShowReadouts();
+  Chart_Routing->Layer()->SetPath(&model_.Path());
+  // The plane's path may have been fitted.
+  ShowAxes();
+  Chart_Routing->PathChanged();
+}
+
 void TForm_RoutingChart::SetUnitLabels(bool, bool) {
   // The controller reports each axis's position and speed in the units the
   // axis is set in (its units word, which monitoring reads with the
@@ -283,13 +334,38 @@ void TForm_RoutingChart::SetUnitLabels(bool, bool) {
 
 // ---------------------------------------------------------------- ranges
 
-void TForm_RoutingChart::ShowAxes() { Chart_Routing->ShowAxes(model_.Axes()); }
+void TForm_RoutingChart::ShowAxes(bool fields) {
+  const TChartAxes& axes = model_.Axes();
+  Chart_Routing->ShowAxes(axes);
+  if (fields) {
+    // Whole numbers, as the fields take them, holding the range drawn.
+    const auto show = [](QLineEdit* field, double value, bool maximum) {
+      const double whole =
+          std::clamp(maximum ? std::ceil(value) : std::floor(value), double(INT32_MIN), double(INT32_MAX));
+      SetTextIfChanged(field, int32_t(whole));
+    };
+    show(cxTextEdit_Xmax, axes.Bottom.Maximum, true);
+    show(cxTextEdit_Xmin, axes.Bottom.Minimum, false);
+    show(cxTextEdit_Ymax, axes.Left.Maximum, true);
+    show(cxTextEdit_Ymin, axes.Left.Minimum, false);
+  }
+  const bool outside = model_.PathOutside();
+  if (outside) {
+    const QString text = Q(Translate("Part of the path lies outside the range shown: ZoomFit shows all of it"));
+    if (cxLabel_PathOutside->text() != text) {
+      cxLabel_PathOutside->setText(text);
+      cxLabel_PathOutside->adjustSize();
+    }
+  }
+  cxLabel_PathOutside->setVisible(outside);
+}
 
 void TForm_RoutingChart::cxButton_ResetRangeClick() {
   const std::string error =
       model_.ResetRange(cxTextEdit_Xmax->text().toStdString(), cxTextEdit_Xmin->text().toStdString(),
                         cxTextEdit_Ymax->text().toStdString(), cxTextEdit_Ymin->text().toStdString());
-  ShowAxes();
+  // A field refused keeps what was typed, to be mended.
+  ShowAxes(error.empty());
   if (!error.empty()) ShowLater(error);
 }
 
@@ -315,6 +391,7 @@ void TForm_RoutingChart::Chart_RoutingXYequ() {
 
 void TForm_RoutingChart::cxButton_ClrClick() {
   model_.ClearPoints();
+  ShowAxes();
   Chart_Routing->PathChanged();
 }
 
@@ -380,6 +457,9 @@ void TForm_RoutingChart::Print() { host_.ShowPrintPreview(); }
 
 void TForm_RoutingChart::showEvent(QShowEvent* event) {
   if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, this);
+  ShowModelAxes();
+  // The model's axis titles over those of the language's texts.
+  ShowReadouts();
   QWidget::showEvent(event);
   KeepWorkingSize();
 }

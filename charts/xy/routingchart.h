@@ -2,7 +2,10 @@
 // The XY path chart window ("X/Y Chart", kind 3): an MDI child that draws,
 // while monitoring runs, the path of two axes in the chosen plane as a
 // chain of arrows, shows their positions and speeds, and jogs the axes while
-// a jog button is held.
+// a jog button is held. It offers the planes, range fields and jog buttons
+// of the open project's model: a K7AC project (axes X and Z) has the one
+// "XZ Plane", Z's range fields and Z's jog buttons beside them (its Z is the
+// controller's second axis), and no third axis.
 //
 // A thin view over TRoutingChartModel; the jog buttons go through TJogRules
 // and the monitor thread's TJogWriter. What it needs of the main window
@@ -34,8 +37,9 @@ public:
 
   TRoutingChartModel& Model() { return model_; }
 
-  // One monitoring round's positions and speeds of X, Y and Z (the time is
-  // not used): the path, the letters, the titles and the readouts.
+  // One monitoring round's positions and speeds of the three axis blocks
+  // (the time is not used): the path, the letters, the titles and the
+  // readouts.
   void UpdatePoint(int32_t time, TAxisPair x, TAxisPair y, TAxisPair z);
   // Writes the value to the device through the monitor-write queue while
   // monitoring runs; nothing otherwise.
@@ -95,6 +99,15 @@ public:
   QLineEdit* cxTextEdit_Xmin;
   QLineEdit* cxTextEdit_Ymax;
   QLineEdit* cxTextEdit_Ymin;
+  QLabel* cxLabel_Ymax;
+  QLabel* cxLabel_Ymin;
+  // In their place for a K7AC project.
+  QLabel* cxLabel_Zmax;
+  QLabel* cxLabel_Zmin;
+  // Over the third axis's jog buttons.
+  QLabel* cxLabel_Z;
+  // Over the chart while part of the path lies outside the range drawn.
+  QLabel* cxLabel_PathOutside;
   // cxButton_XjogP ... cxButton_ZjogN in JogButton's order.
   std::array<QPushButton*, JogButtonCount> JogButtons;
 
@@ -109,10 +122,16 @@ private:
   // The window is never made smaller than its controls and chart need
   // (squashed fields, axis labels over each other).
   void KeepWorkingSize();
-  // The model's ranges on the chart.
-  void ShowAxes();
-  // The chosen plane's letters, K7B axis titles, positions and speeds.
+  // The model's ranges on the chart and, unless a refused "Reset Range"
+  // keeps what was typed, in the range fields; the note of a path outside
+  // them.
+  void ShowAxes(bool fields = true);
+  // The chosen plane's letters, K7B and K7AC axis titles, positions and
+  // speeds.
   void ShowReadouts();
+  // The planes, range labels and jog buttons of the open project's model,
+  // when the model differs from the one shown.
+  void ShowModelAxes();
   // The message after the event in progress (a resize must not wait on a
   // modal box); one at a time.
   void ShowLater(const std::string& text);
@@ -126,4 +145,5 @@ private:
   TJogRules jogRules_;
   std::array<bool, JogButtonCount> held_{};
   bool messagePending_ = false;
+  std::string shownModel_;  // the model tag whose axes the window offers
 };

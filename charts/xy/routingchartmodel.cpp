@@ -12,7 +12,11 @@ constexpr TRoutingPlane Planes[PlaneCount] = {
     {"XY Plane", AxisX, AxisY, "X", "Y", TrNoop("AxisX"), TrNoop("AxisY")},
     {"ZX Plane", AxisZ, AxisX, "Z", "X", TrNoop("AxisZ"), TrNoop("AxisX")},
     {"YZ Plane", AxisY, AxisZ, "Y", "Z", TrNoop("AxisY"), TrNoop("AxisZ")},
+    // The K7AC's Z is the second axis block.
+    {"XZ Plane", AxisX, AxisY, "X", "Z", TrNoop("AxisX"), TrNoop("AxisZ")},
 };
+
+bool IsK7AC(std::string_view modelTag) { return modelTag == "VK7AC"; }
 
 // Message of an axis end the axis refused (a minimum above the maximum).
 constexpr const char* RefusedRangeMessage = "Axis minimum is above its maximum";
@@ -59,38 +63,58 @@ TReadoutUnits ReadoutUnits(uint16_t unitsWord, uint8_t unitKind) {
 
 const TRoutingPlane& RoutingPlane(int index) { return Planes[index >= 0 && index < PlaneCount ? index : 0]; }
 
+bool PlaneOffered(int index, std::string_view modelTag) {
+  return IsK7AC(modelTag) ? index == K7ACPlane : index >= 0 && index < K7ACPlane;
+}
+
+int FirstPlane(std::string_view modelTag) { return IsK7AC(modelTag) ? K7ACPlane : 0; }
+
+TRoutingModelAxes RoutingModelAxes(std::string_view modelTag) {
+  return IsK7AC(modelTag) ? TRoutingModelAxes{"Z", false} : TRoutingModelAxes{"Y", true};
+}
+
+bool TitledModel(std::string_view modelTag) { return modelTag == "VK7B" || IsK7AC(modelTag); }
+
 // ---------------------------------------------------------------- path
 
 bool TRoutingPath::MoveTo(int32_t h, int32_t v) {
   if (h == last_.H && v == last_.V) return false;
-  if (points_.empty()) points_.push_back(last_);
+  if (points_.empty()) {
+    points_.push_back(last_);
+    min_ = max_ = last_;
+  }
   last_ = {h, v};
   points_.push_back(last_);
+  TakeIntoBounds(last_);
   return true;
+}
+
+void TRoutingPath::TakeIntoBounds(const TPoint& p) {
+  min_ = {std::min(min_.H, p.H), std::min(min_.V, p.V)};
+  max_ = {std::max(max_.H, p.H), std::max(max_.V, p.V)};
 }
 
 bool TRoutingPath::Bounds(TChartAxes& bounds) const {
   if (points_.empty()) return false;
-  const auto [hMin, hMax] =
-      std::minmax_element(points_.begin(), points_.end(), [](const TPoint& a, const TPoint& b) { return a.H < b.H; });
-  const auto [vMin, vMax] =
-      std::minmax_element(points_.begin(), points_.end(), [](const TPoint& a, const TPoint& b) { return a.V < b.V; });
-  bounds.Bottom = {double(hMin->H), double(hMax->H)};
-  bounds.Left = {double(vMin->V), double(vMax->V)};
+  bounds.Bottom = {double(min_.H), double(max_.H)};
+  bounds.Left = {double(min_.V), double(max_.V)};
   return true;
 }
 
 // ---------------------------------------------------------------- updates
 
 void TRoutingChartModel::SetPlane(int index, std::string_view modelTag) {
-  plane_ = index >= 0 && index < PlaneCount ? index : 0;
-  titled_ = modelTag == TitledModelTag;
+  plane_ = PlaneOffered(index, modelTag) ? index : FirstPlane(modelTag);
+  titled_ = TitledModel(modelTag);
   ShowRound();
+  // The other plane's path is in view as well.
+  if (following_ && PathOutside()) FitPath();
 }
 
 bool TRoutingChartModel::UpdatePoint(TAxisPair x, TAxisPair y, TAxisPair z, std::string_view modelTag) {
   round_ = {x, y, z};
-  titled_ = modelTag == TitledModelTag;
+  if (!PlaneOffered(plane_, modelTag)) plane_ = FirstPlane(modelTag);
+  titled_ = TitledModel(modelTag);
   bool added = false;
   for (int i = 0; i < PlaneCount; ++i) {
     const TRoutingPlane& plane = RoutingPlane(i);
@@ -98,6 +122,7 @@ bool TRoutingChartModel::UpdatePoint(TAxisPair x, TAxisPair y, TAxisPair z, std:
     if (i == plane_) added = moved;
   }
   ShowRound();
+  if (added && following_ && PathOutside()) FitPath();
   return added;
 }
 
@@ -136,55 +161,83 @@ std::string TRoutingChartModel::ResetRange(std::string_view xMax, std::string_vi
                                            std::string_view yMin) {
   std::string error = ResetAxis(axes_.Left, yMax, yMin);
   if (error.empty()) error = ResetAxis(axes_.Bottom, xMax, xMin);
+  SetByUser();
   return error;
 }
 
-std::string TRoutingChartModel::Resize(int width, int height, std::string_view xMax, std::string_view xMin,
-                                       std::string_view yMax, std::string_view yMin) {
+void TRoutingChartModel::Resize(int width, int height) {
   SetControlSize(width, height);
-  const std::string error = ResetRange(xMax, xMin, yMax, yMin);
+  axes_ = wanted_;
   EqualiseScales();
-  return error;
+  if (following_ && PathOutside()) FitPath();
 }
 
 void TRoutingChartModel::Zoom(double percent) {
   axes_.Left = ZoomPercent(axes_.Left, percent);
   axes_.Bottom = ZoomPercent(axes_.Bottom, percent);
   Zoomed();
+  SetByUser();
 }
 
-void TRoutingChartModel::ZoomFit() {
+void TRoutingChartModel::FitPath() {
   TChartAxes bounds = axes_;
   if (Path().Bounds(bounds)) {
     for (TChartAxis* axis : {&bounds.Left, &bounds.Bottom})
       if (!(axis->Span() > 0)) *axis = {axis->Minimum - 1, axis->Maximum + 1};
   }
   axes_ = bounds;
-  Zoom(ZoomOutPercent);
+  axes_.Left = ZoomPercent(axes_.Left, ZoomOutPercent);
+  axes_.Bottom = ZoomPercent(axes_.Bottom, ZoomOutPercent);
+  Zoomed();
   if (equalScale_) EqualiseScales();
+  wanted_ = axes_;
+}
+
+void TRoutingChartModel::ZoomFit() {
+  FitPath();
+  following_ = true;
+}
+
+void TRoutingChartModel::SetByUser() {
+  wanted_ = axes_;
+  following_ = false;
+}
+
+bool TRoutingChartModel::PathOutside() const {
+  TChartAxes bounds;
+  if (!Path().Bounds(bounds)) return false;
+  return bounds.Bottom.Minimum < axes_.Bottom.Minimum || bounds.Bottom.Maximum > axes_.Bottom.Maximum ||
+         bounds.Left.Minimum < axes_.Left.Minimum || bounds.Left.Maximum > axes_.Left.Maximum;
 }
 
 void TRoutingChartModel::KeepForUndo() {
   if (zoomedByMouse_) return;
   zoomedByMouse_ = true;
   beforeMouseZoom_ = axes_;
+  wantedBeforeMouseZoom_ = wanted_;
+  followingBeforeMouseZoom_ = following_;
 }
 
 void TRoutingChartModel::ZoomToRect(const TChartAxes& axes) {
   KeepForUndo();
   axes_ = axes;
   Zoomed();
+  SetByUser();
 }
 
 void TRoutingChartModel::Scroll(const TChartAxes& axes) {
   KeepForUndo();
   axes_ = axes;
+  SetByUser();
 }
 
 void TRoutingChartModel::UndoZoom() {
   if (!zoomedByMouse_) return;
   zoomedByMouse_ = false;
   axes_ = beforeMouseZoom_;
+  wanted_ = wantedBeforeMouseZoom_;
+  following_ = followingBeforeMouseZoom_;
+  if (following_ && PathOutside()) FitPath();
 }
 
 void TRoutingChartModel::Zoomed() {

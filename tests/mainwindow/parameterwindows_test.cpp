@@ -27,13 +27,14 @@ struct ModelCase {
   int model;  // 0 K7A, 1 K7B, 2 K7AC
   const char* formName;
   int axes;
-  size_t blockLines;  // lines Generate Code puts before the program ("P255" first)
-  bool sret;          // and "SRET" after it (the K7A's subroutine frame)
+  size_t blockLines;  // lines Generate Code puts before the program: subroutine P255, "P255" to "SRET"
 };
 
-const ModelCase Models[] = {{"VK7A", 0, "Form_MainParameter", 2, 47, true},
-                            {"VK7B", 1, "Form_MainParameterK7B", 3, 69, false},
-                            {"VK7AC", 2, "Form_MainParameterK7AC", 2, 46, false}};
+// Every model checks that each instruction stands in a program block: the
+// block is a subroutine of its own.
+const ModelCase Models[] = {{"VK7A", 0, "Form_MainParameter", 2, 48},
+                            {"VK7B", 1, "Form_MainParameterK7B", 3, 71},
+                            {"VK7AC", 2, "Form_MainParameterK7AC", 2, 48}};
 
 class ParameterWindows : public plugged::PluggedTest {
 protected:
@@ -86,8 +87,45 @@ TEST_F(ParameterWindows, EachModelShowsItsOwnDialogAndTheJobsUseIt) {
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
-// "Generate Code" on "Show ALL" with the IL window active: the model's block
-// above the program (and "SRET" below it), one undo step, the program
+// The Units page's rate units, in motor units too (unused there, they name
+// what the rates count), and across the dialog's showings, where the
+// language's captions of the two labels (which name one unit of several)
+// would take their place: an axis in mechanical degrees keeps "mdeg/rev".
+TEST_F(ParameterWindows, TheRateUnitsFollowTheAxisAcrossShowings) {
+  TEBarMDIDemoMainForm& w = Start();
+  for (const ModelCase& c : Models) {
+    SCOPED_TRACE(c.tag);
+    NewProject(w, c.model);
+    std::vector<std::string> shown;
+    auto units = [&shown](TForm_MainParameter* d) {
+      for (QLabel* label : {d->UnitsPage->cxLabel_PulseUnit, d->UnitsPage->cxLabel_FeedUnit})
+        shown.push_back(label->isVisible() ? label->text().toStdString() : "(hidden)");
+    };
+    auto click = [](TForm_MainParameter* d, const char* name) {
+      auto* button = d->findChild<QAbstractButton*>(name);
+      ASSERT_NE(button, nullptr) << name;
+      QTest::mouseClick(button, Qt::LeftButton);
+    };
+    WhenModal<TForm_MainParameter>(timers, [&](TForm_MainParameter* d) {
+      units(d);  // motor units
+      click(d, "cxRadioGroup_UnitSystemItem1");
+      click(d, "cxRadioGroup_UnitKindItem1");
+      units(d);  // mechanical degrees
+      QTest::mouseClick(d->cxButton_OK, Qt::LeftButton);
+    });
+    Act(w, "dxBarLargeButton_Para")->trigger();
+    WhenModal<TForm_MainParameter>(timers, [&](TForm_MainParameter* d) {
+      units(d);
+      plugged::SaveGrab(d, (std::string("parameter_units_") + c.tag).c_str());
+      QTest::mouseClick(d->cxButton_Cancel, Qt::LeftButton);
+    });
+    Act(w, "dxBarLargeButton_Para")->trigger();
+    EXPECT_EQ(shown, (std::vector<std::string>{"P/R", "micro m/rev", "P/R", "mdeg/rev", "P/R", "mdeg/rev"}));
+  }
+}
+
+// "Generate Code" on "Show ALL" with the IL window active: the model's block,
+// a subroutine closed by "SRET", above the program, one undo step, the program
 // changed. With the ladder window in front the button is disabled, the note
 // under the page says why, and neither window changes.
 TEST_F(ParameterWindows, GenerateCodeWritesTheBlockIntoTheILWindow) {
@@ -108,18 +146,15 @@ TEST_F(ParameterWindows, GenerateCodeWritesTheBlockIntoTheILWindow) {
     Act(w, "dxBarLargeButton_Para")->trigger();
 
     const std::vector<std::string> lines = ILLines(editor);
-    ASSERT_EQ(lines.size(), c.blockLines + program.size() + (c.sret ? 1 : 0))
+    ASSERT_EQ(lines.size(), c.blockLines + program.size())
         << ::testing::PrintToString(std::vector<std::string>(lines.end() - 6, lines.end()));
-    EXPECT_EQ(lines[0], c.sret ? "P255" : "LD M1002");
-    EXPECT_EQ(lines[c.sret ? 1 : 0], "LD M1002");
-    EXPECT_EQ(lines[c.sret ? 2 : 1].rfind("MOV H", 0), 0u) << lines[2];  // the common word
-    EXPECT_NE(lines[c.blockLines - 1].find(c.axes == 3 || c.model == 2 ? "/* Z_Axis" : "/* Y_Axis"), std::string::npos)
-        << lines[c.blockLines - 1];
-    EXPECT_EQ(std::vector<std::string>(lines.begin() + long(c.blockLines), lines.begin() + long(c.blockLines) + 4),
-              program);
-    if (c.sret) {
-      EXPECT_EQ(lines.back(), "SRET");
-    }
+    EXPECT_EQ(lines[0], "P255");
+    EXPECT_EQ(lines[1], "LD M1002");
+    EXPECT_EQ(lines[2].rfind("MOV H", 0), 0u) << lines[2];  // the common word
+    EXPECT_NE(lines[c.blockLines - 2].find(c.axes == 3 || c.model == 2 ? "/* Z_Axis" : "/* Y_Axis"), std::string::npos)
+        << lines[c.blockLines - 2];
+    EXPECT_EQ(lines[c.blockLines - 1], "SRET");
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + long(c.blockLines), lines.end()), program);
     EXPECT_FALSE(w.CompileCommands().IsCodeCurrent());
     EXPECT_TRUE(w.Children().ILEditorForm()->IsContentModified());
     editor->undo();
@@ -206,7 +241,8 @@ TEST_P(ParameterRoad, DownloadWithParameterUploadAndMonitoringAfterwards) {
 
   // Download with "Parameter" ticked: the controller holds each value.
   Transfer(w, "dxBarLargeButton_Download", true, true);
-  EXPECT_EQ(jobMessages, std::vector<std::string>{"Transfer Complete"});
+  EXPECT_EQ(jobMessages, std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum "
+                                                  "confirmed\nSent to QZ: the axis parameters"});
   EXPECT_TRUE(w.MonitorBuffer().ExclusiveDevices.empty());
   EXPECT_EQ(Read(sim.Port(), Cell(d, RowJogSpeed, 0, true), 1), std::vector<int>{4321});
   EXPECT_EQ(Read(sim.Port(), Cell(d, RowJogSpeed, last, true), 1), std::vector<int>{1234});

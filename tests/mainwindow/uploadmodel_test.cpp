@@ -104,7 +104,7 @@ TEST_F(UploadModel, AK7BProgramUploadedIntoAK7AProjectIsSavedAndReopenedAsK7B) {
   ASSERT_EQ(w.Model().Models().ModelIndex(), 0);
   const std::vector<std::string> told = RunTransfer(w, "dxBarLargeButton_Upload");
   ASSERT_FALSE(told.empty());
-  EXPECT_EQ(told.back(), UploadComplete);
+  EXPECT_EQ(told.back(), UploadComplete + "\nThe project's model changed from K7A to K7B, the model of the QZ.");
   EXPECT_EQ(w.Project().Model, "VK7B");
   EXPECT_EQ(w.Model().Models().ModelIndex(), 1);
   EXPECT_TRUE(w.ProjectCommands().IsProjectModified());

@@ -66,8 +66,9 @@ TEST_F(Code, TheBlockForTheILEditor) {
   const std::optional<TGeneratedCode> code = model.GenerateCode(true, messages);
   ASSERT_TRUE(code);
   EXPECT_TRUE(messages.empty());
-  // P255, LD M1002, the common line, X row 0, Y row 0, ... Y row 21; SRET at the end.
-  ASSERT_EQ(code->top.size(), 47u);
+  // P255, LD M1002, the common line, X row 0, Y row 0, ... Y row 21, SRET:
+  // a subroutine closed where it ends.
+  ASSERT_EQ(code->top.size(), 48u);
   EXPECT_EQ(code->top[0], "P255");
   EXPECT_EQ(code->top[1], "LD M1002");
   EXPECT_EQ(code->top[2], "MOV H0 D1799 /*  Limit and DOG Switch Logic */");
@@ -75,7 +76,8 @@ TEST_F(Code, TheBlockForTheILEditor) {
   EXPECT_EQ(code->top[4], "MOV H0 D1896 /* Y_Axis Units Setting *//* Motor ,x1 ,U/D  */");
   EXPECT_EQ(code->top[5], "DMOV K2000 D1818 /* X_Axis Pulse Rate */");
   EXPECT_EQ(code->top[46], "MOV H4 D1955 /* Y_Axis Manual Function */");
-  EXPECT_EQ(code->tail, std::vector<std::string>{"SRET"});
+  EXPECT_EQ(code->top[47], "SRET");
+  EXPECT_TRUE(code->tail.empty());
   for (int row = 0; row < ParameterRows; ++row)
     for (int axis = 0; axis < 2; ++axis)
       EXPECT_EQ(code->top[static_cast<size_t>(3 + 2 * row + axis)], model.AxisLine(row, axis, true));

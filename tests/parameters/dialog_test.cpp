@@ -55,6 +55,11 @@ TEST_F(ParameterDialog, MadeFromTheTableAndShownOnTheUnitsPage) {
     EXPECT_EQ(dialog->UnitsPage->AxisLabel()->text(), "X Axis");
     EXPECT_FALSE(dialog->cxButton_GenCode->isEnabled());
     EXPECT_FALSE(dialog->UnitsPage->cxMaskEdit_Pulse->isEnabled());  // motor units
+    // Unused in motor units, they still name what they count.
+    EXPECT_TRUE(dialog->UnitsPage->cxLabel_PulseUnit->isVisible());
+    EXPECT_EQ(dialog->UnitsPage->cxLabel_PulseUnit->text(), "P/R");
+    EXPECT_TRUE(dialog->UnitsPage->cxLabel_FeedUnit->isVisible());
+    EXPECT_EQ(dialog->UnitsPage->cxLabel_FeedUnit->text(), "micro m/rev");
     EXPECT_EQ(dialog->UnitsPage->cxComboBox_Scale->currentText(), "1");
   });
 }
@@ -174,13 +179,14 @@ TEST_F(ParameterDialog, GenerateCodeInsertsTheBlockIntoTheILEditor) {
     Click("cxButton_GenCode");
     Click("cxButton_GenCode");
   });
-  // Twice: the second block above the first, SRET twice at the end.
+  // Twice: the second block above the first, each closed by its SRET.
   ASSERT_EQ(host.il.size(), 4u + 2 * 48u);
   EXPECT_EQ(host.il[0], "P255");
-  EXPECT_EQ(host.il[47], "P255");
-  EXPECT_EQ(host.il[94], "O100");
-  EXPECT_EQ(host.il[98], "SRET");
-  EXPECT_EQ(host.il[99], "SRET");
+  EXPECT_EQ(host.il[47], "SRET");
+  EXPECT_EQ(host.il[48], "P255");
+  EXPECT_EQ(host.il[95], "SRET");
+  EXPECT_EQ(host.il[96], "O100");
+  EXPECT_EQ(host.il[99], "M102");
   EXPECT_EQ(host.il[2], "MOV H0 D1799 /*  Limit and DOG Switch Logic */");
 
   // With the IL editor in front no note is shown; a ladder editor or another
@@ -194,8 +200,11 @@ TEST_F(ParameterDialog, GenerateCodeInsertsTheBlockIntoTheILEditor) {
       EXPECT_EQ(dialog->cxLabel_GenCodeNote->text(),
                 "Generate Code writes into the IL window: bring the IL window to the front to use it.");
       Click("cxButton_GenCode");
+      // On another page the button's tip says where it is offered.
       ClickTab(PageUnits);
       EXPECT_FALSE(dialog->cxLabel_GenCodeNote->isVisible());
+      EXPECT_EQ(dialog->cxButton_GenCode->toolTip().toStdString(),
+                "Generate Code writes every parameter: it is offered on the Show ALL page.");
       ClickTab(PageShowAll);
     });
     EXPECT_EQ(host.il.size(), 100u);

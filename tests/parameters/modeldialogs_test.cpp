@@ -156,15 +156,18 @@ TEST_F(K7BDialog, EveryPageSelectsZWithItsOwnButton) {
   EXPECT_EQ(dialog->Model().AxisTree().Cell(RowMaxSpeed, 5), "Hz");
 }
 
-TEST_F(K7BDialog, GenerateCodeInsertsSixtyNineLines) {
+// The K7B checks its programs as the K7A does: its sixty-nine lines are
+// subroutine P255, closed by SRET above the program.
+TEST_F(K7BDialog, GenerateCodeWritesSixtyNineLinesAsTheSubroutineP255) {
   const std::vector<std::string>& il = GenerateCode();
-  ASSERT_EQ(il.size(), 4u + 69u);
-  EXPECT_EQ(il[0], "LD M1002");
-  EXPECT_EQ(il[2], "MOV H0 D1804 /* Z Axis Limit and DOG Switch Logic */");
-  EXPECT_EQ(il[68], "MOV H8 D2035 /* Z_Axis Manual Function */");
-  EXPECT_EQ(il[69], "O100");
+  ASSERT_EQ(il.size(), 4u + 71u);
+  EXPECT_EQ(il[0], "P255");
+  EXPECT_EQ(il[1], "LD M1002");
+  EXPECT_EQ(il[3], "MOV H0 D1804 /* Z Axis Limit and DOG Switch Logic */");
+  EXPECT_EQ(il[69], "MOV H8 D2035 /* Z_Axis Manual Function */");
+  EXPECT_EQ(il[70], "SRET");
+  EXPECT_EQ(il[71], "O100");
   EXPECT_EQ(il.back(), "M102");
-  EXPECT_EQ(std::count(il.begin(), il.end(), "P255"), 0);
 }
 
 TEST_F(K7BDialog, TheUploadReadsThreeRegistersARowAndBothCommonWords) {
@@ -240,12 +243,16 @@ TEST_F(K7ACDialog, CancelUndoesTreeEditsAndOkKeepsThem) {
   });
 }
 
-TEST_F(K7ACDialog, GenerateCodeInsertsFortySixLines) {
+// The K7AC checks its programs as the K7A does: the block is subroutine
+// P255, closed by SRET above the program.
+TEST_F(K7ACDialog, GenerateCodeWritesTheSubroutineP255) {
   const std::vector<std::string>& il = GenerateCode();
-  ASSERT_EQ(il.size(), 4u + 46u);
-  EXPECT_EQ(il[0], "LD M1002");
-  EXPECT_EQ(il[3], "MOV H0 D1896 /* Z_Axis Units Setting *//* Motor ,x1 ,U/D  */");
-  EXPECT_EQ(il[46], "O100");
+  ASSERT_EQ(il.size(), 4u + 48u);
+  EXPECT_EQ(il[0], "P255");
+  EXPECT_EQ(il[1], "LD M1002");
+  EXPECT_EQ(il[4], "MOV H0 D1896 /* Z_Axis Units Setting *//* Motor ,x1 ,U/D  */");
+  EXPECT_EQ(il[47], "SRET");
+  EXPECT_EQ(il[48], "O100");
   EXPECT_EQ(il.back(), "M102");
 }
 

@@ -215,10 +215,14 @@ TEST_F(K7B, ANewSystemOfUnitsTypedForZConvertsZsColumnByZsUnitKind) {
 TEST_F(K7B, TheBlockOfThreeAxesAndTwoCommonRows) {
   Set(RowUnitsWord, 2, "16");
   std::vector<TParamMessage> messages;
-  const std::optional<TGeneratedCode> code = model.GenerateCode(true, messages);
+  std::optional<TGeneratedCode> code = model.GenerateCode(true, messages);
   ASSERT_TRUE(code);
-  ASSERT_EQ(code->top.size(), 69u);
-  EXPECT_TRUE(code->tail.empty());  // no "SRET"
+  // Subroutine P255, closed by SRET above the programs.
+  ASSERT_EQ(code->top.size(), 71u);
+  EXPECT_TRUE(code->tail.empty());
+  EXPECT_EQ(code->top[0], "P255");
+  EXPECT_EQ(code->top[70], "SRET");
+  code->top.erase(code->top.begin());  // the lines as counted from the first instruction
   EXPECT_EQ(code->top[0], "LD M1002");
   EXPECT_EQ(code->top[1], "MOV H0 D1799 /* X-Y Axis Limit and DOG Switch Logic */");
   EXPECT_EQ(code->top[2], "MOV H0 D1804 /* Z Axis Limit and DOG Switch Logic */");
@@ -232,21 +236,23 @@ TEST_F(K7B, TheBlockOfThreeAxesAndTwoCommonRows) {
       EXPECT_EQ(code->top[static_cast<size_t>(3 + 3 * row + axis)], model.AxisLine(row, axis, true));
   const std::optional<TGeneratedCode> plain = model.GenerateCode(false, messages);
   ASSERT_TRUE(plain);
-  EXPECT_EQ(plain->top[2], "MOV H0 D1804");
-  EXPECT_EQ(plain->top[68], "MOV H8 D2035");
+  EXPECT_EQ(plain->top[3], "MOV H0 D1804");
+  EXPECT_EQ(plain->top[69], "MOV H8 D2035");
 }
 
-TEST_F(K7AC, TheBlockOfXAndZWithoutTheSubroutineFrame) {
+TEST_F(K7AC, TheBlockOfXAndZInTheSubroutineFrame) {
   std::vector<TParamMessage> messages;
   const std::optional<TGeneratedCode> code = model.GenerateCode(true, messages);
   ASSERT_TRUE(code);
-  ASSERT_EQ(code->top.size(), 46u);
+  ASSERT_EQ(code->top.size(), 48u);
   EXPECT_TRUE(code->tail.empty());
-  EXPECT_EQ(code->top[0], "LD M1002");
-  EXPECT_EQ(code->top[1], "MOV H0 D1799 /*  Limit and DOG Switch Logic */");
-  EXPECT_EQ(code->top[2], "MOV H0 D1816 /* X_Axis Units Setting *//* Motor ,x1 ,U/D  */");
-  EXPECT_EQ(code->top[3], "MOV H0 D1896 /* Z_Axis Units Setting *//* Motor ,x1 ,U/D  */");
-  EXPECT_EQ(code->top[45], "MOV H4 D1955 /* Z_Axis Manual Function */");
+  EXPECT_EQ(code->top[47], "SRET");
+  EXPECT_EQ(code->top[0], "P255");
+  EXPECT_EQ(code->top[1], "LD M1002");
+  EXPECT_EQ(code->top[2], "MOV H0 D1799 /*  Limit and DOG Switch Logic */");
+  EXPECT_EQ(code->top[3], "MOV H0 D1816 /* X_Axis Units Setting *//* Motor ,x1 ,U/D  */");
+  EXPECT_EQ(code->top[4], "MOV H0 D1896 /* Z_Axis Units Setting *//* Motor ,x1 ,U/D  */");
+  EXPECT_EQ(code->top[46], "MOV H4 D1955 /* Z_Axis Manual Function */");
 }
 
 TEST_F(K7B, EveryAxisWrittenOneRegisterAtATimeHighWordFirst) {

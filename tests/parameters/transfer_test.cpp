@@ -71,8 +71,13 @@ protected:
     thread->TransferOptions = options;
     thread->Record(jobNo) = TJobRecord{};
     thread->SetJobFlag(jobNo, true);
+    // A download of the parameters names what it sent.
+    std::string complete = "Transfer Complete";
+    if (jobNo == DownloadJobNo && options.Parameter)
+      complete += std::string(options.Program ? "\nSent to QZ: the program, its checksum confirmed" : "") +
+                  "\nSent to QZ: the axis parameters";
     return WaitFor([&] { return !thread->JobFlag(jobNo); }, 30000) &&
-           windows.messages == std::vector<std::string>{"Transfer Complete"};
+           windows.messages == std::vector<std::string>{complete};
   }
   // The controller's words of an axis block (word k of axis a at D(1816 + 80 a + k)).
   std::vector<int> Block(int axis) {

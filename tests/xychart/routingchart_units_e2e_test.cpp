@@ -104,13 +104,9 @@ TEST(RoutingChartUnits, TheReadoutsNameTheUnitsEachAxisIsSetIn) {
     if (row.axis == 0 && row.system == 1 && row.kind == 0) GrabForLook(&chart, "xychart_units_mechanical");
     QTest::mouseRelease(plus, Qt::LeftButton);
 
-    // Stopped: the chart's position is the position the axis reports.
-    auto stands = [&] {
-      const int32_t first = ReadDWord(port, D(row.axis, 36).c_str());
-      QTest::qWait(300);
-      return ReadDWord(port, D(row.axis, 36).c_str()) == first;
-    };
-    ASSERT_TRUE(WaitFor(stands, 60000));
+    // Stopped (the axis reports its speed 0): the chart's position is the
+    // position the axis reports.
+    ASSERT_TRUE(WaitFor([&] { return ReadDWord(port, D(row.axis, 38).c_str()) == 0; }, 60000));
     const int32_t at = ReadDWord(port, D(row.axis, 36).c_str());
     EXPECT_NE(at, 0);
     EXPECT_TRUE(WaitFor([&] { return position->text().toInt() == at; }, 60000))

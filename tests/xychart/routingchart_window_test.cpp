@@ -15,6 +15,9 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QValueAxis>
+#include <cmath>
+#include <functional>
+#include <map>
 
 #include "../comm/jobtestutil.h"
 #include "../project/projecttesthost.h"
@@ -124,12 +127,23 @@ TEST_F(ChartWindowTest, PlaneChoiceSetsLettersAndK7BTitles) {
   EXPECT_EQ(chart.Chart_Routing->BottomAxis()->titleText(), "AxisZ");
   EXPECT_EQ(chart.Chart_Routing->LeftAxis()->titleText(), "AxisX");
 
+  // A K7AC project (axes X and Z, its Z the second axis block): its one
+  // plane, its titles, Z's range labels, no third axis.
   host.model = "VK7AC";
-  chart.PlaneItems[2]->click();  // YZ
+  chart.PlaneItems[2]->click();  // YZ, which the next round leaves
   chart.UpdatePoint(0, {10, 1}, {20, 2}, {30, 3});
-  EXPECT_EQ(chart.cxLabel_axis0->text(), "Y");
+  EXPECT_EQ(chart.cxLabel_axis0->text(), "X");
   EXPECT_EQ(chart.cxLabel_axis1->text(), "Z");
-  EXPECT_EQ(chart.Chart_Routing->BottomAxis()->titleText(), "AxisZ");  // as they were
+  EXPECT_EQ(chart.cxTextEdit_Ypos->text(), "20");
+  EXPECT_EQ(chart.Chart_Routing->BottomAxis()->titleText(), "AxisX");
+  EXPECT_EQ(chart.Chart_Routing->LeftAxis()->titleText(), "AxisZ");
+  EXPECT_TRUE(chart.PlaneItems[K7ACPlane]->isChecked());
+  for (int i = 0; i < PlaneCount; ++i) EXPECT_EQ(chart.PlaneItems[size_t(i)]->isVisible(), i == K7ACPlane) << i;
+  EXPECT_TRUE(chart.cxLabel_Zmax->isVisible());
+  EXPECT_FALSE(chart.cxLabel_Ymax->isVisible());
+  EXPECT_FALSE(chart.cxLabel_Z->isVisible());
+  EXPECT_FALSE(chart.JogButtons[4]->isVisible());
+  EXPECT_TRUE(chart.JogButtons[2]->isVisible());  // Z's, on the second axis block
 
   chart.FormActivate();
   EXPECT_EQ(host.activations, 1);
@@ -170,6 +184,161 @@ TEST_F(ChartWindowTest, RangeFieldsOnResetRangeAndOnResize) {
   ASSERT_TRUE(WaitFor([&] { return !host.messages.empty(); }));
   QTest::qWait(20);
   EXPECT_EQ(host.messages, std::vector<std::string>{"'abc' is not a valid integer value"});
+}
+
+// After every change of the range drawn (the first sizing, Reset Range, a
+// resize, the zooms, the mouse's zoom, scroll and undo) the range fields
+// show that range (whole numbers holding it); Reset Range of the fields as
+// they show, and a resize there and back, leave it as it was.
+TEST_F(ChartWindowTest, TheRangeFieldsShowTheRangeDrawnAfterEveryChange) {
+  TRoutingChartView view(&chart);
+  for (int i = 1; i <= 10; ++i) view.UpdatePoint(0, 500 * i, 0, 300 * i, 0, 0, 0);
+  QWidget* plot = chart.Chart_Routing->viewport();
+  const auto drag = [plot](Qt::MouseButton button, QPoint from, QPoint to) {
+    QTest::mousePress(plot, button, {}, from);
+    QTest::mouseMove(plot, (from + to) / 2);
+    QTest::mouseMove(plot, to);
+    QTest::mouseRelease(plot, button, {}, to);
+  };
+  const auto type = [](QLineEdit* field, const char* text) {
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, QString::fromLatin1(text));
+  };
+  const auto drawn = [this] {
+    const QValueAxis* bottom = chart.Chart_Routing->BottomAxis();
+    const QValueAxis* left = chart.Chart_Routing->LeftAxis();
+    return TChartAxes{{left->min(), left->max()}, {bottom->min(), bottom->max()}};
+  };
+  const auto resizeTo = [this](int width, int height) {
+    const QSize before = chart.Chart_Routing->size();
+    chart.resize(width, height);
+    return WaitFor([&] { return chart.Chart_Routing->size() != before; });
+  };
+  TChartAxes before;
+  struct Row {
+    const char* change;
+    std::function<void()> make;
+    bool sameRange;  // the range drawn stays as it was
+  } rows[] = {
+      {"the first sizing", [] {}, false},
+      {"Reset Range",
+       [&] {
+         type(chart.cxTextEdit_Xmax, "4000");
+         type(chart.cxTextEdit_Xmin, "-3000");
+         type(chart.cxTextEdit_Ymax, "2500");
+         type(chart.cxTextEdit_Ymin, "-500");
+         QTest::mouseClick(chart.cxButton_ResetRange, Qt::LeftButton);
+       },
+       false},
+      {"Reset Range of the fields as they show", [&] { QTest::mouseClick(chart.cxButton_ResetRange, Qt::LeftButton); },
+       true},
+      {"a resize", [&] { ASSERT_TRUE(resizeTo(700, 500)); }, false},
+      {"a resize back", [&] { ASSERT_TRUE(resizeTo(820, 560)); }, false},
+      {"a resize again", [&] { ASSERT_TRUE(resizeTo(700, 500)); }, false},
+      {"a resize back again", [&] { ASSERT_TRUE(resizeTo(820, 560)); }, false},
+      {"ZoomIn", [&] { QTest::mouseClick(chart.cxButton_ZoomIn, Qt::LeftButton); }, false},
+      {"ZoomOut", [&] { QTest::mouseClick(chart.cxButton_ZoomOut, Qt::LeftButton); }, false},
+      {"ZoomFit", [&] { QTest::mouseClick(chart.cxButton_ZoomFit, Qt::LeftButton); }, false},
+      {"a mouse zoom",
+       [&] { drag(Qt::LeftButton, plot->rect().center() - QPoint(60, 40), plot->rect().center() + QPoint(80, 50)); },
+       false},
+      {"a scroll", [&] { drag(Qt::RightButton, plot->rect().center(), plot->rect().center() + QPoint(30, 20)); },
+       false},
+      {"the mouse zoom undone",
+       [&] { drag(Qt::LeftButton, plot->rect().center(), plot->rect().center() - QPoint(40, 40)); }, false},
+  };
+  std::map<std::string, TChartAxes> after;
+  for (Row& row : rows) {
+    SCOPED_TRACE(row.change);
+    before = drawn();
+    row.make();
+    const TChartAxes now = drawn();
+    EXPECT_EQ(now, chart.Model().Axes());
+    EXPECT_EQ(chart.cxTextEdit_Xmax->text().toStdString(), std::to_string(int(std::ceil(now.Bottom.Maximum))));
+    EXPECT_EQ(chart.cxTextEdit_Xmin->text().toStdString(), std::to_string(int(std::floor(now.Bottom.Minimum))));
+    EXPECT_EQ(chart.cxTextEdit_Ymax->text().toStdString(), std::to_string(int(std::ceil(now.Left.Maximum))));
+    EXPECT_EQ(chart.cxTextEdit_Ymin->text().toStdString(), std::to_string(int(std::floor(now.Left.Minimum))));
+    if (row.sameRange) EXPECT_EQ(now, before);
+    after[row.change] = now;
+  }
+  // Resizes there and back again draw what they drew the first time.
+  EXPECT_EQ(after["a resize again"], after["a resize"]);
+  EXPECT_EQ(after["a resize back again"], after["a resize back"]);
+  EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+  GrabForLook(&chart, "xychart_window_fields");
+}
+
+// A path that leaves the range drawn: while the range follows the path (at
+// first, and after ZoomFit) it is brought into view; a range the user set
+// (a zoom, Reset Range) stays, and the chart says that part of the path is
+// outside it. The newcomer's 100 mm move (in micrometres) first.
+TEST_F(ChartWindowTest, APathThatLeavesTheRangeDrawnIsBroughtIntoViewOrTold) {
+  TRoutingChartView view(&chart);
+  int32_t x = 0;
+  const auto moveTo = [&](int32_t to) {
+    for (int i = 1; i <= 20; ++i) view.UpdatePoint(0, x + (to - x) * i / 20, 0, 0, 0, 0, 0);
+    x = to;
+  };
+  const auto farEndDrawn = [this](int32_t at) {
+    QImage image;
+    return QTest::qWaitFor(
+        [&] {
+          image = chart.Chart_Routing->grab().toImage();
+          const QPoint p = chart.Chart_Routing->ToPixel(at, 0) * image.devicePixelRatio();
+          for (int dx = -3; dx <= 3; ++dx)
+            for (int dy = -3; dy <= 3; ++dy)
+              if (image.rect().contains(p + QPoint(dx, dy)) && IsPathBlue(image.pixel(p + QPoint(dx, dy)))) return true;
+          return false;
+        },
+        30000);
+  };
+  const auto inView = [this](int32_t at) {
+    const TChartAxes& a = chart.Model().Axes();
+    return at >= a.Bottom.Minimum && at <= a.Bottom.Maximum && 0 >= a.Left.Minimum && 0 <= a.Left.Maximum;
+  };
+  struct Row {
+    const char* range;
+    std::function<void()> set;
+    int32_t to;
+    bool followed;
+  } rows[] = {
+      {"the range at first", [] {}, 100000, true},
+      {"after ZoomIn", [&] { QTest::mouseClick(chart.cxButton_ZoomIn, Qt::LeftButton); }, -50000, false},
+      {"after ZoomFit", [&] { QTest::mouseClick(chart.cxButton_ZoomFit, Qt::LeftButton); }, 250000, true},
+      {"after Reset Range",
+       [&] {
+         chart.cxTextEdit_Xmax->setText("1000");
+         chart.cxTextEdit_Xmin->setText("-1000");
+         QTest::mouseClick(chart.cxButton_ResetRange, Qt::LeftButton);
+       },
+       300000, false},
+  };
+  for (Row& row : rows) {
+    SCOPED_TRACE(row.range);
+    row.set();
+    const TChartAxes set = chart.Model().Axes();
+    moveTo(row.to);
+    if (row.followed) {
+      EXPECT_TRUE(inView(row.to));
+      EXPECT_TRUE(farEndDrawn(row.to));
+      EXPECT_FALSE(chart.cxLabel_PathOutside->isVisible());
+      EXPECT_GE(chart.cxTextEdit_Xmax->text().toInt(), std::max(row.to, 0));
+    } else {
+      EXPECT_EQ(chart.Model().Axes(), set);
+      EXPECT_FALSE(inView(row.to));
+      EXPECT_TRUE(chart.cxLabel_PathOutside->isVisible());
+      EXPECT_EQ(chart.cxLabel_PathOutside->text().toStdString(),
+                "Part of the path lies outside the range shown: ZoomFit shows all of it");
+    }
+    if (std::string(row.range) == "after ZoomIn") GrabForLook(&chart, "xychart_window_outside");
+  }
+  // ZoomFit shows all of it, and says nothing more.
+  QTest::mouseClick(chart.cxButton_ZoomFit, Qt::LeftButton);
+  EXPECT_FALSE(chart.cxLabel_PathOutside->isVisible());
+  EXPECT_TRUE(farEndDrawn(300000));
+  EXPECT_TRUE(farEndDrawn(-50000));
+  GrabForLook(&chart, "xychart_window_followed");
 }
 
 // The jog buttons over the scripted controller: any mouse button writes 4 or

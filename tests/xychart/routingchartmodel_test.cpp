@@ -17,10 +17,13 @@ TChartAxes Axes(double leftMin, double leftMax, double bottomMin, double bottomM
 
 }  // namespace
 
-// Each model, each plane: which axes go across and up, the letters, the
-// readouts, and the axis titles only a K7B project gets.
-TEST(RoutingChartPlanes, EveryModelHasTheThreePlanesAndOnlyK7BRetitlesTheAxes) {
+// Each model, each plane asked for: the plane it shows (a K7AC offers only
+// its X-Z plane, its Z the second axis block), which axes go across and up,
+// the letters, the readouts, and the axis titles of a K7B or K7AC project.
+TEST(RoutingChartPlanes, EveryModelShowsItsOwnPlanesAndTheK7BAndK7ACRetitleTheAxes) {
   struct Case {
+    const char* model;
+    int asked;
     int plane;
     const char* h;
     const char* v;
@@ -29,30 +32,49 @@ TEST(RoutingChartPlanes, EveryModelHasTheThreePlanesAndOnlyK7BRetitlesTheAxes) {
     const char* left;
   };
   const Case cases[] = {
-      {0, "X", "Y", 10, 20, 1, 2, "AxisX", "AxisY"},
-      {1, "Z", "X", 30, 10, 3, 1, "AxisZ", "AxisX"},
-      {2, "Y", "Z", 20, 30, 2, 3, "AxisY", "AxisZ"},
+      {"VK7A", 0, 0, "X", "Y", 10, 20, 1, 2, "", ""},
+      {"VK7A", 1, 1, "Z", "X", 30, 10, 3, 1, "", ""},
+      {"VK7A", 2, 2, "Y", "Z", 20, 30, 2, 3, "", ""},
+      {"VK7A", 3, 0, "X", "Y", 10, 20, 1, 2, "", ""},
+      {"VK7B", 0, 0, "X", "Y", 10, 20, 1, 2, "AxisX", "AxisY"},
+      {"VK7B", 1, 1, "Z", "X", 30, 10, 3, 1, "AxisZ", "AxisX"},
+      {"VK7B", 2, 2, "Y", "Z", 20, 30, 2, 3, "AxisY", "AxisZ"},
+      {"VK7B", 3, 0, "X", "Y", 10, 20, 1, 2, "AxisX", "AxisY"},
+      {"VK7AC", 0, 3, "X", "Z", 10, 20, 1, 2, "AxisX", "AxisZ"},
+      {"VK7AC", 1, 3, "X", "Z", 10, 20, 1, 2, "AxisX", "AxisZ"},
+      {"VK7AC", 2, 3, "X", "Z", 10, 20, 1, 2, "AxisX", "AxisZ"},
+      {"VK7AC", 3, 3, "X", "Z", 10, 20, 1, 2, "AxisX", "AxisZ"},
   };
-  for (const char* model : {"VK7A", "VK7B", "VK7AC"}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(model) + " plane " + std::to_string(c.plane));
-      TRoutingChartModel chart;
-      chart.SetPlane(c.plane, model);
-      EXPECT_STREQ(RoutingPlane(c.plane).Item, c.plane == 0 ? "XY Plane" : c.plane == 1 ? "ZX Plane" : "YZ Plane");
-      EXPECT_TRUE(chart.UpdatePoint({10, 1}, {20, 2}, {30, 3}, model));
-      const TRoutingReadouts& r = chart.Readouts();
-      EXPECT_EQ(r.HorizontalLetter, c.h);
-      EXPECT_EQ(r.VerticalLetter, c.v);
-      EXPECT_EQ(r.HorizontalPosition, c.hPos);
-      EXPECT_EQ(r.VerticalPosition, c.vPos);
-      EXPECT_EQ(r.HorizontalSpeed, c.hSpeed);
-      EXPECT_EQ(r.VerticalSpeed, c.vSpeed);
-      const bool k7b = std::string(model) == "VK7B";
-      EXPECT_EQ(r.BottomTitle, k7b ? c.bottom : "");
-      EXPECT_EQ(r.LeftTitle, k7b ? c.left : "");
-      EXPECT_EQ(chart.Path().Points(), (std::vector<TPoint>{{0, 0}, {c.hPos, c.vPos}}));
-    }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.model) + " plane " + std::to_string(c.asked));
+    TRoutingChartModel chart;
+    chart.SetPlane(c.asked, c.model);
+    EXPECT_EQ(chart.Plane(), c.plane);
+    EXPECT_TRUE(PlaneOffered(c.plane, c.model));
+    EXPECT_STREQ(RoutingPlane(c.plane).Item, c.plane == 0   ? "XY Plane"
+                                             : c.plane == 1 ? "ZX Plane"
+                                             : c.plane == 2 ? "YZ Plane"
+                                                            : "XZ Plane");
+    EXPECT_TRUE(chart.UpdatePoint({10, 1}, {20, 2}, {30, 3}, c.model));
+    const TRoutingReadouts& r = chart.Readouts();
+    EXPECT_EQ(r.HorizontalLetter, c.h);
+    EXPECT_EQ(r.VerticalLetter, c.v);
+    EXPECT_EQ(r.HorizontalPosition, c.hPos);
+    EXPECT_EQ(r.VerticalPosition, c.vPos);
+    EXPECT_EQ(r.HorizontalSpeed, c.hSpeed);
+    EXPECT_EQ(r.VerticalSpeed, c.vSpeed);
+    EXPECT_EQ(r.BottomTitle, c.bottom);
+    EXPECT_EQ(r.LeftTitle, c.left);
+    EXPECT_EQ(chart.Path().Points(), (std::vector<TPoint>{{0, 0}, {c.hPos, c.vPos}}));
   }
+  // A chart whose project changes model goes to the new model's plane at
+  // the next round.
+  TRoutingChartModel chart;
+  chart.SetPlane(1, "VK7A");
+  chart.UpdatePoint({10, 1}, {20, 2}, {30, 3}, "VK7AC");
+  EXPECT_EQ(chart.Plane(), K7ACPlane);
+  chart.UpdatePoint({10, 1}, {20, 2}, {30, 3}, "VK7B");
+  EXPECT_EQ(chart.Plane(), 0);
 }
 
 TEST(RoutingChartPath, ArrowsOnlyOnAMoveAndAlwaysFromTheLastPoint) {
@@ -217,9 +239,14 @@ TEST(RoutingChartRanges, EqualScalingTruncatesOverTheWholeControl) {
 TEST(RoutingChartRanges, ResizeZoomsAndZoomFit) {
   TRoutingChartModel chart;
   chart.SetEqualScale(false);
-  chart.SetAxes(Axes(-1, 1, 5, 6));
-  // A resize applies the four fields and equal scales, "XY equ." clear.
-  EXPECT_EQ(chart.Resize(520, 542, "1000", "-1000", "1000", "-1000"), "");
+  chart.SetAxes(Axes(-1000, 1000, -1000, 1000));
+  // A resize sets the range last set again and equal scales, "XY equ."
+  // clear: from that range at every size, so that resizes never drift.
+  chart.Resize(520, 542);
+  EXPECT_EQ(chart.Axes(), Axes(-1000, 1000, -959, 959));
+  chart.Resize(542, 520);  // 542 / (520 / 2000) = 2084.6
+  EXPECT_EQ(chart.Axes(), Axes(-1000, 1000, -1042, 1042));
+  chart.Resize(520, 542);
   EXPECT_EQ(chart.Axes(), Axes(-1000, 1000, -959, 959));
 
   // The percentage zooms: 120 keeps 60 percent about the centre, 80 widens
