@@ -157,6 +157,7 @@ bool TArvaneEncode::EmitInstruction(int error) {
     wordTotal += wordCount;
     if (labelFlag && wordCount >= 3) RecordProgStartTag(words[2]);
     labelFlag = false;
+    syntaxDetail_.clear();
     return true;
   }
 
@@ -170,15 +171,18 @@ bool TArvaneEncode::EmitInstruction(int error) {
   if (errorSink && !statementErrorReported) {
     if (error == ErrCodeSize)
       // The steps with this line's instruction and the end word.
-      errorSink->AddErrorText(TrNoop("Code size is out of memory!! With this line the program takes %1 steps; QZ "
-                                     "has room for %2."),
-                              {std::to_string(code.size() / 4 + size_t(wordCount) + 1), std::to_string(MaxCodeWords + 1)},
-                              lineNo);
+      errorSink->AddErrorText(
+          TrNoop("Code size is out of memory!! With this line the program takes %1 steps; QZ "
+                 "has room for %2."),
+          {std::to_string(code.size() / 4 + size_t(wordCount) + 1), std::to_string(MaxCodeWords + 1)}, lineNo);
+    else if (!syntaxDetail_.empty())
+      errorSink->AddErrorDetail(SyntaxErrorCode, lineNo, syntaxDetail_, syntaxDetailArgs_);
     else
       errorSink->AddError(SyntaxErrorCode, lineNo);
     anyErrorReported = true;
     statementErrorReported = true;
   }
+  syntaxDetail_.clear();
   return false;
 }
 

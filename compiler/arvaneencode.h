@@ -62,6 +62,10 @@ protected:
   // Compiles one statement and emits it; returns the words emitted (0 on error).
   int DispatchStatement(std::string_view statement);  // mnemonicdispatch.cpp
   bool EmitInstruction(int error);
+  // Keeps what a failed statement held that could not be taken, for its
+  // syntax error: the unknown instruction, or the operands its instruction
+  // cannot take.
+  void DescribeSyntaxError(std::string_view mnem, std::string_view operands, bool knownInstruction);
   void RecordProgStartTag(uint16_t valueWord);
 
   // ---- operand layer (operandparser.cpp) ----
@@ -156,6 +160,11 @@ protected:
   bool stopFlag = false;
   bool anyErrorReported = false;
   bool statementErrorReported = false;  // the statement being lexed has its error listed
+  // What the statement that failed held that could not be taken (an English
+  // text with %1 ... and its words), told with its syntax error; empty when
+  // the failure names nothing in particular.
+  std::string syntaxDetail_;
+  std::vector<std::string> syntaxDetailArgs_;
   int32_t lineNo = 0;
   int32_t linesDone = 0;
   int32_t wordTotal = 0;

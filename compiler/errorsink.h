@@ -14,6 +14,14 @@ struct TErrorSink {
   // One error given as an English text (the owner translates it and puts
   // `args` in for its %1, %2 ...) at IL line `line`, e.g. "Encode Error".
   virtual void AddErrorText(const std::string& text, const std::vector<std::string>& args, int32_t line) = 0;
+  // One error given by its code together with what the line held that could
+  // not be taken: an English text (the owner translates it and puts `args` in
+  // for its %1, %2 ...), e.g. the unknown instruction. A sink that lists codes
+  // alone keeps the code and its line.
+  virtual void AddErrorDetail(uint16_t code, int32_t line, const std::string& /*text*/,
+                              const std::vector<std::string>& /*args*/) {
+    AddError(code, line);
+  }
   // Called once after a run that added errors: the owner selects the first
   // error, moves the editor to its line and shows the error panel.
   virtual void ErrorsReported() {}

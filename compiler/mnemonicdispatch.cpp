@@ -513,6 +513,29 @@ int TArvaneEncode::DispatchStatement(std::string_view statement) {
 
   opt = TParseOptions{};
   is32Instruction = false;
+  if (result != 0 && result != ErrCodeSize) DescribeSyntaxError(mnem, operands, found != nullptr);
   const int emitted = wordCount;
   return EmitInstruction(result) ? emitted : 0;
+}
+
+void TArvaneEncode::DescribeSyntaxError(std::string_view mnem, std::string_view operands, bool knownInstruction) {
+  std::string taken(operands);
+  while (!taken.empty() && (taken.back() == ';' || taken.back() == ' ')) taken.pop_back();
+  const bool programWord = mnem.size() > 1 && (mnem[0] == 'O' || mnem[0] == 'P' || mnem[0] == 'M') &&
+                           std::all_of(mnem.begin() + 1, mnem.end(), [](char c) { return c >= '0' && c <= '9'; });
+  syntaxDetailArgs_.clear();
+  syntaxDetail_.clear();
+  // A statement the lexer took apart (a motion line's words) names nothing of its own.
+  if (mnem.empty()) return;
+  if (!knownInstruction && !programWord) {
+    syntaxDetail_ = TrNoop("unknown instruction \"%1\"");
+    syntaxDetailArgs_.emplace_back(mnem);
+  } else if (taken.empty()) {
+    syntaxDetail_ = TrNoop("\"%1\" cannot stand without operands");
+    syntaxDetailArgs_.emplace_back(mnem);
+  } else {
+    syntaxDetail_ = TrNoop("\"%1\" cannot take \"%2\"");
+    syntaxDetailArgs_.emplace_back(mnem);
+    syntaxDetailArgs_.push_back(taken);
+  }
 }

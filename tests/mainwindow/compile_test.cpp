@@ -186,13 +186,28 @@ TEST_F(CompileCommands, ErrorsListedAtTheirEditorLines) {
     int line;  // 1-based
     const char* entry;
   } cases[] = {
-      {"syntax error", "O100\r\nLD X0\r\nOUTT Y0\r\nM102", 3,
-       "Error at line (3), Code : C4FF Syntax error, Action : Check the instruction and its operands on this line"},
+      // A syntax error names what the line held that could not be taken.
+      {"an unknown instruction", "O100\r\nLD X0\r\nOUTT Y0\r\nM102", 3,
+       "Error at line (3), Code : C4FF Syntax error: unknown instruction \"OUTT\", Action : Check the instruction and "
+       "its operands on this line"},
+      {"a typing slip in the instruction", "O100\r\nLD X0\r\nOTU Y0\r\nM102", 3,
+       "Error at line (3), Code : C4FF Syntax error: unknown instruction \"OTU\", Action : Check the instruction and "
+       "its operands on this line"},
+      {"a device the instruction cannot use", "O100\r\nLD X0\r\nOUT X9\r\nM102", 3,
+       "Error at line (3), Code : C4FF Syntax error: \"OUT\" cannot take \"X9\", Action : Check the instruction and "
+       "its operands on this line"},
+      {"a device out of its range", "O100\r\nLD X0\r\nMOV K1 D99999\r\nM102", 3,
+       "Error at line (3), Code : C4FF Syntax error: \"MOV\" cannot take \"K1 D99999\", Action : Check the "
+       "instruction and its operands on this line"},
+      {"an instruction without its operands", "O100\r\nLD X0\r\nOUT\r\nM102", 3,
+       "Error at line (3), Code : C4FF Syntax error: \"OUT\" cannot stand without operands, Action : Check the "
+       "instruction and its operands on this line"},
       {"no end: the rule checker", "O100\r\nLD X0\r\nOUT Y0", 3,
        "Error at line (3), Code : C4EE The program ends with an OX/OY or O100 block open, Action : Close the block "
        "with its end instruction"},
       {"after a block comment of two lines", "/* first\r\n second */\r\nO100\r\nLD X0\r\nOUTT Y0\r\nM102", 5,
-       "Error at line (5), Code : C4FF Syntax error, Action : Check the instruction and its operands on this line"},
+       "Error at line (5), Code : C4FF Syntax error: unknown instruction \"OUTT\", Action : Check the instruction and "
+       "its operands on this line"},
   };
   TEBarMDIDemoMainForm& w = Start();
   for (const Case& c : cases) {
