@@ -125,7 +125,9 @@ void TProjectCamCharts::ReplaceCharts(const std::vector<TUploadedChart>& charts)
     // 0; a chart whose curves cannot be derived keeps its points.
     TCamChart& c = window->Chart();
     c.Curves.Displacement = uploaded.Points;
-    c.Info.Resolution = std::to_string(uploaded.Points.empty() ? 0 : uploaded.Points.size() - 1);
+    c.Info.Resolution = std::to_string(uploaded.Resolution >= 0  ? size_t(uploaded.Resolution)
+                                       : uploaded.Points.empty() ? 0
+                                                                 : uploaded.Points.size() - 1);
     window->ClearCurves();
     const bool drawn = c.DrawCurves();
     c.BuildImportBlock();

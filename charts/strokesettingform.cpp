@@ -1,10 +1,12 @@
 // The stroke table dialog.
 #include "strokesettingform.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTreeWidget>
@@ -30,6 +33,10 @@ namespace {
 
 constexpr const char* TableFile = "Temp/StrokeTable.txt";
 constexpr const char* ClipboardFile = "Temp/DSTClipboard.txt";
+// The stroke table's own copies on the system clipboard (the rows' text):
+// a paste takes them from the clipboard file. Whatever else the clipboard
+// holds is newer than that file (a copy in another window or program).
+constexpr const char* StrokeRowsFormat = "application/x-qz-stroke-rows";
 constexpr const char* AnglePattern = "[0-9]+[.]?[0-9]*";
 constexpr const char* StrokePattern = "[-]?[0-9]+[.]?[0-9]*";
 // The resolution is a whole number: a typed point would only fail the
@@ -516,6 +523,9 @@ void TForm_StrokeSetting::CopySelection() {
   clipboard_ = CamTextLines(text);
   std::string error;
   if (!WriteFileAtomic(WritablePath(ClipboardFile), text, &error)) host_.ShowMessage(error);
+  auto* data = new QMimeData;
+  data->setData(StrokeRowsFormat, QByteArray(text.data(), qsizetype(text.size())));
+  QGuiApplication::clipboard()->setMimeData(data);
 }
 
 void TForm_StrokeSetting::CutSelection() {
@@ -523,10 +533,27 @@ void TForm_StrokeSetting::CutSelection() {
   DeleteSelection();
 }
 
+// What the clipboard holds now: rows this table copied (from the clipboard
+// file, else as the clipboard carries them), text in the form of copied
+// rows, or else nothing the table can paste, which it says. With the system
+// clipboard empty, the file of a copy of an earlier run.
 void TForm_StrokeSetting::Paste() {
   clipboard_.clear();
   std::string text;
-  if (!ReadWholeFile(ReadablePath(ClipboardFile), text)) return;
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  const bool ours = data && data->hasFormat(StrokeRowsFormat);
+  const bool empty = !data || data->formats().isEmpty();
+  if (!ours && !empty) {
+    text = data->hasText() ? data->text().toStdString() : std::string();
+    if (!TStrokeTable::IsRowsText(text)) {
+      Message("The clipboard holds nothing the stroke table can paste.");
+      return;
+    }
+  } else if (!ReadWholeFile(ReadablePath(ClipboardFile), text)) {
+    if (!ours) return;
+    const QByteArray bytes = data->data(StrokeRowsFormat);
+    text.assign(bytes.constData(), size_t(bytes.size()));
+  }
   clipboard_ = CamTextLines(text);
   table_.PasteRows(text, FocusedRow());
 }

@@ -293,6 +293,13 @@ std::string TStrokeTable::CopyRows(std::vector<int> rows) const {
   return text + TagSettingEnd + CRLF;
 }
 
+bool TStrokeTable::IsRowsText(const std::string& text) {
+  std::vector<std::string> lines;
+  ForEachTextLine(text, [&](std::string_view line) { lines.push_back(TrimBlanks(std::string(line))); });
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines.size() >= 3 && lines.front() == TagSetting && lines.back() == TagSettingEnd;
+}
+
 int TStrokeTable::PasteRows(const std::string& clipboardText, int row) {
   std::vector<std::string> lines;
   ForEachTextLine(clipboardText, [&](std::string_view line) { lines.emplace_back(line); });

@@ -101,6 +101,9 @@ public:
   // as new rows above `row` (at the end when it is outside the table), in
   // order; renumbered. The number of rows inserted.
   int PasteRows(const std::string& clipboardText, int row);
+  // Whether a text is rows as CopyRows writes them: its first line
+  // "<MC_SETTING>", its last "</MC_SETTING>", at least one row between.
+  static bool IsRowsText(const std::string& text);
   void DeleteRows(std::vector<int> rows);
   // A new empty row above `row` (at the end when it is outside); renumbered.
   void InsertRow(int row);

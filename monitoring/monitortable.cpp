@@ -1,12 +1,14 @@
 #include "monitortable.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "codegenerator.h"
 #include "devicecomments.h"
 #include "deviceinfo.h"
 #include "generalutils.h"
+#include "language.h"
 #include "projectblocks.h"
 #include "projecttext.h"
 #include "qbuffer.h"
@@ -176,6 +178,29 @@ int TMonitorTable::RadixIndex(const std::string& radix) {
   for (size_t i = 0; i < DisplayFormatNames.size(); ++i)
     if (radix == DisplayFormatNames[i]) return static_cast<int>(i);
   return static_cast<int>(DisplayFormatNames.size());
+}
+
+namespace {
+
+// The display formats' names as the language files give them, in the
+// order of DisplayFormatNames.
+constexpr std::array<const char*, DisplayFormatNames.size()> ShownRadixNames = {
+    TrNoop("bit"),   TrNoop("bit1k"), TrNoop("bit2k"), TrNoop("bit3k"), TrNoop("bit4k"), TrNoop("bit5k"),
+    TrNoop("bit6k"), TrNoop("bit7k"), TrNoop("bit8k"), TrNoop("b16"),   TrNoop("h16"),   TrNoop("d16u"),
+    TrNoop("d16s"),  TrNoop("b32"),   TrNoop("h32"),   TrNoop("d32u"),  TrNoop("d32s"),  TrNoop("float")};
+
+}  // namespace
+
+std::string TMonitorTable::ShownRadix(const std::string& radix) {
+  const int i = RadixIndex(radix);
+  return i < static_cast<int>(ShownRadixNames.size()) ? Translate(ShownRadixNames[static_cast<size_t>(i)]) : radix;
+}
+
+std::string TMonitorTable::RadixOfShown(const std::string& shown) {
+  const std::string text = TrimBlanks(shown);
+  for (size_t i = 0; i < ShownRadixNames.size(); ++i)
+    if (text == Translate(ShownRadixNames[i])) return DisplayFormatNames[i];
+  return text;
 }
 
 std::string TMonitorTable::DefaultRadix(const std::string& device) {

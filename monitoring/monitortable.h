@@ -125,6 +125,13 @@ public:
   static std::string CorrectRadix(const std::string& device, const std::string& radix);
   // Index in the table of the 18 display formats; 18 when not among them.
   static int RadixIndex(const std::string& radix);
+  // The name a display format is shown by in the current language (in
+  // English the format's own name, "d16s"); a text that is no format stays
+  // as it is.
+  static std::string ShownRadix(const std::string& radix);
+  // The format a shown name stands for, or a format's own name typed in
+  // any language; other text as it is (the table refuses it).
+  static std::string RadixOfShown(const std::string& shown);
   // The text suits the radix (an empty text suits every radix).
   static bool IsValidValueText(const std::string& radix, const std::string& text);
   // The number a valid text stands for: 16-bit radixes keep the low 16

@@ -24,9 +24,11 @@ QComboBox* RadixBox(QWidget* parent, const char* name, bool editable) {
   auto* box = new QComboBox(parent);
   box->setObjectName(name);
   box->setEditable(editable);
-  for (const char* item : RadixItems) box->addItem(item);
+  for (const char* item : RadixItems)
+    box->addItem(QString::fromStdString(TMonitorTable::ShownRadix(item)), QString::fromLatin1(item));
   box->setCurrentIndex(0);
-  // The radix names are the table's own values, the same in every language.
+  // The formats show their names in the language from the start; the
+  // window texts leave them.
   SetObjectTag(box, -1);
   return box;
 }
@@ -115,7 +117,7 @@ void TInsertDevForm::showEvent(QShowEvent* event) {
 }
 
 void TInsertDevForm::cxOkBtnClick() {
-  const std::string radix = cxRadixCB->currentText().toStdString();
+  const std::string radix = cxRadixCB->currentData().toString().toStdString();
   const TInsertPlan plan =
       TMonitorTable::PlanInsertDevices(cxDevNoME->text().toStdString(), cxMaskEdit_Interval->text().toStdString(),
                                        cxDevCountME->text().toStdString(), radix);
@@ -150,7 +152,7 @@ TForm_ChangeRadix::TForm_ChangeRadix(TForm1& table, QWidget* parent)
   cxComboBox_Radix = RadixBox(this, "cxComboBox_Radix", true);
   // The radix of the row in focus is proposed, so that OK alone leaves it.
   const std::string present = table_.ProposedRadix();
-  if (const int index = cxComboBox_Radix->findText(QString::fromStdString(present)); index >= 0)
+  if (const int index = cxComboBox_Radix->findData(QString::fromStdString(present)); index >= 0)
     cxComboBox_Radix->setCurrentIndex(index);
   cxButton_OK = Button(this, "cxButton_OK", "OK");
   cxButton_Cancel = Button(this, "cxButton_Cancel", "Cancel");
@@ -171,7 +173,8 @@ void TForm_ChangeRadix::showEvent(QShowEvent* event) {
 }
 
 void TForm_ChangeRadix::cxButton_OKClick() {
-  if (!table_.ChangeRadixOfSelection(cxComboBox_Radix->currentText().trimmed().toStdString())) {
+  // A format chosen from the list, or typed by its name or its own name.
+  if (!table_.ChangeRadixOfSelection(TMonitorTable::RadixOfShown(cxComboBox_Radix->currentText().toStdString()))) {
     table_.Host().ShowMessage(Translate("Invalid Input"));
     cxComboBox_Radix->setFocus();
     return;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTimer>
@@ -82,7 +84,10 @@ int TMonitorTableItemModel::columnCount(const QModelIndex& parent) const {
 QVariant TMonitorTableItemModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
   const std::string text = table_.GetCellText(index.row(), index.column());
-  return index.column() == CommentColumn ? CommentForEditor(text) : Q(text);
+  if (index.column() == CommentColumn) return CommentForEditor(text);
+  // A format shows its name in the language; its editor takes the format.
+  if (index.column() == RadixColumn && role == Qt::DisplayRole) return Q(TMonitorTable::ShownRadix(text));
+  return Q(text);
 }
 
 QVariant TMonitorTableItemModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -134,11 +139,12 @@ QWidget* TMonitorTableDelegate::createEditor(QWidget* parent, const QStyleOption
   if (index.column() == RadixColumn) {
     auto* box = new QComboBox(parent);
     box->setObjectName("RadixEditor");
-    // The display formats in the list's order: real choices only (a row
-    // without a format chooses none until one is picked).
+    // The display formats in the list's order, each by its name in the
+    // language: real choices only (a row without a format chooses none
+    // until one is picked).
     for (const char* name : {"bit", "bit1k", "bit2k", "bit3k", "bit4k", "bit5k", "bit6k", "bit7k", "bit8k", "b16",
                              "b32", "d16u", "d16s", "d32u", "d32s", "h16", "h32", "float"})
-      box->addItem(name);
+      box->addItem(Q(TMonitorTable::ShownRadix(name)), QString::fromLatin1(name));
     return box;
   }
   if (index.column() == CommentColumn) {
@@ -158,7 +164,7 @@ void TMonitorTableDelegate::setEditorData(QWidget* editor, const QModelIndex& in
   if (!FirstEditorLoad(editor)) return;
   const QString text = index.data(Qt::EditRole).toString();
   if (auto* box = qobject_cast<QComboBox*>(editor)) {
-    box->setCurrentIndex(box->findText(text));
+    box->setCurrentIndex(box->findData(text));
   } else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
     memo->setPlainText(text);
   } else {
@@ -168,7 +174,7 @@ void TMonitorTableDelegate::setEditorData(QWidget* editor, const QModelIndex& in
 
 void TMonitorTableDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
   if (auto* box = qobject_cast<QComboBox*>(editor))
-    model->setData(index, box->currentText(), Qt::EditRole);
+    model->setData(index, box->currentIndex() < 0 ? QString() : box->currentData().toString(), Qt::EditRole);
   else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor))
     model->setData(index, memo->toPlainText(), Qt::EditRole);
   else
@@ -591,6 +597,10 @@ void TForm1::RefreshValues() {
 
 namespace {
 
+// The monitor table's own copies on the system clipboard (their rows' text):
+// whatever else the clipboard holds is newer than the clipboard file.
+constexpr const char* MonitorRowsFormat = "application/x-qz-monitor-rows";
+
 std::vector<std::string> FileLines(const std::string& text) {
   std::vector<std::string> lines;
   size_t start = 0;
@@ -615,6 +625,9 @@ bool TForm1::CopyRowsToFile() {
     return false;
   }
   clipboardLines_ = FileLines(text);
+  auto* data = new QMimeData;
+  data->setData(MonitorRowsFormat, QByteArray(text.data(), qsizetype(text.size())));
+  QGuiApplication::clipboard()->setMimeData(data);
   return true;
 }
 
@@ -627,8 +640,28 @@ bool TForm1::CutRowsToFile() {
   return true;
 }
 
+// What the clipboard holds now: rows this window (or another monitor table)
+// copied, rows as text, or else nothing the table can paste, which it says.
+// With the system clipboard empty, the file of a copy of an earlier run.
 bool TForm1::PasteRowsFromFile() {
   std::string text, error;
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  if (data && !data->formats().isEmpty()) {
+    if (data->hasFormat(MonitorRowsFormat)) {
+      const QByteArray bytes = data->data(MonitorRowsFormat);
+      text.assign(bytes.constData(), size_t(bytes.size()));
+    } else {
+      text = data->hasText() ? data->text().toStdString() : std::string();
+      if (TMonitorTable::ReadClipboardText(text).empty()) {
+        host_.ShowMessage(Translate("The clipboard holds nothing the monitor table can paste."));
+        return false;
+      }
+    }
+    clipboardLines_ = FileLines(text);
+    const int focused = GetFocusedRow();
+    table_.PasteRows(focused < 0 ? 0 : focused, TMonitorTable::ReadClipboardText(text), host_.DeviceComments());
+    return true;
+  }
   if (!ReadWholeFile(ReadablePath(ClipboardFile), text, &error)) {
     host_.ShowMessage(Translate("Cannot read the clipboard file") + " " + WritablePath(ClipboardFile) +
                       (error.empty() ? std::string() : ": " + error));

@@ -181,7 +181,9 @@ TEST(ChartRoad, TwoChartsSavedReopenedDownloadedEngagedAndUploaded) {
   for (const std::string& line : run) EXPECT_EQ(line.rfind("wait ", 0), 0u) << line;
 
   // The upload rebuilds both charts with the points that went down: chart 0
-  // without the (0, 0) points that filled it up, chart 1 as it was cut.
+  // without the (0, 0) points that filled it up, chart 1 as it was cut;
+  // each keeps the size of QZ's tables, so that a download sends them as
+  // large again.
   road.thread->TransferOptions.Program = true;
   RunTransferJob(*road.thread, UploadJobNo);
   EXPECT_EQ(road.dialogs.messages.back(), UploadComplete);
@@ -192,7 +194,7 @@ TEST(ChartRoad, TwoChartsSavedReopenedDownloadedEngagedAndUploaded) {
     EXPECT_EQ(window->windowTitle().toStdString(), "CAM Chart - " + std::to_string(c));
     const std::vector<TFPoint> sent = c == 0 ? chart0 : Resized(chart1, p13);
     EXPECT_EQ(window->Chart().Curves.Displacement, sent) << c;
-    EXPECT_EQ(window->TotalResolution(), int(sent.size()) - 1) << c;
+    EXPECT_EQ(window->TotalResolution(), int(p13) - 1) << c;
     EXPECT_EQ(window->SeriesPointCount(0), int(sent.size())) << c;
   }
   // The old chart 0's window went with its frame.

@@ -14,10 +14,12 @@
 #include <QTest>
 #include <QValueAxis>
 #include <algorithm>
+#include <filesystem>
 
 #include "../project/projecttesthost.h"
 #include "camnumbers.h"
 #include "charttesthost.h"
+#include "language.h"
 #include "projecttree.h"
 
 namespace {
@@ -401,4 +403,73 @@ TEST_F(ChartWindow, ThePlotsShareTheirXAxisAndEveryTextShowsWhole) {
   EXPECT_EQ(firstWhite[0], firstWhite[1]);
   EXPECT_EQ(firstWhite[1], firstWhite[2]);
   EXPECT_LT(firstWhite[0], image.width() / 3);
+}
+
+// A chart made in a Chinese language shows every plot's titles in it, empty
+// as drawn: the titles on the grabbed scene are the language's, none is the
+// English one the window is built with.
+TEST(ChartWindowLanguage, EveryPlotTitleIsTheLanguagesWhileTheChartIsEmpty) {
+  const struct {
+    const char* file;  // the shipped Data file
+    int systemLanguageId;
+  } languages[] = {{"Data_Cht.txt", 1028}, {"Data_Chs.txt", 2052}};
+  const struct {
+    const char* view;
+    const char* left;  // the English titles
+    const char* bottom;
+  } plots[] = {{"Chart_Stroke", "Displacement", "Degree"},
+               {"Chart_Speed", "Velocity", "Degree"},
+               {"Chart_Acc", "Acc", "Degree"}};
+  for (const auto& language : languages) {
+    SCOPED_TRACE(language.file);
+    WritableRoot root;
+    TestDir dir;
+    std::filesystem::create_directories(dir.path() / "Language");
+    std::filesystem::copy_file(std::filesystem::path(QZ_SOURCE_DIR) / "data/Language" / language.file,
+                               dir.path() / "Language" / language.file);
+    TLanguageSetup setup;
+    setup.languageDir = (dir.path() / "Language").string();
+    setup.settingsFile = (dir.path() / "QZ.ini").string();
+    setup.systemLanguageId = language.systemLanguageId;
+    TLanguage lang(setup);
+    lang.LoadCurrentLanguageFiles();
+    ASSERT_TRUE(lang.HasDataTexts());
+    SetCurrentLanguage(&lang);
+    {
+      ChartTestHost host;
+      host.area.show();
+      auto* chart = new TForm_MotionChart(host);
+      chart->setWindowTitle("CAM Chart - 0");
+      host.AddChartWindow(chart);
+      for (const auto& plot : plots) {
+        SCOPED_TRACE(plot.view);
+        auto* view = chart->findChild<QChartView*>(QLatin1String(plot.view));
+        ASSERT_NE(view, nullptr);
+        std::string left, bottom;
+        ASSERT_TRUE(lang.LookupText("Form_MotionChart",
+                                    std::string("Form_MotionChart.") + plot.view + ".LeftAxis.Caption", left));
+        ASSERT_TRUE(lang.LookupText("Form_MotionChart",
+                                    std::string("Form_MotionChart.") + plot.view + ".BottomAxis.Caption", bottom));
+        // The texts the plot draws.
+        const auto drawn = [view] {
+          QStringList shown;
+          for (QGraphicsItem* item : view->scene()->items())
+            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+              shown << text->toPlainText();
+          return shown;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+              const QStringList shown = drawn();
+              return shown.contains(QString::fromStdString(left)) && shown.contains(QString::fromStdString(bottom));
+            },
+            60000))
+            << drawn().join('|').toStdString();
+        EXPECT_FALSE(drawn().contains(QLatin1String(plot.left)));
+        EXPECT_FALSE(drawn().contains(QLatin1String(plot.bottom)));
+      }
+      chart->grab().save(QString(QZ_BIN_DIR "/../tests/charts_empty_%1.png").arg(language.file));
+    }
+    SetCurrentLanguage(nullptr);
+  }
 }

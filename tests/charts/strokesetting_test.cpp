@@ -3,7 +3,9 @@
 // kept per chart, the clipboard rows, the table file and the cell editors.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -306,6 +308,40 @@ TEST_F(StrokeTable, CancelDropsTheEditsTheChartHasNotTaken) {
         EXPECT_EQ(Ok(d), "");
     });
   EXPECT_EQ(chart->Chart().Sections.Displacement[2].Resolution, 333);
+}
+
+// A paste takes what the clipboard holds now: text another program put
+// there is pasted when it reads as copied rows, else the table says it holds
+// nothing to paste and keeps its rows (never the clipboard file of an older
+// copy).
+TEST_F(StrokeTable, TextOnTheClipboardIsPastedWhenItReadsAsRows) {
+  const struct {
+    const char* text;
+    std::vector<std::string> angles;  // of the table's rows after the paste
+    const char* told;
+  } rows[] = {
+      {"<MC_SETTING>\r\n;15;1.5;Cycloid;2;\r\n</MC_SETTING>\r\n", {"15"}, ""},
+      {"<MC_SETTING>\n;15;1.5;Cycloid;2;\n;25;2;Cycloid;2;\n</MC_SETTING>", {"15", "25"}, ""},
+      {"LD X1\r\nOUT Y1\r\n", {}, "The clipboard holds nothing the stroke table can paste."},
+      {"<MC_SETTING>\r\n;15;1.5;Cycloid;2;\r\n", {}, "The clipboard holds nothing the stroke table can paste."},
+      {"   ", {}, "The clipboard holds nothing the stroke table can paste."},
+  };
+  root.Write("Temp/DSTClipboard.txt", "<MC_SETTING>\r\n;90;9;Cycloid;1;\r\n</MC_SETTING>\r\n");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    QApplication::clipboard()->setText(QString::fromLatin1(row.text));
+    DataSetting(chart, [&](TForm_StrokeSetting& d) {
+      const size_t before = host.messages.size();
+      d.Paste();
+      std::vector<std::string> angles;
+      for (int r = 0; r < d.Table().RowCount(); ++r)
+        if (!d.Table().Cell(r, TStrokeTable::ColAngle).empty())
+          angles.push_back(d.Table().Cell(r, TStrokeTable::ColAngle));
+      EXPECT_EQ(angles, row.angles);
+      EXPECT_EQ(host.messages.size() > before ? host.messages.back() : std::string(), row.told);
+      Click(&d, "cxButton_Cancel");
+    });
+  }
 }
 
 TEST_F(StrokeTable, ClipboardRowsInTableOrderAndPastedAboveTheFocusedRow) {

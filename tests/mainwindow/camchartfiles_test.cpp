@@ -3,6 +3,9 @@
 // of the last export alone, an export names the files it wrote with their
 // folder, and an import that finds no Data_S.txt names the folder it looked
 // in. The message boxes are answered through their real exec().
+#include <QChartView>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLineEdit>
 #include <QPushButton>
 #include <filesystem>
@@ -103,6 +106,44 @@ TEST_P(CamChartFiles, ExportNamesItsFilesAndAnEmptyChartWritesNone) {
   EXPECT_EQ(boxes.texts.size(), 3u);
   for (const QPointer<QWidget>& owner : boxes.owners) EXPECT_EQ(owner.data(), form.get());
   EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// A new chart, empty, draws each plot's titles in the language (the Data
+// file's texts), none in the English it is built with.
+TEST_P(CamChartFiles, AnEmptyChartTitlesItsPlotsInTheLanguage) {
+  const LanguageCase c = GetParam();
+  TForm_MotionChart* chart = OpenChart(c.suffix);
+  ASSERT_NE(chart, nullptr);
+  const struct {
+    const char* view;
+    const char* left;  // as built
+  } plots[] = {{"Chart_Stroke", "Displacement"}, {"Chart_Speed", "Velocity"}, {"Chart_Acc", "Acc"}};
+  for (const auto& plot : plots) {
+    SCOPED_TRACE(plot.view);
+    auto* view = chart->findChild<QChartView*>(QLatin1String(plot.view));
+    ASSERT_NE(view, nullptr);
+    std::string left, bottom;
+    const std::string key = std::string("Form_MotionChart.") + plot.view;
+    ASSERT_TRUE(form->Language().LookupText("Form_MotionChart", key + ".LeftAxis.Caption", left));
+    ASSERT_TRUE(form->Language().LookupText("Form_MotionChart", key + ".BottomAxis.Caption", bottom));
+    const auto drawn = [view] {
+      QStringList shown;
+      for (QGraphicsItem* item : view->scene()->items())
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+          shown << text->toPlainText();
+      return shown;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          return drawn().contains(QString::fromStdString(left)) && drawn().contains(QString::fromStdString(bottom));
+        },
+        30000))
+        << drawn().join('|').toStdString();
+    if (std::string(c.suffix) != "Eng") {
+      EXPECT_FALSE(drawn().contains(QLatin1String(plot.left)));
+    }
+  }
+  charttest::GrabForLook(chart, (std::string("camchart_empty_") + c.suffix).c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(

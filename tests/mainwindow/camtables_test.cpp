@@ -22,8 +22,10 @@
 #include <fstream>
 
 #include "../comm/peerprocess.h"
+#include "../comm/roadutil.h"
 #include "charttest.h"
 #include "comminfo.h"
+#include "deviceinfo.h"
 #include "downloadjob.h"
 #include "monitorthread.h"
 #include "motionchartform.h"
@@ -235,6 +237,21 @@ protected:
     return std::vector<std::string>(boxes_.begin() + std::ptrdiff_t(before), boxes_.end());
   }
 
+  // Run O100 from the tool bar: whether QZ then runs it (M1952 is set
+  // while O100 stands still), and what was said; O100 is stopped again.
+  std::pair<bool, std::vector<std::string>> RunsO100(TEBarMDIDemoMainForm& w) {
+    const size_t before = boxes_.size();
+    Act(w, "dxBarLargeButton_O100Run")->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Thread().AnyJobFlag() && !QApplication::activeModalWidget(); }, 60000));
+    const QString m1952 = QString::number(TDeviceInfo::GetDevAddress("M1952").value_or(0));
+    const std::vector<std::string> lines = PymodbusOps(sim_->Port(), {"rc:" + m1952 + ":1"});
+    const bool runs = lines.size() == 1 && OpValues(lines[0]) == std::vector<int>{0};
+    std::vector<std::string> said(boxes_.begin() + std::ptrdiff_t(before), boxes_.end());
+    Act(w, "dxBarLargeButton_O100Stop")->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Thread().AnyJobFlag() && !QApplication::activeModalWidget(); }, 60000));
+    return {runs, said};
+  }
+
   // The simulator program of the row's model.
   std::unique_ptr<Peer> sim_;
 
@@ -325,7 +342,18 @@ TEST_P(CamTables, EveryProjectDownloadsAfterEachOtherAndComesBackAsTheController
       EXPECT_EQ(Transfer(w, "dxBarLargeButton_Download"), std::vector<std::string>{complete});
     }
 
-    EXPECT_EQ(Transfer(w, "dxBarLargeButton_Upload"), std::vector<std::string>{uploaded});
+    // Points the table holds after what QZ plays, other than its (0, 0)
+    // filler, are named: they do not come back.
+    std::string said = uploaded;
+    const size_t playedNow = points.size() == 1 ? 1 : PlayedCount(points);
+    size_t kept = 0;
+    for (size_t i = playedNow; i < points.size(); ++i)
+      if (std::bit_cast<uint32_t>(points[i].X) != 0 || std::bit_cast<uint32_t>(points[i].Y) != 0) ++kept;
+    if (kept > 0)
+      said += "\nCAM Chart - 0: QZ keeps " + std::to_string(kept) +
+              " points after the end of the table it plays; they were not uploaded, and a download sends (0, 0) "
+              "points in their place";
+    EXPECT_EQ(Transfer(w, "dxBarLargeButton_Upload"), std::vector<std::string>{said});
     // The chart as the controller plays it; a program that fills the memory
     // has taken the room of the charts downloaded before it.
     if (k.points > 0) {
@@ -342,6 +370,51 @@ TEST_P(CamTables, EveryProjectDownloadsAfterEachOtherAndComesBackAsTheController
               ProgramLines(k.points == 0 ? FullProgram() : std::string(SmallProgram)));
     if (HasFatalFailure()) return;
   }
+}
+
+// An upload followed by a download leaves QZ's tables as they were: the
+// chart keeps the size of QZ's table, so its tables are as large again and
+// play the same points. Points QZ keeps after the end of what it plays
+// cannot come back: the upload says so, and a download sends (0, 0) there.
+TEST_P(CamTables, AnUploadAndADownloadAgainLeaveTheTablesAsTheyWere) {
+  ASSERT_NE(sim_->Port(), 0) << sim_->Errors();
+  const Kind k = GetParam();
+  if (k.points == 0) return;  // no chart
+  TEBarMDIDemoMainForm& w = Open();
+  OpenKind(w, k);
+  TForm_MotionChart* chart = TProjectCamCharts::Window(*w.Project().CamChartAt(0));
+  ASSERT_NE(chart, nullptr);
+  const std::vector<TFPoint> points = chart->Chart().Curves.Displacement;
+  const QString d1004 = QString::number(TDeviceInfo::GetDevAddress("D1004").value_or(0));
+  const auto held = [&] {
+    const std::vector<std::string> lines = PymodbusOps(sim_->Port(), {"r:0xBA14:1", "r:" + d1004 + ":1"});
+    return lines.size() == 2 ? std::pair{OpValues(lines[0]), OpValues(lines[1])}
+                             : std::pair<std::vector<int>, std::vector<int>>{};
+  };
+  ASSERT_EQ(Transfer(w, "dxBarLargeButton_Download").back(), "Transfer Complete");
+  const auto first = held();
+  // QZ runs what it was given.
+  EXPECT_EQ(RunsO100(w), std::make_pair(true, std::vector<std::string>{}));
+
+  // The points of the table after what QZ plays, other than its (0, 0) filler.
+  const size_t played = points.size() == 1 ? 1 : PlayedCount(points);
+  size_t kept = 0;
+  for (size_t i = played; i < points.size(); ++i)
+    if (std::bit_cast<uint32_t>(points[i].X) != 0 || std::bit_cast<uint32_t>(points[i].Y) != 0) ++kept;
+  std::string uploaded =
+      "Transfer Complete\nQZ holds the programs and CAM points only: comments, titles, monitor tables and CAM sections "
+      "were not uploaded";
+  if (kept > 0)
+    uploaded += "\nCAM Chart - 0: QZ keeps " + std::to_string(kept) +
+                " points after the end of the table it plays; they were not uploaded, and a download sends (0, 0) "
+                "points in their place";
+  EXPECT_EQ(Transfer(w, "dxBarLargeButton_Upload"), std::vector<std::string>{uploaded});
+  ASSERT_EQ(Transfer(w, "dxBarLargeButton_Download").back(), "Transfer Complete");
+  const auto again = held();
+  EXPECT_EQ(RunsO100(w), std::make_pair(true, std::vector<std::string>{}));
+  // The same tables, as large as before: the same CAM steps in QZ Information.
+  EXPECT_EQ(again.first, first.first);
+  if (kept == 0) EXPECT_EQ(again.second, first.second);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CamTables, ::testing::ValuesIn(Kinds), [](const ::testing::TestParamInfo<Kind>& info) {

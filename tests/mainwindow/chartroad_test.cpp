@@ -173,7 +173,9 @@ TEST_F(ChartRoad, AChartComesBackAsTheCurveThatWentDown) {
   EXPECT_EQ(back.Displacement, points);
   EXPECT_EQ(back.Velocity, sent.Curves.Velocity);
   EXPECT_EQ(back.Acceleration, sent.Curves.Acceleration);
-  EXPECT_EQ(uploaded->findChild<QLineEdit*>("cxMaskEdit_Resolut")->text(), "1536");
+  // The resolution is QZ's table's (2049 points), so that a download sends
+  // a table as large again.
+  EXPECT_EQ(uploaded->findChild<QLineEdit*>("cxMaskEdit_Resolut")->text(), "2048");
   for (int k = 0; k < 3; ++k) EXPECT_EQ(uploaded->SeriesPointCount(k), 1537) << k;
   w.Children().ShowChild(uploaded);
   charttest::GrabForLook(uploaded, "camchart_uploaded");

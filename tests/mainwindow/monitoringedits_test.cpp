@@ -170,6 +170,10 @@ private:
 struct EditWay {
   const char* name;
   std::function<void(MonitoringEdits&)> edit;
+  // The way's command holds the link while its question is open (a compile
+  // job): monitoring started meanwhile begins once the command has ended,
+  // so the edit is taken without a word and monitoring runs after it.
+  bool monitoringWaits = false;
 };
 
 void PrintTo(const EditWay& c, std::ostream* os) { *os << c.name; }
@@ -471,30 +475,33 @@ const EditWay Ways[] = {
        t.answers->File(file, [&t] { t.StartMonitoring(); });
        t.Item("dxBarLargeButton__GcodeImport")->trigger();
      }},
-    {"LD to IL's question answered after monitoring started",
+    {"LD to IL's question answered after monitoring was started",
      [](MonitoringEdits& t) {
        t.StopMonitoring();
        t.ToLadder();
        t.answers->Box(QMessageBox::Ok, [&t] { t.StartMonitoring(); });
        t.asked = 1;
        t.Item("dxBarButton_LD2IL")->trigger();
-     }},
-    {"Compile's question about a program edited on both sides answered after monitoring started",
+     },
+     true},
+    {"Compile's question about a program edited on both sides answered after monitoring was started",
      [](MonitoringEdits& t) {
        t.StopMonitoring();
        t.ToLadder();
        t.answers->Box(QMessageBox::Yes, [&t] { t.StartMonitoring(); });
        t.asked = 1;
        t.Item("dxBarButton_Compile")->trigger();
-     }},
-    {"IL to LD's question answered after monitoring started",
+     },
+     true},
+    {"IL to LD's question answered after monitoring was started",
      [](MonitoringEdits& t) {
        t.StopMonitoring();
        t.ToIL();
        t.answers->Box(QMessageBox::Ok, [&t] { t.StartMonitoring(); });
        t.asked = 1;
        t.Item("dxBarButton_IL2LD")->trigger();
-     }},
+     },
+     true},
 };
 
 }  // namespace
@@ -536,6 +543,27 @@ TEST_P(MonitoringEditWays, TakeNoEditAndSayToStopMonitoring) {
   CloseEditDialogs();
   GetParam().edit(*this);
   ASSERT_FALSE(HasFatalFailure());
+  if (GetParam().monitoringWaits) {
+    // The question answered, the command ends with its edit taken; then
+    // monitoring runs, and nothing says to stop it.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] {
+          return answers->boxes.size() >= asked && !QApplication::activeModalWidget() &&
+                 w->MonitorBuffer().HasDisplayedBits() && w->Thread().IsMonitoring();
+        },
+        60000))
+        << "monitoring did not start after the command: " << ::testing::PrintToString(answers->boxes);
+    Settle();
+    // (The compile's closing words may follow its question.)
+    for (size_t i = asked; i < answers->boxes.size(); ++i) EXPECT_NE(answers->boxes[i], StopMonitoringMessage);
+    EXPECT_TRUE(openedDialogs.empty()) << openedDialogs.front();
+    EXPECT_TRUE(Programs() != programsBefore || il->GetILText() != ilBefore) << "the edit was not taken";
+    EXPECT_EQ(w->Project().DevComments, commentsBefore);
+    EXPECT_TRUE(w->Thread().IsMonitoring());
+    Item("dxBarLargeButton_STMonitoring")->trigger();
+    EXPECT_TRUE(Idle(*w));
+    return;
+  }
   EXPECT_TRUE(QTest::qWaitFor([this] { return answers->boxes.size() > asked; }, 60000))
       << "nothing told the user: " << ::testing::PrintToString(answers->boxes);
   Settle();

@@ -354,7 +354,9 @@ TEST_F(TableWindow, ARowWhoseDeviceChangesShowsTheNewDevicesComment) {
 
 TEST_F(TableWindow, CopyCutAndPasteGoThroughTheClipboardFile) {
   form->Table().Assign({{"M0", "bit"}, {"D100", "d16s", "5", "Speed"}, {"X0", "bit"}, {"D7", "h16"}});
-  // Without a file nothing is pasted, and the user is told.
+  // Without a file, and with nothing on the clipboard (whatever a test
+  // before left there), nothing is pasted, and the user is told.
+  QApplication::clipboard()->clear();
   form->Paste();
   EXPECT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(form->GetRowCount(), 4);
