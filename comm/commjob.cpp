@@ -70,9 +70,10 @@ void TCommJob::RunGenericState(int state) {
 void TCommJob::HandleReply(TCodeFormat& answer) {
   const int step = Record().Step;
   if (step == Entry_St) {
-    // The entry read only tells that the controller answers.
+    // The entry read only tells that the controller answers; a job
+    // cancelled meanwhile ends.
     Release(answer);
-    Record().State = Entry_St2;
+    if (Record().State != Interrupt_St) Record().State = Entry_St2;
     return;
   }
   Reply(step, answer);

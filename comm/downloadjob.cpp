@@ -73,23 +73,27 @@ bool TDownloadJob::ProtectedInProject() const {
   return false;
 }
 
+// The passwords go last, the protection password first: QZ takes it only
+// while both locks are open, and a new controller password closes the
+// first lock again.
 int TDownloadJob::StartChoice(bool withPep) const {
   if (Options().Program) return CheckO100Status_St;
   if (Options().Parameter) return WriteParaDataToPLC_St;
   if (withPep && Options().ApplyPep) return SetPepUserPassword_St;
+  if (Options().Password) return SetUserPassword_St;
   return LockPepPWStatus_St;
 }
 
 int TDownloadJob::AfterChecksum() const {
   if (Options().Parameter) return WriteParaDataToPLC_St;
-  if (Options().Password) return SetUserPassword_St;
   if (Options().ApplyPep) return SetPepUserPassword_St;
+  if (Options().Password) return SetUserPassword_St;
   return HasCamData() ? LockPepPWStatus_St : LockPWStatus_St;
 }
 
 int TDownloadJob::AfterParameters() const {
-  if (Options().Password) return SetUserPassword_St;
   if (Options().ApplyPep) return SetPepUserPassword_St;
+  if (Options().Password) return SetUserPassword_St;
   return LockPepPWStatus_St;
 }
 
@@ -101,9 +105,9 @@ int TDownloadJob::FinalChoice() {
   if (pep && ProtectedInProject()) return GetQZContentChkSum_St;
   if (cam) {
     // The CAM area is checked through the content checksum, after the
-    // protection password has been written: without a protection setting
-    // of the user's, an empty one.
-    t.PepPasswordWords.fill(0);
+    // protection password has been written: the user's when the protection
+    // setting goes with the download, else an empty one.
+    if (!pep) t.PepPasswordWords.fill(0);
     t.LastStep = WriteCodeSizeToPLC_St;
     return SetPepUserPassword_St;
   }
@@ -120,6 +124,7 @@ bool TDownloadJob::RunState(int state) {
       programState_ = TProgramState::None;
       programTouched_ = false;
       settingsTouched_ = false;
+      parametersSent_ = passwordSent_ = pepSent_ = false;
       return EntryAfterDetectCancel();
     case ResetCodeSize_St:
       programTouched_ = true;
@@ -141,8 +146,9 @@ bool TDownloadJob::RunState(int state) {
       Interrupt();
       return true;
     case Exit_St: {
+      const std::string done = CompletedMessage();
       Finish();
-      if (!RemoteCommandPending()) Message("Transfer Complete");
+      if (!RemoteCommandPending()) Windows().ShowMessage(done);
       Main().ActivateActiveChild();
       ResumeMonitoringIfOn();
       return true;
@@ -164,11 +170,18 @@ void TDownloadJob::SetUp() {
   programState_ = TProgramState::None;
   programTouched_ = false;
   settingsTouched_ = false;
+  parametersSent_ = passwordSent_ = pepSent_ = false;
   ResetPasswordState();
   checksumReadBack1_ = 0;
   checksumReadBack2_ = 0;
 
   const bool remote = RemoteCommandPending();
+  const TTransferOptions& o = Options();
+  if (!o.Program && !o.Parameter && !o.Password && !o.ApplyPep) {
+    Finish();
+    if (!remote) Message("Nothing was sent to QZ: nothing was ticked in Data Transfer");
+    return;
+  }
   w.EnableProgressCancel(false);
   if (!GatherProgram(remote) || !GatherCamData()) return;
   // The controller's pause after the program takes as much of the bar as
@@ -249,8 +262,10 @@ bool TDownloadJob::GatherCamData() {
   t.CamWords.clear();
   t.CamWordIndex = 0;
   camPoints_.clear();
-  if (count <= 0) return true;
-  const uint32_t codeWords = Options().Program ? t.CodeLength / 4 : static_cast<uint32_t>(Main().CodeWordCount());
+  // The CAM tables go with the program only.
+  if (!Options().Program) t.CamChartCount = 0;
+  if (count <= 0 || !Options().Program) return true;
+  const uint32_t codeWords = t.CodeLength / 4;
   auto tooLarge = [&](const std::string& text) {
     Finish();
     Windows().ShowMessage(text);
@@ -403,6 +418,7 @@ void TDownloadJob::Reply(int step, TCodeFormat& answer) {
     // are stopped.
     case CheckO100Status_St:
       if (coil) {
+        if (t.LastStep == StopO100Prog_St) ShowO100Stopped();
         rec.State = t.LastStep == StopO100Prog_St ? ResetCodeSize_St : CheckOxStatus_St;
       } else if (askStopO100_) {
         askStopO100_ = false;
@@ -541,6 +557,7 @@ void TDownloadJob::Reply(int step, TCodeFormat& answer) {
         rec.State = ResetCodeSizeToPLC_St;
       } else {
         programState_ = TProgramState::Confirmed;
+        t.LastStep = step;  // the protection password written for the check is not written for it again
         rec.State = AfterChecksum();
       }
       return;
@@ -554,20 +571,25 @@ void TDownloadJob::Reply(int step, TCodeFormat& answer) {
         Progress(progress_);
         rec.State = WriteParaDataToPLC_St;
       } else {
+        parametersSent_ = true;
         Progress(progressTotal_);
         rec.State = AfterParameters();
       }
       return;
     case SetUserPassword_St:
-      rec.State = LockPWStatus_St;
+      passwordSent_ = true;
+      // What was released is locked again.
+      rec.State = LockChoice();
       return;
     case SetPepUserPassword_St:
-      if (Options().ApplyPep)
-        rec.State = LockPepPWStatus_St;
-      else if (HasCamData() && t.LastStep == WriteCodeSizeToPLC_St)
+      if (HasCamData() && t.LastStep == WriteCodeSizeToPLC_St) {
         rec.State = GetQZContentChkSum_St;
-      else
+      } else if (Options().ApplyPep) {
+        pepSent_ = true;
+        rec.State = Options().Password ? SetUserPassword_St : LockPepPWStatus_St;
+      } else {
         rec.State = StartChoice(false);
+      }
       return;
     default:
       rec.State = Interrupt_St;
@@ -583,6 +605,7 @@ void TDownloadJob::NothingToSend(int step) {
       return;
     case WriteParaDataToPLC_St:
       Progress(progressTotal_);
+      if (TParameterSource* params = Main().Parameters()) params->SetValuesAsInQZ();
       rec.State = AfterParameters();  // no parameter writes left
       return;
     case WritePnStatus_St:
@@ -627,25 +650,50 @@ void TDownloadJob::Interrupt() {
 std::string TDownloadJob::LeftBehind() const { return EndedEarlyMessage(TEarlyEnd::Stopped); }
 
 std::string TDownloadJob::EndedEarlyMessage(TEarlyEnd how) const {
+  // The user's Cancel says "cancelled", whatever it left behind.
+  const bool cancelled = how == TEarlyEnd::Cancelled;
   switch (programState_) {
     case TProgramState::Written:
-      return Translate("Transfer stopped: QZ holds the new program, but its checksum was not confirmed");
+      return Translate(cancelled ? "Transfer cancelled: QZ holds the new program, but its checksum was not confirmed"
+                                 : "Transfer stopped: QZ holds the new program, but its checksum was not confirmed");
     case TProgramState::Confirmed:
       if (Options().Parameter || Options().Password || Options().ApplyPep)
-        return Translate(
-            "Transfer stopped: QZ holds the new program (checksum confirmed), but the parameters or passwords may "
-            "not have been written");
-      return Translate("Transfer stopped: QZ holds the new program (checksum confirmed)");
+        return Translate(cancelled ? "Transfer cancelled: QZ holds the new program (checksum confirmed), but the "
+                                     "parameters or passwords may not have been written"
+                                   : "Transfer stopped: QZ holds the new program (checksum confirmed), but the "
+                                     "parameters or passwords may not have been written");
+      return Translate(cancelled ? "Transfer cancelled: QZ holds the new program (checksum confirmed)"
+                                 : "Transfer stopped: QZ holds the new program (checksum confirmed)");
     case TProgramState::None:
       break;
   }
   if (programTouched_)
-    return Translate("Transfer stopped: QZ may hold an incomplete program. Download the program again.");
+    return Translate(cancelled ? "Transfer cancelled: QZ may hold an incomplete program. Download the program again."
+                               : "Transfer stopped: QZ may hold an incomplete program. Download the program again.");
   if (settingsTouched_)
-    return Translate(
-        "Transfer stopped: QZ may hold only some of the parameters or passwords sent. Download them again.");
-  return Translate(how == TEarlyEnd::Cancelled ? "Transfer cancelled: nothing was sent to QZ"
-                                               : "Transfer stopped: nothing was sent to QZ");
+    return Translate(cancelled ? "Transfer cancelled: QZ may hold only some of the parameters or passwords sent. "
+                                 "Download them again."
+                               : "Transfer stopped: QZ may hold only some of the parameters or passwords sent. "
+                                 "Download them again.");
+  return Translate(cancelled ? "Transfer cancelled: nothing was sent to QZ"
+                             : "Transfer stopped: nothing was sent to QZ");
+}
+
+std::string TDownloadJob::CompletedMessage() const {
+  const TTransferOptions& o = Options();
+  std::string text = Translate("Transfer Complete");
+  if (o.Program && !o.Parameter && !o.Password && !o.ApplyPep) return text;
+  if (programState_ == TProgramState::Confirmed)
+    text += "\n" + Translate(HasCamData() ? "Sent to QZ: the program and its CAM tables, their checksum confirmed"
+                                          : "Sent to QZ: the program, its checksum confirmed");
+  if (parametersSent_) text += "\n" + Translate("Sent to QZ: the axis parameters");
+  if (passwordSent_) text += "\n" + Translate("Sent to QZ: the new controller password");
+  if (pepSent_) text += "\n" + Translate("Sent to QZ: the program protection setting and its password");
+  return text;
+}
+
+void TDownloadJob::ShowO100Stopped() {
+  Main().SetStatusPanel(TJobFrame::O100Panel, TrNoop("O100:Stop"), TJobFrame::StoppedColor);
 }
 
 void TDownloadJob::Finish() {

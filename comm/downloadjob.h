@@ -55,6 +55,10 @@ public:
   // Cut where it stands (the link lost, a faulty line): what it left in QZ,
   // as a stopped download.
   std::string LeftBehind() const override;
+  // The closing words of a download that went through: "Transfer Complete",
+  // and, unless the program alone was chosen, a line for each thing sent.
+  // Translated.
+  std::string CompletedMessage() const;
 
   // What the job computed for the code and CAM words it sends.
   uint16_t CodeChecksum() const { return codeChecksum_; }
@@ -103,6 +107,8 @@ private:
   // The parameter writes asked the next monitoring round for D1000 alone;
   // once the download has ended monitoring reads its usual devices again.
   void ClearParameterDevices();
+  // The status bar shows O100 stopped once the download has stopped it.
+  void ShowO100Stopped();
 
   int codeSizePauseMs_ = DefaultCodeSizePauseMs;
   uint16_t codeChecksum_ = 0;
@@ -121,5 +127,8 @@ private:
   TProgramState programState_ = TProgramState::None;
   bool programTouched_ = false;       // the code size reset went out: the old program is gone
   bool settingsTouched_ = false;      // a parameter or password write went out
+  bool parametersSent_ = false;       // the parameter writes all went out
+  bool passwordSent_ = false;         // the new controller password went out
+  bool pepSent_ = false;              // the protection password went out
   uint16_t controllerModelCode_ = 0;  // what a controller of another model reported
 };

@@ -58,6 +58,11 @@ TForm_Wait& TJobDialogs::WaitForm() {
   return *wait_;
 }
 
+TJobRemoteCommands* TJobDialogs::PendingRemoteCommand() const {
+  TJobRemoteCommands* remote = main_ ? main_->RemoteCommands() : nullptr;
+  return remote && remote->IsRemoteCommandPending() ? remote : nullptr;
+}
+
 // ---------------------------------------------------------------- message boxes
 
 QWidget* TJobDialogs::BoxOwner() const {
@@ -85,9 +90,19 @@ int TJobDialogs::ExecBox(QMessageBox::Icon icon, const std::string& text, QMessa
   return box->exec();
 }
 
-void TJobDialogs::ShowMessage(const std::string& text) { ExecBox(QMessageBox::Information, text, QMessageBox::Ok); }
+void TJobDialogs::ShowMessage(const std::string& text) {
+  if (TJobRemoteCommands* remote = PendingRemoteCommand()) {
+    remote->LogRemoteCommandMessage(text);
+    return;
+  }
+  ExecBox(QMessageBox::Information, text, QMessageBox::Ok);
+}
 
 bool TJobDialogs::AskOkCancel(const std::string& text) {
+  if (TJobRemoteCommands* remote = PendingRemoteCommand()) {
+    remote->LogRemoteCommandMessage(text + "\n" + Translate("Answered Cancel: a remote command asks no one"));
+    return false;
+  }
   // Enter keeps what the question would put at risk.
   return ExecBox(QMessageBox::Question, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) ==
          QMessageBox::Ok;
@@ -140,11 +155,21 @@ void TJobDialogs::CloseWaitWindows() {
 // ---------------------------------------------------------------- passwords
 
 bool TJobDialogs::EnterPassword(bool pep) {
+  if (TJobRemoteCommands* remote = PendingRemoteCommand()) {
+    remote->LogRemoteCommandMessage(
+        pep ? Translate("QZ asks for the program protection password: a remote command cannot give it")
+            : Translate("QZ asks for its password: a remote command cannot give it"));
+    return false;
+  }
   TPasswordEnter dialog(pep ? TPasswordKind::Pep : TPasswordKind::Controller, thread_, *this, parent_);
   return dialog.exec() == QDialog::Accepted;
 }
 
 bool TJobDialogs::SetupPassword(bool unlocked) {
+  if (TJobRemoteCommands* remote = PendingRemoteCommand()) {
+    remote->LogRemoteCommandMessage(Translate("QZ asks for its password: a remote command cannot give it"));
+    return false;
+  }
   TPasswordSetup dialog(TPasswordKind::Controller, thread_, *this, parent_);
   dialog.SetStatusText(Q(Translate(unlocked ? "Unlocked" : "Locked")));
   dialog.SetConfirmationVisible(unlocked);
@@ -186,6 +211,9 @@ void TJobDialogs::CreateDetectWindow() {
 bool TJobDialogs::HasDetectWindow() const { return detect_ && !detect_->IsClosed(); }
 
 void TJobDialogs::ShowDetectWindow() {
+  // The detection runs on without it: the server's time-out or the
+  // detection's own end finishes the command.
+  if (PendingRemoteCommand()) return;
   if (detect_ && !detect_->isVisible()) detect_->show();
 }
 

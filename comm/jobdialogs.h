@@ -4,6 +4,11 @@
 // information dialog's labels. The network module's windows are left to the
 // main window, which derives its own, hands it to the monitor thread as its
 // TJobWindows and then tells it the thread (SetThread).
+//
+// While a remote command is pending, the jobs it started wait for no one:
+// a message goes to the server's log instead of a box, a question is logged
+// and answered with its default (Cancel), a password dialog is logged and
+// cancelled, and the detection window stays hidden while the detection runs.
 #pragma once
 
 #include <QMessageBox>
@@ -20,6 +25,7 @@ class TForm_Transfer;
 class TForm_QZInfoBase;
 class TForm_Wait;
 class TJobMainWindow;
+class TJobRemoteCommands;
 class TMonitorThread;
 class TProgressForm;
 
@@ -81,6 +87,9 @@ public:
 
 private:
   void MakeWindows();
+  // The server's pending command, when one is: what would ask a person
+  // goes to it.
+  TJobRemoteCommands* PendingRemoteCommand() const;
   // The window a message box belongs to, and a box shown modally in front
   // of it; the button pressed.
   QWidget* BoxOwner() const;

@@ -16,5 +16,8 @@ std::string ControllerModelName(uint16_t code);
 // "K7A", "K7B", "K7AC" for the model tags "VK7A", "VK7B", "VK7AC".
 std::string ProjectModelName(const std::string& modelTag);
 // The download's type error, naming the controller's model and the
-// project's.
+// project's; for a code of no model, a message that names the line.
 std::string ModelMismatchMessage(uint16_t controllerCode, const std::string& projectTag);
+// The upload's words when the project built is of another model than the
+// open project was.
+std::string ModelChangeMessage(const std::string& fromTag, const std::string& toTag);

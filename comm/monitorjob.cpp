@@ -1,7 +1,9 @@
 #include "monitorjob.h"
 
+#include <QTimer>
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -15,6 +17,7 @@
 #include "monitorthread.h"
 #include "qbuffer.h"
 #include "quemanager.h"
+#include "stopwrites.h"
 
 namespace {
 
@@ -44,6 +47,11 @@ std::string Trim(const std::string& text) {
 }
 
 // A float shown with at most five decimals and no trailing zeros ("0.#####").
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 std::string FloatText(float value) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
@@ -94,6 +102,8 @@ bool TMonitorJob::FormatBitValue(const TQBuffer& buffer, const std::string& devi
 // ---------------------------------------------------------------- states
 
 void TMonitorJob::ResetWork() {
+  lastRoundStartMs_ = 0;
+  Thread().PacedWait = false;
   ReadFrameCount = ReplyCount = 0;
   BitDevicesLeft = WordDevicesLeft = 0;
   BitGroupPending = WordGroupPending = false;
@@ -107,14 +117,30 @@ void TMonitorJob::ResetWork() {
 std::string TMonitorJob::LeftBehind() const {
   TMonitorThread& t = Thread();
   const TJobRecord& rec = Record();
+  const std::string model = Main().ModelTag();
   std::string note;
+  auto add = [&note](const std::string& text) {
+    if (!text.empty() && note.find(text) == std::string::npos) note += (note.empty() ? "" : "\n") + text;
+  };
   const TCodeFormat* head = t.Queue().GetItem(0);
-  if (rec.State == Waiting_St && rec.Step == CommQueMonitorWrite_St && head && head->Sent)
-    note = TranslateArgs(
-        "The value written to the address %1 may or may not have reached QZ: look at it once monitoring runs again.",
-        {std::to_string(head->Address)});
-  if (!t.Queue().IsMonitorWriteEmpty())
-    note += (note.empty() ? "" : "\n") + Translate("The values typed after it were not written to QZ.");
+  if (rec.State == Waiting_St && rec.Step == CommQueMonitorWrite_St && head && head->Sent) {
+    // A stop (a jog's release) says what may still move and how to stop it.
+    const std::string stop = UnconfirmedStopNote(*head, rec.Step, model);
+    add(stop.empty() ? TranslateArgs("The value written to the address %1 may or may not have reached QZ: look at it "
+                                     "once monitoring runs again.",
+                                     {std::to_string(head->Address)})
+                     : stop);
+  }
+  // Stops still waiting to go out never reached QZ either.
+  bool others = false;
+  for (int i = 0; const TCodeFormat* write = t.Queue().MonitorWriteItem(i); ++i) {
+    const std::string stop = UnconfirmedStopNote(*write, CommQueMonitorWrite_St, model);
+    if (stop.empty())
+      others = true;
+    else
+      add(stop);
+  }
+  if (others) add(Translate("The values typed after it were not written to QZ."));
   return note;
 }
 
@@ -184,10 +210,41 @@ bool TMonitorJob::RunState(int state) {
   }
 }
 
+bool TMonitorJob::PaceRound() {
+  const int64_t now = NowMs();
+  if (lastRoundStartMs_ != 0 && now < lastRoundStartMs_ + RoundIntervalMs) {
+    // The job stays here until the round is due; a write queued by then
+    // (a jog's release) goes out first.
+    TMonitorThread& t = Thread();
+    if (!t.Queue().IsMonitorWriteEmpty()) {
+      Record().State = CommQueMonitorWrite_St;
+      return true;
+    }
+    // The runner rests until the round is due (a write typed meanwhile
+    // waits for it).
+    if (!paceTimerArmed_) {
+      paceTimerArmed_ = true;
+      const std::weak_ptr<bool> alive = alive_;
+      QTimer::singleShot(static_cast<int>(lastRoundStartMs_ + RoundIntervalMs - now), Qt::PreciseTimer, &t,
+                         [this, alive] {
+                           if (alive.expired()) return;
+                           paceTimerArmed_ = false;
+                           Thread().WakeRunner();
+                         });
+    }
+    t.PacedWait = true;
+    return true;
+  }
+  Thread().PacedWait = false;
+  lastRoundStartMs_ = now;
+  return false;
+}
+
 void TMonitorJob::StartRound() {
   TMonitorThread& t = Thread();
   TJobRecord& rec = Record();
   ReadFrameCount = ReplyCount = 0;
+  if (t.ControlRequest != StopMonitoringRequest && PaceRound()) return;
   if (t.ControlRequest == StopMonitoringRequest) {
     // Writes users queued before the stop still reach the controller.
     if (!t.Queue().IsMonitorWriteEmpty()) {
@@ -455,7 +512,11 @@ void TMonitorJob::UpdateRunStatus() {
       main.SetStatusPanel(panel, texts.stop, Red);
   };
   axis(OxPanel, {TrNoop("OX:Error"), TrNoop("OX:Run"), TrNoop("OX:Stop")}, oxError, oxRun);
-  axis(OyPanel, {TrNoop("OY:Error"), TrNoop("OY:Run"), TrNoop("OY:Stop")}, oyError, oyRun);
+  // The K7AC's second axis is its Z axis (the K7A's Y block).
+  if (main.ModelTag() == "VK7AC")
+    axis(OyPanel, {TrNoop("OZ:Error"), TrNoop("OZ:Run"), TrNoop("OZ:Stop")}, oyError, oyRun);
+  else
+    axis(OyPanel, {TrNoop("OY:Error"), TrNoop("OY:Run"), TrNoop("OY:Stop")}, oyError, oyRun);
   if (o100Error)
     main.SetStatusPanel(O100Panel, TrNoop("O100:Error"), Black);
   else if (watchdog)

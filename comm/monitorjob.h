@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "commjob.h"
@@ -29,6 +30,11 @@ class TQBuffer;
 
 class TMonitorJob : public TCommJob {
 public:
+  // Rounds start at most this often (20 a second): every value shown is
+  // refreshed that often while QZ answers in time, and neither NewArvane
+  // nor QZ spends its time on reads nobody can see.
+  static constexpr int RoundIntervalMs = 50;
+
   explicit TMonitorJob(TMonitorThread& thread);
 
   // Set when a round ends with no write pending and the next starts; the
@@ -77,4 +83,11 @@ private:
   void Finish(bool interrupted);
   // The state after the last monitor write.
   int AfterWrites() const;
+  // Before a round that comes too soon after the last one: true, and the
+  // round waits (queued writes go out meanwhile).
+  bool PaceRound();
+
+  int64_t lastRoundStartMs_ = 0;  // steady clock; 0 before the first round
+  bool paceTimerArmed_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

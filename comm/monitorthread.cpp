@@ -1,6 +1,7 @@
 #include "monitorthread.h"
 
 #include <QEventLoop>
+#include <QMetaMethod>
 #include <algorithm>
 
 #include "codegenerator.h"
@@ -16,6 +17,7 @@
 #include "serialports.h"
 #include "servicejob.h"
 #include "settingjobs.h"
+#include "stopwrites.h"
 #include "transfer.h"
 #include "uploadjob.h"
 
@@ -104,14 +106,27 @@ void TMonitorThread::ResetJob(int jobNo) {
   Record(jobNo).State = Entry_St;
 }
 
+std::string TMonitorThread::UnconfirmedStop(int jobNo) const {
+  if (jobNo != ActiveJob || jobNo == MonitorJobNo) return {};  // the monitoring job names its own writes
+  const TJobRecord& r = JobRecords[static_cast<size_t>(jobNo)];
+  const TCodeFormat* head = queue_.GetItem(0);
+  if (r.State != Waiting_St || !head || head->ResponseReady) return {};
+  return UnconfirmedStopNote(*head, r.Step, main_.ModelTag());
+}
+
 void TMonitorThread::EndAllJobs() {
   endedJobsNote_.clear();
   for (int j = 0; j < JobCount; ++j) {
     const TJobRecord& r = JobRecords[static_cast<size_t>(j)];
     TCommJob* job = jobs_[static_cast<size_t>(j)].get();
     if (!job || (!flags_[static_cast<size_t>(j)] && r.State == Entry_St)) continue;
-    if (const std::string note = job->LeftBehind(); !note.empty())
-      endedJobsNote_ += (endedJobsNote_.empty() ? "" : "\n\n") + note;
+    // A stop QZ never confirmed is said in its own words: what may still
+    // move and how to stop it; a command's own note about that write
+    // (the address written) gives way to it.
+    std::string note = job->LeftBehind();
+    if (const std::string stop = UnconfirmedStop(j); !stop.empty())
+      note = j == ServiceJobNo || note.empty() ? stop : note + "\n" + stop;
+    if (!note.empty()) endedJobsNote_ += (endedJobsNote_.empty() ? "" : "\n\n") + note;
     job->Abandon();
   }
   for (int j = 0; j < JobCount; ++j) SetJobFlag(j, false);
@@ -195,7 +210,21 @@ void TMonitorThread::RunRound() {
     TScopeFlag running(inRound_);
     for (int pass = 0; pass < PassesPerRound && AnyJobFlag(); ++pass) RunPass();
   }
-  if (!AnyJobFlag()) runTimer_.stop();
+  if (!AnyJobFlag() || RunnerMayRest()) runTimer_.stop();
+  if (isSignalConnected(QMetaMethod::fromSignal(&TMonitorThread::RoundReturned))) emit RoundReturned();
+}
+
+bool TMonitorThread::RunnerMayRest() const {
+  if (!PacedWait || !queue_.IsEmpty() || !queue_.IsMonitorWriteEmpty()) return false;
+  for (int j = 0; j < JobCount; ++j)
+    if (flags_[static_cast<size_t>(j)] != (j == MonitorJobNo)) return false;
+  return true;
+}
+
+void TMonitorThread::WakeRunner() {
+  PacedWait = false;
+  if (AnyJobFlag() && !runTimer_.isActive()) runTimer_.start();
+  QueueRound();
 }
 
 void TMonitorThread::RunPass() {

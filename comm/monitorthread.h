@@ -122,8 +122,18 @@ public:
   // record is back at Entry_St, ActiveJob is 9 and the request queue is
   // flushed into the pool. The transport calls it when it gives up on the
   // link; starters call it before some jobs.
-  void ClearAllJobs() override { EndAllJobs(); }
-  void ClearJobFlags() override { EndAllJobs(); }
+  void ClearAllJobs() override {
+    linkFailed_ = false;
+    EndAllJobs();
+  }
+  // The transport's way: the link failed, and its message names what the
+  // jobs left (EndedJobsNote).
+  void ClearJobFlags() override {
+    EndAllJobs();
+    linkFailed_ = true;
+  }
+  // The jobs last ended from outside were ended by a failed link.
+  bool LinkFailed() const { return linkFailed_; }
   void InterruptServiceJob(int32_t request);
   // Closes the progress window; the job ends through its Interrupt_St.
   void FailDownload(int32_t request);
@@ -177,6 +187,14 @@ public:
   void RunRound();
   void RunPass();
   bool IsRunnerActive() const { return runTimer_.isActive(); }
+  // A round is running: a job step is in a modal dialog or waits for the
+  // link inside it (the event loop runs on meanwhile).
+  bool IsInRound() const { return inRound_; }
+  // Set by the monitoring job while it waits for its next round and
+  // nothing else runs: the runner rests (no 1 ms ticks) until WakeRunner.
+  bool PacedWait = false;
+  // The runner ticks again, and a round runs at once.
+  void WakeRunner();
 
   // ---- Request pump ----
   // One pass of sending and dispatching.
@@ -189,6 +207,12 @@ public:
   void FlushRequestQueue();
   // Response time-out of the request about to be sent, in ms.
   int ResponseTimeoutMs() const;
+  // A job that waits for QZ to get somewhere (O100 started or stopped, a
+  // drive command done, a scan finished) reads the same status again at
+  // most this often (50 times a second).
+  static constexpr int PollIntervalMs = 20;
+  // True for the steps that read such a status.
+  static bool IsPollStep(int step);
 
   // ---- Step requests ----
   // The request of a step, built from the thread's working fields; null
@@ -309,14 +333,23 @@ signals:
   // A download or upload has passed its entry: its starter shows the
   // progress window now (connect it queued: the job's round is running).
   void ProgressWindowDue(int jobNo);
+  // A round has returned (IsInRound is false again).
+  void RoundReturned();
 
 private:
   void ResetJob(int jobNo);
   void EndAllJobs();
+  // What the job's unanswered request leaves when it is a stop (see
+  // stopwrites.h); empty otherwise.
+  std::string UnconfirmedStop(int jobNo) const;
   void QueueRound();
+  // Only the monitoring job runs and it waits for its next round.
+  bool RunnerMayRest() const;
   bool OpenSocketLink();
   bool OpenSerialLink(bool forJob, bool apply);
   bool HoldHeadRequest(TCodeFormat* head);
+  // The head request is a status read asked again too soon: it waits.
+  bool PaceHeadRequest() const;
   void StoreResumeState();
   TCodeFormat* BuildCodeBlock();
   TCodeFormat* BuildCamBlock();
@@ -339,6 +372,11 @@ private:
   QTimer runTimer_;
   QTimer answerTimer_;  // a round at once after an answer
   bool inRound_ = false;
-  uint64_t flushCount_ = 0;    // counts flushes, so a reply handler's flush is seen
+  bool linkFailed_ = false;
+  uint64_t flushCount_ = 0;  // counts flushes, so a reply handler's flush is seen
+  // The last answer dispatched: its job, its step and when (steady clock, ms).
+  int lastAnsweredJob_ = NoActiveJob;
+  int lastAnsweredStep_ = Entry_St;
+  int64_t lastAnsweredMs_ = 0;
   std::string endedJobsNote_;  // what the jobs the last EndAllJobs ended leave behind
 };

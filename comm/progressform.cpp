@@ -84,6 +84,11 @@ void TProgressForm::cxButton1Click() {
         if (main_) main_->StopMonitoring();
         break;
       default:
+        // Before its first request the job is not yet the active one.
+        if (thread_->JobFlag(DownloadJobNo))
+          thread_->FailDownload(CancelDownloadRequest);
+        else if (thread_->JobFlag(UploadJobNo))
+          thread_->FailUpload(CancelUploadRequest);
         break;
     }
   }

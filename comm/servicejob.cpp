@@ -125,6 +125,15 @@ bool TServiceJob::RunState(int state) {
       if (!RemoteCommandPending()) {
         if (refusal == TRunRefusal::NoProgram)
           Message("QZ holds no program to run");
+        else if (refusal == TRunRefusal::Cleared)
+          Message(
+              "O100 did not start: QZ cleared its program as it started it, because its program memory no longer "
+              "matched the checksum QZ took when the program was downloaded. Download the program again.");
+        else if (refusal == TRunRefusal::Error)
+          Windows().ShowMessage(
+              TranslateArgs("O100 did not start: QZ reports the error number %1 at the program address %2. QZ "
+                            "Information shows it too; Error Reset clears it.",
+                            {std::to_string(refusalError_), std::to_string(refusalAddress_)}));
         else if (refusal == TRunRefusal::NotStarted)
           Message("O100 did not start: QZ Information shows the state of QZ");
       }
@@ -159,6 +168,7 @@ void TServiceJob::SetUp() {
   TMonitorThread& t = Thread();
   TJobRecord& rec = Record();
   runRefusal_ = TRunRefusal::None;
+  askingWhy_ = false;
   if (StopMonitoringFirst() || !t.OpenLink() || !Running()) return;
   t.PasswordRegister = FirstPasswordEntry;
   if (!timeoutSaved_) {
@@ -225,6 +235,7 @@ void TServiceJob::Reply(int step, TCodeFormat& answer) {
   TJobRecord& rec = Record();
   const TCodeFormat copy = answer;
   Release(answer);
+  if (askingWhy_ && RefusalReply(step, RegisterValue(copy))) return;
   switch (step) {
     case GetQZFirmwareVer_St:
       FirmwareVersionRead(RegisterValue(copy));
@@ -278,12 +289,46 @@ void TServiceJob::ProgramStateReply(bool ready) {
   if (reached) {
     rec.State = Exit_St;
   } else if (NowMs() - programWaitStart_ > ProgramStateWaitMs) {
-    // The program never got there (an error, the run switch).
-    if (t.LastStep == RunProg_St) runRefusal_ = TRunRefusal::NotStarted;
+    // The program never got there: QZ is asked why.
+    if (t.LastStep == RunProg_St) {
+      askingWhy_ = true;
+      rec.State = GetUploadCodeSize_St;
+      return;
+    }
     rec.State = Interrupt_St;
   } else {
     rec.State = CheckProgStatus_St;
   }
+}
+
+bool TServiceJob::RefusalReply(int step, uint16_t value) {
+  TJobRecord& rec = Record();
+  switch (step) {
+    case GetUploadCodeSize_St:
+      if (value == 0) break;
+      rec.State = GetO100ErrNo_St;
+      return true;
+    case GetO100ErrNo_St:
+      refusalError_ = value;
+      if (value == 0) break;
+      rec.State = GetO100ErrAddr_St;
+      return true;
+    case GetO100ErrAddr_St:
+      refusalAddress_ = value;
+      break;
+    default:
+      return false;
+  }
+  // What was found ends the job.
+  askingWhy_ = false;
+  if (step == GetUploadCodeSize_St)
+    runRefusal_ = TRunRefusal::Cleared;
+  else if (step == GetO100ErrAddr_St)
+    runRefusal_ = TRunRefusal::Error;
+  else
+    runRefusal_ = TRunRefusal::NotStarted;
+  rec.State = Interrupt_St;
+  return true;
 }
 
 void TServiceJob::NothingToSend(int step) {

@@ -111,8 +111,14 @@ private:
   void CloseJobWindows();
   bool InfoReply(int step, const TCodeFormat& answer);
   void ProgramStateReply(bool ready);
-  // Why a run ended without O100 running, said at the job's end.
-  enum class TRunRefusal { None, NoProgram, NotStarted };
+  // Why a run ended without O100 running, said at the job's end: no
+  // program to run; a program QZ cleared as it started it (its memory no
+  // longer matched the checksum QZ took when the program came); an error
+  // number of O100's; or neither found.
+  enum class TRunRefusal { None, NoProgram, Cleared, Error, NotStarted };
+  // A start that did not take: QZ is asked why (its code size, O100's
+  // error number and address).
+  bool RefusalReply(int step, uint16_t value);
 
   // Device block transfers (servicenetwork.cpp).
   void ResetTransferFields();
@@ -146,4 +152,7 @@ private:
   bool processWindowShown_ = false;
   int64_t programWaitStart_ = 0;
   TRunRefusal runRefusal_ = TRunRefusal::None;
+  bool askingWhy_ = false;  // O100 did not start: QZ is being asked why
+  uint16_t refusalError_ = 0;
+  uint16_t refusalAddress_ = 0;
 };

@@ -1,7 +1,9 @@
 #include "settingjobs.h"
 
+#include "comminfo.h"
 #include "jobmainwindow.h"
 #include "jobwindows.h"
+#include "language.h"
 #include "monitorthread.h"
 #include "transfer.h"
 
@@ -25,7 +27,9 @@ bool TBaudRateJob::RunState(int state) {
       End("Baud rate setting failed!!");
       return true;
     case Exit_St:
-      End("Baud rate setting finished!!");
+      // The simulator's link has no baud rate to set: that it answered is what counts.
+      End(t.Settings().ComPort == TCommInfo::SimulatorPort ? TrNoop("The simulator is running and connected.")
+                                                           : "Baud rate setting finished!!");
       return true;
     default:
       return false;

@@ -31,6 +31,10 @@ public:
   struct TUploadedChart {
     std::string Name;  // "CAM Chart - 0", "CAM Chart - 1", ...
     std::vector<TFPoint> Points;
+    // The chart's resolution: the size of the controller's table less one,
+    // so that a download sends a table of that size again; below 0, the
+    // points less one.
+    int Resolution = -1;
   };
   // The uploaded charts replace the project's: each gets its record and an
   // open chart window showing its points.
@@ -57,4 +61,11 @@ public:
   // The dialog's page on screen shows the trees again; the upload calls it
   // after it has written the common values.
   virtual void ReloadPage() = 0;
+  // The trees' values are taken as those QZ holds: after a download of the
+  // parameters, after an upload that read them, and for the values the
+  // dialog starts with.
+  virtual void SetValuesAsInQZ() = 0;
+  // True when a tree holds a value other than those taken as QZ's: the
+  // download dialog then offers the parameters ticked.
+  virtual bool ValuesDifferFromQZ() const = 0;
 };

@@ -87,6 +87,29 @@ std::string TUploadJob::CodeTextForDecoder(const std::string& uploadText, int32_
   return text;
 }
 
+std::vector<std::string> TUploadJob::CamPointsNotBack(const std::deque<uint16_t>& words, int charts, int rounds) {
+  std::vector<std::string> lines;
+  const auto word32 = [&words](size_t at) { return words[at] | (static_cast<uint32_t>(words[at + 1]) << 16); };
+  for (int c = 0; c < charts; ++c) {
+    std::vector<TFPoint> table;
+    for (int r = 0; r < rounds; ++r) {
+      const size_t at = 4 * (static_cast<size_t>(c) * static_cast<size_t>(rounds) + static_cast<size_t>(r));
+      if (at + 4 > words.size()) break;
+      table.push_back({std::bit_cast<float>(word32(at)), std::bit_cast<float>(word32(at + 2))});
+    }
+    const size_t played = CamTablePlayedPoints(table).size();
+    size_t kept = 0;
+    for (size_t i = played; i < table.size(); ++i)
+      if (std::bit_cast<uint32_t>(table[i].X) != 0 || std::bit_cast<uint32_t>(table[i].Y) != 0) ++kept;
+    if (kept > 0)
+      lines.push_back(
+          TranslateArgs("CAM Chart - %1: QZ keeps %2 points after the end of the table it plays; they "
+                        "were not uploaded, and a download sends (0, 0) points in their place",
+                        {std::to_string(c), std::to_string(kept)}));
+  }
+  return lines;
+}
+
 std::vector<std::vector<TFPoint>> TUploadJob::SplitCamWords(const std::deque<uint16_t>& words, int charts, int rounds) {
   std::vector<std::vector<TFPoint>> result(static_cast<size_t>(std::max(0, charts)));
   const auto word32 = [&words](size_t at) { return words[at] | (static_cast<uint32_t>(words[at + 1]) << 16); };
@@ -135,7 +158,12 @@ void TUploadJob::SetUp() {
   ResetPasswordState();
   modelBefore_.reset();
   modelSwitchedTo_.clear();
+  modelChangedFrom_.clear();
   uploadWords_ = 0;
+  codeSize_ = 0;
+  codeReadAgain_ = false;
+  checksumFailed_ = false;
+  camNotBack_.clear();
   readPos_ = 0;
   uploadText_.clear();
   t.CodeReadAddress = TMonitorThread::CodeWindowStart;
@@ -194,8 +222,9 @@ void TUploadJob::Reply(int step, TCodeFormat& answer) {
 
   switch (step) {
     case CheckModelName_St:
-      // Another model code keeps the project's model.
-      if (value == ModelCodeK7A)
+      // Another model code keeps the project's model, and so does the K7A's
+      // code for a K7AC project (the K7AC answers it too).
+      if (value == ModelCodeK7A && Main().ModelTag() != "VK7AC")
         SwitchModel("VK7A");
       else if (value == ModelCodeK7B)
         SwitchModel("VK7B");
@@ -233,6 +262,7 @@ void TUploadJob::Reply(int step, TCodeFormat& answer) {
       rec.State = GetUploadCodeSize_St;
       return;
     case GetUploadCodeSize_St: {
+      codeSize_ = value;
       uploadWords_ += value;
       const int32_t camWords = 4 * t.CamChartCount * t.CamRoundCount;
       // Shown once the upload has built its project: until then the count
@@ -268,6 +298,9 @@ void TUploadJob::Reply(int step, TCodeFormat& answer) {
     case ReadParaDataFromPLC_St:
       ParameterReply(words, count);
       return;
+    case GetQZCheckSum_St:
+      ChecksumReply(value);
+      return;
     default:
       rec.State = Interrupt_St;
       return;
@@ -288,10 +321,7 @@ void TUploadJob::CodeBlockReply(const uint16_t* words, int count) {
   }
   for (int i = 0; i < keep; ++i) uploadText_ += Hex4(words[i]);
   if (readPos_ > uploadWords_) {
-    if (t.CamChartCount > 0)
-      EnterCamArea();
-    else
-      rec.State = AfterCode();
+    CodeComplete();
   } else if (t.CodeReadAddress < TMonitorThread::CodeWindowStart) {
     t.CodeReadAddress = TMonitorThread::CodeWindowStart;
     ++t.ReadPage;
@@ -300,6 +330,56 @@ void TUploadJob::CodeBlockReply(const uint16_t* words, int count) {
     Windows().SetProgressPosition(readPos_);
     rec.State = GenReadFromPLCCode_St;
   }
+}
+
+void TUploadJob::CodeComplete() {
+  // A program with its end word alone has nothing to check.
+  if (codeSize_ > 1) {
+    Record().State = GetQZCheckSum_St;
+    return;
+  }
+  AfterCodeCheck();
+}
+
+void TUploadJob::AfterCodeCheck() {
+  if (Thread().CamChartCount > 0)
+    EnterCamArea();
+  else
+    Record().State = AfterCode();
+}
+
+uint16_t TUploadJob::CodeReadSum() const {
+  // The program's words before its end word, which QZ counts as 0xFFFF.
+  uint16_t sum = 0xFFFF;
+  const size_t words = std::min(uploadText_.size() / 4, static_cast<size_t>(std::max(0, codeSize_ - 1)));
+  for (size_t i = 0; i < words; ++i)
+    sum = static_cast<uint16_t>(sum + std::stoul(uploadText_.substr(4 * i, 4), nullptr, 16));
+  return sum;
+}
+
+void TUploadJob::ChecksumReply(uint16_t value) {
+  TMonitorThread& t = Thread();
+  if (value == CodeReadSum()) {
+    AfterCodeCheck();
+    return;
+  }
+  if (codeReadAgain_) {
+    checksumFailed_ = true;
+    t.ControlRequest = ChecksumErrorRequest;
+    Record().State = Interrupt_St;
+    return;
+  }
+  // Read once more from the start: a line that spoiled one read rarely
+  // spoils the next.
+  codeReadAgain_ = true;
+  uploadText_.clear();
+  readPos_ = 0;
+  t.ReadPage = 0;
+  t.CodeReadAddress = TMonitorThread::CodeWindowStart;
+  t.PartialBlock = static_cast<uint16_t>(std::max(0, uploadWords_) % MaxBlockWords);
+  t.LastStep = 0;
+  Windows().SetProgressPosition(0);
+  Record().State = ChangeReadCodePage_St;
 }
 
 void TUploadJob::CamBlockReply(const uint16_t* words, int count) {
@@ -380,6 +460,7 @@ void TUploadJob::KeepProjectModel() {
 
 void TUploadJob::TakeControllerModel() {
   if (!modelBefore_) return;
+  if (modelSwitchedTo_ != *modelBefore_) modelChangedFrom_ = *modelBefore_;
   modelBefore_.reset();
   if (modelSwitchedTo_ != Main().ModelTag()) Main().SetProjectModel(modelSwitchedTo_);
 }
@@ -393,14 +474,23 @@ void TUploadJob::Interrupt() {
   EndTransfer();
   KeepProjectModel();
   if (Windows().HasDetectWindow()) Windows().SetDetectResultOk();
-  if (password != TPasswordEnd::Refused)  // a refused password has been said once
+  if (checksumFailed_) {
+    checksumFailed_ = false;
+    Windows().ShowMessage(
+        Translate("Line fault: the program read from QZ twice did not match QZ's own program checksum. Check the "
+                  "cable, its connectors and the line settings.") +
+        "\n\n" + EndedEarlyMessage(TEarlyEnd::Stopped));
+  } else if (password != TPasswordEnd::Refused) {  // a refused password has been said once
     Windows().ShowMessage(EndedEarlyMessage(how));
+  }
   ResumeMonitoringIfOn();
 }
 
 void TUploadJob::StoreParameters() {
-  if (TParameterSource* params = Main().Parameters())
+  if (TParameterSource* params = Main().Parameters(); params && !paraValues_.empty()) {
     for (const auto& [index, value] : paraValues_) StoreParaValue(JobModel(), *params, index, paraCount_, value);
+    params->SetValuesAsInQZ();
+  }
   paraValues_.clear();
 }
 
@@ -411,8 +501,8 @@ std::string TUploadJob::EndedEarlyMessage(TEarlyEnd how) const {
     return Translate("Transfer stopped: the program read from QZ was only partly laid out. Upload it again.");
   // The words read are applied only when the upload has read them all.
   return Translate(how == TEarlyEnd::Cancelled
-                       ? "Transfer cancelled: nothing was read from QZ, the open project is kept"
-                       : "Transfer stopped: nothing was read from QZ, the open project is kept");
+                       ? "Transfer cancelled: nothing was taken into the project, the open project is kept"
+                       : "Transfer stopped: nothing was taken into the project, the open project is kept");
 }
 
 void TUploadJob::Exit() {
@@ -461,18 +551,23 @@ void TUploadJob::EndExit(bool applied) {
   EndTransfer();
   if (applied && Options().Program)
     Main().SetStatusPanel(10, "", 0, std::to_string(uploadSteps_) + " " + Translate("Steps"));
+  const std::string changed = modelChangedFrom_.empty() ? "" : "\n" + ModelChangeMessage(modelChangedFrom_, JobModel());
   if (!applied) {
     KeepProjectModel();
     Message("Transfer Fail");
   } else if (Options().Program) {
     // What QZ does not hold cannot come back: said in one line.
     const bool failed = Main().CompileFailed();
+    std::string notBack;
+    for (const std::string& line : camNotBack_) notBack += "\n" + line;
+    camNotBack_.clear();
     Windows().ShowMessage(Translate(failed ? "Failed to compile!" : "Transfer Complete") + "\n" +
                           Translate("QZ holds the programs and CAM points only: comments, titles, monitor tables and "
-                                    "CAM sections were not uploaded"));
+                                    "CAM sections were not uploaded") +
+                          notBack + changed);
     if (failed) Main().ShowErrorList();
   } else {
-    Message("Transfer Complete");
+    Windows().ShowMessage(Translate("Transfer Complete") + changed);
   }
   ResumeMonitoringIfOn();
   if (applied && Options().Program) {
@@ -496,9 +591,12 @@ bool TUploadJob::BeginBuild() {
   TakeControllerModel();
   if (TCamChartSource* charts = main.CamCharts()) {
     std::vector<TCamChartSource::TUploadedChart> uploaded;
+    camNotBack_ = CamPointsNotBack(t.CamWords, t.CamChartCount, t.CamRoundCount);
     int i = 0;
+    // Each chart keeps the size of QZ's table: a download sends tables of
+    // that size again.
     for (auto& points : SplitCamWords(t.CamWords, t.CamChartCount, t.CamRoundCount))
-      uploaded.push_back({"CAM Chart - " + std::to_string(i++), std::move(points)});
+      uploaded.push_back({"CAM Chart - " + std::to_string(i++), std::move(points), std::max(0, t.CamRoundCount - 1)});
     charts->ReplaceCharts(uploaded);
   }
   main.MarkUploadedProjectModified();

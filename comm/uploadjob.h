@@ -49,6 +49,10 @@ public:
   // behind from the third point on; a table that plays only (0, 0) holds no
   // curve and gives none.
   static std::vector<std::vector<TFPoint>> SplitCamWords(const std::deque<uint16_t>& words, int charts, int rounds);
+  // The charts whose tables hold points after the part the controller
+  // plays, other than the (0, 0) points a download fills a table up with:
+  // the upload cannot bring them back (one line each, translated).
+  static std::vector<std::string> CamPointsNotBack(const std::deque<uint16_t>& words, int charts, int rounds);
   // What an upload that ends early (however: cancelled, a communication
   // error, the line lost or faulty) says: it applies what it read only once
   // it has read it all, so nothing was read and the open project is kept;
@@ -68,6 +72,16 @@ private:
   void SetUp();
   int ClosingChoice() const { return LockChoice(); }
   int AfterCode() const;
+  // The code read is complete: it is checked against QZ's own checksum of
+  // its program (D1003) before the CAM area or what follows is read.
+  void CodeComplete();
+  // What follows the code's check: the CAM area, or AfterCode.
+  void AfterCodeCheck();
+  // D1003 against the code read: the end word the upload leaves out is
+  // counted as QZ counts it. A mismatch reads the code again once; a
+  // second one ends the upload, naming the line.
+  void ChecksumReply(uint16_t value);
+  uint16_t CodeReadSum() const;
   void EnterCamArea();
   void CodeBlockReply(const uint16_t* words, int count);
   void CamBlockReply(const uint16_t* words, int count);
@@ -122,10 +136,16 @@ private:
 
   std::optional<std::string> modelBefore_;                 // set by the model switch until the upload ends
   std::string modelSwitchedTo_;                            // the controller's model, when the model check found one
+  std::string modelChangedFrom_;                           // the project's model, when the upload changed it
   std::vector<std::pair<uint32_t, uint32_t>> paraValues_;  // (index, value) read
   size_t paraCount_ = 0;                                   // parameters the list held
   int32_t uploadSteps_ = 0;                                // the step count of what is read
   int32_t uploadWords_ = 0;
+  int32_t codeSize_ = 0;         // QZ's code size, its end word included
+  bool codeReadAgain_ = false;   // the code was read a second time after a checksum mismatch
+  bool checksumFailed_ = false;  // it did not match either time
+  // What the charts brought back leave out of QZ's tables (one line each).
+  std::vector<std::string> camNotBack_;
   int32_t readPos_ = 0;
   std::string uploadText_;
 };

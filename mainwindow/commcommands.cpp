@@ -28,6 +28,7 @@
 #include "deviceinfo.h"
 #include "formtexts.h"
 #include "jobdialogs.h"
+#include "jobmainwindow.h"
 #include "language.h"
 #include "modbusframe.h"
 #include "modelcodes.h"
@@ -43,10 +44,28 @@
 #include "servicejob.h"
 #include "statusbar.h"
 #include "transferform.h"
+#include "transfersources.h"
 #include "transferstarter.h"
 #include "userdialogs.h"
 
 namespace {
+
+// One answer frame from the socket, read until it is complete or `waitMs`
+// has passed; the socket is closed either way. True for a complete frame.
+bool ReadOneAnswer(QTcpSocket& socket, qint64 waitMs, ModbusAscii::TAnswerAssembler& rx) {
+  QElapsedTimer clock;
+  clock.start();
+  bool complete = false;
+  while (!complete && clock.elapsed() < waitMs &&
+         socket.waitForReadyRead(int(std::max<qint64>(1, waitMs - clock.elapsed()))))
+    for (const char c : socket.readAll())
+      if (rx.Feed(c) && rx.HasCompleteFrame()) {
+        complete = true;
+        break;
+      }
+  socket.abort();
+  return complete;
+}
 
 // Operation codes of the controller commands.
 constexpr int PasswordOperation = 1;
@@ -77,21 +96,9 @@ TSimulatorAnswer AskSimulator(int stationId) {
   const std::string frame = ModbusAscii::BuildRequestFrame(station, 3, *address, 1);
   socket.write(frame.data(), qint64(frame.size()));
   ModbusAscii::TAnswerAssembler rx;
-  QElapsedTimer clock;
-  clock.start();
   // A simulator answers at once; one that does not within the link's own
   // time-out is taken as listening, of a model not known.
-  constexpr qint64 AnswerWaitMs = 3000;
-  bool complete = false;
-  while (!complete && clock.elapsed() < AnswerWaitMs &&
-         socket.waitForReadyRead(int(std::max<qint64>(1, AnswerWaitMs - clock.elapsed()))))
-    for (const char c : socket.readAll())
-      if (rx.Feed(c) && rx.HasCompleteFrame()) {
-        complete = true;
-        break;
-      }
-  socket.abort();
-  if (!complete) return answer;
+  if (!ReadOneAnswer(socket, 3000, rx)) return answer;
   const ModbusAscii::TExpectedAnswer expected{station, 3};
   const ModbusAscii::TAnswerCheck check = ModbusAscii::CheckAnswer(rx.Buffer(), &expected);
   // Function code, byte count, the word, the LRC.
@@ -101,6 +108,24 @@ TSimulatorAnswer AskSimulator(int stationId) {
 }
 
 bool SimulatorAnswers() { return AskSimulator(1).listening; }
+
+// Asks the simulator listening on the simulator's port to bring its window
+// to the front (its show function, which it answers with the request);
+// nothing happens when none listens. The user chose to link to it: the
+// window to work its panel comes up, as a simulator just started does.
+void AskSimulatorToShow(int stationId) {
+  if (qgetenv("QZ_SIMULATOR_PORT").trimmed() == "0") return;
+  QTcpSocket socket;
+  socket.connectToHost(QString::fromLatin1(SimulatorAddress), SimulatorTcpPort());
+  if (!socket.waitForConnected(500)) return;
+  const std::string frame =
+      ModbusAscii::BuildRequestFrame(static_cast<uint8_t>(stationId & 0xFF), SimulatorShowFunction, 0, 0);
+  socket.write(frame.data(), qint64(frame.size()));
+  // Its answer, or the time a simulator takes to give one: the request is
+  // not cut off on its way.
+  ModbusAscii::TAnswerAssembler rx;
+  ReadOneAnswer(socket, 1000, rx);
+}
 
 }  // namespace
 
@@ -155,7 +180,11 @@ TCommCommands::TCommCommands(const TServices& services, QMainWindow& window)
   };
   for (const auto& c : commands) {
     auto handler = c.handler;
-    connect(c.item, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    // Stopping monitoring only asks the job to stop, and starts nothing.
+    if (handler == &TCommCommands::dxBarLargeButton_SPMonitoringClick)
+      connect(c.item, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    else
+      connect(c.item, &QAction::triggered, this, [this, handler] { RunWhenFree(handler); });
   }
 
   // However monitoring ends (a stop, the link lost, an error answer, a
@@ -200,6 +229,34 @@ QList<QAction*> TCommCommands::Items() const {
 void TCommCommands::Start() {
   // Stop Monitoring has something to stop only while monitoring runs.
   dxBarLargeButton_SPMonitoring->setEnabled(false);
+}
+
+bool TCommCommands::JobsBusy() const {
+  if (s_.thread.IsInRound()) return true;
+  for (int job = 0; job < CompileJobNo; ++job)
+    if (job != MonitorJobNo && s_.thread.JobFlag(job)) return true;
+  return false;
+}
+
+void TCommCommands::RunWhenFree(void (TCommCommands::*handler)()) {
+  if (!JobsBusy()) {
+    (this->*handler)();
+    return;
+  }
+  // A second click of the same command while it waits is the same command.
+  if (std::find(deferred_.begin(), deferred_.end(), handler) == deferred_.end()) deferred_.push_back(handler);
+  if (!deferredWait_)
+    deferredWait_ = connect(&s_.thread, &TMonitorThread::RoundReturned, this, &TCommCommands::RunDeferredCommands,
+                            Qt::QueuedConnection);
+}
+
+void TCommCommands::RunDeferredCommands() {
+  if (JobsBusy()) return;  // the next round's end looks again
+  disconnect(deferredWait_);
+  deferredWait_ = {};
+  std::vector<void (TCommCommands::*)()> commands;
+  commands.swap(deferred_);
+  for (auto handler : commands) (this->*handler)();
 }
 
 void TCommCommands::WaitForJobs(const std::function<bool()>& done) {
@@ -357,6 +414,9 @@ void TCommCommands::dxBarLargeButton_SPMonitoringClick() {
 void TCommCommands::dxBarLargeButton_DownloadClick() {
   TForm_Transfer& form = s_.jobDialogs.TransferForm();
   form.SetDownloadLayout(true);
+  // Parameters changed since QZ last had them are offered ticked.
+  if (const TParameterSource* params = s_.thread.MainWindow().Parameters(); params && params->ValuesDifferFromQZ())
+    form.cxCheckBox_Parameter->setChecked(true);
   if (!form.cxCheckBox_Password->isEnabled()) form.cxCheckBox_Password->setEnabled(true);
   form.EnablePasswordEdits(form.IsPasswordChecked());
   form.EnablePepPasswordEdits(form.IsApplyPepChecked());
@@ -367,7 +427,8 @@ void TCommCommands::dxBarLargeButton_DownloadClick() {
 void TCommCommands::DownloadProgram() {
   const bool monitoring = s_.thread.IsMonitoring();
   StopMonitoringAndWait();
-  if (!s_.compile.CompileForDownload()) {
+  // Only the program needs a compile: parameters and passwords go without one.
+  if (s_.thread.TransferOptions.Program && !s_.compile.CompileForDownload()) {
     // The error list says why; monitoring goes on as before.
     if (monitoring) RestartMonitoring();
     return;
@@ -542,6 +603,7 @@ void TCommCommands::dxBarLargeButton_SimulatorClick() {
   // model when it is not the project's.
   const TSimulatorAnswer running = AskSimulator(s_.comm.StationId);
   if (running.listening) {
+    AskSimulatorToShow(s_.comm.StationId);
     if (running.modelCode && int(*running.modelCode) != ExpectedModelCode(model))
       s_.dialogs.ShowMessage(QString::fromStdString(::TranslateArgs(
           "The %1 simulator is already running: the link goes to it, but the project is a %2 project. Close that "
@@ -556,7 +618,10 @@ void TCommCommands::dxBarLargeButton_SimulatorClick() {
 }
 
 void TCommCommands::StartSimulator(const QString& program) {
-  if (SimulatorAnswers()) return;
+  if (SimulatorAnswers()) {
+    AskSimulatorToShow(s_.comm.StationId);
+    return;
+  }
   QProcess process;
   process.setProgram(program);
   process.setWorkingDirectory(QFileInfo(program).absolutePath());

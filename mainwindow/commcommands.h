@@ -164,10 +164,22 @@ private:
   void ShowO100Commands();
   // " H " and " L ": the settings with the highest or lowest baud rate.
   void QuickBaudRate(const char* baud);
+  // A command given while a job step waits inside its round (for the link
+  // to connect, say) runs once that round has returned: run at once, its
+  // own wait for a job would sit on top of the step's wait, and neither
+  // could end (the round cannot go on until the command's wait returns).
+  // One given while another job than monitoring talks to QZ (the baud-rate
+  // job the settings' OK started, say) runs once that job has ended: two
+  // jobs at once would take each other's answers.
+  void RunWhenFree(void (TCommCommands::*handler)());
+  bool JobsBusy() const;
+  void RunDeferredCommands();
 
   TServices s_;
   QMainWindow& window_;
   QPointer<QEventLoop> jobWait_;
   const std::function<bool()>* jobWaitDone_ = nullptr;
   std::vector<std::unique_ptr<TMonitoredView>> monitoredViews_;
+  std::vector<void (TCommCommands::*)()> deferred_;  // commands waiting for the round to return
+  QMetaObject::Connection deferredWait_;
 };

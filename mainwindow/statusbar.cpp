@@ -175,14 +175,14 @@ void TStatusPanels::UpdateStatusBar(int kind, bool show) {
     return;
   }
   const int childKind = children_.ActiveChildKind();
-  const QString mode = insertMode_ ? "INS" : "OVR";
+  const char* const mode = insertMode_ ? TrNoop("INS") : TrNoop("OVR");
   if (childKind == KindILEditor) {
     const auto* editor = dynamic_cast<TRoutedEditCommands*>(child);
     // Counted from 1, as the editor numbers its lines and the error list
     // names them.
     SetText(0, Tr("Row: ") + QString::number(children_.GetILCaretLine() + 1) + Tr(" Col: ") +
                    QString::number(children_.GetILCaretColumn() + 1));
-    SetText(1, mode);
+    SetLanguageText(1, mode, QString());
     SetImage(0, StatusImage::Position);
     SetImage(1, StatusImage::Insert);
     showModified(editor && editor->IsContentModified());
@@ -196,7 +196,7 @@ void TStatusPanels::UpdateStatusBar(int kind, bool show) {
       network = int(std::distance(ladder->ladder->networkList.begin(), ladder->CursorNetwork())) + 1;
     // In the current language, as the IL editor's panels are.
     SetText(0, Tr("Net Id: ") + QString::number(network));
-    SetText(1, mode);
+    SetLanguageText(1, mode, QString());
     SetImage(0, StatusImage::Position);
     SetImage(1, StatusImage::Insert);
     showModified(ladder && ladder->IsModified());

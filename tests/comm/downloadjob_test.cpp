@@ -182,10 +182,22 @@ TEST_F(Download, TheChoiceAfterTheCodeSizeFollowsProtectionAndCamData) {
     controller.SetPassword(0xBA17, "");  // no protection password from an earlier case
     ASSERT_TRUE(RunJob(DownloadJobNo));
     EXPECT_EQ(StepAfter(WriteCodeSizeToPLC_St), c.next);
+    // The protection password written before the content checksum: the
+    // user's when the protection setting goes with the download.
     if (c.next == SetPepUserPassword_St) {
-      EXPECT_EQ(controller.Requests(SetPepUserPassword_St).back()->values, (std::vector<uint16_t>{0, 0, 0, 0}));
+      const TPasswordWords pep = PackPassword("pep1");
+      const std::vector<uint16_t> written =
+          c.applyPep ? std::vector<uint16_t>(pep.begin(), pep.end()) : std::vector<uint16_t>(4, 0);
+      EXPECT_EQ(controller.Requests(SetPepUserPassword_St).front()->values, written);
     }
-    EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Complete"}));
+    // The closing words name what went besides the program.
+    std::string complete = "Transfer Complete";
+    if (c.applyPep && c.startTags)
+      complete += std::string("\n") +
+                  (c.cam ? "Sent to QZ: the program and its CAM tables, their checksum confirmed"
+                         : "Sent to QZ: the program, its checksum confirmed") +
+                  "\nSent to QZ: the program protection setting and its password";
+    EXPECT_EQ(windows.messages, (std::vector<std::string>{complete}));
     // A protected program's tag is written under the protection mode.
     EXPECT_EQ(controller.Requests(WritePnStatus_St).size(), c.applyPep ? 1u : 0u);
     EXPECT_EQ(EntryRegisters(0xBA05), Locked);
@@ -332,7 +344,7 @@ TEST_F(Download, ParametersOnlySkipTheCodeSteps) {
   main.params.axis.resize(3);
   main.params.writes = {{Addr("D1800"), 5}, {Addr("D1801"), 6}};
   ASSERT_TRUE(RunJob(DownloadJobNo));
-  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Complete"}));
+  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Complete\nSent to QZ: the axis parameters"}));
   EXPECT_EQ(StepsAfterEntry(), Join({{CheckModelName_St},
                                      Repeat(ReleasePW_St, 4),
                                      {ReadPWStatus_St},
@@ -376,10 +388,11 @@ TEST_F(Download, ThePauseAfterTheCodeSizeKeepsCancelLive) {
     return std::nullopt;
   };
   ASSERT_TRUE(RunJob(DownloadJobNo, 120000));
-  // The program and its size went through: the controller holds it.
+  // The program and its size went through: the controller holds it. The
+  // user's Cancel says "cancelled".
   EXPECT_EQ(
       windows.messages,
-      (std::vector<std::string>{"Transfer stopped: QZ holds the new program, but its checksum was not confirmed"}));
+      (std::vector<std::string>{"Transfer cancelled: QZ holds the new program, but its checksum was not confirmed"}));
   EXPECT_TRUE(controller.Requests(GetQZCheckSum_St).empty());
   EXPECT_EQ(StepAfter(WriteCodeSizeToPLC_St), LockPWStatus_St);
   EXPECT_EQ(EntryRegisters(0xBA05), Locked);
@@ -408,7 +421,7 @@ TEST_F(Download, ACancelWhileARequestIsInFlightWaitsForItsAnswerBeforeLocking) {
   ASSERT_TRUE(WaitFor([&] { return !thread->JobFlag(DownloadJobNo); }));
   EXPECT_EQ(
       windows.messages,
-      (std::vector<std::string>{"Transfer stopped: QZ may hold an incomplete program. Download the program again."}));
+      (std::vector<std::string>{"Transfer cancelled: QZ may hold an incomplete program. Download the program again."}));
   EXPECT_EQ(StepAfter(GenWriteToPLCCode_St), GenWriteToPLCCode_St);
   EXPECT_EQ(controller.Requests(GenWriteToPLCCode_St).size(), 2u);
   EXPECT_EQ(controller.Requests(LockPWStatus_St).size(), 4u);

@@ -143,7 +143,7 @@ TEST(JobPeers, PasswordRestoreClearAndBaudRateOnTheSimulator) {
   const int word = OpValues(p.Ops({"r:0xBA0C:1"}).at(0)).at(0);
   p.windows.messages.clear();
   ASSERT_TRUE(p.Run(BaudRateJobNo));
-  EXPECT_EQ(p.windows.messages, (std::vector<std::string>{"Baud rate setting finished!!"}));
+  EXPECT_EQ(p.windows.messages, (std::vector<std::string>{"The simulator is running and connected."}));
   EXPECT_EQ(OpValues(p.Ops({"r:0xBA0C:1"}).at(0)), std::vector<int>{(word & 0xFF00) | 0x86});
 
   // A password set; the lock is closed; the words stored packed.

@@ -84,6 +84,7 @@ public:
   void RefreshWordView() override {}
   // ---- TJobRemoteCommands: none pending ----
   bool IsRemoteCommandPending() const override { return false; }
+  void LogRemoteCommandMessage(const std::string&) override {}
   void AddRemoteRegistersToMonitor(TQBuffer&) override {}
   void CollectRemoteRegisterValues(const TQBuffer&) override {}
   // ---- sources ----

@@ -221,7 +221,10 @@ public:
   std::string CommonCell(int node, int column) const override { return Cell(common, node, column); }
   void SetCommonCell(int node, int column, const std::string& text) override { Set(common, node, column, text); }
   void ReloadPage() override { ++reloads; }
+  void SetValuesAsInQZ() override { asInQZ = true; }
+  bool ValuesDifferFromQZ() const override { return !asInQZ; }
   int reloads = 0;
+  bool asInQZ = false;
 
 private:
   static std::string Cell(const Tree& t, int node, int column) {

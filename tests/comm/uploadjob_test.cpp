@@ -24,6 +24,10 @@ protected:
     for (int i = 0; i + 1 < size; ++i) controller.program[static_cast<size_t>(i)] = static_cast<uint16_t>(0x100 + i);
     controller.program[static_cast<size_t>(size - 1)] = 0xFFFF;
     controller.regs[0xBA0B] = static_cast<uint16_t>(size);
+    // QZ's own checksum of its program, which the upload checks what it read against.
+    uint16_t sum = 0;
+    for (int i = 0; i < size; ++i) sum = static_cast<uint16_t>(sum + controller.program[static_cast<size_t>(i)]);
+    controller.regs[Addr("D1003")] = sum;
   }
   static std::string Hex(int from, int count) {
     std::string s;
@@ -56,6 +60,8 @@ TEST_F(Upload, APlainUploadReadsTheCodeAndDecodesItAfterItsFirstWords) {
       Entry_St,     CheckModelName_St, ReleasePW_St,          ReleasePW_St,         ReleasePW_St,
       ReleasePW_St, ReadPWStatus_St,   GetCAMSizeInfoCode_St, GetUploadCodeSize_St, ChangeReadCodePage_St};
   expected.insert(expected.end(), 4, GenReadFromPLCCode_St);
+  // What was read is checked against QZ's own checksum of its program.
+  expected.push_back(GetQZCheckSum_St);
   expected.insert(expected.end(), 4, LockPWStatus_St);
   EXPECT_EQ(controller.Steps(), expected);
   for (const FakeRequest* q : controller.Requests(GenReadFromPLCCode_St)) EXPECT_EQ(q->count, 32);
@@ -105,11 +111,59 @@ TEST_F(Upload, TheCamAreaComesBackAsChartsOfItsPoints) {
   ASSERT_EQ(main.cams.uploaded.size(), 1u);
   EXPECT_EQ(main.cams.uploaded[0].Name, "CAM Chart - 0");
   EXPECT_EQ(main.cams.uploaded[0].Points, points);
+  // The chart keeps the size of QZ's table: a download sends one as large.
+  EXPECT_EQ(main.cams.uploaded[0].Resolution, 36);
   // CAM data needs the protection password: released, then locked.
   EXPECT_EQ(controller.Requests(ReleasePepPW_St).size(), 4u);
   EXPECT_EQ(controller.Requests(LockPepPWStatus_St).size(), 4u);
   EXPECT_EQ(controller.Steps().back(), LockPWStatus_St);
   EXPECT_EQ(main.panels[10], std::to_string(20 + 37 * 10) + " Steps");
+}
+
+// What an upload read is checked against QZ's own checksum of its program:
+// a read that does not match is read again; when the second does not match
+// either, the line is named and nothing is taken into the project.
+TEST_F(Upload, WhatWasReadIsCheckedAgainstTheControllersChecksum) {
+  const struct {
+    const char* name;
+    int spoiled;  // checksum reads answered with a wrong sum
+    std::vector<std::string> told;
+    int codeReads;  // times the code was read
+    bool built;
+  } cases[] = {
+      {"a clean line", 0, {UploadComplete}, 1, true},
+      {"one read spoiled", 1, {UploadComplete}, 2, true},
+      {"every read spoiled",
+       99,
+       {"Line fault: the program read from QZ twice did not match QZ's own program checksum. Check the cable, its "
+        "connectors and the line settings.\n\nTransfer stopped: nothing was taken into the project, the open "
+        "project is kept"},
+       2,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    controller.log.clear();
+    windows.messages.clear();
+    main.calls.clear();
+    LoadProgram(101);
+    const uint16_t sum = controller.regs[Addr("D1003")];
+    int reads = 0;
+    controller.onRequest = [&](const FakeRequest& q) -> std::optional<uint8_t> {
+      if (q.step == GetQZCheckSum_St)
+        controller.regs[Addr("D1003")] = ++reads <= c.spoiled ? static_cast<uint16_t>(sum ^ 0x10) : sum;
+      return std::nullopt;
+    };
+    ASSERT_TRUE(RunJob(UploadJobNo));
+    EXPECT_EQ(windows.messages, c.told);
+    // 100 words: four blocks a read.
+    EXPECT_EQ(controller.Requests(GenReadFromPLCCode_St).size(), 4u * c.codeReads);
+    const bool decoded = std::find(main.calls.begin(), main.calls.end(), "DecodeProgram") != main.calls.end();
+    EXPECT_EQ(decoded, c.built);
+    if (c.built) EXPECT_EQ(UploadJob().UploadText().substr(0, 400), Hex(0x100, 100));
+    EXPECT_EQ(controller.Steps().back(), LockPWStatus_St);
+  }
+  controller.onRequest = nullptr;
 }
 
 // Each chart is the part of its table the controller plays, read as the
@@ -159,6 +213,37 @@ TEST_F(Upload, AKnownModelCodeSwitchesTheProjectAnyOtherKeepsIt) {
   EXPECT_EQ(main.model, "VK7B");
   EXPECT_EQ(main.calls.front(), "CloseILEditor");
   EXPECT_EQ(windows.messages.back(), UploadComplete);
+}
+
+// The model the upload leaves and what its closing words add: another
+// model's code takes the controller's model and says so; the K7A's code
+// keeps a K7AC project (the K7AC answers it too).
+TEST_F(Upload, TheControllersModelIsTakenAndAChangeIsSaid) {
+  const struct {
+    const char* project;
+    uint16_t code;
+    const char* model;
+    std::string note;
+  } rows[] = {
+      {"VK7A", 65, "VK7B", "\nThe project's model changed from K7A to K7B, the model of the QZ."},
+      {"VK7AC", 65, "VK7B", "\nThe project's model changed from K7AC to K7B, the model of the QZ."},
+      {"VK7B", 64, "VK7A", "\nThe project's model changed from K7B to K7A, the model of the QZ."},
+      {"VK7AC", 64, "VK7AC", ""},
+      {"VK7A", 64, "VK7A", ""},
+      {"VK7B", 65, "VK7B", ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.project) + " code " + std::to_string(row.code));
+    main.model = main.switchedModel = row.project;
+    windows.messages.clear();
+    LoadProgram(10);
+    controller.regs[Addr("D1119")] = row.code;
+    ASSERT_TRUE(RunJob(UploadJobNo));
+    EXPECT_EQ(main.model, row.model);
+    EXPECT_EQ(main.switchedModel, row.model);
+    ASSERT_FALSE(windows.messages.empty());
+    EXPECT_EQ(windows.messages.back(), UploadComplete + row.note);
+  }
 }
 
 // The model switch of the model check stays only with what the upload

@@ -31,6 +31,7 @@
 #include "monitorthread.h"
 #include "passwordforms.h"
 #include "passwords.h"
+#include "progressform.h"
 #include "serialports.h"
 #include "syneditorform.h"
 #include "transferform.h"
@@ -82,7 +83,8 @@ protected:
         QTest::mouseClick(ok ? ok : box->button(QMessageBox::No), Qt::LeftButton);
       } else if (auto* transfer = qobject_cast<TForm_Transfer*>(modal)) {
         QTest::mouseClick(transfer->cxButton_Ok, Qt::LeftButton);
-      } else if (answer) {
+      } else if (answer && !qobject_cast<TProgressForm*>(modal)) {
+        // The progress window, which comes at once, is left to the job.
         answer(modal);
       }
     });
@@ -159,7 +161,7 @@ TEST_F(CommOutcomes, AtThePasswordACancelOrAWrongPasswordIsSaidOnceAndMovesNothi
     const char* typed;  // "" for Escape
     std::vector<std::string> told;
   } cases[] = {
-      {"dxBarLargeButton_Upload", "", {"Transfer cancelled: nothing was read from QZ, the open project is kept"}},
+      {"dxBarLargeButton_Upload", "", {"Transfer cancelled: nothing was taken into the project, the open project is kept"}},
       {"dxBarLargeButton_Upload", "wrong123", {"Input Wrong Password!!"}},
       {"dxBarLargeButton_Download", "", {"Transfer cancelled: nothing was sent to QZ"}},
       {"dxBarLargeButton_Download", "wrong123", {"Input Wrong Password!!"}},
@@ -310,7 +312,7 @@ TEST_F(CommOutcomes, AnUploadCutByTheLineSaysNothingWasReadAndKeepsTheProject) {
     FaultProxy& proxy = stall.proxy;
     EXPECT_EQ(
         Command(w, "dxBarLargeButton_Upload"),
-        std::vector<std::string>{"Time out!!\n\nTransfer stopped: nothing was read from QZ, the open project is kept"});
+        std::vector<std::string>{"Time out!!\n\nTransfer stopped: nothing was taken into the project, the open project is kept"});
     proxy.Release();
     EXPECT_EQ(look(), before);
   }

@@ -177,10 +177,10 @@ TEST_P(DialogSweep, EveryDialogClosesByItsAnswerAndTheProgramGoesOn) {
     EXPECT_TRUE(opened.count("dxBarButtonNew"));  // its settings dialog
   }
   // OK on the download's options compiles the ladder program and starts the
-  // job, whose link fails.
+  // job, whose progress window comes at once and whose link fails.
   if (c.answer == TAnswer::Ok && c.child == KindLadderEditor) {
     EXPECT_EQ(opened["dxBarLargeButton_Download"],
-              (std::vector<std::string>{"Form_Transfer",
+              (std::vector<std::string>{"Form_Transfer", "ProgressForm",
                                         "message: Error connecting to simulator!!\n\nTransfer stopped: nothing w"}));
   }
 

@@ -106,8 +106,8 @@ TEST_F(DownloadCancel, ACancelInTheClosingPauseSaysTheControllerHoldsTheNewProgr
   EXPECT_LE(pauseStart * 2, max);
   EXPECT_GT(pauseLater, pauseStart);
   EXPECT_LT(pauseLater, max);
-  EXPECT_EQ(boxes.texts,
-            std::vector<std::string>{"Transfer stopped: QZ holds the new program, but its checksum was not confirmed"});
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{
+                             "Transfer cancelled: QZ holds the new program, but its checksum was not confirmed"});
   ASSERT_EQ(boxes.owners.size(), 1u);
   EXPECT_EQ(boxes.owners[0].data(), &w);
   // It does: the controller has the program's size, as an upload finds.
@@ -134,7 +134,7 @@ TEST_F(DownloadCancel, ACancelBeforeTheProgramWentThroughSaysItMustBeDownloadedA
   });
   EXPECT_TRUE(cancelled);
   EXPECT_EQ(boxes.texts, std::vector<std::string>{
-                             "Transfer stopped: QZ may hold an incomplete program. Download the program again."});
+                             "Transfer cancelled: QZ may hold an incomplete program. Download the program again."});
   // The controller's program size stays reset.
   EXPECT_EQ(ControllerCodeSize(), 0);
 }

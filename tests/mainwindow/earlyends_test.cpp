@@ -65,12 +65,15 @@ const char* const CodeBlock = "10C000";  // the first code block written
 const char* const CodeRead = "03C000";   // the first code block read
 const std::string NothingSent = "Transfer cancelled: nothing was sent to QZ";
 const std::string Incomplete = "Transfer stopped: QZ may hold an incomplete program. Download the program again.";
-const std::string NothingRead = "Transfer cancelled: nothing was read from QZ, the open project is kept";
+// The user's Cancel says "cancelled", also once the program was touched.
+const std::string IncompleteCancelled =
+    "Transfer cancelled: QZ may hold an incomplete program. Download the program again.";
+const std::string NothingRead = "Transfer cancelled: nothing was taken into the project, the open project is kept";
 const std::string NoProgramKept = "The controller holds no program. The open project is kept.";
 
 const std::vector<EarlyEnd> Ends = {
     {"DownloadCancelledBeforeTheProgram", Download, Way::Cancel, "model", {NothingSent}, true},
-    {"DownloadCancelledInTheCodeBlocks", Download, Way::Cancel, CodeBlock, {Incomplete}, false},
+    {"DownloadCancelledInTheCodeBlocks", Download, Way::Cancel, CodeBlock, {IncompleteCancelled}, false},
     {"DownloadErrorBeforeTheProgram",
      Download,
      Way::Error,
@@ -113,9 +116,10 @@ const std::vector<EarlyEnd> Ends = {
      Way::Error,
      CodeRead,
      {"Communication Error during Upload Program (",
-      "Transfer stopped: nothing was read from QZ, the open project is kept"},
+      "Transfer stopped: nothing was taken into the project, the open project is kept"},
      true},
-    {"UploadAfterAnInterruptedDownload", Upload, Way::NoProgram, CodeBlock, {Incomplete, NoProgramKept}, false},
+    {"UploadAfterAnInterruptedDownload", Upload, Way::NoProgram, CodeBlock, {IncompleteCancelled, NoProgramKept},
+     false},
 };
 
 const char* const Program = "O100\r\nLD X0\r\nOUT Y0\r\nLD X1\r\nOUT Y1\r\nM102\r\n";

@@ -41,8 +41,9 @@ public:
     Hold,       // answers are kept until Release
   };
 
-  explicit FaultProxy(uint16_t upstream) : upstream_(upstream) {
-    server_.listen(QHostAddress::LocalHost, 0);
+  // `port`: the port to listen on (0: one the system picks).
+  explicit FaultProxy(uint16_t upstream, uint16_t port = 0) : upstream_(upstream) {
+    server_.listen(QHostAddress::LocalHost, port);
     port_ = server_.serverPort();
     connect(&server_, &QTcpServer::newConnection, this, [this] {
       while (QTcpSocket* client = server_.nextPendingConnection()) Attach(client);

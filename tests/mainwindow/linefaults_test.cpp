@@ -278,7 +278,9 @@ const JobCase Jobs[] = {
      },
      {UploadComplete},
      [](LineFaults& t, int) { EXPECT_EQ(t.ILText(), t.referenceText); },
-     [](LineFaults&) { return std::string("Transfer stopped: nothing was read from QZ, the open project is kept"); }},
+     [](LineFaults&) {
+       return std::string("Transfer stopped: nothing was taken into the project, the open project is kept");
+     }},
 
     {"Download",
      [](LineFaults& t) {
@@ -309,7 +311,8 @@ const JobCase Jobs[] = {
          });
          Act(t.W(), "dxBarLargeButton_Para")->trigger();
        }
-       ASSERT_EQ(t.Command("dxBarLargeButton_Download", false, true), std::vector<std::string>{"Transfer Complete"});
+       ASSERT_EQ(t.Command("dxBarLargeButton_Download", false, true),
+                 std::vector<std::string>{"Transfer Complete\nSent to QZ: the axis parameters"});
        t.writes = WritesOf(relay.Requests(), t.firstWrite);
        ASSERT_FALSE(t.writes.empty());
        t.reference = t.Written();
@@ -326,7 +329,7 @@ const JobCase Jobs[] = {
        relay.Arm(s, [first](const QByteArray& r) { return r.left(8) == first; });
        return t.Command("dxBarLargeButton_Download", false, true);
      },
-     {"Transfer Complete"},
+     {"Transfer Complete\nSent to QZ: the axis parameters"},
      [](LineFaults& t, int) { EXPECT_EQ(t.Written(), t.reference); },
      [](LineFaults&) {
        return std::string(

@@ -72,6 +72,7 @@ const TPanelRow Rows[] = {
        EXPECT_TRUE(m.hasMatch()) << english;
        return Tr("Row: ") + m.captured(1).toStdString() + Tr(" Col: ") + m.captured(2).toStdString();
      }},
+    {"IlInsertMode", 1, false, [](W& w) { Act(w, "dxBarLargeButton_ViewIL")->trigger(); }, Whole},
     {"LadderNetwork", 0, false, [](W& w) { Act(w, "dxBarLargeButton_ViewLadder")->trigger(); },
      [](const std::string& english) { return Tr("Net Id: ") + english.substr(8); }},
     {"Modified", 2, false,

@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "dxBarLargeButton_Download",
                                    false,
                                    true,
-                                   {"Transfer stopped: QZ holds the new program, but its checksum was not confirmed"}},
+                                   {"Transfer cancelled: QZ holds the new program, but its checksum was not confirmed"}},
                       TransferCase{"DownloadCancelledAfterItsEntry",
                                    "dxBarLargeButton_Download",
                                    true,

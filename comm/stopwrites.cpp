@@ -1,0 +1,80 @@
+#include "stopwrites.h"
+
+#include <optional>
+
+#include "codegenerator.h"
+#include "deviceinfo.h"
+#include "jobsteps.h"
+#include "language.h"
+
+namespace {
+
+// The operation command registers of the axes, in axis order, and the bits
+// that stop: 0 ends a jog, bit 0 is the stop command.
+constexpr const char* OperationRegisters[] = {"D1846", "D1926", "D2006"};
+constexpr uint16_t StopBit = 0x0001;
+
+bool IsRegisterWrite(const TCodeFormat& w, const char* device) {
+  const std::optional<uint16_t> address = TDeviceInfo::GetDevAddress(device);
+  return address && w.Address == *address && w.FunctionCode == 6;
+}
+
+// The axis letter of the axis register at `index` for the model.
+const char* AxisLetter(int index, const std::string& modelTag) {
+  static constexpr const char* letters[] = {"X", "Y", "Z"};
+  if (index == 1 && modelTag == "VK7AC") return "Z";  // its Z axis is driven by the second block
+  return letters[index];
+}
+
+std::string AxisNote(const char* axis, bool jog) {
+  return jog ? TranslateArgs(
+                   "The stop of the %1 axis may not have reached QZ: the %1 axis may still be moving. Stop it with the "
+                   "machine's emergency stop, or, once QZ answers again, press and release a jog button of the %1 "
+                   "axis in the XY chart.",
+                   {axis})
+             : TranslateArgs(
+                   "The stop of the %1 axis may not have reached QZ: the %1 axis may still be moving. Stop it with the "
+                   "machine's emergency stop, or choose Stop O100 once QZ answers again.",
+                   {axis});
+}
+
+std::string ProgramNote() {
+  return Translate(
+      "The stop of O100 may not have reached QZ: O100 may still be running and its axes moving. Stop them with the "
+      "machine's emergency stop, or choose Stop O100 again once QZ answers again.");
+}
+
+std::string ServoNote(bool all) {
+  return all ? Translate(
+                   "The servo off may not have reached the servo drives: their axes may still be moving. Stop them "
+                   "with the machine's emergency stop, or choose All Servo off again once QZ answers again.")
+             : Translate(
+                   "The servo off may not have reached the servo drive: its axis may still be moving. Stop it with "
+                   "the machine's emergency stop, or choose Servo off again once QZ answers again.");
+}
+
+}  // namespace
+
+std::string UnconfirmedStopNote(const TCodeFormat& write, int step, const std::string& modelTag) {
+  if (write.IsRead) return {};
+  switch (step) {
+    case StopAllNodesProcess_St:
+      return ServoNote(true);
+    case StopSingleNodeProcess_St:
+      return ServoNote(false);
+    default:
+      break;
+  }
+  // O100's run relay cleared (Stop O100, the download's stop, a monitor
+  // table's write).
+  if (const std::optional<uint16_t> m1072 = TDeviceInfo::GetDevAddress("M1072");
+      m1072 && write.FunctionCode == 5 && write.Address == *m1072 && write.CountOrValue == 0)
+    return ProgramNote();
+  const int axes = modelTag == "VK7B" ? 3 : 2;
+  for (int i = 0; i < axes; ++i) {
+    if (!IsRegisterWrite(write, OperationRegisters[i])) continue;
+    if (write.CountOrValue == 0) return AxisNote(AxisLetter(i, modelTag), true);  // a jog's release
+    if (write.CountOrValue & StopBit) return AxisNote(AxisLetter(i, modelTag), false);
+  }
+  return {};
+}
