@@ -1,8 +1,9 @@
 // What a Chinese user reads after the steps that once left English behind:
 // a language chosen while a compiled project is open (the step count, the
 // error list, the windows open), the parameter dialog's OK (the XY chart's
-// units), the project file dialogs (their file types), and a project saved
-// in English, closed and opened again (the stored window titles).
+// units), the project file dialogs (their file types, their list's sizes, types
+// and dates), and a project saved in English, closed and opened again (the
+// stored window titles).
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -17,6 +18,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <string>
 #include <vector>
@@ -41,6 +44,9 @@ namespace {
 // itself asks (a file to replace) fails the run.
 struct TFileDialogRun {
   std::vector<std::string> fileTypes;
+  // The Size, Type and Date Modified cells of the file list in its detail
+  // view (each file and folder of the dialog's folder).
+  std::vector<std::string> listCells;
   std::vector<std::string> boxes;
   bool shown = false;
 };
@@ -77,6 +83,20 @@ TFileDialogRun RunFileDialog(QAction* command, const std::string& path, const st
       return;
     }
     for (int i = 0; i < types->count(); ++i) run.fileTypes.push_back(types->itemText(i).toStdString());
+    // The list shown in detail, as its button shows it; its cells once the
+    // folder is read.
+    auto* detail = dialog->findChild<QToolButton*>("detailModeButton");
+    auto* list = dialog->findChild<QTreeView*>("treeView");
+    if (detail && list) {
+      QTest::mouseClick(detail, Qt::LeftButton);
+      QTest::qWaitFor([list] { return list->isVisible() && list->model()->rowCount(list->rootIndex()) > 0; }, 30000);
+      for (int r = 0; r < list->model()->rowCount(list->rootIndex()); ++r)
+        for (int c : {1, 2, 3})
+          if (!list->isColumnHidden(c))
+            run.listCells.push_back(list->model()->index(r, c, list->rootIndex()).data().toString().toStdString());
+    } else {
+      ADD_FAILURE() << "the file dialog lacks its detail view";
+    }
     Grab(dialog, grabName);
     QTest::qWaitForWindowExposed(dialog);
     dialog->activateWindow();
@@ -102,6 +122,13 @@ void ExpectChineseFileTypes(const TFileDialogRun& run, const std::string& dialog
   for (const std::string& type : run.fileTypes) {
     const std::string english = EnglishLeft(QString::fromStdString(type));
     EXPECT_TRUE(english.empty()) << language << ": the " << dialog << " dialog lists the file type \"" << type << "\" ("
+                                 << english << ")";
+  }
+  // Its list's sizes, types and dates, the project files' and the folders'.
+  EXPECT_FALSE(run.listCells.empty()) << dialog;
+  for (const std::string& cell : run.listCells) {
+    const std::string english = EnglishLeft(QString::fromStdString(cell));
+    EXPECT_TRUE(english.empty()) << language << ": the " << dialog << " dialog's list shows \"" << cell << "\" ("
                                  << english << ")";
   }
 }

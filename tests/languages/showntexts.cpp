@@ -187,17 +187,15 @@ const std::vector<TKeptNames>& KeptNames() {
        true},
       {"a device or signal name of the controller with its number (DOG0, LSP1, OX12)",
        QRegularExpression("^[A-Z]{2,3}[0-9]+$"), true},
-      {"the program groups Ox and Oy", QRegularExpression("^O[xyXY][0-9]*$"), true},
+      {"the program groups Ox and Oy (a K7AC's Oz)", QRegularExpression("^O[xyzXYZ][0-9]*$"), true},
       {"a controller model (QZ, K7A, K7B, K7AC, VK7A, 20QZK7A)",
        QRegularExpression("^(QZ|QZC|V?K7A|V?K7B|V?K7AC|([0-9]+)?QZK7A?C?B?)$"), true},
       {"the program's and the maker's names", QRegularExpression("^(Arvane|NewArvane|Norvik|Automation)$"), true},
-      {"units (mm, cm, min, deg, inch, ms, Hz, rpm, pps)",
-       QRegularExpression("^(mm|cm|min|deg|inch|ms|Hz|kHz|rpm|pps|PPS)$"), true},
+      {"units (mm, cm, min, deg, inch, ms, Hz, rpm, pps, KB)",
+       QRegularExpression("^(mm|cm|min|deg|inch|ms|Hz|kHz|rpm|pps|PPS|KB|MB|GB)$"), true},
       {"numbers written with letters (3D, 0x1F)", QRegularExpression("^([0-9]+[A-Za-z]{1,2}|0x[0-9A-Fa-f]+)$"), true},
       {"error codes as the controller and the compiler give them (C4FF)", QRegularExpression("^[0-9A-F]{4}$"), true},
       {"the states of a bit as the controller prints them", QRegularExpression("^(ON|OFF)$"), true},
-      {"the display formats of monitored values (bit, b16, h16, d16s, float)",
-       QRegularExpression("^(bit[1-8]?k?|[bhd](16|32)[us]?|float)$"), true},
       {"the operand kinds of the wizards (KK, HH, DD)", QRegularExpression("^(KK|HH|DD)$"), true},
       {"key names as the keyboard prints them (Ctrl, Shift, Alt, F3)", QRegularExpression("^(Ctrl|Shift|Alt|F[0-9]+)$"),
        true},
@@ -244,6 +242,9 @@ std::string EnglishLeft(const QString& shown) {
   // data.
   text.remove(QRegularExpression("https?://\\S*"));
   text.remove(QRegularExpression("[A-Za-z0-9_*.-]+\\.(txt|pqz|ini|db|sql|bmp|html|chm)\\b"));
+  // The user's own words a Chinese message quotes (the instruction a line
+  // held that the compile could not take: 不明的指令「FOO」) are data.
+  text.remove(QRegularExpression(QStringLiteral("「[^」]*」|“[^”]*”")));
   static const QRegularExpression runs("[A-Za-z0-9]*[A-Za-z][A-Za-z0-9]*");
   static const QRegularExpression chinese("[\\x{3400}-\\x{9FFF}\\x{F900}-\\x{FAFF}]");
   const bool inChinese = text.contains(chinese);

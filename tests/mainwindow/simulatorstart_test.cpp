@@ -126,11 +126,7 @@ TEST_F(SimulatorStart, TheFirstRequestWaitsUntilTheSimulatorStartedByTheSettings
   ASSERT_GT(w.CommCommands().SimulatorPid, 0);
   // The settings' job reaches the new simulator and ends with its own word.
   ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Thread().AnyJobFlag() && !QApplication::activeModalWidget(); }, 30000));
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        return Has(boxes.texts, "Baud rate setting finished!!") || Has(boxes.texts, "Baud rate setting failed!!");
-      },
-      60000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Has(boxes.texts, "The simulator is running and connected."); }, 60000))
       << ::testing::PrintToString(boxes.texts);
   EXPECT_FALSE(Has(boxes.texts, "Error connecting to simulator!!")) << ::testing::PrintToString(boxes.texts);
   for (size_t i = 0; i < boxes.owners.size(); ++i) EXPECT_EQ(boxes.owners[i].data(), &w) << boxes.texts[i];

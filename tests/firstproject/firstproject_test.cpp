@@ -1,0 +1,390 @@
+// The first project README walks a newcomer through, done as README tells it
+// in NewArvane's windows, against the K7A simulator (its window and firmware
+// in this process, so that its panel is pressed and its axis read): the
+// programs typed as README gives them (read from README itself), a mistake
+// mended from its message, the axis set for 5 mm and 1,000 pulses a turn,
+// the download, Run O100, the
+// output following the input, the motion program the ladder starts going to
+// 100 mm and back, again after the reset, and the project saved and opened.
+// The link goes to the simulator of this process through the settings
+// dialog's "Simulator", which finds it running (starting the simulator
+// program is gone through by the SimulatorStart tests).
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QWindow>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "../editors/modalanswers.h"
+#include "../mainwindow/insimulatorfolder.h"
+#include "../mainwindow/pluggedwindows.h"
+#include "../mainwindow/usertyping.h"
+#include "commsettingform.h"
+#include "fwstate.h"
+#include "hostlinkserver.h"
+#include "mainparameter.h"
+#include "parametercommands.h"
+#include "paramviews.h"
+#include "simulatorwindow.h"
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// README's section of the first project.
+std::string FirstProjectSection() {
+  const std::string readme = ReadFile(std::filesystem::path(QZ_SOURCE_DIR) / "README.md");
+  const size_t start = readme.find("## Your first project");
+  if (start == std::string::npos) return {};
+  return readme.substr(start, readme.find("\n## ", start + 1) - start);
+}
+
+// The programs README tells the user to type: its indented block, each line
+// without the indent.
+QString ProgramsOfReadme(const std::string& section) {
+  std::istringstream in(section);
+  std::string line;
+  QStringList lines;
+  bool inBlock = false;
+  while (std::getline(in, line)) {
+    if (!inBlock && line.rfind("       O100", 0) == 0) inBlock = true;
+    if (!inBlock) continue;
+    if (!line.empty() && line.rfind("       ", 0) != 0) break;
+    lines.push_back(QString::fromStdString(line.size() > 7 ? line.substr(7) : std::string()));
+  }
+  while (!lines.isEmpty() && lines.back().isEmpty()) lines.pop_back();
+  return lines.join("\n") + "\n";
+}
+
+bool Has(const std::vector<std::string>& texts, const std::string& text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+class FirstProject : public plugged::PluggedTest {
+protected:
+  void TearDown() override {
+    if (simulator) {
+      InSimulatorFolder folder(dir.path());
+      simulator->close();
+      simulator.reset();
+    }
+    plugged::PluggedTest::TearDown();
+  }
+
+  // The K7A simulator listening on a port of its own, which "Simulator" of
+  // the communication settings then reaches.
+  void StartSimulator() {
+    {
+      InSimulatorFolder folder(dir.path());
+      simulator = std::make_unique<sim::SimulatorWindow>(0);
+    }
+    simulator->show();
+    ASSERT_TRUE(simulator->SimulationStarted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return simulator->Server().Port() != 0; }, 30000));
+    qputenv("QZ_SIMULATOR_PORT", QByteArray::number(simulator->Server().Port()));
+  }
+
+  // The programs typed into the Instruction window, all of it replaced.
+  bool TypePrograms(TEBarMDIDemoMainForm& w, const QString& typed) {
+    Act(w, "dxBarLargeButton_ViewIL")->trigger();
+    TSynEditorForm* il = w.Children().ILEditorForm();
+    if (!il) return false;
+    w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(il));
+    QsciScintilla* editor = il->Editor;
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    usertyping::Post(editor, typed);
+    const QString expected = QString(typed).replace("\n", "\r\n");
+    return QTest::qWaitFor([&] { return editor->text() == expected; }, 60000);
+  }
+
+  std::vector<std::string> ErrorEntries(TEBarMDIDemoMainForm& w) const {
+    std::vector<std::string> entries;
+    auto* list = w.findChild<QTreeWidget*>("cxTreeView_ErrMsg");
+    for (int i = 0; list && i < list->topLevelItemCount(); ++i)
+      entries.push_back(list->topLevelItem(i)->text(0).toStdString());
+    return entries;
+  }
+
+  // A menu command whose message boxes are answered on screen, their texts kept.
+  void Command(TEBarMDIDemoMainForm& w, const char* item) {
+    TModalAnswers answers([this](QWidget* modal, int) {
+      if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+        // The name the dialog offers, kept.
+        auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+        ASSERT_NE(buttons, nullptr);
+        QAbstractButton* accept = buttons->button(QDialogButtonBox::Save);
+        if (!accept) accept = buttons->button(QDialogButtonBox::Open);
+        ASSERT_NE(accept, nullptr);
+        QTest::mouseClick(accept, Qt::LeftButton);
+      } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        boxes.push_back(box->text().toStdString());
+        QTest::mouseClick(box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok) : box->escapeButton(),
+                          Qt::LeftButton);
+      }
+    });
+    Act(w, item)->trigger();
+    QCoreApplication::processEvents();
+  }
+
+  // Options > Parameter, page Units, axis X: Mechanical, mm, Scale 0.001,
+  // Pulse Rate 1000, Feed Rate 5000, OK.
+  void SetTheAxis(TEBarMDIDemoMainForm& w) {
+    bool shown = false;
+    plugged::WhenModal<TForm_MainParameter>(timers, [&](TForm_MainParameter* d) {
+      shown = true;
+      QTabBar* bar = d->cxPageControl_Parameter->tabBar();
+      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(PageUnits).center());
+      TUnitsPageView* u = d->UnitsPage;
+      QTest::mouseClick(u->SelectButton(0), Qt::LeftButton);
+      for (auto [group, text] : {std::pair{u->SystemButtons, "Mechanical"}, std::pair{u->KindButtons, "mm"}}) {
+        bool found = false;
+        for (QAbstractButton* b : group->buttons())
+          if (b->text().trimmed() == QLatin1String(text)) {
+            QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(7, b->height() / 2));
+            EXPECT_TRUE(b->isChecked()) << text;
+            found = true;
+          }
+        EXPECT_TRUE(found) << text;
+      }
+      QComboBox* scale = u->cxComboBox_Scale;
+      scale->setFocus(Qt::TabFocusReason);
+      for (int i = 0; i < 4; ++i) usertyping::Press(scale, Qt::Key_Up);
+      for (int i = 0; i < 4 && scale->currentText() != QLatin1String("0.001"); ++i)
+        usertyping::Press(scale, Qt::Key_Down);
+      EXPECT_EQ(scale->currentText().toStdString(), "0.001");
+      for (auto [edit, text] : {std::pair{u->cxMaskEdit_Pulse, "1000"}, std::pair{u->cxMaskEdit_Feed, "5000"}}) {
+        EXPECT_TRUE(edit->isEnabled()) << text;
+        edit->setFocus(Qt::TabFocusReason);
+        edit->selectAll();
+        usertyping::Type(edit, QString::fromLatin1(text));
+        usertyping::Press(edit, Qt::Key_Tab);
+        EXPECT_EQ(edit->text().toStdString(), text);
+      }
+      QTest::mouseClick(d->cxButton_OK, Qt::LeftButton);
+    });
+    Act(w, "dxBarLargeButton_Para")->trigger();
+    ASSERT_TRUE(shown);
+  }
+
+  // Communication > Communication Setting, COM Port "Simulator" chosen in
+  // the list as a user does, OK; the job it starts has ended when it
+  // returns, the simulator's window having come to the front.
+  void ChooseSimulator(TEBarMDIDemoMainForm& w) {
+    // The program the list offers for the model, which is not started:
+    // the simulator of this process answers on its port.
+    std::filesystem::create_symlink(QZ_BIN_DIR "/Simulator/QZsimulator_K7A", dir.path() / "Simulator/QZsimulator_K7A");
+    bool cameForward = false;
+    const QMetaObject::Connection focus =
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [this, &cameForward](QWindow* window) {
+          cameForward = cameForward || (window && window == simulator->windowHandle());
+        });
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isActiveWindow(); }, 30000));
+    cameForward = false;
+    jobMessages.clear();
+    bool chosen = false;
+    plugged::WhenModal<TCommForm>(timers, [&chosen](TCommForm* d) {
+      QComboBox* ports = d->ComPortCB;
+      ports->setFocus();
+      // Down the list to its "Simulator" entry, as the keyboard goes.
+      for (int i = 0; i < ports->count() && ports->currentText() != QLatin1String("Simulator"); ++i)
+        usertyping::Press(ports, ports->currentIndex() < ports->findText("Simulator") ? Qt::Key_Down : Qt::Key_Up);
+      chosen = ports->currentText() == QLatin1String("Simulator");
+      QTest::mouseClick(d->cxButton_OK, Qt::LeftButton);
+    });
+    Act(w, "dxBarLargeButton_CommSetting")->trigger();
+    ASSERT_TRUE(chosen);
+    ASSERT_TRUE(Idle(w, 120000));
+    EXPECT_EQ(w.Comm().ComPort, TCommInfo::SimulatorPort);
+    EXPECT_EQ(w.CommCommands().SimulatorPid, 0);  // nothing started
+    EXPECT_TRUE(Has(jobMessages, "The simulator is running and connected.")) << ::testing::PrintToString(jobMessages);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cameForward; }, 30000));
+
+    // The Simulator button of the Comm tool bar does the same: the
+    // simulator running is said and comes to the front.
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isActiveWindow(); }, 30000));
+    cameForward = false;
+    messages.clear();
+    Command(w, "dxBarLargeButton_Simulator");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cameForward; }, 30000));
+    EXPECT_EQ(messages, std::vector<std::string>{"The simulator is already running: the link goes to it"});
+    EXPECT_EQ(w.CommCommands().SimulatorPid, 0);
+    QObject::disconnect(focus);
+  }
+
+  // A button of the simulator's panel held down, or let go.
+  void Hold(const char* button, bool down) {
+    auto* b = simulator->findChild<QPushButton*>(button);
+    ASSERT_NE(b, nullptr) << button;
+    if (down)
+      QTest::mousePress(b, Qt::LeftButton);
+    else
+      QTest::mouseRelease(b, Qt::LeftButton);
+  }
+  void Press(const char* button) {
+    Hold(button, true);
+    // Held until the firmware has seen it (its inputs are read every 10 ms).
+    const int bit = fw::BitX(button[std::strlen(button) - 1] - '0');
+    EXPECT_TRUE(QTest::qWaitFor([&] { return simulator->Host().Run([bit] { return fw::GetBit(bit); }); }, 30000))
+        << button;
+    Hold(button, false);
+  }
+  bool Y0() {
+    return simulator->Host().Run([] { return fw::GetBit(fw::BitY(0)); });
+  }
+  // The X axis: its pulses and its position in its own units.
+  int32_t Pulses() {
+    return simulator->Host().Run([] { return int32_t(fw::AxisWord32(0, 32)); });
+  }
+  int32_t Position() {
+    return simulator->Host().Run([] { return int32_t(fw::AxisWord32(0, 36)); });
+  }
+  bool StatusShows(TEBarMDIDemoMainForm& w, const QString& text) {
+    for (int i = 0; i < 16; ++i)
+      if (w.Status().Text(i) == text) return true;
+    return false;
+  }
+
+  // OX0 started by X1: it goes out to 100 mm (20,000 pulses at 200 a mm)
+  // and back to 0, the status bar showing it run.
+  void RunsOutAndBack(TEBarMDIDemoMainForm& w) {
+    ASSERT_EQ(Pulses(), 0);
+    Press("cxButton_X1");
+    bool runShown = false;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          runShown = runShown || StatusShows(w, "OX:Run");
+          return Pulses() == 20000;
+        },
+        120000))
+        << Pulses();
+    EXPECT_EQ(Position(), 100000);  // micro m
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          runShown = runShown || StatusShows(w, "OX:Run");
+          return Pulses() == 0 && StatusShows(w, "OX:Stop");
+        },
+        120000))
+        << Pulses();
+    EXPECT_TRUE(runShown);
+  }
+
+  std::unique_ptr<sim::SimulatorWindow> simulator;
+  std::vector<std::string> boxes;
+};
+
+}  // namespace
+
+TEST_F(FirstProject, DoneAsReadmeTellsItRunsTheMachine) {
+  const std::string section = FirstProjectSection();
+  ASSERT_FALSE(section.empty()) << "README has no first project";
+  const QString programs = ProgramsOfReadme(section);
+  ASSERT_TRUE(programs.startsWith("O100\nLD X0\nOUT Y0\n")) << programs.toStdString();
+  ASSERT_TRUE(programs.contains("\nOX0\n")) << programs.toStdString();
+
+  StartSimulator();
+  TEBarMDIDemoMainForm& w = Start();
+
+  // 1. File > New, a K7A.
+  NewProject(w, 0);
+  ASSERT_EQ(w.Project().Model, "VK7A");
+
+  // 2, 3. The programs typed with a slip in them, compiled: the error names
+  // it as README shows; mended at the line the entry leads to.
+  ASSERT_TRUE(TypePrograms(w, QString(programs).replace("OUT Y0", "OTU Y0")));
+  Command(w, "dxBarButton_Compile");
+  const std::string slip = "Error at line (3), Code : C4FF Syntax error: unknown instruction \"OTU\"";
+  ASSERT_EQ(ErrorEntries(w).size(), 1u) << ::testing::PrintToString(ErrorEntries(w));
+  EXPECT_EQ(ErrorEntries(w)[0].rfind(slip, 0), 0u) << ErrorEntries(w)[0];
+  EXPECT_NE(section.find(slip.substr(0, slip.size()) + "\""), std::string::npos) << "README shows another message";
+  w.ErrorListControl()->setCurrentItem(w.ErrorListControl()->topLevelItem(0));
+  w.CompileCommands().cxTreeView_ErrMsgDblClick();
+  QsciScintilla* editor = w.Children().ILEditorForm()->Editor;
+  int line = -1, index = -1;
+  editor->getCursorPosition(&line, &index);
+  ASSERT_EQ(line, 2);
+  editor->setSelection(2, 0, 2, 3);
+  usertyping::Type(editor, "OUT");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return editor->text(2).startsWith("OUT Y0"); }, 30000));
+  boxes.clear();
+  Command(w, "dxBarButton_Compile");
+  EXPECT_TRUE(ErrorEntries(w).empty()) << ErrorEntries(w)[0];
+  EXPECT_TRUE(Has(jobMessages, "Compiling is completed!!")) << ::testing::PrintToString(jobMessages);
+
+  // 4. The axis.
+  SetTheAxis(w);
+
+  // 5. The link to the simulator: Communication Setting, COM Port
+  // "Simulator", OK. The simulator running (this process's, on the port
+  // QZ_SIMULATOR_PORT names) is found, not started again, and comes to the
+  // front; the settings' job reaches it and says so.
+  EXPECT_NE(section.find("\"The simulator is running and connected.\""), std::string::npos);
+  ChooseSimulator(w);
+
+  // 6. Download: Parameter is ticked already, after the change of the axis.
+  jobMessages.clear();
+  bool parameterTicked = false;
+  plugged::WhenModal<TForm_Transfer>(timers, [&](TForm_Transfer* d) {
+    parameterTicked = d->cxCheckBox_Parameter->isChecked();
+    EXPECT_TRUE(d->cxCheckBox_Program->isChecked());
+    QTest::mouseClick(d->cxButton_Ok, Qt::LeftButton);
+  });
+  Act(w, "dxBarLargeButton_Download")->trigger();
+  ASSERT_TRUE(Idle(w, 120000));
+  EXPECT_TRUE(parameterTicked);
+  EXPECT_TRUE(Has(jobMessages,
+                  "Transfer Complete\nSent to QZ: the program, its checksum confirmed\nSent to QZ: the axis parameters"))
+      << ::testing::PrintToString(jobMessages);
+  // The controller holds the axis as set: pulses a turn and micro m a turn.
+  EXPECT_EQ(simulator->Host().Run([] { return fw::AxisWord32(0, 2); }), 1000u);
+  EXPECT_EQ(simulator->Host().Run([] { return fw::AxisWord32(0, 4); }), 5000u);
+
+  // Run O100.
+  Command(w, "dxBarLargeButton_O100Run");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return StatusShows(w, "O100:Run"); }, 60000));
+
+  // 7. Watch it: monitoring on; X0 held lights Y0, in QZ and in NewArvane.
+  Act(w, "dxBarLargeButton_STMonitoring")->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.Thread().IsMonitoring(); }, 30000));
+  Hold("cxButton_X0", true);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Y0(); }, 30000));
+  Hold("cxButton_X0", false);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !Y0(); }, 30000));
+
+  // X1 runs OX0 out and back; X2, then X1, runs it again.
+  RunsOutAndBack(w);
+  Press("cxButton_X2");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !simulator->Host().Run([] { return fw::M(1074); }); }, 30000));
+  RunsOutAndBack(w);
+
+  // 8. Saved, closed, opened again: the programs are back.
+  Act(w, "dxBarLargeButton_STMonitoring")->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Thread().IsMonitoring(); }, 30000));
+  const std::string saved = w.Children().ILEditorForm()->GetILText();
+  Command(w, "dxBarButtonSave");
+  const std::string path = w.ProjectCommands().BoundFilePath;
+  ASSERT_TRUE(std::filesystem::exists(path)) << path;
+  Command(w, "dxBarButtonClose");
+  ASSERT_TRUE(w.ProjectCommands().OpenProjectFile(path));
+  ASSERT_NE(w.Children().ILEditorForm(), nullptr);
+  EXPECT_EQ(w.Children().ILEditorForm()->GetILText(), saved);
+  if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR")) {
+    w.grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/firstproject.png");
+    simulator->grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/firstproject-simulator.png");
+  }
+}
