@@ -160,9 +160,12 @@ enum TJobStep : int {
   ILToLadder_St = 148,
   CheckMaxDataSize_St = 149,
   GetQZFirmwareVer_St = 150,
+  GetAxis1Status_St = 151,
+  GetAxis2Status_St = 152,
+  GetAxis3Status_St = 153,
 };
 
-inline constexpr int JobStepCount = 151;
+inline constexpr int JobStepCount = 154;
 
 // The step's name as the messages show it; "" for a number outside the table.
 inline const char* JobStepName(int step) {

@@ -30,6 +30,24 @@ int64_t NowMs() {
 bool IsNetworkOperation(int op) { return op >= TServiceJob::AllScan && op <= TServiceJob::ErrorReset; }
 bool IsBlockOperation(int op) { return op >= TServiceJob::ReadBitBlocks && op <= TServiceJob::WriteWordBlocks; }
 
+// An axis block's status word: bit 2 is set while the axis moves.
+constexpr uint16_t AxisMovingBit = 0x0004;
+
+// The axis blocks a model drives, and the axis each one is.
+int AxisCountOf(const std::string& modelTag) { return modelTag == "VK7B" ? 3 : 2; }
+std::string AxisLetterOf(int block, const std::string& modelTag) {
+  static constexpr const char* letters[] = {"X", "Y", "Z"};
+  if (block == 1 && modelTag == "VK7AC") return "Z";  // its Z axis is driven by the second block
+  return letters[block];
+}
+
+// "X, Y".
+std::string JoinAxes(const std::vector<std::string>& axes) {
+  std::string text;
+  for (const std::string& axis : axes) text += (text.empty() ? "" : ", ") + axis;
+  return text;
+}
+
 }  // namespace
 
 TServiceJob::TServiceJob(TMonitorThread& thread) : TCommJob(thread, ServiceJobNo) {}
@@ -134,6 +152,15 @@ bool TServiceJob::RunState(int state) {
               TranslateArgs("O100 did not start: QZ reports the error number %1 at the program address %2. QZ "
                             "Information shows it too; Error Reset clears it.",
                             {std::to_string(refusalError_), std::to_string(refusalAddress_)}));
+        else if (refusal == TRunRefusal::AxesMoving)
+          Windows().ShowMessage(
+              movingAxes_.size() == 1
+                  ? TranslateArgs("O100 did not start: QZ starts O100 only while no axis is moving, and the %1 axis "
+                                  "was moving. Run O100 again once it has stopped.",
+                                  {movingAxes_[0]})
+                  : TranslateArgs("O100 did not start: QZ starts O100 only while no axis is moving, and these axes "
+                                  "were moving: %1. Run O100 again once they have stopped.",
+                                  {JoinAxes(movingAxes_)}));
         else if (refusal == TRunRefusal::NotStarted)
           Message("O100 did not start: QZ Information shows the state of QZ");
       }
@@ -169,6 +196,7 @@ void TServiceJob::SetUp() {
   TJobRecord& rec = Record();
   runRefusal_ = TRunRefusal::None;
   askingWhy_ = false;
+  movingAxes_.clear();
   if (StopMonitoringFirst() || !t.OpenLink() || !Running()) return;
   t.PasswordRegister = FirstPasswordEntry;
   if (!timeoutSaved_) {
@@ -310,12 +338,31 @@ bool TServiceJob::RefusalReply(int step, uint16_t value) {
       return true;
     case GetO100ErrNo_St:
       refusalError_ = value;
-      if (value == 0) break;
-      rec.State = GetO100ErrAddr_St;
+      rec.State = value == 0 ? GetAxis1Status_St : GetO100ErrAddr_St;
       return true;
     case GetO100ErrAddr_St:
       refusalAddress_ = value;
       break;
+    case GetAxis1Status_St:
+    case GetAxis2Status_St:
+    case GetAxis3Status_St: {
+      const int axis = step - GetAxis1Status_St;
+      if (value & AxisMovingBit) movingAxes_.push_back(AxisLetterOf(axis, Main().ModelTag()));
+      if (axis + 1 < AxisCountOf(Main().ModelTag())) {
+        rec.State = step + 1;
+        return true;
+      }
+      if (movingAxes_.empty()) break;
+      // QZ keeps the start and would take it by itself once the axes stand
+      // still; the start is withdrawn so that nothing starts later unasked.
+      runRefusal_ = TRunRefusal::AxesMoving;
+      rec.State = StopO100Prog_St;
+      return true;
+    }
+    case StopO100Prog_St:
+      askingWhy_ = false;
+      rec.State = Interrupt_St;
+      return true;
     default:
       return false;
   }

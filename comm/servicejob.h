@@ -114,10 +114,11 @@ private:
   // Why a run ended without O100 running, said at the job's end: no
   // program to run; a program QZ cleared as it started it (its memory no
   // longer matched the checksum QZ took when the program came); an error
-  // number of O100's; or neither found.
-  enum class TRunRefusal { None, NoProgram, Cleared, Error, NotStarted };
+  // number of O100's; an axis moving (QZ starts O100 only once every axis
+  // stands still); or none of these found.
+  enum class TRunRefusal { None, NoProgram, Cleared, Error, AxesMoving, NotStarted };
   // A start that did not take: QZ is asked why (its code size, O100's
-  // error number and address).
+  // error number and address, whether an axis moves).
   bool RefusalReply(int step, uint16_t value);
 
   // Device block transfers (servicenetwork.cpp).
@@ -155,4 +156,5 @@ private:
   bool askingWhy_ = false;  // O100 did not start: QZ is being asked why
   uint16_t refusalError_ = 0;
   uint16_t refusalAddress_ = 0;
+  std::vector<std::string> movingAxes_;  // the axes found moving, by letter
 };

@@ -148,6 +148,9 @@ bool TMonitorThread::StepBuildsRequest(int step) {
     case GetOxErrNo_St:
     case GetOxErrAddr_St:
     case GetOyErrNo_St:
+    case GetAxis1Status_St:
+    case GetAxis2Status_St:
+    case GetAxis3Status_St:
     case GetRightExpQzNo_St:
     case GetExpQzNoX_St:
     case GetExpQzNoY_St:
@@ -342,6 +345,13 @@ TCodeFormat* TMonitorThread::BuildStepRequest(int step) {
       return read("D1802");
     case GetO100ErrAddr_St:
       return read("D1803");
+    // The status word of each axis block (bit 2: the axis is moving).
+    case GetAxis1Status_St:
+      return read("D1856");
+    case GetAxis2Status_St:
+      return read("D1936");
+    case GetAxis3Status_St:
+      return read("D2016");
     case GetOxErrNo_St:
       return read("D1857");
     case GetOxErrAddr_St:

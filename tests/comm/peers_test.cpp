@@ -103,7 +103,7 @@ TEST(Peers, ReadStepsAgainstTheSimulatorProgram) {
       GetProgSize_St, GetModelName_St, GetVenderID_St, GetQZCheckSum_St, GetQZContentChkSum_St, GetIssuedDate_St,
       GetStationNo_St, GetPWStatus_St, GetSwitchStatus_St, GetO100ErrNo_St, GetO100ErrAddr_St, GetOxErrNo_St,
       GetOxErrAddr_St, GetOyErrNo_St, GetRightExpQzNo_St, GetExpQzNoX_St, GetExpQzNoY_St, CheckWDTErr_St, CheckLVErr_St,
-      CheckFQZCStatus_St, GetQZFirmwareVer_St,
+      CheckFQZCStatus_St, GetQZFirmwareVer_St, GetAxis1Status_St, GetAxis2Status_St, GetAxis3Status_St,
       // A counter write of the command server, read back as a device block.
       WriteRegDataToQZ_St, ReadWordDevFromQZ_St};
   StepsJob job(f, steps);

@@ -151,6 +151,9 @@ TEST_F(StepRequests, EveryFixedStepBuildsItsRequest) {
       {{GetOxErrNo_St}, {3, Dev("D1857"), 1}},
       {{GetOxErrAddr_St}, {3, Dev("D1869"), 1}},
       {{GetOyErrNo_St}, {3, Dev("D1937"), 1}},
+      {{GetAxis1Status_St}, {3, Dev("D1856"), 1}},
+      {{GetAxis2Status_St}, {3, Dev("D1936"), 1}},
+      {{GetAxis3Status_St}, {3, Dev("D2016"), 1}},
       {{GetRightExpQzNo_St}, {3, Dev("D1140"), 1}},
       {{GetExpQzNoX_St}, {3, Dev("D1142"), 1}},
       {{GetExpQzNoY_St}, {3, Dev("D1143"), 1}},
@@ -188,7 +191,7 @@ TEST_F(StepRequests, EveryFixedStepBuildsItsRequest) {
   // States without a request of their own.
   for (int step : std::initializer_list<int>{Entry_St2, Waiting_St, Error_St, GetO100RegValue_St, ResetCAMSizeInfo_St,
                                              ScanMonitorDevices_St, PopReadCodeBuf_St, GetComInfo_St,
-                                             DataTransCompile_St, CheckMaxDataSize_St, 151, -1}) {
+                                             DataTransCompile_St, CheckMaxDataSize_St, JobStepCount, -1}) {
     EXPECT_FALSE(TMonitorThread::StepBuildsRequest(step)) << step;
     EXPECT_EQ(Build(step).fc, -1) << step;
   }

@@ -182,6 +182,11 @@ TEST_F(TransferWindows, ARunQZDoesNotStartSaysWhy) {
        "O100 did not start: QZ reports the error number 70 at the program address 12. QZ Information shows it too; "
        "Error Reset clears it.",
        -1},
+      // The X axis jogging: QZ keeps the start until every axis stands still.
+      {"an axis moving", true, {"w:" + A("D1846") + ":4"},
+       "O100 did not start: QZ starts O100 only while no axis is moving, and the X axis was moving. Run O100 again "
+       "once it has stopped.",
+       -1},
   };
   TEBarMDIDemoMainForm& w = Start(sim.Port());
   for (const auto& row : rows) {
@@ -196,6 +201,8 @@ TEST_F(TransferWindows, ARunQZDoesNotStartSaysWhy) {
     EXPECT_EQ(OpValues(PymodbusOps(sim.Port(), {"rc:" + A("M1952") + ":1"}).at(0)), std::vector<int>{1});
     EXPECT_EQ(OpValues(PymodbusOps(sim.Port(), {"r:0xBA0B:1"}).at(0)),
               std::vector<int>{row.codeWordsAfter < 0 ? downloaded : row.codeWordsAfter});
-    PymodbusOps(sim.Port(), {"w:" + A("D1802") + ":0"});
+    // No start is left with QZ to take later by itself.
+    EXPECT_EQ(OpValues(PymodbusOps(sim.Port(), {"rc:" + A("M1072") + ":1"}).at(0)), std::vector<int>{0});
+    PymodbusOps(sim.Port(), {"w:" + A("D1802") + ":0", "w:" + A("D1846") + ":0"});
   }
 }
