@@ -7,9 +7,11 @@
 //
 // usage: bench_simulator_xyday [rounds, default 200]
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -83,7 +85,18 @@ int main(int argc, char** argv) {
   Chart minute(Minute);
   Chart::Settle();
   Chart day(Day);
-  double firstPaint = BenchMs(Chart::Settle);
+  // The first paint draws the day's picture anew, a part in each paint; the
+  // window takes its events between the parts.
+  double firstPaint = 0, longestPart = 0;
+  {
+    QElapsedTimer clock;
+    clock.start();
+    int parts = 0;
+    do {
+      longestPart = std::max(longestPart, BenchMs(Chart::Settle));
+    } while (day.view->Layer()->Backlog() > 0 && ++parts < 100000);
+    firstPaint = double(clock.nsecsElapsed()) / 1e6;
+  }
   const size_t drawnAtStart = day.view->Layer()->SegmentsDrawn();
 
   TBenchSamples minuteMs, dayMs, ratio, idleMinute, idleDay;
@@ -110,6 +123,9 @@ int main(int argc, char** argv) {
   std::printf("  segments painted in the day's %d refreshes: %zu\n", rounds + 10, drawn);
   std::printf("XY chart, a refresh with nothing moved: minute %.3f ms, day %.3f ms\n", idleMinute.Median(),
               idleDay.Median());
-  std::printf("XY chart, the one full redraw of a day's points (first paint, range change): %.0f ms\n", firstPaint);
+  std::printf(
+      "XY chart, the full redraw of a day's points (first paint, range change): %.0f ms in all, in parts of at most "
+      "%.0f ms with the window answering between them\n",
+      firstPaint, longestPart);
   return 0;
 }

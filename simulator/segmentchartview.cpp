@@ -73,6 +73,7 @@ void SegmentLayer::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWi
   p.setClipRect(area);
   p.setRenderHint(QPainter::Antialiasing, false);
   const int w = pixels.width(), h = pixels.height();
+  size_t budget = SegmentsPerPaint;
   for (Entry& e : series_) {
     const std::vector<ChartSegment>& segments = e.series->Segments();
     if (e.drawn >= segments.size()) continue;
@@ -86,7 +87,11 @@ void SegmentLayer::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWi
       return x >= 0 && y >= 0 && x < w && y < h ? &e.started[size_t(y) * size_t(w) + size_t(x)] : nullptr;
     };
     lines_.clear();
-    for (size_t k = e.drawn; k < segments.size(); ++k) {
+    // A picture drawn anew over a day's points is drawn a part at a time,
+    // each part in a paint of its own, so that the window answers meanwhile.
+    const size_t end = segments.size() - e.drawn > budget ? e.drawn + budget : segments.size();
+    budget -= end - e.drawn;
+    for (size_t k = e.drawn; k < end; ++k) {
       const ChartSegment& s = segments[k];
       const QPointF a = Map(s.x0, s.y0), b = Map(s.x1, s.y1);
       uint8_t* from = cell(a);
@@ -100,13 +105,25 @@ void SegmentLayer::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWi
     p.setPen(QPen(e.color, 1));
     p.drawLines(lines_.data(), int(lines_.size()));
     segmentsDrawn_ += lines_.size();
-    e.drawn = segments.size();
+    e.drawn = end;
   }
   p.end();
   painter->drawImage(pixels.topLeft(), picture_);
+  if (Backlog() > 0) QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
+}
+
+size_t SegmentLayer::Backlog() const {
+  size_t waiting = 0;
+  for (const Entry& e : series_) waiting += e.series->Segments().size() - std::min(e.drawn, e.series->Segments().size());
+  return waiting;
 }
 
 void SegmentLayer::SeriesChanged() {
+  // A picture still being drawn goes on in its next paint.
+  if (Backlog() > SegmentsPerPaint) {
+    update();
+    return;
+  }
   QRectF dirty;
   for (const Entry& e : series_) {
     if (e.series->Clears() != e.clears || e.series->Count() < e.drawn) {

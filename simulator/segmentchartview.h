@@ -4,7 +4,8 @@
 // SegmentSeries. The layer keeps what it drew in a picture of the plot area
 // and adds only the segments added since: a refresh costs the same with a
 // day of points as with a minute's. The picture is drawn anew when the
-// ranges or the plot area change, or a series was cleared. The mouse zooms as the
+// ranges or the plot area change, or a series was cleared, a part at a time
+// over as many paints as it takes. The mouse zooms as the
 // chart's hint says: a left drag down and right zooms into its rectangle,
 // a left drag up and left undoes the zooms, a right drag scrolls.
 #include <QChartView>
@@ -40,6 +41,10 @@ public:
   // Segments painted into the picture since it was last drawn anew (for
   // tests and benchmarks; a segment that adds no pixel is not painted).
   size_t SegmentsDrawn() const { return segmentsDrawn_; }
+  // Segments of the series not yet in the picture.
+  size_t Backlog() const;
+  // The most segments one paint adds to the picture.
+  static constexpr size_t SegmentsPerPaint = 100000;
 
 private:
   struct Entry {

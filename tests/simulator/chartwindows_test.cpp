@@ -22,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "../mainwindow/usertyping.h"
 #include "firmware.h"
@@ -357,10 +358,13 @@ sim::AxisSample CirclePoint(int k) {
   return s;
 }
 
-// The path chart of an XY chart window, as grabbed.
+// The path chart of an XY chart window, as grabbed
+// once its picture holds every segment.
 QImage PathPicture(sim::TForm_RoutingChart& chart) {
+  auto* view = chart.findChild<sim::SegmentChartView*>("Chart_Routing");
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-  return chart.findChild<sim::SegmentChartView*>("Chart_Routing")->grab().toImage();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return view->Layer()->Backlog() == 0; }, 600000));
+  return view->grab().toImage();
 }
 
 }  // namespace
@@ -373,7 +377,10 @@ TEST(XyChartPicture, ARefreshedChartShowsWhatAChartDrawnAtOnceShows) {
   struct Row {
     const char* name;
     std::function<void(sim::TForm_RoutingChart&)> after;  // done to both charts after the feed
+    size_t points = 1800;                                 // three turns at 600
+    size_t perRefresh = 60;
   };
+  constexpr size_t part = sim::SegmentLayer::SegmentsPerPaint;
   const std::vector<Row> rows = {
       {"fed over many refreshes", [](sim::TForm_RoutingChart&) {}},
       {"zoomed in",
@@ -391,6 +398,9 @@ TEST(XyChartPicture, ARefreshedChartShowsWhatAChartDrawnAtOnceShows) {
          for (int k = 0; k < 300; ++k) more.push_back(CirclePoint(k * 2 + 1));
          c.Feed(more);
        }},
+      // More than one paint draws: the chart given them at once draws its
+      // picture a part in each paint, taking its events between the parts.
+      {"more points than a paint draws", [](sim::TForm_RoutingChart&) {}, 3 * part + 1000, part / 2},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -405,14 +415,25 @@ TEST(XyChartPicture, ARefreshedChartShowsWhatAChartDrawnAtOnceShows) {
       c->findChild<QLineEdit*>("cxTextEdit_Ymin")->setText("-50000");
       QTest::mouseClick(c->findChild<QPushButton*>("cxButton_ResetRange"), Qt::LeftButton);
     }
-    // Three turns: a path gone over again, as a machine's cycle is.
+    // Turns of a circle: a path gone over again, as a machine's cycle is.
     std::vector<sim::AxisSample> all;
-    for (int k = 0; k < 1800; ++k) all.push_back(CirclePoint(k));
-    for (size_t at = 0; at < all.size(); at += 60) {
-      refreshed.Feed({all.begin() + long(at), all.begin() + long(std::min(all.size(), at + 60))});
+    for (int k = 0; k < int(row.points); ++k) all.push_back(CirclePoint(k));
+    for (size_t at = 0; at < all.size(); at += row.perRefresh) {
+      refreshed.Feed({all.begin() + long(at), all.begin() + long(std::min(all.size(), at + row.perRefresh))});
       PathPicture(refreshed);
     }
     whole.Feed(all);
+    if (row.points > part) {
+      // The first part is in the picture and the rest waits for the next
+      // paints; an event posted meanwhile is taken before they come.
+      sim::SegmentLayer* layer = whole.findChild<sim::SegmentChartView*>("Chart_Routing")->Layer();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return layer->Backlog() < all.size() - 1; }, 600000));
+      EXPECT_GT(layer->Backlog(), 0u);
+      std::optional<size_t> waitingWhenTaken;
+      QTimer::singleShot(0, &whole, [&] { waitingWhenTaken = layer->Backlog(); });
+      ASSERT_TRUE(QTest::qWaitFor([&] { return waitingWhenTaken.has_value(); }, 600000));
+      EXPECT_GT(*waitingWhenTaken, 0u);
+    }
     row.after(refreshed);
     row.after(whole);
     const QImage a = PathPicture(refreshed), b = PathPicture(whole);
