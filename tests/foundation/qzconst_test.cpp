@@ -32,11 +32,12 @@ TEST(QzConst, ThisBuildsDateTextsAgree) {
 }
 
 TEST(QzConst, TablesKeepTheirOrder) {
-  EXPECT_EQ(JobStepNames.size(), 151u);
+  EXPECT_EQ(JobStepNames.size(), 154u);
   EXPECT_STREQ(JobStepNames[0], "Entry_St");
   EXPECT_STREQ(JobStepNames[119], "ReadCANopenNodeId_St");
   EXPECT_STREQ(JobStepNames[146], "Compile_St");
   EXPECT_STREQ(JobStepNames[150], "GetQZFirmwareVer_St");
+  EXPECT_STREQ(JobStepNames[153], "GetAxis3Status_St");
   EXPECT_STREQ(DisplayFormatNames[LastBitFormat], "bit8k");
   EXPECT_STREQ(DisplayFormatNames[FirstWordFormat], "b16");
   EXPECT_STREQ(DisplayFormatNames[LastDWordFormat], "float");
