@@ -87,16 +87,31 @@ std::string TUploadJob::CodeTextForDecoder(const std::string& uploadText, int32_
   return text;
 }
 
-std::vector<std::string> TUploadJob::CamPointsNotBack(const std::deque<uint16_t>& words, int charts, int rounds) {
-  std::vector<std::string> lines;
+namespace {
+
+// The CAM tables as QZ holds them, each `rounds` points of two floats (four
+// words, low word first); a table the words end inside is cut there.
+std::vector<std::vector<TFPoint>> CamTablesOf(const std::deque<uint16_t>& words, int charts, int rounds) {
+  std::vector<std::vector<TFPoint>> tables(static_cast<size_t>(std::max(0, charts)));
   const auto word32 = [&words](size_t at) { return words[at] | (static_cast<uint32_t>(words[at + 1]) << 16); };
   for (int c = 0; c < charts; ++c) {
-    std::vector<TFPoint> table;
+    std::vector<TFPoint>& table = tables[static_cast<size_t>(c)];
     for (int r = 0; r < rounds; ++r) {
       const size_t at = 4 * (static_cast<size_t>(c) * static_cast<size_t>(rounds) + static_cast<size_t>(r));
       if (at + 4 > words.size()) break;
       table.push_back({std::bit_cast<float>(word32(at)), std::bit_cast<float>(word32(at + 2))});
     }
+  }
+  return tables;
+}
+
+}  // namespace
+
+std::vector<std::string> TUploadJob::CamPointsNotBack(const std::deque<uint16_t>& words, int charts, int rounds) {
+  std::vector<std::string> lines;
+  const std::vector<std::vector<TFPoint>> tables = CamTablesOf(words, charts, rounds);
+  for (int c = 0; c < charts; ++c) {
+    const std::vector<TFPoint>& table = tables[static_cast<size_t>(c)];
     const size_t played = CamTablePlayedPoints(table).size();
     size_t kept = 0;
     for (size_t i = played; i < table.size(); ++i)
@@ -111,17 +126,8 @@ std::vector<std::string> TUploadJob::CamPointsNotBack(const std::deque<uint16_t>
 }
 
 std::vector<std::vector<TFPoint>> TUploadJob::SplitCamWords(const std::deque<uint16_t>& words, int charts, int rounds) {
-  std::vector<std::vector<TFPoint>> result(static_cast<size_t>(std::max(0, charts)));
-  const auto word32 = [&words](size_t at) { return words[at] | (static_cast<uint32_t>(words[at + 1]) << 16); };
-  for (int c = 0; c < charts; ++c) {
-    std::vector<TFPoint> table;
-    for (int r = 0; r < rounds; ++r) {
-      const size_t at = 4 * (static_cast<size_t>(c) * static_cast<size_t>(rounds) + static_cast<size_t>(r));
-      if (at + 4 > words.size()) break;
-      table.push_back({std::bit_cast<float>(word32(at)), std::bit_cast<float>(word32(at + 2))});
-    }
-    result[static_cast<size_t>(c)] = CamTablePlayedPoints(table);
-  }
+  std::vector<std::vector<TFPoint>> result = CamTablesOf(words, charts, rounds);
+  for (std::vector<TFPoint>& table : result) table = CamTablePlayedPoints(table);
   return result;
 }
 
