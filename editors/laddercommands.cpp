@@ -422,15 +422,7 @@ bool TForm_Ladder::NetworksFromILText(const std::string& text, std::list<TLDNetw
                       {std::to_string(open + 1)});
     return false;
   }
-  std::vector<std::string> inputLines;
-  for (size_t start = 0;;) {
-    const size_t end = input.find("\r\n", start);
-    inputLines.push_back(input.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) break;
-    start = end + 2;
-  }
-  std::vector<TLadderProgramText> programs;
-  SplitLadderPrograms(inputLines, false, programs);
+  const std::vector<TLadderProgramText> programs = CompilerInputPrograms(input);
   TEncodeBase* encoder = EditorHost().GetEncoder();
   const std::vector<std::string> raw = SplitTextLines(text);
   auto refuse = [&](int line) {

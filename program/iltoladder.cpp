@@ -763,6 +763,19 @@ std::vector<std::string> SplitTextLines(const std::string& text) {
   return lines;
 }
 
+std::vector<TLadderProgramText> CompilerInputPrograms(const std::string& input) {
+  std::vector<std::string> lines;
+  for (size_t start = 0;;) {
+    const size_t end = input.find("\r\n", start);
+    lines.push_back(input.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 2;
+  }
+  std::vector<TLadderProgramText> programs;
+  SplitLadderPrograms(lines, false, programs);
+  return programs;
+}
+
 namespace {
 
 // A prepared line of the file form with the blanks its instruction part ends

@@ -96,6 +96,10 @@ void SplitLadderPrograms(const std::vector<std::string>& rawLines, bool fromFile
 // Splits a text into lines at CR LF, CR or LF (no line for a final break).
 std::vector<std::string> SplitTextLines(const std::string& text);
 
+// The programs of a compiler input as the compile cuts it into them: its
+// lines end in CR LF, and each program's line indexes count those lines.
+std::vector<TLadderProgramText> CompilerInputPrograms(const std::string& input);
+
 // The IL text of a program that could not be shown as a ladder: its name
 // line, its instruction lines and its end line (CR LF after each); the
 // network comments of the file form become "/* ... */" lines.

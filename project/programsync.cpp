@@ -100,15 +100,7 @@ TILProgramParts CutILPrograms(const std::string& ilText) {
 
   // The programs as the compile cuts the compiler input into them.
   const std::string input = BuildCompilerInput(ilText);
-  std::vector<std::string> inputLines;
-  for (size_t start = 0;;) {
-    const size_t end = input.find("\r\n", start);
-    inputLines.push_back(input.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) break;
-    start = end + 2;
-  }
-  std::vector<TLadderProgramText> programs;
-  SplitLadderPrograms(inputLines, false, programs);
+  const std::vector<TLadderProgramText> programs = CompilerInputPrograms(input);
 
   std::vector<bool> inProgram(statements.size(), false);
   TProgramKeys keys;
