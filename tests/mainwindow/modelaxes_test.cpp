@@ -18,16 +18,13 @@
 #include <regex>
 
 #include "../xychart/squareroad.h"
-#include "dialoganswers.h"
+#include "answeredtest.h"
 #include "mainparameter.h"
 #include "paramviews.h"
-#include "pluggedwindows.h"
 #include "routingchart.h"
 #include "statusbar.h"
 
 namespace {
-
-using mwtest::DialogAnswers;
 
 const char* const K7ASimulator = "QZsimulator_K7A";
 const char* const K7BSimulator = "QZsimulator_K7B";
@@ -43,35 +40,10 @@ std::string ProjectFileOf(TestDir& dir, const std::string& name, const std::stri
   return dir.write("Files/" + name + ".pqz", text);
 }
 
-struct SimulatorTest : plugged::PluggedTest {
+struct SimulatorTest : plugged::AnsweredTest {
   explicit SimulatorTest(const char* simulator)
       : sim(QStringLiteral(QZ_BIN_DIR "/Simulator/") + simulator, {}, QStringLiteral("Listening on 127.0.0.1:")) {}
 
-  void TearDown() override {
-    EXPECT_TRUE(answers.Done()) << "dialogs expected but not seen";
-    PluggedTest::TearDown();
-  }
-  // A shown main window whose questions and messages come on screen.
-  TEBarMDIDemoMainForm& StartOnScreen() {
-    TEBarMDIDemoMainForm& w = Start();
-    w.ProjectCommands().SaveQuestionHook = nullptr;
-    w.JobDialogs().JobMessageHook = nullptr;
-    w.JobDialogs().JobQuestionHook = nullptr;
-    return w;
-  }
-  // A command run; its dialogs answered by `answers`; the boxes it showed
-  // (at least `boxes` of them, waited for).
-  std::vector<std::string> Run(TEBarMDIDemoMainForm& w, const char* item, size_t boxes = 0) {
-    const size_t seen = answers.boxes.size();
-    Act(w, item)->trigger();
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-          return answers.boxes.size() >= seen + boxes && !w.Thread().AnyJobFlag() && !QApplication::activeModalWidget();
-        },
-        60000))
-        << item;
-    return {answers.boxes.begin() + std::ptrdiff_t(seen), answers.boxes.end()};
-  }
   // The project file opened through Open, its file dialog answered.
   void Open(TEBarMDIDemoMainForm& w, const std::string& path) {
     answers.File(path);
@@ -95,7 +67,6 @@ struct SimulatorTest : plugged::PluggedTest {
   }
 
   Peer sim;
-  DialogAnswers answers;
 };
 
 // ---------------------------------------------------------------- the windows of each model

@@ -10,14 +10,11 @@
 
 #include <filesystem>
 
+#include "answeredtest.h"
 #include "arvaneencode.h"
 #include "arvaneencode_k7b.h"
-#include "dialoganswers.h"
-#include "pluggedwindows.h"
 
 namespace {
-
-using mwtest::DialogAnswers;
 
 // Three axes: O100 lets Y0 follow X0, OX0 moves X, Y and Z together (which a
 // K7A compiles differently, if at all).
@@ -25,24 +22,11 @@ const char* const ThreeAxisProgram =
     "O100\nLD X0\nOUT Y0\nM102\n"
     "OX0\nG04 X1.5\nDRV X100 FX20 Y200 Z300\nG01 X10 Y20 Z30 F40\nM2\n";
 
-class UploadModel : public plugged::PluggedTest {
+class UploadModel : public plugged::AnsweredTest {
 protected:
-  void TearDown() override {
-    EXPECT_TRUE(answers.Done()) << "dialogs expected but not seen";
-    PluggedTest::TearDown();
-  }
-  // A shown main window whose questions and messages come on screen.
-  TEBarMDIDemoMainForm& StartOnScreen() {
-    TEBarMDIDemoMainForm& w = Start();
-    w.ProjectCommands().SaveQuestionHook = nullptr;
-    w.JobDialogs().JobMessageHook = nullptr;
-    w.JobDialogs().JobQuestionHook = nullptr;
-    return w;
-  }
   // The transfer dialog of a download or upload answered OK (Program ticked
   // only); the job has ended when this returns. The boxes shown meanwhile.
   std::vector<std::string> RunTransfer(TEBarMDIDemoMainForm& w, const char* command) {
-    const size_t seen = answers.boxes.size();
     answers.Dialog([](QDialog& d) {
       auto* transfer = qobject_cast<TForm_Transfer*>(&d);
       ASSERT_NE(transfer, nullptr);
@@ -52,18 +36,10 @@ protected:
                           QPoint(8, transfer->cxCheckBox_Parameter->height() / 2));
       QTest::mouseClick(transfer->cxButton_Ok, Qt::LeftButton);
     });
-    Act(w, command)->trigger();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Thread().AnyJobFlag() && !QApplication::activeModalWidget(); }, 60000));
-    return {answers.boxes.begin() + std::ptrdiff_t(seen), answers.boxes.end()};
-  }
-  // A command run; its dialogs answered by `answers`.
-  void Run(TEBarMDIDemoMainForm& w, const char* item) {
-    Act(w, item)->trigger();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Thread().AnyJobFlag() && !QApplication::activeModalWidget(); }, 60000));
+    return Run(w, command);
   }
 
   Peer sim{QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7B"), {}, QStringLiteral("Listening on 127.0.0.1:")};
-  DialogAnswers answers;
 };
 
 }  // namespace
