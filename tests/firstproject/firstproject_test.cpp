@@ -26,6 +26,7 @@
 
 #include "../editors/modalanswers.h"
 #include "../mainwindow/insimulatorfolder.h"
+#include "../mainwindow/millimetreaxis.h"
 #include "../mainwindow/pluggedwindows.h"
 #include "../mainwindow/usertyping.h"
 #include "commsettingform.h"
@@ -149,23 +150,7 @@ protected:
       QTabBar* bar = d->cxPageControl_Parameter->tabBar();
       QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(PageUnits).center());
       TUnitsPageView* u = d->UnitsPage;
-      QTest::mouseClick(u->SelectButton(0), Qt::LeftButton);
-      for (auto [group, text] : {std::pair{u->SystemButtons, "Mechanical"}, std::pair{u->KindButtons, "mm"}}) {
-        bool found = false;
-        for (QAbstractButton* b : group->buttons())
-          if (b->text().trimmed() == QLatin1String(text)) {
-            QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(7, b->height() / 2));
-            EXPECT_TRUE(b->isChecked()) << text;
-            found = true;
-          }
-        EXPECT_TRUE(found) << text;
-      }
-      QComboBox* scale = u->cxComboBox_Scale;
-      scale->setFocus(Qt::TabFocusReason);
-      for (int i = 0; i < 4; ++i) usertyping::Press(scale, Qt::Key_Up);
-      for (int i = 0; i < 4 && scale->currentText() != QLatin1String("0.001"); ++i)
-        usertyping::Press(scale, Qt::Key_Down);
-      EXPECT_EQ(scale->currentText().toStdString(), "0.001");
+      usertyping::MillimetreAxis(u, 0);
       for (auto [edit, text] : {std::pair{u->cxMaskEdit_Pulse, "1000"}, std::pair{u->cxMaskEdit_Feed, "5000"}}) {
         EXPECT_TRUE(edit->isEnabled()) << text;
         edit->setFocus(Qt::TabFocusReason);
@@ -347,8 +332,9 @@ TEST_F(FirstProject, DoneAsReadmeTellsItRunsTheMachine) {
   Act(w, "dxBarLargeButton_Download")->trigger();
   ASSERT_TRUE(Idle(w, 120000));
   EXPECT_TRUE(parameterTicked);
-  EXPECT_TRUE(Has(jobMessages,
-                  "Transfer Complete\nSent to QZ: the program, its checksum confirmed\nSent to QZ: the axis parameters"))
+  EXPECT_TRUE(
+      Has(jobMessages,
+          "Transfer Complete\nSent to QZ: the program, its checksum confirmed\nSent to QZ: the axis parameters"))
       << ::testing::PrintToString(jobMessages);
   // The controller holds the axis as set: pulses a turn and micro m a turn.
   EXPECT_EQ(simulator->Host().Run([] { return fw::AxisWord32(0, 2); }), 1000u);

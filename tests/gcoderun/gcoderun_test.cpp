@@ -38,6 +38,7 @@
 
 #include "../editors/modalanswers.h"
 #include "../mainwindow/insimulatorfolder.h"
+#include "../mainwindow/millimetreaxis.h"
 #include "../mainwindow/pluggedwindows.h"
 #include "../mainwindow/usertyping.h"
 #include "fwstate.h"
@@ -732,24 +733,7 @@ protected:
       QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(PageUnits).center());
       TUnitsPageView* u = d->UnitsPage;
       for (int axis = 0; axis < (model == 1 ? 3 : 2); ++axis) {
-        QTest::mouseClick(u->SelectButton(axis), Qt::LeftButton);
-        for (auto [group, text] : {std::pair{u->SystemButtons, "Mechanical"}, std::pair{u->KindButtons, "mm"}}) {
-          bool found = false;
-          for (QAbstractButton* b : group->buttons())
-            if (b->text().trimmed() == QLatin1String(text)) {
-              QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(7, b->height() / 2));
-              EXPECT_TRUE(b->isChecked()) << text;
-              found = true;
-            }
-          EXPECT_TRUE(found) << text;
-        }
-        // A position unit of 0.001 mm, chosen with the scale box's arrow keys.
-        QComboBox* scale = u->cxComboBox_Scale;
-        scale->setFocus(Qt::TabFocusReason);
-        for (int i = 0; i < 4; ++i) usertyping::Press(scale, Qt::Key_Up);
-        for (int i = 0; i < 4 && scale->currentText() != QLatin1String("0.001"); ++i)
-          usertyping::Press(scale, Qt::Key_Down);
-        EXPECT_EQ(scale->currentText().toStdString(), "0.001");
+        usertyping::MillimetreAxis(u, axis);
       }
       QTest::mouseClick(d->cxButton_OK, Qt::LeftButton);
     });
