@@ -50,9 +50,43 @@ function(qz_add_test name)
   set(envmod DISPLAY=unset: ${A_ENV_MODIFICATION})
   string(APPEND props " ENVIRONMENT_MODIFICATION [==[${envmod}]==]")
   set(props_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+  # The long cases start first (their COST, from tests/testcosts.txt), so
+  # that none of them is left to run alone at the end of a run.
+  qz_test_costs_file(costs_file)
   file(WRITE ${props_file}
-    "foreach(t IN LISTS ${name}_TESTS)\n  set_tests_properties(\"\${t}\" PROPERTIES ${props})\nendforeach()\n")
+    "include(\"${costs_file}\")\n"
+    "foreach(t IN LISTS ${name}_TESTS)\n  set_tests_properties(\"\${t}\" PROPERTIES ${props})\n"
+    "  string(REGEX REPLACE \" +#.*$\" \"\" qz_case \"\${t}\")\n"
+    "  if(DEFINED \"QZ_COST_\${qz_case}\")\n"
+    "    set_tests_properties(\"\${t}\" PROPERTIES COST \"\${QZ_COST_\${qz_case}}\")\n"
+    "  endif()\nendforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
+endfunction()
+
+# qz_test_costs_file(<var>): the CTest script that gives the cases listed in
+# tests/testcosts.txt ("<seconds> <case>" lines, measured on a whole run; a
+# case named without the "# GetParam() = ..." that CTest shows after a row) their
+# COST; CTest starts the cases of the highest cost first. A case not listed
+# costs nothing and starts after them; a name no longer in use is ignored.
+function(qz_test_costs_file var)
+  set(list ${CMAKE_SOURCE_DIR}/tests/testcosts.txt)
+  set(out ${CMAKE_BINARY_DIR}/tests/testcosts.cmake)
+  get_property(done GLOBAL PROPERTY QZ_TEST_COSTS_WRITTEN)
+  if(NOT done)
+    set(text "")
+    if(EXISTS ${list})
+      set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list})
+      file(STRINGS ${list} lines REGEX "^[0-9]")
+      foreach(line IN LISTS lines)
+        if(line MATCHES "^([0-9]+)[ \t]+([^ \t]+)")
+          string(APPEND text "set(\"QZ_COST_${CMAKE_MATCH_2}\" ${CMAKE_MATCH_1})\n")
+        endif()
+      endforeach()
+    endif()
+    file(WRITE ${out} "${text}")
+    set_property(GLOBAL PROPERTY QZ_TEST_COSTS_WRITTEN TRUE)
+  endif()
+  set(${var} ${out} PARENT_SCOPE)
 endfunction()
 
 # Copies data/ beside the executables on every build (new or changed files only).

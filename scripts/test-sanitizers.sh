@@ -11,7 +11,7 @@ compiler=()
 if command -v clang++ >/dev/null 2>&1; then
   compiler=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 fi
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_SANITIZE=ON "${compiler[@]}"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_SANITIZE=ON -DQZ_BUILD_BENCH=OFF "${compiler[@]}"
 cmake --build build-asan --parallel "$(nproc)"
 if [ "${1:-}" = "--build-only" ]; then exit 0; fi
 

@@ -1,4 +1,5 @@
-// CAM tables in the controller, downloaded after one another in every order:
+// CAM tables in the controller, downloaded after one another in every order
+// (a row for each pair):
 // projects of one CAM chart of 1, 2, 3, 50, 721, (Round on) 1441 and the
 // most points, with Round off and on, and a program that fills the memory
 // without a chart,
@@ -166,12 +167,40 @@ std::vector<std::string> ProgramLines(const std::string& text) {
 
 const char* const NotAsDrawn = "cannot be played as drawn";
 
-class CamTables : public charttest::ChartWindowTest, public ::testing::WithParamInterface<Kind> {
+// A row of the sweep: the kind downloaded and uploaded after the one
+// downloaded before it (a kind after itself too).
+struct Pair {
+  Kind kind;
+  Kind before;
+};
+
+void PrintTo(const Pair& p, std::ostream* os) {
+  PrintTo(p.kind, os);
+  *os << " after ";
+  PrintTo(p.before, os);
+}
+
+// Every kind after each kind of its model.
+std::vector<Pair> Pairs() {
+  std::vector<Pair> pairs;
+  for (const Kind& k : Kinds)
+    for (const Kind& before : KindsOf(k.model)) pairs.push_back({k, before});
+  return pairs;
+}
+
+std::string RowName(const Kind& k) {
+  const std::string model = std::string(k.model) == "VK7B" ? "K7B" : "";
+  if (k.points == 0) return model + "FullProgram";
+  return model + "Chart" + std::to_string(k.points) + (k.round ? "Round" : "");
+}
+
+class CamTableWindows : public charttest::ChartWindowTest {
 protected:
-  void SetUp() override {
-    ChartWindowTest::SetUp();
+  // The project files of every kind, and the simulator program of the
+  // model.
+  void StartWith(const char* model) {
     for (size_t i = 0; i < Kinds.size(); ++i) dir.write(FileName(Kinds[i]), ProjectText(Kinds[i]));
-    const bool k7b = std::string(GetParam().model) == "VK7B";
+    const bool k7b = std::string(model) == "VK7B";
     sim_ = std::make_unique<Peer>(
         QStringLiteral(QZ_BIN_DIR) + (k7b ? "/Simulator/QZsimulator_K7B" : "/Simulator/QZsimulator_K7A"), QStringList{},
         QStringLiteral("Listening on 127.0.0.1:"));
@@ -282,20 +311,41 @@ private:
   SimulatorPortKept port_;
 };
 
+// Each row downloads the kind before it, then its own kind, and uploads it.
+class CamTablesInTurn : public CamTableWindows, public ::testing::WithParamInterface<Pair> {
+protected:
+  void SetUp() override {
+    CamTableWindows::SetUp();
+    StartWith(GetParam().kind.model);
+  }
+};
+
+// Each row downloads its kind, uploads it and downloads it again.
+class CamTables : public CamTableWindows, public ::testing::WithParamInterface<Kind> {
+protected:
+  void SetUp() override {
+    CamTableWindows::SetUp();
+    StartWith(GetParam().model);
+  }
+};
+
 }  // namespace
 
-TEST_P(CamTables, EveryProjectDownloadsAfterEachOtherAndComesBackAsTheControllerPlaysIt) {
+TEST_P(CamTablesInTurn, EveryProjectDownloadsAfterEachOtherAndComesBackAsTheControllerPlaysIt) {
   ASSERT_NE(sim_->Port(), 0) << sim_->Errors();
-  const Kind k = GetParam();
+  const Kind k = GetParam().kind;
+  const Kind before = GetParam().before;
   TEBarMDIDemoMainForm& w = Open();
   const std::string complete = "Transfer Complete";
   const std::string uploaded =
       "Transfer Complete\nQZ holds the programs and CAM points only: comments, titles, monitor tables and CAM sections "
       "were not uploaded";
 
-  bool drawn = false;
-  for (const Kind& before : KindsOf(k.model)) {
-    SCOPED_TRACE("after " + ::testing::PrintToString(before));
+  // The chart is drawn once for its kind, in the row after the model's
+  // first kind.
+  const Kind first = KindsOf(k.model).front();
+  bool drawn = before.points != first.points || before.round != first.round;
+  {
     OpenKind(w, before);
     const std::vector<std::string> first = Transfer(w, "dxBarLargeButton_Download");
     ASSERT_FALSE(first.empty());
@@ -368,7 +418,6 @@ TEST_P(CamTables, EveryProjectDownloadsAfterEachOtherAndComesBackAsTheController
     ASSERT_NE(il, nullptr);
     EXPECT_EQ(ProgramLines(il->Text().toStdString()),
               ProgramLines(k.points == 0 ? FullProgram() : std::string(SmallProgram)));
-    if (HasFatalFailure()) return;
   }
 }
 
@@ -417,9 +466,8 @@ TEST_P(CamTables, AnUploadAndADownloadAgainLeaveTheTablesAsTheyWere) {
   if (kept == 0) EXPECT_EQ(again.second, first.second);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, CamTables, ::testing::ValuesIn(Kinds), [](const ::testing::TestParamInfo<Kind>& info) {
-  const Kind& k = info.param;
-  const std::string model = std::string(k.model) == "VK7B" ? "K7B" : "";
-  if (k.points == 0) return model + "FullProgram";
-  return model + "Chart" + std::to_string(k.points) + (k.round ? "Round" : "");
+INSTANTIATE_TEST_SUITE_P(Kinds, CamTablesInTurn, ::testing::ValuesIn(Pairs()), [](const ::testing::TestParamInfo<Pair>& info) {
+  return RowName(info.param.kind) + "_After" + RowName(info.param.before);
 });
+INSTANTIATE_TEST_SUITE_P(Kinds, CamTables, ::testing::ValuesIn(Kinds),
+                         [](const ::testing::TestParamInfo<Kind>& info) { return RowName(info.param); });

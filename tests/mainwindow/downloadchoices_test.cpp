@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <cctype>
 
 #include "../comm/peerprocess.h"
 #include "../comm/roadutil.h"
@@ -80,7 +81,7 @@ struct Held {
   bool pep = false;       // the protection password typed opens its lock
 };
 
-class DownloadChoices : public mwtest::MainWindowTest {
+class DownloadChoiceWindows : public mwtest::MainWindowTest {
 protected:
   TEBarMDIDemoMainForm& Start(Project project) {
     qputenv("QZ_SIMULATOR_PORT", QByteArray::number(sim.Port()));
@@ -171,67 +172,84 @@ protected:
   SimulatorPortKept port_;
 };
 
+// A row: a project and a choice of the dialog.
+struct Row {
+  Project project;
+  Choice choice;
+};
+
+void PrintTo(const Row& r, std::ostream* os) { *os << Name(r.project) << ": " << Name(r.choice); }
+
+std::vector<Row> Rows() {
+  std::vector<Row> rows;
+  for (Project project : {Project::WithProgram, Project::WithoutProgram, Project::CompileError})
+    for (bool program : {true, false})
+      for (bool parameter : {false, true})
+        for (bool password : {false, true})
+          for (bool applyPep : {false, true})
+            if (program || !applyPep) rows.push_back({project, {program, parameter, password, applyPep}});
+  return rows;
+}
+
+class DownloadChoices : public DownloadChoiceWindows, public ::testing::WithParamInterface<Row> {};
+
 }  // namespace
 
-TEST_F(DownloadChoices, EachChoiceSendsWhatItNamesWhateverTheProjectHolds) {
+TEST_P(DownloadChoices, EachChoiceSendsWhatItNamesWhateverTheProjectHolds) {
   ASSERT_NE(sim.Port(), 0) << sim.Errors();
-  std::vector<Choice> choices;
-  for (bool program : {true, false})
-    for (bool parameter : {false, true})
-      for (bool password : {false, true})
-        for (bool applyPep : {false, true})
-          if (program || !applyPep) choices.push_back({program, parameter, password, applyPep});
+  const Project project = GetParam().project;
+  const Choice c = GetParam().choice;
+  TEBarMDIDemoMainForm& w = Start(project);
+  ReadBackAndReset();
+  const std::string ilBefore = w.Children().ILEditorForm()->GetILText();
+  const std::vector<std::string> told = Download(w, c);
+  const Held held = ReadBackAndReset();
 
-  for (Project project : {Project::WithProgram, Project::WithoutProgram, Project::CompileError}) {
-    TEBarMDIDemoMainForm& w = Start(project);
-    ReadBackAndReset();
-    for (const Choice& c : choices) {
-      SCOPED_TRACE(Name(project) + ": " + Name(c));
-      const std::string ilBefore = w.Children().ILEditorForm()->GetILText();
-      const std::vector<std::string> told = Download(w, c);
-      const Held held = ReadBackAndReset();
-
-      // A program that cannot be compiled stops the download before
-      // anything went out; parameters and passwords need no program.
-      const bool stopped = c.program && project != Project::WithProgram;
-      const bool programSent = c.program && !stopped;
-      const int codeWords = int(w.CompileCommands().CodeText.size() / 4);
-      EXPECT_EQ(held.codeWords, programSent ? codeWords : 0);
-      if (programSent) {
-        uint16_t sum = 0;
-        const std::string& code = w.CompileCommands().CodeText;
-        for (size_t at = 0; at + 4 <= code.size(); at += 4)
-          sum = uint16_t(sum + std::stoul(code.substr(at, 4), nullptr, 16));
-        EXPECT_EQ(held.checksum, sum);
-      }
-      EXPECT_EQ(held.d1799 != Sentinel, c.parameter && !stopped) << held.d1799;
-      EXPECT_EQ(held.password, c.password && !stopped);
-      EXPECT_EQ(held.pep, c.applyPep && !stopped);
-
-      std::vector<std::string> expected;
-      if (stopped) {
-        if (project == Project::WithoutProgram) expected = {"No Program Can Be Compiled!!"};
-      } else if (!c.program && !c.parameter && !c.password) {
-        expected = {"Nothing was sent to QZ: nothing was ticked in Data Transfer"};
-      } else {
-        std::string words = "Transfer Complete";
-        if (c.parameter || c.password || c.applyPep) {
-          if (c.program) words += "\nSent to QZ: the program, its checksum confirmed";
-          if (c.parameter) words += "\nSent to QZ: the axis parameters";
-          if (c.password) words += "\nSent to QZ: the new controller password";
-          if (c.applyPep) words += "\nSent to QZ: the program protection setting and its password";
-        }
-        expected = {words};
-      }
-      if (project != Project::CompileError || !c.program) {
-        EXPECT_EQ(told, expected);
-      } else {
-        // The compile lists its errors; nothing says the transfer went.
-        for (const std::string& t : told) EXPECT_EQ(t.find("Transfer Complete"), std::string::npos) << t;
-      }
-      // A download without the program leaves the IL window alone.
-      if (!c.program) EXPECT_EQ(w.Children().ILEditorForm()->GetILText(), ilBefore);
-    }
-    form.reset();
+  // A program that cannot be compiled stops the download before
+  // anything went out; parameters and passwords need no program.
+  const bool stopped = c.program && project != Project::WithProgram;
+  const bool programSent = c.program && !stopped;
+  const int codeWords = int(w.CompileCommands().CodeText.size() / 4);
+  EXPECT_EQ(held.codeWords, programSent ? codeWords : 0);
+  if (programSent) {
+    uint16_t sum = 0;
+    const std::string& code = w.CompileCommands().CodeText;
+    for (size_t at = 0; at + 4 <= code.size(); at += 4)
+      sum = uint16_t(sum + std::stoul(code.substr(at, 4), nullptr, 16));
+    EXPECT_EQ(held.checksum, sum);
   }
+  EXPECT_EQ(held.d1799 != Sentinel, c.parameter && !stopped) << held.d1799;
+  EXPECT_EQ(held.password, c.password && !stopped);
+  EXPECT_EQ(held.pep, c.applyPep && !stopped);
+
+  std::vector<std::string> expected;
+  if (stopped) {
+    if (project == Project::WithoutProgram) expected = {"No Program Can Be Compiled!!"};
+  } else if (!c.program && !c.parameter && !c.password) {
+    expected = {"Nothing was sent to QZ: nothing was ticked in Data Transfer"};
+  } else {
+    std::string words = "Transfer Complete";
+    if (c.parameter || c.password || c.applyPep) {
+      if (c.program) words += "\nSent to QZ: the program, its checksum confirmed";
+      if (c.parameter) words += "\nSent to QZ: the axis parameters";
+      if (c.password) words += "\nSent to QZ: the new controller password";
+      if (c.applyPep) words += "\nSent to QZ: the program protection setting and its password";
+    }
+    expected = {words};
+  }
+  if (project != Project::CompileError || !c.program) {
+    EXPECT_EQ(told, expected);
+  } else {
+    // The compile lists its errors; nothing says the transfer went.
+    for (const std::string& t : told) EXPECT_EQ(t.find("Transfer Complete"), std::string::npos) << t;
+  }
+  // A download without the program leaves the IL window alone.
+  if (!c.program) EXPECT_EQ(w.Children().ILEditorForm()->GetILText(), ilBefore);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, DownloadChoices, ::testing::ValuesIn(Rows()), [](const ::testing::TestParamInfo<Row>& info) {
+  std::string name = Name(info.param.project) + "_" + Name(info.param.choice);
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
+});
