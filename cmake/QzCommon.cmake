@@ -90,9 +90,13 @@ function(qz_test_costs_file var)
 endfunction()
 
 # Copies data/ beside the executables on every build (new or changed files only).
+# The instruction table's script is laid out by the build that appends its
+# rows (wizards/): the copy leaves it alone, so that a build of any target
+# never puts the script without rows back in its place.
 function(qz_add_runtime_data)
   add_custom_target(qz_runtime_data ALL
-    COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/data ${QZ_BIN_DIR}
+    COMMAND ${CMAKE_COMMAND} -DFROM=${CMAKE_SOURCE_DIR}/data -DTO=${QZ_BIN_DIR}
+            -P ${CMAKE_SOURCE_DIR}/cmake/CopyRuntimeData.cmake
     COMMENT "Laying out the runtime folders")
 endfunction()
 
