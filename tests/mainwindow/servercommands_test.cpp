@@ -254,7 +254,17 @@ TEST_F(ServerRoadInMainWindow, DownloadRunWriteAndReadThroughTheMainWindowsJobs)
   ASSERT_EQ(Entries(w).size(), 1u);
   EXPECT_EQ(Entries(w)[0].rfind("Error at line (3)", 0), 0u) << Entries(w)[0];
   EXPECT_TRUE(w.ErrorListDock()->isVisible());
-  EXPECT_EQ(server.Server().Model().LogLines().back(), "Encoding..........Failed");
+  {
+    // The step failed, and the compiler's error, as the error list shows
+    // it, says why.
+    const std::vector<std::string>& log = server.Server().Model().LogLines();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "Encoding..........Failed");
+    EXPECT_EQ(log.back(), Entries(w)[0]);
+    EXPECT_EQ(log.back(),
+              "Error at line (3), Code : C4FF Syntax error: unknown instruction \"FOO\", Action : Check the "
+              "instruction and its operands on this line");
+  }
   ExpectRunning("Y0");
 
   // Three tokens: K7A, model number 0. The window's hidden Test button then

@@ -15,12 +15,13 @@ namespace {
 class FakeServerMain : public TServerMainWindow {
 public:
   void SetModel(const std::string& tag) override { calls.push_back("SetModel " + tag); }
-  bool EncodeText(const std::string& text) override {
+  bool EncodeText(const std::string& text, std::vector<std::string>&) override {
     calls.push_back("EncodeText " + text);
     return true;
   }
-  bool RuleCheckCode() override {
+  bool RuleCheckCode(std::vector<std::string>& errors) override {
     calls.push_back("RuleCheckCode");
+    errors = {"a rule broken"};
     return false;
   }
   void StartMonitoring() override { calls.push_back("StartMonitoring"); }
@@ -44,7 +45,10 @@ protected:
   // Runs the event loop until the operation has ended; its outcome.
   std::optional<bool> Outcome(const std::function<void(TCommandServerHost::TDone)>& operation, int ms = 20000) {
     std::optional<bool> outcome;
-    operation([&outcome](bool succeeded) { outcome = succeeded; });
+    operation([this, &outcome](bool succeeded, const std::string& why) {
+      outcome = succeeded;
+      reason = why;
+    });
     EXPECT_FALSE(outcome) << "ended before the operation returned";
     WaitFor([&] { return outcome.has_value(); }, ms);
     return outcome;
@@ -52,14 +56,18 @@ protected:
 
   FakeServerMain serverMain;
   TJobCommandHost host{*thread, serverMain};
+  std::string reason;  // of the last operation
 };
 
 }  // namespace
 
 TEST_F(JobHost, CompileAndModelGoToTheMainWindow) {
   host.SelectModel("VK7B");
-  EXPECT_TRUE(host.EncodeProgram("O100;\r\n"));
-  EXPECT_FALSE(host.RuleCheckProgram());
+  std::vector<std::string> errors;
+  EXPECT_TRUE(host.EncodeProgram("O100;\r\n", errors));
+  EXPECT_TRUE(errors.empty());
+  EXPECT_FALSE(host.RuleCheckProgram(errors));
+  EXPECT_EQ(errors, std::vector<std::string>{"a rule broken"});
   EXPECT_EQ(host.LastILEditorText(), "O100");
   EXPECT_EQ(serverMain.calls, (std::vector<std::string>{"SetModel VK7B", "EncodeText O100;\r\n", "RuleCheckCode"}));
 }
