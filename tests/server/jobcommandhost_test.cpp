@@ -101,6 +101,7 @@ TEST_F(JobHost, StopDownloadRunAndWriteEndWithTheirJobs) {
 TEST_F(JobHost, AFailedJobFailsTheOperation) {
   controller.regs[Addr("D1119")] = 65;  // a K7B answers a K7A project
   EXPECT_EQ(Outcome([&](auto done) { host.DownloadProgram(done); }), false);
+  EXPECT_EQ(reason, "");  // the job's own message says why
   EXPECT_EQ(windows.messages,
             (std::vector<std::string>{"QZ Type Error!! The QZ is a K7B, the project is a K7A project."}));
   // A controller that refuses a write: the job ends with its error.
@@ -123,11 +124,18 @@ TEST_F(JobHost, AJobThatDoesNotEndInTimeIsEnded) {
   host.Timeouts.Run = 300;
   EXPECT_EQ(Outcome([&](auto done) { host.RunProgram(done); }), false);
   EXPECT_FALSE(thread->AnyJobFlag());
+  // A controller that answers nothing at all: the job is ended at the
+  // time-out, and the reason says so.
+  answering = false;
+  EXPECT_EQ(Outcome([&](auto done) { host.RunProgram(done); }), false);
+  EXPECT_EQ(reason, "The job to run the program did not end within 300 ms; every job was ended");
+  EXPECT_FALSE(thread->AnyJobFlag());
 }
 
 TEST_F(JobHost, ARoundThatCannotStartFailsTheRead) {
   // The stand-in starts no monitoring: the read ends at once, and
   // monitoring is stopped all the same.
   EXPECT_EQ(Outcome([&](auto done) { host.ReadRegisters(done); }), false);
+  EXPECT_EQ(reason, "Monitoring did not start, so nothing was read");
   EXPECT_EQ(serverMain.calls, (std::vector<std::string>{"StartMonitoring", "StopMonitoring"}));
 }
