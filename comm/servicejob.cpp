@@ -139,31 +139,30 @@ bool TServiceJob::RunState(int state) {
       CloseJobWindows();
       if (Windows().HasDetectWindow()) Windows().CloseDetectWindow();
       Finish();
-      // A remote command's run reports to its client.
-      if (!RemoteCommandPending()) {
-        if (refusal == TRunRefusal::NoProgram)
-          Message("QZ holds no program to run");
-        else if (refusal == TRunRefusal::Cleared)
-          Message(
-              "O100 did not start: QZ cleared its program as it started it, because its program memory no longer "
-              "matched the checksum QZ took when the program was downloaded. Download the program again.");
-        else if (refusal == TRunRefusal::Error)
-          Windows().ShowMessage(
-              TranslateArgs("O100 did not start: QZ reports the error number %1 at the program address %2. QZ "
-                            "Information shows it too; Error Reset clears it.",
-                            {std::to_string(refusalError_), std::to_string(refusalAddress_)}));
-        else if (refusal == TRunRefusal::AxesMoving)
-          Windows().ShowMessage(
-              movingAxes_.size() == 1
-                  ? TranslateArgs("O100 did not start: QZ starts O100 only while no axis is moving, and the %1 axis "
-                                  "was moving. Run O100 again once it has stopped.",
-                                  {movingAxes_[0]})
-                  : TranslateArgs("O100 did not start: QZ starts O100 only while no axis is moving, and these axes "
-                                  "were moving: %1. Run O100 again once they have stopped.",
-                                  {JoinAxes(movingAxes_)}));
-        else if (refusal == TRunRefusal::NotStarted)
-          Message("O100 did not start: QZ Information shows the state of QZ");
-      }
+      // Why O100 did not start; a remote command's run logs it with its
+      // failure.
+      if (refusal == TRunRefusal::NoProgram)
+        Message("QZ holds no program to run");
+      else if (refusal == TRunRefusal::Cleared)
+        Message(
+            "O100 did not start: QZ cleared its program as it started it, because its program memory no longer "
+            "matched the checksum QZ took when the program was downloaded. Download the program again.");
+      else if (refusal == TRunRefusal::Error)
+        Windows().ShowMessage(
+            TranslateArgs("O100 did not start: QZ reports the error number %1 at the program address %2. QZ "
+                          "Information shows it too; Error Reset clears it.",
+                          {std::to_string(refusalError_), std::to_string(refusalAddress_)}));
+      else if (refusal == TRunRefusal::AxesMoving)
+        Windows().ShowMessage(
+            movingAxes_.size() == 1
+                ? TranslateArgs("O100 did not start: QZ starts O100 only while no axis is moving, and the %1 axis "
+                                "was moving. Run O100 again once it has stopped.",
+                                {movingAxes_[0]})
+                : TranslateArgs("O100 did not start: QZ starts O100 only while no axis is moving, and these axes "
+                                "were moving: %1. Run O100 again once they have stopped.",
+                                {JoinAxes(movingAxes_)}));
+      else if (refusal == TRunRefusal::NotStarted)
+        Message("O100 did not start: QZ Information shows the state of QZ");
       ResumeStoppedMonitoring();
       return true;
     }

@@ -77,6 +77,11 @@ void TErrorList::Clear() {
 
 int TErrorList::Count() const { return tree_.topLevelItemCount(); }
 
+std::string TErrorList::Text(int index) const {
+  const QTreeWidgetItem* item = index >= 0 && index < Count() ? tree_.topLevelItem(index) : nullptr;
+  return item ? item->text(0).toStdString() : std::string();
+}
+
 int32_t TErrorList::LineOf(int index) const {
   return index >= 0 && size_t(index) < lines_.size() ? lines_[size_t(index)] : 0;
 }

@@ -41,6 +41,8 @@ public:
   // No entries, no lines.
   void Clear();
   int Count() const;
+  // The text of entry `index` as the list shows it; empty outside the list.
+  std::string Text(int index) const;
   // The line of entry `index`; 0 outside the list.
   int32_t LineOf(int index) const;
   // Makes the first entry the selected one (nothing without entries).

@@ -6,6 +6,7 @@
 #include "childwindows.h"
 #include "compilecommands.h"
 #include "encodebase.h"
+#include "errorlist.h"
 #include "formtexts.h"
 #include "inifile.h"
 #include "language.h"
@@ -54,11 +55,15 @@ void TServerCommands::ShowCommandServer() { form_->Activate(); }
 void TServerCommands::SetModel(const std::string& tag) { s_.project.ApplyModel(tag); }
 
 // The client's program is compiled as the IL editor's text is.
-bool TServerCommands::EncodeText(const std::string& ilText) {
+bool TServerCommands::EncodeText(const std::string& ilText, std::vector<std::string>& errors) {
   TEncodeBase* encoder = s_.model.Encoder();
-  if (!encoder) return false;
+  if (!encoder) {
+    errors = {"No compiler for the model " + s_.project.Model};
+    return false;
+  }
   if (!s_.compile.EncodeText(ilText)) {
     s_.frame.ShowErrorList();
+    errors = ErrorTexts();
     return false;
   }
   s_.compile.CodeText = encoder->GetCode() + "FFFF";
@@ -69,7 +74,18 @@ bool TServerCommands::EncodeText(const std::string& ilText) {
   return true;
 }
 
-bool TServerCommands::RuleCheckCode() { return s_.compile.RuleCheckProgram(); }
+bool TServerCommands::RuleCheckCode(std::vector<std::string>& errors) {
+  if (s_.compile.RuleCheckProgram()) return true;
+  errors = ErrorTexts();
+  return false;
+}
+
+std::vector<std::string> TServerCommands::ErrorTexts() const {
+  std::vector<std::string> texts;
+  if (const TErrorList* list = s_.compile.ErrorList.get())
+    for (int i = 0; i < list->Count(); ++i) texts.push_back(list->Text(i));
+  return texts;
+}
 
 void TServerCommands::StartMonitoring() { s_.monitoring.StartMonitoring(); }
 

@@ -59,8 +59,10 @@ public:
 private:
   // ---- TServerMainWindow ----
   void SetModel(const std::string& tag) override;
-  bool EncodeText(const std::string& ilText) override;
-  bool RuleCheckCode() override;
+  bool EncodeText(const std::string& ilText, std::vector<std::string>& errors) override;
+  bool RuleCheckCode(std::vector<std::string>& errors) override;
+  // The error list's entries.
+  std::vector<std::string> ErrorTexts() const;
   void StartMonitoring() override;
   void StopMonitoring() override;
   std::string LastILEditorText() const override;

@@ -1,6 +1,7 @@
 // The parameter block of the generated code, the register writes of a
 // download and the values an upload brings back.
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 
 #include "codegenerator.h"
@@ -32,8 +33,15 @@ bool IsHexRow(int row) {
 bool IsWordRow(int row) { return IsHexRow(row) || row == RowMpgResponse; }
 
 // "MOV H10 D1816" and the like; none when a hexadecimal value is not a number.
+// A K constant of MOV is a signed 16-bit number: a 16-bit value above 32767
+// (a pattern row's, up to 65535) is written in hexadecimal, the bits the
+// download sends.
 std::optional<std::string> FormatParameterLine(bool dword, bool hex, const std::string& value, const std::string& reg,
                                                const std::string& comment) {
+  if (!dword && !hex) {
+    const std::optional<int64_t> v = ParseInteger(Trim(value));
+    hex = v && *v > INT16_MAX && *v <= UINT16_MAX;
+  }
   std::string line = dword ? "DMOV " : "MOV ";
   line += hex ? "H" : "K";
   if (hex) {

@@ -6,7 +6,8 @@
 // machinery the main window's own commands use. The long operations end
 // later: each calls `done` exactly once, after it has returned, with true when
 // the job succeeded, and within a time-out of its own, so a job that never ends
-// cannot hold the server.
+// cannot hold the server. A failure comes with why, where the jobs' own
+// messages do not say it (a time-out, say); else the reason is empty.
 #pragma once
 
 #include <functional>
@@ -17,7 +18,7 @@
 
 class TCommandServerHost {
 public:
-  using TDone = std::function<void(bool succeeded)>;
+  using TDone = std::function<void(bool succeeded, const std::string& why)>;
 
   virtual ~TCommandServerHost() = default;
 
@@ -25,16 +26,21 @@ public:
   // window makes that model's compiler, decoder and rule checker, also when
   // the model does not change.
   virtual void SelectModel(const std::string& tag) = 0;
+  // What holds NewArvane's jobs for a person at this moment (a job of the
+  // user's own waiting for a click on its message or its password prompt),
+  // said as a log line; empty when nothing does. A command would only wait
+  // for that person, so it is refused at once.
+  virtual std::string BusyReason() const = 0;
   // Compiles an IL text (lines split at LF) with the model's compiler as the
   // IL editor's text is compiled: the same compiler input, so a comment
   // opened with "/*" and never closed is refused at the line where it opens;
-  // errors go to the error list at the text's lines. On success the compiled
-  // code (followed by "FFFF") is what the next download sends. True on
-  // success.
-  virtual bool EncodeProgram(const std::string& ilText) = 0;
+  // errors go to the error list at the text's lines, and their texts, as the
+  // list shows them, to `errors`. On success the compiled code (followed by
+  // "FFFF") is what the next download sends. True on success.
+  virtual bool EncodeProgram(const std::string& ilText, std::vector<std::string>& errors) = 0;
   // Checks the compiled code with the model's rule checker; errors go to the
-  // error list. True when it passed.
-  virtual bool RuleCheckProgram() = 0;
+  // error list and their texts to `errors`. True when it passed.
+  virtual bool RuleCheckProgram(std::vector<std::string>& errors) = 0;
 
   // Every job ended, then the controller's program stopped (the service job's
   // stop operation).

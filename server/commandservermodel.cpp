@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "deviceinfo.h"
 #include "qbuffer.h"
 #include "serverprotocol.h"
 
@@ -19,15 +18,22 @@ std::string Upper(std::string s) {
   return s;
 }
 
-// Letters, then decimal digits, naming a device that has an address.
-bool IsDeviceName(const std::string& name) {
-  size_t digits = 0;
-  while (digits < name.size() && std::isalpha(static_cast<unsigned char>(name[digits]))) ++digits;
-  if (digits == 0 || digits == name.size()) return false;
-  if (!std::all_of(name.begin() + static_cast<ptrdiff_t>(digits), name.end(),
-                   [](unsigned char c) { return std::isdigit(c) != 0; }))
-    return false;
-  return TDeviceInfo::GetDevAddress(name).has_value();
+// The errors of a failed compile or check the log lists; the rest stay in
+// the error list.
+constexpr size_t MaxLoggedErrors = 10;
+
+// Why a request that runs no command runs none.
+std::string RequestFault(const TServerRequest& r) {
+  if (r.Kind == TServerRequest::Malformed) return "The line after the command line is not <Data_C>";
+  if (r.Kind == TServerRequest::WellFormed)
+    return "No command " + std::to_string(r.Command) + ": 1 downloads and runs a program, 2 reads, 3 writes";
+  const std::vector<std::string> tokens = SplitTokens(r.CommandLine);
+  if (tokens.size() != 3 && tokens.size() != 4)
+    return "A command line is 3 or 4 words (<CMD_C>, the command number, the model number of a download, "
+           "</CMD_C>), not " +
+           std::to_string(tokens.size());
+  if (!ParseWholeNumber(tokens[1])) return "The command number is no whole number: " + tokens[1];
+  return "The model number is no whole number: " + tokens[2];
 }
 
 }  // namespace
@@ -101,11 +107,6 @@ void TCommandServerModel::AddJobMessage(const std::string& text) {
   }
 }
 
-void TCommandServerModel::ClearLog() {
-  log_.clear();
-  if (LogChanged) LogChanged();
-}
-
 void TCommandServerModel::SetDataLines(std::vector<std::string> lines) {
   dataLines_ = std::move(lines);
   if (DataLinesChanged) DataLinesChanged();
@@ -136,7 +137,15 @@ void TCommandServerModel::Pump() {
 
 void TCommandServerModel::Start() {
   const TServerRequest& r = current_->Request;
-  switch (r.Kind == TServerRequest::WellFormed ? r.Command : 0) {
+  const int command = r.Kind == TServerRequest::WellFormed ? r.Command : 0;
+  if (command == DownloadAndRun || command == ReadRegisters || command == WriteRegisters) {
+    if (const std::string busy = host_.BusyReason(); !busy.empty()) {
+      BeginCommand();
+      AddLog(busy);
+      return Fail();
+    }
+  }
+  switch (command) {
     case DownloadAndRun:
       ExecDownloadAndRun();
       return;
@@ -149,6 +158,7 @@ void TCommandServerModel::Start() {
     default:
       AddLog("Client Command Error:");
       AddLog(r.CommandLine);
+      AddLog(RequestFault(r));
       Fail();
       return;
   }
@@ -161,10 +171,11 @@ void TCommandServerModel::ExecDownloadAndRun() {
   host_.SelectModel(ModelTagOf(r.Model));
   BeginStep("Encoding");
   if (current_->Connection != LocalConnection) SetDataLines(r.DataLines);
-  if (!host_.EncodeProgram(ProgramText(dataLines_))) return Fail();
+  std::vector<std::string> errors;
+  if (!host_.EncodeProgram(ProgramText(dataLines_), errors)) return FailWith(errors);
   EndStep(true);
   BeginStep("Rule Checking");
-  if (!host_.RuleCheckProgram()) return Fail();
+  if (!host_.RuleCheckProgram(errors)) return FailWith(errors);
   EndStep(true);
   RunStep(
       "Stop Program", [this](TCommandServerHost::TDone done) { host_.StopProgram(std::move(done)); },
@@ -181,9 +192,9 @@ void TCommandServerModel::ExecDownloadAndRun() {
 
 void TCommandServerModel::ExecReadRegisters() {
   BeginCommand();
-  std::string bad;
-  if (!TakeRegisters(ReadRecords(current_->Request.DataLines, &bad))) {
-    AddLog("Data Error: " + bad);
+  std::string fault;
+  if (!TakeRegisters(ReadRecords(current_->Request.DataLines, &fault))) {
+    AddLog("Data Error: " + fault);
     return Fail();
   }
   RunStep(
@@ -193,21 +204,11 @@ void TCommandServerModel::ExecReadRegisters() {
 
 void TCommandServerModel::ExecWriteRegisters() {
   BeginCommand();
-  std::string bad;
-  std::optional<std::vector<TMonRegDataInfo>> records = WriteRecords(current_->Request.DataLines, &bad);
-  // Nothing is written unless every device can be: a name that is no
-  // device fails the command before the first write.
-  if (records) {
-    const auto noDevice = std::find_if(records->begin(), records->end(),
-                                       [](const TMonRegDataInfo& rec) { return !IsDeviceName(rec.DevName); });
-    if (noDevice != records->end()) {
-      AddLog("No such device: " + noDevice->DevName);
-      TakeRegisters(std::nullopt);
-      return Fail();
-    }
-  }
-  if (!TakeRegisters(std::move(records))) {
-    AddLog("Data Error: " + bad);
+  // Nothing is written unless every line is a register the controller has
+  // with a value its type takes.
+  std::string fault;
+  if (!TakeRegisters(WriteRecords(current_->Request.DataLines, &fault))) {
+    AddLog("Data Error: " + fault);
     return Fail();
   }
   RunStep(
@@ -216,10 +217,7 @@ void TCommandServerModel::ExecWriteRegisters() {
       [this] { Finish(WriteReply(), true); });
 }
 
-void TCommandServerModel::BeginCommand() {
-  ClearLog();
-  AddLog("Cmd: " + current_->Request.CommandLine);
-}
+void TCommandServerModel::BeginCommand() { AddLog("Cmd: " + current_->Request.CommandLine); }
 
 bool TCommandServerModel::TakeRegisters(std::optional<std::vector<TMonRegDataInfo>> records) {
   registers_ = records ? std::move(*records) : std::vector<TMonRegDataInfo>{};
@@ -229,18 +227,25 @@ bool TCommandServerModel::TakeRegisters(std::optional<std::vector<TMonRegDataInf
 void TCommandServerModel::RunStep(const std::string& text,
                                   const std::function<void(TCommandServerHost::TDone)>& operation,
                                   std::function<void()> next) {
+  // A job of the user's own that waits for a click holds every job: the
+  // step would only wait for that person.
+  if (const std::string busy = host_.BusyReason(); !busy.empty()) {
+    AddLog(busy);
+    return Fail();
+  }
   BeginStep(text);
-  operation(Then([this, next = std::move(next)](bool succeeded) {
-    if (!succeeded) return Fail();
+  operation(Then([this, next = std::move(next)](bool succeeded, const std::string& why) {
+    if (!succeeded) return FailWith(why.empty() ? std::vector<std::string>{} : std::vector<std::string>{why});
     EndStep(true);
     next();
   }));
 }
 
-TCommandServerHost::TDone TCommandServerModel::Then(std::function<void(bool)> next) {
-  return [this, alive = std::weak_ptr<bool>(alive_), run = run_, next = std::move(next)](bool succeeded) {
+TCommandServerHost::TDone TCommandServerModel::Then(std::function<void(bool, const std::string&)> next) {
+  return [this, alive = std::weak_ptr<bool>(alive_), run = run_, next = std::move(next)](bool succeeded,
+                                                                                         const std::string& why) {
     if (alive.expired() || !current_ || run != run_) return;
-    next(succeeded);
+    next(succeeded, why);
   };
 }
 
@@ -260,6 +265,15 @@ void TCommandServerModel::EndStep(bool succeeded) {
 
 void TCommandServerModel::Fail() {
   EndStep(false);
+  Finish(FailureReply(), false);
+}
+
+void TCommandServerModel::FailWith(const std::vector<std::string>& reasons) {
+  EndStep(false);
+  const size_t logged = std::min(reasons.size(), MaxLoggedErrors);
+  for (size_t i = 0; i < logged; ++i) AddLog(reasons[i]);
+  if (reasons.size() > logged)
+    AddLog("... and " + std::to_string(reasons.size() - logged) + " more errors in the error list");
   Finish(FailureReply(), false);
 }
 

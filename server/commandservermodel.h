@@ -14,10 +14,20 @@
 // number and a command that fails at any step are answered with
 // "<CMD_S> 0 </CMD_S>".
 //
+// A request that cannot be done whole fails before anything is done: a data
+// line that is no register the controller has, a value its type does not
+// take, a write of nothing. So does every command while a job of the user's
+// own waits for a click (the host's BusyReason): it would only wait for that
+// person.
+//
 // The log follows each command: "Cmd: " and the command line, one line per
 // step that becomes the step followed by "..........Done" (or
-// "..........Failed") when it ends, and "Process Complete". Plain C++, used on
-// the GUI thread.
+// "..........Failed") when it ends, and "Process Complete". A failure is
+// followed by its reasons: the line that cannot be done, the compiler's or
+// rule checker's errors, what the jobs would have shown a person, a
+// time-out. The log keeps the last MaxLogLines lines of the commands before,
+// so a client that was refused can still read why. Plain C++, used on the
+// GUI thread.
 #pragma once
 
 #include <cstdint>
@@ -81,7 +91,7 @@ public:
   // write command.
   const std::vector<TMonRegDataInfo>& Registers() const { return registers_; }
   // Enters the device of every record into the buffer's current maps, in
-  // order; a name that is no device is left out (its value stays 0).
+  // order.
   void AddRegistersToMonitor(TQBuffer& buffer) const;
   // Each record takes its device's value by its type (1 bit, 2 16-bit,
   // 3 32-bit); a record the buffer has no value for keeps its value.
@@ -117,7 +127,9 @@ private:
   // it failed) and serves the next request.
   void Finish(const std::string& reply, bool succeeded);
   void Fail();
-  // The log emptied, then "Cmd: " and the command line.
+  // The running step failed, then its reasons, then the reply (as Fail).
+  void FailWith(const std::vector<std::string>& reasons);
+  // "Cmd: " and the command line.
   void BeginCommand();
   // The records become the server's registers (none when there are none);
   // false when there are none.
@@ -129,10 +141,9 @@ private:
   // A step of the running command: its log line, and its end.
   void BeginStep(const std::string& text);
   void EndStep(bool succeeded);
-  void ClearLog();
   // The host's `done` for the running command: `next` runs with the outcome
   // unless the model has gone or the command is over meanwhile.
-  TCommandServerHost::TDone Then(std::function<void(bool)> next);
+  TCommandServerHost::TDone Then(std::function<void(bool, const std::string&)> next);
 
   TCommandServerHost& host_;
   TServerLink& link_;

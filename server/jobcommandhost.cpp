@@ -1,5 +1,8 @@
 #include "jobcommandhost.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QWidget>
 #include <algorithm>
 #include <memory>
 
@@ -14,35 +17,62 @@ TJobCommandHost::TJobCommandHost(TMonitorThread& thread, TServerMainWindow& main
 
 void TJobCommandHost::SelectModel(const std::string& tag) { main_.SetModel(tag); }
 
-bool TJobCommandHost::EncodeProgram(const std::string& ilText) { return main_.EncodeText(ilText); }
+namespace {
 
-bool TJobCommandHost::RuleCheckProgram() { return main_.RuleCheckCode(); }
+// "60 s", or "300 ms" for a time of no whole seconds.
+std::string DurationText(int ms) {
+  return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+}
+
+}  // namespace
+
+std::string TJobCommandHost::BusyReason() const {
+  // A round that has not returned, under a modal window: a job's step waits
+  // in it (a round waiting for the link shows none). A remote command's own
+  // jobs show no window.
+  const QWidget* modal = QApplication::activeModalWidget();
+  if (!thread_.IsInRound() || !modal) return {};
+  const auto* box = qobject_cast<const QMessageBox*>(modal);
+  QString text = box ? box->text() : modal->windowTitle();
+  text = text.section(QLatin1Char('\n'), 0, 0).trimmed();
+  return "NewArvane is busy: its own job waits for a click in the window \"" + text.toStdString() + "\"";
+}
+
+bool TJobCommandHost::EncodeProgram(const std::string& ilText, std::vector<std::string>& errors) {
+  return main_.EncodeText(ilText, errors);
+}
+
+bool TJobCommandHost::RuleCheckProgram(std::vector<std::string>& errors) { return main_.RuleCheckCode(errors); }
 
 std::string TJobCommandHost::LastILEditorText() const { return main_.LastILEditorText(); }
 
 void TJobCommandHost::StopProgram(TDone done) {
   auto asked = std::make_shared<QElapsedTimer>();
   asked->start();
-  StartService(TServiceJob::StopO100, Timeouts.Stop, [this, asked, done = std::move(done)](bool stopped) {
-    const int settle = static_cast<int>(std::max<qint64>(0, StopSettleMs - asked->elapsed())) + StopSettleMs;
-    QTimer::singleShot(settle, this, [done, stopped] { done(stopped); });
-  });
+  StartService(TServiceJob::StopO100, Timeouts.Stop, "stop the program",
+               [this, asked, done = std::move(done)](bool stopped, const std::string& why) {
+                 const int settle =
+                     static_cast<int>(std::max<qint64>(0, StopSettleMs - asked->elapsed())) + StopSettleMs;
+                 QTimer::singleShot(settle, this, [done, stopped, why] { done(stopped, why); });
+               });
 }
 
 void TJobCommandHost::DownloadProgram(TDone done) {
   EndWait();
   thread_.ResetDownloadJob();
   thread_.SetJobFlag(DownloadJobNo, true);
-  AwaitJob(DownloadJobNo, Timeouts.Download, std::move(done));
+  AwaitJob(DownloadJobNo, Timeouts.Download, "write the program", std::move(done));
 }
 
-void TJobCommandHost::RunProgram(TDone done) { StartService(TServiceJob::RunO100, Timeouts.Run, std::move(done)); }
+void TJobCommandHost::RunProgram(TDone done) {
+  StartService(TServiceJob::RunO100, Timeouts.Run, "run the program", std::move(done));
+}
 
 void TJobCommandHost::WriteRegisters(const std::vector<TMonRegDataInfo>& records, TDone done) {
   // The thread keeps its own copy of the records; ending the jobs leaves
   // it as it is.
   thread_.MonRegRequests.assign(records.begin(), records.end());
-  StartService(TServiceJob::WriteRegisters, Timeouts.Write, std::move(done));
+  StartService(TServiceJob::WriteRegisters, Timeouts.Write, "write the registers", std::move(done));
 }
 
 void TJobCommandHost::ReadRegisters(TDone done) {
@@ -50,46 +80,48 @@ void TJobCommandHost::ReadRegisters(TDone done) {
   main_.StartMonitoring();
   if (!thread_.IsMonitoring()) {
     main_.StopMonitoring();
-    Report(std::move(done), false);
+    Report(std::move(done), false, "Monitoring did not start, so nothing was read");
     return;
   }
   // The round read the server's registers; monitoring stops whether it
   // ran before or not.
-  auto finish = std::make_shared<TDone>([this, done = std::move(done)](bool read) {
+  auto finish = std::make_shared<TDone>([this, done = std::move(done)](bool read, const std::string& why) {
     main_.StopMonitoring();
-    done(read);
+    done(read, why);
   });
   const uint64_t wait = wait_;
-  auto end = [this, wait, finish](bool read) {
+  auto end = [this, wait, finish](bool read, const std::string& why) {
     if (wait != wait_) return;
     EndWait();
-    (*finish)(read);
+    (*finish)(read, why);
   };
   // Queued: the round that signals is still running.
   roundWatch_ = connect(
-      &thread_, &TMonitorThread::MonitorRoundCompleted, this, [end] { end(true); }, Qt::QueuedConnection);
+      &thread_, &TMonitorThread::MonitorRoundCompleted, this, [end] { end(true, {}); }, Qt::QueuedConnection);
   flagWatch_ = connect(
       &thread_, &TMonitorThread::JobFlagChanged, this,
       [end](int job, bool on) {
-        if (job == MonitorJobNo && !on) end(false);  // monitoring ended (a link failure) before a round
+        // Monitoring ended (a link failure) before a round.
+        if (job == MonitorJobNo && !on) end(false, "Monitoring ended before it had read the registers");
       },
       Qt::QueuedConnection);
-  timeoutWatch_ = connect(&timeout_, &QTimer::timeout, this, [this, end] {
+  const int timeoutMs = Timeouts.Read;
+  timeoutWatch_ = connect(&timeout_, &QTimer::timeout, this, [this, end, timeoutMs] {
     EndDetection();
-    end(false);
+    end(false, "No monitoring round read the registers within " + DurationText(timeoutMs) + "; monitoring was stopped");
   });
   timeout_.start(Timeouts.Read);
 }
 
-void TJobCommandHost::StartService(int operation, int timeoutMs, TDone done) {
+void TJobCommandHost::StartService(int operation, int timeoutMs, const std::string& what, TDone done) {
   EndWait();
   thread_.ClearAllJobs();
   thread_.SetJobOperation(operation);
   thread_.SetServiceJob(true);
-  AwaitJob(ServiceJobNo, timeoutMs, std::move(done));
+  AwaitJob(ServiceJobNo, timeoutMs, what, std::move(done));
 }
 
-void TJobCommandHost::AwaitJob(int jobNo, int timeoutMs, TDone then) {
+void TJobCommandHost::AwaitJob(int jobNo, int timeoutMs, const std::string& what, TDone then) {
   auto outcome = [this, jobNo] {
     const TCommJob* job = thread_.Job(jobNo);
     return job && job->LastRunSucceeded();
@@ -106,15 +138,15 @@ void TJobCommandHost::AwaitJob(int jobNo, int timeoutMs, TDone then) {
       [this, wait, jobNo, shared, outcome](int job, bool on) {
         if (wait != wait_ || job != jobNo || on || thread_.JobFlag(jobNo)) return;
         EndWait();
-        (*shared)(outcome());
+        (*shared)(outcome(), {});
       },
       Qt::QueuedConnection);
-  timeoutWatch_ = connect(&timeout_, &QTimer::timeout, this, [this, wait, shared] {
+  timeoutWatch_ = connect(&timeout_, &QTimer::timeout, this, [this, wait, shared, what, timeoutMs] {
     if (wait != wait_) return;
     EndWait();
     EndDetection();
     thread_.ClearAllJobs();
-    (*shared)(false);
+    (*shared)(false, "The job to " + what + " did not end within " + DurationText(timeoutMs) + "; every job was ended");
   });
   timeout_.start(timeoutMs);
 }
@@ -133,7 +165,7 @@ void TJobCommandHost::EndWait() {
   timeout_.stop();
 }
 
-void TJobCommandHost::Report(TDone done, bool succeeded) {
+void TJobCommandHost::Report(TDone done, bool succeeded, const std::string& why) {
   QMetaObject::invokeMethod(
-      this, [done = std::move(done), succeeded] { done(succeeded); }, Qt::QueuedConnection);
+      this, [done = std::move(done), succeeded, why] { done(succeeded, why); }, Qt::QueuedConnection);
 }

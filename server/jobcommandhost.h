@@ -8,7 +8,11 @@
 // monitoring round completing), never in a nested event loop, and within its
 // time-out: a job that has not ended by then is ended (a detection of the
 // line's settings cancelled, all jobs cleared, or monitoring stopped) and the
-// operation fails.
+// operation fails, saying so.
+//
+// NewArvane is busy while a job's step waits in a modal window of its own (a
+// message, a question, the password prompt of a job the user started): no
+// job runs until someone answers it.
 #pragma once
 
 #include <QElapsedTimer>
@@ -34,11 +38,12 @@ public:
   // the IL editor's text is compiled (a comment left open refused at its
   // line), errors to the error list; on success the compiled code text (the
   // code and "FFFF") and its program start tags are what the download job
-  // sends. True on success.
-  virtual bool EncodeText(const std::string& ilText) = 0;
+  // sends. True on success; on failure `errors` takes the error list's
+  // entries as it shows them.
+  virtual bool EncodeText(const std::string& ilText, std::vector<std::string>& errors) = 0;
   // Checks the compiled code text with the model's rule checker, errors to
-  // the error list; true when it passed.
-  virtual bool RuleCheckCode() = 0;
+  // the error list and their texts to `errors`; true when it passed.
+  virtual bool RuleCheckCode(std::vector<std::string>& errors) = 0;
   // Monitoring on and off as the Monitoring command does it.
   virtual void StartMonitoring() = 0;
   virtual void StopMonitoring() = 0;
@@ -66,8 +71,9 @@ public:
   TTimeouts Timeouts;
 
   void SelectModel(const std::string& tag) override;
-  bool EncodeProgram(const std::string& ilText) override;
-  bool RuleCheckProgram() override;
+  std::string BusyReason() const override;
+  bool EncodeProgram(const std::string& ilText, std::vector<std::string>& errors) override;
+  bool RuleCheckProgram(std::vector<std::string>& errors) override;
   void StopProgram(TDone done) override;
   void DownloadProgram(TDone done) override;
   void RunProgram(TDone done) override;
@@ -77,17 +83,18 @@ public:
 
 private:
   // Every job ended, then the service job with the operation.
-  void StartService(int operation, int timeoutMs, TDone done);
+  void StartService(int operation, int timeoutMs, const std::string& what, TDone done);
   // `then` gets the job's outcome once its flag has cleared, or false after
-  // `timeoutMs`, when every job is ended.
-  void AwaitJob(int jobNo, int timeoutMs, TDone then);
+  // `timeoutMs`, when every job is ended; `what` names the job's work in
+  // the reason of a time-out.
+  void AwaitJob(int jobNo, int timeoutMs, const std::string& what, TDone then);
   // Drops the wait in progress (its signals and timer).
   void EndWait();
   // A detection of the serial line's settings under way (a line that
   // answered nothing) is cancelled with the operation it held up.
   void EndDetection();
   // `done` with the outcome, from the event loop.
-  void Report(TDone done, bool succeeded);
+  void Report(TDone done, bool succeeded, const std::string& why = {});
 
   TMonitorThread& thread_;
   TServerMainWindow& main_;

@@ -1,6 +1,10 @@
 #include "serverprotocol.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
+
+#include "deviceinfo.h"
 
 namespace ServerProtocol {
 
@@ -67,36 +71,110 @@ std::optional<int32_t> ParseWriteValue(const std::string& token, uint8_t type) {
 
 std::string ModelTagOf(int32_t model) { return model == 2 ? "VK7B" : "VK7A"; }
 
+bool IsDeviceName(const std::string& name) {
+  size_t digits = 0;
+  while (digits < name.size() && std::isalpha(static_cast<unsigned char>(name[digits]))) ++digits;
+  if (digits == 0 || digits == name.size()) return false;
+  if (!std::all_of(name.begin() + static_cast<ptrdiff_t>(digits), name.end(),
+                   [](unsigned char c) { return std::isdigit(c) != 0; }))
+    return false;
+  return TDeviceInfo::GetDevAddress(name).has_value();
+}
+
+namespace {
+
+std::string Upper(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return s;
+}
+
+// A data register whose next number is the register after it: the pair
+// holds a 32-bit value, low word first. D4095 and D9999 end their ranges.
+bool IsDataRegisterPair(const std::string& upper) {
+  if (TDeviceInfo::GetDevType(upper) != "D") return false;
+  const std::optional<uint16_t> address = TDeviceInfo::GetDevAddress(upper);
+  return address && address != TDeviceInfo::GetDevAddress("D4095") && address != TDeviceInfo::GetDevAddress("D9999");
+}
+
+// A decimal number with an optional sign, of any size.
+bool IsDecimal(const std::string& token) {
+  const size_t sign = !token.empty() && (token[0] == '+' || token[0] == '-') ? 1 : 0;
+  return token.size() > sign && std::all_of(token.begin() + static_cast<ptrdiff_t>(sign), token.end(),
+                                            [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+}  // namespace
+
+std::string RecordFault(const TMonRegDataInfo& record, bool write) {
+  const std::string& name = record.DevName;
+  if (!IsDeviceName(name)) return name + " is no device";
+  const std::string upper = Upper(name);
+  switch (record.Type) {
+    case TMonRegDataInfo::Bit:
+      if (!TDeviceInfo::IsBitDevType(upper)) return name + " has no bit (type 1)";
+      if (write && record.Value != 0 && record.Value != 1) return "a bit is 0 or 1";
+      return {};
+    case TMonRegDataInfo::Word16:
+      if (!TDeviceInfo::IsWordDev(upper)) return name + " is no 16-bit register (type 2)";
+      return {};
+    case TMonRegDataInfo::Word32:
+      if (!TDeviceInfo::IsDWordDev(upper) && !IsDataRegisterPair(upper))
+        return name + " is no 32-bit register (type 3)";
+      return {};
+    default:
+      return "the type " + std::to_string(record.Type) + " is none of 1 (bit), 2 (16-bit) and 3 (32-bit)";
+  }
+}
+
 namespace {
 
 // The records of the data lines of two tokens (name, type) or, with a
-// value, three (name, value, type); nothing when a number is none.
+// value, three (name, value, type); nothing when a line is none of them or
+// a record cannot be done.
 std::optional<std::vector<TMonRegDataInfo>> Records(const std::vector<std::string>& lines, bool withValue,
-                                                    std::string* badLine) {
+                                                    std::string* fault) {
   std::vector<TMonRegDataInfo> records;
+  const auto refuse = [fault](const std::string& why, const std::string& line) {
+    if (fault) *fault = why + ": " + line;
+    return std::nullopt;
+  };
   for (const std::string& line : lines) {
     const std::vector<std::string> tokens = SplitTokens(line);
-    if (tokens.size() != (withValue ? 3u : 2u)) continue;
+    if (tokens.empty()) continue;
+    if (tokens.size() != (withValue ? 3u : 2u))
+      return refuse(
+          withValue ? "a write line is a device name, a value and a type" : "a read line is a device name and a type",
+          line);
     const std::optional<int32_t> type = ParseWholeNumber(tokens.back());
-    const uint8_t low = type ? static_cast<uint8_t>(*type & 0xFF) : 0;
-    const std::optional<int32_t> value = !type ? std::nullopt : withValue ? ParseWriteValue(tokens[1], low) : 0;
-    if (!value) {
-      if (badLine) *badLine = line;
-      return std::nullopt;
-    }
-    records.push_back({tokens[0], *value, low});
+    if (!type) return refuse("the type is no whole number", line);
+    const uint8_t low = static_cast<uint8_t>(*type & 0xFF);
+    if (low < TMonRegDataInfo::Bit || low > TMonRegDataInfo::Word32)
+      return refuse("the type " + tokens.back() + " is none of 1 (bit), 2 (16-bit) and 3 (32-bit)", line);
+    const std::optional<int32_t> value = withValue ? ParseWriteValue(tokens[1], low) : 0;
+    if (!value)
+      return refuse(!IsDecimal(tokens[1])            ? "the value is no whole number"
+                    : low == TMonRegDataInfo::Word32 ? "the value does not fit 32 bits"
+                                                     : "the value does not fit 16 bits",
+                    line);
+    TMonRegDataInfo record{tokens[0], *value, low};
+    if (const std::string why = RecordFault(record, withValue); !why.empty()) return refuse(why, line);
+    records.push_back(std::move(record));
+  }
+  if (withValue && records.empty()) {
+    if (fault) *fault = "no register to write";
+    return std::nullopt;
   }
   return records;
 }
 
 }  // namespace
 
-std::optional<std::vector<TMonRegDataInfo>> ReadRecords(const std::vector<std::string>& lines, std::string* badLine) {
-  return Records(lines, false, badLine);
+std::optional<std::vector<TMonRegDataInfo>> ReadRecords(const std::vector<std::string>& lines, std::string* fault) {
+  return Records(lines, false, fault);
 }
 
-std::optional<std::vector<TMonRegDataInfo>> WriteRecords(const std::vector<std::string>& lines, std::string* badLine) {
-  return Records(lines, true, badLine);
+std::optional<std::vector<TMonRegDataInfo>> WriteRecords(const std::vector<std::string>& lines, std::string* fault) {
+  return Records(lines, true, fault);
 }
 
 std::string ProgramText(const std::vector<std::string>& lines) {

@@ -47,19 +47,32 @@ std::string ModelTagOf(int32_t model);
 // value out of its type's range.
 std::optional<int32_t> ParseWriteValue(const std::string& token, uint8_t type);
 
-// The registers of a read request: every data line of exactly two tokens
-// (device name, type) gives a record with the value 0; other lines are
-// skipped. Nothing when a type is no whole number; `badLine`, when given,
-// then takes that line.
+// A device name as the controller knows it: letters, then decimal digits,
+// naming a device that has an address (any case).
+bool IsDeviceName(const std::string& name);
+
+// Why the record cannot be read (`write` false) or written as it stands;
+// empty when it can. The device is one the controller has, the type one of
+// 1 (bit), 2 (16-bit) and 3 (32-bit) that fits it (a bit of a bit device, a
+// 16-bit register, a 32-bit register or a pair of data registers that
+// follow each other), and a value written fits its type (a bit 0 or 1).
+std::string RecordFault(const TMonRegDataInfo& record, bool write);
+
+// The registers of a read request: a data line of two tokens (device name,
+// type) gives a record with the value 0; a line without tokens is skipped.
+// Nothing when any other line comes, a type is no whole number, or a record
+// cannot be read (RecordFault): the request cannot be done whole. `fault`,
+// when given, then takes why, naming the line.
 std::optional<std::vector<TMonRegDataInfo>> ReadRecords(const std::vector<std::string>& lines,
-                                                        std::string* badLine = nullptr);
-// The registers of a write request: every data line of exactly three tokens
-// (device name, value, type) gives a record; other lines are skipped.
-// Nothing when a type is no whole number or a value none its type takes
-// (ParseWriteValue); `badLine`, when given, then takes that line. Types keep
-// their low eight bits.
+                                                        std::string* fault = nullptr);
+// The registers of a write request: a data line of three tokens (device
+// name, value, type) gives a record; a line without tokens is skipped.
+// Nothing when any other line comes, a type is no whole number, a value is
+// none its type takes (ParseWriteValue), a record cannot be written
+// (RecordFault), or no line gives a record; `fault`, when given, then takes
+// why, naming the line. Types keep their low eight bits.
 std::optional<std::vector<TMonRegDataInfo>> WriteRecords(const std::vector<std::string>& lines,
-                                                         std::string* badLine = nullptr);
+                                                         std::string* fault = nullptr);
 
 // The IL text of a download request's program lines: the lines as they came,
 // LF between them, as an IL editor holds a text. The compile makes of it the

@@ -427,8 +427,13 @@ TEST_P(CommentLeftOpen, IsRefusedAndNoProgramGoesIntoOne) {
   if (server) {
     // The command fails at its compile; the error's line is the one of the
     // data lines (as the server window shows them) where the comment opens.
+    // The log says so, the error list's entry after the failed step.
     TForm_TestServer& form = ServerForm(w);
-    EXPECT_EQ(form.Server().Model().LogLines().back(), "Encoding..........Failed");
+    const std::vector<std::string>& log = form.Server().Model().LogLines();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "Encoding..........Failed");
+    ASSERT_EQ(w.ErrorListControl()->topLevelItemCount(), 1);
+    EXPECT_EQ(log.back(), w.ErrorListControl()->topLevelItem(0)->text(0).toStdString());
     const QStringList shown = form.cxMemo_Server->toPlainText().split('\n');
     const int line = w.CompileCommands().ErrorLines.empty() ? 0 : w.CompileCommands().ErrorLines.front();
     EXPECT_TRUE(line >= 1 && line <= shown.size() && shown[line - 1].contains("/*")) << line;

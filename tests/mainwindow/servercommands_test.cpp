@@ -15,21 +15,25 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <memory>
 #include <set>
 
 #include "../comm/peerprocess.h"
+#include "../editors/modalanswers.h"
 #include "../server/serverclient.h"
 #include "commandbars.h"
 #include "commcommands.h"
 #include "comminfo.h"
 #include "compilecommands.h"
 #include "deviceinfo.h"
+#include "downloadjob.h"
 #include "inifile.h"
 #include "linerelay.h"
 #include "mainsettings.h"
 #include "mainwindowtest.h"
 #include "modelswitch.h"
 #include "monitorthread.h"
+#include "passwordforms.h"
 #include "passwords.h"
 #include "projectinfo.h"
 #include "serialports.h"
@@ -38,6 +42,7 @@
 #include "testserverform.h"
 #include "toolscommands.h"
 #include "transfer.h"
+#include "transferform.h"
 
 namespace {
 
@@ -254,7 +259,17 @@ TEST_F(ServerRoadInMainWindow, DownloadRunWriteAndReadThroughTheMainWindowsJobs)
   ASSERT_EQ(Entries(w).size(), 1u);
   EXPECT_EQ(Entries(w)[0].rfind("Error at line (3)", 0), 0u) << Entries(w)[0];
   EXPECT_TRUE(w.ErrorListDock()->isVisible());
-  EXPECT_EQ(server.Server().Model().LogLines().back(), "Encoding..........Failed");
+  {
+    // The step failed, and the compiler's error, as the error list shows
+    // it, says why.
+    const std::vector<std::string>& log = server.Server().Model().LogLines();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "Encoding..........Failed");
+    EXPECT_EQ(log.back(), Entries(w)[0]);
+    EXPECT_EQ(log.back(),
+              "Error at line (3), Code : C4FF Syntax error: unknown instruction \"FOO\", Action : Check the "
+              "instruction and its operands on this line");
+  }
   ExpectRunning("Y0");
 
   // Three tokens: K7A, model number 0. The window's hidden Test button then
@@ -331,48 +346,72 @@ private:
 };
 
 enum class ServerCommand { DownloadAndRun, Read, Write };
-enum class JobEnd { Done, Refused, TimeOut, LineFault, LinkDialog, Detection, Password };
+enum class JobEnd { Done, Refused, RunRefused, TimeOut, LineFault, LinkDialog, Detection, Password };
 
 struct JobEndRow {
+  const char* id;
   const char* name;
   ServerCommand command;
   JobEnd end;
 };
 
+void PrintTo(const JobEndRow& row, std::ostream* os) { *os << row.name; }
+
 // The kind: a job a remote command started ends without a person, however
 // it ends. Every command with every ending its job can meet on the
 // simulator (a monitoring read meets no refusal there).
 const JobEndRow JobEndRows[] = {
-    {"download and run, done", ServerCommand::DownloadAndRun, JobEnd::Done},
-    {"download and run, refused (a K7B program for a K7A)", ServerCommand::DownloadAndRun, JobEnd::Refused},
-    {"download and run, an answer held past the time-out", ServerCommand::DownloadAndRun, JobEnd::TimeOut},
-    {"download and run, every answer spoiled", ServerCommand::DownloadAndRun, JobEnd::LineFault},
-    {"download and run, no link to QZ", ServerCommand::DownloadAndRun, JobEnd::LinkDialog},
-    {"download and run, a serial line that answers nothing", ServerCommand::DownloadAndRun, JobEnd::Detection},
-    {"read, done", ServerCommand::Read, JobEnd::Done},
-    {"read, an answer held past the time-out", ServerCommand::Read, JobEnd::TimeOut},
-    {"read, every answer spoiled", ServerCommand::Read, JobEnd::LineFault},
-    {"read, no link to QZ", ServerCommand::Read, JobEnd::LinkDialog},
-    {"read, a serial line that answers nothing", ServerCommand::Read, JobEnd::Detection},
-    {"write, done", ServerCommand::Write, JobEnd::Done},
-    {"write, refused (X0 is an input)", ServerCommand::Write, JobEnd::Refused},
-    {"write, an answer held past the time-out", ServerCommand::Write, JobEnd::TimeOut},
-    {"write, every answer spoiled", ServerCommand::Write, JobEnd::LineFault},
-    {"write, no link to QZ", ServerCommand::Write, JobEnd::LinkDialog},
-    {"write, a serial line that answers nothing", ServerCommand::Write, JobEnd::Detection},
-    // Last: QZ keeps its password.
-    {"download and run, QZ locked by a password", ServerCommand::DownloadAndRun, JobEnd::Password},
+    {"DownloadAndRunDone", "download and run, done", ServerCommand::DownloadAndRun, JobEnd::Done},
+    {"DownloadAndRunRefused", "download and run, refused (a K7B program for a K7A)", ServerCommand::DownloadAndRun,
+     JobEnd::Refused},
+    {"DownloadAndRunNotStarted", "download and run, O100 not started (an error number of O100's standing)",
+     ServerCommand::DownloadAndRun, JobEnd::RunRefused},
+    {"DownloadAndRunTimeOut", "download and run, an answer held past the time-out", ServerCommand::DownloadAndRun,
+     JobEnd::TimeOut},
+    {"DownloadAndRunLineFault", "download and run, every answer spoiled", ServerCommand::DownloadAndRun,
+     JobEnd::LineFault},
+    {"DownloadAndRunNoLink", "download and run, no link to QZ", ServerCommand::DownloadAndRun, JobEnd::LinkDialog},
+    {"DownloadAndRunSilentSerialLine", "download and run, a serial line that answers nothing",
+     ServerCommand::DownloadAndRun, JobEnd::Detection},
+    {"ReadDone", "read, done", ServerCommand::Read, JobEnd::Done},
+    {"ReadTimeOut", "read, an answer held past the time-out", ServerCommand::Read, JobEnd::TimeOut},
+    {"ReadLineFault", "read, every answer spoiled", ServerCommand::Read, JobEnd::LineFault},
+    {"ReadNoLink", "read, no link to QZ", ServerCommand::Read, JobEnd::LinkDialog},
+    {"ReadSilentSerialLine", "read, a serial line that answers nothing", ServerCommand::Read, JobEnd::Detection},
+    {"WriteDone", "write, done", ServerCommand::Write, JobEnd::Done},
+    {"WriteRefused", "write, refused (X0 is an input)", ServerCommand::Write, JobEnd::Refused},
+    {"WriteTimeOut", "write, an answer held past the time-out", ServerCommand::Write, JobEnd::TimeOut},
+    {"WriteLineFault", "write, every answer spoiled", ServerCommand::Write, JobEnd::LineFault},
+    {"WriteNoLink", "write, no link to QZ", ServerCommand::Write, JobEnd::LinkDialog},
+    {"WriteSilentSerialLine", "write, a serial line that answers nothing", ServerCommand::Write, JobEnd::Detection},
+    {"DownloadAndRunPasswordLocked", "download and run, QZ locked by a password", ServerCommand::DownloadAndRun,
+     JobEnd::Password},
 };
+
+// The link's time-out of a row whose job is to fail: the shortest there
+// is, as the behaviour is the same with any.
+constexpr int FaultTimeOutSec = TCommInfo::MinTimeOutSec;
+// The server's own time-outs that end a detection of the serial line's
+// settings: long enough for the detection to start after the first
+// request's time-out, on a loaded machine too.
+constexpr int DetectionEndMs = 6000;
+
+class ServerJobEnds : public ServerRoadInMainWindow, public ::testing::WithParamInterface<JobEndRow> {};
+
+}  // namespace
 
 // Every remote command, however its job ends, answers its client at once
 // and asks no person: no box or dialog opens, the reason goes to the
-// server's log, and a second client whose request came meanwhile is served
-// next. Through the main window's own jobs and job windows (no hook answers
-// them), against the K7A simulator behind a relay that spoils or holds
-// answers on cue; a serial line (a pseudo-terminal into the relay) that
-// answers nothing sets off the detection of its settings, whose window
-// stays hidden and which ends with the command.
-TEST_F(ServerRoadInMainWindow, EveryJobEndAnswersTheClientAndAsksNoOne) {
+// server's log and stays there while the next command runs, and a second
+// client whose request came meanwhile is served next. Through the main
+// window's own jobs and job windows (no hook answers them), against the K7A
+// simulator behind a relay that spoils or holds answers on cue; a serial
+// line (a pseudo-terminal into the relay) that answers nothing sets off the
+// detection of its settings, whose window stays hidden and which ends with
+// the command. Each row with a main window, a link and a simulator of its
+// own.
+TEST_P(ServerJobEnds, EveryJobEndAnswersTheClientAndAsksNoOne) {
+  const JobEndRow& row = GetParam();
   ASSERT_NE(sim.Port(), 0) << sim.Errors();
   CopyShippedEnglish();
   TEBarMDIDemoMainForm& w = MakeForm();
@@ -380,13 +419,13 @@ TEST_F(ServerRoadInMainWindow, EveryJobEndAnswersTheClientAndAsksNoOne) {
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   Connect(w);
-  w.Comm().TimeOutSec = 2;
   TForm_TestServer& server = ServerForm(w);
   w.HiddenButton1()->click();
   ASSERT_TRUE(server.Server().IsListening());
   const quint16 port = server.Server().Port();
 
   LineRelay relay(sim.Port());
+  const bool detection = row.end == JobEnd::Detection;
   // A port nothing listens on.
   quint16 closedPort = 0;
   {
@@ -397,155 +436,306 @@ TEST_F(ServerRoadInMainWindow, EveryJobEndAnswersTheClientAndAsksNoOne) {
   const int spoiledAnswers = std::max<int>(TTransData::MaxBadAnswerResends, w.Comm().Retry) + 1;
   QTemporaryDir folder;
   const QString device = folder.filePath(QStringLiteral("ttyQZ"));
-  SocatBridge serial(device, relay.Port());
-  ASSERT_TRUE(serial.Ok()) << serial.Errors();
+  std::unique_ptr<SocatBridge> serial;
   constexpr int SerialComPort = 393;
-  SetComPortDevice(SerialComPort, device);
+  if (detection) {
+    serial = std::make_unique<SocatBridge>(device, relay.Port());
+    ASSERT_TRUE(serial->Ok()) << serial->Errors();
+    SetComPortDevice(SerialComPort, device);
+  }
   TJobCommandHost& host = w.FindGroup<TServerCommands>()->CommandHost();
   const TJobCommandHost::TTimeouts timeouts = host.Timeouts;
-  // Every line the log has shown: the next client's command empties it as
-  // soon as a command ends.
-  std::set<std::string> everLogged;
   TCommandServerModel& model = server.Server().Model();
-  const std::function<void()> showLog = model.LogChanged;
-  model.LogChanged = [&] {
-    everLogged.insert(model.LogLines().begin(), model.LogLines().end());
-    showLog();
-  };
 
-  int value = 100;
-  for (const JobEndRow& row : JobEndRows) {
-    SCOPED_TRACE(row.name);
-    ++value;
-    everLogged.clear();
-    relay.Release();
-    qputenv("QZ_SIMULATOR_PORT", QByteArray::number(row.end == JobEnd::LinkDialog ? closedPort : relay.Port()));
-    const bool detection = row.end == JobEnd::Detection;
-    w.Comm().ComPort = detection ? SerialComPort : TCommInfo::SimulatorPort;
-    // A command that is to go through has time enough on a loaded machine;
-    // the others meet their fault after 2 s.
-    w.Comm().TimeOutSec = row.end == JobEnd::Done ? 10 : 2;
-    // The server's own time-outs end the detection.
-    host.Timeouts = timeouts;
-    if (detection) host.Timeouts = {8000, 8000, 8000, 8000, 8000};
-    if (detection)
-      relay.Arm({LineRelay::ToQZ, LineRelay::Held, LineRelay::Always}, [](const QByteArray&) { return true; });
-    if (row.end == JobEnd::Password) {
-      const TPasswordWords stored = PackPassword("ab12cd34");
-      Ops({"w:0xBA05:0,0,0,0",
-           QStringLiteral("w:0xBA01:%1,%2,%3,%4").arg(stored[0]).arg(stored[1]).arg(stored[2]).arg(stored[3])});
-    }
-
-    QString request;
-    std::string step, done;
-    switch (row.command) {
-      case ServerCommand::DownloadAndRun:
-        request = row.end == JobEnd::Refused
-                      ? "<CMD_C> 1 2 </CMD_C>\r\n<Data_C>\r\nO100\r\nLD M1000\r\nOUT Y0\r\nM102\r\n</Data_C>\r\n"
-                      : "<CMD_C> 1 1 </CMD_C>\r\n<Data_C>\r\nO100\r\nLD M1000\r\nOUT Y0\r\nM102\r\n</Data_C>\r\n";
-        step = "Writing program to QZ";
-        done = "<CMD_S> 1 1 </CMD_S>";
-        break;
-      case ServerCommand::Read:
-        ASSERT_EQ(Ops({"w:" + A("D100") + ":" + QString::number(value)}).size(), 0u);
-        request = "<CMD_C> 2 </CMD_C>\r\n<Data_C>\r\nD100 2\r\n</Data_C>\r\n";
-        step = "Reading register data";
-        done = "<Data_S>\r\nD100 " + std::to_string(value) + " 2\r\n</Data_S>\r\n";
-        break;
-      case ServerCommand::Write:
-        request = QString("<CMD_C> 3 </CMD_C>\r\n<Data_C>\r\n%1\r\n</Data_C>\r\n")
-                      .arg(row.end == JobEnd::Refused ? QString("X0 1 1") : "D100 " + QString::number(value) + " 2");
-        step = "Writing register data";
-        done = "<CMD_S> 3 </CMD_S>";
-        break;
-    }
-    // The fault starts with the command's own step (a download's stop
-    // before it runs clean).
-    bool armed = false;
-    QTimer armer;
-    QObject::connect(&armer, &QTimer::timeout, [&] {
-      const auto& log = server.Server().Model().LogLines();
-      if (armed || log.empty() || log.back() != step) return;
-      armed = true;
-      if (row.end == JobEnd::TimeOut)
-        relay.Arm({LineRelay::ToArvane, LineRelay::Held, 1}, [](const QByteArray&) { return true; });
-      else if (row.end == JobEnd::LineFault)
-        relay.Arm({LineRelay::ToArvane, LineRelay::Changed, spoiledAnswers}, [](const QByteArray&) { return true; });
-    });
-    armer.start(1);
-
-    PersonWatch watch;
-    ServerClient first(port), second(port);
-    first.Send(request);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.IsCommandPending(); }, 60000));
-    // The second client asks while the first's command runs.
-    second.Send(QString("<CMD_C> 3 </CMD_C>\r\n<Data_C>\r\nD200 %1 2\r\n</Data_C>\r\n").arg(value));
-
-    const std::string reply = first.Reply();
-    auto logged = [&everLogged](const std::string& text) {
-      return std::any_of(everLogged.begin(), everLogged.end(),
-                         [&text](const std::string& line) { return line.find(text) != std::string::npos; });
-    };
-    std::string all;
-    for (const std::string& line : everLogged) all += line + "\n";
-    switch (row.end) {
-      case JobEnd::Done:
-        EXPECT_EQ(reply, done) << all;
-        break;
-      case JobEnd::Refused:
-        EXPECT_EQ(reply, "<CMD_S> 0 </CMD_S>");
-        EXPECT_TRUE(
-            logged(row.command == ServerCommand::Write ? "QZ refused to write the address 1024" : "QZ Type Error!!"))
-            << all;
-        break;
-      case JobEnd::TimeOut:
-      case JobEnd::LinkDialog:
-        EXPECT_EQ(reply, "<CMD_S> 0 </CMD_S>");
-        EXPECT_TRUE(logged("Error connecting to simulator!!")) << all;
-        break;
-      case JobEnd::LineFault:
-        EXPECT_EQ(reply, "<CMD_S> 0 </CMD_S>");
-        EXPECT_TRUE(logged("Line fault")) << all;
-        break;
-      case JobEnd::Password:
-        EXPECT_EQ(reply, "<CMD_S> 0 </CMD_S>");
-        EXPECT_TRUE(logged("QZ asks for its password: a remote command cannot give it")) << all;
-        break;
-      case JobEnd::Detection:
-        EXPECT_EQ(reply, "<CMD_S> 0 </CMD_S>");
-        // Over with the command: nothing of it is left to show.
-        EXPECT_FALSE(w.JobDialogs().HasDetectWindow());
-        break;
-    }
-    // A download meets the line first in its stop.
-    if ((detection || row.end == JobEnd::LinkDialog) && row.command == ServerCommand::DownloadAndRun)
-      step = "Stop Program";
-    if (row.end != JobEnd::Done) EXPECT_TRUE(logged(step + "..........Failed")) << all;
-    // The second client is served next: its write reaches QZ (with no link,
-    // it fails as at once).
-    const bool linked = row.end != JobEnd::LinkDialog && !detection;
-    EXPECT_EQ(second.Reply(), linked ? "<CMD_S> 3 </CMD_S>" : "<CMD_S> 0 </CMD_S>");
-    armer.stop();
-    relay.Release();
-    if (linked) {
-      const auto d200 = Ops({"r:" + A("D200") + ":1"});
-      ASSERT_EQ(d200.size(), 1u);
-      EXPECT_EQ(OpValues(d200[0]), std::vector<int>{value});
-    }
-    if (row.end == JobEnd::Done && row.command == ServerCommand::Write) {
-      const auto d100 = Ops({"r:" + A("D100") + ":1"});
-      ASSERT_EQ(d100.size(), 1u);
-      EXPECT_EQ(OpValues(d100[0]), std::vector<int>{value});
-    }
-    if (row.end == JobEnd::Done && row.command == ServerCommand::DownloadAndRun) ExpectRunning("Y0");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Thread().AnyJobFlag() && !server.IsCommandPending(); }, 60000));
-    EXPECT_TRUE(watch.seen.empty()) << watch.seen.front();
-    EXPECT_TRUE(messages.empty()) << messages.front();
-    messages.clear();
+  const int value = 101;
+  qputenv("QZ_SIMULATOR_PORT", QByteArray::number(row.end == JobEnd::LinkDialog ? closedPort : relay.Port()));
+  w.Comm().ComPort = detection ? SerialComPort : TCommInfo::SimulatorPort;
+  // A command that is to go through has time enough on a loaded machine
+  // (a run QZ refuses goes through the link); the others meet their fault
+  // after the shortest time-out.
+  w.Comm().TimeOutSec = row.end == JobEnd::Done || row.end == JobEnd::RunRefused ? 10 : FaultTimeOutSec;
+  // The server's own time-outs end the detection.
+  if (detection) host.Timeouts = {DetectionEndMs, DetectionEndMs, DetectionEndMs, DetectionEndMs, DetectionEndMs};
+  if (detection)
+    relay.Arm({LineRelay::ToQZ, LineRelay::Held, LineRelay::Always}, [](const QByteArray&) { return true; });
+  if (row.end == JobEnd::Password) {
+    const TPasswordWords stored = PackPassword("ab12cd34");
+    Ops({"w:0xBA05:0,0,0,0",
+         QStringLiteral("w:0xBA01:%1,%2,%3,%4").arg(stored[0]).arg(stored[1]).arg(stored[2]).arg(stored[3])});
   }
-  SetComPortDevice(SerialComPort, QString());
+
+  QString request;
+  std::string step, done;
+  switch (row.command) {
+    case ServerCommand::DownloadAndRun:
+      request = row.end == JobEnd::Refused
+                    ? "<CMD_C> 1 2 </CMD_C>\r\n<Data_C>\r\nO100\r\nLD M1000\r\nOUT Y0\r\nM102\r\n</Data_C>\r\n"
+                    : "<CMD_C> 1 1 </CMD_C>\r\n<Data_C>\r\nO100\r\nLD M1000\r\nOUT Y0\r\nM102\r\n</Data_C>\r\n";
+      step = "Writing program to QZ";
+      done = "<CMD_S> 1 1 </CMD_S>";
+      break;
+    case ServerCommand::Read:
+      ASSERT_EQ(Ops({"w:" + A("D100") + ":" + QString::number(value)}).size(), 0u);
+      request = "<CMD_C> 2 </CMD_C>\r\n<Data_C>\r\nD100 2\r\n</Data_C>\r\n";
+      step = "Reading register data";
+      done = "<Data_S>\r\nD100 " + std::to_string(value) + " 2\r\n</Data_S>\r\n";
+      break;
+    case ServerCommand::Write:
+      request = QString("<CMD_C> 3 </CMD_C>\r\n<Data_C>\r\n%1\r\n</Data_C>\r\n")
+                    .arg(row.end == JobEnd::Refused ? QString("X0 1 1") : "D100 " + QString::number(value) + " 2");
+      step = "Writing register data";
+      done = "<CMD_S> 3 </CMD_S>";
+      break;
+  }
+  // The fault starts with the command's own step (a download's stop
+  // before it runs clean). A detection is seen while it runs. For a run QZ
+  // refuses, the run's start is held on its way while O100's error number
+  // is set (70 at the address 12), as if the program had failed at once.
+  if (row.end == JobEnd::RunRefused) step = "Run Program";
+  bool armed = false, detected = false, errorSet = false;
+  QTimer armer;
+  QObject::connect(&armer, &QTimer::timeout, [&] {
+    if (w.JobDialogs().HasDetectWindow()) detected = true;
+    if (armed && row.end == JobEnd::RunRefused && !errorSet && relay.HeldFrames() == 1) {
+      errorSet = true;
+      Ops({"w:" + A("D1802") + ":70", "w:" + A("D1803") + ":12"});
+      relay.Release();
+    }
+    const auto& log = model.LogLines();
+    if (armed || log.empty() || log.back() != step) return;
+    armed = true;
+    if (row.end == JobEnd::RunRefused)
+      relay.Arm({LineRelay::ToQZ, LineRelay::Held, 1},
+                [](const QByteArray& frame) { return frame.mid(2, 10) == "050C30FF00"; });
+    if (row.end == JobEnd::TimeOut)
+      relay.Arm({LineRelay::ToArvane, LineRelay::Held, 1}, [](const QByteArray&) { return true; });
+    else if (row.end == JobEnd::LineFault)
+      relay.Arm({LineRelay::ToArvane, LineRelay::Changed, spoiledAnswers}, [](const QByteArray&) { return true; });
+  });
+  armer.start(1);
+
+  PersonWatch watch;
+  ServerClient first(port), second(port);
+  first.Send(request);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.IsCommandPending(); }, 60000));
+  // The second client asks while the first's command runs.
+  second.Send(QString("<CMD_C> 3 </CMD_C>\r\n<Data_C>\r\nD200 %1 2\r\n</Data_C>\r\n").arg(value));
+
+  const std::string reply = first.Reply();
+  // The second client is served next: its write reaches QZ (with no link,
+  // it fails as at once).
+  const bool linked = row.end != JobEnd::LinkDialog && !detection;
+  EXPECT_EQ(second.Reply(), linked ? "<CMD_S> 3 </CMD_S>" : "<CMD_S> 0 </CMD_S>");
+  // The first command's reasons are still in the log after the second's
+  // command.
+  const std::vector<std::string>& log = model.LogLines();
+  auto logged = [&log](const std::string& text) {
+    return std::any_of(log.begin(), log.end(),
+                       [&text](const std::string& line) { return line.find(text) != std::string::npos; });
+  };
+  std::string all;
+  for (const std::string& line : log) all += line + "\n";
+  switch (row.end) {
+    case JobEnd::Done:
+      EXPECT_EQ(reply, done) << all;
+      break;
+    case JobEnd::Refused:
+      EXPECT_EQ(reply, "<CMD_S> 0 </CMD_S>");
+      EXPECT_TRUE(
+          logged(row.command == ServerCommand::Write ? "QZ refused to write the address 1024" : "QZ Type Error!!"))
+          << all;
+      break;
+    case JobEnd::RunRefused:
+      EXPECT_EQ(reply, "<CMD_S> 0 </CMD_S>");
+      EXPECT_TRUE(errorSet);
+      EXPECT_TRUE(logged("O100 did not start: QZ reports the error number 70 at the program address 12")) << all;
+      break;
+    case JobEnd::TimeOut:
+    case JobEnd::LinkDialog:
+      EXPECT_EQ(reply, "<CMD_S> 0 </CMD_S>");
+      EXPECT_TRUE(logged("Error connecting to simulator!!")) << all;
+      break;
+    case JobEnd::LineFault:
+      EXPECT_EQ(reply, "<CMD_S> 0 </CMD_S>");
+      EXPECT_TRUE(logged("Line fault")) << all;
+      break;
+    case JobEnd::Password:
+      EXPECT_EQ(reply, "<CMD_S> 0 </CMD_S>");
+      EXPECT_TRUE(logged("QZ asks for its password: a remote command cannot give it")) << all;
+      break;
+    case JobEnd::Detection:
+      EXPECT_EQ(reply, "<CMD_S> 0 </CMD_S>");
+      // It ran, and it is over with the command: nothing of it is left to
+      // show.
+      EXPECT_TRUE(detected);
+      EXPECT_FALSE(w.JobDialogs().HasDetectWindow());
+      break;
+  }
+  // A download meets the line first in its stop.
+  if ((detection || row.end == JobEnd::LinkDialog) && row.command == ServerCommand::DownloadAndRun)
+    step = "Stop Program";
+  if (row.end != JobEnd::Done) EXPECT_TRUE(logged(step + "..........Failed")) << all;
+  armer.stop();
+  relay.Release();
+  if (linked) {
+    const auto d200 = Ops({"r:" + A("D200") + ":1"});
+    ASSERT_EQ(d200.size(), 1u);
+    EXPECT_EQ(OpValues(d200[0]), std::vector<int>{value});
+  }
+  if (row.end == JobEnd::Done && row.command == ServerCommand::Write) {
+    const auto d100 = Ops({"r:" + A("D100") + ":1"});
+    ASSERT_EQ(d100.size(), 1u);
+    EXPECT_EQ(OpValues(d100[0]), std::vector<int>{value});
+  }
+  if (row.end == JobEnd::Done && row.command == ServerCommand::DownloadAndRun) ExpectRunning("Y0");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Thread().AnyJobFlag() && !server.IsCommandPending(); }, 60000));
+  EXPECT_TRUE(watch.seen.empty()) << watch.seen.front();
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  if (detection) SetComPortDevice(SerialComPort, QString());
   host.Timeouts = timeouts;
-  model.LogChanged = showLog;
 }
 
+INSTANTIATE_TEST_SUITE_P(Rows, ServerJobEnds, ::testing::ValuesIn(JobEndRows),
+                         [](const ::testing::TestParamInfo<JobEndRow>& info) { return info.param.id; });
+
+namespace {
+
+// The windows of a job of the user's own that wait for a click: a message
+// (Run O100 on a QZ that holds no program) and the password prompt (a
+// download to a QZ locked by a password).
+enum class PersonWindow { Message, Password };
+
+struct BusyRow {
+  const char* id;
+  PersonWindow window;
+  ServerCommand command;
+};
+
+void PrintTo(const BusyRow& row, std::ostream* os) { *os << row.id; }
+
+const BusyRow BusyRows[] = {
+    {"MessageRead", PersonWindow::Message, ServerCommand::Read},
+    {"MessageWrite", PersonWindow::Message, ServerCommand::Write},
+    {"MessageDownloadAndRun", PersonWindow::Message, ServerCommand::DownloadAndRun},
+    {"PasswordRead", PersonWindow::Password, ServerCommand::Read},
+    {"PasswordWrite", PersonWindow::Password, ServerCommand::Write},
+    {"PasswordDownloadAndRun", PersonWindow::Password, ServerCommand::DownloadAndRun},
+};
+
+class ServerWhileBusy : public ServerRoadInMainWindow, public ::testing::WithParamInterface<BusyRow> {};
+
 }  // namespace
+
+// While a job the user started waits for a click in a window of its own,
+// no job runs until someone answers: a remote command would wait its whole
+// time-out, and every client behind it. It is answered at once, the log
+// saying that NewArvane is busy and with what, and it does nothing, then or
+// once the user has answered (judged by what QZ holds). Afterwards the
+// server serves as before. Each row with a main window and a simulator of
+// its own; the user's windows answered through their real exec().
+TEST_P(ServerWhileBusy, ACommandIsAnsweredAtOnceThatNewArvaneIsBusy) {
+  const BusyRow& row = GetParam();
+  ASSERT_NE(sim.Port(), 0) << sim.Errors();
+  CopyShippedEnglish();
+  TEBarMDIDemoMainForm& w = MakeForm();
+  w.Dialogs().MessageHook = nullptr;  // the user's box shows
+  OpenNewProject(w);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  Connect(w);
+  static_cast<TDownloadJob*>(w.Thread().Job(DownloadJobNo))->SetCodeSizePause(0);
+  w.Children().GetILEditor();
+  w.Children().ILEditorForm()->SetILText("O100\nLD M1000\nOUT Y1\nM102");
+  w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(w.Children().ILEditorForm()));
+  TForm_TestServer& server = ServerForm(w);
+  w.HiddenButton1()->click();
+  ASSERT_TRUE(server.Server().IsListening());
+  const quint16 port = server.Server().Port();
+  if (row.window == PersonWindow::Password) {
+    const TPasswordWords stored = PackPassword("ab12cd34");
+    Ops({"w:0xBA05:0,0,0,0",
+         QStringLiteral("w:0xBA01:%1,%2,%3,%4").arg(stored[0]).arg(stored[1]).arg(stored[2]).arg(stored[3])});
+  }
+  // What a remote command could change: D200, and the program QZ holds
+  // (none).
+  ASSERT_TRUE(Ops({"w:" + A("D200") + ":7"}).empty());
+  const QStringList held = {"r:" + A("D200") + ":1", "r:0xBA0B:1"};
+  const std::vector<std::string> before = Ops(held);
+  ASSERT_EQ(before.size(), 2u);
+  ASSERT_EQ(OpValues(before[1]), std::vector<int>{0});
+
+  QString request;
+  switch (row.command) {
+    case ServerCommand::Read:
+      request = "<CMD_C> 2 </CMD_C>\r\n<Data_C>\r\nD200 2\r\n</Data_C>\r\n";
+      break;
+    case ServerCommand::Write:
+      request = "<CMD_C> 3 </CMD_C>\r\n<Data_C>\r\nD200 5 2\r\n</Data_C>\r\n";
+      break;
+    case ServerCommand::DownloadAndRun:
+      request = "<CMD_C> 1 1 </CMD_C>\r\n<Data_C>\r\nO100\r\nLD M1000\r\nOUT Y0\r\nM102\r\n</Data_C>\r\n";
+      break;
+  }
+
+  // The user's window, once it waits: the client asks, and its reply comes
+  // while the window is still up; then the user answers it.
+  bool asked = false, upAtReply = false, roundHeld = false;
+  std::string reply, windowText;
+  std::vector<std::string> heldAtReply;
+  std::vector<std::string> otherBoxes;
+  TModalAnswers answers([&](QWidget* modal, int) {
+    if (auto* transfer = qobject_cast<TForm_Transfer*>(modal)) {
+      QTest::mouseClick(transfer->cxButton_Ok, Qt::LeftButton);
+      return;
+    }
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    auto* password = qobject_cast<TPasswordEnter*>(modal);
+    const bool waits =
+        row.window == PersonWindow::Message ? box && box->text() == "QZ holds no program to run" : password != nullptr;
+    if (!waits) {
+      // What the user's job says after the window (a cancelled download).
+      if (box) {
+        otherBoxes.push_back(box->text().toStdString());
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        QTest::mouseClick(ok ? ok : box->button(QMessageBox::No), Qt::LeftButton);
+      }
+      return;
+    }
+    asked = true;
+    windowText = box ? box->text().toStdString() : modal->windowTitle().toStdString();
+    roundHeld = w.Thread().IsInRound();
+    ServerClient client(port);
+    client.Send(request);
+    reply = client.Reply();
+    upAtReply = modal->isVisible();
+    heldAtReply = Ops(held);
+    if (box)
+      QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    else
+      QTest::mouseClick(password->cxCancelBtn, Qt::LeftButton);
+  });
+  Act(w, row.window == PersonWindow::Message ? "dxBarLargeButton_O100Run" : "dxBarLargeButton_Download")->trigger();
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return asked && !w.Thread().AnyJobFlag() && !QApplication::activeModalWidget(); }, 120000));
+
+  EXPECT_TRUE(roundHeld);
+  EXPECT_EQ(reply, "<CMD_S> 0 </CMD_S>");
+  EXPECT_TRUE(upAtReply);
+  const std::vector<std::string>& log = server.Server().Model().LogLines();
+  const std::string busy = "NewArvane is busy: its own job waits for a click in the window \"" + windowText + "\"";
+  EXPECT_NE(std::find(log.begin(), log.end(), busy), log.end()) << ::testing::PrintToString(log);
+  // Nothing of the command ran, then or after the answer.
+  for (const char* step : {"Encoding", "Stop Program", "Reading register data", "Writing register data"})
+    EXPECT_TRUE(std::none_of(log.begin(), log.end(), [step](const std::string& l) { return l.rfind(step, 0) == 0; }))
+        << step;
+  EXPECT_EQ(heldAtReply, before);
+  EXPECT_EQ(Ops(held), before);
+
+  // The user answered: the server serves as before.
+  EXPECT_EQ(AskServer(port, ServerRequest("<CMD_C> 3 </CMD_C>", "D201 9 2\\r\\n")), "\"<CMD_S> 3 </CMD_S>\"");
+  EXPECT_EQ(OpValues(Ops({"r:" + A("D201") + ":1"}).at(0)), std::vector<int>{9});
+  EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ServerWhileBusy, ::testing::ValuesIn(BusyRows),
+                         [](const ::testing::TestParamInfo<BusyRow>& info) { return info.param.id; });

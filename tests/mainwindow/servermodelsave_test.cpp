@@ -16,6 +16,10 @@
 
 namespace {
 
+const char* const ErrorAtLine3 =
+    "Error at line (3), Code : C4FF Syntax error: unknown instruction \"FOO\", Action : Check the instruction and its "
+    "operands on this line";
+
 using mwtest::DialogAnswers;
 
 const std::string QuestionHead = "Do you want to save the modified project to file ";
@@ -62,7 +66,13 @@ TEST_P(ServerModelSave, ADifferentModelAsksTheSaveQuestionAndIsSaved) {
   EXPECT_EQ(
       AskServer(server.Server().Port(), ServerRequest(c.commandLine, "O100\\r\\nLD X0\\r\\nFOO Y0\\r\\nM102\\r\\n")),
       "\"<CMD_S> 0 </CMD_S>\"");
-  EXPECT_EQ(server.Server().Model().LogLines().back(), "Encoding..........Failed");
+  {
+    // The step failed, and the compiler's error says why.
+    const std::vector<std::string>& log = server.Server().Model().LogLines();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "Encoding..........Failed");
+    EXPECT_EQ(log.back(), ErrorAtLine3);
+  }
   EXPECT_EQ(w.Project().Model, c.model);
   EXPECT_EQ(w.ProjectCommands().IsProjectModified(), c.asks);
 

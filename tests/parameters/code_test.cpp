@@ -47,6 +47,11 @@ TEST_F(Code, ParameterLines) {
       {10, 1, "-1000", "DMOV K-1000 D1914 /* Y_Axis Home Position */", "DMOV K-1000 D1914"},
       {RowProgramNumber, 0, "43981", "MOV Habcd D1868 /* X_Axis Program Number */", "MOV Habcd D1868"},
       {RowMpgResponse, 1, "5", "MOV K5 D1944 /* Y_Axis MPG Response */", "MOV K5 D1944"},
+      // A K constant is a signed 16-bit number: a pattern above 32767 goes
+      // in hexadecimal.
+      {RowMpgResponse, 1, "32767", "MOV K32767 D1944 /* Y_Axis MPG Response */", "MOV K32767 D1944"},
+      {RowMpgResponse, 1, "40000", "MOV H9c40 D1944 /* Y_Axis MPG Response */", "MOV H9c40 D1944"},
+      {RowMpgResponse, 0, "65535", "MOV Hffff D1864 /* X_Axis MPG Response */", "MOV Hffff D1864"},
       {RowAccTime, 0, "", "MOV K D1836 /* X_Axis Acceleration Time */", "MOV K D1836"},
   };
   for (const Case& c : cases) {

@@ -1,7 +1,8 @@
 // The K7B (X, Y and Z) and K7AC (X and Z) parameter dialogs through their
 // real exec(): the Z buttons of the pages, the trees the jobs read and
-// write, "Generate Code", the K7AC's saved values brought back on show, and
-// grabs of every page.
+// write, the K7AC's saved values brought back on show, and grabs of every
+// page; and "Generate Code" of every model's dialog, compiled by the
+// model's compiler and run on its simulator.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -10,9 +11,19 @@
 #include <QPushButton>
 #include <QTreeView>
 
+#include "../comm/jobtestutil.h"
+#include "../comm/peerprocess.h"
+#include "../comm/roadutil.h"
+#include "arvaneencode.h"
+#include "arvaneencode_k7ac.h"
+#include "arvaneencode_k7b.h"
+#include "compileinput.h"
+#include "errorsink.h"
 #include "paramdialogutil.h"
 #include "paramtreemodel.h"
 #include "paramviews.h"
+#include "rulecheck.h"
+#include "rulecheck_k7b.h"
 #include "uploadjob.h"
 
 namespace {
@@ -156,20 +167,6 @@ TEST_F(K7BDialog, EveryPageSelectsZWithItsOwnButton) {
   EXPECT_EQ(dialog->Model().AxisTree().Cell(RowMaxSpeed, 5), "Hz");
 }
 
-// The K7B checks its programs as the K7A does: its sixty-nine lines are
-// subroutine P255, closed by SRET above the program.
-TEST_F(K7BDialog, GenerateCodeWritesSixtyNineLinesAsTheSubroutineP255) {
-  const std::vector<std::string>& il = GenerateCode();
-  ASSERT_EQ(il.size(), 4u + 71u);
-  EXPECT_EQ(il[0], "P255");
-  EXPECT_EQ(il[1], "LD M1002");
-  EXPECT_EQ(il[3], "MOV H0 D1804 /* Z Axis Limit and DOG Switch Logic */");
-  EXPECT_EQ(il[69], "MOV H8 D2035 /* Z_Axis Manual Function */");
-  EXPECT_EQ(il[70], "SRET");
-  EXPECT_EQ(il[71], "O100");
-  EXPECT_EQ(il.back(), "M102");
-}
-
 TEST_F(K7BDialog, TheUploadReadsThreeRegistersARowAndBothCommonWords) {
   const std::deque<TParaData> list = TUploadJob::CollectParaData("VK7B", *dialog);
   ASSERT_EQ(list.size(), 3u * ParameterRows + 2u);
@@ -243,19 +240,6 @@ TEST_F(K7ACDialog, CancelUndoesTreeEditsAndOkKeepsThem) {
   });
 }
 
-// The K7AC checks its programs as the K7A does: the block is subroutine
-// P255, closed by SRET above the program.
-TEST_F(K7ACDialog, GenerateCodeWritesTheSubroutineP255) {
-  const std::vector<std::string>& il = GenerateCode();
-  ASSERT_EQ(il.size(), 4u + 48u);
-  EXPECT_EQ(il[0], "P255");
-  EXPECT_EQ(il[1], "LD M1002");
-  EXPECT_EQ(il[4], "MOV H0 D1896 /* Z_Axis Units Setting *//* Motor ,x1 ,U/D  */");
-  EXPECT_EQ(il[47], "SRET");
-  EXPECT_EQ(il[48], "O100");
-  EXPECT_EQ(il.back(), "M102");
-}
-
 TEST_F(K7ACDialog, AnUploadLeavesItUnchanged) {
   EXPECT_TRUE(TUploadJob::CollectParaData("VK7AC", *dialog).empty());
   const auto axis = Cells(dialog->Model().AxisTree());
@@ -268,3 +252,239 @@ TEST_F(K7ACDialog, AnUploadLeavesItUnchanged) {
 TEST_F(K7ACDialog, EveryPageShowsItsTextsWhole) {
   Exec([&] { CheckEveryPageWhole(QStringLiteral("parameters-k7ac")); });
 }
+
+namespace {
+
+// One model's "Generate Code": its dialog, compiler and rule checker, its
+// simulator program (none for the K7AC), and the block the table's values
+// give (its length and lines of it, from P255 to SRET).
+struct GeneratedCodeRow {
+  const char* id;
+  const char* model;
+  std::function<std::unique_ptr<TForm_MainParameter>(TParameterDialogHost*)> makeDialog;
+  std::function<std::unique_ptr<TEncodeBase>()> makeCompiler;
+  std::function<std::unique_ptr<TRuleCheckBase>()> makeChecker;
+  const char* simulator;
+  size_t blockLines;
+  std::vector<std::pair<size_t, std::string>> lines;
+};
+
+void PrintTo(const GeneratedCodeRow& row, std::ostream* os) { *os << row.id; }
+
+template <class Dialog>
+std::unique_ptr<TForm_MainParameter> MakeDialog(TParameterDialogHost* host) {
+  return std::make_unique<Dialog>(host, nullptr, BuiltSysDir());
+}
+
+// Every model checks its programs as the K7A does: an instruction outside a
+// program block fails, so the block is the subroutine P255, closed by SRET
+// above the program.
+const GeneratedCodeRow GeneratedCodeRows[] = {
+    {"K7A",
+     "VK7A",
+     MakeDialog<TForm_MainParameter>,
+     [] { return std::make_unique<TArvaneEncode>(); },
+     [] { return std::make_unique<TArvaneRuleCheck>(); },
+     "QZsimulator_K7A",
+     48,
+     {{0, "P255"}, {1, "LD M1002"}, {2, "MOV H0 D1799 /*  Limit and DOG Switch Logic */"}, {47, "SRET"}}},
+    // Its sixty-nine lines of MOV, the Z axis's and both common words.
+    {"K7B",
+     "VK7B",
+     MakeDialog<TForm_MainParameterK7B>,
+     [] { return std::make_unique<TArvaneEncode_K7B>(); },
+     [] { return std::make_unique<TArvaneRuleCheck_K7B>(); },
+     "QZsimulator_K7B",
+     71,
+     {{0, "P255"},
+      {1, "LD M1002"},
+      {3, "MOV H0 D1804 /* Z Axis Limit and DOG Switch Logic */"},
+      {69, "MOV H8 D2035 /* Z_Axis Manual Function */"},
+      {70, "SRET"}}},
+    {"K7AC",
+     "VK7AC",
+     MakeDialog<TForm_MainParameterK7AC>,
+     [] { return std::make_unique<TArvaneEncode_K7AC>(); },
+     [] { return std::make_unique<TArvaneRuleCheck_K7AC>(); },
+     nullptr,
+     48,
+     {{0, "P255"}, {1, "LD M1002"}, {4, "MOV H0 D1896 /* Z_Axis Units Setting *//* Motor ,x1 ,U/D  */"}, {47, "SRET"}}},
+};
+
+// The program the block goes above: O100 calls the block, then turns Y0 on,
+// so Y0 on says the block has run.
+const std::vector<std::string> CallingProgram = {"O100", "LD M1000", "CALL P255", "LD M1000", "OUT Y0", "M102"};
+
+// Values of every row for X, Y and Z, none of them a default; the MPG
+// response of the second and third axes above 32767, as a 16-bit pattern
+// may be.
+const std::vector<std::vector<std::string>> AxisValues = {{"16", "41", "32"},
+                                                          {"70000", "4096", "12345"},
+                                                          {"5000", "2500", "777"},
+                                                          {"400000", "300000", "250000"},
+                                                          {"100", "0", "50"},
+                                                          {"4000", "3000", "6000"},
+                                                          {"30000", "20000", "40000"},
+                                                          {"800", "700", "900"},
+                                                          {"3", "2", "4"},
+                                                          {"-5", "17", "-9"},
+                                                          {"-1000", "654321", "-123456"},
+                                                          {"300", "200", "150"},
+                                                          {"400", "100", "160"},
+                                                          {"2", "5", "9"},
+                                                          {"3", "7", "11"},
+                                                          {"6", "40000", "50000"},
+                                                          {"1", "2", "0"},
+                                                          {"123456", "-77", "-654321"},
+                                                          {"16385", "49152", "100"},
+                                                          {"300", "263", "264"},
+                                                          {"264", "511", "265"},
+                                                          {"2820", "3084", "2568"}};
+
+// Records the errors of a compile or a check, by line.
+struct ErrorLines : TErrorSink {
+  void AddError(uint16_t code, int32_t line) override {
+    lines.push_back("code " + std::to_string(code) + " at line " + std::to_string(line));
+  }
+  void AddErrorText(const std::string& text, const std::vector<std::string>&, int32_t line) override {
+    lines.push_back(text + " at line " + std::to_string(line));
+  }
+  std::vector<std::string> lines;
+};
+
+class GeneratedCode : public DialogTest<TForm_MainParameter>, public ::testing::WithParamInterface<GeneratedCodeRow> {
+protected:
+  GeneratedCode() { dialog = GetParam().makeDialog(&host); }
+
+  // "Generate Code" on "Show ALL" of the shown dialog, above the calling
+  // program in the IL editor; the IL lines after it.
+  std::vector<std::string> Generate() {
+    host.il = CallingProgram;
+    return GenerateCode();
+  }
+  // The IL lines compiled and checked with the model's compiler and rule
+  // checker as the main window does it; the code words ("FFFF" last) and
+  // start tags, or the errors.
+  bool Compile(const std::vector<std::string>& il, std::string& code, std::vector<TProgStartTagInfo>& tags,
+               std::vector<std::string>& errors) {
+    const std::unique_ptr<TEncodeBase> encoder = GetParam().makeCompiler();
+    const std::unique_ptr<TRuleCheckBase> checker = GetParam().makeChecker();
+    ErrorLines sink;
+    encoder->SetErrorSink(&sink);
+    checker->SetErrorSink(&sink);
+    checker->SetLineNoTable(&encoder->GetLineNoTable());
+    std::string text;
+    for (const std::string& line : il) text += line + "\n";
+    const bool compiled = encoder->Encode(BuildCompilerInput(text)) == 0;
+    if (compiled) {
+      code = encoder->GetCode() + "FFFF";
+      tags = encoder->GetProgStartTags();
+      checker->Check(code);
+    }
+    errors = sink.lines;
+    return compiled && !checker->HasError();
+  }
+};
+
+}  // namespace
+
+// The block "Generate Code" writes is a program the model's compiler and
+// rule checker take: with the table's values, and with a value of its own
+// in every row. On a model's simulator the program that calls it, once
+// downloaded and run, leaves every axis parameter word and common word with
+// the dialog's value (read back with pymodbus).
+TEST_P(GeneratedCode, CompilesWithTheModelsCompilerAndSetsTheWordsQZHolds) {
+  const GeneratedCodeRow& row = GetParam();
+  ASSERT_TRUE(host.errors.empty()) << host.errors.front();
+  TParameterModel& model = dialog->Model();
+  EXPECT_EQ(model.Layout().modelTag, row.model);
+
+  // The table's values.
+  std::vector<std::string> il = Generate();
+  ASSERT_EQ(il.size(), row.blockLines + CallingProgram.size());
+  for (const auto& [index, text] : row.lines) EXPECT_EQ(il[index], text) << index;
+  EXPECT_EQ(il[row.blockLines], "O100");
+  EXPECT_EQ(il.back(), "M102");
+  std::string code;
+  std::vector<TProgStartTagInfo> tags;
+  std::vector<std::string> errors;
+  EXPECT_TRUE(Compile(il, code, tags, errors)) << ::testing::PrintToString(errors);
+
+  // A value of its own in every row and common word (the dialog's Cancel
+  // takes them back from its trees once the block is written).
+  const int axes = model.AxisCount();
+  auto valueOf = [&](int r, int a) {
+    return AxisValues[size_t(r)][model.Layout().axisLetters[size_t(a)] == "Z" ? 2 : size_t(a)];
+  };
+  for (int r = 0; r < ParameterRows; ++r)
+    for (int a = 0; a < axes; ++a)
+      model.AxisTree().SetCell(r, model.Layout().axisColumns[size_t(a)].value, valueOf(r, a));
+  for (int c = 0; c < model.Layout().CommonRowCount(); ++c)
+    model.CommonTree().SetCell(c, 2, std::to_string(0x1810 + 8 * c));
+  il = Generate();
+  ASSERT_EQ(il.size(), row.blockLines + CallingProgram.size());
+  ASSERT_TRUE(Compile(il, code, tags, errors)) << ::testing::PrintToString(errors);
+  if (!row.simulator) return;
+
+  // Downloaded through the download job, then run.
+  Peer sim{QStringLiteral(QZ_BIN_DIR "/Simulator/") + QLatin1String(row.simulator),
+           {},
+           QStringLiteral("Listening on 127.0.0.1:")};
+  ASSERT_NE(sim.Port(), 0) << sim.Errors();
+  CommTestApp();
+  TCommInfo info;
+  info.ComPort = TCommInfo::SimulatorPort;
+  info.TimeOutSec = 5;
+  TQueManager queue;
+  TCodeGenerator gen;
+  JobMainWindow main;
+  main.model = row.model;
+  main.buffer.emplace(gen);
+  main.code = code;
+  main.startTags = tags;
+  JobWindows windows;
+  TMonitorThread thread(main, windows, info, queue, gen);
+  thread.TransData()->SetSocketPort(sim.Port());
+  windows.thread = &thread;
+  main.thread = &thread;
+  thread.TransferOptions = {.Program = true};
+  thread.SetJobFlag(DownloadJobNo, true);
+  ASSERT_TRUE(WaitFor([&] { return !thread.JobFlag(DownloadJobNo); }, 60000));
+  EXPECT_EQ(windows.messages, std::vector<std::string>{"Transfer Complete"});
+  const QString y0 = QString::number(RegAddr("Y0"));
+  const std::vector<std::string> ran =
+      PymodbusOps(sim.Port(), {"c:" + QString::number(RegAddr("M1072")) + ":1", "wait:" + y0 + ":1:10000"});
+  ASSERT_EQ(ran.size(), 1u);
+  ASSERT_EQ(ran[0].rfind("wait ", 0), 0u) << ran[0];
+  main.thread = nullptr;
+  windows.thread = nullptr;
+
+  // Every row of every axis at its register: 16-bit rows one word, 32-bit
+  // rows two, low word first; and the common words.
+  QStringList reads;
+  std::vector<std::pair<std::string, uint32_t>> expected;  // what, value
+  for (int r = 0; r < ParameterRows; ++r)
+    for (int a = 0; a < axes; ++a) {
+      const TAxisColumns& columns = model.Layout().axisColumns[size_t(a)];
+      const std::string reg = model.AxisTree().Cell(r, columns.reg);
+      const bool wide = model.IsBit32Row(r);
+      reads << QStringLiteral("r:%1:%2").arg(RegAddr(reg)).arg(wide ? 2 : 1);
+      expected.push_back({reg, static_cast<uint32_t>(std::stoll(valueOf(r, a)))});
+    }
+  for (int c = 0; c < model.Layout().CommonRowCount(); ++c) {
+    const std::string reg = model.Layout().commonRows[size_t(c)].reg;
+    reads << QStringLiteral("r:%1:1").arg(RegAddr(reg));
+    expected.push_back({reg, static_cast<uint32_t>(0x1810 + 8 * c)});
+  }
+  const std::vector<std::string> held = PymodbusOps(sim.Port(), reads);
+  ASSERT_EQ(held.size(), expected.size());
+  for (size_t i = 0; i < held.size(); ++i) {
+    const std::vector<int> words = OpValues(held[i]);
+    const uint32_t value = words.size() == 2 ? uint32_t(words[0]) | uint32_t(words[1]) << 16 : uint32_t(words.at(0));
+    const uint32_t want = words.size() == 2 ? expected[i].second : expected[i].second & 0xFFFF;
+    EXPECT_EQ(value, want) << expected[i].first;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, GeneratedCode, ::testing::ValuesIn(GeneratedCodeRows),
+                         [](const ::testing::TestParamInfo<GeneratedCodeRow>& info) { return info.param.id; });

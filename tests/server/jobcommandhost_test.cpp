@@ -15,12 +15,13 @@ namespace {
 class FakeServerMain : public TServerMainWindow {
 public:
   void SetModel(const std::string& tag) override { calls.push_back("SetModel " + tag); }
-  bool EncodeText(const std::string& text) override {
+  bool EncodeText(const std::string& text, std::vector<std::string>&) override {
     calls.push_back("EncodeText " + text);
     return true;
   }
-  bool RuleCheckCode() override {
+  bool RuleCheckCode(std::vector<std::string>& errors) override {
     calls.push_back("RuleCheckCode");
+    errors = {"a rule broken"};
     return false;
   }
   void StartMonitoring() override { calls.push_back("StartMonitoring"); }
@@ -44,7 +45,10 @@ protected:
   // Runs the event loop until the operation has ended; its outcome.
   std::optional<bool> Outcome(const std::function<void(TCommandServerHost::TDone)>& operation, int ms = 20000) {
     std::optional<bool> outcome;
-    operation([&outcome](bool succeeded) { outcome = succeeded; });
+    operation([this, &outcome](bool succeeded, const std::string& why) {
+      outcome = succeeded;
+      reason = why;
+    });
     EXPECT_FALSE(outcome) << "ended before the operation returned";
     WaitFor([&] { return outcome.has_value(); }, ms);
     return outcome;
@@ -52,14 +56,18 @@ protected:
 
   FakeServerMain serverMain;
   TJobCommandHost host{*thread, serverMain};
+  std::string reason;  // of the last operation
 };
 
 }  // namespace
 
 TEST_F(JobHost, CompileAndModelGoToTheMainWindow) {
   host.SelectModel("VK7B");
-  EXPECT_TRUE(host.EncodeProgram("O100;\r\n"));
-  EXPECT_FALSE(host.RuleCheckProgram());
+  std::vector<std::string> errors;
+  EXPECT_TRUE(host.EncodeProgram("O100;\r\n", errors));
+  EXPECT_TRUE(errors.empty());
+  EXPECT_FALSE(host.RuleCheckProgram(errors));
+  EXPECT_EQ(errors, std::vector<std::string>{"a rule broken"});
   EXPECT_EQ(host.LastILEditorText(), "O100");
   EXPECT_EQ(serverMain.calls, (std::vector<std::string>{"SetModel VK7B", "EncodeText O100;\r\n", "RuleCheckCode"}));
 }
@@ -93,6 +101,7 @@ TEST_F(JobHost, StopDownloadRunAndWriteEndWithTheirJobs) {
 TEST_F(JobHost, AFailedJobFailsTheOperation) {
   controller.regs[Addr("D1119")] = 65;  // a K7B answers a K7A project
   EXPECT_EQ(Outcome([&](auto done) { host.DownloadProgram(done); }), false);
+  EXPECT_EQ(reason, "");  // the job's own message says why
   EXPECT_EQ(windows.messages,
             (std::vector<std::string>{"QZ Type Error!! The QZ is a K7B, the project is a K7A project."}));
   // A controller that refuses a write: the job ends with its error.
@@ -115,11 +124,18 @@ TEST_F(JobHost, AJobThatDoesNotEndInTimeIsEnded) {
   host.Timeouts.Run = 300;
   EXPECT_EQ(Outcome([&](auto done) { host.RunProgram(done); }), false);
   EXPECT_FALSE(thread->AnyJobFlag());
+  // A controller that answers nothing at all: the job is ended at the
+  // time-out, and the reason says so.
+  answering = false;
+  EXPECT_EQ(Outcome([&](auto done) { host.RunProgram(done); }), false);
+  EXPECT_EQ(reason, "The job to run the program did not end within 300 ms; every job was ended");
+  EXPECT_FALSE(thread->AnyJobFlag());
 }
 
 TEST_F(JobHost, ARoundThatCannotStartFailsTheRead) {
   // The stand-in starts no monitoring: the read ends at once, and
   // monitoring is stopped all the same.
   EXPECT_EQ(Outcome([&](auto done) { host.ReadRegisters(done); }), false);
+  EXPECT_EQ(reason, "Monitoring did not start, so nothing was read");
   EXPECT_EQ(serverMain.calls, (std::vector<std::string>{"StartMonitoring", "StopMonitoring"}));
 }

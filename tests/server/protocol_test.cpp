@@ -75,21 +75,78 @@ TEST(ServerProtocol, ModelNumbersSelectK7BOnlyForTwo) {
   for (int32_t other : {0, 3, -1, 255}) EXPECT_EQ(ModelTagOf(other), "VK7A") << other;
 }
 
+// Lines without tokens are skipped; every other line is a record or the
+// request fails, naming the line.
 TEST(ServerProtocol, ReadRecordsTakeLinesOfTwoTokens) {
-  const auto records = ReadRecords({" \tD100\t 2 ", "M1072 1", "D100 5 2", "", "X0", "C200 259"});
+  const auto records = ReadRecords({" \tD100\t 2 ", "M1072 1", "", " \t", "C200 259"});
   ASSERT_TRUE(records);
   EXPECT_EQ(*records, (std::vector<TMonRegDataInfo>{{"D100", 0, 2}, {"M1072", 0, 1}, {"C200", 0, 3}}));
-  EXPECT_FALSE(ReadRecords({"D100 2", "D101 two"}));
+  std::string fault;
+  EXPECT_FALSE(ReadRecords({"D100 2", "D101 two"}, &fault));
+  EXPECT_EQ(fault, "the type is no whole number: D101 two");
+  EXPECT_FALSE(ReadRecords({"D100 2", "D100 5 2"}, &fault));
+  EXPECT_EQ(fault, "a read line is a device name and a type: D100 5 2");
   ASSERT_TRUE(ReadRecords({}));
   EXPECT_TRUE(ReadRecords({})->empty());
 }
 
 TEST(ServerProtocol, WriteRecordsTakeLinesOfThreeTokens) {
-  const auto records = WriteRecords({"D100 5 2", "d101\t-1\t3", "M1 1", "Y0 1 1 extra", "D2 +40000 258"});
+  const auto records = WriteRecords({"D100 5 2", "d101\t-1\t3", "", "D2 +40000 258"});
   ASSERT_TRUE(records);
   EXPECT_EQ(*records, (std::vector<TMonRegDataInfo>{{"D100", 5, 2}, {"d101", -1, 3}, {"D2", 40000, 2}}));
-  EXPECT_FALSE(WriteRecords({"D100 x 2"}));
-  EXPECT_FALSE(WriteRecords({"D100 5 2.0"}));
+  std::string fault;
+  EXPECT_FALSE(WriteRecords({"D100 x 2"}, &fault));
+  EXPECT_EQ(fault, "the value is no whole number: D100 x 2");
+  EXPECT_FALSE(WriteRecords({"D100 5 2.0"}, &fault));
+  EXPECT_EQ(fault, "the type is no whole number: D100 5 2.0");
+  EXPECT_FALSE(WriteRecords({"D100 5 2", "M1 1"}, &fault));
+  EXPECT_EQ(fault, "a write line is a device name, a value and a type: M1 1");
+  EXPECT_FALSE(WriteRecords({"D100 5 2", "Y0 1 1 extra"}, &fault));
+  EXPECT_EQ(fault, "a write line is a device name, a value and a type: Y0 1 1 extra");
+  // Nothing to write is no write.
+  for (const std::vector<std::string>& lines : {std::vector<std::string>{}, std::vector<std::string>{"", " "}}) {
+    EXPECT_FALSE(WriteRecords(lines, &fault));
+    EXPECT_EQ(fault, "no register to write");
+  }
+}
+
+// Which device takes which type: a bit of the bit devices (timers' and
+// counters' contacts too), 16 bits of the 16-bit registers (a timer's or a
+// counter's value below C200), 32 bits of Z, of C200 on, and of a data
+// register with the register after it (not D4095 nor D9999, the last of
+// their ranges).
+TEST(ServerProtocol, EachDeviceTakesTheTypesItHas) {
+  const struct {
+    const char* device;
+    bool bit, word, dword;
+  } cases[] = {
+      {"M0", true, false, false},   {"m4095", true, false, false}, {"X0", true, false, false},
+      {"Y377", true, false, false}, {"S1023", true, false, false}, {"T0", true, true, false},
+      {"C0", true, true, false},    {"C199", true, true, false},   {"C200", true, false, true},
+      {"D0", false, true, true},    {"D4094", false, true, true},  {"D4095", false, true, false},
+      {"D4096", false, true, true}, {"D9998", false, true, true},  {"D9999", false, true, false},
+      {"V7", false, true, false},   {"Z0", false, false, true},    {"P255", false, true, false},
+      {"OX99", false, true, false}, {"O100", false, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.device);
+    for (const uint8_t type : {1, 2, 3}) {
+      const bool takes = type == 1 ? c.bit : type == 2 ? c.word : c.dword;
+      const std::string why = RecordFault({c.device, 0, type}, false);
+      EXPECT_EQ(why.empty(), takes) << int(type) << ": " << why;
+    }
+  }
+  // Names that are no device, and types that are none.
+  for (const char* name : {"D1OO", "D99999", "FOO", "D", "1", "D1.5", "X8", "M4096", "D10000", "Q5", "O5"})
+    EXPECT_EQ(RecordFault({name, 0, 2}, false), std::string(name) + " is no device");
+  for (const uint8_t type : {0, 4, 255})
+    EXPECT_EQ(RecordFault({"D100", 0, type}, false),
+              "the type " + std::to_string(type) + " is none of 1 (bit), 2 (16-bit) and 3 (32-bit)");
+  // A bit written is 0 or 1; read, its record's value means nothing.
+  EXPECT_EQ(RecordFault({"M1", 2, 1}, true), "a bit is 0 or 1");
+  EXPECT_EQ(RecordFault({"M1", -1, 1}, true), "a bit is 0 or 1");
+  EXPECT_EQ(RecordFault({"M1", 1, 1}, true), "");
+  EXPECT_EQ(RecordFault({"M1", 2, 1}, false), "");
 }
 
 // A write takes a value in either form a read gives it: a read answers
@@ -138,7 +195,7 @@ TEST(ServerProtocol, WriteValuesTakeWhatAReadGives) {
   EXPECT_EQ((*records)[1].Value, 65535);
   std::string bad;
   EXPECT_FALSE(WriteRecords({"D1 1 2", "D100 70000 2"}, &bad));
-  EXPECT_EQ(bad, "D100 70000 2");
+  EXPECT_EQ(bad, "the value does not fit 16 bits: D100 70000 2");
 }
 
 // The program lines as the IL text the compile takes: as they came, LF

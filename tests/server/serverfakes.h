@@ -18,13 +18,16 @@
 class FakeHost : public TCommandServerHost {
 public:
   void SelectModel(const std::string& tag) override { calls.push_back("model " + tag); }
-  bool EncodeProgram(const std::string& ilText) override {
+  std::string BusyReason() const override { return busy; }
+  bool EncodeProgram(const std::string& ilText, std::vector<std::string>& errors) override {
     calls.push_back("encode");
     compiled = ilText;
+    if (!encodes) errors = compileErrors;
     return encodes;
   }
-  bool RuleCheckProgram() override {
+  bool RuleCheckProgram(std::vector<std::string>& errors) override {
     calls.push_back("check");
+    if (!checks) errors = compileErrors;
     return checks;
   }
   void StopProgram(TDone done) override { Begin("stop", std::move(done)); }
@@ -37,13 +40,14 @@ public:
   }
   std::string LastILEditorText() const override { return editorText; }
 
-  // Ends the oldest operation in progress; false when none is.
-  bool Complete(bool succeeded = true) {
+  // Ends the oldest operation in progress, with `why` when it failed; false
+  // when none is.
+  bool Complete(bool succeeded = true, const std::string& why = {}) {
     if (pending.empty()) return false;
     TDone done = std::move(pending.front());
     pending.pop_front();
     pendingNames.pop_front();
-    done(succeeded);
+    done(succeeded, why);
     return true;
   }
   // Ends every operation, also those the ends start, as `outcomes` say
@@ -60,6 +64,10 @@ public:
   bool autoComplete = false;
   bool encodes = true;
   bool checks = true;
+  // The errors a failing compile or check lists.
+  std::vector<std::string> compileErrors;
+  // What holds NewArvane for a person; empty when nothing does.
+  std::string busy;
   std::vector<std::string> calls;
   std::string compiled;
   std::vector<TMonRegDataInfo> written;
@@ -74,7 +82,7 @@ private:
     calls.push_back(op);
     if (op == "read" && onRead) onRead();
     if (autoComplete) {
-      QTimer::singleShot(1, [done = std::move(done)] { done(true); });
+      QTimer::singleShot(1, [done = std::move(done)] { done(true, {}); });
       return;
     }
     pending.push_back(std::move(done));

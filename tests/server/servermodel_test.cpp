@@ -39,7 +39,7 @@ TEST_F(ServerModel, DownloadCommandRunsEveryStepThenReplies) {
   EXPECT_EQ(host.compiled, "O100\nLD M1000 /* on while running */\nOUT Y0\nM102");
   EXPECT_EQ(model.DataLines(), (Lines{"O100", "LD M1000 /* on while running */", "OUT Y0", "M102"}));
   EXPECT_TRUE(model.IsCommandPending());
-  EXPECT_EQ(model.LogLines(), (Lines{"Cmd: <CMD_C> 1 1 </CMD_C>", "Encoding..........Done",
+  EXPECT_EQ(model.LogLines(), (Lines{"Connected", "Connected", "Cmd: <CMD_C> 1 1 </CMD_C>", "Encoding..........Done",
                                      "Rule Checking..........Done", "Stop Program"}));
 
   ASSERT_TRUE(host.Complete());
@@ -54,9 +54,9 @@ TEST_F(ServerModel, DownloadCommandRunsEveryStepThenReplies) {
   EXPECT_TRUE(Replies(2).empty());
   EXPECT_FALSE(model.IsCommandPending());
   EXPECT_EQ(model.LogLines(),
-            (Lines{"Cmd: <CMD_C> 1 1 </CMD_C>", "Encoding..........Done", "Rule Checking..........Done",
-                   "Stop Program..........Done", "Writing program to QZ..........Done", "Run Program..........Done",
-                   "Process Complete"}));
+            (Lines{"Connected", "Connected", "Cmd: <CMD_C> 1 1 </CMD_C>", "Encoding..........Done",
+                   "Rule Checking..........Done", "Stop Program..........Done", "Writing program to QZ..........Done",
+                   "Run Program..........Done", "Process Complete"}));
   EXPECT_EQ(link.idle, (std::vector<int>{1}));
 }
 
@@ -81,30 +81,61 @@ TEST_F(ServerModel, ModelNumberChoosesTheModelAndComesBack) {
   }
 }
 
+// The failing step is marked failed, and why follows it: the compiler's
+// or the rule checker's errors (the first ten), or what the host says of a
+// job that failed (nothing when the job's own messages said it).
 TEST_F(ServerModel, DownloadCommandStopsAtTheFirstFailingStep) {
   const struct {
     const char* failing;
     Lines calls;
-    const char* lastLog;
+    const char* failedStep;
+    Lines reasons;
   } cases[] = {
-      {"encode", {"model VK7A", "encode"}, "Encoding..........Failed"},
-      {"check", {"model VK7A", "encode", "check"}, "Rule Checking..........Failed"},
-      {"stop", {"model VK7A", "encode", "check", "stop"}, "Stop Program..........Failed"},
-      {"download", {"model VK7A", "encode", "check", "stop", "download"}, "Writing program to QZ..........Failed"},
-      {"run", {"model VK7A", "encode", "check", "stop", "download", "run"}, "Run Program..........Failed"},
+      {"encode", {"model VK7A", "encode"}, "Encoding..........Failed", {"Error at line (3)"}},
+      {"check", {"model VK7A", "encode", "check"}, "Rule Checking..........Failed", {"Error at line (3)"}},
+      {"stop", {"model VK7A", "encode", "check", "stop"}, "Stop Program..........Failed", {"why stop"}},
+      {"download",
+       {"model VK7A", "encode", "check", "stop", "download"},
+       "Writing program to QZ..........Failed",
+       {"why download"}},
+      {"run", {"model VK7A", "encode", "check", "stop", "download", "run"}, "Run Program..........Failed", {}},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.failing);
     host.calls.clear();
     link.replies.clear();
     host.encodes = std::string(c.failing) != "encode";
     host.checks = std::string(c.failing) != "check";
+    host.compileErrors = {"Error at line (3)"};
     ASSERT_TRUE(Send(1, Program));
-    host.CompleteAll({{c.failing, false}});
-    EXPECT_EQ(host.calls, c.calls) << c.failing;
-    EXPECT_EQ(Replies(1), (Lines{"<CMD_S> 0 </CMD_S>"})) << c.failing;
-    EXPECT_EQ(model.LogLines().back(), c.lastLog);
+    while (!host.pending.empty()) {
+      const std::string op = host.pendingNames.front();
+      host.Complete(op != c.failing, op == "run" ? "" : "why " + op);
+    }
+    EXPECT_EQ(host.calls, c.calls);
+    EXPECT_EQ(Replies(1), (Lines{"<CMD_S> 0 </CMD_S>"}));
+    const Lines& log = model.LogLines();
+    ASSERT_GT(log.size(), c.reasons.size());
+    EXPECT_EQ(Lines(log.end() - static_cast<ptrdiff_t>(c.reasons.size()) - 1, log.end()), [&] {
+      Lines tail{c.failedStep};
+      tail.insert(tail.end(), c.reasons.begin(), c.reasons.end());
+      return tail;
+    }());
     EXPECT_FALSE(model.IsCommandPending());
   }
+  // A compile of many errors: the first ten in the log, the rest counted.
+  host.calls.clear();
+  host.encodes = false;
+  host.compileErrors.clear();
+  for (int i = 1; i <= 12; ++i) host.compileErrors.push_back("Error at line (" + std::to_string(i) + ")");
+  ASSERT_TRUE(Send(1, Program));
+  const Lines& log = model.LogLines();
+  EXPECT_EQ(Lines(log.end() - 12, log.end()), [] {
+    Lines tail{"Encoding..........Failed"};
+    for (int i = 1; i <= 10; ++i) tail.push_back("Error at line (" + std::to_string(i) + ")");
+    tail.push_back("... and 2 more errors in the error list");
+    return tail;
+  }());
 }
 
 TEST_F(ServerModel, ReadCommandReadsItsRegistersInOneRound) {
@@ -120,21 +151,17 @@ TEST_F(ServerModel, ReadCommandReadsItsRegistersInOneRound) {
     buffer.WordValues["D300"] = {{0xFF, 0xFF, 0xFF, 0xFF}};
     model.CollectRegisterValues(buffer);
   };
-  ASSERT_TRUE(Send(1,
-                   "<CMD_C> 2 </CMD_C>\r\n<Data_C>\r\n\tD100 \t 2 \r\nm1072 1\r\nD200 3\r\nD300 3\r\nFOO 2\r\n"
-                   "D1.5 2\r\nD100 5 2\r\n</Data_C>\r\n"));
+  ASSERT_TRUE(
+      Send(1, "<CMD_C> 2 </CMD_C>\r\n<Data_C>\r\n\tD100 \t 2 \r\nm1072 1\r\nD200 3\r\n\r\nD300 3\r\n</Data_C>\r\n"));
   EXPECT_EQ(host.calls, (Lines{"read"}));
-  // Names that are no device are not monitored; lower case is.
+  // Lower case is monitored.
   EXPECT_EQ(buffer.BitValues.count("M1072"), 1u);
-  EXPECT_EQ(buffer.WordValues.count("FOO"), 0u);
-  EXPECT_EQ(buffer.WordValues.count("D1.5"), 0u);
-  EXPECT_EQ(buffer.WordValues.count("D15"), 0u);
   EXPECT_TRUE(Replies(1).empty());
   ASSERT_TRUE(host.Complete());
-  EXPECT_EQ(Replies(1), (Lines{"<Data_S>\r\nD100 5 2\r\nm1072 1 1\r\nD200 74565 3\r\nD300 4294967295 3\r\nFOO 0 2\r\n"
-                               "D1.5 0 2\r\n</Data_S>\r\n"}));
-  EXPECT_EQ(model.LogLines(),
-            (Lines{"Cmd: <CMD_C> 2 </CMD_C>", "Reading register data..........Done", "Process Complete"}));
+  EXPECT_EQ(Replies(1),
+            (Lines{"<Data_S>\r\nD100 5 2\r\nm1072 1 1\r\nD200 74565 3\r\nD300 4294967295 3\r\n</Data_S>\r\n"}));
+  EXPECT_EQ(model.LogLines(), (Lines{"Connected", "Connected", "Cmd: <CMD_C> 2 </CMD_C>",
+                                     "Reading register data..........Done", "Process Complete"}));
 
   // The records stay in every later round until the next read or write.
   buffer.ClearBitMap();
@@ -148,19 +175,21 @@ TEST_F(ServerModel, ReadCommandReadsItsRegistersInOneRound) {
 }
 
 TEST_F(ServerModel, ReadCommandWithoutRegistersStillRunsARound) {
-  ASSERT_TRUE(Send(1, "<CMD_C> 2 </CMD_C>\n<Data_C>\nD100\nD100 2 2\n</Data_C>\n"));
+  ASSERT_TRUE(Send(1, "<CMD_C> 2 </CMD_C>\n<Data_C>\n\n</Data_C>\n"));
   EXPECT_EQ(host.calls, (Lines{"read"}));
   host.CompleteAll();
   EXPECT_EQ(Replies(1), (Lines{"<Data_S>\r\n</Data_S>\r\n"}));
-  // A round that failed (monitoring could not run) is a failure.
+  // A round that failed (monitoring could not run) is a failure, with why.
   ASSERT_TRUE(Send(1, "<CMD_C> 2 </CMD_C>\n<Data_C>\nD100 2\n</Data_C>\n"));
-  host.CompleteAll({{"read", false}});
+  ASSERT_TRUE(host.Complete(false, "Monitoring did not start"));
   EXPECT_EQ(Replies(1).back(), "<CMD_S> 0 </CMD_S>");
-  EXPECT_EQ(model.LogLines().back(), "Reading register data..........Failed");
+  const Lines& log = model.LogLines();
+  EXPECT_EQ(Lines(log.end() - 2, log.end()),
+            (Lines{"Reading register data..........Failed", "Monitoring did not start"}));
 }
 
 TEST_F(ServerModel, WriteCommandWritesEveryRecordOrNone) {
-  ASSERT_TRUE(Send(1, "<CMD_C> 3 </CMD_C>\n<Data_C>\nD100 5 2\nM1 1 1\nskipped\nd200 -2 259\n</Data_C>\n"));
+  ASSERT_TRUE(Send(1, "<CMD_C> 3 </CMD_C>\n<Data_C>\nD100 5 2\nM1 1 1\n \t\nd200 -2 259\n</Data_C>\n"));
   ASSERT_EQ(host.calls, (Lines{"write"}));
   ASSERT_EQ(host.written.size(), 3u);
   EXPECT_EQ(host.written[0].DevName, "D100");
@@ -171,8 +200,8 @@ TEST_F(ServerModel, WriteCommandWritesEveryRecordOrNone) {
   EXPECT_EQ(host.written[2].Type, 3);
   host.CompleteAll();
   EXPECT_EQ(Replies(1), (Lines{"<CMD_S> 3 </CMD_S>"}));
-  EXPECT_EQ(model.LogLines(),
-            (Lines{"Cmd: <CMD_C> 3 </CMD_C>", "Writing register data..........Done", "Process Complete"}));
+  EXPECT_EQ(model.LogLines(), (Lines{"Connected", "Connected", "Cmd: <CMD_C> 3 </CMD_C>",
+                                     "Writing register data..........Done", "Process Complete"}));
 
   // A name that is no device, or a value that is no whole number: nothing
   // is written.
@@ -194,25 +223,76 @@ TEST_F(ServerModel, UnknownCommandsAndBrokenRequestsAnswerZeroAtOnce) {
     const char* request;
     Lines log;
   } cases[] = {
-      {"<CMD_C> 9 </CMD_C>\n<Data_C>\n</Data_C>\n", {"Client Command Error:", "<CMD_C> 9 </CMD_C>"}},
-      {"<CMD_C> 0 </CMD_C>\n<Data_C>\n</Data_C>\n", {"Client Command Error:", "<CMD_C> 0 </CMD_C>"}},
-      {"<CMD_C> 1 2 3 </CMD_C>\n<Data_C>\nD1 2\n</Data_C>\n", {"Client Command Error:", "<CMD_C> 1 2 3 </CMD_C>"}},
+      {"<CMD_C> 9 </CMD_C>\n<Data_C>\n</Data_C>\n",
+       {"Client Command Error:", "<CMD_C> 9 </CMD_C>",
+        "No command 9: 1 downloads and runs a program, 2 reads, 3 writes"}},
+      {"<CMD_C> 0 </CMD_C>\n<Data_C>\n</Data_C>\n",
+       {"Client Command Error:", "<CMD_C> 0 </CMD_C>",
+        "No command 0: 1 downloads and runs a program, 2 reads, 3 writes"}},
+      {"<CMD_C> 1 2 3 </CMD_C>\n<Data_C>\nD1 2\n</Data_C>\n",
+       {"Client Command Error:", "<CMD_C> 1 2 3 </CMD_C>",
+        "A command line is 3 or 4 words (<CMD_C>, the command number, the model number of a download, </CMD_C>), "
+        "not 5"}},
       // A bad line alone: the next line that begins with "<CMD_C>" is the
       // next request.
-      {"<CMD_C> </CMD_C>\n", {"Client Command Error:", "<CMD_C> </CMD_C>"}},
-      {"<CMD_C> x </CMD_C>\n", {"Client Command Error:", "<CMD_C> x </CMD_C>"}},
-      {"<CMD_C> 2 </CMD_C>\nD100 2\n</Data_C>\n", {"Client Command Error:", "<CMD_C> 2 </CMD_C>"}},
+      {"<CMD_C> </CMD_C>\n",
+       {"Client Command Error:", "<CMD_C> </CMD_C>",
+        "A command line is 3 or 4 words (<CMD_C>, the command number, the model number of a download, </CMD_C>), "
+        "not 2"}},
+      {"<CMD_C> x </CMD_C>\n",
+       {"Client Command Error:", "<CMD_C> x </CMD_C>", "The command number is no whole number: x"}},
+      {"<CMD_C> 1 y </CMD_C>\n",
+       {"Client Command Error:", "<CMD_C> 1 y </CMD_C>", "The model number is no whole number: y"}},
+      {"<CMD_C> 2 </CMD_C>\nD100 2\n</Data_C>\n",
+       {"Client Command Error:", "<CMD_C> 2 </CMD_C>", "The line after the command line is not <Data_C>"}},
   };
   for (const auto& c : cases) {
     link.replies.clear();
     ASSERT_TRUE(Send(1, c.request));
     EXPECT_EQ(Replies(1), (Lines{"<CMD_S> 0 </CMD_S>"})) << c.request;
     const Lines& log = model.LogLines();
-    EXPECT_EQ(Lines(log.end() - 2, log.end()), c.log) << c.request;
+    EXPECT_EQ(Lines(log.end() - 3, log.end()), c.log) << c.request;
     EXPECT_FALSE(model.IsCommandPending());
     EXPECT_FALSE(model.IsBusy(1));
   }
   EXPECT_TRUE(host.calls.empty());
+}
+
+// While a job of the user's own waits for a click, every command is
+// refused at once, before it does anything, and why is logged; the
+// requests queued behind it are answered at once too. A command under way
+// meets it at its next step.
+TEST_F(ServerModel, WhileNewArvaneIsBusyEveryCommandIsRefusedAtOnce) {
+  host.busy = "NewArvane is busy: its own job waits for a click in the window \"Transfer Complete\"";
+  ASSERT_TRUE(Send(1, Program));
+  ASSERT_TRUE(Send(2, "<CMD_C> 3 </CMD_C>\n<Data_C>\nD1 1 2\n</Data_C>\n"));
+  ASSERT_TRUE(Send(2, "<CMD_C> 2 </CMD_C>\n<Data_C>\nD1 2\n</Data_C>\n"));
+  EXPECT_TRUE(host.calls.empty());
+  EXPECT_EQ(Replies(1), (Lines{"<CMD_S> 0 </CMD_S>"}));
+  EXPECT_EQ(Replies(2), (Lines{"<CMD_S> 0 </CMD_S>", "<CMD_S> 0 </CMD_S>"}));
+  EXPECT_FALSE(model.IsCommandPending());
+  const Lines& log = model.LogLines();
+  EXPECT_EQ(Lines(log.end() - 6, log.end()), (Lines{"Cmd: <CMD_C> 1 1 </CMD_C>", host.busy, "Cmd: <CMD_C> 3 </CMD_C>",
+                                                    host.busy, "Cmd: <CMD_C> 2 </CMD_C>", host.busy}));
+
+  host.busy.clear();
+  ASSERT_TRUE(Send(1, Program));
+  host.busy = "busy";
+  ASSERT_TRUE(host.Complete());  // the stop
+  EXPECT_EQ(host.calls, (Lines{"model VK7A", "encode", "check", "stop"}));
+  EXPECT_EQ(Replies(1).back(), "<CMD_S> 0 </CMD_S>");
+  EXPECT_EQ(model.LogLines().back(), "busy");
+}
+
+// The log keeps the commands before: a refusal's reason stays when the
+// next client's command runs.
+TEST_F(ServerModel, TheLogKeepsEachCommandsOutcomeAndReason) {
+  ASSERT_TRUE(Send(1, "<CMD_C> 3 </CMD_C>\n<Data_C>\nFOO 1 2\n</Data_C>\n"));
+  ASSERT_TRUE(Send(2, "<CMD_C> 3 </CMD_C>\n<Data_C>\nD1 1 2\n</Data_C>\n"));
+  host.CompleteAll();
+  EXPECT_EQ(model.LogLines(),
+            (Lines{"Connected", "Connected", "Cmd: <CMD_C> 3 </CMD_C>", "Data Error: FOO is no device: FOO 1 2",
+                   "Cmd: <CMD_C> 3 </CMD_C>", "Writing register data..........Done", "Process Complete"}));
 }
 
 TEST_F(ServerModel, RequestsOfOneReadAreServedInOrder) {
@@ -276,7 +356,7 @@ TEST_F(ServerModel, WindowCommandRunsTheProgramLinesWithoutAReply) {
   EXPECT_EQ(host.calls, (Lines{"model VK7A", "encode", "check", "stop", "download", "run"}));
   EXPECT_EQ(host.compiled, "O100\nM102");
   EXPECT_TRUE(link.replies.empty());
-  EXPECT_EQ(model.LogLines().front(), "Cmd: ");
+  EXPECT_EQ(model.LogLines()[2], "Cmd: ");
   EXPECT_EQ(model.LogLines().back(), "Process Complete");
 }
 

@@ -47,14 +47,20 @@ public:
     checker_->SetLineNoTable(&encoder_->GetLineNoTable());
   }
   // The text's compiler input, as the main window makes it.
-  bool EncodeText(const std::string& ilText) override {
-    if (encoder_->Encode(BuildCompilerInput(ilText))) return false;
+  bool EncodeText(const std::string& ilText, std::vector<std::string>& errorTexts) override {
+    errors.lines.clear();
+    if (encoder_->Encode(BuildCompilerInput(ilText))) {
+      for (const int32_t line : errors.lines) errorTexts.push_back("Error at line (" + std::to_string(line) + ")");
+      return false;
+    }
     code = encoder_->GetCode() + "FFFF";
     startTags = encoder_->GetProgStartTags();
     return true;
   }
-  bool RuleCheckCode() override {
+  bool RuleCheckCode(std::vector<std::string>& errorTexts) override {
+    errors.lines.clear();
     checker_->Check(code);
+    for (const int32_t line : errors.lines) errorTexts.push_back("Rule error at line (" + std::to_string(line) + ")");
     return !checker_->HasError();
   }
   void StartMonitoring() override {
@@ -175,11 +181,11 @@ TEST_F(ServerRoad, DownloadRunWriteAndReadThroughTheServer) {
     EXPECT_GT(turns.Saw("Writing program to QZ"), 0) << turns.Dump();
   }
   EXPECT_EQ(main.model, "VK7A");
-  EXPECT_EQ(
-      form->Server().Model().LogLines(),
-      (std::vector<std::string>{"Cmd: <CMD_C> 1 1 </CMD_C>", "Encoding..........Done", "Rule Checking..........Done",
-                                "Stop Program..........Done", "Writing program to QZ..........Done",
-                                "Run Program..........Done", "Process Complete"}));
+  EXPECT_EQ(form->Server().Model().LogLines(),
+            (std::vector<std::string>{"Connected", "Cmd: <CMD_C> 1 1 </CMD_C>", "Encoding..........Done",
+                                      "Rule Checking..........Done", "Stop Program..........Done",
+                                      "Writing program to QZ..........Done", "Run Program..........Done",
+                                      "Process Complete"}));
   EXPECT_EQ(form->cxMemo_Server->toPlainText().toStdString(),
             "O100\nLD M1000\nOUT Y0\n/* a comment\nover lines */\nM102");
   // The controller runs it.
@@ -203,7 +209,13 @@ TEST_F(ServerRoad, DownloadRunWriteAndReadThroughTheServer) {
   EXPECT_EQ(Ask(ServerRequest("<CMD_C> 1 1 </CMD_C>", "O100\\r\\nLD X0\\r\\nFOO Y0\\r\\nM102\\r\\n")),
             "\"<CMD_S> 0 </CMD_S>\"");
   EXPECT_EQ(main.errors.lines, std::vector<int32_t>{3});
-  EXPECT_EQ(form->Server().Model().LogLines().back(), "Encoding..........Failed");
+  // The step failed, and why follows it.
+  {
+    const auto& log = form->Server().Model().LogLines();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "Encoding..........Failed");
+    EXPECT_EQ(log.back(), "Error at line (3)");
+  }
   EXPECT_EQ(PymodbusOps(sim.Port(), {"rc:" + A("M1072") + ":1"}).at(0), "rc " + std::to_string(Addr("M1072")) + " 1");
 
   // Three tokens: K7A, model number 0.
@@ -265,7 +277,9 @@ TEST_F(ServerRoad, AWriteTakesWhatAReadGives) {
     ASSERT_TRUE(PymodbusOps(sim.Port(), {"w:" + A(tokens[0].c_str()) + (words == 2 ? ":7,7" : ":7")}).empty());
     const std::string reply = Ask(ServerRequest("<CMD_C> 3 </CMD_C>", QString(c.line) + "\\r\\n"));
     EXPECT_EQ(reply, c.read ? "\"<CMD_S> 3 </CMD_S>\"" : "\"<CMD_S> 0 </CMD_S>\"");
-    if (!c.read) EXPECT_EQ(form->Server().Model().LogLines().back(), std::string("Data Error: ") + c.line);
+    if (!c.read)
+      EXPECT_EQ(form->Server().Model().LogLines().back(),
+                std::string("Data Error: the value does not fit ") + (words == 2 ? "32" : "16") + " bits: " + c.line);
     const auto held = PymodbusOps(sim.Port(), {"r:" + A(tokens[0].c_str()) + ":" + QString::number(words)});
     ASSERT_EQ(held.size(), 1u);
     EXPECT_EQ(OpValues(held[0]), c.qz);
@@ -283,3 +297,135 @@ TEST_F(ServerRoad, AWriteTakesWhatAReadGives) {
   }
   EXPECT_TRUE(windows.messages.empty()) << windows.messages.front();
 }
+
+namespace {
+
+// One way a request can be malformed: the command line and the data lines
+// (with server_client.py's escapes), and the log line that says why.
+struct MalformedRow {
+  const char* name;
+  const char* commandLine;
+  const char* data;  // null: no "<Data_C>" line at all
+  const char* reason;
+};
+
+// The kind: a request the server cannot do whole. Each row puts a line
+// that can be done first, so a server that skipped the bad line would
+// write it.
+const MalformedRow MalformedRows[] = {
+    // Lines of another count of words.
+    {"WriteLineOfTwoWords", "<CMD_C> 3 </CMD_C>", "D300 5 2\\r\\nD301 6\\r\\n",
+     "Data Error: a write line is a device name, a value and a type: D301 6"},
+    {"WriteLineOfFourWords", "<CMD_C> 3 </CMD_C>", "D300 5 2\\r\\nD301 6 2 9\\r\\n",
+     "Data Error: a write line is a device name, a value and a type: D301 6 2 9"},
+    {"WriteOfNothing", "<CMD_C> 3 </CMD_C>", "", "Data Error: no register to write"},
+    {"WriteOfBlankLinesOnly", "<CMD_C> 3 </CMD_C>", " \\r\\n\\t\\r\\n", "Data Error: no register to write"},
+    {"ReadLineOfOneWord", "<CMD_C> 2 </CMD_C>", "D300 2\\r\\nD301\\r\\n",
+     "Data Error: a read line is a device name and a type: D301"},
+    {"ReadLineOfThreeWords", "<CMD_C> 2 </CMD_C>", "D300 2\\r\\nD301 6 2\\r\\n",
+     "Data Error: a read line is a device name and a type: D301 6 2"},
+    // Names that are no device.
+    {"WriteD1OO", "<CMD_C> 3 </CMD_C>", "D300 5 2\\r\\nD1OO 6 2\\r\\n", "Data Error: D1OO is no device: D1OO 6 2"},
+    {"WriteD99999", "<CMD_C> 3 </CMD_C>", "D300 5 2\\r\\nD99999 6 2\\r\\n",
+     "Data Error: D99999 is no device: D99999 6 2"},
+    {"WriteFOO", "<CMD_C> 3 </CMD_C>", "D300 5 2\\r\\nFOO 6 2\\r\\n", "Data Error: FOO is no device: FOO 6 2"},
+    {"ReadD1OO", "<CMD_C> 2 </CMD_C>", "D300 2\\r\\nD1OO 2\\r\\n", "Data Error: D1OO is no device: D1OO 2"},
+    {"ReadD99999", "<CMD_C> 2 </CMD_C>", "D300 2\\r\\nD99999 2\\r\\n", "Data Error: D99999 is no device: D99999 2"},
+    {"ReadFOO", "<CMD_C> 2 </CMD_C>", "D300 2\\r\\nFOO 2\\r\\n", "Data Error: FOO is no device: FOO 2"},
+    // Values and types.
+    {"WriteValueOfNoNumber", "<CMD_C> 3 </CMD_C>", "D300 5 2\\r\\nD301 six 2\\r\\n",
+     "Data Error: the value is no whole number: D301 six 2"},
+    {"WriteValuePast16Bits", "<CMD_C> 3 </CMD_C>", "D300 5 2\\r\\nD301 65536 2\\r\\n",
+     "Data Error: the value does not fit 16 bits: D301 65536 2"},
+    {"WriteValuePast32Bits", "<CMD_C> 3 </CMD_C>", "D300 5 2\\r\\nZ0 4294967296 3\\r\\n",
+     "Data Error: the value does not fit 32 bits: Z0 4294967296 3"},
+    {"WriteBitOf2", "<CMD_C> 3 </CMD_C>", "D300 5 2\\r\\nM300 2 1\\r\\n", "Data Error: a bit is 0 or 1: M300 2 1"},
+    {"WriteTypeOfNoNumber", "<CMD_C> 3 </CMD_C>", "D300 5 2\\r\\nD301 6 two\\r\\n",
+     "Data Error: the type is no whole number: D301 6 two"},
+    {"WriteType0", "<CMD_C> 3 </CMD_C>", "D300 5 2\\r\\nD301 6 0\\r\\n",
+     "Data Error: the type 0 is none of 1 (bit), 2 (16-bit) and 3 (32-bit): D301 6 0"},
+    {"WriteType4", "<CMD_C> 3 </CMD_C>", "D300 5 2\\r\\nD301 6 4\\r\\n",
+     "Data Error: the type 4 is none of 1 (bit), 2 (16-bit) and 3 (32-bit): D301 6 4"},
+    {"ReadType5", "<CMD_C> 2 </CMD_C>", "D300 2\\r\\nD301 5\\r\\n",
+     "Data Error: the type 5 is none of 1 (bit), 2 (16-bit) and 3 (32-bit): D301 5"},
+    // Types the device does not have.
+    {"WriteBitOfADataRegister", "<CMD_C> 3 </CMD_C>", "D300 5 2\\r\\nD301 1 1\\r\\n",
+     "Data Error: D301 has no bit (type 1): D301 1 1"},
+    {"WriteWordOfARelay", "<CMD_C> 3 </CMD_C>", "D300 5 2\\r\\nM300 1 2\\r\\n",
+     "Data Error: M300 is no 16-bit register (type 2): M300 1 2"},
+    {"WriteDoubleWordOfARelay", "<CMD_C> 3 </CMD_C>", "D300 5 2\\r\\nM300 1 3\\r\\n",
+     "Data Error: M300 is no 32-bit register (type 3): M300 1 3"},
+    {"WriteDoubleWordFromD4095", "<CMD_C> 3 </CMD_C>", "D300 5 2\\r\\nD4095 6 3\\r\\n",
+     "Data Error: D4095 is no 32-bit register (type 3): D4095 6 3"},
+    {"WriteDoubleWordFromD9999IntoV0", "<CMD_C> 3 </CMD_C>", "D300 5 2\\r\\nD9999 6 3\\r\\n",
+     "Data Error: D9999 is no 32-bit register (type 3): D9999 6 3"},
+    {"WriteHalfOfZ0", "<CMD_C> 3 </CMD_C>", "D300 5 2\\r\\nZ0 6 2\\r\\n",
+     "Data Error: Z0 is no 16-bit register (type 2): Z0 6 2"},
+    {"ReadBitOfADataRegister", "<CMD_C> 2 </CMD_C>", "D300 2\\r\\nD301 1\\r\\n",
+     "Data Error: D301 has no bit (type 1): D301 1"},
+    {"ReadWordOfARelay", "<CMD_C> 2 </CMD_C>", "D300 2\\r\\nM300 2\\r\\n",
+     "Data Error: M300 is no 16-bit register (type 2): M300 2"},
+    // Command lines and the framing.
+    {"CommandLineOfFiveWords", "<CMD_C> 3 1 2 </CMD_C>", "D300 5 2\\r\\n",
+     "A command line is 3 or 4 words (<CMD_C>, the command number, the model number of a download, </CMD_C>), "
+     "not 5"},
+    {"CommandNumberOfNoNumber", "<CMD_C> three </CMD_C>", "D300 5 2\\r\\n",
+     "The command number is no whole number: three"},
+    {"ModelNumberOfNoNumber", "<CMD_C> 1 K7A </CMD_C>", RunningProgram, "The model number is no whole number: K7A"},
+    {"NoDataLine", "<CMD_C> 3 </CMD_C>", nullptr, "The line after the command line is not <Data_C>"},
+    {"UnknownCommand", "<CMD_C> 9 </CMD_C>", "D300 5 2\\r\\n",
+     "No command 9: 1 downloads and runs a program, 2 reads, 3 writes"},
+    // A program that does not compile.
+    {"ProgramThatDoesNotCompile", "<CMD_C> 1 1 </CMD_C>", "O100\\r\\nLD X0\\r\\nFOO Y0\\r\\nM102\\r\\n",
+     "Error at line (3)"},
+};
+
+void PrintTo(const MalformedRow& row, std::ostream* os) { *os << row.name; }
+
+class MalformedRequests : public ServerRoad, public ::testing::WithParamInterface<MalformedRow> {};
+
+// What QZ holds where a malformed request could write: D300 and D301, the
+// ends of the data registers' two ranges and V0 after the last, Z0, the
+// relay M300, and the words of the program QZ holds.
+const QStringList HeldReads = {"r:" + QString::number(Addr("D300")) + ":2",
+                               "r:" + QString::number(Addr("D4095")) + ":1",
+                               "r:" + QString::number(Addr("D9999")) + ":1",
+                               "r:" + QString::number(Addr("V0")) + ":1",
+                               "r:" + QString::number(Addr("Z0")) + ":2",
+                               "rc:" + QString::number(Addr("M300")) + ":1",
+                               "r:0xBA0B:1"};
+
+}  // namespace
+
+// A request that cannot be done whole fails: "<CMD_S> 0 </CMD_S>" at once,
+// the reason in the server's log, and nothing written (judged by what QZ
+// holds, read with pymodbus). Each row with a server and a simulator of its
+// own.
+TEST_P(MalformedRequests, FailWithNothingWrittenAndTheReasonLogged) {
+  const MalformedRow& row = GetParam();
+  ASSERT_NE(sim.Port(), 0) << sim.Errors();
+  form->Activate();
+  ASSERT_TRUE(form->Server().IsListening());
+  // 7 wherever a word could be written (V0 is the word after D9999), M300
+  // off; the simulator holds no program.
+  ASSERT_TRUE(PymodbusOps(sim.Port(), {"w:" + A("D300") + ":7,7", "w:" + A("D4095") + ":7", "w:" + A("D9999") + ":7",
+                                       "w:" + A("V0") + ":7", "w:" + A("Z0") + ":7,7", "c:" + A("M300") + ":0"})
+                  .empty());
+  const std::vector<std::string> before = PymodbusOps(sim.Port(), HeldReads);
+  ASSERT_EQ(before.size(), HeldReads.size());
+  EXPECT_EQ(OpValues(before[0]), (std::vector<int>{7, 7}));
+  EXPECT_EQ(OpValues(before.back()), std::vector<int>{0});
+
+  const QString request = row.data ? ServerRequest(row.commandLine, row.data)
+                                   : QString::fromLatin1(row.commandLine) + "\\r\\nD300 5 2\\r\\n</Data_C>\\r\\n";
+  EXPECT_EQ(Ask(request), "\"<CMD_S> 0 </CMD_S>\"");
+  const std::vector<std::string>& log = form->Server().Model().LogLines();
+  EXPECT_NE(std::find(log.begin(), log.end(), row.reason), log.end()) << ::testing::PrintToString(log);
+  EXPECT_EQ(std::find(log.begin(), log.end(), "Process Complete"), log.end());
+  EXPECT_FALSE(thread->AnyJobFlag());
+  EXPECT_EQ(PymodbusOps(sim.Port(), HeldReads), before);
+  EXPECT_TRUE(windows.messages.empty()) << windows.messages.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, MalformedRequests, ::testing::ValuesIn(MalformedRows),
+                         [](const ::testing::TestParamInfo<MalformedRow>& info) { return info.param.name; });

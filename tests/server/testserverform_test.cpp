@@ -40,7 +40,7 @@ TEST_F(ServerForm, ShowsTheLogAndTheProgramOnceActivated) {
   ASSERT_TRUE(model.Received(1, "<CMD_C> 1 2 </CMD_C>\n<Data_C>\nO100\nM102\n</Data_C>\n"));
   EXPECT_EQ(form.cxMemo_Server->toPlainText(), "O100\nM102");
   EXPECT_EQ(form.cxMemo_Log->toPlainText(),
-            "Cmd: <CMD_C> 1 2 </CMD_C>\nEncoding..........Done\nRule Checking..........Done\nStop Program");
+            "Connected\nCmd: <CMD_C> 1 2 </CMD_C>\nEncoding..........Done\nRule Checking..........Done\nStop Program");
   host.CompleteAll();
   EXPECT_TRUE(form.cxMemo_Log->toPlainText().endsWith("Run Program..........Done\nProcess Complete"));
 
