@@ -548,7 +548,14 @@ void TForm_MotionChart::cxButton_ExportSpeedClick() { Export("ExData_"); }
 void TForm_MotionChart::Import(bool velocity) {
   std::vector<TFPoint> points;
   const std::string path = ReadablePath(std::string(CamDataFolder) + "/" + CamImportFile);
-  if (!ReadCurveFile(path, points)) {
+  TCurveFileFault fault;
+  if (!ReadCurveFile(path, points, &fault)) {
+    if (!fault.Why.empty()) {
+      // Read, but refused: the line and why; the chart stays as it was.
+      host_.ShowMessage(RefusedFileText(Translate("Import fail!"), QFileInfo(Q(path)).absoluteFilePath().toStdString(),
+                                        fault.Line, fault.LineText, fault.Why));
+      return;
+    }
     // The folder of the file that could not be read; of a missing one, the
     // folder Export writes to, looked in first.
     const QFileInfo file(Q(path));
