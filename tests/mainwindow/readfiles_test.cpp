@@ -26,6 +26,8 @@
 #include "monitortableform.h"
 #include "motionchartform.h"
 #include "projectcamcharts.h"
+#include "strokesettingform.h"
+#include "stroketable.h"
 #include "wordviewform.h"
 
 namespace {
@@ -33,7 +35,7 @@ namespace {
 using W = TEBarMDIDemoMainForm;
 
 // The files, and the command that reads each.
-enum class Kind { Comments, Bits, Registers, TableCopy, Curve, SpeedCurve, Project };
+enum class Kind { Comments, Bits, Registers, TableCopy, Curve, SpeedCurve, StrokeTable, Project };
 
 const char* FileOf(Kind kind) {
   switch (kind) {
@@ -48,6 +50,8 @@ const char* FileOf(Kind kind) {
     case Kind::Curve:
     case Kind::SpeedCurve:
       return "CAMData/Data_S.txt";
+    case Kind::StrokeTable:
+      return "Temp/StrokeTable.txt";
     case Kind::Project:
       return "Files/Other.pqz";
   }
@@ -59,6 +63,8 @@ const char* FailureOf(Kind kind) {
   switch (kind) {
     case Kind::TableCopy:
       return "Paste fail!";
+    case Kind::StrokeTable:
+      return "Load data fail!!";
     case Kind::Project:
       return "Unknown File Format!!";
     default:
@@ -80,6 +86,8 @@ const char* SoundFileOf(Kind kind) {
     case Kind::Curve:
     case Kind::SpeedCurve:
       return "0\t0\r\n90\t50\r\n180\t100\r\n270\t50\r\n360\t0\r\n";
+    case Kind::StrokeTable:
+      return "QZStrokeTable\t1\r\n\t180\t100\tConst Speed\t10\r\n\t360\t0\tCycloid\t10\r\n";
     case Kind::Project:
       return "";
   }
@@ -171,6 +179,8 @@ std::string Held(W& w, Kind kind) {
             << int(chart->Chart().Info.ImportKind);
       }
       break;
+    case Kind::StrokeTable:
+      break;  // held by its dialog while it is open: ReadStrokeTable
     case Kind::Project:
       out << w.ProjectCommands().HasProjectTree() << ' ' << w.Project().Model << '\n'
           << w.windowTitle().toStdString() << '\n'
@@ -236,12 +246,41 @@ protected:
       }
       case Kind::Curve:
       case Kind::SpeedCurve:
+      case Kind::StrokeTable:
         Act(w, "dxBarLargeButton_AddCAMChart")->trigger();
         ASSERT_NE(Chart(w), nullptr);
         break;
       case Kind::Project:
         break;
     }
+  }
+
+  // The stroke table reads its file with "Load" inside its modal dialog,
+  // opened by the chart's "Data Setting...": a sound file, then the row's,
+  // the rows it held after each and the messages of the second taken while
+  // it is open; then Cancel.
+  void ReadStrokeTable(W& w, const std::string& text, std::string& before, std::string& after,
+                       std::vector<std::string>& boxes) {
+    answers.Dialog([&](QDialog& d) {
+      // Out of the answer, so that the boxes of Load are answered too.
+      QTimer::singleShot(0, &d, [&, dialog = &d] {
+        auto* table = qobject_cast<TForm_StrokeSetting*>(dialog);
+        ASSERT_NE(table, nullptr);
+        auto* load = table->findChild<QPushButton*>("cxButton_Load");
+        dir.write(FileOf(Kind::StrokeTable), SoundFileOf(Kind::StrokeTable));
+        QTest::mouseClick(load, Qt::LeftButton);
+        before = table->Table().SaveText();
+        dir.write(FileOf(Kind::StrokeTable), text);
+        const size_t seen = answers.boxes.size();
+        QTest::mouseClick(load, Qt::LeftButton);
+        boxes.assign(answers.boxes.begin() + std::ptrdiff_t(seen), answers.boxes.end());
+        after = table->Table().SaveText();
+        QTest::mouseClick(table->findChild<QPushButton*>("cxButton_Cancel"), Qt::LeftButton);
+      });
+    });
+    w.Children().ShowChild(Chart(w));
+    QTest::mouseClick(Chart(w)->findChild<QPushButton*>("cxButton4"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answers.Done() && !QApplication::activeModalWidget(); }, 30000));
   }
 
   // The command that reads the file of the kind, run as a user runs it;
@@ -280,6 +319,8 @@ protected:
         QTest::mouseClick(Chart(w)->findChild<QPushButton*>(kind == Kind::Curve ? "cxButton5" : "cxButton_ImportSpeed"),
                           Qt::LeftButton);
         break;
+      case Kind::StrokeTable:
+        break;  // ReadStrokeTable
       case Kind::Project:
         answers.File(project);
         Act(w, "dxBarButtonOpen")->trigger();
@@ -301,23 +342,31 @@ TEST_P(ReadFiles, IsRefusedWithItsLineNamedAndNothingChangedOrReadWhole) {
   std::filesystem::create_directories(std::filesystem::path(file).parent_path());
 
   // A sound file read first: the window holds what it gave.
-  if (row.kind != Kind::Project) {
+  if (row.kind != Kind::Project && row.kind != Kind::StrokeTable) {
     dir.write(FileOf(row.kind), SoundFileOf(row.kind));
     const std::vector<std::string> sound = Read(w, row.kind);
     for (const std::string& box : sound) EXPECT_EQ(box.find("fail"), std::string::npos) << box;
   }
-  const std::string before = Held(w, row.kind);
-
-  dir.write(FileOf(row.kind), row.text);
-  const std::vector<std::string> boxes = Read(w, row.kind, file);
+  std::string before = Held(w, row.kind), after;
+  std::vector<std::string> boxes;
+  if (row.kind == Kind::StrokeTable) {
+    ReadStrokeTable(w, row.text, before, after, boxes);
+    EXPECT_NE(before.find("Const Speed"), std::string::npos) << before;
+  } else {
+    dir.write(FileOf(row.kind), row.text);
+    boxes = Read(w, row.kind, file);
+    after = Held(w, row.kind);
+  }
   GrabScreenFor(QString::fromLatin1(row.name));
   // The file itself is left as it was.
   EXPECT_EQ(dir.read(FileOf(row.kind)), row.text);
 
   if (row.line < 0) {
     for (const std::string& box : boxes) EXPECT_EQ(box.find("fail"), std::string::npos) << box;
-    ASSERT_TRUE(row.whole);
-    row.whole(w);
+    if (row.whole)
+      row.whole(w);
+    else  // the stroke table's rows as the file gives them
+      EXPECT_EQ(after.substr(0, row.text.size()), row.text);
     return;
   }
   ASSERT_EQ(boxes.size(), 1u) << (boxes.empty() ? "no message" : boxes.back());
@@ -336,7 +385,7 @@ TEST_P(ReadFiles, IsRefusedWithItsLineNamedAndNothingChangedOrReadWhole) {
     else
       EXPECT_EQ(box.find("Line "), std::string::npos) << box;
     EXPECT_NE(box.find("\nNothing was changed."), std::string::npos) << box;
-    EXPECT_EQ(Held(w, row.kind), before);
+    EXPECT_EQ(after, before);
   }
 }
 
@@ -464,6 +513,14 @@ const FileRow Rows[] = {
        EXPECT_EQ(points, (std::vector<TFPoint>{{0, 0}, {120, 30}, {240, 60}, {360, 100}}));
        EXPECT_EQ(Chart(w)->SeriesPointCount(0), 4);
      }},
+    // ---- the CAM chart's stroke table file, Load in "Data Setting..."
+    {"StrokeTable_AnotherKind", Kind::StrokeTable, "VK7A", SoundFileOf(Kind::Curve), 1, "no stroke table"},
+    {"StrokeTable_ShortRow", Kind::StrokeTable, "VK7A", "QZStrokeTable\t1\r\n\t90\t50\tCycloid\t10\r\n\t180\r\n", 3,
+     "The row holds 2 cells where a row has 5"},
+    {"StrokeTable_BadBackslash", Kind::StrokeTable, "VK7A", "QZStrokeTable\t1\r\n\t90\t50\tCyc\\loid\t10\r\n", 2,
+     "backslash"},
+    {"StrokeTable_Empty", Kind::StrokeTable, "VK7A", "", 0, "no stroke table"},
+    {"StrokeTable_ReadWhole", Kind::StrokeTable, "VK7AC", "QZStrokeTable\t1\r\n\t90\t50\ta\\tb\t10\r\n", -1, ""},
     // ---- project files, through File > Open
     {"Project_AnotherKind", Kind::Project, "VK7A", SoundFileOf(Kind::Comments), 1,
      "Line 1 is \"[ExportDevCmt]\", where a project file begins with <PROJECT>"},
