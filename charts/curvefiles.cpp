@@ -2,6 +2,7 @@
 
 #include "atomicfile.h"
 #include "camnumbers.h"
+#include "language.h"
 #include "projecttext.h"
 
 std::string CurveFileText(const std::vector<TFPoint>& points) {
@@ -11,20 +12,33 @@ std::string CurveFileText(const std::vector<TFPoint>& points) {
   return text;
 }
 
-bool ReadCurveFile(const std::string& path, std::vector<TFPoint>& points) {
+bool ReadCurveFile(const std::string& path, std::vector<TFPoint>& points, TCurveFileFault* fault) {
   std::string text;
   if (!ReadWholeFile(path, text)) return false;
   std::vector<TFPoint> read;
-  bool ok = true;
+  TCurveFileFault why;
+  int number = 0;
   ForEachTextLine(text, [&](std::string_view line) {
-    if (!ok) return;
+    ++number;
+    if (!why.Why.empty()) return;
     const std::vector<std::string> f = SplitWhitespace(line);
     if (f.empty()) return;
     double x = 0, y = 0;
-    ok = f.size() >= 2 && ParseCamNumber(f[0], x) && ParseCamNumber(f[1], y) && FitsFloat(x) && FitsFloat(y);
-    if (ok) read.push_back({float(x), float(y)});
+    if (f.size() < 2) {
+      why = {number, std::string(line), Translate("The line holds no point: an angle and a value, a TAB between")};
+    } else if (!ParseCamNumber(f[0], x) || !ParseCamNumber(f[1], y)) {
+      why = {number, std::string(line), TranslateArgs("%1 is no number", {ParseCamNumber(f[0], x) ? f[1] : f[0]})};
+    } else if (!FitsFloat(x) || !FitsFloat(y)) {
+      why = {number, std::string(line), TranslateArgs("%1 is too large a number", {FitsFloat(x) ? f[1] : f[0]})};
+    } else {
+      read.push_back({float(x), float(y)});
+    }
   });
-  if (!ok) return false;
+  if (why.Why.empty() && read.empty()) why = {0, {}, Translate("The file holds no point")};
+  if (!why.Why.empty()) {
+    if (fault) *fault = std::move(why);
+    return false;
+  }
   points = std::move(read);
   return true;
 }

@@ -16,11 +16,21 @@ inline constexpr const char* CamImportFile = "Data_S.txt";
 
 std::string CurveFileText(const std::vector<TFPoint>& points);
 
+// Why a curve file was not read: the line (from 1; 0 for the file as a
+// whole), its text and the reason, translated; empty when the file could
+// not be read at all (missing or unreadable).
+struct TCurveFileFault {
+  int Line = 0;
+  std::string LineText;
+  std::string Why;
+};
+
 // The points of a curve file: each line trimmed and split at white space,
 // its first two fields x and y (further fields ignored, blank lines passed
-// over). False, with `points` unchanged, when the file cannot be read or a
-// line does not hold two numbers.
-bool ReadCurveFile(const std::string& path, std::vector<TFPoint>& points);
+// over). False, with `points` unchanged, when the file cannot be read, a
+// line does not hold two numbers, or the file holds no point; `fault`,
+// when given, then says where and why.
+bool ReadCurveFile(const std::string& path, std::vector<TFPoint>& points, TCurveFileFault* fault = nullptr);
 
 // The three curves into <folder>/<prefix>S.txt, V.txt and A.txt (prefix
 // "Data_" or "ExData_"), each written whole. False at the first file that

@@ -346,8 +346,17 @@ void TForm_MotionChart::PlotCurve(int k, const std::vector<TFPoint>& points) {
   if (points.empty()) return;
   Panel& p = panels_[size_t(k)];
   const TCurveRange r = CurveRange(points);
-  SetAxisRange(p.Left, r.YMin, r.YMax, false);
-  SetAxisRange(p.Bottom, r.XMin, r.XMax, true);
+  // A curve flat at 0 (an acceleration of 0 everywhere) or a single angle
+  // gives no span: the chart lays out no axis without one, and its titles
+  // and labels would stay as they were drawn last (in the language of then).
+  // Such an axis spans 1 on either side.
+  const auto spanned = [](double low, double high) {
+    return high > low ? std::pair{low, high} : std::pair{low - 1, high + 1};
+  };
+  const auto [bottom, top] = spanned(r.YMin, r.YMax);
+  const auto [first, last] = spanned(r.XMin, r.XMax);
+  SetAxisRange(p.Left, bottom, top, false);
+  SetAxisRange(p.Bottom, first, last, true);
   ScheduleFit();  // other labels
   if (k == 1) {
     ShowInfoText(cxMaskEdit_SpeedMax);
@@ -548,7 +557,14 @@ void TForm_MotionChart::cxButton_ExportSpeedClick() { Export("ExData_"); }
 void TForm_MotionChart::Import(bool velocity) {
   std::vector<TFPoint> points;
   const std::string path = ReadablePath(std::string(CamDataFolder) + "/" + CamImportFile);
-  if (!ReadCurveFile(path, points)) {
+  TCurveFileFault fault;
+  if (!ReadCurveFile(path, points, &fault)) {
+    if (!fault.Why.empty()) {
+      // Read, but refused: the line and why; the chart stays as it was.
+      host_.ShowMessage(RefusedFileText(Translate("Import fail!"), QFileInfo(Q(path)).absoluteFilePath().toStdString(),
+                                        fault.Line, fault.LineText, fault.Why));
+      return;
+    }
     // The folder of the file that could not be read; of a missing one, the
     // folder Export writes to, looked in first.
     const QFileInfo file(Q(path));

@@ -505,7 +505,16 @@ void TForm_StrokeSetting::cxButton_SaveClick() {
 
 void TForm_StrokeSetting::cxButton_LoadClick() {
   std::string text;
-  if (!ReadWholeFile(ReadablePath(TableFile), text) || !table_.LoadText(text)) Message("Load data fail!!");
+  const std::string path = ReadablePath(TableFile);
+  if (!ReadWholeFile(path, text)) {
+    Message("Load data fail!!");
+    return;
+  }
+  // A file that does not read whole leaves the table as it was and says
+  // where and why.
+  TStrokeTable::TFileFault fault;
+  if (!table_.LoadText(text, &fault))
+    host_.ShowMessage(RefusedFileText(Translate("Load data fail!!"), path, fault.Line, fault.LineText, fault.Why));
 }
 
 void TForm_StrokeSetting::cxButton_ClearClick() { table_.Clear(); }

@@ -346,10 +346,18 @@ std::string TStrokeTable::SaveText() const {
   return text;
 }
 
-bool TStrokeTable::LoadText(const std::string& text) {
+bool TStrokeTable::LoadText(const std::string& text, TFileFault* fault) {
   std::vector<std::string_view> lines;
   ForEachTextLine(text, [&](std::string_view line) { lines.push_back(line); });
-  if (lines.empty() || lines[0] != FileSignature) return false;
+  const auto refuse = [&](size_t index, std::string why) {
+    if (fault)
+      *fault = {index < lines.size() ? int(index) + 1 : 0, index < lines.size() ? std::string(lines[index]) : "",
+                std::move(why)};
+    return false;
+  };
+  if (lines.empty() || lines[0] != FileSignature)
+    return refuse(lines.empty() ? size_t(-1) : 0,
+                  TranslateArgs("The file is no stroke table: its first line is not %1", {FileSignature}));
   std::vector<Row> read;
   for (size_t i = 1; i < lines.size(); ++i) {
     Row row = EmptyRow();
@@ -357,11 +365,15 @@ bool TStrokeTable::LoadText(const std::string& text) {
     const std::string_view line = lines[i];
     for (size_t k = 0; k <= line.size(); ++k) {
       if (k < line.size() && line[k] != '\t') continue;
-      if (column >= size_t(ColumnCount) || !Unescape(line.substr(start, k - start), row[column])) return false;
+      if (column < size_t(ColumnCount) && !Unescape(line.substr(start, k - start), row[column]))
+        return refuse(i, Translate("A cell holds a backslash that stands for no character"));
       ++column;
       start = k + 1;
     }
-    if (column != size_t(ColumnCount)) return false;
+    if (column != size_t(ColumnCount))
+      return refuse(
+          i, TranslateArgs("The row holds %1 cells where a row has %2",
+                           {std::to_string(column - ColStartAngle), std::to_string(ColumnCount - ColStartAngle)}));
     read.push_back(std::move(row));
   }
   rows_ = std::move(read);

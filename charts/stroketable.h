@@ -113,9 +113,17 @@ public:
   // 1 to 5 separated by TABs (a TAB, a line break or a backslash in a cell
   // written as \t, \n, \r or \\).
   std::string SaveText() const;
+  // Where and why a file was refused: the line (from 1; 0 for the file as
+  // a whole), its text and the reason, translated.
+  struct TFileFault {
+    int Line = 0;
+    std::string LineText;
+    std::string Why;
+  };
   // The table replaced whole by a file's rows (renumbered); false, with the
-  // table unchanged, when the text is not such a file.
-  bool LoadText(const std::string& text);
+  // table unchanged and `fault` (when given) saying where and why, when the
+  // text is not such a file.
+  bool LoadText(const std::string& text, TFileFault* fault = nullptr);
 
 private:
   using Row = std::vector<std::string>;

@@ -326,6 +326,20 @@ std::string TranslateArgs(const std::string& text, const std::vector<std::string
   return out;
 }
 
+std::string RefusedFileText(const std::string& failure, const std::string& path, int line, const std::string& lineText,
+                            const std::string& why) {
+  constexpr size_t Shown = 80;  // bytes of the line shown; a UTF-8 character is not cut
+  std::string shown = lineText;
+  if (shown.size() > Shown) {
+    size_t cut = Shown;
+    while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
+    shown = shown.substr(0, cut) + "...";
+  }
+  std::string text = failure + " " + path + "\n";
+  if (line > 0) text += TranslateArgs("Line %1: \"%2\"", {std::to_string(line), shown}) + "\n";
+  return text + why + "\n" + Translate("Nothing was changed.");
+}
+
 std::string ErrorCodeText(uint16_t code) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(code));

@@ -170,6 +170,14 @@ std::string Translate(const std::string& text);
 // TranslateArgs("Program %1 cannot be shown as a ladder", {"O100"}).
 std::string TranslateArgs(const std::string& text, const std::vector<std::string>& args);
 
+// The message of a file a command refused to read because of one of its
+// lines: what failed ("Import fail!", translated by the caller) and the
+// file, the line's number and text (cut short when long), why (translated
+// by the caller) and that nothing was changed. Line 0 speaks of the file as
+// a whole.
+std::string RefusedFileText(const std::string& failure, const std::string& path, int line, const std::string& lineText,
+                            const std::string& why);
+
 // Marks an English text that is translated later, where it is shown (a
 // message handed on to a function that calls Translate): the language files
 // are checked against every text passed to Translate or Tr as it stands and

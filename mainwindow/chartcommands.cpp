@@ -14,6 +14,7 @@
 #include "editcommands.h"
 #include "mainhosts.h"
 #include "mainservices.h"
+#include "modelswitch.h"
 #include "motionchartform.h"
 #include "pathchartview.h"
 #include "printpreview.h"
@@ -25,6 +26,7 @@
 #include "routingchartview.h"
 #include "statusbar.h"
 #include "strokesettingform.h"
+#include "toolscommands.h"
 #include "userdialogs.h"
 
 namespace {
@@ -127,6 +129,14 @@ TXYChartCommands::TXYChartCommands(const TServices& services, QMainWindow& windo
   };
   kind.enableGroups = EnableChartGroups;
   s_.children.RegisterKind(KindXYChart, std::move(kind));
+  // An upload of another model's program, Change QZ Type and a change of
+  // language reach the open chart at once (the language's form texts are
+  // applied to the windows before LanguageSwitched).
+  const auto follow = [this] {
+    if (auto* chart = qobject_cast<TForm_RoutingChart*>(s_.children.FindXYChartForm())) chart->ModelOrLanguageChanged();
+  };
+  connect(&s_.model, &TModelSwitch::ModelChanged, this, follow);
+  connect(&s_.tools, &TToolsCommands::LanguageSwitched, this, follow);
 }
 
 void TXYChartCommands::ShowMessage(const std::string& text) { s_.dialogs.ShowMessage(QString::fromStdString(text)); }

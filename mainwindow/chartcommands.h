@@ -30,10 +30,12 @@ class TEditCommands;
 class TMainFrame;
 class TMainJobHost;
 class TMainProjectHost;
+class TModelSwitch;
 class TMonitorThread;
 class TProjectCamCharts;
 class TProjectSession;
 class TStatusPanels;
+class TToolsCommands;
 class TUserDialogs;
 
 // The bar groups of a chart window that became active.
@@ -95,6 +97,8 @@ public:
     TProjectSession& session;
     TCommCommands& comm;  // the Monitoring button
     TMonitorThread& thread;
+    TModelSwitch& model;    // an open chart follows a change of model
+    TToolsCommands& tools;  // and of language
   };
   TXYChartCommands(const TServices& services, QMainWindow& window);
 

@@ -177,7 +177,8 @@ void TEBarMDIDemoMainForm::CreateGroups() {
                                   *editCommands_, *commCommands_, frame, hosts_->project, hosts_->jobs},
                                  *this));
   auto* xyChart = new TXYChartCommands(
-      {*bars_, *children_, *dialogs_, *status_, *projectCommands_, *commCommands_, *thread_}, *this);
+      {*bars_, *children_, *dialogs_, *status_, *projectCommands_, *commCommands_, *thread_, *model_, *toolsCommands_},
+      *this);
   AddGroup(xyChart);
   auto* parameters = new TParameterCommands(
       {*children_, *dialogs_, *projectCommands_, *model_, *monitorCommands_, hosts_->jobs, *generator_, *buffer_},

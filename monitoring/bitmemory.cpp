@@ -90,12 +90,13 @@ std::string TBitMemory::ExportText(TPage page, const TCellRange& range, int32_t 
       });
 }
 
-TImportStatus TBitMemory::ImportText(const std::string& text, const std::string& modelTag) {
+TImportStatus TBitMemory::ImportText(const std::string& text, const std::string& modelTag, TImportFault* fault) {
   TImportFile file;
-  const TImportStatus status = ParseMemoryImport(text, OpenTag, CloseTag, file);
+  const TImportStatus status = ParseMemoryImport(text, OpenTag, CloseTag, file, fault);
   if (status != TImportStatus::Read || file.Rows.empty()) return status;
   const TPage page = file.Rows.front().Label.find('M') != std::string::npos ? MPage : SPage;
   const int32_t count = DeviceCount(modelTag, page);
+  if (!CheckImportRows(file, PageLetter(page)[0], count, modelTag, fault)) return TImportStatus::Failed;
   for (const TImportRow& row : file.Rows)
     for (size_t i = 0; i < row.Values.size(); ++i) {
       const int64_t n = row.FirstDevice + file.FirstColumn + int64_t(i);

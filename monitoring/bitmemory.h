@@ -67,7 +67,9 @@ public:
   std::string ExportText(TPage page, const TCellRange& range, int32_t count) const;
   // Applies an export file: the first row's label chooses the page (one
   // with "M" the M page, any other the S page); values not 0 set a relay, 0
-  // clears it; cells at or beyond the count are passed over. On failure
-  // nothing changes.
-  TImportStatus ImportText(const std::string& text, const std::string& modelTag);
+  // clears it. Every row must be labelled with the page's letter and name
+  // devices of the model (a 0 past the last device is an "Unused" cell and
+  // passed over). On failure nothing changes and `fault`, when given, says
+  // where and why.
+  TImportStatus ImportText(const std::string& text, const std::string& modelTag, TImportFault* fault = nullptr);
 };

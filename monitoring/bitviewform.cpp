@@ -229,7 +229,10 @@ void TForm_BitView::PopExportClick() {
 
 void TForm_BitView::PopImportClick() {
   ImportMemoryFile(
-      TBitMemory::ExportFile, [this](const std::string& text) { return memory_.ImportText(text, host_.ModelTag()); },
+      TBitMemory::ExportFile,
+      [this](const std::string& text, TImportFault* fault) {
+        return memory_.ImportText(text, host_.ModelTag(), fault);
+      },
       [this] { RefreshGrid(); }, host_);
 }
 

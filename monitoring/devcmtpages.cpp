@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <map>
 
 #include "atomicfile.h"
 #include "codetable.h"
 #include "deviceinfo.h"
-#include "inifile.h"
+#include "language.h"
+#include "projecttext.h"
 #include "qzconst.h"
+#include "textutils.h"
 
 namespace {
 
@@ -165,22 +169,98 @@ std::string ExportCommentsText(const TDeviceCommentTables::TCommentMap& table) {
   return text;
 }
 
-std::optional<TDeviceCommentTables::TCommentMap> ParseExportText(const std::string& text) {
-  TIniFile ini("", false);
-  ini.SetText(text);
-  // The section name without its brackets.
-  std::string section = ExportDevCmtSection;
-  section = section.substr(1, section.size() - 2);
-  if (!ini.SectionExists(section)) return std::nullopt;
-  TDeviceCommentTables::TCommentMap comments;
-  for (const auto& [key, value] : ini.ReadSectionEntries(section)) {
-    const std::string device = DeviceCommentKey(key);
-    if (!device.empty()) comments.emplace(device, UnescapeExportComment(value));
+bool IsDeviceOfModel(const std::string& key, const std::string& modelTag) {
+  if (key.size() < 2) return false;
+  const char* letter = std::strchr(DevKindLetters, key[0]);
+  if (!letter) return false;
+  const int kind = int(letter - DevKindLetters);
+  const bool octal = key[0] == 'X' || key[0] == 'Y';
+  int64_t number = 0;
+  for (size_t i = 1; i < key.size(); ++i) {
+    const char c = key[i];
+    if (!IsDigit(c) || (octal && c > '7')) return false;
+    number = number * (octal ? 8 : 10) + (c - '0');
+    if (number > 1000000) return false;
   }
-  return comments;
+  return number < DevicesOfKind(kind, modelTag);
 }
 
-TCommentImport ReadCommentImport(const std::string& path) {
+namespace {
+
+// "VK7A" as the model is named to the user ("K7A").
+std::string ModelName(const std::string& modelTag) {
+  return modelTag.size() > 1 && modelTag[0] == 'V' ? modelTag.substr(1) : modelTag;
+}
+
+}  // namespace
+
+TCommentImport ParseCommentImport(const std::string& text, const std::string& modelTag) {
+  TCommentImport result;
+  std::string section = ExportDevCmtSection;
+  section = section.substr(1, section.size() - 2);
+  std::string_view body = text;
+  if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
+  std::map<std::string, int> lineOf;  // each device's line
+  bool inSection = false;
+  int number = 0;
+  // The first fault refuses the file; the lines after it are not read.
+  auto refuse = [&](TCommentImport::Status status, std::string_view line, std::string why) {
+    result.status = status;
+    result.line = number;
+    result.lineText = std::string(line);
+    result.why = std::move(why);
+  };
+  result.status = TCommentImport::Read;
+  ForEachTextLine(body, [&](std::string_view line) {
+    ++number;
+    if (result.status != TCommentImport::Read) return;
+    const std::string trimmed = TrimBlanks(std::string(line));
+    if (trimmed.empty()) return;
+    if (!inSection) {
+      if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']' &&
+          UpperAscii(TrimBlanks(trimmed.substr(1, trimmed.size() - 2))) == UpperAscii(section)) {
+        inSection = true;
+        return;
+      }
+      refuse(
+          TCommentImport::NotAnExport, line,
+          TranslateArgs("The file is no export of device comments: it does not begin with %1", {ExportDevCmtSection}));
+      return;
+    }
+    const size_t equals = trimmed.find('=');
+    if (equals == std::string::npos) {
+      refuse(TCommentImport::BadLine, line,
+             Translate("The line is no comment of a device: a device name, an equals sign and the comment (its line "
+                       "breaks written as \\n)"));
+      return;
+    }
+    const std::string device = DeviceCommentKey(trimmed.substr(0, equals));
+    if (!IsDeviceOfModel(device, modelTag)) {
+      refuse(TCommentImport::BadLine, line,
+             device.empty() ? Translate("The line names no device before its equals sign")
+                            : TranslateArgs("%1 is no device of the QZ %2", {device, ModelName(modelTag)}));
+      return;
+    }
+    if (const auto first = lineOf.find(device); first != lineOf.end()) {
+      refuse(TCommentImport::BadLine, line,
+             TranslateArgs("%1 is given a second comment (the first is on line %2)",
+                           {device, std::to_string(first->second)}));
+      return;
+    }
+    lineOf.emplace(device, number);
+    result.comments.emplace(device, UnescapeExportComment(TrimBlanks(trimmed.substr(equals + 1))));
+  });
+  if (result.status == TCommentImport::Read && !inSection) {
+    result.status = TCommentImport::NotAnExport;
+    result.line = 0;
+    result.why =
+        TranslateArgs("The file is no export of device comments: it does not begin with %1", {ExportDevCmtSection});
+  }
+  if (result.status != TCommentImport::Read) result.comments.clear();
+  return result;
+}
+
+TCommentImport ReadCommentImport(const std::string& path, const std::string& modelTag) {
   TCommentImport result;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
@@ -192,14 +272,7 @@ TCommentImport ReadCommentImport(const std::string& path) {
     result.status = TCommentImport::Unreadable;
     return result;
   }
-  std::optional<TDeviceCommentTables::TCommentMap> comments = ParseExportText(text);
-  if (!comments) {
-    result.status = TCommentImport::NotAnExport;
-    return result;
-  }
-  result.status = TCommentImport::Read;
-  result.comments = std::move(*comments);
-  return result;
+  return ParseCommentImport(text, modelTag);
 }
 
 bool WriteCommentExport(const std::string& path, const TDeviceCommentTables::TCommentMap& table, std::string* error) {

@@ -71,20 +71,29 @@ std::string UnescapeExportComment(const std::string& text);
 // order, each ended by CR LF.
 std::string ExportCommentsText(const TDeviceCommentTables::TCommentMap& table);
 
-// The comments an export file holds, read as an ini file: the keys of its
-// section "ExportDevCmt" with their values (trimmed), upper-cased and
-// trimmed as comment keys; a key met twice keeps its first value, an empty
-// key is dropped. Nothing when the text has no such section.
-std::optional<TDeviceCommentTables::TCommentMap> ParseExportText(const std::string& text);
+// Whether a comment key names a device of the model: a kind letter of the
+// pages ("XYMSTCDVZ") and a number below the model's count of the kind, X
+// and Y numbers in octal ("X17", "M4095"; not "X8", "D10000", "Q99").
+bool IsDeviceOfModel(const std::string& key, const std::string& modelTag);
 
-// Reading the export file whole before anything changes.
+// Reading an export file whole and checking it before anything changes.
+// The file is "[ExportDevCmt]" (blank lines before it passed over), then a
+// "DEVICE=comment" line per comment, blanks around the name and the comment
+// dropped (as an ini file reads them), the name upper-cased, the comment
+// unescaped; blank lines are passed over. Any other line refuses the whole
+// file: a line without "=", another section, a name that is no device of
+// the model, a device given a second comment.
 struct TCommentImport {
-  enum Status { Read, Missing, Unreadable, NotAnExport };
+  enum Status { Read, Missing, Unreadable, NotAnExport, BadLine };
   Status status = Missing;
   TDeviceCommentTables::TCommentMap comments;
-  std::string error;  // the system's reason when unreadable
+  std::string error;     // Unreadable: the system's reason
+  int line = 0;          // NotAnExport, BadLine: the line refused (from 1); 0: the file is empty
+  std::string lineText;  // that line as written
+  std::string why;       // NotAnExport, BadLine: why, translated
 };
-TCommentImport ReadCommentImport(const std::string& path);
+TCommentImport ParseCommentImport(const std::string& text, const std::string& modelTag);
+TCommentImport ReadCommentImport(const std::string& path, const std::string& modelTag);
 // Writes the export whole (temporary file, then renamed). False, with the
 // reason, when it cannot be written; an earlier file then stays.
 bool WriteCommentExport(const std::string& path, const TDeviceCommentTables::TCommentMap& table,

@@ -761,30 +761,39 @@ bool TForm_DevCom::ImportFromFile() {
   TDevCmtGrid* grid = ActiveGrid();
   grid->FinishEdit();
   const std::string path = WritablePath(DevCmtExportFile);
-  TCommentImport import = ReadCommentImport(path);
+  // The file is read and checked whole before anything changes.
+  TCommentImport import = ReadCommentImport(path, Project().Model);
   switch (import.status) {
     case TCommentImport::Missing:
       QMessageBox::warning(this, Q(Translate("Confirm")),
                            Q(Translate("File") + " " + path + " " + Translate("was lost!!")));
       return false;
     case TCommentImport::Unreadable:
-    case TCommentImport::NotAnExport:
       QMessageBox::warning(
           this, Q(Translate("Confirm")),
           Q(Translate("Import fail!") + " " + path + (import.error.empty() ? "" : "\n" + import.error)));
+      return false;
+    case TCommentImport::NotAnExport:
+    case TCommentImport::BadLine:
+      QMessageBox::warning(
+          this, Q(Translate("Confirm")),
+          Q(RefusedFileText(Translate("Import fail!"), path, import.line, import.lineText, import.why)));
       return false;
     case TCommentImport::Read:
       break;
   }
   // The comments before and after are steps of the history.
+  const size_t count = import.comments.size();
   UnReDo->Record();
   Project().CommentTables.AssignUserComments(std::move(import.comments));
   RefillActivePage();
   grid->SetSelectionMode();
   UnReDo->Record();
   UpdateUndoButtons();
-  QMessageBox::information(this, Q(Translate("Confirm")),
-                           Q(TranslateArgs("The device comments were imported from %1", {path})));
+  QMessageBox::information(
+      this, Q(Translate("Confirm")),
+      Q(TranslateArgs("The device comments were replaced by those of %1: %2 in all. Undo brings back the ones before.",
+                      {path, std::to_string(count)})));
   return true;
 }
 

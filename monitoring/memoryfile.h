@@ -77,6 +77,8 @@ struct TImportRow {
   std::string Label;            // as written ("M20")
   int64_t FirstDevice = 0;      // device of the row's first column: (label number div 10) * 10
   std::vector<int32_t> Values;  // one per column from FirstColumn to LastColumn
+  int Line = 0;                 // the row's line in the file (from 1)
+  std::string LineText;         // that line as written
 };
 
 struct TImportFile {
@@ -87,14 +89,33 @@ struct TImportFile {
 
 enum class TImportStatus {
   Read,     // the rows are in the result
-  Ignored,  // the first line is not the opening tag: not an export file
+  Ignored,  // the first line is not the opening tag: no export of this window
   Failed,   // the file does not read as an export ("Import fail!")
+};
+
+// Where and why an import was refused: the line (from 1; 0 for the file as
+// a whole), its text and the reason, translated.
+struct TImportFault {
+  int Line = 0;
+  std::string LineText;
+  std::string Why;
 };
 
 // Reads an export file's text. It fails on a header that does not name
 // columns 0 <= first <= last <= 9, a row label without a number or with a
 // negative one, a row whose value count differs from the header's columns
-// (an export in binary splits its cells at the blanks) and a value that is
-// not a 32-bit decimal integer. Lines without words are passed over; lines
-// after the closing tag are ignored.
-TImportStatus ParseMemoryImport(const std::string& text, const char* openTag, const char* closeTag, TImportFile& file);
+// (an export in binary splits its cells at the blanks), a value that is
+// not a 32-bit decimal integer, and a file that ends before its closing tag
+// (a file cut short). Lines without words are passed over; lines after the
+// closing tag are ignored. `fault`, when given, receives where and why the
+// file was refused.
+TImportStatus ParseMemoryImport(const std::string& text, const char* openTag, const char* closeTag, TImportFile& file,
+                                TImportFault* fault = nullptr);
+
+// The checks a memory makes of a read file's rows before it stores any:
+// every row labelled with `letter` and every device a value is given for
+// below `count`, unless the value is 0 (an export writes the cells past
+// the last device, "Unused", as 0). False, with the fault, at the first row
+// that fails.
+bool CheckImportRows(const TImportFile& file, char letter, int32_t count, const std::string& modelTag,
+                     TImportFault* fault);

@@ -57,21 +57,25 @@ void ExportMemorySelection(const TColorStringGrid& grid, const char* file,
   host.ShowMessage(TranslateArgs("The selected devices were exported to %1", {path}));
 }
 
-void ImportMemoryFile(const char* file, const std::function<TImportStatus(const std::string&)>& apply,
+void ImportMemoryFile(const char* file, const std::function<TImportStatus(const std::string&, TImportFault*)>& apply,
                       const std::function<void()>& refresh, TMemoryViewHost& host) {
   const std::string path = ReadablePath(file);
-  std::string text;
-  const bool read = ReadWholeFile(path, text);
-  const TImportStatus status = read ? apply(text) : TImportStatus::Failed;
+  std::string text, error;
+  const bool read = ReadWholeFile(path, text, &error);
+  TImportFault fault;
+  const TImportStatus status = read ? apply(text, &fault) : TImportStatus::Failed;
   refresh();
-  std::error_code error;
-  if (!read && !std::filesystem::exists(path, error)) {
+  std::error_code missing;
+  if (!read && !std::filesystem::exists(path, missing)) {
     // No export was written yet: where Export writes it.
     const std::filesystem::path expected(WritablePath(file));
     host.ShowMessage(TranslateArgs("Import fail! The file %1 was not found in the folder %2",
                                    {expected.filename().string(), expected.parent_path().string()}));
-  } else if (status == TImportStatus::Failed) {
-    host.ShowMessage(Translate("Import fail!"));
+  } else if (!read) {
+    host.ShowMessage(Translate("Import fail!") + " " + path + (error.empty() ? std::string() : "\n" + error));
+  } else if (status != TImportStatus::Read) {
+    // Another window's export, or a line that does not read: which one and why.
+    host.ShowMessage(RefusedFileText(Translate("Import fail!"), path, fault.Line, fault.LineText, fault.Why));
   }
 }
 

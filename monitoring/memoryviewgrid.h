@@ -31,11 +31,13 @@ QAction* AddMenuAction(QMenu& menu, const char* name, const char* caption);
 // writable root); the message names the file written, or says why it was not.
 void ExportMemorySelection(const TColorStringGrid& grid, const char* file,
                            const std::function<std::string(const TCellRange&)>& exportText, TMemoryViewHost& host);
-// "Import": `apply` takes the file's text; the grid is refreshed whatever
-// happened, then a missing file is named with the folder it was looked for
-// in (where Export writes it), and an unreadable or bad file shows "Import
-// fail!".
-void ImportMemoryFile(const char* file, const std::function<TImportStatus(const std::string&)>& apply,
+// "Import": `apply` takes the file's text and, on a refusal, says where
+// and why; the grid is refreshed whatever happened. A missing file is then
+// named with the folder it was looked for in (where Export writes it); an
+// unreadable one with the system's reason; a file `apply` refused (another
+// window's export, a line that does not read, a device the model does not
+// have) with its line and why, nothing having changed.
+void ImportMemoryFile(const char* file, const std::function<TImportStatus(const std::string&, TImportFault*)>& apply,
                       const std::function<void()>& refresh, TMemoryViewHost& host);
 // "Clear All": asks first; on Yes `clear` runs and "Clearing completed!!"
 // is shown.

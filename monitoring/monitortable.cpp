@@ -575,6 +575,44 @@ std::vector<TClipboardRow> TMonitorTable::ReadClipboardText(const std::string& t
   return rows;
 }
 
+bool TMonitorTable::CheckClipboardText(const std::string& text, TClipboardFault& fault) {
+  std::vector<std::string> lines;
+  ForEachTextLine(text, [&lines](std::string_view line) { lines.emplace_back(line); });
+  if (lines.empty() || lines.front() != TagMonForm) {
+    fault = {lines.empty() ? 0 : 1, lines.empty() ? std::string() : lines.front(),
+             TranslateArgs("The file is no copy of monitor table rows: its first line is not %1", {TagMonForm})};
+    return false;
+  }
+  enum { ExpectRow, AfterRow, InComment } state = ExpectRow;
+  size_t commentStart = 0;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (state == InComment) {
+      if (line == CommentEnd) state = ExpectRow;
+      continue;
+    }
+    if (state == AfterRow && line == CommentStart) {
+      commentStart = i;
+      state = InComment;
+      continue;
+    }
+    if (line == TagMonFormEnd) return true;
+    const size_t tab = line.find('\t');
+    const std::string device = TrimBlanks(tab == std::string::npos ? line : line.substr(0, tab));
+    if (!TDeviceInfo::CheckDevName(device)) {
+      fault = {int(i) + 1, line, TranslateArgs("%1 is no device", {device})};
+      return false;
+    }
+    state = AfterRow;
+  }
+  if (state == InComment)
+    fault = {int(commentStart) + 1, lines[commentStart],
+             TranslateArgs("The comment begun on this line is not closed by %1: the file was cut short", {CommentEnd})};
+  else
+    fault = {0, {}, TranslateArgs("The file ends before its last line %1: it was cut short", {TagMonFormEnd})};
+  return false;
+}
+
 int TMonitorTable::PasteRows(int row, const std::vector<TClipboardRow>& rows, TDeviceCommentStore* comments) {
   if (GetRowCount() == 0) AddRow();
   row = std::clamp(row, 0, GetRowCount());

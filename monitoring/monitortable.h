@@ -71,6 +71,14 @@ struct TClipboardRow {
   bool HasComment = false;
 };
 
+// Where and why a clipboard file was refused: the line (from 1; 0 for the
+// file as a whole), its text and the reason, translated.
+struct TClipboardFault {
+  int Line = 0;
+  std::string LineText;
+  std::string Why;
+};
+
 // The devices the insert dialog puts into a table.
 struct TInsertPlan {
   enum TError { NoError, BadDevice, BadCount, BadRadix };
@@ -197,6 +205,11 @@ public:
   // The rows of a clipboard file; none when its first line is not
   // "<MON_FORM>". Lines holding "FormTitle=" are skipped with `skipTitle`.
   static std::vector<TClipboardRow> ReadClipboardText(const std::string& text, bool skipTitle = false);
+  // Whether a clipboard file reads whole: its first line "<MON_FORM>",
+  // every row's device empty or a device name, every comment's "/*" closed
+  // by "*/", and its last line "</MON_FORM>" (a file cut short lacks it).
+  // False, with where and why, at the first fault.
+  static bool CheckClipboardText(const std::string& text, TClipboardFault& fault);
   // The clipboard rows inserted before `row` in file order (into an empty
   // table after one empty row made first); each comment that is not empty
   // and not what its device shows becomes the project's comment of the

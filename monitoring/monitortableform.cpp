@@ -667,6 +667,14 @@ bool TForm1::PasteRowsFromFile() {
                       (error.empty() ? std::string() : ": " + error));
     return false;
   }
+  // The file is checked whole first: a file of another kind or one cut
+  // short pastes nothing and says where and why.
+  TClipboardFault fault;
+  if (!TMonitorTable::CheckClipboardText(text, fault)) {
+    host_.ShowMessage(
+        RefusedFileText(Translate("Paste fail!"), ReadablePath(ClipboardFile), fault.Line, fault.LineText, fault.Why));
+    return false;
+  }
   clipboardLines_ = FileLines(text);
   const int focused = GetFocusedRow();
   table_.PasteRows(focused < 0 ? 0 : focused, TMonitorTable::ReadClipboardText(text), host_.DeviceComments());

@@ -143,12 +143,12 @@ std::string TWordMemory::ExportText(const TCellRange& range, int32_t count) cons
       [&](int32_t r, int32_t c) { return CellText(r * MemoryColumns + c, count); });
 }
 
-TImportStatus TWordMemory::ImportText(const std::string& text, const std::string& modelTag) {
+TImportStatus TWordMemory::ImportText(const std::string& text, const std::string& modelTag, TImportFault* fault) {
   TImportFile file;
-  const TImportStatus status = ParseMemoryImport(text, OpenTag, CloseTag, file);
+  const TImportStatus status = ParseMemoryImport(text, OpenTag, CloseTag, file, fault);
   if (status != TImportStatus::Read || file.Rows.empty()) return status;
-  if (file.Rows.front().Label.find('D') == std::string::npos) return status;
   const int32_t count = std::min<int32_t>(DeviceCount(modelTag), int32_t(Data.Registers.size()));
+  if (!CheckImportRows(file, 'D', count, modelTag, fault)) return TImportStatus::Failed;
   for (const TImportRow& row : file.Rows)
     for (size_t i = 0; i < row.Values.size(); ++i) {
       const int64_t n = row.FirstDevice + file.FirstColumn + int64_t(i);

@@ -70,9 +70,10 @@ public:
   // The export of the cells of `range`, each as it is shown.
   std::string ExportText(const TCellRange& range, int32_t count) const;
   // Applies an export file: the low 16 bits of each value go into the
-  // registers below the count; a file whose first row's label holds no "D"
-  // changes nothing. On failure nothing changes.
-  TImportStatus ImportText(const std::string& text, const std::string& modelTag);
+  // registers. Every row must be labelled "D" and name registers of the
+  // model. On failure nothing changes and `fault`, when given, says where
+  // and why.
+  TImportStatus ImportText(const std::string& text, const std::string& modelTag, TImportFault* fault = nullptr);
 
 private:
   void Store(int32_t n, int32_t count, uint32_t value);

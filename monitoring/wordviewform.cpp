@@ -351,7 +351,10 @@ void TForm_WordView::PopExportClick() {
 
 void TForm_WordView::PopImportClick() {
   ImportMemoryFile(
-      TWordMemory::ExportFile, [this](const std::string& text) { return memory_.ImportText(text, host_.ModelTag()); },
+      TWordMemory::ExportFile,
+      [this](const std::string& text, TImportFault* fault) {
+        return memory_.ImportText(text, host_.ModelTag(), fault);
+      },
       [this] { RefreshGrid(); }, host_);
 }
 

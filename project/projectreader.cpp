@@ -52,6 +52,18 @@ bool VersionAccepted(const std::vector<std::string_view>& lines, std::string& ve
 std::string UnknownVersionText(const std::string& version) {
   return TranslateArgs("The project file has the unknown version \"%1\"", {version});
 }
+
+// A file of another kind: its first line named.
+std::string NotAProjectText(const std::vector<std::string_view>& lines) {
+  std::string why;
+  if (lines.empty())
+    why = Translate("The file is empty");
+  else if (lines.size() < 2 && TrimBlanks(std::string(lines[0])) == TagProject)
+    why = Translate("The file ends after its first line");
+  else
+    why = TranslateArgs("Line 1 is \"%1\", where a project file begins with %2", {std::string(lines[0]), TagProject});
+  return Translate("Not a project file") + ": " + why;
+}
 }  // namespace
 
 TProjectReadResult TProjectInfo::OpenProject() {
@@ -79,8 +91,15 @@ TProjectReadResult TProjectInfo::OpenProjectFile(const std::string& path, bool s
   };
   std::string error;
   if (!LoadFile(path, &error)) return refuse(TProjectReadResult::ReadError, error);
-  if (sniffFormat && !IsProjectFile())
-    return refuse(TProjectReadResult::UnknownFormat, Translate("Not a project file"));
+  if (sniffFormat && !IsProjectFile()) {
+    // A project file of another version is no file of this format; the
+    // words say which version it has.
+    std::string version;
+    if (!LoadLines.empty() && TrimBlanks(std::string(LoadLines[0])) == TagProject &&
+        !VersionAccepted(LoadLines, version))
+      return refuse(TProjectReadResult::UnknownFormat, UnknownVersionText(version));
+    return refuse(TProjectReadResult::UnknownFormat, NotAProjectText(LoadLines));
+  }
   if (!VerifyCheckSum(LoadLines))
     return refuse(TProjectReadResult::BadCheckSum, Translate("The checksum does not match the file's content"));
   std::string version;
@@ -249,7 +268,7 @@ TProjectReadResult TProjectInfo::ParseProjectText() {
     const std::string_view line = LoadLines[i];
     switch (state) {
       case Start:
-        if (line != TagProject) return Refusal(TProjectReadResult::UnknownFormat, Translate("Not a project file"));
+        if (line != TagProject) return Refusal(TProjectReadResult::UnknownFormat, NotAProjectText(LoadLines));
         state = Header;
         break;
       case Header: {

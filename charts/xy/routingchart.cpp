@@ -288,9 +288,11 @@ void TForm_RoutingChart::ShowReadouts() {
   show(cxLabel_YVelocity, r.VerticalUnits.Speed);
 }
 
-void TForm_RoutingChart::ShowModelAxes() {
+void TForm_RoutingChart::ModelOrLanguageChanged() { ShowModelAxes(true); }
+
+void TForm_RoutingChart::ShowModelAxes(bool always) {
   const std::string tag = host_.ModelTag();
-  if (tag == shownModel_) return;
+  if (tag == shownModel_ && !always) return;
   shownModel_ = tag;
   for (int i = 0; i < PlaneCount; ++i) PlaneItems[size_t(i)]->setVisible(PlaneOffered(i, tag));
   const TRoutingModelAxes axes = RoutingModelAxes(tag);

@@ -53,6 +53,11 @@ public:
   Q_INVOKABLE void SetUnitLabels(bool xMechanical = false, bool yMechanical = false);
   // Equal scales now.
   Q_INVOKABLE void Chart_RoutingXYequ();
+  // The open project's model or the language changed: the planes, range
+  // labels, jog buttons, axis titles and units of the model now open, in
+  // the language now chosen (the language's form texts, applied to the
+  // window just before, speak of a K7A).
+  void ModelOrLanguageChanged();
 
   // ---- Handlers ----
   void cxButton_ResetRangeClick();
@@ -130,8 +135,8 @@ private:
   // speeds.
   void ShowReadouts();
   // The planes, range labels and jog buttons of the open project's model,
-  // when the model differs from the one shown.
-  void ShowModelAxes();
+  // when the model differs from the one shown (or when `always`).
+  void ShowModelAxes(bool always = false);
   // The message after the event in progress (a resize must not wait on a
   // modal box); one at a time.
   void ShowLater(const std::string& text);

@@ -91,11 +91,14 @@ TEST_F(ChartWindow, ImportsReadDataSAndExportsWriteTheCurves) {
   EXPECT_EQ(chart->Chart().Curves.Displacement.size(), 5u);
   EXPECT_EQ(Edit("cxMaskEdit_Resolut")->text(), "4");
 
-  // A damaged file changes nothing.
+  // A damaged file changes nothing; the message names its line and why.
   const std::vector<TFPoint> before = chart->Chart().Curves.Velocity;
   root.Write("CAMData/Data_S.txt", "0 0\r\n1 2\r\n3\r\n");
   Click("cxButton5");
-  EXPECT_EQ(host.LastMessage(), "Can not open file Data_S.txt in " + root.Path("CAMData"));
+  EXPECT_EQ(host.LastMessage(), "Import fail! " + root.Path("CAMData") +
+                                    "/Data_S.txt\nLine 3: \"3\"\n"
+                                    "The line holds no point: an angle and a value, a TAB between\n"
+                                    "Nothing was changed.");
   EXPECT_EQ(chart->Chart().Curves.Velocity, before);
   EXPECT_EQ(chart->Chart().Info.ImportKind, CamImportedVelocity);
   EXPECT_EQ(chart->SeriesPointCount(1), 5);

@@ -403,10 +403,14 @@ TEST_F(StrokeTable, SaveAndLoadTheTableFile) {
     EXPECT_EQ(d.Table().RowCount(), 350);
     EXPECT_TRUE(host.messages.empty());
 
-    // A damaged file leaves the table as it was.
+    // A damaged file leaves the table as it was and says where and why.
     root.Write("Temp/StrokeTable.txt", "QZStrokeTable\t1\r\n1\t2\r\n");
     Click(&d, "cxButton_Load");
-    EXPECT_EQ(host.LastMessage(), "Load data fail!!");
+    const std::string told = host.LastMessage();
+    EXPECT_EQ(told.rfind("Load data fail!! ", 0), 0u) << told;
+    const std::string why =
+        "StrokeTable.txt\nLine 2: \"1\t2\"\nThe row holds 2 cells where a row has 5\nNothing was changed.";
+    EXPECT_EQ(told.size() >= why.size() ? told.substr(told.size() - why.size()) : told, why);
     EXPECT_EQ(d.Table().Cell(0, TStrokeTable::ColCurve), "Cycloid");
     Click(&d, "cxButton_Cancel");
   });

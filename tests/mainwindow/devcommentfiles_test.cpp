@@ -96,13 +96,14 @@ TEST_P(DeviceCommentFiles, ExportAndImportNameTheirFile) {
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, DeviceCommentFiles,
-                         ::testing::Values(LanguageCase{"Eng", "The device comments were exported to %1",
-                                                        "The device comments were imported from %1"},
-                                           LanguageCase{"Cht", "元件註解已匯出到 %1", "元件註解已從 %1 匯入"},
-                                           LanguageCase{"Chs", "元件注释已导出到 %1", "元件注释已从 %1 导入"}),
-                         [](const ::testing::TestParamInfo<LanguageCase>& info) {
-                           return std::string(info.param.suffix);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Languages, DeviceCommentFiles,
+    ::testing::Values(
+        LanguageCase{"Eng", "The device comments were exported to %1",
+                     "The device comments were replaced by those of %1: 1 in all. "
+                     "Undo brings back the ones before."},
+        LanguageCase{"Cht", "元件註解已匯出到 %1", "元件註解已由 %1 中的註解取代: 共 1 筆。復原可取回之前的註解。"},
+        LanguageCase{"Chs", "元件注释已导出到 %1", "元件注释已由 %1 中的注释替换: 共 1 条。撤销可恢复之前的注释。"}),
+    [](const ::testing::TestParamInfo<LanguageCase>& info) { return std::string(info.param.suffix); });
 
 }  // namespace

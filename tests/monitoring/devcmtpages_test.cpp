@@ -99,17 +99,52 @@ TEST(DevCmtExport, EscapesLineBreaksAndTheBackslashesBeforeThemAndReadsThemBack)
   }
 }
 
-TEST(DevCmtExport, ImportReadsTheSectionAsAnIniFile) {
-  const auto comments = ParseExportText(
-      "[ExportDevCmt]\r\nm5=abc\r\nM5=second\r\n  x0  =  padded  \r\n=nobody\r\nD1=two\\nlines\r\n"
-      "[Other]\r\nY0=elsewhere\r\n");
-  ASSERT_TRUE(comments);
-  EXPECT_EQ(*comments, (TDeviceCommentTables::TCommentMap{{"M5", "abc"}, {"X0", "padded"}, {"D1", "two\r\nlines"}}));
-  const auto empty = ParseExportText("[ExportDevCmt]\n");
-  ASSERT_TRUE(empty);
-  EXPECT_TRUE(empty->empty());
-  EXPECT_FALSE(ParseExportText("M5=abc\r\n"));
-  EXPECT_FALSE(ParseExportText("[Something]\r\nM5=abc\r\n"));
+TEST(DevCmtExport, ImportReadsTheSectionAsAnIniFileAndRefusesAnyOtherLineWhole) {
+  const TCommentImport read =
+      ParseCommentImport("\r\n[ExportDevCmt]\r\nm5=abc\r\n\r\n  x0  =  padded  \r\nD1=two\\nlines\r\nZ15=\r\n", "VK7A");
+  ASSERT_EQ(read.status, TCommentImport::Read);
+  EXPECT_EQ(read.comments,
+            (TDeviceCommentTables::TCommentMap{{"M5", "abc"}, {"X0", "padded"}, {"D1", "two\r\nlines"}, {"Z15", ""}}));
+  const TCommentImport empty = ParseCommentImport("[ExportDevCmt]\n", "VK7B");
+  ASSERT_EQ(empty.status, TCommentImport::Read);
+  EXPECT_TRUE(empty.comments.empty());
+
+  // Every line that is no comment of a device of the model refuses the
+  // file, that line named; none of its comments is given.
+  const struct {
+    const char* text;
+    TCommentImport::Status status;
+    int line;
+    const char* lineText;
+    const char* why;
+  } refused[] = {
+      {"M5=abc\r\n", TCommentImport::NotAnExport, 1, "M5=abc", "does not begin with [ExportDevCmt]"},
+      {"[Something]\r\nM5=abc\r\n", TCommentImport::NotAnExport, 1, "[Something]", "does not begin"},
+      {"", TCommentImport::NotAnExport, 0, "", "does not begin"},
+      {"[ExportDevCmt]\r\nM200=first line\r\nsecond line\r\n", TCommentImport::BadLine, 3, "second line",
+       "no comment of a device"},
+      {"[ExportDevCmt]\r\nQ99=bad device\r\n", TCommentImport::BadLine, 2, "Q99=bad device",
+       "Q99 is no device of the QZ K7A"},
+      {"[ExportDevCmt]\r\nX8=x\r\n", TCommentImport::BadLine, 2, "X8=x", "X8 is no device"},
+      {"[ExportDevCmt]\r\nX400=x\r\n", TCommentImport::BadLine, 2, "X400=x", "X400 is no device"},
+      {"[ExportDevCmt]\r\nM4096=x\r\n", TCommentImport::BadLine, 2, "M4096=x", "M4096 is no device"},
+      {"[ExportDevCmt]\r\nZ16=x\r\n", TCommentImport::BadLine, 2, "Z16=x", "Z16 is no device"},
+      {"[ExportDevCmt]\r\nD=x\r\n", TCommentImport::BadLine, 2, "D=x", "D is no device"},
+      {"[ExportDevCmt]\r\n=nobody\r\n", TCommentImport::BadLine, 2, "=nobody", "names no device"},
+      {"[ExportDevCmt]\r\nm5=abc\r\nM5=second\r\n", TCommentImport::BadLine, 3, "M5=second",
+       "M5 is given a second comment (the first is on line 2)"},
+      {"[ExportDevCmt]\r\nM5=a\r\n[Other]\r\nY0=b\r\n", TCommentImport::BadLine, 3, "[Other]",
+       "no comment of a device"},
+      {"[ExportDevCmt]\r\n; a remark\r\n", TCommentImport::BadLine, 2, "; a remark", "no comment of a device"},
+  };
+  for (const auto& r : refused) {
+    const TCommentImport import = ParseCommentImport(r.text, "VK7A");
+    EXPECT_EQ(import.status, r.status) << r.text;
+    EXPECT_EQ(import.line, r.line) << r.text;
+    EXPECT_EQ(import.lineText, r.lineText) << r.text;
+    EXPECT_NE(import.why.find(r.why), std::string::npos) << r.text << ": " << import.why;
+    EXPECT_TRUE(import.comments.empty()) << r.text;
+  }
 }
 
 TEST(DevCmtExport, FileRoundTripAndABadFileReadsAsNothing) {
@@ -117,12 +152,12 @@ TEST(DevCmtExport, FileRoundTripAndABadFileReadsAsNothing) {
   const TDeviceCommentTables::TCommentMap table = {{"M5", "abc"}, {"D0", "two\r\nlines \\n"}, {"X0", ""}};
   const std::string path = dir.file("DevCmtData.txt");
   ASSERT_TRUE(WriteCommentExport(path, table));
-  TCommentImport read = ReadCommentImport(path);
+  TCommentImport read = ReadCommentImport(path, "VK7A");
   ASSERT_EQ(read.status, TCommentImport::Read);
   EXPECT_EQ(read.comments, table);
 
-  EXPECT_EQ(ReadCommentImport(dir.file("missing.txt")).status, TCommentImport::Missing);
-  EXPECT_EQ(ReadCommentImport(dir.write("bad.txt", "not an export\r\n")).status, TCommentImport::NotAnExport);
+  EXPECT_EQ(ReadCommentImport(dir.file("missing.txt"), "VK7A").status, TCommentImport::Missing);
+  EXPECT_EQ(ReadCommentImport(dir.write("bad.txt", "not an export\r\n"), "VK7A").status, TCommentImport::NotAnExport);
   std::string error;
   EXPECT_FALSE(WriteCommentExport(dir.write("plain", "x") + "/below/file.txt", table, &error));
   EXPECT_FALSE(error.empty());

@@ -370,7 +370,10 @@ TEST_F(CommentWindow, ExportAndImportThroughTheFileWithAnUndoableImport) {
   // A file that is no export loses nothing.
   ASSERT_TRUE(WriteFileAtomic(file, "M5=abc\r\n"));
   EXPECT_FALSE(form->ImportFromFile());
-  EXPECT_EQ(messages.back(), "Import fail! " + file);
+  EXPECT_EQ(messages.back(), "Import fail! " + file +
+                                 "\nLine 1: \"M5=abc\"\n"
+                                 "The file is no export of device comments: it does not begin with [ExportDevCmt]\n"
+                                 "Nothing was changed.");
   EXPECT_EQ(host.project.DevComments, (TDeviceCommentTables::TCommentMap{{"X0", "keep me"}}));
   // A multi-line comment survives the round trip.
   host.project.SetDevComment("D1", "a\r\nb \\n c");

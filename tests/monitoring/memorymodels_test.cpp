@@ -117,13 +117,21 @@ TEST(BitMemoryFile, ExportsTheSelectedCellsAndImportsThemBackAlone) {
     EXPECT_EQ(other.Bit(TBitMemory::MPage, n), !exported || n == 23 || n == 35) << n;
   }
 
-  // The last row's "Unused" cells export as 0 and are passed over.
+  // The last row's "Unused" cells export as 0 and are passed over; a relay
+  // set past the last one is no relay of the model: the file is refused.
   const std::string last = m.ExportText(TBitMemory::MPage, {409, 0, 409, 9}, 4096);
   EXPECT_NE(last.find("M4090\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t\r\n"), std::string::npos);
   TBitMemory full;
-  const std::string ones = "<BV_IMPORT>\n0 1 2 3 4 5 6 7 8 9\nM4090 1 1 1 1 1 1 1 1 1 1\n</BV_IMPORT>\n";
+  const std::string ones = "<BV_IMPORT>\n0 1 2 3 4 5 6 7 8 9\nM4090 1 1 1 1 1 1 0 0 0 0\n</BV_IMPORT>\n";
   ASSERT_EQ(full.ImportText(ones, "VK7AC"), TImportStatus::Read);
   EXPECT_EQ(full.M.Bytes[511], 0xFC);
+  const std::string past = "<BV_IMPORT>\n0 1 2 3 4 5 6 7 8 9\nM4090 0 0 0 0 0 0 0 1 0 0\n</BV_IMPORT>\n";
+  TImportFault fault;
+  TBitMemory kept;
+  ASSERT_EQ(kept.ImportText(past, "VK7AC", &fault), TImportStatus::Failed);
+  EXPECT_EQ(fault.Line, 3);
+  EXPECT_EQ(fault.Why, "M4097 is no device of the QZ K7AC");
+  EXPECT_EQ(kept.M.Bytes, TBitViewData{}.Bytes);
 
   // A first row without "M" fills the S page; lines after the end are read
   // by nobody.
@@ -152,6 +160,9 @@ TEST(BitMemoryFile, ABadFileChangesNothing) {
       {"<BV_IMPORT>\n0 1\nMx 1 1\n", TImportStatus::Failed},
       {"<BV_IMPORT>\n0 1\nM 1 1\n", TImportStatus::Failed},
       {"<BV_IMPORT>\n0\nM0 99999999999\n", TImportStatus::Failed},
+      {"<BV_IMPORT>\n0 1\nM0 1 1\n", TImportStatus::Failed},                         // cut short
+      {"<BV_IMPORT>\n0 1\nM0 1 1\nD10 1 1\n</BV_IMPORT>\n", TImportStatus::Failed},  // a row of registers
+      {"<BV_IMPORT>\n0\nM5000 0\n</BV_IMPORT>\n", TImportStatus::Failed},            // past the relays
   };
   for (const Case& c : cases) {
     TBitMemory m;
@@ -340,11 +351,16 @@ TEST(WordMemoryFile, DecimalExportsComeBackAndOthersFailWithoutChangingAnything)
     EXPECT_EQ(target.Register(23), 77);
   }
 
-  // A first row without "D" stores nothing and is no failure; rows past the
-  // count store nothing.
+  // A row that is no row of registers, and one past the registers of the
+  // model, refuse the file whole, their line named.
   TWordMemory none;
-  EXPECT_EQ(none.ImportText("<WV_IMPORT>\n0\nM0 5\nD0 5\n</WV_IMPORT>\n", "VK7A"), TImportStatus::Read);
-  EXPECT_EQ(none.ImportText("<WV_IMPORT>\n9\nD10000 5\n</WV_IMPORT>\n", "VK7A"), TImportStatus::Read);
+  TImportFault fault;
+  EXPECT_EQ(none.ImportText("<WV_IMPORT>\n0\nM0 5\nD0 5\n</WV_IMPORT>\n", "VK7A", &fault), TImportStatus::Failed);
+  EXPECT_EQ(fault.Line, 3);
+  EXPECT_EQ(fault.LineText, "M0 5");
+  EXPECT_EQ(none.ImportText("<WV_IMPORT>\n9\nD0 5\nD10000 5\n</WV_IMPORT>\n", "VK7A", &fault), TImportStatus::Failed);
+  EXPECT_EQ(fault.Line, 4);
+  EXPECT_EQ(fault.Why, "D10000 is no device of the QZ K7A");
   EXPECT_EQ(none.Data.Registers, TWordViewData{}.Registers);
   EXPECT_EQ(none.ImportText("<WV_IMPORT>\n0\nD-10 5\n", "VK7A"), TImportStatus::Failed);
   EXPECT_EQ(none.ImportText("<WV_IMPORT>\n-3 0\nD0 1 2 3 4\n", "VK7A"), TImportStatus::Failed);

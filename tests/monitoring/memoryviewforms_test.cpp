@@ -543,11 +543,15 @@ TEST_F(MemoryViews, ExportAndImportGoThroughTheViewsFiles) {
           "The selected devices were exported to " + temp.filePath("EditDevData/WordDevData.txt").toStdString()}));
   host.messages.clear();
 
-  // A bad file: "Import fail!" and nothing changes.
+  // A bad file: "Import fail!" with the file, its line and why, and
+  // nothing changes.
   ASSERT_TRUE(WriteFileAtomic(temp.filePath("EditDevData/WordDevData.txt").toStdString(),
                               "<WV_IMPORT>\r\n\t0\t1\t\t\r\nD10\t5\t\r\n</WV_IMPORT>\r\n"));
   words.PopImport->trigger();
-  EXPECT_EQ(host.messages, std::vector<std::string>{"Import fail!"});
+  EXPECT_EQ(host.messages, std::vector<std::string>{"Import fail! " + ReadablePath(TWordMemory::ExportFile) +
+                                                    "\nLine 3: \"D10\t5\t\"\n"
+                                                    "The row holds 1 values where the second line names 2 columns\n"
+                                                    "Nothing was changed."});
   EXPECT_EQ(words.Memory().Register(10), 0);
 }
 
