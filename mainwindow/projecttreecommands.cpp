@@ -183,11 +183,17 @@ void TProjectTreeCommands::OpenProgramNode(TTreeNode* node) {
     title = "P" + node->Text;
     endLine = "SRET";
   }
-  // A program the IL text holds is shown as the ladder built from it, which
-  // changes nothing; one a ladder cannot show is only said.
+  if (program) title = program->title;
+  auto* shown = qobject_cast<TForm_Ladder*>(s_.children.FindLadderForm());
+  if (shown && shown->formInfo) shown->formInfo->SaveFromForm(*shown);
+  // A program the IL text holds and the ladder does not (no program, or one
+  // of empty networks) is shown as the ladder built from it, which changes
+  // nothing; one a ladder cannot show is only said.
   TLadderRefusal refusal;
-  TLDFormInfo* built = program ? nullptr : s_.compile.BuildLadderOfIL(title, refusal);
-  if (!program && !built && refusal.line > 0) {
+  TLDFormInfo* built = program && TProjectInfo::HoldsContent(program->ladder)
+                           ? nullptr
+                           : s_.compile.BuildLadderOfIL(title, refusal);
+  if (!built && refusal.line > 0) {
     s_.dialogs.ShowMessage(QString::fromStdString(
         TranslateArgs("Program %1 cannot be shown as a ladder (line %2: %3); it stays in the IL window.",
                       {title, std::to_string(refusal.line), ::Translate(refusal.message)})));
@@ -195,8 +201,6 @@ void TProjectTreeCommands::OpenProgramNode(TTreeNode* node) {
   }
   // A new program is an edit of the ladder, which monitoring does not allow.
   if (!program && !built && RefuseEditWhileMonitoring()) return;
-  auto* shown = qobject_cast<TForm_Ladder*>(s_.children.FindLadderForm());
-  if (shown && shown->formInfo) shown->formInfo->SaveFromForm(*shown);
   TForm_Ladder* ladder = nullptr;
   if (program || built) {
     if (built) program = built;
@@ -291,10 +295,16 @@ void TProjectTreeCommands::dxBarLargeButton_ViewILClick() {
 
 void TProjectTreeCommands::dxBarLargeButton_ViewLadderClick() {
   if (!s_.session.HasProjectTree()) return;
-  if (!s_.session.Project().CurrentLadder) {
-    // No program yet: O100's, as its node would open it.
-    if (TTreeNode* o100 = s_.session.Project().Tree.FindRole(TTreeRole::LadderO100)) OpenProgramNode(o100);
-    return;
+  TProjectInfo& project = s_.session.Project();
+  const TLDFormInfo* current = project.CurrentLadder;
+  if (!current || !TProjectInfo::HoldsContent(current->ladder)) {
+    // No program yet (O100's then), or one of empty networks whose program
+    // the IL text may hold: as its node opens it.
+    if (TTreeNode* node = current ? project.FindProgramNode(current->title) : project.Tree.FindRole(TTreeRole::LadderO100)) {
+      OpenProgramNode(node);
+      return;
+    }
+    if (!current) return;
   }
   auto* ladder = qobject_cast<TForm_Ladder*>(s_.children.GetLadderForm());
   if (ladder->formInfo != s_.session.Project().CurrentLadder) s_.session.Project().CurrentLadder->AttachToForm(*ladder);

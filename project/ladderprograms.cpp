@@ -241,11 +241,31 @@ TLDFormInfo* TProjectInfo::BuildLadderView(const std::string& ilText, const std:
     return nullptr;
   }
   if (!program) return nullptr;
-  program->ladder.NoteBuiltFromIL();
+  // A program of empty networks of that name (a tree node's, a new
+  // project's) takes the networks built, so that a window showing it goes
+  // on showing it once attached again.
+  TLDFormInfo* shown = nullptr;
+  for (const auto& p : LadderPrograms)
+    if (p->title == title && !HoldsContent(p->ladder)) {
+      shown = p.get();
+      break;
+    }
+  if (shown) {
+    TLadder& into = shown->ladder;
+    into.networkList.clear();
+    into.networkList.splice(into.networkList.end(), program->ladder.networkList);
+    into.NetworkListChanged();
+    into.ilLineMap = std::move(program->ladder.ilLineMap);
+    shown->endLine = program->endLine;
+    shown->DocumentRebuilt();
+  } else {
+    LadderPrograms.push_back(std::move(program));
+    shown = LadderPrograms.back().get();
+  }
+  shown->ladder.NoteBuiltFromIL();
   // What the file holds of it: its IL text.
-  program->ladder.NoteSaved();
-  LadderPrograms.push_back(std::move(program));
-  CurrentLadder = LadderPrograms.back().get();
+  shown->ladder.NoteSaved();
+  CurrentLadder = shown;
   Tree.BeginUpdate();
   LinkProgramNode(*CurrentLadder);
   MarkLadderProgramCounts();

@@ -187,11 +187,13 @@ public:
                          std::vector<TLadderCommentLoss>* losses = nullptr);
   // The ladder of a program the IL text holds, built from its statements
   // (its first program of the name `title`, cut as a compile cuts the text)
-  // to show it: appended to LadderPrograms as the current program and linked
-  // to its tree node, which shows its network count. It only shows the IL
-  // text (TLadder::ShowsItsIL): the project file keeps no ladder of it until
-  // it is edited, so nothing the file holds changes. Null when the text
-  // holds no such program or the program has no network; null with
+  // to show it: appended to LadderPrograms, or put into a program of empty
+  // networks of that name (its view and undo history begun anew; a window
+  // showing it is to be attached to it again), as the current program,
+  // linked to its tree node, which shows its network count. It only shows
+  // the IL text (TLadder::ShowsItsIL): the project file keeps no ladder of
+  // it until it is edited, so nothing the file holds changes. Null when the
+  // text holds no such program or the program has no network; null with
   // `refusal` set (its line the 1-based line of `ilText`) when the program
   // cannot be shown as a ladder.
   TLDFormInfo* BuildLadderView(const std::string& ilText, const std::string& title,
