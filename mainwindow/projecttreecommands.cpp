@@ -190,9 +190,8 @@ void TProjectTreeCommands::OpenProgramNode(TTreeNode* node) {
   // of empty networks) is shown as the ladder built from it, which changes
   // nothing; one a ladder cannot show is only said.
   TLadderRefusal refusal;
-  TLDFormInfo* built = program && TProjectInfo::HoldsContent(program->ladder)
-                           ? nullptr
-                           : s_.compile.BuildLadderOfIL(title, refusal);
+  TLDFormInfo* built =
+      program && TProjectInfo::HoldsContent(program->ladder) ? nullptr : s_.compile.BuildLadderOfIL(title, refusal);
   if (!built && refusal.line > 0) {
     s_.dialogs.ShowMessage(QString::fromStdString(
         TranslateArgs("Program %1 cannot be shown as a ladder (line %2: %3); it stays in the IL window.",
@@ -300,7 +299,8 @@ void TProjectTreeCommands::dxBarLargeButton_ViewLadderClick() {
   if (!current || !TProjectInfo::HoldsContent(current->ladder)) {
     // No program yet (O100's then), or one of empty networks whose program
     // the IL text may hold: as its node opens it.
-    if (TTreeNode* node = current ? project.FindProgramNode(current->title) : project.Tree.FindRole(TTreeRole::LadderO100)) {
+    if (TTreeNode* node =
+            current ? project.FindProgramNode(current->title) : project.Tree.FindRole(TTreeRole::LadderO100)) {
       OpenProgramNode(node);
       return;
     }
