@@ -17,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <filesystem>
 #include <fstream>
 
@@ -26,8 +27,8 @@
 #include "compileinput.h"
 #include "deviceinfo.h"
 #include "dialoganswers.h"
-#include "iltoladder.h"
 #include "downloadjob.h"
+#include "iltoladder.h"
 #include "ladderform.h"
 #include "mainwindowtest.h"
 #include "monitorthread.h"
@@ -91,8 +92,8 @@ const HoldingCase Cases[] = {
     {"ILOtherForm_Edit", Holding::ILOtherForm, Command::Edit, OTHER_O100,
      "LD X0\nOR X1\nAND X2\nOUT Y0\nLD X7\nOUT Y1\n", PROGRAM("LD X0\nOR X1\nAND X2\nOUT Y0\nLD X7\nOUT Y1\n"), true,
      nullptr},
-    {"ILOtherForm_DeleteNetwork", Holding::ILOtherForm, Command::DeleteNetwork, OTHER_O100, "LD X0\nOR X1\nAND X2\nOUT Y0\n",
-     PROGRAM("LD X0\nOR X1\nAND X2\nOUT Y0\n"), true, nullptr},
+    {"ILOtherForm_DeleteNetwork", Holding::ILOtherForm, Command::DeleteNetwork, OTHER_O100,
+     "LD X0\nOR X1\nAND X2\nOUT Y0\n", PROGRAM("LD X0\nOR X1\nAND X2\nOUT Y0\n"), true, nullptr},
     {"ILOtherForm_Compile", Holding::ILOtherForm, Command::Compile, OTHER_O100, OTHER_O100,
      PROGRAM("LD X0\nLD X1\nORB\nLD X2\nANB\nOUT Y0\nLD X3\nOUT Y1\n"), false, nullptr},
     {"ILOtherForm_DeleteProgram", Holding::ILOtherForm, Command::DeleteProgram, OTHER_O100, nullptr, "", false,
@@ -110,7 +111,8 @@ const HoldingCase Cases[] = {
     {"LadderOnly_DeleteProgram", Holding::LadderOnly, Command::DeleteProgram, START_STOP, nullptr, "", false, nullptr},
     {"Both_Paste", Holding::Both, Command::Paste, START_STOP, PASTED START_STOP, PROGRAM(PASTED START_STOP), true,
      nullptr},
-    {"Both_Edit", Holding::Both, Command::Edit, START_STOP, "LD X0\nOR Y0\nAND X7\nOUT Y0\nLD X1\nOUT M1\nLD Y0\nOUT Y1\n",
+    {"Both_Edit", Holding::Both, Command::Edit, START_STOP,
+     "LD X0\nOR Y0\nAND X7\nOUT Y0\nLD X1\nOUT M1\nLD Y0\nOUT Y1\n",
      PROGRAM("LD X0\nOR Y0\nAND X7\nOUT Y0\nLD X1\nOUT M1\nLD Y0\nOUT Y1\n"), true, nullptr},
     {"Both_DeleteNetwork", Holding::Both, Command::DeleteNetwork, START_STOP,
      "LD X0\nOR Y0\nAND M1\nOUT Y0\nLD Y0\nOUT Y1\n", PROGRAM("LD X0\nOR Y0\nAND M1\nOUT Y0\nLD Y0\nOUT Y1\n"), true,
@@ -224,9 +226,19 @@ protected:
     TLDFormInfo* program = O100(w);
     return program ? Statements(w.Project().ProgramText(*program, false)) : std::string();
   }
-  static std::string TreeText(TEBarMDIDemoMainForm& w) {
-    w.TreeView().Refresh();
-    return mwtest::TreeItemOf(w, TTreeRole::LadderO100)->text(0).toStdString();
+  // The text the project tree shows for O100 now.
+  static std::string ShownO100(TEBarMDIDemoMainForm& w) {
+    const TTreeNode* o100 = w.Project().Tree.FindRole(TTreeRole::LadderO100);
+    for (QTreeWidgetItemIterator it(w.ProjectTreeControl()); *it; ++it)
+      if ((*it)->data(0, Qt::UserRole).value<quintptr>() == reinterpret_cast<quintptr>(o100))
+        return (*it)->text(0).toStdString();
+    return {};
+  }
+  // The text the project tree shows for O100 once it has followed the
+  // project (it is redrawn after the events of the moment).
+  static std::string TreeText(TEBarMDIDemoMainForm& w, const std::string& expected) {
+    QTest::qWaitFor([&] { return ShownO100(w) == expected; }, 60000);
+    return ShownO100(w);
   }
   // The ladder window shows O100 as the project holds it, and the tree its
   // network count.
@@ -237,7 +249,8 @@ protected:
     EXPECT_EQ(ladder->formInfo, O100(w));
     EXPECT_EQ(w.Children().ActiveChild(), ladder);
     EXPECT_EQ(LadderStatements(w), Statements(std::string("O100\n") + statements + "M102\n"));
-    EXPECT_EQ(TreeText(w), "O100_(" + std::to_string(ladder->ladder->NetworkCount()) + ")");
+    const std::string count = "O100_(" + std::to_string(ladder->ladder->NetworkCount()) + ")";
+    EXPECT_EQ(TreeText(w, count), count);
     int withContent = 0;
     for (const TLDNetwork& network : ladder->ladder->networkList)
       withContent += network.HasInputElements() || !network.output.empty();
@@ -323,9 +336,9 @@ protected:
   }
   // QZ's code size (0xBA0B) and checksum (D1003).
   std::pair<int, int> Held() {
-    const std::vector<std::string> lines =
-        PymodbusOps(sim.Port(), {QStringLiteral("r:0xBA0B:1"),
-                                 "r:" + QString::number(TDeviceInfo::GetDevAddress("D1003").value_or(0)) + ":1"});
+    const std::vector<std::string> lines = PymodbusOps(
+        sim.Port(),
+        {QStringLiteral("r:0xBA0B:1"), "r:" + QString::number(TDeviceInfo::GetDevAddress("D1003").value_or(0)) + ":1"});
     EXPECT_EQ(lines.size(), 2u);
     if (lines.size() != 2) return {-1, -1};
     const std::vector<int> size = OpValues(lines[0]), sum = OpValues(lines[1]);
@@ -359,11 +372,13 @@ TEST_P(ProgramHoldings, TheLadderWindowShowsWhatTheProjectHolds) {
 
   Run(w, c, answers);
   if (HasFatalFailure()) return;
+  if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
+    w.grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/holdings-" + c.name + "-after.png");
   if (c.edited) {
     ExpectShown(w, c.edited);
   } else {
     EXPECT_EQ(O100(w), nullptr);
-    EXPECT_EQ(TreeText(w), "O100");
+    EXPECT_EQ(TreeText(w, "O100"), "O100");
     std::vector<std::string> entries;
     for (int i = 0; i < w.ErrorListControl()->topLevelItemCount(); ++i)
       entries.push_back(w.ErrorListControl()->topLevelItem(i)->text(0).toStdString());
@@ -403,6 +418,13 @@ TEST_P(ProgramHoldings, TheLadderWindowShowsWhatTheProjectHolds) {
   EXPECT_TRUE(answers.boxes.empty()) << answers.boxes.front();
   EXPECT_EQ(Statements(ILWindowText(again)), Statements(c.il));
   if (c.edited) {
+    // The ladder window was saved open on O100: it is made again showing it,
+    // also where the file keeps O100 as IL only.
+    ASSERT_NE(Ladder(again), nullptr);
+    EXPECT_EQ(Ladder(again)->formInfo, O100(again));
+    // Saved again with nothing done: the same bytes.
+    ASSERT_TRUE(again.ProjectCommands().SaveProject(false));
+    EXPECT_EQ(Bytes(path), saved);
     OpenO100(again);
     ExpectShown(again, c.edited);
     EXPECT_TRUE(answers.boxes.empty()) << answers.boxes.front();
@@ -423,9 +445,11 @@ enum class Built { ByCompile, ByILToLD, NewProjectTyped, GCodeImport, CannotBeSh
 struct BuiltCase {
   const char* name;
   Built built;
-  const char* shown;  // O100's statements as its ladder shows them ("": the IL window's O100; null: none, `told` is said)
-  std::string il;     // the IL window's statements once the paste is compiled
-  std::string told;   // what opening O100 says (empty: nothing)
+  const char*
+      shown;       // O100's statements as its ladder shows them ("": the IL window's O100; null: none, `told` is said)
+  std::string il;  // the IL window's statements once the paste is compiled
+  std::string told;         // what opening O100 says (empty: nothing)
+  bool byViewMenu = false;  // O100 opened by View > Ladder, not from the tree
 };
 
 void PrintTo(const BuiltCase& c, std::ostream* os) { *os << c.name; }
@@ -436,8 +460,8 @@ void PrintTo(const BuiltCase& c, std::ostream* os) { *os << c.name; }
 const BuiltCase BuiltCases[] = {
     {"ByACompile", Built::ByCompile, LADDER_FORM, "O100\nLD X5\nOUT Y5\n" LADDER_FORM "M102\n", ""},
     {"ByILToLD", Built::ByILToLD, LADDER_FORM, "O100\nLD X5\nOUT Y5\n" LADDER_FORM "M102\n", ""},
-    {"ANewProjectsO100TypedInTheILWindow", Built::NewProjectTyped, LADDER_FORM,
-     "O100\nLD X5\nOUT Y5\n" LADDER_FORM "M102\n", ""},
+    {"ANewProjectsO100TypedInTheILWindowByViewLadder", Built::NewProjectTyped, LADDER_FORM,
+     "O100\nLD X5\nOUT Y5\n" LADDER_FORM "M102\n", "", true},
     {"AGCodeImport", Built::GCodeImport, "", "", ""},
     {"NoneForAProgramALadderCannotShow", Built::CannotBeShown, nullptr, "",
      "Program O100 cannot be shown as a ladder (line 3: These contact instructions cannot be shown as a ladder "
@@ -474,7 +498,8 @@ protected:
 TEST_P(BuiltFromIL, ShowsTheILsProgramAndTakesItsEditsAlone) {
   const BuiltCase& c = GetParam();
   mwtest::DialogAnswers answers;
-  const char* const otherForm = "O100\r\nLD X0\r\nLD X1\r\nORB\r\nLD X2\r\nANB\r\nOUT Y0\r\nLD X3\r\nOUT Y1\r\nM102\r\n";
+  const char* const otherForm =
+      "O100\r\nLD X0\r\nLD X1\r\nORB\r\nLD X2\r\nANB\r\nOUT Y0\r\nLD X3\r\nOUT Y1\r\nM102\r\n";
   TEBarMDIDemoMainForm* w = nullptr;
   switch (c.built) {
     case Built::ByCompile:
@@ -483,7 +508,8 @@ TEST_P(BuiltFromIL, ShowsTheILsProgramAndTakesItsEditsAlone) {
       w = &Open(path);
       w->Children().ShowChild(w->Children().GetILEditor());
       Act(*w, c.built == Built::ByCompile ? "dxBarButton_Compile" : "dxBarButton_IL2LD")->trigger();
-      ASSERT_TRUE(QTest::qWaitFor([&] { return !w->Thread().AnyJobFlag() && !QApplication::activeModalWidget(); }, 60000));
+      ASSERT_TRUE(
+          QTest::qWaitFor([&] { return !w->Thread().AnyJobFlag() && !QApplication::activeModalWidget(); }, 60000));
       EXPECT_EQ(answers.boxes, std::vector<std::string>{Completed});
       break;
     }
@@ -506,7 +532,7 @@ TEST_P(BuiltFromIL, ShowsTheILsProgramAndTakesItsEditsAlone) {
       Act(*w, "dxBarLargeButton__GcodeImport")->trigger();
       ASSERT_TRUE(QTest::qWaitFor([&] { return answers.Done() && !QApplication::activeModalWidget(); }, 60000));
       // Nothing built yet: the tree counts no networks.
-      EXPECT_EQ(TreeText(*w), "O100");
+      EXPECT_EQ(TreeText(*w, "O100"), "O100");
       break;
     }
     case Built::CannotBeShown: {
@@ -531,13 +557,19 @@ TEST_P(BuiltFromIL, ShowsTheILsProgramAndTakesItsEditsAlone) {
     EXPECT_EQ(answers.boxes, std::vector<std::string>{c.told});
     EXPECT_EQ(O100(*w), nullptr);
     EXPECT_EQ(Ladder(*w), nullptr);
-    EXPECT_EQ(TreeText(*w), "O100");
+    EXPECT_EQ(TreeText(*w, "O100"), "O100");
     EXPECT_FALSE(w->ProjectCommands().IsProjectModified());
     if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
       w->grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/built-" + c.name + ".png");
     return;
   }
-  OpenO100(*w);
+  if (c.byViewMenu) {
+    ASSERT_EQ(w->Children().ActiveChildKind(), KindILEditor);
+    Act(*w, "dxBarLargeButton_ViewLadder")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Ladder(*w) && w->Children().ActiveChild() == Ladder(*w); }, 60000));
+  } else {
+    OpenO100(*w);
+  }
   if (*c.shown) {
     ExpectShown(*w, c.shown);
   } else {
@@ -545,7 +577,8 @@ TEST_P(BuiltFromIL, ShowsTheILsProgramAndTakesItsEditsAlone) {
     const std::string program = ILProgram(il, "O100");
     ASSERT_FALSE(program.empty()) << il;
     EXPECT_EQ(LadderStatements(*w), program);
-    EXPECT_EQ(TreeText(*w), "O100_(" + std::to_string(Ladder(*w)->ladder->NetworkCount()) + ")");
+    const std::string count = "O100_(" + std::to_string(Ladder(*w)->ladder->NetworkCount()) + ")";
+    EXPECT_EQ(TreeText(*w, count), count);
   }
   EXPECT_TRUE(answers.boxes.empty()) << answers.boxes.front();
   if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
