@@ -71,6 +71,8 @@ public:
   void ClearErrorList() override;
   void ShowGCodeNotes(const TGCodeImport& imported) override;
   void ProgramsReplaced() override;
+  TLDFormInfo* BuildLadderOfIL(const std::string& title, TLadderRefusal& refusal) override;
+  void ListPendingDeletions() override;
   // After a change of language: the step count shown (by a compile, an open
   // or an upload) stays, its word in the new language.
   void RetranslateStepCount();

@@ -49,12 +49,32 @@ void TCompileCommands::ProgramsReplaced() {
   const std::string il = CurrentILText();
   const std::vector<TLadderProgramForms> ladders = Project().LadderProgramForms();
   Project().ProgramSync.Restore(il, ladders, Project().ProgramEditsNote);
+  // A ladder the reader built from the IL text to show it stands in step
+  // with its program.
+  std::set<std::string> views;
+  TProgramKeys keys;
+  for (const TLadderProgramForms& form : ladders)
+    if (const std::string key = keys.Next(form.title); form.showsIL) views.insert(key);
+  Project().ProgramSync.AgreeBuilt(il, ladders, views);
   // The file just read holds this state.
   Project().ProgramSync.NoteSaved(il, ladders);
   // A deletion the file keeps stays pending, as a compile applies it (the
   // project opens as it was saved): the error list says what the IL window
   // still shows that the next compile takes out.
-  const std::vector<TProgramSync::TDeletion> deletions = Project().ProgramSync.DeletionsPending(il, ladders);
+  ListPendingDeletions();
+}
+
+TLDFormInfo* TCompileCommands::BuildLadderOfIL(const std::string& title, TLadderRefusal& refusal) {
+  const std::string il = CurrentILText();
+  TLDFormInfo* program = Project().BuildLadderView(il, title, &refusal);
+  // Its IL program is the first of that name, keyed by the name alone.
+  if (program) Project().ProgramSync.AgreeBuilt(il, Project().LadderProgramForms(), {title});
+  return program;
+}
+
+void TCompileCommands::ListPendingDeletions() {
+  const std::vector<TProgramSync::TDeletion> deletions =
+      Project().ProgramSync.DeletionsPending(CurrentILText(), Project().LadderProgramForms());
   if (deletions.empty() || !ErrorList) return;
   ClearErrorList();
   for (const TProgramSync::TDeletion& d : deletions)
@@ -432,8 +452,16 @@ void TCompileCommands::ConvertILToLadder(bool fromParser) {
       ladder->Invalidate();
     }
   }
-  // A program kept as IL is in the IL text only.
+  // A program kept as IL is in the IL text only; every ladder program was
+  // just built from the IL text.
   MarkProgramsAgreed();
+  {
+    const std::vector<TLadderProgramForms> forms = Project().LadderProgramForms();
+    std::set<std::string> built;
+    TProgramKeys keys;
+    for (const TLadderProgramForms& form : forms) built.insert(keys.Next(form.title));
+    Project().ProgramSync.AgreeBuilt(CurrentILText(), forms, built);
+  }
   FollowLadderLines();
   ListLadderRefusals(refusals);
   ListCommentLosses(losses);
@@ -576,6 +604,9 @@ void TCompileCommands::CompileProjectPrograms() {
   std::vector<TLadderCommentLoss> losses;
   if (!plan.rebuild.empty()) RebuildLadderPrograms(plan.rebuild, refusals, losses);
   MarkProgramsAgreed();
+  // The programs built anew stand in step with the IL text, whatever form
+  // their ladder gives the statements.
+  Project().ProgramSync.AgreeBuilt(CurrentILText(), Project().LadderProgramForms(), plan.rebuild);
   if (asSaved) Project().ProgramSync.NoteSaved(CurrentILText(), Project().LadderProgramForms());
   FollowLadderLines();
   // The programs an earlier compile left in the IL text are noted as well,

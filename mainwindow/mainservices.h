@@ -8,6 +8,8 @@
 
 class QTreeWidget;
 class TCodeGenerator;
+class TLDFormInfo;
+struct TLadderRefusal;
 struct TGCodeImport;
 class TMonitorThread;
 class TProjectInfo;
@@ -74,6 +76,16 @@ public:
   // starts telling which of them holds changes the other lacks; a program
   // deleted in the ladder that the IL text still holds is listed as a note.
   virtual void ProgramsReplaced() = 0;
+  // The ladder of a program the IL text (the IL window's, the project's
+  // while it is closed) holds, built from it to show it and in step with it
+  // (TProjectInfo::BuildLadderView): the project's current program. Null
+  // when the IL text holds no program of that name or it has no network;
+  // null with `refusal` set when it cannot be shown as a ladder.
+  virtual TLDFormInfo* BuildLadderOfIL(const std::string& title, TLadderRefusal& refusal) = 0;
+  // The programs deleted in the ladder that the IL text still holds, which
+  // the next compile takes out, listed as notes (nothing when there are
+  // none).
+  virtual void ListPendingDeletions() = 0;
   // A download's compile while the code is not current (the compile job with
   // the wait window until it ends); false when it failed, the error list
   // saying why.

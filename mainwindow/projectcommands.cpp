@@ -661,9 +661,9 @@ void TProjectCommands::dxBarButton_GcodeImportClick() {
   Project().GCodeLines.Set(imported);
   auto* editor = qobject_cast<TSynEditorForm*>(s_.children.GetILEditor());
   if (editor) editor->SetILText(il);
-  // The ladder programs start empty, with no window: the IL window shows
-  // the imported program, which the next compile builds them from.
-  ResetLadderPrograms(false);
+  // No ladder program, no ladder window: the IL window shows the imported
+  // programs, whose ladders are built from it when they are opened or
+  // compiled.
   // A new project, never saved: named as an untitled one, so that a save
   // asks for its name.
   const std::string name = NameOf(NewUntitledFileName());

@@ -170,30 +170,47 @@ bool TProjectTreeCommands::OpenNodeWindow(TTreeNode& node) {
 }
 
 void TProjectTreeCommands::OpenProgramNode(TTreeNode* node) {
-  // A new program is an edit of the ladder, which monitoring does not allow.
-  if (!node->Data && RefuseEditWhileMonitoring()) return;
   TProjectInfo& project = s_.session.Project();
+  auto* program = static_cast<TLDFormInfo*>(node->Data);
+  std::string title, endLine;
+  if (node->Role == TTreeRole::LadderO100) {
+    title = "O100";
+    endLine = "M102";
+  } else if (node->Role == TTreeRole::LadderOx) {
+    title = "OX" + node->Text;
+    endLine = "M2";
+  } else {
+    title = "P" + node->Text;
+    endLine = "SRET";
+  }
+  if (program) title = program->title;
   auto* shown = qobject_cast<TForm_Ladder*>(s_.children.FindLadderForm());
   if (shown && shown->formInfo) shown->formInfo->SaveFromForm(*shown);
-  auto* program = static_cast<TLDFormInfo*>(node->Data);
+  // A program the IL text holds and the ladder does not (no program, or one
+  // of empty networks) is shown as the ladder built from it, which changes
+  // nothing; one a ladder cannot show is only said.
+  TLadderRefusal refusal;
+  TLDFormInfo* built =
+      program && TProjectInfo::HoldsContent(program->ladder) ? nullptr : s_.compile.BuildLadderOfIL(title, refusal);
+  if (!built && refusal.line > 0) {
+    s_.dialogs.ShowMessage(QString::fromStdString(
+        TranslateArgs("Program %1 cannot be shown as a ladder (line %2: %3); it stays in the IL window.",
+                      {title, std::to_string(refusal.line), ::Translate(refusal.message)})));
+    return;
+  }
+  // A new program is an edit of the ladder, which monitoring does not allow.
+  if (!program && !built && RefuseEditWhileMonitoring()) return;
   TForm_Ladder* ladder = nullptr;
-  if (program) {
+  if (program || built) {
+    if (built) program = built;
     project.CurrentLadder = program;
     ladder = qobject_cast<TForm_Ladder*>(s_.children.GetLadderForm());
     program->AttachToForm(*ladder);
   } else {
     auto made = std::make_unique<TLDFormInfo>();
     program = made.get();
-    if (node->Role == TTreeRole::LadderO100) {
-      program->title = "O100";
-      program->endLine = "M102";
-    } else if (node->Role == TTreeRole::LadderOx) {
-      program->title = "OX" + node->Text;
-      program->endLine = "M2";
-    } else {
-      program->title = "P" + node->Text;
-      program->endLine = "SRET";
-    }
+    program->title = title;
+    program->endLine = endLine;
     project.LadderPrograms.push_back(std::move(made));
     project.CurrentLadder = program;
     ladder = qobject_cast<TForm_Ladder*>(s_.children.GetLadderForm());
@@ -277,10 +294,17 @@ void TProjectTreeCommands::dxBarLargeButton_ViewILClick() {
 
 void TProjectTreeCommands::dxBarLargeButton_ViewLadderClick() {
   if (!s_.session.HasProjectTree()) return;
-  if (!s_.session.Project().CurrentLadder) {
-    // No program yet: O100's, as its node would open it.
-    if (TTreeNode* o100 = s_.session.Project().Tree.FindRole(TTreeRole::LadderO100)) OpenProgramNode(o100);
-    return;
+  TProjectInfo& project = s_.session.Project();
+  const TLDFormInfo* current = project.CurrentLadder;
+  if (!current || !TProjectInfo::HoldsContent(current->ladder)) {
+    // No program yet (O100's then), or one of empty networks whose program
+    // the IL text may hold: as its node opens it.
+    if (TTreeNode* node =
+            current ? project.FindProgramNode(current->title) : project.Tree.FindRole(TTreeRole::LadderO100)) {
+      OpenProgramNode(node);
+      return;
+    }
+    if (!current) return;
   }
   auto* ladder = qobject_cast<TForm_Ladder*>(s_.children.GetLadderForm());
   if (ladder->formInfo != s_.session.Project().CurrentLadder) s_.session.Project().CurrentLadder->AttachToForm(*ladder);
@@ -301,11 +325,12 @@ void TProjectTreeCommands::dxBarLargeButton_DelProgClick() {
   TTreeNode* node = s_.tree.NodeOf(s_.tree.Tree().currentItem());
   if (!node || !IsLadderProgram(node->Role) || RefuseEditWhileMonitoring()) return;
   auto* program = static_cast<TLDFormInfo*>(node->Data);
+  // Without a ladder program there is nothing to delete: nothing is asked.
+  if (!program) return;
   QString question = Tr("Are you sure to delete") + " ";
   if (node->Role == TTreeRole::LadderO100) {
     question += "O100?";
   } else {
-    if (!program) return;
     std::string title = program->title;
     // "OX5" is asked as "Ox5".
     if (node->Role == TTreeRole::LadderOx)
@@ -316,7 +341,7 @@ void TProjectTreeCommands::dxBarLargeButton_DelProgClick() {
                                      : s_.dialogs.Ask(question, QMessageBox::Ok | QMessageBox::Cancel,
                                                       QMessageBox::Cancel) == QMessageBox::Ok;
   // Monitoring may have started while the question was up.
-  if (!ok || !program || RefuseEditWhileMonitoring()) return;
+  if (!ok || RefuseEditWhileMonitoring()) return;
   TProjectInfo& project = s_.session.Project();
   if (std::none_of(project.LadderPrograms.begin(), project.LadderPrograms.end(),
                    [program](const auto& p) { return p.get() == program; }))
@@ -327,9 +352,11 @@ void TProjectTreeCommands::dxBarLargeButton_DelProgClick() {
   }
   project.DeleteLadderProgram(program);
   // An edit of the ladder: the code holds the program until a compile takes
-  // it out of the IL text.
+  // it out of the IL text, which the error list says while the IL window
+  // still shows it.
   s_.compile.SetCodeCurrent(false);
   s_.compile.ShowStepCount();
+  s_.compile.ListPendingDeletions();
 }
 
 // ---------------------------------------------------------------- CAM charts

@@ -117,6 +117,14 @@ public:
   // marks their changes itself.
   void NoteSaved() { savedText_ = FileText(); }
   bool HoldsSaved() { return savedText_ && FileText() == *savedText_; }
+  // A ladder built from its program's IL text only to show it: its file
+  // form as built is noted. While the networks hold that form again
+  // (ShowsItsIL, given the file form or working it out), the ladder is no
+  // more than a view of the IL text, which holds the program: the project
+  // file keeps no ladder of it. An edit makes it a ladder of its own.
+  void NoteBuiltFromIL() { builtText_ = FileText(); }
+  bool ShowsItsIL(const std::string& fileText) const { return builtText_ && fileText == *builtText_; }
+  bool ShowsItsIL() { return builtText_ && FileText() == *builtText_; }
   // Puts the records of the program's name line (front) and end line (back)
   // around ilLineMap; without networks they point at nothing.
   void AddNameAndEndLineRecords();
@@ -151,6 +159,7 @@ private:
   // networkList by position, for ResolveILLine; empty until needed.
   std::vector<networkListItrType> networkIndex;
   std::optional<std::string> savedText_;  // NoteSaved
+  std::optional<std::string> builtText_;  // NoteBuiltFromIL
 
 public:
   // The undo history (declared last: it refers to the networks above).

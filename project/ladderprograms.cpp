@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 
+#include "compileinput.h"
 #include "iltoladder.h"
 #include "laddercomments.h"
 #include "language.h"
@@ -124,6 +125,7 @@ std::vector<TLadderProgramForms> TProjectInfo::LadderProgramForms(bool withEmpty
     form.title = program->title;
     form.content = ProgramText(*program, true);
     form.ilText = ProgramText(*program, false);
+    form.showsIL = program->ladder.ShowsItsIL();
     forms.push_back(std::move(form));
   }
   return forms;
@@ -190,6 +192,9 @@ std::vector<std::unique_ptr<TLDFormInfo>> TProjectInfo::RebuildLadderPrograms(co
     int line = 0;
     std::unique_ptr<TLDFormInfo> program = BuildLadderProgram(text, false, problem, line);
     if (line > 0 && refusals) refusals->push_back({text.title, line, problem.message});
+    // Where the ladder held no program of its own, the new one only shows
+    // the IL text (unless it keeps something of the former one).
+    if (program && (!former || former->ladder.ShowsItsIL())) program->ladder.NoteBuiltFromIL();
     if (former) CarryNetworks(*former, program.get(), text, line, losses);
     if (program) LadderPrograms.push_back(std::move(program));
   }
@@ -219,6 +224,53 @@ std::vector<std::unique_ptr<TLDFormInfo>> TProjectInfo::RebuildLadderPrograms(co
                                        [this](const auto& program) { return program.get() == CurrentLadder; });
   if (!currentKept) CurrentLadder = LadderPrograms.empty() ? nullptr : LadderPrograms.front().get();
   return taken;
+}
+
+TLDFormInfo* TProjectInfo::BuildLadderView(const std::string& ilText, const std::string& title,
+                                           TLadderRefusal* refusal) {
+  if (refusal) *refusal = TLadderRefusal();
+  const std::vector<TLadderProgramText> texts = CompilerInputPrograms(BuildCompilerInput(ilText));
+  const auto text =
+      std::find_if(texts.begin(), texts.end(), [&title](const TLadderProgramText& t) { return t.title == title; });
+  if (text == texts.end()) return nullptr;
+  TILTextProblem problem;
+  int line = 0;
+  std::unique_ptr<TLDFormInfo> program = BuildLadderProgram(*text, false, problem, line);
+  if (line > 0) {
+    if (refusal) *refusal = {title, line, problem.message};
+    return nullptr;
+  }
+  if (!program) return nullptr;
+  // A program of empty networks of that name (a tree node's, a new
+  // project's) takes the networks built, so that a window showing it goes
+  // on showing it once attached again.
+  TLDFormInfo* shown = nullptr;
+  for (const auto& p : LadderPrograms)
+    if (p->title == title && !HoldsContent(p->ladder)) {
+      shown = p.get();
+      break;
+    }
+  if (shown) {
+    TLadder& into = shown->ladder;
+    into.networkList.clear();
+    into.networkList.splice(into.networkList.end(), program->ladder.networkList);
+    into.NetworkListChanged();
+    into.ilLineMap = std::move(program->ladder.ilLineMap);
+    shown->endLine = program->endLine;
+    shown->DocumentRebuilt();
+  } else {
+    LadderPrograms.push_back(std::move(program));
+    shown = LadderPrograms.back().get();
+  }
+  shown->ladder.NoteBuiltFromIL();
+  // What the file holds of it: its IL text.
+  shown->ladder.NoteSaved();
+  CurrentLadder = shown;
+  Tree.BeginUpdate();
+  LinkProgramNode(*CurrentLadder);
+  MarkLadderProgramCounts();
+  Tree.EndUpdate();
+  return CurrentLadder;
 }
 
 void TProjectInfo::ClearLadderPrograms() {

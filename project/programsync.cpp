@@ -234,6 +234,19 @@ void TProgramSync::Agree(const std::string& ilText, const std::vector<TLadderPro
   agreed_ = std::move(agreed);
 }
 
+void TProgramSync::AgreeBuilt(const std::string& ilText, const std::vector<TLadderProgramForms>& ladders,
+                              const std::set<std::string>& keys) {
+  if (keys.empty()) return;
+  const TILProgramParts parts = CutILPrograms(ilText);
+  for (const auto& [key, n] : Now(parts, ladders)) {
+    if (!keys.count(key) || !n.inIL || !n.inLadder) continue;
+    TAgreed& a = agreed_[key];
+    a.il = {TSide::Known, n.ilStatements};
+    a.ladder = {TSide::Known, n.ladderContent};
+    a.inStep = true;
+  }
+}
+
 void TProgramSync::Restore(const std::string& ilText, const std::vector<TLadderProgramForms>& ladders,
                            const std::string& note) {
   // "key:CODE" entries between commas; an entry that does not read is
@@ -280,6 +293,7 @@ std::string TProgramSync::Note(const std::string& ilText, const std::vector<TLad
   const TILProgramParts parts = CutILPrograms(ilText);
   std::string note;
   for (const auto& [key, n] : Now(parts, ladders)) {
+    if (n.ladder && n.ladder->showsIL) continue;
     const TEdit edit = EditOf(key, n);
     if (edit == n.Derived()) continue;
     if (!note.empty()) note += ',';

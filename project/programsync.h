@@ -54,6 +54,10 @@ struct TLadderProgramForms {
   std::string title;
   std::string content;  // the file form: everything the program holds, network comments included
   std::string ilText;   // the compile form: name line, instruction lines, end line, CR LF after each
+  // The ladder only shows the program's IL text (TLadder::ShowsItsIL): the
+  // project file keeps no ladder of it, and reads the program back as held
+  // by the IL text alone.
+  bool showsIL = false;
 };
 
 // One program of an IL text.
@@ -98,6 +102,14 @@ public:
   // ladder programs were rebuilt).
   void Agree(const std::string& ilText, const std::vector<TLadderProgramForms>& ladders,
              const std::set<std::string>& except = {});
+  // The ladder programs keyed in `keys` were just built from the IL text's
+  // programs of those keys: each stands in step with its IL program, in
+  // whatever form the ladder writes the statements (an equivalent contact
+  // logic, say), so that an edit of either side from now on is that side's
+  // alone. A key with no ladder program or no IL program is passed over;
+  // the other programs keep their state.
+  void AgreeBuilt(const std::string& ilText, const std::vector<TLadderProgramForms>& ladders,
+                  const std::set<std::string>& keys);
   // The state of a project just read: a program both sides hold alike is
   // agreed, one both hold differently was edited on both sides, one only a
   // side holds was edited there; the file's note says otherwise where it
@@ -109,7 +121,10 @@ public:
   // holds the program and the ladder does not: the deletion is kept.
   void Restore(const std::string& ilText, const std::vector<TLadderProgramForms>& ladders, const std::string& note);
   // The note a project file keeps: the programs whose state Restore would
-  // not derive from the two sides alone ("" when there is none).
+  // not derive from the two sides alone ("" when there is none). A ladder
+  // that only shows its IL text is not in the file: its program reads back
+  // as held by the IL text alone, which a compile builds its ladder from,
+  // and so it needs no entry.
   std::string Note(const std::string& ilText, const std::vector<TLadderProgramForms>& ladders) const;
   // The project file holds the two sides as they are now (it was just read
   // or written): its note is the one the state gives now.

@@ -160,6 +160,8 @@ void TProjectInfo::GetLadderProgramText(std::string& out, bool forFile) {
       ladder.ToILText(text, true);
       ladder.ilLineMap = std::move(map);
       ladder.ilProblems = std::move(problems);
+      // The IL text holds a program its ladder only shows.
+      if (ladder.ShowsItsIL(text)) continue;
     } else {
       ladder.ToILText(text, false);
     }

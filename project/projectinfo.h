@@ -156,7 +156,8 @@ public:
   // Takes the first window state of the kind out of FormStats.
   bool TakeFormStat(int kind, TFormStat& stat);
   // Appends the IL text of every ladder program: the file form (network
-  // markers and comments, every network) or the compile form (active
+  // markers and comments, every network; a program that only shows its IL
+  // text is left out, as the IL text holds it) or the compile form (active
   // networks only). The compile form fills the documents' IL-line maps; the
   // file form leaves them as they were.
   void GetLadderProgramText(std::string& out, bool forFile);
@@ -184,6 +185,19 @@ public:
   void ConvertILToLadder(const std::string& ilText, bool fromFile, std::vector<std::string>* warnings = nullptr,
                          std::vector<TLadderRefusal>* refusals = nullptr,
                          std::vector<TLadderCommentLoss>* losses = nullptr);
+  // The ladder of a program the IL text holds, built from its statements
+  // (its first program of the name `title`, cut as a compile cuts the text)
+  // to show it: appended to LadderPrograms, or put into a program of empty
+  // networks of that name (its view and undo history begun anew; a window
+  // showing it is to be attached to it again), as the current program,
+  // linked to its tree node, which shows its network count. It only shows
+  // the IL text (TLadder::ShowsItsIL): the project file keeps no ladder of
+  // it until it is edited, so nothing the file holds changes. Null when the
+  // text holds no such program or the program has no network; null with
+  // `refusal` set (its line the 1-based line of `ilText`) when the program
+  // cannot be shown as a ladder.
+  TLDFormInfo* BuildLadderView(const std::string& ilText, const std::string& title,
+                               TLadderRefusal* refusal = nullptr);
   // Unlinks the programs' tree nodes, frees every program, no current one.
   void ClearLadderPrograms();
   // Frees one program (the current one no more) and unlinks its tree node,
@@ -207,8 +221,10 @@ public:
   // (listed in `refusals`, with its line in the text), is dropped. The
   // other programs stay as they are. A program built anew keeps what
   // ConvertILToLadder says; `losses` (when given) receives what it could not
-  // keep. Returns the programs taken out, for the caller to free once
-  // no window shows them.
+  // keep. One built where the ladder held no program of its own (none, one
+  // of empty networks, or one that only showed its IL text) only shows its
+  // IL text, as BuildLadderView's. Returns the programs taken out, for the
+  // caller to free once no window shows them.
   std::vector<std::unique_ptr<TLDFormInfo>> RebuildLadderPrograms(const std::string& ilText,
                                                                   const std::set<std::string>& keys,
                                                                   std::vector<TLadderRefusal>* refusals = nullptr,

@@ -149,13 +149,17 @@ void TProjectInfo::RecreateWindow(int kind, TmonInfo* table) {
 
 void TProjectInfo::RecreateLadderWindow() {
   TFormStat stat;
-  if (!TakeFormStat(KindLadderEditor, stat) || stat.WindowState < 0 || LadderPrograms.empty()) return;
+  if (!TakeFormStat(KindLadderEditor, stat) || stat.WindowState < 0) return;
   // The caption was "Ladder - " + the program's name: that program when one
-  // matches exactly, else the last whose name the caption holds, else the
-  // first.
+  // matches exactly, else the ladder of a program the IL text holds (one
+  // the window only showed from it, which the file keeps as IL), else the
+  // last program whose name the caption holds, else the first.
   TLDFormInfo* shown = nullptr;
   for (const auto& program : LadderPrograms)
     if (stat.Caption == "Ladder - " + program->title) shown = program.get();
+  if (const std::string_view prefix = "Ladder - "; !shown && StartsWith(stat.Caption, prefix))
+    shown = BuildLadderView(ILText, stat.Caption.substr(prefix.size()));
+  if (LadderPrograms.empty()) return;
   if (!shown)
     for (const auto& program : LadderPrograms)
       if (stat.Caption.find(program->title) != std::string::npos) shown = program.get();

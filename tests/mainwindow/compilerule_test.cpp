@@ -1265,13 +1265,15 @@ TEST_F(LadderRebuild, AProgramDeletedAndSavedStaysDeletedWhenReopened) {
     EXPECT_TRUE(Has(read(), std::string("ProgramEdits=") + c.program + ":DELETED\r\n")) << read().substr(0, 400);
     form.reset();
 
-    // Reopened: the ladder lacks the program, the download leaves it out and
-    // the IL text loses it.
+    // Reopened: the ladder lacks the program (P1, which the compile built
+    // from the IL window and nobody edited in the ladder, is the IL's alone:
+    // the file keeps no ladder of it), the download leaves it out and the IL
+    // text loses it.
     sent.clear();
     TEBarMDIDemoMainForm& again = Start();
     ASSERT_TRUE(again.ProjectCommands().OpenProjectFile(path));
-    ASSERT_EQ(again.Project().LadderPrograms.size(), 1u);
-    EXPECT_NE(again.Project().LadderPrograms.front()->title, c.program);
+    ASSERT_EQ(again.Project().LadderPrograms.size(), std::string(c.program) == "P1" ? 1u : 0u);
+    for (const auto& program : again.Project().LadderPrograms) EXPECT_NE(program->title, c.program);
     Front(again, &ILWindow(again));
     Download(again);
     EXPECT_TRUE(answers.questions.empty());

@@ -815,8 +815,8 @@ TEST_F(GCodeImportCommand, EachFormOfGCodeIsTranslatedLeftOutOrRefused) {
       if (moves && !boxes.empty()) {
         EXPECT_NE(boxes[0].find(UnitsWords), std::string::npos) << boxes[0];
       }
-      // The ladder starts empty; the compile builds it from the IL window.
-      EXPECT_EQ(LadderTitles(), std::vector<std::string>{"O100"});
+      // No ladder program yet; the compile builds them from the IL window.
+      EXPECT_EQ(LadderTitles(), std::vector<std::string>{});
 
       const std::string imported = ILText();
       boxes.clear();

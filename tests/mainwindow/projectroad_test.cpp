@@ -431,9 +431,10 @@ TEST_F(ProjectRoad, TheStatusBarKeepsNoStaleFigures) {
   EXPECT_EQ(w.Status().Text(10).toStdString(), "");
 }
 
-// A ladder window whose programs were not made from the IL text: a compile
-// from it compiles the IL text (after Open, after an import), and asks when
-// both hold a program of their own; the IL text is never replaced unasked.
+// A ladder window on programs held as IL (an example, an import), its
+// ladders built from the IL text: a compile from it compiles the IL text as
+// it is, and asks when both sides edited a program; the IL text is never
+// replaced unasked.
 TEST_F(ProjectRoad, ACompileFromALadderNotMadeFromTheILKeepsTheIL) {
   TEBarMDIDemoMainForm& w = Start();
   // An example of motion programs in IL, its ladder opened from the View menu.
@@ -476,8 +477,9 @@ TEST_F(ProjectRoad, ACompileFromALadderNotMadeFromTheILKeepsTheIL) {
   EXPECT_EQ(ILText(w), imported);
   EXPECT_FALSE(w.CompileCommands().CompileFailed);
 
-  // Another import, and the empty O100 of the tree changed before any
-  // compile: the IL text and the ladder each hold an O100 of their own, so
+  // Another import, its O100 opened from the tree (the ladder of the
+  // imported O100) and changed, and the IL window's O100 changed as well
+  // before any compile: both sides edited the program since they agreed, so
   // the compile asks which one to take; Cancel compiles and replaces
   // nothing.
   answers.File(GCodeFile("cut.nc", Motions));
@@ -486,12 +488,21 @@ TEST_F(ProjectRoad, ACompileFromALadderNotMadeFromTheILKeepsTheIL) {
   DoubleClick(w, ItemOf(w, TTreeRole::LadderO100));
   ladder = qobject_cast<TForm_Ladder*>(w.Children().FindLadderForm());
   ASSERT_NE(ladder, nullptr);
+  ASSERT_EQ(ladder->formInfo->title, "O100");
   ladder->setFocus();
   Run(w, "dxBarLargeButton_LD");
+  TSynEditorForm* il = w.Children().ILEditorForm();
+  ASSERT_NE(il, nullptr);
+  w.Children().ShowChild(il);
+  ASSERT_TRUE(il->Editor->findFirst("m1794", false, true, false, false, true, 0, 0));
+  QTest::keyClicks(il->Editor, "m1795");
+  const std::string edited = ILText(w);
+  ASSERT_NE(edited, imported);
+  w.Children().ShowChild(ladder);
   answers.boxes.clear();
   answers.Box(QMessageBox::Cancel);
   Run(w, "dxBarButton_Compile");
-  EXPECT_EQ(ILText(w), imported);
+  EXPECT_EQ(ILText(w), edited);
   EXPECT_TRUE(w.CompileCommands().CompileFailed);
   ASSERT_EQ(answers.boxes.size(), 1u);
   EXPECT_EQ(answers.boxes[0].rfind("Program O100 was edited both in the ladder and in the IL window", 0), 0u)

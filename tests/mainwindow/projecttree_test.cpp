@@ -365,7 +365,9 @@ TEST_F(ProjectTree, GCodeImportMakesTheIlProgramOfANewProject) {
   EXPECT_TRUE(w.ProjectCommands().NewProject);
   EXPECT_EQ(w.Settings().ProjectFileName, bound);  // a G-code file is no project
   EXPECT_EQ(w.ProjectCommands().ProjectDir, dir.file("Work"));
-  EXPECT_EQ(w.Project().Tree.FindRole(TTreeRole::LadderO100)->Text, "O100_(10)");
+  // No ladder program yet, so no network count: its ladder is built from the
+  // IL window when it is opened.
+  EXPECT_EQ(w.Project().Tree.FindRole(TTreeRole::LadderO100)->Text, "O100");
   // The imported program is in no file: Exit asks to save it.
   int questions = 0;
   w.ProjectCommands().SaveQuestionHook = [&questions](const QString&) {

@@ -158,7 +158,10 @@ public:
     if (!shown.il.empty() && shown.il.back() != '\n') shown.il += "\r\n";
     std::string text = w.Children().ILEditorForm() ? w.Children().ILEditorForm()->GetILText() : w.Project().ILText;
     const std::vector<TLadderProgramForms> forms = w.Project().LadderProgramForms();
-    for (const TLadderProgramForms& form : forms) shown.ladders.push_back(form.title + "\r\n" + form.content);
+    // A ladder that only shows its IL program is none of the file's: the IL
+    // text holds the program, and its ladder is built again when opened.
+    for (const TLadderProgramForms& form : forms)
+      if (!form.showsIL) shown.ladders.push_back(form.title + "\r\n" + form.content);
     shown.edits = w.Project().ProgramSync.Note(text, forms);
     return shown;
   }
