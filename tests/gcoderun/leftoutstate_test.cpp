@@ -1,6 +1,6 @@
 // What a line the import leaves out sets for the lines behind it. The kind:
-// a line left out, for whatever reason, that writes a feed, a plane, a
-// distance mode or a motion code; what those words set must stay in force
+// a line left out, for whatever reason (or whose move words all go), that
+// writes a feed, a plane, a distance mode or a motion code; what those words set must stay in force
 // (or its loss be named), else the lines behind it run at another feed, in
 // another plane, absolute for relative, rapid for a feed move. One row per
 // reason a line is left out and model: the line carries every word its
@@ -40,6 +40,8 @@ struct TStateRow {
   // No feed is in force behind it: its feed moves are left out, named, until
   // the next F.
   bool noFeed = false;
+  // Only words of it are left out, not the line.
+  bool wordsOnly = false;
 };
 void PrintTo(const TStateRow& row, std::ostream* os) { *os << row.kind << "_" << ModelNames[row.model]; }
 
@@ -58,7 +60,7 @@ std::vector<TFileLine> FileOf(const TStateRow& row) {
   std::vector<TFileLine> file = row.head;
   if (file.empty()) file = {{"G90 " + home}, {Filled("G1 X2. {s}0 F600.", m)}, {Filled("G0 X5. {s}0", m)}};
   for (TFileLine& line : file) line.text = Filled(line.text, m);
-  file.push_back(Out(Filled(row.carrier, m)));
+  file.push_back({Filled(row.carrier, m), !row.wordsOnly});
   for (const std::string& line : row.next) file.push_back({Filled(line, m)});
   // A modal move: a feed move where G1 was carried, 10 mm further where
   // G91 was, at 20 mm/s where F1200. was.
@@ -93,6 +95,9 @@ std::vector<TStateRow> Rows() {
     rows.push_back({kind, 1, k7b, PlaneModeFeed});
     rows.push_back({kind, 2, k7ac, ModeFeed});
   };
+  // A line move whose words all go (a centre word): no move, but its modes
+  // and its feed count.
+  all({"CentreWordsOnly", 0, "G91 {P} G1 F1200. I1.", All, {}, {}, false, true});
   all({"UnknownGCode", 0, "G91 {P} G1 F1200. G28 X0", All});
   all({"UnknownMCode", 0, "G91 {P} G1 F1200. M52 P1", All});
   all({"SettingsMCodeParameters", 0, "G91 {P} F1200. M301 I0.5", PlaneModeFeed});
