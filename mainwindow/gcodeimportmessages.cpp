@@ -33,7 +33,7 @@ std::string ReasonText(const TGCodeNote& note) {
                            {note.words});
     case TReason::ArcNoCentre:
       return Translate("its arc has no centre in its plane (I, J, K) and no radius (R)");
-    case TReason::ArcCentreAtStart:
+    case TReason::ArcZeroRadius:
       return TranslateArgs("its arc's centre (%1) lies on its start at the controller's 0.001 mm: no circle to draw",
                            {note.words});
     case TReason::OutOfRange:

@@ -164,7 +164,9 @@ std::string Joined(const std::vector<std::string>& words) {
 class TTranslator {
 public:
   explicit TTranslator(TGCodeModel model)
-      : model_(model), compiler_(CompilerOf(model)), il_(GCodeHeaderLines()),
+      : model_(model),
+        compiler_(CompilerOf(model)),
+        il_(GCodeHeaderLines()),
         plane_(model == TGCodeModel::K7AC ? 18 : 17) {
     fileLines_.assign(il_.size(), 0);
     // The motion program starts absolute, whatever the last run left.
@@ -268,11 +270,11 @@ private:
   // program: the positions of its axes, the feed it runs at and the notes
   // of its numbers.
   struct TMoveCommit {
-    std::vector<TGCodeLineWord> numbers;   // positions, centres and radius as written
-    std::optional<TGCodeLineWord> feed;    // the feed the move writes
-    int feedLine = 0;                      // the file's line of that feed
-    bool movedStart = false;               // an R arc from a start a move left out has moved
-    std::string yWord;                     // K7AC: a Y word that keeps Y at 0, gone from the line
+    std::vector<TGCodeLineWord> numbers;  // positions, centres and radius as written
+    std::optional<TGCodeLineWord> feed;   // the feed the move writes
+    int feedLine = 0;                     // the file's line of that feed
+    bool movedStart = false;              // an R arc from a start a move left out has moved
+    std::string yWord;                    // K7AC: a Y word that keeps Y at 0, gone from the line
   };
 
   // The frame of a program with stops: its O100 holds them.
@@ -736,7 +738,7 @@ private:
             for (char l : {'I', 'J', 'K'})
               if ((l == CentreOf(a) || l == CentreOf(b)) && values.count(l)) centreWords.push_back(values[l].Text());
             reasonWords = Joined(centreWords);
-            return TReason::ArcCentreAtStart;
+            return TReason::ArcZeroRadius;
           }
           reasonWords = ThousandthsText(*miss);
           if (reasonWords.find('.') == std::string::npos) reasonWords += ".";
@@ -859,7 +861,6 @@ private:
     return text;
   }
 
-
   const TGCodeModel model_;
   std::unique_ptr<TArvaneEncode> compiler_;  // the model's, which takes every line the import keeps
   std::vector<std::string> il_;
@@ -884,8 +885,8 @@ private:
   std::string pending_;  // a feed waiting for the next feed move
   TGCodeLineWord pendingWord_;
   int pendingLine_ = 0;
-  std::vector<int> stopLines_;                          // the lines whose M0, M1 the program keeps
-  std::vector<std::pair<int, std::string>> yLines_;     // K7AC: the lines whose Y word keeping Y at 0 went
+  std::vector<int> stopLines_;                       // the lines whose M0, M1 the program keeps
+  std::vector<std::pair<int, std::string>> yLines_;  // K7AC: the lines whose Y word keeping Y at 0 went
 };
 
 // Parameters, expressions and program flow: nothing of them is the
@@ -941,17 +942,17 @@ const std::vector<std::string>& GCodeHeaderLines(bool programStops) {
   static const std::vector<std::string> held = [] {
     const std::string input = std::string(GCodeContinueInput);
     std::vector<std::string> out(lines.begin(), lines.begin() + 9);  // to "LDP m1794"
-    out.insert(out.end(), {
-                              "AND> d1703 k1 /* M0, M1 wait below */",
-                              "RST m1744",
-                              "SET m1744 /* M code off control bit */",
-                              "/* M0, M1 (program stop): the motion program waits until input " + input +
-                                  " switches on*/",
-                              "LD m1794",
-                              "AND<= d1703 k1",
-                              "ANDP " + std::string(1, char(input[0] - 'A' + 'a')) + input.substr(1),
-                              "SET m1744",
-                          });
+    out.insert(out.end(),
+               {
+                   "AND> d1703 k1 /* M0, M1 wait below */",
+                   "RST m1744",
+                   "SET m1744 /* M code off control bit */",
+                   "/* M0, M1 (program stop): the motion program waits until input " + input + " switches on*/",
+                   "LD m1794",
+                   "AND<= d1703 k1",
+                   "ANDP " + std::string(1, char(input[0] - 'A' + 'a')) + input.substr(1),
+                   "SET m1744",
+               });
     out.insert(out.end(), lines.begin() + 11, lines.end());  // from "M102"
     return out;
   }();

@@ -78,7 +78,7 @@ struct TGCodeNote {
     ArcOtherPlane,    // `words`: the plane ("G18") whose arc it is, not the plane in force
     ArcOffCircle,     // `words`: how far (mm) its end lies off the circle through its start
     ArcNoCentre,      // an arc without centre words in its plane and without a radius
-    ArcCentreAtStart, // `words`: centre words that put the centre on the arc's start at the controller's 0.001 mm
+    ArcZeroRadius,    // `words`: centre words that put the centre on its start at the controller's 0.001 mm
     OutOfRange,       // `words`: a position, centre or radius beyond the controller's 32-bit range
     MSettings,        // `words`: the M code whose settings the line's axis words are
     NoYAxis,          // a Y or J word for a model without a Y axis (K7AC)

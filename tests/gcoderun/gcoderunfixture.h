@@ -117,7 +117,7 @@ struct TReading {
 // the next move starts where the last one ended). A line of two feeds leaves
 // none in force.
 inline std::vector<TMove> MovesOf(const std::vector<std::string>& lines, const std::set<int>& skipped, TReading reading,
-                           std::string* error) {
+                                  std::string* error) {
   std::vector<TMove> moves;
   TPoint pos;
   bool absolute = true;
@@ -354,7 +354,7 @@ struct TTickSample {
   uint64_t tick = 0;
   int32_t position[3] = {0, 0, 0};  // in thousandths of a mm (the feed rate's unit)
   uint16_t error[3] = {0, 0, 0};
-  bool running = false;  // OX0 runs
+  bool running = false;     // OX0 runs
   bool mCodeWaits = false;  // OX0 waits for its M code to be taken (M1794)
   uint16_t mCode = 0;       // the M code OX0 gave last (D1703)
 };
@@ -688,7 +688,6 @@ protected:
                     QString("/gcoderun-%1-%2.png").arg(QString::fromStdString(name), ModelNames[model]));
   }
 
-
   std::unique_ptr<sim::SimulatorWindow> simulator;
   std::vector<std::string> boxes;
   int grabs = 0;
@@ -702,7 +701,8 @@ protected:
 // sample within 0.01 mm of the move (a rapid: within the box of its ends),
 // the end reached exactly, and a feed move's time what its length takes at
 // its feed, with the ramps allowed for.
-inline void GCodeRunWindow::CheckTheRun(const std::vector<TMove>& moves, const std::vector<TTickSample>& samples, int model) {
+inline void GCodeRunWindow::CheckTheRun(const std::vector<TMove>& moves, const std::vector<TTickSample>& samples,
+                                        int model) {
   const std::vector<int> axes = MachineAxes(model);
   // The ramps: a move loses against its feed half of the time its axes
   // take from standstill to its speed and back; the acceleration and

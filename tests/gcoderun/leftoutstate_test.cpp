@@ -76,8 +76,8 @@ std::vector<TFileLine> FileOf(const TStateRow& row) {
   return file;
 }
 
-constexpr TCarries All{true, true, true, true}, PlaneModeFeed{false, true, true, true}, ModeFeed{false, false, true, true},
-    MotionPlaneMode{true, true, true, false};
+constexpr TCarries All{true, true, true, true}, PlaneModeFeed{false, true, true, true},
+    ModeFeed{false, false, true, true}, MotionPlaneMode{true, true, true, false};
 
 // Every reason a line is left out, on each model it can happen on.
 std::vector<TStateRow> Rows() {
@@ -102,7 +102,10 @@ std::vector<TStateRow> Rows() {
   all({"UnknownMCode", 0, "G91 {P} G1 F1200. M52 P1", All});
   all({"SettingsMCodeParameters", 0, "G91 {P} F1200. M301 I0.5", PlaneModeFeed});
   all({"ParameterWord", 0, "G91 {P} G1 X1. Q5 F1200.", All});
-  all({"CycleHole", 0, "G91 {P} F1200. X5.", PlaneModeFeed,
+  all({"CycleHole",
+       0,
+       "G91 {P} F1200. X5.",
+       PlaneModeFeed,
        {{"G90 {H}"}, {"G1 X2. {s}0 F600."}, {"G0 X5. {s}0"}, Out("G81 X3. R0.2 Z-1.1")}});
   all({"NoMotionCode", 0, "G91 {P} F1200. X1.", PlaneModeFeed, {{"G90 {H}"}}, {"G0 X5."}});
   all({"SettingsMCode", 0, "G91 {P} F1200. M205 X20 Y20", PlaneModeFeed});
@@ -112,18 +115,21 @@ std::vector<TStateRow> Rows() {
   arcs("ArcOffCircle", "G91 F1200. G2 X2. Y1. I1. J0", "G91 G18 F1200. G2 X2. Z1. I1. K0",
        "G91 F1200. G2 X2. Z1. I1. K0");
   arcs("ArcNoCentre", "G91 F1200. G2 X1.", "G91 G18 F1200. G2 X1.", "G91 F1200. G2 X1.");
-  arcs("ArcCentreAtStart", "G91 F1200. G2 X0.001 I0.0005 J0", "G91 G18 F1200. G2 X0.001 I0.0005 K0",
+  arcs("ArcZeroRadius", "G91 F1200. G2 X0.001 I0.0005 J0", "G91 G18 F1200. G2 X0.001 I0.0005 K0",
        "G91 F1200. G2 X0.001 I0.0005 K0");
   arcs("RadiusNoEnd", "G91 F1200. G3 R3.", "G91 G18 F1200. G3 R3.", "G91 F1200. G3 R3.");
   arcs("RadiusClosed", "G91 F1200. G2 X0 Y0 R5.", "G91 G18 F1200. G2 X0 Z0 R5.", "G91 F1200. G2 X0 Z0 R5.");
   arcs("RadiusShort", "G91 F1200. G2 X22. R1.", "G91 G18 F1200. G2 X22. R1.", "G91 F1200. G2 X22. R1.");
-  arcs("CentreAndRadius", "G91 F1200. G3 Y10. J3. R5.", "G91 G18 F1200. G3 Z10. K3. R5.",
-       "G91 F1200. G3 Z10. K3. R5.");
+  arcs("CentreAndRadius", "G91 F1200. G3 Y10. J3. R5.", "G91 G18 F1200. G3 Z10. K3. R5.", "G91 F1200. G3 Z10. K3. R5.");
   // A full circle from a point not known: absolute, so it carries G90 into
   // a file that was relative.
   for (int m : {0, 1, 2}) {
-    TStateRow row{"CircleStart", m, m == 1 ? "G90 G18 F1200. G2 I1." : "G90 F1200. G2 I1.",
-                  m == 1 ? PlaneModeFeed : ModeFeed, {{"G91 {H}"}}, {"G0 X5. {s}0"}};
+    TStateRow row{"CircleStart",
+                  m,
+                  m == 1 ? "G90 G18 F1200. G2 I1." : "G90 F1200. G2 I1.",
+                  m == 1 ? PlaneModeFeed : ModeFeed,
+                  {{"G91 {H}"}},
+                  {"G0 X5. {s}0"}};
     rows.push_back(row);
   }
   all({"OutOfRange", 0, "G91 {P} G1 F1200. X9999999999.", All});
@@ -135,7 +141,11 @@ std::vector<TStateRow> Rows() {
   all({"TwoFeeds", 0, "G91 {P} G1 F1200. F300. X1.", MotionPlaneMode, {}, {}, true});
   all({"NoFeed", 0, "G91 {P} G1 X1.", MotionPlaneMode, {{"G90 {H}"}, {"G0 X5. {s}0"}}, {}, true});
   all({"FeedZero", 0, "G91 {P} G1 X1. F0", MotionPlaneMode, {}, {}, true});
-  all({"FeedMode", 0, "G91 {P} G1 X1. F1200.", All, {{"G90 {H}"}, {"G1 X2. {s}0 F600."}, {"G0 X5. {s}0"}, Out("G93")},
+  all({"FeedMode",
+       0,
+       "G91 {P} G1 X1. F1200.",
+       All,
+       {{"G90 {H}"}, {"G1 X2. {s}0 F600."}, {"G0 X5. {s}0"}, Out("G93")},
        {"G94"}});
   // The rows of the model this program runs, and the K7AC's beside the K7A's.
   std::vector<TStateRow> mine;

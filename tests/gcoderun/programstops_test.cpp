@@ -39,8 +39,8 @@ protected:
     auto* button = simulator->findChild<QPushButton*>(QString("cxButton_X%1").arg(input));
     ASSERT_NE(button, nullptr);
     QTest::mousePress(button, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return simulator->Host().Run([input] { return fw::GetBit(fw::BitX(input)); }); }, 30000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return simulator->Host().Run([input] { return fw::GetBit(fw::BitX(input)); }); }, 30000));
     QTest::mouseRelease(button, Qt::LeftButton);
   }
 };

@@ -303,8 +303,7 @@ TEST_F(GCodeImportCommand, NamesOneLineInTheSingular) {
 // elsewhere; the error list still names each fact.
 TEST_F(GCodeImportCommand, CountsEachLineOnceInItsClosingWords) {
   const std::vector<std::string> file = {
-      "G0 X0 Y0",  "G28 X7.",           "G2 X10. Y0 R5.",  "G1 X1. Q1 F1234.5",
-      "X2.",       "G1 X3. F2345.5 S100", "G1 X4. F3456.5",
+      "G0 X0 Y0", "G28 X7.", "G2 X10. Y0 R5.", "G1 X1. Q1 F1234.5", "X2.", "G1 X3. F2345.5 S100", "G1 X4. F3456.5",
   };
   Run("dxBarLargeButton__GcodeImport", GCodeFile(file));
   ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
@@ -497,8 +496,7 @@ const TGCodeForm GCodeForms[] = {
      {"VK7AC"},
      {"G18 G90", "G0 X30. Y0 Z5.", "G1 X20. Y0 Z0 F200.", "G1 X20. Y0. Z-10.", "G2 X24. Y-0.000 Z-12. R3.",
       "G91 G1 X1. Y0", "G90 G0 X30. Y5. Z5.", "G0 X30. Z5."},
-     {"G90", "G90", "G0X30.Z5.", "G1X20.Z0F20", "G1X20.Z-10.", "G3X24.Z-12.R3.", "G91G1X1.", "G90", "G0X30.Z5.",
-      "M2"},
+     {"G90", "G90", "G0X30.Z5.", "G1X20.Z0F20", "G1X20.Z-10.", "G3X24.Z-12.R3.", "G91G1X1.", "G90", "G0X30.Z5.", "M2"},
      {"Note at line (" + std::to_string(L1 + 1) +
           "): G-code line 2 and 4 lines after it write a Y word that keeps Y at 0 (Y0), which moves nothing on a "
           "controller without a Y axis: the Y words were left out, the rest of each line kept: G0 X30. Y0 Z5.",
@@ -511,14 +509,13 @@ const TGCodeForm GCodeForms[] = {
      {WordsOut(L1 + 2, 4, "I1", "I1")}},
     {"the modes and the feed of lines left out stay in force",
      {"VK7A", "VK7B"},
-     {"G0 X0 Y0", "G1 X1. F100.", "G91 G28 X0 F300.", "X1.", "G90 M205 X20 Y20 F500.", "G1 X5.",
-      "G91 G1 X1. X2. F200.", "X1.", "G1 X1. F1. F2.", "X1.", "G90 F400. $", "X9."},
+     {"G0 X0 Y0", "G1 X1. F100.", "G91 G28 X0 F300.", "X1.", "G90 M205 X20 Y20 F500.", "G1 X5.", "G91 G1 X1. X2. F200.",
+      "X1.", "G1 X1. F1. F2.", "X1.", "G90 F400. $", "X9."},
      {"G90", "G0X0Y0", "G1X1.F10", "G91", "G1X1.F30", "G90", "G1X5.F50", "G91", "G1X1.F20", "G90", "G1X9.F40", "M2"},
      {LeftOut(L1 + 2, 3, NoSuch("G28"), "G91 G28 X0 F300."),
       LeftOut(L1 + 4, 5, Settings("M205"), "G90 M205 X20 Y20 F500."),
-      LeftOut(L1 + 6, 7, NotGCode, "G91 G1 X1. X2. F200."),
-      LeftOut(L1 + 8, 9, NotGCode, "G1 X1. F1. F2."), LeftOut(L1 + 8, 10, NoFeed, "X1."),
-      LeftOut(L1 + 8, 11, NotGCode, "G90 F400. $")}},
+      LeftOut(L1 + 6, 7, NotGCode, "G91 G1 X1. X2. F200."), LeftOut(L1 + 8, 9, NotGCode, "G1 X1. F1. F2."),
+      LeftOut(L1 + 8, 10, NoFeed, "X1."), LeftOut(L1 + 8, 11, NotGCode, "G90 F400. $")}},
     // ---- the reasons named as the line has it
     {"an arc whose centre lies on its start at the controller's 0.001 mm",
      {"VK7A", "VK7B"},
@@ -535,7 +532,8 @@ const TGCodeForm GCodeForms[] = {
      {"VK7A", "VK7B", "VK7AC"},
      {"M700 P0 I20 L5 S100", "M301 I0.5", "M3"},
      {"G90", "M3", "M2"},
-     {LeftOut(L1, 1, NoSuch("M700 P0 I20 L5"), "M700 P0 I20 L5 S100"), LeftOut(L1, 2, NoSuch("M301 I0.5"), "M301 I0.5")}},
+     {LeftOut(L1, 1, NoSuch("M700 P0 I20 L5"), "M700 P0 I20 L5 S100"),
+      LeftOut(L1, 2, NoSuch("M301 I0.5"), "M301 I0.5")}},
     {"program stops: M0, M1",
      {"VK7A", "VK7B", "VK7AC"},
      {"M0", "M01", "M3 M00"},
