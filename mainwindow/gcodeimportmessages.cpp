@@ -1,6 +1,7 @@
 #include "gcodeimportmessages.h"
 
 #include <QString>
+#include <algorithm>
 
 #include "errorlist.h"
 #include "language.h"
@@ -32,6 +33,9 @@ std::string ReasonText(const TGCodeNote& note) {
                            {note.words});
     case TReason::ArcNoCentre:
       return Translate("its arc has no centre in its plane (I, J, K) and no radius (R)");
+    case TReason::ArcZeroRadius:
+      return TranslateArgs("its arc's centre (%1) lies on its start at the controller's 0.001 mm: no circle to draw",
+                           {note.words});
     case TReason::OutOfRange:
       return TranslateArgs("%1 lies beyond the controller's range (-2147483.648 to 2147483.647)", {note.words});
     case TReason::MSettings:
@@ -134,6 +138,35 @@ std::string GCodeClosingMessage(const TGCodeImport& imported) {
                       {std::to_string(otherwise)});
   }
   const bool noted = !text.empty();
+  const auto yNote = std::find_if(imported.notes.begin(), imported.notes.end(),
+                                  [](const TGCodeNote& n) { return n.kind == TKind::YWordsLeftOut; });
+  if (yNote != imported.notes.end()) {
+    if (!text.empty()) text += "\n\n";
+    text += yNote->count == 1
+                ? TranslateArgs(
+                      "The controller has no Y axis: G-code line %1 writes a Y word that keeps Y at 0, which was left "
+                      "out; the rest of the line is kept.",
+                      {std::to_string(yNote->line)})
+                : TranslateArgs(
+                      "The controller has no Y axis: %1 lines of the G-code file, from line %2, write a Y word that "
+                      "keeps Y at 0, which was left out of each; the rest of the lines is kept. The error list names "
+                      "them in one entry.",
+                      {std::to_string(yNote->count), std::to_string(yNote->line)});
+  }
+  if (!imported.stopLines.empty()) {
+    if (!text.empty()) text += "\n\n";
+    const std::string input = GCodeContinueInput;
+    text += imported.stopLines.size() == 1
+                ? TranslateArgs(
+                      "G-code line %1 stops the program (M0, M1): the motion program waits there until input %2 "
+                      "switches on. The import's O100 holds it there and takes every other M code at once.",
+                      {std::to_string(imported.stopLines.front()), input})
+                : TranslateArgs(
+                      "%1 lines of the G-code file stop the program (M0, M1), the first line %2: the motion program "
+                      "waits at each until input %3 switches on. The import's O100 holds it there and takes every "
+                      "other M code at once.",
+                      {std::to_string(imported.stopLines.size()), std::to_string(imported.stopLines.front()), input});
+  }
   if (imported.moves) {
     if (!text.empty()) text += "\n\n";
     text += Translate(
@@ -170,6 +203,16 @@ std::string GCodeNoteText(const TGCodeNote& note) {
           "Note at line (%1): G-code line %2 draws its R arc from another start than the file's, as a move before "
           "it was left out: %3",
           {il, line, note.text});
+    case TKind::YWordsLeftOut:
+      if (note.count == 1)
+        return TranslateArgs(
+            "Note at line (%1): G-code line %2 writes %3, which keeps Y at 0 and moves nothing on a controller without "
+            "a Y axis: the word was left out, the rest of the line kept: %4",
+            {il, line, note.words, note.text});
+      return TranslateArgs(
+          "Note at line (%1): G-code line %2 and %3 lines after it write a Y word that keeps Y at 0 (%4), which moves "
+          "nothing on a controller without a Y axis: the Y words were left out, the rest of each line kept: %5",
+          {il, line, std::to_string(note.count - 1), note.words, note.text});
   }
   return std::string();
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "arvaneencode.h"
 #include "arvaneencode_k7ac.h"
@@ -163,7 +164,10 @@ std::string Joined(const std::vector<std::string>& words) {
 class TTranslator {
 public:
   explicit TTranslator(TGCodeModel model)
-      : model_(model), il_(GCodeHeaderLines()), plane_(model == TGCodeModel::K7AC ? 18 : 17) {
+      : model_(model),
+        compiler_(CompilerOf(model)),
+        il_(GCodeHeaderLines()),
+        plane_(model == TGCodeModel::K7AC ? 18 : 17) {
     fileLines_.assign(il_.size(), 0);
     // The motion program starts absolute, whatever the last run left.
     Emit("G90", 0);
@@ -177,66 +181,63 @@ public:
     for (bool& axis : lineAxes_) axis = false;
     for (const TGCodeLineWord& w : line.words)
       if (w.letter >= 'X' && w.letter <= 'Z') lineAxes_[AxisIndex(w.letter)] = true;
-    if (line.notGCode) {
-      // A line of a G code the controller has no such for is named by its
-      // code (G28 X, whose X has no number).
-      std::vector<TGCodeLineWord> numbered;
-      bool otherCode = false;
-      for (const TGCodeLineWord& w : line.words) {
-        if (w.value.empty()) continue;
-        numbered.push_back(w);
-        const int g = w.letter == 'G' ? w.CodeTenths() : -1;
-        if (g >= 0 && !IsKnownGCode(g)) otherCode = true;
-      }
-      if (otherCode) {
-        Translate(numbered);
-        if (records_[lineNo].leftOut == TReason::NoSuchCode) return;
-        // Whatever else it kept goes again: the line is no G-code.
-        il_.resize(records_[lineNo].ilAt);
-        fileLines_.resize(records_[lineNo].ilAt);
-        records_[lineNo].wordsLeftOut.clear();
-        records_[lineNo].thousandths.clear();
-      }
-      LeaveOut(TReason::NotGCode, std::string());
+    if (!line.notGCode) {
+      Translate(line.words, false);
       return;
     }
-    Translate(line.words);
+    // A line that is no G-code is left out; the modes and the feed it
+    // writes in words of their own still count for the lines behind it, and
+    // one of a G code the controller has no such for is named by its code
+    // (G28 X, whose X has no number).
+    std::vector<TGCodeLineWord> numbered;
+    for (const TGCodeLineWord& w : line.words)
+      if (w.Numeric()) numbered.push_back(w);
+    Translate(numbered, true);
   }
 
   TGCodeImport Finish() {
     if (!pending_.empty()) records_[pendingLine_].wordsLeftOut.push_back(pending_);
-    LeaveOutWhatDoesNotCompile();
     // A file that ends its program itself (M2, M02) gets no second end. Its
     // M30 (end and rewind) stays, for the ladder logic that watches the M
     // codes, and M2 ends the axis program behind it.
     if (!IsEnd(il_.back())) Emit("M2", 0);
+    if (!stopLines_.empty()) HoldAtProgramStops();
     TGCodeImport result;
+    size_t yNote = 0;
     for (auto& [line, rec] : records_) {
       TGCodeNote note;
       note.line = line;
       note.text = rec.text;
       note.ilLine = static_cast<int>(std::min(rec.ilAt, il_.size() - 1)) + 1;
       if (rec.leftOut != TReason::None) {
+        // A line left out whole: nothing of its own runs. Its feed may run
+        // on the moves behind it, rounded.
         note.kind = TKind::LeftOut;
         note.reason = rec.leftOut;
         note.words = rec.leftOutWords;
         note.written = rec.leftOutLimit;
         result.notes.push_back(note);
-        note.written.clear();
-      } else if (!rec.wordsLeftOut.empty()) {
+        if (!rec.feedWords.empty()) {
+          note.kind = TKind::FeedRounded;
+          note.reason = TReason::None;
+          note.words = rec.feedWords;
+          note.written = rec.feedWritten;
+          result.notes.push_back(note);
+        }
+        continue;
+      }
+      if (!rec.wordsLeftOut.empty()) {
         note.kind = TKind::WordsLeftOut;
         note.words = Joined(rec.wordsLeftOut);
         result.notes.push_back(note);
       }
       if (!rec.thousandths.empty()) {
         note.kind = TKind::Thousandths;
-        note.reason = TReason::None;
         note.words = Joined(rec.thousandths);
         result.notes.push_back(note);
       }
       if (!rec.feedWords.empty()) {
         note.kind = TKind::FeedRounded;
-        note.reason = TReason::None;
         note.words = rec.feedWords;
         note.written = rec.feedWritten;
         result.notes.push_back(note);
@@ -244,28 +245,76 @@ public:
       }
       if (rec.movedStart) {
         note.kind = TKind::ArcMovedStart;
-        note.reason = TReason::None;
         note.words.clear();
         result.notes.push_back(note);
+      }
+      if (!yLines_.empty() && yNote == 0 && yLines_.front().first == line) {
+        // The Y words that keep Y at 0, named once at the first of them.
+        note.kind = TKind::YWordsLeftOut;
+        note.words = yLines_.front().second;
+        note.count = static_cast<int>(yLines_.size());
+        result.notes.push_back(note);
+        yNote = 1;
       }
     }
     result.feeds = feeds_;
     result.moves = moves_;
+    result.stopLines = stopLines_;
     result.il = std::move(il_);
     result.fileLines = std::move(fileLines_);
     return result;
   }
 
 private:
+  // What a move writes into the program's state once its line is in the
+  // program: the positions of its axes, the feed it runs at and the notes
+  // of its numbers.
+  struct TMoveCommit {
+    std::vector<TGCodeLineWord> numbers;  // positions, centres and radius as written
+    std::optional<TGCodeLineWord> feed;   // the feed the move writes
+    int feedLine = 0;                     // the file's line of that feed
+    bool movedStart = false;              // an R arc from a start a move left out has moved
+    std::string yWord;                    // K7AC: a Y word that keeps Y at 0, gone from the line
+  };
+
+  // The frame of a program with stops: its O100 holds them.
+  void HoldAtProgramStops() {
+    const std::vector<std::string>& plain = GCodeHeaderLines();
+    std::vector<std::string> il = GCodeHeaderLines(true);
+    const size_t added = il.size() - plain.size();
+    il.insert(il.end(), il_.begin() + static_cast<long>(plain.size()), il_.end());
+    il_ = std::move(il);
+    fileLines_.insert(fileLines_.begin(), added, 0);
+    for (auto& [line, rec] : records_) rec.ilAt += added;
+  }
+
+  static std::unique_ptr<TArvaneEncode> CompilerOf(TGCodeModel model) {
+    if (model == TGCodeModel::K7B) return std::make_unique<TArvaneEncode_K7B>();
+    if (model == TGCodeModel::K7AC) return std::make_unique<TArvaneEncode_K7AC>();
+    return std::make_unique<TArvaneEncode>();
+  }
+
   static bool IsEnd(const std::string& il) {
     if (il.size() < 2 || il.size() > 10 || il[0] != 'M' || il.find_first_not_of("0123456789", 1) != std::string::npos)
       return false;
     return std::stol(il.substr(1)) == 2;
   }
+  // M0 (program stop) and M1 (optional stop), as the program writes them.
+  static bool IsStop(const std::string& m) {
+    const int tenths = TGCodeLineWord{'M', m.substr(1)}.CodeTenths();
+    return tenths == 0 || tenths == 10;
+  }
 
   void Emit(const std::string& text, int line) {
     il_.push_back(text);
     fileLines_.push_back(line);
+  }
+  // A line of the file's into the program when the model's compiler takes
+  // it: every line the import keeps compiles.
+  bool EmitCompiled(const std::string& text) {
+    if (!compiler_->CheckText(text + ";")) return false;
+    Emit(text, lineNo_);
+    return true;
   }
 
   void LeaveOut(TReason reason, const std::string& words) {
@@ -274,28 +323,16 @@ private:
     rec.leftOutWords = words;
     // The axes the file moves on this line are, from here on, elsewhere
     // than the file has them (settings and dwells move nothing).
-    if (reason != TReason::MSettings && reason != TReason::NoDwellTime)
+    if (reason != TReason::MSettings && reason != TReason::NoDwellTime && reason != TReason::DwellRange)
       for (int i = 0; i < 3; ++i) offPath_[i] = offPath_[i] || lineAxes_[i];
   }
 
-  // The feed word written into a move: in cm/min, its rounding noted.
-  std::string Feed(int line, const TGCodeLineWord& w) {
-    const TFeed feed = FeedOf(w);
-    if (feed.rounded) {
-      records_[line].feedWords = w.Text();
-      records_[line].feedWritten = feed.text;
-    }
-    feeds_ = true;
-    return feed.text;
-  }
-
-  void Thousandths(int line, const TGCodeLineWord& w) {
-    if (!HasPoint(w.value) && !IsZero(w.value)) records_[line].thousandths.push_back(w.Text());
-  }
+  // The feed word written into a move: in cm/min.
+  static std::string FeedText(const TGCodeLineWord& w) { return FeedOf(w).text; }
 
   static int AxisIndex(char letter) { return letter - 'X'; }
 
-  void Translate(const std::vector<TGCodeLineWord>& words) {
+  void Translate(const std::vector<TGCodeLineWord>& words, bool notGCode) {
     std::optional<TGCodeLineWord> motion, dwell;
     int motionCode = -1, distance = 0, plane = 0, feedMode = 0;
     std::string feedModeText;
@@ -305,10 +342,13 @@ private:
     std::string end;
     std::map<char, TGCodeLineWord> values;  // X Y Z I J K R F P of the line
     std::vector<TGCodeLineWord> others;     // S T E A B C U V W D H
+    bool twice = false, twoFeeds = false;   // a letter written twice: no G-code
+    bool otherG = false;                    // a G code the import does not read
     for (const TGCodeLineWord& w : words) {
       switch (w.letter) {
         case 'G': {
           const int g = w.CodeTenths();
+          otherG = otherG || (g >= 0 && !IsKnownGCode(g));
           if (g == 0 || g == 10 || g == 20 || g == 30) {
             motion = w;
             motionCode = g / 10;
@@ -354,8 +394,9 @@ private:
         case 'F':
         case 'P':
           if (values.count(w.letter)) {
-            LeaveOut(TReason::NotGCode, std::string());
-            return;
+            twice = true;
+            twoFeeds = twoFeeds || w.letter == 'F';
+            break;
           }
           values[w.letter] = w;
           break;
@@ -369,8 +410,9 @@ private:
       }
     }
 
-    // Distance mode and plane: kept also on a line whose motion is left out,
-    // as the lines behind it count on them.
+    // What the line sets for the lines behind it stays in force whatever
+    // becomes of its motion: the feed mode, the distance mode, the plane,
+    // the motion code and the feed.
     if (feedMode) {
       feedMode_ = feedMode;
       feedModeText_ = feedModeText;
@@ -384,61 +426,67 @@ private:
       plane_ = plane;
       if (model_ == TGCodeModel::K7B) head += "G" + std::to_string(plane);
     }
-    auto keepHead = [&] {
-      if (!head.empty()) Emit(head, lineNo_);
-    };
-    // The feed and the motion code stay in force also for a line left out.
-    auto keepModal = [&] {
-      if (motion) SetModal(*motion, motionCode);
-      if (!otherMotion.empty()) otherMotion_ = otherMotion;
-      if (values.count('F')) Pend(values['F']);
-    };
-    if (!unknown.empty()) {
-      keepModal();
-      keepHead();
-      LeaveOut(TReason::NoSuchCode, unknown);
-      return;
-    }
     if (motion) SetModal(*motion, motionCode);
     if (cancelOther) otherMotion_.clear();
-    const bool moves = values.count('X') || values.count('Y') || values.count('Z') || values.count('I') ||
-                       values.count('J') || values.count('K') || values.count('R');
-    // Axis words behind a printer's or machine's settings code, without a
-    // motion code on the line (M205 X20 Y20, M201 X500 Y500 Z100): settings,
-    // no move.
-    if (moves && !motion && !dwell) {
-      for (const std::string& m : userM) {
-        if (!IsSettingsMCode(TGCodeLineWord{'M', m.substr(1)}.CodeTenths())) continue;
-        keepHead();
-        LeaveOut(TReason::MSettings, m);
-        return;
-      }
-    }
-    // A modal line of a motion code the controller has no such for (another
-    // hole of a drilling cycle, a point of a spline).
-    if (!otherMotion_.empty() && !motion && !dwell && (moves || values.count('P') || !params.empty())) {
-      keepHead();
-      if (values.count('F')) Pend(values['F']);
-      LeaveOut(TReason::NoSuchCode, otherMotion_);
-      return;
+    if (!otherMotion.empty()) otherMotion_ = otherMotion;
+    std::optional<TGCodeLineWord> lineFeed;
+    if (twoFeeds) {
+      // Which of its feeds the file means is not known: none is in force.
+      feedWord_.reset();
+      pending_.clear();
+      values.erase('F');
+    } else if (values.count('F')) {
+      lineFeed = values['F'];
     }
 
-    // P, Q and L are parameters of codes the controller has no such for
-    // (an M code's, the turns of an arc, a cycle's), except a dwell's time.
-    if (!dwell && values.count('P')) params.insert(params.begin(), values['P'].Text());
-    if (!params.empty()) {
-      keepModal();
-      keepHead();
-      if (!userM.empty())
-        LeaveOut(TReason::NoSuchCode, userM.front() + " " + Joined(params));
-      else
-        LeaveOut(TReason::NoSuchWord, Joined(params));
-      return;
-    }
-
+    TReason reason = TReason::None;
+    std::string reasonWords;
     std::vector<std::string> leftWords;
     std::string body;
-    if (dwell) {
+    std::optional<TMoveCommit> move;
+    std::string yWord;  // K7AC: a Y word that keeps Y at 0, gone from the line
+    const bool axisWords = values.count('X') || values.count('Y') || values.count('Z');
+    const bool moves = axisWords || values.count('I') || values.count('J') || values.count('K') || values.count('R');
+    auto settingsM = [&]() -> std::string {
+      for (const std::string& m : userM)
+        if (IsSettingsMCode(TGCodeLineWord{'M', m.substr(1)}.CodeTenths())) return m;
+      return std::string();
+    };
+    // The words of the line's own order whose letters are among `letters`.
+    auto wordsOf = [&](const std::string& letters) {
+      std::vector<std::string> out;
+      for (const TGCodeLineWord& w : words)
+        if (letters.find(w.letter) != std::string::npos) out.push_back(w.Text());
+      return Joined(out);
+    };
+    if (twice || (notGCode && !otherG)) {
+      reason = TReason::NotGCode;
+    } else if (!unknown.empty()) {
+      reason = TReason::NoSuchCode;
+      reasonWords = unknown;
+    } else if (moves && !motion && !dwell && !settingsM().empty() && axisWords) {
+      // Axis words behind a printer's or machine's settings code, without a
+      // motion code on the line (M205 X20 Y20, M201 X500 Y500 Z100):
+      // settings, no move.
+      reason = TReason::MSettings;
+      reasonWords = settingsM();
+    } else if (moves && !motion && !dwell && !settingsM().empty()) {
+      // Centre and radius words of such a code are its parameters (M301 P1
+      // I2, M700 P0 I20 L5): a code the controller has no such for.
+      reason = TReason::NoSuchCode;
+      reasonWords = settingsM() + " " + wordsOf("PQLIJKR");
+    } else if (!otherMotion_.empty() && !motion && !dwell && (moves || values.count('P') || !params.empty())) {
+      // A modal line of a motion code the controller has no such for
+      // (another hole of a drilling cycle, a point of a spline).
+      reason = TReason::NoSuchCode;
+      reasonWords = otherMotion_;
+    } else if (!params.empty() || (!dwell && values.count('P'))) {
+      // P, Q and L are parameters of codes the controller has no such for
+      // (an M code's, the turns of an arc, a cycle's), except a dwell's time.
+      const std::string p = wordsOf(dwell ? "QL" : "PQL");
+      reason = userM.empty() ? TReason::NoSuchWord : TReason::NoSuchCode;
+      reasonWords = userM.empty() ? p : userM.front() + " " + p;
+    } else if (dwell) {
       // The time in seconds (X, and S as a printer writes it, or P with a
       // point) or in milliseconds (P).
       std::string time, timeWord;
@@ -452,54 +500,79 @@ private:
         else
           leftWords.push_back(w.Text());
       if (time.empty()) {
-        keepHead();
-        if (values.count('F')) Pend(values['F']);
-        LeaveOut(TReason::NoDwellTime, dwell->Text());
-        return;
+        reason = TReason::NoDwellTime;
+        reasonWords = dwell->Text();
+      } else if (!DwellInRange(time[0], time.substr(1))) {
+        reason = TReason::DwellRange;
+        reasonWords = timeWord;
+      } else {
+        for (char l : std::string("YZIJKR"))
+          if (values.count(l)) leftWords.push_back(values[l].Text());
+        if (values.count('P') && values.count('X')) leftWords.push_back(values['X'].Text());
+        body = (dwell->value == "4" || dwell->value == "04" ? dwell->Text() : std::string("G04")) + time;
       }
-      if (!DwellInRange(time[0], time.substr(1))) {
-        keepHead();
-        if (values.count('F')) Pend(values['F']);
-        LeaveOut(TReason::DwellRange, timeWord);
-        return;
-      }
-      for (char l : std::string("YZIJKR"))
-        if (values.count(l)) leftWords.push_back(values[l].Text());
-      if (values.count('P') && values.count('X')) leftWords.push_back(values['X'].Text());
-      if (values.count('F')) Pend(values['F']);
-      body = (dwell->value == "4" || dwell->value == "04" ? dwell->Text() : std::string("G04")) + time;
     } else {
       for (const TGCodeLineWord& w : others) leftWords.push_back(w.Text());
-      if (moves) {
-        if (modal_ < 0) {
-          keepHead();
-          if (values.count('F')) Pend(values['F']);
-          LeaveOut(TReason::NoMotionCode, std::string());
-          return;
+      if (moves && modal_ < 0) {
+        reason = TReason::NoMotionCode;
+      } else if (moves) {
+        TMoveCommit commit;
+        bool noMove = false;
+        if (const std::optional<TReason> refused = MoveBody(values, leftWords, body, reasonWords, commit, noMove)) {
+          reason = *refused;
+        } else if (yWord = commit.yWord; noMove) {
+          // Nothing of the move is left (a centre word on a line move): the
+          // line is no move, its feed waits for the next one.
+          body = motion ? MotionTextOnModel() : std::string();
+        } else {
+          move = std::move(commit);
         }
-        std::string refusedWords;
-        std::optional<TReason> refused = MoveBody(values, leftWords, body, refusedWords);
-        if (refused) {
-          keepHead();
-          if (values.count('F')) Pend(values['F']);
-          LeaveOut(*refused, refusedWords);
-          return;
-        }
-      } else {
-        if (motion) body = MotionTextOnModel();
-        if (values.count('F')) Pend(values['F']);
+      } else if (motion) {
+        body = MotionTextOnModel();
       }
     }
+
+    auto keepHead = [&] {
+      if (!head.empty()) EmitCompiled(head);
+    };
+    // A feed the line's move does not take waits for the next feed move.
+    auto pendFeed = [&] {
+      if (lineFeed && !(move && move->feed && move->feedLine == lineNo_)) Pend(*lineFeed);
+    };
+    if (reason != TReason::None) {
+      keepHead();
+      LeaveOut(reason, reasonWords);
+      pendFeed();
+      return;
+    }
+    std::string main = head + body;
+    if (!userM.empty()) main += userM.front();
+    if (!main.empty()) {
+      if (!EmitCompiled(main)) {
+        // The model's compiler takes no such line: left out, its modes kept.
+        move.reset();
+        keepHead();
+        LeaveOut(TReason::NotCompiled, std::string());
+        pendFeed();
+        return;
+      }
+      if (move) Commit(*move);
+      if (!userM.empty() && IsStop(userM.front())) stopLines_.push_back(lineNo_);
+    }
+    // One M code a line: the further ones, and a program end, on lines of their own.
+    for (size_t i = 1; i < userM.size(); ++i) {
+      if (!EmitCompiled(userM[i]))
+        leftWords.push_back(userM[i]);
+      else if (IsStop(userM[i]) && (stopLines_.empty() || stopLines_.back() != lineNo_))
+        stopLines_.push_back(lineNo_);
+    }
+    if (!end.empty() && !EmitCompiled(end)) leftWords.push_back(end);
     if (!leftWords.empty()) {
       auto& list = records_[lineNo_].wordsLeftOut;
       list.insert(list.end(), leftWords.begin(), leftWords.end());
     }
-    std::string main = head + body;
-    if (!userM.empty()) main += userM.front();
-    if (!main.empty()) Emit(main, lineNo_);
-    // One M code a line: the further ones, and a program end, on lines of their own.
-    for (size_t i = 1; i < userM.size(); ++i) Emit(userM[i], lineNo_);
-    if (!end.empty()) Emit(end, lineNo_);
+    if (!yWord.empty()) yLines_.emplace_back(lineNo_, yWord);
+    pendFeed();
   }
 
   static std::string YWords(std::map<char, TGCodeLineWord>& values) {
@@ -520,6 +593,37 @@ private:
     pending_ = feed.Text();
     pendingWord_ = feed;
     pendingLine_ = lineNo_;
+  }
+
+  // A move whose line is in the program: its positions, its feed and the
+  // notes of its numbers.
+  void Commit(const TMoveCommit& c) {
+    for (const TGCodeLineWord& w : c.numbers) {
+      if (!HasPoint(w.value) && !IsZero(w.value)) records_[lineNo_].thousandths.push_back(w.Text());
+      if (w.letter < 'X') continue;
+      const long long v = w.Thousandths();
+      std::optional<long long>& at = position_[AxisIndex(w.letter)];
+      if (absolute_) {
+        at = v;
+        offPath_[AxisIndex(w.letter)] = false;
+      } else if (at) {
+        *at += v;
+      } else {
+        drift_[AxisIndex(w.letter)] += v;
+      }
+    }
+    if (c.feed) {
+      const TFeed feed = FeedOf(*c.feed);
+      if (feed.rounded) {
+        records_[c.feedLine].feedWords = c.feed->Text();
+        records_[c.feedLine].feedWritten = feed.text;
+      }
+      feeds_ = true;
+      feedWord_ = *c.feed;
+      pending_.clear();
+    }
+    if (c.movedStart) records_[lineNo_].movedStart = true;
+    moves_ = true;
   }
 
   // Whether an axis word leaves its axis where it is.
@@ -575,13 +679,21 @@ private:
 
   // The motion words of a move in the order the controller takes them
   // (axes, centres, radius, feed), or why the move is left out (and the
-  // words that say so).
+  // words that say so). `noMove`: nothing of the move is left. Nothing of
+  // the translator's state changes: `commit` holds what the move sets once
+  // its line is in the program.
   std::optional<TReason> MoveBody(std::map<char, TGCodeLineWord>& values, std::vector<std::string>& leftWords,
-                                  std::string& body, std::string& reasonWords) {
+                                  std::string& body, std::string& reasonWords, TMoveCommit& commit, bool& noMove) {
     const bool arc = modal_ == 2 || modal_ == 3;
     if (model_ == TGCodeModel::K7AC && values.count('Y')) {
-      reasonWords = YWords(values);
-      return TReason::NoYAxis;
+      // No Y axis: a Y word that keeps Y at 0 (a lathe file's Y0 on each
+      // move) moves nothing and goes; one that moves Y leaves the line out.
+      if (!IsZero(values['Y'].value)) {
+        reasonWords = YWords(values);
+        return TReason::NoYAxis;
+      }
+      commit.yWord = values['Y'].Text();
+      values.erase('Y');
     }
     std::string words;
     if (!arc) {
@@ -591,6 +703,10 @@ private:
           leftWords.push_back(values[l].Text());
           values.erase(l);
         }
+      if (!values.count('X') && !values.count('Y') && !values.count('Z')) {
+        noMove = true;
+        return std::nullopt;
+      }
     } else {
       // The planes each model draws its arcs in: K7A X-Y, K7AC X-Z, K7B the
       // three; an arc is never made in another plane than the one in force.
@@ -614,7 +730,16 @@ private:
             reasonWords = "G" + std::to_string(other);
             return TReason::ArcOtherPlane;
           }
-          if (!centre || *miss < 0) return TReason::ArcNoCentre;
+          if (!centre) return TReason::ArcNoCentre;
+          if (*miss < 0) {
+            // Centre words that put the centre on the start at the
+            // controller's 0.001 mm (I0.0005 J0): no circle to draw.
+            std::vector<std::string> centreWords;
+            for (char l : {'I', 'J', 'K'})
+              if ((l == CentreOf(a) || l == CentreOf(b)) && values.count(l)) centreWords.push_back(values[l].Text());
+            reasonWords = Joined(centreWords);
+            return TReason::ArcZeroRadius;
+          }
           reasonWords = ThousandthsText(*miss);
           if (reasonWords.find('.') == std::string::npos) reasonWords += ".";
           return TReason::ArcOffCircle;
@@ -628,7 +753,7 @@ private:
       }
       // An R arc finds its centre from its start: one whose start a move
       // left out has moved is another arc than the file's.
-      if (values.count('R') && (offPath_[AxisIndex(a)] || offPath_[AxisIndex(b)])) records_[lineNo_].movedStart = true;
+      if (values.count('R') && (offPath_[AxisIndex(a)] || offPath_[AxisIndex(b)])) commit.movedStart = true;
       if (!values.count('R') && !values.count(a) && !values.count(b)) {
         // A full circle ends where it starts: its end point is written, as
         // the controller takes no arc without one.
@@ -678,35 +803,18 @@ private:
     for (char l : std::string("XYZIJKR")) {
       if (!values.count(l)) continue;
       words += values[l].Text();
-      Thousandths(lineNo_, values[l]);
+      commit.numbers.push_back(values[l]);
     }
-    if (values.count('F')) {
-      feedWord_ = values['F'];
-      if (modal_ == 0) {
-        Pend(values['F']);  // a rapid move takes no feed: it waits for the next feed move
-      } else {
-        words += Feed(lineNo_, values['F']);
-        pending_.clear();
-      }
+    // A rapid move takes no feed: the line's waits for the next feed move.
+    if (modal_ != 0 && values.count('F')) {
+      commit.feed = values['F'];
+      commit.feedLine = lineNo_;
     } else if (modal_ != 0 && !pending_.empty()) {
-      words += Feed(pendingLine_, pendingWord_);
-      pending_.clear();
+      commit.feed = pendingWord_;
+      commit.feedLine = pendingLine_;
     }
-    for (char l : std::string("XYZ")) {
-      if (!values.count(l)) continue;
-      const long long v = values[l].Thousandths();
-      std::optional<long long>& at = position_[AxisIndex(l)];
-      if (absolute_) {
-        at = v;
-        offPath_[AxisIndex(l)] = false;
-      } else if (at) {
-        *at += v;
-      } else {
-        drift_[AxisIndex(l)] += v;
-      }
-    }
+    if (commit.feed) words += FeedText(*commit.feed);
     body = MotionTextOnModel() + words;
-    moves_ = true;
     return std::nullopt;
   }
 
@@ -742,39 +850,6 @@ private:
     return std::nullopt;
   }
 
-  // Every line the import wrote from the file that the model's compiler
-  // would refuse is left out and named, so the program it hands on compiles.
-  void LeaveOutWhatDoesNotCompile() {
-    std::unique_ptr<TArvaneEncode> compiler;
-    if (model_ == TGCodeModel::K7B)
-      compiler = std::make_unique<TArvaneEncode_K7B>();
-    else if (model_ == TGCodeModel::K7AC)
-      compiler = std::make_unique<TArvaneEncode_K7AC>();
-    else
-      compiler = std::make_unique<TArvaneEncode>();
-    std::vector<size_t> newIndex(il_.size() + 1);
-    std::vector<std::string> kept;
-    std::vector<int> keptLines;
-    for (size_t i = 0; i < il_.size(); ++i) {
-      newIndex[i] = kept.size();
-      if (fileLines_[i] != 0 && !compiler->CheckText(il_[i] + ";")) {
-        TLineRecord& rec = records_[fileLines_[i]];
-        if (rec.leftOut == TReason::None) {
-          rec.leftOut = TReason::NotCompiled;
-          rec.leftOutWords.clear();
-        }
-        continue;
-      }
-      kept.push_back(il_[i]);
-      keptLines.push_back(fileLines_[i]);
-    }
-    if (kept.size() == il_.size()) return;
-    newIndex[il_.size()] = kept.size();
-    for (auto& [line, rec] : records_) rec.ilAt = newIndex[std::min(rec.ilAt, il_.size())];
-    il_ = std::move(kept);
-    fileLines_ = std::move(keptLines);
-  }
-
   // The K7AC draws its X-Z arcs as the K7A its X-Y arcs, X the first axis;
   // a file's G18 arc turns with Z the first axis (seen from +Y). The same
   // arc turns the other way round on the K7AC's axes.
@@ -787,6 +862,7 @@ private:
   }
 
   const TGCodeModel model_;
+  std::unique_ptr<TArvaneEncode> compiler_;  // the model's, which takes every line the import keeps
   std::vector<std::string> il_;
   std::vector<int> fileLines_;
   std::map<int, TLineRecord> records_;
@@ -809,6 +885,8 @@ private:
   std::string pending_;  // a feed waiting for the next feed move
   TGCodeLineWord pendingWord_;
   int pendingLine_ = 0;
+  std::vector<int> stopLines_;                       // the lines whose M0, M1 the program keeps
+  std::vector<std::pair<int, std::string>> yLines_;  // K7AC: the lines whose Y word keeping Y at 0 went
 };
 
 // Parameters, expressions and program flow: nothing of them is the
@@ -835,7 +913,7 @@ TGCodeModel GCodeModelOf(int modelIndex) {
   return modelIndex == 1 ? TGCodeModel::K7B : modelIndex == 2 ? TGCodeModel::K7AC : TGCodeModel::K7A;
 }
 
-const std::vector<std::string>& GCodeHeaderLines() {
+const std::vector<std::string>& GCodeHeaderLines(bool programStops) {
   static const std::vector<std::string> lines = {
       "O100",
       "LD m1002",
@@ -859,20 +937,44 @@ const std::vector<std::string>& GCodeHeaderLines() {
       "",
       "OX0",
   };
-  return lines;
+  // M0 and M1 are not cleared at once: the motion program waits at them
+  // until the continue input switches on.
+  static const std::vector<std::string> held = [] {
+    const std::string input = std::string(GCodeContinueInput);
+    std::vector<std::string> out(lines.begin(), lines.begin() + 9);  // to "LDP m1794"
+    out.insert(out.end(),
+               {
+                   "AND> d1703 k1 /* M0, M1 wait below */",
+                   "RST m1744",
+                   "SET m1744 /* M code off control bit */",
+                   "/* M0, M1 (program stop): the motion program waits until input " + input + " switches on*/",
+                   "LD m1794",
+                   "AND<= d1703 k1",
+                   "ANDP " + std::string(1, char(input[0] - 'A' + 'a')) + input.substr(1),
+                   "SET m1744",
+               });
+    out.insert(out.end(), lines.begin() + 11, lines.end());  // from "M102"
+    return out;
+  }();
+  return programStops ? held : lines;
 }
 
 int TGCodeImport::LinesOf(TGCodeNote::TKind kind) const {
-  int count = 0, last = 0;
+  // The lines left out in whole or in part count only as such.
+  std::set<int> leftOut;
+  for (const TGCodeNote& n : notes)
+    if (n.kind == TKind::LeftOut || n.kind == TKind::WordsLeftOut) leftOut.insert(n.line);
+  std::set<int> lines;
   for (const TGCodeNote& n : notes) {
-    const bool match = n.kind == kind || (kind == TKind::LeftOut && n.kind == TKind::WordsLeftOut) ||
-                       (kind == TKind::FeedRounded && n.kind == TKind::ArcMovedStart);
-    if (match && n.line != last) {
-      ++count;
-      last = n.line;
-    }
+    const bool otherwise = n.kind == TKind::FeedRounded || n.kind == TKind::ArcMovedStart;
+    if (kind == TKind::FeedRounded && otherwise && !leftOut.count(n.line))
+      lines.insert(n.line);
+    else if (kind == TKind::LeftOut && leftOut.count(n.line))
+      lines.insert(n.line);
+    else if (kind != TKind::FeedRounded && kind != TKind::LeftOut && n.kind == kind)
+      lines.insert(n.line);
   }
-  return count;
+  return static_cast<int>(lines.size());
 }
 
 TGCodeImport ImportGCode(const std::vector<std::string>& gcodeLines, TGCodeModel model) {

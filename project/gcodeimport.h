@@ -24,6 +24,16 @@
 // - an R arc without end point, with start = end, with a chord longer than
 //   2R, or with a centre too; a dwell beyond the controller's range;
 // - any other line the model's compiler would refuse.
+// What a line sets for the lines behind it (its distance mode, plane, feed
+// mode, motion code and feed) stays in force also where its motion is left
+// out: the lines behind it run as the file says. A line that writes two
+// feeds leaves none in force.
+// On a model without a Y axis (K7AC) a Y word that keeps Y at 0 moves
+// nothing: it goes from its line, the move is kept, and one note names all
+// such lines.
+// A program stop (M0, M1) holds the motion program until the input
+// GCodeContinueInput switches on: the frame's O100 then takes every other M
+// code at once and these when that input comes on.
 // A feed (mm/min) is written in the controller's cm/min: F400 as F40.
 // A file in inches (G20), or with parameters, expressions or program flow
 // (#, [ ], O-words, GOTO, M98, M99), is refused whole.
@@ -37,8 +47,13 @@ enum class TGCodeModel { K7A, K7B, K7AC };
 // The model of a project's model index (0 K7A, 1 K7B, 2 K7AC; K7A for any other).
 TGCodeModel GCodeModelOf(int modelIndex);
 
-// The lines the IL program of an import begins with.
-const std::vector<std::string>& GCodeHeaderLines();
+// The input that lets a motion program held at a program stop (M0, M1) go on.
+inline constexpr const char* GCodeContinueInput = "X0";
+
+// The lines the IL program of an import begins with; with `programStops`
+// its O100 holds the motion program at M0 and M1 until GCodeContinueInput
+// switches on.
+const std::vector<std::string>& GCodeHeaderLines(bool programStops = false);
 
 // What the import says about one line of the file.
 struct TGCodeNote {
@@ -49,6 +64,7 @@ struct TGCodeNote {
     Thousandths,    // positions, centres, radii without a decimal point, which count in thousandths
     FeedRounded,    // `words`: a feed (mm/min) the controller's cm/min cannot hold; `written`: as written
     ArcMovedStart,  // an R arc drawn from another start than the file's: a move before it was left out
+    YWordsLeftOut,  // K7AC: `words`, a Y word that keeps Y at 0, left out of `count` lines from this one
   };
   // Why a line was left out.
   enum class TReason {
@@ -62,6 +78,7 @@ struct TGCodeNote {
     ArcOtherPlane,    // `words`: the plane ("G18") whose arc it is, not the plane in force
     ArcOffCircle,     // `words`: how far (mm) its end lies off the circle through its start
     ArcNoCentre,      // an arc without centre words in its plane and without a radius
+    ArcZeroRadius,    // `words`: centre words that put the centre on its start at the controller's 0.001 mm
     OutOfRange,       // `words`: a position, centre or radius beyond the controller's 32-bit range
     MSettings,        // `words`: the M code whose settings the line's axis words are
     NoYAxis,          // a Y or J word for a model without a Y axis (K7AC)
@@ -84,6 +101,7 @@ struct TGCodeNote {
   std::string words;    // the words concerned, as written ("G28", "S1000 T1", "X10 Y5")
   std::string written;  // FeedRounded: the feed as the program writes it ("F123"); FeedRange: the fastest (mm/min)
   int ilLine = 0;       // the IL line (from 1) it points at: the line's own or the next one; 0 none
+  int count = 0;        // YWordsLeftOut: the lines it names, this one first
   bool operator==(const TGCodeNote&) const = default;
 };
 
@@ -103,10 +121,15 @@ struct TGCodeImport {
   bool feeds = false;
   // The program writes a move.
   bool moves = false;
+  // The file's lines whose program stop (M0, M1) the program keeps; its
+  // O100 then holds the motion program there until GCodeContinueInput
+  // switches on.
+  std::vector<int> stopLines;
 
   // How many lines have a note of a kind; LeftOut counts the lines left out
-  // whole or in part, FeedRounded the lines that run otherwise than written
-  // (also an R arc from a moved start).
+  // whole or in part, FeedRounded the other lines that run otherwise than
+  // written (a rounded feed, an R arc from a moved start): each line counts
+  // in one of the two at most.
   int LinesOf(TGCodeNote::TKind kind) const;
 };
 

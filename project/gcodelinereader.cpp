@@ -37,6 +37,8 @@ bool IsNumber(const std::string& v) {
 
 }  // namespace
 
+bool TGCodeLineWord::Numeric() const { return IsNumber(value); }
+
 int TGCodeLineWord::CodeTenths() const {
   if (value.empty() || value[0] == '-') return -1;
   const size_t point = value.find('.');

@@ -12,6 +12,8 @@ struct TGCodeLineWord {
   std::string value;
 
   std::string Text() const { return std::string(1, letter) + value; }
+  // The value is a number as G-code writes one ("-1.5", "10.", ".5").
+  bool Numeric() const;
   // A G or M code's number in tenths (G38.2 is 382), -1 when the number is
   // no code number (a sign, two decimals).
   int CodeTenths() const;

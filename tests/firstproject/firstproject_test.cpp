@@ -2,10 +2,13 @@
 // in NewArvane's windows, against the K7A simulator (its window and firmware
 // in this process, so that its panel is pressed and its axis read): the
 // programs typed as README gives them (read from README itself), a mistake
-// mended from its message, the axis set for 5 mm and 1,000 pulses a turn,
-// the download, Run O100, the
-// output following the input, the motion program the ladder starts going to
-// 100 mm and back, again after the reset, and the project saved and opened.
+// mended from its message, the axes README names set for 5 mm and 1,000
+// pulses a turn, the download, Run O100, the output following the input,
+// the motion program the ladder starts going to 100 mm and back, again after
+// the reset, and the project saved and opened. The run is judged by the
+// controller's own clock, its 10 ms ticks: each leg takes the 10 s its
+// 100 mm take at 10 mm/s, and the axis stands no longer than a few ticks at
+// either end, however busy the machine running the test.
 // The link goes to the simulator of this process through the settings
 // dialog's "Simulator", which finds it running (starting the simulator
 // program is gone through by the SimulatorStart tests).
@@ -18,6 +21,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QWindow>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -69,6 +73,29 @@ QString ProgramsOfReadme(const std::string& section) {
   return lines.join("\n") + "\n";
 }
 
+// The axes README's step 4 sets: the axis letters it names between "page
+// Units," and the colon behind them ("axis X:", "axes X and Y ...:").
+std::vector<int> AxesOfReadme(const std::string& section) {
+  std::vector<int> axes;
+  const size_t step = section.find("\n4. ");
+  const size_t from = step == std::string::npos ? step : section.find("page Units,", step);
+  const size_t to = from == std::string::npos ? from : section.find(':', from);
+  if (to == std::string::npos) return axes;
+  const std::string span = section.substr(from + 11, to - from - 11);
+  auto word = [&](size_t i) { return i < span.size() && std::isalnum(static_cast<unsigned char>(span[i])); };
+  for (size_t i = 0; i < span.size(); ++i)
+    if (span[i] >= 'X' && span[i] <= 'Z' && (i == 0 || !word(i - 1)) && !word(i + 1)) axes.push_back(span[i] - 'X');
+  return axes;
+}
+
+// The X axis at a tick of the controller's: its pulses, and whether the
+// axis program runs (M1074, which M2 clears).
+struct TAxisTick {
+  uint64_t tick = 0;  // ms of the controller's clock
+  int32_t pulses = 0;
+  bool running = false;
+};
+
 bool Has(const std::vector<std::string>& texts, const std::string& text) {
   return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
@@ -91,10 +118,21 @@ protected:
       InSimulatorFolder folder(dir.path());
       simulator = std::make_unique<sim::SimulatorWindow>(0);
     }
+    // Every 10 ms tick of the X axis, while recording.
+    simulator->Host().SetTickHook([this](uint64_t tick) {
+      if (!recording || tick % 10 != 0) return;
+      ticks.push_back({tick, int32_t(fw::AxisWord32(0, 32)), fw::M(1074)});
+    });
     simulator->show();
     ASSERT_TRUE(simulator->SimulationStarted());
     ASSERT_TRUE(QTest::qWaitFor([&] { return simulator->Server().Port() != 0; }, 30000));
     qputenv("QZ_SIMULATOR_PORT", QByteArray::number(simulator->Server().Port()));
+  }
+  void SetRecording(bool on) {
+    simulator->Host().Run([this, on] { recording = on; });
+  }
+  std::vector<TAxisTick> TakeTicks() {
+    return simulator->Host().Run([this] { return std::exchange(ticks, {}); });
   }
 
   // The programs typed into the Instruction window, all of it replaced.
@@ -141,23 +179,25 @@ protected:
     QCoreApplication::processEvents();
   }
 
-  // Options > Parameter, page Units, axis X: Mechanical, mm, Scale 0.001,
-  // Pulse Rate 1000, Feed Rate 5000, OK.
-  void SetTheAxis(TEBarMDIDemoMainForm& w) {
+  // Options > Parameter, page Units, each of the axes: Mechanical, mm,
+  // Scale 0.001, Pulse Rate 1000, Feed Rate 5000; OK.
+  void SetTheAxes(TEBarMDIDemoMainForm& w, const std::vector<int>& axes) {
     bool shown = false;
     plugged::WhenModal<TForm_MainParameter>(timers, [&](TForm_MainParameter* d) {
       shown = true;
       QTabBar* bar = d->cxPageControl_Parameter->tabBar();
       QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(PageUnits).center());
       TUnitsPageView* u = d->UnitsPage;
-      usertyping::MillimetreAxis(u, 0);
-      for (auto [edit, text] : {std::pair{u->cxMaskEdit_Pulse, "1000"}, std::pair{u->cxMaskEdit_Feed, "5000"}}) {
-        EXPECT_TRUE(edit->isEnabled()) << text;
-        edit->setFocus(Qt::TabFocusReason);
-        edit->selectAll();
-        usertyping::Type(edit, QString::fromLatin1(text));
-        usertyping::Press(edit, Qt::Key_Tab);
-        EXPECT_EQ(edit->text().toStdString(), text);
+      for (int axis : axes) {
+        usertyping::MillimetreAxis(u, axis);
+        for (auto [edit, text] : {std::pair{u->cxMaskEdit_Pulse, "1000"}, std::pair{u->cxMaskEdit_Feed, "5000"}}) {
+          EXPECT_TRUE(edit->isEnabled()) << text;
+          edit->setFocus(Qt::TabFocusReason);
+          edit->selectAll();
+          usertyping::Type(edit, QString::fromLatin1(text));
+          usertyping::Press(edit, Qt::Key_Tab);
+          EXPECT_EQ(edit->text().toStdString(), text);
+        }
       }
       QTest::mouseClick(d->cxButton_OK, Qt::LeftButton);
     });
@@ -246,14 +286,25 @@ protected:
   }
 
   // OX0 started by X1: it goes out to 100 mm (20,000 pulses at 200 a mm)
-  // and back to 0, the status bar showing it run.
+  // and back to 0, the status bar showing it run. By the controller's
+  // clock: each leg takes what 100 mm take at 10 mm/s, ramps allowed for,
+  // and the axis stands at neither end for more than a few ticks before it
+  // goes on or OX0 ends.
   void RunsOutAndBack(TEBarMDIDemoMainForm& w) {
     ASSERT_EQ(Pulses(), 0);
+    TakeTicks();
+    SetRecording(true);
     Press("cxButton_X1");
     bool runShown = false;
+    std::vector<TAxisTick> run;
+    auto take = [&] {
+      runShown = runShown || StatusShows(w, "OX:Run");
+      const std::vector<TAxisTick> more = TakeTicks();
+      run.insert(run.end(), more.begin(), more.end());
+    };
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-          runShown = runShown || StatusShows(w, "OX:Run");
+          take();
           return Pulses() == 20000;
         },
         120000))
@@ -261,16 +312,43 @@ protected:
     EXPECT_EQ(Position(), 100000);  // micro m
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-          runShown = runShown || StatusShows(w, "OX:Run");
+          take();
           return Pulses() == 0 && StatusShows(w, "OX:Stop");
         },
         120000))
         << Pulses();
+    SetRecording(false);
+    take();
     EXPECT_TRUE(runShown);
+
+    // The ticks at which the axis leaves 0, reaches 100 mm, leaves it,
+    // reaches 0, and OX0 ends (M2 clears M1074).
+    auto first = [&](size_t from, auto condition) {
+      for (size_t i = from; i < run.size(); ++i)
+        if (condition(run[i])) return i;
+      return run.size();
+    };
+    const size_t leave0 = first(0, [](const TAxisTick& t) { return t.pulses != 0; });
+    const size_t reach = first(leave0, [](const TAxisTick& t) { return t.pulses == 20000; });
+    const size_t leave = first(reach, [](const TAxisTick& t) { return t.pulses != 20000; });
+    const size_t back = first(leave, [](const TAxisTick& t) { return t.pulses == 0; });
+    const size_t end = first(back, [](const TAxisTick& t) { return !t.running; });
+    ASSERT_LT(end, run.size()) << "the ticks of the run are not all recorded";
+    auto ms = [&](size_t from, size_t to) { return int64_t(run[to].tick) - int64_t(run[from].tick); };
+    // 100 mm at 10 mm/s: 10 s, with ramps of at most half a second each way.
+    EXPECT_GE(ms(leave0, reach), 9800) << "out to 100 mm";
+    EXPECT_LE(ms(leave0, reach), 11000) << "out to 100 mm";
+    EXPECT_GE(ms(leave, back), 9800) << "back to 0";
+    EXPECT_LE(ms(leave, back), 11000) << "back to 0";
+    EXPECT_LE(ms(reach, leave), 100) << "the X axis stands at 100 mm before it returns";
+    EXPECT_LE(ms(back, end), 100) << "the X axis stands at 0 before OX0 ends";
   }
 
   std::unique_ptr<sim::SimulatorWindow> simulator;
   std::vector<std::string> boxes;
+  // Under the simulator's lock.
+  bool recording = false;
+  std::vector<TAxisTick> ticks;
 };
 
 }  // namespace
@@ -311,8 +389,11 @@ TEST_F(FirstProject, DoneAsReadmeTellsItRunsTheMachine) {
   EXPECT_TRUE(ErrorEntries(w).empty()) << ErrorEntries(w)[0];
   EXPECT_TRUE(Has(jobMessages, "Compiling is completed!!")) << ::testing::PrintToString(jobMessages);
 
-  // 4. The axis.
-  SetTheAxis(w);
+  // 4. The axes README names.
+  const std::vector<int> axes = AxesOfReadme(section);
+  ASSERT_FALSE(axes.empty()) << "README's step 4 names no axis";
+  ASSERT_EQ(axes.front(), 0) << "README's step 4 sets the X axis first";
+  SetTheAxes(w, axes);
 
   // 5. The link to the simulator: Communication Setting, COM Port
   // "Simulator", OK. The simulator running (this process's, on the port
@@ -336,9 +417,11 @@ TEST_F(FirstProject, DoneAsReadmeTellsItRunsTheMachine) {
       Has(jobMessages,
           "Transfer Complete\nSent to QZ: the program, its checksum confirmed\nSent to QZ: the axis parameters"))
       << ::testing::PrintToString(jobMessages);
-  // The controller holds the axis as set: pulses a turn and micro m a turn.
-  EXPECT_EQ(simulator->Host().Run([] { return fw::AxisWord32(0, 2); }), 1000u);
-  EXPECT_EQ(simulator->Host().Run([] { return fw::AxisWord32(0, 4); }), 5000u);
+  // The controller holds the axes as set: pulses a turn and micro m a turn.
+  for (int axis : axes) {
+    EXPECT_EQ(simulator->Host().Run([axis] { return fw::AxisWord32(axis, 2); }), 1000u) << "axis " << axis;
+    EXPECT_EQ(simulator->Host().Run([axis] { return fw::AxisWord32(axis, 4); }), 5000u) << "axis " << axis;
+  }
 
   // Run O100.
   Command(w, "dxBarLargeButton_O100Run");

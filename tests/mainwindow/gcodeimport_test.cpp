@@ -150,6 +150,9 @@ std::string OutOfRange(const std::string& word) {
 const std::string ArcPlane = "the controller draws arcs in the X-Y plane only, without a Z move";
 const std::string ArcPlaneXZ = "the controller draws arcs in the X-Z plane only";
 const std::string NoCentre = "its arc has no centre in its plane (I, J, K) and no radius (R)";
+std::string CentreAtStart(const std::string& words) {
+  return "its arc's centre (" + words + ") lies on its start at the controller's 0.001 mm: no circle to draw";
+}
 const std::string NotGCode = "it is no G-code the import can read";
 const std::string NoFeed = "no feed (F) is in force for its move";
 std::string FeedRange(const std::string& feed, const std::string& max) {
@@ -292,6 +295,34 @@ TEST_F(GCodeImportCommand, NamesOneLineInTheSingular) {
                                 Thousandths(25, 3, "X10", "G01 X10 Y0 F500 S1000"),
                             }));
   EXPECT_EQ(MotionLines(), (std::vector<std::string>{"G90", "G90", "G00X0Y0", "G01X10Y0F50", "M2"}));
+}
+
+// The closing words count each line once: a line left out in whole or in
+// part is told as left out, not also as one that runs otherwise, though its
+// feed runs rounded on the moves behind it or its R arc would have started
+// elsewhere; the error list still names each fact.
+TEST_F(GCodeImportCommand, CountsEachLineOnceInItsClosingWords) {
+  const std::vector<std::string> file = {
+      "G0 X0 Y0", "G28 X7.", "G2 X10. Y0 R5.", "G1 X1. Q1 F1234.5", "X2.", "G1 X3. F2345.5 S100", "G1 X4. F3456.5",
+  };
+  Run("dxBarLargeButton__GcodeImport", GCodeFile(file));
+  ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+  EXPECT_EQ(boxes[0],
+            "4 lines of the G-code file were left out of the program, or words of them: the controller's program "
+            "does not take them.\n\n"
+            "One line of the G-code file runs otherwise than it is written: a feed rounded to the controller's whole "
+            "cm/min, or an R arc drawn from another start.\n\n" +
+                UnitsWords + "\n\nThe error list names each line with its number and text.");
+  EXPECT_EQ(ErrorEntries(), (std::vector<std::string>{
+                                LeftOut(L1 + 1, 2, NoSuch("G28"), file[1]),
+                                LeftOut(L1 + 1, 3, NoFeed, file[2]),
+                                LeftOut(L1 + 1, 4, "the controller takes no Q1", file[3]),
+                                FeedRounded(L1 + 1, 4, "F1234.5", "F123", file[3]),
+                                WordsOut(L1 + 2, 6, "S100", file[5]),
+                                FeedRounded(L1 + 2, 6, "F2345.5", "F235", file[5]),
+                                FeedRounded(L1 + 3, 7, "F3456.5", "F346", file[6]),
+                            }));
+  EXPECT_EQ(MotionLines(), (std::vector<std::string>{"G90", "G0X0Y0", "G1X2.F123", "G1X3.F235", "G1X4.F346", "M2"}));
 }
 
 // A file that leaves nothing out is told only how its positions and feeds
@@ -461,6 +492,53 @@ const TGCodeForm GCodeForms[] = {
      {"G90", "G0X0Z0", "G1X2.F10", "M2"},
      {LeftOut(L1 + 1, 2, "the controller has no Y axis (Y1.)", "G1 X1. Y1. F100."),
       LeftOut(L1 + 1, 3, "the controller has no Y axis (Y1. J0)", "G2 X1. Y1. I1. J0")}},
+    {"K7AC: a lathe file's Y0 on each move goes, the moves kept",
+     {"VK7AC"},
+     {"G18 G90", "G0 X30. Y0 Z5.", "G1 X20. Y0 Z0 F200.", "G1 X20. Y0. Z-10.", "G2 X24. Y-0.000 Z-12. R3.",
+      "G91 G1 X1. Y0", "G90 G0 X30. Y5. Z5.", "G0 X30. Z5."},
+     {"G90", "G90", "G0X30.Z5.", "G1X20.Z0F20", "G1X20.Z-10.", "G3X24.Z-12.R3.", "G91G1X1.", "G90", "G0X30.Z5.", "M2"},
+     {"Note at line (" + std::to_string(L1 + 1) +
+          "): G-code line 2 and 4 lines after it write a Y word that keeps Y at 0 (Y0), which moves nothing on a "
+          "controller without a Y axis: the Y words were left out, the rest of each line kept: G0 X30. Y0 Z5.",
+      LeftOut(L1 + 6, 7, "the controller has no Y axis (Y5.)", "G90 G0 X30. Y5. Z5.")}},
+    // ---- what a line left out sets for the lines behind it
+    {"a feed on a line that turns out no move reaches the next feed move",
+     {"VK7A", "VK7B"},
+     {"G0 X0 Y0", "G1", "F100", "I1", "X5."},
+     {"G90", "G0X0Y0", "G1", "G1X5.F10", "M2"},
+     {WordsOut(L1 + 2, 4, "I1", "I1")}},
+    {"the modes and the feed of lines left out stay in force",
+     {"VK7A", "VK7B"},
+     {"G0 X0 Y0", "G1 X1. F100.", "G91 G28 X0 F300.", "X1.", "G90 M205 X20 Y20 F500.", "G1 X5.", "G91 G1 X1. X2. F200.",
+      "X1.", "G1 X1. F1. F2.", "X1.", "G90 F400. $", "X9."},
+     {"G90", "G0X0Y0", "G1X1.F10", "G91", "G1X1.F30", "G90", "G1X5.F50", "G91", "G1X1.F20", "G90", "G1X9.F40", "M2"},
+     {LeftOut(L1 + 2, 3, NoSuch("G28"), "G91 G28 X0 F300."),
+      LeftOut(L1 + 4, 5, Settings("M205"), "G90 M205 X20 Y20 F500."),
+      LeftOut(L1 + 6, 7, NotGCode, "G91 G1 X1. X2. F200."), LeftOut(L1 + 8, 9, NotGCode, "G1 X1. F1. F2."),
+      LeftOut(L1 + 8, 10, NoFeed, "X1."), LeftOut(L1 + 8, 11, NotGCode, "G90 F400. $")}},
+    // ---- the reasons named as the line has it
+    {"an arc whose centre lies on its start at the controller's 0.001 mm",
+     {"VK7A", "VK7B"},
+     {"G0 X0 Y0", "G2 X0.001 Y0 I0.0005 J0 F100.", "G3 X1. Y0 I0 J0", "G1 X1. F100."},
+     {"G90", "G0X0Y0", "G1X1.F10", "M2"},
+     {LeftOut(L1 + 1, 2, CentreAtStart("I0.0005 J0"), "G2 X0.001 Y0 I0.0005 J0 F100."),
+      LeftOut(L1 + 1, 3, CentreAtStart("I0 J0"), "G3 X1. Y0 I0 J0")}},
+    {"an arc whose centre lies on its start at the controller's 0.001 mm",
+     {"VK7AC"},
+     {"G0 X0 Z0", "G2 X0.001 Z0 I0.0004 K0.0001 F100.", "G1 X1. F100."},
+     {"G90", "G0X0Z0", "G1X1.F10", "M2"},
+     {LeftOut(L1 + 1, 2, CentreAtStart("I0.0004 K0.0001"), "G2 X0.001 Z0 I0.0004 K0.0001 F100.")}},
+    {"an M code's centre and radius words are its parameters",
+     {"VK7A", "VK7B", "VK7AC"},
+     {"M700 P0 I20 L5 S100", "M301 I0.5", "M3"},
+     {"G90", "M3", "M2"},
+     {LeftOut(L1, 1, NoSuch("M700 P0 I20 L5"), "M700 P0 I20 L5 S100"),
+      LeftOut(L1, 2, NoSuch("M301 I0.5"), "M301 I0.5")}},
+    {"program stops: M0, M1",
+     {"VK7A", "VK7B", "VK7AC"},
+     {"M0", "M01", "M3 M00"},
+     {"G90", "M0", "M01", "M3", "M00", "M2"},
+     {}},
     // ---- feeds and circles the controller takes in another form
     {"a feed before the axes",
      {"VK7A"},
@@ -572,8 +650,10 @@ const TGCodeForm GCodeForms[] = {
     {"arcs that write the Y they have not",
      {"VK7AC"},
      {"G0 X0 Z0", "G2 X10. Z0 I5. K0 F100.", "G2 X0 Y0 Z0 I-5. K0"},
-     {"G90", "G0X0Z0", "G3X10.Z0I5.K0F10", "M2"},
-     {LeftOut(L1 + 2, 3, "the controller has no Y axis (Y0)", "G2 X0 Y0 Z0 I-5. K0")}},
+     {"G90", "G0X0Z0", "G3X10.Z0I5.K0F10", "G3X0Z0I-5.K0", "M2"},
+     {"Note at line (" + std::to_string(L1 + 2) +
+      "): G-code line 3 writes Y0, which keeps Y at 0 and moves nothing on a controller without a Y axis: the word "
+      "was left out, the rest of the line kept: G2 X0 Y0 Z0 I-5. K0"}},
     // ---- centre words of the axis outside the plane
     {"centre words of the axis outside the plane",
      {"VK7A"},
@@ -811,7 +891,10 @@ TEST_F(GCodeImportCommand, EachFormOfGCodeIsTranslatedLeftOutOrRefused) {
       const bool moves = std::any_of(row.motion.begin(), row.motion.end(), [](const std::string& line) {
         return line.find_first_of("XYZ") != std::string::npos && line.rfind("G4", 0) != 0;
       });
-      EXPECT_EQ(boxes.size(), row.notes.empty() && !moves ? 0u : 1u) << ::testing::PrintToString(boxes);
+      const bool stops = std::any_of(row.motion.begin(), row.motion.end(), [](const std::string& line) {
+        return line == "M0" || line == "M00" || line == "M1" || line == "M01";
+      });
+      EXPECT_EQ(boxes.size(), row.notes.empty() && !moves && !stops ? 0u : 1u) << ::testing::PrintToString(boxes);
       if (moves && !boxes.empty()) {
         EXPECT_NE(boxes[0].find(UnitsWords), std::string::npos) << boxes[0];
       }
