@@ -31,10 +31,9 @@ bool ReadCurveFile(const std::string& path, std::vector<TFPoint>& points) {
 
 bool WriteCurveFiles(const std::string& folder, const std::string& prefix, const TCamCurves& curves,
                      std::string& error) {
-  const std::pair<const char*, const std::vector<TFPoint>*> curveFiles[3] = {
+  const std::pair<const char*, const std::vector<TFPoint>*> files[3] = {
       {"S.txt", &curves.Displacement}, {"V.txt", &curves.Velocity}, {"A.txt", &curves.Acceleration}};
-  // The three files of one export replace those of the last one together.
-  std::vector<std::pair<std::string, std::string>> files;
-  for (const auto& [suffix, points] : curveFiles) files.emplace_back(folder + "/" + prefix + suffix, CurveFileText(*points));
-  return WriteFilesAtomic(files, &error);
+  for (const auto& [suffix, points] : files)
+    if (!WriteFileAtomic(folder + "/" + prefix + suffix, CurveFileText(*points), &error)) return false;
+  return true;
 }

@@ -23,8 +23,7 @@ std::string CurveFileText(const std::vector<TFPoint>& points);
 bool ReadCurveFile(const std::string& path, std::vector<TFPoint>& points);
 
 // The three curves into <folder>/<prefix>S.txt, V.txt and A.txt (prefix
-// "Data_" or "ExData_"), written whole and together: false, with the
-// reason, when any could not be written (every file of the last export then
-// stays as it was).
+// "Data_" or "ExData_"), each written whole. False at the first file that
+// could not be written (the ones before it stay), with the reason.
 bool WriteCurveFiles(const std::string& folder, const std::string& prefix, const TCamCurves& curves,
                      std::string& error);

@@ -117,27 +117,6 @@ bool WriteFileAtomic(const std::string& path, const std::vector<std::string_view
   return !tmpName.empty() && RenameInPlace(tmpName, path, error);
 }
 
-bool WriteFilesAtomic(const std::vector<std::pair<std::string, std::string>>& files, std::string* error) {
-  std::vector<std::string> written;
-  for (const auto& [path, content] : files) {
-    const std::string tmpName = WriteTemporary(path, {content}, error);
-    if (tmpName.empty()) {
-      for (const std::string& name : written) ::unlink(name.c_str());
-      return false;
-    }
-    written.push_back(tmpName);
-  }
-  bool all = true;
-  for (size_t i = 0; i < files.size(); ++i) {
-    if (!all) {
-      ::unlink(written[i].c_str());
-      continue;
-    }
-    all = RenameInPlace(written[i], files[i].first, error);
-  }
-  return all;
-}
-
 bool PutFileInPlace(const std::string& written, const std::string& target, std::string* error) {
   const auto fail = [&](const std::string& why) {
     ::unlink(written.c_str());

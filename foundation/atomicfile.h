@@ -2,7 +2,6 @@
 // Whole-file writes that never leave half a file behind.
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 // Writes `content` to a temporary file in the folder of `path`, flushes it to
@@ -13,12 +12,6 @@ bool WriteFileAtomic(const std::string& path, const std::string& content, std::s
 // The same for content given in pieces, written one after the other.
 bool WriteFileAtomic(const std::string& path, const std::vector<std::string_view>& pieces,
                      std::string* error = nullptr);
-
-// The same for a set of files that belong together: every file is written
-// and flushed under a temporary name first, and only then are they renamed
-// into place, so that a failure (a full disk) leaves every old file as it
-// was.
-bool WriteFilesAtomic(const std::vector<std::pair<std::string, std::string>>& files, std::string* error = nullptr);
 
 // Puts the finished file `written` (in the folder of `target`) in the place
 // of `target` and makes the rename durable; a file that stood there keeps its
