@@ -51,7 +51,7 @@ bool TFileStamp::IsOf(const std::string& path) const {
 bool TFileStamp::ChangedOnDisk() const {
   if (!known_) return false;
   struct stat st {};
-  if (::stat(path_.c_str(), &st) != 0) return false;
+  if (::stat(path_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   const int64_t modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   if (uint64_t(st.st_dev) == device_ && uint64_t(st.st_ino) == inode_ && uint64_t(st.st_size) == size_ &&
       modified == modifiedNs_)

@@ -21,7 +21,9 @@ public:
   bool IsOf(const std::string& path) const;
   // True when the file now holds other bytes than it held at the stamp.
   // A file that is gone is no change (writing it again loses nobody's
-  // work); neither is one touched without a change of its bytes.
+  // work), nor is anything else than a file in its place (a folder, which no
+  // write replaces); neither is a file touched without a change of its
+  // bytes.
   bool ChangedOnDisk() const;
   bool Known() const { return known_; }
   const std::string& Path() const { return path_; }

@@ -31,13 +31,14 @@ struct Writer {
 void PrintTo(const Writer& w, std::ostream* os) { *os << w.name; }
 
 const Writer Writers[] = {
-    {"WriteFileAtomic", [](const std::string& target, std::string& error) {
-       return WriteFileAtomic(target, std::string("new"), &error);
-     }},
-    {"WriteFileAtomicInPieces", [](const std::string& target, std::string& error) {
+    {"WriteFileAtomic",
+     [](const std::string& target, std::string& error) { return WriteFileAtomic(target, std::string("new"), &error); }},
+    {"WriteFileAtomicInPieces",
+     [](const std::string& target, std::string& error) {
        return WriteFileAtomic(target, std::vector<std::string_view>{"ne", "w"}, &error);
      }},
-    {"PutFileInPlace", [](const std::string& target, std::string& error) {
+    {"PutFileInPlace",
+     [](const std::string& target, std::string& error) {
        const std::string written = std::filesystem::path(target).parent_path() / ".written";
        if (!WriteFileAtomic(written, std::string("new"), &error)) return false;
        return PutFileInPlace(written, target, &error);
@@ -163,6 +164,12 @@ const Change Changes[] = {
     {"OtherBytesInPlace", [](TestDir& d) { d.write("project.pqz", "one two three"); }, true},
     {"ReplacedByAnotherFile", [](TestDir& d) { WriteFileAtomic(d.file("project.pqz"), std::string("three")); }, true},
     {"Removed", [](TestDir& d) { std::filesystem::remove(d.file("project.pqz")); }, false},
+    {"AFolderInItsPlace",
+     [](TestDir& d) {
+       std::filesystem::remove(d.file("project.pqz"));
+       std::filesystem::create_directories(d.file("project.pqz"));
+     },
+     false},
 };
 
 class FileStamp : public ::testing::TestWithParam<Change> {};
