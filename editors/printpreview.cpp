@@ -31,9 +31,9 @@
 #include <filesystem>
 #include <optional>
 
+#include "atomicfile.h"
 #include "cupspaper.h"
 #include "editorhost.h"
-#include "atomicfile.h"
 #include "formtexts.h"
 #include "language.h"
 #include "pdffile.h"
@@ -66,7 +66,8 @@ std::string PrintFailureText(const QPrinter& printer, const std::string& reason 
   if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
     return reason.empty()
                ? TranslateArgs("The PDF file %1 could not be written.", {printer.outputFileName().toStdString()})
-               : TranslateArgs("The PDF file %1 could not be written: %2.", {printer.outputFileName().toStdString(), reason});
+               : TranslateArgs("The PDF file %1 could not be written: %2.",
+                               {printer.outputFileName().toStdString(), reason});
   if (QPrinterInfo::availablePrinterNames().isEmpty())
     return Translate("No printer is installed. To print into a PDF file, choose it with Setup > Printer.");
   return Translate("The printer could not be started.");

@@ -47,8 +47,7 @@ namespace {
 // `pieces` written to a new temporary file in the folder of `path`, with the
 // permissions of the file there (if any), flushed and closed: its name, or
 // "" with `error` set (the temporary file removed).
-std::string WriteTemporary(const std::string& path, const std::vector<std::string_view>& pieces,
-                           std::string* error) {
+std::string WriteTemporary(const std::string& path, const std::vector<std::string_view>& pieces, std::string* error) {
   const fs::path target(path);
   fs::path dir = target.parent_path();
   if (dir.empty()) dir = ".";
@@ -172,8 +171,10 @@ std::string WhyFileTakesNoMoreBytes(const std::string& path) {
   for (size_t left = zeros.size(); left > 0 && why.empty();) {
     const ssize_t n = ::write(fd, zeros.data(), left);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) why = std::strerror(errno);
-    else left -= size_t(n);
+    if (n < 0)
+      why = std::strerror(errno);
+    else
+      left -= size_t(n);
   }
   if (why.empty() && ::fsync(fd) != 0) why = std::strerror(errno);
   ::close(fd);

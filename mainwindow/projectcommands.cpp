@@ -383,7 +383,8 @@ bool TProjectCommands::OpenProjectRoute(const std::string& path, TOpenRoute rout
   // NewArvane has open is opened only when the user wants it all the same.
   // An example is never saved over: it takes no lock.
   TProjectLock lock;
-  if (route != TOpenRoute::OpenExamples && QFileInfo::exists(QString::fromStdString(path)) && !TakeProjectLock(path, lock))
+  if (route != TOpenRoute::OpenExamples && QFileInfo::exists(QString::fromStdString(path)) &&
+      !TakeProjectLock(path, lock))
     return false;
   CloseProject();
   SetProjectCaption(std::string());
@@ -522,10 +523,10 @@ bool TProjectCommands::TakeProjectLock(const std::string& path, TProjectLock& lo
   TProjectLock::TOwner owner;
   if (lock.Take(path, &owner) != TProjectLock::TResult::HeldByAnother) return true;
   const std::string file = AbsolutePath(path);
-  const std::string text =
-      owner.pid > 0 ? TranslateArgs("The project file %1 is open in another NewArvane (process %2 on %3).",
-                                    {file, std::to_string(owner.pid), owner.host})
-                    : TranslateArgs("The project file %1 is open in another NewArvane.", {file});
+  const std::string text = owner.pid > 0
+                               ? TranslateArgs("The project file %1 is open in another NewArvane (process %2 on %3).",
+                                               {file, std::to_string(owner.pid), owner.host})
+                               : TranslateArgs("The project file %1 is open in another NewArvane.", {file});
   const QString question = QString::fromStdString(text) + "\n\n" +
                            Tr("A save in either writes over what the other saved, unless it asks first. "
                               "Open it here as well?");

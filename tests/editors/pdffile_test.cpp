@@ -27,7 +27,8 @@ std::string PrintedPdf() {
       for (int page = 0; page < 3; ++page) {
         if (page) writer.newPage();
         for (int line = 0; line < 40; ++line)
-          painter.drawText(200, 200 + line * 250, QStringLiteral("Page %1 line %2: LD X%2 OUT Y%2").arg(page).arg(line));
+          painter.drawText(200, 200 + line * 250,
+                           QStringLiteral("Page %1 line %2: LD X%2 OUT Y%2").arg(page).arg(line));
       }
     }
     EXPECT_EQ(PdfPages(path), 3);

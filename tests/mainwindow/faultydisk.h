@@ -11,15 +11,15 @@
 // with EFBIG), the permissions of the folder and of its files for the
 // read-only disk (EACCES; root is not stopped by permissions, so such a row
 // is skipped when it runs as root without a mount).
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -91,8 +91,8 @@ public:
     } else {
       for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_)) {
         modes_[entry.path()] = entry.status().permissions();
-        std::filesystem::permissions(entry.path(), entry.is_directory() ? std::filesystem::perms(0555)
-                                                                        : std::filesystem::perms(0444));
+        std::filesystem::permissions(
+            entry.path(), entry.is_directory() ? std::filesystem::perms(0555) : std::filesystem::perms(0444));
       }
       modes_[folder_] = std::filesystem::status(folder_).permissions();
       std::filesystem::permissions(folder_, std::filesystem::perms(0555));

@@ -43,8 +43,17 @@ namespace {
 using mwtest::DialogAnswers;
 using mwtest::FaultyDisk;
 
-enum class File { ProjectSave, ProjectSaveAs, UploadedProject, DeviceComments, BitMemory, CamCurves, StrokeTable, Pdf,
-                  Settings };
+enum class File {
+  ProjectSave,
+  ProjectSaveAs,
+  UploadedProject,
+  DeviceComments,
+  BitMemory,
+  CamCurves,
+  StrokeTable,
+  Pdf,
+  Settings
+};
 enum class Fault { DiskFull, ReadOnly, ChangedOnDisk };
 
 struct Row {
@@ -54,24 +63,36 @@ struct Row {
 
 const char* FileName(File f) {
   switch (f) {
-    case File::ProjectSave: return "ProjectSave";
-    case File::ProjectSaveAs: return "ProjectSaveAs";
-    case File::UploadedProject: return "UploadedProjectSaved";
-    case File::DeviceComments: return "DeviceCommentExport";
-    case File::BitMemory: return "BitMemoryExport";
-    case File::CamCurves: return "CamCurveExport";
-    case File::StrokeTable: return "StrokeTableSave";
-    case File::Pdf: return "PdfPrint";
-    case File::Settings: return "Settings";
+    case File::ProjectSave:
+      return "ProjectSave";
+    case File::ProjectSaveAs:
+      return "ProjectSaveAs";
+    case File::UploadedProject:
+      return "UploadedProjectSaved";
+    case File::DeviceComments:
+      return "DeviceCommentExport";
+    case File::BitMemory:
+      return "BitMemoryExport";
+    case File::CamCurves:
+      return "CamCurveExport";
+    case File::StrokeTable:
+      return "StrokeTableSave";
+    case File::Pdf:
+      return "PdfPrint";
+    case File::Settings:
+      return "Settings";
   }
   return "";
 }
 
 const char* FaultName(Fault f) {
   switch (f) {
-    case Fault::DiskFull: return "OnAFullDisk";
-    case Fault::ReadOnly: return "OnAReadOnlyDisk";
-    case Fault::ChangedOnDisk: return "OverAFileChangedByAnotherProgram";
+    case Fault::DiskFull:
+      return "OnAFullDisk";
+    case Fault::ReadOnly:
+      return "OnAReadOnlyDisk";
+    case Fault::ChangedOnDisk:
+      return "OverAFileChangedByAnotherProgram";
   }
   return "";
 }
@@ -143,7 +164,7 @@ protected:
     disk.reset();
   }
   static FaultyDisk::Fault Disk(Fault f) {
-    return f == Fault::DiskFull ? FaultyDisk::Fault::Full
+    return f == Fault::DiskFull   ? FaultyDisk::Fault::Full
            : f == Fault::ReadOnly ? FaultyDisk::Fault::ReadOnly
                                   : FaultyDisk::Fault::None;
   }

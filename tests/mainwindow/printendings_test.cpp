@@ -298,8 +298,8 @@ TEST_P(PrintEndings, SayHowThePrintEndedAndLeaveTheWholeFileOrNone) {
       }
       break;
     case End::FileNotOpened:
-      EXPECT_EQ(boxes_, std::vector<std::string>{"The PDF file " + file + " could not be written: " +
-                                                 std::strerror(ENOENT) + "."});
+      EXPECT_EQ(boxes_, std::vector<std::string>{"The PDF file " + file +
+                                                 " could not be written: " + std::strerror(ENOENT) + "."});
       EXPECT_TRUE(FolderFiles(pdf.dir.path()).empty()) << ::testing::PrintToString(FolderFiles(pdf.dir.path()));
       break;
   }

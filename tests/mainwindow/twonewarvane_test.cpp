@@ -24,8 +24,9 @@ namespace {
 using mwtest::AnotherNewArvane;
 using mwtest::DialogAnswers;
 
-const std::string ChangedQuestion = " was changed by another program since it was opened or last saved here. "
-                                    "Writing over it drops those changes.";
+const std::string ChangedQuestion =
+    " was changed by another program since it was opened or last saved here. "
+    "Writing over it drops those changes.";
 
 class TwoNewArvane : public mwtest::MainWindowTest {
 protected:
@@ -51,8 +52,7 @@ protected:
     QAction* action = Act(w, item);
     ASSERT_TRUE(action && action->isEnabled()) << item;
     action->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.Done() && !QApplication::activeModalWidget(); }, 30000))
-        << item;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.Done() && !QApplication::activeModalWidget(); }, 30000)) << item;
   }
   void Open(TEBarMDIDemoMainForm& w) {
     answers.File(work);
@@ -170,11 +170,10 @@ TEST_F(TwoNewArvane, AProjectOpenElsewhereIsSaidSoAndTheLockOfACrashedOneIsTaken
   answers.Box(QMessageBox::No);
   Run(w, "dxBarButtonOpen");
   ASSERT_EQ(answers.boxes.size(), 1u);
-  EXPECT_EQ(answers.boxes[0],
-            "The project file " + work + " is open in another NewArvane (process " + std::to_string(other.Pid()) +
-                " on " + QSysInfo::machineHostName().toStdString() +
-                ").\n\nA save in either writes over what the other saved, unless it asks first. "
-                "Open it here as well?");
+  EXPECT_EQ(answers.boxes[0], "The project file " + work + " is open in another NewArvane (process " +
+                                  std::to_string(other.Pid()) + " on " + QSysInfo::machineHostName().toStdString() +
+                                  ").\n\nA save in either writes over what the other saved, unless it asks first. "
+                                  "Open it here as well?");
   EXPECT_FALSE(w.ProjectCommands().HasProjectTree());
   EXPECT_EQ(w.windowTitle(), "Norvik Arvane");
 
