@@ -20,7 +20,9 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 
 #include "../editors/pdffile.h"
 #include "../editors/pdfpages.h"
