@@ -545,7 +545,7 @@ void TForm_MotionChart::Export(const char* prefix) {
   const std::string folder = QFileInfo(Q(first)).absolutePath().toStdString();
   std::string error;
   if (!WriteCurveFiles(folder, prefix, curves, error)) {
-    host_.ShowMessage(error);
+    host_.ShowMessage(TranslateArgs("The CAM curves were not exported: %1", {error}));
     return;
   }
   host_.ShowMessage(TranslateArgs(CamMsgExported, {folder, name + "S.txt", name + "V.txt", name + "A.txt"}));

@@ -497,7 +497,7 @@ void TForm_StrokeSetting::cxButton_SaveClick() {
   std::string error;
   const std::string path = WritablePath(TableFile);
   if (!WriteFileAtomic(path, table_.SaveText(), &error)) {
-    host_.ShowMessage(error);
+    host_.ShowMessage(TranslateArgs("The stroke table was not saved: %1", {error}));
     return;
   }
   host_.ShowMessage(TranslateArgs("Stroke table saved to %1", {path}));

@@ -1,7 +1,6 @@
 #include "printpreview.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <QAction>
 #include <QCheckBox>
@@ -28,13 +27,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 
+#include "atomicfile.h"
 #include "cupspaper.h"
 #include "editorhost.h"
 #include "formtexts.h"
 #include "language.h"
+#include "pdffile.h"
 #include "printsource.h"
 
 namespace {
@@ -58,19 +60,23 @@ private:
   TForm_PrintPreview& preview_;
 };
 
-// Why a print job could not be started or finished, in the user's words.
-std::string PrintFailureText(const QPrinter& printer) {
+// Why a print job could not be started or finished, in the user's words
+// (with the reason the system gave, when there is one).
+std::string PrintFailureText(const QPrinter& printer, const std::string& reason = std::string()) {
   if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-    return TranslateArgs("The PDF file %1 could not be written.", {printer.outputFileName().toStdString()});
+    return reason.empty()
+               ? TranslateArgs("The PDF file %1 could not be written.", {printer.outputFileName().toStdString()})
+               : TranslateArgs("The PDF file %1 could not be written: %2.",
+                               {printer.outputFileName().toStdString(), reason});
   if (QPrinterInfo::availablePrinterNames().isEmpty())
     return Translate("No printer is installed. To print into a PDF file, choose it with Setup > Printer.");
   return Translate("The printer could not be started.");
 }
 
 // A free name in the folder of `path` for the PDF file while it is printed
-// ("" when none can be made there). The file is made as any new file is, with
-// the permissions the user's umask leaves.
-QString PartialFileName(const QString& path) {
+// ("" when none can be made there, and `why` says why). The file is made as
+// any new file is, with the permissions the user's umask leaves.
+QString PartialFileName(const QString& path, std::string& why) {
   const QFileInfo info(path);
   const std::string stem = (info.absolutePath() + "/." + info.fileName() + ".").toStdString();
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -80,19 +86,24 @@ QString PartialFileName(const QString& path) {
       ::close(fd);
       return QString::fromStdString(name);
     }
-    if (errno != EEXIST) break;
+    if (errno != EEXIST) {
+      why = std::strerror(errno);
+      break;
+    }
   }
   return QString();
 }
 
-// The completed file takes the place of `target`: a file that stood there
-// keeps its permissions.
-bool PutInPlace(const QString& partial, const QString& target) {
-  struct stat old {};
-  if (::stat(target.toStdString().c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
-      ::chmod(partial.toStdString().c_str(), old.st_mode & 07777) != 0)
-    return false;
-  return ::rename(partial.toStdString().c_str(), target.toStdString().c_str()) == 0;
+// The completed file takes the place of `target` once it is on disk whole
+// (a file that stood there keeps its permissions): "" then, else why not.
+// Qt's PDF writer says nothing of a write that failed: the file itself is
+// checked.
+std::string PutInPlace(const QString& partial, const QString& target) {
+  const std::string why = WhyPdfFileIsNotWhole(partial.toStdString());
+  if (!why.empty()) return why;
+  std::string error;
+  if (!PutFileInPlace(partial.toStdString(), target.toStdString(), &error)) return error;
+  return std::string();
 }
 
 }  // namespace
@@ -433,8 +444,9 @@ bool TForm_PrintPreview::ToolButtonPrintClick() {
   // failed leaves no half file where the whole was asked for, and a file
   // that stood there before stays as it was.
   QString partial;
+  std::string why;  // the PDF file's own failure
   if (!target.isEmpty()) {
-    partial = PartialFileName(target);
+    partial = PartialFileName(target, why);
     if (!partial.isEmpty()) printer.setOutputFileName(partial);
   }
   // The printer keeps the name the user chose, whatever happens.
@@ -446,7 +458,7 @@ bool TForm_PrintPreview::ToolButtonPrintClick() {
     if (printer.printerState() == QPrinter::Active) printer.abort();
     named();
     if (!partial.isEmpty()) QFile::remove(partial);
-    EditorHost().ShowMessage(PrintFailureText(printer));
+    EditorHost().ShowMessage(PrintFailureText(printer, why));
     return false;
   }
   const int saved = PageIndex;
@@ -467,7 +479,8 @@ bool TForm_PrintPreview::ToolButtonPrintClick() {
   named();
   bool ok = whole && ended;
   if (!partial.isEmpty()) {
-    ok = ok && PutInPlace(partial, target);
+    if (ok) why = PutInPlace(partial, target);
+    ok = ok && why.empty();
     if (!ok) QFile::remove(partial);
   }
   PageIndex = saved;
@@ -485,7 +498,7 @@ bool TForm_PrintPreview::ToolButtonPrintClick() {
         TranslateArgs("Printing cancelled with %1 of %2 pages printed: the PDF file %3 was not written.",
                       {std::to_string(printed), pages, target.toStdString()}));
   else if (whole && !ok)
-    EditorHost().ShowMessage(PrintFailureText(printer));
+    EditorHost().ShowMessage(PrintFailureText(printer, why));
   else if (ok && pdf)
     EditorHost().ShowMessage(TranslateArgs("Pages printed into the PDF file %2: %1.", {pages, target.toStdString()}));
   return ok;

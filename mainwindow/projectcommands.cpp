@@ -33,6 +33,7 @@
 #include "projectdialogs.h"
 #include "projecthost.h"
 #include "projectinfo.h"
+#include "projectlock.h"
 #include "projecttext.h"
 #include "projecttreeview.h"
 #include "qttranslation.h"
@@ -273,6 +274,7 @@ void TProjectCommands::CloseProject() {
     Project().CurrentLadder = ladder->formInfo;
   }
   emit ProjectClosing();
+  ProjectLock.Release();
   s_.children.CloseAllChildren();
   UnsavedContent = false;  // the windows' last texts went with the project
   ExampleOpened = false;
@@ -377,6 +379,13 @@ bool TProjectCommands::OpenProjectRoute(const std::string& path, TOpenRoute rout
   const TOpenTexts texts = OpenTexts(route);
   const bool fromDialog = route == TOpenRoute::OpenCommand || route == TOpenRoute::OpenExamples;
   const std::string folderBefore = ProjectDir;
+  // The lock beside the file, before anything closes: a project another
+  // NewArvane has open is opened only when the user wants it all the same.
+  // An example is never saved over: it takes no lock.
+  TProjectLock lock;
+  if (route != TOpenRoute::OpenExamples && QFileInfo::exists(QString::fromStdString(path)) &&
+      !TakeProjectLock(path, lock))
+    return false;
   CloseProject();
   SetProjectCaption(std::string());
   s_.bars.SetGroupEnabled(TBarGroup::PrjClose, false);
@@ -452,6 +461,7 @@ bool TProjectCommands::OpenProjectRoute(const std::string& path, TOpenRoute rout
   AddRecentFile(full);
   s_.settings.ProjectFileName = full;
   BoundFilePath = full;
+  ProjectLock = std::move(lock);
   // An example is saved as a project of the user's: its first plain Save
   // asks where, in the folder the save dialog starts from.
   ExampleOpened = route == TOpenRoute::OpenExamples;
@@ -502,6 +512,38 @@ void TProjectCommands::dxBarMRUFilesClick(const std::string& entry) {
   OpenProjectRoute(path, TOpenRoute::RecentFile);
 }
 
+// ---------------------------------------------------------------- two programs, one file
+
+bool TProjectCommands::TakeProjectLock(const std::string& path, TProjectLock& lock) {
+  // This window's own project opened again keeps its lock.
+  if (ProjectLock.Holds(path)) {
+    lock = std::move(ProjectLock);
+    return true;
+  }
+  TProjectLock::TOwner owner;
+  if (lock.Take(path, &owner) != TProjectLock::TResult::HeldByAnother) return true;
+  const std::string file = AbsolutePath(path);
+  const std::string text = owner.pid > 0
+                               ? TranslateArgs("The project file %1 is open in another NewArvane (process %2 on %3).",
+                                               {file, std::to_string(owner.pid), owner.host})
+                               : TranslateArgs("The project file %1 is open in another NewArvane.", {file});
+  const QString question = QString::fromStdString(text) + "\n\n" +
+                           Tr("A save in either writes over what the other saved, unless it asks first. "
+                              "Open it here as well?");
+  return s_.dialogs.Ask(question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+int TProjectCommands::AskBeforeWritingOver(const std::string& path) {
+  const TFileStamp& stamp = Project().FileStamp;
+  if (!stamp.IsOf(path) || !stamp.ChangedOnDisk()) return QMessageBox::Yes;
+  const QString text = QString::fromStdString(
+      TranslateArgs("The project file %1 was changed by another program since it was opened or last saved here. "
+                    "Writing over it drops those changes.",
+                    {path}));
+  return s_.dialogs.Ask(text, QMessageBox::Yes | QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel,
+                        {{QMessageBox::Yes, Tr("Write Over It")}, {QMessageBox::Save, Tr("Save As...")}});
+}
+
 // ---------------------------------------------------------------- save
 
 bool TProjectCommands::SaveProject(bool askName) {
@@ -510,6 +552,16 @@ bool TProjectCommands::SaveProject(bool askName) {
   // A new project is never written under its proposed name unasked, nor
   // any project over another project's file.
   std::string path = PlainSaveTarget();
+  // Nor over what another program wrote into the project's own file since
+  // it was read or written here.
+  if (!askName && !path.empty()) {
+    const int answer = AskBeforeWritingOver(path);
+    if (answer == QMessageBox::Cancel) {
+      SaveConfirmed = false;
+      return false;
+    }
+    askName = answer == QMessageBox::Save;
+  }
   if (askName || path.empty()) {
     std::string chosen;
     if (SaveDialogHook) {
@@ -549,6 +601,8 @@ bool TProjectCommands::SaveProject(bool askName) {
   s_.settings.ProjectFileName = path;
   ProjectFilePath = path;
   BoundFilePath = path;
+  // The file written is the one this program has open now.
+  if (!ProjectLock.Holds(path)) ProjectLock.Take(path);
   MarkProjectSaved();
   AddRecentFile(path);
   project.IsNewProject = false;

@@ -10,6 +10,7 @@
 
 #include "commandgroup.h"
 #include "mainservices.h"
+#include "projectlock.h"
 
 class QMainWindow;
 class QMenu;
@@ -144,6 +145,9 @@ public:
   // model, title, device comments). Save and a new or opened project clear
   // it; moving a window, live values and a language switch never set it.
   bool UnsavedContent = false;
+  // The lock beside the project file this window has open (none for an
+  // example, a new project and a file another NewArvane had open first).
+  TProjectLock ProjectLock;
   // The model chooser, made once.
   TForm_ChangeQZType* ChangeQZTypeForm = nullptr;
 
@@ -169,6 +173,14 @@ signals:
   void ProjectClosing();
 
 private:
+  // The lock of the project file at `path` taken into `lock` (or kept, when
+  // this window holds it already); when another NewArvane holds it, the user
+  // is asked whether to open the file all the same. False: not opened.
+  bool TakeProjectLock(const std::string& path, TProjectLock& lock);
+  // Before a plain save over the project's own file: Yes when nobody else
+  // changed the file since it was read or written here, else the user's
+  // answer: Yes (write over it), Save (Save As) or Cancel.
+  int AskBeforeWritingOver(const std::string& path);
   void ShowProjectModel();
   void ShowMessage(const QString& text);
 

@@ -45,8 +45,15 @@ QWidget& TUserDialogs::BoxParent() const {
 }
 
 int TUserDialogs::Ask(const QString& text, int buttons, int defaultButton) {
+  return Ask(text, buttons, defaultButton, {});
+}
+
+int TUserDialogs::Ask(const QString& text, int buttons, int defaultButton,
+                      const std::vector<std::pair<int, QString>>& buttonTexts) {
   QMessageBox box(QMessageBox::Question, QString::fromStdString(GetApplicationTitle()), text,
                   QMessageBox::StandardButtons(buttons), &BoxParent());
+  for (const auto& [button, caption] : buttonTexts)
+    if (QAbstractButton* b = box.button(QMessageBox::StandardButton(button))) b->setText(caption);
   box.setDefaultButton(QMessageBox::StandardButton(defaultButton));
   if (QAbstractButton* cancel = box.button(QMessageBox::Cancel)) box.setEscapeButton(cancel);
   return box.exec();

@@ -3,6 +3,8 @@
 // tests replace them by.
 #include <QString>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QDialog;
 class QMessageBox;
@@ -23,6 +25,9 @@ public:
   // translated and the buttons given, run to its end: the button pressed
   // (QMessageBox::StandardButton; Escape gives Cancel when it is offered).
   int Ask(const QString& text, int buttons, int defaultButton);
+  // The same with some buttons named by texts of their own (already
+  // translated): the answer is still the standard button's.
+  int Ask(const QString& text, int buttons, int defaultButton, const std::vector<std::pair<int, QString>>& buttonTexts);
   // A question before a command erases, overwrites or deletes something:
   // Yes and No, No the default (Enter and Escape give No); true for Yes.
   bool ConfirmLoss(const QString& text);

@@ -5,6 +5,7 @@
 
 #include "apppaths.h"
 #include "atomicfile.h"
+#include "filestamp.h"
 #include "iltoladder.h"
 #include "language.h"
 #include "projecttext.h"
@@ -51,6 +52,7 @@ void TProjectInfo::CloseProject() {
   ILText.clear();
   ProgramEditsNote.clear();
   ProgramSync = TProgramSync();
+  FileStamp = TFileStamp();
   GCodeLines.Clear();
   ProgTitle.clear();
   ProgCmt.clear();
@@ -84,10 +86,14 @@ bool TProjectInfo::LoadFile(const std::string& path, std::string* error) {
   LoadText.clear();
   std::string bytes;
   std::string why;
-  if (!ReadWholeFile(TrimBlanks(path), bytes, &why)) {
+  const std::string file = TrimBlanks(path);
+  TFileStamp stamp = TFileStamp::Of(file);
+  if (!ReadWholeFile(file, bytes, &why)) {
     if (error) *error = why;
     return false;
   }
+  stamp.SetContent(bytes);
+  FileStamp = stamp;
   CodePage = IsValidUtf8(bytes) ? std::string("UTF-8") : LegacyCodePage(host_->LanguageName());
   SetLoadText(std::move(bytes));
   return true;
@@ -126,6 +132,10 @@ bool TProjectInfo::SaveFile(const std::string& path, std::string* error) {
   if (!SaveLines.empty()) pieces.insert(pieces.end(), {SaveLines.back(), CRLF});
   std::string why;
   const bool written = WriteFileAtomic(path, pieces, &why);
+  if (written) {
+    FileStamp = TFileStamp::Of(path);
+    FileStamp.SetContent(pieces);
+  }
   SaveLines.clear();
   if (!written && error) *error = why;
   return written;

@@ -26,6 +26,7 @@
 
 #include "codetable.h"
 #include "devicecomments.h"
+#include "filestamp.h"
 #include "gcodeimport.h"
 #include "ldforminfo.h"
 #include "programsync.h"
@@ -113,6 +114,9 @@ public:
   // read (monitor tables keep theirs in TmonInfo::ParkedStat).
   std::optional<TFormStat> ParkedILStat, ParkedLadderStat, ParkedXYStat;
   std::string CodePage = "UTF-8";
+  // The project file as LoadFile last read it or SaveFile last wrote it: a
+  // save tells from it whether another program changed the file since.
+  TFileStamp FileStamp;
   // The "FullVersion=" text of saved files.
   std::string FullVersionText;
   // The main window's test limits (QZ.ini, section "TestCondition").

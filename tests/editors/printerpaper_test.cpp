@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -432,8 +434,8 @@ TEST(PrinterSetupCups, WithoutAPrinterPrintSaysSoAndThePrintDialogOffersAPdfFile
   printer.setOutputFileName(nowhere);
   p.host.messages.clear();
   QTest::mouseClick(p.preview.cxButton_Print, Qt::LeftButton);
-  EXPECT_EQ(p.host.messages,
-            std::vector<std::string>{"The PDF file " + nowhere.toStdString() + " could not be written."});
+  EXPECT_EQ(p.host.messages, std::vector<std::string>{"The PDF file " + nowhere.toStdString() +
+                                                      " could not be written: " + std::strerror(ENOENT) + "."});
   printer.setOutputFileName(path);
 }
 

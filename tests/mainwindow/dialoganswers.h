@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -32,6 +33,14 @@ public:
     timer_.start();
   }
   void File(const std::string& path) { steps_.push_back({Step::File, path, QMessageBox::NoButton, {}}); }
+  // A file dialog given a path that is there: its accept button is clicked
+  // from a turn of its own, so that the dialog's own question (replace the
+  // file?) is answered by the next step meanwhile.
+  void FileReplacing(const std::string& path) {
+    Step step{Step::File, path, QMessageBox::NoButton, {}};
+    step.deferred = true;
+    steps_.push_back(std::move(step));
+  }
   // A file dialog given its path once `first` has run while it is open.
   void File(const std::string& path, std::function<void()> first) {
     steps_.push_back({Step::File, path, QMessageBox::NoButton, {}, Qt::Key_unknown, std::move(first)});
@@ -60,10 +69,11 @@ private:
     std::function<void(QDialog&)> act;
     Qt::Key key = Qt::Key_unknown;
     std::function<void()> first;
+    bool deferred = false;
   };
   void Tick() {
     auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!modal || !modal->isVisible() || busy_) return;
+    if (!modal || !modal->isVisible() || busy_ || modal == deferred_) return;
     busy_ = true;
     if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
       if (steps_.empty() || steps_.front().kind != Step::File) {
@@ -81,7 +91,12 @@ private:
           name->setText(QString::fromStdString(steps_.front().path));
           QPushButton* accept = buttons->button(QDialogButtonBox::Open) ? buttons->button(QDialogButtonBox::Open)
                                                                         : buttons->button(QDialogButtonBox::Save);
-          QTest::mouseClick(accept, Qt::LeftButton);
+          if (steps_.front().deferred) {
+            deferred_ = dialog;
+            QTimer::singleShot(0, accept, [accept] { QTest::mouseClick(accept, Qt::LeftButton); });
+          } else {
+            QTest::mouseClick(accept, Qt::LeftButton);
+          }
         }
         steps_.pop_front();
       }
@@ -116,6 +131,7 @@ private:
   }
 
   std::deque<Step> steps_;
+  QPointer<QDialog> deferred_;  // a file dialog answered whose click is still to come
   QTimer timer_;
   bool busy_ = false;
   int grabs_ = 0;

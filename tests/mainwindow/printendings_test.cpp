@@ -2,7 +2,7 @@
 // for or nothing: a print that completes names the file it wrote; one
 // cancelled in its progress window leaves no file (a file that stood there
 // before stays as it was) and says how far it got; one whose file cannot be
-// opened says so and leaves nothing. A completed file gets the permissions a
+// opened says so and why, and leaves nothing. A completed file gets the permissions a
 // new file gets under the user's umask, or keeps those of the file it
 // replaces. Each window that prints (the IL
 // window, the ladder, the XY chart) goes through the same print: a row for
@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -296,7 +298,8 @@ TEST_P(PrintEndings, SayHowThePrintEndedAndLeaveTheWholeFileOrNone) {
       }
       break;
     case End::FileNotOpened:
-      EXPECT_EQ(boxes_, std::vector<std::string>{"The PDF file " + file + " could not be written."});
+      EXPECT_EQ(boxes_, std::vector<std::string>{"The PDF file " + file +
+                                                 " could not be written: " + std::strerror(ENOENT) + "."});
       EXPECT_TRUE(FolderFiles(pdf.dir.path()).empty()) << ::testing::PrintToString(FolderFiles(pdf.dir.path()));
       break;
   }

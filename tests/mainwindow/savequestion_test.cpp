@@ -26,6 +26,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
+#include <cctype>
 #include <filesystem>
 #include <functional>
 
@@ -209,6 +210,7 @@ protected:
     baseBytes = dir.read("Project/Base.pqz");
   }
 
+public:
   // One change in a window and what its file then holds.
   struct TEdit {
     const char* what;
@@ -217,9 +219,31 @@ protected:
   };
   static std::vector<TEdit> Edits();
 
+protected:
   DialogAnswers answers;
   std::string base, work, baseBytes;
 };
+
+// Each change is a case of its own (on a base project of its own).
+class SaveQuestionOfAChange : public SaveQuestion, public ::testing::WithParamInterface<SaveQuestion::TEdit> {};
+
+void PrintTo(const SaveQuestion::TEdit& e, std::ostream* os) { *os << e.what; }
+
+// "servo drives: one added" -> "ServoDrivesOneAdded".
+std::string CaseName(const std::string& what) {
+  std::string name;
+  bool upper = true;
+  for (const char c : what) {
+    if (c == '\'') continue;
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      name += upper ? char(std::toupper(static_cast<unsigned char>(c))) : c;
+      upper = false;
+    } else {
+      upper = true;
+    }
+  }
+  return name;
+}
 
 std::vector<SaveQuestion::TEdit> SaveQuestion::Edits() {
   using S = SaveQuestion;
@@ -512,65 +536,68 @@ std::vector<SaveQuestion::TEdit> SaveQuestion::Edits() {
 // Each change, then Close: the question is asked; No leaves the file as it
 // was, Yes writes the change; the project written opens without changes;
 // after Save, Close asks nothing.
-TEST_F(SaveQuestion, EveryChangeOfTheProjectAsksOnCloseAndYesWritesItNoDropsIt) {
+TEST_P(SaveQuestionOfAChange, EveryChangeOfTheProjectAsksOnCloseAndYesWritesItNoDropsIt) {
+  const TEdit& e = GetParam();
   TEBarMDIDemoMainForm& w = Start();
   MakeBase(w);
   ASSERT_FALSE(HasFatalFailure());
-  for (const TEdit& e : Edits()) {
-    SCOPED_TRACE(e.what);
-    ASSERT_FALSE(e.written(baseBytes)) << "the base project holds the change already";
+  ASSERT_FALSE(e.written(baseBytes)) << "the base project holds the change already";
 
-    // No: the file stays as it was.
-    OpenWork(w);
-    ASSERT_FALSE(w.ProjectCommands().IsProjectModified());
-    answers.boxes.clear();
-    e.edit(*this, w);
-    Settle();
-    ASSERT_TRUE(answers.Done());
-    answers.boxes.clear();
-    answers.Box(QMessageBox::No);
-    Run(w, "dxBarButtonClose");
-    EXPECT_EQ(Questions(answers.boxes), std::vector<std::string>{QuestionHead + work + "?"});
-    EXPECT_FALSE(w.ProjectCommands().HasProjectTree());
-    EXPECT_EQ(dir.read("Project/Work.pqz"), baseBytes);
-    if (!answers.Done()) {  // no question: on to the next change
-      answers.Forget();
-      continue;
-    }
-
-    // Yes: the change is in the file.
-    OpenWork(w);
-    e.edit(*this, w);
-    Settle();
-    answers.boxes.clear();
-    answers.Box(QMessageBox::Yes);
-    Run(w, "dxBarButtonClose");
-    EXPECT_EQ(Questions(answers.boxes).size(), 1u);
-    const std::string written = dir.read("Project/Work.pqz");
-    EXPECT_TRUE(e.written(written));
-    EXPECT_FALSE(w.ProjectCommands().HasProjectTree());
-
-    // The file written opens unchanged and closes without a question.
-    Open(w, work);
-    EXPECT_FALSE(w.ProjectCommands().IsProjectModified());
-    answers.boxes.clear();
-    Run(w, "dxBarButtonClose");
-    EXPECT_TRUE(Questions(answers.boxes).empty());
-
-    // Saved: no question.
-    OpenWork(w);
-    e.edit(*this, w);
-    Settle();
-    ASSERT_TRUE(w.ProjectCommands().IsProjectModified());
-    Run(w, "dxBarButtonSave");
-    EXPECT_TRUE(e.written(dir.read("Project/Work.pqz")));
-    EXPECT_FALSE(w.ProjectCommands().IsProjectModified());
-    answers.boxes.clear();
-    Run(w, "dxBarButtonClose");
-    EXPECT_TRUE(Questions(answers.boxes).empty());
-    ASSERT_TRUE(answers.Done());
+  // No: the file stays as it was.
+  OpenWork(w);
+  ASSERT_FALSE(w.ProjectCommands().IsProjectModified());
+  answers.boxes.clear();
+  e.edit(*this, w);
+  Settle();
+  ASSERT_TRUE(answers.Done());
+  answers.boxes.clear();
+  answers.Box(QMessageBox::No);
+  Run(w, "dxBarButtonClose");
+  EXPECT_EQ(Questions(answers.boxes), std::vector<std::string>{QuestionHead + work + "?"});
+  EXPECT_FALSE(w.ProjectCommands().HasProjectTree());
+  EXPECT_EQ(dir.read("Project/Work.pqz"), baseBytes);
+  if (!answers.Done()) {  // no question: nothing more of this change
+    answers.Forget();
+    return;
   }
+
+  // Yes: the change is in the file.
+  OpenWork(w);
+  e.edit(*this, w);
+  Settle();
+  answers.boxes.clear();
+  answers.Box(QMessageBox::Yes);
+  Run(w, "dxBarButtonClose");
+  EXPECT_EQ(Questions(answers.boxes).size(), 1u);
+  const std::string written = dir.read("Project/Work.pqz");
+  EXPECT_TRUE(e.written(written));
+  EXPECT_FALSE(w.ProjectCommands().HasProjectTree());
+
+  // The file written opens unchanged and closes without a question.
+  Open(w, work);
+  EXPECT_FALSE(w.ProjectCommands().IsProjectModified());
+  answers.boxes.clear();
+  Run(w, "dxBarButtonClose");
+  EXPECT_TRUE(Questions(answers.boxes).empty());
+
+  // Saved: no question.
+  OpenWork(w);
+  e.edit(*this, w);
+  Settle();
+  ASSERT_TRUE(w.ProjectCommands().IsProjectModified());
+  Run(w, "dxBarButtonSave");
+  EXPECT_TRUE(e.written(dir.read("Project/Work.pqz")));
+  EXPECT_FALSE(w.ProjectCommands().IsProjectModified());
+  answers.boxes.clear();
+  Run(w, "dxBarButtonClose");
+  EXPECT_TRUE(Questions(answers.boxes).empty());
+  ASSERT_TRUE(answers.Done());
 }
+
+INSTANTIATE_TEST_SUITE_P(Changes, SaveQuestionOfAChange, ::testing::ValuesIn(SaveQuestion::Edits()),
+                         [](const ::testing::TestParamInfo<SaveQuestion::TEdit>& info) {
+                           return CaseName(info.param.what);
+                         });
 
 // The status bar's panel shows "Modified" in an editor while the project
 // holds a change made in another window; Save clears it.

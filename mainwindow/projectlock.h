@@ -1,0 +1,42 @@
+#pragma once
+// The lock a NewArvane holds beside the project file it has open, so that
+// another NewArvane opening the same file can say so. The lock file names
+// its owner (process and host); a lock whose process is gone (a crash, a
+// kill) is stale and taken over by the next one who asks.
+#include <memory>
+#include <string>
+
+class QLockFile;
+
+class TProjectLock {
+public:
+  TProjectLock();
+  ~TProjectLock();
+  TProjectLock(TProjectLock&&) noexcept;
+  TProjectLock& operator=(TProjectLock&&) noexcept;
+
+  enum class TResult {
+    Taken,          // this program holds the lock now
+    HeldByAnother,  // a running NewArvane holds it: `owner` names it
+    NotPossible,    // no lock can be made beside the file (a read-only folder)
+  };
+  // Who holds a lock: the process and its host (0 and empty when the lock
+  // file cannot be read).
+  struct TOwner {
+    long long pid = 0;
+    std::string host;
+  };
+  // The lock of the project file at `projectPath` taken (a lock held
+  // already is released first).
+  TResult Take(const std::string& projectPath, TOwner* owner = nullptr);
+  void Release();
+  // True when this program holds the lock of the project file at `projectPath`.
+  bool Holds(const std::string& projectPath) const;
+
+  // The lock file beside a project file: ".{file name}.lock" in its folder.
+  static std::string LockPathOf(const std::string& projectPath);
+
+private:
+  std::unique_ptr<QLockFile> lock_;
+  std::string project_;  // the project file locked, absolute
+};

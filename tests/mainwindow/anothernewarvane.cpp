@@ -1,0 +1,139 @@
+#include "anothernewarvane.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QSocketNotifier>
+#include <QTest>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <map>
+
+#include "../comm/peerprocess.h"
+#include "apppaths.h"
+#include "commandbars.h"
+#include "mainform.h"
+#include "projectcommands.h"
+#include "projectinfo.h"
+
+namespace mwtest {
+
+namespace {
+
+void Say(const std::string& line) {
+  std::cout << line << std::endl;  // flushed: the test waits for it
+}
+
+}  // namespace
+
+int AnotherNewArvaneMain(const std::string& folder) {
+  SetAppDir(folder);
+  SetWritableDir(folder);
+  TEBarMDIDemoMainForm w;
+  w.show();
+
+  // Its message boxes, answered as the test says.
+  QMessageBox::StandardButton answer = QMessageBox::Ok;
+  QTimer boxes;
+  boxes.setInterval(10);
+  QObject::connect(&boxes, &QTimer::timeout, [&answer] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    Say("box " + box->text().replace('\n', QStringLiteral("\\n")).toStdString());
+    QAbstractButton* button = box->button(answer);
+    if (!button) button = box->button(QMessageBox::Ok);
+    if (!button) button = box->escapeButton();
+    if (button) QTest::mouseClick(button, Qt::LeftButton);
+  });
+  boxes.start();
+
+  // Its commands.
+  const std::map<std::string, QMessageBox::StandardButton> buttons = {
+      {"yes", QMessageBox::Yes}, {"no", QMessageBox::No}, {"cancel", QMessageBox::Cancel}, {"save", QMessageBox::Save}};
+  std::string pending;
+  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+  QObject::connect(&input, &QSocketNotifier::activated, [&] {
+    char bytes[512];
+    const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
+    if (n <= 0) {
+      input.setEnabled(false);
+      QCoreApplication::quit();
+      return;
+    }
+    pending.append(bytes, size_t(n));
+    for (size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+      const std::string line = pending.substr(0, end);
+      pending.erase(0, end + 1);
+      const size_t space = line.find(' ');
+      const std::string command = line.substr(0, space);
+      const std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);
+      if (command == "open") {
+        w.ProjectCommands().OpenProjectFile(rest);
+      } else if (command == "comment") {
+        const size_t cut = rest.find(' ');
+        w.Project().CommentTables.SetDeviceComment(rest.substr(0, cut), rest.substr(cut + 1));
+      } else if (command == "answer") {
+        if (const auto it = buttons.find(rest); it != buttons.end()) answer = it->second;
+      } else if (command == "save") {
+        w.Bars().Find("dxBarButtonSave")->trigger();
+      } else if (command == "modified") {
+        Say(std::string("modified ") + (w.ProjectCommands().IsProjectModified() ? "1" : "0"));
+      }
+      Say("done");
+    }
+  });
+  return QCoreApplication::exec();
+}
+
+AnotherNewArvane::AnotherNewArvane(const std::string& folder) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert(AnotherNewArvaneFolder, QString::fromStdString(folder));
+  process_.setProcessEnvironment(env);
+  process_.setProgram(QCoreApplication::applicationFilePath());
+  process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  EndWithParent(process_);
+  process_.start();
+  started_ = process_.waitForStarted(30000);
+}
+
+AnotherNewArvane::~AnotherNewArvane() {
+  if (process_.state() == QProcess::NotRunning) return;
+  process_.closeWriteChannel();
+  if (!process_.waitForFinished(10000)) {
+    process_.kill();
+    process_.waitForFinished(10000);
+  }
+}
+
+std::vector<std::string> AnotherNewArvane::Do(const std::string& command) {
+  std::vector<std::string> lines;
+  process_.write(QByteArray::fromStdString(command + "\n"));
+  const bool done = QTest::qWaitFor(
+      [&] {
+        pending_ += process_.readAllStandardOutput();
+        for (qsizetype end = pending_.indexOf('\n'); end >= 0; end = pending_.indexOf('\n')) {
+          const std::string line = pending_.left(end).toStdString();
+          pending_.remove(0, end + 1);
+          if (line == "done") return true;
+          lines.push_back(line);
+        }
+        return process_.state() == QProcess::NotRunning;
+      },
+      60000);
+  EXPECT_TRUE(done && process_.state() == QProcess::Running) << "the other NewArvane did not end: " << command;
+  return lines;
+}
+
+void AnotherNewArvane::Crash() {
+  ::kill(pid_t(process_.processId()), SIGKILL);
+  process_.waitForFinished(30000);
+}
+
+}  // namespace mwtest

@@ -1,0 +1,47 @@
+#pragma once
+// Another NewArvane beside the one a test drives: this test program started
+// again as a process of its own (the program folder in the environment
+// variable QZ_ANOTHER_NEWARVANE), running a main window on that folder. It reads commands from
+// its standard input, one a line, and ends each with "done" on its
+// standard output:
+//   open <path>           the project file opened (as the recent-file list
+//                          opens it)
+//   comment <device> <text> a device comment set (the project modified)
+//   answer <button>        the button (yes, no, cancel, save) that answers
+//                          the questions from now on
+//   save                   File > Save
+//   modified               "modified 1" or "modified 0"
+// Every message box it shows is answered and told as "box <text>" (its line
+// breaks as "\n").
+#include <QProcess>
+#include <QString>
+#include <string>
+#include <vector>
+
+namespace mwtest {
+
+inline constexpr const char* AnotherNewArvaneFolder = "QZ_ANOTHER_NEWARVANE";
+
+// The other program's entry point (called from the test program's main()).
+int AnotherNewArvaneMain(const std::string& folder);
+
+// The other program as the test sees it.
+class AnotherNewArvane {
+public:
+  explicit AnotherNewArvane(const std::string& folder);
+  ~AnotherNewArvane();
+  bool Started() const { return started_; }
+  long long Pid() const { return process_.processId(); }
+  // A command sent; the lines it answered before "done" (empty and a test
+  // failure when it does not end in time).
+  std::vector<std::string> Do(const std::string& command);
+  // Killed as a crash kills it: nothing of it is cleaned up.
+  void Crash();
+
+private:
+  QProcess process_;
+  bool started_ = false;
+  QByteArray pending_;
+};
+
+}  // namespace mwtest

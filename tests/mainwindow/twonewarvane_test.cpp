@@ -1,0 +1,193 @@
+// Two NewArvane on one project file: this main window and another program
+// (this test program started again with a main window of its own on the
+// same program folder). Opening the file the other has open says so; a
+// Save over what the other saved since asks first (Write Over It, Save As,
+// Cancel), in either program, whichever saves later; the device comments
+// one saved are never dropped unasked by the other. The lock beside the
+// file names its owner; one whose program crashed is taken over.
+// This window's dialogs run through their real exec().
+#include <unistd.h>
+
+#include <QLineEdit>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "anothernewarvane.h"
+#include "devcomform.h"
+#include "dialoganswers.h"
+#include "mainwindowtest.h"
+#include "projectlock.h"
+
+namespace {
+
+using mwtest::AnotherNewArvane;
+using mwtest::DialogAnswers;
+
+const std::string ChangedQuestion =
+    " was changed by another program since it was opened or last saved here. "
+    "Writing over it drops those changes.";
+
+class TwoNewArvane : public mwtest::MainWindowTest {
+protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    CopyShippedEnglish();
+    dir.write("Sys/QZ.ini", "[MainForm]\nFirstRun=0\nLanguage=English\n");
+    work = WriteStartStopExample();
+  }
+  void TearDown() override {
+    EXPECT_TRUE(answers.Done()) << "dialogs expected but not seen";
+    answers.Forget();
+    MainWindowTest::TearDown();
+  }
+  TEBarMDIDemoMainForm& Shown() {
+    TEBarMDIDemoMainForm& w = MakeForm();
+    w.Dialogs().MessageHook = nullptr;
+    w.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+    return w;
+  }
+  void Run(TEBarMDIDemoMainForm& w, const char* item) {
+    QAction* action = Act(w, item);
+    ASSERT_TRUE(action && action->isEnabled()) << item;
+    action->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.Done() && !QApplication::activeModalWidget(); }, 30000)) << item;
+  }
+  void Open(TEBarMDIDemoMainForm& w) {
+    answers.File(work);
+    Run(w, "dxBarButtonOpen");
+  }
+  // A comment typed in the Edit Device Comments window, on its current row
+  // (X0 when the window opens, the next row after each comment typed).
+  void TypeComment(TEBarMDIDemoMainForm& w, const QString& text) {
+    if (!qobject_cast<TForm_DevCom*>(w.Children().ActiveChild())) Run(w, "dxBarLargeButton_DevCmtTable");
+    auto* comments = qobject_cast<TForm_DevCom*>(w.Children().ActiveChild());
+    ASSERT_NE(comments, nullptr);
+    QLineEdit* editor = comments->CommentGrid->Editor();
+    ASSERT_NE(editor, nullptr);
+    QApplication::setActiveWindow(editor->window());
+    editor->setFocus();
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(w.ProjectCommands().IsProjectModified());
+  }
+  // The process named by the lock beside the project file (0: no lock).
+  long long LockOwner() const {
+    std::ifstream in(TProjectLock::LockPathOf(work));
+    long long pid = 0;
+    in >> pid;
+    return pid;
+  }
+  static bool Has(const std::vector<std::string>& lines, const std::string& text) {
+    for (const std::string& line : lines)
+      if (line.find(text) != std::string::npos) return true;
+    return false;
+  }
+  std::string Work() const { return dir.read("Project/Start Stop.pqz"); }
+
+  std::string work;
+  DialogAnswers answers;
+};
+
+}  // namespace
+
+TEST_F(TwoNewArvane, ALaterSaveInEitherAsksBeforeWritingOverWhatTheOtherSaved) {
+  TEBarMDIDemoMainForm& w = Shown();
+  Open(w);
+  EXPECT_EQ(LockOwner(), ::getpid());
+
+  // The other one opens the file: it is told that this one has it open.
+  AnotherNewArvane other(dir.path().string());
+  ASSERT_TRUE(other.Started());
+  other.Do("answer yes");
+  const std::vector<std::string> opened = other.Do("open " + work);
+  ASSERT_EQ(opened.size(), 1u) << ::testing::PrintToString(opened);
+  EXPECT_EQ(opened[0].rfind("box The project file " + work + " is open in another NewArvane (process " +
+                                std::to_string(::getpid()) + " on ",
+                            0),
+            0u)
+      << opened[0];
+  EXPECT_EQ(LockOwner(), ::getpid());
+
+  // This one saves a comment: nobody wrote the file since it was opened.
+  TypeComment(w, "Motor on");
+  Run(w, "dxBarButtonSave");
+  EXPECT_TRUE(answers.boxes.empty()) << answers.boxes.front();
+  const std::string mine = Work();
+  ASSERT_NE(mine.find("Motor on"), std::string::npos);
+
+  // The other one saves a comment of its own later: asked; Cancel writes
+  // nothing and keeps its change.
+  other.Do("comment M77 Lamp");
+  other.Do("answer cancel");
+  const std::vector<std::string> cancelled = other.Do("save");
+  EXPECT_EQ(cancelled, std::vector<std::string>{"box The project file " + work + ChangedQuestion});
+  EXPECT_EQ(Work(), mine);
+  EXPECT_EQ(other.Do("modified"), std::vector<std::string>{"modified 1"});
+  // Write Over It: the user chose to drop what this one saved.
+  other.Do("answer yes");
+  EXPECT_EQ(other.Do("save"), std::vector<std::string>{"box The project file " + work + ChangedQuestion});
+  const std::string theirs = Work();
+  EXPECT_NE(theirs.find("Lamp"), std::string::npos);
+  EXPECT_EQ(theirs.find("Motor on"), std::string::npos);
+  EXPECT_EQ(other.Do("modified"), std::vector<std::string>{"modified 0"});
+  // Its next Save asks nothing: the file is as it wrote it.
+  other.Do("comment M78 Pump");
+  EXPECT_TRUE(other.Do("save").empty());
+
+  // This one saves again later: asked in its turn. Cancel, then Save As.
+  TypeComment(w, "Motor off");
+  const std::string theirsNow = Work();
+  answers.Box(QMessageBox::Cancel);
+  Run(w, "dxBarButtonSave");
+  EXPECT_EQ(answers.boxes, std::vector<std::string>{"The project file " + work + ChangedQuestion});
+  EXPECT_EQ(Work(), theirsNow);
+  EXPECT_TRUE(w.ProjectCommands().IsProjectModified());
+  const std::string copy = dir.file("Project/Mine.pqz");
+  answers.boxes.clear();
+  answers.Box(QMessageBox::Save);
+  answers.File(copy);
+  Run(w, "dxBarButtonSave");
+  EXPECT_EQ(answers.boxes, std::vector<std::string>{"The project file " + work + ChangedQuestion});
+  EXPECT_EQ(Work(), theirsNow);
+  EXPECT_NE(dir.read("Project/Mine.pqz").find("Motor off"), std::string::npos);
+  EXPECT_EQ(w.windowTitle(), "Mine - Norvik Arvane");
+  EXPECT_FALSE(w.ProjectCommands().IsProjectModified());
+  if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR")) w.grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/two.png");
+}
+
+TEST_F(TwoNewArvane, AProjectOpenElsewhereIsSaidSoAndTheLockOfACrashedOneIsTakenOver) {
+  AnotherNewArvane other(dir.path().string());
+  ASSERT_TRUE(other.Started());
+  EXPECT_TRUE(other.Do("open " + work).empty());
+  ASSERT_EQ(LockOwner(), other.Pid());
+
+  // This one is told; No opens nothing.
+  TEBarMDIDemoMainForm& w = Shown();
+  answers.File(work);
+  answers.Box(QMessageBox::No);
+  Run(w, "dxBarButtonOpen");
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0], "The project file " + work + " is open in another NewArvane (process " +
+                                  std::to_string(other.Pid()) + " on " + QSysInfo::machineHostName().toStdString() +
+                                  ").\n\nA save in either writes over what the other saved, unless it asks first. "
+                                  "Open it here as well?");
+  EXPECT_FALSE(w.ProjectCommands().HasProjectTree());
+  EXPECT_EQ(w.windowTitle(), "Norvik Arvane");
+
+  // The other one crashes: its lock stays behind, naming a program that
+  // is gone; this one opens the file without a word and holds the lock.
+  other.Crash();
+  ASSERT_TRUE(std::filesystem::exists(TProjectLock::LockPathOf(work)));
+  answers.boxes.clear();
+  Open(w);
+  EXPECT_TRUE(answers.boxes.empty()) << answers.boxes.front();
+  EXPECT_EQ(w.windowTitle(), "Start Stop - Norvik Arvane");
+  EXPECT_EQ(LockOwner(), ::getpid());
+
+  // Closed: the lock goes with it.
+  Run(w, "dxBarButtonClose");
+  EXPECT_FALSE(std::filesystem::exists(TProjectLock::LockPathOf(work)));
+}
