@@ -15,6 +15,7 @@
 #include "monitorthread.h"
 #include "quemanager.h"
 #include "qzinfotexts.h"
+#include "runstate.h"
 #include "transfersources.h"
 
 namespace {
@@ -134,6 +135,13 @@ bool TServiceJob::RunState(int state) {
     case Interrupt_St: {
       const TRunRefusal refusal = runRefusal_;
       runRefusal_ = TRunRefusal::None;
+      const bool stopNotReached = stopNotReached_;
+      stopNotReached_ = false;
+      if (t.JobOperation == RunO100 || t.JobOperation == StopO100)
+        ShowRunState(Main(), refusal == TRunRefusal::Error  ? TRunState::Error
+                             : refusal != TRunRefusal::None ? TRunState::Stop
+                             : stopNotReached               ? TRunState::Run
+                                                            : TRunState::Unknown);
       CloseLinkUnlessMonitoring();
       RestoreTimeout();
       CloseJobWindows();
@@ -163,6 +171,10 @@ bool TServiceJob::RunState(int state) {
                                   {JoinAxes(movingAxes_)}));
         else if (refusal == TRunRefusal::NotStarted)
           Message("O100 did not start: QZ Information shows the state of QZ");
+        else if (stopNotReached)
+          Message(
+              "O100 did not stop: QZ took the stop, but still shows O100 running. Choose Stop O100 again, or stop the "
+              "machine with its emergency stop.");
       }
       ResumeStoppedMonitoring();
       return true;
@@ -178,9 +190,9 @@ bool TServiceJob::RunState(int state) {
         Message("Copying Flash to SRAM process finished");
       // Where O100 got to, as monitoring shows it.
       if (t.JobOperation == RunO100)
-        Main().SetStatusPanel(TJobFrame::O100Panel, TrNoop("O100:Run"), TJobFrame::RunningColor);
+        ShowRunState(Main(), TRunState::Run);
       else if (t.JobOperation == StopO100)
-        Main().SetStatusPanel(TJobFrame::O100Panel, TrNoop("O100:Stop"), TJobFrame::StoppedColor);
+        ShowRunState(Main(), TRunState::Stop);
       RestoreTimeout();
       CloseJobWindows();
       Finish();
@@ -195,6 +207,7 @@ void TServiceJob::SetUp() {
   TMonitorThread& t = Thread();
   TJobRecord& rec = Record();
   runRefusal_ = TRunRefusal::None;
+  stopNotReached_ = false;
   askingWhy_ = false;
   movingAxes_.clear();
   if (StopMonitoringFirst() || !t.OpenLink() || !Running()) return;
@@ -323,6 +336,7 @@ void TServiceJob::ProgramStateReply(bool ready) {
       rec.State = GetUploadCodeSize_St;
       return;
     }
+    stopNotReached_ = true;
     rec.State = Interrupt_St;
   } else {
     rec.State = CheckProgStatus_St;
@@ -417,6 +431,7 @@ void TServiceJob::Finish() {
 
 void TServiceJob::Abandoned() {
   runRefusal_ = TRunRefusal::None;
+  stopNotReached_ = false;
   RestoreTimeout();
   CloseJobWindows();
   networkStarted_ = false;
@@ -493,14 +508,18 @@ bool TServiceJob::InfoReply(int step, const TCodeFormat& answer) {
       w.SetInfoLabelText(SwitchStatusLabel, Translate(set ? "AUTO" : "MANU"));
       rec.State = GetO100Status_St;
       return true;
+    // What QZ shows of O100 goes to the status bar as well.
     case GetO100Status_St:
       w.SetInfoLabelText(O100StatusLabel, Translate(set ? "Stop" : "Run"));
+      infoRunState_ = set ? TRunState::Stop : TRunState::Run;
+      ShowRunState(Main(), infoRunState_);
       rec.State = GetO100ErrNo_St;
       return true;
     case GetO100ErrNo_St:
       showError({O100ErrNoCaptionLabel, O100ErrAddrCaptionLabel}, {O100ErrNoLabel, O100ErrAddrLabel}, value != 0);
       if (value != 0) {
         w.SetInfoLabelText(O100ErrNoLabel, number);
+        ShowRunState(Main(), TRunState::Error);
         rec.State = GetO100ErrAddr_St;
       } else {
         rec.State = CheckWDTErr_St;
@@ -511,11 +530,19 @@ bool TServiceJob::InfoReply(int step, const TCodeFormat& answer) {
       rec.State = GetOxStatus_St;
       return true;
     case CheckWDTErr_St:
-      if (set) w.SetInfoLabelText(O100StatusLabel, "WDT");
+      if (set) {
+        w.SetInfoLabelText(O100StatusLabel, "WDT");
+        infoRunState_ = TRunState::Watchdog;
+        ShowRunState(Main(), infoRunState_);
+      }
       rec.State = CheckLVErr_St;
       return true;
     case CheckLVErr_St:
-      if (set) w.SetInfoLabelText(O100StatusLabel, "LV");
+      if (set) {
+        w.SetInfoLabelText(O100StatusLabel, "LV");
+        // The watchdog goes first, as monitoring shows them.
+        if (infoRunState_ != TRunState::Watchdog) ShowRunState(Main(), TRunState::LowVoltage);
+      }
       rec.State = GetOxStatus_St;
       return true;
     case GetOxStatus_St:
