@@ -279,17 +279,14 @@ const StopCase Cases[] = {
      },
      Starts("06" + Hex4(Address("D1846")) + "0000"),
      [](Stops& t) {
-       // Released; monitoring runs on until QZ has answered the release
-       // (or the link gave up), then the user stops it.
+       // Released; monitoring runs on until two rounds have gone by after
+       // the release went out (or the link gave up), then the user stops it.
+       int from = -1;
        return t.Command([&] { QTest::mouseRelease(t.chart->JogButtons[0], Qt::LeftButton); },
                         [&] {
                           if (!t.W().Thread().IsMonitoring()) return t.JobsEnded();
-                          if (!t.W().Queue().IsMonitorWriteEmpty() || t.relay->Copies() == 0) return false;
-                          const int from = t.rounds;
-                          if (!QTest::qWaitFor([&] { return t.rounds >= from + 2 || !t.W().Thread().IsMonitoring(); },
-                                               60000))
-                            return false;
-                          if (t.W().Thread().IsMonitoring()) Act(t.W(), "dxBarLargeButton_SPMonitoring")->trigger();
+                          if (from < 0 && t.relay->Copies() > 0 && t.W().Queue().IsMonitorWriteEmpty()) from = t.rounds;
+                          if (from >= 0 && t.rounds >= from + 2) Act(t.W(), "dxBarLargeButton_SPMonitoring")->trigger();
                           return false;
                         });
      },
