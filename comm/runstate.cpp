@@ -34,7 +34,7 @@ void ShowRunState(TJobFrame& frame, TRunState state) {
       frame.SetStatusPanel(panel, TrNoop("O100:LV"), Black);
       return;
     case TRunState::Unknown:
-      frame.SetStatusPanel(panel, TrNoop("O100:Unknown"), Grey);
+      frame.SetStatusPanel(panel, TrNoop("O100:?"), Grey);
       return;
   }
 }

@@ -222,8 +222,10 @@ TEST_P(RunState, TheStatusBarShowsWhatQZHoldsAfterEveryJobThatChangesOrReadsIt) 
   const QString before = Panel();
   c.job(*this);
   ASSERT_FALSE(HasFatalFailure());
+  if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
+    W().grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/runstate-" + c.name + ".png");
   if (c.unknown) {
-    EXPECT_EQ(Panel(), "O100:Unknown");
+    EXPECT_EQ(Panel(), "O100:?");
     return;
   }
   const QString holds = Stands() ? "O100:Stop" : "O100:Run";

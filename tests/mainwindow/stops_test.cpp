@@ -389,6 +389,8 @@ TEST_P(Stops, TheUserIsToldAtTheFirstUnconfirmedCopyAndTheEndSaysWhetherQZConfir
         QMessageBox* box = NoticeWatch::Shown();
         ASSERT_NE(box, nullptr) << "the notice went before the end";
         EXPECT_EQ(box->text().toStdString(), c.confirmedWords);
+        if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
+          box->grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/stop-notice-" + c.name + ".png");
         QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
       }
       break;
