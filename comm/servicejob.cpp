@@ -407,8 +407,7 @@ bool TServiceJob::RefusalReply(int step, const TCodeFormat& answer) {
     case GetAxis3Status_St: {
       const int axis = step - GetAxis1Status_St;
       if (RegisterValue(answer, AxisStatusWord) & AxisBusyBit) {
-        const bool moving =
-            RegisterValue(answer, AxisSpeedWord) != 0 || RegisterValue(answer, AxisSpeedWord + 1) != 0;
+        const bool moving = RegisterValue(answer, AxisSpeedWord) != 0 || RegisterValue(answer, AxisSpeedWord + 1) != 0;
         (moving ? movingAxes_ : busyAxes_).push_back(axis);
       }
       if (axis + 1 < AxisCountOf(Main().ModelTag())) {

@@ -157,8 +157,8 @@ private:
   bool processWindowShown_ = false;
   int64_t programWaitStart_ = 0;
   TRunRefusal runRefusal_ = TRunRefusal::None;
-  bool askingWhy_ = false;       // O100 did not start: QZ is being asked why
-  bool stopNotReached_ = false;  // QZ took Stop O100, but O100 still ran when the wait ended
+  bool askingWhy_ = false;                       // O100 did not start: QZ is being asked why
+  bool stopNotReached_ = false;                  // QZ took Stop O100, but O100 still ran when the wait ended
   TRunState infoRunState_ = TRunState::Unknown;  // what the information read of O100 so far
   uint16_t refusalError_ = 0;
   uint16_t refusalAddress_ = 0;

@@ -95,10 +95,13 @@ public:
     QObject::disconnect(counted);
   }
   // Behind NewArvane's back, as another master would.
-  void SetRun(bool on) { PymodbusOps(sim->Port(), {QStringLiteral("c:%1:%2").arg(Address("M1072")).arg(on ? 1 : 0)}); }
+  void SetRun(bool on) {
+    PymodbusOpsWhileRunning(sim->Port(), {QStringLiteral("c:%1:%2").arg(Address("M1072")).arg(on ? 1 : 0)});
+  }
   // O100 stands (M1952 on) or runs, once QZ has got there.
   bool Stands() {
-    const std::vector<std::string> r = PymodbusOps(sim->Port(), {QStringLiteral("rc:%1:1").arg(Address("M1952"))});
+    const std::vector<std::string> r =
+        PymodbusOpsWhileRunning(sim->Port(), {QStringLiteral("rc:%1:1").arg(Address("M1952"))});
     const std::vector<int> v = r.empty() ? std::vector<int>{} : OpValues(r[0]);
     return !v.empty() && v[0] == 1;
   }
@@ -133,7 +136,7 @@ const RunStateCase Cases[] = {
        ShownRunning(t);
        t.SetRun(false);
        t.WaitStands(true);
-       PymodbusOps(t.sim->Port(), {QStringLiteral("w:%1:4").arg(Address("D1846"))});
+       PymodbusOpsWhileRunning(t.sim->Port(), {QStringLiteral("w:%1:4").arg(Address("D1846"))});
      },
      [](RunState& t) {
        const std::vector<std::string> told = t.Command("dxBarLargeButton_O100Run");
@@ -183,7 +186,8 @@ const RunStateCase Cases[] = {
      },
      [](RunState& t) {
        TModalAnswers answers([](QWidget* modal, int) {
-         if (auto* box = qobject_cast<QMessageBox*>(modal)) QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+         if (auto* box = qobject_cast<QMessageBox*>(modal))
+           QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
        });
        t.SwitchOff();
        EXPECT_TRUE(QTest::qWaitFor([&] { return t.JobsEnded() && !t.W().Thread().IsMonitoring(); }, 60000));

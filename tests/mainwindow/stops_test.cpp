@@ -71,15 +71,39 @@ struct FaultRow {
 const FaultRow FaultRows[] = {
     {"CleanLine", Medium::Tcp, false, {}, Ending::Confirmed, 0, "", true},
     {"TcpSpoiledOnce", Medium::Tcp, true, {LR::ToQZ, LR::Changed}, Ending::Confirmed, 1, "", true},
-    {"TcpSpoiledOnEveryCopy", Medium::Tcp, true, {LR::ToQZ, LR::Changed, LR::Always}, Ending::NotConfirmed, 1,
-     "Line fault: ", false},
-    {"TcpAnswerSpoiledOnEveryCopy", Medium::Tcp, true, {LR::ToArvane, LR::Changed, LR::Always}, Ending::NotConfirmed,
-     1, "Line fault: ", true},
-    {"TcpHeldPastTheTimeOut", Medium::Tcp, true, {LR::ToQZ, LR::Held}, Ending::NotConfirmed, 0,
-     "Error connecting to simulator!!", false},
+    {"TcpSpoiledOnEveryCopy",
+     Medium::Tcp,
+     true,
+     {LR::ToQZ, LR::Changed, LR::Always},
+     Ending::NotConfirmed,
+     1,
+     "Line fault: ",
+     false},
+    {"TcpAnswerSpoiledOnEveryCopy",
+     Medium::Tcp,
+     true,
+     {LR::ToArvane, LR::Changed, LR::Always},
+     Ending::NotConfirmed,
+     1,
+     "Line fault: ",
+     true},
+    {"TcpHeldPastTheTimeOut",
+     Medium::Tcp,
+     true,
+     {LR::ToQZ, LR::Held},
+     Ending::NotConfirmed,
+     0,
+     "Error connecting to simulator!!",
+     false},
     {"SerialLostOnce", Medium::Serial, true, {LR::ToQZ, LR::Dropped}, Ending::Confirmed, 1, "", true},
-    {"SerialLostOnEveryCopy", Medium::Serial, true, {LR::ToQZ, LR::Dropped, LR::Always}, Ending::NotConfirmed, 1,
-     "Time out!!", false},
+    {"SerialLostOnEveryCopy",
+     Medium::Serial,
+     true,
+     {LR::ToQZ, LR::Dropped, LR::Always},
+     Ending::NotConfirmed,
+     1,
+     "Time out!!",
+     false},
 };
 
 class Stops;
@@ -194,16 +218,18 @@ public:
   }
   // `count` registers from a device's address, read on the simulator.
   std::vector<int> Registers(const char* device, int count) {
-    const std::vector<std::string> r = PymodbusOps(sim.Port(), {QStringLiteral("r:%1:%2").arg(Address(device)).arg(count)});
+    const std::vector<std::string> r =
+        PymodbusOpsWhileRunning(sim.Port(), {QStringLiteral("r:%1:%2").arg(Address(device)).arg(count)});
     return r.empty() ? std::vector<int>{} : OpValues(r[0]);
   }
   int ReadCoil(const char* device) {
-    const std::vector<std::string> r = PymodbusOps(sim.Port(), {QStringLiteral("rc:%1:1").arg(Address(device))});
+    const std::vector<std::string> r =
+        PymodbusOpsWhileRunning(sim.Port(), {QStringLiteral("rc:%1:1").arg(Address(device))});
     const std::vector<int> v = r.empty() ? std::vector<int>{} : OpValues(r[0]);
     return v.empty() ? -1 : v[0];
   }
   void Write(const char* device, int value) {
-    PymodbusOps(sim.Port(), {QStringLiteral("w:%1:%2").arg(Address(device)).arg(value)});
+    PymodbusOpsWhileRunning(sim.Port(), {QStringLiteral("w:%1:%2").arg(Address(device)).arg(value)});
   }
   // The X axis stands: its status word has no busy bit and its speed is 0
   // (D1850-D1856 in one read).
@@ -400,7 +426,7 @@ TEST_P(Stops, TheUserIsToldAtTheFirstUnconfirmedCopyAndTheEndSaysWhetherQZConfir
       ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
       EXPECT_EQ(told[0].rfind(f.endBegins, 0), 0u) << told[0];
       EXPECT_TRUE(told[0].ends_with(c.words)) << told[0];
-      EXPECT_EQ(copiesAtMessage[0], f.noticeAt == 0               ? 1
+      EXPECT_EQ(copiesAtMessage[0], f.noticeAt == 0              ? 1
                                     : f.medium == Medium::Serial ? 1 + TTransData::MaxTimeoutResends
                                                                  : 1 + W().Thread().TransData()->SpoiledResendLimit());
       EXPECT_EQ(NoticeWatch::Shown(), nullptr);
