@@ -219,5 +219,9 @@ TEST_F(TransferWindows, ARunQZDoesNotStartSaysWhy) {
       EXPECT_EQ(Command(w, "dxBarLargeButton_O100Stop"), std::vector<std::string>{});
     }
     PymodbusOps(sim.Port(), {"w:" + A("D1802") + ":0", "w:" + A("D1846") + ":0"});
+    // The next row starts with the X axis at rest again (its task ready).
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return OpValues(PymodbusOps(sim.Port(), {"rc:" + A("M1792") + ":1"}).at(0)) == std::vector<int>{1}; },
+        60000));
   }
 }
