@@ -14,6 +14,7 @@
 #include "monitorthread.h"
 #include "qbuffer.h"
 #include "quemanager.h"
+#include "runstate.h"
 #include "transfersources.h"
 
 namespace {
@@ -417,8 +418,10 @@ void TDownloadJob::Reply(int step, TCodeFormat& answer) {
     // Running programs: M1952, M1792 and M1872 are set while O100, Ox and Oy
     // are stopped.
     case CheckO100Status_St:
+      // What QZ shows of O100 goes to the status bar, also when it ran
+      // before and was not stopped.
+      ShowRunState(Main(), coil ? TRunState::Stop : TRunState::Run);
       if (coil) {
-        if (t.LastStep == StopO100Prog_St) ShowO100Stopped();
         rec.State = t.LastStep == StopO100Prog_St ? ResetCodeSize_St : CheckOxStatus_St;
       } else if (askStopO100_) {
         askStopO100_ = false;
@@ -690,10 +693,6 @@ std::string TDownloadJob::CompletedMessage() const {
   if (passwordSent_) text += "\n" + Translate("Sent to QZ: the new controller password");
   if (pepSent_) text += "\n" + Translate("Sent to QZ: the program protection setting and its password");
   return text;
-}
-
-void TDownloadJob::ShowO100Stopped() {
-  Main().SetStatusPanel(TJobFrame::O100Panel, TrNoop("O100:Stop"), TJobFrame::StoppedColor);
 }
 
 void TDownloadJob::Finish() {

@@ -107,8 +107,6 @@ private:
   // The parameter writes asked the next monitoring round for D1000 alone;
   // once the download has ended monitoring reads its usual devices again.
   void ClearParameterDevices();
-  // The status bar shows O100 stopped once the download has stopped it.
-  void ShowO100Stopped();
 
   int codeSizePauseMs_ = DefaultCodeSizePauseMs;
   uint16_t codeChecksum_ = 0;

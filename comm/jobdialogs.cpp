@@ -108,6 +108,28 @@ bool TJobDialogs::AskOkCancel(const std::string& text) {
          QMessageBox::Ok;
 }
 
+void TJobDialogs::ShowNotice(const std::string& text) {
+  if (TJobRemoteCommands* remote = PendingRemoteCommand()) {
+    remote->LogRemoteCommandMessage(text);
+    return;
+  }
+  if (!notice_) {
+    // Owned by the main window, so that a modal window closing does not take
+    // it along; made on the heap, gone when closed.
+    notice_ = new QMessageBox(QMessageBox::Warning, Q(GetApplicationTitle()), QString(), QMessageBox::Ok, parent_);
+    notice_->setObjectName(QStringLiteral("JobNotice"));
+    notice_->setAttribute(Qt::WA_DeleteOnClose);
+    notice_->setWindowModality(Qt::NonModal);
+  }
+  notice_->setText(Q(text));
+  notice_->show();
+  notice_->raise();
+}
+
+void TJobDialogs::CloseNotice() {
+  if (notice_) notice_->close();
+}
+
 // ---------------------------------------------------------------- progress and wait
 
 void TJobDialogs::ShowProgress(const std::string& caption) {

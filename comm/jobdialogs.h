@@ -53,6 +53,11 @@ public:
   // ---- TJobWindows ----
   void ShowMessage(const std::string& text) override;
   bool AskOkCancel(const std::string& text) override;
+  // A warning box that is not modal ("JobNotice"); a remote command's
+  // notice goes to the server's log.
+  void ShowNotice(const std::string& text) override;
+  void CloseNotice() override;
+  QMessageBox* Notice() const { return notice_.data(); }
   void ShowProgress(const std::string& caption) override;
   void SetProgressCaption(const std::string& caption) override;
   void SetProgressStage(const std::string& stage) override;
@@ -105,4 +110,5 @@ private:
   std::unique_ptr<TForm_Wait> wait_;
   QPointer<TBaudRateDetectForm> detect_;
   QPointer<TForm_QZInfoBase> infoForm_;
+  QPointer<QMessageBox> notice_;
 };

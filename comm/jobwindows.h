@@ -25,6 +25,11 @@ public:
   // A question with OK and Cancel (question icon, caption "Arvane"), Cancel
   // the default; true for OK.
   virtual bool AskOkCancel(const std::string& text) = 0;
+  // A notice that waits for no one: shown at once, or its text replaced
+  // when it is up, while the job goes on; it stays until the user closes it
+  // or CloseNotice.
+  virtual void ShowNotice(const std::string& text) = 0;
+  virtual void CloseNotice() = 0;
 };
 
 // The progress window (downloads and uploads).

@@ -17,6 +17,7 @@
 #include "monitorthread.h"
 #include "qbuffer.h"
 #include "quemanager.h"
+#include "runstate.h"
 #include "stopwrites.h"
 
 namespace {
@@ -25,7 +26,7 @@ namespace {
 constexpr int ImagePanel = 3;
 constexpr int ReadingAddressesImage = 6;
 constexpr int ReadingValuesImage = 7;
-constexpr int OxPanel = 4, OyPanel = 5, O100Panel = TJobFrame::O100Panel, ScanTimePanel = 9;
+constexpr int OxPanel = 4, OyPanel = 5, ScanTimePanel = 9;
 
 constexpr uint32_t Black = 0x000000;
 constexpr uint32_t Green = TJobFrame::RunningColor;
@@ -517,16 +518,7 @@ void TMonitorJob::UpdateRunStatus() {
     axis(OyPanel, {TrNoop("OZ:Error"), TrNoop("OZ:Run"), TrNoop("OZ:Stop")}, oyError, oyRun);
   else
     axis(OyPanel, {TrNoop("OY:Error"), TrNoop("OY:Run"), TrNoop("OY:Stop")}, oyError, oyRun);
-  if (o100Error)
-    main.SetStatusPanel(O100Panel, TrNoop("O100:Error"), Black);
-  else if (watchdog)
-    main.SetStatusPanel(O100Panel, TrNoop("O100:WDT"), Black);
-  else if (lowVoltage)
-    main.SetStatusPanel(O100Panel, TrNoop("O100:LV"), Black);
-  else if (o100Run)
-    main.SetStatusPanel(O100Panel, TrNoop("O100:Run"), Green);
-  else
-    main.SetStatusPanel(O100Panel, TrNoop("O100:Stop"), Red);
+  ShowRunState(main, RunStateOf(!o100Run, o100Error, watchdog, lowVoltage));
 
   const bool anyError = oxError || oyError || o100Error || watchdog || lowVoltage;
   if (anyError && b.ExtraDevices.empty())

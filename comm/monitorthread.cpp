@@ -14,6 +14,7 @@
 #include "monitorjob.h"
 #include "qbuffer.h"
 #include "quemanager.h"
+#include "runstate.h"
 #include "serialports.h"
 #include "servicejob.h"
 #include "settingjobs.h"
@@ -35,6 +36,7 @@ TMonitorThread::TMonitorThread(TJobMainWindow& main, TJobWindows& windows, TComm
 
   trans_ = new TTransData(settings_, queue_, this, this, std::move(line), std::move(responseTimer));
   connect(trans_, &TTransData::RequestAnswered, this, &TMonitorThread::QueueRound);
+  connect(trans_, &TTransData::CopyUnconfirmed, this, &TMonitorThread::CopyUnconfirmed);
 
   runTimer_.setInterval(1);
   connect(&runTimer_, &QTimer::timeout, this, &TMonitorThread::RunRound);
@@ -114,6 +116,28 @@ std::string TMonitorThread::UnconfirmedStop(int jobNo) const {
   return UnconfirmedStopNote(*head, r.Step, main_.ModelTag());
 }
 
+void TMonitorThread::CopyUnconfirmed() {
+  const TCodeFormat* head = queue_.GetItem(0);
+  if (!head || !head->Sent || head->ResponseReady || head == noticedStop_) return;
+  if (ActiveJob < 0 || ActiveJob >= CompileJobNo) return;
+  const TJobRecord& r = JobRecords[static_cast<size_t>(ActiveJob)];
+  if (r.State != Waiting_St) return;
+  const std::optional<TStopWrite> stop = StopOfWrite(*head, r.Step, main_.ModelTag());
+  if (!stop) return;
+  noticedStop_ = head;
+  noticedStopConfirmed_ = StopConfirmedNotice(*stop);
+  windows_.ShowNotice(StopNotConfirmedYetNotice(*stop));
+}
+
+void TMonitorThread::StopNoticeEnded(const TCodeFormat& request, bool confirmed) {
+  if (&request != noticedStop_) return;
+  noticedStop_ = nullptr;
+  if (confirmed)
+    windows_.ShowNotice(noticedStopConfirmed_);
+  else
+    windows_.CloseNotice();
+}
+
 void TMonitorThread::EndAllJobs() {
   endedJobsNote_.clear();
   for (int j = 0; j < JobCount; ++j) {
@@ -134,6 +158,18 @@ void TMonitorThread::EndAllJobs() {
   FlushRequestQueue();
   ReleaseParameterRecords();
   RestoreStation();
+}
+
+void TMonitorThread::ClearJobFlags() {
+  LinkLost();
+  linkFailed_ = true;
+}
+
+void TMonitorThread::LinkLost() {
+  EndAllJobs();
+  // QZ may have been switched off, its program stopped or run by anyone
+  // meanwhile: what the status bar showed of it is past.
+  ShowRunState(main_, TRunState::Unknown);
 }
 
 void TMonitorThread::InterruptServiceJob(int32_t request) {
@@ -276,7 +312,7 @@ bool TMonitorThread::OpenSocketLink() {
     // No answer within the time-out: the transport has reported nothing yet.
     trans_->CloseSocket();
     trans_->SetSocketState(TTransData::SocketClosed);
-    EndAllJobs();
+    LinkLost();
     windows_.CloseWaitWindows();
     windows_.ShowMessage(Translate(settings_.ComPort == TCommInfo::FQZCPort ? "Error connecting to FQZC!!"
                                                                             : "Error connecting to simulator!!"));
@@ -299,7 +335,7 @@ bool TMonitorThread::OpenSerialLink(bool forJob, bool apply) {
   }
   if (!open) {
     if (forJob) trans_->CloseComPort();
-    EndAllJobs();
+    LinkLost();
     windows_.ShowMessage(PortUnavailableMessage(settings_.ComPort));
     return false;
   }

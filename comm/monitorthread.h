@@ -127,11 +127,8 @@ public:
     EndAllJobs();
   }
   // The transport's way: the link failed, and its message names what the
-  // jobs left (EndedJobsNote).
-  void ClearJobFlags() override {
-    EndAllJobs();
-    linkFailed_ = true;
-  }
+  // jobs left (EndedJobsNote). QZ's run state is no longer known.
+  void ClearJobFlags() override;
   // The jobs last ended from outside were ended by a failed link.
   bool LinkFailed() const { return linkFailed_; }
   void InterruptServiceJob(int32_t request);
@@ -339,9 +336,19 @@ signals:
 private:
   void ResetJob(int jobNo);
   void EndAllJobs();
+  // The link to QZ is lost (or could not be opened): every job has ended and
+  // the status bar shows QZ's run state as unknown.
+  void LinkLost();
   // What the job's unanswered request leaves when it is a stop (see
   // stopwrites.h); empty otherwise.
   std::string UnconfirmedStop(int jobNo) const;
+  // A copy of the request in flight went unconfirmed and goes out again:
+  // when it is a stop, the user is told at once (the first time).
+  void CopyUnconfirmed();
+  // The request the user was told about got its answer (or was dropped
+  // unanswered): the notice says that QZ confirmed the stop, or gives way
+  // to the message of the jobs' end.
+  void StopNoticeEnded(const TCodeFormat& request, bool confirmed);
   void QueueRound();
   // Only the monitoring job runs and it waits for its next round.
   bool RunnerMayRest() const;
@@ -379,4 +386,8 @@ private:
   int lastAnsweredStep_ = Entry_St;
   int64_t lastAnsweredMs_ = 0;
   std::string endedJobsNote_;  // what the jobs the last EndAllJobs ended leave behind
+  // The stop in flight the user was told QZ had not confirmed (a record of
+  // the queue; forgotten once it is answered or dropped).
+  const TCodeFormat* noticedStop_ = nullptr;
+  std::string noticedStopConfirmed_;  // the notice's words once QZ confirms it
 };

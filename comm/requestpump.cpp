@@ -117,6 +117,8 @@ void TMonitorThread::DispatchReply() {
   TCodeFormat* head = queue_.GetItem(0);
   if (!head) return;
   if (head->Error) {
+    // QZ refused it: the error message says so.
+    StopNoticeEnded(*head, false);
     const std::string address = std::to_string(head->Address);
     if (head->IsRead)
       ErrorDetail = TranslateArgs("QZ refused to read the address %1", {address});
@@ -127,6 +129,7 @@ void TMonitorThread::DispatchReply() {
     return;
   }
   if (!head->ResponseReady) return;  // still in flight
+  StopNoticeEnded(*head, true);
   TCommJob* job = IsCommJob(ActiveJob) ? Job(ActiveJob) : nullptr;
   if (!job) {
     ReleaseRequest(head);  // nobody waits for this answer any more
@@ -156,6 +159,8 @@ void TMonitorThread::FlushRequestQueue() {
     queue_.Pop();
     if (code) {
       inFlight = inFlight || (code->Sent && !code->ResponseReady && !code->Error);
+      // Dropped unanswered: the jobs' end says what the stop left.
+      StopNoticeEnded(*code, code->ResponseReady && !code->Error);
       codeGenerator_.ReleaseCodeFormat(code);
     }
   }

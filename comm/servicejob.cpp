@@ -15,6 +15,7 @@
 #include "monitorthread.h"
 #include "quemanager.h"
 #include "qzinfotexts.h"
+#include "runstate.h"
 #include "transfersources.h"
 
 namespace {
@@ -30,8 +31,15 @@ int64_t NowMs() {
 bool IsNetworkOperation(int op) { return op >= TServiceJob::AllScan && op <= TServiceJob::ErrorReset; }
 bool IsBlockOperation(int op) { return op >= TServiceJob::ReadBitBlocks && op <= TServiceJob::WriteWordBlocks; }
 
-// An axis block's status word: bit 2 is set while the axis moves.
-constexpr uint16_t AxisMovingBit = 0x0004;
+// What the refusal reads of an axis block: from its current speed in
+// pulses (two words, low first) to its status word, whose bit 2 is set while
+// the axis is busy (a mode or a line of it has not ended).
+constexpr int AxisSpeedWord = 0;
+constexpr int AxisStatusWord = 6;
+constexpr uint16_t AxisBusyBit = 0x0004;
+// Each axis block's status word and operation command register.
+constexpr const char* AxisStatusRegisters[] = {"D1856", "D1936", "D2016"};
+constexpr const char* AxisCommandRegisters[] = {"D1846", "D1926", "D2006"};
 
 // The axis blocks a model drives, and the axis each one is.
 int AxisCountOf(const std::string& modelTag) { return modelTag == "VK7B" ? 3 : 2; }
@@ -41,10 +49,10 @@ std::string AxisLetterOf(int block, const std::string& modelTag) {
   return letters[block];
 }
 
-// "X, Y".
-std::string JoinAxes(const std::vector<std::string>& axes) {
+// "X, Y": the axes of the blocks.
+std::string JoinAxes(const std::vector<int>& blocks, const std::string& modelTag) {
   std::string text;
-  for (const std::string& axis : axes) text += (text.empty() ? "" : ", ") + axis;
+  for (int block : blocks) text += (text.empty() ? "" : ", ") + AxisLetterOf(block, modelTag);
   return text;
 }
 
@@ -78,6 +86,37 @@ uint16_t TServiceJob::ProjectChecksum() const {
     for (uint16_t w : words) sum = static_cast<uint16_t>(sum + w);
   }
   return sum;
+}
+
+std::string TServiceJob::BusyAxesWords() const {
+  const std::string model = Main().ModelTag();
+  if (busyAxes_.size() == 1) {
+    const int block = busyAxes_[0];
+    const std::string axis = AxisLetterOf(block, model);
+    // The controller's two lamps show its X and Y axes.
+    const bool lamp = axis != "Z";
+    return TranslateArgs(
+        lamp ? "O100 did not start: QZ starts O100 only while no axis is busy, and QZ shows the %1 axis busy though it "
+               "stands still (the busy bit of its status word %2 is on, the %1 RDY lamp is off): a mode or a line of "
+               "the axis has not ended. End it with the axis's stop, 1 written into %3 (a line of the X axis program "
+               "ends with the X axis's stop), then Run O100 again."
+             : "O100 did not start: QZ starts O100 only while no axis is busy, and QZ shows the %1 axis busy though it "
+               "stands still (the busy bit of its status word %2 is on): a mode or a line of the axis has not ended. "
+               "End it with the axis's stop, 1 written into %3 (a line of the X axis program ends with the X axis's "
+               "stop), then Run O100 again.",
+        {axis, AxisStatusRegisters[block], AxisCommandRegisters[block]});
+  }
+  std::string statusWords, commandRegisters;
+  for (int block : busyAxes_) {
+    statusWords += (statusWords.empty() ? "" : ", ") + std::string(AxisStatusRegisters[block]);
+    commandRegisters += (commandRegisters.empty() ? "" : ", ") + std::string(AxisCommandRegisters[block]);
+  }
+  return TranslateArgs(
+      "O100 did not start: QZ starts O100 only while no axis is busy, and QZ shows these axes busy though they stand "
+      "still: %1 (the busy bit of their status words %2 is on, their RDY lamps are off): a mode or a line of theirs "
+      "has not ended. End it with each axis's stop, 1 written into %3 (a line of the X axis program ends with the X "
+      "axis's stop), then Run O100 again.",
+      {JoinAxes(busyAxes_, model), statusWords, commandRegisters});
 }
 
 std::string TServiceJob::LeftBehind() const {
@@ -134,6 +173,13 @@ bool TServiceJob::RunState(int state) {
     case Interrupt_St: {
       const TRunRefusal refusal = runRefusal_;
       runRefusal_ = TRunRefusal::None;
+      const bool stopNotReached = stopNotReached_;
+      stopNotReached_ = false;
+      if (t.JobOperation == RunO100 || t.JobOperation == StopO100)
+        ShowRunState(Main(), refusal == TRunRefusal::Error  ? TRunState::Error
+                             : refusal != TRunRefusal::None ? TRunState::Stop
+                             : stopNotReached               ? TRunState::Run
+                                                            : TRunState::Unknown);
       CloseLinkUnlessMonitoring();
       RestoreTimeout();
       CloseJobWindows();
@@ -157,12 +203,21 @@ bool TServiceJob::RunState(int state) {
             movingAxes_.size() == 1
                 ? TranslateArgs("O100 did not start: QZ starts O100 only while no axis is moving, and the %1 axis "
                                 "was moving. Run O100 again once it has stopped.",
-                                {movingAxes_[0]})
+                                {AxisLetterOf(movingAxes_[0], Main().ModelTag())})
                 : TranslateArgs("O100 did not start: QZ starts O100 only while no axis is moving, and these axes "
                                 "were moving: %1. Run O100 again once they have stopped.",
-                                {JoinAxes(movingAxes_)}));
+                                {JoinAxes(movingAxes_, Main().ModelTag())}));
+      else if (refusal == TRunRefusal::AxesBusy)
+        Windows().ShowMessage(BusyAxesWords());
       else if (refusal == TRunRefusal::NotStarted)
-        Message("O100 did not start: QZ Information shows the state of QZ");
+        Message(
+            "O100 did not start: QZ shows O100 stopped (M1952 on) with no error number (D1802 is 0) and no axis "
+            "busy. QZ runs a program only once it has checked it after its download: download the program again, "
+            "then Run O100; QZ Information shows the rest of QZ's state.");
+      else if (stopNotReached)
+        Message(
+            "O100 did not stop: QZ took the stop, but still shows O100 running. Choose Stop O100 again, or stop the "
+            "machine with its emergency stop.");
       ResumeStoppedMonitoring();
       return true;
     }
@@ -177,9 +232,9 @@ bool TServiceJob::RunState(int state) {
         Message("Copying Flash to SRAM process finished");
       // Where O100 got to, as monitoring shows it.
       if (t.JobOperation == RunO100)
-        Main().SetStatusPanel(TJobFrame::O100Panel, TrNoop("O100:Run"), TJobFrame::RunningColor);
+        ShowRunState(Main(), TRunState::Run);
       else if (t.JobOperation == StopO100)
-        Main().SetStatusPanel(TJobFrame::O100Panel, TrNoop("O100:Stop"), TJobFrame::StoppedColor);
+        ShowRunState(Main(), TRunState::Stop);
       RestoreTimeout();
       CloseJobWindows();
       Finish();
@@ -194,8 +249,10 @@ void TServiceJob::SetUp() {
   TMonitorThread& t = Thread();
   TJobRecord& rec = Record();
   runRefusal_ = TRunRefusal::None;
+  stopNotReached_ = false;
   askingWhy_ = false;
   movingAxes_.clear();
+  busyAxes_.clear();
   if (StopMonitoringFirst() || !t.OpenLink() || !Running()) return;
   t.PasswordRegister = FirstPasswordEntry;
   if (!timeoutSaved_) {
@@ -262,7 +319,7 @@ void TServiceJob::Reply(int step, TCodeFormat& answer) {
   TJobRecord& rec = Record();
   const TCodeFormat copy = answer;
   Release(answer);
-  if (askingWhy_ && RefusalReply(step, RegisterValue(copy))) return;
+  if (askingWhy_ && RefusalReply(step, copy)) return;
   switch (step) {
     case GetQZFirmwareVer_St:
       FirmwareVersionRead(RegisterValue(copy));
@@ -322,13 +379,15 @@ void TServiceJob::ProgramStateReply(bool ready) {
       rec.State = GetUploadCodeSize_St;
       return;
     }
+    stopNotReached_ = true;
     rec.State = Interrupt_St;
   } else {
     rec.State = CheckProgStatus_St;
   }
 }
 
-bool TServiceJob::RefusalReply(int step, uint16_t value) {
+bool TServiceJob::RefusalReply(int step, const TCodeFormat& answer) {
+  const uint16_t value = RegisterValue(answer);
   TJobRecord& rec = Record();
   switch (step) {
     case GetUploadCodeSize_St:
@@ -346,15 +405,18 @@ bool TServiceJob::RefusalReply(int step, uint16_t value) {
     case GetAxis2Status_St:
     case GetAxis3Status_St: {
       const int axis = step - GetAxis1Status_St;
-      if (value & AxisMovingBit) movingAxes_.push_back(AxisLetterOf(axis, Main().ModelTag()));
+      if (RegisterValue(answer, AxisStatusWord) & AxisBusyBit) {
+        const bool moving = RegisterValue(answer, AxisSpeedWord) != 0 || RegisterValue(answer, AxisSpeedWord + 1) != 0;
+        (moving ? movingAxes_ : busyAxes_).push_back(axis);
+      }
       if (axis + 1 < AxisCountOf(Main().ModelTag())) {
         rec.State = step + 1;
         return true;
       }
-      if (movingAxes_.empty()) break;
-      // QZ keeps the start and would take it by itself once the axes stand
-      // still; the start is withdrawn so that nothing starts later unasked.
-      runRefusal_ = TRunRefusal::AxesMoving;
+      if (movingAxes_.empty() && busyAxes_.empty()) break;
+      // QZ keeps the start and would take it by itself once no axis is busy;
+      // the start is withdrawn so that nothing starts later unasked.
+      runRefusal_ = movingAxes_.empty() ? TRunRefusal::AxesBusy : TRunRefusal::AxesMoving;
       rec.State = StopO100Prog_St;
       return true;
     }
@@ -416,6 +478,7 @@ void TServiceJob::Finish() {
 
 void TServiceJob::Abandoned() {
   runRefusal_ = TRunRefusal::None;
+  stopNotReached_ = false;
   RestoreTimeout();
   CloseJobWindows();
   networkStarted_ = false;
@@ -492,14 +555,18 @@ bool TServiceJob::InfoReply(int step, const TCodeFormat& answer) {
       w.SetInfoLabelText(SwitchStatusLabel, Translate(set ? "AUTO" : "MANU"));
       rec.State = GetO100Status_St;
       return true;
+    // What QZ shows of O100 goes to the status bar as well.
     case GetO100Status_St:
       w.SetInfoLabelText(O100StatusLabel, Translate(set ? "Stop" : "Run"));
+      infoRunState_ = set ? TRunState::Stop : TRunState::Run;
+      ShowRunState(Main(), infoRunState_);
       rec.State = GetO100ErrNo_St;
       return true;
     case GetO100ErrNo_St:
       showError({O100ErrNoCaptionLabel, O100ErrAddrCaptionLabel}, {O100ErrNoLabel, O100ErrAddrLabel}, value != 0);
       if (value != 0) {
         w.SetInfoLabelText(O100ErrNoLabel, number);
+        ShowRunState(Main(), TRunState::Error);
         rec.State = GetO100ErrAddr_St;
       } else {
         rec.State = CheckWDTErr_St;
@@ -510,11 +577,19 @@ bool TServiceJob::InfoReply(int step, const TCodeFormat& answer) {
       rec.State = GetOxStatus_St;
       return true;
     case CheckWDTErr_St:
-      if (set) w.SetInfoLabelText(O100StatusLabel, "WDT");
+      if (set) {
+        w.SetInfoLabelText(O100StatusLabel, "WDT");
+        infoRunState_ = TRunState::Watchdog;
+        ShowRunState(Main(), infoRunState_);
+      }
       rec.State = CheckLVErr_St;
       return true;
     case CheckLVErr_St:
-      if (set) w.SetInfoLabelText(O100StatusLabel, "LV");
+      if (set) {
+        w.SetInfoLabelText(O100StatusLabel, "LV");
+        // The watchdog goes first, as monitoring shows them.
+        if (infoRunState_ != TRunState::Watchdog) ShowRunState(Main(), TRunState::LowVoltage);
+      }
       rec.State = GetOxStatus_St;
       return true;
     case GetOxStatus_St:

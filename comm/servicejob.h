@@ -33,6 +33,7 @@
 
 #include "commjob.h"
 #include "projecttypes.h"
+#include "runstate.h"
 
 class TCodeFormat;
 
@@ -114,12 +115,15 @@ private:
   // Why a run ended without O100 running, said at the job's end: no
   // program to run; a program QZ cleared as it started it (its memory no
   // longer matched the checksum QZ took when the program came); an error
-  // number of O100's; an axis moving (QZ starts O100 only once every axis
-  // stands still); or none of these found.
-  enum class TRunRefusal { None, NoProgram, Cleared, Error, AxesMoving, NotStarted };
+  // number of O100's; an axis moving, or busy while it stands still (QZ
+  // starts O100 only while no axis is busy); or none of these found.
+  enum class TRunRefusal { None, NoProgram, Cleared, Error, AxesMoving, AxesBusy, NotStarted };
   // A start that did not take: QZ is asked why (its code size, O100's
-  // error number and address, whether an axis moves).
-  bool RefusalReply(int step, uint16_t value);
+  // error number and address, each axis's status word and speed).
+  bool RefusalReply(int step, const TCodeFormat& answer);
+  // What QZ shows of the axes busy while they stand still, and how to end
+  // it (translated).
+  std::string BusyAxesWords() const;
 
   // Device block transfers (servicenetwork.cpp).
   void ResetTransferFields();
@@ -153,8 +157,11 @@ private:
   bool processWindowShown_ = false;
   int64_t programWaitStart_ = 0;
   TRunRefusal runRefusal_ = TRunRefusal::None;
-  bool askingWhy_ = false;  // O100 did not start: QZ is being asked why
+  bool askingWhy_ = false;                       // O100 did not start: QZ is being asked why
+  bool stopNotReached_ = false;                  // QZ took Stop O100, but O100 still ran when the wait ended
+  TRunState infoRunState_ = TRunState::Unknown;  // what the information read of O100 so far
   uint16_t refusalError_ = 0;
   uint16_t refusalAddress_ = 0;
-  std::vector<std::string> movingAxes_;  // the axes found moving, by letter
+  std::vector<int> movingAxes_;  // the axis blocks found busy and moving
+  std::vector<int> busyAxes_;    // the axis blocks found busy while they stand still
 };

@@ -5,6 +5,7 @@
 #include "jobwindows.h"
 #include "language.h"
 #include "monitorthread.h"
+#include "runstate.h"
 #include "transfer.h"
 
 // ================================================================ baud rate
@@ -199,10 +200,15 @@ bool TRestoreJob::RunState(int state) {
     case Exit_St:
       EndTransfer();
       if (!failed_) {
-        if (t.JobOperation == RestoreDefault)
+        // Either leaves O100 stopped: the default status clears every relay
+        // (RUN among them), a cleared code area leaves no program to run.
+        if (t.JobOperation == RestoreDefault) {
+          ShowRunState(Main(), TRunState::Stop);
           Message("Restore QZ default status successfully");
-        else if (t.JobOperation == ClearCodeArea && t.ControlRequest == NoControlRequest)
+        } else if (t.JobOperation == ClearCodeArea && t.ControlRequest == NoControlRequest) {
+          ShowRunState(Main(), TRunState::Stop);
           Message("Clear QZ code area successfully");
+        }
       }
       ResumeStoppedMonitoring();
       return true;

@@ -345,13 +345,14 @@ TCodeFormat* TMonitorThread::BuildStepRequest(int step) {
       return read("D1802");
     case GetO100ErrAddr_St:
       return read("D1803");
-    // The status word of each axis block (bit 2: the axis is moving).
+    // Of each axis block: its current speed in pulses to its status word
+    // (bit 2: the axis is busy).
     case GetAxis1Status_St:
-      return read("D1856");
+      return gen.GenReadCode("D1850", 7);
     case GetAxis2Status_St:
-      return read("D1936");
+      return gen.GenReadCode("D1930", 7);
     case GetAxis3Status_St:
-      return read("D2016");
+      return gen.GenReadCode("D2010", 7);
     case GetOxErrNo_St:
       return read("D1857");
     case GetOxErrAddr_St:

@@ -1,7 +1,5 @@
 #include "stopwrites.h"
 
-#include <optional>
-
 #include "codegenerator.h"
 #include "deviceinfo.h"
 #include "jobsteps.h"
@@ -26,55 +24,95 @@ const char* AxisLetter(int index, const std::string& modelTag) {
   return letters[index];
 }
 
-std::string AxisNote(const char* axis, bool jog) {
-  return jog ? TranslateArgs(
-                   "The stop of the %1 axis may not have reached QZ: the %1 axis may still be moving. Stop it with the "
-                   "machine's emergency stop, or, once QZ answers again, press and release a jog button of the %1 "
-                   "axis in the XY chart.",
-                   {axis})
-             : TranslateArgs(
-                   "The stop of the %1 axis may not have reached QZ: the %1 axis may still be moving. Stop it with the "
-                   "machine's emergency stop, or choose Stop O100 once QZ answers again.",
-                   {axis});
-}
-
-std::string ProgramNote() {
-  return Translate(
-      "The stop of O100 may not have reached QZ: O100 may still be running and its axes moving. Stop them with the "
-      "machine's emergency stop, or choose Stop O100 again once QZ answers again.");
-}
-
-std::string ServoNote(bool all) {
-  return all ? Translate(
-                   "The servo off may not have reached the servo drives: their axes may still be moving. Stop them "
-                   "with the machine's emergency stop, or choose All Servo off again once QZ answers again.")
-             : Translate(
-                   "The servo off may not have reached the servo drive: its axis may still be moving. Stop it with "
-                   "the machine's emergency stop, or choose Servo off again once QZ answers again.");
-}
-
 }  // namespace
 
-std::string UnconfirmedStopNote(const TCodeFormat& write, int step, const std::string& modelTag) {
-  if (write.IsRead) return {};
+std::optional<TStopWrite> StopOfWrite(const TCodeFormat& write, int step, const std::string& modelTag) {
+  if (write.IsRead) return std::nullopt;
   switch (step) {
     case StopAllNodesProcess_St:
-      return ServoNote(true);
+      return TStopWrite{TStopWrite::AllServo, {}};
     case StopSingleNodeProcess_St:
-      return ServoNote(false);
+      return TStopWrite{TStopWrite::Servo, {}};
     default:
       break;
   }
-  // O100's run relay cleared (Stop O100, the download's stop, a monitor
-  // table's write).
+  // O100's run relay cleared (Stop O100, the download's stop, the command
+  // server's stop, a monitor table's write).
   if (const std::optional<uint16_t> m1072 = TDeviceInfo::GetDevAddress("M1072");
       m1072 && write.FunctionCode == 5 && write.Address == *m1072 && write.CountOrValue == 0)
-    return ProgramNote();
+    return TStopWrite{TStopWrite::Program, {}};
   const int axes = modelTag == "VK7B" ? 3 : 2;
   for (int i = 0; i < axes; ++i) {
     if (!IsRegisterWrite(write, OperationRegisters[i])) continue;
-    if (write.CountOrValue == 0) return AxisNote(AxisLetter(i, modelTag), true);  // a jog's release
-    if (write.CountOrValue & StopBit) return AxisNote(AxisLetter(i, modelTag), false);
+    if (write.CountOrValue == 0) return TStopWrite{TStopWrite::JogRelease, AxisLetter(i, modelTag)};
+    if (write.CountOrValue & StopBit) return TStopWrite{TStopWrite::AxisStop, AxisLetter(i, modelTag)};
+  }
+  return std::nullopt;
+}
+
+std::string UnconfirmedStopNote(const TCodeFormat& write, int step, const std::string& modelTag) {
+  const std::optional<TStopWrite> stop = StopOfWrite(write, step, modelTag);
+  if (!stop) return {};
+  const char* axis = stop->Axis.c_str();
+  switch (stop->Kind) {
+    case TStopWrite::JogRelease:
+      return TranslateArgs(
+          "The stop of the %1 axis may not have reached QZ: the %1 axis may still be moving. Stop it with the "
+          "machine's emergency stop, or, once QZ answers again, press and release a jog button of the %1 axis in "
+          "the XY chart.",
+          {axis});
+    case TStopWrite::AxisStop:
+      return TranslateArgs(
+          "The stop of the %1 axis may not have reached QZ: the %1 axis may still be moving. Stop it with the "
+          "machine's emergency stop, or choose Stop O100 once QZ answers again.",
+          {axis});
+    case TStopWrite::Program:
+      return Translate(
+          "The stop of O100 may not have reached QZ: O100 may still be running and its axes moving. Stop them with "
+          "the machine's emergency stop, or choose Stop O100 again once QZ answers again.");
+    case TStopWrite::AllServo:
+      return Translate(
+          "The servo off may not have reached the servo drives: their axes may still be moving. Stop them with the "
+          "machine's emergency stop, or choose All Servo off again once QZ answers again.");
+    case TStopWrite::Servo:
+      return Translate(
+          "The servo off may not have reached the servo drive: its axis may still be moving. Stop it with the "
+          "machine's emergency stop, or choose Servo off again once QZ answers again.");
+  }
+  return {};
+}
+
+std::string StopNotConfirmedYetNotice(const TStopWrite& stop) {
+  switch (stop.Kind) {
+    case TStopWrite::JogRelease:
+    case TStopWrite::AxisStop:
+      return TranslateArgs(
+          "QZ has not confirmed the stop of the %1 axis: the %1 axis may still be moving. NewArvane is sending the "
+          "stop again; if the axis does not stop, use the machine's emergency stop.",
+          {stop.Axis});
+    case TStopWrite::Program:
+      return Translate(
+          "QZ has not confirmed the stop of O100: O100 may still be running and its axes moving. NewArvane is "
+          "sending the stop again; if they do not stop, use the machine's emergency stop.");
+    case TStopWrite::AllServo:
+    case TStopWrite::Servo:
+      return Translate(
+          "QZ has not confirmed the servo off: the axes may still be moving. NewArvane is sending it again; if they "
+          "do not stop, use the machine's emergency stop.");
+  }
+  return {};
+}
+
+std::string StopConfirmedNotice(const TStopWrite& stop) {
+  switch (stop.Kind) {
+    case TStopWrite::JogRelease:
+    case TStopWrite::AxisStop:
+      return TranslateArgs("QZ has confirmed the stop of the %1 axis.", {stop.Axis});
+    case TStopWrite::Program:
+      return Translate("QZ has confirmed the stop of O100.");
+    case TStopWrite::AllServo:
+    case TStopWrite::Servo:
+      return Translate("QZ has confirmed the servo off.");
   }
   return {};
 }

@@ -484,6 +484,7 @@ int TTransData::SpoiledResendLimit() const { return std::max<int>(MaxBadAnswerRe
 
 void TTransData::HandleSpoiledFrame(bool serial) {
   if (badAnswerResends_ < SpoiledResendLimit()) {
+    emit CopyUnconfirmed();
     ResendAfterBadAnswer(serial);
     return;
   }
@@ -642,6 +643,7 @@ void TTransData::Timer_uartTimeOutTimer() {
   }
   // The answer may still come: the line quiets down before anything goes
   // out again.
+  emit CopyUnconfirmed();
   StartGuard(TAfterGuard::Resend);
 }
 

@@ -172,6 +172,9 @@ public:
 signals:
   // The head request got its answer (ResponseReady or Error is set).
   void RequestAnswered();
+  // A frame of the request in flight went without a usable answer (none in
+  // time, or it or its answer was spoiled on the line): it goes out again.
+  void CopyUnconfirmed();
   void SocketStateChanged(int state);
 
 private:

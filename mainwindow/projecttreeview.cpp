@@ -81,11 +81,15 @@ void TProjectTreeView::ScheduleRefresh() {
 
 void TProjectTreeView::Refresh() {
   refreshPending_ = false;
-  // Expanded branches stay expanded, by their path of texts.
+  // Expanded branches stay expanded, and the current item current, by their
+  // path of texts: the commands of the tree act on the current item, also
+  // when a job reads it after a refresh.
   QSet<QString> expanded;
+  QString current;
   std::function<void(QTreeWidgetItem*, const QString&)> collect = [&](QTreeWidgetItem* item, const QString& path) {
     const QString p = path + "/" + item->data(0, PathRole).toString();
     if (item->isExpanded()) expanded.insert(p);
+    if (item == tree_.currentItem()) current = p;
     for (int i = 0; i < item->childCount(); ++i) collect(item->child(i), p);
   };
   for (int i = 0; i < tree_.topLevelItemCount(); ++i) collect(tree_.topLevelItem(i), {});
@@ -98,9 +102,11 @@ void TProjectTreeView::Refresh() {
     auto* root = new QTreeWidgetItem(&tree_, {QString::fromStdString(::Translate("Program"))});
     root->setData(0, PathRole, QStringLiteral("Program"));
   }
+  QTreeWidgetItem* newCurrent = nullptr;
   std::function<void(QTreeWidgetItem*, const QString&)> restore = [&](QTreeWidgetItem* item, const QString& path) {
     const QString p = path + "/" + item->data(0, PathRole).toString();
     if (expanded.contains(p)) item->setExpanded(true);
+    if (!current.isEmpty() && p == current && !newCurrent) newCurrent = item;
     for (int i = 0; i < item->childCount(); ++i) restore(item->child(i), p);
   };
   for (int i = 0; i < tree_.topLevelItemCount(); ++i) restore(tree_.topLevelItem(i), {});
@@ -111,6 +117,7 @@ void TProjectTreeView::Refresh() {
       if (root->childCount() > 0) root->child(0)->setExpanded(true);
     }
   }
+  if (newCurrent) tree_.setCurrentItem(newCurrent);
   tree_.setUpdatesEnabled(true);
 }
 

@@ -98,6 +98,8 @@ class NeutralJobWindows : public TJobWindows {
 public:
   void ShowMessage(const std::string&) override {}
   bool AskOkCancel(const std::string&) override { return false; }
+  void ShowNotice(const std::string&) override {}
+  void CloseNotice() override {}
   void ShowProgress(const std::string&) override {}
   void SetProgressCaption(const std::string&) override {}
   void SetProgressStage(const std::string&) override {}

@@ -181,7 +181,11 @@ TEST(ServiceJob, ARunSaysWhyO100DoesNotRun) {
   ASSERT_TRUE(f.RunJob(ServiceJobNo, Op::RunO100));
   EXPECT_TRUE(f.controller.Coil(Addr("M1072")));
   EXPECT_GT(f.controller.Requests(CheckProgStatus_St).size(), 1u);
-  EXPECT_EQ(f.windows.messages, std::vector<std::string>{"O100 did not start: QZ Information shows the state of QZ"});
+  EXPECT_EQ(f.windows.messages,
+            std::vector<std::string>{
+                "O100 did not start: QZ shows O100 stopped (M1952 on) with no error number (D1802 is 0) and no axis "
+                "busy. QZ runs a program only once it has checked it after its download: download the program again, "
+                "then Run O100; QZ Information shows the rest of QZ's state."});
   EXPECT_FALSE(f.thread->Job(ServiceJobNo)->LastRunSucceeded());
 }
 

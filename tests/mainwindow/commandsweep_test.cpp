@@ -263,6 +263,15 @@ protected:
     return out;
   }
 
+  // The next monitoring round has been shown.
+  bool NextRound() {
+    int rounds = 0;
+    const QMetaObject::Connection counted =
+        QObject::connect(&form->Thread(), &TMonitorThread::MonitorRoundCompleted, [&rounds] { ++rounds; });
+    const bool done = QTest::qWaitFor([&] { return rounds >= 1 || !form->Thread().IsMonitoring(); }, 60000);
+    QObject::disconnect(counted);
+    return done && form->Thread().IsMonitoring();
+  }
   // Monitoring on (a round done) or off, as the row runs. A monitoring
   // whose stop is on its way (its button up) is chosen again.
   bool SetMonitoring(bool on) {
@@ -362,6 +371,9 @@ TEST_P(CommandSweep, EveryEnabledCommandEndsWithSomethingTheUserSees) {
       if (monitoring && (!w.Thread().IsMonitoring() || !Act(w, "dxBarLargeButton_STMonitoring")->isChecked())) {
         ASSERT_TRUE(SetMonitoring(true)) << row;
       }
+      // Monitoring shows a round before the row: the commands it offers
+      // follow what QZ holds (a row before may have stopped and started it).
+      if (monitoring) ASSERT_TRUE(NextRound()) << row;
       QAction* command = nullptr;
       QMenu* popup = nullptr;
       if (r.node != TTreeRole::None) {

@@ -22,6 +22,7 @@
 #include <climits>
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 class LineRelay : public QObject {
@@ -33,6 +34,7 @@ public:
     Added,    // a hexadecimal digit comes in before the character at `at`
     Delayed,  // the frame comes `delayMs` late
     Held,     // the frame is kept until Release
+    Dropped,  // the frame is lost whole: nothing reaches the other side
   };
   static constexpr int Always = INT_MAX;
   struct Schedule {
@@ -69,8 +71,11 @@ public:
   }
   // The request the schedule started at (empty before).
   const QByteArray& ArmedAt() const { return armedAt_; }
-  // Frames spoiled (or delayed, or held) so far.
+  // Frames spoiled (or delayed, or held, or dropped) so far.
   int Spoiled() const { return spoiled_; }
+  // Copies of the request the schedule started at that NewArvane has sent
+  // so far (the first included), counted as they arrive, before any fault.
+  int Copies() const { return copies_; }
   int HeldFrames() const { return int(held_.size()); }
   // The frames held go on their way, and no more are held.
   void Release() {
@@ -91,6 +96,8 @@ public:
   }
   // The commands written to the module's all-drives register, in order.
   const std::vector<uint16_t>& ModuleCommands() const { return moduleCommands_; }
+  // Every register write the module took: address and value, in order.
+  const std::vector<std::pair<uint16_t, uint16_t>>& ModuleWrites() const { return moduleWrites_; }
 
 private:
   struct Link {
@@ -153,6 +160,7 @@ private:
       from_ = nullptr;
       armedAt_ = frame.trimmed().mid(1);
     }
+    if (way == ToQZ && !armedAt_.isEmpty() && frame.trimmed().mid(1) == armedAt_) ++copies_;
     if (armed_ && left_ > 0 && way == schedule_.way) {
       if (left_ != Always) --left_;
       ++spoiled_;
@@ -173,6 +181,8 @@ private:
         }
         case Held:
           held_.push_back({i, way, frame});
+          return;
+        case Dropped:
           return;
       }
     }
@@ -215,6 +225,7 @@ private:
     }
     requests_.push_back(frame.trimmed().mid(1));
     if (function == 6) {
+      moduleWrites_.emplace_back(address, value);
       if (address == 50) {
         moduleCommands_.push_back(value);
         // The drives take the command at once: running (3) or ready (1).
@@ -251,6 +262,7 @@ private:
   bool armed_ = false;
   int left_ = 0;
   int spoiled_ = 0;
+  int copies_ = 0;
   QByteArray armedAt_;
   std::vector<Pending> held_;
   std::vector<QByteArray> requests_;
@@ -258,4 +270,5 @@ private:
   uint16_t d1149_ = 0;
   std::map<uint16_t, uint16_t> moduleRegisters_{{1, 0x0102}, {20, 0x55}, {40, 0}, {53, 1}};
   std::vector<uint16_t> moduleCommands_;
+  std::vector<std::pair<uint16_t, uint16_t>> moduleWrites_;
 };

@@ -187,6 +187,14 @@ TEST_F(TransferWindows, ARunQZDoesNotStartSaysWhy) {
        "O100 did not start: QZ starts O100 only while no axis is moving, and the X axis was moving. Run O100 again "
        "once it has stopped.",
        -1},
+      // The X axis in its handwheel mode: busy while it stands still, which
+      // QZ shows in its status word and RDY lamp.
+      {"an axis busy standing still", true, {"w:" + A("D1846") + ":32"},
+       "O100 did not start: QZ starts O100 only while no axis is busy, and QZ shows the X axis busy though it stands "
+       "still (the busy bit of its status word D1856 is on, the X RDY lamp is off): a mode or a line of the axis has "
+       "not ended. End it with the axis's stop, 1 written into D1846 (a line of the X axis program ends with the X "
+       "axis's stop), then Run O100 again.",
+       -1},
   };
   TEBarMDIDemoMainForm& w = Start(sim.Port());
   for (const auto& row : rows) {
@@ -203,6 +211,17 @@ TEST_F(TransferWindows, ARunQZDoesNotStartSaysWhy) {
               std::vector<int>{row.codeWordsAfter < 0 ? downloaded : row.codeWordsAfter});
     // No start is left with QZ to take later by itself.
     EXPECT_EQ(OpValues(PymodbusOps(sim.Port(), {"rc:" + A("M1072") + ":1"}).at(0)), std::vector<int>{0});
+    if (std::string(row.told).find("1 written into D1846") != std::string::npos) {
+      // Done as the words say, O100 runs.
+      PymodbusOps(sim.Port(), {"w:" + A("D1846") + ":1"});
+      EXPECT_EQ(Command(w, "dxBarLargeButton_O100Run"), std::vector<std::string>{});
+      EXPECT_EQ(OpValues(PymodbusOps(sim.Port(), {"rc:" + A("M1952") + ":1"}).at(0)), std::vector<int>{0});
+      EXPECT_EQ(Command(w, "dxBarLargeButton_O100Stop"), std::vector<std::string>{});
+    }
     PymodbusOps(sim.Port(), {"w:" + A("D1802") + ":0", "w:" + A("D1846") + ":0"});
+    // The next row starts with the X axis at rest again (its task ready).
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return OpValues(PymodbusOps(sim.Port(), {"rc:" + A("M1792") + ":1"}).at(0)) == std::vector<int>{1}; },
+        60000));
   }
 }
