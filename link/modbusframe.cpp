@@ -1,5 +1,7 @@
 #include "modbusframe.h"
 
+#include <algorithm>
+
 namespace ModbusAscii {
 
 namespace {
@@ -56,6 +58,20 @@ std::string BuildRequestFrame(uint8_t station, uint8_t functionCode, uint16_t ad
   AppendHexByte(frame, Lrc(bytes));
   frame += "\r\n";
   return frame;
+}
+
+TByteCountRange ReadAnswerBytes(uint8_t functionCode, uint16_t count, TReadAnswer rule) {
+  const bool bits = functionCode == 1 || functionCode == 2;
+  const size_t asked = bits ? (size_t(count) + 7) / 8 : 2 * size_t(count);
+  switch (rule) {
+    case TReadAnswer::FourPerItem:
+      return {4 * size_t(count), 4 * size_t(count)};
+    case TReadAnswer::UpToAsked:
+      return {std::min<size_t>(bits ? 1 : 2, asked), asked};
+    case TReadAnswer::AsAsked:
+      break;
+  }
+  return {asked, asked};
 }
 
 bool TAnswerAssembler::Feed(char c) {

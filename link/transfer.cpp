@@ -53,7 +53,7 @@ const char* ParityName(int parity) {
 
 TTransData::TTransData(TCommInfo& info, TQueManager& queue, TCommJobHost* jobs, QObject* parent,
                        std::unique_ptr<TSerialLine> line, std::unique_ptr<TResponseTimer> timer,
-                       std::unique_ptr<TResponseTimer> guard)
+                       std::unique_ptr<TResponseTimer> guard, std::unique_ptr<TResponseTimer> noisy)
     : QObject(parent),
       info_(info),
       queue_(queue),
@@ -62,12 +62,14 @@ TTransData::TTransData(TCommInfo& info, TQueManager& queue, TCommJobHost* jobs, 
       line_(line ? std::move(line) : std::make_unique<TQtSerialLine>()),
       timer_(timer ? std::move(timer) : std::make_unique<TQtResponseTimer>()),
       socket_(new QTcpSocket(this)),
-      guard_(guard ? std::move(guard) : std::make_unique<TQtResponseTimer>()) {
+      guard_(guard ? std::move(guard) : std::make_unique<TQtResponseTimer>()),
+      noisy_(noisy ? std::move(noisy) : std::make_unique<TQtResponseTimer>()) {
   SetJobHost(jobs);
   line_->onDataReady = [this] { ArvaneComTrigger(); };
   line_->onLineError = [this] { ArvaneComTriggerLineError(); };
   timer_->onTimeout = [this] { Timer_uartTimeOutTimer(); };
   guard_->onTimeout = [this] { EndGuard(); };
+  noisy_->onTimeout = [this] { NoisyLine(); };
   timer_->SetInterval(std::max(1, info_.TimeOutSec) * 1000);
 
   connect(socket_, &QTcpSocket::connected, this, &TTransData::ClientSocket1Connect);
@@ -98,6 +100,8 @@ TTransData::~TTransData() {
   timer_->Stop();
   guard_->onTimeout = nullptr;
   guard_->Stop();
+  noisy_->onTimeout = nullptr;
+  noisy_->Stop();
   socket_->disconnect(this);
   socket_->abort();
   if (line_->IsOpen()) line_->Close();
@@ -118,17 +122,18 @@ void TTransData::ShowFailure(const std::string& message, bool translated) {
 // ---------------------------------------------------------------- whose answer
 
 TTransData::TAnswerShape TTransData::ShapeOf(uint8_t station, uint8_t function, uint16_t address,
-                                             uint16_t countOrValue) {
-  TAnswerShape shape{station, function, {}, 0};
-  // A write repeats its address, a multiple write its count too (a single
-  // write's value may come back as the register holds it).
+                                             uint16_t countOrValue, ModbusAscii::TReadAnswer answer) {
+  TAnswerShape shape{station, function, {}, false, {}};
+  // A write repeats its address and then, a single write, the value written
+  // (an echo of another value is another write's: a jog's start is no
+  // confirmation of its stop), a multiple write its count.
   if (function == 5 || function == 6 || function == 15 || function == 16)
-    shape.echo = {static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address & 0xFF)};
-  if (function == 15 || function == 16) {
-    shape.echo.push_back(static_cast<uint8_t>(countOrValue >> 8));
-    shape.echo.push_back(static_cast<uint8_t>(countOrValue & 0xFF));
+    shape.echo = {static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address & 0xFF),
+                  static_cast<uint8_t>(countOrValue >> 8), static_cast<uint8_t>(countOrValue & 0xFF)};
+  if (function >= 1 && function <= 4) {
+    shape.read = true;
+    shape.readBytes = ModbusAscii::ReadAnswerBytes(function, countOrValue, answer);
   }
-  if (function >= 1 && function <= 4) shape.readCount = countOrValue;
   return shape;
 }
 
@@ -138,18 +143,16 @@ bool TTransData::Fits(const TAnswerShape& shape, const ModbusAscii::TAnswerCheck
   const uint8_t function = frame.bytes[0];
   if ((function & 0x7F) != shape.function) return false;
   if (function & 0x80) return true;  // an exception answer repeats only the function
-  if (shape.readCount != 0) {
-    // Function code, byte count, the bytes it counts, the LRC. Bits come
-    // eight to a byte; a register takes two bytes, an entry of the
-    // controller's register monitoring list four.
+  if (shape.read) {
+    // Function code, byte count, the bytes it counts, the LRC; the count is
+    // what the read asks for (by its own rule).
     if (frame.bytes.size() < 3 || frame.bytes.size() != size_t(frame.bytes[1]) + 3) return false;
     const size_t count = frame.bytes[1];
-    // A device may answer with fewer (the network module); never more.
-    if (shape.function <= 2) return count >= 1 && count <= (size_t(shape.readCount) + 7) / 8;
-    return count >= 2 && count % 2 == 0 && count <= 4 * size_t(shape.readCount);
+    if (shape.function >= 3 && count % 2 != 0) return false;  // registers come two bytes each
+    return count >= shape.readBytes.min && count <= shape.readBytes.max;
   }
-  // The bytes after the function code, the LRC (last) aside.
-  if (frame.bytes.size() < 1 + shape.echo.size() + 1) return false;
+  // The function code, the echo, the LRC.
+  if (frame.bytes.size() != 1 + shape.echo.size() + 1) return false;
   return std::equal(shape.echo.begin(), shape.echo.end(), frame.bytes.begin() + 1);
 }
 
@@ -184,6 +187,9 @@ void TTransData::StartGuard(TAfterGuard then) {
   afterGuard_ = then;
   rx_.Clear();
   ArmGuard();
+  // However often characters restart the guard, it ends by then.
+  noisy_->SetInterval(guard_->Interval() + NoisyLineGuards * int(GuardTime().count()));
+  noisy_->Start();
 }
 
 TTransData::TClock::time_point TTransData::UnansweredUntil() const {
@@ -219,6 +225,7 @@ void TTransData::GuardHeard(const std::string& text) {
 
 void TTransData::StopGuard() {
   guard_->Stop();
+  noisy_->Stop();
   guarding_ = false;
   held_ = false;
 }
@@ -226,6 +233,7 @@ void TTransData::StopGuard() {
 void TTransData::EndGuard() {
   if (!guarding_) return;
   guard_->Stop();
+  noisy_->Stop();
   guarding_ = false;
   rx_.Clear();
   if (IsTcp())
@@ -245,6 +253,31 @@ void TTransData::EndGuard() {
   }
 }
 
+void TTransData::NoisyLine() {
+  if (!guarding_) return;
+  const int seconds = (noisy_->Interval() + 999) / 1000;
+  const std::string message = TranslateArgs(
+      "Line fault: characters kept coming on %1 for %2 s without the pause a request waits for, so nothing more was "
+      "sent (QZ refused nothing). Another device may be sending on the line, or it picks up noise: check the cable "
+      "and that no other master is connected.",
+      {LineName(), std::to_string(seconds)});
+  if (IsTcp())
+    FailTcp(message, true);
+  else
+    FailSerial(message, true);
+}
+
+std::string TTransData::LineName() const {
+  if (!IsTcp()) return ComPortName(comPort_);
+  return Translate(info_.ComPort == TCommInfo::FQZCPort ? "the connection to FQZC" : "the connection to the simulator");
+}
+
+void TTransData::ForgetUnanswered() {
+  copySends_.clear();
+  answersReceived_ = 0;
+  lateness_ = {};
+}
+
 // ---------------------------------------------------------------- sending
 
 void TTransData::SetDataArea(const uint8_t* data, size_t count) {
@@ -252,20 +285,21 @@ void TTransData::SetDataArea(const uint8_t* data, size_t count) {
   dataArea_.assign(data, data + count);
 }
 
-void TTransData::SendRequest(uint16_t address, uint16_t countOrValue, uint8_t functionCode) {
+void TTransData::SendRequest(uint16_t address, uint16_t countOrValue, uint8_t functionCode,
+                             ModbusAscii::TReadAnswer answer) {
   if (!ModbusAscii::HasPayload(functionCode)) dataArea_.clear();
   std::vector<uint8_t> payload(dataArea_.begin(), dataArea_.begin() + std::min<size_t>(dataArea_.size(), 255));
   const uint8_t station = static_cast<uint8_t>(info_.StationId & 0xFF);
   TPendingFrame next{ModbusAscii::BuildRequestFrame(station, functionCode, address, countOrValue, payload),
-                     ShapeOf(station, functionCode, address, countOrValue), address, timer_->Interval()};
+                     ShapeOf(station, functionCode, address, countOrValue, answer), address, timer_->Interval()};
   // The count of spoiled frames belongs to one request.
   badAnswerResends_ = 0;
   answeredFlag_ = false;
-  // A request given up while frames sent again are unanswered, or a serial port
-  // closed and opened again meanwhile: their answers must not reach this one.
-  // A request the jobs gave up with its one frame in flight (no time-out,
-  // nothing sent again) lets the next one go at once.
-  if (!guarding_ && Unanswered() > 0 && copySends_.size() > 1) {
+  // A request given up with frames of it unanswered (its one frame in
+  // flight, or frames sent again), or a serial port closed and opened again
+  // meanwhile: their answers must not reach this one. Once they can no
+  // longer come, it goes at once.
+  if (!guarding_ && Unanswered() > 0) {
     if (awaitingAnswer_ || TClock::now() < UnansweredUntil())
       StartGuard(TAfterGuard::Send);
     else {
@@ -319,7 +353,7 @@ void TTransData::GoOut(TPendingFrame next) {
 
 void TTransData::SendCodeFormat(const TCodeFormat& code) {
   SetDataArea(code.Data, RequestPayloadSize(code));
-  SendRequest(code.Address, code.CountOrValue, code.FunctionCode);
+  SendRequest(code.Address, code.CountOrValue, code.FunctionCode, code.AnswerRule);
 }
 
 bool TTransData::WriteSerial(const std::string& frame) {
@@ -334,9 +368,7 @@ void TTransData::SetComPort(int comPort) {
   if (comPort == comPort_ && !line_->Device().empty()) return;
   if (line_->IsOpen()) CloseComPort();
   // Another line: nothing sent on this one is answered there.
-  copySends_.clear();
-  answersReceived_ = 0;
-  lateness_ = {};
+  ForgetUnanswered();
   comPort_ = comPort;
   line_->SetDevice(ComPortDevice(comPort).toStdString());
 }
@@ -344,6 +376,15 @@ void TTransData::SetComPort(int comPort) {
 void TTransData::ApplyCommSettings() { line_->SetSettings(info_.LineSettings()); }
 
 bool TTransData::OpenSerialLine() {
+  if (IsSocketActive() || socketState_ == SocketConnected) {
+    // The link goes over the serial line now: the socket's answers are no
+    // answers of it.
+    listenerRetry_.stop();
+    socket_->abort();
+    socketText_.clear();
+    socketState_ = SocketClosed;
+    ForgetUnanswered();
+  }
   if (line_->IsOpen()) return true;
   if (!line_->Open()) return false;
   line_->FlushInput();
@@ -381,7 +422,7 @@ void TTransData::ResetLinkState() {
   // next request waits for the line to quiet down.
   if (guarding_)
     afterGuard_ = TAfterGuard::Send;
-  else if (awaitingAnswer_ && Unanswered() > 0 && copySends_.size() > 1)
+  else if (awaitingAnswer_ && Unanswered() > 0)
     StartGuard(TAfterGuard::Send);
   awaitingAnswer_ = false;
   detect_.TimeoutResends = 0;
@@ -392,15 +433,16 @@ void TTransData::ResetLinkState() {
 // ---------------------------------------------------------------- TCP
 
 void TTransData::OpenSocket(const QString& host) {
+  // The link goes over TCP now: a serial port still open is closed, so that
+  // nothing arriving on it is taken for an answer.
+  if (line_->IsOpen()) CloseComPort();
   listenerRetry_.stop();
   socket_->abort();
   socketState_ = SocketPending;
   socketText_.clear();
   // A new connection brings no earlier answers.
   StopGuard();
-  copySends_.clear();
-  answersReceived_ = 0;
-  lateness_ = {};
+  ForgetUnanswered();
   socketHost_ = host;
   // Unbuffered: a frame goes to the socket at once, without arming and
   // disarming a write notifier for every request.
@@ -523,6 +565,8 @@ void TTransData::ResendAfterBadAnswer(bool serial) {
 
 void TTransData::ArvaneComTrigger() {
   const std::string text = line_->ReadAll();
+  // The link goes over TCP: nothing on a serial line answers it.
+  if (IsTcp()) return;
   if (guarding_) {
     GuardHeard(text);
     return;
@@ -586,6 +630,11 @@ void TTransData::ClientSocket1Read() {
   // the socket call again.
   char chunk[4096];
   const qint64 n = socket_->read(chunk, sizeof chunk);
+  // The link goes over a serial line: nothing on the socket answers it.
+  if (!IsTcp()) {
+    socketText_.clear();
+    return;
+  }
   if (n > 0) socketText_.append(chunk, static_cast<size_t>(n));
   if (guarding_) {
     GuardHeard(socketText_);
@@ -713,7 +762,16 @@ void TTransData::FailTcp(const std::string& message, bool translated) {
 
 void TTransData::DetectStep() {
   if (detect_.DetectExhausted) {
-    EndDetection(Translate("Auto Detect Fail"));
+    // The line never answered: the one request the jobs tried went out
+    // with every setting, and nothing after it.
+    const std::string sent =
+        current_.read ? TranslateArgs("QZ answered on %1 with none of the serial settings tried: nothing was sent to it, "
+                                      "and QZ holds what it held.",
+                                      {ComPortName(comPort_)})
+                      : TranslateArgs("QZ answered on %1 with none of the serial settings tried: nothing was sent to it "
+                                      "but the write of the address %2, which QZ may have taken without an answer.",
+                                      {ComPortName(comPort_), std::to_string(currentAddress_)});
+    EndDetection(Translate("Auto Detect Fail") + "\n\n" + sent);
     return;
   }
   if (!line_->IsOpen() && !OpenComPort()) {
