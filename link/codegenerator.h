@@ -57,8 +57,8 @@ class TCodeGenerator {
 public:
   static constexpr int InitialPoolSize = 10;
   // Modbus registers of the 32-bit counters C200-C255, one per counter.
-  static constexpr uint16_t Counter32First = 0x0EC8;
-  static constexpr uint16_t Counter32Last = 0x0EFF;
+  static constexpr uint16_t Counter32First = ModbusAscii::Counter32First;
+  static constexpr uint16_t Counter32Last = ModbusAscii::Counter32Last;
 
   TCodeGenerator();
   ~TCodeGenerator();

@@ -60,17 +60,17 @@ std::string BuildRequestFrame(uint8_t station, uint8_t functionCode, uint16_t ad
   return frame;
 }
 
-TByteCountRange ReadAnswerBytes(uint8_t functionCode, uint16_t count, TReadAnswer rule) {
+TByteCountRange ReadAnswerBytes(uint8_t functionCode, uint16_t address, uint16_t count, TReadAnswer rule) {
   const bool bits = functionCode == 1 || functionCode == 2;
-  const size_t asked = bits ? (size_t(count) + 7) / 8 : 2 * size_t(count);
-  switch (rule) {
-    case TReadAnswer::FourPerItem:
-      return {4 * size_t(count), 4 * size_t(count)};
-    case TReadAnswer::UpToAsked:
-      return {std::min<size_t>(bits ? 1 : 2, asked), asked};
-    case TReadAnswer::AsAsked:
-      break;
+  if (rule == TReadAnswer::FourPerItem && !bits) return {4 * size_t(count), 4 * size_t(count)};
+  size_t asked = 0;
+  if (bits) {
+    asked = (size_t(count) + 7) / 8;
+  } else {
+    for (uint32_t a = address; a < uint32_t(address) + count; ++a)
+      asked += a >= Counter32First && a <= Counter32Last ? 4 : 2;
   }
+  if (rule == TReadAnswer::UpToAsked) return {std::min<size_t>(bits ? 1 : 2, asked), asked};
   return {asked, asked};
 }
 

@@ -132,7 +132,7 @@ TTransData::TAnswerShape TTransData::ShapeOf(uint8_t station, uint8_t function, 
                   static_cast<uint8_t>(countOrValue >> 8), static_cast<uint8_t>(countOrValue & 0xFF)};
   if (function >= 1 && function <= 4) {
     shape.read = true;
-    shape.readBytes = ModbusAscii::ReadAnswerBytes(function, countOrValue, answer);
+    shape.readBytes = ModbusAscii::ReadAnswerBytes(function, address, countOrValue, answer);
   }
   return shape;
 }

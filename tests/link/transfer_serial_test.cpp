@@ -774,6 +774,7 @@ namespace {
 struct ReadSizeRow {
   const char* name;
   uint8_t function;
+  uint16_t address;
   uint16_t count;
   ModbusAscii::TReadAnswer rule;
   uint8_t answered;  // the answer's byte count
@@ -786,22 +787,26 @@ class ReadSizes : public SerialTransport, public ::testing::WithParamInterface<R
 
 using RA = ModbusAscii::TReadAnswer;
 const ReadSizeRow ReadSizeRows[] = {
-    {"OneRegisterTakesTwoBytes", 3, 1, RA::AsAsked, 2, true},
-    {"OneRegisterRefusesFour", 3, 1, RA::AsAsked, 4, false},
-    {"TwoRegistersRefuseTwo", 3, 2, RA::AsAsked, 2, false},
-    {"TwoRegistersRefuseSix", 3, 2, RA::AsAsked, 6, false},
-    {"ThirtyTwoRegistersTakeSixtyFour", 3, 32, RA::AsAsked, 64, true},
-    {"ThirtyTwoRegistersRefuseSixtyTwo", 3, 32, RA::AsAsked, 62, false},
-    {"TwelveBitsTakeTwoBytes", 1, 12, RA::AsAsked, 2, true},
-    {"TwelveBitsRefuseOneByte", 1, 12, RA::AsAsked, 1, false},
-    {"TwelveBitsRefuseThreeBytes", 1, 12, RA::AsAsked, 3, false},
-    {"MonitoringListOfThreeEntriesTakesTwelve", 3, 3, RA::FourPerItem, 12, true},
-    {"MonitoringListOfThreeEntriesRefusesSix", 3, 3, RA::FourPerItem, 6, false},
-    {"MonitoringListOfOneEntryRefusesTwo", 3, 1, RA::FourPerItem, 2, false},
-    {"NetworkModuleOfNineTakesFour", 3, 9, RA::UpToAsked, 4, true},
-    {"NetworkModuleOfNineTakesEighteen", 3, 9, RA::UpToAsked, 18, true},
-    {"NetworkModuleOfNineRefusesTwenty", 3, 9, RA::UpToAsked, 20, false},
-    {"NetworkModuleOfNineRefusesAnOddCount", 3, 9, RA::UpToAsked, 5, false},
+    {"OneRegisterTakesTwoBytes", 3, 0x1000, 1, RA::AsAsked, 2, true},
+    {"OneRegisterRefusesFour", 3, 0x1000, 1, RA::AsAsked, 4, false},
+    {"TwoRegistersRefuseTwo", 3, 0x1000, 2, RA::AsAsked, 2, false},
+    {"TwoRegistersRefuseSix", 3, 0x1000, 2, RA::AsAsked, 6, false},
+    {"ThirtyTwoRegistersTakeSixtyFour", 3, 0x1000, 32, RA::AsAsked, 64, true},
+    {"ThirtyTwoRegistersRefuseSixtyTwo", 3, 0x1000, 32, RA::AsAsked, 62, false},
+    {"SixteenCountersFromC210TakeSixtyFour", 3, 0x0ED2, 16, RA::AsAsked, 64, true},
+    {"SixteenCountersFromC210RefuseThirtyTwo", 3, 0x0ED2, 16, RA::AsAsked, 32, false},
+    {"CountersC198ToC201TakeTwelve", 3, 0x0EC6, 4, RA::AsAsked, 12, true},
+    {"CountersC198ToC201RefuseEight", 3, 0x0EC6, 4, RA::AsAsked, 8, false},
+    {"TwelveBitsTakeTwoBytes", 1, 0x0800, 12, RA::AsAsked, 2, true},
+    {"TwelveBitsRefuseOneByte", 1, 0x0800, 12, RA::AsAsked, 1, false},
+    {"TwelveBitsRefuseThreeBytes", 1, 0x0800, 12, RA::AsAsked, 3, false},
+    {"MonitoringListOfThreeEntriesTakesTwelve", 3, 0x4190, 3, RA::FourPerItem, 12, true},
+    {"MonitoringListOfThreeEntriesRefusesSix", 3, 0x4190, 3, RA::FourPerItem, 6, false},
+    {"MonitoringListOfOneEntryRefusesTwo", 3, 0x4190, 1, RA::FourPerItem, 2, false},
+    {"NetworkModuleOfNineTakesFour", 3, 100, 9, RA::UpToAsked, 4, true},
+    {"NetworkModuleOfNineTakesEighteen", 3, 100, 9, RA::UpToAsked, 18, true},
+    {"NetworkModuleOfNineRefusesTwenty", 3, 100, 9, RA::UpToAsked, 20, false},
+    {"NetworkModuleOfNineRefusesAnOddCount", 3, 100, 9, RA::UpToAsked, 5, false},
 };
 
 }  // namespace
@@ -809,7 +814,8 @@ const ReadSizeRow ReadSizeRows[] = {
 TEST_P(ReadSizes, AReadTakesOnlyAnAnswerOfTheByteCountItAsksFor) {
   const ReadSizeRow& row = GetParam();
   Establish();
-  TCodeFormat* c = row.function == 1 ? gen.GenReadBitsCode(0x0800, row.count) : gen.GenReadRegsCode(0x1000, row.count);
+  TCodeFormat* c =
+      row.function == 1 ? gen.GenReadBitsCode(row.address, row.count) : gen.GenReadRegsCode(row.address, row.count);
   c->AnswerRule = row.rule;
   queue.Push(c);
   trans->SendCodeFormat(*c);
