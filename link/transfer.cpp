@@ -71,6 +71,7 @@ TTransData::TTransData(TCommInfo& info, TQueManager& queue, TCommJobHost* jobs, 
   guard_->onTimeout = [this] { EndGuard(); };
   noisy_->onTimeout = [this] { NoisyLine(); };
   timer_->SetInterval(std::max(1, info_.TimeOutSec) * 1000);
+  onTcp_ = info_.IsTcp();
 
   connect(socket_, &QTcpSocket::connected, this, &TTransData::ClientSocket1Connect);
   connect(socket_, &QTcpSocket::disconnected, this, &TTransData::ClientSocket1Disconnect);
@@ -236,7 +237,7 @@ void TTransData::EndGuard() {
   noisy_->Stop();
   guarding_ = false;
   rx_.Clear();
-  if (IsTcp())
+  if (OnTcp())
     socketText_.clear();
   else if (line_->IsOpen())
     line_->FlushInput();
@@ -261,14 +262,14 @@ void TTransData::NoisyLine() {
       "sent (QZ refused nothing). Another device may be sending on the line, or it picks up noise: check the cable "
       "and that no other master is connected.",
       {LineName(), std::to_string(seconds)});
-  if (IsTcp())
+  if (OnTcp())
     FailTcp(message, true);
   else
     FailSerial(message, true);
 }
 
 std::string TTransData::LineName() const {
-  if (!IsTcp()) return ComPortName(comPort_);
+  if (!OnTcp()) return ComPortName(comPort_);
   return Translate(info_.ComPort == TCommInfo::FQZCPort ? "the connection to FQZC" : "the connection to the simulator");
 }
 
@@ -327,7 +328,9 @@ void TTransData::GoOut(TPendingFrame next) {
   lateAnswer_ = false;
   timer_->SetInterval(responseMs_);
 
-  if (IsTcp()) {
+  // On the medium the link was opened on: a change of the settings takes
+  // effect when the link opens next.
+  if (onTcp_) {
     socketText_.clear();  // whatever is left belongs to an earlier request
     if (socketState_ == SocketConnected &&
         socket_->write(resendFrame_.data(), static_cast<qint64>(resendFrame_.size())) > 0)
@@ -365,6 +368,7 @@ bool TTransData::WriteSerial(const std::string& frame) {
 // ---------------------------------------------------------------- serial port
 
 void TTransData::SetComPort(int comPort) {
+  onTcp_ = false;
   if (comPort == comPort_ && !line_->Device().empty()) return;
   if (line_->IsOpen()) CloseComPort();
   // Another line: nothing sent on this one is answered there.
@@ -376,6 +380,7 @@ void TTransData::SetComPort(int comPort) {
 void TTransData::ApplyCommSettings() { line_->SetSettings(info_.LineSettings()); }
 
 bool TTransData::OpenSerialLine() {
+  onTcp_ = false;
   if (IsSocketActive() || socketState_ == SocketConnected) {
     // The link goes over the serial line now: the socket's answers are no
     // answers of it.
@@ -436,6 +441,7 @@ void TTransData::OpenSocket(const QString& host) {
   // The link goes over TCP now: a serial port still open is closed, so that
   // nothing arriving on it is taken for an answer.
   if (line_->IsOpen()) CloseComPort();
+  onTcp_ = true;
   listenerRetry_.stop();
   socket_->abort();
   socketState_ = SocketPending;
@@ -565,8 +571,8 @@ void TTransData::ResendAfterBadAnswer(bool serial) {
 
 void TTransData::ArvaneComTrigger() {
   const std::string text = line_->ReadAll();
-  // The link goes over TCP: nothing on a serial line answers it.
-  if (IsTcp()) return;
+  // The request went out over TCP: nothing on a serial line answers it.
+  if (OnTcp()) return;
   if (guarding_) {
     GuardHeard(text);
     return;
@@ -593,10 +599,9 @@ void TTransData::ArvaneComTrigger() {
       detect_.TimeoutResends = 0;
       const bool baudJobStep1 =
           jobs_->IsBaudRateJobRunning() && jobs_->GetJobWord(TCommJobHost::BaudRateJobStepWord) == 1;
-      if (!baudJobStep1) {
-        info_.ComPort = static_cast<int16_t>(comPort_);
-        info_.SetLineSettings(line_->Settings());
-      }
+      // Not when the settings name another link by now: the user's choice
+      // stands.
+      if (!baudJobStep1 && info_.ComPort == comPort_) info_.SetLineSettings(line_->Settings());
       if (jobs_->HasDetectWindow()) {
         if (jobs_->CloseDetectWindow()) {
           // Closing the window restarts the jobs with these settings.
@@ -630,8 +635,8 @@ void TTransData::ClientSocket1Read() {
   // the socket call again.
   char chunk[4096];
   const qint64 n = socket_->read(chunk, sizeof chunk);
-  // The link goes over a serial line: nothing on the socket answers it.
-  if (!IsTcp()) {
+  // The request went out on a serial line: nothing on the socket answers it.
+  if (!OnTcp()) {
     socketText_.clear();
     return;
   }
@@ -672,13 +677,13 @@ void TTransData::Timer_uartTimeOutTimer() {
   if (guarding_) return;
   // An answer that has arrived in time but was not read yet (the event loop
   // was busy elsewhere) is taken first: nothing timed out then.
-  if (IsTcp()) {
+  if (OnTcp()) {
     if (socket_->bytesAvailable() > 0) ClientSocket1Read();
   } else if (line_->IsOpen()) {
     ArvaneComTrigger();
   }
   if (!awaitingAnswer_ || timer_->IsActive() || guarding_) return;
-  if (IsTcp()) {
+  if (OnTcp()) {
     FailTcp(TcpFailureMessage());
     return;
   }

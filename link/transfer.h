@@ -5,9 +5,12 @@
 // SendRequest frames the request and writes it; the answer is assembled from
 // the incoming characters, checked against the request and stored in the head
 // record of the request queue. Only the medium the settings choose delivers
-// answers: characters on a serial line while the link goes over TCP (or on a
-// socket while it goes over the serial line) are dropped, and opening one
-// medium closes the other. A frame spoiled on the line is sent again: an
+// answers: the link goes over the medium it was opened on last (the socket
+// by OpenSocket, the serial line by OpenSerialLine or SetComPort), opening
+// one medium closes the other, and the characters of the medium not in use
+// are dropped. A change of the settings takes effect when the link opens
+// next: a job under way when the settings change sends its last requests
+// where it sent the others. A frame spoiled on the line is sent again: an
 // answer that fails the check, and the controller's exception answer saying
 // the request reached it spoiled (a line fault, not a refusal), are answered
 // by re-sending the frame, three times at most (more when the communication
@@ -111,7 +114,8 @@ public:
   TResponseTimer& ResponseTimer() { return *timer_; }
 
   // ---- Serial port ----
-  // Selects the serial port by number (see serialports.h).
+  // Selects the serial port by number (see serialports.h); the link goes
+  // over the serial line from now on.
   void SetComPort(int comPort);
   int ComPort() const { return comPort_; }
   // Applies the line settings of the communication settings to the port.
@@ -217,7 +221,10 @@ private:
   };
   using TClock = std::chrono::steady_clock;
 
+  // The settings choose TCP.
   bool IsTcp() const;
+  // The link in use goes over TCP (it was opened as a socket last).
+  bool OnTcp() const { return onTcp_; }
   // A message box with the text translated.
   void ShowMessage(const std::string& text);
   // The message of a failed link (translated here unless `translated`),
@@ -327,6 +334,7 @@ private:
   // A request has gone out and its answer is still to come; frames that
   // arrive at any other time are stale and dropped.
   bool awaitingAnswer_ = false;
+  bool onTcp_ = false;
   int socketState_ = SocketPending;
   bool answeredFlag_ = false;
   bool linkEstablished_ = false;

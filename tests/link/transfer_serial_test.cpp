@@ -913,3 +913,17 @@ TEST_F(SerialTransport, AGuardThatEndsStopsItsBound) {
   EXPECT_FALSE(trans->Guarding());
   EXPECT_TRUE(jobs.messages.empty());
 }
+
+// A frame sent again and answered after the user chose another link in the
+// settings: the answer is the request's own (it went out on this line), but
+// the settings keep the user's choice.
+TEST_F(SerialTransport, AnAnswerOnTheOldLineKeepsTheLinkTheUserChose) {
+  Establish();
+  TCodeFormat* c = SendRead();
+  ASSERT_TRUE(TimeOut());  // sent again
+  info.ComPort = TCommInfo::SimulatorPort;
+  line->Deliver(AnswerFrame({1, 3, 4, 0, 5, 0, 6}));
+  EXPECT_EQ(c->ResponseReady, 1);
+  EXPECT_EQ(info.ComPort, TCommInfo::SimulatorPort);
+  EXPECT_EQ(trans->TimeoutResends(), 0);
+}

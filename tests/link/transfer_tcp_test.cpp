@@ -385,9 +385,20 @@ TEST(TransportMedia, OnlyTheMediumInUseDeliversAnswersAndTheOtherOneIsClosed) {
   gen.ReleaseCodeFormat(c);
   ASSERT_TRUE(line->open);
 
+  // The settings change to the simulator while a request is on the serial
+  // line: its answer comes on that line and is its own.
+  c = gen.GenReadRegsCode(0x1000, 1);
+  queue.Push(c);
+  trans.SendCodeFormat(*c);
+  info.ComPort = TCommInfo::SimulatorPort;
+  line->Deliver(":010302000BEF\r\n");
+  ASSERT_EQ(c->ResponseReady, 1);
+  EXPECT_EQ(c->Data[3], 0x0B);
+  queue.Pop();
+  gen.ReleaseCodeFormat(c);
+
   // The link goes to the simulator.
   ScriptedPeer peer;
-  info.ComPort = TCommInfo::SimulatorPort;
   trans.SetSocketPort(peer.server.serverPort());
   trans.OpenSocket("127.0.0.1");
   EXPECT_FALSE(line->open);
@@ -405,8 +416,11 @@ TEST(TransportMedia, OnlyTheMediumInUseDeliversAnswersAndTheOtherOneIsClosed) {
   queue.Pop();
   gen.ReleaseCodeFormat(c);
 
-  // And back to the serial line: the connection closes.
+  // And back to the serial line, opened as the jobs open their link: the
+  // connection closes.
   info.ComPort = 3;
+  trans.SetComPort(3);
+  ASSERT_TRUE(trans.OpenSerialLine());
   c = gen.GenReadRegsCode(0x1000, 1);
   queue.Push(c);
   trans.SendCodeFormat(*c);

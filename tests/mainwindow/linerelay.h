@@ -81,6 +81,33 @@ public:
     held.swap(held_);
     for (Pending& p : held) Deliver(p);
   }
+  // The frames held go on their way when the next request reaches the
+  // relay (before that request passes on) or `ms` from now, whichever
+  // comes first; no more are held.
+  void ReleaseAtNextRequestOrAfter(int ms) {
+    from_ = nullptr;
+    armed_ = false;
+    left_ = 0;
+    releaseAtRequest_ = true;
+    QTimer::singleShot(ms, this, [this] {
+      if (!releaseAtRequest_) return;
+      releaseAtRequest_ = false;
+      Release();
+    });
+  }
+  // The next request `from` picks (the frame's text without ':' and the
+  // line end) never reaches the controller: the relay answers it itself
+  // with the frame `answer` makes of it (whole, ':' to LF), once.
+  void AnswerInstead(std::function<bool(const QByteArray&)> from, std::function<QByteArray(const QByteArray&)> answer) {
+    insteadFrom_ = std::move(from);
+    insteadAnswer_ = std::move(answer);
+  }
+  // A frame toward NewArvane on every connection, as if QZ sent it.
+  void Inject(const QByteArray& frame) {
+    for (size_t i = 0; i < links_.size(); ++i) Deliver({i, ToArvane, frame});
+  }
+  // An answer frame of the bytes (station first), its LRC appended.
+  static QByteArray AnswerFrame(const QByteArray& bytes) { return Frame(bytes); }
   // The requests that reached the controller's side whole, in order.
   const std::vector<QByteArray>& Requests() const { return requests_; }
 
@@ -147,6 +174,16 @@ private:
 
   // A frame on its way: spoiled when the schedule says so.
   void Pass(size_t i, Way way, QByteArray frame) {
+    if (way == ToQZ && releaseAtRequest_) {
+      releaseAtRequest_ = false;
+      Release();
+    }
+    if (way == ToQZ && insteadFrom_ && insteadFrom_(frame.trimmed().mid(1))) {
+      const QByteArray answer = insteadAnswer_(frame.trimmed().mid(1));
+      insteadFrom_ = nullptr;
+      Deliver({i, ToArvane, answer});
+      return;
+    }
     if (way == ToQZ && !armed_ && from_ && from_(frame.trimmed().mid(1))) {
       armed_ = true;
       left_ = schedule_.frames;
@@ -258,4 +295,7 @@ private:
   uint16_t d1149_ = 0;
   std::map<uint16_t, uint16_t> moduleRegisters_{{1, 0x0102}, {20, 0x55}, {40, 0}, {53, 1}};
   std::vector<uint16_t> moduleCommands_;
+  bool releaseAtRequest_ = false;
+  std::function<bool(const QByteArray&)> insteadFrom_;
+  std::function<QByteArray(const QByteArray&)> insteadAnswer_;
 };
