@@ -4,8 +4,8 @@
 //
 // SendRequest frames the request and writes it; the answer is assembled from
 // the incoming characters, checked against the request and stored in the head
-// record of the request queue. Only the medium the settings choose delivers
-// answers: the link goes over the medium it was opened on last (the socket
+// record of the request queue. Only the medium in use delivers answers: the
+// link goes over the medium it was opened on last (the socket
 // by OpenSocket, the serial line by OpenSerialLine or SetComPort), opening
 // one medium closes the other, and the characters of the medium not in use
 // are dropped. A change of the settings takes effect when the link opens

@@ -6,7 +6,8 @@
 // its first request (or a second after the job ended, whichever comes
 // first); the next command (download, upload, monitoring, QZ Information, a
 // stop) gets its own answers only: it ends as over a clean link, and QZ and
-// the windows hold what they hold after a clean link. Each way, medium and
+// the windows hold what they hold after a clean link (QZ's port settings
+// too: the settings' own job writes them). Each way, medium and
 // next command is a test of its own, with its own window, simulator and
 // link.
 #include <QTcpSocket>
@@ -218,6 +219,10 @@ TEST_P(GivenUp, TheNextCommandGetsItsOwnAnswersOnly) {
   row.next->prepare(*this);
   ASSERT_FALSE(HasFatalFailure());
 
+  // QZ's line settings of both ports.
+  const QStringList portSettings = {"r:0xBA0C:2"};
+  const std::vector<std::string> ports = PymodbusOps(sim.Port(), portSettings);
+
   LR& relay = NewRelay(row.medium);
   row.way->giveUp(*this, relay);
   ASSERT_FALSE(HasFatalFailure());
@@ -226,6 +231,8 @@ TEST_P(GivenUp, TheNextCommandGetsItsOwnAnswersOnly) {
   const std::vector<std::string> told = row.next->run(*this);
   EXPECT_EQ(told, row.next->completed);
   row.next->check(*this);
+  // Nothing went to the other port's settings.
+  EXPECT_EQ(PymodbusOps(sim.Port(), portSettings), ports);
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
