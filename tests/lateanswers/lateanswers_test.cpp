@@ -1,7 +1,8 @@
 // Answers that come late, under every job that talks to QZ, over a serial
 // line (a pseudo-terminal into a relay before the simulator) and over TCP
-// (the relay alone): half a time-out late, or past it (1.1, 1.5, 2.5 and 4
-// time-outs), once or on every answer from a point of the job on. A job
+// (the relay alone): half a time-out after its request, or past the
+// time-out (1.1, 1.5, 2.5 and 4 time-outs after it), once or on every
+// answer from a point of the job on. A job
 // ends as over a clean line, QZ and the windows holding the same data, or
 // with a message that names the line (over TCP, the lost connection) and
 // says what the job left in QZ: never a program shifted by a block, never
@@ -406,12 +407,15 @@ TEST_P(LateAnswers, ALateAnswerIsNeverTakenForAnotherRequest) {
   ASSERT_FALSE(HasFatalFailure());
   LR& relay = NewRelay(medium);
   settingsBefore = W().Comm().LineSettings();
-  const LR::Schedule schedule{LR::ToArvane, LR::Delayed, r.frames, 7, int(r.timeOuts * TimeOutMs)};
+  // Late after the request: QZ's own time to answer counts.
+  const LR::Schedule schedule{LR::ToArvane, LR::Delayed, r.frames, 7, int(r.timeOuts * TimeOutMs), true};
   const std::vector<std::string> told = job.run(*this, relay, schedule, row);
   ASSERT_FALSE(relay.ArmedAt().isEmpty()) << "the job never sent the request the schedule starts at";
   const bool named = told.size() == 1 && NamesTheLine(told[0], medium);
   // An answer in time is taken: never a message about the line.
-  if (InTime(r)) EXPECT_FALSE(named) << told[0];
+  if (InTime(r)) {
+    EXPECT_FALSE(named) << told[0];
+  }
   if (!named || InTime(r)) {
     EXPECT_EQ(told, job.completed);
     job.check(*this, row);

@@ -65,6 +65,7 @@ public:
   // What a jog's press or release tells: the monitoring's messages until it
   // has gone on three rounds after the write, or ended.
   std::vector<std::string> Jog(bool press) {
+    const Looking own(*this);
     std::vector<std::string> told;
     QPointer<QMessageBox> answered;
     QTimer look;
@@ -126,6 +127,7 @@ public:
   }
   // A command of the servo root's menu in the project tree.
   std::vector<std::string> ServoCommand(const char* treeItem) {
+    const Looking own(*this);
     std::vector<std::string> told;
     QPointer<QMessageBox> answered;
     QTimer look;

@@ -118,9 +118,9 @@ void CancelDownload(GivenUp& t, LR& relay, bool escape) {
 const QString ServerWrite = QStringLiteral("<CMD_C> 3 </CMD_C>\r\n<Data_C>\r\nD100 5 2\r\n</Data_C>\r\n");
 
 const Way Ways[] = {
-    {"DownloadCancelled", 1, [](GivenUp& t, LR& relay) { CancelDownload(t, relay, false); }},
-    {"DownloadEscaped", 1, [](GivenUp& t, LR& relay) { CancelDownload(t, relay, true); }},
-    {"InformationClosed", 1,
+    {"DownloadCancelled", 2, [](GivenUp& t, LR& relay) { CancelDownload(t, relay, false); }},
+    {"DownloadEscaped", 2, [](GivenUp& t, LR& relay) { CancelDownload(t, relay, true); }},
+    {"InformationClosed", 2,
      [](GivenUp& t, LR& relay) {
        // Its third request, a read of one register.
        relay.Arm(HoldAnswer, [n = 0](const QByteArray&) mutable { return ++n == 3; });
@@ -138,7 +138,7 @@ const Way Ways[] = {
        EXPECT_TRUE(gaveUp);
        EXPECT_TRUE(relay.ArmedAt().startsWith("0103") && relay.ArmedAt().mid(8, 4) == "0001") << relay.ArmedAt().data();
      }},
-    {"ServerTimedOut", 2,
+    {"ServerTimedOut", 3,
      [](GivenUp& t, LR& relay) {
        t.StartServer();
        ASSERT_FALSE(t.HasFatalFailure());
@@ -151,7 +151,7 @@ const Way Ways[] = {
          EXPECT_TRUE(QTest::qWaitFor([&] { return t.Idle(); }, 60000));
        });
      }},
-    {"SettingsOkDuringAServerWrite", 2,
+    {"SettingsOkDuringAServerWrite", 3,
      [](GivenUp& t, LR& relay) {
        t.StartServer();
        ASSERT_FALSE(t.HasFatalFailure());

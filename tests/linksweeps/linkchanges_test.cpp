@@ -132,10 +132,15 @@ TEST_P(LinkChanges, TheOldLineIsClosedAndNothingOfItIsTaken) {
 
   // The old line is closed.
   TTransData& link = *W().Thread().TransData();
-  if (row.change->from == LinkKind::Serial && row.change->to == LinkKind::Simulator) EXPECT_FALSE(link.IsComPortOpen());
-  if (row.change->from == LinkKind::Simulator) EXPECT_FALSE(link.IsSocketActive());
-  if (row.change->to == LinkKind::Serial)
+  if (row.change->from == LinkKind::Serial && row.change->to == LinkKind::Simulator) {
+    EXPECT_FALSE(link.IsComPortOpen());
+  }
+  if (row.change->from == LinkKind::Simulator) {
+    EXPECT_FALSE(link.IsSocketActive());
+  }
+  if (row.change->to == LinkKind::Serial) {
     EXPECT_EQ(link.SerialLine().Device(), ComPortDevice(nextComPort).toStdString());
+  }
   // Nothing of it taken.
   EXPECT_TRUE(told.empty()) << told.front();
   EXPECT_EQ(tableValue, "4242");

@@ -77,14 +77,30 @@ struct User {
 class LinkSweep : public mwtest::MainWindowTest {
 public:
   void TearDown() override {
+    EXPECT_TRUE(stray.empty()) << "said between the commands: " << ::testing::PrintToString(stray);
+    strayLook.stop();
     for (int port : usedPorts) SetComPortDevice(port, QString());
     mwtest::MainWindowTest::TearDown();
   }
   TEBarMDIDemoMainForm& W() { return *form; }
 
   // The window with "Start Stop" open, the link to the simulator (a clean
-  // relay) with a time-out of `timeOutSec`.
-  TEBarMDIDemoMainForm& Start(int timeOutSec = 1) {
+  // relay) with a time-out of `timeOutSec` (2 s: QZ, the simulator on a
+  // busy machine, answers within it).
+  TEBarMDIDemoMainForm& Start(int timeOutSec = 2) {
+    // A message box no command of the test looks for (a job that fails
+    // between the commands) is answered and kept: the test fails on it
+    // instead of waiting for ever.
+    strayLook.setInterval(10);
+    QObject::connect(&strayLook, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (looking > 0 || !box || !box->isVisible() || box == strayAnswered) return;
+      strayAnswered = box;
+      stray.push_back(box->text().toStdString());
+      QAbstractButton* ok = box->button(QMessageBox::Ok);
+      QTest::mouseClick(ok ? ok : box->button(QMessageBox::No), Qt::LeftButton);
+    });
+    strayLook.start();
     // "Simulator" is offered in the settings: the program is there.
     std::filesystem::create_directories(dir.path() / "Simulator");
     std::filesystem::create_symlink(QZ_BIN_DIR "/Simulator/QZsimulator_K7A", dir.path() / "Simulator/QZsimulator_K7A");
@@ -132,6 +148,7 @@ public:
   // `user` says; the messages it gave, once its jobs (monitoring aside)
   // have ended and no window is modal.
   std::vector<std::string> Command(const char* item, const User& user = {}) {
+    const Looking own(*this);
     std::vector<std::string> told;
     QPointer<QMessageBox> answered;
     QPointer<QWidget> transferDone, infoDone, settingsDone;
@@ -182,6 +199,7 @@ public:
   // two rounds (and `until`); the messages it gave, the value its table
   // showed.
   std::vector<std::string> Monitor(const std::function<bool()>& until = [] { return true; }) {
+    const Looking own(*this);
     std::vector<std::string> told;
     QPointer<QMessageBox> answered;
     QTimer look;
@@ -247,8 +265,19 @@ public:
 
   static void Tick(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
 
+  // While one stands, a command of the test looks at the message boxes.
+  struct Looking {
+    explicit Looking(LinkSweep& t) : t_(t) { ++t_.looking; }
+    ~Looking() { --t_.looking; }
+    LinkSweep& t_;
+  };
+
   Peer sim{QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7A"), {}, QStringLiteral("Listening on 127.0.0.1:")};
   SimulatorPortKept port_;
+  QTimer strayLook;
+  QPointer<QMessageBox> strayAnswered;
+  std::vector<std::string> stray;
+  int looking = 0;
   QTemporaryDir folder;
   std::vector<std::unique_ptr<LR>> relays;
   std::vector<std::unique_ptr<SocatBridge>> lines;

@@ -14,12 +14,15 @@
 //
 // It runs on the test's own event loop, as the program's transport does.
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 #include <climits>
+#include <deque>
 #include <functional>
 #include <map>
 #include <vector>
@@ -41,6 +44,9 @@ public:
     int frames = 1;   // frames spoiled, from the first one on
     int at = 7;       // the character spoiled, ':' being 0 (inside the address or the byte count)
     int delayMs = 0;  // Delayed
+    // Delayed answers: `delayMs` after their request passed the relay (the
+    // controller's own time to answer inside it), not after the answer came.
+    bool fromRequest = false;
   };
 
   // The sockets it made may outlive its links (a client closed as the relay
@@ -52,6 +58,7 @@ public:
     }
   }
   explicit LineRelay(uint16_t upstream) : upstream_(upstream) {
+    clock_.start();
     server_.listen(QHostAddress::LocalHost, 0);
     connect(&server_, &QTcpServer::newConnection, this, [this] {
       while (QTcpSocket* client = server_.nextPendingConnection()) Attach(client);
@@ -123,6 +130,7 @@ private:
   struct Link {
     QPointer<QTcpSocket> client, upstream;
     QByteArray fromClient, fromUpstream;
+    std::deque<qint64> requestTimes;  // ms on the relay's clock, of requests not answered yet
   };
   struct Pending {
     size_t link;
@@ -152,7 +160,7 @@ private:
   void Attach(QTcpSocket* client) {
     auto* upstream = new QTcpSocket(client);
     upstream->connectToHost(QHostAddress::LocalHost, upstream_);
-    links_.push_back({client, upstream, {}, {}});
+    links_.push_back({client, upstream, {}, {}, {}});
     const size_t i = links_.size() - 1;
     connect(client, &QTcpSocket::readyRead, this, [this, i] { Split(i, ToQZ); });
     connect(upstream, &QTcpSocket::readyRead, this, [this, i] { Split(i, ToArvane); });
@@ -174,6 +182,14 @@ private:
 
   // A frame on its way: spoiled when the schedule says so.
   void Pass(size_t i, Way way, QByteArray frame) {
+    // Answers come in the order of their requests.
+    qint64 requestTime = -1;
+    if (way == ToQZ) {
+      links_[i].requestTimes.push_back(clock_.elapsed());
+    } else if (!links_[i].requestTimes.empty()) {
+      requestTime = links_[i].requestTimes.front();
+      links_[i].requestTimes.pop_front();
+    }
     if (way == ToQZ && releaseAtRequest_) {
       releaseAtRequest_ = false;
       Release();
@@ -181,6 +197,7 @@ private:
     if (way == ToQZ && insteadFrom_ && insteadFrom_(frame.trimmed().mid(1))) {
       const QByteArray answer = insteadAnswer_(frame.trimmed().mid(1));
       insteadFrom_ = nullptr;
+      links_[i].requestTimes.pop_back();  // answered here
       Deliver({i, ToArvane, answer});
       return;
     }
@@ -205,7 +222,10 @@ private:
           frame.insert(at, '0');
           break;
         case Delayed: {
-          QTimer::singleShot(schedule_.delayMs, this, [this, i, way, frame] { Deliver({i, way, frame}); });
+          qint64 delay = schedule_.delayMs;
+          if (schedule_.fromRequest && way == ToArvane && requestTime >= 0)
+            delay = std::max<qint64>(0, requestTime + schedule_.delayMs - clock_.elapsed());
+          QTimer::singleShot(int(delay), this, [this, i, way, frame] { Deliver({i, way, frame}); });
           return;
         }
         case Held:
@@ -281,6 +301,7 @@ private:
   }
 
   QTcpServer server_;
+  QElapsedTimer clock_;
   uint16_t upstream_;
   std::vector<Link> links_;
   Schedule schedule_;
