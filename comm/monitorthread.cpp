@@ -295,6 +295,9 @@ bool TMonitorThread::OpenLinkForJob(bool apply) {
 }
 
 bool TMonitorThread::OpenSocketLink() {
+  // The link goes over TCP: a serial port left open by the link before
+  // closes first, so that nothing arriving on it is taken for an answer.
+  if (trans_->IsComPortOpen()) trans_->CloseComPort();
   if (trans_->IsSocketActive() && trans_->SocketState() == TTransData::SocketConnected) return true;
   QEventLoop wait;
   connect(trans_, &TTransData::SocketStateChanged, &wait, &QEventLoop::quit);
@@ -323,6 +326,12 @@ bool TMonitorThread::OpenSocketLink() {
 }
 
 bool TMonitorThread::OpenSerialLink(bool forJob, bool apply) {
+  // The link goes over the serial line: a connection left up by the link
+  // before closes first.
+  if (trans_->IsSocketActive()) {
+    trans_->CloseSocket();
+    trans_->SetSocketState(TTransData::SocketClosed);
+  }
   trans_->SetComPort(settings_.ComPort);
   TSerialLine& line = trans_->SerialLine();
   if (forJob) trans_->SetPreviousLineSettings(trans_->LineSettings());
@@ -345,8 +354,11 @@ bool TMonitorThread::OpenSerialLink(bool forJob, bool apply) {
 
 void TMonitorThread::CloseLink() {
   if (!trans_) return;
-  if (settings_.IsTcp()) {
-    if (!trans_->IsSocketActive()) return;
+  // Whatever is open closes, whichever medium the settings name now: after
+  // a change of the link the old one is closed too, so that nothing
+  // arriving on it is taken for an answer.
+  if (trans_->IsComPortOpen()) trans_->CloseComPort();
+  if (trans_->IsSocketActive()) {
     trans_->SetSocketState(TTransData::SocketPending);
     trans_->CloseSocket();
     if (trans_->IsSocketActive()) {
@@ -356,8 +368,6 @@ void TMonitorThread::CloseLink() {
       wait.exec();
     }
     trans_->SetSocketState(TTransData::SocketClosed);
-  } else if (trans_->IsComPortOpen()) {
-    trans_->CloseComPort();
   }
 }
 

@@ -109,6 +109,10 @@ void TMonitorThread::SendHeadRequest() {
   if (!head || !trans_) return;
   CurrentRequest = head;
   head->Sent = 1;
+  // The network module answers the registers it holds, never more than
+  // asked for.
+  if (settings_.StationId == NetworkStation && head->AnswerRule == ModbusAscii::TReadAnswer::AsAsked)
+    head->AnswerRule = ModbusAscii::TReadAnswer::UpToAsked;
   // The payload of functions 15 and 16 and its byte count go with the frame.
   trans_->SendCodeFormat(*head);
 }

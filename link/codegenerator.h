@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "deviceinfo.h"
+#include "modbusframe.h"
 
 class TCodeFormat {
 public:
@@ -40,6 +41,9 @@ public:
   uint32_t ReceivedLength = 0;
   uint8_t IsBitRequest = 0;
   uint8_t IsMonitorEntry = 0;
+  // Functions 1 and 3: the byte count its answer carries. An answer of
+  // another count is not this request's (a late answer to another read).
+  ModbusAscii::TReadAnswer AnswerRule = ModbusAscii::TReadAnswer::AsAsked;
 };
 
 // The number of payload bytes a request sends from its Data: for function 15
@@ -53,8 +57,8 @@ class TCodeGenerator {
 public:
   static constexpr int InitialPoolSize = 10;
   // Modbus registers of the 32-bit counters C200-C255, one per counter.
-  static constexpr uint16_t Counter32First = 0x0EC8;
-  static constexpr uint16_t Counter32Last = 0x0EFF;
+  static constexpr uint16_t Counter32First = ModbusAscii::Counter32First;
+  static constexpr uint16_t Counter32Last = ModbusAscii::Counter32Last;
 
   TCodeGenerator();
   ~TCodeGenerator();

@@ -1,5 +1,7 @@
 #include "modbusframe.h"
 
+#include <algorithm>
+
 namespace ModbusAscii {
 
 namespace {
@@ -56,6 +58,20 @@ std::string BuildRequestFrame(uint8_t station, uint8_t functionCode, uint16_t ad
   AppendHexByte(frame, Lrc(bytes));
   frame += "\r\n";
   return frame;
+}
+
+TByteCountRange ReadAnswerBytes(uint8_t functionCode, uint16_t address, uint16_t count, TReadAnswer rule) {
+  const bool bits = functionCode == 1 || functionCode == 2;
+  if (rule == TReadAnswer::FourPerItem && !bits) return {4 * size_t(count), 4 * size_t(count)};
+  size_t asked = 0;
+  if (bits) {
+    asked = (size_t(count) + 7) / 8;
+  } else {
+    for (uint32_t a = address; a < uint32_t(address) + count; ++a)
+      asked += a >= Counter32First && a <= Counter32Last ? 4 : 2;
+  }
+  if (rule == TReadAnswer::UpToAsked) return {std::min<size_t>(bits ? 1 : 2, asked), asked};
+  return {asked, asked};
 }
 
 bool TAnswerAssembler::Feed(char c) {

@@ -34,6 +34,34 @@ bool HasPayload(uint8_t functionCode);
 std::string BuildRequestFrame(uint8_t station, uint8_t functionCode, uint16_t address, uint16_t countOrValue,
                               const std::vector<uint8_t>& payload = {});
 
+// How many value bytes the answer to a read carries (the byte count after
+// its function code).
+enum class TReadAnswer : uint8_t {
+  // What the read asks for: a byte for every started eight bits (functions
+  // 1 and 2), two bytes a register (functions 3 and 4), four for each of
+  // the 32-bit counters C200-C255 (Counter32First-Counter32Last), which QZ
+  // gives as a pair of registers.
+  AsAsked,
+  // Four bytes an item: the controller's register monitoring list answers
+  // each entry with a pair of registers.
+  FourPerItem,
+  // A peer that answers the registers it holds, never more than asked for
+  // (the network module): an even count of 2 to what AsAsked gives.
+  UpToAsked,
+};
+
+// The Modbus registers of the 32-bit counters C200-C255, one per counter.
+constexpr uint16_t Counter32First = 0x0EC8;
+constexpr uint16_t Counter32Last = 0x0EFF;
+
+// The value byte counts an answer to a read of `count` bits or registers
+// from `address` may carry under `rule`, inclusive.
+struct TByteCountRange {
+  size_t min = 0;
+  size_t max = 0;
+};
+TByteCountRange ReadAnswerBytes(uint8_t functionCode, uint16_t address, uint16_t count, TReadAnswer rule);
+
 // Assembles answer characters into a frame. A ':' starts the frame afresh
 // (anything before it is noise), every character is kept, and a frame ends
 // after LF. A frame that grows past MaxFrameChars is dropped whole and the

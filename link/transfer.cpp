@@ -53,7 +53,7 @@ const char* ParityName(int parity) {
 
 TTransData::TTransData(TCommInfo& info, TQueManager& queue, TCommJobHost* jobs, QObject* parent,
                        std::unique_ptr<TSerialLine> line, std::unique_ptr<TResponseTimer> timer,
-                       std::unique_ptr<TResponseTimer> guard)
+                       std::unique_ptr<TResponseTimer> guard, std::unique_ptr<TResponseTimer> noisy)
     : QObject(parent),
       info_(info),
       queue_(queue),
@@ -62,13 +62,16 @@ TTransData::TTransData(TCommInfo& info, TQueManager& queue, TCommJobHost* jobs, 
       line_(line ? std::move(line) : std::make_unique<TQtSerialLine>()),
       timer_(timer ? std::move(timer) : std::make_unique<TQtResponseTimer>()),
       socket_(new QTcpSocket(this)),
-      guard_(guard ? std::move(guard) : std::make_unique<TQtResponseTimer>()) {
+      guard_(guard ? std::move(guard) : std::make_unique<TQtResponseTimer>()),
+      noisy_(noisy ? std::move(noisy) : std::make_unique<TQtResponseTimer>()) {
   SetJobHost(jobs);
   line_->onDataReady = [this] { ArvaneComTrigger(); };
   line_->onLineError = [this] { ArvaneComTriggerLineError(); };
   timer_->onTimeout = [this] { Timer_uartTimeOutTimer(); };
   guard_->onTimeout = [this] { EndGuard(); };
+  noisy_->onTimeout = [this] { NoisyLine(); };
   timer_->SetInterval(std::max(1, info_.TimeOutSec) * 1000);
+  onTcp_ = info_.IsTcp();
 
   connect(socket_, &QTcpSocket::connected, this, &TTransData::ClientSocket1Connect);
   connect(socket_, &QTcpSocket::disconnected, this, &TTransData::ClientSocket1Disconnect);
@@ -98,6 +101,8 @@ TTransData::~TTransData() {
   timer_->Stop();
   guard_->onTimeout = nullptr;
   guard_->Stop();
+  noisy_->onTimeout = nullptr;
+  noisy_->Stop();
   socket_->disconnect(this);
   socket_->abort();
   if (line_->IsOpen()) line_->Close();
@@ -118,17 +123,18 @@ void TTransData::ShowFailure(const std::string& message, bool translated) {
 // ---------------------------------------------------------------- whose answer
 
 TTransData::TAnswerShape TTransData::ShapeOf(uint8_t station, uint8_t function, uint16_t address,
-                                             uint16_t countOrValue) {
-  TAnswerShape shape{station, function, {}, 0};
-  // A write repeats its address, a multiple write its count too (a single
-  // write's value may come back as the register holds it).
+                                             uint16_t countOrValue, ModbusAscii::TReadAnswer answer) {
+  TAnswerShape shape{station, function, {}, false, {}};
+  // A write repeats its address and then, a single write, the value written
+  // (an echo of another value is another write's: a jog's start is no
+  // confirmation of its stop), a multiple write its count.
   if (function == 5 || function == 6 || function == 15 || function == 16)
-    shape.echo = {static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address & 0xFF)};
-  if (function == 15 || function == 16) {
-    shape.echo.push_back(static_cast<uint8_t>(countOrValue >> 8));
-    shape.echo.push_back(static_cast<uint8_t>(countOrValue & 0xFF));
+    shape.echo = {static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address & 0xFF),
+                  static_cast<uint8_t>(countOrValue >> 8), static_cast<uint8_t>(countOrValue & 0xFF)};
+  if (function >= 1 && function <= 4) {
+    shape.read = true;
+    shape.readBytes = ModbusAscii::ReadAnswerBytes(function, address, countOrValue, answer);
   }
-  if (function >= 1 && function <= 4) shape.readCount = countOrValue;
   return shape;
 }
 
@@ -138,18 +144,16 @@ bool TTransData::Fits(const TAnswerShape& shape, const ModbusAscii::TAnswerCheck
   const uint8_t function = frame.bytes[0];
   if ((function & 0x7F) != shape.function) return false;
   if (function & 0x80) return true;  // an exception answer repeats only the function
-  if (shape.readCount != 0) {
-    // Function code, byte count, the bytes it counts, the LRC. Bits come
-    // eight to a byte; a register takes two bytes, an entry of the
-    // controller's register monitoring list four.
+  if (shape.read) {
+    // Function code, byte count, the bytes it counts, the LRC; the count is
+    // what the read asks for (by its own rule).
     if (frame.bytes.size() < 3 || frame.bytes.size() != size_t(frame.bytes[1]) + 3) return false;
     const size_t count = frame.bytes[1];
-    // A device may answer with fewer (the network module); never more.
-    if (shape.function <= 2) return count >= 1 && count <= (size_t(shape.readCount) + 7) / 8;
-    return count >= 2 && count % 2 == 0 && count <= 4 * size_t(shape.readCount);
+    if (shape.function >= 3 && count % 2 != 0) return false;  // registers come two bytes each
+    return count >= shape.readBytes.min && count <= shape.readBytes.max;
   }
-  // The bytes after the function code, the LRC (last) aside.
-  if (frame.bytes.size() < 1 + shape.echo.size() + 1) return false;
+  // The function code, the echo, the LRC.
+  if (frame.bytes.size() != 1 + shape.echo.size() + 1) return false;
   return std::equal(shape.echo.begin(), shape.echo.end(), frame.bytes.begin() + 1);
 }
 
@@ -184,6 +188,9 @@ void TTransData::StartGuard(TAfterGuard then) {
   afterGuard_ = then;
   rx_.Clear();
   ArmGuard();
+  // However often characters restart the guard, it ends by then.
+  noisy_->SetInterval(guard_->Interval() + NoisyLineGuards * int(GuardTime().count()));
+  noisy_->Start();
 }
 
 TTransData::TClock::time_point TTransData::UnansweredUntil() const {
@@ -219,6 +226,7 @@ void TTransData::GuardHeard(const std::string& text) {
 
 void TTransData::StopGuard() {
   guard_->Stop();
+  noisy_->Stop();
   guarding_ = false;
   held_ = false;
 }
@@ -226,9 +234,10 @@ void TTransData::StopGuard() {
 void TTransData::EndGuard() {
   if (!guarding_) return;
   guard_->Stop();
+  noisy_->Stop();
   guarding_ = false;
   rx_.Clear();
-  if (IsTcp())
+  if (OnTcp())
     socketText_.clear();
   else if (line_->IsOpen())
     line_->FlushInput();
@@ -245,6 +254,31 @@ void TTransData::EndGuard() {
   }
 }
 
+void TTransData::NoisyLine() {
+  if (!guarding_) return;
+  const int seconds = (noisy_->Interval() + 999) / 1000;
+  const std::string message = TranslateArgs(
+      "Line fault: characters kept coming on %1 for %2 s without the pause a request waits for, so nothing more was "
+      "sent (QZ refused nothing). Another device may be sending on the line, or it picks up noise: check the cable "
+      "and that no other master is connected.",
+      {LineName(), std::to_string(seconds)});
+  if (OnTcp())
+    FailTcp(message, true);
+  else
+    FailSerial(message, true);
+}
+
+std::string TTransData::LineName() const {
+  if (!OnTcp()) return ComPortName(comPort_);
+  return Translate(info_.ComPort == TCommInfo::FQZCPort ? "the connection to FQZC" : "the connection to the simulator");
+}
+
+void TTransData::ForgetUnanswered() {
+  copySends_.clear();
+  answersReceived_ = 0;
+  lateness_ = {};
+}
+
 // ---------------------------------------------------------------- sending
 
 void TTransData::SetDataArea(const uint8_t* data, size_t count) {
@@ -252,20 +286,21 @@ void TTransData::SetDataArea(const uint8_t* data, size_t count) {
   dataArea_.assign(data, data + count);
 }
 
-void TTransData::SendRequest(uint16_t address, uint16_t countOrValue, uint8_t functionCode) {
+void TTransData::SendRequest(uint16_t address, uint16_t countOrValue, uint8_t functionCode,
+                             ModbusAscii::TReadAnswer answer) {
   if (!ModbusAscii::HasPayload(functionCode)) dataArea_.clear();
   std::vector<uint8_t> payload(dataArea_.begin(), dataArea_.begin() + std::min<size_t>(dataArea_.size(), 255));
   const uint8_t station = static_cast<uint8_t>(info_.StationId & 0xFF);
   TPendingFrame next{ModbusAscii::BuildRequestFrame(station, functionCode, address, countOrValue, payload),
-                     ShapeOf(station, functionCode, address, countOrValue), address, timer_->Interval()};
+                     ShapeOf(station, functionCode, address, countOrValue, answer), address, timer_->Interval()};
   // The count of spoiled frames belongs to one request.
   badAnswerResends_ = 0;
   answeredFlag_ = false;
-  // A request given up while frames sent again are unanswered, or a serial port
-  // closed and opened again meanwhile: their answers must not reach this one.
-  // A request the jobs gave up with its one frame in flight (no time-out,
-  // nothing sent again) lets the next one go at once.
-  if (!guarding_ && Unanswered() > 0 && copySends_.size() > 1) {
+  // A request given up with frames of it unanswered (its one frame in
+  // flight, or frames sent again), or a serial port closed and opened again
+  // meanwhile: their answers must not reach this one. Once they can no
+  // longer come, it goes at once.
+  if (!guarding_ && Unanswered() > 0) {
     if (awaitingAnswer_ || TClock::now() < UnansweredUntil())
       StartGuard(TAfterGuard::Send);
     else {
@@ -293,7 +328,9 @@ void TTransData::GoOut(TPendingFrame next) {
   lateAnswer_ = false;
   timer_->SetInterval(responseMs_);
 
-  if (IsTcp()) {
+  // On the medium the link was opened on: a change of the settings takes
+  // effect when the link opens next.
+  if (onTcp_) {
     socketText_.clear();  // whatever is left belongs to an earlier request
     if (socketState_ == SocketConnected &&
         socket_->write(resendFrame_.data(), static_cast<qint64>(resendFrame_.size())) > 0)
@@ -319,7 +356,7 @@ void TTransData::GoOut(TPendingFrame next) {
 
 void TTransData::SendCodeFormat(const TCodeFormat& code) {
   SetDataArea(code.Data, RequestPayloadSize(code));
-  SendRequest(code.Address, code.CountOrValue, code.FunctionCode);
+  SendRequest(code.Address, code.CountOrValue, code.FunctionCode, code.AnswerRule);
 }
 
 bool TTransData::WriteSerial(const std::string& frame) {
@@ -331,12 +368,11 @@ bool TTransData::WriteSerial(const std::string& frame) {
 // ---------------------------------------------------------------- serial port
 
 void TTransData::SetComPort(int comPort) {
+  onTcp_ = false;
   if (comPort == comPort_ && !line_->Device().empty()) return;
   if (line_->IsOpen()) CloseComPort();
   // Another line: nothing sent on this one is answered there.
-  copySends_.clear();
-  answersReceived_ = 0;
-  lateness_ = {};
+  ForgetUnanswered();
   comPort_ = comPort;
   line_->SetDevice(ComPortDevice(comPort).toStdString());
 }
@@ -344,6 +380,16 @@ void TTransData::SetComPort(int comPort) {
 void TTransData::ApplyCommSettings() { line_->SetSettings(info_.LineSettings()); }
 
 bool TTransData::OpenSerialLine() {
+  onTcp_ = false;
+  if (IsSocketActive() || socketState_ == SocketConnected) {
+    // The link goes over the serial line now: the socket's answers are no
+    // answers of it.
+    listenerRetry_.stop();
+    socket_->abort();
+    socketText_.clear();
+    socketState_ = SocketClosed;
+    ForgetUnanswered();
+  }
   if (line_->IsOpen()) return true;
   if (!line_->Open()) return false;
   line_->FlushInput();
@@ -381,7 +427,7 @@ void TTransData::ResetLinkState() {
   // next request waits for the line to quiet down.
   if (guarding_)
     afterGuard_ = TAfterGuard::Send;
-  else if (awaitingAnswer_ && Unanswered() > 0 && copySends_.size() > 1)
+  else if (awaitingAnswer_ && Unanswered() > 0)
     StartGuard(TAfterGuard::Send);
   awaitingAnswer_ = false;
   detect_.TimeoutResends = 0;
@@ -392,15 +438,17 @@ void TTransData::ResetLinkState() {
 // ---------------------------------------------------------------- TCP
 
 void TTransData::OpenSocket(const QString& host) {
+  // The link goes over TCP now: a serial port still open is closed, so that
+  // nothing arriving on it is taken for an answer.
+  if (line_->IsOpen()) CloseComPort();
+  onTcp_ = true;
   listenerRetry_.stop();
   socket_->abort();
   socketState_ = SocketPending;
   socketText_.clear();
   // A new connection brings no earlier answers.
   StopGuard();
-  copySends_.clear();
-  answersReceived_ = 0;
-  lateness_ = {};
+  ForgetUnanswered();
   socketHost_ = host;
   // Unbuffered: a frame goes to the socket at once, without arming and
   // disarming a write notifier for every request.
@@ -524,6 +572,8 @@ void TTransData::ResendAfterBadAnswer(bool serial) {
 
 void TTransData::ArvaneComTrigger() {
   const std::string text = line_->ReadAll();
+  // The request went out over TCP: nothing on a serial line answers it.
+  if (OnTcp()) return;
   if (guarding_) {
     GuardHeard(text);
     return;
@@ -550,10 +600,9 @@ void TTransData::ArvaneComTrigger() {
       detect_.TimeoutResends = 0;
       const bool baudJobStep1 =
           jobs_->IsBaudRateJobRunning() && jobs_->GetJobWord(TCommJobHost::BaudRateJobStepWord) == 1;
-      if (!baudJobStep1) {
-        info_.ComPort = static_cast<int16_t>(comPort_);
-        info_.SetLineSettings(line_->Settings());
-      }
+      // Not when the settings name another link by now: the user's choice
+      // stands.
+      if (!baudJobStep1 && info_.ComPort == comPort_) info_.SetLineSettings(line_->Settings());
       if (jobs_->HasDetectWindow()) {
         if (jobs_->CloseDetectWindow()) {
           // Closing the window restarts the jobs with these settings.
@@ -587,6 +636,11 @@ void TTransData::ClientSocket1Read() {
   // the socket call again.
   char chunk[4096];
   const qint64 n = socket_->read(chunk, sizeof chunk);
+  // The request went out on a serial line: nothing on the socket answers it.
+  if (!OnTcp()) {
+    socketText_.clear();
+    return;
+  }
   if (n > 0) socketText_.append(chunk, static_cast<size_t>(n));
   if (guarding_) {
     GuardHeard(socketText_);
@@ -624,13 +678,13 @@ void TTransData::Timer_uartTimeOutTimer() {
   if (guarding_) return;
   // An answer that has arrived in time but was not read yet (the event loop
   // was busy elsewhere) is taken first: nothing timed out then.
-  if (IsTcp()) {
+  if (OnTcp()) {
     if (socket_->bytesAvailable() > 0) ClientSocket1Read();
   } else if (line_->IsOpen()) {
     ArvaneComTrigger();
   }
   if (!awaitingAnswer_ || timer_->IsActive() || guarding_) return;
-  if (IsTcp()) {
+  if (OnTcp()) {
     FailTcp(TcpFailureMessage());
     return;
   }
@@ -715,7 +769,16 @@ void TTransData::FailTcp(const std::string& message, bool translated) {
 
 void TTransData::DetectStep() {
   if (detect_.DetectExhausted) {
-    EndDetection(Translate("Auto Detect Fail"));
+    // The line never answered: the one request the jobs tried went out
+    // with every setting, and nothing after it.
+    const std::string sent =
+        current_.read ? TranslateArgs("QZ answered on %1 with none of the serial settings tried: nothing was sent to it, "
+                                      "and QZ holds what it held.",
+                                      {ComPortName(comPort_)})
+                      : TranslateArgs("QZ answered on %1 with none of the serial settings tried: nothing was sent to it "
+                                      "but the write of the address %2, which QZ may have taken without an answer.",
+                                      {ComPortName(comPort_), std::to_string(currentAddress_)});
+    EndDetection(Translate("Auto Detect Fail") + "\n\n" + sent);
     return;
   }
   if (!line_->IsOpen() && !OpenComPort()) {

@@ -4,28 +4,40 @@
 //
 // SendRequest frames the request and writes it; the answer is assembled from
 // the incoming characters, checked against the request and stored in the head
-// record of the request queue. A frame spoiled on the line is sent again: an
+// record of the request queue. Only the medium in use delivers answers: the
+// link goes over the medium it was opened on last (the socket
+// by OpenSocket, the serial line by OpenSerialLine or SetComPort), opening
+// one medium closes the other, and the characters of the medium not in use
+// are dropped. A change of the settings takes effect when the link opens
+// next: a job under way when the settings change sends its last requests
+// where it sent the others. A frame spoiled on the line is sent again: an
 // answer that fails the check, and the controller's exception answer saying
 // the request reached it spoiled (a line fault, not a refusal), are answered
 // by re-sending the frame, three times at most (more when the communication
 // settings' Retry says more) until a good answer comes; after the last
 // re-send every job ends with a message that names the line. An answer is the
-// request's own only when it repeats what the request asked (its station,
-// function code, the address (and count) of a write, and for a read no more
-// bytes than it asked for). A missing answer on a serial line that has answered before is sent
-// again three times and then ends every job with "Time out!!"; on a serial
-// line that has not answered yet it leads into the retries with the
-// configured settings and the serial settings detection. Over TCP a missing
-// answer ends every job at once.
+// request's own only when it repeats what the request asked: its station and
+// function code; for a write its address and, for a single write, the value
+// written (a multiple write, its count); for a read the byte count the read
+// asks for (see TReadAnswer). A missing answer on a serial line that has
+// answered before is sent again three times and then ends every job with
+// "Time out!!"; on a serial line that has not answered yet it leads into the
+// retries with the configured settings and the serial settings detection.
+// Over TCP a missing answer ends every job at once.
 //
 // A late answer is never taken for a later request: after a time-out the
 // transport waits until the line has been quiet for a guard time (twice the
 // time-out, three seconds at most) and discards what came meanwhile before
-// it sends again, and a request whose earlier frames are still unanswered
-// holds the next request back the same way. A frame is awaited as long as
-// the slowest answer of the link took, at least a time-out, and the guard on
-// top. A request whose answers come only after the time-out ends every job
-// with a message that names the late line.
+// it sends again. A request given up with a frame of it still unanswered (a
+// job ended or cancelled while its frame was in flight, or after its frame
+// was sent again) holds the next request back behind the same guard: that
+// request goes out once the unanswered frames' answers can no longer come
+// (as long as the slowest answer of the link took, at least a time-out,
+// after the last of them) and the line has been quiet for the guard time. A
+// line that never goes quiet (noise, another master) ends every job with a
+// message that names the line once the guard has waited NoisyLineGuards
+// guard times beyond that. A request whose answers come only after the
+// time-out ends every job with a message that names the late line.
 //
 // Everything runs on the main thread, driven by the event loop: the queue
 // pump calls SendRequest, the rest happens in the handlers of the serial
@@ -63,15 +75,19 @@ public:
   // The guard time is this many response time-outs, at most MaxGuardMs.
   static constexpr int GuardTimeOuts = 2;
   static constexpr int MaxGuardMs = 3000;
+  // A guard that characters keep restarting gives up on the line after
+  // this many guard times beyond its first wait.
+  static constexpr int NoisyLineGuards = 3;
 
   enum SocketStates { SocketPending = 0, SocketConnected = 1, SocketClosed = 2 };
 
   // `info` and `queue` belong to the main window and outlive the transport.
   // `line` and `timer` default to QSerialPort and QTimer implementations.
-  // `guard` times the quiet spells before a frame goes out again (see above).
+  // `guard` times the quiet spells before a frame goes out again (see above);
+  // `noisy` bounds a guard that characters keep restarting.
   TTransData(TCommInfo& info, TQueManager& queue, TCommJobHost* jobs, QObject* parent = nullptr,
              std::unique_ptr<TSerialLine> line = nullptr, std::unique_ptr<TResponseTimer> timer = nullptr,
-             std::unique_ptr<TResponseTimer> guard = nullptr);
+             std::unique_ptr<TResponseTimer> guard = nullptr, std::unique_ptr<TResponseTimer> noisy = nullptr);
   ~TTransData() override;
 
   void SetJobHost(TCommJobHost* jobs);
@@ -84,10 +100,13 @@ public:
   // code first, LRC last) after one.
   const std::vector<uint8_t>& DataArea() const { return dataArea_; }
   // Frames the request (station from the settings), writes it on the link
-  // the settings choose and starts the response timer.
-  void SendRequest(uint16_t address, uint16_t countOrValue, uint8_t functionCode);
+  // the settings choose and starts the response timer. A read's answer
+  // carries the byte count `answer` says.
+  void SendRequest(uint16_t address, uint16_t countOrValue, uint8_t functionCode,
+                   ModbusAscii::TReadAnswer answer = ModbusAscii::TReadAnswer::AsAsked);
   // The queue pump's send of a request record: its payload (see
-  // RequestPayloadSize) into the data area, then SendRequest.
+  // RequestPayloadSize) into the data area, then SendRequest with the
+  // record's answer rule.
   void SendCodeFormat(const TCodeFormat& code);
   // The last frame written.
   const std::string& ResendFrame() const { return resendFrame_; }
@@ -95,7 +114,8 @@ public:
   TResponseTimer& ResponseTimer() { return *timer_; }
 
   // ---- Serial port ----
-  // Selects the serial port by number (see serialports.h).
+  // Selects the serial port by number (see serialports.h); the link goes
+  // over the serial line from now on.
   void SetComPort(int comPort);
   int ComPort() const { return comPort_; }
   // Applies the line settings of the communication settings to the port.
@@ -105,6 +125,8 @@ public:
   bool IsComPortOpen() const { return line_->IsOpen(); }
   // Opens the serial port (true when it is open) and drops what waits in
   // it: nothing a port holds when it opens answers a request of this link.
+  // A socket still connected is closed first: the link now goes over the
+  // serial line.
   // Answers still on their way when the port was closed (a line that
   // stalled and came back, a converter that kept them) would otherwise be
   // taken for the answers of the next requests.
@@ -123,7 +145,8 @@ public:
   // ---- TCP ----
   // Connects the socket to `host` at the settings' TCP port (the
   // simulator's port follows QZ_SIMULATOR_PORT) unless a port was set;
-  // SocketState is 0 until the connection succeeds (1) or fails (2).
+  // SocketState is 0 until the connection succeeds (1) or fails (2). A
+  // serial port still open is closed first: the link now goes over TCP.
   void OpenSocket(const QString& host);
   void CloseSocket();
   bool IsSocketActive() const;
@@ -186,9 +209,11 @@ private:
     uint8_t station = 0;
     uint8_t function = 0;
     std::vector<uint8_t> echo;
-    uint16_t readCount = 0;  // registers or bits asked for by a read
+    bool read = false;
+    ModbusAscii::TByteCountRange readBytes;  // the byte counts a read's answer may carry
   };
-  static TAnswerShape ShapeOf(uint8_t station, uint8_t function, uint16_t address, uint16_t countOrValue);
+  static TAnswerShape ShapeOf(uint8_t station, uint8_t function, uint16_t address, uint16_t countOrValue,
+                              ModbusAscii::TReadAnswer answer);
   static bool Fits(const TAnswerShape& shape, const ModbusAscii::TAnswerCheck& frame);
   // A request's frame built and waiting to go out.
   struct TPendingFrame {
@@ -199,7 +224,10 @@ private:
   };
   using TClock = std::chrono::steady_clock;
 
+  // The settings choose TCP.
   bool IsTcp() const;
+  // The link in use goes over TCP (it was opened as a socket last).
+  bool OnTcp() const { return onTcp_; }
   // A message box with the text translated.
   void ShowMessage(const std::string& text);
   // The message of a failed link (translated here unless `translated`),
@@ -234,6 +262,13 @@ private:
   void ArmGuard();
   void EndGuard();
   void StopGuard();
+  // The guard could not end: the line never went quiet.
+  void NoisyLine();
+  // The line in use as the user knows it ("COM3 (ttyS2)", "the connection
+  // to the simulator").
+  std::string LineName() const;
+  // Frames sent on the medium no longer in use are not answered on this one.
+  void ForgetUnanswered();
   // After the guard that followed a serial time-out: the frame again, or
   // the detection, or after the last re-send the jobs end.
   void SerialResend();
@@ -293,6 +328,7 @@ private:
   bool lateAnswer_ = false;
   // The guard: what follows it, the request held back meanwhile.
   std::unique_ptr<TResponseTimer> guard_;
+  std::unique_ptr<TResponseTimer> noisy_;
   bool guarding_ = false;
   TAfterGuard afterGuard_ = TAfterGuard::Send;
   bool held_ = false;
@@ -301,6 +337,7 @@ private:
   // A request has gone out and its answer is still to come; frames that
   // arrive at any other time are stale and dropped.
   bool awaitingAnswer_ = false;
+  bool onTcp_ = false;
   int socketState_ = SocketPending;
   bool answeredFlag_ = false;
   bool linkEstablished_ = false;

@@ -323,6 +323,8 @@ void TQBuffer::BuildWordReadFrames(int n) {
     if (TCodeFormat* code =
             codeGenerator_.GenReadRegsCode(static_cast<uint16_t>(area + at), static_cast<uint16_t>(count))) {
       code->IsMonitorEntry = 1;
+      // The list answers each entry with a pair of registers.
+      code->AnswerRule = ModbusAscii::TReadAnswer::FourPerItem;
       ReadFrames.push_back(code);
     }
   }

@@ -50,10 +50,15 @@ TEST_F(Pump, PayloadBytesOnTheWire) {
       {"two registers", gen.GenWriteDWordCode(0x1000, 7), 4},
   };
   for (const Case& c : cases) {
+    const std::vector<uint8_t> echo = {c.code->FunctionCode, uint8_t(c.code->Address >> 8),
+                                       uint8_t(c.code->Address & 0xFF), uint8_t(c.code->CountOrValue >> 8),
+                                       uint8_t(c.code->CountOrValue & 0xFF)};
     Send(c.code);
     EXPECT_EQ(SentByteCount(), c.bytes) << c.what;
     // The frame carries exactly that many payload bytes.
     EXPECT_EQ(LastFrame().size(), 1 + 2 * (7 + c.bytes) + 2 + 2) << c.what;
+    // Answered, so that the next one goes out at once.
+    Answer(echo);
     thread->FlushRequestQueue();
   }
 }
@@ -93,6 +98,7 @@ TEST_F(Pump, UploadSizeReadIsHeldForTheOldK7AFirmware) {
   main.model = "VK7B";
   Send(gen.GenReadRegsCode(0xBA0B, 1), GetUploadCodeSize_St);
   EXPECT_EQ(line->writes.size(), 1u);
+  Answer({3, 2, 0, 0});  // so that the next one goes out at once
   thread->FlushRequestQueue();
 
   // Only the information sequence is held: Run O100 reads the code size.

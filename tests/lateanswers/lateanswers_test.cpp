@@ -1,14 +1,17 @@
 // Answers that come late, under every job that talks to QZ, over a serial
 // line (a pseudo-terminal into a relay before the simulator) and over TCP
-// (the relay alone): half a time-out late, or past it (1.1, 1.5, 2.5 and 4
-// time-outs), once or on every answer from a point of the job on. A job
+// (the relay alone): half a time-out after its request, or past the
+// time-out (1.1, 1.5, 2.5 and 4 time-outs after it), once or on every
+// answer from a point of the job on. A job
 // ends as over a clean line, QZ and the windows holding the same data, or
 // with a message that names the line (over TCP, the lost connection) and
 // says what the job left in QZ: never a program shifted by a block, never
-// a wrong model, never a value of another address. Through the main window
-// against the K7A simulator; dialogs and message boxes are answered through
-// their real exec(). Each job and medium is a test of its own, so that they
-// run side by side.
+// a wrong model, never a value of another address. An answer in time (half
+// a time-out late) always ends as over a clean line. Through the main
+// window against the K7A simulator; dialogs and message boxes are answered
+// through their real exec(). Each job, medium and lateness is a test of its
+// own, with its own window, simulator and link, so that they run side by
+// side.
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -51,23 +54,28 @@ constexpr int TimeOutMs = 1000;
 
 struct LateRow {
   const char* name;
+  const char* id;   // the row's part of the test name
   double timeOuts;  // how late, in time-outs
   int frames;       // 1, or LR::Always
 };
 
 // The kind: an answer late by some part of the time-out, once or always.
 const LateRow LateRows[] = {
-    {"0.5 time-outs late once", 0.5, 1},
-    {"1.1 time-outs late once", 1.1, 1},
-    {"1.5 time-outs late once", 1.5, 1},
-    {"2.5 time-outs late once", 2.5, 1},
-    {"4 time-outs late once", 4, 1},
-    {"every answer 0.5 time-outs late", 0.5, LR::Always},
-    {"every answer 1.1 time-outs late", 1.1, LR::Always},
-    {"every answer 1.5 time-outs late", 1.5, LR::Always},
-    {"every answer 2.5 time-outs late", 2.5, LR::Always},
-    {"every answer 4 time-outs late", 4, LR::Always},
+    {"0.5 time-outs late once", "HalfATimeOutLateOnce", 0.5, 1},
+    {"1.1 time-outs late once", "1_1TimeOutsLateOnce", 1.1, 1},
+    {"1.5 time-outs late once", "1_5TimeOutsLateOnce", 1.5, 1},
+    {"2.5 time-outs late once", "2_5TimeOutsLateOnce", 2.5, 1},
+    {"4 time-outs late once", "4TimeOutsLateOnce", 4, 1},
+    {"every answer 0.5 time-outs late", "EveryAnswerHalfATimeOutLate", 0.5, LR::Always},
+    {"every answer 1.1 time-outs late", "EveryAnswer1_1TimeOutsLate", 1.1, LR::Always},
+    {"every answer 1.5 time-outs late", "EveryAnswer1_5TimeOutsLate", 1.5, LR::Always},
+    {"every answer 2.5 time-outs late", "EveryAnswer2_5TimeOutsLate", 2.5, LR::Always},
+    {"every answer 4 time-outs late", "EveryAnswer4TimeOutsLate", 4, LR::Always},
 };
+
+// An answer within the time-out is no late answer: the job ends as over a
+// clean line.
+bool InTime(const LateRow& row) { return row.timeOuts < 1; }
 
 // The messages that name the line: a late one (serial), a silent one
 // (serial), the lost connection (TCP); then what the ended job left in QZ.
@@ -111,9 +119,10 @@ struct JobCase {
 struct SweepCase {
   const JobCase* job;
   Medium medium;
+  int row;  // of LateRows
 };
 
-void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.job->name; }
+void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.job->name << ' ' << LateRows[c.row].name; }
 
 class LateAnswers : public mwtest::MainWindowTest, public ::testing::WithParamInterface<SweepCase> {
 public:
@@ -386,45 +395,47 @@ const JobCase Jobs[] = {
 TEST_P(LateAnswers, ALateAnswerIsNeverTakenForAnotherRequest) {
   const JobCase& job = *GetParam().job;
   const Medium medium = GetParam().medium;
+  const int row = GetParam().row;
+  const LateRow& r = LateRows[row];
   ASSERT_NE(sim.Port(), 0) << sim.Errors();
   ASSERT_TRUE(folder.isValid());
   Start();
   NewRelay(Medium::Tcp);
   job.prepare(*this);
   ASSERT_FALSE(HasFatalFailure());
-  for (int row = 0; row < int(std::size(LateRows)); ++row) {
-    const LateRow& r = LateRows[row];
-    SCOPED_TRACE(r.name);
-    job.poison(*this, row);
-    ASSERT_FALSE(HasFatalFailure());
-    LR& relay = NewRelay(medium);
-    settingsBefore = W().Comm().LineSettings();
-    const LR::Schedule schedule{LR::ToArvane, LR::Delayed, r.frames, 7, int(r.timeOuts * TimeOutMs)};
-    const std::vector<std::string> told = job.run(*this, relay, schedule, row);
-    ASSERT_FALSE(relay.ArmedAt().isEmpty()) << "the job never sent the request the schedule starts at";
-    const bool named = told.size() == 1 && NamesTheLine(told[0], medium);
-    const ::testing::TestResult& result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
-    const int parts = result.total_part_count();
-    if (!named) {
-      EXPECT_EQ(told, job.completed);
-      job.check(*this, row);
-    }
-    std::cout << "ROW " << job.name << (medium == Medium::Tcp ? " TCP " : " serial ") << r.name << ": "
-              << (named ? "line named: " + QString::fromStdString(told[0]).replace('\n', ' ').toStdString()
-                        : (result.total_part_count() > parts ? "WRONG: " + ::testing::PrintToString(told)
-                                                             : "clean result"))
-              << std::endl;
+  job.poison(*this, row);
+  ASSERT_FALSE(HasFatalFailure());
+  LR& relay = NewRelay(medium);
+  settingsBefore = W().Comm().LineSettings();
+  // Late after the request: QZ's own time to answer counts.
+  const LR::Schedule schedule{LR::ToArvane, LR::Delayed, r.frames, 7, int(r.timeOuts * TimeOutMs), true};
+  const std::vector<std::string> told = job.run(*this, relay, schedule, row);
+  ASSERT_FALSE(relay.ArmedAt().isEmpty()) << "the job never sent the request the schedule starts at";
+  const bool named = told.size() == 1 && NamesTheLine(told[0], medium);
+  // An answer in time is taken: never a message about the line.
+  if (InTime(r)) {
+    EXPECT_FALSE(named) << told[0];
   }
+  if (!named || InTime(r)) {
+    EXPECT_EQ(told, job.completed);
+    job.check(*this, row);
+  }
+  std::cout << "ROW " << job.name << (medium == Medium::Tcp ? " TCP " : " serial ") << r.name << ": "
+            << (named ? "line named: " + QString::fromStdString(told[0]).replace('\n', ' ').toStdString()
+                      : "result: " + ::testing::PrintToString(told))
+            << std::endl;
 }
 
-INSTANTIATE_TEST_SUITE_P(MainWindow, LateAnswers,
-                         ::testing::Values(SweepCase{&Jobs[0], Medium::Serial}, SweepCase{&Jobs[0], Medium::Tcp},
-                                           SweepCase{&Jobs[1], Medium::Serial}, SweepCase{&Jobs[1], Medium::Tcp},
-                                           SweepCase{&Jobs[2], Medium::Serial}, SweepCase{&Jobs[2], Medium::Tcp},
-                                           SweepCase{&Jobs[3], Medium::Serial}, SweepCase{&Jobs[3], Medium::Tcp},
-                                           SweepCase{&Jobs[4], Medium::Serial}, SweepCase{&Jobs[4], Medium::Tcp},
-                                           SweepCase{&Jobs[5], Medium::Serial}, SweepCase{&Jobs[5], Medium::Tcp}),
-                         [](const auto& info) {
-                           return std::string(info.param.job->name) +
-                                  (info.param.medium == Medium::Tcp ? "OverTcp" : "OverSerial");
-                         });
+// Every job, over both media, at every lateness.
+std::vector<SweepCase> SweepCases() {
+  std::vector<SweepCase> cases;
+  for (const JobCase& job : Jobs)
+    for (Medium medium : {Medium::Serial, Medium::Tcp})
+      for (int row = 0; row < int(std::size(LateRows)); ++row) cases.push_back({&job, medium, row});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, LateAnswers, ::testing::ValuesIn(SweepCases()), [](const auto& info) {
+  return std::string(info.param.job->name) + (info.param.medium == Medium::Tcp ? "OverTcp_" : "OverSerial_") +
+         LateRows[info.param.row].id;
+});

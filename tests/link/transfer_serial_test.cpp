@@ -22,10 +22,13 @@ protected:
     auto l = std::make_unique<FakeSerialLine>();
     auto t = std::make_unique<FakeTimer>();
     auto g = std::make_unique<FakeTimer>();
+    auto n = std::make_unique<FakeTimer>();
     line = l.get();
     timer = t.get();
     guard = g.get();
-    trans = std::make_unique<TTransData>(info, queue, &jobs, nullptr, std::move(l), std::move(t), std::move(g));
+    noisy = n.get();
+    trans = std::make_unique<TTransData>(info, queue, &jobs, nullptr, std::move(l), std::move(t), std::move(g),
+                                         std::move(n));
     jobs.transport = trans.get();
     line->open = true;
   }
@@ -71,6 +74,7 @@ protected:
   FakeSerialLine* line = nullptr;
   FakeTimer* timer = nullptr;
   FakeTimer* guard = nullptr;
+  FakeTimer* noisy = nullptr;
   std::unique_ptr<TTransData> trans;
 };
 
@@ -441,8 +445,12 @@ TEST_F(SerialTransport, SilentControllerEndsWithAutoDetectFailAfter72And1Trials)
   EXPECT_EQ(fires, 74);  // 72 combinations, 9600 7E1 once more, then the end
   EXPECT_EQ(line->writes.size(), 1u + 73u);
   EXPECT_EQ(line->writes.back().settings, (TLineSettings{9600, 7, 2, 1}));
+  // Said with what the jobs left: the one request went out with every
+  // setting, a read, and nothing after it.
   ASSERT_EQ(jobs.messages.size(), 1u);
-  EXPECT_EQ(jobs.messages[0], "Auto Detect Fail");
+  EXPECT_EQ(jobs.messages[0],
+            "Auto Detect Fail\n\nQZ answered on COM3 (ttyS2) with none of the serial settings tried: nothing was sent "
+            "to it, and QZ holds what it held.");
   EXPECT_EQ(jobs.detectCancels, 1);
   EXPECT_FALSE(jobs.detectWindow);
   EXPECT_GE(jobs.flagClears, 1);
@@ -517,11 +525,13 @@ TEST_F(SerialTransport, PayloadOfWritesGoesIntoTheFrame) {
   // A read afterwards sends no payload (the request before it given up
   // unanswered, the line quiets down first).
   trans->SendRequest(0x1000, 2, 3);
-  guard->Fire();
+  EXPECT_EQ(line->writes.size(), 1u);
+  ASSERT_TRUE(guard->Fire());
   EXPECT_EQ(line->writes.back().text, ReadFrame);
   info.StationId = 0x100;  // only the low byte goes out
   trans->SendRequest(0x1000, 2, 3);
-  guard->Fire();
+  EXPECT_EQ(line->writes.size(), 2u);
+  ASSERT_TRUE(guard->Fire());
   EXPECT_EQ(line->writes.back().text.substr(0, 5), ":0003");
 }
 
@@ -607,4 +617,313 @@ TEST_F(SerialTransport, ALineThatKeepsSpoilingTheFramesEndsTheJobsNamingTheLine)
     EXPECT_EQ(trans->BadAnswerResends(), 1);
     Finish();
   }
+}
+
+// ---------------------------------------------------------------- given-up requests
+
+// The kind: a request given up with a frame of it unanswered, however it
+// was given up, and the answer to that frame coming while the next
+// request waits. The next request is held behind the guard as after a
+// time-out; the late answer (which fits it) is dropped; the next request
+// then goes out and takes its own answer only.
+namespace {
+
+struct GiveUpRow {
+  const char* name;
+  std::function<void(SerialTransport&)> giveUp;  // the request in flight is given up
+};
+
+void PrintTo(const GiveUpRow& row, std::ostream* os) { *os << row.name; }
+
+class GivenUpRequests : public SerialTransport, public ::testing::WithParamInterface<GiveUpRow> {
+public:
+  // Test access for the rows.
+  TTransData& Trans() { return *trans; }
+  FakeSerialLine& Line() { return *line; }
+};
+
+const GiveUpRow GiveUps[] = {
+    {"OneFrameInFlightGivenUpByTheJobs", [](SerialTransport& t) { static_cast<GivenUpRequests&>(t).Trans().ResetLinkState(); }},
+    {"OneFrameInFlightAndTheNextSentWithoutAWord", [](SerialTransport&) {}},
+    {"SentAgainAfterASpoiledAnswerThenGivenUp",
+     [](SerialTransport& t) {
+       auto& g = static_cast<GivenUpRequests&>(t);
+       g.Line().Deliver(":0103040001000200\r\n");
+       g.Trans().ResetLinkState();
+     }},
+    {"OneFrameInFlightAndThePortClosed", [](SerialTransport& t) { static_cast<GivenUpRequests&>(t).Trans().CloseComPort(); }},
+};
+
+}  // namespace
+
+TEST_P(GivenUpRequests, TheNextRequestWaitsBehindTheGuardAndTakesOnlyItsOwnAnswer) {
+  Establish();
+  TCodeFormat* first = SendRead();
+  GetParam().giveUp(*this);
+  Finish();
+  const size_t sent = line->writes.size();
+  // The next request, a read of the same shape: held while the given-up
+  // frame may still be answered.
+  TCodeFormat* next = SendRead();
+  EXPECT_NE(next, first);
+  EXPECT_TRUE(trans->Guarding());
+  EXPECT_EQ(line->writes.size(), sent);
+  // Not before the frame's answer could still come, as after a time-out.
+  EXPECT_GE(guard->interval, timer->interval);
+  line->open = true;  // the port reopened (it reads again)
+  line->Deliver(AnswerFrame({1, 3, 4, 0, 7, 0, 8}));  // the given-up frame's answer
+  EXPECT_EQ(next->ResponseReady, 0);
+  ASSERT_TRUE(guard->Fire());
+  ASSERT_EQ(line->writes.size(), sent + 1);
+  EXPECT_EQ(line->writes.back().text, ReadFrame);
+  EXPECT_EQ(next->ResponseReady, 0);
+  line->Deliver(AnswerFrame({1, 3, 4, 0, 5, 0, 6}));
+  EXPECT_EQ(next->ResponseReady, 1);
+  EXPECT_EQ(next->Data[3], 5);
+  EXPECT_TRUE(jobs.messages.empty());
+  Finish();
+}
+
+INSTANTIATE_TEST_SUITE_P(Serial, GivenUpRequests, ::testing::ValuesIn(GiveUps),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A given-up request whose frame was answered before the next one comes
+// holds nothing back.
+TEST_F(SerialTransport, AGivenUpRequestAnsweredMeanwhileHoldsNothingBack) {
+  Establish();
+  SendRead();
+  trans->ResetLinkState();
+  Finish();
+  line->Deliver(AnswerFrame({1, 3, 4, 0, 7, 0, 8}));  // its answer, during the guard
+  ASSERT_TRUE(guard->Fire());
+  EXPECT_FALSE(trans->Guarding());
+  const size_t sent = line->writes.size();
+  SendRead();
+  EXPECT_EQ(line->writes.size(), sent + 1);
+}
+
+// ---------------------------------------------------------------- echoes
+
+// The kind: a write that starts or stops motion confirmed by the echo of
+// another write to the same address (a late echo of the opposite value).
+// Each write the program makes to start or stop motion gets the echo of
+// its opposite first: never taken; then its own: taken.
+namespace {
+
+struct EchoRow {
+  const char* name;
+  uint8_t station;
+  std::function<TCodeFormat*(TCodeGenerator&)> write;
+  uint16_t opposite;  // the value of the write an earlier echo answers
+};
+
+void PrintTo(const EchoRow& row, std::ostream* os) { *os << row.name; }
+
+class Echoes : public SerialTransport, public ::testing::WithParamInterface<EchoRow> {};
+
+const EchoRow EchoRows[] = {
+    {"JogXReleaseAfterJogPlus", 1, [](TCodeGenerator& g) { return g.GenWriteRegByNameCode("D1846", 0); }, 4},
+    {"JogXReleaseAfterJogMinus", 1, [](TCodeGenerator& g) { return g.GenWriteRegByNameCode("D1846", 0); }, 8},
+    {"JogXPlusAfterARelease", 1, [](TCodeGenerator& g) { return g.GenWriteRegByNameCode("D1846", 4); }, 0},
+    {"JogYReleaseAfterJogPlus", 1, [](TCodeGenerator& g) { return g.GenWriteRegByNameCode("D1926", 0); }, 4},
+    {"JogZReleaseAfterJogMinus", 1, [](TCodeGenerator& g) { return g.GenWriteRegByNameCode("D2006", 0); }, 8},
+    {"StopOxAfterAJog", 1, [](TCodeGenerator& g) { return g.GenWriteCode("D1846", 1); }, 4},
+    {"StopOyAfterAJog", 1, [](TCodeGenerator& g) { return g.GenWriteCode("D1926", 1); }, 8},
+    {"StopO100AfterRunO100", 1, [](TCodeGenerator& g) { return g.GenWriteCode("M1072", 0); }, 0xFF00},
+    {"RunO100AfterStopO100", 1, [](TCodeGenerator& g) { return g.GenWriteCode("M1072", 1); }, 0x0000},
+    {"AllServoOffAfterAllServoOn", 254, [](TCodeGenerator& g) { return g.GenWriteRegCode(50, 0x80); }, 1},
+    {"AllServoOnAfterAllServoOff", 254, [](TCodeGenerator& g) { return g.GenWriteRegCode(50, 1); }, 0x80},
+    {"ServoOffOfADriveAfterServoOn", 254, [](TCodeGenerator& g) { return g.GenWriteRegCode(110, 0x80); }, 1},
+};
+
+}  // namespace
+
+TEST_P(Echoes, AWriteIsConfirmedOnlyByTheEchoOfItsOwnValue) {
+  const EchoRow& row = GetParam();
+  Establish();
+  info.StationId = row.station;
+  TCodeFormat* w = row.write(gen);
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->FunctionCode == 5 || w->FunctionCode == 6);
+  queue.Push(w);
+  trans->SendCodeFormat(*w);
+  const auto echo = [&](uint16_t value) {
+    return AnswerFrame({row.station, w->FunctionCode, uint8_t(w->Address >> 8), uint8_t(w->Address & 0xFF),
+                        uint8_t(value >> 8), uint8_t(value & 0xFF)});
+  };
+  line->Deliver(echo(row.opposite));
+  EXPECT_EQ(w->ResponseReady, 0);
+  EXPECT_FALSE(trans->AnsweredFlag());
+  EXPECT_TRUE(timer->active);  // still waiting for its own
+  line->Deliver(echo(w->CountOrValue));
+  EXPECT_EQ(w->ResponseReady, 1);
+  EXPECT_TRUE(jobs.messages.empty());
+  Finish();
+}
+
+INSTANTIATE_TEST_SUITE_P(MotionWrites, Echoes, ::testing::ValuesIn(EchoRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- read sizes
+
+// The kind: a read answered with another byte count than it asks for (the
+// late answer of another read). Each read, by its own rule, takes exactly
+// the counts the rule allows.
+namespace {
+
+struct ReadSizeRow {
+  const char* name;
+  uint8_t function;
+  uint16_t address;
+  uint16_t count;
+  ModbusAscii::TReadAnswer rule;
+  uint8_t answered;  // the answer's byte count
+  bool taken;
+};
+
+void PrintTo(const ReadSizeRow& row, std::ostream* os) { *os << row.name; }
+
+class ReadSizes : public SerialTransport, public ::testing::WithParamInterface<ReadSizeRow> {};
+
+using RA = ModbusAscii::TReadAnswer;
+const ReadSizeRow ReadSizeRows[] = {
+    {"OneRegisterTakesTwoBytes", 3, 0x1000, 1, RA::AsAsked, 2, true},
+    {"OneRegisterRefusesFour", 3, 0x1000, 1, RA::AsAsked, 4, false},
+    {"TwoRegistersRefuseTwo", 3, 0x1000, 2, RA::AsAsked, 2, false},
+    {"TwoRegistersRefuseSix", 3, 0x1000, 2, RA::AsAsked, 6, false},
+    {"ThirtyTwoRegistersTakeSixtyFour", 3, 0x1000, 32, RA::AsAsked, 64, true},
+    {"ThirtyTwoRegistersRefuseSixtyTwo", 3, 0x1000, 32, RA::AsAsked, 62, false},
+    {"SixteenCountersFromC210TakeSixtyFour", 3, 0x0ED2, 16, RA::AsAsked, 64, true},
+    {"SixteenCountersFromC210RefuseThirtyTwo", 3, 0x0ED2, 16, RA::AsAsked, 32, false},
+    {"CountersC198ToC201TakeTwelve", 3, 0x0EC6, 4, RA::AsAsked, 12, true},
+    {"CountersC198ToC201RefuseEight", 3, 0x0EC6, 4, RA::AsAsked, 8, false},
+    {"TwelveBitsTakeTwoBytes", 1, 0x0800, 12, RA::AsAsked, 2, true},
+    {"TwelveBitsRefuseOneByte", 1, 0x0800, 12, RA::AsAsked, 1, false},
+    {"TwelveBitsRefuseThreeBytes", 1, 0x0800, 12, RA::AsAsked, 3, false},
+    {"MonitoringListOfThreeEntriesTakesTwelve", 3, 0x4190, 3, RA::FourPerItem, 12, true},
+    {"MonitoringListOfThreeEntriesRefusesSix", 3, 0x4190, 3, RA::FourPerItem, 6, false},
+    {"MonitoringListOfOneEntryRefusesTwo", 3, 0x4190, 1, RA::FourPerItem, 2, false},
+    {"NetworkModuleOfNineTakesFour", 3, 100, 9, RA::UpToAsked, 4, true},
+    {"NetworkModuleOfNineTakesEighteen", 3, 100, 9, RA::UpToAsked, 18, true},
+    {"NetworkModuleOfNineRefusesTwenty", 3, 100, 9, RA::UpToAsked, 20, false},
+    {"NetworkModuleOfNineRefusesAnOddCount", 3, 100, 9, RA::UpToAsked, 5, false},
+};
+
+}  // namespace
+
+TEST_P(ReadSizes, AReadTakesOnlyAnAnswerOfTheByteCountItAsksFor) {
+  const ReadSizeRow& row = GetParam();
+  Establish();
+  TCodeFormat* c =
+      row.function == 1 ? gen.GenReadBitsCode(row.address, row.count) : gen.GenReadRegsCode(row.address, row.count);
+  c->AnswerRule = row.rule;
+  queue.Push(c);
+  trans->SendCodeFormat(*c);
+  std::vector<uint8_t> answer = {1, row.function, row.answered};
+  for (int i = 0; i < row.answered; ++i) answer.push_back(uint8_t(i + 1));
+  line->Deliver(AnswerFrame(answer));
+  EXPECT_EQ(c->ResponseReady, row.taken ? 1 : 0);
+  EXPECT_EQ(timer->active, !row.taken);
+  EXPECT_EQ(trans->BadAnswerResends(), 0);  // not a spoiled answer: another request's
+  EXPECT_TRUE(jobs.messages.empty());
+  Finish();
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, ReadSizes, ::testing::ValuesIn(ReadSizeRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- a line that never goes quiet
+
+// The kind: a guard that characters keep restarting. Whatever the guard
+// was for (a re-send after a time-out, a request held behind a given-up
+// one), it ends after a bounded wait: every job ends with a message that
+// names the line, and nothing more is sent.
+namespace {
+
+struct NoisyRow {
+  const char* name;
+  std::function<void(SerialTransport&)> startGuard;
+};
+
+void PrintTo(const NoisyRow& row, std::ostream* os) { *os << row.name; }
+
+class NoisyLines : public SerialTransport, public ::testing::WithParamInterface<NoisyRow> {
+public:
+  FakeTimer& Timer() { return *timer; }
+  TTransData& Trans() { return *trans; }
+  TCodeFormat* Read() { return SendRead(); }
+};
+
+const NoisyRow NoisyRows[] = {
+    {"AfterATimeOut", [](SerialTransport& t) { ASSERT_TRUE(static_cast<NoisyLines&>(t).Timer().Fire()); }},
+    {"HoldingARequestBehindAGivenUpOne",
+     [](SerialTransport& t) {
+       auto& n = static_cast<NoisyLines&>(t);
+       n.Trans().ResetLinkState();
+       n.Read();
+     }},
+};
+
+}  // namespace
+
+TEST_P(NoisyLines, AGuardThatNeverEndsEndsTheJobsNamingTheLine) {
+  Establish();
+  jobs.endedJobsNote = "QZ may hold half a program.";
+  SendRead();
+  GetParam().startGuard(*this);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(trans->Guarding());
+  const size_t sent = line->writes.size();
+  // The bound: the guard's first wait and three guard times more.
+  EXPECT_TRUE(noisy->active);
+  EXPECT_EQ(noisy->interval, guard->interval + 3 * 2 * timer->interval);
+  // Characters keep coming: each restarts the guard.
+  for (int i = 0; i < 20; ++i) {
+    const int starts = guard->starts;
+    line->Deliver(i % 2 ? "noise" : AnswerFrame({2, 3, 2, 0, 1}));
+    EXPECT_EQ(guard->starts, starts + 1);
+    EXPECT_TRUE(jobs.messages.empty());
+  }
+  ASSERT_TRUE(noisy->Fire());
+  EXPECT_EQ(jobs.messages,
+            std::vector<std::string>{"Line fault: characters kept coming on COM3 (ttyS2) for 9 s without the pause a "
+                                     "request waits for, so nothing more was sent (QZ refused nothing). Another "
+                                     "device may be sending on the line, or it picks up noise: check the cable and "
+                                     "that no other master is connected.\n\nQZ may hold half a program."});
+  EXPECT_GE(jobs.flagClears, 1);
+  EXPECT_FALSE(line->open);
+  EXPECT_FALSE(trans->Guarding());
+  EXPECT_FALSE(guard->active);
+  EXPECT_EQ(line->writes.size(), sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Guards, NoisyLines, ::testing::ValuesIn(NoisyRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A line that goes quiet within the bound ends the guard as usual: the
+// bound is stopped with it.
+TEST_F(SerialTransport, AGuardThatEndsStopsItsBound) {
+  Establish();
+  SendRead();
+  ASSERT_TRUE(timer->Fire());
+  EXPECT_TRUE(noisy->active);
+  line->Deliver("noise");
+  ASSERT_TRUE(guard->Fire());
+  EXPECT_FALSE(noisy->active);
+  EXPECT_FALSE(trans->Guarding());
+  EXPECT_TRUE(jobs.messages.empty());
+}
+
+// A frame sent again and answered after the user chose another link in the
+// settings: the answer is the request's own (it went out on this line), but
+// the settings keep the user's choice.
+TEST_F(SerialTransport, AnAnswerOnTheOldLineKeepsTheLinkTheUserChose) {
+  Establish();
+  TCodeFormat* c = SendRead();
+  ASSERT_TRUE(TimeOut());  // sent again
+  info.ComPort = TCommInfo::SimulatorPort;
+  line->Deliver(AnswerFrame({1, 3, 4, 0, 5, 0, 6}));
+  EXPECT_EQ(c->ResponseReady, 1);
+  EXPECT_EQ(info.ComPort, TCommInfo::SimulatorPort);
+  EXPECT_EQ(trans->TimeoutResends(), 0);
 }

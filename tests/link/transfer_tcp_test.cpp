@@ -312,3 +312,124 @@ TEST_F(TcpTransport, BadAnswersAreResentOverTcpToo) {
   EXPECT_EQ(peer.received.size(), 0);
   EXPECT_TRUE(jobs.messages.empty());
 }
+
+// The kind: a request given up with its frame in flight, over TCP. The
+// answer to that frame comes while the next request (of the same shape)
+// waits; the next request is held behind the guard, the late answer is
+// dropped, and the next request takes its own answer only.
+namespace {
+
+struct TcpGiveUpRow {
+  const char* name;
+  bool jobsSayIt;  // the jobs give it up (they flushed the queue); else the next is simply sent
+};
+
+void PrintTo(const TcpGiveUpRow& row, std::ostream* os) { *os << row.name; }
+
+class TcpGivenUpRequests : public TcpTransport, public ::testing::WithParamInterface<TcpGiveUpRow> {};
+
+}  // namespace
+
+TEST_P(TcpGivenUpRequests, TheNextRequestTakesOnlyItsOwnAnswer) {
+  ScriptedPeer peer;
+  ASSERT_TRUE(Connect(peer.server.serverPort()));
+  trans->ResponseTimer().SetInterval(200);
+  TCodeFormat* c = gen.GenReadRegsCode(0x1000, 1);
+  queue.Push(c);
+  trans->SendCodeFormat(*c);
+  ASSERT_TRUE(WaitFor([&] { return peer.received.contains('\n'); }));
+  peer.received.clear();
+  if (GetParam().jobsSayIt) trans->ResetLinkState();
+  Done();
+  c = gen.GenReadRegsCode(0x1000, 1);
+  queue.Push(c);
+  trans->SendCodeFormat(*c);
+  EXPECT_TRUE(trans->Guarding());
+  peer.peer->write(":010302000AF0\r\n");  // the given-up request's answer, late
+  peer.replies.push_back(":010302000CEE\r\n");
+  ASSERT_TRUE(WaitFor([&] { return c->ResponseReady || c->Error || !jobs.messages.empty(); }));
+  EXPECT_EQ(c->ResponseReady, 1);
+  EXPECT_EQ(c->Data[3], 0x0C);
+  EXPECT_TRUE(jobs.messages.empty()) << jobs.messages.front();
+  Done();
+}
+
+INSTANTIATE_TEST_SUITE_P(Tcp, TcpGivenUpRequests,
+                         ::testing::Values(TcpGiveUpRow{"GivenUpByTheJobs", true},
+                                           TcpGiveUpRow{"TheNextSentWithoutAWord", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Only the medium in use delivers answers: a serial port left open when the
+// link went over TCP is closed, and what arrives on it meanwhile answers
+// nothing; a connection left up when the link went over a serial line is
+// closed.
+TEST(TransportMedia, OnlyTheMediumInUseDeliversAnswersAndTheOtherOneIsClosed) {
+  TestApp();
+  TCommInfo info;
+  info.ComPort = 3;
+  TQueManager queue;
+  TCodeGenerator gen;
+  FakeJobHost jobs;
+  auto l = std::make_unique<FakeSerialLine>();
+  FakeSerialLine* line = l.get();
+  TTransData trans(info, queue, &jobs, nullptr, std::move(l));
+  jobs.transport = &trans;
+  trans.ResponseTimer().SetInterval(3000);
+  // A serial exchange leaves the port open.
+  TCodeFormat* c = gen.GenReadRegsCode(0x1000, 1);
+  queue.Push(c);
+  trans.SendCodeFormat(*c);
+  line->Deliver(":010302000AF0\r\n");
+  ASSERT_EQ(c->ResponseReady, 1);
+  queue.Pop();
+  gen.ReleaseCodeFormat(c);
+  ASSERT_TRUE(line->open);
+
+  // The settings change to the simulator while a request is on the serial
+  // line: its answer comes on that line and is its own.
+  c = gen.GenReadRegsCode(0x1000, 1);
+  queue.Push(c);
+  trans.SendCodeFormat(*c);
+  info.ComPort = TCommInfo::SimulatorPort;
+  line->Deliver(":010302000BEF\r\n");
+  ASSERT_EQ(c->ResponseReady, 1);
+  EXPECT_EQ(c->Data[3], 0x0B);
+  queue.Pop();
+  gen.ReleaseCodeFormat(c);
+
+  // The link goes to the simulator.
+  ScriptedPeer peer;
+  trans.SetSocketPort(peer.server.serverPort());
+  trans.OpenSocket("127.0.0.1");
+  EXPECT_FALSE(line->open);
+  ASSERT_TRUE(WaitFor([&] { return trans.SocketState() == TTransData::SocketConnected; }));
+  c = gen.GenReadRegsCode(0x1000, 1);
+  queue.Push(c);
+  trans.SendCodeFormat(*c);
+  ASSERT_TRUE(WaitFor([&] { return peer.received.contains('\n'); }));
+  peer.received.clear();
+  line->Deliver(":010302000BEF\r\n");  // a frame on the old line, fitting the request
+  EXPECT_EQ(c->ResponseReady, 0);
+  peer.peer->write(":010302000CEE\r\n");
+  ASSERT_TRUE(WaitFor([&] { return c->ResponseReady || !jobs.messages.empty(); }));
+  EXPECT_EQ(c->Data[3], 0x0C);
+  queue.Pop();
+  gen.ReleaseCodeFormat(c);
+
+  // And back to the serial line, opened as the jobs open their link: the
+  // connection closes.
+  info.ComPort = 3;
+  trans.SetComPort(3);
+  ASSERT_TRUE(trans.OpenSerialLine());
+  c = gen.GenReadRegsCode(0x1000, 1);
+  queue.Push(c);
+  trans.SendCodeFormat(*c);
+  EXPECT_FALSE(trans.IsSocketActive());
+  EXPECT_TRUE(line->open);
+  line->Deliver(":010302000DED\r\n");
+  EXPECT_EQ(c->ResponseReady, 1);
+  EXPECT_EQ(c->Data[3], 0x0D);
+  EXPECT_TRUE(jobs.messages.empty()) << jobs.messages.front();
+  queue.Pop();
+  gen.ReleaseCodeFormat(c);
+}

@@ -14,12 +14,15 @@
 //
 // It runs on the test's own event loop, as the program's transport does.
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 #include <climits>
+#include <deque>
 #include <functional>
 #include <map>
 #include <utility>
@@ -43,6 +46,9 @@ public:
     int frames = 1;   // frames spoiled, from the first one on
     int at = 7;       // the character spoiled, ':' being 0 (inside the address or the byte count)
     int delayMs = 0;  // Delayed
+    // Delayed answers: `delayMs` after their request passed the relay (the
+    // controller's own time to answer inside it), not after the answer came.
+    bool fromRequest = false;
   };
 
   // The sockets it made may outlive its links (a client closed as the relay
@@ -54,6 +60,7 @@ public:
     }
   }
   explicit LineRelay(uint16_t upstream) : upstream_(upstream) {
+    clock_.start();
     server_.listen(QHostAddress::LocalHost, 0);
     connect(&server_, &QTcpServer::newConnection, this, [this] {
       while (QTcpSocket* client = server_.nextPendingConnection()) Attach(client);
@@ -86,6 +93,33 @@ public:
     held.swap(held_);
     for (Pending& p : held) Deliver(p);
   }
+  // The frames held go on their way when the next request reaches the
+  // relay (before that request passes on) or `ms` from now, whichever
+  // comes first; no more are held.
+  void ReleaseAtNextRequestOrAfter(int ms) {
+    from_ = nullptr;
+    armed_ = false;
+    left_ = 0;
+    releaseAtRequest_ = true;
+    QTimer::singleShot(ms, this, [this] {
+      if (!releaseAtRequest_) return;
+      releaseAtRequest_ = false;
+      Release();
+    });
+  }
+  // The next request `from` picks (the frame's text without ':' and the
+  // line end) never reaches the controller: the relay answers it itself
+  // with the frame `answer` makes of it (whole, ':' to LF), once.
+  void AnswerInstead(std::function<bool(const QByteArray&)> from, std::function<QByteArray(const QByteArray&)> answer) {
+    insteadFrom_ = std::move(from);
+    insteadAnswer_ = std::move(answer);
+  }
+  // A frame toward NewArvane on every connection, as if QZ sent it.
+  void Inject(const QByteArray& frame) {
+    for (size_t i = 0; i < links_.size(); ++i) Deliver({i, ToArvane, frame});
+  }
+  // An answer frame of the bytes (station first), its LRC appended.
+  static QByteArray AnswerFrame(const QByteArray& bytes) { return Frame(bytes); }
   // The requests that reached the controller's side whole, in order.
   const std::vector<QByteArray>& Requests() const { return requests_; }
 
@@ -103,6 +137,7 @@ private:
   struct Link {
     QPointer<QTcpSocket> client, upstream;
     QByteArray fromClient, fromUpstream;
+    std::deque<qint64> requestTimes;  // ms on the relay's clock, of requests not answered yet
   };
   struct Pending {
     size_t link;
@@ -132,7 +167,7 @@ private:
   void Attach(QTcpSocket* client) {
     auto* upstream = new QTcpSocket(client);
     upstream->connectToHost(QHostAddress::LocalHost, upstream_);
-    links_.push_back({client, upstream, {}, {}});
+    links_.push_back({client, upstream, {}, {}, {}});
     const size_t i = links_.size() - 1;
     connect(client, &QTcpSocket::readyRead, this, [this, i] { Split(i, ToQZ); });
     connect(upstream, &QTcpSocket::readyRead, this, [this, i] { Split(i, ToArvane); });
@@ -154,6 +189,25 @@ private:
 
   // A frame on its way: spoiled when the schedule says so.
   void Pass(size_t i, Way way, QByteArray frame) {
+    // Answers come in the order of their requests.
+    qint64 requestTime = -1;
+    if (way == ToQZ) {
+      links_[i].requestTimes.push_back(clock_.elapsed());
+    } else if (!links_[i].requestTimes.empty()) {
+      requestTime = links_[i].requestTimes.front();
+      links_[i].requestTimes.pop_front();
+    }
+    if (way == ToQZ && releaseAtRequest_) {
+      releaseAtRequest_ = false;
+      Release();
+    }
+    if (way == ToQZ && insteadFrom_ && insteadFrom_(frame.trimmed().mid(1))) {
+      const QByteArray answer = insteadAnswer_(frame.trimmed().mid(1));
+      insteadFrom_ = nullptr;
+      links_[i].requestTimes.pop_back();  // answered here
+      Deliver({i, ToArvane, answer});
+      return;
+    }
     if (way == ToQZ && !armed_ && from_ && from_(frame.trimmed().mid(1))) {
       armed_ = true;
       left_ = schedule_.frames;
@@ -176,7 +230,10 @@ private:
           frame.insert(at, '0');
           break;
         case Delayed: {
-          QTimer::singleShot(schedule_.delayMs, this, [this, i, way, frame] { Deliver({i, way, frame}); });
+          qint64 delay = schedule_.delayMs;
+          if (schedule_.fromRequest && way == ToArvane && requestTime >= 0)
+            delay = std::max<qint64>(0, requestTime + schedule_.delayMs - clock_.elapsed());
+          QTimer::singleShot(int(delay), this, [this, i, way, frame] { Deliver({i, way, frame}); });
           return;
         }
         case Held:
@@ -255,6 +312,7 @@ private:
   }
 
   QTcpServer server_;
+  QElapsedTimer clock_;
   uint16_t upstream_;
   std::vector<Link> links_;
   Schedule schedule_;
@@ -271,4 +329,7 @@ private:
   std::map<uint16_t, uint16_t> moduleRegisters_{{1, 0x0102}, {20, 0x55}, {40, 0}, {53, 1}};
   std::vector<uint16_t> moduleCommands_;
   std::vector<std::pair<uint16_t, uint16_t>> moduleWrites_;
+  bool releaseAtRequest_ = false;
+  std::function<bool(const QByteArray&)> insteadFrom_;
+  std::function<QByteArray(const QByteArray&)> insteadAnswer_;
 };
