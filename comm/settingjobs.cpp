@@ -4,6 +4,7 @@
 #include "jobmainwindow.h"
 #include "jobwindows.h"
 #include "language.h"
+#include "modelcodes.h"
 #include "monitorthread.h"
 #include "runstate.h"
 #include "transfer.h"
@@ -21,6 +22,7 @@ bool TBaudRateJob::RunState(int state) {
       if (StopMonitoringFirst() || !t.OpenLinkForJob(false) || !Running()) return true;
       ResetLinkWork();
       writes_ = 0;
+      simulatorModel_.reset();
       rec.State = GetPLCComPort_St;
       rec.Step = Entry_St2;
       return true;
@@ -28,9 +30,19 @@ bool TBaudRateJob::RunState(int state) {
       End("Baud rate setting failed!!");
       return true;
     case Exit_St:
-      // The simulator's link has no baud rate to set: that it answered is what counts.
-      End(t.Settings().ComPort == TCommInfo::SimulatorPort ? TrNoop("The simulator is running and connected.")
-                                                           : "Baud rate setting finished!!");
+      // The simulator's link has no baud rate to set: that it answered is
+      // what counts, and which model's simulator it is.
+      if (t.Settings().ComPort != TCommInfo::SimulatorPort) {
+        End("Baud rate setting finished!!");
+      } else if (const int expected = ExpectedModelCode(Main().ModelTag());
+                 simulatorModel_ && expected >= 0 && *simulatorModel_ != expected) {
+        End(
+            TranslateArgs("The %1 simulator is already running: the link goes to it, but the project is a %2 project. "
+                          "Close that simulator and choose Simulator again to start the %2 simulator.",
+                          {ControllerModelName(*simulatorModel_), ProjectModelName(Main().ModelTag())}));
+      } else {
+        End(TrNoop("The simulator is running and connected."));
+      }
       return true;
     default:
       return false;
@@ -54,11 +66,16 @@ void TBaudRateJob::Reply(int step, TCodeFormat& answer) {
     case GetPLCBaudRate_St:
       t.PortConfig = value;
       if (value == t.NewPortConfig)
-        rec.State = Exit_St;
+        // The simulator's model, for the closing words.
+        rec.State = t.Settings().ComPort == TCommInfo::SimulatorPort ? CheckModelName_St : Exit_St;
       else if (writes_ >= MaxConfigWrites)
         rec.State = Interrupt_St;  // the controller does not take the word
       else
         rec.State = ChangePLCBaudRate_St;
+      return;
+    case CheckModelName_St:
+      simulatorModel_ = value;
+      rec.State = Exit_St;
       return;
     case ChangePLCBaudRate_St: {
       ++writes_;
@@ -81,7 +98,7 @@ void TBaudRateJob::Reply(int step, TCodeFormat& answer) {
   }
 }
 
-void TBaudRateJob::End(const char* message) {
+void TBaudRateJob::End(const std::string& message) {
   TMonitorThread& t = Thread();
   t.SaveLinkSettings();
   CloseLinkUnlessMonitoring();

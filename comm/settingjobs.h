@@ -5,7 +5,10 @@
 // reads the port in use (D1024) and that port's configuration word (0xBA0C or
 // 0xBA0D), writes the new word and reads it back at the new settings. A word
 // that does not read back after three writes ends the job with "Baud rate
-// setting failed!!".
+// setting failed!!". Over the simulator's link it reads the model the
+// simulator reports (D1119) last: its end says that the simulator is running
+// and connected, or, for a simulator of another model than the project's,
+// names both models and that the project's needs the other one closed.
 //
 // TPasswordJob (job 4) shows, sets or removes the controller password; its
 // operation (JobOperation) is 1 for the password command, which reads the
@@ -18,6 +21,9 @@
 // The password and restore jobs lock what they released again on every way
 // out while the link answers, and zero the password words they used.
 #pragma once
+
+#include <optional>
+#include <string>
 
 #include "commjob.h"
 #include "transferjob.h"
@@ -34,9 +40,13 @@ protected:
   void Reply(int step, TCodeFormat& answer) override;
 
 private:
-  void End(const char* message);
+  // The words of the end, translated as a message.
+  void End(const std::string& message);
 
   int writes_ = 0;
+  // The model code the simulator reported (D1119), read before the end of
+  // a change to the simulator's link.
+  std::optional<uint16_t> simulatorModel_;
 };
 
 // What the password and restore jobs share: their set-up.

@@ -16,6 +16,11 @@
 
 enum class TArvaneModel : uint8_t { K7A, K7B, K7AC };
 
+// The device kinds a bit instruction (a contact, OUT, SET, RST, PLS, PLF)
+// takes as its operand, as its syntax error names them ("Y, M, S"); empty
+// for another mnemonic.
+std::string_view BitOperandKinds(std::string_view mnem);
+
 class TArvaneEncode : public TEncodeBase {
 public:
   TArvaneEncode();

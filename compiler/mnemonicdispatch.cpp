@@ -533,9 +533,27 @@ void TArvaneEncode::DescribeSyntaxError(std::string_view mnem, std::string_view 
   } else if (taken.empty()) {
     syntaxDetail_ = TrNoop("\"%1\" cannot stand without operands");
     syntaxDetailArgs_.emplace_back(mnem);
+  } else if (const std::string_view kinds = BitOperandKinds(mnem); !kinds.empty()) {
+    syntaxDetail_ = TrNoop("\"%1\" cannot take \"%2\": %1 takes %3");
+    syntaxDetailArgs_.emplace_back(mnem);
+    syntaxDetailArgs_.push_back(taken);
+    syntaxDetailArgs_.emplace_back(kinds);
   } else {
     syntaxDetail_ = TrNoop("\"%1\" cannot take \"%2\"");
     syntaxDetailArgs_.emplace_back(mnem);
     syntaxDetailArgs_.push_back(taken);
   }
+}
+
+std::string_view BitOperandKinds(std::string_view mnem) {
+  // As EncodeBitOperand (kinds 1 to 3), EncodeOutOperand and
+  // EncodePulseOperand check them.
+  static constexpr std::string_view contacts[] = {"LD",   "LDP", "LDF", "LDI", "AND", "ANDP",
+                                                  "ANDF", "ANI", "OR",  "ORP", "ORF", "ORI"};
+  if (std::find(std::begin(contacts), std::end(contacts), mnem) != std::end(contacts)) return "X, Y, M, S, T, C";
+  if (mnem == "OUT") return "Y, M, S";
+  if (mnem == "SET") return "Y, M, S, D, V, Z";
+  if (mnem == "RST") return "Y, M, S, T, C, D, V, Z";
+  if (mnem == "PLS" || mnem == "PLF") return "Y, M";
+  return {};
 }

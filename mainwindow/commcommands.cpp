@@ -3,6 +3,7 @@
 #include "commcommands.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -74,40 +75,16 @@ constexpr int ClearCodeOperation = 5;
 // The information dialog closed while the information job still runs.
 constexpr int InfoDialogClosedRequest = 6;
 
-// What answers on the simulator's host-link port: whether anything
-// listens there and, when it answers the model check a download makes
-// (D1119), the model code it reports. A port chosen by the system
-// (QZ_SIMULATOR_PORT=0) cannot be asked.
-struct TSimulatorAnswer {
-  bool listening = false;
-  std::optional<uint16_t> modelCode;
-};
-
-TSimulatorAnswer AskSimulator(int stationId) {
-  TSimulatorAnswer answer;
-  if (qgetenv("QZ_SIMULATOR_PORT").trimmed() == "0") return answer;
+// Whether anything listens on the simulator's host-link port. A port
+// chosen by the system (QZ_SIMULATOR_PORT=0) cannot be asked.
+bool SimulatorAnswers() {
+  if (qgetenv("QZ_SIMULATOR_PORT").trimmed() == "0") return false;
   QTcpSocket socket;
   socket.connectToHost(QString::fromLatin1(SimulatorAddress), SimulatorTcpPort());
-  answer.listening = socket.waitForConnected(500);
-  if (!answer.listening) return answer;
-  const std::optional<uint16_t> address = TDeviceInfo::GetDevAddress("D1119");
-  if (!address) return answer;
-  const uint8_t station = static_cast<uint8_t>(stationId & 0xFF);
-  const std::string frame = ModbusAscii::BuildRequestFrame(station, 3, *address, 1);
-  socket.write(frame.data(), qint64(frame.size()));
-  ModbusAscii::TAnswerAssembler rx;
-  // A simulator answers at once; one that does not within the link's own
-  // time-out is taken as listening, of a model not known.
-  if (!ReadOneAnswer(socket, 3000, rx)) return answer;
-  const ModbusAscii::TExpectedAnswer expected{station, 3};
-  const ModbusAscii::TAnswerCheck check = ModbusAscii::CheckAnswer(rx.Buffer(), &expected);
-  // Function code, byte count, the word, the LRC.
-  if (check.result == ModbusAscii::TAnswerResult::Good && check.bytes.size() >= 5 && check.bytes[1] == 2)
-    answer.modelCode = uint16_t((check.bytes[2] << 8) | check.bytes[3]);
-  return answer;
+  const bool listening = socket.waitForConnected(500);
+  socket.abort();
+  return listening;
 }
-
-bool SimulatorAnswers() { return AskSimulator(1).listening; }
 
 // Asks the simulator listening on the simulator's port to bring its window
 // to the front (its show function, which it answers with the request);
@@ -191,6 +168,21 @@ TCommCommands::TCommCommands(const TServices& services, QMainWindow& window)
   // time-out, a one-shot round), the commands it disabled come back here.
   connect(&s_.thread, &TMonitorThread::JobFlagChanged, this, [this](int job, bool on) {
     if (job == MonitorJobNo && !on) MonitoringEnded();
+    if (job == BaudRateJobNo && !on && simulatorToFront_) {
+      simulatorToFront_ = false;
+      simulatorFront_->start();
+    }
+  });
+  // The simulator's window comes to the front once the settings' job has
+  // said what the link reached and its box is answered: a box of this
+  // window, shown after the simulator came up, would stack this window over
+  // the simulator's again.
+  simulatorFront_ = new QTimer(this);
+  simulatorFront_->setInterval(50);
+  connect(simulatorFront_, &QTimer::timeout, this, [this] {
+    if (QApplication::activeModalWidget()) return;
+    simulatorFront_->stop();
+    AskSimulatorToShow(s_.comm.StationId);
   });
   // While monitoring shows whether O100 runs, only the command that changes
   // that is offered.
@@ -590,34 +582,22 @@ void TCommCommands::SetInfoRequested(bool requested) {
 // ---------------------------------------------------------------- simulator
 
 void TCommCommands::dxBarLargeButton_SimulatorClick() {
-  std::string program;
-  const std::string& model = s_.session.Project().Model;
-  if (model == "VK7A")
-    program = GetAppDir() + "/Simulator/QZsimulator_K7A";
-  else if (model == "VK7B")
-    program = GetAppDir() + "/Simulator/QZsimulator_K7B";
-  // The link goes to the simulator whatever the model; K7AC has none.
+  // What Communication Setting does with "Simulator" and OK: the link goes
+  // to the simulator, the model's simulator is started (or, running, comes
+  // to the front), and the settings' job reaches it and says so, naming
+  // both models when it is a simulator of another model. A K7AC project
+  // has no simulator: the link goes to whichever answers there.
+  if (CommForm) return;  // the settings dialog is open
   s_.comm.ComPort = TCommInfo::SimulatorPort;
-  if (program.empty()) return;
-  // No new window comes for a simulator already listening: said, with its
-  // model when it is not the project's.
-  const TSimulatorAnswer running = AskSimulator(s_.comm.StationId);
-  if (running.listening) {
-    AskSimulatorToShow(s_.comm.StationId);
-    if (running.modelCode && int(*running.modelCode) != ExpectedModelCode(model))
-      s_.dialogs.ShowMessage(QString::fromStdString(::TranslateArgs(
-          "The %1 simulator is already running: the link goes to it, but the project is a %2 project. Close that "
-          "simulator and choose Simulator again to start the %2 simulator.",
-          {ControllerModelName(*running.modelCode), ProjectModelName(model)})));
-    else
-      s_.dialogs.ShowMessage(
-          QString::fromStdString(::Translate("The simulator is already running: the link goes to it")));
-    return;
-  }
-  StartSimulator(QString::fromStdString(program));
+  simulatorToFront_ = true;
+  const QString program = TCommForm::SimulatorProgram(s_.session.Project().Model);
+  if (!program.isEmpty()) StartSimulator(program);
+  if (!s_.thread.IsMonitoring()) s_.thread.ClearAllJobs();
+  s_.thread.SetBaudRateJob(true);
 }
 
 void TCommCommands::StartSimulator(const QString& program) {
+  simulatorToFront_ = true;
   if (SimulatorAnswers()) {
     AskSimulatorToShow(s_.comm.StationId);
     return;

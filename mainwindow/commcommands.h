@@ -22,6 +22,7 @@
 class QComboBox;
 class QEventLoop;
 class QMainWindow;
+class QTimer;
 class TChildWindows;
 class TCodeGenerator;
 class TCommInfo;
@@ -115,10 +116,12 @@ public:
   void dxBarLargeButton_QZinfoClick();
   void dxBarButton_BaudRateHighClick();
   void dxBarButton_BaudRateLowClick();
+  // Communication Setting with "Simulator" and OK, in one click.
   void dxBarLargeButton_SimulatorClick();
-  // Starts the simulator program unless a simulator answers already; the
-  // link then gives it a few seconds to listen (the Simulator command and
-  // the communication settings both start it here).
+  // Starts the simulator program unless a simulator answers already (which
+  // is asked to bring its window to the front); the link then gives a new
+  // one a few seconds to listen (the Simulator command and the
+  // communication settings both start it here).
   void StartSimulator(const QString& program);
 
   bool InfoRequested = false;
@@ -182,4 +185,8 @@ private:
   std::vector<std::unique_ptr<TMonitoredView>> monitoredViews_;
   std::vector<void (TCommCommands::*)()> deferred_;  // commands waiting for the round to return
   QMetaObject::Connection deferredWait_;
+  // The simulator is asked to come to the front when the settings' job
+  // that goes to it has ended and no box of this window is open.
+  bool simulatorToFront_ = false;
+  QTimer* simulatorFront_ = nullptr;
 };

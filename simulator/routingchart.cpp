@@ -1,6 +1,8 @@
 #include "routingchart.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "apppaths.h"
 #include "atomicfile.h"
@@ -55,6 +57,20 @@ PlaneTitles AxisTitles(DisplayPlane plane, const std::string& xTitle, const std:
   }
 }
 
+void SegmentSeries::Add(double x0, double y0, double x1, double y1) {
+  if (segments_.empty()) bounds_ = {{y0, y0}, {x0, x0}};
+  for (const auto [x, y] : {std::pair{x0, y0}, std::pair{x1, y1}}) {
+    bounds_.bottom = {std::min(bounds_.bottom.min, x), std::max(bounds_.bottom.max, x)};
+    bounds_.left = {std::min(bounds_.left.min, y), std::max(bounds_.left.max, y)};
+  }
+  segments_.push_back({x0, y0, x1, y1});
+}
+
+std::optional<ChartRanges> SegmentSeries::Bounds() const {
+  if (segments_.empty()) return std::nullopt;
+  return bounds_;
+}
+
 int32_t SegmentSeries::LastEndX() const { return segments_.empty() ? 0 : Truncated(segments_.back().x1); }
 int32_t SegmentSeries::LastEndY() const { return segments_.empty() ? 0 : Truncated(segments_.back().y1); }
 
@@ -88,7 +104,7 @@ void RoutingChartModel::ShowReadouts(AxisPair h, AxisPair v) {
   readouts_.axis0 = axes.hName;
   readouts_.axis1 = axes.vName;
   const auto units = [&](int axis, std::string& pos, std::string& vel) {
-    pos = unitMode_[axis] != 0 ? "10e-6 m" : "Pulse";
+    pos = unitMode_[axis] != 0 ? SimMsg("micro m") : SimMsg("Pulse");
     vel = unitMode_[axis] == 1 ? "cm/min" : "Hz";
   };
   units(axes.h, readouts_.posUnit0, readouts_.velUnit0);
@@ -120,6 +136,7 @@ void RoutingChartModel::UpdatePoint(int32_t time, AxisPair x, AxisPair y, AxisPa
     path_.Add(lastH_, lastV_, h.position, v.position);
     lastH_ = h.position;
     lastV_ = v.position;
+    if (following_ && PathOutside()) FitPath();
   }
   ShowReadouts(h, v);
 
@@ -187,17 +204,44 @@ std::string RoutingChartModel::ResetRange(std::string_view xMax, std::string_vie
       !ApplyAxisSteps(next.bottom, RangeBoxSteps(next.bottom, double(*newXMin), double(*newXMax))))
     return SimMsg("The range was not changed");
   r = next;
+  SetByUser();
   return {};
 }
 
 std::string RoutingChartModel::InitialRanges(std::string_view xMax, std::string_view xMin, std::string_view yMax,
                                              std::string_view yMin) {
   const Tab tab = tab_;
+  const bool following = following_;
   tab_ = Tab::Routing;
   std::string error = ResetRange(xMax, xMin, yMax, yMin);
   tab_ = tab;
+  following_ = following;
   EqualizeRouting();
+  // A path drawn before the window had its size.
+  if (following_ && PathOutside()) FitPath();
   return error;
+}
+
+void RoutingChartModel::SetByUser() {
+  if (tab_ == Tab::Routing) following_ = false;
+}
+
+void RoutingChartModel::SetFollowsPath(bool on) {
+  following_ = on;
+  if (following_ && PathOutside()) FitPath();
+}
+
+void RoutingChartModel::SetRangesByMouse(Tab tab, const ChartRanges& ranges) {
+  Ranges(tab) = ranges;
+  if (tab == Tab::Routing) following_ = false;
+  Zoomed();
+}
+
+bool RoutingChartModel::PathOutside() const {
+  const std::optional<ChartRanges> b = path_.Bounds();
+  if (!b) return false;
+  return b->bottom.min < routing_.bottom.min || b->bottom.max > routing_.bottom.max ||
+         b->left.min < routing_.left.min || b->left.max > routing_.left.max;
 }
 
 void RoutingChartModel::Zoom(double percent) {
@@ -205,28 +249,45 @@ void RoutingChartModel::Zoom(double percent) {
   r.left = ZoomPercent(r.left, percent);
   r.bottom = ZoomPercent(r.bottom, percent);
   Zoomed();
+  SetByUser();
 }
 
-void RoutingChartModel::ZoomFit() {
-  std::vector<double> xs, ys;
-  if (tab_ == Tab::Routing) {
-    path_.CollectValues(xs, ys);
-  } else {
-    speedX_.CollectValues(xs, ys);
-    speedY_.CollectValues(xs, ys);
-    speedZ_.CollectValues(xs, ys);
-  }
-  ChartRanges& r = Ranges(tab_);
-  // Without points the axes keep their ranges; a range of no width gets one.
+namespace {
+
+// The ranges fitted to the bounds: without bounds the axes keep their
+// ranges; a range of no width gets one; then the 80 % zoom widens them.
+void FitTo(ChartRanges& r, const std::optional<AxisRange>& left, const std::optional<AxisRange>& bottom) {
   const auto fit = [](AxisRange& axis, const std::optional<AxisRange>& bounds) {
     if (!bounds) return;
     axis = *bounds;
     if (!(axis.max > axis.min)) axis = {axis.min - 1, axis.max + 1};
   };
-  fit(r.left, Bounds(ys));
-  fit(r.bottom, Bounds(xs));
-  Zoom(80);
-  if (tab_ == Tab::Routing && equalScaling_) EqualizeRouting();
+  fit(r.left, left);
+  fit(r.bottom, bottom);
+  r.left = ZoomPercent(r.left, 80);
+  r.bottom = ZoomPercent(r.bottom, 80);
+}
+
+}  // namespace
+
+void RoutingChartModel::FitPath() {
+  const std::optional<ChartRanges> b = path_.Bounds();
+  FitTo(routing_, b ? std::optional(b->left) : std::nullopt, b ? std::optional(b->bottom) : std::nullopt);
+  if (equalScaling_) EqualizeRouting();
+}
+
+void RoutingChartModel::ZoomFit() {
+  if (tab_ == Tab::Routing) {
+    FitPath();
+    following_ = true;
+    return;
+  }
+  std::vector<double> xs, ys;
+  speedX_.CollectValues(xs, ys);
+  speedY_.CollectValues(xs, ys);
+  speedZ_.CollectValues(xs, ys);
+  FitTo(speed_, sim::Bounds(ys), sim::Bounds(xs));
+  Zoomed();
 }
 
 void RoutingChartModel::Zoomed() {

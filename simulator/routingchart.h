@@ -6,6 +6,7 @@
 // writes into the firmware. The window shows it; a test drives it without
 // a display.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,10 +24,12 @@ struct ChartSegment {
   bool operator==(const ChartSegment&) const = default;
 };
 
-// An arrow series: its segments in the order added.
+// An arrow series: its segments in the order added, and the smallest ranges
+// that hold their ends (kept as the segments come, so asking costs nothing
+// however long the series).
 class SegmentSeries {
 public:
-  void Add(double x0, double y0, double x1, double y1) { segments_.push_back({x0, y0, x1, y1}); }
+  void Add(double x0, double y0, double x1, double y1);
   void Clear() {
     segments_.clear();
     ++clears_;
@@ -42,10 +45,13 @@ public:
   const std::vector<ChartSegment>& Segments() const { return segments_; }
   // Every x and every y of the segments' ends.
   void CollectValues(std::vector<double>& xs, std::vector<double>& ys) const;
+  // The ranges of the segments' ends; nullopt while there is no segment.
+  std::optional<ChartRanges> Bounds() const;
 
 private:
   std::vector<ChartSegment> segments_;
   uint64_t clears_ = 0;
+  ChartRanges bounds_;  // valid while there are segments
 };
 
 // A position and a speed.
@@ -70,6 +76,8 @@ PlaneTitles AxisTitles(DisplayPlane plane, const std::string& xTitle, const std:
 struct RoutingReadouts {
   std::string axis0 = "X", axis1 = "Y";  // row names
   int32_t pos0 = 0, vel0 = 0, pos1 = 0, vel1 = 0;
+  // English; the window shows the position units in the language (the
+  // speed units are kept in every language).
   std::string posUnit0 = "Pulse", velUnit0 = "Hz", posUnit1 = "Pulse", velUnit1 = "Hz";
   int32_t time = 0;  // the speed chart's last update time
 };
@@ -92,7 +100,7 @@ public:
   // saves the log ("" or the message of a failed save).
   std::string SetSpeedUpdate(bool on);
   bool SpeedUpdate() const { return speedUpdate_; }
-  void SetEqualScaling(bool on) { equalScaling_ = on; }  // "X Y equ."
+  void SetEqualScaling(bool on) { equalScaling_ = on; }  // "XY equ."
   bool EqualScalingOn() const { return equalScaling_; }
   void SetVisibleTab(Tab tab) { tab_ = tab; }
   Tab VisibleTab() const { return tab_; }
@@ -107,9 +115,10 @@ public:
   // update taken after the motion clock's reset (clockEpoch: the resets
   // before the update).
   void UpdatePoint(int32_t time, AxisPair x, AxisPair y, AxisPair z, int32_t pathSpeed, uint32_t clockEpoch);
-  // The unit labels of the rows: a row's position is in 10e-6 m when its
-  // axis's unit setting is not 0, its speed in cm/min when the setting is 1
-  // (the firmware converts them so).
+  // The unit labels of the rows: a row's position counts micrometres
+  // ("micro m", the unit of the feed rate of an axis set in millimetres)
+  // when its axis's unit setting is not 0, its speed cm/min when the
+  // setting is 1 (the firmware converts them so).
   void SetUnitModes(const uint8_t unitMode[3]);
 
   const SegmentSeries& Path() const { return path_; }
@@ -132,28 +141,42 @@ public:
   void ClearPoints();
 
   // Axis ranges of the two charts; the window sets their pixel size.
+  //
+  // The path chart's range follows the path until the user sets one
+  // (Reset Range, a zoom, the mouse) and again after ZoomFit: a segment that
+  // leaves the range fits it to the whole path, as ZoomFit does. A range set
+  // by the user stays.
   ChartRanges& Ranges(Tab tab) { return tab == Tab::Routing ? routing_ : speed_; }
   const ChartRanges& Ranges(Tab tab) const { return tab == Tab::Routing ? routing_ : speed_; }
   void SetRoutingSize(int w, int h) {
     width_ = w;
     height_ = h;
   }
+  // Whether the path chart's range follows the path; set it so (a mouse
+  // zoom undone gives the range back as it was).
+  bool FollowsPath() const { return following_; }
+  void SetFollowsPath(bool on);
+  // The ranges a mouse zoom or scroll of a chart set.
+  void SetRangesByMouse(Tab tab, const ChartRanges& ranges);
+  // Part of the path lies outside the path chart's range.
+  bool PathOutside() const;
   // "Reset Range" on the visible tab's chart with the four boxes' texts:
   // the left axis, then the bottom axis. A box that holds no integer, or a
   // maximum below the minimum, stops it there with its message (an axis
   // already set keeps its new range); "" when all went well.
   std::string ResetRange(std::string_view xMax, std::string_view xMin, std::string_view yMax, std::string_view yMin);
-  // Reset Range on the path chart and equal scaling, whatever "X Y equ."
-  // says (the window's first sizing).
+  // Reset Range on the path chart and equal scaling, whatever "XY equ."
+  // says (the window's first sizing); the range still follows the path.
   std::string InitialRanges(std::string_view xMax, std::string_view xMin, std::string_view yMax, std::string_view yMin);
   // "ZoomIn" (120 %) and "ZoomOut" (80 %) on the visible tab's chart.
   void ZoomIn() { Zoom(120); }
   void ZoomOut() { Zoom(80); }
   void Zoom(double percent);
-  // "ZoomFit": the data's bounds, widened by the 80 % zoom.
+  // "ZoomFit": the data's bounds, widened by the 80 % zoom; the path chart
+  // follows the path from then on.
   void ZoomFit();
   // A zoom of either chart (also a mouse zoom): equal scaling of the path
-  // chart when "X Y equ." is on.
+  // chart when "XY equ." is on.
   void Zoomed();
   // Equal scaling of the path chart.
   void EqualizeRouting();
@@ -174,6 +197,10 @@ public:
 
 private:
   void RestartSpeedChart();
+  // The path chart's range fitted to the path, as ZoomFit fits it.
+  void FitPath();
+  // The visible tab's range was set by the user.
+  void SetByUser();
   // The row names, units, positions and speeds of the plane's two axes;
   // the positions are the last plotted point's.
   void ShowReadouts(AxisPair h, AxisPair v);
@@ -183,6 +210,7 @@ private:
   Tab tab_ = Tab::Routing;
   bool speedUpdate_ = false;
   bool equalScaling_ = true;
+  bool following_ = true;
   uint8_t unitMode_[3] = {0, 0, 0};
   SegmentSeries path_, speedX_, speedY_, speedZ_;
   int32_t lastH_ = 0, lastV_ = 0;

@@ -13,6 +13,9 @@
 #include <QTimer>
 #include <QValueAxis>
 
+#include <algorithm>
+#include <cmath>
+
 #include "commsettings.h"
 #include "firmware.h"
 #include "firmwarehost.h"
@@ -20,6 +23,7 @@
 #include "iopanel.h"
 #include "segmentchartview.h"
 #include "simformtexts.h"
+#include "simmessages.h"
 
 namespace sim {
 
@@ -63,7 +67,10 @@ TForm_RoutingChart::TForm_RoutingChart(FirmwareHost& host, QWidget* parent)
   pages_->setTabVisible(1, false);
   BuildRoutingTab(routingTab);
   BuildSpeedTab(speedTab);
-  connect(pages_, &QTabWidget::currentChanged, this, [this] { model_.SetVisibleTab(VisibleTab()); });
+  connect(pages_, &QTabWidget::currentChanged, this, [this] {
+    model_.SetVisibleTab(VisibleTab());
+    ShowRangeBoxes();
+  });
 
   auto* panel = new ToolPanel(this);
   panel->setObjectName(QStringLiteral("Panel1"));
@@ -114,17 +121,22 @@ void TForm_RoutingChart::BuildRoutingTab(QWidget* tab) {
 }
 
 void TForm_RoutingChart::ConnectMouseZoom(SegmentChartView* view, RoutingChartModel::Tab tab) {
-  // The ranges before the first mouse zoom, which an inverted rectangle restores.
-  std::optional<ChartRanges>& before = beforeMouseZoom_[int(tab)];
+  // The ranges before the first mouse zoom, which an inverted rectangle
+  // restores (with the path chart following the path again if it did).
+  std::optional<MouseZoomStart>& before = beforeMouseZoom_[int(tab)];
   connect(view, &SegmentChartView::RangesDragged, this, [this, tab, &before](const ChartRanges& r) {
-    if (!before) before = model_.Ranges(tab);
-    model_.Ranges(tab) = r;
-    Zoomed();
+    if (!before) before = MouseZoomStart{model_.Ranges(tab), model_.FollowsPath()};
+    model_.SetRangesByMouse(tab, r);
+    SizeAndShowRanges();
   });
   connect(view, &SegmentChartView::ZoomUndone, this, [this, tab, &before] {
-    if (before) model_.Ranges(tab) = *before;
+    if (before) {
+      model_.Ranges(tab) = before->ranges;
+      model_.Zoomed();
+      if (tab == RoutingChartModel::Tab::Routing) model_.SetFollowsPath(before->following);
+    }
     before.reset();
-    Zoomed();
+    SizeAndShowRanges();
   });
 }
 
@@ -152,7 +164,7 @@ void TForm_RoutingChart::BuildPanel(QWidget* panel) {
   auto* zoomOut = AddButton(panel, "cxButton_ZoomOut", QStringLiteral("ZoomOut"), QRect(4, 56, w, 24));
   auto* zoomFit = AddButton(panel, "cxButton_ZoomFit", QStringLiteral("ZoomFit"), QRect(4, 82, w, 24));
   auto* clear = AddButton(panel, "cxButton_Clr", QStringLiteral("Clear Points"), QRect(4, 108, w, 24));
-  equal_ = new QCheckBox(QStringLiteral("X Y equ."), panel);
+  equal_ = new QCheckBox(QStringLiteral("XY equ."), panel);
   equal_->setObjectName(QStringLiteral("cxCheckBoxcxCheckBox_XYequ"));
   equal_->setGeometry(4, 134, w, 20);
   equal_->setChecked(true);
@@ -240,19 +252,17 @@ void TForm_RoutingChart::BuildPanel(QWidget* panel) {
   connect(savePoint_, &QCheckBox::clicked, this, [this](bool on) { ShowMessage(model_.SetSavePoint(on)); });
 
   connect(reset, &QPushButton::clicked, this, &TForm_RoutingChart::ApplyRanges);
-  connect(zoomIn, &QPushButton::clicked, this, [this] {
-    model_.ZoomIn();
-    Zoomed();
-  });
-  connect(zoomOut, &QPushButton::clicked, this, [this] {
-    model_.ZoomOut();
-    Zoomed();
-  });
-  connect(zoomFit, &QPushButton::clicked, this, [this] {
-    model_.SetRoutingSize(routing_->PlotSize().width(), routing_->PlotSize().height());
-    model_.ZoomFit();
-    ShowRanges();
-  });
+  const auto zoom = [this](void (RoutingChartModel::*command)()) {
+    return [this, command] {
+      model_.SetVisibleTab(VisibleTab());
+      model_.SetRoutingSize(routing_->PlotSize().width(), routing_->PlotSize().height());
+      (model_.*command)();
+      ShowRanges();
+    };
+  };
+  connect(zoomIn, &QPushButton::clicked, this, zoom(&RoutingChartModel::ZoomIn));
+  connect(zoomOut, &QPushButton::clicked, this, zoom(&RoutingChartModel::ZoomOut));
+  connect(zoomFit, &QPushButton::clicked, this, zoom(&RoutingChartModel::ZoomFit));
   connect(clear, &QPushButton::clicked, this, &TForm_RoutingChart::cxButton_ClrClick);
   connect(equal_, &QCheckBox::toggled, this, [this](bool on) { model_.SetEqualScaling(on); });
 }
@@ -264,14 +274,34 @@ RoutingChartModel::Tab TForm_RoutingChart::VisibleTab() const {
 void TForm_RoutingChart::ShowRanges() {
   routing_->ShowRanges(model_.Ranges(RoutingChartModel::Tab::Routing));
   speed_->ShowRanges(model_.Ranges(RoutingChartModel::Tab::Speed));
+  ShowRangeBoxes();
+}
+
+void TForm_RoutingChart::ShowRangeBoxes() {
+  // Whole numbers, as the boxes take them, holding the range drawn.
+  const ChartRanges& r = model_.Ranges(VisibleTab());
+  const auto show = [](QLineEdit* box, double value, bool maximum) {
+    const double whole =
+        std::clamp(maximum ? std::ceil(value) : std::floor(value), double(INT32_MIN), double(INT32_MAX));
+    const QString text = QString::number(int32_t(whole));
+    if (box->text() != text) box->setText(text);
+  };
+  show(xMax_, r.bottom.max, true);
+  show(xMin_, r.bottom.min, false);
+  show(yMax_, r.left.max, true);
+  show(yMin_, r.left.min, false);
 }
 
 void TForm_RoutingChart::ApplyRanges() {
   model_.SetVisibleTab(VisibleTab());
+  model_.SetRoutingSize(routing_->PlotSize().width(), routing_->PlotSize().height());
   const std::string error = model_.ResetRange(xMax_->text().toStdString(), xMin_->text().toStdString(),
                                               yMax_->text().toStdString(), yMin_->text().toStdString());
-  ShowRanges();
-  ShowMessage(error);
+  // Boxes refused keep what was typed, to be mended.
+  if (error.empty())
+    ShowRanges();
+  else
+    ShowMessage(error);
 }
 
 void TForm_RoutingChart::PlaneChosen(int plane) {
@@ -288,7 +318,7 @@ void TForm_RoutingChart::ShowPlaneTitles() {
   retitling_ = false;
 }
 
-void TForm_RoutingChart::Zoomed() {
+void TForm_RoutingChart::SizeAndShowRanges() {
   model_.SetRoutingSize(routing_->PlotSize().width(), routing_->PlotSize().height());
   model_.Zoomed();
   ShowRanges();
@@ -302,7 +332,10 @@ void TForm_RoutingChart::cxButton_ClrClick() {
 
 void TForm_RoutingChart::Feed(const std::vector<AxisSample>& samples) {
   if (samples.empty()) return;
+  const ChartRanges before = model_.Ranges(RoutingChartModel::Tab::Routing);
   model_.Feed(samples);
+  // The range followed the path.
+  if (model_.Ranges(RoutingChartModel::Tab::Routing) != before) ShowRanges();
   Refresh();
 }
 
@@ -314,9 +347,10 @@ void TForm_RoutingChart::Refresh() {
   xVel_->setText(Text(r.vel0));
   yPos_->setText(Text(r.pos1));
   yVel_->setText(Text(r.vel1));
-  xPosUnit_->setText(QString::fromStdString(r.posUnit0));
+  // The position units in the language; cm/min and Hz read alike in all.
+  xPosUnit_->setText(QString::fromStdString(MessageText(r.posUnit0)));
   xVelUnit_->setText(QString::fromStdString(r.velUnit0));
-  yPosUnit_->setText(QString::fromStdString(r.posUnit1));
+  yPosUnit_->setText(QString::fromStdString(MessageText(r.posUnit1)));
   yVelUnit_->setText(QString::fromStdString(r.velUnit1));
   time_->setText(Text(r.time));
   points_->setText(QString::number(model_.SegmentCount()));
@@ -331,6 +365,8 @@ void TForm_RoutingChart::UnlockTools() {
 
 void TForm_RoutingChart::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // The units in the language chosen since the window was last shown.
+  Refresh();
   if (sized_) return;
   sized_ = true;
   // The first sizing: the range boxes, then the equal scaling, once the

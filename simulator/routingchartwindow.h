@@ -4,7 +4,11 @@
 // ranges, zooms and equal scaling; on its hidden "Speed" tab the speed
 // staircases against the motion clock, shown with the capture controls once
 // the access dialog has let the user in. A view over RoutingChartModel; the
-// main window feeds it the axes' 10 ms samples while it is visible.
+// main window feeds it the axes' 10 ms samples while it is visible. The
+// range boxes show the range the visible tab's chart draws (a box refused by
+// Reset Range keeps what was typed), and the path chart's range follows the
+// path as the model says. The controls the chart shares with NewArvane's XY
+// chart have its names and, in the language files, its words.
 //
 // The serial capture ("Comm.", "Start", "Stop") plots on the speed tab: its
 // state machine runs a pass every 5 ms while it is not idle; "Stop" ends
@@ -93,13 +97,16 @@ private:
   void BuildSpeedTab(QWidget* tab);
   void ConnectMouseZoom(SegmentChartView* view, RoutingChartModel::Tab tab);
   RoutingChartModel::Tab VisibleTab() const;
-  // Shows the model's ranges on both charts.
+  // Shows the model's ranges on both charts, and the visible tab's in the
+  // range boxes.
   void ShowRanges();
+  void ShowRangeBoxes();
   void ApplyRanges();  // "Reset Range"
   // "Disp. Plane": the path of the chosen plane, under its axes' titles.
   void PlaneChosen(int plane);
   void ShowPlaneTitles();
-  void Zoomed();  // after any zoom of either chart
+  // After a zoom by the mouse: equal scaling for the plot's size, shown.
+  void SizeAndShowRanges();
   void ShowMessage(const std::string& text);
   // One pass of the capture and what it changed on the window.
   void CapturePass();
@@ -110,7 +117,11 @@ private:
   FirmwareHost& host_;
   RoutingChartModel model_;
   bool sized_ = false;
-  std::optional<ChartRanges> beforeMouseZoom_[2];
+  struct MouseZoomStart {
+    ChartRanges ranges;
+    bool following;
+  };
+  std::optional<MouseZoomStart> beforeMouseZoom_[2];
 
   QTabWidget* pages_ = nullptr;
   SegmentChartView* routing_ = nullptr;

@@ -15,6 +15,7 @@
 #include "formcontrols.h"
 #include "lamps.h"
 #include "linklog.h"
+#include "logpane.h"
 #include "motionchartwindow.h"
 #include "opgl3dchart.h"
 #include "routingchartwindow.h"
@@ -67,6 +68,8 @@ void SimulatorWindow::BuildFace(QWidget* client) {
   txLog_ = AddMemo(logs, "cxMemo_Tx", QRect(0, 206, 208, 172));
   rxLog_->setMaximumBlockCount(int(LinkLog::MaxLines));
   txLog_->setMaximumBlockCount(int(LinkLog::MaxLines));
+  rxPane_ = new LogPane(rxLog_);
+  txPane_ = new LogPane(txLog_);
 
   // Status along the bottom, the lost simulated time at its end.
   status_ = AddLabel(client, "Panel_Status", QString(), QRect(6, 398, 600, 24));
@@ -268,6 +271,7 @@ void SimulatorWindow::BuildCamControls(QWidget* client) {
   ramAddr_->setReadOnly(true);
   ramAddr_->setGeometry(left + 70, 36, 70, 22);
   camPoints_ = AddMemo(client, "cxMemo_CAMpoint", QRect(left, 62, 300, 300));
+  camPane_ = new LogPane(camPoints_);
   auto* clear = AddButton(client, "cxButton_ClrCAMPoint", QStringLiteral("ClrCAMPoint"), QRect(left, 368, 90, 24));
   auto* step = AddButton(client, "cxButton_CAMaddrAddOne", QStringLiteral("+1"), QRect(left + 96, 368, 40, 24));
   camContinue_ = new QCheckBox(QStringLiteral("continueRun"), client);

@@ -11,10 +11,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTimer>
 
 #include <cstdio>
@@ -26,6 +22,7 @@
 #include "hostlinkserver.h"
 #include "lamps.h"
 #include "language.h"
+#include "logpane.h"
 #include "motionchartwindow.h"
 #include "opgl3dchart.h"
 #include "passworddialog.h"
@@ -85,8 +82,7 @@ SimulatorWindow::SimulatorWindow(quint16 port, QWidget* parent)
   BuildFace(client);
   BuildCamControls(client);
   connect(routingChart_, &TForm_RoutingChart::AccessRequested, this, &SimulatorWindow::AskAccessCode);
-  connect(commSetting_, &TForm_Comm::ReceivedLine, this,
-          [this](const QString& line) { rxLog_->appendPlainText(line); });
+  connect(commSetting_, &TForm_Comm::ReceivedLine, this, [this](const QString& line) { rxPane_->Append(line); });
   for (QWidget* w : {static_cast<QWidget*>(routingChart_), static_cast<QWidget*>(motionChart_),
                      static_cast<QWidget*>(&motionChart_->StrokeSetting()), static_cast<QWidget*>(chart3d_),
                      static_cast<QWidget*>(commSetting_)})
@@ -270,37 +266,22 @@ void SimulatorWindow::RefreshLamps(const FirmwareSnapshot& s) {
   for (size_t i = 0; i < sources.size(); ++i) lamps_[i]->SetOn(LampOn(sources[i], s, held));
 }
 
-void SimulatorWindow::AppendLog(QPlainTextEdit* log, LinkLog& lines) {
+void SimulatorWindow::AppendLog(LogPane* pane, LinkLog& lines) {
   // A log nobody sees takes nothing: its newest lines wait in the link log,
   // as many as the memo keeps, until it is seen again.
+  const QPlainTextEdit* log = pane->Memo();
   if (!log->isVisible() || log->window()->isMinimized()) return;
   const std::vector<std::string> taken = lines.TakeNew();
   if (taken.empty()) return;
   QStringList texts;
   texts.reserve(qsizetype(taken.size()));
   for (const std::string& line : taken) texts << QString::fromLatin1(line.data(), qsizetype(line.size())).trimmed();
-  // A log that shows its newest line goes on showing it; one the user has
-  // scrolled back keeps its place.
-  QScrollBar* bar = log->verticalScrollBar();
-  const bool following = bar->value() >= bar->maximum();
-  // The lines that make room go first, in one cut: the memo's own trimming
-  // would walk over each line it removes and lay it out.
-  QTextDocument* doc = log->document();
-  const int excess = doc->blockCount() + int(texts.size()) - doc->maximumBlockCount();
-  if (doc->maximumBlockCount() > 0 && excess > 0) {
-    QTextCursor cut(doc);
-    const QTextBlock kept = doc->findBlockByNumber(excess);
-    cut.setPosition(kept.isValid() ? kept.position() : doc->characterCount() - 1, QTextCursor::KeepAnchor);
-    cut.removeSelectedText();
-  }
-  log->appendPlainText(texts.join(QLatin1Char('\n')));
-  // Whatever the cut and the new lines did to the memo's place.
-  if (following) bar->setValue(bar->maximum());
+  pane->Append(texts);
 }
 
 void SimulatorWindow::Refresh() {
-  AppendLog(rxLog_, pump_.RxLog());
-  AppendLog(txLog_, pump_.TxLog());
+  AppendLog(rxPane_, pump_.RxLog());
+  AppendLog(txPane_, pump_.TxLog());
   if (!thread_) return;
   passes_->setText(QStringLiteral("#%1").arg(thread_->PassCount()));
   const quint64 lost = thread_->LostMs();
@@ -328,7 +309,7 @@ void SimulatorWindow::RefreshCamControls(const FirmwareSnapshot& s) {
     ++camLines_;
     emit CamPointLogged(e.MasterPulses(), e.SlavePulses());
   }
-  camPoints_->appendPlainText(lines.join(QLatin1Char('\n')));
+  camPane_->Append(lines);
 }
 
 void SimulatorWindow::ClearCamPoints() {

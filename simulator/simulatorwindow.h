@@ -14,7 +14,8 @@
 // path charts (the axes' samples of each 10 ms tick, while a path chart is
 // shown) on a 10 ms timer (a lamp repaints only when it changes), the logs and the pass
 // count on a 100 ms refresh that takes the lines of the interval in one batch
-// and keeps the newest LinkLog::MaxLines. Every handler that changes the
+// and keeps the newest LinkLog::MaxLines; each log pane shows its newest line
+// until the user scrolls it back (LogPane). Every handler that changes the
 // firmware goes through the firmware host.
 #include <QMainWindow>
 #include <QPointer>
@@ -42,6 +43,7 @@ namespace sim {
 class HostLinkServer;
 class HostLinkThread;
 class Lamp;
+class LogPane;
 class SimulationThread;
 class TFormOpgl3dChart;
 class TForm_Comm;
@@ -134,7 +136,7 @@ private:
   void RefreshCamControls(const FirmwareSnapshot& s);
   // Every 100 ms: logs, pass count, lost time.
   void Refresh();
-  static void AppendLog(QPlainTextEdit* log, LinkLog& lines);
+  static void AppendLog(LogPane* pane, LinkLog& lines);
 
   FirmwareHost host_;
   CommPump pump_{host_};
@@ -152,6 +154,8 @@ private:
   QPushButton* stopO100_ = nullptr;
   QPlainTextEdit* rxLog_ = nullptr;
   QPlainTextEdit* txLog_ = nullptr;
+  LogPane* rxPane_ = nullptr;
+  LogPane* txPane_ = nullptr;
   QPointer<QMessageBox> linkMessage_;
   // The lamps that have a source, in the order of SourcedLamps().
   std::vector<Lamp*> lamps_;
@@ -159,6 +163,7 @@ private:
   QLineEdit* camAddr_ = nullptr;
   QLineEdit* ramAddr_ = nullptr;
   QPlainTextEdit* camPoints_ = nullptr;
+  LogPane* camPane_ = nullptr;
   QCheckBox* camContinue_ = nullptr;
   uint32_t camLines_ = 0;  // lines in the CAM point memo
 

@@ -270,6 +270,25 @@ void TForm_WzdApi::Build() {
   Sync();
 }
 
+void TForm_WzdApi::FitFunctionText() {
+  // One line at the panel's font; a longer description (how a sum out of
+  // range folds) wraps to a second line, its font made smaller as far as
+  // needed to fit the room down to the operands' panel.
+  constexpr int OneLine = 20, TwoLines = 26, Margin = 4;
+  const QString text = Panel_Function->text();
+  const int width = Panel_Function->width() - Margin;
+  QFont font = Panel_Function->font();
+  const bool wraps = QFontMetrics(font).horizontalAdvance(text) > width;
+  Panel_Function->setWordWrap(wraps);
+  Panel_Function->setFixedHeight(wraps ? TwoLines : OneLine);
+  if (!wraps) return;
+  const auto height = [&](const QFont& f) {
+    return QFontMetrics(f).boundingRect(QRect(0, 0, width, 1000), Qt::TextWordWrap, text).height();
+  };
+  while (height(font) > TwoLines - 2 && font.pointSizeF() > 6) font.setPointSizeF(font.pointSizeF() - 0.5);
+  Panel_Function->setFont(font);
+}
+
 void TForm_WzdApi::Sync() {
   syncing_ = true;
   const TWzdApiModel& m = *model_;
@@ -286,6 +305,7 @@ void TForm_WzdApi::Sync() {
     QFont font("Times New Roman");
     font.setPointSize(10);
     Panel_Function->setFont(font);
+    FitFunctionText();
   }
   for (int i = 1; i <= TWzdApiModel::RowCount; ++i) {
     const TOperandRowState& s = m.Row(i);

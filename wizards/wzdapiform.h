@@ -76,6 +76,9 @@ protected:
 
 private:
   void Build();
+  // The description in the function panel, wrapped and made smaller
+  // when one line cannot hold it.
+  void FitFunctionText();
   // Shows the model's state in the controls (their signals blocked).
   void Sync();
   void ShowMessage(const std::string& text, const std::string& caption) override;

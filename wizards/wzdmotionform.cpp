@@ -364,6 +364,13 @@ QWidget* TForm_WzdMotion::BuildPage(int page) {
     case PageTim:
       rows(NewGroup(sheet, "cxGroupBox_" + token + "_Time", "Time  Setting", QRect(8, 60, GroupWidth, 52)),
            {{TimTime, "TIME"}});
+      // The controller counts the time in 10 ms steps.
+      {
+        auto* unit = new QLabel("TIME counts 10 ms steps: K30 waits 0.3 s", sheet);
+        unit->setObjectName("cxLabel_TIM_Unit");
+        unit->setWordWrap(true);
+        unit->setGeometry(16, 118, 420, 36);
+      }
       break;
     case PageSetrDrvr:
       BuildRadio(sheet, RadioSetrDrvr, "cxRadioGroup_SETRorDRVR_Setting", "Setting",
@@ -406,8 +413,18 @@ QWidget* TForm_WzdMotion::BuildPage(int page) {
       if (config_.settAlwaysX) NewLabel(group, "cxLabel42", "X-Axis", 21, 34);
       break;
     }
-    default:  // DRVZ: the M code only
+    default: {  // DRVZ: the M code, and what the instruction does
+      const QString axes = k7b ? "X, Y and Z" : QString("X and ") + QChar(config_.secondAxis);
+      auto* explain = new QLabel(
+          QString("Returns %1 to their mechanical zero points together; each axis runs until its zero signal, the "
+                  "DOG (on the simulator, the axis's DOG button), and the instruction ends when all are back.")
+              .arg(axes),
+          sheet);
+      explain->setObjectName("cxLabel_DRVZ_Explain");
+      explain->setWordWrap(true);
+      explain->setGeometry(16, 66, 420, 64);
       break;
+    }
   }
   return sheet;
 }

@@ -240,14 +240,18 @@ protected:
     EXPECT_TRUE(QTest::qWaitFor([&] { return cameForward; }, 30000));
 
     // The Simulator button of the Comm tool bar does the same: the
-    // simulator running is said and comes to the front.
+    // simulator running is found, comes to the front, and the settings' job
+    // says so.
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.isActiveWindow(); }, 30000));
     cameForward = false;
     messages.clear();
+    jobMessages.clear();
     Command(w, "dxBarLargeButton_Simulator");
+    ASSERT_TRUE(Idle(w, 120000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return cameForward; }, 30000));
-    EXPECT_EQ(messages, std::vector<std::string>{"The simulator is already running: the link goes to it"});
+    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+    EXPECT_EQ(jobMessages, std::vector<std::string>{"The simulator is running and connected."});
     EXPECT_EQ(w.CommCommands().SimulatorPid, 0);
     QObject::disconnect(focus);
   }

@@ -194,8 +194,8 @@ TEST_F(CompileCommands, ErrorsListedAtTheirEditorLines) {
        "Error at line (3), Code : C4FF Syntax error: unknown instruction \"OTU\", Action : Check the instruction and "
        "its operands on this line"},
       {"a device the instruction cannot use", "O100\r\nLD X0\r\nOUT X9\r\nM102", 3,
-       "Error at line (3), Code : C4FF Syntax error: \"OUT\" cannot take \"X9\", Action : Check the instruction and "
-       "its operands on this line"},
+       "Error at line (3), Code : C4FF Syntax error: \"OUT\" cannot take \"X9\": OUT takes Y, M, S, Action : Check the "
+       "instruction and its operands on this line"},
       {"a device out of its range", "O100\r\nLD X0\r\nMOV K1 D99999\r\nM102", 3,
        "Error at line (3), Code : C4FF Syntax error: \"MOV\" cannot take \"K1 D99999\", Action : Check the "
        "instruction and its operands on this line"},

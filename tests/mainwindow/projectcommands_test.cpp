@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 
@@ -118,6 +119,20 @@ protected:
 };
 
 }  // namespace
+
+// As README's first project says: File > New opens the instruction window,
+// the XY chart and the ladder window, the ladder window in front.
+TEST_F(ProjectCommands, NewOpensTheInstructionWindowTheXYChartAndTheLadderInFront) {
+  TEBarMDIDemoMainForm& w = Window();
+  RunNew(w);
+  std::vector<std::string> open;
+  for (QMdiSubWindow* sub : w.Children().Area().subWindowList())
+    if (sub->isVisible()) open.push_back(sub->widget()->objectName().toStdString());
+  std::sort(open.begin(), open.end());
+  EXPECT_EQ(open, (std::vector<std::string>{"Form_Ladder", "Form_RoutingChart", "SynEditorForm"}));
+  EXPECT_EQ(w.Children().ActiveChildKind(), KindLadderEditor) << ::testing::PrintToString(open);
+  EXPECT_TRUE(w.Children().ILEditorForm());
+}
 
 TEST_F(ProjectCommands, NewWithTheDialogSaveAndReopenFromTheRecentFiles) {
   TEBarMDIDemoMainForm& w = Window();

@@ -23,6 +23,8 @@
 #include "dialoganswers.h"
 #include "ladderform.h"
 #include "mainwindowtest.h"
+#include "modalanswers.h"
+#include "monitorthread.h"
 #include "peerprocess.h"
 #include "projectdialogs.h"
 #include "projectinfo.h"
@@ -408,12 +410,20 @@ TEST_F(ProjectTree, TheSimulatorCommandStartsTheModelsSimulator) {
   std::filesystem::create_directories(dir.path() / "Simulator");
   std::filesystem::create_symlink(QZ_BIN_DIR "/Simulator/QZsimulator_K7A", dir.path() / "Simulator/QZsimulator_K7A");
   TEBarMDIDemoMainForm& w = Window();
-  // K7AC has no simulator: only the port changes.
+  // Every box answered. K7AC has no simulator: only the port changes, and
+  // the settings' job says what it found there before the next command runs.
+  mwtest::Answers answers;
   w.Project().Model = "VK7AC";
   w.Comm().ComPort = 1;
   Act(w, "dxBarLargeButton_Simulator")->trigger();
   EXPECT_EQ(w.Comm().ComPort, TCommInfo::SimulatorPort);
   EXPECT_EQ(w.CommCommands().SimulatorPid, 0);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return !answers.messages.empty() && !w.Thread().AnyJobFlag() && !QApplication::activeModalWidget(); },
+      60000));
+  const std::string said = answers.messages.back();
+  EXPECT_TRUE(said == "Error connecting to simulator!!" || said == "The simulator is running and connected.")
+      << ::testing::PrintToString(answers.messages);
 
   w.Project().Model = "VK7A";
   w.CommCommands().SimulatorOutputFile = QString::fromStdString(dir.file("simulator.out"));

@@ -1,8 +1,9 @@
 // Communication Setting > Simulator > OK starts the simulator program; the
 // link waits until it listens before its first request, with the window
 // live meanwhile, and a simulator that never listens is reported in a box
-// in front of the main window. The dialogs and boxes are answered through
-// their own windows.
+// in front of the main window. The tool bar's Simulator button does the
+// same, and both say what the link reached. The dialogs and boxes are
+// answered through their own windows.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -10,12 +11,18 @@
 #include <unistd.h>
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
+#include "../comm/peerprocess.h"
+#include "../editors/wmxserver.h"
 #include "comminfo.h"
 #include "commsettingform.h"
 #include "faultproxy.h"
@@ -182,3 +189,177 @@ TEST_F(SimulatorStart, ASimulatorThatNeverListensIsReportedInFrontOfTheWindowWhi
   EXPECT_TRUE(boxes.active[at]);
   EXPECT_TRUE(w.isEnabled());
 }
+
+// ---- every way to the simulator, with none, the project's or another model's running
+
+namespace {
+
+// The model code the simulator on `port` reports (D1119); -1 for none.
+int ModelCodeOn(uint16_t port) {
+  QTcpSocket socket;
+  socket.connectToHost(QHostAddress::LocalHost, port);
+  if (!socket.waitForConnected(5000)) return -1;
+  socket.write(":0103145F000188\r\n");  // D1119
+  QByteArray got;
+  QElapsedTimer t;
+  t.start();
+  while (!got.endsWith('\n') && t.elapsed() < 30000)
+    if (socket.waitForReadyRead(100)) got += socket.readAll();
+  // ":0103 02 hhhh LRC"
+  return got.size() >= 15 ? got.mid(7, 4).toInt(nullptr, 16) : -1;
+}
+
+struct TStartRow {
+  const char* name;
+  const char* command;  // "CommSetting" (Simulator chosen, OK) or "dxBarLargeButton_Simulator"
+  const char* model;    // the project's
+  const char* running;  // the simulator program running before, "" for none
+  std::string message;  // the one box the user gets
+  int modelCode;        // what the simulator linked to reports then
+};
+
+void PrintTo(const TStartRow& row, std::ostream* os) { *os << row.name; }
+
+const std::string Connected = "The simulator is running and connected.";
+std::string OtherModel(const char* running, const char* project) {
+  std::string text =
+      "The %1 simulator is already running: the link goes to it, but the project is a %2 project. Close that "
+      "simulator and choose Simulator again to start the %2 simulator.";
+  for (const auto& [mark, value] :
+       {std::pair{std::string("%1"), std::string(running)}, std::pair{std::string("%2"), std::string(project)}})
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+      text.replace(at, mark.size(), value);
+  return text;
+}
+
+const TStartRow StartRows[] = {
+    {"SettingsStartTheK7ASimulator", "CommSetting", "VK7A", "", Connected, 64},
+    {"ToolBarStartsTheK7BSimulator", "dxBarLargeButton_Simulator", "VK7B", "", Connected, 65},
+    {"SettingsFindTheK7BSimulatorRunning", "CommSetting", "VK7B", "QZsimulator_K7B", Connected, 65},
+    {"ToolBarFindsTheK7ASimulatorRunning", "dxBarLargeButton_Simulator", "VK7A", "QZsimulator_K7A", Connected, 64},
+    {"SettingsOfAK7BProjectFindTheK7ASimulator", "CommSetting", "VK7B", "QZsimulator_K7A", OtherModel("K7A", "K7B"),
+     64},
+    {"ToolBarOfAK7AProjectFindsTheK7BSimulator", "dxBarLargeButton_Simulator", "VK7A", "QZsimulator_K7B",
+     OtherModel("K7B", "K7A"), 65},
+    // The K7AC has no simulator of its own: the K7A's serves its projects.
+    {"ToolBarOfAK7ACProjectFindsTheK7ASimulator", "dxBarLargeButton_Simulator", "VK7AC", "QZsimulator_K7A", Connected,
+     64},
+};
+
+class SimulatorWords : public SimulatorStart, public ::testing::WithParamInterface<TStartRow> {};
+
+}  // namespace
+
+// Communication Setting's "Simulator" and the tool bar's Simulator button
+// start the project's simulator, or find one running; either way the user
+// is told what the link reached: running and connected, or a simulator of
+// another model, which the project's needs closed. Nothing is started
+// beside a running simulator.
+TEST_P(SimulatorWords, EveryWayToTheSimulatorSaysWhatTheLinkReached) {
+  const TStartRow& row = GetParam();
+  std::unique_ptr<Peer> running;
+  uint16_t port = FreePort();
+  if (*row.running) {
+    running = std::make_unique<Peer>(QStringLiteral(QZ_BIN_DIR "/Simulator/") + row.running, QStringList{},
+                                     QStringLiteral("Listening on 127.0.0.1:"));
+    ASSERT_NE(running->Port(), 0) << running->Errors();
+    port = running->Port();
+  }
+  TEBarMDIDemoMainForm& w = Start(QZ_BIN_DIR "/Simulator/QZsimulator_K7A", port);
+  std::filesystem::create_symlink(QZ_BIN_DIR "/Simulator/QZsimulator_K7B", dir.path() / "Simulator/QZsimulator_K7B");
+  w.Project().Model = row.model;
+  BoxAnswerer boxes;
+  if (std::string(row.command) == "CommSetting")
+    ChooseSimulator(w);
+  else
+    Act(w, row.command)->trigger();
+  EXPECT_EQ(w.Comm().ComPort, TCommInfo::SimulatorPort);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return !boxes.texts.empty() && !w.Thread().AnyJobFlag() && !QApplication::activeModalWidget(); }, 60000))
+      << ::testing::PrintToString(boxes.texts);
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{row.message});
+  EXPECT_EQ(w.CommCommands().SimulatorPid > 0, !*row.running);
+  EXPECT_EQ(ModelCodeOn(port), row.modelCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, SimulatorWords, ::testing::ValuesIn(StartRows),
+                         [](const ::testing::TestParamInfo<TStartRow>& info) { return info.param.name; });
+
+// ---- the simulator's window in front, under a window manager
+
+namespace {
+
+// The process that owns the window the window manager has made active; 0
+// for none.
+qint64 ActiveWindowPid() {
+  const QString active = wmx::RunTool("xprop", {"-root", "_NET_ACTIVE_WINDOW"});
+  const QString id = active.section('#', 1).trimmed().section(',', 0, 0);
+  if (id.isEmpty() || id == "0x0") return 0;
+  const QString pid = wmx::RunTool("xprop", {"-id", id, "_NET_WM_PID"});
+  return pid.section('=', 1).trimmed().toLongLong();
+}
+
+struct TFrontRow {
+  const char* name;
+  const char* command;  // as TStartRow
+  bool running;         // the simulator runs (behind the main window) before
+};
+
+void PrintTo(const TFrontRow& row, std::ostream* os) { *os << row.name; }
+
+const TFrontRow FrontRows[] = {
+    {"ToolBarStartsIt", "dxBarLargeButton_Simulator", false},
+    {"ToolBarFindsItBehind", "dxBarLargeButton_Simulator", true},
+    {"SettingsFindItBehind", "CommSetting", true},
+};
+
+class SimulatorInFront : public SimulatorStart, public ::testing::WithParamInterface<TFrontRow> {};
+
+}  // namespace
+
+// Whichever way the link goes to the simulator, once its words are said
+// and their box answered, the simulator's window is the one in front with
+// the keyboard, as the window manager sees it: the box of the main window
+// does not leave the main window over it.
+TEST_P(SimulatorInFront, TheSimulatorsWindowEndsInFront) {
+  if (!wmx::RunsUnderAWindowManager()) return;
+  const TFrontRow& row = GetParam();
+  const uint16_t port = FreePort();
+  QProcess running;
+  if (row.running) {
+    EndWithParent(running);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QZ_SIMULATOR_PORT", QString::number(port));
+    running.setProcessEnvironment(env);
+    running.start(QZ_BIN_DIR "/Simulator/QZsimulator_K7A", {});
+    ASSERT_TRUE(running.waitForStarted(30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return running.canReadLine(); }, 60000));
+    ASSERT_TRUE(running.readLine().startsWith("Listening on"));
+  }
+  TEBarMDIDemoMainForm& w = Start(QZ_BIN_DIR "/Simulator/QZsimulator_K7A", port);
+  // The user works in the main window: a click on it.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ActiveWindowPid() != 0; }, 30000));
+  wmx::RunTool("xdotool", {"mousemove", "--window", QString::number(w.winId()), "200", "10", "click", "1"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ActiveWindowPid() == QCoreApplication::applicationPid(); }, 30000));
+
+  BoxAnswerer boxes;
+  if (std::string(row.command) == "CommSetting")
+    ChooseSimulator(w);
+  else
+    Act(w, row.command)->trigger();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return !boxes.texts.empty() && !w.Thread().AnyJobFlag() && !QApplication::activeModalWidget(); }, 60000))
+      << ::testing::PrintToString(boxes.texts);
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{Connected});
+  const qint64 simulator = row.running ? running.processId() : w.CommCommands().SimulatorPid;
+  ASSERT_GT(simulator, 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ActiveWindowPid() == simulator; }, 30000))
+      << "the window in front is of process " << ActiveWindowPid() << ", the simulator is " << simulator;
+  if (running.state() == QProcess::Running) {
+    running.kill();
+    running.waitForFinished(5000);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, SimulatorInFront, ::testing::ValuesIn(FrontRows),
+                         [](const ::testing::TestParamInfo<TFrontRow>& info) { return info.param.name; });

@@ -175,13 +175,13 @@ TEST_F(RoutingModel, UnitLabelsFollowTheAxesShown) {
   const uint8_t units[3] = {1, 2, 1};
   model.SetUnitModes(units);
   Update(10, {1, 1}, {1, 1}, {1, 1});
-  EXPECT_EQ(model.Readouts().posUnit0, "10e-6 m");
+  EXPECT_EQ(model.Readouts().posUnit0, "micro m");
   EXPECT_EQ(model.Readouts().velUnit0, "cm/min");
-  EXPECT_EQ(model.Readouts().posUnit1, "10e-6 m");
+  EXPECT_EQ(model.Readouts().posUnit1, "micro m");
   EXPECT_EQ(model.Readouts().velUnit1, "Hz");  // setting 2: positions only
   model.SetPlane(DisplayPlane::ZX);
   Update(20, {1, 1}, {1, 1}, {1, 1});
-  EXPECT_EQ(model.Readouts().posUnit0, "10e-6 m");
+  EXPECT_EQ(model.Readouts().posUnit0, "micro m");
   EXPECT_EQ(model.Readouts().velUnit0, "cm/min");  // Z's speed, in its unit
   const uint8_t pulses[3] = {0, 0, 0};
   model.SetUnitModes(pulses);
@@ -261,7 +261,7 @@ TEST_F(RoutingModel, RangesZoomsAndEqualScaling) {
   EXPECT_EQ(model.Ranges(RoutingChartModel::Tab::Routing).left, (AxisRange{-1000, 1000}));
 
   // Zooms on the speed chart leave its ranges unequal, but equalise the
-  // path chart when "X Y equ." is on.
+  // path chart when "XY equ." is on.
   model.SetVisibleTab(RoutingChartModel::Tab::Speed);
   model.ZoomIn();
   EXPECT_EQ(model.Ranges(RoutingChartModel::Tab::Speed), (ChartRanges{{-600, 600}, {-600, 600}}));

@@ -353,7 +353,7 @@ TEST_F(Folders, TheDialogSwitchesTheOpenWindowToTraditionalChineseAndTheNextStar
 
     // A window shown later takes the language's texts.
     QTest::mouseClick(window.findChild<QPushButton*>("Button_ShowChart"), Qt::LeftButton);
-    EXPECT_EQ(window.RoutingChart().windowTitle(), QString::fromUtf8("X/Y 軌跡圖"));
+    EXPECT_EQ(window.RoutingChart().windowTitle(), QString::fromUtf8("X/Y 圖"));
     EXPECT_EQ(window.RoutingChart().findChild<QPushButton*>("cxButton_ZoomIn")->text(), QString::fromUtf8("放大"));
     auto* chart = window.RoutingChart().findChild<QChartView*>("Chart_Routing");
     EXPECT_EQ(chart->chart()->axes(Qt::Horizontal).first()->titleText(), QString::fromUtf8("X 軸"));

@@ -18,6 +18,10 @@
 #include <cctype>
 #include <functional>
 
+#include "atomicfile.h"
+#include "commanddb.h"
+#include "commandhelp.h"
+#include "language.h"
 #include "updown.h"
 #include "wizardtestutil.h"
 #include "wzdapiform.h"
@@ -189,5 +193,68 @@ TEST_F(WzdApiForm, MotionPageSizesPerModel) {
     EXPECT_TRUE(form.Panel_op->isHidden());
   }
 }
+
+// Every instruction's description shows whole in the function panel, in
+// each language the help ships: a long one (how ADD's sum folds out of
+// range) wraps to a second line in a smaller font, never cut off.
+class WzdApiDescriptions : public ::testing::TestWithParam<const char*> {
+protected:
+  QObject timers;
+};
+
+TEST_P(WzdApiDescriptions, EveryInstructionsDescriptionShowsWhole) {
+  OpenBuiltDatabase();
+  TLanguageSetup setup;
+  setup.languageDir = QZ_SOURCE_DIR "/data/Language";
+  setup.settingsFile = "";
+  TLanguage language(setup);
+  ASSERT_TRUE(LoadCommandDataBase(language, std::string("DataBase_") + GetParam() + ".txt").ok);
+  const TApiCatalog& catalogue = BuiltCatalogue();
+  std::string helpText;
+  ASSERT_TRUE(ReadWholeFile(std::string(QZ_SOURCE_DIR "/data/Language/DataBase_") + GetParam() + ".txt", helpText));
+  const TCommandHelpTexts help = ParseCommandHelpText(helpText);
+  ASSERT_EQ(help.comments.size(), catalogue.rows.size());
+
+  TForm_WzdApi form(nullptr, WzdApiConfigK7A());
+  std::vector<std::string> cut;
+  int checked = 0;
+  QImage add;
+  WhenModal<TForm_WzdApi>(timers, [&](TForm_WzdApi* f) {
+    std::string last;
+    for (size_t i = 0; i < catalogue.rows.size(); ++i) {
+      const TCmdRow& row = catalogue.rows[i];
+      if (row.cmdClass != "API" || row.cmd == last) continue;
+      last = row.cmd;
+      f->cxComboBox_SelectApiCmd->lineEdit()->setFocus();
+      f->cxComboBox_SelectApiCmd->lineEdit()->selectAll();
+      QTest::keyClicks(f->cxComboBox_SelectApiCmd->lineEdit(), QString::fromStdString(row.cmd));
+      QLabel* panel = f->Panel_Function;
+      const QString text = panel->text();
+      if (text.toStdString() != help.comments[i]) {
+        cut.push_back(row.cmd + ": shows \"" + text.toStdString() + "\"");
+        continue;
+      }
+      const QRect room = panel->contentsRect();
+      const QRect needed = QFontMetrics(panel->font())
+                               .boundingRect(QRect(0, 0, room.width(), 1000),
+                                             panel->wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine, text);
+      if (needed.width() > room.width() || needed.height() > room.height())
+        cut.push_back(row.cmd + ": " + std::to_string(needed.width()) + "x" + std::to_string(needed.height()) + " in " +
+                      std::to_string(room.width()) + "x" + std::to_string(room.height()));
+      // Nothing below it is covered.
+      if (panel->geometry().bottom() >= f->Panel_op->geometry().top()) cut.push_back(row.cmd + ": over the operands");
+      if (row.cmd == "DADDP") add = f->grab().toImage();
+      ++checked;
+    }
+    f->reject();
+  });
+  form.exec();
+  EXPECT_GT(checked, 150);
+  EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+  if (const QByteArray dir = qgetenv("QZ_GRAB_DIR"); !dir.isEmpty())
+    add.save(QString::fromLocal8Bit(dir) + "/wzdapi_daddp_" + GetParam() + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, WzdApiDescriptions, ::testing::Values("Eng", "Cht", "Chs"));
 
 }  // namespace

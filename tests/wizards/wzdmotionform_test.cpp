@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -273,5 +274,75 @@ TEST_F(WzdMotionForm, MissingTableIsReported) {
   EXPECT_EQ(form.Model().ActivePage(), PageDrv);
   OpenBuiltDatabase();
 }
+
+// The zero return's page says which axes DRVZ homes on the wizard's model
+// and what ends it, and the dwell's page the unit of its time, in each
+// language the help ships, wholly inside the page.
+struct TPageTextRow {
+  const char* name;
+  const char* model;  // the project's model tag
+  const char* data;   // the language's window texts
+  const char* axes;   // the axes DRVZ names, in order
+};
+
+void PrintTo(const TPageTextRow& row, std::ostream* os) { *os << row.name; }
+
+class WzdMotionPageTexts : public ::testing::TestWithParam<TPageTextRow> {
+protected:
+  void SetUp() override { OpenBuiltDatabase(); }
+  TModelWizardFactory models;
+};
+
+TEST_P(WzdMotionPageTexts, DrvzNamesTheModelsAxesAndTimItsTimeUnit) {
+  const TPageTextRow& row = GetParam();
+  TLanguage language{TLanguageSetup{}};
+  ASSERT_TRUE(language.LoadDataFile(std::string(QZ_SOURCE_DIR "/data/Language/") + row.data));
+  SetCurrentLanguage(&language);
+  std::unique_ptr<TForm_MotionBase> form = models.CreateMotionWizard(row.model, nullptr);
+  ASSERT_NE(form, nullptr);
+  form->show();
+  // The texts as the pages show them, each wholly inside its page.
+  const auto shown = [&](const char* name) {
+    auto* label = form->findChild<QLabel*>(name);
+    EXPECT_NE(label, nullptr) << name;
+    if (!label) return std::string();
+    QWidget* page = label->parentWidget();
+    const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 1000),
+                                                           label->wordWrap() ? Qt::TextWordWrap : 0, label->text());
+    EXPECT_LE(needed.height(), label->height()) << name;
+    EXPECT_LE(needed.width(), label->width()) << name;
+    EXPECT_TRUE(page->rect().contains(label->geometry())) << name;
+    return label->text().toStdString();
+  };
+  const std::string drvz = shown("cxLabel_DRVZ_Explain");
+  const std::string tim = shown("cxLabel_TIM_Unit");
+  std::string letters;
+  for (const char c : drvz)
+    if (c == 'X' || c == 'Y' || c == 'Z') letters += c;
+  EXPECT_EQ(letters, row.axes) << drvz;
+  EXPECT_NE(drvz.find("DOG"), std::string::npos) << drvz;
+  EXPECT_NE(tim.find("10 ms"), std::string::npos) << tim;
+  EXPECT_NE(tim.find("K30"), std::string::npos) << tim;
+  if (const QByteArray dir = qgetenv("QZ_GRAB_DIR"); !dir.isEmpty()) {
+    auto* pages = form->findChild<QTabWidget*>("cxPageControl_MotionCmdChange");
+    for (const char* sheet : {"cxTabSheet_DRVZ", "cxTabSheet_TIM"}) {
+      if (pages) pages->setCurrentWidget(form->findChild<QWidget*>(sheet));
+      form->grab().save(QString::fromLocal8Bit(dir) + "/" + row.name + "_" + sheet + ".png");
+    }
+  }
+  SetCurrentLanguage(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModelAndLanguage, WzdMotionPageTexts,
+                         ::testing::Values(TPageTextRow{"K7AEnglish", "VK7A", "Data_Eng.txt", "XY"},
+                                           TPageTextRow{"K7BEnglish", "VK7B", "Data_Eng.txt", "XYZ"},
+                                           TPageTextRow{"K7ACEnglish", "VK7AC", "Data_Eng.txt", "XZ"},
+                                           TPageTextRow{"K7ATraditionalChinese", "VK7A", "Data_Cht.txt", "XY"},
+                                           TPageTextRow{"K7BTraditionalChinese", "VK7B", "Data_Cht.txt", "XYZ"},
+                                           TPageTextRow{"K7ACTraditionalChinese", "VK7AC", "Data_Cht.txt", "XZ"},
+                                           TPageTextRow{"K7ASimplifiedChinese", "VK7A", "Data_Chs.txt", "XY"},
+                                           TPageTextRow{"K7BSimplifiedChinese", "VK7B", "Data_Chs.txt", "XYZ"},
+                                           TPageTextRow{"K7ACSimplifiedChinese", "VK7AC", "Data_Chs.txt", "XZ"}),
+                         [](const ::testing::TestParamInfo<TPageTextRow>& info) { return info.param.name; });
 
 }  // namespace

@@ -97,8 +97,16 @@ std::vector<TInstructionFamily> MakeFamilies() {
        {{"S", "BCD value"}, {"D", "Binary result"}},
        "BIN: converts the BCD value S to binary in D"},
       // ---- Math ----
-      {"Math", WithPulse32("ADD"), {Source1, Source2, {"D", "Sum"}}, "Add: D = S1 + S2"},
-      {"Math", WithPulse32("SUB"), {Source1, Source2, {"D", "Difference"}}, "Subtract: D = S1 - S2"},
+      {"Math",
+       WithPulse32("ADD"),
+       {Source1, Source2, {"D", "Sum"}},
+       "Add: D = S1 + S2; out of range it folds: the largest value + 1 gives 0 (carry flag), the smallest - 2 "
+       "gives -1 (borrow flag)"},
+      {"Math",
+       WithPulse32("SUB"),
+       {Source1, Source2, {"D", "Difference"}},
+       "Subtract: D = S1 - S2; out of range it folds: the largest value + 1 gives 0 (carry flag), the smallest - 2 "
+       "gives -1 (borrow flag)"},
       {"Math",
        WithPulse32("MUL"),
        {Source1, Source2, {"D", "Product: two registers, four when 32-bit"}},
