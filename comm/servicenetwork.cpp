@@ -20,11 +20,15 @@ constexpr uint16_t ModulePresentWord = 12;  // D1149 with the network module att
 constexpr uint16_t StatusErrorFrom = 256;
 
 // Writes the values, one decimal number per line, to a file of the Temp
-// folder (whole or not at all).
-void WriteValuesFile(const char* name, const std::vector<uint32_t>& values) {
+// folder, whole or not at all; empty, or the words that say which file was
+// not written and why.
+std::string WriteValuesFile(const char* name, const std::vector<uint32_t>& values) {
   std::string text;
   for (uint32_t v : values) text += std::to_string(v) + "\n";
-  WriteFileAtomic(WritablePath(std::string(TempFolder) + "\\" + name), text);
+  const std::string path = WritablePath(std::string(TempFolder) + "\\" + name);
+  std::string why;
+  if (WriteFileAtomic(path, text, &why)) return std::string();
+  return TranslateArgs("The values were read from QZ, but the file %1 was not written: %2.", {path, why});
 }
 
 }  // namespace
@@ -163,21 +167,27 @@ void TServiceJob::NextBlock(int state) {
     return;
   }
   const std::vector<uint32_t>& last = t.DevDataRequests.back().Values;
+  std::string notWritten;
   switch (state) {
     case ReadBitDevFromQZ_St:
-      WriteValuesFile("ReadBitValue.txt", last);
+      notWritten = WriteValuesFile("ReadBitValue.txt", last);
       if (TJobMemoryViews* views = Main().MemoryViews()) views->RefreshBitView();
-      EndBlockTransfer("Reading complete!");
       break;
     case ReadWordDevFromQZ_St:
-      WriteValuesFile("ReadWordValue.txt", last);
+      notWritten = WriteValuesFile("ReadWordValue.txt", last);
       if (TJobMemoryViews* views = Main().MemoryViews()) views->RefreshWordView();
-      EndBlockTransfer("Reading complete!");
       break;
     default:
       EndBlockTransfer("Writing complete!");
-      break;
+      return;
   }
+  // A read whose file of values was not written is not complete.
+  if (notWritten.empty()) {
+    EndBlockTransfer("Reading complete!");
+    return;
+  }
+  EndBlockTransfer(nullptr);
+  Windows().ShowMessage(notWritten);
 }
 
 void TServiceJob::EndBlockTransfer(const char* message) {
@@ -185,7 +195,7 @@ void TServiceJob::EndBlockTransfer(const char* message) {
   Windows().SetWaitPosition(TransferTotal);
   Windows().CloseWait();
   transferStarted_ = false;
-  Message(message);
+  if (message) Message(message);
   Record().State = Exit_St;
 }
 

@@ -375,7 +375,66 @@ bool TProjectCommands::OpenProjectFile(const std::string& path) {
   return OpenProjectRoute(path, TOpenRoute::RecentFile);
 }
 
+namespace {
+
+// The words of a refused project file, on its route.
+QString RefusalText(const TProjectReadResult& result, const TOpenTexts& texts) {
+  QString text;
+  switch (result.refusal) {
+    case TProjectReadResult::ReadError:
+      text = Tr("Open File Failed!!");
+      break;
+    case TProjectReadResult::BadCheckSum:
+      text = Tr(texts.corrupt);
+      break;
+    default:
+      text = Tr("Unknown File Format!!");
+      break;
+  }
+  if (!result.reason.empty()) text += "\n\n" + Tr(result.reason);
+  return text;
+}
+
+// The words of a file read only in part, on its route.
+QString IncompleteText(const TProjectReadResult& result, const TOpenTexts& texts) {
+  return Tr(texts.corrupt) + "\n\n" + Tr("Line") + " " + QString::number(result.line) + ": " + Tr(result.reason);
+}
+
+}  // namespace
+
+bool TProjectCommands::ProjectFileReadsWhole(const std::string& path, TOpenRoute route) {
+  const TOpenTexts texts = OpenTexts(route);
+  if (!QFileInfo::exists(QString::fromStdString(path))) {
+    ShowMessage(Tr(texts.missing));
+    return false;
+  }
+  // A project of its own, with no window: the open project, its windows
+  // and its changes are not touched.
+  const bool fromDialog = route == TOpenRoute::OpenCommand || route == TOpenRoute::OpenExamples;
+  TProjectInfo trial;
+  trial.CodePage = Project().CodePage;
+  trial.Model = fromDialog ? std::string(ModelTexts[0]) : Project().Model;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const TProjectReadResult result = trial.OpenProjectFile(path, fromDialog);
+  QApplication::restoreOverrideCursor();
+  if (result.status == TProjectReadResult::Refused) {
+    ShowMessage(RefusalText(result, texts));
+    return false;
+  }
+  if (result.status == TProjectReadResult::Incomplete) {
+    ShowMessage(IncompleteText(result, texts));
+    return false;
+  }
+  return true;
+}
+
 bool TProjectCommands::OpenProjectRoute(const std::string& path, TOpenRoute route) {
+  // A file that would not read whole replaces no open project.
+  if (HasProjectTree() && !ProjectFileReadsWhole(path, route)) return false;
+  return OpenCheckedProject(path, route);
+}
+
+bool TProjectCommands::OpenCheckedProject(const std::string& path, TOpenRoute route) {
   const TOpenTexts texts = OpenTexts(route);
   const bool fromDialog = route == TOpenRoute::OpenCommand || route == TOpenRoute::OpenExamples;
   const std::string folderBefore = ProjectDir;
@@ -411,19 +470,7 @@ bool TProjectCommands::OpenProjectRoute(const std::string& path, TOpenRoute rout
 
   if (result.status == TProjectReadResult::Refused) {
     // Nothing of the file is kept and nothing is bound to it.
-    QString text;
-    switch (result.refusal) {
-      case TProjectReadResult::ReadError:
-        text = Tr("Open File Failed!!");
-        break;
-      case TProjectReadResult::BadCheckSum:
-        text = Tr(texts.corrupt);
-        break;
-      default:
-        text = Tr("Unknown File Format!!");
-        break;
-    }
-    if (!result.reason.empty()) text += "\n\n" + Tr(result.reason);
+    const QString text = RefusalText(result, texts);
     Project().CloseProject();
     s_.tree.Refresh();
     s_.compile.ShowStepCount();
@@ -452,8 +499,7 @@ bool TProjectCommands::OpenProjectRoute(const std::string& path, TOpenRoute rout
     NewProject = true;
     s_.compile.ShowStepCount();
     s_.tree.Refresh();
-    ShowMessage(Tr(texts.corrupt) + "\n\n" + Tr("Line") + " " + QString::number(result.line) + ": " +
-                Tr(result.reason));
+    ShowMessage(IncompleteText(result, texts));
     return false;
   }
 
@@ -487,8 +533,10 @@ void TProjectCommands::OpenChosenProject(const std::string& folder, TOpenRoute r
     s_.compile.ShowStepCount();
     return;
   }
+  // A file that does not read whole is refused before the save question.
+  if (HasProjectTree() && !ProjectFileReadsWhole(chosen, route)) return;
   if (!QuerySaveProject()) return;
-  OpenProjectRoute(chosen, route);
+  OpenCheckedProject(chosen, route);
 }
 
 void TProjectCommands::dxBarButtonOpenClick() { OpenChosenProject(ProjectDir, TOpenRoute::OpenCommand); }
@@ -508,8 +556,9 @@ void TProjectCommands::dxBarMRUFilesClick(const std::string& entry) {
       RemoveRecentFile(entry);
     return;
   }
+  if (HasProjectTree() && !ProjectFileReadsWhole(path, TOpenRoute::RecentFile)) return;
   if (!QuerySaveProject()) return;
-  OpenProjectRoute(path, TOpenRoute::RecentFile);
+  OpenCheckedProject(path, TOpenRoute::RecentFile);
 }
 
 // ---------------------------------------------------------------- two programs, one file

@@ -65,11 +65,18 @@ public:
   // ---- Opening and saving ----
   // The ways a project file is opened; each has its own messages.
   enum class TOpenRoute { OpenCommand, OpenExamples, RecentFile, CommandLine };
-  // Opens a project file on a route, after the caller's save question: the
-  // project is closed, then read. A refused file leaves no project; a file
-  // read only in part stays open as a new untitled project; neither is
-  // bound to the file or listed as recent. True when read completely.
+  // Opens a project file on a route, after the caller's save question. With
+  // a project open, the file is read on trial first: a file that cannot be
+  // read whole is refused with its reason and the open project stays as it
+  // was. Then the project is closed and the file read; with none open, a
+  // refused file leaves no project and a file read only in part stays open
+  // as a new untitled project, neither bound to the file nor listed as
+  // recent. True when read completely.
   bool OpenProjectRoute(const std::string& path, TOpenRoute route);
+  // The trial read of a project file before anything closes or the save
+  // question is asked: true when it reads whole; else the user is told why
+  // (the route's words) and false.
+  bool ProjectFileReadsWhole(const std::string& path, TOpenRoute route);
   // Opens a named project file without a dialog.
   bool OpenProjectFile(const std::string& path);
   // The open dialog on a folder, then the save question and the open routine.
@@ -173,6 +180,9 @@ signals:
   void ProjectClosing();
 
 private:
+  // OpenProjectRoute once the file has been read on trial (or nothing is
+  // open to keep).
+  bool OpenCheckedProject(const std::string& path, TOpenRoute route);
   // The lock of the project file at `path` taken into `lock` (or kept, when
   // this window holds it already); when another NewArvane holds it, the user
   // is asked whether to open the file all the same. False: not opened.

@@ -1,19 +1,21 @@
 // Every file NewArvane writes (the project by Save and Save As, an uploaded
 // project, the exports of device comments, memory and CAM curves, the
-// stroke table, a PDF print, the settings) against each fault of its disk:
+// stroke table, a PDF print, the settings, the values a memory view read
+// from QZ) against each fault of its disk:
 // a full disk, a read-only disk, a file another program changed since.
 // A fault gives a clear message that says why, the old file stays whole
 // beside no half-written one, and nothing is called done that is not; a
 // file changed by another program is written over only when the user asked
 // for it (a Save asks, the Save As dialog asks before replacing a file) or
 // when writing the file anew is the command (an export, a print, the
-// settings, which keep what the other program added).
+// settings, which keep what the other program added, a read of values).
 //
 // The disk is real: a small tmpfs mounted over the folder when the test runs
 // as root, else a file-size limit and permissions (faultydisk.h); the log
 // says which. Every command runs through the main window's menus and its
 // windows' buttons, every dialog through its real exec().
 #include <Qsci/qsciscintilla.h>
+#include <QCheckBox>
 #include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
@@ -24,11 +26,13 @@
 #include <functional>
 #include <map>
 
+#include "../comm/peerprocess.h"
 #include "../editors/pdffile.h"
 #include "../editors/pdfpages.h"
 #include "bitviewform.h"
 #include "devcmtpages.h"
 #include "devcomform.h"
+#include "devnumcomm.h"
 #include "dialoganswers.h"
 #include "faultydisk.h"
 #include "motionchartform.h"
@@ -39,6 +43,7 @@
 #include "projectfiletext.h"
 #include "qzconst.h"
 #include "strokesettingform.h"
+#include "wordviewform.h"
 
 namespace {
 
@@ -54,7 +59,9 @@ enum class File {
   CamCurves,
   StrokeTable,
   Pdf,
-  Settings
+  Settings,
+  BitValues,
+  RegisterValues
 };
 enum class Fault { DiskFull, ReadOnly, ChangedOnDisk };
 
@@ -83,6 +90,10 @@ const char* FileName(File f) {
       return "PdfPrint";
     case File::Settings:
       return "Settings";
+    case File::BitValues:
+      return "BitValuesRead";
+    case File::RegisterValues:
+      return "RegisterValuesRead";
   }
   return "";
 }
@@ -105,7 +116,7 @@ void PrintTo(const Row& r, std::ostream* os) { *os << RowName(r); }
 std::vector<Row> Rows() {
   std::vector<Row> rows;
   for (File f : {File::ProjectSave, File::ProjectSaveAs, File::UploadedProject, File::DeviceComments, File::BitMemory,
-                 File::CamCurves, File::StrokeTable, File::Pdf, File::Settings})
+                 File::CamCurves, File::StrokeTable, File::Pdf, File::Settings, File::BitValues, File::RegisterValues})
     for (Fault fault : {Fault::DiskFull, Fault::ReadOnly, Fault::ChangedOnDisk}) rows.push_back({f, fault});
   return rows;
 }
@@ -138,6 +149,10 @@ Place PlaceOf(File f) {
       // The writable root of its own, so that the shipped Sys tables stay
       // beside the program.
       return {"Own/Sys", {"QZ.ini"}};
+    case File::BitValues:
+      return {"Temp", {"ReadBitValue.txt"}};
+    case File::RegisterValues:
+      return {"Temp", {"ReadWordValue.txt"}};
   }
   return {};
 }
@@ -255,12 +270,15 @@ TEST_P(FilesWritten, AFaultSaysWhyKeepsTheOldFileAndNothingIsCalledDoneThatIsNot
   if (file == File::DeviceComments) WriteFile(target, "[ExportDevCmt]\r\nX7=exported before\r\n");
   if (file == File::BitMemory) WriteFile(target, "exported before\r\n");
   if (file == File::StrokeTable) WriteFile(target, "QZStrokeTable\t1\r\n90\t10\tCycloid\t8\r\n");
+  if (file == File::BitValues || file == File::RegisterValues) WriteFile(target, "7\n7\n");
   if (file == File::CamCurves)
     for (const std::string& t : targets) WriteFile(t, "0\t0\r\n360\t" + t.substr(t.size() - 5, 1) + "\r\n");
 
   TEBarMDIDemoMainForm& w = Shown();
   TForm_MotionChart* chart = nullptr;
   QTableWidget* bits = nullptr;
+  QPushButton* transfer = nullptr;  // a memory view's "Transfer"
+  std::unique_ptr<Peer> simulator;
   TPdfPrinter pdf;  // the printer set to a PDF file
   switch (file) {
     case File::ProjectSave:
@@ -334,6 +352,30 @@ TEST_P(FilesWritten, AFaultSaysWhyKeepsTheOldFileAndNothingIsCalledDoneThatIsNot
       break;
     case File::Settings:
       break;
+    case File::BitValues:
+    case File::RegisterValues: {
+      // The memory view of the project, linked to the K7A simulator, which
+      // holds values in M0-M15 and D0-D2; the job's words in boxes on screen.
+      OpenWork(w);
+      simulator = std::make_unique<Peer>(QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7A"), QStringList{},
+                                         QStringLiteral("Listening on 127.0.0.1:"));
+      ASSERT_NE(simulator->Port(), 0) << simulator->Errors();
+      PymodbusOps(simulator->Port(), {"c:" + A("M3") + ":1", "w:" + A("D1") + ":1234"});
+      Connect(w, simulator->Port());
+      w.JobDialogs().JobMessageHook = nullptr;
+      if (file == File::BitValues) {
+        Run(w, "dxBarLargeButton_EditBitMem");
+        auto* view = qobject_cast<TForm_BitView*>(w.Children().ActiveChild());
+        ASSERT_NE(view, nullptr);
+        transfer = view->btn_Write;
+      } else {
+        Run(w, "dxBarLargeButton_EditRegMem");
+        auto* view = qobject_cast<TForm_WordView*>(w.Children().ActiveChild());
+        ASSERT_NE(view, nullptr);
+        transfer = view->btn_Transfer;
+      }
+      break;
+    }
   }
   ASSERT_FALSE(HasFatalFailure());
   answers.boxes.clear();
@@ -448,6 +490,22 @@ TEST_P(FilesWritten, AFaultSaysWhyKeepsTheOldFileAndNothingIsCalledDoneThatIsNot
     case File::Settings:
       Run(w, "dxBarButtonExit");
       break;
+    case File::BitValues:
+    case File::RegisterValues:
+      // Transfer: Read, the first range only (M0-M999, D0-D999).
+      answers.Dialog([](QDialog& d) {
+        auto& ranges = *qobject_cast<TForm_DevNumComm*>(&d);
+        QTest::mouseClick(ranges.ReadPlcReg_Rdo, Qt::LeftButton);
+        for (QCheckBox* box : {ranges.CheckBox_M1000, ranges.CheckBox_M3001, ranges.CheckBox_D1000,
+                               ranges.CheckBox_D3000, ranges.CheckBox_D4096})
+          if (box->isVisible() && box->isChecked()) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, 8));
+        QCheckBox* first = ranges.CheckBox_M0->isVisible() ? ranges.CheckBox_M0 : ranges.CheckBox_D0;
+        if (!first->isChecked()) QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(8, 8));
+        QTest::mouseClick(ranges.btn_OK, Qt::LeftButton);
+      });
+      QTest::mouseClick(transfer, Qt::LeftButton);
+      ASSERT_TRUE(Idle(w));
+      break;
   }
   ASSERT_TRUE(Settled()) << ::testing::PrintToString(answers.boxes);
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
@@ -483,6 +541,10 @@ TEST_P(FilesWritten, AFaultSaysWhyKeepsTheOldFileAndNothingIsCalledDoneThatIsNot
         break;
       case File::Settings:
         failure = "The settings were not saved: ";
+        break;
+      case File::BitValues:
+      case File::RegisterValues:
+        failure = "The values were read from QZ, but the file " + path + " was not written: " + reason + ".";
         break;
     }
     // (Save As and the upload's save: the file dialog's question whether
@@ -547,6 +609,13 @@ TEST_P(FilesWritten, AFaultSaysWhyKeepsTheOldFileAndNothingIsCalledDoneThatIsNot
       EXPECT_EQ(said[0].rfind("Pages printed into the PDF file " + path + ": ", 0), 0u) << said[0];
       EXPECT_TRUE(PdfFileIsWhole(Read(target)));
       EXPECT_GT(PdfPages(QString::fromStdString(target)), 0);
+      break;
+    case File::BitValues:
+    case File::RegisterValues:
+      EXPECT_EQ(said, std::vector<std::string>{"Reading complete!"});
+      // The values of M0-M999 or D0-D999, one a line.
+      EXPECT_EQ(Read(target).rfind(file == File::BitValues ? "0\n0\n0\n1\n0\n" : "0\n1234\n0\n", 0), 0u)
+          << Read(target).substr(0, 40);
       break;
     case File::Settings: {
       EXPECT_TRUE(said.empty()) << said.front();

@@ -253,15 +253,14 @@ TEST_F(ProjectCommands, FilesThatCannotBeOpenedOnEveryRoute) {
     std::string path;
     const char* openText;   // the Open command's message
     const char* otherText;  // the other routes' message
-    bool kept;              // what was read stays open
   } files[] = {
-      {"missing", dir.file("Project/None.pqz"), "File does not exist!!", "File not exist!!", false},
-      {"unreadable", dir.file("Project/Folder.pqz"), "Open File Failed!!", "Open File Failed!!", false},
+      {"missing", dir.file("Project/None.pqz"), "File does not exist!!", "File not exist!!"},
+      {"unreadable", dir.file("Project/Folder.pqz"), "Open File Failed!!", "Open File Failed!!"},
       {"not a project", dir.write("Project/Text.pqz", "hello\r\nworld\r\n"), "Unknown File Format!!",
-       "Unknown File Format!!", false},
-      {"checksum", Write("Project/Sum.pqz", checksum), "Corrupted File Content!!", "File content corrupt!!", false},
-      {"version", Write("Project/Version.pqz", version), "Unknown File Format!!", "Unknown File Format!!", false},
-      {"incomplete", Write("Project/Part.pqz", incomplete), "Corrupted File Content!!", "File content corrupt!!", true},
+       "Unknown File Format!!"},
+      {"checksum", Write("Project/Sum.pqz", checksum), "Corrupted File Content!!", "File content corrupt!!"},
+      {"version", Write("Project/Version.pqz", version), "Unknown File Format!!", "Unknown File Format!!"},
+      {"incomplete", Write("Project/Part.pqz", incomplete), "Corrupted File Content!!", "File content corrupt!!"},
   };
   const struct {
     const char* what;
@@ -300,11 +299,11 @@ TEST_F(ProjectCommands, FilesThatCannotBeOpenedOnEveryRoute) {
       const std::string text = r.route == Route::OpenCommand ? f.openText : f.otherText;
       ASSERT_FALSE(messages.empty());
       EXPECT_EQ(messages.front().substr(0, text.size()), text) << messages.front();
-      EXPECT_EQ(w.ProjectCommands().HasProjectTree(), f.kept);
-      EXPECT_EQ(w.windowTitle().toStdString(), f.kept ? "Untitled0 - Norvik Arvane" : "Norvik Arvane");
-      if (f.kept) {
-        EXPECT_TRUE(w.ProjectCommands().NewProject);
-      }
+      // The open project stays as it was (a file read only in part too:
+      // it replaces no open project).
+      EXPECT_TRUE(w.ProjectCommands().HasProjectTree());
+      EXPECT_EQ(w.windowTitle().toStdString(), "Good - Norvik Arvane");
+      EXPECT_FALSE(w.ProjectCommands().NewProject);
       EXPECT_EQ(w.Settings().RecentFiles, recent);
       EXPECT_EQ(w.Settings().ProjectFileName, bound);
       EXPECT_TRUE(w.ProjectCommands().Ready);
