@@ -25,10 +25,9 @@ constexpr uint16_t StatusErrorFrom = 256;
 std::string WriteValuesFile(const char* name, const std::vector<uint32_t>& values) {
   std::string text;
   for (uint32_t v : values) text += std::to_string(v) + "\n";
-  const std::string path = WritablePath(std::string(TempFolder) + "\\" + name);
   std::string why;
-  if (WriteFileAtomic(path, text, &why)) return std::string();
-  return TranslateArgs("The values were read from QZ, but the file %1 was not written: %2.", {path, why});
+  if (WriteFileAtomic(WritablePath(std::string(TempFolder) + "\\" + name), text, &why)) return std::string();
+  return TranslateArgs("The values were read from QZ, but could not be shown: %1.", {why});
 }
 
 }  // namespace
@@ -171,11 +170,12 @@ void TServiceJob::NextBlock(int state) {
   switch (state) {
     case ReadBitDevFromQZ_St:
       notWritten = WriteValuesFile("ReadBitValue.txt", last);
-      if (TJobMemoryViews* views = Main().MemoryViews()) views->RefreshBitView();
+      // The view shows the file's values: an old file is not shown as read.
+      if (TJobMemoryViews* views = Main().MemoryViews(); views && notWritten.empty()) views->RefreshBitView();
       break;
     case ReadWordDevFromQZ_St:
       notWritten = WriteValuesFile("ReadWordValue.txt", last);
-      if (TJobMemoryViews* views = Main().MemoryViews()) views->RefreshWordView();
+      if (TJobMemoryViews* views = Main().MemoryViews(); views && notWritten.empty()) views->RefreshWordView();
       break;
     default:
       EndBlockTransfer("Writing complete!");

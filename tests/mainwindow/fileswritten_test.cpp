@@ -278,6 +278,8 @@ TEST_P(FilesWritten, AFaultSaysWhyKeepsTheOldFileAndNothingIsCalledDoneThatIsNot
   TForm_MotionChart* chart = nullptr;
   QTableWidget* bits = nullptr;
   QPushButton* transfer = nullptr;  // a memory view's "Transfer"
+  TForm_BitView* bitView = nullptr;
+  TForm_WordView* wordView = nullptr;
   std::unique_ptr<Peer> simulator;
   TPdfPrinter pdf;  // the printer set to a PDF file
   switch (file) {
@@ -365,14 +367,14 @@ TEST_P(FilesWritten, AFaultSaysWhyKeepsTheOldFileAndNothingIsCalledDoneThatIsNot
       w.JobDialogs().JobMessageHook = nullptr;
       if (file == File::BitValues) {
         Run(w, "dxBarLargeButton_EditBitMem");
-        auto* view = qobject_cast<TForm_BitView*>(w.Children().ActiveChild());
-        ASSERT_NE(view, nullptr);
-        transfer = view->btn_Write;
+        bitView = qobject_cast<TForm_BitView*>(w.Children().ActiveChild());
+        ASSERT_NE(bitView, nullptr);
+        transfer = bitView->btn_Write;
       } else {
         Run(w, "dxBarLargeButton_EditRegMem");
-        auto* view = qobject_cast<TForm_WordView*>(w.Children().ActiveChild());
-        ASSERT_NE(view, nullptr);
-        transfer = view->btn_Transfer;
+        wordView = qobject_cast<TForm_WordView*>(w.Children().ActiveChild());
+        ASSERT_NE(wordView, nullptr);
+        transfer = wordView->btn_Transfer;
       }
       break;
     }
@@ -510,6 +512,11 @@ TEST_P(FilesWritten, AFaultSaysWhyKeepsTheOldFileAndNothingIsCalledDoneThatIsNot
   ASSERT_TRUE(Settled()) << ::testing::PrintToString(answers.boxes);
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   std::vector<std::string> said = answers.boxes;
+  // What the memory view shows of M3 or D1, which the simulator holds on
+  // (as "ON" and "1234").
+  const std::string shown = bitView    ? bitView->BitGrid->Cell(3, 0).toStdString()
+                            : wordView ? wordView->RegGrid->Cell(1, 0).toStdString()
+                                       : std::string();
   if (file == File::Settings)
     for (QMessageBox* box : mwtest::VisibleBoxes()) said.push_back(box->text().toStdString());
   disk->Lift();
@@ -544,7 +551,7 @@ TEST_P(FilesWritten, AFaultSaysWhyKeepsTheOldFileAndNothingIsCalledDoneThatIsNot
         break;
       case File::BitValues:
       case File::RegisterValues:
-        failure = "The values were read from QZ, but the file " + path + " was not written: " + reason + ".";
+        failure = "The values were read from QZ, but could not be shown: cannot write " + path + ": " + reason + ".";
         break;
     }
     // (Save As and the upload's save: the file dialog's question whether
@@ -558,6 +565,10 @@ TEST_P(FilesWritten, AFaultSaysWhyKeepsTheOldFileAndNothingIsCalledDoneThatIsNot
     EXPECT_NE(said.back().find(reason), std::string::npos) << "no reason given: " << said.back();
     for (const std::string& t : targets) EXPECT_EQ(Read(t), old[t]) << t;
     EXPECT_EQ(disk->Names(), namesBefore) << "a file left beside the old one";
+    // A memory view does not show the old file's values as read.
+    if (bitView || wordView) {
+      EXPECT_NE(shown, bitView ? "ON" : "1234");
+    }
     if (project()) {
       EXPECT_TRUE(w.ProjectCommands().IsProjectModified());
       EXPECT_FALSE(w.ProjectCommands().SaveConfirmed);
@@ -613,9 +624,8 @@ TEST_P(FilesWritten, AFaultSaysWhyKeepsTheOldFileAndNothingIsCalledDoneThatIsNot
     case File::BitValues:
     case File::RegisterValues:
       EXPECT_EQ(said, std::vector<std::string>{"Reading complete!"});
-      // The values of M0-M999 or D0-D999, one a line.
-      EXPECT_EQ(Read(target).rfind(file == File::BitValues ? "0\n0\n0\n1\n0\n" : "0\n1234\n0\n", 0), 0u)
-          << Read(target).substr(0, 40);
+      EXPECT_NE(Read(target), "7\n7\n");
+      EXPECT_EQ(shown, file == File::BitValues ? "ON" : "1234");
       break;
     case File::Settings: {
       EXPECT_TRUE(said.empty()) << said.front();
