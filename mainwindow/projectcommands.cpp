@@ -408,14 +408,12 @@ bool TProjectCommands::ProjectFileReadsWhole(const std::string& path, TOpenRoute
     ShowMessage(Tr(texts.missing));
     return false;
   }
-  // A project of its own, with no window: the open project, its windows
-  // and its changes are not touched.
+  // Read by a project of its own: the open project, its windows and its
+  // changes are not touched.
   const bool fromDialog = route == TOpenRoute::OpenCommand || route == TOpenRoute::OpenExamples;
-  TProjectInfo trial;
-  trial.CodePage = Project().CodePage;
-  trial.Model = fromDialog ? std::string(ModelTexts[0]) : Project().Model;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const TProjectReadResult result = trial.OpenProjectFile(path, fromDialog);
+  const TProjectReadResult result = TProjectInfo::TrialOpenProjectFile(
+      path, fromDialog, Project().CodePage, fromDialog ? std::string(ModelTexts[0]) : Project().Model);
   QApplication::restoreOverrideCursor();
   if (result.status == TProjectReadResult::Refused) {
     ShowMessage(RefusalText(result, texts));

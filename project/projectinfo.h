@@ -200,8 +200,7 @@ public:
   // text holds no such program or the program has no network; null with
   // `refusal` set (its line the 1-based line of `ilText`) when the program
   // cannot be shown as a ladder.
-  TLDFormInfo* BuildLadderView(const std::string& ilText, const std::string& title,
-                               TLadderRefusal* refusal = nullptr);
+  TLDFormInfo* BuildLadderView(const std::string& ilText, const std::string& title, TLadderRefusal* refusal = nullptr);
   // Unlinks the programs' tree nodes, frees every program, no current one.
   void ClearLadderPrograms();
   // Frees one program (the current one no more) and unlinks its tree node,
@@ -273,6 +272,12 @@ public:
   // `sniffFormat`), checksum, the project tree and protection tags, then
   // OpenProject. A refusal leaves the project as it was.
   TProjectReadResult OpenProjectFile(const std::string& path, bool sniffFormat = true);
+  // The same open sequence on a project of its own with no window, to learn
+  // whether the file reads whole before anything of the open project
+  // closes: nothing of the open project, its windows or its comments is
+  // touched. `codePage` and `model` are what the project starts from.
+  static TProjectReadResult TrialOpenProjectFile(const std::string& path, bool sniffFormat, const std::string& codePage,
+                                                 const std::string& model);
   // Reads the parked memory-view block into the window's buffer and empties
   // the parked text; true when the block was read to its end (the window
   // then redraws its grid).

@@ -1,5 +1,6 @@
 // The project file reader: format sniff, version gate, and the single pass
 // over the file's lines that fills the record and re-creates the windows.
+#include "ladderview.h"
 #include "language.h"
 #include "projectblocks.h"
 #include "projectheader.h"
@@ -109,6 +110,27 @@ TProjectReadResult TProjectInfo::OpenProjectFile(const std::string& path, bool s
   InitProgramTags();
   BuildPepTree();
   return OpenProject();
+}
+
+TProjectReadResult TProjectInfo::TrialOpenProjectFile(const std::string& path, bool sniffFormat,
+                                                      const std::string& codePage, const std::string& model) {
+  // A project makes its comments the ones the editors look up, and the
+  // ladder model marks and asks the current ladder window: while the trial
+  // reads, it has the comments and no window; then the open project's come
+  // back.
+  struct TPutBack {
+    TDeviceCommentStore* comments = GetDeviceCommentStore();
+    TLadderViewContext* view = &LadderView();
+    TPutBack() { SetLadderView(nullptr); }
+    ~TPutBack() {
+      SetDeviceCommentStore(comments);
+      SetLadderView(view);
+    }
+  } putBack;
+  TProjectInfo trial;
+  trial.CodePage = codePage;
+  trial.Model = model;
+  return trial.OpenProjectFile(path, sniffFormat);
 }
 
 bool TProjectInfo::RestoreBitViewForm(TBitViewData& data) {
