@@ -65,20 +65,7 @@ public:
   // What a jog's press or release tells: the monitoring's messages until it
   // has gone on three rounds after the write, or ended.
   std::vector<std::string> Jog(bool press) {
-    const Looking own(*this);
-    std::vector<std::string> told;
-    QPointer<QMessageBox> answered;
-    QTimer look;
-    look.setInterval(10);
-    QObject::connect(&look, &QTimer::timeout, [&] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-          box && box->isVisible() && box != answered) {
-        answered = box;
-        told.push_back(box->text().toStdString());
-        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-      }
-    });
-    look.start();
+    LookingAtBoxes own(*this);
     // Rounds since the press or release, and since its write reached QZ.
     int rounds = 0, roundsWritten = 0;
     LR& relay = *relays.back();
@@ -107,7 +94,7 @@ public:
         },
         60000));
     QObject::disconnect(counted);
-    return told;
+    return own.told;
   }
   void StopMonitoring() {
     if (W().Thread().IsMonitoring()) Act(W(), "dxBarLargeButton_SPMonitoring")->trigger();
@@ -127,24 +114,10 @@ public:
   }
   // A command of the servo root's menu in the project tree.
   std::vector<std::string> ServoCommand(const char* treeItem) {
-    const Looking own(*this);
-    std::vector<std::string> told;
-    QPointer<QMessageBox> answered;
-    QTimer look;
-    look.setInterval(10);
-    QObject::connect(&look, &QTimer::timeout, [&] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-          box && box->isVisible() && box != answered) {
-        answered = box;
-        QAbstractButton* ok = box->button(QMessageBox::Ok);
-        if (ok) told.push_back(box->text().toStdString());
-        QTest::mouseClick(ok ? ok : box->button(QMessageBox::No), Qt::LeftButton);
-      }
-    });
-    look.start();
+    LookingAtBoxes own(*this);
     mwtest::ChooseTreeMenuItem(W(), mwtest::TreeItemOf(W(), TTreeRole::ServoRoot), treeItem);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Idle(); }, 60000));
-    return told;
+    return own.told;
   }
   bool ModuleTook(uint16_t command) {
     const std::vector<uint16_t>& c = relays.back()->ModuleCommands();
@@ -192,8 +165,8 @@ const EchoRow EchoRows[] = {
      [](Echoes& t) { return t.ServoCommand("dxBarLargeButton_AllStart"); }, [](Echoes& t) { return t.ModuleTook(1); },
      [](Echoes&) {}},
     {"AllServoOff", [](Echoes& t) { t.Drives(3); }, "0600320080", 1,
-     [](Echoes& t) { return t.ServoCommand("dxBarLargeButton_AllStop"); },
-     [](Echoes& t) { return t.ModuleTook(0x80); }, [](Echoes&) {}},
+     [](Echoes& t) { return t.ServoCommand("dxBarLargeButton_AllStop"); }, [](Echoes& t) { return t.ModuleTook(0x80); },
+     [](Echoes&) {}},
 };
 
 }  // namespace

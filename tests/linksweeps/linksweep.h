@@ -23,8 +23,8 @@
 
 #include "../comm/peerprocess.h"
 #include "../comm/roadutil.h"
-#include "commsettingform.h"
 #include "comminfo.h"
+#include "commsettingform.h"
 #include "deviceinfo.h"
 #include "downloadjob.h"
 #include "linerelay.h"
@@ -149,8 +149,7 @@ public:
   // have ended and no window is modal.
   std::vector<std::string> Command(const char* item, const User& user = {}) {
     const Looking own(*this);
-    std::vector<std::string> told;
-    QPointer<QMessageBox> answered;
+    Told boxes;
     QPointer<QWidget> transferDone, infoDone, settingsDone;
     QTimer look;
     look.setInterval(10);
@@ -182,37 +181,21 @@ public:
           user.settings(*comm);
         else
           QTest::mouseClick(comm->cxButton_Cancel, Qt::LeftButton);
-      } else if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->isVisible() && box != answered) {
-        answered = box;
-        QAbstractButton* ok = box->button(QMessageBox::Ok);
-        if (ok) told.push_back(box->text().toStdString());  // a question tells nothing
-        QTest::mouseClick(ok ? ok : box->button(QMessageBox::No), Qt::LeftButton);
+      } else {
+        boxes.Answer(qobject_cast<QMessageBox*>(modal));
       }
     });
     look.start();
     Act(W(), item)->trigger();
     EXPECT_TRUE(QTest::qWaitFor([&] { return JobsEnded() && !QApplication::activeModalWidget(); }, 120000)) << item;
-    return told;
+    return boxes.told;
   }
 
   // Monitoring of the monitor table through its buttons until it has run
   // two rounds (and `until`); the messages it gave, the value its table
   // showed.
   std::vector<std::string> Monitor(const std::function<bool()>& until = [] { return true; }) {
-    const Looking own(*this);
-    std::vector<std::string> told;
-    QPointer<QMessageBox> answered;
-    QTimer look;
-    look.setInterval(10);
-    QObject::connect(&look, &QTimer::timeout, [&] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-          box && box->isVisible() && box != answered) {
-        answered = box;
-        told.push_back(box->text().toStdString());
-        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-      }
-    });
-    look.start();
+    LookingAtBoxes own(*this);
     int rounds = 0;
     const QMetaObject::Connection counted =
         QObject::connect(&W().Thread(), &TMonitorThread::MonitorRoundCompleted, [&rounds] { ++rounds; });
@@ -222,7 +205,7 @@ public:
     if (W().Thread().IsMonitoring()) Act(W(), "dxBarLargeButton_SPMonitoring")->trigger();
     EXPECT_TRUE(QTest::qWaitFor([&] { return Idle(); }, 120000));
     QObject::disconnect(counted);
-    return told;
+    return own.told;
   }
 
   // A monitor table showing `device`.
@@ -230,8 +213,7 @@ public:
     QTimer look;
     look.setInterval(10);
     QObject::connect(&look, &QTimer::timeout, [] {
-      if (auto* name = qobject_cast<TForm_NewMonTable*>(QApplication::activeModalWidget());
-          name && name->isVisible()) {
+      if (auto* name = qobject_cast<TForm_NewMonTable*>(QApplication::activeModalWidget()); name && name->isVisible()) {
         name->cxTextEdit_MonTableName->setText("Link");
         QTest::mouseClick(name->cxButton_OK, Qt::LeftButton);
       }
@@ -270,6 +252,29 @@ public:
     explicit Looking(LinkSweep& t) : t_(t) { ++t_.looking; }
     ~Looking() { --t_.looking; }
     LinkSweep& t_;
+  };
+  // Answers each message box once: OK, and its words are kept; a question
+  // (no OK) tells nothing and is answered No.
+  struct Told {
+    std::vector<std::string> told;
+    QPointer<QMessageBox> answered;
+    void Answer(QMessageBox* box) {
+      if (!box || !box->isVisible() || box == answered) return;
+      answered = box;
+      QAbstractButton* ok = box->button(QMessageBox::Ok);
+      if (ok) told.push_back(box->text().toStdString());
+      QTest::mouseClick(ok ? ok : box->button(QMessageBox::No), Qt::LeftButton);
+    }
+  };
+  // A command's own look at the message boxes, every 10 ms while it lives.
+  struct LookingAtBoxes : Looking, Told {
+    explicit LookingAtBoxes(LinkSweep& t) : Looking(t) {
+      look.setInterval(10);
+      QObject::connect(&look, &QTimer::timeout,
+                       [this] { Answer(qobject_cast<QMessageBox*>(QApplication::activeModalWidget())); });
+      look.start();
+    }
+    QTimer look;
   };
 
   Peer sim{QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7A"), {}, QStringLiteral("Listening on 127.0.0.1:")};

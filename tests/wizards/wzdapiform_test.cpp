@@ -203,13 +203,15 @@ protected:
 };
 
 TEST_P(WzdApiDescriptions, EveryInstructionsDescriptionShowsWhole) {
+  // (The catalogue's first read opens the database afresh: before the
+  // language's texts go in.)
+  const TApiCatalog& catalogue = BuiltCatalogue();
   OpenBuiltDatabase();
   TLanguageSetup setup;
   setup.languageDir = QZ_SOURCE_DIR "/data/Language";
   setup.settingsFile = "";
   TLanguage language(setup);
   ASSERT_TRUE(LoadCommandDataBase(language, std::string("DataBase_") + GetParam() + ".txt").ok);
-  const TApiCatalog& catalogue = BuiltCatalogue();
   std::string helpText;
   ASSERT_TRUE(ReadWholeFile(std::string(QZ_SOURCE_DIR "/data/Language/DataBase_") + GetParam() + ".txt", helpText));
   const TCommandHelpTexts help = ParseCommandHelpText(helpText);
