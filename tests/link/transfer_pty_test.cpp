@@ -110,24 +110,37 @@ public:
 
 constexpr int TestComPort = 9001;
 
-}  // namespace
+// The transport on one end of a pseudo-terminal pair, the fake controller
+// on the other.
+class PtyTransport : public ::testing::Test {
+protected:
+  void SetUp() override {
+    TestApp();
+    pty = std::make_unique<PtyPair>();
+    ASSERT_EQ(pty->ends.size(), 2) << "socat did not report two pseudo-terminals";
+    controller = std::make_unique<FakeController>(pty->ends[1]);
+    ASSERT_TRUE(controller->ok) << controller->port.errorString().toStdString();
+    SetComPortDevice(TestComPort, pty->ends[0]);
+    info.ComPort = TestComPort;
+    link = std::make_unique<TTransData>(info, queue, &jobs);
+    jobs.transport = link.get();
+  }
+  void TearDown() override { SetComPortDevice(TestComPort, {}); }
 
-TEST(PtyTransport, ReadsAndWritesOverAPseudoTerminalPair) {
-  TestApp();
-  PtyPair pty;
-  ASSERT_EQ(pty.ends.size(), 2) << "socat did not report two pseudo-terminals";
-  FakeController controller(pty.ends[1]);
-  ASSERT_TRUE(controller.ok) << controller.port.errorString().toStdString();
-
-  SetComPortDevice(TestComPort, pty.ends[0]);
+  std::unique_ptr<PtyPair> pty;
+  std::unique_ptr<FakeController> controller;
   TCommInfo info;
-  info.ComPort = TestComPort;
   TQueManager queue;
   TCodeGenerator gen;
   FakeJobHost jobs;
-  TTransData trans(info, queue, &jobs);
-  jobs.transport = &trans;
-  EXPECT_EQ(trans.SerialLine().Device(), pty.ends[0].toStdString());
+  std::unique_ptr<TTransData> link;
+};
+
+}  // namespace
+
+TEST_F(PtyTransport, ReadsAndWritesOverAPseudoTerminalPair) {
+  TTransData& trans = *link;
+  EXPECT_EQ(trans.SerialLine().Device(), pty->ends[0].toStdString());
   ASSERT_TRUE(trans.OpenComPort()) << (jobs.messages.empty() ? "" : jobs.messages[0]);
   trans.ResponseTimer().SetInterval(3000);
 
@@ -150,40 +163,26 @@ TEST(PtyTransport, ReadsAndWritesOverAPseudoTerminalPair) {
   gen.ReleaseCodeFormat(c);
 
   // The controller falls silent: three re-sends, then "Time out!!".
-  controller.silent = true;
-  const int before = controller.requests;
+  controller->silent = true;
+  const int before = controller->requests;
   trans.ResponseTimer().SetInterval(100);
   c = gen.GenReadRegsCode(0x1000, 1);
   queue.Push(c);
   trans.SendRequest(c->Address, c->CountOrValue, c->FunctionCode);
   ASSERT_TRUE(WaitFor([&] { return !jobs.messages.empty(); }));
   EXPECT_EQ(jobs.messages[0], "Time out!!");
-  EXPECT_TRUE(WaitFor([&] { return controller.requests - before == 4; }));
+  EXPECT_TRUE(WaitFor([&] { return controller->requests - before == 4; }));
   EXPECT_FALSE(trans.IsComPortOpen());
   queue.Pop();
   gen.ReleaseCodeFormat(c);
-  SetComPortDevice(TestComPort, {});
 }
 
 // A line that never goes quiet (another device sending, noise) on a real
 // serial port: the request times out, the line never gives the guard its
 // quiet spell, and after the bounded wait every job ends with the message
 // that names the line; nothing more was sent.
-TEST(PtyTransport, ALineThatNeverGoesQuietEndsTheJobsNamingItAfterABoundedWait) {
-  TestApp();
-  PtyPair pty;
-  ASSERT_EQ(pty.ends.size(), 2) << "socat did not report two pseudo-terminals";
-  FakeController controller(pty.ends[1]);
-  ASSERT_TRUE(controller.ok) << controller.port.errorString().toStdString();
-
-  SetComPortDevice(TestComPort, pty.ends[0]);
-  TCommInfo info;
-  info.ComPort = TestComPort;
-  TQueManager queue;
-  TCodeGenerator gen;
-  FakeJobHost jobs;
-  TTransData trans(info, queue, &jobs);
-  jobs.transport = &trans;
+TEST_F(PtyTransport, ALineThatNeverGoesQuietEndsTheJobsNamingItAfterABoundedWait) {
+  TTransData& trans = *link;
   ASSERT_TRUE(trans.OpenComPort()) << (jobs.messages.empty() ? "" : jobs.messages[0]);
   trans.ResponseTimer().SetInterval(100);
   TCodeFormat* c = gen.GenReadRegsCode(0x1000, 1);
@@ -196,32 +195,30 @@ TEST(PtyTransport, ALineThatNeverGoesQuietEndsTheJobsNamingItAfterABoundedWait) 
 
   // QZ falls silent; another master's exchanges with station 2 and noise
   // between them come every 20 ms.
-  controller.silent = true;
+  controller->silent = true;
   QTimer noise;
-  QObject::connect(&noise, &QTimer::timeout, [&, n = 0]() mutable {
-    controller.port.write(++n % 2 ? ":0203020001F8\r\n" : "~~~~");
-  });
+  QObject::connect(&noise, &QTimer::timeout,
+                   [&, n = 0]() mutable { controller->port.write(++n % 2 ? ":0203020001F8\r\n" : "~~~~"); });
   noise.start(20);
   c = gen.GenReadRegsCode(0x1000, 1);
   queue.Push(c);
   trans.SendRequest(c->Address, c->CountOrValue, c->FunctionCode);
-  ASSERT_TRUE(WaitFor([&] { return controller.requests >= 2; }));
-  const int requests = controller.requests;
+  ASSERT_TRUE(WaitFor([&] { return controller->requests >= 2; }));
+  const int requests = controller->requests;
   ASSERT_TRUE(WaitFor([&] { return !jobs.messages.empty(); }, 60000));
   noise.stop();
   ASSERT_EQ(jobs.messages.size(), 1u);
   EXPECT_TRUE(QString::fromStdString(jobs.messages[0])
                   .startsWith(QStringLiteral("Line fault: characters kept coming on COM9001 (%1) for ")
-                                  .arg(QFileInfo(pty.ends[0]).fileName())))
+                                  .arg(QFileInfo(pty->ends[0]).fileName())))
       << jobs.messages[0];
   EXPECT_FALSE(trans.IsComPortOpen());
   EXPECT_FALSE(trans.Guarding());
   EXPECT_GE(jobs.flagClears, 1);
   // Only the frame that timed out went out; the guard let nothing more go.
   QTest::qWait(100);
-  EXPECT_EQ(controller.requests, requests);
+  EXPECT_EQ(controller->requests, requests);
   EXPECT_EQ(c->ResponseReady, 0);
   queue.Pop();
   gen.ReleaseCodeFormat(c);
-  SetComPortDevice(TestComPort, {});
 }
