@@ -22,6 +22,7 @@
 #include <sstream>
 
 #include "../editors/modalanswers.h"
+#include "../mainwindow/dialoganswers.h"
 #include "../mainwindow/insimulatorfolder.h"
 #include "../mainwindow/millimetreaxis.h"
 #include "../mainwindow/pluggedwindows.h"
@@ -451,14 +452,7 @@ protected:
   void Run(TEBarMDIDemoMainForm& w, const char* item, const std::string& path = std::string()) {
     TModalAnswers answers([this, path](QWidget* modal, int) {
       if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-        auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
-        ASSERT_TRUE(name && buttons);
-        name->setText(QString::fromStdString(path));
-        QAbstractButton* accept = buttons->button(QDialogButtonBox::Open);
-        if (!accept) accept = buttons->button(QDialogButtonBox::Save);
-        ASSERT_NE(accept, nullptr);
-        QTest::mouseClick(accept, Qt::LeftButton);
+        ASSERT_TRUE(mwtest::ChooseFileInDialog(*dialog, path));
       } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
           box->grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + QString("/gcoderun-box-%1.png").arg(++grabs));

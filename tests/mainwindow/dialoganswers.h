@@ -25,6 +25,21 @@ namespace mwtest {
 // dialog gets its path pasted and its accept button clicked, a message box
 // the button named. A message box nobody asked for is answered OK (or its
 // escape button); every box's text is kept.
+
+// A file dialog answered as a user answers it: the file's name typed, then
+// its Open (or Save) button clicked. False when the dialog has neither.
+inline bool ChooseFileInDialog(QFileDialog& dialog, const std::string& path) {
+  auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+  auto* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox");
+  if (!name || !buttons) return false;
+  name->setText(QString::fromStdString(path));
+  QAbstractButton* accept = buttons->button(QDialogButtonBox::Open);
+  if (!accept) accept = buttons->button(QDialogButtonBox::Save);
+  if (!accept) return false;
+  QTest::mouseClick(accept, Qt::LeftButton);
+  return true;
+}
+
 class DialogAnswers {
 public:
   DialogAnswers() {

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "../editors/modalanswers.h"
+#include "dialoganswers.h"
 #include "mainwindowtest.h"
 // After the test framework, which it uses.
 #include "../compiler/compilertestutil.h"
@@ -36,14 +37,7 @@ protected:
   void Run(const char* item, const std::string& path) {
     TModalAnswers answers([this, path](QWidget* modal, int) {
       if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-        auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
-        ASSERT_TRUE(name && buttons);
-        name->setText(QString::fromStdString(path));
-        QAbstractButton* accept = buttons->button(QDialogButtonBox::Open);
-        if (!accept) accept = buttons->button(QDialogButtonBox::Save);
-        ASSERT_NE(accept, nullptr);
-        QTest::mouseClick(accept, Qt::LeftButton);
+        ASSERT_TRUE(mwtest::ChooseFileInDialog(*dialog, path));
       } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
           box->grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + QString("/gcode-box-%1.png").arg(++grabs));
