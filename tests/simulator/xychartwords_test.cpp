@@ -186,7 +186,10 @@ TEST_P(XyChartWords, TheChartFollowsThePathShowsItsRangeAndSpeaksAsNewArvanesCha
   std::string seen;
   ASSERT_TRUE(SpinUntil(
       [&] {
-        far = far || model.LastH() == 100000;
+        // (The path the chart holds, not the point now: a busy machine's
+        // look may come only after the turn at X 100,000.)
+        if (!far)
+          for (const sim::ChartSegment& s : model.Path().Segments()) far = far || s.x0 == 100000 || s.x1 == 100000;
         // Every refresh: the path inside the range drawn, the boxes showing it.
         if (inside && !PathInside(xy)) {
           inside = false;
