@@ -90,10 +90,21 @@ TEST_P(LinkChanges, TheOldLineIsClosedAndNothingOfItIsTaken) {
     nextComPort = NewSerialLine(next);
     choice = QString::fromStdString(ComPortName(nextComPort));
   }
+  // The line in use now: the connection, the serial line open, or none.
+  const auto lineInUse = [this]() -> std::string {
+    TTransData* t = W().Thread().TransData();
+    if (!t) return std::string();
+    if (t->IsSocketActive()) return "tcp";
+    return t->IsComPortOpen() ? t->SerialLine().Device() : std::string();
+  };
+  const std::string oldLine = lineInUse();
   QTimer noise;
   int injected = 0;
   QObject::connect(&noise, &QTimer::timeout, [&] {
     old.Release();
+    // Frames that fit on a line still in use are answers nothing could tell
+    // from QZ's: they come once NewArvane has left the old line.
+    if (lineInUse() == oldLine) return;
     old.Inject(FittingAnswer);
     if (++injected == 30) noise.stop();
   });
