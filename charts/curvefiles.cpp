@@ -15,6 +15,10 @@ std::string CurveFileText(const std::vector<TFPoint>& points) {
 bool ReadCurveFile(const std::string& path, std::vector<TFPoint>& points, TCurveFileFault* fault) {
   std::string text;
   if (!ReadWholeFile(path, text)) return false;
+  return ParseCurveText(text, points, fault);
+}
+
+bool ParseCurveText(const std::string& text, std::vector<TFPoint>& points, TCurveFileFault* fault) {
   std::vector<TFPoint> read;
   TCurveFileFault why;
   int number = 0;
@@ -43,11 +47,11 @@ bool ReadCurveFile(const std::string& path, std::vector<TFPoint>& points, TCurve
   return true;
 }
 
-bool WriteCurveFiles(const std::string& folder, const std::string& prefix, const TCamCurves& curves,
-                     std::string& error) {
+TFileSetWrite WriteCurveFiles(const std::string& folder, const std::string& prefix, const TCamCurves& curves,
+                              std::string& error) {
   const std::pair<const char*, const std::vector<TFPoint>*> files[3] = {
       {"S.txt", &curves.Displacement}, {"V.txt", &curves.Velocity}, {"A.txt", &curves.Acceleration}};
-  for (const auto& [suffix, points] : files)
-    if (!WriteFileAtomic(folder + "/" + prefix + suffix, CurveFileText(*points), &error)) return false;
-  return true;
+  std::vector<std::pair<std::string, std::string>> set;
+  for (const auto& [suffix, points] : files) set.emplace_back(folder + "/" + prefix + suffix, CurveFileText(*points));
+  return WriteFileSet(set, &error);
 }

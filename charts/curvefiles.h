@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "atomicfile.h"
 #include "camprofile.h"
 #include "fpoint.h"
 
@@ -31,9 +32,11 @@ struct TCurveFileFault {
 // line does not hold two numbers, or the file holds no point; `fault`,
 // when given, then says where and why.
 bool ReadCurveFile(const std::string& path, std::vector<TFPoint>& points, TCurveFileFault* fault = nullptr);
+// The same for the text of a file already read.
+bool ParseCurveText(const std::string& text, std::vector<TFPoint>& points, TCurveFileFault* fault = nullptr);
 
 // The three curves into <folder>/<prefix>S.txt, V.txt and A.txt (prefix
-// "Data_" or "ExData_"), each written whole. False at the first file that
-// could not be written (the ones before it stay), with the reason.
-bool WriteCurveFiles(const std::string& folder, const std::string& prefix, const TCamCurves& curves,
-                     std::string& error);
+// "Data_" or "ExData_"), the three written or none: which set is on disk,
+// and why when they were not written.
+TFileSetWrite WriteCurveFiles(const std::string& folder, const std::string& prefix, const TCamCurves& curves,
+                              std::string& error);

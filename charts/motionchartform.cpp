@@ -34,6 +34,7 @@
 #include "formtexts.h"
 #include "language.h"
 #include "strokesettingform.h"
+#include "textcodec.h"
 
 namespace {
 
@@ -544,9 +545,22 @@ void TForm_MotionChart::Export(const char* prefix) {
   const std::string first = WritablePath(std::string(CamDataFolder) + "/" + name + "S.txt");
   const std::string folder = QFileInfo(Q(first)).absolutePath().toStdString();
   std::string error;
-  if (!WriteCurveFiles(folder, prefix, curves, error)) {
-    host_.ShowMessage(TranslateArgs("The CAM curves were not exported: %1", {error}));
-    return;
+  // The three files are one set: all written, else the words say which set
+  // the folder holds.
+  switch (WriteCurveFiles(folder, prefix, curves, error)) {
+    case TFileSetWrite::Written:
+      break;
+    case TFileSetWrite::Unchanged:
+      host_.ShowMessage(TranslateArgs("The CAM curves were not exported: %1", {error}) + "\n" +
+                        TranslateArgs("%1, %2 and %3 are those of the export before.",
+                                      {name + "S.txt", name + "V.txt", name + "A.txt"}));
+      return;
+    case TFileSetWrite::Mixed:
+      host_.ShowMessage(TranslateArgs("The CAM curves were not exported: %1", {error}) + "\n" +
+                        TranslateArgs("%1, %2 and %3 are partly of this export and partly of the one before: "
+                                      "export again.",
+                                      {name + "S.txt", name + "V.txt", name + "A.txt"}));
+      return;
   }
   host_.ShowMessage(TranslateArgs(CamMsgExported, {folder, name + "S.txt", name + "V.txt", name + "A.txt"}));
 }
@@ -558,7 +572,13 @@ void TForm_MotionChart::Import(bool velocity) {
   std::vector<TFPoint> points;
   const std::string path = ReadablePath(std::string(CamDataFolder) + "/" + CamImportFile);
   TCurveFileFault fault;
-  if (!ReadCurveFile(path, points, &fault)) {
+  // The file's bytes read as text (UTF-8, or the code page of the language
+  // in use) before its points.
+  std::string bytes, text;
+  TTextFileFault undecoded;
+  const bool read = ReadWholeFile(path, bytes);
+  if (read && !TextFileToUtf8(bytes, text, &undecoded)) fault = {undecoded.Line, undecoded.LineText, undecoded.Why};
+  if (!read || !fault.Why.empty() || !ParseCurveText(text, points, &fault)) {
     if (!fault.Why.empty()) {
       // Read, but refused: the line and why; the chart stays as it was.
       host_.ShowMessage(RefusedFileText(Translate("Import fail!"), QFileInfo(Q(path)).absoluteFilePath().toStdString(),

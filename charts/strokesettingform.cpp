@@ -28,6 +28,7 @@
 #include "formtexts.h"
 #include "language.h"
 #include "motionchartform.h"
+#include "textcodec.h"
 
 namespace {
 
@@ -37,11 +38,11 @@ constexpr const char* ClipboardFile = "Temp/DSTClipboard.txt";
 // a paste takes them from the clipboard file. Whatever else the clipboard
 // holds is newer than that file (a copy in another window or program).
 constexpr const char* StrokeRowsFormat = "application/x-qz-stroke-rows";
-constexpr const char* AnglePattern = "[0-9]+[.]?[0-9]*";
-constexpr const char* StrokePattern = "[-]?[0-9]+[.]?[0-9]*";
-// The resolution is a whole number: a typed point would only fail the
-// checks later.
-constexpr const char* ResolutionPattern = "[0-9]+";
+// (The resolution is a whole number: a typed point would only fail the
+// checks later.)
+constexpr const char* AnglePattern = TStrokeTable::AnglePattern;
+constexpr const char* StrokePattern = TStrokeTable::StrokePattern;
+constexpr const char* ResolutionPattern = TStrokeTable::ResolutionPattern;
 const int ColumnWidths[TStrokeTable::ColumnCount] = {60, 90, 80, 80, 110, 80};
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -504,15 +505,20 @@ void TForm_StrokeSetting::cxButton_SaveClick() {
 }
 
 void TForm_StrokeSetting::cxButton_LoadClick() {
-  std::string text;
+  std::string bytes, text;
   const std::string path = ReadablePath(TableFile);
-  if (!ReadWholeFile(path, text)) {
+  if (!ReadWholeFile(path, bytes)) {
     Message("Load data fail!!");
     return;
   }
-  // A file that does not read whole leaves the table as it was and says
-  // where and why.
+  // A file that does not read whole (as text, then as rows) leaves the
+  // table as it was and says where and why.
   TStrokeTable::TFileFault fault;
+  if (TTextFileFault undecoded; !TextFileToUtf8(bytes, text, &undecoded)) {
+    host_.ShowMessage(
+        RefusedFileText(Translate("Load data fail!!"), path, undecoded.Line, undecoded.LineText, undecoded.Why));
+    return;
+  }
   if (!table_.LoadText(text, &fault))
     host_.ShowMessage(RefusedFileText(Translate("Load data fail!!"), path, fault.Line, fault.LineText, fault.Why));
 }
@@ -556,6 +562,15 @@ void TForm_StrokeSetting::Paste() {
     text = data->hasText() ? data->text().toStdString() : std::string();
     if (!TStrokeTable::IsRowsText(text)) {
       Message("The clipboard holds nothing the stroke table can paste.");
+      return;
+    }
+    // Rows of another program whose cells typing would refuse paste
+    // nothing, and are named.
+    TStrokeTable::TFileFault fault;
+    if (!TStrokeTable::CheckRowsText(text, fault)) {
+      host_.ShowMessage(RefusedFileText(Translate("Paste fail!"),
+                                        Translate("The text on the clipboard does not read as stroke table rows."),
+                                        fault.Line, fault.LineText, fault.Why));
       return;
     }
   } else if (!ReadWholeFile(ReadablePath(ClipboardFile), text)) {

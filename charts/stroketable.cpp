@@ -2,6 +2,8 @@
 // and file.
 #include "stroketable.h"
 
+#include <regex>
+
 #include <algorithm>
 #include <string_view>
 
@@ -298,6 +300,42 @@ bool TStrokeTable::IsRowsText(const std::string& text) {
   ForEachTextLine(text, [&](std::string_view line) { lines.push_back(TrimBlanks(std::string(line))); });
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
   return lines.size() >= 3 && lines.front() == TagSetting && lines.back() == TagSettingEnd;
+}
+
+bool TStrokeTable::CellFits(int column, const std::string& text) {
+  if (text.empty()) return true;
+  if (column == ColCurve) {
+    const auto& names = CurveNames();
+    return std::find(names.begin(), names.end(), text) != names.end();
+  }
+  const char* pattern = column == ColStroke       ? StrokePattern
+                        : column == ColResolution ? ResolutionPattern
+                                                  : AnglePattern;
+  return std::regex_match(text, std::regex(pattern));
+}
+
+bool TStrokeTable::CheckRowsText(const std::string& text, TFileFault& fault) {
+  std::vector<std::string> lines;
+  ForEachTextLine(text, [&](std::string_view line) { lines.emplace_back(line); });
+  while (!lines.empty() && TrimBlanks(lines.back()).empty()) lines.pop_back();
+  for (size_t i = 1; i + 1 < lines.size(); ++i) {
+    std::vector<std::string> parts = SplitBySeparator(lines[i], ';');
+    // Each cell ends with ";": nothing stands after the last one.
+    if (!parts.empty() && parts.back().empty()) parts.pop_back();
+    if (parts.size() > size_t(ColumnCount - ColStartAngle)) {
+      fault = {int(i) + 1, lines[i],
+               TranslateArgs("The row holds %1 cells where a row has %2",
+                             {std::to_string(parts.size()), std::to_string(ColumnCount - ColStartAngle)})};
+      return false;
+    }
+    for (size_t p = 0; p < parts.size(); ++p)
+      if (!CellFits(int(p) + ColStartAngle, parts[p])) {
+        static const char* const columns[] = {"Start Ang.[deg]", "Angle[deg]", "Stroke[%]", "CAM Curve", "Resolution"};
+        fault = {int(i) + 1, lines[i], TranslateArgs("%1 is no value of the column %2", {parts[p], columns[p]})};
+        return false;
+      }
+  }
+  return true;
 }
 
 int TStrokeTable::PasteRows(const std::string& clipboardText, int row) {

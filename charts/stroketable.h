@@ -104,6 +104,19 @@ public:
   // Whether a text is rows as CopyRows writes them: its first line
   // "<MC_SETTING>", its last "</MC_SETTING>", at least one row between.
   static bool IsRowsText(const std::string& text);
+  // The patterns a typed cell must match: the angles, the stroke, the
+  // resolution (a blank cell matches each).
+  static constexpr const char* AnglePattern = "[0-9]+[.]?[0-9]*";
+  static constexpr const char* StrokePattern = "[-]?[0-9]+[.]?[0-9]*";
+  static constexpr const char* ResolutionPattern = "[0-9]+";
+  // Whether a cell may hold `text` as typing leaves it: blank, a number of
+  // the column's pattern, a curve of CurveNames.
+  static bool CellFits(int column, const std::string& text);
+  struct TFileFault;
+  // Whether the rows of a clipboard text read whole: every row of at most
+  // the five cells CopyRows writes, each one typing would leave. False, with
+  // where and why, at the first row that does not.
+  static bool CheckRowsText(const std::string& text, TFileFault& fault);
   void DeleteRows(std::vector<int> rows);
   // A new empty row above `row` (at the end when it is outside); renumbered.
   void InsertRow(int row);

@@ -73,25 +73,29 @@ std::string PrintFailureText(const QPrinter& printer, const std::string& reason 
   return Translate("The printer could not be started.");
 }
 
-// A free name in the folder of `path` for the PDF file while it is printed
-// ("" when none can be made there, and `why` says why). The file is made as
-// any new file is, with the permissions the user's umask leaves.
-QString PartialFileName(const QString& path, std::string& why) {
-  const QFileInfo info(path);
-  const std::string stem = (info.absolutePath() + "/." + info.fileName() + ".").toStdString();
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = stem + std::to_string(QRandomGenerator::global()->bounded(1000000)) + ".part";
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      ::close(fd);
-      return QString::fromStdString(name);
-    }
-    if (errno != EEXIST) {
-      why = std::strerror(errno);
-      break;
-    }
-  }
-  return QString();
+// The PDF file while it is printed: a partial file beside the one asked
+// for (its writer's lock held as long as this lives), known to the printer
+// by its name.
+class TPartialPdf {
+public:
+  TPartialPdf() = default;
+  explicit TPartialPdf(TPartialFile file) : file_(std::move(file)) {}
+  bool isEmpty() const { return file_.Empty(); }
+  operator QString() const { return QString::fromStdString(file_.Name()); }
+
+private:
+  TPartialFile file_;
+};
+
+// A new partial file in the folder of `path` for the PDF file while it is
+// printed (empty when none can be made there, and `why` says why). It is
+// made as any new file is, with the permissions the user's umask leaves;
+// partial files that killed prints or saves left in that folder go first.
+TPartialPdf PartialFileName(const QString& path, std::string& why) {
+  std::string error;
+  TPartialFile file = TPartialFile::Create(QFileInfo(path).absoluteFilePath().toStdString(), 0666, &error);
+  if (file.Empty()) why = error.substr(error.rfind(": ") == std::string::npos ? 0 : error.rfind(": ") + 2);
+  return TPartialPdf(std::move(file));
 }
 
 // The completed file takes the place of `target` once it is on disk whole
@@ -443,7 +447,7 @@ bool TForm_PrintPreview::ToolButtonPrintClick() {
   // and takes that name only once every page is in it: a print cancelled or
   // failed leaves no half file where the whole was asked for, and a file
   // that stood there before stays as it was.
-  QString partial;
+  TPartialPdf partial;
   std::string why;  // the PDF file's own failure
   if (!target.isEmpty()) {
     partial = PartialFileName(target, why);

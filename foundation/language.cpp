@@ -10,6 +10,7 @@
 
 #include "atomicfile.h"
 #include "inifile.h"
+#include "qzconst.h"
 
 namespace fs = std::filesystem;
 
@@ -396,4 +397,10 @@ int LanguageIdFromLocaleName(const std::string& localeName) {
   if (script == "hant") return 1028;
   if (script == "hans") return 2052;
   return 2052;  // Chinese without region or script: simplified
+}
+
+std::string LegacyCodePage(const std::string& languageName) {
+  if (languageName == StandardLanguageNames[1]) return "Big5";
+  if (languageName == StandardLanguageNames[2]) return "GBK";
+  return "windows-1252";
 }

@@ -40,6 +40,7 @@
 #include "qzconst.h"
 #include "statusbar.h"
 #include "syneditorform.h"
+#include "textcodec.h"
 #include "userdialogs.h"
 
 namespace {
@@ -730,9 +731,19 @@ void TProjectCommands::dxBarButton_GcodeImportClick() {
     ShowMessage(Tr("Open File Failed!!"));
     return;
   }
-  std::vector<std::string> lines;
-  ForEachTextLine(file.readAll().toStdString(), [&](std::string_view line) { lines.emplace_back(line); });
+  const QByteArray bytes = file.readAll();
   file.close();
+  // Read as text first (UTF-8, or the code page of the language in use): a
+  // file in another one opens nothing and names its line.
+  std::string text;
+  TTextFileFault undecoded;
+  if (!TextFileToUtf8(bytes.toStdString(), text, &undecoded)) {
+    ShowMessage(QString::fromStdString(
+        RefusedFileText(::Translate("Open File Failed!!"), chosen, undecoded.Line, undecoded.LineText, undecoded.Why)));
+    return;
+  }
+  std::vector<std::string> lines;
+  ForEachTextLine(text, [&](std::string_view line) { lines.emplace_back(line); });
   const TGCodeImport imported = ImportGCode(lines, GCodeModelOf(Project().GetModelIndex()));
   if (imported.inchLine > 0) {
     s_.compile.ShowGCodeNotes(imported);  // nothing to name: the list emptied

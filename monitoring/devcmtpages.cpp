@@ -260,7 +260,8 @@ TCommentImport ParseCommentImport(const std::string& text, const std::string& mo
   return result;
 }
 
-TCommentImport ReadCommentImport(const std::string& path, const std::string& modelTag) {
+TCommentImport ReadCommentImport(const std::string& path, const std::string& modelTag,
+                                 const std::function<bool(std::string& text, TCommentImport& refused)>& asText) {
   TCommentImport result;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
@@ -270,6 +271,10 @@ TCommentImport ReadCommentImport(const std::string& path, const std::string& mod
   std::string text;
   if (!ReadWholeFile(path, text, &result.error)) {
     result.status = TCommentImport::Unreadable;
+    return result;
+  }
+  if (asText && !asText(text, result)) {
+    result.status = TCommentImport::BadLine;
     return result;
   }
   return ParseCommentImport(text, modelTag);

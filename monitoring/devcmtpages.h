@@ -3,6 +3,7 @@
 // rows of a device kind's page and of the used-device page, the order of
 // used device names, the go-to search, and the export file's text.
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -93,7 +94,11 @@ struct TCommentImport {
   std::string why;       // NotAnExport, BadLine: why, translated
 };
 TCommentImport ParseCommentImport(const std::string& text, const std::string& modelTag);
-TCommentImport ReadCommentImport(const std::string& path, const std::string& modelTag);
+// The file read and parsed; `asText`, when given, first turns its bytes into
+// the text to parse in place, or refuses them (false, with the line and why
+// in `refused`: a BadLine).
+TCommentImport ReadCommentImport(const std::string& path, const std::string& modelTag,
+                                 const std::function<bool(std::string& text, TCommentImport& refused)>& asText = {});
 // Writes the export whole (temporary file, then renamed). False, with the
 // reason, when it cannot be written; an earlier file then stays.
 bool WriteCommentExport(const std::string& path, const TDeviceCommentTables::TCommentMap& table,

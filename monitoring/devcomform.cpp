@@ -25,6 +25,7 @@
 #include "formtexts.h"
 #include "language.h"
 #include "projectinfo.h"
+#include "textcodec.h"
 
 namespace {
 
@@ -762,7 +763,16 @@ bool TForm_DevCom::ImportFromFile() {
   grid->FinishEdit();
   const std::string path = WritablePath(DevCmtExportFile);
   // The file is read and checked whole before anything changes.
-  TCommentImport import = ReadCommentImport(path, Project().Model);
+  // Its bytes read as text first: UTF-8, or the code page of the language
+  // in use.
+  TCommentImport import = ReadCommentImport(path, Project().Model, [](std::string& text, TCommentImport& refused) {
+    TTextFileFault fault;
+    if (TextFileToUtf8(std::string(text), text, &fault)) return true;
+    refused.line = fault.Line;
+    refused.lineText = fault.LineText;
+    refused.why = fault.Why;
+    return false;
+  });
   switch (import.status) {
     case TCommentImport::Missing:
       QMessageBox::warning(this, Q(Translate("Confirm")),

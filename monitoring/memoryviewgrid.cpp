@@ -9,6 +9,7 @@
 #include "colorstringgrid.h"
 #include "language.h"
 #include "memoryviewhost.h"
+#include "textcodec.h"
 
 void LayOutMemoryGrid(TColorStringGrid& grid, int32_t count, const char* letter) {
   const int rows = (std::max(count, 0) + MemoryColumns - 1) / MemoryColumns;
@@ -60,10 +61,14 @@ void ExportMemorySelection(const TColorStringGrid& grid, const char* file,
 void ImportMemoryFile(const char* file, const std::function<TImportStatus(const std::string&, TImportFault*)>& apply,
                       const std::function<void()>& refresh, TMemoryViewHost& host) {
   const std::string path = ReadablePath(file);
-  std::string text, error;
-  const bool read = ReadWholeFile(path, text, &error);
+  std::string bytes, text, error;
+  const bool read = ReadWholeFile(path, bytes, &error);
   TImportFault fault;
-  const TImportStatus status = read ? apply(text, &fault) : TImportStatus::Failed;
+  // Read as text first (UTF-8, or the code page of the language in use).
+  TTextFileFault undecoded;
+  const bool decoded = read && TextFileToUtf8(bytes, text, &undecoded);
+  if (read && !decoded) fault = {undecoded.Line, undecoded.LineText, undecoded.Why};
+  const TImportStatus status = decoded ? apply(text, &fault) : TImportStatus::Failed;
   refresh();
   std::error_code missing;
   if (!read && !std::filesystem::exists(path, missing)) {

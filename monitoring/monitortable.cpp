@@ -575,7 +575,8 @@ std::vector<TClipboardRow> TMonitorTable::ReadClipboardText(const std::string& t
   return rows;
 }
 
-bool TMonitorTable::CheckClipboardText(const std::string& text, TClipboardFault& fault) {
+bool TMonitorTable::CheckClipboardText(const std::string& text, TClipboardFault& fault, ClipboardTextSource source) {
+  const bool file = source == ClipboardTextSource::File;
   std::vector<std::string> lines;
   ForEachTextLine(text, [&lines](std::string_view line) { lines.emplace_back(line); });
   if (lines.empty() || lines.front() != TagMonForm) {
@@ -607,9 +608,15 @@ bool TMonitorTable::CheckClipboardText(const std::string& text, TClipboardFault&
   }
   if (state == InComment)
     fault = {int(commentStart) + 1, lines[commentStart],
-             TranslateArgs("The comment begun on this line is not closed by %1: the file was cut short", {CommentEnd})};
+             TranslateArgs(file ? "The comment begun on this line is not closed by %1: the file was cut short"
+                                : "The comment begun on this line is not closed by %1: the text was cut short",
+                           {CommentEnd})};
   else
-    fault = {0, {}, TranslateArgs("The file ends before its last line %1: it was cut short", {TagMonFormEnd})};
+    fault = {0,
+             {},
+             TranslateArgs(file ? "The file ends before its last line %1: it was cut short"
+                                : "The text ends before its last line %1: it was cut short",
+                           {TagMonFormEnd})};
   return false;
 }
 

@@ -208,8 +208,11 @@ public:
   // Whether a clipboard file reads whole: its first line "<MON_FORM>",
   // every row's device empty or a device name, every comment's "/*" closed
   // by "*/", and its last line "</MON_FORM>" (a file cut short lacks it).
-  // False, with where and why, at the first fault.
-  static bool CheckClipboardText(const std::string& text, TClipboardFault& fault);
+  // False, with where and why, at the first fault; the words speak of the
+  // text as a file, or as text on the system clipboard.
+  enum class ClipboardTextSource { File, Clipboard };
+  static bool CheckClipboardText(const std::string& text, TClipboardFault& fault,
+                                 ClipboardTextSource source = ClipboardTextSource::File);
   // The clipboard rows inserted before `row` in file order (into an empty
   // table after one empty row made first); each comment that is not empty
   // and not what its device shows becomes the project's comment of the

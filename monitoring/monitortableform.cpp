@@ -27,6 +27,7 @@
 #include "monitortablehost.h"
 #include "projecttypes.h"
 #include "qzconst.h"
+#include "textcodec.h"
 
 namespace {
 
@@ -657,20 +658,34 @@ bool TForm1::PasteRowsFromFile() {
         return false;
       }
     }
+    // Checked whole as the clipboard file is: a line that is no device, or
+    // a comment not closed, pastes nothing and is named.
+    TClipboardFault fault;
+    if (!TMonitorTable::CheckClipboardText(text, fault, TMonitorTable::ClipboardTextSource::Clipboard)) {
+      host_.ShowMessage(RefusedFileText(Translate("Paste fail!"),
+                                        Translate("The text on the clipboard does not read as monitor table rows."),
+                                        fault.Line, fault.LineText, fault.Why));
+      return false;
+    }
     clipboardLines_ = FileLines(text);
     const int focused = GetFocusedRow();
     table_.PasteRows(focused < 0 ? 0 : focused, TMonitorTable::ReadClipboardText(text), host_.DeviceComments());
     return true;
   }
-  if (!ReadWholeFile(ReadablePath(ClipboardFile), text, &error)) {
+  std::string bytes;
+  if (!ReadWholeFile(ReadablePath(ClipboardFile), bytes, &error)) {
     host_.ShowMessage(Translate("Cannot read the clipboard file") + " " + WritablePath(ClipboardFile) +
                       (error.empty() ? std::string() : ": " + error));
     return false;
   }
-  // The file is checked whole first: a file of another kind or one cut
-  // short pastes nothing and says where and why.
+  // The file is checked whole first: a file not of text, of another kind or
+  // one cut short pastes nothing and says where and why.
   TClipboardFault fault;
-  if (!TMonitorTable::CheckClipboardText(text, fault)) {
+  if (TTextFileFault undecoded; !TextFileToUtf8(bytes, text, &undecoded)) {
+    fault = {undecoded.Line, undecoded.LineText, undecoded.Why};
+    text.clear();
+  }
+  if (!fault.Why.empty() || !TMonitorTable::CheckClipboardText(text, fault)) {
     host_.ShowMessage(
         RefusedFileText(Translate("Paste fail!"), ReadablePath(ClipboardFile), fault.Line, fault.LineText, fault.Why));
     return false;

@@ -209,12 +209,6 @@ void TProjectInfo::SetProgramTexts(const std::string& title, const std::string& 
   ContentChanged();
 }
 
-std::string LegacyCodePage(const std::string& languageName) {
-  if (languageName == StandardLanguageNames[1]) return "Big5";
-  if (languageName == StandardLanguageNames[2]) return "GBK";
-  return "windows-1252";
-}
-
 bool IsValidUtf8(std::string_view bytes) {
   size_t i = 0;
   const size_t n = bytes.size();

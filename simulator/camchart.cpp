@@ -187,13 +187,25 @@ std::string CamChartModel::Export(bool speedData) {
   const std::string prefix = std::string(DataFolder) + (speedData ? "ExData_" : "Data_");
   const std::pair<const char*, const std::vector<TFPoint>*> files[3] = {
       {"S.txt", &displacement}, {"V.txt", &velocity}, {"A.txt", &acceleration}};
+  // The three files are one set: all written or none.
+  std::vector<std::pair<std::string, std::string>> set;
   for (const auto& [suffix, points] : files) {
     std::string text;
     for (const TFPoint& p : *points) text += PointLine(p);
-    std::string error;
-    if (!WriteFileAtomic(WritablePath(prefix + suffix), text, &error)) return error;
+    set.emplace_back(WritablePath(prefix + suffix), std::move(text));
   }
-  return {};
+  std::string error;
+  const std::string name = speedData ? "ExData_" : "Data_";
+  const std::string names = name + "S.txt, " + name + "V.txt and " + name + "A.txt";
+  switch (WriteFileSet(set, &error)) {
+    case TFileSetWrite::Written:
+      return {};
+    case TFileSetWrite::Unchanged:
+      return error + "\n" + names + " are those of the export before.";
+    case TFileSetWrite::Mixed:
+      break;
+  }
+  return error + "\n" + names + " are partly of this export and partly of the one before: export again.";
 }
 
 void CamChartModel::Clear() {
