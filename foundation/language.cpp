@@ -10,6 +10,7 @@
 
 #include "atomicfile.h"
 #include "inifile.h"
+#include "legacycodepage.h"
 #include "qzconst.h"
 
 namespace fs = std::filesystem;

@@ -158,11 +158,6 @@ private:
 };
 
 // The program's language object (null until the main window sets it).
-// The legacy code page of a user-interface language, that of the systems
-// its users wrote their files on: "windows-1252" for English (and any other
-// language), "Big5" for Traditional Chinese, "GBK" for Simplified Chinese.
-std::string LegacyCodePage(const std::string& languageName);
-
 TLanguage* CurrentLanguage();
 void SetCurrentLanguage(TLanguage* language);
 

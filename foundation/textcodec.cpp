@@ -8,6 +8,7 @@
 #include <QStringEncoder>
 
 #include "language.h"
+#include "legacycodepage.h"
 
 namespace {
 

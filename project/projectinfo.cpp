@@ -8,6 +8,7 @@
 #include "filestamp.h"
 #include "iltoladder.h"
 #include "language.h"
+#include "legacycodepage.h"
 #include "projecttext.h"
 #include "qzconst.h"
 #include "textutils.h"

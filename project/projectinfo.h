@@ -392,5 +392,8 @@ private:
   TProjectHost* host_ = &defaultHost_;
 };
 
+// The legacy code page of a user-interface language: "windows-1252" for
+// English, "Big5" for Traditional Chinese, "GBK" for Simplified Chinese.
+std::string LegacyCodePage(const std::string& languageName);
 // True when the bytes are valid UTF-8.
 bool IsValidUtf8(std::string_view bytes);

@@ -1,17 +1,21 @@
 #include "anothernewarvane.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QPrinter>
+#include <QPushButton>
 #include <QSocketNotifier>
 #include <QTest>
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <map>
 
@@ -19,6 +23,8 @@
 #include "apppaths.h"
 #include "commandbars.h"
 #include "mainform.h"
+#include "printersetup.h"
+#include "printpreview.h"
 #include "projectcommands.h"
 #include "projectinfo.h"
 
@@ -82,6 +88,34 @@ int AnotherNewArvaneMain(const std::string& folder) {
         if (const auto it = buttons.find(rest); it != buttons.end()) answer = it->second;
       } else if (command == "save") {
         w.Bars().Find("dxBarButtonSave")->trigger();
+      } else if (command == "limit") {
+        const size_t cut = rest.find(' ');
+        struct rlimit limit {};
+        limit.rlim_cur = limit.rlim_max = rlim_t(std::stoull(rest.substr(0, cut)));
+        struct rlimit none {};
+        ::setrlimit(RLIMIT_CORE, &none);
+        if (rest.substr(cut + 1) == "stop")
+          ::signal(SIGXFSZ, [](int) { ::raise(SIGSTOP); });
+        else
+          ::signal(SIGXFSZ, SIG_DFL);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+      } else if (command == "print") {
+        w.Bars().Find("dxBarLargeButton_ViewIL")->trigger();
+        CurrentPrinter().setOutputFileName(QString::fromStdString(rest));
+        // The preview's Print, once it shows.
+        auto* preview = new QTimer(&w);
+        QObject::connect(preview, &QTimer::timeout, [preview] {
+          auto* dialog = qobject_cast<TForm_PrintPreview*>(QApplication::activeModalWidget());
+          if (!dialog || !dialog->isVisible()) return;
+          preview->stop();
+          preview->deleteLater();
+          QTimer::singleShot(0, dialog, [dialog] {
+            QTest::mouseClick(dialog->cxButton_Print, Qt::LeftButton);
+            QTest::mouseClick(dialog->cxButton_Close, Qt::LeftButton);
+          });
+        });
+        preview->start(5);
+        w.Bars().Find("dxBarButtonPrint")->trigger();
       } else if (command == "modified") {
         Say(std::string("modified ") + (w.ProjectCommands().IsProjectModified() ? "1" : "0"));
       }
@@ -134,6 +168,28 @@ std::vector<std::string> AnotherNewArvane::Do(const std::string& command) {
 void AnotherNewArvane::Crash() {
   ::kill(pid_t(process_.processId()), SIGKILL);
   process_.waitForFinished(30000);
+}
+
+void AnotherNewArvane::Send(const std::string& command) {
+  process_.write(QByteArray::fromStdString(command + "\n"));
+  process_.waitForBytesWritten(10000);
+}
+
+bool AnotherNewArvane::WaitEnded() {
+  return QTest::qWaitFor([&] { return process_.state() == QProcess::NotRunning; }, 60000);
+}
+
+bool AnotherNewArvane::WaitStopped() {
+  const std::string stat = "/proc/" + std::to_string(Pid()) + "/stat";
+  return QTest::qWaitFor(
+      [&] {
+        std::ifstream in(stat);
+        std::string line;
+        std::getline(in, line);
+        const size_t close = line.rfind(')');
+        return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T';
+      },
+      60000);
 }
 
 }  // namespace mwtest

@@ -11,6 +11,11 @@
 //                          the questions from now on
 //   save                   File > Save
 //   modified               "modified 1" or "modified 0"
+//   limit <bytes> die|stop  from now on no file it writes grows past the
+//                          bytes: the write past them kills it (as a crash
+//                          does, no core) or stops it (SIGSTOP, alive)
+//   print <pdf path>       File > Print of the IL window into the PDF file,
+//                          the preview's Print clicked
 // Every message box it shows is answered and told as "box <text>" (its line
 // breaks as "\n").
 #include <QProcess>
@@ -37,6 +42,11 @@ public:
   std::vector<std::string> Do(const std::string& command);
   // Killed as a crash kills it: nothing of it is cleaned up.
   void Crash();
+  // A command sent without waiting for its end.
+  void Send(const std::string& command);
+  // Waits until it has ended, or stopped (SIGSTOP); false when it does not.
+  bool WaitEnded();
+  bool WaitStopped();
 
 private:
   QProcess process_;

@@ -80,6 +80,24 @@ public:
     fault_ = Fault::Full;
   }
 
+  // Whether the disk can be filled to a given byte (a tmpfs of its own).
+  bool CanFillToAByte() const { return mounted_; }
+  // From now on the folder takes `bytes` more bytes, then no more (on a
+  // tmpfs of its own only: CanFillToAByte).
+  void FillLeaving(size_t bytes) {
+    ASSERT_TRUE(mounted_);
+    Fill();
+    const int fd = ::open((folder_ / Filler).c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    struct stat st {};
+    ASSERT_EQ(::fstat(fd, &st), 0);
+    const off_t page = 4096;
+    const off_t freed = (off_t(bytes) + page - 1) / page * page;
+    ASSERT_GE(st.st_size, freed);
+    ASSERT_EQ(::ftruncate(fd, st.st_size - freed), 0) << std::strerror(errno);
+    ::close(fd);
+  }
+
   // From now on nothing in the folder can be written.
   void MakeReadOnly() {
     if (mounted_) {

@@ -5,10 +5,12 @@
 // resolution spreading, sections, its file).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "../mainwindow/faultydisk.h"
 #include "apppaths.h"
 #include "camchart.h"
 #include "chartaxes.h"
@@ -625,3 +627,54 @@ TEST_F(CamModel, DataSettingTakesTheSettingBlockAndANewResolution) {
 }
 
 }  // namespace
+
+// Export writes its three files as one set: whichever file meets the fault
+// (the disk full while it is written, a folder at its name when it is put in
+// place), the three stay those of the export before, and the words say so.
+struct TCamSetRow {
+  const char* name;
+  int file;  // 0 S, 1 V, 2 A
+  bool diskFull;
+};
+
+class CamExportSet : public CamModel, public ::testing::WithParamInterface<TCamSetRow> {};
+
+TEST_P(CamExportSet, KeepsTheOldSetWhicheverFileMeetsTheFault) {
+  const TCamSetRow row = GetParam();
+  const char* const names[3] = {"Data_S.txt", "Data_V.txt", "Data_A.txt"};
+  mwtest::FaultyDisk disk(std::filesystem::path(GetWritableDir()) / "CAMData");
+  if (row.diskFull && !disk.CanFillToAByte()) GTEST_SKIP() << "a disk full at a given file needs a tmpfs (root)";
+  for (const char* name : names) WriteFile(CamFile(name), "0\t0\r\n360\t7\r\n");
+  if (!row.diskFull) {
+    std::filesystem::remove(CamFile(names[row.file]));
+    std::filesystem::create_directories(CamFile(names[row.file]) + std::string("/inside"));
+  }
+  // Curves of many points: each file larger than a page of the disk.
+  for (int i = 0; i <= 4000; ++i) m.displacement.push_back({float(i) / 11, float(i) / 7});
+  m.velocity = m.acceleration = m.displacement;
+  const size_t size = ReadFile(CamFile(names[0])).size();
+  if (row.diskFull) {
+    std::string one;
+    for (const TFPoint& p : m.displacement) one += CamChartModel::PointLine(p);
+    ASSERT_GT(one.size(), 16384u);
+    disk.FillLeaving(size_t(row.file) * ((one.size() + 4095) / 4096 * 4096) + one.size() / 2);
+  }
+  const std::vector<std::string> before = disk.Names();
+  const std::string said = m.Export(false);
+  disk.Lift();
+  const std::string target = CamFile(names[row.file]);
+  EXPECT_EQ(said, (row.diskFull ? "cannot write " + target + ": " + disk.Reason(mwtest::FaultyDisk::Fault::Full)
+                                : "cannot replace " + target + ": " + std::strerror(EISDIR)) +
+                      "\nData_S.txt, Data_V.txt and Data_A.txt are those of the export before.");
+  for (int k = 0; k < 3; ++k)
+    if (row.diskFull || k != row.file) EXPECT_EQ(ReadFile(CamFile(names[k])).size(), size) << names[k];
+  EXPECT_EQ(disk.Names(), before);
+}
+
+const TCamSetRow CamSetRows[] = {
+    {"DiskFullAtS", 0, true}, {"DiskFullAtV", 1, true}, {"DiskFullAtA", 2, true},
+    {"RefusedAtS", 0, false}, {"RefusedAtV", 1, false}, {"RefusedAtA", 2, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Simulator, CamExportSet, ::testing::ValuesIn(CamSetRows),
+                         [](const ::testing::TestParamInfo<TCamSetRow>& info) { return info.param.name; });
