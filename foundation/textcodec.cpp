@@ -6,6 +6,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QUtf8StringView>
 
 #include "language.h"
 #include "legacycodepage.h"
@@ -56,11 +57,7 @@ bool QStringToProjectText(const QString& text, const std::string& codePage, std:
 
 namespace {
 
-bool IsUtf8(const std::string& bytes) {
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  (void)decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
-  return !decoder.hasError();
-}
+bool IsUtf8(const std::string& bytes) { return QUtf8StringView(bytes.data(), qsizetype(bytes.size())).isValidUtf8(); }
 
 // The text of one line's bytes in the code page, when they decode and come
 // back as the same bytes.

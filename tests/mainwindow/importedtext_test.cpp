@@ -33,20 +33,20 @@ using W = TEBarMDIDemoMainForm;
 enum class Importer { DeviceComments, MonitorTableFile, BitMemory, CamCurves, StrokeTable, GCode };
 enum class Bytes { Gbk, Big5, NoCodePage };
 
-struct TImportRow {
+struct TImportedTextRow {
   const char* name;
   Importer importer;
   Bytes bytes;
   const char* language;  // the language in use
 };
 
-void PrintTo(const TImportRow& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const TImportedTextRow& row, std::ostream* os) { *os << row.name; }
 
 const char* const English = "English";
 const char* const Simplified = "Simplified Chinese";
 const char* const Traditional = "Traditional Chinese";
 
-const TImportRow Rows[] = {
+const TImportedTextRow Rows[] = {
     {"DeviceCommentsGbkUnderSimplifiedChinese", Importer::DeviceComments, Bytes::Gbk, Simplified},
     {"DeviceCommentsBig5UnderTraditionalChinese", Importer::DeviceComments, Bytes::Big5, Traditional},
     {"DeviceCommentsGbkUnderEnglish", Importer::DeviceComments, Bytes::Gbk, English},
@@ -74,7 +74,7 @@ const char* const TraditionalStart = "啟動按鈕";
 // which follows no lead byte (and is no UTF-8 either).
 const char* const NoText = "\xC6 ";
 
-class ImportedText : public plugged::PluggedTest, public ::testing::WithParamInterface<TImportRow> {
+class ImportedText : public plugged::PluggedTest, public ::testing::WithParamInterface<TImportedTextRow> {
 public:
   static void Settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
@@ -88,7 +88,7 @@ public:
 }  // namespace
 
 TEST_P(ImportedText, IsReadInItsCodePageOrRefusedWithTheLineThatIsNoText) {
-  const TImportRow& row = GetParam();
+  const TImportedTextRow& row = GetParam();
   const bool gbk = row.bytes == Bytes::Gbk;
   const char* start = gbk ? GbkStart : Big5Start;
   const char* stop = gbk ? GbkStop : Big5Stop;
@@ -226,4 +226,4 @@ TEST_P(ImportedText, IsReadInItsCodePageOrRefusedWithTheLineThatIsNoText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, ImportedText, ::testing::ValuesIn(Rows),
-                         [](const ::testing::TestParamInfo<TImportRow>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<TImportedTextRow>& info) { return info.param.name; });

@@ -8,6 +8,7 @@
 // per write killed or alive × the next write in the folder (a save, a print
 // of this window), judged by the names and bytes in the folder.
 #include <Qsci/qsciscintilla.h>
+#include <QPrinter>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -123,6 +124,7 @@ TEST_P(PartialFiles, AreRemovedOnceTheirWriterIsGoneAndNeverWhileItLives) {
   // The other NewArvane, in the midst of its write into the folder.
   AnotherNewArvane them(dir.path().string());
   ASSERT_TRUE(them.Started());
+  const long long pid = them.Pid();
   them.Do("answer yes");
   them.Do("open " + other);
   them.Do("comment X0 written by the other");
@@ -133,7 +135,7 @@ TEST_P(PartialFiles, AreRemovedOnceTheirWriterIsGoneAndNeverWhileItLives) {
   const std::vector<std::string> left = Partials();
   ASSERT_EQ(left.size(), 1u) << ::testing::PrintToString(left);
   const std::string prefix = row.theirs == Write::Save ? ".Other.pqz." : ".Theirs.pdf.";
-  EXPECT_EQ(left[0].rfind(prefix + std::to_string(them.Pid()) + ".", 0), 0u) << left[0];
+  EXPECT_EQ(left[0].rfind(prefix + std::to_string(pid) + ".", 0), 0u) << left[0];
 
   // This NewArvane writes into the same folder.
   TEBarMDIDemoMainForm& w = MakeForm();

@@ -644,7 +644,8 @@ TEST_P(CamExportSet, KeepsTheOldSetWhicheverFileMeetsTheFault) {
   const char* const names[3] = {"Data_S.txt", "Data_V.txt", "Data_A.txt"};
   mwtest::FaultyDisk disk(std::filesystem::path(GetWritableDir()) / "CAMData");
   if (row.diskFull && !disk.CanFillToAByte()) GTEST_SKIP() << "a disk full at a given file needs a tmpfs (root)";
-  for (const char* name : names) WriteFile(CamFile(name), "0\t0\r\n360\t7\r\n");
+  const std::string old = "0\t0\r\n360\t7\r\n";
+  for (const char* name : names) WriteFile(CamFile(name), old);
   if (!row.diskFull) {
     std::filesystem::remove(CamFile(names[row.file]));
     std::filesystem::create_directories(CamFile(names[row.file]) + std::string("/inside"));
@@ -652,7 +653,6 @@ TEST_P(CamExportSet, KeepsTheOldSetWhicheverFileMeetsTheFault) {
   // Curves of many points: each file larger than a page of the disk.
   for (int i = 0; i <= 4000; ++i) m.displacement.push_back({float(i) / 11, float(i) / 7});
   m.velocity = m.acceleration = m.displacement;
-  const size_t size = ReadFile(CamFile(names[0])).size();
   if (row.diskFull) {
     std::string one;
     for (const TFPoint& p : m.displacement) one += CamChartModel::PointLine(p);
@@ -667,7 +667,7 @@ TEST_P(CamExportSet, KeepsTheOldSetWhicheverFileMeetsTheFault) {
                                 : "cannot replace " + target + ": " + std::strerror(EISDIR)) +
                       "\nData_S.txt, Data_V.txt and Data_A.txt are those of the export before.");
   for (int k = 0; k < 3; ++k)
-    if (row.diskFull || k != row.file) EXPECT_EQ(ReadFile(CamFile(names[k])).size(), size) << names[k];
+    if (row.diskFull || k != row.file) EXPECT_EQ(ReadFile(CamFile(names[k])), old) << names[k];
   EXPECT_EQ(disk.Names(), before);
 }
 
