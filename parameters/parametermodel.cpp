@@ -155,12 +155,12 @@ void TParameterModel::ConvertUnitSystem(int axis, uint32_t fromWord, uint32_t to
   const std::optional<int64_t> pulse = ParseInteger(Value(RowPulseRate, axis));
   const std::optional<int64_t> feed = ParseInteger(Value(RowFeedRate, axis));
   if (!pulse || !feed) return;
-  const double p = static_cast<double>(*pulse);
-  const double f = static_cast<double>(*feed);
+  const int64_t p = *pulse;
+  const int64_t f = *feed;
   const auto from = static_cast<uint8_t>(axisword::UnitSystem.Get(fromWord));
   const auto to = static_cast<uint8_t>(axisword::UnitSystem.Get(toWord));
-  const std::optional<float> position = PositionFactor(from, to, p, f);
-  const std::optional<float> speed = SpeedFactor(from, to, p, f);
+  const std::optional<TUnitRatio> position = PositionFactor(from, to, p, f);
+  const std::optional<TUnitRatio> speed = SpeedFactor(from, to, p, f);
   const std::optional<TDistanceChange> distance = DistanceChange(fromWord, toWord, p, f);
   auto rescale = [&](int row, auto scaled) {
     if (const std::optional<int64_t> v = ParseInteger(Value(row, axis)))
@@ -178,10 +178,10 @@ void TParameterModel::ConvertUnitSystem(int axis, uint32_t fromWord, uint32_t to
   ScaleAxisLimits(axis, position, speed, distance);
 }
 
-void TParameterModel::ScaleAxisLimits(int axis, std::optional<float> position, std::optional<float> speed,
+void TParameterModel::ScaleAxisLimits(int axis, std::optional<TUnitRatio> position, std::optional<TUnitRatio> speed,
                                       std::optional<TDistanceChange> distance) {
   TAxisPages& p = Pages(axis);
-  auto scale = [](TLimit& l, float factor) { l = {Scale(l.min, factor), Scale(l.max, factor)}; };
+  auto scale = [](TLimit& l, TUnitRatio factor) { l = {Scale(l.min, factor), Scale(l.max, factor)}; };
   if (position) scale(p.backlash, *position);
   if (distance)
     p.elecZeroAddress = {ScaleDistance(p.elecZeroAddress.min, *distance),

@@ -294,7 +294,7 @@ private:
   void SaveMotionPage();
   void SaveOthersPage();
 
-  void ScaleAxisLimits(int axis, std::optional<float> position, std::optional<float> speed,
+  void ScaleAxisLimits(int axis, std::optional<TUnitRatio> position, std::optional<TUnitRatio> speed,
                        std::optional<TDistanceChange> distance);
   // The unit texts of rows 9, 10 and 17 of the axis for a units word.
   void SetPositionUnits(int axis, uint32_t unitsWord, uint8_t kind);

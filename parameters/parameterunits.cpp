@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 #include "language.h"
 
@@ -75,58 +76,73 @@ std::string OctalText(int64_t value) {
 
 namespace {
 
-bool Positive(double v) { return std::isfinite(v) && v > 0; }
 bool Metric(uint8_t system) { return system == UnitsMechanical || system == UnitsCompound; }
+
+// num / den in lowest terms; none unless both are positive.
+std::optional<TUnitRatio> Ratio(int64_t num, int64_t den) {
+  if (num <= 0 || den <= 0) return std::nullopt;
+  const int64_t g = std::gcd(num, den);
+  return TUnitRatio{num / g, den / g};
+}
+
+// The rates are held within 32 bits by their cells, so the products below
+// stay far within 64 bits, and value x num within 128.
+bool Rates(int64_t pulse, int64_t feed) {
+  constexpr int64_t most = std::numeric_limits<int32_t>::max();
+  return pulse > 0 && feed > 0 && pulse <= most && feed <= most;
+}
 
 }  // namespace
 
-std::optional<float> PositionFactor(uint8_t from, uint8_t to, double pulse, double feed) {
-  if (from == to || !Positive(pulse) || !Positive(feed)) return std::nullopt;
-  if (from == UnitsMotor && Metric(to)) return static_cast<float>(feed / pulse);
-  if (Metric(from) && to == UnitsMotor) return static_cast<float>(pulse / feed);
+std::optional<TUnitRatio> PositionFactor(uint8_t from, uint8_t to, int64_t pulse, int64_t feed) {
+  if (from == to || !Rates(pulse, feed)) return std::nullopt;
+  if (from == UnitsMotor && Metric(to)) return Ratio(feed, pulse);
+  if (Metric(from) && to == UnitsMotor) return Ratio(pulse, feed);
   return std::nullopt;
 }
 
-std::optional<float> SpeedFactor(uint8_t from, uint8_t to, double pulse, double feed) {
-  if (from == to || !Positive(pulse) || !Positive(feed)) return std::nullopt;
-  if ((from == UnitsMotor || from == UnitsCompound) && to == UnitsMechanical)
-    return static_cast<float>(feed / pulse * 0.006);
-  if (from == UnitsMechanical && (to == UnitsMotor || to == UnitsCompound))
-    return static_cast<float>(pulse / feed * 500.0 / 3.0);
+// 1 Hz is 1 pulse a second: feed / pulse micro m a second, 6 / 1000 of it in
+// cm/min; back, 1 cm/min is pulse / feed x 10000 / 60 = pulse / feed x 500 / 3
+// pulses a second.
+std::optional<TUnitRatio> SpeedFactor(uint8_t from, uint8_t to, int64_t pulse, int64_t feed) {
+  if (from == to || !Rates(pulse, feed)) return std::nullopt;
+  if ((from == UnitsMotor || from == UnitsCompound) && to == UnitsMechanical) return Ratio(feed * 6, pulse * 1000);
+  if (from == UnitsMechanical && (to == UnitsMotor || to == UnitsCompound)) return Ratio(pulse * 500, feed * 3);
   return std::nullopt;
 }
 
 namespace {
 
-int64_t Truncated(double scaled) {
-  scaled = std::trunc(scaled);
-  constexpr double limit = static_cast<double>(std::numeric_limits<int64_t>::max() / 2);
-  if (!(scaled < limit)) return static_cast<int64_t>(limit);
-  if (!(scaled > -limit)) return -static_cast<int64_t>(limit);
+// value x num / den, truncated toward zero (as integer division does) and
+// held within half the range of 64 bits.
+int64_t Truncated(int64_t value, __int128 num, __int128 den) {
+  const __int128 scaled = static_cast<__int128>(value) * num / den;
+  constexpr int64_t limit = std::numeric_limits<int64_t>::max() / 2;
+  if (scaled >= limit) return limit;
+  if (scaled <= -limit) return -limit;
   return static_cast<int64_t>(scaled);
 }
 
 }  // namespace
 
-int64_t Scale(int64_t value, float factor) {
-  return Truncated(static_cast<double>(value) * static_cast<double>(factor));
-}
+int64_t Scale(int64_t value, TUnitRatio factor) { return Truncated(value, factor.num, factor.den); }
 
-std::optional<TDistanceChange> DistanceChange(uint32_t fromWord, uint32_t toWord, double pulse, double feed) {
+std::optional<TDistanceChange> DistanceChange(uint32_t fromWord, uint32_t toWord, int64_t pulse, int64_t feed) {
   const auto from = static_cast<uint8_t>(axisword::UnitSystem.Get(fromWord));
   const auto to = static_cast<uint8_t>(axisword::UnitSystem.Get(toWord));
   TDistanceChange change;
   if ((from == UnitsMotor) != (to == UnitsMotor)) {
-    const std::optional<float> units = PositionFactor(from, to, pulse, feed);
+    const std::optional<TUnitRatio> units = PositionFactor(from, to, pulse, feed);
     if (!units) return std::nullopt;
     change.units = *units;
   }
   change.fromSteps = axisword::MultiplierFactor(axisword::Multiplier.Get(fromWord));
   change.toSteps = axisword::MultiplierFactor(axisword::Multiplier.Get(toWord));
-  if (change.units == 1.0f && change.fromSteps == change.toSteps) return std::nullopt;
+  if (change.units == TUnitRatio{} && change.fromSteps == change.toSteps) return std::nullopt;
   return change;
 }
 
 int64_t ScaleDistance(int64_t value, const TDistanceChange& change) {
-  return Truncated(static_cast<double>(value) * static_cast<double>(change.units) * change.fromSteps / change.toSteps);
+  return Truncated(value, static_cast<__int128>(change.units.num) * change.fromSteps,
+                   static_cast<__int128>(change.units.den) * change.toSteps);
 }

@@ -56,24 +56,35 @@ uint32_t WordValue(const std::string& text);
 std::optional<int64_t> ParseOctal(const std::string& text);
 std::string OctalText(int64_t value);
 
+// The factor of a change of units: a ratio of whole numbers, so that a value
+// whose converted value is a whole number comes out as that number (8000 Hz
+// at 5 micro m a pulse is 240 cm/min, and 240 cm/min is 8000 Hz again).
+struct TUnitRatio {
+  int64_t num = 1;
+  int64_t den = 1;
+  bool operator==(const TUnitRatio&) const = default;
+};
+
 // The factors of a change of the system of units (pulse rate and feed rate
-// of the axis), held in single precision; none when nothing is rescaled, and
-// none when either rate is not a positive number.
-std::optional<float> PositionFactor(uint8_t from, uint8_t to, double pulse, double feed);
-std::optional<float> SpeedFactor(uint8_t from, uint8_t to, double pulse, double feed);
-// value x factor, truncated toward zero.
-int64_t Scale(int64_t value, float factor);
+// of the axis): positions feed / pulse or pulse / feed, speeds
+// feed / pulse x 6 / 1000 (Hz to cm/min) or pulse / feed x 500 / 3. None when
+// nothing is rescaled, and none when either rate is not a positive number.
+std::optional<TUnitRatio> PositionFactor(uint8_t from, uint8_t to, int64_t pulse, int64_t feed);
+std::optional<TUnitRatio> SpeedFactor(uint8_t from, uint8_t to, int64_t pulse, int64_t feed);
+// value x factor, computed exactly and truncated toward zero.
+int64_t Scale(int64_t value, TUnitRatio factor);
 
 // A change of the units word, for the distances of DistanceUnit: the
-// position factor of the systems of units (single precision, as the
-// others), and the multiplier's steps before and after.
+// position factor of the systems of units, and the multiplier's steps before
+// and after.
 struct TDistanceChange {
-  float units = 1.0f;
+  TUnitRatio units;
   int32_t fromSteps = 1;
   int32_t toSteps = 1;
 };
 // None when the distances keep their values (the same system and
 // multiplier, or no position factor between the systems).
-std::optional<TDistanceChange> DistanceChange(uint32_t fromWord, uint32_t toWord, double pulse, double feed);
-// value x units x fromSteps / toSteps, truncated toward zero.
+std::optional<TDistanceChange> DistanceChange(uint32_t fromWord, uint32_t toWord, int64_t pulse, int64_t feed);
+// value x units x fromSteps / toSteps, computed exactly and truncated toward
+// zero.
 int64_t ScaleDistance(int64_t value, const TDistanceChange& change);

@@ -55,8 +55,13 @@ public:
   // write, then stops; during the round the server's registers are read
   // (AddRegistersToMonitor, CollectRegisterValues of the server model).
   virtual void ReadRegisters(TDone done) = 0;
-  // Every job ended, then the service job writes the records in order.
+  // Every job ended, then the service job writes the records in order. A
+  // failure's reason ends with what became of each record: those QZ
+  // confirmed, the one it refused (or did not answer), those never sent.
   virtual void WriteRegisters(const std::vector<TMonRegDataInfo>& records, TDone done) = 0;
+  // QZ takes writes to its inputs (X): input forcing, M1304, was on when
+  // NewArvane last read it.
+  virtual bool InputWritesTaken() const = 0;
 
   // The whole text of the IL editor created last; empty when there is none.
   virtual std::string LastILEditorText() const = 0;

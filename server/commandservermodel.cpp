@@ -36,6 +36,21 @@ std::string RequestFault(const TServerRequest& r) {
   return "The model number is no whole number: " + tokens[2];
 }
 
+// The lines of a text, empty ones left out.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t begin = 0;
+  while (begin <= text.size()) {
+    size_t end = text.find('\n', begin);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(begin, end - begin);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) lines.push_back(std::move(line));
+    begin = end + 1;
+  }
+  return lines;
+}
+
 }  // namespace
 
 TCommandServerModel::TCommandServerModel(TCommandServerHost& host, TServerLink& link) : host_(host), link_(link) {}
@@ -96,15 +111,7 @@ void TCommandServerModel::AddLog(const std::string& line) {
 }
 
 void TCommandServerModel::AddJobMessage(const std::string& text) {
-  size_t begin = 0;
-  while (begin <= text.size()) {
-    size_t end = text.find('\n', begin);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(begin, end - begin);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) AddLog(line);
-    begin = end + 1;
-  }
+  for (const std::string& line : Lines(text)) AddLog(line);
 }
 
 void TCommandServerModel::SetDataLines(std::vector<std::string> lines) {
@@ -205,9 +212,9 @@ void TCommandServerModel::ExecReadRegisters() {
 void TCommandServerModel::ExecWriteRegisters() {
   BeginCommand();
   // Nothing is written unless every line is a register the controller has
-  // with a value its type takes.
+  // and takes writes to, with a value its type takes.
   std::string fault;
-  if (!TakeRegisters(WriteRecords(current_->Request.DataLines, &fault))) {
+  if (!TakeRegisters(WriteRecords(current_->Request.DataLines, &fault, host_.InputWritesTaken()))) {
     AddLog("Data Error: " + fault);
     return Fail();
   }
@@ -235,7 +242,7 @@ void TCommandServerModel::RunStep(const std::string& text,
   }
   BeginStep(text);
   operation(Then([this, next = std::move(next)](bool succeeded, const std::string& why) {
-    if (!succeeded) return FailWith(why.empty() ? std::vector<std::string>{} : std::vector<std::string>{why});
+    if (!succeeded) return FailWith(Lines(why));
     EndStep(true);
     next();
   }));

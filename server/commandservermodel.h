@@ -15,10 +15,12 @@
 // "<CMD_S> 0 </CMD_S>".
 //
 // A request that cannot be done whole fails before anything is done: a data
-// line that is no register the controller has, a value its type does not
-// take, a write of nothing. So does every command while a job of the user's
-// own waits for a click (the host's BusyReason): it would only wait for that
-// person.
+// line that is no register the controller has, a type other than 1, 2 and 3,
+// a value its type does not take, a write to an input while QZ takes none,
+// a write of nothing. So does every command while a job of the user's own
+// waits for a click (the host's BusyReason): it would only wait for that
+// person. Where QZ still refuses a write part-way, the log names each
+// register written and the one refused.
 //
 // The log follows each command: "Cmd: " and the command line, one line per
 // step that becomes the step followed by "..........Done" (or

@@ -5,9 +5,12 @@
 #include <QWidget>
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "commjob.h"
+#include "jobmainwindow.h"
 #include "monitorthread.h"
+#include "qbuffer.h"
 #include "servicejob.h"
 
 TJobCommandHost::TJobCommandHost(TMonitorThread& thread, TServerMainWindow& main, QObject* parent)
@@ -68,11 +71,53 @@ void TJobCommandHost::RunProgram(TDone done) {
   StartService(TServiceJob::RunO100, Timeouts.Run, "run the program", std::move(done));
 }
 
+namespace {
+
+std::string Names(const std::vector<TMonRegDataInfo>& records, size_t from, size_t to) {
+  std::string names;
+  for (size_t i = from; i < to; ++i) names += (names.empty() ? "" : ", ") + records[i].DevName;
+  return names;
+}
+
+// What became of each record of a write that failed: the job writes them in
+// order, one request each, and moves on only when QZ has confirmed one;
+// `at` is the record under way when the job ended (none when it ended
+// before the first).
+std::string WriteOutcome(const std::vector<TMonRegDataInfo>& records, std::optional<size_t> at, bool refused) {
+  const size_t confirmed = at ? std::min(*at, records.size()) : 0;
+  const size_t unsent = at && *at < records.size() ? *at + 1 : confirmed;
+  std::string text;
+  if (confirmed > 0) text += "\nWritten to QZ: " + Names(records, 0, confirmed);
+  if (unsent > confirmed)
+    text += (refused ? "\nQZ refused to write " : "\nQZ did not confirm the write of ") + records[confirmed].DevName;
+  if (unsent < records.size()) text += "\nNot written: " + Names(records, unsent, records.size());
+  return text;
+}
+
+}  // namespace
+
 void TJobCommandHost::WriteRegisters(const std::vector<TMonRegDataInfo>& records, TDone done) {
   // The thread keeps its own copy of the records; ending the jobs leaves
-  // it as it is.
+  // it as it is. Its cursor says how far the writes got: none until the job
+  // comes to them; a refusal sets the error detail.
   thread_.MonRegRequests.assign(records.begin(), records.end());
-  StartService(TServiceJob::WriteRegisters, Timeouts.Write, "write the registers", std::move(done));
+  thread_.MonRegIndex = -1;
+  thread_.ErrorDetail.clear();
+  StartService(TServiceJob::WriteRegisters, Timeouts.Write, "write the registers",
+               [this, records, done = std::move(done)](bool written, const std::string& why) {
+                 if (written) return done(true, why);
+                 const int32_t index = thread_.MonRegIndex;
+                 const std::optional<size_t> at =
+                     index < 0 ? std::nullopt : std::optional<size_t>(static_cast<size_t>(index));
+                 std::string text = why + WriteOutcome(records, at, !thread_.ErrorDetail.empty());
+                 if (text.starts_with('\n')) text.erase(0, 1);
+                 done(false, text);
+               });
+}
+
+bool TJobCommandHost::InputWritesTaken() const {
+  const TQBuffer* buffer = thread_.MainWindow().GetQBuffer();
+  return buffer && buffer->IsM1304On();
 }
 
 void TJobCommandHost::ReadRegisters(TDone done) {

@@ -79,6 +79,7 @@ public:
   void RunProgram(TDone done) override;
   void ReadRegisters(TDone done) override;
   void WriteRegisters(const std::vector<TMonRegDataInfo>& records, TDone done) override;
+  bool InputWritesTaken() const override;
   std::string LastILEditorText() const override;
 
 private:

@@ -132,7 +132,7 @@ namespace {
 // value, three (name, value, type); nothing when a line is none of them or
 // a record cannot be done.
 std::optional<std::vector<TMonRegDataInfo>> Records(const std::vector<std::string>& lines, bool withValue,
-                                                    std::string* fault) {
+                                                    bool inputsTaken, std::string* fault) {
   std::vector<TMonRegDataInfo> records;
   const auto refuse = [fault](const std::string& why, const std::string& line) {
     if (fault) *fault = why + ": " + line;
@@ -147,17 +147,25 @@ std::optional<std::vector<TMonRegDataInfo>> Records(const std::vector<std::strin
           line);
     const std::optional<int32_t> type = ParseWholeNumber(tokens.back());
     if (!type) return refuse("the type is no whole number", line);
-    const uint8_t low = static_cast<uint8_t>(*type & 0xFF);
-    if (low < TMonRegDataInfo::Bit || low > TMonRegDataInfo::Word32)
+    // The whole number, not its low bits: 258 is no type.
+    if (*type < TMonRegDataInfo::Bit || *type > TMonRegDataInfo::Word32)
       return refuse("the type " + tokens.back() + " is none of 1 (bit), 2 (16-bit) and 3 (32-bit)", line);
-    const std::optional<int32_t> value = withValue ? ParseWriteValue(tokens[1], low) : 0;
+    const auto kind = static_cast<uint8_t>(*type);
+    const std::optional<int32_t> value = withValue ? ParseWriteValue(tokens[1], kind) : 0;
     if (!value)
-      return refuse(!IsDecimal(tokens[1])            ? "the value is no whole number"
-                    : low == TMonRegDataInfo::Word32 ? "the value does not fit 32 bits"
-                                                     : "the value does not fit 16 bits",
+      return refuse(!IsDecimal(tokens[1])             ? "the value is no whole number"
+                    : kind == TMonRegDataInfo::Word32 ? "the value does not fit 32 bits"
+                                                      : "the value does not fit 16 bits",
                     line);
-    TMonRegDataInfo record{tokens[0], *value, low};
+    TMonRegDataInfo record{tokens[0], *value, kind};
     if (const std::string why = RecordFault(record, withValue); !why.empty()) return refuse(why, line);
+    // QZ refuses a write to an input unless input forcing (M1304) is on:
+    // refused here, nothing before it in the request is written either.
+    if (withValue && !inputsTaken && TDeviceInfo::GetDevType(Upper(record.DevName)) == "X")
+      return refuse(record.DevName +
+                        " is an input: QZ takes writes to its inputs only while M1304 is on, and "
+                        "NewArvane has not seen it on",
+                    line);
     records.push_back(std::move(record));
   }
   if (withValue && records.empty()) {
@@ -170,11 +178,12 @@ std::optional<std::vector<TMonRegDataInfo>> Records(const std::vector<std::strin
 }  // namespace
 
 std::optional<std::vector<TMonRegDataInfo>> ReadRecords(const std::vector<std::string>& lines, std::string* fault) {
-  return Records(lines, false, fault);
+  return Records(lines, false, false, fault);
 }
 
-std::optional<std::vector<TMonRegDataInfo>> WriteRecords(const std::vector<std::string>& lines, std::string* fault) {
-  return Records(lines, true, fault);
+std::optional<std::vector<TMonRegDataInfo>> WriteRecords(const std::vector<std::string>& lines, std::string* fault,
+                                                         bool inputsTaken) {
+  return Records(lines, true, inputsTaken, fault);
 }
 
 std::string ProgramText(const std::vector<std::string>& lines) {

@@ -39,8 +39,8 @@ std::optional<int32_t> ParseWholeNumber(const std::string& token);
 // Model tag of a model number: 2 gives "VK7B", any other number "VK7A".
 std::string ModelTagOf(int32_t model);
 
-// The value of a write request's line for its type (low eight bits): a
-// whole decimal number, signed or unsigned, as a read answers it, so a value
+// The value of a write request's line for its type (1, 2 or 3): a whole
+// decimal number, signed or unsigned, as a read answers it, so a value
 // read can be written back as it came. Type 3 (32 bits) takes -2147483648 to
 // 4294967295 (from 2^31 up held in two's complement), any other type -32768
 // to 65535 (the word's bits either way). Nothing for any other text or a
@@ -60,19 +60,21 @@ std::string RecordFault(const TMonRegDataInfo& record, bool write);
 
 // The registers of a read request: a data line of two tokens (device name,
 // type) gives a record with the value 0; a line without tokens is skipped.
-// Nothing when any other line comes, a type is no whole number, or a record
+// Nothing when any other line comes, a type is none of 1, 2 and 3, or a record
 // cannot be read (RecordFault): the request cannot be done whole. `fault`,
 // when given, then takes why, naming the line.
 std::optional<std::vector<TMonRegDataInfo>> ReadRecords(const std::vector<std::string>& lines,
                                                         std::string* fault = nullptr);
 // The registers of a write request: a data line of three tokens (device
 // name, value, type) gives a record; a line without tokens is skipped.
-// Nothing when any other line comes, a type is no whole number, a value is
-// none its type takes (ParseWriteValue), a record cannot be written
-// (RecordFault), or no line gives a record; `fault`, when given, then takes
-// why, naming the line. Types keep their low eight bits.
+// Nothing when any other line comes, a type is none of 1, 2 and 3, a value
+// is none its type takes (ParseWriteValue), a record cannot be written
+// (RecordFault), a record is an input (X) while QZ takes no writes to its
+// inputs (`inputsTaken` false: M1304, input forcing, off), or no line gives
+// a record; `fault`, when given, then takes why, naming the line. So a
+// request is refused whole, wherever its bad line stands.
 std::optional<std::vector<TMonRegDataInfo>> WriteRecords(const std::vector<std::string>& lines,
-                                                         std::string* fault = nullptr);
+                                                         std::string* fault = nullptr, bool inputsTaken = false);
 
 // The IL text of a download request's program lines: the lines as they came,
 // LF between them, as an IL editor holds a text. The compile makes of it the

@@ -98,6 +98,16 @@ std::vector<TStateRow> Rows() {
   // A line move whose words all go (a centre word): no move, but its modes
   // and its feed count.
   all({"CentreWordsOnly", 0, "G91 {P} G1 F1200. I1.", All, {}, {}, false, true});
+  // The same line with the feed on a line of its own before it ("F100",
+  // "I1", "X5."): a feed waiting for the next feed move waits through it.
+  all({"CentreWordsOnlyEarlierFeed",
+       0,
+       "G91 {P} G1 I1.",
+       All,
+       {{"G90 {H}"}, {"G1 X2. {s}0 F600."}, {"G0 X5. {s}0"}, {"F1200."}},
+       {},
+       false,
+       true});
   all({"UnknownGCode", 0, "G91 {P} G1 F1200. G28 X0", All});
   all({"UnknownMCode", 0, "G91 {P} G1 F1200. M52 P1", All});
   all({"SettingsMCodeParameters", 0, "G91 {P} F1200. M301 I0.5", PlaneModeFeed});

@@ -346,7 +346,7 @@ private:
 };
 
 enum class ServerCommand { DownloadAndRun, Read, Write };
-enum class JobEnd { Done, Refused, RunRefused, TimeOut, LineFault, LinkDialog, Detection, Password };
+enum class JobEnd { Done, Refused, RefusedFirst, RunRefused, TimeOut, LineFault, LinkDialog, Detection, Password };
 
 struct JobEndRow {
   const char* id;
@@ -379,7 +379,10 @@ const JobEndRow JobEndRows[] = {
     {"ReadNoLink", "read, no link to QZ", ServerCommand::Read, JobEnd::LinkDialog},
     {"ReadSilentSerialLine", "read, a serial line that answers nothing", ServerCommand::Read, JobEnd::Detection},
     {"WriteDone", "write, done", ServerCommand::Write, JobEnd::Done},
-    {"WriteRefused", "write, refused (X0 is an input)", ServerCommand::Write, JobEnd::Refused},
+    {"WriteRefused", "write, refused part-way (P0 of a QZ locked by a password, after D100)", ServerCommand::Write,
+     JobEnd::Refused},
+    {"WriteRefusedFirst", "write, refused at once (P0 of a QZ locked by a password, before D100)", ServerCommand::Write,
+     JobEnd::RefusedFirst},
     {"WriteTimeOut", "write, an answer held past the time-out", ServerCommand::Write, JobEnd::TimeOut},
     {"WriteLineFault", "write, every answer spoiled", ServerCommand::Write, JobEnd::LineFault},
     {"WriteNoLink", "write, no link to QZ", ServerCommand::Write, JobEnd::LinkDialog},
@@ -458,8 +461,13 @@ TEST_P(ServerJobEnds, EveryJobEndAnswersTheClientAndAsksNoOne) {
   if (detection) host.Timeouts = {DetectionEndMs, DetectionEndMs, DetectionEndMs, DetectionEndMs, DetectionEndMs};
   if (detection)
     relay.Arm({LineRelay::ToQZ, LineRelay::Held, LineRelay::Always}, [](const QByteArray&) { return true; });
-  if (row.end == JobEnd::Password) {
-    const TPasswordWords stored = PackPassword("ab12cd34");
+  // A QZ locked by a password refuses writes to P (and a download).
+  const bool refusedWrite = row.end == JobEnd::Refused || row.end == JobEnd::RefusedFirst;
+  const TPasswordWords stored = PackPassword("ab12cd34");
+  // P0 as QZ holds it before (its program's pointer).
+  const std::vector<std::string> p0Before = Ops({"r:" + A("P0") + ":1"});
+  ASSERT_EQ(p0Before.size(), 1u);
+  if (row.end == JobEnd::Password || (refusedWrite && row.command == ServerCommand::Write)) {
     Ops({"w:0xBA05:0,0,0,0",
          QStringLiteral("w:0xBA01:%1,%2,%3,%4").arg(stored[0]).arg(stored[1]).arg(stored[2]).arg(stored[3])});
   }
@@ -480,12 +488,16 @@ TEST_P(ServerJobEnds, EveryJobEndAnswersTheClientAndAsksNoOne) {
       step = "Reading register data";
       done = "<Data_S>\r\nD100 " + std::to_string(value) + " 2\r\n</Data_S>\r\n";
       break;
-    case ServerCommand::Write:
+    case ServerCommand::Write: {
+      const QString d100 = "D100 " + QString::number(value) + " 2";
       request = QString("<CMD_C> 3 </CMD_C>\r\n<Data_C>\r\n%1\r\n</Data_C>\r\n")
-                    .arg(row.end == JobEnd::Refused ? QString("X0 1 1") : "D100 " + QString::number(value) + " 2");
+                    .arg(row.end == JobEnd::Refused        ? d100 + "\r\nP0 1 2"
+                         : row.end == JobEnd::RefusedFirst ? "P0 1 2\r\n" + d100
+                                                           : d100);
       step = "Writing register data";
       done = "<CMD_S> 3 </CMD_S>";
       break;
+    }
   }
   // The fault starts with the command's own step (a download's stop
   // before it runs clean). A detection is seen while it runs. For a run QZ
@@ -540,10 +552,22 @@ TEST_P(ServerJobEnds, EveryJobEndAnswersTheClientAndAsksNoOne) {
       EXPECT_EQ(reply, done) << all;
       break;
     case JobEnd::Refused:
+    case JobEnd::RefusedFirst:
       EXPECT_EQ(reply, "<CMD_S> 0 </CMD_S>");
-      EXPECT_TRUE(
-          logged(row.command == ServerCommand::Write ? "QZ refused to write the address 1024" : "QZ Type Error!!"))
-          << all;
+      if (row.command != ServerCommand::Write) {
+        EXPECT_TRUE(logged("QZ Type Error!!")) << all;
+        break;
+      }
+      // The job's words, then what became of each register, by name.
+      EXPECT_TRUE(logged("QZ refused to write the address " + A("P0").toStdString())) << all;
+      if (row.end == JobEnd::Refused) {
+        EXPECT_TRUE(logged("Written to QZ: D100")) << all;
+        EXPECT_FALSE(logged("Not written")) << all;
+      } else {
+        EXPECT_TRUE(logged("Not written: D100")) << all;
+        EXPECT_FALSE(logged("Written to QZ")) << all;
+      }
+      EXPECT_TRUE(logged("QZ refused to write P0")) << all;
       break;
     case JobEnd::RunRefused:
       EXPECT_EQ(reply, "<CMD_S> 0 </CMD_S>");
@@ -582,10 +606,20 @@ TEST_P(ServerJobEnds, EveryJobEndAnswersTheClientAndAsksNoOne) {
     ASSERT_EQ(d200.size(), 1u);
     EXPECT_EQ(OpValues(d200[0]), std::vector<int>{value});
   }
-  if (row.end == JobEnd::Done && row.command == ServerCommand::Write) {
+  if (row.command == ServerCommand::Write && (row.end == JobEnd::Done || refusedWrite)) {
+    // QZ holds what the log says was written, and nothing else (P0 read
+    // with the password entered).
+    const bool written = row.end != JobEnd::RefusedFirst;
     const auto d100 = Ops({"r:" + A("D100") + ":1"});
     ASSERT_EQ(d100.size(), 1u);
-    EXPECT_EQ(OpValues(d100[0]), std::vector<int>{value});
+    EXPECT_EQ(OpValues(d100[0]), std::vector<int>{written ? value : 0});
+    if (refusedWrite) {
+      const auto p0 =
+          Ops({QStringLiteral("w:0xBA05:%1,%2,%3,%4").arg(stored[0]).arg(stored[1]).arg(stored[2]).arg(stored[3]),
+               "r:" + A("P0") + ":1"});
+      ASSERT_EQ(p0.size(), 1u);
+      EXPECT_EQ(p0, p0Before);
+    }
   }
   if (row.end == JobEnd::Done && row.command == ServerCommand::DownloadAndRun) ExpectRunning("Y0");
   EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Thread().AnyJobFlag() && !server.IsCommandPending(); }, 60000));

@@ -3,6 +3,8 @@
 // cells, and the speed profile.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "parameterdb.h"
 #include "parametermodel.h"
 #include "parameterunits.h"
@@ -151,7 +153,7 @@ TEST_F(Pages, MotorToMechanicalRescalesPositionsSpeedsAndLimits) {
   EXPECT_EQ(model.AxisTree().Cell(RowFeedRate, 3), "micro m/rev");
   EXPECT_EQ(Y(RowMaxSpeed), "500000");
   EXPECT_EQ(model.AxisTree().Cell(RowMaxSpeed, 5), "Hz");
-  EXPECT_EQ(model.EditLimit(TPageEdit::JogSpeed, 0).max, Scale(2147483647, 0.5f * 0.006f));
+  EXPECT_EQ(model.EditLimit(TPageEdit::JogSpeed, 0).max, 6442450);  // 2147483647 x 0.003, truncated
   EXPECT_EQ(model.EditLimit(TPageEdit::HomePosition, 0), (TLimit{-999999, 999999}));
   EXPECT_EQ(model.EditLimit(TPageEdit::ElecZeroAddress, 0), (TLimit{-499999, 499999}));
   EXPECT_EQ(model.EditLimit(TPageEdit::JogSpeed, 1), yJog);
@@ -203,6 +205,96 @@ TEST_F(Pages, EachChangeOfUnitsRescalesWhatItMust) {
   SetX(RowFeedRate, "0");
   model.ConvertUnitSystem(0, UnitsMotor, UnitsMechanical);
   EXPECT_EQ(X(RowMaxSpeed), "100");
+}
+
+// Every converted field, both ways, at pulse and feed rates whose factors
+// have an exact binary form and whose factors have none: a value that
+// converts to a whole number comes out as that number (8000 Hz at 5 micro m
+// a pulse is 240 cm/min, and back 8000 Hz), a value between two whole
+// numbers is truncated toward zero, and the page limits follow the same rule.
+TEST_F(Pages, AConvertedValueIsExactBothWaysAndTheRestTruncated) {
+  // The five speeds (max, bias, JOG, VRT, VCR) in Hz and in cm/min, the two
+  // distances (electrical zero point, P number) in pulses and in micro m.
+  struct Pair {
+    int64_t pulse, feed;
+    std::array<int64_t, 5> hz, cm;
+    std::array<int64_t, 2> pls, um;
+  };
+  const Pair pairs[] = {
+      {1000, 5000, {500000, 100, 8000, 50000, 1000}, {15000, 3, 240, 1500, 30}, {1234, -100}, {6170, -500}},
+      {2000, 10000, {300000, 200, 4000, 20000, 700}, {9000, 6, 120, 600, 21}, {-999, 6000}, {-4995, 30000}},
+      {4096, 6000, {409600, 1024, 8192, 51200, 2048}, {3600, 9, 72, 450, 18}, {4096, -512}, {6000, -750}},
+      {10000, 1000, {500000, 5000, 80000, 50000, 10000}, {300, 3, 48, 30, 6}, {12340, -3000}, {1234, -300}},
+  };
+  const int speedRows[] = {RowMaxSpeed, RowBiasSpeed, RowJogSpeed, RowZeroReturnSpeed, RowCreepSpeed};
+  const int distanceRows[] = {RowElecZeroAddress, RowPNumber};
+  // Speeds are in cm/min only in mechanical units, distances in pulses only
+  // in motor units.
+  const uint8_t systems[] = {UnitsMotor, UnitsMechanical, UnitsCompound};
+  for (const Pair& pair : pairs)
+    for (uint8_t from : systems)
+      for (uint8_t to : systems) {
+        if (from == to) continue;
+        SCOPED_TRACE(std::to_string(pair.pulse) + "/" + std::to_string(pair.feed) + ": " + std::to_string(from) +
+                     " -> " + std::to_string(to));
+        SetX(RowPulseRate, std::to_string(pair.pulse));
+        SetX(RowFeedRate, std::to_string(pair.feed));
+        SetX(RowHomePosition, "777");
+        SetX(RowAccTime, "300");
+        SetX(RowDecTime, "400");
+        const auto& speedsFrom = from == UnitsMechanical ? pair.cm : pair.hz;
+        const auto& speedsTo = to == UnitsMechanical ? pair.cm : pair.hz;
+        const auto& distancesFrom = from == UnitsMotor ? pair.pls : pair.um;
+        const auto& distancesTo = to == UnitsMotor ? pair.pls : pair.um;
+        for (size_t i = 0; i < 5; ++i) SetX(speedRows[i], std::to_string(speedsFrom[i]));
+        for (size_t i = 0; i < 2; ++i) SetX(distanceRows[i], std::to_string(distancesFrom[i]));
+        model.ConvertUnitSystem(0, from, to);
+        for (size_t i = 0; i < 5; ++i)
+          EXPECT_EQ(X(speedRows[i]), std::to_string(speedsTo[i])) << "row " << speedRows[i];
+        for (size_t i = 0; i < 2; ++i)
+          EXPECT_EQ(X(distanceRows[i]), std::to_string(distancesTo[i])) << "row " << distanceRows[i];
+        // Pulses in every system; times in ms in every system.
+        EXPECT_EQ(X(RowHomePosition), "777");
+        EXPECT_EQ(X(RowAccTime), "300");
+        EXPECT_EQ(X(RowDecTime), "400");
+      }
+
+  // Values between two whole numbers, and the page limits (the table's: JOG
+  // speed 0 ~ 2147483647, backlash 0 ~ 32767, electrical zero point
+  // -999999 ~ 999999).
+  struct Between {
+    int64_t pulse, feed;
+    uint32_t fromWord, toWord;
+    int row;  // -1: the page limits only
+    int64_t value, expected;
+    TPageEdit limit;
+    TLimit limitAfter;
+  };
+  constexpr uint32_t Motor = UnitsMotor, Mech = UnitsMechanical, Comp = UnitsCompound, Mech10 = UnitsMechanical | 0x4;
+  using E = TPageEdit;
+  const Between rows[] = {
+      {1000, 5000, Motor, Mech, RowJogSpeed, 8001, 240, E::JogSpeed, {0, 64424509}},      // 240.03
+      {1000, 5000, Mech, Motor, RowJogSpeed, 241, 8033, E::JogSpeed, {0, 71582788233}},   // 8033.33
+      {4096, 6000, Mech, Motor, RowElecZeroAddress, 1000, 682, E::Backlash, {0, 22368}},  // 682.67
+      {4096, 6000, Mech, Motor, RowElecZeroAddress, -1000, -682, E::ElecZeroAddress, {-682665, 682665}},
+      {4096, 6000, Motor, Comp, RowPNumber, 3, 4, E::Backlash, {0, 47998}},  // 4.39
+      {10000, 1000, Motor, Mech, RowElecZeroAddress, -1001, -100, E::ElecZeroAddress, {-99999, 99999}},
+      {10000, 1000, Mech, Motor, RowPNumber, -3, -30, E::Backlash, {0, 327670}},
+      {10000, 1000, Motor, Mech10, RowElecZeroAddress, 12345, 123, E::ElecZeroAddress, {-9999, 9999}},  // 123.45
+      {2000, 10000, Mech, Comp, RowCreepSpeed, 7, 233, E::CreepSpeed, {0, 71582788233}},                // 233.33
+      {2000, 10000, Comp, Mech, RowCreepSpeed, 1001, 30, E::MaxSpeed, {0, 64424509}},                   // 30.03
+  };
+  for (const Between& r : rows) {
+    SCOPED_TRACE(std::to_string(r.pulse) + "/" + std::to_string(r.feed) + ": " + std::to_string(r.fromWord) + " -> " +
+                 std::to_string(r.toWord) + ", row " + std::to_string(r.row));
+    model.ResetLimits();
+    SetX(RowPulseRate, std::to_string(r.pulse));
+    SetX(RowFeedRate, std::to_string(r.feed));
+    SetX(r.row, std::to_string(r.value));
+    model.ConvertUnitSystem(0, r.fromWord, r.toWord);
+    EXPECT_EQ(X(r.row), std::to_string(r.expected));
+    EXPECT_EQ(model.EditLimit(r.limit, 0), r.limitAfter);
+  }
 }
 
 TEST_F(Pages, AScaleTextOfNoneOfTheFourKeepsTheScaleBits) {

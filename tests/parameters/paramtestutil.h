@@ -148,3 +148,4 @@ private:
 inline uint16_t RegAddr(const std::string& device) { return TDeviceInfo::GetDevAddress(device).value_or(0); }
 
 inline void PrintTo(const TParamMessage& m, std::ostream* os) { *os << "{" << m.caption << ", " << m.text << "}"; }
+inline void PrintTo(const TLimit& l, std::ostream* os) { *os << "{" << l.min << ", " << l.max << "}"; }

@@ -5,8 +5,12 @@
 // after round.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 #include "../comm/jobtestutil.h"
 #include "../comm/peerprocess.h"
 #include "../comm/roadutil.h"
@@ -230,4 +234,51 @@ TEST_F(K7BParameterTransfer, DownloadWritesTheRegistersOfThreeAxesAndUploadBring
   EXPECT_EQ(dialog->Model().CommonTree().Cell(0, 2), std::to_string(0x2810));
   EXPECT_EQ(dialog->Model().CommonTree().Cell(1, 2), std::to_string(0x0028));
   EXPECT_EQ(dialog->SpeedPage->cxMaskEdit_JogSp->text(), "4000");
+}
+
+// A speed converted to mechanical units on the dialog's pages is what QZ
+// receives: X at 1000 pulses and 5000 micro m a turn (5 micro m a pulse),
+// its JOG speed of 8000 Hz is 240 cm/min, not one less, in the dialog and
+// in D1826 after the download; its maximum speed of 500000 Hz is 15000.
+// Typed on the pages of the shown dialog, read back with pymodbus.
+TEST_F(ParameterTransfer, AConvertedSpeedIsWhatQZReceives) {
+  ASSERT_NE(sim.Port(), 0) << sim.Errors();
+  MessageBoxes boxes;
+  const auto click = [&](const char* name) {
+    auto* button = dialog->findChild<QAbstractButton*>(QLatin1String(name));
+    ASSERT_NE(button, nullptr) << name;
+    QTest::mouseClick(button, Qt::LeftButton);
+  };
+  const auto tab = [&](int page) {
+    QTabBar* bar = dialog->cxPageControl_Parameter->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+  };
+  const auto type = [](QLineEdit* edit, const char* text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QLatin1String(text));
+  };
+  std::string shownJog;
+  QTimer::singleShot(0, dialog.get(), [&] {
+    tab(PageSpeed);
+    type(dialog->SpeedPage->cxMaskEdit_JogSp, "8000");
+    tab(PageUnits);
+    click("cxRadioGroup_UnitSystemItem1");  // mechanical
+    type(dialog->UnitsPage->cxMaskEdit_Pulse, "1000");
+    type(dialog->UnitsPage->cxMaskEdit_Feed, "5000");
+    tab(PageSpeed);
+    shownJog = dialog->SpeedPage->cxMaskEdit_JogSp->text().toStdString();
+    click("cxButton_OK");
+  });
+  ASSERT_EQ(dialog->exec(), QDialog::Accepted);
+  EXPECT_EQ(shownJog, "240");
+  EXPECT_EQ(dialog->Model().AxisTree().Cell(RowJogSpeed, 2), "240");
+  EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.shown);
+
+  ASSERT_TRUE(Run(DownloadJobNo, {.Program = false, .Parameter = true})) << ::testing::PrintToString(windows.messages);
+  const std::vector<int> x = Block(0);
+  ASSERT_EQ(x.size(), 80u);
+  EXPECT_EQ(x[0] & 3, 1);                                                   // D1816: mechanical units
+  EXPECT_EQ((std::vector<int>{x[10], x[11]}), (std::vector<int>{240, 0}));  // D1826-D1827: JOG speed
+  EXPECT_EQ((std::vector<int>{x[6], x[7]}), (std::vector<int>{15000, 0}));  // D1822-D1823: max speed
 }

@@ -116,6 +116,28 @@ TEST_F(JobHost, AFailedJobFailsTheOperation) {
       windows.messages[0].rfind("Communication Error during Write to QZ Device Register (WriteRegDataToQZ_St)", 0), 0u)
       << windows.messages[0];
   EXPECT_EQ(controller.Requests(WriteRegDataToQZ_St).size(), 1u);
+  // After the job's words, what became of each register: those QZ took, the
+  // one it refused, those never sent.
+  EXPECT_EQ(reason, "QZ refused to write D100\nNot written: D101");
+  controller.log.clear();
+  controller.onRequest = [](const FakeRequest& q) -> std::optional<uint8_t> {
+    if (q.fc == 6 && q.address == Addr("D101")) return uint8_t{2};
+    return std::nullopt;
+  };
+  EXPECT_EQ(Outcome([&](auto done) {
+              host.WriteRegisters({{"D100", 5, 2}, {"D101", 6, 2}, {"m1", 1, 1}}, done);
+            }),
+            false);
+  EXPECT_EQ(reason, "Written to QZ: D100\nQZ refused to write D101\nNot written: m1");
+  EXPECT_EQ(controller.Reg(Addr("D100")), 5);
+  EXPECT_FALSE(controller.Coil(Addr("M1")));
+  // A write QZ does not answer is not called refused.
+  controller.onRequest = nullptr;
+  answering = false;
+  host.Timeouts.Write = 300;
+  EXPECT_EQ(Outcome([&](auto done) { host.WriteRegisters({{"D100", 7, 2}}, done); }), false);
+  EXPECT_EQ(reason.find("refused"), std::string::npos) << reason;
+  EXPECT_NE(reason.find("D100"), std::string::npos) << reason;
 }
 
 TEST_F(JobHost, AJobThatDoesNotEndInTimeIsEnded) {

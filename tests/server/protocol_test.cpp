@@ -78,7 +78,7 @@ TEST(ServerProtocol, ModelNumbersSelectK7BOnlyForTwo) {
 // Lines without tokens are skipped; every other line is a record or the
 // request fails, naming the line.
 TEST(ServerProtocol, ReadRecordsTakeLinesOfTwoTokens) {
-  const auto records = ReadRecords({" \tD100\t 2 ", "M1072 1", "", " \t", "C200 259"});
+  const auto records = ReadRecords({" \tD100\t 2 ", "M1072 1", "", " \t", "C200 3"});
   ASSERT_TRUE(records);
   EXPECT_EQ(*records, (std::vector<TMonRegDataInfo>{{"D100", 0, 2}, {"M1072", 0, 1}, {"C200", 0, 3}}));
   std::string fault;
@@ -86,12 +86,15 @@ TEST(ServerProtocol, ReadRecordsTakeLinesOfTwoTokens) {
   EXPECT_EQ(fault, "the type is no whole number: D101 two");
   EXPECT_FALSE(ReadRecords({"D100 2", "D100 5 2"}, &fault));
   EXPECT_EQ(fault, "a read line is a device name and a type: D100 5 2");
+  // A type is 1, 2 or 3 as a whole number, not by its low bits.
+  EXPECT_FALSE(ReadRecords({"D100 2", "C200 259"}, &fault));
+  EXPECT_EQ(fault, "the type 259 is none of 1 (bit), 2 (16-bit) and 3 (32-bit): C200 259");
   ASSERT_TRUE(ReadRecords({}));
   EXPECT_TRUE(ReadRecords({})->empty());
 }
 
 TEST(ServerProtocol, WriteRecordsTakeLinesOfThreeTokens) {
-  const auto records = WriteRecords({"D100 5 2", "d101\t-1\t3", "", "D2 +40000 258"});
+  const auto records = WriteRecords({"D100 5 2", "d101\t-1\t3", "", "D2 +40000 2"});
   ASSERT_TRUE(records);
   EXPECT_EQ(*records, (std::vector<TMonRegDataInfo>{{"D100", 5, 2}, {"d101", -1, 3}, {"D2", 40000, 2}}));
   std::string fault;
@@ -103,6 +106,20 @@ TEST(ServerProtocol, WriteRecordsTakeLinesOfThreeTokens) {
   EXPECT_EQ(fault, "a write line is a device name, a value and a type: M1 1");
   EXPECT_FALSE(WriteRecords({"D100 5 2", "Y0 1 1 extra"}, &fault));
   EXPECT_EQ(fault, "a write line is a device name, a value and a type: Y0 1 1 extra");
+  EXPECT_FALSE(WriteRecords({"D900 77 258"}, &fault));
+  EXPECT_EQ(fault, "the type 258 is none of 1 (bit), 2 (16-bit) and 3 (32-bit): D900 77 258");
+  EXPECT_FALSE(WriteRecords({"D900 77 2", "D901 5 -254"}, &fault));
+  EXPECT_EQ(fault, "the type -254 is none of 1 (bit), 2 (16-bit) and 3 (32-bit): D901 5 -254");
+  // An input, wherever it stands, unless QZ takes writes to its inputs.
+  const std::string input =
+      "x0 is an input: QZ takes writes to its inputs only while M1304 is on, and NewArvane has not seen it on: x0 1 1";
+  for (const std::vector<std::string>& lines :
+       {std::vector<std::string>{"D900 77 2", "x0 1 1"}, std::vector<std::string>{"x0 1 1", "D900 77 2"}}) {
+    EXPECT_FALSE(WriteRecords(lines, &fault));
+    EXPECT_EQ(fault, input);
+    ASSERT_TRUE(WriteRecords(lines, &fault, true));
+    EXPECT_EQ(WriteRecords(lines, &fault, true)->size(), 2u);
+  }
   // Nothing to write is no write.
   for (const std::vector<std::string>& lines : {std::vector<std::string>{}, std::vector<std::string>{"", " "}}) {
     EXPECT_FALSE(WriteRecords(lines, &fault));

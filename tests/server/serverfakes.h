@@ -38,6 +38,7 @@ public:
     written = records;
     Begin("write", std::move(done));
   }
+  bool InputWritesTaken() const override { return inputsTaken; }
   std::string LastILEditorText() const override { return editorText; }
 
   // Ends the oldest operation in progress, with `why` when it failed; false
@@ -68,6 +69,8 @@ public:
   std::vector<std::string> compileErrors;
   // What holds NewArvane for a person; empty when nothing does.
   std::string busy;
+  // QZ takes writes to its inputs.
+  bool inputsTaken = false;
   std::vector<std::string> calls;
   std::string compiled;
   std::vector<TMonRegDataInfo> written;

@@ -189,7 +189,7 @@ TEST_F(ServerModel, ReadCommandWithoutRegistersStillRunsARound) {
 }
 
 TEST_F(ServerModel, WriteCommandWritesEveryRecordOrNone) {
-  ASSERT_TRUE(Send(1, "<CMD_C> 3 </CMD_C>\n<Data_C>\nD100 5 2\nM1 1 1\n \t\nd200 -2 259\n</Data_C>\n"));
+  ASSERT_TRUE(Send(1, "<CMD_C> 3 </CMD_C>\n<Data_C>\nD100 5 2\nM1 1 1\n \t\nd200 -2 3\n</Data_C>\n"));
   ASSERT_EQ(host.calls, (Lines{"write"}));
   ASSERT_EQ(host.written.size(), 3u);
   EXPECT_EQ(host.written[0].DevName, "D100");
@@ -203,19 +203,34 @@ TEST_F(ServerModel, WriteCommandWritesEveryRecordOrNone) {
   EXPECT_EQ(model.LogLines(), (Lines{"Connected", "Connected", "Cmd: <CMD_C> 3 </CMD_C>",
                                      "Writing register data..........Done", "Process Complete"}));
 
-  // A name that is no device, or a value that is no whole number: nothing
-  // is written.
-  for (const char* bad : {"Q5 1 2", "D1.5 1 2", "D10000 1 2", "X8 1 1", "D100 five 2", "D100 1 x"}) {
+  // A name that is no device, a value that is no whole number, a type of
+  // none of 1, 2 and 3 (not even in its low bits), an input while QZ takes
+  // no writes to its inputs: nothing is written.
+  for (const char* bad :
+       {"Q5 1 2", "D1.5 1 2", "D10000 1 2", "X8 1 1", "D100 five 2", "D100 1 x", "D100 1 258", "X0 1 1"}) {
     host.calls.clear();
     link.replies.clear();
     ASSERT_TRUE(Send(1, std::string("<CMD_C> 3 </CMD_C>\n<Data_C>\nD1 1 2\n") + bad + "\n</Data_C>\n"));
     EXPECT_TRUE(host.calls.empty()) << bad;
     EXPECT_EQ(Replies(1), (Lines{"<CMD_S> 0 </CMD_S>"})) << bad;
   }
+  // While QZ takes them, an input is written as any bit.
   host.calls.clear();
-  ASSERT_TRUE(Send(1, "<CMD_C> 3 </CMD_C>\n<Data_C>\nD1 1 2\n</Data_C>\n"));
-  host.CompleteAll({{"write", false}});
+  host.inputsTaken = true;
+  ASSERT_TRUE(Send(1, "<CMD_C> 3 </CMD_C>\n<Data_C>\nD1 1 2\nX0 1 1\n</Data_C>\n"));
+  EXPECT_EQ(host.calls, (Lines{"write"}));
+  ASSERT_EQ(host.written.size(), 2u);
+  EXPECT_EQ(host.written[1].DevName, "X0");
+  ASSERT_TRUE(host.Complete());
+  EXPECT_EQ(Replies(1).back(), "<CMD_S> 3 </CMD_S>");
+  // A write that fails: the host's reason, a line of the log each.
+  host.calls.clear();
+  ASSERT_TRUE(Send(1, "<CMD_C> 3 </CMD_C>\n<Data_C>\nD1 1 2\nP0 1 2\n</Data_C>\n"));
+  ASSERT_TRUE(host.Complete(false, "Written to QZ: D1\nQZ refused to write P0"));
   EXPECT_EQ(Replies(1).back(), "<CMD_S> 0 </CMD_S>");
+  const Lines& log = model.LogLines();
+  EXPECT_EQ(Lines(log.end() - 3, log.end()),
+            (Lines{"Writing register data..........Failed", "Written to QZ: D1", "QZ refused to write P0"}));
 }
 
 TEST_F(ServerModel, UnknownCommandsAndBrokenRequestsAnswerZeroAtOnce) {

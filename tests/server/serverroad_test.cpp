@@ -311,7 +311,7 @@ struct MalformedRow {
 
 // The kind: a request the server cannot do whole. Each row puts a line
 // that can be done first, so a server that skipped the bad line would
-// write it.
+// write it (and, where the order could matter, after it too).
 const MalformedRow MalformedRows[] = {
     // Lines of another count of words.
     {"WriteLineOfTwoWords", "<CMD_C> 3 </CMD_C>", "D300 5 2\\r\\nD301 6\\r\\n",
@@ -348,6 +348,19 @@ const MalformedRow MalformedRows[] = {
      "Data Error: the type 4 is none of 1 (bit), 2 (16-bit) and 3 (32-bit): D301 6 4"},
     {"ReadType5", "<CMD_C> 2 </CMD_C>", "D300 2\\r\\nD301 5\\r\\n",
      "Data Error: the type 5 is none of 1 (bit), 2 (16-bit) and 3 (32-bit): D301 5"},
+    // A type whose low eight bits are one: still none.
+    {"WriteType258", "<CMD_C> 3 </CMD_C>", "D300 5 2\\r\\nD301 6 258\\r\\n",
+     "Data Error: the type 258 is none of 1 (bit), 2 (16-bit) and 3 (32-bit): D301 6 258"},
+    {"ReadType258", "<CMD_C> 2 </CMD_C>", "D300 2\\r\\nD301 258\\r\\n",
+     "Data Error: the type 258 is none of 1 (bit), 2 (16-bit) and 3 (32-bit): D301 258"},
+    // An input, which QZ takes no writes to (M1304 off), after a register
+    // and before one.
+    {"WriteInputAfterARegister", "<CMD_C> 3 </CMD_C>", "D300 5 2\\r\\nX0 1 1\\r\\n",
+     "Data Error: X0 is an input: QZ takes writes to its inputs only while M1304 is on, and NewArvane has not seen "
+     "it on: X0 1 1"},
+    {"WriteInputBeforeARegister", "<CMD_C> 3 </CMD_C>", "X0 1 1\\r\\nD300 5 2\\r\\n",
+     "Data Error: X0 is an input: QZ takes writes to its inputs only while M1304 is on, and NewArvane has not seen "
+     "it on: X0 1 1"},
     // Types the device does not have.
     {"WriteBitOfADataRegister", "<CMD_C> 3 </CMD_C>", "D300 5 2\\r\\nD301 1 1\\r\\n",
      "Data Error: D301 has no bit (type 1): D301 1 1"},
