@@ -1,14 +1,19 @@
-// Every way a print into a PDF file ends says so, and leaves what was asked
-// for or nothing: a print that completes names the file it wrote; one
+// Every way a print ends says so, and leaves what was asked for or nothing.
+// Into a PDF file: a print that completes names the file it wrote; one
 // cancelled in its progress window leaves no file (a file that stood there
 // before stays as it was) and says how far it got; one whose file cannot be
 // opened says so and why, and leaves nothing. A completed file gets the permissions a
 // new file gets under the user's umask, or keeps those of the file it
-// replaces. Each window that prints (the IL
+// replaces. On a queue of a CUPS scheduler the test starts: a queue that
+// takes jobs gets the pages, and the print says so; a paused one holds
+// them, and the print says they wait; a queue that refuses jobs or is gone,
+// or a scheduler that does not answer, gets nothing, no page is printed,
+// and the print says why. Each window that prints (the IL
 // window, the ladder, the XY chart) goes through the same print: a row for
 // each window and each ending. Ctrl+P opens the print preview through its
 // real exec(); the page setup, the printer dialog, the progress window and
-// the message boxes are worked through theirs.
+// the message boxes are worked through theirs. Judged by the file's bytes
+// and pages, and by the scheduler's own job list and the job's pages.
 #include <sys/stat.h>
 #include <QApplication>
 #include <QMessageBox>
@@ -24,7 +29,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
+#include "../editors/cupsscheduler.h"
 #include "../editors/pdfpages.h"
 #include "dialoganswers.h"
 #include "mainwindowtest.h"
@@ -36,7 +43,21 @@
 namespace {
 
 enum class Front { IL, Ladder, XYChart };
-enum class End { Completed, CompletedOverAFile, Cancelled, CancelledOverAFile, FileNotOpened };
+enum class End {
+  Completed,
+  CompletedOverAFile,
+  Cancelled,
+  CancelledOverAFile,
+  FileNotOpened,
+  // On the queue "Shop", chosen before it became so.
+  OnAQueue,
+  OnAPausedQueue,
+  OnAQueueRefusingJobs,
+  OnAQueueRemoved,
+  WithTheSchedulerStopped,
+};
+
+bool OnAQueue(End end) { return end >= End::OnAQueue; }
 
 struct PrintEnding {
   const char* name;
@@ -63,6 +84,21 @@ const PrintEnding Endings[] = {
     {"XYChartCompletedOverAFile", Front::XYChart, End::CompletedOverAFile},
     {"XYChartCancelled", Front::XYChart, End::Cancelled},
     {"XYChartFileNotOpened", Front::XYChart, End::FileNotOpened},
+    {"ILOnAQueue", Front::IL, End::OnAQueue},
+    {"ILOnAPausedQueue", Front::IL, End::OnAPausedQueue},
+    {"ILOnAQueueRefusingJobs", Front::IL, End::OnAQueueRefusingJobs},
+    {"ILOnAQueueRemoved", Front::IL, End::OnAQueueRemoved},
+    {"ILWithTheSchedulerStopped", Front::IL, End::WithTheSchedulerStopped},
+    {"LadderOnAQueue", Front::Ladder, End::OnAQueue},
+    {"LadderOnAPausedQueue", Front::Ladder, End::OnAPausedQueue},
+    {"LadderOnAQueueRefusingJobs", Front::Ladder, End::OnAQueueRefusingJobs},
+    {"LadderOnAQueueRemoved", Front::Ladder, End::OnAQueueRemoved},
+    {"LadderWithTheSchedulerStopped", Front::Ladder, End::WithTheSchedulerStopped},
+    {"XYChartOnAQueue", Front::XYChart, End::OnAQueue},
+    {"XYChartOnAPausedQueue", Front::XYChart, End::OnAPausedQueue},
+    {"XYChartOnAQueueRefusingJobs", Front::XYChart, End::OnAQueueRefusingJobs},
+    {"XYChartOnAQueueRemoved", Front::XYChart, End::OnAQueueRemoved},
+    {"XYChartWithTheSchedulerStopped", Front::XYChart, End::WithTheSchedulerStopped},
 };
 
 // The pages after which Cancel is clicked in the progress window.
@@ -73,17 +109,20 @@ constexpr int ChartCopies = 4;
 
 // Clicks Cancel in the print's progress window once `CancelAt` pages are
 // printed (the window is caught as it is shown, before its first page).
+// Counts the progress windows shown: one for each print that starts.
 class CancelClicker : public QObject {
 public:
   bool armed = false;
   bool clicked = false;
+  int shown = 0;
 
 protected:
   bool eventFilter(QObject* object, QEvent* event) override {
     if (event->type() == QEvent::Show && object->objectName() == "PrintProgress" && object != seen_) {
+      ++shown;
+      seen_ = object;
       auto* dialog = qobject_cast<QProgressDialog*>(object);
       if (dialog && armed) {
-        seen_ = dialog;
         auto* bar = dialog->findChild<QProgressBar*>();
         auto* cancel = dialog->findChild<QPushButton*>();
         if (bar && cancel)
@@ -239,6 +278,24 @@ TEST_P(PrintEndings, SayHowThePrintEndedAndLeaveTheWholeFileOrNone) {
 
   TPdfPrinter pdf;
   QString path = pdf.path;
+  // A queue the user chose earlier, which then took jobs, was paused, was
+  // made to refuse them or was removed, or whose scheduler stopped.
+  std::unique_ptr<TCupsScheduler> cups;
+  if (OnAQueue(row.end)) {
+    cups = std::make_unique<TCupsScheduler>(
+        std::vector<std::pair<QString, QString>>{{"Shop", QZ_TEST_FIXTURES "/cups/onetray.ppd"}});
+    ASSERT_TRUE(cups->Started()) << cups->Error().toStdString();
+    QPrinter& printer = CurrentPrinter();
+    printer.setOutputFileName(QString());
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setPrinterName("Shop");
+    ASSERT_EQ(printer.printerName(), "Shop");
+    using C = TCupsScheduler::TChange;
+    if (row.end == End::OnAQueue) ASSERT_TRUE(cups->Change("Shop", C::Resume));
+    if (row.end == End::OnAQueueRefusingJobs) ASSERT_TRUE(cups->Change("Shop", C::RefuseJobs));
+    if (row.end == End::OnAQueueRemoved) ASSERT_TRUE(cups->Change("Shop", C::Remove));
+    if (row.end == End::WithTheSchedulerStopped) cups->Stop();
+  }
   const std::string old = "%PDF-1.4 a file written before\n";
   // A file that stood there before, readable by its group as well.
   constexpr mode_t OldMode = 0640;
@@ -252,8 +309,8 @@ TEST_P(PrintEndings, SayHowThePrintEndedAndLeaveTheWholeFileOrNone) {
   const bool cancel = row.end == End::Cancelled || row.end == End::CancelledOverAFile;
   clicker_.armed = cancel;
   // (A file that cannot be opened is refused by the printer dialog itself:
-  // that row keeps one copy.)
-  copies_ = row.front == Front::XYChart && row.end != End::FileNotOpened ? ChartCopies : 1;
+  // that row keeps one copy, as the rows that follow it do.)
+  copies_ = row.front == Front::XYChart && row.end < End::FileNotOpened ? ChartCopies : 1;
 
   // File > Print (Ctrl+P).
   QAction* print = Act(w, "dxBarButtonPrint");
@@ -264,8 +321,11 @@ TEST_P(PrintEndings, SayHowThePrintEndedAndLeaveTheWholeFileOrNone) {
                              ? QApplication::activeModalWidget()->metaObject()->className()
                              : "none")
                      << " printed " << printed_ << " " << ::testing::PrintToString(boxes_);
-  // The printer keeps the file the user chose.
-  EXPECT_EQ(CurrentPrinter().outputFileName(), path);
+  // The printer keeps the file or queue the user chose.
+  if (OnAQueue(row.end))
+    EXPECT_EQ(CurrentPrinter().printerName(), "Shop");
+  else
+    EXPECT_EQ(CurrentPrinter().outputFileName(), path);
   const int total = pages_ * copies_;
   if (cancel) ASSERT_GT(total, CancelAt);
   EXPECT_EQ(clicker_.clicked, cancel);
@@ -301,6 +361,39 @@ TEST_P(PrintEndings, SayHowThePrintEndedAndLeaveTheWholeFileOrNone) {
       EXPECT_EQ(boxes_, std::vector<std::string>{"The PDF file " + file +
                                                  " could not be written: " + std::strerror(ENOENT) + "."});
       EXPECT_TRUE(FolderFiles(pdf.dir.path()).empty()) << ::testing::PrintToString(FolderFiles(pdf.dir.path()));
+      break;
+    case End::OnAQueue:
+    case End::OnAPausedQueue: {
+      const std::string sent = "Pages sent to the printer Shop: " + std::to_string(total) + ".";
+      EXPECT_EQ(boxes_, std::vector<std::string>{row.end == End::OnAQueue
+                                                     ? sent
+                                                     : sent + " The printer is paused: they wait in its queue "
+                                                              "until it is resumed."});
+      const std::vector<int> jobs = cups->Jobs("Shop");
+      ASSERT_EQ(jobs.size(), 1u);
+      // Printed, or held in the paused queue.
+      const QString state = row.end == End::OnAQueue ? "completed" : "pending";
+      EXPECT_TRUE(QTest::qWaitFor([&] { return cups->JobAttribute(jobs[0], "job-state") == state; }, 60000))
+          << cups->JobAttribute(jobs[0], "job-state").toStdString();
+      EXPECT_EQ(PdfPages(cups->JobDocument(jobs[0])), total);
+      EXPECT_TRUE(FolderFiles(pdf.dir.path()).empty()) << ::testing::PrintToString(FolderFiles(pdf.dir.path()));
+      break;
+    }
+    case End::OnAQueueRefusingJobs:
+    case End::OnAQueueRemoved:
+    case End::WithTheSchedulerStopped:
+      EXPECT_EQ(
+          boxes_,
+          std::vector<std::string>{
+              row.end == End::OnAQueueRefusingJobs ? "The printer Shop is not accepting jobs: nothing was printed."
+              : row.end == End::OnAQueueRemoved
+                  ? "The printer Shop was not found: nothing was printed."
+                  : "The printer Shop cannot be reached (no print service answers): nothing was printed."});
+      // No page was printed, and the scheduler (started again where it
+      // stopped) holds no job.
+      EXPECT_EQ(clicker_.shown, 0);
+      if (row.end == End::WithTheSchedulerStopped) ASSERT_TRUE(cups->StartAgain()) << cups->Error().toStdString();
+      EXPECT_TRUE(cups->Jobs("").empty());
       break;
   }
 }
