@@ -16,12 +16,15 @@
 // and pages, and by the scheduler's own job list and the job's pages.
 #include <sys/stat.h>
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QProcess>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -49,6 +52,8 @@ enum class End {
   Cancelled,
   CancelledOverAFile,
   FileNotOpened,
+  // No printer chosen, none installed: Qt's printer as it is made there.
+  WithoutAPrinter,
   // On the queue "Shop", chosen before it became so.
   OnAQueue,
   OnAPausedQueue,
@@ -75,15 +80,18 @@ const PrintEnding Endings[] = {
     {"ILCancelled", Front::IL, End::Cancelled},
     {"ILCancelledOverAFile", Front::IL, End::CancelledOverAFile},
     {"ILFileNotOpened", Front::IL, End::FileNotOpened},
+    {"ILWithoutAPrinter", Front::IL, End::WithoutAPrinter},
     {"LadderCompleted", Front::Ladder, End::Completed},
     {"LadderCompletedUnderUmask077", Front::Ladder, End::Completed, 077},
     {"LadderCompletedOverAFile", Front::Ladder, End::CompletedOverAFile, 077},
     {"LadderCancelled", Front::Ladder, End::Cancelled},
     {"LadderFileNotOpened", Front::Ladder, End::FileNotOpened},
+    {"LadderWithoutAPrinter", Front::Ladder, End::WithoutAPrinter},
     {"XYChartCompleted", Front::XYChart, End::Completed},
     {"XYChartCompletedOverAFile", Front::XYChart, End::CompletedOverAFile},
     {"XYChartCancelled", Front::XYChart, End::Cancelled},
     {"XYChartFileNotOpened", Front::XYChart, End::FileNotOpened},
+    {"XYChartWithoutAPrinter", Front::XYChart, End::WithoutAPrinter},
     {"ILOnAQueue", Front::IL, End::OnAQueue},
     {"ILOnAPausedQueue", Front::IL, End::OnAPausedQueue},
     {"ILOnAQueueRefusingJobs", Front::IL, End::OnAQueueRefusingJobs},
@@ -305,6 +313,9 @@ TEST_P(PrintEndings, SayHowThePrintEndedAndLeaveTheWholeFileOrNone) {
   } else if (row.end == End::FileNotOpened) {
     path = pdf.dir.filePath("no such folder/out.pdf");
     CurrentPrinter().setOutputFileName(path);
+  } else if (row.end == End::WithoutAPrinter) {
+    CurrentPrinter().setOutputFileName(QString());
+    CurrentPrinter().setOutputFormat(QPrinter::NativeFormat);
   }
   const bool cancel = row.end == End::Cancelled || row.end == End::CancelledOverAFile;
   clicker_.armed = cancel;
@@ -324,7 +335,7 @@ TEST_P(PrintEndings, SayHowThePrintEndedAndLeaveTheWholeFileOrNone) {
   // The printer keeps the file or queue the user chose.
   if (OnAQueue(row.end))
     EXPECT_EQ(CurrentPrinter().printerName(), "Shop");
-  else
+  else if (row.end != End::WithoutAPrinter)
     EXPECT_EQ(CurrentPrinter().outputFileName(), path);
   const int total = pages_ * copies_;
   if (cancel) ASSERT_GT(total, CancelAt);
@@ -360,6 +371,12 @@ TEST_P(PrintEndings, SayHowThePrintEndedAndLeaveTheWholeFileOrNone) {
     case End::FileNotOpened:
       EXPECT_EQ(boxes_, std::vector<std::string>{"The PDF file " + file +
                                                  " could not be written: " + std::strerror(ENOENT) + "."});
+      EXPECT_TRUE(FolderFiles(pdf.dir.path()).empty()) << ::testing::PrintToString(FolderFiles(pdf.dir.path()));
+      break;
+    case End::WithoutAPrinter:
+      EXPECT_EQ(boxes_, std::vector<std::string>{
+                            "No printer is installed. To print into a PDF file, choose it with Setup > Printer."});
+      EXPECT_EQ(clicker_.shown, 0);
       EXPECT_TRUE(FolderFiles(pdf.dir.path()).empty()) << ::testing::PrintToString(FolderFiles(pdf.dir.path()));
       break;
     case End::OnAQueue:
@@ -402,3 +419,42 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, PrintEndings, ::testing::ValuesIn(Endings),
                          [](const ::testing::TestParamInfo<PrintEnding>& info) {
                            return std::string(info.param.name);
                          });
+
+// A machine whose CUPS has a default printer changes nothing: a scheduler of
+// the test's own poses as the machine's, with a default queue that prints,
+// named in every way a machine or a user names one (the client's server,
+// LPDEST, PRINTER, the lpoptions of the machine's CUPS folder). Three rows
+// of the table above, one that prints into a PDF file chosen in the print
+// dialog, one that chooses no printer and one on a queue of its own, run in
+// a test process started there: they pass as anywhere else, and the
+// machine's printer receives nothing.
+TEST(PrintOnTheMachine, TheMachinesDefaultPrinterReceivesNothing) {
+  TCupsScheduler machine(std::vector<std::pair<QString, QString>>{{"Machine", QZ_TEST_FIXTURES "/cups/onetray.ppd"}});
+  ASSERT_TRUE(machine.Started()) << machine.Error().toStdString();
+  ASSERT_TRUE(machine.Change("Machine", TCupsScheduler::TChange::Resume));
+  QTemporaryDir etc;
+  for (const auto& [name, text] : {std::pair<QString, QByteArray>{"lpoptions", "Default Machine\n"},
+                                   {"client.conf", "ServerName " + machine.Socket().toUtf8() + "\n"}}) {
+    QFile f(etc.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(text) == text.size());
+  }
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("CUPS_SERVER", machine.Socket());
+  env.insert("CUPS_SERVERROOT", etc.path());
+  env.insert("LPDEST", "Machine");
+  env.insert("PRINTER", "Machine");
+  QStringList rows;
+  for (const char* row : {"XYChartCompleted", "ILWithoutAPrinter", "ILOnAQueue"})
+    rows << QString("MainWindow/PrintEndings.SayHowThePrintEndedAndLeaveTheWholeFileOrNone/") + row;
+  QProcess child;
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + rows.join(':')});
+  ASSERT_TRUE(child.waitForStarted(60000));
+  const bool finished = child.waitForFinished(480000);
+  const QString output = QString::fromUtf8(child.readAll());
+  ASSERT_TRUE(finished) << output.toStdString();
+  EXPECT_TRUE(child.exitCode() == 0 && output.contains(QString("[  PASSED  ] %1 tests").arg(rows.size())))
+      << output.toStdString();
+  EXPECT_TRUE(machine.Jobs("").empty());
+}
