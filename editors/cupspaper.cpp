@@ -89,6 +89,12 @@ void SetCupsJobSource(QPrinter& printer, const QString& code) {
   engine->setProperty(kCupsOptions, kept);
 }
 
+QStringList CupsJobOptions(QPrinter& printer) { return printer.printEngine()->property(kCupsOptions).toStringList(); }
+
+void SetCupsJobOptions(QPrinter& printer, const QStringList& options) {
+  printer.printEngine()->setProperty(kCupsOptions, options);
+}
+
 TCupsWithdrawal HoldCupsJob(QPrinter& printer) {
   QPrintEngine* engine = printer.printEngine();
   TCupsWithdrawal held;

@@ -1,5 +1,6 @@
 #pragma once
-// The paper sources of a CUPS queue and the job option that chooses one.
+// The paper sources of a CUPS queue and the job option that chooses one;
+// the job options of a CUPS printer.
 //
 // A queue's sources are the choices of its PPD's "InputSlot" option: the
 // choice's text is the name shown, its keyword the code a job is given in
@@ -29,6 +30,11 @@ QString CupsJobSource(QPrinter& printer);
 // one, or removes it for an empty code. The option lives in the printer's
 // CUPS print engine: a printer switched to a PDF file and back forgets it.
 void SetCupsJobSource(QPrinter& printer, const QString& code);
+
+// The job options of a CUPS printer as name and value pairs (empty for a
+// PDF file), and the whole list replaced.
+QStringList CupsJobOptions(QPrinter& printer);
+void SetCupsJobOptions(QPrinter& printer, const QStringList& options);
 
 // A print cancelled on a CUPS queue: Qt's CUPS print engine hands the pages
 // printed so far to the queue when the painter ends, cancelled or not. Called

@@ -166,13 +166,31 @@ void PageNumberPosition(int pageW, int pageH, int marginRight, int textWidth, in
 
 std::vector<int> PrintOrder(int from, int to, int copies, bool collate) {
   std::vector<int> pages;
-  if (to < from || copies < 1) return pages;
-  if (collate) {
-    for (int c = 0; c < copies; ++c)
-      for (int p = from; p <= to; ++p) pages.push_back(p);
-  } else {
-    for (int p = from; p <= to; ++p)
-      for (int c = 0; c < copies; ++c) pages.push_back(p);
+  for (int p = from; p <= to; ++p) pages.push_back(p);
+  return PrintOrder(pages, copies, collate);
+}
+
+std::vector<int> ChosenPages(const std::vector<std::pair<int, int>>& spans, TPageSet set, bool reverse, int pageCount) {
+  std::vector<bool> chosen(size_t(std::max(pageCount, 0)), false);
+  for (const auto& [first, last] : spans)
+    for (int p = std::max(first, 1); p <= std::min(last, pageCount); ++p) chosen[size_t(p - 1)] = true;
+  std::vector<int> pages;
+  for (int p = 1; p <= pageCount; ++p) {
+    if (!chosen[size_t(p - 1)]) continue;
+    if ((set == TPageSet::Odd && p % 2 == 0) || (set == TPageSet::Even && p % 2 != 0)) continue;
+    pages.push_back(p - 1);
   }
+  if (reverse) std::reverse(pages.begin(), pages.end());
   return pages;
+}
+
+std::vector<int> PrintOrder(const std::vector<int>& pages, int copies, bool collate) {
+  std::vector<int> order;
+  if (copies < 1) return order;
+  if (collate) {
+    for (int c = 0; c < copies; ++c) order.insert(order.end(), pages.begin(), pages.end());
+  } else {
+    for (int p : pages) order.insert(order.end(), size_t(copies), p);
+  }
+  return order;
 }

@@ -10,6 +10,7 @@
 // corner. A row is at most the net height h high; it ends between two lines
 // of the document where the document says where those are.
 #include <string>
+#include <utility>
 #include <vector>
 
 struct TPageLayout {
@@ -104,3 +105,13 @@ void PageNumberPosition(int pageW, int pageH, int marginRight, int textWidth, in
 // The pages (0-based) of a print job: from..to, `copies` times, collated
 // (each copy in page order) or not (each page `copies` times).
 std::vector<int> PrintOrder(int from, int to, int copies, bool collate);
+
+// Odd or even page numbers only.
+enum class TPageSet { All, Odd, Even };
+// The pages (0-based) a print range chooses in a document of `pageCount`
+// pages: the pages of the spans (1-based, first and last page of each),
+// each once and in page order, those past the document left out; of these
+// the odd or the even page numbers only; last page first when reversed.
+std::vector<int> ChosenPages(const std::vector<std::pair<int, int>>& spans, TPageSet set, bool reverse, int pageCount);
+// The pages of a print job: `pages` `copies` times, collated or not.
+std::vector<int> PrintOrder(const std::vector<int>& pages, int copies, bool collate);

@@ -9,12 +9,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <functional>
+#include <utility>
 
+#include "cupspaper.h"
 #include "editorhost.h"
 #include "formtexts.h"
 #include "language.h"
@@ -52,6 +56,99 @@ bool IsPresetTitle(const QString& text) {
   for (const char* preset : {TForm_PrinterSetup::PresetTitle, TForm_PrintPreview::PresetTitle})
     if (text == preset || text == QString::fromStdString(Translate(preset))) return true;
   return false;
+}
+
+// Qt's print dialog, with what its printer cannot tell it (that a PDF file
+// is the destination, a list of pages, odd or even pages) put into its own
+// controls once it is shown: it fills them from the printer as it is shown.
+class TPrintDialog : public QPrintDialog {
+public:
+  using QPrintDialog::QPrintDialog;
+  std::function<void()> shown;
+
+  void setVisible(bool visible) override {
+    QPrintDialog::setVisible(visible);
+    if (visible && shown) std::exchange(shown, nullptr)();
+  }
+};
+
+// The job options with which the scheduler would choose or order pages
+// again among those the preview sends.
+bool IsPageChoosingOption(const QString& name) {
+  return name == "page-ranges" || name == "page-set" || name == "outputorder";
+}
+
+// The range, copies and order in force into the dialog's printer.
+void ShowRange(QPrinter& printer, const TPrintRange& range) {
+  printer.setCopyCount(std::max(range.Copies, 1));
+  printer.setCollateCopies(range.Collate);
+  printer.setPageOrder(range.Reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+  const int from = std::max(range.FromPage, 1);
+  if (range.PageNumbers) {
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(from, std::max(range.ToPage, from));
+  } else {
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setFromTo(1, std::max(range.MaxPage, 1));
+  }
+}
+
+// A PDF file as the destination, a list of pages and odd or even pages in
+// the dialog's controls (Qt's own names for them).
+void ShowChoices(QPrintDialog& dialog, const TPrintRange& range, bool pdf, const QString& file) {
+  if (pdf) {
+    // The PDF file is the list's last entry.
+    auto* printers = dialog.findChild<QComboBox*>("printers");
+    if (printers && printers->count() > 0) {
+      printers->setCurrentIndex(printers->count() - 1);
+      if (auto* name = dialog.findChild<QLineEdit*>("filename")) name->setText(file);
+    }
+  }
+  if (range.PageNumbers && !range.PageList.empty()) {
+    auto* listed = dialog.findChild<QRadioButton*>("pagesRadioButton");
+    auto* pages = dialog.findChild<QLineEdit*>("pagesLineEdit");
+    if (listed && pages) {
+      QPageRanges ranges;
+      for (const auto& [first, last] : range.PageList) ranges.addRange(first, last);
+      listed->setChecked(true);
+      pages->setText(ranges.toString());
+    }
+  }
+  // All, odd, even.
+  auto* set = dialog.findChild<QComboBox*>("pageSetCombo");
+  if (set && set->count() == 3) set->setCurrentIndex(static_cast<int>(range.PageSet));
+}
+
+// The range, copies and order chosen in the dialog.
+TPrintRange TakeRange(QPrinter& chosen, TPrintRange range) {
+  const QPageRanges pages = chosen.pageRanges();
+  range.PageNumbers = chosen.printRange() == QPrinter::PageRange && !pages.isEmpty();
+  range.PageList.clear();
+  if (range.PageNumbers) {
+    range.FromPage = pages.firstPage();
+    range.ToPage = pages.lastPage();
+    const QList<QPageRanges::Range> spans = pages.toRangeList();
+    if (spans.size() > 1)
+      for (const QPageRanges::Range& span : spans) range.PageList.emplace_back(span.from, span.to);
+  } else {
+    range.FromPage = 1;
+    range.ToPage = range.MaxPage;
+  }
+  range.Copies = std::max(chosen.copyCount(), 1);
+  range.Collate = chosen.collateCopies();
+  range.Reverse = chosen.pageOrder() == QPrinter::LastPageFirst;
+  // The dialog tells a queue the page set of the pages it is sent, and a
+  // range that starts on an even page makes its odd pages the even ones of
+  // the document: the page set is taken by the document's page numbers.
+  range.PageSet = TPageSet::All;
+  const QStringList options = CupsJobOptions(chosen);
+  for (qsizetype i = 0; i + 1 < options.size(); i += 2) {
+    if (options[i] != "page-set") continue;
+    const bool swapped = chosen.printRange() == QPrinter::PageRange && chosen.fromPage() % 2 == 0;
+    if (options[i + 1] == "odd") range.PageSet = swapped ? TPageSet::Even : TPageSet::Odd;
+    if (options[i + 1] == "even") range.PageSet = swapped ? TPageSet::Odd : TPageSet::Even;
+  }
+  return range;
 }
 
 }  // namespace
@@ -165,7 +262,7 @@ TForm_PrinterSetup::TForm_PrinterSetup(TForm_PrintPreview* preview) : QDialog(pr
 
 TForm_PrinterSetup::~TForm_PrinterSetup() = default;
 
-void TForm_PrinterSetup::FillPaperLists() {
+void TForm_PrinterSetup::FillPaperLists(bool takeOrientation) {
   cxComboBox_Size->clear();
   cxComboBox_Source->clear();
   const TPrinterPaperState state = PrinterPaper().Read();
@@ -192,7 +289,7 @@ void TForm_PrinterSetup::FillPaperLists() {
     // A default the list does not hold leaves no source selected.
     cxComboBox_Source->setCurrentIndex(cxComboBox_Source->findData(state.Current.Bin));
   }
-  (state.Current.Portrait ? cxRadioButton_P : cxRadioButton_L)->setChecked(true);
+  if (takeOrientation) (state.Current.Portrait ? cxRadioButton_P : cxRadioButton_L)->setChecked(true);
   ShowPageSize();
 }
 
@@ -281,36 +378,73 @@ void TForm_PrinterSetup::PushToPreview() {
   p.PrintDialog1.MaxPage = PrintDialog1.MaxPage;
   p.PrintDialog1.PageNumbers = PrintDialog1.PageNumbers;
   p.BuildPage(false);
-  PrintDialog1.ToPage = PrintDialog1.MaxPage = p.Layout.PageCount;
+  // The range chosen stays: a page setting that changes the page count
+  // changes the last page there is, not the pages asked for.
+  PrintDialog1.MaxPage = p.Layout.PageCount;
 }
 
 void TForm_PrinterSetup::cxButton_PrinterClick() {
   QPrinter& printer = CurrentPrinter();
-  QPrintDialog dialog(&printer, this);
+  const bool pdf = printer.outputFormat() == QPrinter::PdfFormat;
+  // Qt's print dialog changes the printer it is given as soon as it is made
+  // (to the default queue), and with every queue picked in its list: it is
+  // given a printer of its own, set as the program's one, and only its Print
+  // hands the choice over.
+  QPrinter chosen(QPrinter::HighResolution);
+  if (pdf) {
+    chosen.setOutputFormat(QPrinter::PdfFormat);
+    chosen.setOutputFileName(printer.outputFileName());
+  } else if (!printer.printerName().isEmpty()) {
+    chosen.setPrinterName(printer.printerName());
+    SetCupsJobOptions(chosen, CupsJobOptions(printer));
+  }
+  chosen.setPageLayout(printer.pageLayout());
+  chosen.setDuplex(printer.duplex());
+  chosen.setColorMode(printer.colorMode());
+  ShowRange(chosen, PrintDialog1);
+
+  TPrintDialog dialog(&chosen, this);
   // A PDF file is offered beside the printers, as in every Qt program (the
   // only choice on a computer without a printer).
   dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
                     QAbstractPrintDialog::PrintCollateCopies);
   dialog.setMinMax(1, std::max(PrintDialog1.MaxPage, 1));
-  printer.setFromTo(1, std::max(PrintDialog1.ToPage, 1));
-  printer.setCopyCount(PrintDialog1.Copies);
-  printer.setCollateCopies(PrintDialog1.Collate);
+  const TPrintRange range = PrintDialog1;
+  const QString file = pdf ? printer.outputFileName() : QString();
+  dialog.shown = [&dialog, range, pdf, file] { ShowChoices(dialog, range, pdf, file); };
+  if (dialog.exec() != QDialog::Accepted) return;
+
+  PrintDialog1 = TakeRange(chosen, PrintDialog1);
   const QString printerBefore = printer.printerName();
   const QPrinter::OutputFormat formatBefore = printer.outputFormat();
-  if (dialog.exec() == QDialog::Accepted) {
-    PrintDialog1.PageNumbers = printer.printRange() == QPrinter::PageRange;
-    PrintDialog1.FromPage = printer.fromPage() > 0 ? printer.fromPage() : 1;
-    PrintDialog1.ToPage = printer.toPage() > 0 ? printer.toPage() : PrintDialog1.MaxPage;
-    PrintDialog1.Copies = std::max(printer.copyCount(), 1);
-    PrintDialog1.Collate = printer.collateCopies();
+  const QPageLayout::Orientation orientation = printer.pageLayout().orientation();
+  if (chosen.outputFormat() == QPrinter::PdfFormat) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(chosen.outputFileName());
+  } else {
+    // A file name left from a PDF file would take the queue's job.
+    printer.setOutputFileName(QString());
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setPrinterName(chosen.printerName());
+    QStringList options;
+    const QStringList all = CupsJobOptions(chosen);
+    for (qsizetype i = 0; i + 1 < all.size(); i += 2)
+      if (!IsPageChoosingOption(all[i])) options << all[i] << all[i + 1];
+    SetCupsJobOptions(printer, options);
   }
-  // The pages are repeated by the preview, never by the printer.
+  printer.setPageSize(chosen.pageLayout().pageSize());
+  // The orientation is the one this dialog shows, applied with its OK.
+  printer.setPageOrientation(orientation);
+  printer.setDuplex(chosen.duplex());
+  printer.setColorMode(chosen.colorMode());
+  // The pages are chosen and repeated by the preview, never by the printer.
   printer.setCopyCount(1);
-  printer.setFromTo(0, 0);
+  printer.setPageOrder(QPrinter::FirstPageFirst);
+  printer.setPrintRange(QPrinter::AllPages);
   // Another printer offers its own sizes and sources ("Automatic" in the
-  // language's words).
+  // language's words); the orientation shown stays.
   if (printer.printerName() != printerBefore || printer.outputFormat() != formatBefore) {
-    FillPaperLists();
+    FillPaperLists(false);
     if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, this);
   } else {
     ShowPageSize();

@@ -6,6 +6,10 @@
 // print dialog.
 #include <QDialog>
 #include <QString>
+#include <utility>
+#include <vector>
+
+#include "pagelayout.h"
 
 class QCheckBox;
 class QComboBox;
@@ -18,12 +22,18 @@ class QRadioButton;
 class TForm_PrintPreview;
 
 // The print range, copies and collation a print job uses (1-based pages).
+// The pages are chosen and ordered here, never by the printer.
 struct TPrintRange {
   int FromPage = 1;
   int ToPage = 1;
   int MinPage = 1;
   int MaxPage = 1;
-  bool PageNumbers = false;  // from..to; otherwise every page min..max
+  bool PageNumbers = false;  // from..to (or the list); otherwise every page min..max
+  // The pages listed ("2,4", "1-3,7"), as first and last page of each span;
+  // empty when the range is from..to.
+  std::vector<std::pair<int, int>> PageList;
+  TPageSet PageSet = TPageSet::All;
+  bool Reverse = false;  // last page first
   int Copies = 1;
   bool Collate = false;
 };
@@ -87,7 +97,9 @@ public:
   void ApplyToPrinter();
   // The page settings into the preview, which builds its page again.
   void PushToPreview();
-  // The print dialog (range, copies, collation; the printer itself).
+  // The print dialog (range, copies, collation; the printer itself). It
+  // opens showing the printer, PDF file and range in force; its Print hands
+  // the choice over, its Cancel changes nothing.
   void cxButton_PrinterClick();
 
 protected:
@@ -98,10 +110,10 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-  // The printer's sizes and sources, its current ones selected; a printer
-  // whose names and codes do not pair up leaves both lists empty, with a
-  // message.
-  void FillPaperLists();
+  // The printer's sizes and sources, its current ones selected, and its
+  // orientation unless the one shown is kept; a printer whose names and codes
+  // do not pair up leaves both lists empty, with a message.
+  void FillPaperLists(bool takeOrientation = true);
   void ShowPageSize();
 
   TForm_PrintPreview* preview_;

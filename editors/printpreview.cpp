@@ -33,6 +33,7 @@
 
 #include "atomicfile.h"
 #include "cupspaper.h"
+#include "cupsqueue.h"
 #include "editorhost.h"
 #include "formtexts.h"
 #include "language.h"
@@ -59,6 +60,22 @@ protected:
 private:
   TForm_PrintPreview& preview_;
 };
+
+// Why a queue does not take the pages, in the user's words.
+std::string QueueFailureText(const QString& queue, const TCupsQueueAnswer& answer) {
+  const std::string name = queue.toStdString();
+  switch (answer.State) {
+    case TCupsQueueState::Missing:
+      return TranslateArgs("The printer %1 was not found: nothing was printed.", {name});
+    case TCupsQueueState::Unreachable:
+      return TranslateArgs("The printer %1 cannot be reached (no print service answers): nothing was printed.", {name});
+    case TCupsQueueState::Refused:
+      return TranslateArgs("The printer %1 did not take the pages (%2): nothing was printed.",
+                           {name, answer.Reason.toStdString()});
+    default:
+      return TranslateArgs("The printer %1 is not accepting jobs: nothing was printed.", {name});
+  }
+}
 
 // Why a print job could not be started or finished, in the user's words
 // (with the reason the system gave, when there is one).
@@ -432,9 +449,23 @@ void TForm_PrintPreview::TreeView1MouseDown(Qt::MouseButton button) {
 }
 
 bool TForm_PrintPreview::ToolButtonPrintClick() {
-  const bool numbers = PrintDialog1.PageNumbers;
-  const int from = std::clamp((numbers ? PrintDialog1.FromPage : PrintDialog1.MinPage) - 1, 0, Layout.PageCount - 1);
-  const int to = std::clamp((numbers ? PrintDialog1.ToPage : PrintDialog1.MaxPage) - 1, 0, Layout.PageCount - 1);
+  // The pages chosen, each once, in the order asked for, then the copies:
+  // the printer is sent exactly these (it chooses none itself).
+  std::vector<std::pair<int, int>> spans;
+  if (!PrintDialog1.PageNumbers)
+    spans = {{1, Layout.PageCount}};
+  else if (!PrintDialog1.PageList.empty())
+    spans = PrintDialog1.PageList;
+  else  // a range past the document's end prints its last page
+    spans = {
+        {std::clamp(PrintDialog1.FromPage, 1, Layout.PageCount), std::clamp(PrintDialog1.ToPage, 1, Layout.PageCount)}};
+  const std::vector<int> order =
+      PrintOrder(ChosenPages(spans, PrintDialog1.PageSet, PrintDialog1.Reverse, Layout.PageCount), PrintDialog1.Copies,
+                 PrintDialog1.Collate);
+  if (order.empty()) {
+    EditorHost().ShowMessage(Translate("None of the pages chosen is in the document: nothing was printed."));
+    return false;
+  }
   QPrinter& printer = CurrentPrinter();
   // Copies are printed by repeating pages.
   printer.setCopyCount(1);
@@ -443,6 +474,17 @@ bool TForm_PrintPreview::ToolButtonPrintClick() {
   // it fails, and leaves it in use for good.
   const bool pdf = printer.outputFormat() == QPrinter::PdfFormat;
   const QString target = pdf ? printer.outputFileName() : QString();
+  // A queue is asked first whether it takes the pages: Qt's print engine
+  // would hand them over at the end and say nothing of a refusal.
+  const bool queue = !pdf && printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty();
+  TCupsQueueAnswer before;
+  if (queue) {
+    before = CupsQueueState(printer.printerName());
+    if (before.State != TCupsQueueState::Accepting && before.State != TCupsQueueState::Paused) {
+      EditorHost().ShowMessage(QueueFailureText(printer.printerName(), before));
+      return false;
+    }
+  }
   // A PDF file is written under a name of its own beside the one asked for,
   // and takes that name only once every page is in it: a print cancelled or
   // failed leaves no half file where the whole was asked for, and a file
@@ -468,20 +510,21 @@ bool TForm_PrintPreview::ToolButtonPrintClick() {
   const int saved = PageIndex;
   PagePrinted = false;
   printPainter_ = &painter;
-  const std::vector<int> order = PrintOrder(from, to, PrintDialog1.Copies, PrintDialog1.Collate);
   int printed = 0;
   const bool whole = PrintPages(order, printed);
   printPainter_ = nullptr;
   if (!whole) printer.abort();
   // A cancelled print on a queue: the job the painter's end hands it is
   // held there and withdrawn.
-  const bool queue = !pdf && printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty();
   std::optional<TCupsWithdrawal> held;
   if (!whole && queue) held = HoldCupsJob(printer);
   const bool ended = painter.end();
+  // The scheduler's answer to the pages the painter's end handed it.
+  const TCupsQueueAnswer taken = queue && whole && ended ? CupsJobTaken() : TCupsQueueAnswer{};
   const bool withdrawn = held && WithdrawCupsJob(printer, *held);
   named();
-  bool ok = whole && ended;
+  const bool handedOver = queue && whole && ended && taken.State == TCupsQueueState::Accepting;
+  bool ok = whole && ended && (!queue || handedOver);
   if (!partial.isEmpty()) {
     if (ok) why = PutInPlace(partial, target);
     ok = ok && why.empty();
@@ -501,10 +544,19 @@ bool TForm_PrintPreview::ToolButtonPrintClick() {
     EditorHost().ShowMessage(
         TranslateArgs("Printing cancelled with %1 of %2 pages printed: the PDF file %3 was not written.",
                       {std::to_string(printed), pages, target.toStdString()}));
+  else if (queue && whole && ended && !handedOver)
+    EditorHost().ShowMessage(QueueFailureText(printer.printerName(), taken));
   else if (whole && !ok)
     EditorHost().ShowMessage(PrintFailureText(printer, why));
   else if (ok && pdf)
     EditorHost().ShowMessage(TranslateArgs("Pages printed into the PDF file %2: %1.", {pages, target.toStdString()}));
+  else if (ok && queue && before.State == TCupsQueueState::Paused)
+    EditorHost().ShowMessage(TranslateArgs(
+        "Pages sent to the printer %2: %1. The printer is paused: they wait in its queue until it is resumed.",
+        {pages, printer.printerName().toStdString()}));
+  else if (ok && queue)
+    EditorHost().ShowMessage(
+        TranslateArgs("Pages sent to the printer %2: %1.", {pages, printer.printerName().toStdString()}));
   return ok;
 }
 
@@ -567,8 +619,9 @@ void TForm_PrintPreview::CopySettingsInto(TForm_PrinterSetup& setup) const {
   setup.cxTextEdit_Left->setText(Edit_Left->text());
   setup.cxTextEdit_Top->setText(Edit_Top->text());
   setup.cxTextEdit_Bottom->setText(Edit_Bottom->text());
+  // The range in force, over the pages there are now.
   setup.PrintDialog1 = PrintDialog1;
-  setup.PrintDialog1.ToPage = setup.PrintDialog1.MaxPage = Layout.PageCount;
+  setup.PrintDialog1.MaxPage = Layout.PageCount;
 }
 
 // The setup's edits reach the preview as they are made; its Cancel (or

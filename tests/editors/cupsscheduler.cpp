@@ -25,13 +25,7 @@ TCupsScheduler::TCupsScheduler(const std::vector<std::pair<QString, QString>>& q
 }
 
 TCupsScheduler::~TCupsScheduler() {
-  if (cupsd_.state() != QProcess::NotRunning) {
-    cupsd_.terminate();
-    if (!cupsd_.waitForFinished(30000)) {
-      cupsd_.kill();
-      cupsd_.waitForFinished(30000);
-    }
-  }
+  Stop();
   // Back to the scheduler the process used before.
   if (serverBefore_.isNull())
     qunsetenv("CUPS_SERVER");
@@ -94,6 +88,11 @@ bool TCupsScheduler::Start(const std::vector<std::pair<QString, QString>>& queue
   cupsSetServer(Socket().toUtf8().constData());
   cupsd_.setProgram(cupsd);
   cupsd_.setArguments({"-f", "-c", root.filePath("etc/cupsd.conf"), "-s", root.filePath("etc/cups-files.conf")});
+  return Run();
+}
+
+bool TCupsScheduler::Run() {
+  const QDir root(dir_.path());
   cupsd_.setStandardOutputFile(root.filePath("log/output"));
   cupsd_.setStandardErrorFile(root.filePath("log/output"), QIODevice::Append);
   cupsd_.start();
@@ -118,9 +117,42 @@ bool TCupsScheduler::Start(const std::vector<std::pair<QString, QString>>& queue
   return true;
 }
 
+void TCupsScheduler::Stop() {
+  if (cupsd_.state() == QProcess::NotRunning) return;
+  cupsd_.terminate();
+  if (!cupsd_.waitForFinished(30000)) {
+    cupsd_.kill();
+    cupsd_.waitForFinished(30000);
+  }
+}
+
+bool TCupsScheduler::StartAgain() {
+  Stop();
+  started_ = Run();
+  if (!started_) error_ += "\n" + Log();
+  return started_;
+}
+
+bool TCupsScheduler::Change(const QString& queue, TChange change) {
+  const ipp_op_t op = change == TChange::Resume       ? IPP_OP_RESUME_PRINTER
+                      : change == TChange::Pause      ? IPP_OP_PAUSE_PRINTER
+                      : change == TChange::RefuseJobs ? IPP_OP_CUPS_REJECT_JOBS
+                                                      : IPP_OP_CUPS_DELETE_PRINTER;
+  ipp_t* request = ippNewRequest(op);
+  const QByteArray uri = "ipp://localhost/printers/" + queue.toUtf8();
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  ippDelete(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/admin/"));
+  return cupsLastError() < IPP_STATUS_REDIRECTION_OTHER_SITE;
+}
+
+QString TCupsScheduler::JobDocument(int job) const { return dir_.filePath(QString::asprintf("spool/d%05d-001", job)); }
+
 std::vector<int> TCupsScheduler::Jobs(const QString& queue) const {
   cups_job_t* jobs = nullptr;
-  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+  const QByteArray name = queue.toUtf8();
+  const int count =
+      cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.isEmpty() ? nullptr : name.constData(), 0, CUPS_WHICHJOBS_ALL);
   std::vector<int> ids;
   for (int i = 0; i < count; ++i) ids.push_back(jobs[i].id);
   cupsFreeJobs(count, jobs);

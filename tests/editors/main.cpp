@@ -2,8 +2,10 @@
 #include <QApplication>
 
 #include "fontsetup.h"
+#include "ownprintersonly.h"
 
 int main(int argc, char** argv) {
+  OwnPrintersOnly();
   if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   InstallFontSubstitutions();

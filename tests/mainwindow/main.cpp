@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "../editors/ownprintersonly.h"
 #include "anothernewarvane.h"
 
 int main(int argc, char** argv) {
+  OwnPrintersOnly();
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
   // Started again by a test as another NewArvane (with no arguments, which

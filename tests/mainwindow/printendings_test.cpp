@@ -1,22 +1,30 @@
-// Every way a print into a PDF file ends says so, and leaves what was asked
-// for or nothing: a print that completes names the file it wrote; one
+// Every way a print ends says so, and leaves what was asked for or nothing.
+// Into a PDF file: a print that completes names the file it wrote; one
 // cancelled in its progress window leaves no file (a file that stood there
 // before stays as it was) and says how far it got; one whose file cannot be
 // opened says so and why, and leaves nothing. A completed file gets the permissions a
 // new file gets under the user's umask, or keeps those of the file it
-// replaces. Each window that prints (the IL
+// replaces. On a queue of a CUPS scheduler the test starts: a queue that
+// takes jobs gets the pages, and the print says so; a paused one holds
+// them, and the print says they wait; a queue that refuses jobs or is gone,
+// or a scheduler that does not answer, gets nothing, no page is printed,
+// and the print says why. Each window that prints (the IL
 // window, the ladder, the XY chart) goes through the same print: a row for
 // each window and each ending. Ctrl+P opens the print preview through its
 // real exec(); the page setup, the printer dialog, the progress window and
-// the message boxes are worked through theirs.
+// the message boxes are worked through theirs. Judged by the file's bytes
+// and pages, and by the scheduler's own job list and the job's pages.
 #include <sys/stat.h>
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QProcess>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -24,7 +32,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
+#include "../editors/cupsscheduler.h"
 #include "../editors/pdfpages.h"
 #include "dialoganswers.h"
 #include "mainwindowtest.h"
@@ -36,7 +46,23 @@
 namespace {
 
 enum class Front { IL, Ladder, XYChart };
-enum class End { Completed, CompletedOverAFile, Cancelled, CancelledOverAFile, FileNotOpened };
+enum class End {
+  Completed,
+  CompletedOverAFile,
+  Cancelled,
+  CancelledOverAFile,
+  FileNotOpened,
+  // No printer chosen, none installed: Qt's printer as it is made there.
+  WithoutAPrinter,
+  // On the queue "Shop", chosen before it became so.
+  OnAQueue,
+  OnAPausedQueue,
+  OnAQueueRefusingJobs,
+  OnAQueueRemoved,
+  WithTheSchedulerStopped,
+};
+
+bool OnAQueue(End end) { return end >= End::OnAQueue; }
 
 struct PrintEnding {
   const char* name;
@@ -54,15 +80,33 @@ const PrintEnding Endings[] = {
     {"ILCancelled", Front::IL, End::Cancelled},
     {"ILCancelledOverAFile", Front::IL, End::CancelledOverAFile},
     {"ILFileNotOpened", Front::IL, End::FileNotOpened},
+    {"ILWithoutAPrinter", Front::IL, End::WithoutAPrinter},
     {"LadderCompleted", Front::Ladder, End::Completed},
     {"LadderCompletedUnderUmask077", Front::Ladder, End::Completed, 077},
     {"LadderCompletedOverAFile", Front::Ladder, End::CompletedOverAFile, 077},
     {"LadderCancelled", Front::Ladder, End::Cancelled},
     {"LadderFileNotOpened", Front::Ladder, End::FileNotOpened},
+    {"LadderWithoutAPrinter", Front::Ladder, End::WithoutAPrinter},
     {"XYChartCompleted", Front::XYChart, End::Completed},
     {"XYChartCompletedOverAFile", Front::XYChart, End::CompletedOverAFile},
     {"XYChartCancelled", Front::XYChart, End::Cancelled},
     {"XYChartFileNotOpened", Front::XYChart, End::FileNotOpened},
+    {"XYChartWithoutAPrinter", Front::XYChart, End::WithoutAPrinter},
+    {"ILOnAQueue", Front::IL, End::OnAQueue},
+    {"ILOnAPausedQueue", Front::IL, End::OnAPausedQueue},
+    {"ILOnAQueueRefusingJobs", Front::IL, End::OnAQueueRefusingJobs},
+    {"ILOnAQueueRemoved", Front::IL, End::OnAQueueRemoved},
+    {"ILWithTheSchedulerStopped", Front::IL, End::WithTheSchedulerStopped},
+    {"LadderOnAQueue", Front::Ladder, End::OnAQueue},
+    {"LadderOnAPausedQueue", Front::Ladder, End::OnAPausedQueue},
+    {"LadderOnAQueueRefusingJobs", Front::Ladder, End::OnAQueueRefusingJobs},
+    {"LadderOnAQueueRemoved", Front::Ladder, End::OnAQueueRemoved},
+    {"LadderWithTheSchedulerStopped", Front::Ladder, End::WithTheSchedulerStopped},
+    {"XYChartOnAQueue", Front::XYChart, End::OnAQueue},
+    {"XYChartOnAPausedQueue", Front::XYChart, End::OnAPausedQueue},
+    {"XYChartOnAQueueRefusingJobs", Front::XYChart, End::OnAQueueRefusingJobs},
+    {"XYChartOnAQueueRemoved", Front::XYChart, End::OnAQueueRemoved},
+    {"XYChartWithTheSchedulerStopped", Front::XYChart, End::WithTheSchedulerStopped},
 };
 
 // The pages after which Cancel is clicked in the progress window.
@@ -73,17 +117,20 @@ constexpr int ChartCopies = 4;
 
 // Clicks Cancel in the print's progress window once `CancelAt` pages are
 // printed (the window is caught as it is shown, before its first page).
+// Counts the progress windows shown: one for each print that starts.
 class CancelClicker : public QObject {
 public:
   bool armed = false;
   bool clicked = false;
+  int shown = 0;
 
 protected:
   bool eventFilter(QObject* object, QEvent* event) override {
     if (event->type() == QEvent::Show && object->objectName() == "PrintProgress" && object != seen_) {
+      ++shown;
+      seen_ = object;
       auto* dialog = qobject_cast<QProgressDialog*>(object);
       if (dialog && armed) {
-        seen_ = dialog;
         auto* bar = dialog->findChild<QProgressBar*>();
         auto* cancel = dialog->findChild<QPushButton*>();
         if (bar && cancel)
@@ -239,6 +286,24 @@ TEST_P(PrintEndings, SayHowThePrintEndedAndLeaveTheWholeFileOrNone) {
 
   TPdfPrinter pdf;
   QString path = pdf.path;
+  // A queue the user chose earlier, which then took jobs, was paused, was
+  // made to refuse them or was removed, or whose scheduler stopped.
+  std::unique_ptr<TCupsScheduler> cups;
+  if (OnAQueue(row.end)) {
+    cups = std::make_unique<TCupsScheduler>(
+        std::vector<std::pair<QString, QString>>{{"Shop", QZ_TEST_FIXTURES "/cups/onetray.ppd"}});
+    ASSERT_TRUE(cups->Started()) << cups->Error().toStdString();
+    QPrinter& printer = CurrentPrinter();
+    printer.setOutputFileName(QString());
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setPrinterName("Shop");
+    ASSERT_EQ(printer.printerName(), "Shop");
+    using C = TCupsScheduler::TChange;
+    if (row.end == End::OnAQueue) ASSERT_TRUE(cups->Change("Shop", C::Resume));
+    if (row.end == End::OnAQueueRefusingJobs) ASSERT_TRUE(cups->Change("Shop", C::RefuseJobs));
+    if (row.end == End::OnAQueueRemoved) ASSERT_TRUE(cups->Change("Shop", C::Remove));
+    if (row.end == End::WithTheSchedulerStopped) cups->Stop();
+  }
   const std::string old = "%PDF-1.4 a file written before\n";
   // A file that stood there before, readable by its group as well.
   constexpr mode_t OldMode = 0640;
@@ -248,12 +313,15 @@ TEST_P(PrintEndings, SayHowThePrintEndedAndLeaveTheWholeFileOrNone) {
   } else if (row.end == End::FileNotOpened) {
     path = pdf.dir.filePath("no such folder/out.pdf");
     CurrentPrinter().setOutputFileName(path);
+  } else if (row.end == End::WithoutAPrinter) {
+    CurrentPrinter().setOutputFileName(QString());
+    CurrentPrinter().setOutputFormat(QPrinter::NativeFormat);
   }
   const bool cancel = row.end == End::Cancelled || row.end == End::CancelledOverAFile;
   clicker_.armed = cancel;
   // (A file that cannot be opened is refused by the printer dialog itself:
-  // that row keeps one copy.)
-  copies_ = row.front == Front::XYChart && row.end != End::FileNotOpened ? ChartCopies : 1;
+  // that row keeps one copy, as the rows that follow it do.)
+  copies_ = row.front == Front::XYChart && row.end < End::FileNotOpened ? ChartCopies : 1;
 
   // File > Print (Ctrl+P).
   QAction* print = Act(w, "dxBarButtonPrint");
@@ -264,8 +332,11 @@ TEST_P(PrintEndings, SayHowThePrintEndedAndLeaveTheWholeFileOrNone) {
                              ? QApplication::activeModalWidget()->metaObject()->className()
                              : "none")
                      << " printed " << printed_ << " " << ::testing::PrintToString(boxes_);
-  // The printer keeps the file the user chose.
-  EXPECT_EQ(CurrentPrinter().outputFileName(), path);
+  // The printer keeps the file or queue the user chose.
+  if (OnAQueue(row.end))
+    EXPECT_EQ(CurrentPrinter().printerName(), "Shop");
+  else if (row.end != End::WithoutAPrinter)
+    EXPECT_EQ(CurrentPrinter().outputFileName(), path);
   const int total = pages_ * copies_;
   if (cancel) ASSERT_GT(total, CancelAt);
   EXPECT_EQ(clicker_.clicked, cancel);
@@ -302,6 +373,45 @@ TEST_P(PrintEndings, SayHowThePrintEndedAndLeaveTheWholeFileOrNone) {
                                                  " could not be written: " + std::strerror(ENOENT) + "."});
       EXPECT_TRUE(FolderFiles(pdf.dir.path()).empty()) << ::testing::PrintToString(FolderFiles(pdf.dir.path()));
       break;
+    case End::WithoutAPrinter:
+      EXPECT_EQ(boxes_, std::vector<std::string>{
+                            "No printer is installed. To print into a PDF file, choose it with Setup > Printer."});
+      EXPECT_EQ(clicker_.shown, 0);
+      EXPECT_TRUE(FolderFiles(pdf.dir.path()).empty()) << ::testing::PrintToString(FolderFiles(pdf.dir.path()));
+      break;
+    case End::OnAQueue:
+    case End::OnAPausedQueue: {
+      const std::string sent = "Pages sent to the printer Shop: " + std::to_string(total) + ".";
+      EXPECT_EQ(boxes_, std::vector<std::string>{row.end == End::OnAQueue
+                                                     ? sent
+                                                     : sent + " The printer is paused: they wait in its queue "
+                                                              "until it is resumed."});
+      const std::vector<int> jobs = cups->Jobs("Shop");
+      ASSERT_EQ(jobs.size(), 1u);
+      // Printed, or held in the paused queue.
+      const QString state = row.end == End::OnAQueue ? "completed" : "pending";
+      EXPECT_TRUE(QTest::qWaitFor([&] { return cups->JobAttribute(jobs[0], "job-state") == state; }, 60000))
+          << cups->JobAttribute(jobs[0], "job-state").toStdString();
+      EXPECT_EQ(PdfPages(cups->JobDocument(jobs[0])), total);
+      EXPECT_TRUE(FolderFiles(pdf.dir.path()).empty()) << ::testing::PrintToString(FolderFiles(pdf.dir.path()));
+      break;
+    }
+    case End::OnAQueueRefusingJobs:
+    case End::OnAQueueRemoved:
+    case End::WithTheSchedulerStopped:
+      EXPECT_EQ(
+          boxes_,
+          std::vector<std::string>{
+              row.end == End::OnAQueueRefusingJobs ? "The printer Shop is not accepting jobs: nothing was printed."
+              : row.end == End::OnAQueueRemoved
+                  ? "The printer Shop was not found: nothing was printed."
+                  : "The printer Shop cannot be reached (no print service answers): nothing was printed."});
+      // No page was printed, and the scheduler (started again where it
+      // stopped) holds no job.
+      EXPECT_EQ(clicker_.shown, 0);
+      if (row.end == End::WithTheSchedulerStopped) ASSERT_TRUE(cups->StartAgain()) << cups->Error().toStdString();
+      EXPECT_TRUE(cups->Jobs("").empty());
+      break;
   }
 }
 
@@ -309,3 +419,42 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, PrintEndings, ::testing::ValuesIn(Endings),
                          [](const ::testing::TestParamInfo<PrintEnding>& info) {
                            return std::string(info.param.name);
                          });
+
+// A machine whose CUPS has a default printer changes nothing: a scheduler of
+// the test's own poses as the machine's, with a default queue that prints,
+// named in every way a machine or a user names one (the client's server,
+// LPDEST, PRINTER, the lpoptions of the machine's CUPS folder). Three rows
+// of the table above, one that prints into a PDF file chosen in the print
+// dialog, one that chooses no printer and one on a queue of its own, run in
+// a test process started there: they pass as anywhere else, and the
+// machine's printer receives nothing.
+TEST(PrintOnTheMachine, TheMachinesDefaultPrinterReceivesNothing) {
+  TCupsScheduler machine(std::vector<std::pair<QString, QString>>{{"Machine", QZ_TEST_FIXTURES "/cups/onetray.ppd"}});
+  ASSERT_TRUE(machine.Started()) << machine.Error().toStdString();
+  ASSERT_TRUE(machine.Change("Machine", TCupsScheduler::TChange::Resume));
+  QTemporaryDir etc;
+  for (const auto& [name, text] : {std::pair<QString, QByteArray>{"lpoptions", "Default Machine\n"},
+                                   {"client.conf", "ServerName " + machine.Socket().toUtf8() + "\n"}}) {
+    QFile f(etc.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(text) == text.size());
+  }
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("CUPS_SERVER", machine.Socket());
+  env.insert("CUPS_SERVERROOT", etc.path());
+  env.insert("LPDEST", "Machine");
+  env.insert("PRINTER", "Machine");
+  QStringList rows;
+  for (const char* row : {"XYChartCompleted", "ILWithoutAPrinter", "ILOnAQueue"})
+    rows << QString("MainWindow/PrintEndings.SayHowThePrintEndedAndLeaveTheWholeFileOrNone/") + row;
+  QProcess child;
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + rows.join(':')});
+  ASSERT_TRUE(child.waitForStarted(60000));
+  const bool finished = child.waitForFinished(480000);
+  const QString output = QString::fromUtf8(child.readAll());
+  ASSERT_TRUE(finished) << output.toStdString();
+  EXPECT_TRUE(child.exitCode() == 0 && output.contains(QString("[  PASSED  ] %1 tests").arg(rows.size())))
+      << output.toStdString();
+  EXPECT_TRUE(machine.Jobs("").empty());
+}
