@@ -250,6 +250,10 @@ private:
   }
   // Until when the frames still unanswered may be answered.
   TClock::time_point UnansweredUntil() const;
+  // The most the learned lateness counts for: a time-out and the guard, so
+  // that a frame sent again waits at most a time-out and two guards after
+  // the one before it.
+  TClock::duration LatenessBound() const { return std::chrono::milliseconds(responseMs_) + GuardTime(); }
   // Sends the frame built by SendRequest now, or after the guard.
   void GoOut(TPendingFrame frame);
   // Lets the line quiet down: after the guard `then` runs (a re-send after a
@@ -322,7 +326,8 @@ private:
   int responseMs_ = 1000;
   std::vector<TClock::time_point> copySends_;
   int answersReceived_ = 0;
-  // The longest an answer took on this link so far.
+  // The longest an answer took on this link lately (see CountAnswer), at
+  // most LatenessBound.
   TClock::duration lateness_{};
   // An answer to the request in flight came after its time-out.
   bool lateAnswer_ = false;
