@@ -118,20 +118,20 @@ std::string TMonitorThread::UnconfirmedStop(int jobNo) const {
 
 void TMonitorThread::CopyUnconfirmed() {
   const TCodeFormat* head = queue_.GetItem(0);
-  if (!head || !head->Sent || head->ResponseReady || head == noticedStop_) return;
+  if (!head || !head->Sent || head->ResponseReady || head->SendNo == 0 || head->SendNo == noticedStop_) return;
   if (ActiveJob < 0 || ActiveJob >= CompileJobNo) return;
   const TJobRecord& r = JobRecords[static_cast<size_t>(ActiveJob)];
   if (r.State != Waiting_St) return;
   const std::optional<TStopWrite> stop = StopOfWrite(*head, r.Step, main_.ModelTag());
   if (!stop) return;
-  noticedStop_ = head;
+  noticedStop_ = head->SendNo;
   noticedStopConfirmed_ = StopConfirmedNotice(*stop);
   windows_.ShowNotice(StopNotConfirmedYetNotice(*stop));
 }
 
 void TMonitorThread::StopNoticeEnded(const TCodeFormat& request, bool confirmed) {
-  if (&request != noticedStop_) return;
-  noticedStop_ = nullptr;
+  if (noticedStop_ == 0 || request.SendNo != noticedStop_) return;
+  noticedStop_ = 0;
   if (confirmed)
     windows_.ShowNotice(noticedStopConfirmed_);
   else
