@@ -299,6 +299,9 @@ bool TMonitorThread::OpenSocketLink() {
   // closes first, so that nothing arriving on it is taken for an answer.
   if (trans_->IsComPortOpen()) trans_->CloseComPort();
   if (trans_->IsSocketActive() && trans_->SocketState() == TTransData::SocketConnected) return true;
+  // A connection anew may reach another controller, or one restarted
+  // meanwhile: what the status bar showed of QZ is past until it is read.
+  ShowRunState(main_, TRunState::Unknown);
   QEventLoop wait;
   connect(trans_, &TTransData::SocketStateChanged, &wait, &QEventLoop::quit);
   QTimer limit;
@@ -337,6 +340,9 @@ bool TMonitorThread::OpenSerialLink(bool forJob, bool apply) {
   if (forJob) trans_->SetPreviousLineSettings(trans_->LineSettings());
   if (apply) trans_->ApplyCommSettings();
   if (line.IsOpen()) return true;
+  // The same for a serial line opened anew: another controller may be on
+  // it, or one switched off and on meanwhile.
+  ShowRunState(main_, TRunState::Unknown);
   bool open = trans_->OpenSerialLine();
   if (!open) {
     line.Close();
