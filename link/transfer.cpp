@@ -203,7 +203,8 @@ void TTransData::StartGuard(TAfterGuard then) {
 
 TTransData::TClock::time_point TTransData::UnansweredUntil() const {
   // A frame still unanswered is awaited as long as the slowest answer of
-  // the link took, at least a time-out, and the guard on top.
+  // the link took lately, at least a time-out and at most LatenessBound,
+  // and the guard on top.
   using std::chrono::milliseconds;
   const TClock::duration late = std::clamp<TClock::duration>(lateness_, milliseconds(responseMs_), LatenessBound());
   return copySends_.empty() ? TClock::time_point{} : copySends_.back() + late + GuardTime();

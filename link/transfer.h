@@ -32,11 +32,14 @@
 // job ended or cancelled while its frame was in flight, or after its frame
 // was sent again) holds the next request back behind the same guard: that
 // request goes out once the unanswered frames' answers can no longer come
-// (as long as the slowest answer of the link took, at least a time-out,
-// after the last of them) and the line has been quiet for the guard time. A
-// line that never goes quiet (noise, another master) ends every job with a
-// message that names the line once the guard has waited NoisyLineGuards
-// guard times beyond that. A request whose answers come only after the
+// (as long as the slowest answer of the link took lately, at least a
+// time-out and at most a time-out and the guard, after the last of them)
+// and the line has been quiet for the guard time. A frame sent again after
+// a time-out waits the same: on a quiet line its copies go out at most a
+// time-out and two guards apart, and a time-out and one guard apart while
+// the line answers in time. A line that never goes quiet (noise, another
+// master) ends every job with a message that names the line once the guard
+// has waited NoisyLineGuards guard times beyond that. A request whose answers come only after the
 // time-out ends every job with a message that names the late line.
 //
 // Everything runs on the main thread, driven by the event loop: the queue
