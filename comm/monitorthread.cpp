@@ -118,20 +118,20 @@ std::string TMonitorThread::UnconfirmedStop(int jobNo) const {
 
 void TMonitorThread::CopyUnconfirmed() {
   const TCodeFormat* head = queue_.GetItem(0);
-  if (!head || !head->Sent || head->ResponseReady || head == noticedStop_) return;
+  if (!head || !head->Sent || head->ResponseReady || head->SendNo == 0 || head->SendNo == noticedStop_) return;
   if (ActiveJob < 0 || ActiveJob >= CompileJobNo) return;
   const TJobRecord& r = JobRecords[static_cast<size_t>(ActiveJob)];
   if (r.State != Waiting_St) return;
   const std::optional<TStopWrite> stop = StopOfWrite(*head, r.Step, main_.ModelTag());
   if (!stop) return;
-  noticedStop_ = head;
+  noticedStop_ = head->SendNo;
   noticedStopConfirmed_ = StopConfirmedNotice(*stop);
   windows_.ShowNotice(StopNotConfirmedYetNotice(*stop));
 }
 
 void TMonitorThread::StopNoticeEnded(const TCodeFormat& request, bool confirmed) {
-  if (&request != noticedStop_) return;
-  noticedStop_ = nullptr;
+  if (noticedStop_ == 0 || request.SendNo != noticedStop_) return;
+  noticedStop_ = 0;
   if (confirmed)
     windows_.ShowNotice(noticedStopConfirmed_);
   else
@@ -299,6 +299,9 @@ bool TMonitorThread::OpenSocketLink() {
   // closes first, so that nothing arriving on it is taken for an answer.
   if (trans_->IsComPortOpen()) trans_->CloseComPort();
   if (trans_->IsSocketActive() && trans_->SocketState() == TTransData::SocketConnected) return true;
+  // A connection anew may reach another controller, or one restarted
+  // meanwhile: what the status bar showed of QZ is past until it is read.
+  ShowRunState(main_, TRunState::Unknown);
   QEventLoop wait;
   connect(trans_, &TTransData::SocketStateChanged, &wait, &QEventLoop::quit);
   QTimer limit;
@@ -337,6 +340,9 @@ bool TMonitorThread::OpenSerialLink(bool forJob, bool apply) {
   if (forJob) trans_->SetPreviousLineSettings(trans_->LineSettings());
   if (apply) trans_->ApplyCommSettings();
   if (line.IsOpen()) return true;
+  // The same for a serial line opened anew: another controller may be on
+  // it, or one switched off and on meanwhile.
+  ShowRunState(main_, TRunState::Unknown);
   bool open = trans_->OpenSerialLine();
   if (!open) {
     line.Close();

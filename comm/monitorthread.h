@@ -386,8 +386,12 @@ private:
   int lastAnsweredStep_ = Entry_St;
   int64_t lastAnsweredMs_ = 0;
   std::string endedJobsNote_;  // what the jobs the last EndAllJobs ended leave behind
-  // The stop in flight the user was told QZ had not confirmed (a record of
-  // the queue; forgotten once it is answered or dropped).
-  const TCodeFormat* noticedStop_ = nullptr;
+  // The requests sent so far (the last SendNo given).
+  uint64_t sends_ = 0;
+  // The send of the stop in flight the user was told QZ had not confirmed
+  // (its SendNo, 0 for none; forgotten once it is answered or dropped). By
+  // its number, not its record: the record goes back to the pool and may
+  // carry the next stop.
+  uint64_t noticedStop_ = 0;
   std::string noticedStopConfirmed_;  // the notice's words once QZ confirms it
 };

@@ -109,6 +109,7 @@ void TMonitorThread::SendHeadRequest() {
   if (!head || !trans_) return;
   CurrentRequest = head;
   head->Sent = 1;
+  head->SendNo = ++sends_;
   // The network module answers the registers it holds, never more than
   // asked for.
   if (settings_.StationId == NetworkStation && head->AnswerRule == ModbusAscii::TReadAnswer::AsAsked)

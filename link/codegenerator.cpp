@@ -16,6 +16,7 @@ void TCodeFormat::Reset() {
   ReceivedLength = 0;
   IsBitRequest = 0;
   IsMonitorEntry = 0;
+  SendNo = 0;
   AnswerRule = ModbusAscii::TReadAnswer::AsAsked;
 }
 

@@ -41,6 +41,10 @@ public:
   uint32_t ReceivedLength = 0;
   uint8_t IsBitRequest = 0;
   uint8_t IsMonitorEntry = 0;
+  // The number the request pump gave the request when it sent it (0 until
+  // then); each send of a process has its own, so a record used again is
+  // never taken for the request it held before.
+  uint64_t SendNo = 0;
   // Functions 1 and 3: the byte count its answer carries. An answer of
   // another count is not this request's (a late answer to another read).
   ModbusAscii::TReadAnswer AnswerRule = ModbusAscii::TReadAnswer::AsAsked;

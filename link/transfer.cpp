@@ -175,7 +175,15 @@ void TTransData::CountAnswer() {
   // one to the frame before the last, no older.
   const bool detecting = !linkEstablished_ && (detect_.TimeoutResends != 0 || detect_.RetryCount != 0);
   const size_t from = detecting && copySends_.size() >= 2 ? copySends_.size() - 2 : size_t(answersReceived_);
-  lateness_ = std::max(lateness_, TClock::now() - copySends_[from]);
+  const TClock::duration took = TClock::now() - copySends_[from];
+  // Copies go out one after another and an answer cannot tell which it
+  // answers, so one counted for the oldest may overstate the lateness (the
+  // first copy lost, the second answered at once). An answer to a request's
+  // only copy within its time-out shows the line answering in time: what was
+  // learned before fades by half, so that a line late once is not taken for
+  // late ever after.
+  if (copySends_.size() == 1 && took <= std::chrono::milliseconds(responseMs_)) lateness_ /= 2;
+  lateness_ = std::min(std::max(lateness_, took), LatenessBound());
   ++answersReceived_;
 }
 
@@ -195,9 +203,10 @@ void TTransData::StartGuard(TAfterGuard then) {
 
 TTransData::TClock::time_point TTransData::UnansweredUntil() const {
   // A frame still unanswered is awaited as long as the slowest answer of
-  // the link took, at least a time-out, and the guard on top.
+  // the link took lately, at least a time-out and at most LatenessBound,
+  // and the guard on top.
   using std::chrono::milliseconds;
-  const TClock::duration late = std::max<TClock::duration>(milliseconds(responseMs_), lateness_);
+  const TClock::duration late = std::clamp<TClock::duration>(lateness_, milliseconds(responseMs_), LatenessBound());
   return copySends_.empty() ? TClock::time_point{} : copySends_.back() + late + GuardTime();
 }
 

@@ -32,11 +32,14 @@
 // job ended or cancelled while its frame was in flight, or after its frame
 // was sent again) holds the next request back behind the same guard: that
 // request goes out once the unanswered frames' answers can no longer come
-// (as long as the slowest answer of the link took, at least a time-out,
-// after the last of them) and the line has been quiet for the guard time. A
-// line that never goes quiet (noise, another master) ends every job with a
-// message that names the line once the guard has waited NoisyLineGuards
-// guard times beyond that. A request whose answers come only after the
+// (as long as the slowest answer of the link took lately, at least a
+// time-out and at most a time-out and the guard, after the last of them)
+// and the line has been quiet for the guard time. A frame sent again after
+// a time-out waits the same: on a quiet line its copies go out at most a
+// time-out and two guards apart, and a time-out and one guard apart while
+// the line answers in time. A line that never goes quiet (noise, another
+// master) ends every job with a message that names the line once the guard
+// has waited NoisyLineGuards guard times beyond that. A request whose answers come only after the
 // time-out ends every job with a message that names the late line.
 //
 // Everything runs on the main thread, driven by the event loop: the queue
@@ -250,6 +253,10 @@ private:
   }
   // Until when the frames still unanswered may be answered.
   TClock::time_point UnansweredUntil() const;
+  // The most the learned lateness counts for: a time-out and the guard, so
+  // that a frame sent again waits at most a time-out and two guards after
+  // the one before it.
+  TClock::duration LatenessBound() const { return std::chrono::milliseconds(responseMs_) + GuardTime(); }
   // Sends the frame built by SendRequest now, or after the guard.
   void GoOut(TPendingFrame frame);
   // Lets the line quiet down: after the guard `then` runs (a re-send after a
@@ -322,7 +329,8 @@ private:
   int responseMs_ = 1000;
   std::vector<TClock::time_point> copySends_;
   int answersReceived_ = 0;
-  // The longest an answer took on this link so far.
+  // The longest an answer took on this link lately (see CountAnswer), at
+  // most LatenessBound.
   TClock::duration lateness_{};
   // An answer to the request in flight came after its time-out.
   bool lateAnswer_ = false;

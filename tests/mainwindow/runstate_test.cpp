@@ -1,14 +1,20 @@
 // QZ's run state in the status bar: every command whose job changes it or
 // reads it leaves the O100 panel showing what QZ holds, and a lost link (QZ
-// switched off) shows it as unknown. One row per such job, each with its own
-// main window and K7A simulator; before the job the panel shows the other
-// state (QZ changed behind NewArvane's back where the job only reads it), so
-// that a job that leaves the panel as it was fails. Judged against QZ read
-// back on the simulator (M1952 is on while O100 stands).
+// switched off) or a link opened anew to a controller not read since (a fresh
+// simulator, one switched off and on, a serial line) shows it as unknown. One
+// row per such job, each with its own main window and K7A simulator; before
+// the job the panel shows the other state (QZ changed behind NewArvane's back
+// where the job only reads it), so that a job that leaves the panel as it was
+// fails. Judged against QZ read back on the simulator (M1952 is on while O100
+// stands): where the panel shows unknown, O100 stands in the QZ now on the
+// link, so that showing what the panel showed before would be wrong.
 #include <QAction>
+#include <QComboBox>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -16,10 +22,12 @@
 #include "../comm/roadutil.h"
 #include "../editors/modalanswers.h"
 #include "comminfo.h"
+#include "commsettingform.h"
 #include "deviceinfo.h"
 #include "mainwindowtest.h"
 #include "monitorthread.h"
 #include "qzinfoform.h"
+#include "serialports.h"
 #include "statusbar.h"
 #include "transferform.h"
 
@@ -45,6 +53,11 @@ void PrintTo(const RunStateCase& c, std::ostream* os) { *os << c.name; }
 
 class RunState : public mwtest::MainWindowTest, public ::testing::WithParamInterface<RunStateCase> {
 public:
+  static constexpr int SerialComPort = 392;
+  void TearDown() override {
+    SetComPortDevice(SerialComPort, QString());
+    mwtest::MainWindowTest::TearDown();
+  }
   TEBarMDIDemoMainForm& W() { return *form; }
   void StartSimulator() {
     sim = std::make_unique<Peer>(QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7A"), QStringList{},
@@ -54,6 +67,16 @@ public:
   }
   // QZ switched off: the simulator ends.
   void SwitchOff() { sim.reset(); }
+  // Communication Setting: the port named `port` chosen, OK; what it said.
+  std::vector<std::string> LinkTo(const QString& port) {
+    settings = [port](TCommForm& comm) {
+      const int at = comm.ComPortCB->findText(port);
+      ASSERT_GE(at, 0) << port.toStdString();
+      comm.ComPortCB->setCurrentIndex(at);
+      QTest::mouseClick(comm.cxButton_OK, Qt::LeftButton);
+    };
+    return Command("dxBarLargeButton_CommSetting");
+  }
   bool JobsEnded() { return !W().Thread().AnyJobFlag() && !QApplication::activeModalWidget(); }
   // A command until its jobs have ended and no window is modal: the
   // transfer dialog OK, questions answered `yes` (Yes or OK) or not, the
@@ -79,6 +102,11 @@ public:
       } else if (auto* info = qobject_cast<TForm_QZInfo*>(modal)) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !W().Thread().JobFlag(ServiceJobNo); }, 60000));
         QTest::mouseClick(info->cxButton1, Qt::LeftButton);
+      } else if (auto* comm = qobject_cast<TCommForm*>(modal)) {
+        if (settings)
+          settings(*comm);
+        else
+          QTest::mouseClick(comm->cxButton_Cancel, Qt::LeftButton);
       }
     });
     Act(W(), item)->trigger();
@@ -112,6 +140,10 @@ public:
 
   SimulatorPortKept port_;
   std::unique_ptr<Peer> sim;
+  // What the user does in Communication Setting (Cancel unless set).
+  std::function<void(TCommForm&)> settings;
+  QTemporaryDir folder;
+  std::unique_ptr<SocatBridge> line;
 };
 
 void ShownRunning(RunState& t) {
@@ -200,6 +232,42 @@ const RunStateCase Cases[] = {
        EXPECT_EQ(t.Command("dxBarLargeButton_O100Stop"), std::vector<std::string>{"Error connecting to simulator!!"});
      },
      true},
+    // Switched off and on again, then a command that does not read the run
+    // state: the link to the QZ switched on is new.
+    {"SwitchedOffAndOnThenAnUpload", ShownRunning,
+     [](RunState& t) {
+       t.SwitchOff();
+       t.StartSimulator();
+       ASSERT_FALSE(t.HasFatalFailure());
+       // QZ holds no program: the upload says so, and reads nothing else.
+       EXPECT_EQ(t.Command("dxBarLargeButton_Upload").size(), 1u);
+     },
+     true},
+    // Communication Setting to a simulator started afresh (it answers at
+    // the simulator's port from now on).
+    {"CommunicationSettingToAFreshSimulator", ShownRunning,
+     [](RunState& t) {
+       std::unique_ptr<Peer> old = std::move(t.sim);
+       t.StartSimulator();
+       ASSERT_FALSE(t.HasFatalFailure());
+       EXPECT_EQ(t.LinkTo("Simulator"), std::vector<std::string>{"The simulator is running and connected."});
+     },
+     true},
+    // Communication Setting to a COM port: a serial line into a simulator
+    // started afresh.
+    {"CommunicationSettingToAComPort", ShownRunning,
+     [](RunState& t) {
+       std::unique_ptr<Peer> old = std::move(t.sim);
+       t.StartSimulator();
+       ASSERT_FALSE(t.HasFatalFailure());
+       const QString device = t.folder.filePath(QStringLiteral("ttyRunState"));
+       t.line = std::make_unique<SocatBridge>(device, t.sim->Port());
+       ASSERT_TRUE(t.line->Ok()) << t.line->Errors();
+       SetComPortDevice(RunState::SerialComPort, device);
+       EXPECT_EQ(t.LinkTo(QString::fromStdString(ComPortName(RunState::SerialComPort))),
+                 std::vector<std::string>{"Baud rate setting finished!!"});
+     },
+     true},
     // Switched off and on again: QZ Information reads what the QZ just
     // switched on holds.
     {"SwitchedOffAndOnThenQZInformation", ShownRunning,
@@ -217,6 +285,9 @@ TEST_P(RunState, TheStatusBarShowsWhatQZHoldsAfterEveryJobThatChangesOrReadsIt) 
   const RunStateCase& c = GetParam();
   StartSimulator();
   ASSERT_FALSE(HasFatalFailure());
+  // "Simulator" is offered in Communication Setting: the program is there.
+  std::filesystem::create_directories(dir.path() / "Simulator");
+  std::filesystem::create_symlink(QZ_BIN_DIR "/Simulator/QZsimulator_K7A", dir.path() / "Simulator/QZsimulator_K7A");
   ShowStartStop();
   W().Comm().ComPort = TCommInfo::SimulatorPort;
   W().Comm().TimeOutSec = 1;
@@ -229,7 +300,10 @@ TEST_P(RunState, TheStatusBarShowsWhatQZHoldsAfterEveryJobThatChangesOrReadsIt) 
   if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
     W().grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/runstate-" + c.name + ".png");
   if (c.unknown) {
-    EXPECT_EQ(Panel(), "O100:?");
+    EXPECT_EQ(Panel().toStdString(), "O100:?");
+    // QZ, if one answers on the link now, holds O100 stopped: the panel's
+    // "Run" from before would be wrong about it.
+    if (sim) EXPECT_TRUE(Stands());
     return;
   }
   const QString holds = Stands() ? "O100:Stop" : "O100:Run";
