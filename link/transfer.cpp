@@ -160,11 +160,11 @@ bool TTransData::Fits(const TAnswerShape& shape, const ModbusAscii::TAnswerCheck
 bool TTransData::IsForeign(const ModbusAscii::TAnswerCheck& frame) const {
   // A damaged frame is the bad-answer handling's to judge.
   if (frame.result == ModbusAscii::TAnswerResult::Bad) return false;
-  // The controller says a request reached it spoiled, and names the function
-  // code as it arrived: the spoiling may have hit that code too. With one
-  // request in flight it is this request's.
-  if (ModbusAscii::SaysRequestSpoiled(frame) && (current_.station == 0 || frame.station == current_.station))
-    return false;
+  // An exception answer, also the one saying a request reached QZ spoiled,
+  // is this request's only when it names its function code: a late one of
+  // an earlier request, or one of another master, is not. (A request whose
+  // function code itself was spoiled then goes without an answer and is
+  // sent again after its time-out.)
   return !Fits(current_, frame);
 }
 

@@ -536,19 +536,24 @@ TEST_F(SerialTransport, PayloadOfWritesGoesIntoTheFrame) {
 }
 
 // Frames spoiled on the line, either way: an answer that fails the check, and
-// the controller's exception 7 (the request reached it spoiled, whatever
-// function code it then names), are sent again; a real refusal is not.
+// the controller's exception 7 naming the request's function code (the
+// request reached it spoiled), are sent again; a real refusal is not; an
+// exception naming another function code is no answer of this request.
 TEST_F(SerialTransport, AFrameSpoiledEitherWayIsSentAgainAndARefusalIsNot) {
+  enum Outcome { SentAgain, Refused, NotItsOwn };
   const struct {
     const char* name;
     std::string answer;
-    bool sentAgain;
+    Outcome outcome;
   } rows[] = {
-      {"the answer spoiled", ":0103040001000200\r\n", true},
-      {"the request spoiled", AnswerFrame({1, 0x83, 7}), true},
-      {"the request's function code spoiled", AnswerFrame({1, 0x8B, 7}), true},
-      {"an illegal address", AnswerFrame({1, 0x83, 2}), false},
-      {"an illegal value", AnswerFrame({1, 0x83, 3}), false},
+      {"the answer spoiled", ":0103040001000200\r\n", SentAgain},
+      {"the request spoiled", AnswerFrame({1, 0x83, 7}), SentAgain},
+      // An exception of another function code is another request's (a late
+      // one, another master's): the request waits on for its own answer.
+      {"another function code's request spoiled", AnswerFrame({1, 0x8B, 7}), NotItsOwn},
+      {"another function code refused", AnswerFrame({1, 0x86, 2}), NotItsOwn},
+      {"an illegal address", AnswerFrame({1, 0x83, 2}), Refused},
+      {"an illegal value", AnswerFrame({1, 0x83, 3}), Refused},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
