@@ -68,6 +68,9 @@ public:
   // Back to the state of a new job (the monitoring job's counters and
   // buffers, say); the monitor thread's PrepareMonitoring calls it.
   virtual void ResetWork() {}
+  // Monitoring was stopped for this job (the link changed under it): the
+  // job starts it again at its end, as after StopMonitoringFirst.
+  void ResumeMonitoringAtEnd() { stoppedMonitoring_ = true; }
 
 protected:
   // Ended from outside: the job drops its working state and closes its

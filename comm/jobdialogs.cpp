@@ -130,6 +130,27 @@ void TJobDialogs::CloseNotice() {
   if (notice_) notice_->close();
 }
 
+void TJobDialogs::ShowLineNotice(const std::string& text) {
+  if (TJobRemoteCommands* remote = PendingRemoteCommand()) {
+    remote->LogRemoteCommandMessage(text);
+    return;
+  }
+  // A box of its own, made as the job notice is: a stop's notice stays.
+  if (!lineNotice_) {
+    lineNotice_ = new QMessageBox(QMessageBox::Warning, Q(GetApplicationTitle()), QString(), QMessageBox::Ok, parent_);
+    lineNotice_->setObjectName(QStringLiteral("LineNotice"));
+    lineNotice_->setAttribute(Qt::WA_DeleteOnClose);
+    lineNotice_->setWindowModality(Qt::NonModal);
+  }
+  lineNotice_->setText(Q(text));
+  lineNotice_->show();
+  lineNotice_->raise();
+}
+
+void TJobDialogs::CloseLineNotice() {
+  if (lineNotice_) lineNotice_->close();
+}
+
 // ---------------------------------------------------------------- progress and wait
 
 void TJobDialogs::ShowProgress(const std::string& caption) {

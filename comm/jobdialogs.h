@@ -58,6 +58,10 @@ public:
   void ShowNotice(const std::string& text) override;
   void CloseNotice() override;
   QMessageBox* Notice() const { return notice_.data(); }
+  // The same for a request waiting for the line ("LineNotice").
+  void ShowLineNotice(const std::string& text) override;
+  void CloseLineNotice() override;
+  QMessageBox* LineNotice() const { return lineNotice_.data(); }
   void ShowProgress(const std::string& caption) override;
   void SetProgressCaption(const std::string& caption) override;
   void SetProgressStage(const std::string& stage) override;
@@ -111,4 +115,5 @@ private:
   QPointer<TBaudRateDetectForm> detect_;
   QPointer<TForm_QZInfoBase> infoForm_;
   QPointer<QMessageBox> notice_;
+  QPointer<QMessageBox> lineNotice_;
 };

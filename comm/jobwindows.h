@@ -30,6 +30,10 @@ public:
   // or CloseNotice.
   virtual void ShowNotice(const std::string& text) = 0;
   virtual void CloseNotice() = 0;
+  // A notice of its own, as ShowNotice, for a request that waits for the
+  // line to go quiet: it never hides a notice about a stop.
+  virtual void ShowLineNotice(const std::string& text) = 0;
+  virtual void CloseLineNotice() = 0;
 };
 
 // The progress window (downloads and uploads).

@@ -377,6 +377,33 @@ void TMonitorThread::CloseLink() {
   }
 }
 
+void TMonitorThread::ChangeLink() {
+  // Monitoring moves whole to the new link: it starts again from its first
+  // round there once the settings' job has ended. Any other job is ended
+  // where it stands, and said.
+  const bool monitoring = IsMonitoring();
+  bool commandEnded = false;
+  for (int j = 0; j < CompileJobNo; ++j)
+    if (j != MonitorJobNo && j != BaudRateJobNo && flags_[static_cast<size_t>(j)]) commandEnded = true;
+  linkFailed_ = false;
+  // The request in flight is given up, and the old line closed before
+  // anything goes out on the new one: nothing arriving on it is read.
+  EndAllJobs();
+  CloseLink();
+  if (commandEnded || !endedJobsNote_.empty()) {
+    std::string text = commandEnded ? Translate(
+                                          "Communication Setting changed the link: the command under way was ended, "
+                                          "and nothing more was sent on the old line.")
+                                    : Translate(
+                                          "Communication Setting changed the link: monitoring goes on over the new "
+                                          "link, and nothing more was sent on the old line.");
+    if (!endedJobsNote_.empty()) text += "\n\n" + endedJobsNote_;
+    windows_.ShowMessage(text);
+  }
+  SetBaudRateJob(true);
+  if (TCommJob* job = Job(BaudRateJobNo); job && monitoring) job->ResumeMonitoringAtEnd();
+}
+
 void TMonitorThread::SaveLinkSettings() {
   if (trans_) LinkSettings.SetLineSettings(trans_->LineSettings());
 }
@@ -500,6 +527,8 @@ void TMonitorThread::StopMonitoringDisplay() { main_.StopMonitoringDisplay(); }
 void TMonitorThread::ReleaseMonitorButtons() { main_.ReleaseMonitorButtons(); }
 void TMonitorThread::CloseWaitWindows() { windows_.CloseWaitWindows(); }
 void TMonitorThread::ShowMessage(const std::string& text) { windows_.ShowMessage(text); }
+void TMonitorThread::ShowLineWait(const std::string& text) { windows_.ShowLineNotice(text); }
+void TMonitorThread::EndLineWait() { windows_.CloseLineNotice(); }
 void TMonitorThread::CreateDetectWindow() { windows_.CreateDetectWindow(); }
 bool TMonitorThread::HasDetectWindow() const { return windows_.HasDetectWindow(); }
 void TMonitorThread::ShowDetectWindow() { windows_.ShowDetectWindow(); }

@@ -99,6 +99,7 @@ public:
   void SetMonitoring(bool on) { SetJobFlag(MonitorJobNo, on); }
   bool IsMonitoring() const override { return JobFlag(MonitorJobNo); }
   void SetBaudRateJob(bool on) override { SetJobFlag(BaudRateJobNo, on); }
+  void ChangeLink() override;
   bool IsBaudRateJobRunning() const override { return JobFlag(BaudRateJobNo); }
   // How long a simulator just started may take before it listens, in ms (a
   // loaded machine may take several seconds to start it).
@@ -248,6 +249,8 @@ public:
   void ReleaseMonitorButtons() override;
   void CloseWaitWindows() override;
   void ShowMessage(const std::string& text) override;
+  void ShowLineWait(const std::string& text) override;
+  void EndLineWait() override;
   void CreateDetectWindow() override;
   bool HasDetectWindow() const override;
   void ShowDetectWindow() override;

@@ -34,6 +34,15 @@ public:
   virtual uint16_t GetJobWord(int index) const = 0;
   // Starts (true) the job that carries new serial settings to the controller.
   virtual void SetBaudRateJob(bool on) = 0;
+  // The settings confirmed (Communication Setting's OK) name the link to use
+  // from now on: every use of the link in use ends at once, and then the
+  // job that carries the settings to the controller starts. A job under way
+  // is ended and the user told what it leaves in the controller; monitoring
+  // stops and goes on over the new link once that job has ended; the
+  // request in flight is given up and the link closed, so that nothing
+  // arriving on the old line afterwards is read and nothing goes out on the
+  // new one while the old one is open.
+  virtual void ChangeLink() = 0;
   // A simulator program has just been started: the link gives it a few
   // seconds to listen before a refused connection counts as a failure.
   virtual void AwaitSimulator() = 0;
@@ -53,6 +62,11 @@ public:
   virtual void CloseWaitWindows() = 0;
   // A message box with a text that is already translated.
   virtual void ShowMessage(const std::string& text) = 0;
+  // A request waits for the line to go quiet longer than its time-out: a
+  // notice that waits for no one says so (translated), until EndLineWait
+  // (the request has gone out, or the jobs have ended).
+  virtual void ShowLineWait(const std::string& text) = 0;
+  virtual void EndLineWait() = 0;
 
   // The serial-settings detection window.
   virtual void CreateDetectWindow() = 0;  // created hidden

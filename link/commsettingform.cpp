@@ -323,13 +323,11 @@ void TCommForm::cxButton_OKClick() {
   info_.Retry = cxComboBox_Retry->currentText().toInt();
   info_.FQZCAddress = host.isEmpty() ? std::string(FQZCDefaultAddress) : host.toStdString();
 
-  if (jobs_) {
-    // Monitoring pauses for the change and goes on after it: the baud-rate
-    // job stops it and starts it again.
-    if (!jobs_->IsMonitoring()) jobs_->ClearAllJobs();
-    jobs_->SetBaudRateJob(true);
-  }
   accept();
+  // The old line is used no more from this click on: the job under way
+  // ends (monitoring goes on over the new link once the settings' job has
+  // ended), the link closes, and the settings' job starts.
+  if (jobs_) jobs_->ChangeLink();
 }
 
 void TCommForm::cxButton_cancelClick() { reject(); }

@@ -1,10 +1,10 @@
 // The "Communication Setting" dialog: shows and edits the communication
 // settings. It lists the machine's serial ports plus "Simulator" (when the
 // project's model has a simulator program) and "FQZC"; OK stores the choice,
-// starts the simulator when it was chosen and not yet running, ends the
-// running jobs and starts the baud-rate job, which carries the new serial
-// settings to the controller. The caller owns the dialog: it never frees
-// itself.
+// starts the simulator when it was chosen and not yet running, ends every use
+// of the link in use at once (TCommJobHost::ChangeLink) and starts the
+// baud-rate job, which carries the new serial settings to the controller.
+// The caller owns the dialog: it never frees itself.
 #pragma once
 
 #include <QDialog>

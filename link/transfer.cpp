@@ -20,6 +20,7 @@ class TNoJobHost : public TCommJobHost {
 public:
   void ClearJobFlags() override {}
   void ClearAllJobs() override {}
+  void ChangeLink() override {}
   bool IsMonitoring() const override { return false; }
   bool IsBaudRateJobRunning() const override { return false; }
   uint16_t GetJobWord(int) const override { return 0; }
@@ -30,6 +31,8 @@ public:
   void ReleaseMonitorButtons() override {}
   void CloseWaitWindows() override {}
   void ShowMessage(const std::string&) override {}
+  void ShowLineWait(const std::string&) override {}
+  void EndLineWait() override {}
   void CreateDetectWindow() override {}
   bool HasDetectWindow() const override { return false; }
   void ShowDetectWindow() override {}
@@ -83,6 +86,12 @@ TTransData::TTransData(TCommInfo& info, TQueManager& queue, TCommJobHost* jobs, 
     if (e == QAbstractSocket::ConnectionRefusedError && RetryRefusedConnection()) return;
     ClientSocket1Error();
   });
+  waitNotice_.setSingleShot(true);
+  connect(&waitNotice_, &QTimer::timeout, this, [this] {
+    if (!guarding_ || !held_) return;
+    waitNoticeShown_ = true;
+    jobs_->ShowLineWait(WaitNoticeText());
+  });
   listenerRetry_.setSingleShot(true);
   connect(&listenerRetry_, &QTimer::timeout, this, [this] {
     if (socketState_ == SocketPending && socket_->state() == QAbstractSocket::UnconnectedState)
@@ -103,6 +112,7 @@ TTransData::~TTransData() {
   guard_->Stop();
   noisy_->onTimeout = nullptr;
   noisy_->Stop();
+  waitNotice_.stop();
   socket_->disconnect(this);
   socket_->abort();
   if (line_->IsOpen()) line_->Close();
@@ -160,11 +170,11 @@ bool TTransData::Fits(const TAnswerShape& shape, const ModbusAscii::TAnswerCheck
 bool TTransData::IsForeign(const ModbusAscii::TAnswerCheck& frame) const {
   // A damaged frame is the bad-answer handling's to judge.
   if (frame.result == ModbusAscii::TAnswerResult::Bad) return false;
-  // The controller says a request reached it spoiled, and names the function
-  // code as it arrived: the spoiling may have hit that code too. With one
-  // request in flight it is this request's.
-  if (ModbusAscii::SaysRequestSpoiled(frame) && (current_.station == 0 || frame.station == current_.station))
-    return false;
+  // An exception answer, also the one saying a request reached QZ spoiled,
+  // is this request's only when it names its function code: a late one of
+  // an earlier request, or one of another master, is not. (A request whose
+  // function code itself was spoiled then goes without an answer and is
+  // sent again after its time-out.)
   return !Fits(current_, frame);
 }
 
@@ -238,6 +248,28 @@ void TTransData::StopGuard() {
   noisy_->Stop();
   guarding_ = false;
   held_ = false;
+  EndWaitNotice();
+}
+
+void TTransData::StartWaitNotice() {
+  // Held as long as its own time-out: said.
+  if (!waitNotice_.isActive() && !waitNoticeShown_) waitNotice_.start(std::max(1, heldFrame_.responseMs));
+}
+
+void TTransData::EndWaitNotice() {
+  waitNotice_.stop();
+  if (!waitNoticeShown_) return;
+  waitNoticeShown_ = false;
+  jobs_->EndLineWait();
+}
+
+std::string TTransData::WaitNoticeText() const {
+  const std::string quiet = std::to_string((GuardTime().count() + 999) / 1000);
+  return TranslateArgs(
+      "The next request waits until %1 has been quiet for %2 s: answers to requests given up may still come on it, "
+      "or characters keep coming on it (QZ refused nothing). It goes out once the line is quiet; if this lasts, check "
+      "the cable and that no other master is connected.",
+      {LineName(), quiet});
 }
 
 void TTransData::EndGuard() {
@@ -257,6 +289,7 @@ void TTransData::EndGuard() {
   // What has not come by now is lost.
   copySends_.clear();
   answersReceived_ = 0;
+  EndWaitNotice();
   if (held_) {
     held_ = false;
     GoOut(std::move(heldFrame_));
@@ -286,6 +319,13 @@ void TTransData::ForgetUnanswered() {
   copySends_.clear();
   answersReceived_ = 0;
   lateness_ = {};
+}
+
+void TTransData::EnterLine(const std::string& key) {
+  if (key == frameLine_) return;
+  // Nothing sent on another line is answered on this one.
+  ForgetUnanswered();
+  frameLine_ = key;
 }
 
 // ---------------------------------------------------------------- sending
@@ -321,6 +361,7 @@ void TTransData::SendRequest(uint16_t address, uint16_t countOrValue, uint8_t fu
     afterGuard_ = TAfterGuard::Send;
     held_ = true;
     heldFrame_ = std::move(next);
+    StartWaitNotice();
     return;
   }
   GoOut(std::move(next));
@@ -380,10 +421,10 @@ void TTransData::SetComPort(int comPort) {
   onTcp_ = false;
   if (comPort == comPort_ && !line_->Device().empty()) return;
   if (line_->IsOpen()) CloseComPort();
-  // Another line: nothing sent on this one is answered there.
-  ForgetUnanswered();
   comPort_ = comPort;
   line_->SetDevice(ComPortDevice(comPort).toStdString());
+  // Another line: nothing sent on the one before is answered there.
+  EnterLine("serial " + line_->Device());
 }
 
 void TTransData::ApplyCommSettings() { line_->SetSettings(info_.LineSettings()); }
@@ -397,8 +438,8 @@ bool TTransData::OpenSerialLine() {
     socket_->abort();
     socketText_.clear();
     socketState_ = SocketClosed;
-    ForgetUnanswered();
   }
+  EnterLine("serial " + line_->Device());
   if (line_->IsOpen()) return true;
   if (!line_->Open()) return false;
   line_->FlushInput();
@@ -455,9 +496,12 @@ void TTransData::OpenSocket(const QString& host) {
   socket_->abort();
   socketState_ = SocketPending;
   socketText_.clear();
-  // A new connection brings no earlier answers.
+  // A request held back waited for the connection closed: the next one
+  // waits, on this connection, for what may still come.
   StopGuard();
-  ForgetUnanswered();
+  // The frames unanswered on an earlier connection to this peer are kept:
+  // a gateway before a serial line hands their late answers to this one.
+  EnterLine("tcp " + host.toStdString() + ":" + std::to_string(SocketPort()));
   socketHost_ = host;
   // Unbuffered: a frame goes to the socket at once, without arming and
   // disarming a write notifier for every request.
@@ -483,12 +527,14 @@ bool TTransData::RetryRefusedConnection() {
 uint16_t TTransData::SocketPort() const { return socketPort_ != 0 ? socketPort_ : info_.TcpPort(); }
 
 void TTransData::CloseSocket() {
+  timer_->Stop();
   listenerRetry_.stop();
   socket_->abort();
   socketText_.clear();
+  // The frames still unanswered are remembered, as a serial port's are: the
+  // next connection to this peer may bring their answers.
   StopGuard();
-  copySends_.clear();
-  answersReceived_ = 0;
+  awaitingAnswer_ = false;
 }
 
 bool TTransData::IsSocketActive() const { return socket_->state() != QAbstractSocket::UnconnectedState; }
@@ -555,9 +601,9 @@ void TTransData::HandleSpoiledFrame(bool serial) {
 
 std::string TTransData::LineFaultMessage() const {
   return TranslateArgs(
-      "Line fault: the request for the address %1 or its answer was spoiled on the line %2 times in a row (QZ refused "
-      "nothing). Check the cable, its connectors and the line settings.",
-      {std::to_string(currentAddress_), std::to_string(SpoiledResendLimit() + 1)});
+      "Line fault: on %1 a request or its answer was spoiled %2 times in a row (the request for the address %3; QZ "
+      "refused nothing). Check the cable, its connectors and the line settings.",
+      {LineName(), std::to_string(SpoiledResendLimit() + 1), std::to_string(currentAddress_)});
 }
 
 void TTransData::ResendAfterBadAnswer(bool serial) {
@@ -740,9 +786,9 @@ void TTransData::SerialResend() {
 
 std::string TTransData::LateAnswerMessage() const {
   return TranslateArgs(
-      "Line fault: the answers to the request for the address %1 came later than the time-out, so none was used "
-      "(QZ refused nothing). Check the line, or set a longer time-out in the communication settings.",
-      {std::to_string(currentAddress_)});
+      "Line fault: on %1 the answers came later than the time-out, so none was used (the request for the address %2; "
+      "QZ refused nothing). Check the line, or set a longer time-out in the communication settings.",
+      {LineName(), std::to_string(currentAddress_)});
 }
 
 void TTransData::FailSerial(const std::string& message, bool translated) {

@@ -8,18 +8,23 @@
 // link goes over the medium it was opened on last (the socket
 // by OpenSocket, the serial line by OpenSerialLine or SetComPort), opening
 // one medium closes the other, and the characters of the medium not in use
-// are dropped. A change of the settings takes effect when the link opens
-// next: a job under way when the settings change sends its last requests
-// where it sent the others. A frame spoiled on the line is sent again: an
+// are dropped. A change of the link confirmed in the settings ends every use
+// of the old line at once: the job runner ends the job under way (or stops
+// monitoring, which goes on over the new link), gives up its request in
+// flight and closes the link before anything goes out (see
+// TCommJobHost::ChangeLink); a closed line is read no more, and the next
+// request opens the link the settings name. A frame spoiled on the line is
+// sent again: an
 // answer that fails the check, and the controller's exception answer saying
 // the request reached it spoiled (a line fault, not a refusal), are answered
 // by re-sending the frame, three times at most (more when the communication
 // settings' Retry says more) until a good answer comes; after the last
 // re-send every job ends with a message that names the line. An answer is the
 // request's own only when it repeats what the request asked: its station and
-// function code; for a write its address and, for a single write, the value
-// written (a multiple write, its count); for a read the byte count the read
-// asks for (see TReadAnswer). A missing answer on a serial line that has
+// function code (an exception answer too, also the one saying the request
+// arrived spoiled); for a write its address and, for a single write, the
+// value written (a multiple write, its count); for a read the byte count the
+// read asks for (see TReadAnswer). A missing answer on a serial line that has
 // answered before is sent again three times and then ends every job with
 // "Time out!!"; on a serial line that has not answered yet it leads into the
 // retries with the configured settings and the serial settings detection.
@@ -39,8 +44,14 @@
 // time-out and two guards apart, and a time-out and one guard apart while
 // the line answers in time. A line that never goes quiet (noise, another
 // master) ends every job with a message that names the line once the guard
-// has waited NoisyLineGuards guard times beyond that. A request whose answers come only after the
-// time-out ends every job with a message that names the late line.
+// has waited NoisyLineGuards guard times beyond that; a request held back
+// longer than its time-out tells the user meanwhile that it waits for the
+// line to go quiet. The frames still unanswered belong to their line: they
+// are remembered when the line closes and opens again (a serial port, or a
+// new connection to the same peer: a TCP-to-serial gateway hands a late
+// answer to the next connection) and forgotten only when the link goes to
+// another line. A request whose answers come only after the time-out ends
+// every job with a message that names the late line.
 //
 // Everything runs on the main thread, driven by the event loop: the queue
 // pump calls SendRequest, the rest happens in the handlers of the serial
@@ -150,7 +161,11 @@ public:
   // simulator's port follows QZ_SIMULATOR_PORT) unless a port was set;
   // SocketState is 0 until the connection succeeds (1) or fails (2). A
   // serial port still open is closed first: the link now goes over TCP.
+  // The frames still unanswered on an earlier connection to the same peer
+  // are remembered: their answers may come on this one.
   void OpenSocket(const QString& host);
+  // Stops the response timer and closes the connection; nothing of it is
+  // read afterwards.
   void CloseSocket();
   bool IsSocketActive() const;
   // The peer at the socket's address was just started (the simulator):
@@ -276,11 +291,21 @@ private:
   std::string LineName() const;
   // Frames sent on the medium no longer in use are not answered on this one.
   void ForgetUnanswered();
+  // The link goes over the line `key` names ("serial /dev/ttyS2", "tcp
+  // 127.0.0.1:1024"): the frames still unanswered on another line are
+  // forgotten, those of this one kept.
+  void EnterLine(const std::string& key);
+  // A request held back by the guard: after its time-out the user is told
+  // that it waits for the line to go quiet, until it goes out or is dropped.
+  void StartWaitNotice();
+  void EndWaitNotice();
   // After the guard that followed a serial time-out: the frame again, or
   // the detection, or after the last re-send the jobs end.
   void SerialResend();
   // The message of a request whose answers came after its time-out.
   std::string LateAnswerMessage() const;
+  // The words of a request held back for the line to go quiet.
+  std::string WaitNoticeText() const;
   // Handles a complete frame of the request in flight by its check (good,
   // exception or bad); `serial` chooses the medium of a re-send.
   // True when the head request got its answer (good or exception).
@@ -341,6 +366,10 @@ private:
   TAfterGuard afterGuard_ = TAfterGuard::Send;
   bool held_ = false;
   TPendingFrame heldFrame_;
+  QTimer waitNotice_;
+  bool waitNoticeShown_ = false;
+  // The line the frames still unanswered went out on (see EnterLine).
+  std::string frameLine_;
 
   // A request has gone out and its answer is still to come; frames that
   // arrive at any other time are stale and dropped.

@@ -481,8 +481,8 @@ void TCommCommands::ClearJobsButMonitoring() {
 void TCommCommands::SetCommSettingChanged(bool changed) { s_.thread.SetBaudRateJob(changed); }
 
 void TCommCommands::dxBarLargeButton_CommSettingClick() {
-  // Monitoring goes on while the dialog is open; OK's baud-rate job pauses
-  // it for the change.
+  // Monitoring goes on while the dialog is open; OK stops it at once and
+  // the baud-rate job starts it again over the new link.
   if (CommForm) return;  // already open
   TCommForm form(s_.comm, &s_.thread, s_.session.Project().Model, &window_);
   form.setObjectName("CommForm");
@@ -592,8 +592,7 @@ void TCommCommands::dxBarLargeButton_SimulatorClick() {
   simulatorToFront_ = true;
   const QString program = TCommForm::SimulatorProgram(s_.session.Project().Model);
   if (!program.isEmpty()) StartSimulator(program);
-  if (!s_.thread.IsMonitoring()) s_.thread.ClearAllJobs();
-  s_.thread.SetBaudRateJob(true);
+  s_.thread.ChangeLink();
 }
 
 void TCommCommands::StartSimulator(const QString& program) {

@@ -100,6 +100,8 @@ public:
   bool AskOkCancel(const std::string&) override { return false; }
   void ShowNotice(const std::string&) override {}
   void CloseNotice() override {}
+  void ShowLineNotice(const std::string&) override {}
+  void CloseLineNotice() override {}
   void ShowProgress(const std::string&) override {}
   void SetProgressCaption(const std::string&) override {}
   void SetProgressStage(const std::string&) override {}

@@ -77,16 +77,18 @@ const LateRow LateRows[] = {
 // clean line.
 bool InTime(const LateRow& row) { return row.timeOuts < 1; }
 
-// The messages that name the line: a late one (serial), a silent one
-// (serial), the lost connection (TCP); then what the ended job left in QZ.
-// The address of a late line's message is the request's it gave up on,
-// which may be any.
-bool NamesTheLine(const std::string& text, Medium medium) {
+// The messages that name the line: a late one (serial: the line first, as
+// "COM393 (ttyLate393)", the address beside it), a silent one (serial), the
+// lost connection (TCP); then what the ended job left in QZ. The address of
+// a late line's message is the request's it gave up on, which may be any.
+bool NamesTheLine(const std::string& text, Medium medium, const std::string& line) {
   const std::string head = text.substr(0, text.find("\n\n"));
   if (medium == Medium::Tcp) return head == "Error connecting to simulator!!";
-  static const QRegularExpression late(QStringLiteral(
-      "^Line fault: the answers to the request for the address \\d+ came later than the time-out, so none was used "
-      "\\(QZ refused nothing\\)\\. Check the line, or set a longer time-out in the communication settings\\.$"));
+  const QRegularExpression late(
+      QStringLiteral("^Line fault: on %1 the answers came later than the time-out, so none was used \\(the request "
+                     "for the address \\d+; QZ refused nothing\\)\\. Check the line, or set a longer time-out in "
+                     "the communication settings\\.$")
+          .arg(QRegularExpression::escape(QString::fromStdString(line))));
   // A model read the line spoiled names the line too.
   static const QRegularExpression model(QStringLiteral(
       "^The answer to the model read names no QZ model \\(code \\d+\\): it was spoiled on the line\\. .*$"));
@@ -411,7 +413,7 @@ TEST_P(LateAnswers, ALateAnswerIsNeverTakenForAnotherRequest) {
   const LR::Schedule schedule{LR::ToArvane, LR::Delayed, r.frames, 7, int(r.timeOuts * TimeOutMs), true};
   const std::vector<std::string> told = job.run(*this, relay, schedule, row);
   ASSERT_FALSE(relay.ArmedAt().isEmpty()) << "the job never sent the request the schedule starts at";
-  const bool named = told.size() == 1 && NamesTheLine(told[0], medium);
+  const bool named = told.size() == 1 && NamesTheLine(told[0], medium, ComPortName(W().Comm().ComPort));
   // An answer in time is taken: never a message about the line.
   if (InTime(r)) {
     EXPECT_FALSE(named) << told[0];

@@ -159,7 +159,7 @@ TEST_F(CommSettingDialog, OKStoresEveryChoiceAndStartsTheBaudRateJob) {
   EXPECT_EQ(info.NewStationId, 0);
   EXPECT_EQ(info.TimeOutSec, 4);
   EXPECT_EQ(info.Retry, 3);
-  EXPECT_EQ(jobs.allJobClears, 1);
+  EXPECT_EQ(jobs.linkChanges, 1);
   EXPECT_EQ(jobs.baudJobRequests, (std::vector<bool>{true}));
   EXPECT_TRUE(started.isEmpty());
   // Closing leaves the dialog to its owner.
@@ -208,7 +208,7 @@ TEST_F(CommSettingDialog, CancelStoresNothing) {
   form->BaudRateCB->setCurrentText("38400");
   form->cxButton_Cancel->click();
   EXPECT_EQ(info.Baud, 9600);
-  EXPECT_EQ(jobs.allJobClears, 0);
+  EXPECT_EQ(jobs.linkChanges, 0);
   EXPECT_TRUE(jobs.baudJobRequests.empty());
 }
 

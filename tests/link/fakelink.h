@@ -130,6 +130,12 @@ public:
   bool IsBaudRateJobRunning() const override { return baudJob; }
   uint16_t GetJobWord(int index) const override { return index == BaudRateJobStepWord ? baudJobStep : 0; }
   void SetBaudRateJob(bool on) override { baudJobRequests.push_back(on); }
+  void ChangeLink() override {
+    ++linkChanges;
+    jobsRunning = false;
+    monitoring = false;
+    baudJobRequests.push_back(true);
+  }
   void AwaitSimulator() override { ++simulatorAwaits; }
   std::string EndedJobsNote() const override { return endedJobsNote; }
   void StopMonitoringDisplay() override {
@@ -139,6 +145,8 @@ public:
   void ReleaseMonitorButtons() override { ++buttonReleases; }
   void CloseWaitWindows() override { ++waitCloses; }
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  void ShowLineWait(const std::string& text) override { lineWaits.push_back(text); }
+  void EndLineWait() override { ++lineWaitEnds; }
   void CreateDetectWindow() override {
     detectWindow = true;
     ++detectCreates;
@@ -172,6 +180,8 @@ public:
   bool baudJob = false;
   uint16_t baudJobStep = 0;
   int flagClears = 0, allJobClears = 0, monitorStops = 0, buttonReleases = 0, waitCloses = 0, simulatorAwaits = 0;
+  int linkChanges = 0, lineWaitEnds = 0;
+  std::vector<std::string> lineWaits;
   std::vector<bool> baudJobRequests;
   std::vector<std::string> messages;
   bool detectWindow = false, detectShown = false;

@@ -80,11 +80,12 @@ protected:
 
 const std::string ReadFrame = ":010310000002EA\r\n";
 
-// What the jobs end with when the line kept spoiling a request's frames.
+// What the jobs end with when the line kept spoiling a request's frames:
+// the line first, the request's address beside it.
 std::string LineFault(int address, int times) {
-  return "Line fault: the request for the address " + std::to_string(address) + " or its answer was spoiled on the " +
-         "line " + std::to_string(times) +
-         " times in a row (QZ refused nothing). Check the cable, its connectors and the line settings.";
+  return "Line fault: on COM3 (ttyS2) a request or its answer was spoiled " + std::to_string(times) +
+         " times in a row (the request for the address " + std::to_string(address) +
+         "; QZ refused nothing). Check the cable, its connectors and the line settings.";
 }
 
 }  // namespace
@@ -370,9 +371,10 @@ TEST_F(SerialTransport, AnswersThatAlwaysComeLateNameTheLine) {
   EXPECT_EQ(WritesOf(ReadFrame), 1u + 4u);
   EXPECT_EQ(c->ResponseReady, 0);
   EXPECT_EQ(jobs.messages,
-            std::vector<std::string>{"Line fault: the answers to the request for the address 4096 came later than the "
-                                     "time-out, so none was used (QZ refused nothing). Check the line, or set a "
-                                     "longer time-out in the communication settings.\n\nQZ may hold half a program."});
+            std::vector<std::string>{"Line fault: on COM3 (ttyS2) the answers came later than the time-out, so none "
+                                     "was used (the request for the address 4096; QZ refused nothing). Check the "
+                                     "line, or set a longer time-out in the communication settings.\n\nQZ may hold "
+                                     "half a program."});
   EXPECT_FALSE(line->open);
 }
 
@@ -536,19 +538,24 @@ TEST_F(SerialTransport, PayloadOfWritesGoesIntoTheFrame) {
 }
 
 // Frames spoiled on the line, either way: an answer that fails the check, and
-// the controller's exception 7 (the request reached it spoiled, whatever
-// function code it then names), are sent again; a real refusal is not.
+// the controller's exception 7 naming the request's function code (the
+// request reached it spoiled), are sent again; a real refusal is not; an
+// exception naming another function code is no answer of this request.
 TEST_F(SerialTransport, AFrameSpoiledEitherWayIsSentAgainAndARefusalIsNot) {
+  enum Outcome { SentAgain, Refused, NotItsOwn };
   const struct {
     const char* name;
     std::string answer;
-    bool sentAgain;
+    Outcome outcome;
   } rows[] = {
-      {"the answer spoiled", ":0103040001000200\r\n", true},
-      {"the request spoiled", AnswerFrame({1, 0x83, 7}), true},
-      {"the request's function code spoiled", AnswerFrame({1, 0x8B, 7}), true},
-      {"an illegal address", AnswerFrame({1, 0x83, 2}), false},
-      {"an illegal value", AnswerFrame({1, 0x83, 3}), false},
+      {"the answer spoiled", ":0103040001000200\r\n", SentAgain},
+      {"the request spoiled", AnswerFrame({1, 0x83, 7}), SentAgain},
+      // An exception of another function code is another request's (a late
+      // one, another master's): the request waits on for its own answer.
+      {"another function code's request spoiled", AnswerFrame({1, 0x8B, 7}), NotItsOwn},
+      {"another function code refused", AnswerFrame({1, 0x86, 2}), NotItsOwn},
+      {"an illegal address", AnswerFrame({1, 0x83, 2}), Refused},
+      {"an illegal value", AnswerFrame({1, 0x83, 3}), Refused},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -556,11 +563,11 @@ TEST_F(SerialTransport, AFrameSpoiledEitherWayIsSentAgainAndARefusalIsNot) {
     Establish();
     TCodeFormat* c = SendRead();
     line->Deliver(row.answer);
-    EXPECT_EQ(WritesOf(ReadFrame), row.sentAgain ? 3u : 2u);
-    EXPECT_EQ(c->Error, row.sentAgain ? 0 : 1);
-    EXPECT_EQ(timer->active, row.sentAgain);
-    if (row.sentAgain) {
-      // The copy's answer completes the request.
+    EXPECT_EQ(WritesOf(ReadFrame), row.outcome == SentAgain ? 3u : 2u);
+    EXPECT_EQ(c->Error, row.outcome == Refused ? 1 : 0);
+    EXPECT_EQ(timer->active, row.outcome != Refused);
+    if (row.outcome != Refused) {
+      // Its own answer (the copy's) completes the request.
       line->Deliver(AnswerFrame({1, 3, 4, 0, 7, 0, 8}));
       EXPECT_EQ(c->ResponseReady, 1);
       EXPECT_EQ(c->Data[3], 7);
@@ -643,7 +650,8 @@ public:
 };
 
 const GiveUpRow GiveUps[] = {
-    {"OneFrameInFlightGivenUpByTheJobs", [](SerialTransport& t) { static_cast<GivenUpRequests&>(t).Trans().ResetLinkState(); }},
+    {"OneFrameInFlightGivenUpByTheJobs",
+     [](SerialTransport& t) { static_cast<GivenUpRequests&>(t).Trans().ResetLinkState(); }},
     {"OneFrameInFlightAndTheNextSentWithoutAWord", [](SerialTransport&) {}},
     {"SentAgainAfterASpoiledAnswerThenGivenUp",
      [](SerialTransport& t) {
@@ -651,7 +659,8 @@ const GiveUpRow GiveUps[] = {
        g.Line().Deliver(":0103040001000200\r\n");
        g.Trans().ResetLinkState();
      }},
-    {"OneFrameInFlightAndThePortClosed", [](SerialTransport& t) { static_cast<GivenUpRequests&>(t).Trans().CloseComPort(); }},
+    {"OneFrameInFlightAndThePortClosed",
+     [](SerialTransport& t) { static_cast<GivenUpRequests&>(t).Trans().CloseComPort(); }},
 };
 
 }  // namespace
@@ -670,7 +679,7 @@ TEST_P(GivenUpRequests, TheNextRequestWaitsBehindTheGuardAndTakesOnlyItsOwnAnswe
   EXPECT_EQ(line->writes.size(), sent);
   // Not before the frame's answer could still come, as after a time-out.
   EXPECT_GE(guard->interval, timer->interval);
-  line->open = true;  // the port reopened (it reads again)
+  line->open = true;                                  // the port reopened (it reads again)
   line->Deliver(AnswerFrame({1, 3, 4, 0, 7, 0, 8}));  // the given-up frame's answer
   EXPECT_EQ(next->ResponseReady, 0);
   ASSERT_TRUE(guard->Fire());
@@ -899,6 +908,41 @@ TEST_P(NoisyLines, AGuardThatNeverEndsEndsTheJobsNamingTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(Guards, NoisyLines, ::testing::ValuesIn(NoisyRows),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A request held back behind a given-up one longer than its own time-out
+// says so, naming the line and the quiet it waits for, and the words go
+// once it has gone out (or the link is closed).
+TEST_F(SerialTransport, ARequestHeldLongerThanItsTimeOutSaysItWaitsForTheLine) {
+  for (const bool closed : {false, true}) {
+    SCOPED_TRACE(closed ? "the port closed" : "the request gone out");
+    SetUp();
+    jobs.lineWaits.clear();
+    jobs.lineWaitEnds = 0;
+    Establish();
+    timer->interval = 50;
+    SendRead();
+    trans->ResetLinkState();  // given up with its frame in flight
+    Finish();
+    SendRead();
+    ASSERT_TRUE(trans->Guarding());
+    EXPECT_TRUE(jobs.lineWaits.empty()) << "said before its time-out";
+    ASSERT_TRUE(WaitFor([&] { return !jobs.lineWaits.empty(); }, 30000));
+    EXPECT_EQ(jobs.lineWaits,
+              std::vector<std::string>{"The next request waits until COM3 (ttyS2) has been quiet for 1 s: answers to "
+                                       "requests given up may still come on it, or characters keep coming on it (QZ "
+                                       "refused nothing). It goes out once the line is quiet; if this lasts, check the "
+                                       "cable and that no other master is connected."});
+    EXPECT_EQ(jobs.lineWaitEnds, 0);
+    const size_t sent = line->writes.size();
+    if (closed)
+      trans->CloseComPort();
+    else
+      ASSERT_TRUE(guard->Fire());
+    EXPECT_EQ(jobs.lineWaitEnds, 1);
+    EXPECT_EQ(line->writes.size(), closed ? sent : sent + 1);
+    Finish();
+  }
+}
 
 // A line that goes quiet within the bound ends the guard as usual: the
 // bound is stopped with it.

@@ -315,13 +315,16 @@ TEST_F(TcpTransport, BadAnswersAreResentOverTcpToo) {
 
 // The kind: a request given up with its frame in flight, over TCP. The
 // answer to that frame comes while the next request (of the same shape)
-// waits; the next request is held behind the guard, the late answer is
-// dropped, and the next request takes its own answer only.
+// waits, on the same connection or on a new one to the same peer (a
+// gateway before a serial line hands the late answer to whichever
+// connection is up); the next request is held behind the guard, the late
+// answer is dropped, and the next request takes its own answer only.
 namespace {
 
 struct TcpGiveUpRow {
   const char* name;
-  bool jobsSayIt;  // the jobs give it up (they flushed the queue); else the next is simply sent
+  bool jobsSayIt;             // the jobs give it up (they flushed the queue); else the next is simply sent
+  bool connectAgain = false;  // the connection closed and opened again before the next request
 };
 
 void PrintTo(const TcpGiveUpRow& row, std::ostream* os) { *os << row.name; }
@@ -341,6 +344,12 @@ TEST_P(TcpGivenUpRequests, TheNextRequestTakesOnlyItsOwnAnswer) {
   peer.received.clear();
   if (GetParam().jobsSayIt) trans->ResetLinkState();
   Done();
+  if (GetParam().connectAgain) {
+    const QTcpSocket* before = peer.peer;
+    trans->CloseSocket();
+    ASSERT_TRUE(Connect(peer.server.serverPort()));
+    ASSERT_TRUE(WaitFor([&] { return peer.peer != before; }));
+  }
   c = gen.GenReadRegsCode(0x1000, 1);
   queue.Push(c);
   trans->SendCodeFormat(*c);
@@ -356,7 +365,8 @@ TEST_P(TcpGivenUpRequests, TheNextRequestTakesOnlyItsOwnAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(Tcp, TcpGivenUpRequests,
                          ::testing::Values(TcpGiveUpRow{"GivenUpByTheJobs", true},
-                                           TcpGiveUpRow{"TheNextSentWithoutAWord", false}),
+                                           TcpGiveUpRow{"TheNextSentWithoutAWord", false},
+                                           TcpGiveUpRow{"GivenUpAndConnectedAgain", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Only the medium in use delivers answers: a serial port left open when the

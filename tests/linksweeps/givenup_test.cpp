@@ -1,22 +1,21 @@
 // Requests given up with their frame in flight. However a job ends while its
 // request's answer is still on the way (the progress window's Cancel or
 // Escape, the information window closed, the command server's time-out,
-// Communication Setting OK while a client's write runs), over a serial
-// line and over TCP, the answer then arrives just as the next command sends
-// its first request (or a second after the job ended, whichever comes
-// first); the next command (download, upload, monitoring, QZ Information, a
-// stop) gets its own answers only: it ends as over a clean link, and QZ and
-// the windows hold what they hold after a clean link (QZ's port settings
-// too: the settings' own job writes them). Each way, medium and
-// next command is a test of its own, with its own window, simulator and
-// link.
-#include <QTcpSocket>
-
-#include "../server/scopedvariable.h"
+// Communication Setting OK while a client's write runs, or Cancel, which
+// gives nothing up; QZ's refusal of the download's model or password taken
+// from a copy of the request sent again while the first copy's answer is on
+// its way), over a serial line and over TCP (through a gateway, which hands
+// a late answer to whichever connection is up), the answer then arrives
+// just as the next command sends its first request (or a second after the
+// job ended, whichever comes first); the next command (download, upload,
+// monitoring, QZ Information, a stop) gets its own answers only: it ends as
+// over a clean link, and QZ and the windows hold what they hold after a
+// clean link (QZ's port settings too: the settings' own job writes them).
+// Each way, medium and next command is a test of its own, with its own
+// window, simulator and link.
 #include "linksweep.h"
-#include "servercommands.h"
-#include "testserverform.h"
-#include "jobcommandhost.h"
+#include "modelcodes.h"
+#include "passwordforms.h"
 
 namespace {
 
@@ -32,6 +31,9 @@ struct Way {
   const char* name;
   int timeOutSec;  // the link's time-out for the row
   std::function<void(GivenUp&, LR&)> giveUp;
+  // Over a serial line only: over TCP a request is never sent twice, so a
+  // refusal leaves nothing of its job on the way.
+  bool serialOnly = false;
 };
 
 // The command after it, and what it leaves over a clean link.
@@ -49,7 +51,9 @@ struct Row {
   const Next* next;
 };
 
-void PrintTo(const Row& r, std::ostream* os) { *os << r.way->name << ' ' << MediumName(r.medium) << ' ' << r.next->name; }
+void PrintTo(const Row& r, std::ostream* os) {
+  *os << r.way->name << ' ' << MediumName(r.medium) << ' ' << r.next->name;
+}
 
 // How long after the give-up the held answer comes at the latest: within
 // the guard a given-up frame holds the next request behind.
@@ -57,20 +61,6 @@ constexpr int ReleaseMs = 1000;
 
 class GivenUp : public LinkSweep, public ::testing::WithParamInterface<Row> {
 public:
-  // The command server listening, its client connected.
-  void StartServer() {
-    W().HiddenButton1()->click();
-    TForm_TestServer& server = W().FindGroup<TServerCommands>()->ServerForm();
-    ASSERT_TRUE(server.Server().IsListening());
-    client = std::make_unique<QTcpSocket>();
-    client->connectToHost(QHostAddress::LocalHost, server.Server().Port());
-    ASSERT_TRUE(client->waitForConnected(30000));
-  }
-  TJobCommandHost& Host() { return W().FindGroup<TServerCommands>()->CommandHost(); }
-  void Ask(const QString& request) {
-    client->write(request.toUtf8());
-    client->flush();
-  }
   // Held, and then given up by `giveUp`: the held answer let go.
   void GiveUpHeld(LR& relay, const std::function<void()>& giveUp) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return relay.HeldFrames() > 0; }, 60000));
@@ -78,8 +68,6 @@ public:
     relay.ReleaseAtNextRequestOrAfter(ReleaseMs);
   }
 
-  ScopedVariable serverPort{"QZ_SERVER_PORT", "0"};
-  std::unique_ptr<QTcpSocket> client;
   std::vector<std::string> reference, referenceLabels;
   std::string referenceText;
 };
@@ -116,6 +104,28 @@ void CancelDownload(GivenUp& t, LR& relay, bool escape) {
 // A client's write of D100 through the command server: a job of the
 // server's, no window of its own.
 const QString ServerWrite = QStringLiteral("<CMD_C> 3 </CMD_C>\r\n<Data_C>\r\nD100 5 2\r\n</Data_C>\r\n");
+
+// QZ refuses through the copy of `request` sent again after the time-out:
+// the first copy's answer is held, the copy sent again answered with
+// `refusal` (whole frame), and the held answer let go at the next request
+// or a second later. True once the copy sent again has been refused.
+std::shared_ptr<bool> RefuseTheCopySentAgain(LR& relay, const QByteArray& request, const QByteArray& refusal) {
+  auto refused = std::make_shared<bool>(false);
+  relay.Arm(HoldAnswer, Picks(request));
+  relay.OnRequest = [&relay, request, refusal, refused](const QByteArray& r) {
+    if (*refused || relay.HeldFrames() == 0 || !r.startsWith(request)) return;
+    *refused = true;
+    relay.AnswerInstead(Picks(request), [refusal](const QByteArray&) { return refusal; });
+    // Once this request has passed: the give-up comes with its answer.
+    QTimer::singleShot(0, &relay, [&relay] { relay.ReleaseAtNextRequestOrAfter(ReleaseMs); });
+  };
+  return refused;
+}
+
+// An answer of one register holding `value`.
+QByteArray OneRegister(uint16_t value) {
+  return LR::AnswerFrame(QByteArray("\x01\x03\x02", 3) + char(value >> 8) + char(value & 0xFF));
+}
 
 const Way Ways[] = {
     {"DownloadCancelled", 2, [](GivenUp& t, LR& relay) { CancelDownload(t, relay, false); }},
@@ -168,11 +178,66 @@ const Way Ways[] = {
        t.Command("dxBarLargeButton_CommSetting", user);
        EXPECT_TRUE(QTest::qWaitFor([&] { return t.Idle(); }, 60000));
      }},
+    {"SettingsCancelledDuringAServerWrite", 3,
+     [](GivenUp& t, LR& relay) {
+       t.StartServer();
+       ASSERT_FALSE(t.HasFatalFailure());
+       relay.Arm(HoldAnswer, Picks(FirstRead));
+       // As above, Cancel in place of OK: nothing is given up, the write
+       // gets its answer (in time) and ends as over a clean link.
+       User user;
+       user.settings = [&](TCommForm& comm) {
+         t.Ask(ServerWrite);
+         EXPECT_TRUE(QTest::qWaitFor([&] { return relay.HeldFrames() > 0; }, 60000));
+         QTest::mouseClick(comm.cxButton_Cancel, Qt::LeftButton);
+         relay.ReleaseAtNextRequestOrAfter(ReleaseMs);
+       };
+       EXPECT_TRUE(t.Command("dxBarLargeButton_CommSetting", user).empty());
+       EXPECT_TRUE(QTest::qWaitFor([&] { return t.Idle() && t.client->bytesAvailable() > 0; }, 60000));
+       EXPECT_EQ(t.client->readAll().trimmed().toStdString(), "<CMD_S> 3 </CMD_S>");
+       EXPECT_EQ(t.ValueInQZ("D100"), 5);
+     }},
+    {"ModelRefused", 2,
+     [](GivenUp& t, LR& relay) {
+       // QZ answers the model read's copy as a K7B.
+       const uint16_t k7b = uint16_t(ExpectedModelCode("VK7B"));
+       const auto refused = RefuseTheCopySentAgain(relay, ReadOf("D1119"), OneRegister(k7b));
+       EXPECT_EQ(t.Command("dxBarLargeButton_Download"), std::vector<std::string>{ModelMismatchMessage(k7b, "VK7A")});
+       EXPECT_TRUE(*refused);
+     },
+     true},
+    {"PasswordRefused", 2,
+     [](GivenUp& t, LR& relay) {
+       // QZ answers the password status locked, and again, through the copy
+       // of the read after the password the user typed, the first copy's
+       // answer on its way.
+       const QByteArray status = "0103BA000001";
+       relay.AnswerInstead(Picks(status), [](const QByteArray&) { return OneRegister(0); });
+       bool typed = false;
+       std::shared_ptr<bool> refused;
+       User user;
+       user.other = [&](QWidget& modal) {
+         auto* entry = qobject_cast<TPasswordEnter*>(&modal);
+         if (!entry || typed) return entry != nullptr;
+         typed = true;
+         refused = RefuseTheCopySentAgain(relay, status, OneRegister(0));
+         QTest::keyClicks(entry->cxPWMaskEdit, "1234");
+         QTest::mouseClick(entry->cxOkBtn, Qt::LeftButton);
+         return true;
+       };
+       EXPECT_EQ(t.Command("dxBarLargeButton_Download", user), std::vector<std::string>{"Input Wrong Password!!"});
+       ASSERT_TRUE(typed);
+       EXPECT_TRUE(*refused);
+     },
+     true},
 };
 
 const Next Nexts[] = {
-    {"Download", [](GivenUp&) {}, [](GivenUp& t) { return t.Command("dxBarLargeButton_Download"); },
-     {"Transfer Complete"}, [](GivenUp& t) { EXPECT_EQ(t.ProgramInQZ(), t.reference); }},
+    {"Download",
+     [](GivenUp&) {},
+     [](GivenUp& t) { return t.Command("dxBarLargeButton_Download"); },
+     {"Transfer Complete"},
+     [](GivenUp& t) { EXPECT_EQ(t.ProgramInQZ(), t.reference); }},
     {"Upload",
      [](GivenUp& t) {
        ASSERT_EQ(t.Command("dxBarLargeButton_Upload"), std::vector<std::string>{UploadComplete});
@@ -180,14 +245,17 @@ const Next Nexts[] = {
        ASSERT_NE(t.referenceText.find("O100"), std::string::npos) << t.referenceText;
        t.W().Children().ILEditorForm()->SetILText("O100\nLD X7\nOUT Y7\nM102");
      },
-     [](GivenUp& t) { return t.Command("dxBarLargeButton_Upload"); }, {UploadComplete},
+     [](GivenUp& t) { return t.Command("dxBarLargeButton_Upload"); },
+     {UploadComplete},
      [](GivenUp& t) { EXPECT_EQ(t.ILText(), t.referenceText); }},
     {"Monitoring",
      [](GivenUp& t) {
        t.AddTable("D0");
        t.WriteInQZ("D0", 4242);
      },
-     [](GivenUp& t) { return t.Monitor(); }, {}, [](GivenUp& t) { EXPECT_EQ(t.tableValue, "4242"); }},
+     [](GivenUp& t) { return t.Monitor(); },
+     {},
+     [](GivenUp& t) { EXPECT_EQ(t.tableValue, "4242"); }},
     {"Information",
      [](GivenUp& t) {
        ASSERT_TRUE(t.Command("dxBarLargeButton_QZinfo").empty());
@@ -195,14 +263,16 @@ const Next Nexts[] = {
        ASSERT_EQ(t.referenceLabels.size(), std::size(HeldLabels));
        t.labels.clear();
      },
-     [](GivenUp& t) { return t.Command("dxBarLargeButton_QZinfo"); }, {},
+     [](GivenUp& t) { return t.Command("dxBarLargeButton_QZinfo"); },
+     {},
      [](GivenUp& t) { EXPECT_EQ(t.labels, t.referenceLabels); }},
     {"StopO100",
      [](GivenUp& t) {
        ASSERT_TRUE(t.Command("dxBarLargeButton_O100Run").empty());
        ASSERT_EQ(t.ValueInQZ("M1072", true), 1);
      },
-     [](GivenUp& t) { return t.Command("dxBarLargeButton_O100Stop"); }, {},
+     [](GivenUp& t) { return t.Command("dxBarLargeButton_O100Stop"); },
+     {},
      [](GivenUp& t) { EXPECT_EQ(t.ValueInQZ("M1072", true), 0); }},
 };
 
@@ -224,6 +294,9 @@ TEST_P(GivenUp, TheNextCommandGetsItsOwnAnswersOnly) {
   const std::vector<std::string> ports = PymodbusOps(sim.Port(), portSettings);
 
   LR& relay = NewRelay(row.medium);
+  // Over TCP a gateway before QZ's serial line: a late answer reaches the
+  // connection up when it comes.
+  if (row.medium == Medium::Tcp) relay.HandOverToNewestConnection();
   row.way->giveUp(*this, relay);
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_FALSE(relay.ArmedAt().isEmpty()) << "the job never sent the request whose answer was to be held";
@@ -240,7 +313,8 @@ std::vector<Row> Rows() {
   std::vector<Row> rows;
   for (const Way& way : Ways)
     for (Medium medium : {Medium::Serial, Medium::Tcp})
-      for (const Next& next : Nexts) rows.push_back({&way, medium, &next});
+      if (medium == Medium::Serial || !way.serialOnly)
+        for (const Next& next : Nexts) rows.push_back({&way, medium, &next});
   return rows;
 }
 

@@ -8,25 +8,35 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "../comm/peerprocess.h"
 #include "../comm/roadutil.h"
+#include "../server/scopedvariable.h"
 #include "comminfo.h"
 #include "commsettingform.h"
 #include "deviceinfo.h"
 #include "downloadjob.h"
+#include "jobcommandhost.h"
 #include "linerelay.h"
 #include "mainwindowtest.h"
 #include "monitorforms.h"
@@ -36,7 +46,9 @@
 #include "qzinfoform.h"
 #include "qzinfotexts.h"
 #include "serialports.h"
+#include "servercommands.h"
 #include "syneditorform.h"
+#include "testserverform.h"
 #include "transfer.h"
 #include "transferform.h"
 
@@ -56,6 +68,46 @@ inline QByteArray ReadOf(const char* device) {
   return "0103" + QByteArray::number(Address(device), 16).rightJustified(4, '0').toUpper();
 }
 
+// What this process's descriptors are open on ("/dev/pts/3",
+// "socket:[4711]"): NewArvane's link among them.
+inline QStringList OpenDescriptors() {
+  QStringList open;
+  const QDir fds(QStringLiteral("/proc/self/fd"));
+  for (const QString& fd : fds.entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files)) {
+    char target[PATH_MAX] = {};
+    const ssize_t n = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target - 1);
+    if (n > 0) open << QString::fromLocal8Bit(target, int(n));
+  }
+  return open;
+}
+
+// Whether a descriptor of this process is open on the serial device `path`
+// (a pseudo-terminal's link: its terminal).
+inline bool DeviceOpen(const QString& path) {
+  const QString terminal = QFileInfo(path).canonicalFilePath();
+  return !terminal.isEmpty() && OpenDescriptors().contains(terminal);
+}
+
+// Whether a descriptor of this process is a connection to the local TCP
+// port `port` (a relay's): a socket whose far end is that port.
+inline bool ConnectionOpen(uint16_t port) {
+  QSet<QString> sockets;
+  for (const char* table : {"/proc/self/net/tcp", "/proc/self/net/tcp6"}) {
+    QFile f{QString::fromLatin1(table)};
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    f.readLine();  // the heading
+    while (!f.atEnd()) {
+      const QStringList fields = QString::fromLatin1(f.readLine()).simplified().split(QLatin1Char(' '));
+      // sl local remote st tx:rx tr:when retransmits uid timeout inode
+      if (fields.size() >= 10 && fields[2].section(QLatin1Char(':'), 1).toUInt(nullptr, 16) == port)
+        sockets.insert(QStringLiteral("socket:[%1]").arg(fields[9]));
+    }
+  }
+  for (const QString& open : OpenDescriptors())
+    if (sockets.contains(open)) return true;
+  return false;
+}
+
 // The information labels that hold what QZ holds (not the link's own).
 constexpr TInfoLabel HeldLabels[] = {SeriesNameLabel, ProgVersionLabel, MemTypeLabel,    MemSizeLabel,
                                      ProgSizeLabel,   ModelNameLabel,   QZCheckSumLabel, StationNoLabel,
@@ -71,6 +123,8 @@ struct User {
   std::function<void(TProgressForm&)> progress;
   std::function<bool(TForm_QZInfo&)> info;  // true: it was dealt with
   std::function<void(TCommForm&)> settings;
+  // Any other modal window (a password entry); true: it was dealt with.
+  std::function<bool(QWidget&)> other;
   bool parameter = false;
 };
 
@@ -181,6 +235,8 @@ public:
           user.settings(*comm);
         else
           QTest::mouseClick(comm->cxButton_Cancel, Qt::LeftButton);
+      } else if (modal && !qobject_cast<QMessageBox*>(modal) && user.other && user.other(*modal)) {
+        return;
       } else {
         boxes.Answer(qobject_cast<QMessageBox*>(modal));
       }
@@ -247,6 +303,23 @@ public:
 
   static void Tick(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
 
+  // The command server listening, a client of it connected.
+  void StartServer() {
+    W().HiddenButton1()->click();
+    TForm_TestServer& server = W().FindGroup<TServerCommands>()->ServerForm();
+    ASSERT_TRUE(server.Server().IsListening());
+    client = std::make_unique<QTcpSocket>();
+    client->connectToHost(QHostAddress::LocalHost, server.Server().Port());
+    ASSERT_TRUE(client->waitForConnected(30000));
+  }
+  TJobCommandHost& Host() { return W().FindGroup<TServerCommands>()->CommandHost(); }
+  TCommandServerModel& ServerModel() { return W().FindGroup<TServerCommands>()->ServerForm().Server().Model(); }
+  // The client's request goes to the server.
+  void Ask(const QString& request) {
+    client->write(request.toUtf8());
+    client->flush();
+  }
+
   // While one stands, a command of the test looks at the message boxes.
   struct Looking {
     explicit Looking(LinkSweep& t) : t_(t) { ++t_.looking; }
@@ -278,6 +351,8 @@ public:
   };
 
   Peer sim{QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7A"), {}, QStringLiteral("Listening on 127.0.0.1:")};
+  ScopedVariable serverPort{"QZ_SERVER_PORT", "0"};
+  std::unique_ptr<QTcpSocket> client;
   SimulatorPortKept port_;
   QTimer strayLook;
   QPointer<QMessageBox> strayAnswered;

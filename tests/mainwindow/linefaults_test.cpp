@@ -74,11 +74,12 @@ const FaultRow FaultRows[] = {
 };
 
 // What the jobs end with when the line kept spoiling the frames of the
-// request for `address` (sent the first time and three times again).
+// request for `address` (sent the first time and three times again): the
+// line first, the address beside it.
 std::string LineFaultText(int address) {
-  return "Line fault: the request for the address " + std::to_string(address) +
-         " or its answer was spoiled on the line 4 times in a row (QZ refused nothing). Check the cable, its "
-         "connectors and the line settings.";
+  return "Line fault: on the connection to the simulator a request or its answer was spoiled 4 times in a row (the "
+         "request for the address " +
+         std::to_string(address) + "; QZ refused nothing). Check the cable, its connectors and the line settings.";
 }
 
 std::string WithNote(const std::string& message, const std::string& note) {

@@ -120,6 +120,13 @@ public:
   }
   // An answer frame of the bytes (station first), its LRC appended.
   static QByteArray AnswerFrame(const QByteArray& bytes) { return Frame(bytes); }
+  // As a TCP-to-serial gateway does (one serial line behind every
+  // connection): a frame toward NewArvane whose connection has closed goes
+  // to the newest connection still up.
+  void HandOverToNewestConnection() { newest_ = true; }
+  // Called with each request (the frame's text without ':' and the line
+  // end) as it reaches the relay, before anything is done with it.
+  std::function<void(const QByteArray&)> OnRequest;
   // The requests that reached the controller's side whole, in order.
   const std::vector<QByteArray>& Requests() const { return requests_; }
 
@@ -192,6 +199,7 @@ private:
     // Answers come in the order of their requests.
     qint64 requestTime = -1;
     if (way == ToQZ) {
+      if (OnRequest) OnRequest(frame.trimmed().mid(1));
       links_[i].requestTimes.push_back(clock_.elapsed());
     } else if (!links_[i].requestTimes.empty()) {
       requestTime = links_[i].requestTimes.front();
@@ -249,7 +257,12 @@ private:
   void Deliver(const Pending& p) {
     Link& l = links_[p.link];
     if (p.way == ToArvane) {
-      if (l.client) l.client->write(p.frame);
+      QTcpSocket* client = l.client;
+      const auto up = [](const QTcpSocket* c) { return c && c->state() == QAbstractSocket::ConnectedState; };
+      if (newest_ && !up(client))
+        for (const Link& other : links_)
+          if (up(other.client)) client = other.client;
+      if (client) client->write(p.frame);
       return;
     }
     if (module_ && Answer(p.link, p.frame)) return;
@@ -330,6 +343,7 @@ private:
   std::vector<uint16_t> moduleCommands_;
   std::vector<std::pair<uint16_t, uint16_t>> moduleWrites_;
   bool releaseAtRequest_ = false;
+  bool newest_ = false;
   std::function<bool(const QByteArray&)> insteadFrom_;
   std::function<QByteArray(const QByteArray&)> insteadAnswer_;
 };
