@@ -296,7 +296,19 @@ void TCompileCommands::CheckProgramErrorCommand(int check) {
   static const TLineNoTable noLines;
   const TProgramError error = CheckProgramError(TProgramCheck(check), MonitorRegisters, s_.status.Text(6).toStdString(),
                                                 s_.model.Encoder() ? s_.model.Encoder()->GetLineNoTable() : noLines);
-  ErrorList->AddError(error.code, error.line);
+  if (error.code == 0) {
+    // The code register holds 0 (the monitoring job reads it only while QZ
+    // reports an error): no error, and no line to go to.
+    static const char* const Programs[] = {"O100", "Ox", "Oy"};
+    const std::string program = Programs[std::clamp(check, 0, 2)];
+    ErrorList->AddEntry(
+        [program] {
+          return QString::fromStdString(TranslateArgs("No error: QZ reports no error code for %1", {program}));
+        },
+        0);
+  } else {
+    ErrorList->AddError(error.code, error.line);
+  }
   ErrorList->SelectFirst();
   cxTreeView_ErrMsgDblClick();
 }

@@ -213,7 +213,9 @@ TEST_F(CommCommands, EachCommandSetsItsOperationAndJob) {
   answer = false;
   Act(w, "dxBarButton_ReturnDefault")->trigger();
   ASSERT_EQ(questions.size(), 1u);
-  EXPECT_EQ(questions[0], "QZ data will be lost!!\n\nContinue to restore QZ default setting?");
+  EXPECT_EQ(
+      questions[0],
+      "QZ data will be lost and the program in the QZ will be erased!!\n\nContinue to restore QZ default setting?");
 
   // A download after an edit compiles first, behind the wait window.
   IL(w, ShortProgram);
