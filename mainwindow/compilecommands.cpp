@@ -104,6 +104,11 @@ TCompileCommands::TCompileCommands(const TServices& services, QTreeWidget& error
     return line >= 1 && size_t(line) <= gcodeFileLines_.size() ? gcodeFileLines_[size_t(line) - 1] : 0;
   };
   s_.model.Models().SetErrorSink(ErrorList.get());
+  // A model switch makes the model's compiler anew (an upload switches to
+  // the controller's model to read it): the start tags and the line table
+  // of the last compile went with the compiler before, so its code is no
+  // longer ready to download.
+  connect(&s_.model, &TModelSwitch::ModelChanged, this, [this] { Compiled = false; });
   // The diagnosis reads the monitoring job's last complete round.
   MonitorRegisters = [this](const std::string& device, uint16_t& value) {
     uint8_t bytes[4];

@@ -172,7 +172,8 @@ const Way Ways[] = {
 
 const Next Nexts[] = {
     {"Download", [](GivenUp&) {}, [](GivenUp& t) { return t.Command("dxBarLargeButton_Download"); },
-     {"Transfer Complete"}, [](GivenUp& t) { EXPECT_EQ(t.ProgramInQZ(), t.reference); }},
+     {"Transfer Complete\nSent to QZ: the program, its checksum confirmed"},
+     [](GivenUp& t) { EXPECT_EQ(t.ProgramInQZ(), t.reference); }},
     {"Upload",
      [](GivenUp& t) {
        ASSERT_EQ(t.Command("dxBarLargeButton_Upload"), std::vector<std::string>{UploadComplete});

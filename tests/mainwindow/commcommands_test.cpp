@@ -390,7 +390,8 @@ TEST_F(CommRoad, DownloadRunInformationUploadAndMonitoring) {
 
   // Download: compiled first, then sent.
   Act(w, "dxBarLargeButton_Download")->trigger();
-  EXPECT_EQ(jobMessages, (std::vector<std::string>{"Transfer Complete"}));
+  EXPECT_EQ(jobMessages,
+            (std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"}));
   EXPECT_FALSE(w.Thread().AnyJobFlag());
   const std::string code = w.CompileCommands().CodeText;
   ASSERT_FALSE(code.empty());
