@@ -122,18 +122,21 @@ bool TDownloadJob::RunState(int state) {
   if (pausing_ && state != Waiting_St) EndPause();
   switch (state) {
     case Entry_St:
-      programState_ = TProgramState::None;
-      programTouched_ = false;
-      settingsTouched_ = false;
-      parametersSent_ = passwordSent_ = pepSent_ = false;
+      ForgetWhatWasSent();
       return EntryAfterDetectCancel();
     case ResetCodeSize_St:
       programTouched_ = true;
       return false;  // the step's request
     case WriteParaDataToPLC_St:
+      if (!Thread().ParameterRecords.empty()) parametersTouched_ = true;
+      return false;  // the step's request
     case SetUserPassword_St:
+      passwordTouched_ = true;
+      return false;  // the step's request
     case SetPepUserPassword_St:
-      settingsTouched_ = true;
+      // The protection password that goes with the CAM check belongs to the
+      // program.
+      if (Options().ApplyPep && Thread().LastStep != WriteCodeSizeToPLC_St) pepTouched_ = true;
       return false;  // the step's request
     case Entry_St2:
       SetUp();
@@ -168,10 +171,7 @@ void TDownloadJob::SetUp() {
   progressTotal_ = 0;
   pauseShare_ = 0;
   pausing_ = false;
-  programState_ = TProgramState::None;
-  programTouched_ = false;
-  settingsTouched_ = false;
-  parametersSent_ = passwordSent_ = pepSent_ = false;
+  ForgetWhatWasSent();
   ResetPasswordState();
   checksumReadBack1_ = 0;
   checksumReadBack2_ = 0;
@@ -224,7 +224,13 @@ bool TDownloadJob::GatherProgram(bool remote) {
   t.StartTags.clear();
   codeChecksum_ = 0;
   if (!Options().Program) return true;
-  if (!remote && (!main.Compiled() || main.CompileFailed())) {
+  // What goes out is the project's compiled code: the code words and the
+  // program start tags of one compile. The compiler that held the tags may
+  // have been made anew since (an upload reads the controller's model and
+  // switches to it), and code without its start tags is no program QZ runs.
+  const bool compiled =
+      main.Compiled() && !main.CompileFailed() && !main.CodeText().empty() && !main.ProgStartTags().empty();
+  if (!remote && !compiled) {
     // The main window's compile of the project's programs, whichever of its
     // windows is in front; it says what failed.
     main.DoCompile();
@@ -329,9 +335,15 @@ void TDownloadJob::GatherParameters() {
   t.ReleaseParameterRecords();
   if (!Options().Parameter) return;
   TParameterSource* params = Main().Parameters();
-  if (!params) return;
+  if (!params) {
+    parametersNotSent_ = TrNoop("The axis parameters were not sent: NewArvane has no Parameter dialog for this model");
+    return;
+  }
   for (TCodeFormat* code : params->BuildWriteRequests(t.CodeGenerator()))
     if (code) t.ParameterRecords.push_back(code);
+  // Each value QZ would not take has been named as it was left out.
+  if (t.ParameterRecords.empty())
+    parametersNotSent_ = TrNoop("The axis parameters were not sent: the Parameter dialog holds no value QZ takes");
   progressTotal_ += 4 * params->AxisNodeCount() + 2;
 }
 
@@ -576,6 +588,7 @@ void TDownloadJob::Reply(int step, TCodeFormat& answer) {
       } else {
         parametersSent_ = true;
         Progress(progressTotal_);
+        if (TParameterSource* params = Main().Parameters()) params->SetValuesAsInQZ();
         rec.State = AfterParameters();
       }
       return;
@@ -607,9 +620,9 @@ void TDownloadJob::NothingToSend(int step) {
       rec.State = ChangeWriteCodePage_St;  // a program without start tags
       return;
     case WriteParaDataToPLC_St:
+      // No value to write: nothing went out, the closing words say why.
       Progress(progressTotal_);
-      if (TParameterSource* params = Main().Parameters()) params->SetValuesAsInQZ();
-      rec.State = AfterParameters();  // no parameter writes left
+      rec.State = AfterParameters();
       return;
     case WritePnStatus_St:
       rec.State = WritePepSize_St;
@@ -655,44 +668,86 @@ std::string TDownloadJob::LeftBehind() const { return EndedEarlyMessage(TEarlyEn
 std::string TDownloadJob::EndedEarlyMessage(TEarlyEnd how) const {
   // The user's Cancel says "cancelled", whatever it left behind.
   const bool cancelled = how == TEarlyEnd::Cancelled;
+  std::string text;
   switch (programState_) {
     case TProgramState::Written:
-      return Translate(cancelled ? "Transfer cancelled: QZ holds the new program, but its checksum was not confirmed"
+      text = Translate(cancelled ? "Transfer cancelled: QZ holds the new program, but its checksum was not confirmed"
                                  : "Transfer stopped: QZ holds the new program, but its checksum was not confirmed");
+      break;
     case TProgramState::Confirmed:
-      if (Options().Parameter || Options().Password || Options().ApplyPep)
-        return Translate(cancelled ? "Transfer cancelled: QZ holds the new program (checksum confirmed), but the "
-                                     "parameters or passwords may not have been written"
-                                   : "Transfer stopped: QZ holds the new program (checksum confirmed), but the "
-                                     "parameters or passwords may not have been written");
-      return Translate(cancelled ? "Transfer cancelled: QZ holds the new program (checksum confirmed)"
+      text = Translate(cancelled ? "Transfer cancelled: QZ holds the new program (checksum confirmed)"
                                  : "Transfer stopped: QZ holds the new program (checksum confirmed)");
+      break;
     case TProgramState::None:
+      if (programTouched_)
+        text =
+            Translate(cancelled ? "Transfer cancelled: QZ may hold an incomplete program. Download the program again."
+                                : "Transfer stopped: QZ may hold an incomplete program. Download the program again.");
       break;
   }
-  if (programTouched_)
-    return Translate(cancelled ? "Transfer cancelled: QZ may hold an incomplete program. Download the program again."
-                               : "Transfer stopped: QZ may hold an incomplete program. Download the program again.");
-  if (settingsTouched_)
-    return Translate(cancelled ? "Transfer cancelled: QZ may hold only some of the parameters or passwords sent. "
-                                 "Download them again."
-                               : "Transfer stopped: QZ may hold only some of the parameters or passwords sent. "
-                                 "Download them again.");
-  return Translate(cancelled ? "Transfer cancelled: nothing was sent to QZ"
-                             : "Transfer stopped: nothing was sent to QZ");
+  if (text.empty()) {
+    if (!parametersTouched_ && !passwordTouched_ && !pepTouched_)
+      return Translate(cancelled ? "Transfer cancelled: nothing was sent to QZ"
+                                 : "Transfer stopped: nothing was sent to QZ");
+    text = Translate(cancelled ? "Transfer cancelled" : "Transfer stopped");
+  }
+  // Each other choice ticked: what QZ got of it.
+  for (const std::string& line : SettingsLines()) text += "\n" + line;
+  return text;
+}
+
+std::vector<std::string> TDownloadJob::SettingsLines() const {
+  const TTransferOptions& o = Options();
+  std::vector<std::string> lines;
+  auto line = [&](bool sent, bool touched, const char* whole, const char* part, const char* none) {
+    lines.push_back(Translate(sent ? whole : touched ? part : none));
+  };
+  if (o.Parameter) {
+    if (!parametersSent_ && !parametersTouched_ && parametersNotSent_)
+      lines.push_back(Translate(parametersNotSent_));
+    else
+      line(parametersSent_, parametersTouched_, "Sent to QZ: the axis parameters",
+           "QZ may hold only some of the axis parameters. Download them again.", "Not sent to QZ: the axis parameters");
+  }
+  if (o.Password)
+    line(passwordSent_, passwordTouched_, "Sent to QZ: the new controller password",
+         "QZ may not hold the new controller password. Download it again.",
+         "Not sent to QZ: the new controller password");
+  if (o.ApplyPep)
+    line(pepSent_, pepTouched_, "Sent to QZ: the program protection setting and its password",
+         "QZ may not hold the new program protection setting. Download it again.",
+         "Not sent to QZ: the program protection setting and its password");
+  return lines;
 }
 
 std::string TDownloadJob::CompletedMessage() const {
   const TTransferOptions& o = Options();
-  std::string text = Translate("Transfer Complete");
-  if (o.Program && !o.Parameter && !o.Password && !o.ApplyPep) return text;
-  if (programState_ == TProgramState::Confirmed)
-    text += "\n" + Translate(HasCamData() ? "Sent to QZ: the program and its CAM tables, their checksum confirmed"
-                                          : "Sent to QZ: the program, its checksum confirmed");
-  if (parametersSent_) text += "\n" + Translate("Sent to QZ: the axis parameters");
-  if (passwordSent_) text += "\n" + Translate("Sent to QZ: the new controller password");
-  if (pepSent_) text += "\n" + Translate("Sent to QZ: the program protection setting and its password");
+  std::vector<std::string> lines;
+  bool whole = true;  // every choice ticked went to QZ whole
+  if (o.Program) {
+    if (programState_ == TProgramState::Confirmed) {
+      lines.push_back(Translate(HasCamData() ? "Sent to QZ: the program and its CAM tables, their checksum confirmed"
+                                             : "Sent to QZ: the program, its checksum confirmed"));
+    } else {
+      whole = false;
+      lines.push_back(Translate(programState_ == TProgramState::Written
+                                    ? "Sent to QZ: the program, but its checksum was not confirmed"
+                                    : "Not sent to QZ: the program"));
+    }
+  }
+  if ((o.Parameter && !parametersSent_) || (o.Password && !passwordSent_) || (o.ApplyPep && !pepSent_)) whole = false;
+  for (std::string& line : SettingsLines()) lines.push_back(std::move(line));
+  std::string text = whole ? Translate("Transfer Complete") : std::string();
+  for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
   return text;
+}
+
+void TDownloadJob::ForgetWhatWasSent() {
+  programState_ = TProgramState::None;
+  programTouched_ = false;
+  parametersTouched_ = passwordTouched_ = pepTouched_ = false;
+  parametersSent_ = passwordSent_ = pepSent_ = false;
+  parametersNotSent_ = nullptr;
 }
 
 void TDownloadJob::Finish() {

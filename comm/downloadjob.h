@@ -47,17 +47,17 @@ public:
   TProgramState ProgramState() const { return programState_; }
   // What a download that ends early (however: cancelled, a communication
   // error, the line lost or faulty) says it left in QZ: that nothing was
-  // sent; that the program in QZ may be incomplete and must be downloaded
-  // again (its size was reset: the old program is gone); the new program,
-  // its checksum confirmed or not; the parameters or passwords perhaps
-  // partly written. Translated.
+  // sent; else what QZ holds of the program (incomplete, to be downloaded
+  // again: its size was reset and the old program is gone; or the new
+  // program, its checksum confirmed or not), and a line for each other
+  // choice ticked: sent, perhaps partly sent, or not sent. Translated.
   std::string EndedEarlyMessage(TEarlyEnd how) const;
   // Cut where it stands (the link lost, a faulty line): what it left in QZ,
   // as a stopped download.
   std::string LeftBehind() const override;
-  // The closing words of a download that went through: "Transfer Complete",
-  // and, unless the program alone was chosen, a line for each thing sent.
-  // Translated.
+  // The closing words of a download that went through: "Transfer Complete"
+  // when every choice ticked went to QZ, and a line for each choice ticked:
+  // what QZ received of it, or that it was not sent and why. Translated.
   std::string CompletedMessage() const;
 
   // What the job computed for the code and CAM words it sends.
@@ -102,6 +102,11 @@ private:
   void PauseTick();
   void EndPause();
   void Interrupt();
+  // What QZ got of the parameters, the controller password and the
+  // protection setting ticked, a line each, in that order.
+  std::vector<std::string> SettingsLines() const;
+  // Nothing of this download went out yet.
+  void ForgetWhatWasSent();
   // EndTransfer, and the CAM points and parameter writes dropped.
   void Finish();
   // The parameter writes asked the next monitoring round for D1000 alone;
@@ -123,10 +128,14 @@ private:
   QTimer pauseTicker_;
   QElapsedTimer pauseClock_;
   TProgramState programState_ = TProgramState::None;
-  bool programTouched_ = false;       // the code size reset went out: the old program is gone
-  bool settingsTouched_ = false;      // a parameter or password write went out
-  bool parametersSent_ = false;       // the parameter writes all went out
-  bool passwordSent_ = false;         // the new controller password went out
-  bool pepSent_ = false;              // the protection password went out
+  bool programTouched_ = false;     // the code size reset went out: the old program is gone
+  bool parametersTouched_ = false;  // a parameter write went out
+  bool passwordTouched_ = false;    // the new controller password's write went out
+  bool pepTouched_ = false;         // the protection password's write went out
+  bool parametersSent_ = false;     // the parameter writes were all answered
+  bool passwordSent_ = false;       // the new controller password was answered
+  bool pepSent_ = false;            // the protection password was answered
+  // Why the parameters ticked cannot go (a message key); null when they can.
+  const char* parametersNotSent_ = nullptr;
   uint16_t controllerModelCode_ = 0;  // what a controller of another model reported
 };

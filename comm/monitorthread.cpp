@@ -155,6 +155,9 @@ void TMonitorThread::EndAllJobs() {
   }
   for (int j = 0; j < JobCount; ++j) SetJobFlag(j, false);
   ResetJobTable();
+  // No job is left to take a request (the detection window's Cancel as the
+  // transport gives up): the next command starts without it.
+  ControlRequest = NoControlRequest;
   FlushRequestQueue();
   ReleaseParameterRecords();
   RestoreStation();

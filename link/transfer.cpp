@@ -827,12 +827,14 @@ void TTransData::DetectStep() {
     // The line never answered: the one request the jobs tried went out
     // with every setting, and nothing after it.
     const std::string sent =
-        current_.read ? TranslateArgs("QZ answered on %1 with none of the serial settings tried: nothing was sent to it, "
-                                      "and QZ holds what it held.",
-                                      {ComPortName(comPort_)})
-                      : TranslateArgs("QZ answered on %1 with none of the serial settings tried: nothing was sent to it "
-                                      "but the write of the address %2, which QZ may have taken without an answer.",
-                                      {ComPortName(comPort_), std::to_string(currentAddress_)});
+        current_.read ? TranslateArgs(
+                            "QZ did not answer on %1 with any of the serial settings tried: nothing was sent "
+                            "to it, and QZ holds what it held.",
+                            {ComPortName(comPort_)})
+                      : TranslateArgs(
+                            "QZ did not answer on %1 with any of the serial settings tried: nothing was sent "
+                            "to it but the write of the address %2, which QZ may have taken without an answer.",
+                            {ComPortName(comPort_), std::to_string(currentAddress_)});
     EndDetection(Translate("Auto Detect Fail") + "\n\n" + sent);
     return;
   }

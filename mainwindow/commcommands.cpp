@@ -503,8 +503,9 @@ void TCommCommands::dxBarButton_BaudRateHighClick() { QuickBaudRate("115200"); }
 void TCommCommands::dxBarButton_BaudRateLowClick() { QuickBaudRate("9600"); }
 
 void TCommCommands::dxBarButton_ReturnDefaultClick() {
-  const std::string text =
-      ::Translate("QZ data will be lost!!") + "\n\n" + ::Translate("Continue to restore QZ default setting?");
+  // QZ's own reset erases its program too.
+  const std::string text = ::Translate("QZ data will be lost and the program in the QZ will be erased!!") + "\n\n" +
+                           ::Translate("Continue to restore QZ default setting?");
   if (!s_.jobDialogs.AskOkCancel(text)) return;
   ClearJobsButMonitoring();
   s_.thread.SetJobOperation(RestoreDefaultOperation);

@@ -104,6 +104,11 @@ TCompileCommands::TCompileCommands(const TServices& services, QTreeWidget& error
     return line >= 1 && size_t(line) <= gcodeFileLines_.size() ? gcodeFileLines_[size_t(line) - 1] : 0;
   };
   s_.model.Models().SetErrorSink(ErrorList.get());
+  // A model switch makes the model's compiler anew (an upload switches to
+  // the controller's model to read it): the start tags and the line table
+  // of the last compile went with the compiler before, so its code is no
+  // longer ready to download.
+  connect(&s_.model, &TModelSwitch::ModelChanged, this, [this] { Compiled = false; });
   // The diagnosis reads the monitoring job's last complete round.
   MonitorRegisters = [this](const std::string& device, uint16_t& value) {
     uint8_t bytes[4];
@@ -296,7 +301,19 @@ void TCompileCommands::CheckProgramErrorCommand(int check) {
   static const TLineNoTable noLines;
   const TProgramError error = CheckProgramError(TProgramCheck(check), MonitorRegisters, s_.status.Text(6).toStdString(),
                                                 s_.model.Encoder() ? s_.model.Encoder()->GetLineNoTable() : noLines);
-  ErrorList->AddError(error.code, error.line);
+  if (error.code == 0) {
+    // The code register holds 0 (the monitoring job reads it only while QZ
+    // reports an error): no error, and no line to go to.
+    static const char* const Programs[] = {"O100", "Ox", "Oy"};
+    const std::string program = Programs[std::clamp(check, 0, 2)];
+    ErrorList->AddEntry(
+        [program] {
+          return QString::fromStdString(TranslateArgs("No error: QZ reports no error code for %1", {program}));
+        },
+        0);
+  } else {
+    ErrorList->AddError(error.code, error.line);
+  }
   ErrorList->SelectFirst();
   cxTreeView_ErrMsgDblClick();
 }

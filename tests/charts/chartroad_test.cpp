@@ -146,7 +146,9 @@ TEST(ChartRoad, TwoChartsSavedReopenedDownloadedEngagedAndUploaded) {
   road.main.camSource = &p.charts;
   ASSERT_TRUE(road.main.Compile(CamProgram));
   RunTransferJob(*road.thread, DownloadJobNo);
-  ASSERT_EQ(road.dialogs.messages, (std::vector<std::string>{"Transfer Complete"}));
+  ASSERT_EQ(road.dialogs.messages,
+            (std::vector<std::string>{
+                "Transfer Complete\nSent to QZ: the program and its CAM tables, their checksum confirmed"}));
   EXPECT_TRUE(host.messages.empty());
 
   // P = 1 + 12 points a chart: chart 0 filled, chart 1 cut; table 0 is
@@ -222,7 +224,9 @@ TEST(ChartRoad, TheXAxisFollowsTheDownloadedProfile) {
   road.main.camSource = &p.charts;
   ASSERT_TRUE(road.main.Compile(CamProgram));
   RunTransferJob(*road.thread, DownloadJobNo);
-  ASSERT_EQ(road.dialogs.messages, (std::vector<std::string>{"Transfer Complete"}));
+  ASSERT_EQ(road.dialogs.messages,
+            (std::vector<std::string>{
+                "Transfer Complete\nSent to QZ: the program and its CAM tables, their checksum confirmed"}));
 
   const auto run = PymodbusOps(port, {"c:" + A("M1072") + ":1", "wait:" + A("M1000") + ":1:5000", "c:" + A("M0") + ":1",
                                       "wait:" + A("M1812") + ":1:5000"});

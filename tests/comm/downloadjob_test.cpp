@@ -55,7 +55,8 @@ TEST_F(Download, APlainDownloadRunsItsStepsAndWritesTheCodeInBlocks) {
   });
   ASSERT_TRUE(RunJob(DownloadJobNo));
 
-  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Complete"}));
+  EXPECT_EQ(windows.messages,
+            (std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"}));
   EXPECT_EQ(progressDue, 1);
   EXPECT_EQ(windows.caption, "PC => QZ");
   EXPECT_EQ(windows.progressMax, 800);  // 400 characters, and as much for the controller's pause after them
@@ -112,7 +113,8 @@ TEST_F(Download, TheLastCodeBlockIsShortOnlyWhenTheCharactersLeftFitIt) {
 TEST_F(Download, CodeBeyondOnePageContinuesOnTheNextPage) {
   main.SetCodeWords(16384 + 40);
   ASSERT_TRUE(RunJob(DownloadJobNo, 60000));
-  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Complete"}));
+  EXPECT_EQ(windows.messages,
+            (std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"}));
   const std::vector<Block> blocks = CodeWindowWrites();
   ASSERT_EQ(blocks.size(), 514u);
   EXPECT_EQ(blocks[511], (Block{0, 0xFFE0, 32}));
@@ -128,7 +130,9 @@ TEST_F(Download, CamPointsGoToTheTopOfPageThreeAndCountInTheContentChecksum) {
   main.cams.charts = {{9, points}};  // round count 9: 10 points
   ASSERT_TRUE(RunJob(DownloadJobNo));
 
-  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Complete"}));
+  EXPECT_EQ(windows.messages,
+            (std::vector<std::string>{
+                "Transfer Complete\nSent to QZ: the program and its CAM tables, their checksum confirmed"}));
   EXPECT_EQ(controller.Reg(0xBA14), 0x4000 + 10);
   // 41 words end at 0xFFFF of page 3: 9 words from 0xFFD7, then 32.
   const std::vector<Block> blocks = CodeWindowWrites();
@@ -190,13 +194,13 @@ TEST_F(Download, TheChoiceAfterTheCodeSizeFollowsProtectionAndCamData) {
           c.applyPep ? std::vector<uint16_t>(pep.begin(), pep.end()) : std::vector<uint16_t>(4, 0);
       EXPECT_EQ(controller.Requests(SetPepUserPassword_St).front()->values, written);
     }
-    // The closing words name what went besides the program.
-    std::string complete = "Transfer Complete";
-    if (c.applyPep && c.startTags)
-      complete += std::string("\n") +
-                  (c.cam ? "Sent to QZ: the program and its CAM tables, their checksum confirmed"
-                         : "Sent to QZ: the program, its checksum confirmed") +
-                  "\nSent to QZ: the program protection setting and its password";
+    // The closing words name what QZ received: a program without start
+    // tags has no checksum to confirm.
+    std::string complete =
+        !c.startTags ? "Sent to QZ: the program, but its checksum was not confirmed"
+        : c.cam      ? "Transfer Complete\nSent to QZ: the program and its CAM tables, their checksum confirmed"
+                     : "Transfer Complete\nSent to QZ: the program, its checksum confirmed";
+    if (c.applyPep) complete += "\nSent to QZ: the program protection setting and its password";
     EXPECT_EQ(windows.messages, (std::vector<std::string>{complete}));
     // A protected program's tag is written under the protection mode.
     EXPECT_EQ(controller.Requests(WritePnStatus_St).size(), c.applyPep ? 1u : 0u);
@@ -224,7 +228,8 @@ TEST_F(Download, AWrongPasswordFailsAndLocksTheReleasedEntriesAgain) {
   windows.messages.clear();
   windows.passwords = {"ab12cd34"};
   ASSERT_TRUE(RunJob(DownloadJobNo));
-  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Complete"}));
+  EXPECT_EQ(windows.messages,
+            (std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"}));
   EXPECT_EQ(controller.Requests(GenWriteToPLCCode_St).size(), 1u);
 
   windows.messages.clear();
@@ -251,7 +256,8 @@ TEST_F(Download, ARunningMainProgramIsStoppedAfterOneQuestion) {
   ASSERT_TRUE(RunJob(DownloadJobNo));
   EXPECT_EQ(windows.questions,
             (std::vector<std::string>{"Currently program O100 is running.\n\nDo you want to stop QZ?"}));
-  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Complete"}));
+  EXPECT_EQ(windows.messages,
+            (std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"}));
   EXPECT_FALSE(controller.Coil(Addr("M1072")));
   // After the stop the job polls M1952, then goes straight to the code size.
   EXPECT_EQ(StepAfter(StopO100Prog_St), CheckO100Status_St);
@@ -281,7 +287,8 @@ TEST_F(Download, StoppingAnAxisProgramWritesItsOperationCommand) {
     return std::nullopt;
   };
   ASSERT_TRUE(RunJob(DownloadJobNo));
-  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Complete"}));
+  EXPECT_EQ(windows.messages,
+            (std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"}));
   EXPECT_EQ(StepsAfterEntry().size(), controller.Steps().size() - 1);
   const std::vector<int> s = StepsAfterEntry();
   const auto at = std::find(s.begin(), s.end(), GetOxRegValue_St);
@@ -355,12 +362,12 @@ TEST_F(Download, ParametersOnlySkipTheCodeSteps) {
   EXPECT_EQ(DownloadJob().ProgressTotal(), 4 * 3 + 2);
   EXPECT_EQ(gen.PoolSize(), 10u);
 
-  // Without records the step is skipped.
+  // Without records the step is skipped, and the end says why nothing went.
   controller.log.clear();
   main.params.writes.clear();
   ASSERT_TRUE(RunJob(DownloadJobNo));
   EXPECT_TRUE(controller.Requests(WriteParaDataToPLC_St).empty());
-  EXPECT_EQ(windows.messages.back(), "Transfer Complete");
+  EXPECT_EQ(windows.messages.back(), "The axis parameters were not sent: the Parameter dialog holds no value QZ takes");
 }
 
 TEST_F(Download, ThePauseAfterTheCodeSizeKeepsCancelLive) {
@@ -375,7 +382,8 @@ TEST_F(Download, ThePauseAfterTheCodeSizeKeepsCancelLive) {
   };
   ASSERT_TRUE(RunJob(DownloadJobNo));
   EXPECT_GE(pause, 390);
-  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Complete"}));
+  EXPECT_EQ(windows.messages,
+            (std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"}));
 
   // Cancel in the progress window during the pause: a pause of ten minutes,
   // so the job ends within the wait below only if the cancel cuts it short.
@@ -432,7 +440,8 @@ TEST_F(Download, OneDelayedAnswerSendsItsBlockOnceUnlessItsTimeOutPassed) {
   // The requests of a download whose answers all come at once.
   main.SetCodeWords(99);
   ASSERT_TRUE(RunJob(DownloadJobNo));
-  ASSERT_EQ(windows.messages, (std::vector<std::string>{"Transfer Complete"}));
+  ASSERT_EQ(windows.messages,
+            (std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"}));
   const std::vector<FakeRequest> plain = controller.log;
   const std::vector<uint16_t> program(controller.program.begin(), controller.program.begin() + 100);
   auto key = [](const FakeRequest& q) { return std::to_string(q.fc) + ":" + std::to_string(q.address); };
@@ -471,7 +480,9 @@ TEST_F(Download, OneDelayedAnswerSendsItsBlockOnceUnlessItsTimeOutPassed) {
       ASSERT_TRUE(timer->Fire()) << name;
     }
     ASSERT_TRUE(WaitFor([&] { return !thread->JobFlag(DownloadJobNo); })) << name;
-    EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Complete"})) << name;
+    EXPECT_EQ(windows.messages,
+              (std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"}))
+        << name;
     EXPECT_EQ(std::vector<uint16_t>(controller.program.begin(), controller.program.begin() + 100), program) << name;
     // Every request once, the delayed block twice only when its time-out
     // passed.
@@ -491,7 +502,8 @@ TEST_F(Download, WhateverWindowIsInFrontTheProgramGoesAndAFailedCompileWritesNot
   main.SetCodeWords(10);
   main.child = TJobMainWindow::NoChild;
   ASSERT_TRUE(RunJob(DownloadJobNo));
-  EXPECT_EQ(windows.messages, (std::vector<std::string>{"Transfer Complete"}));
+  EXPECT_EQ(windows.messages,
+            (std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"}));
   EXPECT_EQ(controller.Requests(GenWriteToPLCCode_St).size(), 1u);
 
   // A remote command shows no completion message.

@@ -63,7 +63,8 @@ public:
   bool Download(const std::string& il) {
     windows.messages.clear();
     return CompileK7A(il, main.code, main.startTags) && Run(DownloadJobNo) &&
-           windows.messages == std::vector<std::string>{"Transfer Complete"};
+           windows.messages ==
+               std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"};
   }
 
   TCommInfo info;

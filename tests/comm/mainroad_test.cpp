@@ -110,7 +110,8 @@ TEST_F(Road, AProgramGoesDownRunsAndComesBack) {
   for (int w : words) checksum = static_cast<uint16_t>(checksum + w);
 
   RunTransferJob(*thread, DownloadJobNo);
-  EXPECT_EQ(dialogs.messages, (std::vector<std::string>{"Transfer Complete"}));
+  EXPECT_EQ(dialogs.messages,
+            (std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"}));
   EXPECT_EQ(dialogs.captions, (std::vector<std::string>{"PC => QZ"}));
   EXPECT_FALSE(dialogs.ProgressForm().isVisible());
   EXPECT_FALSE(thread->AnyJobFlag());
@@ -175,7 +176,9 @@ TEST_F(Road, ACamChartComesBackAsTheSamePoints) {
     points.push_back({static_cast<float>(i) * 36.0f, 100.0f * static_cast<float>(i * i) / 81.0f});
   main.cams.charts = {{9, points}};
   RunTransferJob(*thread, DownloadJobNo);
-  ASSERT_EQ(dialogs.messages, (std::vector<std::string>{"Transfer Complete"}));
+  ASSERT_EQ(dialogs.messages,
+            (std::vector<std::string>{
+                "Transfer Complete\nSent to QZ: the program and its CAM tables, their checksum confirmed"}));
   // D1004 sums the code and the CAM words.
   uint16_t sum = 0;
   std::vector<uint16_t> cam;
@@ -199,7 +202,8 @@ TEST_F(Road, AWrongPasswordLeavesTheProgramAndTheRightOneCompletes) {
   ASSERT_NE(sim.Port(), 0) << sim.Errors();
   ASSERT_TRUE(main.Compile("O100\nLD X0\nOUT Y0\nM102\n"));
   RunTransferJob(*thread, DownloadJobNo);
-  ASSERT_EQ(dialogs.messages, (std::vector<std::string>{"Transfer Complete"}));
+  ASSERT_EQ(dialogs.messages,
+            (std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"}));
   const std::string before = Ops({"r:0xBA0B:1", "r:" + A("D1003") + ":1"}).at(1);
 
   // The controller gets a password.
@@ -224,7 +228,8 @@ TEST_F(Road, AWrongPasswordLeavesTheProgramAndTheRightOneCompletes) {
     PasswordTyper typer({"ab12cd34"});
     RunTransferJob(*thread, DownloadJobNo);
   }
-  EXPECT_EQ(dialogs.messages, (std::vector<std::string>{"Transfer Complete"}));
+  EXPECT_EQ(dialogs.messages,
+            (std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"}));
   EXPECT_EQ(Values(Ops({"r:0xBA0B:1"}).at(0)), std::vector<int>{static_cast<int>(main.code.size() / 4)});
   EXPECT_EQ(thread->UnlockPasswordWords, (TPasswordWords{}));
 }
@@ -290,7 +295,8 @@ TEST_F(Road, AConnectionLostAfterTheThirdCodeBlockFailsOnceAndTheNextDownloadCom
   qputenv("QZ_SIMULATOR_PORT", QByteArray::number(sim.Port()));
   dialogs.messages.clear();
   RunTransferJob(*thread, DownloadJobNo);
-  EXPECT_EQ(dialogs.messages, (std::vector<std::string>{"Transfer Complete"}));
+  EXPECT_EQ(dialogs.messages,
+            (std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"}));
   EXPECT_EQ(Values(Ops({"r:0xBA0B:1"}).at(0)), std::vector<int>{static_cast<int>(main.code.size() / 4)});
 }
 
@@ -307,7 +313,8 @@ TEST_F(Road, OverASerialBridgeTheProgramGoesDownAndComesBack) {
 
   ASSERT_TRUE(main.Compile(RoadProgram));
   RunTransferJob(*thread, DownloadJobNo);
-  EXPECT_EQ(dialogs.messages, (std::vector<std::string>{"Transfer Complete"}));
+  EXPECT_EQ(dialogs.messages,
+            (std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"}));
   thread->TransferOptions.Program = true;
   RunTransferJob(*thread, UploadJobNo);
   EXPECT_EQ(dialogs.messages.back(), UploadComplete);

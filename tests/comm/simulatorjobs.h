@@ -36,11 +36,13 @@ public:
     return WaitFor([&] { return !thread->JobFlag(jobNo); }, ms);
   }
 
-  // The K7A code of the IL text downloaded ("Transfer Complete") and O100
-  // started.
+  // The K7A code of the IL text downloaded ("Transfer Complete" and the
+  // program sent) and O100 started.
   bool DownloadAndRun(const std::string& il) {
     if (!CompileK7A(il, main.code, main.startTags) || !Run(DownloadJobNo, 32)) return false;
-    if (windows.messages != std::vector<std::string>{"Transfer Complete"}) return false;
+    if (windows.messages !=
+        std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"})
+      return false;
     return Run(ServiceJobNo, TServiceJob::Operation::RunO100);
   }
 

@@ -282,7 +282,8 @@ TEST(LanguageWindows, TheStatusBarWhileMonitoringReadsInChinese) {
       });
       p.Act("dxBarLargeButton_Download")->trigger();
       ASSERT_TRUE(idle());
-      ASSERT_EQ(jobMessages, std::vector<std::string>{Translate("Transfer Complete")});
+      ASSERT_EQ(jobMessages, std::vector<std::string>{Translate("Transfer Complete") + "\n" +
+                                                      Translate("Sent to QZ: the program, its checksum confirmed")});
       p.Act("dxBarLargeButton_O100Run")->trigger();
       ASSERT_TRUE(idle());
     }

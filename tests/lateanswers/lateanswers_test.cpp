@@ -274,7 +274,8 @@ const std::string ParametersSent = "Transfer Complete\nSent to QZ: the axis para
 // The information: over a clean line first, then from the request the
 // schedule starts at.
 std::function<void(LateAnswers&)> PrepareInformation = [](LateAnswers& t) {
-  ASSERT_EQ(t.Command("dxBarLargeButton_Download"), std::vector<std::string>{"Transfer Complete"});
+  ASSERT_EQ(t.Command("dxBarLargeButton_Download"),
+            std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"});
   ASSERT_TRUE(t.Command("dxBarLargeButton_QZinfo").empty());
   t.referenceLabels = t.labels;
   ASSERT_EQ(t.referenceLabels.size(), std::size(HeldLabels));
@@ -287,7 +288,8 @@ std::function<void(LateAnswers&, int)> CheckInformation = [](LateAnswers& t, int
 const JobCase Jobs[] = {
     {"Upload",
      [](LateAnswers& t) {
-       ASSERT_EQ(t.Command("dxBarLargeButton_Download"), std::vector<std::string>{"Transfer Complete"});
+       ASSERT_EQ(t.Command("dxBarLargeButton_Download"),
+                 std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"});
        ASSERT_EQ(t.Command("dxBarLargeButton_Upload"), std::vector<std::string>{UploadComplete});
        t.referenceText = t.ILText();
        ASSERT_NE(t.referenceText.find("O100"), std::string::npos) << t.referenceText;
@@ -305,7 +307,8 @@ const JobCase Jobs[] = {
 
     {"Download",
      [](LateAnswers& t) {
-       ASSERT_EQ(t.Command("dxBarLargeButton_Download"), std::vector<std::string>{"Transfer Complete"});
+       ASSERT_EQ(t.Command("dxBarLargeButton_Download"),
+                 std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"});
        t.reference = t.ProgramInQZ();
      },
      [](LateAnswers&, int) {},
@@ -314,7 +317,7 @@ const JobCase Jobs[] = {
        relay.Arm(s, [](const QByteArray&) { return true; });
        return t.Command("dxBarLargeButton_Download");
      },
-     {"Transfer Complete"},
+     {"Transfer Complete\nSent to QZ: the program, its checksum confirmed"},
      [](LateAnswers& t, int) { EXPECT_EQ(t.ProgramInQZ(), t.reference); }},
 
     {"ParameterDownload",

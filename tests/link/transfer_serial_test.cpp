@@ -451,8 +451,8 @@ TEST_F(SerialTransport, SilentControllerEndsWithAutoDetectFailAfter72And1Trials)
   // setting, a read, and nothing after it.
   ASSERT_EQ(jobs.messages.size(), 1u);
   EXPECT_EQ(jobs.messages[0],
-            "Auto Detect Fail\n\nQZ answered on COM3 (ttyS2) with none of the serial settings tried: nothing was sent "
-            "to it, and QZ holds what it held.");
+            "Auto Detect Fail\n\nQZ did not answer on COM3 (ttyS2) with any of the serial settings tried: nothing was "
+            "sent to it, and QZ holds what it held.");
   EXPECT_EQ(jobs.detectCancels, 1);
   EXPECT_FALSE(jobs.detectWindow);
   EXPECT_GE(jobs.flagClears, 1);

@@ -176,7 +176,8 @@ TEST_P(Echoes, AWriteIsNeverConfirmedByTheEchoOfTheWriteBeforeIt) {
   const EchoRow& e = *row.echo;
   ASSERT_NE(sim.Port(), 0) << sim.Errors();
   Start();
-  ASSERT_EQ(Command("dxBarLargeButton_Download"), std::vector<std::string>{"Transfer Complete"});
+  ASSERT_EQ(Command("dxBarLargeButton_Download"),
+            std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"});
   LR& relay = NewRelay(row.medium);
   e.before(*this);
   ASSERT_FALSE(HasFatalFailure());

@@ -236,7 +236,7 @@ const Next Nexts[] = {
     {"Download",
      [](GivenUp&) {},
      [](GivenUp& t) { return t.Command("dxBarLargeButton_Download"); },
-     {"Transfer Complete"},
+     {"Transfer Complete\nSent to QZ: the program, its checksum confirmed"},
      [](GivenUp& t) { EXPECT_EQ(t.ProgramInQZ(), t.reference); }},
     {"Upload",
      [](GivenUp& t) {

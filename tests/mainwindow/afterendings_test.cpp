@@ -126,7 +126,9 @@ bool ServiceRan(AfterEndings& t) { return t.W().Thread().Job(ServiceJobNo)->Last
 
 const CommandRow Commands[] = {
     {"Download", "dxBarLargeButton_Download",
-     [](AfterEndings&, const AfterEndings::Seen& s) { return Told(s, "Transfer Complete"); }},
+     [](AfterEndings&, const AfterEndings::Seen& s) {
+       return Told(s, "Transfer Complete\nSent to QZ: the program, its checksum confirmed");
+     }},
     {"Upload", "dxBarLargeButton_Upload",
      [](AfterEndings&, const AfterEndings::Seen& s) { return Told(s, UploadComplete); }},
     {"QZ Information", "dxBarLargeButton_QZinfo",
@@ -228,7 +230,8 @@ TEST_F(AfterEndings, ACommandGivenWhileTheLinkConnectsRunsOnceTheLinkIsUp) {
   watch.start();
   EXPECT_TRUE(QTest::qWaitFor(
       [&] {
-        return set.returned && download.returned && Idle() && !told.empty() && told.back() == "Transfer Complete";
+        return set.returned && download.returned && Idle() && !told.empty() &&
+               told.back() == "Transfer Complete\nSent to QZ: the program, its checksum confirmed";
       },
       60000))
       << ::testing::PrintToString(told);

@@ -336,7 +336,10 @@ TEST_P(CamTablesInTurn, EveryProjectDownloadsAfterEachOtherAndComesBackAsTheCont
   const Kind k = GetParam().kind;
   const Kind before = GetParam().before;
   TEBarMDIDemoMainForm& w = Open();
-  const std::string complete = "Transfer Complete";
+  const std::string complete = k.points > 0
+                                   ? "Transfer Complete\nSent to QZ: the program and its CAM tables, their checksum "
+                                     "confirmed"
+                                   : "Transfer Complete\nSent to QZ: the program, its checksum confirmed";
   const std::string uploaded =
       "Transfer Complete\nQZ holds the programs and CAM points only: comments, titles, monitor tables and CAM sections "
       "were not uploaded";
@@ -440,7 +443,8 @@ TEST_P(CamTables, AnUploadAndADownloadAgainLeaveTheTablesAsTheyWere) {
     return lines.size() == 2 ? std::pair{OpValues(lines[0]), OpValues(lines[1])}
                              : std::pair<std::vector<int>, std::vector<int>>{};
   };
-  ASSERT_EQ(Transfer(w, "dxBarLargeButton_Download").back(), "Transfer Complete");
+  ASSERT_EQ(Transfer(w, "dxBarLargeButton_Download").back(),
+            "Transfer Complete\nSent to QZ: the program and its CAM tables, their checksum confirmed");
   const auto first = held();
   // QZ runs what it was given.
   EXPECT_EQ(RunsO100(w), std::make_pair(true, std::vector<std::string>{}));
@@ -458,7 +462,8 @@ TEST_P(CamTables, AnUploadAndADownloadAgainLeaveTheTablesAsTheyWere) {
                 " points after the end of the table it plays; they were not uploaded, and a download sends (0, 0) "
                 "points in their place";
   EXPECT_EQ(Transfer(w, "dxBarLargeButton_Upload"), std::vector<std::string>{uploaded});
-  ASSERT_EQ(Transfer(w, "dxBarLargeButton_Download").back(), "Transfer Complete");
+  ASSERT_EQ(Transfer(w, "dxBarLargeButton_Download").back(),
+            "Transfer Complete\nSent to QZ: the program and its CAM tables, their checksum confirmed");
   const auto again = held();
   EXPECT_EQ(RunsO100(w), std::make_pair(true, std::vector<std::string>{}));
   // The same tables, as large as before: the same CAM steps in QZ Information.

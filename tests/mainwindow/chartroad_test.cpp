@@ -40,15 +40,20 @@ protected:
     w.Comm().TimeOutSec = 5;
   }
   // A transfer command with OK clicked on its options dialog; true once the
-  // job ended with "Transfer Complete" (an upload's with what QZ does not hold).
+  // job ended with "Transfer Complete" (a download's with the program sent,
+  // an upload's with what QZ does not hold).
   bool Transfer(TEBarMDIDemoMainForm& w, const char* item) {
     jobMessages.clear();
     WhenModal<TForm_Transfer> ok([](TForm_Transfer& d) { QTest::mouseClick(d.cxButton_Ok, Qt::LeftButton); });
     Act(w, item)->trigger();
     EXPECT_TRUE(ok.ran) << item;
     return QTest::qWaitFor([&w] { return !w.Thread().AnyJobFlag(); }, 30000) &&
-           jobMessages == std::vector<std::string>{
-                              std::string(item) == "dxBarLargeButton_Upload" ? UploadComplete : "Transfer Complete"};
+           jobMessages == std::vector<std::string>{std::string(item) == "dxBarLargeButton_Upload" ? UploadComplete
+                                                   : w.Project().GetCamChartCount() > 0
+                                                       ? "Transfer Complete\nSent to QZ: the program and its CAM "
+                                                         "tables, their checksum confirmed"
+                                                       : "Transfer Complete\nSent to QZ: the program, its checksum "
+                                                         "confirmed"};
   }
   int32_t ReadDWord(const char* device) { return squareroad::ReadDWord(sim.Port(), device); }
 

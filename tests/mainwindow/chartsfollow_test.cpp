@@ -277,7 +277,8 @@ TEST_P(ChartsFollow, TheOpenChartsFollowTheModelAndTheLanguageAtOnce) {
     // The controller holds a program of its own model.
     NewProject(w, 1);
     IL(w, K7BProgram);
-    ASSERT_EQ(Transfer(w, "dxBarLargeButton_Download"), std::vector<std::string>{"Transfer Complete"});
+    ASSERT_EQ(Transfer(w, "dxBarLargeButton_Download"),
+              std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"});
     Run(w, "dxBarButtonClose");
   }
   ASSERT_NO_FATAL_FAILURE(OpenProject(w, row.model));

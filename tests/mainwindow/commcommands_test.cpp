@@ -213,7 +213,9 @@ TEST_F(CommCommands, EachCommandSetsItsOperationAndJob) {
   answer = false;
   Act(w, "dxBarButton_ReturnDefault")->trigger();
   ASSERT_EQ(questions.size(), 1u);
-  EXPECT_EQ(questions[0], "QZ data will be lost!!\n\nContinue to restore QZ default setting?");
+  EXPECT_EQ(
+      questions[0],
+      "QZ data will be lost and the program in the QZ will be erased!!\n\nContinue to restore QZ default setting?");
 
   // A download after an edit compiles first, behind the wait window.
   IL(w, ShortProgram);
@@ -388,7 +390,8 @@ TEST_F(CommRoad, DownloadRunInformationUploadAndMonitoring) {
 
   // Download: compiled first, then sent.
   Act(w, "dxBarLargeButton_Download")->trigger();
-  EXPECT_EQ(jobMessages, (std::vector<std::string>{"Transfer Complete"}));
+  EXPECT_EQ(jobMessages,
+            (std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"}));
   EXPECT_FALSE(w.Thread().AnyJobFlag());
   const std::string code = w.CompileCommands().CodeText;
   ASSERT_FALSE(code.empty());

@@ -484,7 +484,8 @@ const WriterCase Writers[] = {
        t.Connect(w, simulator.Port());
        CommentWriters::Ladder(w);
        t.Transfer(w, "dxBarLargeButton_Download", true, false);
-       EXPECT_EQ(t.jobMessages, std::vector<std::string>{"Transfer Complete"});
+       EXPECT_EQ(t.jobMessages,
+                 std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"});
        t.Transfer(w, "dxBarLargeButton_Upload", true, false);
        EXPECT_EQ(t.jobMessages, std::vector<std::string>{UploadComplete});
        // The uploaded program's devices show their defaults.

@@ -38,6 +38,9 @@
 
 namespace {
 
+// The closing words of a download of the program.
+const std::string ProgramSent = "Transfer Complete\nSent to QZ: the program, its checksum confirmed";
+
 // The serial lines of the test: one COM number each (a port keeps its device
 // while its number stays).
 constexpr int SerialComPorts[] = {391, 392};
@@ -217,7 +220,7 @@ TEST_F(CommOutcomes, RunO100SaysWhenTheControllerHoldsNoProgram) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Thread().AnyJobFlag(); }, 60000));
 
   // With the program down, Run O100 runs it and has nothing to say.
-  ASSERT_EQ(Command(w, "dxBarLargeButton_Download"), std::vector<std::string>{"Transfer Complete"});
+  ASSERT_EQ(Command(w, "dxBarLargeButton_Download"), std::vector<std::string>{ProgramSent});
   EXPECT_TRUE(Command(w, "dxBarLargeButton_O100Run").empty());
   EXPECT_EQ(Read({"rc:" + A("M1072") + ":1", "rc:" + A("M1952") + ":1"}),
             (std::vector<std::vector<int>>{{1}, {0}}));  // set to run, and running
@@ -278,7 +281,7 @@ TEST_F(CommOutcomes, ADownloadCutByATimeOutSaysWhatQZMayHoldAndTheNextCommandRun
     }
     QObject::disconnect(counted);
     // And the download goes through.
-    EXPECT_EQ(Command(w, "dxBarLargeButton_Download"), std::vector<std::string>{"Transfer Complete"});
+    EXPECT_EQ(Command(w, "dxBarLargeButton_Download"), std::vector<std::string>{ProgramSent});
   }
 }
 
@@ -288,7 +291,7 @@ TEST_F(CommOutcomes, ADownloadCutByATimeOutSaysWhatQZMayHoldAndTheNextCommandRun
 TEST_F(CommOutcomes, AnUploadCutByTheLineSaysNothingWasReadAndKeepsTheProject) {
   ASSERT_NE(sim.Port(), 0) << sim.Errors();
   TEBarMDIDemoMainForm& w = Start();
-  ASSERT_EQ(Command(w, "dxBarLargeButton_Download"), std::vector<std::string>{"Transfer Complete"});
+  ASSERT_EQ(Command(w, "dxBarLargeButton_Download"), std::vector<std::string>{ProgramSent});
   const auto look = [&w] {
     std::vector<std::string> seen = {w.windowTitle().toStdString(), w.Settings().ProjectFileName,
                                      w.Status().Text(10).toStdString()};
@@ -343,7 +346,7 @@ TEST_F(CommOutcomes, APortThatCannotBeOpenedIsNamed) {
 TEST_F(CommOutcomes, AfterAnUploadTheStepCountAndTheCheckSumAreTheUploadedProjects) {
   ASSERT_NE(sim.Port(), 0) << sim.Errors();
   TEBarMDIDemoMainForm& w = Start();
-  ASSERT_EQ(Command(w, "dxBarLargeButton_Download"), std::vector<std::string>{"Transfer Complete"});
+  ASSERT_EQ(Command(w, "dxBarLargeButton_Download"), std::vector<std::string>{ProgramSent});
   const QString downloaded = w.Status().Text(10);
   // Another project, compiled: its count differs.
   CopyExamples();

@@ -478,7 +478,17 @@ TEST_F(ProgramErrorChecks, ErrorCodeAndLineOfTheRunningProgram) {
        "WDT",
        "Error at line (4), Code : C401 Program block structure error",
        4},
-      {"Ox, nothing read", "dxBarLargeButton_ChkOxErr", {}, "", "Unknown error code", 1},
+      // No error: QZ's code register holds 0, or monitoring did not read it
+      // (it reads it only while QZ reports an error).
+      {"O100, no error",
+       "dxBarLargeButton_ChkO100Err",
+       {{"D1802", 0}, {"D1803", 0}},
+       "RUN",
+       "No error: QZ reports no error code for O100",
+       0},
+      {"Ox, no error", "dxBarLargeButton_ChkOxErr", {{"D1857", 0}}, "", "No error: QZ reports no error code for Ox", 0},
+      {"Ox, nothing read", "dxBarLargeButton_ChkOxErr", {}, "", "No error: QZ reports no error code for Ox", 0},
+      {"Oy, no error", "dxBarLargeButton_ChkOyErr", {{"D1937", 0}}, "", "No error: QZ reports no error code for Oy", 0},
       {"Oy: no address register",
        "dxBarLargeButton_ChkOyErr",
        {{"D1937", 0xC4FF}, {"D1869", 7}},

@@ -744,7 +744,7 @@ TEST_F(SweepWindow, EnterOnAQuestionBeforeAnErasingCommandErasesNothing) {
        {},
        nullptr,
        nullptr,
-       "QZ data will be lost!!\n\nContinue to restore QZ default setting?"},
+       "QZ data will be lost and the program in the QZ will be erased!!\n\nContinue to restore QZ default setting?"},
   };
   for (const EraseQuestion& q : questions) {
     SCOPED_TRACE(q.command);

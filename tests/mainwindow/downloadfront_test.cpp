@@ -71,7 +71,11 @@ TEST_F(DownloadFront, TheProjectsProgramGoesWhicheverWindowIsInFront) {
     answers.messages.clear();
     Act(w, "dxBarLargeButton_Download")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&w] { return !w.Thread().AnyJobFlag(); }, 60000));
-    EXPECT_EQ(answers.messages, std::vector<std::string>{"Transfer Complete"});
+    EXPECT_EQ(answers.messages,
+              std::vector<std::string>{w.Project().GetCamChartCount() > 0
+                                           ? "Transfer Complete\nSent to QZ: the program and its CAM tables, their "
+                                             "checksum confirmed"
+                                           : "Transfer Complete\nSent to QZ: the program, its checksum confirmed"});
     EXPECT_TRUE(answers.questions.empty());
     EXPECT_EQ(w.Children().ActiveChild(), inFront);
     // The ladder as it is now was compiled, and the controller holds it.

@@ -6,16 +6,20 @@
 // program to run); Cancel in the progress window, the running-program
 // question answered Cancel (by click or Enter), a communication error and a
 // lost line alike. An upload that ends early, or that finds no program after
-// a download was cut, says so and keeps the open project. Against the K7A
+// a download was cut, says so and keeps the open project. A download with
+// the parameters ticked too names them at its end: not sent (QZ keeps its
+// values), or perhaps partly sent. Against the K7A
 // simulator program behind a proxy that goes wrong on cue, QZ holding the
 // project's program (and O100 running, where the question is asked); the
 // transfer dialog, the progress window and the message boxes are answered
 // through their real windows.
 #include <QAction>
+#include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
+#include <memory>
 
 #include "../comm/peerprocess.h"
 #include "../comm/roadutil.h"
@@ -49,12 +53,14 @@ struct EarlyEnd {
   const char* command;
   Way way;
   // The request (function and address, as the frame writes them) at which
-  // the job is ended; "model" for the model check.
+  // the job is ended; "model" for the model check, "checksum" for the read
+  // of QZ's program checksum, "parameters" for the first parameter write.
   const char* at;
   // The boxes shown, in order; one ending in "(" is the start of a
   // communication error's box.
   std::vector<std::string> told;
-  bool qzKeepsProgram;  // else its program size is 0
+  bool qzKeepsProgram;     // else its program size is 0
+  bool parameter = false;  // the download has Parameter ticked too
 };
 
 void PrintTo(const EarlyEnd& e, std::ostream* os) { *os << e.name; }
@@ -70,6 +76,8 @@ const std::string IncompleteCancelled =
     "Transfer cancelled: QZ may hold an incomplete program. Download the program again.";
 const std::string NothingRead = "Transfer cancelled: nothing was taken into the project, the open project is kept";
 const std::string NoProgramKept = "The controller holds no program. The open project is kept.";
+const std::string ProgramSent =
+    "Transfer Complete\nSent to QZ: the program and its CAM tables, their checksum confirmed";
 
 const std::vector<EarlyEnd> Ends = {
     {"DownloadCancelledBeforeTheProgram", Download, Way::Cancel, "model", {NothingSent}, true},
@@ -118,8 +126,38 @@ const std::vector<EarlyEnd> Ends = {
      {"Communication Error during Upload Program (",
       "Transfer stopped: nothing was taken into the project, the open project is kept"},
      true},
-    {"UploadAfterAnInterruptedDownload", Upload, Way::NoProgram, CodeBlock, {IncompleteCancelled, NoProgramKept},
+    {"UploadAfterAnInterruptedDownload",
+     Upload,
+     Way::NoProgram,
+     CodeBlock,
+     {IncompleteCancelled, NoProgramKept},
      false},
+    // With the parameters ticked too, the end names them: not sent, or
+    // perhaps partly.
+    {"DownloadWithParametersCancelledInTheCodeBlocks",
+     Download,
+     Way::Cancel,
+     CodeBlock,
+     {IncompleteCancelled + "\nNot sent to QZ: the axis parameters"},
+     false,
+     true},
+    {"DownloadWithParametersCancelledAtTheChecksum",
+     Download,
+     Way::Cancel,
+     "checksum",
+     {"Transfer cancelled: QZ holds the new program, but its checksum was not confirmed\nNot sent to QZ: the axis "
+      "parameters"},
+     true,
+     true},
+    {"DownloadWithParametersErrorInTheParameters",
+     Download,
+     Way::Error,
+     "parameters",
+     {"Communication Error during Download Program (",
+      "Transfer stopped: QZ holds the new program (checksum confirmed)\nQZ may hold only some of the axis parameters. "
+      "Download them again."},
+     true,
+     true},
 };
 
 const char* const Program = "O100\r\nLD X0\r\nOUT Y0\r\nLD X1\r\nOUT Y1\r\nM102\r\n";
@@ -133,6 +171,31 @@ const char* const Chart =
     "</MC_FORM>\r\n";
 
 QString Address(const char* device) { return QString::number(TDeviceInfo::GetDevAddress(device).value_or(0)); }
+
+// A read of the device, as its frame writes function and address.
+QByteArray ReadOf(const char* device) {
+  return "03" + QByteArray::number(Address(device).toInt(), 16).rightJustified(4, '0').toUpper();
+}
+
+// The request a row's `at` names, among the frames of the job: by function
+// and address; the read of QZ's checksum (D1004, which counts the CAM data
+// with the program); or the first parameter write (the first write after
+// that read).
+std::function<bool(const QByteArray&)> Picks(const std::string& at) {
+  if (at != "parameters") {
+    const QByteArray request = at == "model"      ? ReadOf("D1119")
+                               : at == "checksum" ? ReadOf("D1004")
+                                                  : QByteArray::fromStdString(at);
+    return [request](const QByteArray& frame) { return frame.mid(2, 6) == request; };
+  }
+  auto checked = std::make_shared<bool>(false);
+  return [checked](const QByteArray& frame) {
+    if (frame.mid(2, 6) == ReadOf("D1004")) *checked = true;
+    return *checked && (frame.mid(2, 2) == "06" || frame.mid(2, 2) == "10");
+  };
+}
+
+constexpr int Sentinel = 1234;  // D1826 (the X axis's JOG speed) before a row's download
 
 // What the user sees of the open project: title, file, windows, IL text,
 // step count, CAM chart points.
@@ -185,6 +248,9 @@ protected:
     QObject::connect(&user, &QTimer::timeout, [&] {
       QWidget* modal = QApplication::activeModalWidget();
       if (auto* transfer = qobject_cast<TForm_Transfer*>(modal)) {
+        if (transfer->cxCheckBox_Parameter->isChecked() != parameter)
+          QTest::mouseClick(transfer->cxCheckBox_Parameter, Qt::LeftButton, {},
+                            QPoint(6, transfer->cxCheckBox_Parameter->height() / 2));
         QTest::mouseClick(transfer->cxButton_Ok, Qt::LeftButton);
       } else if (auto* p = qobject_cast<TProgressForm*>(modal); p && p->isVisible()) {
         if (progress) progress(*p);
@@ -206,9 +272,9 @@ protected:
   }
 
   // The download cut by the user's Cancel once the answer of `at` is held.
-  std::vector<std::string> CancelledAt(TEBarMDIDemoMainForm& w, const char* command, const QByteArray& at) {
+  std::vector<std::string> CancelledAt(TEBarMDIDemoMainForm& w, const char* command, const std::string& at) {
     bool held = false, cancelled = false;
-    proxy.HoldFrom([&](const QByteArray& frame) { return frame.mid(2, 6) == at && (held = true); });
+    proxy.HoldFrom([&, picks = Picks(at)](const QByteArray& frame) { return picks(frame) && (held = true); });
     std::vector<std::string> told = Command(w, command, [&](TProgressForm& p) {
       if (!held || cancelled) return;
       cancelled = true;
@@ -221,6 +287,12 @@ protected:
   }
 
   uint16_t CodeWords() { return ControllerCodeWords(sim.Port()); }
+  int JogSpeed() {
+    const std::vector<int> v = OpValues(PymodbusOps(sim.Port(), {"r:" + Address("D1826") + ":1"}).at(0));
+    return v.size() == 1 ? v[0] : -1;
+  }
+
+  bool parameter = false;  // the transfer dialog's Parameter, ticked or not
 
   Peer sim{QStringLiteral(QZ_BIN_DIR "/Simulator/QZsimulator_K7A"), {}, QStringLiteral("Listening on 127.0.0.1:")};
   FaultProxy proxy{sim.Port()};
@@ -234,7 +306,7 @@ TEST_P(EarlyEnds, SaysWhatItLeftInQZAndQZHoldsThat) {
   ASSERT_NE(sim.Port(), 0) << sim.Errors();
   TEBarMDIDemoMainForm& w = Start();
   // QZ holds the project's program and its CAM chart.
-  ASSERT_EQ(Command(w, Download), std::vector<std::string>{"Transfer Complete"});
+  ASSERT_EQ(Command(w, Download), std::vector<std::string>{ProgramSent});
   const uint16_t programWords = uint16_t(w.CompileCommands().CodeText.size() / 4);
   ASSERT_GT(programWords, 0);
   ASSERT_EQ(CodeWords(), programWords);
@@ -242,9 +314,9 @@ TEST_P(EarlyEnds, SaysWhatItLeftInQZAndQZHoldsThat) {
     EXPECT_TRUE(Command(w, "dxBarLargeButton_O100Run").empty());
     ASSERT_EQ(OpValues(PymodbusOps(sim.Port(), {"rc:" + Address("M1072") + ":1"}).at(0)), std::vector<int>{1});
   }
-  const QByteArray at = std::string(e.at) == "model"
-                            ? "03" + QByteArray::number(Address("D1119").toInt(), 16).rightJustified(4, '0').toUpper()
-                            : QByteArray(e.at);
+  const std::string at = e.at;
+  parameter = e.parameter;
+  PymodbusOps(sim.Port(), {QStringLiteral("w:%1:%2").arg(Address("D1826")).arg(Sentinel)});
 
   std::vector<std::string> told;
   std::vector<std::string> lookBefore;
@@ -257,8 +329,8 @@ TEST_P(EarlyEnds, SaysWhatItLeftInQZAndQZHoldsThat) {
       lookBefore = LookOf(w);
       bool refused = false;
       // The request is answered "illegal address" by the proxy.
-      proxy.HoldFrom([&](const QByteArray& frame) {
-        if (!refused && frame.mid(2, 6) == at) {
+      proxy.HoldFrom([&, picks = Picks(at)](const QByteArray& frame) {
+        if (!refused && picks(frame)) {
           refused = true;
           proxy.SetMode(FaultProxy::Exception);
         }
@@ -271,7 +343,7 @@ TEST_P(EarlyEnds, SaysWhatItLeftInQZAndQZHoldsThat) {
     }
     case Way::LineLost: {
       bool held = false, dropped = false;
-      proxy.HoldFrom([&](const QByteArray& frame) { return frame.mid(2, 6) == at && (held = true); });
+      proxy.HoldFrom([&, picks = Picks(at)](const QByteArray& frame) { return picks(frame) && (held = true); });
       told = Command(w, e.command, [&](TProgressForm&) {
         if (!held || dropped) return;
         dropped = true;
@@ -303,6 +375,8 @@ TEST_P(EarlyEnds, SaysWhatItLeftInQZAndQZHoldsThat) {
   EXPECT_EQ(Shortened(told), e.told);
   // What QZ holds: the program it had, or none.
   EXPECT_EQ(CodeWords(), e.qzKeepsProgram ? programWords : 0);
+  // The parameters named as not sent were not: QZ keeps its JOG speed.
+  if (e.parameter) EXPECT_EQ(JogSpeed(), Sentinel);
   // An upload keeps the open project.
   if (std::string(e.command) == Upload) EXPECT_EQ(LookOf(w), lookBefore);
   EXPECT_TRUE(messages.empty()) << messages.front();

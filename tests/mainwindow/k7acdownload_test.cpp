@@ -46,7 +46,8 @@ TEST_F(K7ACDownload, TheK7ASimulatorTakesAK7ACProgram) {
   w.Comm().TimeOutSec = 5;
   Act(w, "dxBarLargeButton_Download")->trigger();
   ASSERT_TRUE(QTest::qWaitFor([&w] { return !w.Thread().AnyJobFlag(); }, 60000));
-  EXPECT_EQ(answers.messages, std::vector<std::string>{"Transfer Complete"});
+  EXPECT_EQ(answers.messages,
+            std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"});
   const std::string code = w.CompileCommands().CodeText;
   ASSERT_FALSE(code.empty());
   EXPECT_EQ(ControllerCodeWords(sim.Port()), code.size() / 4);

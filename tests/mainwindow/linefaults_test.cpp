@@ -263,7 +263,8 @@ std::vector<std::pair<int, int>> WritesOf(const std::vector<QByteArray>& request
 const JobCase Jobs[] = {
     {"Upload",
      [](LineFaults& t) {
-       ASSERT_EQ(t.Command("dxBarLargeButton_Download"), std::vector<std::string>{"Transfer Complete"});
+       ASSERT_EQ(t.Command("dxBarLargeButton_Download"),
+                 std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"});
        ASSERT_EQ(t.Command("dxBarLargeButton_Upload"), std::vector<std::string>{UploadComplete});
        t.referenceText = t.ILText();
        ASSERT_NE(t.referenceText.find("O100"), std::string::npos) << t.referenceText;
@@ -285,7 +286,8 @@ const JobCase Jobs[] = {
 
     {"Download",
      [](LineFaults& t) {
-       ASSERT_EQ(t.Command("dxBarLargeButton_Download"), std::vector<std::string>{"Transfer Complete"});
+       ASSERT_EQ(t.Command("dxBarLargeButton_Download"),
+                 std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"});
        t.reference = t.ProgramInQZ();
      },
      [](LineFaults& t, int) {
@@ -296,7 +298,7 @@ const JobCase Jobs[] = {
        relay.Arm(s, [](const QByteArray& r) { return r.mid(2, 6) == "10C000"; });
        return t.Command("dxBarLargeButton_Download");
      },
-     {"Transfer Complete"},
+     {"Transfer Complete\nSent to QZ: the program, its checksum confirmed"},
      [](LineFaults& t, int) { EXPECT_EQ(t.ProgramInQZ(), t.reference); },
      [](LineFaults&) {
        return std::string("Transfer stopped: QZ may hold an incomplete program. Download the program again.");
@@ -333,9 +335,7 @@ const JobCase Jobs[] = {
      {"Transfer Complete\nSent to QZ: the axis parameters"},
      [](LineFaults& t, int) { EXPECT_EQ(t.Written(), t.reference); },
      [](LineFaults&) {
-       return std::string(
-           "Transfer stopped: QZ may hold only some of the parameters or passwords sent. Download them "
-           "again.");
+       return std::string("Transfer stopped\nQZ may hold only some of the axis parameters. Download them again.");
      }},
 
     {"Monitoring",

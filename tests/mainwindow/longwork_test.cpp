@@ -150,7 +150,8 @@ TEST_P(LongWorkTest, ItsWindowShowsHowFarItIsUntilItEnds) {
     w.Comm().TimeOutSec = 5;
     // The controller's pause after the code size is its own: not waited for.
     static_cast<TDownloadJob*>(w.Thread().Job(DownloadJobNo))->SetCodeSizePause(0);
-    ASSERT_EQ(Transfer(w, "dxBarLargeButton_Download"), std::vector<std::string>{"Transfer Complete"});
+    ASSERT_EQ(Transfer(w, "dxBarLargeButton_Download"),
+              std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"});
 
     TProgressForm& progress = w.JobDialogs().ProgressForm();
     bool grabbed = false;

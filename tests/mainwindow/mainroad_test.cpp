@@ -155,7 +155,8 @@ TEST_F(MainRoad, NewProjectCompileSaveReopenDownloadRunMonitorUpload) {
   w.Children().ShowChild(w.Children().ILEditorForm());
   Connect(w);
   Act(w, "dxBarLargeButton_Download")->trigger();
-  EXPECT_EQ(jobMessages, std::vector<std::string>{"Transfer Complete"});
+  EXPECT_EQ(jobMessages,
+            std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"});
   ASSERT_TRUE(Idle(w));
   EXPECT_EQ(w.CompileCommands().CodeText, code);
 

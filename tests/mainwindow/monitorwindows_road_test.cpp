@@ -115,7 +115,8 @@ TEST_F(MonitorWindowsRoad, ATableFollowsTheRunningProgramAndWritesAWholeCounter)
   // The ladder program downloaded and O100 running.
   Act(w, "dxBarLargeButton_Download")->trigger();
   ASSERT_TRUE(Idle(w));
-  ASSERT_EQ(jobMessages, std::vector<std::string>{"Transfer Complete"});
+  ASSERT_EQ(jobMessages,
+            std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"});
   Act(w, "dxBarLargeButton_O100Run")->trigger();
   ASSERT_TRUE(Idle(w));
   EXPECT_EQ(OpValues(PymodbusOps(sim.Port(), {"rc:" + A("M1952") + ":1"}).at(0)), std::vector<int>{0});

@@ -396,7 +396,8 @@ TEST_P(ProgramHoldings, TheLadderWindowShowsWhatTheProjectHolds) {
 
   // Downloaded: QZ holds the code of that IL program.
   if (!c.il.empty()) {
-    EXPECT_EQ(Download(w, answers), std::vector<std::string>{"Transfer Complete"});
+    EXPECT_EQ(Download(w, answers),
+              std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"});
     std::string code;
     std::vector<TProgStartTagInfo> tags;
     ASSERT_TRUE(CompileK7A(c.il, code, tags));

@@ -544,7 +544,8 @@ TEST_F(ProjectRoad, AnUploadLeavesNoStaleLadderAndAsksForAName) {
   answers.Dialog(transferOk);
   Run(w, "dxBarLargeButton_Download");
   ASSERT_TRUE(QTest::qWaitFor([&w] { return !w.Thread().AnyJobFlag(); }, 30000));
-  ASSERT_EQ(answers.boxes, std::vector<std::string>{"Transfer Complete"});
+  ASSERT_EQ(answers.boxes,
+            std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"});
 
   // The ladder window up, then the upload.
   Run(w, "dxBarLargeButton_ViewLadder");

@@ -291,7 +291,8 @@ TEST_P(RunState, TheStatusBarShowsWhatQZHoldsAfterEveryJobThatChangesOrReadsIt) 
   ShowStartStop();
   W().Comm().ComPort = TCommInfo::SimulatorPort;
   W().Comm().TimeOutSec = 1;
-  ASSERT_EQ(Command("dxBarLargeButton_Download"), std::vector<std::string>{"Transfer Complete"});
+  ASSERT_EQ(Command("dxBarLargeButton_Download"),
+            std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"});
   c.before(*this);
   ASSERT_FALSE(HasFatalFailure());
   const QString before = Panel();

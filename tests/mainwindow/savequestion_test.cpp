@@ -651,7 +651,8 @@ TEST_F(SaveQuestion, TheStatusBarShowsModifiedExactlyWhenTheQuestionWouldAsk) {
   ASSERT_TRUE(QTest::qWaitFor([&w] { return !w.Thread().AnyJobFlag() && !QApplication::activeModalWidget(); }, 30000));
   Settle();
   ASSERT_TRUE(answers.Done());
-  EXPECT_EQ(answers.boxes, std::vector<std::string>{"Transfer Complete"});
+  EXPECT_EQ(answers.boxes,
+            std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"});
   Run(w, "dxBarLargeButton_ViewXYChart");
   TSynEditorForm* il = w.Children().ILEditorForm();
   ASSERT_NE(il, nullptr);

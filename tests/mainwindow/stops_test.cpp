@@ -384,7 +384,9 @@ TEST_P(Stops, TheUserIsToldAtTheFirstUnconfirmedCopyAndTheEndSaysWhetherQZConfir
   W().Comm().TimeOutSec = 1;
   QObject::connect(&W().Thread(), &TMonitorThread::MonitorRoundCompleted, [this] { ++rounds; });
   LR& relay = NewRelay(f.medium);
-  if (c.download) ASSERT_EQ(Command("dxBarLargeButton_Download"), std::vector<std::string>{"Transfer Complete"});
+  if (c.download)
+    ASSERT_EQ(Command("dxBarLargeButton_Download"),
+              std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"});
   c.start(*this);
   ASSERT_FALSE(HasFatalFailure());
 

@@ -120,7 +120,11 @@ TEST_P(TransferWhileMonitoring, TheCommandEndsAndMonitoringGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     MainWindow, TransferWhileMonitoring,
-    ::testing::Values(TransferCase{"DownloadDone", "dxBarLargeButton_Download", false, false, {"Transfer Complete"}},
+    ::testing::Values(TransferCase{"DownloadDone",
+                                   "dxBarLargeButton_Download",
+                                   false,
+                                   false,
+                                   {"Transfer Complete\nSent to QZ: the program, its checksum confirmed"}},
                       TransferCase{"DownloadCancelledWhileQZChecksTheProgram",
                                    "dxBarLargeButton_Download",
                                    false,

@@ -26,6 +26,9 @@
 
 namespace {
 
+// The closing words of a download of the program.
+const std::string ProgramSent = "Transfer Complete\nSent to QZ: the program, its checksum confirmed";
+
 QString A(const char* device) { return QString::number(TDeviceInfo::GetDevAddress(device).value_or(0)); }
 
 class TransferWindows : public mwtest::MainWindowTest {
@@ -123,7 +126,7 @@ TEST_F(TransferWindows, TheProgressWindowWithItsCancelComesWhileQZDoesNotAnswer)
 TEST_F(TransferWindows, ADownloadThatStopsO100ShowsItStopped) {
   ASSERT_NE(sim.Port(), 0) << sim.Errors();
   TEBarMDIDemoMainForm& w = Start(sim.Port());
-  ASSERT_EQ(Command(w, "dxBarLargeButton_Download"), std::vector<std::string>{"Transfer Complete"});
+  ASSERT_EQ(Command(w, "dxBarLargeButton_Download"), std::vector<std::string>{ProgramSent});
   EXPECT_TRUE(Command(w, "dxBarLargeButton_O100Run").empty());
   ASSERT_EQ(w.Status().Text(6).toStdString(), "O100:Run");
   // M1952 is set while O100 stands still.
@@ -131,7 +134,7 @@ TEST_F(TransferWindows, ADownloadThatStopsO100ShowsItStopped) {
 
   EXPECT_EQ(
       Command(w, "dxBarLargeButton_Download"),
-      (std::vector<std::string>{"Currently program O100 is running.\n\nDo you want to stop QZ?", "Transfer Complete"}));
+      (std::vector<std::string>{"Currently program O100 is running.\n\nDo you want to stop QZ?", ProgramSent}));
   EXPECT_EQ(OpValues(PymodbusOps(sim.Port(), {"rc:" + A("M1952") + ":1"}).at(0)), std::vector<int>{1});
   EXPECT_EQ(w.Status().Text(6).toStdString(), "O100:Stop");
 }
@@ -141,7 +144,7 @@ TEST_F(TransferWindows, ADownloadThatStopsO100ShowsItStopped) {
 TEST_F(TransferWindows, AnUploadThatDoesNotMatchQZsChecksumNamesTheLine) {
   ASSERT_NE(sim.Port(), 0) << sim.Errors();
   TEBarMDIDemoMainForm& w = Start(sim.Port());
-  ASSERT_EQ(Command(w, "dxBarLargeButton_Download"), std::vector<std::string>{"Transfer Complete"});
+  ASSERT_EQ(Command(w, "dxBarLargeButton_Download"), std::vector<std::string>{ProgramSent});
   const std::string il = w.Children().ILEditorForm()->GetILText();
   const std::vector<int> sum = OpValues(PymodbusOps(sim.Port(), {"r:" + A("D1003") + ":1"}).at(0));
   ASSERT_EQ(sum.size(), 1u);
@@ -200,7 +203,7 @@ TEST_F(TransferWindows, ARunQZDoesNotStartSaysWhy) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     if (row.download) {
-      ASSERT_EQ(Command(w, "dxBarLargeButton_Download"), std::vector<std::string>{"Transfer Complete"});
+      ASSERT_EQ(Command(w, "dxBarLargeButton_Download"), std::vector<std::string>{ProgramSent});
       PymodbusOps(sim.Port(), row.change);
     }
     const int downloaded = OpValues(PymodbusOps(sim.Port(), {"r:0xBA0B:1"}).at(0)).at(0);

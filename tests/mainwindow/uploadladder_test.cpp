@@ -51,7 +51,8 @@ protected:
       Connect(w, peer->Port());
       // Downloaded by the ladder window's Download.
       Transfer(w, "dxBarLargeButton_Download", true, false);
-      EXPECT_EQ(jobMessages, std::vector<std::string>{"Transfer Complete"});
+      EXPECT_EQ(jobMessages,
+                std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"});
       return peer->Port();
     }
     // Its model code (D1119) is 0, which the upload takes for no model of

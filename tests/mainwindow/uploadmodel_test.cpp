@@ -65,7 +65,8 @@ TEST_F(UploadModel, AK7BProgramUploadedIntoAK7AProjectIsSavedAndReopenedAsK7B) {
   NewProject(w, 1);
   ASSERT_EQ(w.Project().Model, "VK7B");
   IL(w, ThreeAxisProgram);
-  ASSERT_EQ(RunTransfer(w, "dxBarLargeButton_Download"), std::vector<std::string>{"Transfer Complete"});
+  ASSERT_EQ(RunTransfer(w, "dxBarLargeButton_Download"),
+            std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"});
   const std::string code = w.CompileCommands().CodeText;
   ASSERT_FALSE(code.empty());
   {

@@ -249,7 +249,8 @@ TEST_F(WizardRoad, AK7BMotionLineMadeByTheWizardMovesTheAxes) {
   // Compiled and sent by the download, O100 run, then OX0 started: the axes
   // drive to the line's target.
   Transfer(w, "dxBarLargeButton_Download", true, false);
-  ASSERT_EQ(jobMessages, std::vector<std::string>{"Transfer Complete"});
+  ASSERT_EQ(jobMessages,
+            std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"});
   EXPECT_TRUE(w.CompileCommands().IsCodeCurrent());
   Act(w, "dxBarLargeButton_O100Run")->trigger();
   ASSERT_TRUE(Idle(w));

@@ -450,7 +450,8 @@ TEST_P(GeneratedCode, CompilesWithTheModelsCompilerAndSetsTheWordsQZHolds) {
   thread.TransferOptions = {.Program = true};
   thread.SetJobFlag(DownloadJobNo, true);
   ASSERT_TRUE(WaitFor([&] { return !thread.JobFlag(DownloadJobNo); }, 60000));
-  EXPECT_EQ(windows.messages, std::vector<std::string>{"Transfer Complete"});
+  EXPECT_EQ(windows.messages,
+            std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"});
   const QString y0 = QString::number(RegAddr("Y0"));
   const std::vector<std::string> ran =
       PymodbusOps(sim.Port(), {"c:" + QString::number(RegAddr("M1072")) + ":1", "wait:" + y0 + ":1:10000"});

@@ -75,11 +75,11 @@ protected:
     thread->TransferOptions = options;
     thread->Record(jobNo) = TJobRecord{};
     thread->SetJobFlag(jobNo, true);
-    // A download of the parameters names what it sent.
+    // A download names what it sent.
     std::string complete = "Transfer Complete";
-    if (jobNo == DownloadJobNo && options.Parameter)
+    if (jobNo == DownloadJobNo)
       complete += std::string(options.Program ? "\nSent to QZ: the program, its checksum confirmed" : "") +
-                  "\nSent to QZ: the axis parameters";
+                  (options.Parameter ? "\nSent to QZ: the axis parameters" : "");
     return WaitFor([&] { return !thread->JobFlag(jobNo); }, 30000) &&
            windows.messages == std::vector<std::string>{complete};
   }

@@ -111,5 +111,6 @@ TEST(RoutingChartEndToEnd, DrawsTheSquareTheProgramRunsAndJogsTheXAxis) {
   ASSERT_TRUE(WaitFor(stands, 60000));
   const std::vector<int> d1846 = OpValues(PymodbusOps(port, {"r:" + A("D1846") + ":1"}).at(0));
   EXPECT_EQ(d1846, std::vector<int>{0});
-  EXPECT_EQ(k7a.windows.messages, std::vector<std::string>{"Transfer Complete"});
+  EXPECT_EQ(k7a.windows.messages,
+            std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"});
 }
