@@ -453,6 +453,9 @@ bool TProjectCommands::OpenCheckedProject(const std::string& path, TOpenRoute ro
     ShowMessage(Tr(texts.missing));
     return false;
   }
+  // The title names the file before the file makes its windows: a window
+  // made maximised keeps the title it found beside its own caption.
+  SetProjectCaption(NameOf(path));
   Ready = false;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   // Files named by the command line or the recent list are not sniffed for
@@ -470,6 +473,7 @@ bool TProjectCommands::OpenCheckedProject(const std::string& path, TOpenRoute ro
     // Nothing of the file is kept and nothing is bound to it.
     const QString text = RefusalText(result, texts);
     Project().CloseProject();
+    SetProjectCaption(std::string());
     s_.tree.Refresh();
     s_.compile.ShowStepCount();
     ShowMessage(text);
