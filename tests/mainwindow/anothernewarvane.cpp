@@ -82,6 +82,12 @@ int AnotherNewArvaneMain(const std::string& folder) {
         if (const auto it = buttons.find(rest); it != buttons.end()) answer = it->second;
       } else if (command == "save") {
         w.Bars().Find("dxBarButtonSave")->trigger();
+      } else if (command == "saveas") {
+        w.ProjectCommands().SaveDialogHook = [rest](const std::string&, const std::string&) { return rest; };
+        w.Bars().Find("dxBarButtonSaveAs")->trigger();
+        w.ProjectCommands().SaveDialogHook = nullptr;
+      } else if (command == "close") {
+        w.Bars().Find("dxBarButtonClose")->trigger();
       } else if (command == "modified") {
         Say(std::string("modified ") + (w.ProjectCommands().IsProjectModified() ? "1" : "0"));
       }

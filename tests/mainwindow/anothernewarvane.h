@@ -10,6 +10,8 @@
 //   answer <button>        the button (yes, no, cancel, save) that answers
 //                          the questions from now on
 //   save                   File > Save
+//   saveas <path>          File > Save As, the file named as the dialog's answer
+//   close                  File > Close
 //   modified               "modified 1" or "modified 0"
 // Every message box it shows is answered and told as "box <text>" (its line
 // breaks as "\n").
