@@ -28,6 +28,7 @@
 
 #include "devicecomments.h"
 #include "instructionelement.h"
+#include "ladderpainter.h"
 #include "ladderunredo.h"
 #include "ladderwindow.h"
 #include "routededitcommands.h"
@@ -138,6 +139,10 @@ public:
   void SetContentModified(bool modified) override { Modified() = modified ? 1 : 0; }
   // The print preview of the program shown (modal).
   void Print() override;
+  // The whole comment of the cell at a point of the viewport, when the cell
+  // cuts it as the last paint drew it (the tool tip over the cell shows it);
+  // none elsewhere.
+  std::optional<std::string> CutCommentAt(QPoint point) const;
 
   // ---- Selection and editing commands (laddercommands.cpp) ----
   // The handlers of the main window's edit commands: with an in-place editor
@@ -415,6 +420,7 @@ protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   bool event(QEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
   bool focusNextPrevChild(bool next) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -557,6 +563,8 @@ private:
 
   QFont canvasFont_;
   QFontMetrics mainMetrics_;
+  // The comments the last paint drew cut.
+  std::vector<TCutComment> cutComments_;
   // Device comments shown under the elements follow every change at once.
   TDeviceCommentFollower commentFollower_{[this](const std::string&) { viewport()->update(); }};
   bool layoutDirty_ = true;

@@ -2,10 +2,13 @@
 // the keys and focus of its in-place editors.
 #include <QEvent>
 #include <QFocusEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QToolTip>
 
 #include "ladderform.h"
 
@@ -89,6 +92,32 @@ bool TForm_Ladder::event(QEvent* event) {
     return true;
   }
   return QAbstractScrollArea::event(event);
+}
+
+std::optional<std::string> TForm_Ladder::CutCommentAt(QPoint point) const {
+  for (const TCutComment& shown : cutComments_)
+    if (shown.cell.contains(point)) return shown.text;
+  return std::nullopt;
+}
+
+// Over a cell whose comment the ladder cuts, the tool tip shows it whole,
+// line by line (its text as written, never read as markup).
+bool TForm_Ladder::viewportEvent(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QAbstractScrollArea::viewportEvent(event);
+  const auto* help = static_cast<QHelpEvent*>(event);
+  for (const TCutComment& shown : cutComments_) {
+    if (!shown.cell.contains(help->pos())) continue;
+    QString text = QString::fromStdString(shown.text);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
+    if (Qt::mightBeRichText(text))
+      text = QStringLiteral("<p style='white-space:pre'>") +
+             text.toHtmlEscaped().replace('\n', QStringLiteral("<br>")) + QStringLiteral("</p>");
+    QToolTip::showText(help->globalPos(), text, viewport(), shown.cell);
+    return true;
+  }
+  QToolTip::hideText();
+  event->ignore();
+  return true;
 }
 
 // The keyboard stays with the ladder when an editor inside it closes.

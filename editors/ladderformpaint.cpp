@@ -48,6 +48,7 @@ void TForm_Ladder::paintEvent(QPaintEvent*) {
 }
 
 void TForm_Ladder::FormPaint() {
+  cutComments_.clear();
   if (!ladder || ladder->networkList.empty()) return;
   networkListItrType& first = FirstVisibleNetwork();
   networkListItrType& last = LastVisibleNetwork();
@@ -57,6 +58,7 @@ void TForm_Ladder::FormPaint() {
 
   TLadderPainter painter(*DrawCanvas, *ladder, PaintView());
   painter.reportError = [this](const std::string& text) { ReportPaintError(text); };
+  painter.cutComments = &cutComments_;
   for (auto it = first;; ++it) {
     painter.PaintNetwork(*it);
     if (it == last) break;

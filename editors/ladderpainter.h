@@ -12,11 +12,20 @@
 #include <QRect>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ldnetwork.h"
 
 class TLadder;
 class TLadderCanvas;
+
+// A comment drawn under a cell that the cell cuts (it is wider than its
+// room, or holds more than one line): the window offers the whole text over
+// the cell.
+struct TCutComment {
+  QRect cell;        // the cell (and the cells the comment may run under), window coordinates
+  std::string text;  // the whole comment
+};
 
 // What the painters read of the view they draw for.
 struct TLadderPaintView {
@@ -47,6 +56,8 @@ public:
   bool ApiBoxOn = false;
   // The last frame drawn by DrawFrame, in ladder coordinates.
   TLDRect CursorFrameRect;
+  // When set, every comment drawn cut is added to it.
+  std::vector<TCutComment>* cutComments = nullptr;
 
   // One network with its header, comment, both sides and its right rail.
   void PaintNetwork(TLDNetwork& network);
@@ -80,6 +91,9 @@ private:
   void DrawBlockLinks(const TLDNode& block);
   void DrawOperand(const TLDNode& element, int left, int top, bool redUnknown);
   void DrawElementComment(int x, int y, int left);
+  // The comment just drawn from `tx` in the clip from `left` to `right`
+  // (excluded) under the cell (x, y) - (cellRight, y + cell height).
+  void NoteIfCut(int x, int y, int cellRight, int left, int right, int tx);
   void DrawContact(TLDPoint p, const TLDNode& element, bool liveMark, bool inverted);
   void DrawCoil(TLDPoint p, const TLDNode& element);
   void DrawStepContact(TLDPoint p, const TLDNode& element);

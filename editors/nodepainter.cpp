@@ -65,6 +65,14 @@ void TLadderPainter::DrawElementComment(int x, int y, int left) {
   canvas_.fontColor = LadderColor::Olive;
   canvas_.TextRect(left, top, x + m.w - 1, y + m.h, tx, top, DrawComment);
   canvas_.fontColor = saved;
+  NoteIfCut(x, y, x + m.w, left, x + m.w - 1, tx);
+}
+
+void TLadderPainter::NoteIfCut(int x, int y, int cellRight, int left, int right, int tx) {
+  if (!cutComments || TrimBlanks(DrawComment).empty()) return;
+  const bool lines = DrawComment.find_first_of("\r\n") != std::string::npos;
+  if (!lines && tx >= left && tx + canvas_.TextWidth(DrawComment) <= right) return;
+  cutComments->push_back({QRect(QPoint(x, y), QPoint(cellRight - 1, y + Metrics().h - 1)), DrawComment});
 }
 
 void TLadderPainter::DrawContact(TLDPoint p, const TLDNode& element, bool liveMark, bool inverted) {
@@ -254,6 +262,7 @@ void TLadderPainter::DrawBoxCell(TLDPoint p, const TLDNode& cell) {
       canvas_.fontColor = LadderColor::Olive;
       canvas_.TextRect(std::min(tx, x), top, clipRight, y + h, tx, top, DrawComment);
       canvas_.fontColor = saved;
+      NoteIfCut(x, y, std::max(x + w, clipRight), std::min(tx, x), clipRight, tx);
     }
   }
 

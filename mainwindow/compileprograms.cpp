@@ -472,6 +472,10 @@ void TCompileCommands::RebuildLadderPrograms(const std::set<std::string>& keys, 
                                              std::vector<TLadderCommentLoss>& losses) {
   auto* ladder = qobject_cast<TForm_Ladder*>(s_.children.FindLadderForm());
   const std::string shown = ladder && ladder->formInfo ? ladder->formInfo->title : std::string();
+  // Building a program's ladder marks the ladder window modified, whatever
+  // program it shows: a program it goes on showing keeps its own mark (a
+  // ladder built anew from the IL text is no edit of it).
+  const bool shownModified = ladder && ladder->IsContentModified();
   // The programs taken out are freed once no window shows them.
   std::vector<std::unique_ptr<TLDFormInfo>> taken = Project().RebuildLadderPrograms(ILText, keys, &refusals, &losses);
 
@@ -498,6 +502,8 @@ void TCompileCommands::RebuildLadderPrograms(const std::set<std::string>& keys, 
       }
     next->AttachToForm(*ladder);
     if (!next->ladder.networkList.empty()) ladder->SetCursorNetwork(next->ladder.networkList.begin());
+  } else {
+    ladder->SetContentModified(shownModified);
   }
   Project().CurrentLadder = ladder->formInfo;
   ladder->Invalidate();

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QFileSystemWatcher>
 #include <QIdentityProxyModel>
 #include <QLineEdit>
 #include <QLocale>
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 #include <QTreeWidget>
 #include <optional>
 
@@ -187,6 +189,11 @@ TProjectCommands::TProjectCommands(const TServices& services, TProjectInfo& proj
   });
   ChangeQZTypeForm = new TForm_ChangeQZType(project, s_.model, &window_);
   connect(&s_.model, &TModelSwitch::ModelChanged, this, [this] { ShowProjectModel(); });
+  lockWatch_ = new QFileSystemWatcher(this);
+  lockRetry_ = new QTimer(this);
+  lockRetry_->setInterval(1000);
+  connect(lockWatch_, &QFileSystemWatcher::directoryChanged, this, [this] { FollowProjectLock(); });
+  connect(lockRetry_, &QTimer::timeout, this, [this] { FollowProjectLock(); });
 }
 
 TProjectCommands::~TProjectCommands() { s_.status.SetProjectModifiedQuery(nullptr); }
@@ -280,6 +287,7 @@ void TProjectCommands::CloseProject() {
   UnsavedContent = false;  // the windows' last texts went with the project
   ExampleOpened = false;
   Project().CloseProject();
+  FollowProjectLock();  // no file wanted any more
   s_.tree.Refresh();
   s_.status.Refresh();
 }
@@ -454,6 +462,9 @@ bool TProjectCommands::OpenCheckedProject(const std::string& path, TOpenRoute ro
     ShowMessage(Tr(texts.missing));
     return false;
   }
+  // The title names the file before the file makes its windows: a window
+  // made maximised keeps the title it found beside its own caption.
+  SetProjectCaption(NameOf(path));
   Ready = false;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   // Files named by the command line or the recent list are not sniffed for
@@ -471,6 +482,7 @@ bool TProjectCommands::OpenCheckedProject(const std::string& path, TOpenRoute ro
     // Nothing of the file is kept and nothing is bound to it.
     const QString text = RefusalText(result, texts);
     Project().CloseProject();
+    SetProjectCaption(std::string());
     s_.tree.Refresh();
     s_.compile.ShowStepCount();
     ShowMessage(text);
@@ -511,6 +523,7 @@ bool TProjectCommands::OpenCheckedProject(const std::string& path, TOpenRoute ro
   // asks where, in the folder the save dialog starts from.
   ExampleOpened = route == TOpenRoute::OpenExamples;
   if (ExampleOpened) ProjectDir = folderBefore;
+  FollowProjectLock();
   const std::string name = NameOf(path);
   Project().ProjectName = name;
   SetProjectCaption(name);
@@ -579,6 +592,26 @@ bool TProjectCommands::TakeProjectLock(const std::string& path, TProjectLock& lo
                            Tr("A save in either writes over what the other saved, unless it asks first. "
                               "Open it here as well?");
   return s_.dialogs.Ask(question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool TProjectCommands::WantsProjectLock() const {
+  return HasProjectTree() && !BoundFilePath.empty() && !ExampleOpened && !ProjectLock.Holds(BoundFilePath);
+}
+
+void TProjectCommands::FollowProjectLock() {
+  if (WantsProjectLock()) ProjectLock.Take(BoundFilePath);
+  const QStringList watched = lockWatch_->directories();
+  if (!WantsProjectLock()) {
+    if (!watched.isEmpty()) lockWatch_->removePaths(watched);
+    lockRetry_->stop();
+    return;
+  }
+  const QString folder = QString::fromStdString(FolderOf(BoundFilePath));
+  if (watched != QStringList{folder}) {
+    if (!watched.isEmpty()) lockWatch_->removePaths(watched);
+    lockWatch_->addPath(folder);
+  }
+  if (!lockRetry_->isActive()) lockRetry_->start();
 }
 
 int TProjectCommands::AskBeforeWritingOver(const std::string& path) {
@@ -657,6 +690,7 @@ bool TProjectCommands::SaveProject(bool askName) {
   SaveConfirmed = true;
   NewProject = false;
   ExampleOpened = false;
+  FollowProjectLock();
   return true;
 }
 

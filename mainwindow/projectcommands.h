@@ -12,8 +12,10 @@
 #include "mainservices.h"
 #include "projectlock.h"
 
+class QFileSystemWatcher;
 class QMainWindow;
 class QMenu;
+class QTimer;
 class TChildWindows;
 class TCommandBars;
 class TCompileState;
@@ -153,7 +155,8 @@ public:
   // it; moving a window, live values and a language switch never set it.
   bool UnsavedContent = false;
   // The lock beside the project file this window has open (none for an
-  // example, a new project and a file another NewArvane had open first).
+  // example and a new project; none yet for a file another NewArvane had
+  // open first: see FollowProjectLock).
   TProjectLock ProjectLock;
   // The model chooser, made once.
   TForm_ChangeQZType* ChangeQZTypeForm = nullptr;
@@ -191,9 +194,22 @@ private:
   // changed the file since it was read or written here, else the user's
   // answer: Yes (write over it), Save (Save As) or Cancel.
   int AskBeforeWritingOver(const std::string& path);
+  // The project's own file open here without its lock (the user opened it
+  // while another NewArvane had it, or no lock could be made): the lock is
+  // taken as soon as it is free (the other one closed the file, saved it
+  // under another name, ended or crashed), so that a NewArvane opening the
+  // file after that is told of this one. Called whenever the file the
+  // project is bound to or its lock may have changed.
+  void FollowProjectLock();
+  bool WantsProjectLock() const;
   void ShowProjectModel();
   void ShowMessage(const QString& text);
 
   TServices s_;
   QMainWindow& window_;
+  // While the lock is wanted: the folder of the file watched (its lock file
+  // goes when its holder lets it go), and a retry for a holder that is
+  // gone without a word (a crash leaves its lock file).
+  QFileSystemWatcher* lockWatch_ = nullptr;
+  QTimer* lockRetry_ = nullptr;
 };

@@ -116,6 +116,12 @@ int AnotherNewArvaneMain(const std::string& folder) {
         });
         preview->start(5);
         w.Bars().Find("dxBarButtonPrint")->trigger();
+      } else if (command == "saveas") {
+        w.ProjectCommands().SaveDialogHook = [rest](const std::string&, const std::string&) { return rest; };
+        w.Bars().Find("dxBarButtonSaveAs")->trigger();
+        w.ProjectCommands().SaveDialogHook = nullptr;
+      } else if (command == "close") {
+        w.Bars().Find("dxBarButtonClose")->trigger();
       } else if (command == "modified") {
         Say(std::string("modified ") + (w.ProjectCommands().IsProjectModified() ? "1" : "0"));
       }

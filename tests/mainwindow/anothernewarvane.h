@@ -10,6 +10,8 @@
 //   answer <button>        the button (yes, no, cancel, save) that answers
 //                          the questions from now on
 //   save                   File > Save
+//   saveas <path>          File > Save As, the file named as the dialog's answer
+//   close                  File > Close
 //   modified               "modified 1" or "modified 0"
 //   limit <bytes> die|stop  from now on no file it writes grows past the
 //                          bytes: the write past them kills it (as a crash

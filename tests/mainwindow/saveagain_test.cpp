@@ -423,6 +423,8 @@ TEST_P(SavedTwice, OpenedAndSavedWithNoEditTheFileKeepsItsBytesAndItsFrontWindow
   if (front.kind >= KindMonitorTable && front.kind <= KindCamChart) {
     EXPECT_EQ(FrontOf(w), front);
   }
+  // The title names the project, whatever window is in front.
+  EXPECT_TRUE(w.windowTitle().startsWith("Saved - Norvik Arvane")) << w.windowTitle().toStdString();
   if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
     w.grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/reopened-" + row.name + ".png");
   Act(w, "dxBarButtonSave")->trigger();
@@ -522,6 +524,9 @@ TEST_P(InFrontOfAMaximisedLadder, TheWindowsTheFileMakesComeBackAsTheyStood) {
   QMdiSubWindow* sub = Frame(w, w.Children().ActiveChild());
   ASSERT_NE(sub, nullptr);
   EXPECT_TRUE(QTest::qWaitFor([&] { return sub->isMaximized(); }, 60000));
+  // The title names the project, and the window maximised in front.
+  EXPECT_EQ(w.windowTitle().toStdString(),
+            "Saved - Norvik Arvane - [" + sub->widget()->windowTitle().toStdString() + "]");
   if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
     w.grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/asstood-reopened-" + row.name + ".png");
   Act(w, "dxBarButtonSave")->trigger();

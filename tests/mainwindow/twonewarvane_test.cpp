@@ -12,6 +12,7 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "anothernewarvane.h"
 #include "devcomform.h"
@@ -74,8 +75,9 @@ protected:
     ASSERT_TRUE(w.ProjectCommands().IsProjectModified());
   }
   // The process named by the lock beside the project file (0: no lock).
-  long long LockOwner() const {
-    std::ifstream in(TProjectLock::LockPathOf(work));
+  long long LockOwner() const { return LockOwnerOf(work); }
+  static long long LockOwnerOf(const std::string& project) {
+    std::ifstream in(TProjectLock::LockPathOf(project));
     long long pid = 0;
     in >> pid;
     return pid;
@@ -91,7 +93,87 @@ protected:
   DialogAnswers answers;
 };
 
+// How the NewArvane that had the file open first lets it go (or keeps it).
+enum class LetGo { Keeps, SaveAs, Close, OpensAnother, Ends, Crashes };
+struct LetGoCase {
+  const char* name;
+  LetGo how;
+};
+
+void PrintTo(const LetGoCase& c, std::ostream* os) { *os << c.name; }
+
+class LockTakenWhenFree : public TwoNewArvane, public ::testing::WithParamInterface<LetGoCase> {};
+
 }  // namespace
+
+// The kind: a NewArvane that opened a file another one had open holds no
+// lock until the first lets the file go; then it takes the lock, whichever
+// way the first let go, so that a third one opening the file is told of it.
+// Three programs: the first and the second are processes of their own, the
+// third is this window.
+TEST_P(LockTakenWhenFree, TheOneThatOpenedAnywayTakesTheLockAndTheNextOneIsTold) {
+  const LetGoCase& c = GetParam();
+  std::optional<AnotherNewArvane> first(std::in_place, dir.path().string());
+  ASSERT_TRUE(first->Started());
+  EXPECT_TRUE(first->Do("open " + work).empty());
+  ASSERT_EQ(LockOwner(), first->Pid());
+  const long long firstPid = first->Pid();
+
+  // The second is told and opens the file all the same: no lock of its own.
+  AnotherNewArvane second(dir.path().string());
+  ASSERT_TRUE(second.Started());
+  second.Do("answer yes");
+  ASSERT_EQ(second.Do("open " + work).size(), 1u);
+  EXPECT_EQ(LockOwner(), firstPid);
+
+  const std::string moved = dir.file("Project/Moved.pqz");
+  const std::string other = dir.write("Project/Other.pqz", Work());
+  switch (c.how) {
+    case LetGo::Keeps:
+      break;
+    case LetGo::SaveAs:
+      EXPECT_TRUE(first->Do("saveas " + moved).empty());
+      EXPECT_EQ(LockOwnerOf(moved), firstPid);
+      break;
+    case LetGo::Close:
+      EXPECT_TRUE(first->Do("close").empty());
+      break;
+    case LetGo::OpensAnother:
+      EXPECT_TRUE(first->Do("open " + other).empty());
+      EXPECT_EQ(LockOwnerOf(other), firstPid);
+      break;
+    case LetGo::Ends:
+      first.reset();
+      break;
+    case LetGo::Crashes:
+      first->Crash();
+      break;
+  }
+  const long long holder = c.how == LetGo::Keeps ? firstPid : second.Pid();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return LockOwner() == holder; }, 30000))
+      << "the lock names " << LockOwner() << ", not " << holder;
+
+  // A third one opening the file is told who has it; No opens nothing.
+  TEBarMDIDemoMainForm& w = Shown();
+  answers.File(work);
+  answers.Box(QMessageBox::No);
+  Run(w, "dxBarButtonOpen");
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(
+      answers.boxes[0].rfind(
+          "The project file " + work + " is open in another NewArvane (process " + std::to_string(holder) + " on ", 0),
+      0u)
+      << answers.boxes[0];
+  EXPECT_FALSE(w.ProjectCommands().HasProjectTree());
+  EXPECT_EQ(LockOwner(), holder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LockTakenWhenFree,
+                         ::testing::Values(LetGoCase{"Keeps", LetGo::Keeps}, LetGoCase{"SaveAs", LetGo::SaveAs},
+                                           LetGoCase{"Close", LetGo::Close},
+                                           LetGoCase{"OpensAnother", LetGo::OpensAnother},
+                                           LetGoCase{"Ends", LetGo::Ends}, LetGoCase{"Crashes", LetGo::Crashes}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TwoNewArvane, ALaterSaveInEitherAsksBeforeWritingOverWhatTheOtherSaved) {
   TEBarMDIDemoMainForm& w = Shown();
