@@ -284,7 +284,8 @@ TEST_P(GivenUp, TheNextCommandGetsItsOwnAnswersOnly) {
   ASSERT_TRUE(folder.isValid());
   Start(row.way->timeOutSec);
   // QZ holds the project's program.
-  ASSERT_EQ(Command("dxBarLargeButton_Download"), std::vector<std::string>{"Transfer Complete"});
+  ASSERT_EQ(Command("dxBarLargeButton_Download"),
+            std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"});
   reference = ProgramInQZ();
   row.next->prepare(*this);
   ASSERT_FALSE(HasFatalFailure());

@@ -397,7 +397,9 @@ TEST_P(LostStops, EveryStopNotConfirmedAtItsFirstCopyIsSaidAtOnceWhateverCameBef
   ASSERT_NE(sim.Port(), 0) << sim.Errors();
   Start(TimeOutMs / 1000);
   QObject::connect(&W().Thread(), &TMonitorThread::MonitorRoundCompleted, [this] { ++rounds; });
-  if (c.download) ASSERT_EQ(Do("dxBarLargeButton_Download"), std::vector<std::string>{"Transfer Complete"});
+  if (c.download)
+    ASSERT_EQ(Do("dxBarLargeButton_Download"),
+              std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"});
   NewRelay(Medium::Serial);
   row.before->run(*this, c);
   ASSERT_FALSE(HasFatalFailure());

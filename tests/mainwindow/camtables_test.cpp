@@ -336,10 +336,11 @@ TEST_P(CamTablesInTurn, EveryProjectDownloadsAfterEachOtherAndComesBackAsTheCont
   const Kind k = GetParam().kind;
   const Kind before = GetParam().before;
   TEBarMDIDemoMainForm& w = Open();
-  const std::string complete = k.points > 0
-                                   ? "Transfer Complete\nSent to QZ: the program and its CAM tables, their checksum "
-                                     "confirmed"
-                                   : "Transfer Complete\nSent to QZ: the program, its checksum confirmed";
+  const auto completeOf = [](const Kind& kind) -> std::string {
+    return kind.points > 0 ? "Transfer Complete\nSent to QZ: the program and its CAM tables, their checksum confirmed"
+                           : "Transfer Complete\nSent to QZ: the program, its checksum confirmed";
+  };
+  const std::string complete = completeOf(k);
   const std::string uploaded =
       "Transfer Complete\nQZ holds the programs and CAM points only: comments, titles, monitor tables and CAM sections "
       "were not uploaded";
@@ -352,7 +353,7 @@ TEST_P(CamTablesInTurn, EveryProjectDownloadsAfterEachOtherAndComesBackAsTheCont
     OpenKind(w, before);
     const std::vector<std::string> first = Transfer(w, "dxBarLargeButton_Download");
     ASSERT_FALSE(first.empty());
-    ASSERT_EQ(first.back(), complete) << ::testing::PrintToString(first);
+    ASSERT_EQ(first.back(), completeOf(before)) << ::testing::PrintToString(first);
 
     OpenKind(w, k);
     std::vector<TFPoint> points;
@@ -471,8 +472,9 @@ TEST_P(CamTables, AnUploadAndADownloadAgainLeaveTheTablesAsTheyWere) {
   if (kept == 0) EXPECT_EQ(again.second, first.second);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, CamTablesInTurn, ::testing::ValuesIn(Pairs()), [](const ::testing::TestParamInfo<Pair>& info) {
-  return RowName(info.param.kind) + "_After" + RowName(info.param.before);
-});
+INSTANTIATE_TEST_SUITE_P(Kinds, CamTablesInTurn, ::testing::ValuesIn(Pairs()),
+                         [](const ::testing::TestParamInfo<Pair>& info) {
+                           return RowName(info.param.kind) + "_After" + RowName(info.param.before);
+                         });
 INSTANTIATE_TEST_SUITE_P(Kinds, CamTables, ::testing::ValuesIn(Kinds),
                          [](const ::testing::TestParamInfo<Kind>& info) { return RowName(info.param); });
