@@ -9,12 +9,15 @@
 #include <QGraphicsTextItem>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QValueAxis>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -528,4 +531,155 @@ TEST(RoutingChartWindow, AtASmallSavedSizeTheWindowKeepsAWorkingSize) {
   // The window's own minimum stays: the frame cannot be set smaller again.
   frame->resize(200, 150);
   EXPECT_GE(frame->width(), frame->minimumSizeHint().width());
+}
+
+namespace {
+
+// The visible label of the chart's panel on the row of a widget (to its
+// left, as a field's name stands).
+QLabel* LabelBeside(TForm_RoutingChart& chart, QWidget* widget) {
+  for (QLabel* label : chart.Panel1->findChildren<QLabel*>()) {
+    if (!label->isVisible() || label->geometry().right() >= widget->geometry().left()) continue;
+    const int middle = label->geometry().center().y();
+    if (middle >= widget->geometry().top() && middle <= widget->geometry().bottom()) return label;
+  }
+  return nullptr;
+}
+
+// The visible range field a label names; null when none is beside it.
+QLineEdit* FieldNamed(TForm_RoutingChart& chart, const QString& name) {
+  for (QLineEdit* field : {chart.cxTextEdit_Xmax, chart.cxTextEdit_Xmin, chart.cxTextEdit_Ymax, chart.cxTextEdit_Ymin})
+    if (QLabel* label = LabelBeside(chart, field); label && label->text() == name) return field;
+  return nullptr;
+}
+
+// The visible button of the panel on a widget's row, right of it.
+QPushButton* ButtonBeside(TForm_RoutingChart& chart, QWidget* widget) {
+  for (QPushButton* button : chart.Panel1->findChildren<QPushButton*>()) {
+    if (!button->isVisible() || button->geometry().left() <= widget->geometry().right()) continue;
+    const int middle = widget->geometry().center().y();
+    if (middle >= button->geometry().top() && middle <= button->geometry().bottom()) return button;
+  }
+  return nullptr;
+}
+
+void TypeInto(QLineEdit* field, const QString& text) {
+  QTest::mouseClick(field, Qt::LeftButton);
+  QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(field, text);
+}
+
+}  // namespace
+
+// In every plane the range fields are named by the plane's axes and set
+// those axes: typed as a user types them, Reset Range sets the range of the
+// axis titled by that letter and leaves the other. Each axis's jog buttons
+// stand beside its range fields; the axis the plane leaves out has its own
+// under its letter.
+TEST(RoutingChartWindow, TheRangeFieldsAreNamedByThePlanesAxesAndSetThem) {
+  const struct PlaneRow {
+    const char* model;
+    int plane;
+    const char* across;
+    const char* up;
+    const char* third;  // "" where the model has no third axis
+    const char* acrossJog;
+    const char* upJog;
+    const char* thirdJog;
+  } rows[] = {
+      {"VK7B", 0, "X", "Y", "Z", "cxButton_XjogP", "cxButton_YjogP", "cxButton_ZjogP"},
+      {"VK7B", 1, "Z", "X", "Y", "cxButton_ZjogP", "cxButton_XjogP", "cxButton_YjogP"},
+      {"VK7B", 2, "Y", "Z", "X", "cxButton_YjogP", "cxButton_ZjogP", "cxButton_XjogP"},
+      {"VK7A", 1, "Z", "X", "Y", "cxButton_ZjogP", "cxButton_XjogP", "cxButton_YjogP"},
+      // The K7AC's Z is its second axis block.
+      {"VK7AC", K7ACPlane, "X", "Z", "", "cxButton_XjogP", "cxButton_YjogP", "cxButton_ZjogP"},
+  };
+  for (const PlaneRow& row : rows) {
+    SCOPED_TRACE(std::string(row.model) + " " + RoutingPlane(row.plane).Item);
+    JobFixture f;
+    TestChartHost host(*f.thread);
+    host.model = row.model;
+    TForm_RoutingChart chart(host);
+    chart.resize(820, 560);
+    chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+    QRadioButton* plane = chart.PlaneItems[size_t(row.plane)];
+    ASSERT_TRUE(plane->isVisible());
+    QTest::mouseClick(plane, Qt::LeftButton, {}, QPoint(6, plane->height() / 2));
+    ASSERT_TRUE(plane->isChecked());
+    QTest::mouseClick(chart.cxCheckBoxcxCheckBox_XYequ, Qt::LeftButton, {},
+                      QPoint(6, chart.cxCheckBoxcxCheckBox_XYequ->height() / 2));
+    ASSERT_FALSE(chart.cxCheckBoxcxCheckBox_XYequ->isChecked());
+    chart.UpdatePoint(0, {10, 1}, {20, 2}, {30, 3});
+    // The window lays its panel out anew in rounds of the event loop: the
+    // names and the buttons in their places.
+    const auto jogBeside = [&](const char* letter) {
+      QLineEdit* field = FieldNamed(chart, QString::fromLatin1(letter) + "_max");
+      QPushButton* jog = field ? ButtonBeside(chart, field) : nullptr;
+      return jog ? jog->objectName().toStdString() : std::string();
+    };
+    (void)WaitFor([&] {
+      QLabel* label = LabelBeside(chart, chart.cxTextEdit_Ymin);
+      return label && label->text() == QString::fromLatin1(row.up) + "_min" && jogBeside(row.across) == row.acrossJog &&
+             jogBeside(row.up) == row.upJog;
+    });
+    GrabForLook(&chart, (std::string("xychart_fields_") + row.model + "_" + std::to_string(row.plane)).c_str());
+
+    // The axis a letter names: the one its title names (the K7A keeps the
+    // titles "AxisX" and "AxisY": there the readout's letter beside).
+    const bool titled = std::string(row.model) != "VK7A";
+    const auto axisOf = [&](const QString& letter) -> QValueAxis* {
+      if (titled) {
+        for (QValueAxis* axis : {chart.Chart_Routing->BottomAxis(), chart.Chart_Routing->LeftAxis()})
+          if (axis->titleText() == "Axis" + letter) return axis;
+        return nullptr;
+      }
+      if (chart.cxLabel_axis0->text() == letter) return chart.Chart_Routing->BottomAxis();
+      if (chart.cxLabel_axis1->text() == letter) return chart.Chart_Routing->LeftAxis();
+      return nullptr;
+    };
+    const struct {
+      const char* letter;
+      const char* jog;
+      const char* max;
+      const char* min;
+    } typed[] = {{row.across, row.acrossJog, "4000", "-3000"}, {row.up, row.upJog, "2500", "-500"}};
+    for (const auto& t : typed) {
+      SCOPED_TRACE(t.letter);
+      const QString letter = QString::fromLatin1(t.letter);
+      QLineEdit* max = FieldNamed(chart, letter + "_max");
+      QLineEdit* min = FieldNamed(chart, letter + "_min");
+      ASSERT_NE(max, nullptr);
+      ASSERT_NE(min, nullptr);
+      QValueAxis* axis = axisOf(letter);
+      ASSERT_NE(axis, nullptr);
+      QValueAxis* other = axis == chart.Chart_Routing->BottomAxis() ? chart.Chart_Routing->LeftAxis()
+                                                                    : chart.Chart_Routing->BottomAxis();
+      const std::pair<double, double> otherBefore{other->min(), other->max()};
+      TypeInto(max, QString::fromLatin1(t.max));
+      TypeInto(min, QString::fromLatin1(t.min));
+      QTest::mouseClick(chart.cxButton_ResetRange, Qt::LeftButton);
+      EXPECT_EQ(axis->min(), QString::fromLatin1(t.min).toDouble());
+      EXPECT_EQ(axis->max(), QString::fromLatin1(t.max).toDouble());
+      EXPECT_EQ((std::pair<double, double>{other->min(), other->max()}), otherBefore);
+      // The axis's jog buttons beside its fields.
+      QPushButton* jog = ButtonBeside(chart, max);
+      ASSERT_NE(jog, nullptr);
+      EXPECT_EQ(jog->objectName().toStdString(), t.jog);
+    }
+    // The letter of the axis left out over its jog buttons; none on the K7AC.
+    const bool third = *row.third != '\0';
+    EXPECT_EQ(chart.cxLabel_Z->isVisible(), third);
+    auto* thirdJog = chart.findChild<QPushButton*>(row.thirdJog);
+    EXPECT_EQ(thirdJog->isVisible(), third);
+    if (third) {
+      EXPECT_EQ(chart.cxLabel_Z->text().toStdString(), row.third);
+      EXPECT_LT(chart.cxLabel_Z->geometry().bottom(), thirdJog->geometry().top());
+      EXPECT_LE(std::abs(chart.cxLabel_Z->geometry().center().x() - thirdJog->geometry().center().x()), 2);
+    }
+    // Named once each: no other field carries a name of the third letter.
+    for (const char* end : {"_max", "_min"})
+      if (third) EXPECT_EQ(FieldNamed(chart, QString::fromLatin1(row.third) + end), nullptr);
+    EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+  }
 }
