@@ -318,6 +318,8 @@ void TForm_RoutingChart::PlaceAxisControls() {
     return labels[letter == "X" ? 0 : letter == "Y" ? 1 : 2];
   };
   const TRoutingAxis third = TRoutingAxis(3 - plane.Horizontal - plane.Vertical);
+  // (A language's texts may have named the label otherwise.)
+  cxLabel_Z->setText(QString::fromLatin1(letters[third]));
   // Nothing moves while the plane and the model stay.
   const std::string placed = tag + "/" + std::to_string(model_.Plane());
   if (placed == placed_) return;
@@ -344,8 +346,7 @@ void TForm_RoutingChart::PlaceAxisControls() {
   place(plane.Horizontal, plane.HorizontalLetter, 0, true);
   place(plane.Vertical, plane.VerticalLetter, 2, true);
   place(third, letters[third], 5, false);
-  cxLabel_Z->setText(QString::fromLatin1(letters[third]));
-  // The K7AC has no third axis; the K7A's Z is jogged as the K7B's.
+  // The K7AC has no third axis.
   const bool thirdShown = axes.ThirdAxis;
   cxLabel_Z->setVisible(thirdShown);
   JogButtons[size_t(2 * third)]->setVisible(thirdShown);
