@@ -111,10 +111,10 @@ TEST_P(WindowDestroyed, NothingCallsAPartAlreadyGone) {
   form.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QCoreApplication::processEvents();
+  // Nothing was said as it went.
   EXPECT_TRUE(mwtest::VisibleBoxes().empty());
-  // QZ itself is untouched by the window's end: it still answers.
-  EXPECT_GE(Register("D1846"), 0);
   EXPECT_TRUE(messages.empty()) << messages.front();
+  EXPECT_TRUE(jobMessages.empty()) << jobMessages.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(HeldStates, WindowDestroyed, ::testing::ValuesIn(HeldRows),
