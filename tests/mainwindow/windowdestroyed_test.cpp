@@ -82,10 +82,12 @@ TEST_P(WindowDestroyed, NothingCallsAPartAlreadyGone) {
   ASSERT_NE(chart, nullptr);
   if (row.monitoring) {
     int rounds = 0;
-    QObject::connect(&w.Thread(), &TMonitorThread::MonitorRoundCompleted, chart, [&rounds] { ++rounds; });
+    const QMetaObject::Connection counted =
+        QObject::connect(&w.Thread(), &TMonitorThread::MonitorRoundCompleted, chart, [&rounds] { ++rounds; });
     Act(w, "dxBarLargeButton_STMonitoring")->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Thread().IsMonitoring() && rounds >= 2; }, 60000))
-        << ::testing::PrintToString(jobMessages);
+    const bool running = QTest::qWaitFor([&] { return w.Thread().IsMonitoring() && rounds >= 2; }, 60000);
+    QObject::disconnect(counted);
+    ASSERT_TRUE(running) << ::testing::PrintToString(jobMessages);
   }
   if (row.jog >= 0) {
     const TJogButton& jog = JogButton(row.jog);
