@@ -90,14 +90,17 @@ TEBarMDIDemoMainForm::TEBarMDIDemoMainForm(QWidget* parent) : QMainWindow(parent
 }
 
 TEBarMDIDemoMainForm::~TEBarMDIDemoMainForm() {
-  // The monitor thread ends first: its jobs use everything below.
+  // The jobs end first: they use everything below. The monitor thread
+  // itself outlives the windows, which call it as they go (a jog held on
+  // the XY chart is released); what they started then is dropped with it.
   if (thread_) thread_->ClearAllJobs();
-  thread_.reset();
-  jobDialogs_.reset();
   projectCommands_->CloseProject();
   // Children still open (closed without a project) go before the objects
   // their windows point at, and the groups before the objects they use.
   for (QMdiSubWindow* sub : children_->Area().subWindowList()) delete sub;
+  if (thread_) thread_->ClearAllJobs();
+  thread_.reset();
+  jobDialogs_.reset();
   SetEditorHost(nullptr);
   project_->SetHost(nullptr);
   for (auto it = groups_.rbegin(); it != groups_.rend(); ++it) delete *it;

@@ -1,9 +1,11 @@
 #include "pathchartview.h"
 
+#include <QFontMetricsF>
 #include <QGraphicsRectItem>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QValueAxis>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -11,22 +13,66 @@ namespace {
 // The smallest drag that zooms, in pixels each way.
 constexpr int MinimumDrag = 3;
 
-// Ticks at multiples of a step of 1, 2 or 5 times a power of ten, about
-// five of them over the span, labelled with the decimals the step needs.
-void SetTicks(QValueAxis* axis, double span) {
+// The decimals a label needs at a tick step.
+int Decimals(double step) { return step >= 1 ? 0 : int(std::ceil(-std::log10(step) - 1e-9)); }
+
+// The label of a tick at a value, as the axis writes it.
+QString TickLabel(double value, int decimals) {
+  if (std::fabs(value) < 0.5 * std::pow(10.0, -decimals)) value = 0;  // no "-0"
+  return QString::asprintf("%.*f", decimals, value);
+}
+
+// Ticks at multiples of a step of 1, 2 or 5 times a power of ten, labelled
+// with the decimals the step needs: about five of them over the span, fewer
+// where the labels need the room. Across, a step is at least as wide as the
+// widest label and a gap of two digits; up, as high as a label and half a
+// line. Without a length (the plot not laid out yet) the labels' room is
+// not known: about five.
+double TickStep(const QFont& font, double minimum, double maximum, double length, bool across) {
+  const double span = maximum - minimum;
+  if (!std::isfinite(span)) return 0;
   const double raw = span > 0 ? span / 5 : 1;
   const double power = std::pow(10.0, std::floor(std::log10(raw)));
-  double step = 10 * power;
-  for (double m : {1.0, 2.0, 5.0})
-    if (raw <= m * power) {
-      step = m * power;
-      break;
+  // The steps in order: 1, 2, 5 times the power, then times ten.
+  int multiple = 0;
+  double decade = power;
+  static constexpr double Multiples[] = {1, 2, 5};
+  while (raw > Multiples[multiple] * decade * (1 + 1e-12)) {
+    if (++multiple == 3) {
+      multiple = 0;
+      decade *= 10;
     }
-  axis->setTickType(QValueAxis::TicksDynamic);
-  axis->setTickAnchor(0);
-  axis->setTickInterval(step);
-  const int decimals = step >= 1 ? 0 : int(std::ceil(-std::log10(step)));
-  axis->setLabelFormat(QStringLiteral("%.%1f").arg(decimals));
+  }
+  const QFontMetricsF metrics(font);
+  const auto fits = [&](double step) {
+    if (!(length > 0) || !(span > 0)) return true;
+    const double first = std::ceil(minimum / step - 1e-9) * step;
+    if (first + step > maximum + step * 1e-9) return true;  // one tick at most
+    const double room = step / span * length;
+    if (!across) return room >= metrics.height() * 1.5;
+    double widest = 0;
+    for (double value = first; value <= maximum + step * 1e-9; value += step)
+      widest = std::max(widest, metrics.horizontalAdvance(TickLabel(value, Decimals(step))));
+    return room >= widest + metrics.horizontalAdvance(QStringLiteral("00"));
+  };
+  double step = Multiples[multiple] * decade;
+  while (!fits(step)) {
+    if (++multiple == 3) {
+      multiple = 0;
+      decade *= 10;
+    }
+    step = Multiples[multiple] * decade;
+  }
+  return step;
+}
+
+// The axis ticks at multiples of the step from 0.
+void ApplyTicks(QValueAxis* axis, double step) {
+  if (!(step > 0) || !std::isfinite(step)) return;
+  if (axis->tickInterval() != step) axis->setTickInterval(step);
+  if (axis->tickType() != QValueAxis::TicksDynamic) axis->setTickType(QValueAxis::TicksDynamic);
+  const QString format = QStringLiteral("%.%1f").arg(Decimals(step));
+  if (axis->labelFormat() != format) axis->setLabelFormat(format);
 }
 
 }  // namespace
@@ -88,8 +134,11 @@ TPathChartView::TPathChartView(QWidget* parent)
   chart->setMargins(QMargins(4, 4, 8, 4));
   chart->addAxis(bottom_, Qt::AlignBottom);
   chart->addAxis(left_, Qt::AlignLeft);
+  for (QValueAxis* axis : {left_, bottom_}) axis->setTickAnchor(0);
   setRenderHint(QPainter::Antialiasing, false);
   layer_ = new TPathLayer(chart);
+  // The plot's size sets how many tick labels have room.
+  connect(chart, &QChart::plotAreaChanged, this, [this](const QRectF&) { ShowTicks(); });
   ShowAxes(axes_);
 }
 
@@ -101,16 +150,34 @@ void TPathChartView::ShowAxes(const TChartAxes& axes) {
   axes_ = axes;
   // A value axis of no width would not draw: it shows a unit around it (the
   // layer then draws nothing).
-  auto show = [](QValueAxis* axis, const TChartAxis& range) {
-    if (range.Span() > 0)
-      axis->setRange(range.Minimum, range.Maximum);
-    else
-      axis->setRange(range.Minimum - 0.5, range.Maximum + 0.5);
-    SetTicks(axis, range.Span());
+  const QRectF plot = chart()->plotArea();
+  auto show = [](QValueAxis* axis, const TChartAxis& range, double length, bool across) {
+    double minimum = range.Minimum, maximum = range.Maximum;
+    if (!(range.Span() > 0)) {
+      minimum -= 0.5;
+      maximum += 0.5;
+    }
+    // The chart lays out the ticks of the interval it has over the range
+    // it is given: a range far wider than the last one, with the last
+    // interval, would be millions of ticks. The wider interval goes first,
+    // the narrower one after the range.
+    const double step = TickStep(axis->labelsFont(), minimum, maximum, length, across);
+    const bool wider = step > axis->tickInterval();
+    if (wider) ApplyTicks(axis, step);
+    axis->setRange(minimum, maximum);
+    if (!wider) ApplyTicks(axis, step);
   };
-  show(left_, axes.Left);
-  show(bottom_, axes.Bottom);
+  show(left_, axes.Left, plot.height(), false);
+  show(bottom_, axes.Bottom, plot.width(), true);
   layer_->SetAxes(axes);
+}
+
+void TPathChartView::ShowTicks() {
+  // The left axis's labels take their width from the plot's side, so the
+  // bottom axis's ticks follow that width when the left ones changed it.
+  const QRectF plot = chart()->plotArea();
+  ApplyTicks(left_, TickStep(left_->labelsFont(), left_->min(), left_->max(), plot.height(), false));
+  ApplyTicks(bottom_, TickStep(bottom_->labelsFont(), bottom_->min(), bottom_->max(), plot.width(), true));
 }
 
 void TPathChartView::PathChanged() { layer_->update(); }

@@ -76,6 +76,10 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
 
 private:
+  // The ticks of both axes for the ranges shown and the plot's size: as
+  // many as their labels have room for, about five at most.
+  void ShowTicks();
+
   QValueAxis* left_;
   QValueAxis* bottom_;
   TPathLayer* layer_;

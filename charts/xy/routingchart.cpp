@@ -104,6 +104,7 @@ void TForm_RoutingChart::BuildControls() {
       // (The first plane is chosen before the chart exists.)
       if (!Chart_Routing) return;
       model_.SetPlane(i, host_.ModelTag());
+      PlaceAxisControls();
       ShowReadouts();
       Chart_Routing->Layer()->SetPath(&model_.Path());
       ShowAxes();
@@ -195,34 +196,26 @@ void TForm_RoutingChart::BuildControls() {
     JogButtons[size_t(i)] = Button(jog.Name, jog.Plus ? "Jog+" : "Jog-", Panel1);
     JogButtons[size_t(i)]->installEventFilter(this);
   }
-  auto* ranges = new QGridLayout;
+  ranges_ = new QGridLayout;
   cxTextEdit_Xmax = Field("cxTextEdit_Xmax", "1000", false, Panel1);
   cxTextEdit_Xmin = Field("cxTextEdit_Xmin", "-1000", false, Panel1);
   cxTextEdit_Ymax = Field("cxTextEdit_Ymax", "1000", false, Panel1);
   cxTextEdit_Ymin = Field("cxTextEdit_Ymin", "-1000", false, Panel1);
+  cxLabel_Xmax = Label("cxLabel_Xmax", "X_max", Panel1);
+  cxLabel_Xmin = Label("cxLabel_Xmin", "X_min", Panel1);
   cxLabel_Ymax = Label("cxLabel_Ymax", "Y_max", Panel1);
   cxLabel_Ymin = Label("cxLabel_Ymin", "Y_min", Panel1);
   cxLabel_Zmax = Label("cxLabel_Zmax", "Z_max", Panel1);
   cxLabel_Zmin = Label("cxLabel_Zmin", "Z_min", Panel1);
-  const std::tuple<QLabel*, QLineEdit*> rangeRows[] = {{Label("cxLabel_Xmax", "X_max", Panel1), cxTextEdit_Xmax},
-                                                       {Label("cxLabel_Xmin", "X_min", Panel1), cxTextEdit_Xmin},
-                                                       {cxLabel_Ymax, cxTextEdit_Ymax},
-                                                       {cxLabel_Ymin, cxTextEdit_Ymin}};
+  // The fields of the horizontal axis over those of the vertical one; the
+  // labels and the jog buttons are placed by the plane.
   row = 0;
-  for (const auto& [label, field] : rangeRows) {
-    ranges->addWidget(label, row, 0);
-    ranges->addWidget(field, row, 1);
-    ranges->addWidget(JogButtons[size_t(row)], row, 2);
-    ++row;
-  }
-  // The second axis's Z labels share the Y labels' places.
-  ranges->addWidget(cxLabel_Zmax, 2, 0);
-  ranges->addWidget(cxLabel_Zmin, 3, 0);
+  for (QLineEdit* field : {cxTextEdit_Xmax, cxTextEdit_Xmin, cxTextEdit_Ymax, cxTextEdit_Ymin})
+    ranges_->addWidget(field, row++, 1);
   cxLabel_Z = Label("cxLabel_Z", "Z", Panel1);
-  ranges->addWidget(cxLabel_Z, row++, 2, Qt::AlignHCenter);
-  ranges->addWidget(JogButtons[4], row++, 2);
-  ranges->addWidget(JogButtons[5], row, 2);
-  panel->addLayout(ranges);
+  ranges_->addWidget(cxLabel_Z, row, 2, Qt::AlignHCenter);
+  PlaceAxisControls();
+  panel->addLayout(ranges_);
   panel->addStretch();
   Panel1->setFixedWidth(Panel1->sizeHint().width());
   layout->addWidget(Panel1);
@@ -295,15 +288,6 @@ void TForm_RoutingChart::ShowModelAxes(bool always) {
   if (tag == shownModel_ && !always) return;
   shownModel_ = tag;
   for (int i = 0; i < PlaneCount; ++i) PlaneItems[size_t(i)]->setVisible(PlaneOffered(i, tag));
-  const TRoutingModelAxes axes = RoutingModelAxes(tag);
-  const bool z = std::string_view(axes.SecondLetter) == "Z";
-  cxLabel_Ymax->setVisible(!z);
-  cxLabel_Ymin->setVisible(!z);
-  cxLabel_Zmax->setVisible(z);
-  cxLabel_Zmin->setVisible(z);
-  cxLabel_Z->setVisible(axes.ThirdAxis);
-  for (int i = 0; i < JogButtonCount; ++i)
-    if (JogButton(i).Axis == AxisZ) JogButtons[size_t(i)]->setVisible(axes.ThirdAxis);
   // The model's own titles until a round retitles them (the K7A keeps the
   // window's).
   if (!TitledModel(tag)) {
@@ -313,11 +297,64 @@ void TForm_RoutingChart::ShowModelAxes(bool always) {
   // The plane shown stays when the model offers it.
   model_.SetPlane(model_.Plane(), tag);
   if (!PlaneItems[size_t(model_.Plane())]->isChecked()) PlaneItems[size_t(model_.Plane())]->setChecked(true);
+  PlaceAxisControls();
   ShowReadouts();
   Chart_Routing->Layer()->SetPath(&model_.Path());
   // The plane's path may have been fitted.
   ShowAxes();
   Chart_Routing->PathChanged();
+}
+
+void TForm_RoutingChart::PlaceAxisControls() {
+  const std::string tag = host_.ModelTag();
+  const TRoutingPlane& plane = RoutingPlane(model_.Plane());
+  const TRoutingModelAxes axes = RoutingModelAxes(tag);
+  // The letter each axis block goes by in the model (the K7AC's second
+  // block is its Z).
+  const std::array<const char*, 3> letters = {"X", axes.SecondLetter, "Z"};
+  const std::array<std::array<QLabel*, 2>, 3> labels = {
+      {{cxLabel_Xmax, cxLabel_Xmin}, {cxLabel_Ymax, cxLabel_Ymin}, {cxLabel_Zmax, cxLabel_Zmin}}};
+  const auto labelsOf = [&labels](std::string_view letter) {
+    return labels[letter == "X" ? 0 : letter == "Y" ? 1 : 2];
+  };
+  const TRoutingAxis third = TRoutingAxis(3 - plane.Horizontal - plane.Vertical);
+  // (A language's texts may have named the label otherwise.)
+  cxLabel_Z->setText(QString::fromLatin1(letters[third]));
+  // Nothing moves while the plane and the model stay.
+  const std::string placed = tag + "/" + std::to_string(model_.Plane());
+  if (placed == placed_) return;
+  placed_ = placed;
+  for (const auto& pair : labels)
+    for (QLabel* label : pair) {
+      ranges_->removeWidget(label);
+      label->hide();
+    }
+  for (QPushButton* button : JogButtons) ranges_->removeWidget(button);
+  // Rows 0-1 the horizontal axis, 2-3 the vertical one, 5-6 (under the
+  // letter in row 4) the third.
+  const auto place = [&](TRoutingAxis axis, const char* letter, int row, bool named) {
+    if (named) {
+      const std::array<QLabel*, 2> pair = labelsOf(letter);
+      ranges_->addWidget(pair[0], row, 0);
+      ranges_->addWidget(pair[1], row + 1, 0);
+      pair[0]->show();
+      pair[1]->show();
+    }
+    ranges_->addWidget(JogButtons[size_t(2 * axis)], row, 2);
+    ranges_->addWidget(JogButtons[size_t(2 * axis + 1)], row + 1, 2);
+  };
+  place(plane.Horizontal, plane.HorizontalLetter, 0, true);
+  place(plane.Vertical, plane.VerticalLetter, 2, true);
+  place(third, letters[third], 5, false);
+  // The K7AC has no third axis.
+  const bool thirdShown = axes.ThirdAxis;
+  cxLabel_Z->setVisible(thirdShown);
+  JogButtons[size_t(2 * third)]->setVisible(thirdShown);
+  JogButtons[size_t(2 * third + 1)]->setVisible(thirdShown);
+  for (TRoutingAxis shown : {plane.Horizontal, plane.Vertical}) {
+    JogButtons[size_t(2 * shown)]->show();
+    JogButtons[size_t(2 * shown + 1)]->show();
+  }
 }
 
 void TForm_RoutingChart::SetUnitLabels(bool, bool) {
@@ -460,7 +497,9 @@ void TForm_RoutingChart::Print() { host_.ShowPrintPreview(); }
 void TForm_RoutingChart::showEvent(QShowEvent* event) {
   if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, this);
   ShowModelAxes();
-  // The model's axis titles over those of the language's texts.
+  // The model's axis titles over those of the language's texts, and the
+  // plane's letter over the third axis's jog buttons.
+  PlaceAxisControls();
   ShowReadouts();
   QWidget::showEvent(event);
   KeepWorkingSize();
@@ -472,6 +511,12 @@ void TForm_RoutingChart::KeepWorkingSize() {
   // told the window's.
   if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
     if (frame->isMinimized() || frame->isMaximized()) return;  // the frame keeps its own while so
+    // The axes' controls may just have moved: the layouts' sizes anew,
+    // the panel's first.
+    for (QLayout* l : {Panel1->layout(), layout()}) {
+      l->invalidate();
+      l->activate();
+    }
     frame->setMinimumSize(frame->minimumSizeHint());
   }
 }

@@ -7,6 +7,12 @@
 // "XZ Plane", Z's range fields and Z's jog buttons beside them (its Z is the
 // controller's second axis), and no third axis.
 //
+// The range fields are those of the plane's axes: the first pair sets the
+// horizontal axis, the second the vertical one, each named by its axis
+// ("Z_max" and "Z_min" over "X_max" and "X_min" in the "ZX Plane"). Each
+// axis's jog buttons stand beside its range fields; those of the axis the
+// plane leaves out stand under its letter.
+//
 // A thin view over TRoutingChartModel; the jog buttons go through TJogRules
 // and the monitor thread's TJogWriter. What it needs of the main window
 // comes through TRoutingChartHost.
@@ -20,6 +26,7 @@
 #include "routingchartmodel.h"
 
 class QCheckBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -104,12 +111,15 @@ public:
   QLineEdit* cxTextEdit_Xmin;
   QLineEdit* cxTextEdit_Ymax;
   QLineEdit* cxTextEdit_Ymin;
+  // The names of the range fields, one pair an axis: beside the fields of
+  // the plane's axes, the others hidden.
+  QLabel* cxLabel_Xmax;
+  QLabel* cxLabel_Xmin;
   QLabel* cxLabel_Ymax;
   QLabel* cxLabel_Ymin;
-  // In their place for a K7AC project.
   QLabel* cxLabel_Zmax;
   QLabel* cxLabel_Zmin;
-  // Over the third axis's jog buttons.
+  // The letter over the jog buttons of the axis the plane leaves out.
   QLabel* cxLabel_Z;
   // Over the chart while part of the path lies outside the range drawn.
   QLabel* cxLabel_PathOutside;
@@ -137,6 +147,9 @@ private:
   // The planes, range labels and jog buttons of the open project's model,
   // when the model differs from the one shown (or when `always`).
   void ShowModelAxes(bool always = false);
+  // The range labels and the jog buttons in their places for the plane and
+  // the model shown.
+  void PlaceAxisControls();
   // The message after the event in progress (a resize must not wait on a
   // modal box); one at a time.
   void ShowLater(const std::string& text);
@@ -146,9 +159,11 @@ private:
   void ReleaseHeldJogs();
 
   TRoutingChartHost& host_;
+  QGridLayout* ranges_ = nullptr;
   TRoutingChartModel model_;
   TJogRules jogRules_;
   std::array<bool, JogButtonCount> held_{};
   bool messagePending_ = false;
   std::string shownModel_;  // the model tag whose axes the window offers
+  std::string placed_;      // the model tag and plane the axes' controls stand for
 };

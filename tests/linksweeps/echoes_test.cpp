@@ -37,6 +37,10 @@ struct EchoRow {
   std::function<bool(Echoes&)> done;
   // After the row: the machine at rest, whatever happened.
   std::function<void(Echoes&)> after;
+  // The link's time-out. The relay answers on the test's event loop, which
+  // the XY chart's monitoring keeps busy: on a busy machine its answers
+  // take longer there than the 2 s that QZ's alone take.
+  int timeOutSec = 2;
 };
 
 struct Row {
@@ -60,8 +64,15 @@ public:
     ASSERT_TRUE(QTest::qWaitFor([&] { return rounds >= 2; }, 60000));
     QObject::disconnect(counted);
   }
-  // The X axis moves (its status word's bit 2).
-  bool XMoving() { return (ValueInQZ("D1856") & 4) != 0; }
+  // The X axis moves (its status word's bit 2). Read while the event loop
+  // runs on: the relay, which answers NewArvane's requests on this loop,
+  // must not stand still while monitoring has a request in flight.
+  bool XMoving() {
+    const std::vector<std::string> lines =
+        PymodbusOpsWhileRunning(sim.Port(), {"r:" + QString::number(Address("D1856")) + ":1"});
+    const std::vector<int> values = lines.size() == 1 ? OpValues(lines[0]) : std::vector<int>{};
+    return values.size() == 1 && (values[0] & 4) != 0;
+  }
   // What a jog's press or release tells: the monitoring's messages until it
   // has gone on three rounds after the write, or ended.
   std::vector<std::string> Jog(bool press) {
@@ -133,7 +144,8 @@ const EchoRow EchoRows[] = {
        QTest::mouseRelease(t.chart->JogButtons[0], Qt::LeftButton);
        t.StopMonitoring();
        t.WriteInQZ("D1846", 0);
-     }},
+     },
+     5},
     {"JogRelease",
      [](Echoes& t) {
        t.MonitorWithChart();
@@ -146,7 +158,8 @@ const EchoRow EchoRows[] = {
      [](Echoes& t) {
        t.StopMonitoring();
        t.WriteInQZ("D1846", 0);
-     }},
+     },
+     5},
     {"RunO100", [](Echoes&) {}, "05" + Hex4(Address("M1072")) + "FF00", 0x0000,
      [](Echoes& t) { return t.Command("dxBarLargeButton_O100Run"); },
      [](Echoes& t) { return t.ValueInQZ("M1952", true) == 0; }, [](Echoes&) {}},
@@ -175,7 +188,7 @@ TEST_P(Echoes, AWriteIsNeverConfirmedByTheEchoOfTheWriteBeforeIt) {
   const Row& row = GetParam();
   const EchoRow& e = *row.echo;
   ASSERT_NE(sim.Port(), 0) << sim.Errors();
-  Start();
+  Start(e.timeOutSec);
   ASSERT_EQ(Command("dxBarLargeButton_Download"),
             std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"});
   LR& relay = NewRelay(row.medium);

@@ -9,12 +9,15 @@
 #include <QGraphicsTextItem>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QValueAxis>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -528,4 +531,312 @@ TEST(RoutingChartWindow, AtASmallSavedSizeTheWindowKeepsAWorkingSize) {
   // The window's own minimum stays: the frame cannot be set smaller again.
   frame->resize(200, 150);
   EXPECT_GE(frame->width(), frame->minimumSizeHint().width());
+}
+
+namespace {
+
+// The visible label of the chart's panel on the row of a widget (to its
+// left, as a field's name stands).
+QLabel* LabelBeside(TForm_RoutingChart& chart, QWidget* widget) {
+  for (QLabel* label : chart.Panel1->findChildren<QLabel*>()) {
+    if (!label->isVisible() || label->geometry().right() >= widget->geometry().left()) continue;
+    const int middle = label->geometry().center().y();
+    if (middle >= widget->geometry().top() && middle <= widget->geometry().bottom()) return label;
+  }
+  return nullptr;
+}
+
+// The visible range field a label names; null when none is beside it.
+QLineEdit* FieldNamed(TForm_RoutingChart& chart, const QString& name) {
+  for (QLineEdit* field : {chart.cxTextEdit_Xmax, chart.cxTextEdit_Xmin, chart.cxTextEdit_Ymax, chart.cxTextEdit_Ymin})
+    if (QLabel* label = LabelBeside(chart, field); label && label->text() == name) return field;
+  return nullptr;
+}
+
+// The visible button of the panel on a widget's row, right of it.
+QPushButton* ButtonBeside(TForm_RoutingChart& chart, QWidget* widget) {
+  for (QPushButton* button : chart.Panel1->findChildren<QPushButton*>()) {
+    if (!button->isVisible() || button->geometry().left() <= widget->geometry().right()) continue;
+    const int middle = widget->geometry().center().y();
+    if (middle >= button->geometry().top() && middle <= button->geometry().bottom()) return button;
+  }
+  return nullptr;
+}
+
+void TypeInto(QLineEdit* field, const QString& text) {
+  QTest::mouseClick(field, Qt::LeftButton);
+  QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(field, text);
+}
+
+}  // namespace
+
+// In every plane the range fields are named by the plane's axes and set
+// those axes: typed as a user types them, Reset Range sets the range of the
+// axis titled by that letter and leaves the other. Each axis's jog buttons
+// stand beside its range fields; the axis the plane leaves out has its own
+// under its letter.
+TEST(RoutingChartWindow, TheRangeFieldsAreNamedByThePlanesAxesAndSetThem) {
+  const struct PlaneRow {
+    const char* model;
+    int plane;
+    const char* across;
+    const char* up;
+    const char* third;  // "" where the model has no third axis
+    const char* acrossJog;
+    const char* upJog;
+    const char* thirdJog;
+  } rows[] = {
+      {"VK7B", 0, "X", "Y", "Z", "cxButton_XjogP", "cxButton_YjogP", "cxButton_ZjogP"},
+      {"VK7B", 1, "Z", "X", "Y", "cxButton_ZjogP", "cxButton_XjogP", "cxButton_YjogP"},
+      {"VK7B", 2, "Y", "Z", "X", "cxButton_YjogP", "cxButton_ZjogP", "cxButton_XjogP"},
+      {"VK7A", 1, "Z", "X", "Y", "cxButton_ZjogP", "cxButton_XjogP", "cxButton_YjogP"},
+      // The K7AC's Z is its second axis block.
+      {"VK7AC", K7ACPlane, "X", "Z", "", "cxButton_XjogP", "cxButton_YjogP", "cxButton_ZjogP"},
+  };
+  for (const PlaneRow& row : rows) {
+    SCOPED_TRACE(std::string(row.model) + " " + RoutingPlane(row.plane).Item);
+    JobFixture f;
+    TestChartHost host(*f.thread);
+    host.model = row.model;
+    TForm_RoutingChart chart(host);
+    chart.resize(820, 560);
+    chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+    QRadioButton* plane = chart.PlaneItems[size_t(row.plane)];
+    ASSERT_TRUE(plane->isVisible());
+    QTest::mouseClick(plane, Qt::LeftButton, {}, QPoint(6, plane->height() / 2));
+    ASSERT_TRUE(plane->isChecked());
+    QTest::mouseClick(chart.cxCheckBoxcxCheckBox_XYequ, Qt::LeftButton, {},
+                      QPoint(6, chart.cxCheckBoxcxCheckBox_XYequ->height() / 2));
+    ASSERT_FALSE(chart.cxCheckBoxcxCheckBox_XYequ->isChecked());
+    chart.UpdatePoint(0, {10, 1}, {20, 2}, {30, 3});
+    // The window lays its panel out anew in rounds of the event loop: the
+    // names and the buttons in their places.
+    const auto jogBeside = [&](const char* letter) {
+      QLineEdit* field = FieldNamed(chart, QString::fromLatin1(letter) + "_max");
+      QPushButton* jog = field ? ButtonBeside(chart, field) : nullptr;
+      return jog ? jog->objectName().toStdString() : std::string();
+    };
+    (void)WaitFor([&] {
+      QLabel* label = LabelBeside(chart, chart.cxTextEdit_Ymin);
+      return label && label->text() == QString::fromLatin1(row.up) + "_min" && jogBeside(row.across) == row.acrossJog &&
+             jogBeside(row.up) == row.upJog;
+    });
+    GrabForLook(&chart, (std::string("xychart_fields_") + row.model + "_" + std::to_string(row.plane)).c_str());
+
+    // The axis a letter names: the one its title names (the K7A keeps the
+    // titles "AxisX" and "AxisY": there the readout's letter beside).
+    const bool titled = std::string(row.model) != "VK7A";
+    const auto axisOf = [&](const QString& letter) -> QValueAxis* {
+      if (titled) {
+        for (QValueAxis* axis : {chart.Chart_Routing->BottomAxis(), chart.Chart_Routing->LeftAxis()})
+          if (axis->titleText() == "Axis" + letter) return axis;
+        return nullptr;
+      }
+      if (chart.cxLabel_axis0->text() == letter) return chart.Chart_Routing->BottomAxis();
+      if (chart.cxLabel_axis1->text() == letter) return chart.Chart_Routing->LeftAxis();
+      return nullptr;
+    };
+    const struct {
+      const char* letter;
+      const char* jog;
+      const char* max;
+      const char* min;
+    } typed[] = {{row.across, row.acrossJog, "4000", "-3000"}, {row.up, row.upJog, "2500", "-500"}};
+    for (const auto& t : typed) {
+      SCOPED_TRACE(t.letter);
+      const QString letter = QString::fromLatin1(t.letter);
+      QLineEdit* max = FieldNamed(chart, letter + "_max");
+      QLineEdit* min = FieldNamed(chart, letter + "_min");
+      ASSERT_NE(max, nullptr);
+      ASSERT_NE(min, nullptr);
+      QValueAxis* axis = axisOf(letter);
+      ASSERT_NE(axis, nullptr);
+      QValueAxis* other = axis == chart.Chart_Routing->BottomAxis() ? chart.Chart_Routing->LeftAxis()
+                                                                    : chart.Chart_Routing->BottomAxis();
+      const std::pair<double, double> otherBefore{other->min(), other->max()};
+      TypeInto(max, QString::fromLatin1(t.max));
+      TypeInto(min, QString::fromLatin1(t.min));
+      QTest::mouseClick(chart.cxButton_ResetRange, Qt::LeftButton);
+      EXPECT_EQ(axis->min(), QString::fromLatin1(t.min).toDouble());
+      EXPECT_EQ(axis->max(), QString::fromLatin1(t.max).toDouble());
+      EXPECT_EQ((std::pair<double, double>{other->min(), other->max()}), otherBefore);
+      // The axis's jog buttons beside its fields.
+      QPushButton* jog = ButtonBeside(chart, max);
+      ASSERT_NE(jog, nullptr);
+      EXPECT_EQ(jog->objectName().toStdString(), t.jog);
+    }
+    // The letter of the axis left out over its jog buttons; none on the K7AC.
+    const bool third = *row.third != '\0';
+    EXPECT_EQ(chart.cxLabel_Z->isVisible(), third);
+    auto* thirdJog = chart.findChild<QPushButton*>(row.thirdJog);
+    EXPECT_EQ(thirdJog->isVisible(), third);
+    if (third) {
+      EXPECT_EQ(chart.cxLabel_Z->text().toStdString(), row.third);
+      EXPECT_LT(chart.cxLabel_Z->geometry().bottom(), thirdJog->geometry().top());
+      EXPECT_LE(std::abs(chart.cxLabel_Z->geometry().center().x() - thirdJog->geometry().center().x()), 2);
+    }
+    // Named once each: no other field carries a name of the third letter.
+    for (const char* end : {"_max", "_min"})
+      if (third) EXPECT_EQ(FieldNamed(chart, QString::fromLatin1(row.third) + end), nullptr);
+    EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+  }
+}
+
+namespace {
+
+// A tick label as the chart draws it: its text and the box of its line
+// (the text item's box without the document's margin), in the chart
+// control's pixels.
+struct TickLabel {
+  QString text;
+  QRect box;
+};
+
+// The tick labels shown under the plot (across) or left of it (up).
+std::vector<TickLabel> TickLabels(TPathChartView& view, bool across) {
+  const QRectF plot = view.chart()->mapRectToScene(view.chart()->plotArea());
+  std::vector<TickLabel> labels;
+  for (QGraphicsItem* item : view.scene()->items()) {
+    auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+    if (!text || !text->isVisible() || text->toPlainText().isEmpty()) continue;
+    if (text->toPlainText() == view.BottomAxis()->titleText() || text->toPlainText() == view.LeftAxis()->titleText())
+      continue;
+    const double margin = text->document()->documentMargin();
+    const QRectF scene = text->sceneBoundingRect().adjusted(margin, margin, -margin, -margin);
+    const bool below = scene.top() >= plot.bottom() - 1, left = scene.right() <= plot.left() + 1;
+    if (across ? !below : !left) continue;
+    labels.push_back({text->toPlainText(), view.mapFromScene(scene).boundingRect()});
+  }
+  std::sort(labels.begin(), labels.end(), [across](const TickLabel& a, const TickLabel& b) {
+    return across ? a.box.left() < b.box.left() : a.box.top() < b.box.top();
+  });
+  return labels;
+}
+
+// Whether, on the grabbed pixels, each label's ink stands apart from the
+// next one's: between the middles of two neighbours, along the band the
+// labels take, a run of `gap` lines (columns across, rows up) holds no ink.
+bool InkApart(const QImage& image, const std::vector<TickLabel>& labels, bool across, int gap) {
+  QRect band;
+  for (const TickLabel& l : labels) band |= l.box;
+  band &= image.rect();
+  const auto ink = [&](int at) {
+    const int from = across ? band.top() : band.left(), to = across ? band.bottom() : band.right();
+    for (int i = from; i <= to; ++i)
+      if (qGray(across ? image.pixel(at, i) : image.pixel(i, at)) < 160) return true;
+    return false;
+  };
+  for (size_t i = 1; i < labels.size(); ++i) {
+    const QPoint a = labels[i - 1].box.center(), b = labels[i].box.center();
+    int blank = 0, longest = 0;
+    for (int at = across ? a.x() : a.y(); at <= (across ? b.x() : b.y()); ++at) {
+      blank = ink(at) ? 0 : blank + 1;
+      longest = std::max(longest, blank);
+    }
+    if (longest < gap) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// The tick labels of both axes never run together, whatever the window's
+// size and the range shown: at the size the main window gives a new chart,
+// the smallest it keeps, a large one, a wide and a tall one, each with
+// labels short and long. Judged on the text the chart lays out (a gap of
+// a digit at least between neighbours) and on the grabbed pixels (each
+// label's ink apart from the next one's).
+TEST(RoutingChartWindow, TickLabelsNeverRunTogetherAtAnySize) {
+  const struct {
+    const char* size;
+    QSize frame;  // empty: the working size the main window gives a new chart
+  } sizes[] = {
+      {"default", {}}, {"small", {320, 250}}, {"large", {1600, 1000}}, {"wide", {1500, 420}}, {"tall", {560, 1000}},
+  };
+  const struct {
+    const char* range;
+    const char *xMax, *xMin, *yMax, *yMin;
+    // The chart shortens a label wider than the side of a small chart
+    // allows ("-2000000..."); the labels still never run together.
+    bool mayShorten;
+  } ranges[] = {
+      {"at first", nullptr, nullptr, nullptr, nullptr, false},
+      {"0 to 15000", "15000", "0", "15000", "0", false},
+      {"150000 each way", "150000", "-150000", "150000", "-150000", false},
+      {"the widest", "2147483000", "-2147483000", "2147483000", "-2147483000", true},
+      {"tenths", "2", "0", "1", "-1", false},
+  };
+  JobFixture f;
+  TestChartHost host(*f.thread);
+  QMainWindow main;  // as the main window holds its area: 1024 x 768
+  main.resize(1024, 768);
+  auto* area = new QMdiArea;
+  main.setCentralWidget(area);
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  for (const auto& size : sizes) {
+    auto* chart = new TForm_RoutingChart(host);
+    QMdiSubWindow* frame = area->addSubWindow(chart);
+    const QSize viewport = area->viewport()->size();
+    frame->resize(size.frame.isEmpty()
+                      ? QSize(std::max(480, viewport.width() * 3 / 5), std::max(320, viewport.height() * 3 / 5))
+                      : size.frame);
+    if (!size.frame.isEmpty() && size.frame.width() > 1000) main.resize(size.frame + QSize(60, 80));
+    frame->show();
+    QTest::mouseClick(chart->cxCheckBoxcxCheckBox_XYequ, Qt::LeftButton, {},
+                      QPoint(6, chart->cxCheckBoxcxCheckBox_XYequ->height() / 2));
+    for (const auto& range : ranges) {
+      SCOPED_TRACE(std::string(size.size) + ", " + range.range);
+      if (range.xMax) {
+        TypeInto(chart->cxTextEdit_Xmax, range.xMax);
+        TypeInto(chart->cxTextEdit_Xmin, range.xMin);
+        TypeInto(chart->cxTextEdit_Ymax, range.yMax);
+        TypeInto(chart->cxTextEdit_Ymin, range.yMin);
+        QTest::mouseClick(chart->cxButton_ResetRange, Qt::LeftButton);
+      }
+      TPathChartView& view = *chart->Chart_Routing;
+      const auto cut = [](const QString& label) { return label.contains("...") || label.contains(QChar(0x2026)); };
+      // The labels of the axis's ticks, whole, and apart.
+      const auto apart = [&](bool across) {
+        const std::vector<TickLabel> labels = TickLabels(view, across);
+        const QValueAxis* axis = across ? view.BottomAxis() : view.LeftAxis();
+        const double step = axis->tickInterval();
+        const double ticks = std::floor(axis->max() / step + 1e-9) - std::ceil(axis->min() / step - 1e-9) + 1;
+        if (labels.empty() || double(labels.size()) != ticks) return false;
+        for (const TickLabel& l : labels)
+          if (cut(l.text) && !range.mayShorten) return false;
+        const QFontMetrics metrics(view.BottomAxis()->labelsFont());
+        for (size_t i = 1; i < labels.size(); ++i) {
+          const int room = across ? labels[i].box.left() - labels[i - 1].box.right()
+                                  : labels[i].box.top() - labels[i - 1].box.bottom();
+          if (room < (across ? metrics.horizontalAdvance('0') : 2)) return false;
+        }
+        return true;
+      };
+      // The chart lays its axes out in rounds of the event loop.
+      (void)QTest::qWaitFor([&] { return apart(true) && apart(false); }, 20000);
+      const QImage image = view.grab().toImage();
+      for (bool across : {true, false}) {
+        SCOPED_TRACE(across ? "across" : "up");
+        const std::vector<TickLabel> labels = TickLabels(view, across);
+        QStringList shown;
+        for (const TickLabel& l : labels) shown << l.text;
+        SCOPED_TRACE(shown.join(' ').toStdString());
+        EXPECT_TRUE(apart(across));
+        ASSERT_FALSE(labels.empty());
+        if (!range.mayShorten)
+          for (const TickLabel& l : labels) EXPECT_FALSE(cut(l.text)) << l.text.toStdString();
+        // Each label's ink stands apart from the next one's.
+        EXPECT_TRUE(InkApart(image, labels, across, across ? 4 : 2));
+        // A large chart keeps its ticks (three to six over the range).
+        if (std::string(size.size) == "large") EXPECT_GE(labels.size(), 3u);
+      }
+      if (std::string(range.range) == "0 to 15000" || std::string(range.range) == "the widest")
+        GrabForLook(frame,
+                    (std::string("xychart_ticks_") + size.size + "_" + (range.xMax ? range.xMax : "first")).c_str());
+    }
+    delete frame;
+  }
 }
