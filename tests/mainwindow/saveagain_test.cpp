@@ -24,6 +24,7 @@
 #include "formtexts.h"
 #include "ladder.h"
 #include "ladderform.h"
+#include "laddertyping.h"
 #include "monitorforms.h"
 #include "monitortableform.h"
 #include "motionchartform.h"
@@ -71,22 +72,8 @@ public:
   }
   // The IL window in front, its text replaced by typing.
   static void TypeIL(W& w, const QStringList& lines) { ASSERT_NE(mwtest::TypeILLines(w, lines), nullptr); }
-  // The ladder window in front, `typed` posted to it (its first key opens
-  // the new-instruction dialog); false when `placed` does not come into its
-  // program.
   static bool TypeIntoLadder(W& w, const QString& typed, const std::string& placed) {
-    auto* ladder = qobject_cast<TForm_Ladder*>(w.Children().GetLadderForm());
-    if (!ladder) return false;
-    w.Children().ShowChild(ladder);
-    ladder->setFocus();
-    usertyping::Post(ladder, typed);
-    return QTest::qWaitFor(
-        [&] {
-          std::string il;
-          w.Project().GetLadderProgramText(il, false);
-          return il.find(placed) != std::string::npos;
-        },
-        60000);
+    return mwtest::TypeIntoLadder(w, typed, placed);
   }
   // A click on a cell, then the text typed and `end`.
   static void TypeIntoCell(QAbstractItemView* view, const QModelIndex& index, const QString& text,

@@ -10,6 +10,7 @@
 
 #include "dialoganswers.h"
 #include "ladderform.h"
+#include "laddertyping.h"
 #include "pluggedwindows.h"
 #include "statusbar.h"
 #include "usertyping.h"
@@ -62,21 +63,8 @@ public:
     Open(w, path);
     return path;
   }
-  // The ladder window in front, `typed` posted to it; false when `placed`
-  // does not come into its program.
   static bool TypeIntoLadder(W& w, const QString& typed, const std::string& placed) {
-    auto* ladder = qobject_cast<TForm_Ladder*>(w.Children().GetLadderForm());
-    if (!ladder) return false;
-    w.Children().ShowChild(ladder);
-    ladder->setFocus();
-    usertyping::Post(ladder, typed);
-    return QTest::qWaitFor(
-        [&] {
-          std::string il;
-          w.Project().GetLadderProgramText(il, false);
-          return il.find(placed) != std::string::npos;
-        },
-        60000);
+    return mwtest::TypeIntoLadder(w, typed, placed);
   }
   void Compile(W& w) {
     Run(w, "dxBarButton_Compile");
