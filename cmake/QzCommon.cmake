@@ -14,6 +14,16 @@ function(qz_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
+# qz_test_code(<target>): a test program's own sources are compiled for a
+# quick build (-Og, line tables only): they drive the libraries, which keep
+# the build type's optimisation and debug information. A test's sources
+# compiled with -O2 -g took two and a half times as long.
+function(qz_test_code target)
+  if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
+    target_compile_options(${target} PRIVATE -Og -g1)
+  endif()
+endfunction()
+
 # qz_add_test(<name> SOURCES ... LIBS ... [ENV k=v ...] [ENV_MODIFICATION k=op:v ...] [TIMEOUT s])
 # One GoogleTest executable; every case becomes a CTest test. Widget tests run offscreen.
 # ENV_MODIFICATION changes inherited variables (CTest's ENVIRONMENT_MODIFICATION).
@@ -32,6 +42,7 @@ function(qz_add_test name)
     QZ_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     QZ_BIN_DIR="${QZ_BIN_DIR}")
   qz_warnings(${name})
+  qz_test_code(${name})
   # The discovered tests get their properties from a file of our own, read
   # after the discovery's list: gtest_discover_tests writes every list item of
   # PROPERTIES as a word of its own, so a list value (the environment) would
