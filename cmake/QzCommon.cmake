@@ -60,40 +60,84 @@ function(qz_add_test name)
   # whose number another case's server may hold for a while, stays out.
   set(envmod DISPLAY=unset: ${A_ENV_MODIFICATION})
   string(APPEND props " ENVIRONMENT_MODIFICATION [==[${envmod}]==]")
-  set(props_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
-  # The long cases start first (their COST, from tests/testcosts.txt), so
-  # that none of them is left to run alone at the end of a run.
+  qz_test_properties(${name} ${name}_TESTS "${props}")
+endfunction()
+
+# qz_test_properties(<target> <list variable> <properties>): the discovered
+# cases of a test program (the list gtest_discover_tests fills in at test
+# time) get the properties and their place in the schedule: their cost and the
+# share of the cores they use (qz_test_costs_file).
+function(qz_test_properties target list props)
+  set(props_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake)
   qz_test_costs_file(costs_file)
-  file(WRITE ${props_file}
-    "include(\"${costs_file}\")\n"
-    "foreach(t IN LISTS ${name}_TESTS)\n  set_tests_properties(\"\${t}\" PROPERTIES ${props})\n"
+  set(text "include(\"${costs_file}\")\nforeach(t IN LISTS ${list})\n")
+  if(props)
+    string(APPEND text "  set_tests_properties(\"\${t}\" PROPERTIES ${props})\n")
+  endif()
+  string(APPEND text
     "  string(REGEX REPLACE \" +#.*$\" \"\" qz_case \"\${t}\")\n"
-    "  if(DEFINED \"QZ_COST_\${qz_case}\")\n"
-    "    set_tests_properties(\"\${t}\" PROPERTIES COST \"\${QZ_COST_\${qz_case}}\")\n"
-    "  endif()\nendforeach()\n")
+    "  qz_schedule_case(\"\${t}\" \"\${qz_case}\")\nendforeach()\n")
+  file(WRITE ${props_file} "${text}")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
 endfunction()
 
-# qz_test_costs_file(<var>): the CTest script that gives the cases listed in
-# tests/testcosts.txt ("<seconds> <case>" lines, measured on a whole run; a
-# case named without the "# GetParam() = ..." that CTest shows after a row) their
-# COST; CTest starts the cases of the highest cost first. A case not listed
-# costs nothing and starts after them; a name no longer in use is ignored.
+# qz_test_costs_file(<var>): the CTest script that places every case in the
+# schedule from tests/testcosts.txt, whose lines read
+#   <seconds> <share of a core, normal build, %> <share, sanitizer build, %> <case>
+# measured on a whole run (scripts/measure-tests.sh; a case named without the
+# "# GetParam() = ..." that CTest shows after a row). Its function
+# qz_schedule_case(<test> <case>) gives the case
+# - its COST, the seconds: CTest starts the cases of the highest cost first,
+#   so that no long case is left to run alone at the end of a run (a case not
+#   listed costs nothing and starts after them);
+# - its PROCESSORS, the slots it takes of the QZ_TEST_SLOTS_PER_CORE slots a
+#   core (an environment variable of the ctest run, 1 when unset) that the
+#   test command gives CTest: a case that mostly waits for a simulated
+#   machine, a time-out or a peer takes one slot, so that several of them run
+#   beside a case that computes, which takes a whole core's slots. A case not
+#   listed takes a whole core.
+# A name no longer in use is ignored.
 function(qz_test_costs_file var)
   set(list ${CMAKE_SOURCE_DIR}/tests/testcosts.txt)
   set(out ${CMAKE_BINARY_DIR}/tests/testcosts.cmake)
   get_property(done GLOBAL PROPERTY QZ_TEST_COSTS_WRITTEN)
   if(NOT done)
+    if(QZ_SANITIZE)
+      set(column 3)
+    else()
+      set(column 2)
+    endif()
     set(text "")
     if(EXISTS ${list})
       set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list})
       file(STRINGS ${list} lines REGEX "^[0-9]")
       foreach(line IN LISTS lines)
-        if(line MATCHES "^([0-9]+)[ \t]+([^ \t]+)")
-          string(APPEND text "set(\"QZ_COST_${CMAKE_MATCH_2}\" ${CMAKE_MATCH_1})\n")
+        if(line MATCHES "^([0-9]+)[ \t]+([0-9]+)[ \t]+([0-9]+)[ \t]+([^ \t]+)")
+          string(APPEND text "set([==[QZ_COST_${CMAKE_MATCH_4}]==] ${CMAKE_MATCH_1})\n"
+                             "set([==[QZ_SHARE_${CMAKE_MATCH_4}]==] ${CMAKE_MATCH_${column}})\n")
         endif()
       endforeach()
     endif()
+    string(APPEND text [==[
+function(qz_schedule_case test case)
+  if(DEFINED "QZ_COST_${case}")
+    set_tests_properties("${test}" PROPERTIES COST "${QZ_COST_${case}}")
+  endif()
+  set(per_core 1)
+  if("$ENV{QZ_TEST_SLOTS_PER_CORE}" MATCHES "^[1-9][0-9]*$")
+    set(per_core "$ENV{QZ_TEST_SLOTS_PER_CORE}")
+  endif()
+  set(share 100)
+  if(DEFINED "QZ_SHARE_${case}")
+    set(share "${QZ_SHARE_${case}}")
+  endif()
+  math(EXPR slots "(${share} * ${per_core} + 99) / 100")
+  if(slots LESS 1)
+    set(slots 1)
+  endif()
+  set_tests_properties("${test}" PROPERTIES PROCESSORS ${slots})
+endfunction()
+]==])
     file(WRITE ${out} "${text}")
     set_property(GLOBAL PROPERTY QZ_TEST_COSTS_WRITTEN TRUE)
   endif()

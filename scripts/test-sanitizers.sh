@@ -26,9 +26,10 @@ if [ -x /usr/lib/llvm-14/bin/llvm-symbolizer ]; then
   export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
 fi
 export QT_QPA_PLATFORM=offscreen
+source scripts/ctest-slots.sh
 
 status=0
-(cd build-asan && ctest --output-on-failure --parallel "$(nproc)" --timeout 900) || status=1
+(cd build-asan && ctest --output-on-failure --parallel "$QZ_CTEST_PARALLEL" --timeout 900) || status=1
 reports=("$logs"/*)
 if [ -e "${reports[0]}" ]; then
   for r in "${reports[@]}"; do

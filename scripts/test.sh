@@ -8,6 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
-(cd build && ctest --output-on-failure --parallel "$(nproc)" --timeout 600)
+source scripts/ctest-slots.sh
+(cd build && ctest --output-on-failure --parallel "$QZ_CTEST_PARALLEL" --timeout 600)
 if [ "${1:-}" = "--normal" ]; then exit 0; fi
 bash scripts/test-sanitizers.sh
