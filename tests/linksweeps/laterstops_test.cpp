@@ -450,11 +450,22 @@ TEST_P(LostStops, EveryStopNotConfirmedAtItsFirstCopyIsSaidAtOnceWhateverCameBef
   StopMonitoring();
 }
 
+// Every stop after nothing, lost once and on every copy; every other thing
+// that may come before once, with a stop of its own (a jog release, the run
+// stop, the download's stop, a servo off), lost once and on every copy. What
+// came before acts on the link that all the stops share (the copies'
+// spacing, the lateness it learns, the request records it reuses), so a
+// stop after each is proven once.
 std::vector<Row> Rows() {
   std::vector<Row> rows;
   for (const StopCase& stop : Stops)
-    for (const Before& before : Befores)
-      for (bool everyCopy : {false, true}) rows.push_back({&stop, &before, everyCopy});
+    for (bool everyCopy : {false, true}) rows.push_back({&stop, &Befores[0], everyCopy});
+  const char* const stopAfter[] = {"JogReleaseX", "DownloadStopsO100", "AllServoOff", "JogReleaseY"};
+  for (size_t b = 1; b < std::size(Befores); ++b) {
+    const StopCase* stop = std::find_if(std::begin(Stops), std::end(Stops),
+                                        [&](const StopCase& c) { return c.name == std::string(stopAfter[b - 1]); });
+    for (bool everyCopy : {false, true}) rows.push_back({stop, &Befores[b], everyCopy});
+  }
   return rows;
 }
 

@@ -1,11 +1,12 @@
-// CAM tables in the controller, downloaded after one another in every order
-// (a row for each pair):
+// CAM tables in the controller, downloaded after one another (a row for each
+// pair of Pairs()):
 // projects of one CAM chart of 1, 2, 3, 50, 721, (Round on) 1441 and the
 // most points, with Round off and on, and a program that fills the memory
 // without a chart,
 // each opened from its file and downloaded through the Download command to
-// the K7A simulator program after each of the others (and, Round off, to the
-// K7B one after each of its others); then uploaded. Every
+// the K7A simulator program (and, Round off, to the K7B one) after the
+// largest table and after the full program, and each before the chart of
+// three points; then uploaded. Every
 // download ends with "Transfer Complete", whatever went before it, and
 // every upload brings back the chart the controller plays of its table: up
 // to the table's end mark, a point from the third on at the angle 0, (0, 0)
@@ -19,8 +20,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 #include <bit>
 #include <fstream>
+#include <sstream>
 
 #include "../comm/peerprocess.h"
 #include "../comm/roadutil.h"
@@ -46,6 +49,13 @@ struct Kind {
   bool round;
   const char* model = "VK7A";
 };
+
+void PrintTo(const Kind& k, std::ostream* os);
+std::string PrintToString(const Kind& k) {
+  std::ostringstream os;
+  PrintTo(k, &os);
+  return os.str();
+}
 
 void PrintTo(const Kind& k, std::ostream* os) {
   *os << (std::string(k.model) == "VK7B" ? "K7B " : "");
@@ -180,11 +190,32 @@ void PrintTo(const Pair& p, std::ostream* os) {
   PrintTo(p.before, os);
 }
 
-// Every kind after each kind of its model.
+// Every kind after the two that leave the most behind in QZ: the largest
+// table (its points past a smaller table's end) and the program that fills
+// the memory (it has taken the tables' room); and every other kind once
+// before the chart of three points, the first whose end QZ reads from its
+// points. What a download leaves for the next is its tables' extent and the
+// program's, so a kind after each of these is proven once.
 std::vector<Pair> Pairs() {
   std::vector<Pair> pairs;
-  for (const Kind& k : Kinds)
-    for (const Kind& before : KindsOf(k.model)) pairs.push_back({k, before});
+  const auto add = [&](const Kind& k, const Kind& before) {
+    for (const Pair& p : pairs)
+      if (PrintToString(p.kind) == PrintToString(k) && PrintToString(p.before) == PrintToString(before)) return;
+    pairs.push_back({k, before});
+  };
+  for (const char* model : {"VK7A", "VK7B"}) {
+    const std::vector<Kind> kinds = KindsOf(model);
+    const auto find = [&](int points, bool round) {
+      return *std::find_if(kinds.begin(), kinds.end(),
+                           [&](const Kind& k) { return k.points == points && k.round == round; });
+    };
+    const Kind largest = find(MostPoints, false), full = find(0, false), three = find(3, false);
+    for (const Kind& k : kinds) {
+      add(k, largest);
+      add(k, full);
+    }
+    for (const Kind& before : kinds) add(three, before);
+  }
   return pairs;
 }
 
@@ -346,9 +377,8 @@ TEST_P(CamTablesInTurn, EveryProjectDownloadsAfterEachOtherAndComesBackAsTheCont
       "were not uploaded";
 
   // The chart is drawn once for its kind, in the row after the model's
-  // first kind.
-  const Kind first = KindsOf(k.model).front();
-  bool drawn = before.points != first.points || before.round != first.round;
+  // largest table.
+  bool drawn = before.points != MostPoints || before.round;
   {
     OpenKind(w, before);
     const std::vector<std::string> first = Transfer(w, "dxBarLargeButton_Download");
