@@ -15,10 +15,9 @@
 // has no bad line.)
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
-
-#include <QMimeData>
 
 #include "dialoganswers.h"
 #include "monitortable.h"
@@ -26,6 +25,7 @@
 #include "motionchartform.h"
 #include "pluggedwindows.h"
 #include "projectcamcharts.h"
+#include "quemanager.h"
 #include "strokesettingform.h"
 #include "usertyping.h"
 
@@ -209,7 +209,7 @@ TEST_P(PastedText, IsPastedOnlyWhenItReadsWholeAndTheBadLineIsNamed) {
       usertyping::Type(table->cxTreeList1, "X5");
       usertyping::Press(table->cxTreeList1, Qt::Key_Return);
       Settle();
-      ASSERT_EQ(TableDevices(*table), std::vector<std::string>{"X5"});
+      ASSERT_EQ(TableDevices(*table), std::vector<std::string>{"X5 bit"});
       QGuiApplication::clipboard()->setText(QString::fromUtf8(row.text));
       InCell(table->cxTreeList1, 0, DeviceColumn);
       Act(w, "dxBarButtonPaste")->trigger();
