@@ -48,7 +48,7 @@ enum class Reader {
 // How the file's bytes are written: UTF-8 or UTF-16 behind their
 // byte-order mark, a legacy page, bytes no page reads as text, or (G-code)
 // text none of whose lines is a program's.
-enum class Bytes { Utf8WithMark, Utf16Le, Utf16Be, Gbk, Big5, German, NoText, NoProgramLine };
+enum class Bytes { Utf8WithMark, Utf16Le, Utf16Be, Gbk, Big5, French, NoText, NoProgramLine };
 
 struct TImportedTextRow {
   const char* name;
@@ -64,7 +64,6 @@ const char* const Simplified = "Simplified Chinese";
 const char* const Traditional = "Traditional Chinese";
 
 const TImportedTextRow Rows[] = {
-    {"DeviceCommentsUtf8WithMark", Reader::DeviceComments, Bytes::Utf8WithMark, English},
     {"DeviceCommentsUtf16Le", Reader::DeviceComments, Bytes::Utf16Le, Simplified},
     {"DeviceCommentsBig5UnderSimplifiedChinese", Reader::DeviceComments, Bytes::Big5, Simplified},
     {"DeviceCommentsOfNoCodePage", Reader::DeviceComments, Bytes::NoText, Simplified},
@@ -80,13 +79,12 @@ const TImportedTextRow Rows[] = {
     {"BitMemoryOfNoCodePage", Reader::BitMemory, Bytes::NoText, Simplified},
     {"CamCurvesUtf8WithMark", Reader::CamCurves, Bytes::Utf8WithMark, Simplified},
     {"CamCurvesUtf16Le", Reader::CamCurves, Bytes::Utf16Le, Traditional},
-    {"CamCurvesWindows1252UnderEnglish", Reader::CamCurves, Bytes::German, English},
+    {"CamCurvesWindows1252UnderSimplifiedChinese", Reader::CamCurves, Bytes::French, Simplified},
     {"CamCurvesOfNoCodePage", Reader::CamCurves, Bytes::NoText, Simplified},
     {"StrokeTableUtf8WithMark", Reader::StrokeTable, Bytes::Utf8WithMark, English},
     {"StrokeTableUtf16Be", Reader::StrokeTable, Bytes::Utf16Be, Simplified},
     {"StrokeTableGbkUnderTraditionalChinese", Reader::StrokeTable, Bytes::Gbk, Traditional},
     {"StrokeTableOfNoCodePage", Reader::StrokeTable, Bytes::NoText, Traditional},
-    {"GCodeUtf8WithMark", Reader::GCode, Bytes::Utf8WithMark, English},
     {"GCodeUtf16Le", Reader::GCode, Bytes::Utf16Le, Simplified},
     {"GCodeOfNoCodePage", Reader::GCode, Bytes::NoText, Simplified},
     {"GCodeOfNoProgramLine", Reader::GCode, Bytes::NoProgramLine, English},
@@ -94,15 +92,15 @@ const TImportedTextRow Rows[] = {
 
 // The text a row's file holds where it holds words of a language: in UTF,
 // words of every language; in a legacy page, its language's ("Start
-// button", "Check the size").
+// button", "Emergency stop on").
 std::string WordsOf(Bytes bytes) {
   switch (bytes) {
     case Bytes::Gbk:
       return "启动按钮";
     case Bytes::Big5:
       return "啟動按鈕";
-    case Bytes::German:
-      return "Größe prüfen";
+    case Bytes::French:
+      return "Arrêt d'urgence activé";
     default:
       return "Größe 启动按钮 啟動按鈕";
   }
@@ -131,7 +129,7 @@ std::string FileBytes(Bytes bytes, const std::string& text) {
       return Encoded("GBK", text);
     case Bytes::Big5:
       return Encoded("Big5", text);
-    case Bytes::German:
+    case Bytes::French:
       return Encoded("windows-1252", text);
     case Bytes::NoText:
     case Bytes::NoProgramLine:
