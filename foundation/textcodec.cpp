@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -188,6 +189,16 @@ void CountUtf8Sequences(std::string_view bytes, int& whole, int& broken) {
 // kana, Greek, box drawing, the extensions and the user-defined areas
 // hardly or not at all. The bytes of one Chinese page read in the other
 // fall mostly outside the common part.
+// A part of a Chinese page (two-byte codes, lead byte high) and its weight.
+struct TPagePart {
+  unsigned First, Last;
+  double Weight;
+};
+constexpr TPagePart Big5Parts[] = {{0xA440, 0xC67E, 1.0}, {0xC940, 0xF9D5, 0.5}, {0xA140, 0xA3BF, 0.8}};
+// GB2312's parts of GBK: their second bytes from 0xA1 on.
+constexpr TPagePart GbkParts[] = {
+    {0xB0A1, 0xD7FE, 1.0}, {0xD8A1, 0xF7FE, 0.5}, {0xA1A1, 0xA3FE, 0.8}, {0xA4A1, 0xA9FE, 0.2}};
+
 int ChineseLooks(std::string_view bytes, bool big5) {
   double sum = 0;
   int count = 0;
@@ -202,28 +213,30 @@ int ChineseLooks(std::string_view bytes, bool big5) {
     const auto trail = static_cast<unsigned char>(bytes[i + 1]);
     const unsigned code = unsigned(lead) << 8 | trail;
     i += 2;
-    if (big5) {
-      if (code >= 0xA440 && code <= 0xC67E)
-        sum += 1.0;
-      else if (code >= 0xC940 && code <= 0xF9D5)
-        sum += 0.5;
-      else if (code >= 0xA140 && code <= 0xA3BF)
-        sum += 0.8;
-    } else if (trail >= 0xA1) {
-      if (lead >= 0xB0 && lead <= 0xD7)
-        sum += 1.0;
-      else if (lead >= 0xD8 && lead <= 0xF7)
-        sum += 0.5;
-      else if (lead >= 0xA1 && lead <= 0xA3)
-        sum += 0.8;
-      else if (lead >= 0xA4 && lead <= 0xA9)
-        sum += 0.2;
-    }
+    if (!big5 && trail < 0xA1) continue;
+    for (const TPagePart& part : big5 ? std::span<const TPagePart>(Big5Parts) : std::span<const TPagePart>(GbkParts))
+      if (code >= part.First && code <= part.Last) sum += part.Weight;
   }
   return count ? int(100 * sum / count) : 0;
 }
 
 bool IsAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+// Calls `look(first, end)` for each run of characters beyond ASCII (the
+// UTF-16 units from first to end).
+template <class Look>
+void ForEachRunBeyondAscii(const QString& text, Look look) {
+  for (qsizetype i = 0; i < text.size();) {
+    if (text[i].unicode() < 0x80) {
+      ++i;
+      continue;
+    }
+    qsizetype end = i;
+    while (end < text.size() && text[end].unicode() >= 0x80) ++end;
+    look(i, end);
+    i = end;
+  }
+}
 
 // Letters beyond ASCII in a Latin page: a Western word holds one or two of
 // them beside ASCII letters ("Größe", "élevée", "Señal"), and a sign such
@@ -233,17 +246,11 @@ int LatinLooks(const QString& text) {
   static const QString Signs = QString::fromUtf8("¡¿«»°ºª€£¥§©®±·–—‘’‚“”„…•²³µ×÷¼½¾™¢");
   double sum = 0;
   int count = 0;
-  for (qsizetype i = 0; i < text.size();) {
-    if (text[i].unicode() < 0x80) {
-      ++i;
-      continue;
-    }
-    qsizetype end = i;
-    while (end < text.size() && text[end].unicode() >= 0x80) ++end;
-    const qsizetype run = end - i;
-    const bool letterBefore = i > 0 && IsAsciiLetter(text[i - 1]);
+  ForEachRunBeyondAscii(text, [&](qsizetype first, qsizetype end) {
+    const qsizetype run = end - first;
+    const bool letterBefore = first > 0 && IsAsciiLetter(text[first - 1]);
     const bool letterAfter = end < text.size() && IsAsciiLetter(text[end]);
-    for (qsizetype k = i; k < end; ++k) {
+    for (qsizetype k = first; k < end; ++k) {
       ++count;
       if (run > 2) continue;
       if (text[k].isLetter())
@@ -251,8 +258,7 @@ int LatinLooks(const QString& text) {
       else if (run == 1 && Signs.contains(text[k]) && !(letterBefore && letterAfter))
         sum += 1.0;
     }
-    i = end;
-  }
+  });
   return count ? int(100 * sum / count) : 0;
 }
 
@@ -263,17 +269,12 @@ int LatinLooks(const QString& text) {
 int Utf8Looks(const QString& text) {
   double sum = 0;
   int count = 0;
-  for (qsizetype i = 0; i < text.size();) {
-    if (text[i].unicode() < 0x80) {
-      ++i;
-      continue;
-    }
+  ForEachRunBeyondAscii(text, [&](qsizetype first, qsizetype end) {
     std::vector<char32_t> run;
-    qsizetype end = i;
-    while (end < text.size() && text[end].unicode() >= 0x80) {
-      const bool pair = text[end].isHighSurrogate() && end + 1 < text.size() && text[end + 1].isLowSurrogate();
-      run.push_back(pair ? QChar::surrogateToUcs4(text[end], text[end + 1]) : text[end].unicode());
-      end += pair ? 2 : 1;
+    for (qsizetype k = first; k < end; ++k) {
+      const bool pair = text[k].isHighSurrogate() && k + 1 < end && text[k + 1].isLowSurrogate();
+      run.push_back(pair ? QChar::surrogateToUcs4(text[k], text[k + 1]) : text[k].unicode());
+      k += pair;
     }
     QChar::Script script = QChar::Script_Unknown;
     bool oneScript = true;
@@ -289,12 +290,11 @@ int Utf8Looks(const QString& text) {
                         category == QChar::Mark_Enclosing;
       const bool none = category == QChar::Other_NotAssigned || category == QChar::Other_PrivateUse ||
                         category == QChar::Other_Control || category == QChar::Other_Surrogate;
-      const bool afterLetter = k > 0 ? QChar::isLetter(run[k - 1]) : i > 0 && text[i - 1].isLetter();
+      const bool afterLetter = k > 0 ? QChar::isLetter(run[k - 1]) : first > 0 && text[first - 1].isLetter();
       if (none || (mark && !afterLetter)) continue;
       sum += oneScript ? 1.0 : 0.3;
     }
-    i = end;
-  }
+  });
   return count ? int(100 * sum / count) : 100;
 }
 

@@ -62,50 +62,6 @@ TEST(TextCodec, ACharacterThePageLacksIsReported) {
 // characters read back, or by the line refused and nothing read.
 namespace {
 
-enum class TFileKind {
-  Utf8,
-  Utf8WithMark,
-  Utf16LeWithMark,
-  Utf16BeWithMark,
-  Utf16LeWithoutMark,
-  Utf16BeWithoutMark,
-  Gbk,
-  Big5,
-  German,
-  French,
-  Spanish,
-  RandomBytes,
-  DamagedUtf8,
-};
-
-struct TFileRow {
-  const char* name;
-  TFileKind kind;
-};
-
-const TFileRow FileRows[] = {
-    {"Utf8", TFileKind::Utf8},
-    {"Utf8WithMark", TFileKind::Utf8WithMark},
-    {"Utf16LeWithMark", TFileKind::Utf16LeWithMark},
-    {"Utf16BeWithMark", TFileKind::Utf16BeWithMark},
-    {"Utf16LeWithoutMark", TFileKind::Utf16LeWithoutMark},
-    {"Utf16BeWithoutMark", TFileKind::Utf16BeWithoutMark},
-    {"Gbk", TFileKind::Gbk},
-    {"Big5", TFileKind::Big5},
-    {"Windows1252German", TFileKind::German},
-    {"Windows1252French", TFileKind::French},
-    {"Windows1252Spanish", TFileKind::Spanish},
-    {"RandomBytes", TFileKind::RandomBytes},
-    {"DamagedUtf8", TFileKind::DamagedUtf8},
-};
-
-struct THintRow {
-  const char* name;
-  const char* page;  // the legacy page of the language in use
-};
-
-const THintRow HintRows[] = {{"English", "windows-1252"}, {"SimplifiedChinese", "GBK"}, {"TraditionalChinese", "Big5"}};
-
 // Device comments as users write them, in each language.
 const char* const MixedComments =
     "[ExportDevCmt]\r\nX0=Türschalter geöffnet\r\nX1=启动按钮\r\nX2=啟動按鈕\r\nY0=Vitesse élevée\r\n";
@@ -118,11 +74,58 @@ const char* const FrenchComments =
     "[ExportDevCmt]\r\nX0=Arrêt d'urgence activé\r\nX1=Vitesse élevée\r\nY0=Pièce présente\r\n";
 const char* const SpanishComments =
     "[ExportDevCmt]\r\nX0=Botón de parada\r\nX1=Presión baja\r\nY0=Señal de posición\r\n";
+// UTF-8 whose line 3 lost the second byte of its "ö".
+const char* const DamagedUtf8 =
+    "[ExportDevCmt]\r\nX0=Türschalter geöffnet\r\nX1=Gr\xC3\xC3\x9F"
+    "e prüfen\r\nX2=启动按钮\r\nY0=Förderband läuft\r\n";
+
+struct TFileRow {
+  const char* name;
+  const char* page;  // the page the text is written in; none: the bytes as they are
+  const char* mark;  // the byte-order mark in front
+  const char* text;  // the characters (UTF-8); none: a line of random bytes
+  int refusedLine;   // the line named when the file is refused, else 0
+  const char* refusedWhy = "";
+};
+
+const TFileRow FileRows[] = {
+    {"Utf8", nullptr, "", MixedComments, 0},
+    {"Utf8WithMark", nullptr, "\xEF\xBB\xBF", MixedComments, 0},
+    {"Utf16LeWithMark", "UTF-16LE", "\xFF\xFE", MixedComments, 0},
+    {"Utf16BeWithMark", "UTF-16BE", "\xFE\xFF", MixedComments, 0},
+    {"Utf16LeWithoutMark", "UTF-16LE", "", MixedComments, 0},
+    {"Utf16BeWithoutMark", "UTF-16BE", "", MixedComments, 0},
+    {"Gbk", "GBK", "", SimplifiedComments, 0},
+    {"Big5", "Big5", "", TraditionalComments, 0},
+    {"Windows1252German", "windows-1252", "", GermanComments, 0},
+    {"Windows1252French", "windows-1252", "", FrenchComments, 0},
+    {"Windows1252Spanish", "windows-1252", "", SpanishComments, 0},
+    {"RandomBytes", nullptr, "", nullptr, 3, "The line is text in none of the code pages UTF-8, "},
+    {"DamagedUtf8", nullptr, "", DamagedUtf8, 3,
+     "The line is no text of UTF-8, the code page of the rest of the file: the file was damaged"},
+};
+
+struct THintRow {
+  const char* name;
+  const char* page;  // the legacy page of the language in use
+};
+
+const THintRow HintRows[] = {{"English", "windows-1252"}, {"SimplifiedChinese", "GBK"}, {"TraditionalChinese", "Big5"}};
 
 std::string Encoded(const char* page, const std::string& utf8) {
+  if (!page) return utf8;
   QStringEncoder encoder(page);
   const QByteArray bytes = encoder.encode(QString::fromUtf8(utf8));
   return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
+// One line of 64 random bytes after two lines of text.
+std::string RandomLineFile() {
+  std::mt19937 random(111);
+  std::string line;
+  while (line.size() < 64)
+    if (const char c = char(random() & 0xFF); c != '\n' && c != '\r') line += c;
+  return "[ExportDevCmt]\r\nX0=Start\r\n" + line + "\r\nX1=Stop\r\n";
 }
 
 class TextFile : public ::testing::TestWithParam<std::tuple<TFileRow, THintRow>> {};
@@ -131,86 +134,19 @@ class TextFile : public ::testing::TestWithParam<std::tuple<TFileRow, THintRow>>
 
 TEST_P(TextFile, IsReadAsTheCharactersItHoldsOrRefusedWithTheLineThatIsNoText) {
   const auto& [file, hint] = GetParam();
-  std::string bytes, expected;
-  int refusedLine = 0;  // the line named when the file is refused
-  std::string refusedWhy;
-  switch (file.kind) {
-    case TFileKind::Utf8:
-      bytes = expected = MixedComments;
-      break;
-    case TFileKind::Utf8WithMark:
-      expected = MixedComments;
-      bytes = "\xEF\xBB\xBF" + expected;
-      break;
-    case TFileKind::Utf16LeWithMark:
-      expected = MixedComments;
-      bytes = "\xFF\xFE" + Encoded("UTF-16LE", expected);
-      break;
-    case TFileKind::Utf16BeWithMark:
-      expected = MixedComments;
-      bytes = "\xFE\xFF" + Encoded("UTF-16BE", expected);
-      break;
-    case TFileKind::Utf16LeWithoutMark:
-      expected = MixedComments;
-      bytes = Encoded("UTF-16LE", expected);
-      break;
-    case TFileKind::Utf16BeWithoutMark:
-      expected = MixedComments;
-      bytes = Encoded("UTF-16BE", expected);
-      break;
-    case TFileKind::Gbk:
-      expected = SimplifiedComments;
-      bytes = Encoded("GBK", expected);
-      break;
-    case TFileKind::Big5:
-      expected = TraditionalComments;
-      bytes = Encoded("Big5", expected);
-      break;
-    case TFileKind::German:
-      expected = GermanComments;
-      bytes = Encoded("windows-1252", expected);
-      break;
-    case TFileKind::French:
-      expected = FrenchComments;
-      bytes = Encoded("windows-1252", expected);
-      break;
-    case TFileKind::Spanish:
-      expected = SpanishComments;
-      bytes = Encoded("windows-1252", expected);
-      break;
-    case TFileKind::RandomBytes: {
-      // One line of 64 random bytes after two lines of text.
-      std::mt19937 random(111);
-      std::string line;
-      while (line.size() < 64)
-        if (const char c = char(random() & 0xFF); c != '\n' && c != '\r') line += c;
-      bytes = "[ExportDevCmt]\r\nX0=Start\r\n" + line + "\r\nX1=Stop\r\n";
-      refusedLine = 3;
-      refusedWhy = "The line is text in none of the code pages UTF-8, ";
-      break;
-    }
-    case TFileKind::DamagedUtf8:
-      // The second byte of the "ö" of line 3 lost.
-      bytes =
-          "[ExportDevCmt]\r\nX0=Türschalter geöffnet\r\nX1=Gr\xC3"
-          "\xC3\x9F"
-          "e prüfen\r\nX2=启动按钮\r\nY0=Förderband läuft\r\n";
-      refusedLine = 3;
-      refusedWhy = "The line is no text of UTF-8, the code page of the rest of the file: the file was damaged";
-      break;
-  }
+  const std::string bytes = file.text ? file.mark + Encoded(file.page, file.text) : RandomLineFile();
   std::string read = "before";
   TTextFileFault fault;
   const bool ok = TextFileToUtf8(bytes, hint.page, read, &fault);
-  if (!refusedLine) {
+  if (!file.refusedLine) {
     EXPECT_TRUE(ok) << fault.Line << " " << fault.Why;
-    EXPECT_EQ(read, expected);
+    EXPECT_EQ(read, file.text);
     return;
   }
   EXPECT_FALSE(ok);
   EXPECT_EQ(read, "before");
-  EXPECT_EQ(fault.Line, refusedLine);
-  EXPECT_EQ(fault.Why.rfind(refusedWhy, 0), 0u) << fault.Why;
+  EXPECT_EQ(fault.Line, file.refusedLine);
+  EXPECT_EQ(fault.Why.rfind(file.refusedWhy, 0), 0u) << fault.Why;
 }
 
 INSTANTIATE_TEST_SUITE_P(TextCodec, TextFile,
