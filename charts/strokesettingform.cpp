@@ -548,35 +548,42 @@ void TForm_StrokeSetting::CutSelection() {
   DeleteSelection();
 }
 
-// What the clipboard holds now: rows this table copied (from the clipboard
-// file, else as the clipboard carries them), text in the form of copied
-// rows, or else nothing the table can paste, which it says. With the system
-// clipboard empty, the file of a copy of an earlier run.
+// What the clipboard holds now: rows a stroke table copied, text in the
+// form of copied rows, or else nothing the table can paste, which it says.
+// With the system clipboard empty, the file of a copy of an earlier run.
+// Whatever it came from, it is pasted only when it reads whole: a row whose
+// cells typing would refuse pastes nothing, and is named.
 void TForm_StrokeSetting::Paste() {
   clipboard_.clear();
   std::string text;
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-  const bool ours = data && data->hasFormat(StrokeRowsFormat);
-  const bool empty = !data || data->formats().isEmpty();
-  if (!ours && !empty) {
-    text = data->hasText() ? data->text().toStdString() : std::string();
-    if (!TStrokeTable::IsRowsText(text)) {
-      Message("The clipboard holds nothing the stroke table can paste.");
-      return;
-    }
-    // Rows of another program whose cells typing would refuse paste
-    // nothing, and are named.
-    TStrokeTable::TFileFault fault;
-    if (!TStrokeTable::CheckRowsText(text, fault)) {
-      host_.ShowMessage(RefusedFileText(Translate("Paste fail!"),
-                                        Translate("The text on the clipboard does not read as stroke table rows."),
-                                        fault.Line, fault.LineText, fault.Why));
-      return;
-    }
-  } else if (!ReadWholeFile(ReadablePath(ClipboardFile), text)) {
-    if (!ours) return;
+  std::string source = Translate("The text on the clipboard does not read as stroke table rows.");
+  TTextFileFault undecoded;
+  bool decoded = true;
+  if (data && data->hasFormat(StrokeRowsFormat)) {
     const QByteArray bytes = data->data(StrokeRowsFormat);
     text.assign(bytes.constData(), size_t(bytes.size()));
+  } else if (data && !data->formats().isEmpty()) {
+    decoded = ClipboardTextToUtf8(*data, text, &undecoded);
+  } else {
+    std::string bytes;
+    source = ReadablePath(ClipboardFile);
+    if (!ReadWholeFile(source, bytes)) return;
+    decoded = TextFileToUtf8(bytes, text, &undecoded);
+  }
+  if (!decoded) {
+    host_.ShowMessage(
+        RefusedFileText(Translate("Paste fail!"), source, undecoded.Line, undecoded.LineText, undecoded.Why));
+    return;
+  }
+  if (!TStrokeTable::IsRowsText(text)) {
+    Message("The clipboard holds nothing the stroke table can paste.");
+    return;
+  }
+  TStrokeTable::TFileFault fault;
+  if (!TStrokeTable::CheckRowsText(text, fault)) {
+    host_.ShowMessage(RefusedFileText(Translate("Paste fail!"), source, fault.Line, fault.LineText, fault.Why));
+    return;
   }
   clipboard_ = CamTextLines(text);
   table_.PasteRows(text, FocusedRow());

@@ -10,6 +10,8 @@
 #include <QString>
 #include <string>
 
+class QMimeData;
+
 inline constexpr const char* Latin1CodePage = "ISO-8859-1";
 
 // The text of project bytes; `usedCodePage` (when given) receives the page
@@ -32,15 +34,31 @@ struct TTextFileFault {
 };
 
 // The bytes of a text file a user gives NewArvane to read (an import, a
-// clipboard file), as UTF-8: UTF-8 bytes as they are; other bytes read in
-// the code page of the language they were written in, as the language in
-// use tells (LegacyCodePage: GBK under Simplified Chinese, Big5 under
-// Traditional Chinese; under English the first of GB2312, Big5, GBK and
-// windows-1252 they read in), when every line decodes in it and comes back
-// as the same bytes. False otherwise, with the first line that does not:
-// the file is then not read at all, never shown as characters it does not
-// hold.
+// clipboard file), as UTF-8, in the code page they were written in:
+// - a byte-order mark names it (UTF-8, UTF-16 LE or BE; the mark is no
+//   character of the text);
+// - else ASCII is ASCII;
+// - else ICU's charset detector and the characters themselves rank the
+//   pages the bytes read whole in: UTF-8 (without NUL), the pages of
+//   NewArvane's languages (windows-1252, GBK, Big5), UTF-16 without a mark,
+//   and other pages the detector is sure of; each page's rank is the
+//   detector's confidence, how much its characters look like text of its
+//   language (common characters of the Chinese pages, accented letters
+//   among Latin ones, letters of one script in UTF-8), and, where pages
+//   overlap, the legacy page of the language in use (LegacyCodePage) as
+//   the hint.
+// False, with the first line that is text in none of the pages (or, in a
+// file of UTF-8 or of a byte-order mark, the first line that is not text of
+// it): the file is then not read at all, never shown as characters it does
+// not hold.
 bool TextFileToUtf8(const std::string& bytes, std::string& utf8, TTextFileFault* fault = nullptr);
-// The same in the code page given.
-bool TextFileToUtf8(const std::string& bytes, const std::string& codePage, std::string& utf8,
+// The same with the legacy page of a language as the hint ("windows-1252",
+// "GBK", "Big5").
+bool TextFileToUtf8(const std::string& bytes, const std::string& hintCodePage, std::string& utf8,
                     TTextFileFault* fault = nullptr);
+
+// The text another program put on the clipboard, as UTF-8: the bytes of
+// its plain text read as a text file's are (a program may put UTF-16 or a
+// legacy page there), else its text. False, with the fault, when the bytes
+// are no text.
+bool ClipboardTextToUtf8(const QMimeData& data, std::string& utf8, TTextFileFault* fault = nullptr);

@@ -99,6 +99,14 @@ std::string GCodeRefusedMessage(const TGCodeImport& imported) {
       {std::to_string(count), std::to_string(first.line), first.text});
 }
 
+std::string GCodeNothingImportedMessage(const TGCodeImport& imported) {
+  if (imported.LinesOf(TKind::LeftOut) == 0)
+    return Translate("The G-code file holds no line of a program. Nothing was imported.");
+  return Translate(
+      "No line of the G-code file is one the controller's program takes. Nothing was imported. The error list "
+      "names each line left out.");
+}
+
 std::string GCodeClosingMessage(const TGCodeImport& imported) {
   const int leftOut = imported.LinesOf(TKind::LeftOut);
   const int thousandths = imported.LinesOf(TKind::Thousandths);

@@ -12,6 +12,9 @@ std::string GCodeInchMessage(const TGCodeImport& imported);
 // A file refused for its parameters, expressions or program flow: how many
 // lines, the first of them, and that the error list names each.
 std::string GCodeRefusedMessage(const TGCodeImport& imported);
+// A file none of whose lines the program takes: that nothing was imported,
+// and that the error list names each line left out.
+std::string GCodeNothingImportedMessage(const TGCodeImport& imported);
 // What an import says when it ends: how many lines it left out in whole or
 // in part, how many write numbers without a decimal point (which count in
 // thousandths), and that the error list names each; empty when it has

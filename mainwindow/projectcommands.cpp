@@ -767,8 +767,8 @@ void TProjectCommands::dxBarButton_GcodeImportClick() {
   }
   const QByteArray bytes = file.readAll();
   file.close();
-  // Read as text first (UTF-8, or the code page of the language in use): a
-  // file in another one opens nothing and names its line.
+  // Read as text first, in the code page it was written in: bytes that are
+  // no text open nothing and name their line.
   std::string text;
   TTextFileFault undecoded;
   if (!TextFileToUtf8(bytes.toStdString(), text, &undecoded)) {
@@ -789,6 +789,13 @@ void TProjectCommands::dxBarButton_GcodeImportClick() {
     // list names every such line, the open project stays as it was.
     s_.compile.ShowGCodeNotes(imported);
     ShowMessage(QString::fromStdString(GCodeRefusedMessage(imported)));
+    return;
+  }
+  if (std::none_of(imported.fileLines.begin(), imported.fileLines.end(), [](int line) { return line > 0; })) {
+    // Every line left out: a program of none of them would only replace
+    // the open project. The error list names each line.
+    s_.compile.ShowGCodeNotes(imported);
+    ShowMessage(QString::fromStdString(GCodeNothingImportedMessage(imported)));
     return;
   }
 

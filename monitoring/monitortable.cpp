@@ -68,6 +68,21 @@ std::optional<uint32_t> ParseUnsigned32(const std::string& text) {
   return static_cast<uint32_t>(v);
 }
 
+// A row line of a clipboard file: the device up to the first TAB, the
+// radix up to the next.
+TClipboardRow RowOfLine(const std::string& line) {
+  TClipboardRow row;
+  const size_t tab = line.find('\t');
+  if (tab == std::string::npos) {
+    row.Device = TrimBlanks(line);
+  } else {
+    row.Device = TrimBlanks(line.substr(0, tab));
+    const size_t next = line.find('\t', tab + 1);
+    row.Radix = TrimBlanks(line.substr(tab + 1, next == std::string::npos ? std::string::npos : next - tab - 1));
+  }
+  return row;
+}
+
 void AppendLine(std::string& out, std::string_view line) {
   out += line;
   out += CRLF;
@@ -361,10 +376,19 @@ bool TMonitorTable::EnterDevice(int row, const std::string& text, bool appendRow
   return true;
 }
 
+std::optional<std::string> TMonitorTable::EnteredRadix(const std::string& device, const std::string& text) {
+  const std::string named = UpperAscii(RadixOfShown(text));
+  if (named.empty()) return named;
+  for (const char* format : DisplayFormatNames)
+    if (UpperAscii(format) == named) return CorrectRadix(device, format);
+  return std::nullopt;
+}
+
 bool TMonitorTable::EnterRadix(int row, const std::string& text) {
-  if (!InRange(row) || !TDeviceInfo::IsFormatName(text)) return false;
-  const std::string radix = text.empty() ? text : DisplayFormatNames[static_cast<size_t>(RadixIndex(text))];
-  SetCellText(row, RadixColumn, CorrectRadix(GetCellText(row, DeviceColumn), radix));
+  if (!InRange(row)) return false;
+  const std::optional<std::string> radix = EnteredRadix(GetCellText(row, DeviceColumn), text);
+  if (!radix) return false;
+  SetCellText(row, RadixColumn, *radix);
   return true;
 }
 
@@ -559,17 +583,7 @@ std::vector<TClipboardRow> TMonitorTable::ReadClipboardText(const std::string& t
     }
     if (line == TagMonFormEnd) break;
     if (skipTitle && line.find(KeyFormTitle) != std::string::npos) continue;
-    TClipboardRow row;
-    const std::string trimmed = TrimBlanks(line);
-    const size_t tab = line.find('\t');
-    if (tab == std::string::npos) {
-      row.Device = trimmed;
-    } else {
-      row.Device = TrimBlanks(line.substr(0, tab));
-      const size_t next = line.find('\t', tab + 1);
-      row.Radix = TrimBlanks(line.substr(tab + 1, next == std::string::npos ? std::string::npos : next - tab - 1));
-    }
-    rows.push_back(std::move(row));
+    rows.push_back(RowOfLine(line));
     state = AfterRow;
   }
   return rows;
@@ -598,10 +612,13 @@ bool TMonitorTable::CheckClipboardText(const std::string& text, TClipboardFault&
       continue;
     }
     if (line == TagMonFormEnd) return true;
-    const size_t tab = line.find('\t');
-    const std::string device = TrimBlanks(tab == std::string::npos ? line : line.substr(0, tab));
-    if (!TDeviceInfo::CheckDevName(device)) {
-      fault = {int(i) + 1, line, TranslateArgs("%1 is no device", {device})};
+    const TClipboardRow row = RowOfLine(line);
+    if (!TDeviceInfo::CheckDevName(row.Device)) {
+      fault = {int(i) + 1, line, TranslateArgs("%1 is no device", {row.Device})};
+      return false;
+    }
+    if (!EnteredRadix(row.Device, row.Radix)) {
+      fault = {int(i) + 1, line, TranslateArgs("%1 is no display format", {row.Radix})};
       return false;
     }
     state = AfterRow;
@@ -632,7 +649,12 @@ int TMonitorTable::PasteRows(int row, const std::vector<TClipboardRow>& rows, TD
     // The row shows its device's comment as the project holds it now.
     std::string shown;
     if (!comments || r.Device.empty() || !comments->GetDeviceComment(r.Device, shown)) shown = r.Comment;
-    cells.push_back({r.Device, r.Radix, {}, shown});
+    // As typing leaves the row (a checked text holds only formats; any
+    // other radix stays as it is).
+    const std::string device = UpperAscii(r.Device);
+    std::string radix = EnteredRadix(device, r.Radix).value_or(r.Radix);
+    if (radix.empty()) radix = DefaultRadix(device);
+    cells.push_back({device, radix, {}, shown});
   }
   if (listener_) listener_->RowsAboutToBeInserted(row, row + static_cast<int>(cells.size()) - 1);
   rows_.insert(rows_.begin() + row, cells.begin(), cells.end());

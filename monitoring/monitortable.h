@@ -140,6 +140,11 @@ public:
   // The format a shown name stands for, or a format's own name typed in
   // any language; other text as it is (the table refuses it).
   static std::string RadixOfShown(const std::string& shown);
+  // The radix a row of `device` takes for a text chosen or pasted as its
+  // display format: the format the text names (its own name in any case,
+  // or its name in the language in use), corrected by the device; an empty
+  // text keeps no format. Empty optional when the text is no format.
+  static std::optional<std::string> EnteredRadix(const std::string& device, const std::string& text);
   // The text suits the radix (an empty text suits every radix).
   static bool IsValidValueText(const std::string& radix, const std::string& text);
   // The number a valid text stands for: 16-bit radixes keep the low 16
@@ -206,15 +211,19 @@ public:
   // "<MON_FORM>". Lines holding "FormTitle=" are skipped with `skipTitle`.
   static std::vector<TClipboardRow> ReadClipboardText(const std::string& text, bool skipTitle = false);
   // Whether a clipboard file reads whole: its first line "<MON_FORM>",
-  // every row's device empty or a device name, every comment's "/*" closed
-  // by "*/", and its last line "</MON_FORM>" (a file cut short lacks it).
+  // every row's device empty or a device name and its radix empty or a
+  // display format (as typing takes them), every comment's "/*" closed by
+  // "*/", and its last line "</MON_FORM>" (a file cut short lacks it).
   // False, with where and why, at the first fault; the words speak of the
   // text as a file, or as text on the system clipboard.
   enum class ClipboardTextSource { File, Clipboard };
   static bool CheckClipboardText(const std::string& text, TClipboardFault& fault,
                                  ClipboardTextSource source = ClipboardTextSource::File);
   // The clipboard rows inserted before `row` in file order (into an empty
-  // table after one empty row made first); each comment that is not empty
+  // table after one empty row made first), each as typing leaves it: the
+  // device upper-cased, the radix the format it names corrected by the
+  // device (a device without one gets its default radix), so that a value
+  // typed into it writes what the row shows; each comment that is not empty
   // and not what its device shows becomes the project's comment of the
   // device. The index of the first inserted row.
   int PasteRows(int row, const std::vector<TClipboardRow>& rows, TDeviceCommentStore* comments);

@@ -652,14 +652,21 @@ bool TForm1::PasteRowsFromFile() {
       const QByteArray bytes = data->data(MonitorRowsFormat);
       text.assign(bytes.constData(), size_t(bytes.size()));
     } else {
-      text = data->hasText() ? data->text().toStdString() : std::string();
+      // Text of another program: read as the characters it holds.
+      if (TTextFileFault undecoded; !ClipboardTextToUtf8(*data, text, &undecoded)) {
+        host_.ShowMessage(RefusedFileText(Translate("Paste fail!"),
+                                          Translate("The text on the clipboard does not read as monitor table rows."),
+                                          undecoded.Line, undecoded.LineText, undecoded.Why));
+        return false;
+      }
       if (TMonitorTable::ReadClipboardText(text).empty()) {
         host_.ShowMessage(Translate("The clipboard holds nothing the monitor table can paste."));
         return false;
       }
     }
-    // Checked whole as the clipboard file is: a line that is no device, or
-    // a comment not closed, pastes nothing and is named.
+    // Checked whole as the clipboard file is: a line that is no device or
+    // no display format, or a comment not closed, pastes nothing and is
+    // named.
     TClipboardFault fault;
     if (!TMonitorTable::CheckClipboardText(text, fault, TMonitorTable::ClipboardTextSource::Clipboard)) {
       host_.ShowMessage(RefusedFileText(Translate("Paste fail!"),

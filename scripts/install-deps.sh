@@ -6,6 +6,8 @@ pkgs=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-charts-dev
   libqscintilla2-qt6-dev libqt6opengl6-dev libqt6sql6-sqlite libgl-dev
   libgtest-dev libgmock-dev libjpeg-dev
+  # ICU's charset detector: the code page of the text files a user gives NewArvane to read
+  libicu-dev
   python3 python3-pymodbus python3-serial python3-serial-asyncio socat
   # the YMODEM sender that the program download is tested against
   lrzsz

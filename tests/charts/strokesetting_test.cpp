@@ -358,21 +358,19 @@ TEST_F(StrokeTable, ClipboardRowsInTableOrderAndPastedAboveTheFocusedRow) {
     EXPECT_EQ(root.Read("Temp/DSTClipboard.txt"),
               "<MC_SETTING>\r\n;90;9;Cycloid;1;\r\n;100;10;Cycloid;1;\r\n;120;12;Cycloid;1;\r\n</MC_SETTING>\r\n");
 
-    root.Write("Temp/DSTClipboard.txt",
-               "<MC_SETTING>\r\n;15;1.5;Const Acc.;2;\r\n;16;1.6;Cycloid;3;\r\n</MC_SETTING>\r\n");
     d.TableView()->setCurrentIndex(d.TableView()->model()->index(4, TStrokeTable::ColAngle));
     d.Paste();
-    EXPECT_EQ(d.Table().RowCount(), 352);
-    EXPECT_EQ(d.Table().Cell(4, TStrokeTable::ColAngle), "15");
-    EXPECT_EQ(d.Table().Cell(5, TStrokeTable::ColCurve), "Cycloid");
-    EXPECT_EQ(d.Table().Cell(6, TStrokeTable::ColAngle), "50");  // the former row 5
-    EXPECT_EQ(d.Table().Cell(6, TStrokeTable::ColNumber), "7");
+    EXPECT_EQ(d.Table().RowCount(), 353);
+    EXPECT_EQ(d.Table().Cell(4, TStrokeTable::ColAngle), "90");
+    EXPECT_EQ(d.Table().Cell(6, TStrokeTable::ColAngle), "120");
+    EXPECT_EQ(d.Table().Cell(7, TStrokeTable::ColAngle), "50");  // the former row 5
+    EXPECT_EQ(d.Table().Cell(7, TStrokeTable::ColNumber), "8");
 
     // Cut takes rows out; Insert a Row puts an empty one above the focus.
     sel->clearSelection();
     sel->select(d.TableView()->model()->index(4, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     d.Cut();
-    EXPECT_EQ(d.Table().Cell(4, TStrokeTable::ColAngle), "16");
+    EXPECT_EQ(d.Table().Cell(4, TStrokeTable::ColAngle), "100");
     d.TableView()->setCurrentIndex(d.TableView()->model()->index(1, TStrokeTable::ColAngle));
     d.InsertRow();
     EXPECT_TRUE(d.Table().IsRowEmpty(1));

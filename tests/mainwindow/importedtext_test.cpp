@@ -1,17 +1,20 @@
-// A text file NewArvane imports is read as the text it holds: UTF-8, or
-// the code page of the language it was written in (GBK for Simplified
-// Chinese, Big5 for Traditional Chinese; under English the one of the two
-// it reads in) — or, when its bytes are text in neither, refused with the
-// first line that does not decode named and nothing changed; never shown as
-// characters it does not hold. A row per importer (device comments, the
-// monitor table's clipboard file, the memory views, the CAM curves, the
-// stroke table, G-code) × the file's code page and the language in use,
-// judged by what the project, the table or the chart then holds.
+// A text file NewArvane reads, or text another program put on the
+// clipboard, is read in the code page it was written in: a byte-order mark
+// (UTF-8, UTF-16) is no character of it, UTF-16 is read as UTF-16, a legacy
+// page whatever the language in use — or, when its bytes are text in no
+// page, it is refused with the first line that is none named and nothing
+// changed; never read as characters it does not hold. A row per reader
+// (device comments, the monitor table's clipboard file and pasted text, the
+// memory views, the CAM curves, the stroke table, G-code) × the pages that
+// matter to its path, judged by what the project, the table, the view or
+// the chart then holds, and by the words shown.
 #include <Qsci/qsciscintilla.h>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
+#include <QStringEncoder>
 #include <QTest>
 #include <filesystem>
 
@@ -25,17 +28,31 @@
 #include "projectcamcharts.h"
 #include "strokesettingform.h"
 #include "syneditorform.h"
+#include "wordmemory.h"
+#include "wordviewform.h"
 
 namespace {
 
 using W = TEBarMDIDemoMainForm;
 
-enum class Importer { DeviceComments, MonitorTableFile, BitMemory, CamCurves, StrokeTable, GCode };
-enum class Bytes { Gbk, Big5, NoCodePage };
+enum class Reader {
+  DeviceComments,
+  MonitorTableFile,
+  MonitorPastedText,
+  WordMemory,
+  BitMemory,
+  CamCurves,
+  StrokeTable,
+  GCode
+};
+// How the file's bytes are written: UTF-8 or UTF-16 behind their
+// byte-order mark, a legacy page, bytes no page reads as text, or (G-code)
+// text none of whose lines is a program's.
+enum class Bytes { Utf8WithMark, Utf16Le, Utf16Be, Gbk, Big5, French, NoText, NoProgramLine };
 
 struct TImportedTextRow {
   const char* name;
-  Importer importer;
+  Reader reader;
   Bytes bytes;
   const char* language;  // the language in use
 };
@@ -47,32 +64,79 @@ const char* const Simplified = "Simplified Chinese";
 const char* const Traditional = "Traditional Chinese";
 
 const TImportedTextRow Rows[] = {
-    {"DeviceCommentsGbkUnderSimplifiedChinese", Importer::DeviceComments, Bytes::Gbk, Simplified},
-    {"DeviceCommentsBig5UnderTraditionalChinese", Importer::DeviceComments, Bytes::Big5, Traditional},
-    {"DeviceCommentsGbkUnderEnglish", Importer::DeviceComments, Bytes::Gbk, English},
-    {"DeviceCommentsBig5UnderEnglish", Importer::DeviceComments, Bytes::Big5, English},
-    {"DeviceCommentsOfNoCodePage", Importer::DeviceComments, Bytes::NoCodePage, Simplified},
-    {"MonitorTableFileGbkUnderSimplifiedChinese", Importer::MonitorTableFile, Bytes::Gbk, Simplified},
-    {"MonitorTableFileOfNoCodePage", Importer::MonitorTableFile, Bytes::NoCodePage, Traditional},
-    {"BitMemoryOfNoCodePage", Importer::BitMemory, Bytes::NoCodePage, Simplified},
-    {"CamCurvesGbkUnderSimplifiedChinese", Importer::CamCurves, Bytes::Gbk, Simplified},
-    {"CamCurvesOfNoCodePage", Importer::CamCurves, Bytes::NoCodePage, Simplified},
-    {"StrokeTableBig5UnderTraditionalChinese", Importer::StrokeTable, Bytes::Big5, Traditional},
-    {"StrokeTableOfNoCodePage", Importer::StrokeTable, Bytes::NoCodePage, Traditional},
-    {"GCodeGbkUnderSimplifiedChinese", Importer::GCode, Bytes::Gbk, Simplified},
-    {"GCodeOfNoCodePage", Importer::GCode, Bytes::NoCodePage, Simplified},
+    {"DeviceCommentsUtf16Le", Reader::DeviceComments, Bytes::Utf16Le, Simplified},
+    {"DeviceCommentsBig5UnderSimplifiedChinese", Reader::DeviceComments, Bytes::Big5, Simplified},
+    {"DeviceCommentsOfNoCodePage", Reader::DeviceComments, Bytes::NoText, Simplified},
+    {"MonitorTableFileUtf8WithMark", Reader::MonitorTableFile, Bytes::Utf8WithMark, Traditional},
+    {"MonitorTableFileUtf16Be", Reader::MonitorTableFile, Bytes::Utf16Be, English},
+    {"MonitorTableFileBig5UnderSimplifiedChinese", Reader::MonitorTableFile, Bytes::Big5, Simplified},
+    {"MonitorTableFileOfNoCodePage", Reader::MonitorTableFile, Bytes::NoText, Traditional},
+    {"MonitorPastedTextUtf16Le", Reader::MonitorPastedText, Bytes::Utf16Le, Traditional},
+    {"MonitorPastedTextGbkUnderTraditionalChinese", Reader::MonitorPastedText, Bytes::Gbk, Traditional},
+    {"MonitorPastedTextOfNoCodePage", Reader::MonitorPastedText, Bytes::NoText, English},
+    {"WordMemoryUtf8WithMark", Reader::WordMemory, Bytes::Utf8WithMark, English},
+    {"WordMemoryUtf16Be", Reader::WordMemory, Bytes::Utf16Be, Simplified},
+    {"BitMemoryOfNoCodePage", Reader::BitMemory, Bytes::NoText, Simplified},
+    {"CamCurvesUtf8WithMark", Reader::CamCurves, Bytes::Utf8WithMark, Simplified},
+    {"CamCurvesUtf16Le", Reader::CamCurves, Bytes::Utf16Le, Traditional},
+    {"CamCurvesWindows1252UnderSimplifiedChinese", Reader::CamCurves, Bytes::French, Simplified},
+    {"CamCurvesOfNoCodePage", Reader::CamCurves, Bytes::NoText, Simplified},
+    {"StrokeTableUtf8WithMark", Reader::StrokeTable, Bytes::Utf8WithMark, English},
+    {"StrokeTableUtf16Be", Reader::StrokeTable, Bytes::Utf16Be, Simplified},
+    {"StrokeTableGbkUnderTraditionalChinese", Reader::StrokeTable, Bytes::Gbk, Traditional},
+    {"StrokeTableOfNoCodePage", Reader::StrokeTable, Bytes::NoText, Traditional},
+    {"GCodeUtf16Le", Reader::GCode, Bytes::Utf16Le, Simplified},
+    {"GCodeOfNoCodePage", Reader::GCode, Bytes::NoText, Simplified},
+    {"GCodeOfNoProgramLine", Reader::GCode, Bytes::NoProgramLine, English},
 };
 
-// "Start button" and "Stop" in each code page, as UTF-8 they read.
-const char* const GbkStart = "\xC6\xF4\xB6\xAF\xB0\xB4\xC5\xA5";
-const char* const GbkStop = "\xCD\xA3\xD6\xB9";
-const char* const Big5Start = "\xB1\xD2\xB0\xCA\xAB\xF6\xB6\x73";
-const char* const Big5Stop = "\xB0\xB1\xA4\xEE";
-const char* const SimplifiedStart = "启动按钮";
-const char* const TraditionalStart = "啟動按鈕";
-// Bytes no text holds here: a lead byte of GBK and Big5 before a blank,
-// which follows no lead byte (and is no UTF-8 either).
-const char* const NoText = "\xC6 ";
+// The text a row's file holds where it holds words of a language: in UTF,
+// words of every language; in a legacy page, its language's ("Start
+// button", "Emergency stop on").
+std::string WordsOf(Bytes bytes) {
+  switch (bytes) {
+    case Bytes::Gbk:
+      return "启动按钮";
+    case Bytes::Big5:
+      return "啟動按鈕";
+    case Bytes::French:
+      return "Arrêt d'urgence activé";
+    default:
+      return "Größe 启动按钮 啟動按鈕";
+  }
+}
+
+// Bytes no page reads as text: a byte no page defines, then a control
+// character.
+const char* const NoText = "\x81\x01";
+
+std::string Encoded(const char* page, const std::string& utf8) {
+  QStringEncoder encoder(page);
+  const QByteArray bytes = encoder.encode(QString::fromUtf8(utf8));
+  return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
+// The file's bytes of its text.
+std::string FileBytes(Bytes bytes, const std::string& text) {
+  switch (bytes) {
+    case Bytes::Utf8WithMark:
+      return "\xEF\xBB\xBF" + text;
+    case Bytes::Utf16Le:
+      return "\xFF\xFE" + Encoded("UTF-16LE", text);
+    case Bytes::Utf16Be:
+      return "\xFE\xFF" + Encoded("UTF-16BE", text);
+    case Bytes::Gbk:
+      return Encoded("GBK", text);
+    case Bytes::Big5:
+      return Encoded("Big5", text);
+    case Bytes::French:
+      return Encoded("windows-1252", text);
+    case Bytes::NoText:
+    case Bytes::NoProgramLine:
+      break;
+  }
+  return text;
+}
 
 class ImportedText : public plugged::PluggedTest, public ::testing::WithParamInterface<TImportedTextRow> {
 public:
@@ -89,16 +153,17 @@ public:
 
 TEST_P(ImportedText, IsReadInItsCodePageOrRefusedWithTheLineThatIsNoText) {
   const TImportedTextRow& row = GetParam();
-  const bool gbk = row.bytes == Bytes::Gbk;
-  const char* start = gbk ? GbkStart : Big5Start;
-  const char* stop = gbk ? GbkStop : Big5Stop;
-  const std::string readStart = gbk ? SimplifiedStart : TraditionalStart;
-  const bool refused = row.bytes == Bytes::NoCodePage;
+  const bool refused = row.bytes == Bytes::NoText;
+  const std::string words = WordsOf(row.bytes);
+  // The text of the row's file: its words where it holds them, or bytes of
+  // no text in place of them.
+  auto text = [&](const std::string& before, const std::string& after) {
+    return before + (refused ? std::string("Start") + NoText : words) + after;
+  };
   // The line of the file that is no text (its number from 1) and its text
   // up to the bytes that are none.
   int badLine = 0;
   std::string badText;
-  std::string path;
 
   W& w = Start();
   w.Dialogs().MessageHook = nullptr;  // real message boxes
@@ -108,12 +173,11 @@ TEST_P(ImportedText, IsReadInItsCodePageOrRefusedWithTheLineThatIsNoText) {
   std::string commentBefore;
   w.Project().GetDevComment("X0", commentBefore);
   answers.boxes.clear();
+  std::string failure = "Import fail! ";  // the refusal's first words
 
-  switch (row.importer) {
-    case Importer::DeviceComments: {
-      const std::string text = std::string("[ExportDevCmt]\r\nX0=") +
-                               (refused ? std::string("Start") + NoText : start) + "\r\nX1=" + stop + "\r\n";
-      path = dir.write("DevCmtData/DevCmtData.txt", text);
+  switch (row.reader) {
+    case Reader::DeviceComments: {
+      dir.write("DevCmtData/DevCmtData.txt", FileBytes(row.bytes, text("[ExportDevCmt]\r\nX0=", "\r\nX1=Stop\r\n")));
       badLine = 2;
       badText = "X0=Start";
       Act(w, "dxBarLargeButton_DevCmtTable")->trigger();
@@ -123,29 +187,53 @@ TEST_P(ImportedText, IsReadInItsCodePageOrRefusedWithTheLineThatIsNoText) {
       ASSERT_TRUE(Settled());
       std::string comment;
       w.Project().GetDevComment("X0", comment);
-      EXPECT_EQ(comment, refused ? commentBefore : readStart);
+      EXPECT_EQ(comment, refused ? commentBefore : words);
       break;
     }
-    case Importer::MonitorTableFile: {
-      const std::string text = std::string("<MON_FORM>\r\nX0\tBin\r\n/*\r\n") +
-                               (refused ? std::string("Start") + NoText : start) + "\r\n*/\r\n</MON_FORM>\r\n";
-      path = dir.write("Temp/MTClipboard.txt", text);
+    case Reader::MonitorTableFile:
+    case Reader::MonitorPastedText: {
+      const std::string bytes =
+          FileBytes(row.bytes, text("<MON_FORM>\r\nX0\tbit\r\n/*\r\n", "\r\n*/\r\n</MON_FORM>\r\n"));
       badLine = 4;
       badText = "Start";
       TForm1* table = NewMonitorTable(w, "Inputs");
       ASSERT_NE(table, nullptr);
-      // The system clipboard empty: the paste takes the clipboard file.
-      QGuiApplication::clipboard()->clear();
+      if (row.reader == Reader::MonitorTableFile) {
+        dir.write("Temp/MTClipboard.txt", bytes);
+        // The system clipboard empty: the paste takes the clipboard file.
+        QGuiApplication::clipboard()->clear();
+      } else {
+        // Another program's plain text, in its own page.
+        auto* data = new QMimeData;
+        data->setData("text/plain", QByteArray(bytes.data(), qsizetype(bytes.size())));
+        QGuiApplication::clipboard()->setMimeData(data);
+        failure = "Paste fail! The text on the clipboard does not read as monitor table rows.\n";
+      }
       Act(w, "dxBarButtonPaste")->trigger();
       ASSERT_TRUE(Settled());
       std::string comment;
       w.Project().GetDevComment("X0", comment);
-      EXPECT_EQ(comment, refused ? commentBefore : readStart);
+      EXPECT_EQ(comment, refused ? commentBefore : words);
       EXPECT_EQ(table->GetRowDevice(0), refused ? "" : "X0");
+      if (row.reader == Reader::MonitorTableFile) failure = "Paste fail! ";
       break;
     }
-    case Importer::BitMemory: {
-      path = dir.write("EditDevData/BitDevData.txt", std::string("Start") + NoText + "\r\n");
+    case Reader::WordMemory: {
+      // Registers D0 and D1.
+      dir.write("EditDevData/WordDevData.txt",
+                FileBytes(row.bytes, "<WV_IMPORT>\r\n\t0\t1\t\t\r\nD0\t12\t34\t\r\n</WV_IMPORT>\r\n"));
+      Act(w, "dxBarLargeButton_EditRegMem")->trigger();
+      Settle();
+      auto* view = qobject_cast<TForm_WordView*>(w.Children().ActiveChild());
+      ASSERT_NE(view, nullptr);
+      view->PopImport->trigger();
+      ASSERT_TRUE(Settled());
+      EXPECT_EQ(view->Memory().Data.Registers[0], 12);
+      EXPECT_EQ(view->Memory().Data.Registers[1], 34);
+      break;
+    }
+    case Reader::BitMemory: {
+      dir.write("EditDevData/BitDevData.txt", text("", "\r\n"));
       badLine = 1;
       badText = "Start";
       Act(w, "dxBarLargeButton_EditBitMem")->trigger();
@@ -156,8 +244,8 @@ TEST_P(ImportedText, IsReadInItsCodePageOrRefusedWithTheLineThatIsNoText) {
       ASSERT_TRUE(Settled());
       break;
     }
-    case Importer::CamCurves:
-    case Importer::StrokeTable: {
+    case Reader::CamCurves:
+    case Reader::StrokeTable: {
       Act(w, "dxBarLargeButton_AddCAMChart")->trigger();
       Settle();
       const TMCFormInfo* record = w.Project().CamChartAt(0);
@@ -165,28 +253,27 @@ TEST_P(ImportedText, IsReadInItsCodePageOrRefusedWithTheLineThatIsNoText) {
       TForm_MotionChart* chart = TProjectCamCharts::Window(*record);
       ASSERT_NE(chart, nullptr);
       w.Children().ShowChild(chart);
-      if (row.importer == Importer::CamCurves) {
+      if (row.reader == Reader::CamCurves) {
         // Points, each with a note in a third field.
-        path =
-            dir.write("CAMData/Data_S.txt", std::string("0\t0\t") + start + "\r\n180\t50\t" +
-                                                (refused ? std::string("Half") + NoText : stop) + "\r\n360\t100\r\n");
+        dir.write("CAMData/Data_S.txt", FileBytes(row.bytes, text("0\t0\tStart\r\n180\t50\t", "\r\n360\t100\r\n")));
         badLine = 2;
-        badText = "180\t50\tHalf";
+        badText = "180\t50\tStart";
         QTest::mouseClick(chart->findChild<QPushButton*>("cxButton5"), Qt::LeftButton);
         ASSERT_TRUE(Settled());
         EXPECT_EQ(chart->Chart().Curves.Displacement.empty(), refused);
         break;
       }
-      path = dir.write("Temp/StrokeTable.txt", std::string("QZStrokeTable\t1\r\n0\t180\t100\t") +
-                                                   (refused ? std::string("Cyc") + NoText : start) + "\t8\r\n");
+      dir.write("Temp/StrokeTable.txt", FileBytes(row.bytes, text("QZStrokeTable\t1\r\n0\t180\t100\t", "\t8\r\n")));
       badLine = 2;
-      badText = "0\t180\t100\tCyc";
+      badText = "0\t180\t100\tStart";
+      failure = "Load data fail!! ";
       bool ran = false;
       plugged::WhenModal<TForm_StrokeSetting>(timers, [&](TForm_StrokeSetting* d) {
         ran = true;
         QTest::mouseClick(d->findChild<QPushButton*>("cxButton_Load"), Qt::LeftButton);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !answers.boxes.empty() || !refused; }, 30000));
-        EXPECT_EQ(d->Table().Cell(0, TStrokeTable::ColCurve), refused ? "" : readStart);
+        EXPECT_EQ(d->Table().Cell(0, TStrokeTable::ColCurve), refused ? "" : words);
+        EXPECT_EQ(d->Table().Cell(0, TStrokeTable::ColAngle), refused ? "" : "180");
         QTest::mouseClick(d->findChild<QPushButton*>("cxButton_Cancel"), Qt::LeftButton);
       });
       QTest::mouseClick(chart->findChild<QPushButton*>("cxButton4"), Qt::LeftButton);
@@ -194,35 +281,50 @@ TEST_P(ImportedText, IsReadInItsCodePageOrRefusedWithTheLineThatIsNoText) {
       EXPECT_TRUE(ran);
       break;
     }
-    case Importer::GCode: {
-      path = dir.write("GCode/part.nc", std::string("G90\r\nG00 X0 Y0 (") + start + ")\r\nG01 X10 Y0 F500 (" +
-                                            (refused ? std::string("Cut") + NoText : stop) + ")\r\nM2\r\n");
-      badLine = 3;
-      badText = "G01 X10 Y0 F500 (Cut";
+    case Reader::GCode: {
+      // Relative moves from the first line on (a mark read as a character
+      // would take that line).
+      const std::string path =
+          row.bytes == Bytes::NoProgramLine
+              ? dir.write("GCode/part.nc", "Dear customer,\r\nthe part's program follows.\r\n")
+              : dir.write("GCode/part.nc",
+                          FileBytes(row.bytes, text("G91\r\nG00 X0 Y0 (", ")\r\nG01 X10. Y0 F500\r\nM2\r\n")));
+      badLine = 2;
+      badText = "G00 X0 Y0 (Start";
+      failure = "Open File Failed!! ";
       answers.File(path);
       Act(w, "dxBarLargeButton__GcodeImport")->trigger();
       ASSERT_TRUE(Settled());
       TSynEditorForm* il = w.Children().ILEditorForm();
-      const std::string text = il ? il->GetILText() : std::string();
+      const std::string program = il ? il->GetILText() : std::string();
       // The motion program made of it, or the project as it was.
-      EXPECT_EQ(text.find("OX0\r\n") != std::string::npos, !refused) << text;
-      EXPECT_EQ(w.windowTitle().contains(QStringLiteral("Start Stop")), refused);
+      const bool imported = row.bytes != Bytes::NoText && row.bytes != Bytes::NoProgramLine;
+      EXPECT_EQ(program.find("OX0\r\nG90\r\nG91\r\nG00X0Y0\r\nG01X10.Y0F50\r\nM2") != std::string::npos, imported)
+          << program;
+      EXPECT_EQ(w.windowTitle().contains(QStringLiteral("Start Stop")), !imported);
+      if (row.bytes == Bytes::NoProgramLine) {
+        EXPECT_EQ(answers.boxes, std::vector<std::string>{
+                                     "No line of the G-code file is one the controller's program takes. Nothing was "
+                                     "imported. The error list names each line left out."});
+        return;
+      }
       break;
     }
   }
 
   if (!refused) {
-    for (const std::string& said : answers.boxes) EXPECT_EQ(said.find("Import fail!"), std::string::npos) << said;
+    for (const std::string& said : answers.boxes)
+      EXPECT_FALSE(QString::fromStdString(said).contains("fail", Qt::CaseInsensitive)) << said;
     return;
   }
-  const std::string why = "The line is neither UTF-8 text nor text of the code page " +
-                          std::string(row.language == std::string(Simplified) ? "GBK" : "Big5") +
-                          ", that of the language in use: the file was written in another one";
-  ASSERT_FALSE(answers.boxes.empty());
+  ASSERT_EQ(answers.boxes.size(), 1u);
   const std::string& said = answers.boxes.back();
-  EXPECT_NE(said.find("Line " + std::to_string(badLine) + ": \"" + badText + "...\"\n" + why), std::string::npos)
+  EXPECT_EQ(said.rfind(failure, 0), 0u) << said;
+  EXPECT_NE(said.find("Line " + std::to_string(badLine) + ": \"" + badText +
+                      "...\"\nThe line is text in none of the code pages UTF-8, "),
+            std::string::npos)
       << said;
-  EXPECT_EQ(said.find('\xFF'), std::string::npos);
+  EXPECT_EQ(said.find('\x81'), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, ImportedText, ::testing::ValuesIn(Rows),

@@ -660,7 +660,7 @@ std::vector<FileRow> Rows() {
       {"TableCopy_CutShort", Kind::TableCopy, "VK7A", "<MON_FORM>\r\nD7\td16s\r\n/*\r\nSpeed\r\n*/\r\n", 0,
        "cut short"},
       {"TableCopy_ReadWhole", Kind::TableCopy, "VK7AC",
-       "<MON_FORM>\r\nD7\td16s\r\n/*\r\nfirst\r\nsecond\r\n*/\r\nM5\tb\r\n</MON_FORM>\r\n", -1, "",
+       "<MON_FORM>\r\nD7\td16s\r\n/*\r\nfirst\r\nsecond\r\n*/\r\nM5\tbit\r\n</MON_FORM>\r\n", -1, "",
        [](W& w) {
          const std::vector<TMonitorTableCells> rows = Table(w)->Table().Rows();
          const auto d7 = std::find_if(rows.begin(), rows.end(), [](const auto& r) { return r.Device == "D7"; });

@@ -378,7 +378,8 @@ TEST_F(Table, TheClipboardFileOfRowsAndBack) {
   EXPECT_EQ(loose[2].Device, "");
 
   // Paste: before the focused row in file order, comments to the project,
-  // the radix taken as written.
+  // the radix corrected by the device as typing corrects it (a float on X0
+  // would show and write no X0).
   TMonitorTable target;
   target.Assign({{"M0", "bit"}, {"M1", "bit"}});
   target.PasteRows(1,
@@ -387,7 +388,7 @@ TEST_F(Table, TheClipboardFileOfRowsAndBack) {
                    &comments);
   ASSERT_EQ(target.GetRowCount(), 4);
   EXPECT_EQ(target.Row(1), (TMonitorTableCells{"D100", "h16", "", "Speed"}));
-  EXPECT_EQ(target.Row(2), (TMonitorTableCells{"X0", "float"}));
+  EXPECT_EQ(target.Row(2), (TMonitorTableCells{"X0", "bit"}));
   EXPECT_EQ(target.Row(3).Device, "M1");
   std::string c;
   EXPECT_TRUE(comments.GetDeviceComment("D100", c));

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringEncoder>
+#include <random>
+#include <tuple>
+
 TEST(TextCodec, TextsComeBackByteForByteThroughTheirCodePage) {
   const struct {
     std::string bytes;
@@ -50,3 +54,103 @@ TEST(TextCodec, ACharacterThePageLacksIsReported) {
   EXPECT_TRUE(QStringToProjectText(QString::fromUtf8("\xE5\xAE\x89"), "UTF-8", bytes));
   EXPECT_EQ(bytes, "\xE5\xAE\x89");
 }
+
+// A text file is read as the characters it holds, whatever page it was
+// written in and whatever language is in use, or refused with the line that
+// is no text: never read as other characters. A row per page a file comes
+// in × the language in use (its legacy page the hint), judged by the
+// characters read back, or by the line refused and nothing read.
+namespace {
+
+// Device comments as users write them, in each language.
+const char* const MixedComments =
+    "[ExportDevCmt]\r\nX0=Türschalter geöffnet\r\nX1=启动按钮\r\nX2=啟動按鈕\r\nY0=Vitesse élevée\r\n";
+const char* const SimplifiedComments = "[ExportDevCmt]\r\nX0=启动按钮\r\nX1=停止按钮\r\nX2=急停开关\r\nY0=伺服报警\r\n";
+const char* const TraditionalComments =
+    "[ExportDevCmt]\r\nX0=啟動按鈕\r\nX1=停止按鈕\r\nX2=急停開關\r\nY0=伺服警報\r\n";
+const char* const GermanComments =
+    "[ExportDevCmt]\r\nX0=Türschalter geöffnet\r\nX1=Größe prüfen\r\nY0=Förderband läuft\r\n";
+const char* const FrenchComments =
+    "[ExportDevCmt]\r\nX0=Arrêt d'urgence activé\r\nX1=Vitesse élevée\r\nY0=Pièce présente\r\n";
+const char* const SpanishComments =
+    "[ExportDevCmt]\r\nX0=Botón de parada\r\nX1=Presión baja\r\nY0=Señal de posición\r\n";
+// UTF-8 whose line 3 lost the second byte of its "ö".
+const char* const DamagedUtf8 =
+    "[ExportDevCmt]\r\nX0=Türschalter geöffnet\r\nX1=Gr\xC3\xC3\x9F"
+    "e prüfen\r\nX2=启动按钮\r\nY0=Förderband läuft\r\n";
+
+struct TFileRow {
+  const char* name;
+  const char* page;  // the page the text is written in; none: the bytes as they are
+  const char* mark;  // the byte-order mark in front
+  const char* text;  // the characters (UTF-8); none: a line of random bytes
+  int refusedLine;   // the line named when the file is refused, else 0
+  const char* refusedWhy = "";
+};
+
+const TFileRow FileRows[] = {
+    {"Utf8", nullptr, "", MixedComments, 0},
+    {"Utf8WithMark", nullptr, "\xEF\xBB\xBF", MixedComments, 0},
+    {"Utf16LeWithMark", "UTF-16LE", "\xFF\xFE", MixedComments, 0},
+    {"Utf16BeWithMark", "UTF-16BE", "\xFE\xFF", MixedComments, 0},
+    {"Utf16LeWithoutMark", "UTF-16LE", "", MixedComments, 0},
+    {"Utf16BeWithoutMark", "UTF-16BE", "", MixedComments, 0},
+    {"Gbk", "GBK", "", SimplifiedComments, 0},
+    {"Big5", "Big5", "", TraditionalComments, 0},
+    {"Windows1252German", "windows-1252", "", GermanComments, 0},
+    {"Windows1252French", "windows-1252", "", FrenchComments, 0},
+    {"Windows1252Spanish", "windows-1252", "", SpanishComments, 0},
+    {"RandomBytes", nullptr, "", nullptr, 3, "The line is text in none of the code pages UTF-8, "},
+    {"DamagedUtf8", nullptr, "", DamagedUtf8, 3,
+     "The line is no text of UTF-8, the code page of the rest of the file: the file was damaged"},
+};
+
+struct THintRow {
+  const char* name;
+  const char* page;  // the legacy page of the language in use
+};
+
+const THintRow HintRows[] = {{"English", "windows-1252"}, {"SimplifiedChinese", "GBK"}, {"TraditionalChinese", "Big5"}};
+
+std::string Encoded(const char* page, const std::string& utf8) {
+  if (!page) return utf8;
+  QStringEncoder encoder(page);
+  const QByteArray bytes = encoder.encode(QString::fromUtf8(utf8));
+  return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
+// One line of 64 random bytes after two lines of text.
+std::string RandomLineFile() {
+  std::mt19937 random(111);
+  std::string line;
+  while (line.size() < 64)
+    if (const char c = char(random() & 0xFF); c != '\n' && c != '\r') line += c;
+  return "[ExportDevCmt]\r\nX0=Start\r\n" + line + "\r\nX1=Stop\r\n";
+}
+
+class TextFile : public ::testing::TestWithParam<std::tuple<TFileRow, THintRow>> {};
+
+}  // namespace
+
+TEST_P(TextFile, IsReadAsTheCharactersItHoldsOrRefusedWithTheLineThatIsNoText) {
+  const auto& [file, hint] = GetParam();
+  const std::string bytes = file.text ? file.mark + Encoded(file.page, file.text) : RandomLineFile();
+  std::string read = "before";
+  TTextFileFault fault;
+  const bool ok = TextFileToUtf8(bytes, hint.page, read, &fault);
+  if (!file.refusedLine) {
+    EXPECT_TRUE(ok) << fault.Line << " " << fault.Why;
+    EXPECT_EQ(read, file.text);
+    return;
+  }
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(read, "before");
+  EXPECT_EQ(fault.Line, file.refusedLine);
+  EXPECT_EQ(fault.Why.rfind(file.refusedWhy, 0), 0u) << fault.Why;
+}
+
+INSTANTIATE_TEST_SUITE_P(TextCodec, TextFile,
+                         ::testing::Combine(::testing::ValuesIn(FileRows), ::testing::ValuesIn(HintRows)),
+                         [](const ::testing::TestParamInfo<std::tuple<TFileRow, THintRow>>& info) {
+                           return std::string(std::get<0>(info.param).name) + "Under" + std::get<1>(info.param).name;
+                         });
