@@ -15,13 +15,22 @@ function(qz_warnings target)
 endfunction()
 
 # qz_test_code(<target>): a test program's own sources are compiled for a
-# quick build (-Og, line tables only): they drive the libraries, which keep
-# the build type's optimisation and debug information. A test's sources
-# compiled with -O2 -g took two and a half times as long.
+# quick build, with line tables only: they drive the libraries, which keep
+# the build type's optimisation and debug information. GCC at -Og builds a
+# test's sources two and a half times as fast as at -O2 -g; clang with the
+# sanitizers three times as fast at -O0 as at -Og, where GCC gains nothing
+# more.
+# The headers nearly all of them read are precompiled once for the program
+# (cmake/testpch.h), which saves a third of each source's time.
 function(qz_test_code target)
   if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
-    target_compile_options(${target} PRIVATE -Og -g1)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      target_compile_options(${target} PRIVATE -O0 -g1)
+    else()
+      target_compile_options(${target} PRIVATE -Og -g1)
+    endif()
   endif()
+  target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/testpch.h)
 endfunction()
 
 # qz_add_test(<name> SOURCES ... LIBS ... [ENV k=v ...] [ENV_MODIFICATION k=op:v ...] [TIMEOUT s])
