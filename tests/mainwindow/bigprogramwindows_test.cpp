@@ -15,6 +15,7 @@
 #include <QTest>
 #include <cstdio>
 
+#include "compilewindowstest.h"
 #include "dialoganswers.h"
 #include "findform.h"
 #include "ladderform.h"
@@ -66,7 +67,7 @@ struct TWindowRow {
 };
 void PrintTo(const TWindowRow& row, std::ostream* os) { *os << row.name; }
 
-class BigProgramWindows : public mwtest::MainWindowTest, public ::testing::WithParamInterface<TWindowRow> {
+class BigProgramWindows : public compilewindows::CompileWindows, public ::testing::WithParamInterface<TWindowRow> {
 protected:
   void TearDown() override {
     EXPECT_TRUE(answers.Done()) << "dialogs expected but not seen";
@@ -85,12 +86,6 @@ protected:
   static void Check(QCheckBox* box, bool on) {
     if (box->isChecked() != on) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
     EXPECT_EQ(box->isChecked(), on);
-  }
-  std::vector<std::string> Entries(TEBarMDIDemoMainForm& w) {
-    std::vector<std::string> texts;
-    for (int i = 0; i < w.ErrorListControl()->topLevelItemCount(); ++i)
-      texts.push_back(w.ErrorListControl()->topLevelItem(i)->text(0).toStdString());
-    return texts;
   }
 
   // Edit > Replace in the ladder window: M2 by M1535, whole words, every
