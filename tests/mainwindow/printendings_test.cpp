@@ -67,6 +67,8 @@ enum class End {
   OnAQueueRemoved,
   WithTheSchedulerStopped,
   WithTheSchedulerFrozen,
+  // Jobs held until they are released (the queue's own default).
+  OnAQueueHoldingJobs,
   // Done once CancelAt pages are drawn, after the queue said it takes them.
   OnAQueuePausedWhilePrinting,
   WithTheSchedulerStoppedWhilePrinting,
@@ -118,6 +120,7 @@ const PrintEnding Endings[] = {
     {"XYChartOnAQueueRemoved", Front::XYChart, End::OnAQueueRemoved},
     {"XYChartWithTheSchedulerStopped", Front::XYChart, End::WithTheSchedulerStopped},
     {"ILWithTheSchedulerFrozen", Front::IL, End::WithTheSchedulerFrozen},
+    {"ILOnAQueueHoldingJobs", Front::IL, End::OnAQueueHoldingJobs},
     {"ILOnAQueuePausedWhilePrinting", Front::IL, End::OnAQueuePausedWhilePrinting},
     {"ILWithTheSchedulerStoppedWhilePrinting", Front::IL, End::WithTheSchedulerStoppedWhilePrinting},
 };
@@ -329,6 +332,10 @@ TEST_P(PrintEndings, SayHowThePrintEndedAndLeaveTheWholeFileOrNone) {
     if (row.end == End::OnAQueueRemoved) ASSERT_TRUE(cups->Change("Shop", C::Remove));
     if (row.end == End::WithTheSchedulerStopped) cups->Stop();
     if (row.end == End::WithTheSchedulerFrozen) cups->Freeze();
+    if (row.end == End::OnAQueueHoldingJobs) {
+      ASSERT_TRUE(cups->Change("Shop", C::Resume));
+      ASSERT_TRUE(cups->SetDefaults("Shop", {{"job-hold-until-default", "indefinite"}}));
+    }
     if (row.end == End::OnAQueuePausedWhilePrinting) {
       ASSERT_TRUE(cups->Change("Shop", C::Resume));
       clicker_.act = [&cups] { ASSERT_TRUE(cups->Change("Shop", C::Pause)); };
@@ -424,16 +431,20 @@ TEST_P(PrintEndings, SayHowThePrintEndedAndLeaveTheWholeFileOrNone) {
       break;
     case End::OnAQueue:
     case End::OnAPausedQueue:
-    case End::OnAQueuePausedWhilePrinting: {
+    case End::OnAQueuePausedWhilePrinting:
+    case End::OnAQueueHoldingJobs: {
       const std::string sent = "Pages sent to the printer Shop: " + std::to_string(total) + ".";
-      EXPECT_EQ(boxes_, std::vector<std::string>{row.end == End::OnAQueue
-                                                     ? sent
-                                                     : sent + " The printer is paused: they wait in its queue "
-                                                              "until it is resumed."});
+      EXPECT_EQ(boxes_, std::vector<std::string>{
+                            row.end == End::OnAQueue ? sent
+                            : row.end == End::OnAQueueHoldingJobs
+                                ? sent + " The printer holds them in its queue until they are released there."
+                                : sent + " The printer is paused: they wait in its queue until it is resumed."});
       const std::vector<int> jobs = cups->Jobs("Shop");
       ASSERT_EQ(jobs.size(), 1u);
-      // Printed, or held in the paused queue.
-      const QString state = row.end == End::OnAQueue ? "completed" : "pending";
+      // Printed, held in the paused queue, or held as the queue holds jobs.
+      const QString state = row.end == End::OnAQueue              ? "completed"
+                            : row.end == End::OnAQueueHoldingJobs ? "pending-held"
+                                                                  : "pending";
       EXPECT_TRUE(QTest::qWaitFor([&] { return cups->JobAttribute(jobs[0], "job-state") == state; }, 60000))
           << cups->JobAttribute(jobs[0], "job-state").toStdString();
       EXPECT_EQ(PdfPages(cups->JobDocument(jobs[0])), total);
