@@ -7,7 +7,8 @@
 // replaces. On a queue of a CUPS scheduler the test starts: a queue that
 // takes jobs gets the pages, and the print says so; a paused one holds
 // them, and the print says they wait, also when it was paused while the
-// pages were drawn; a queue that refuses jobs or is gone, or a scheduler
+// pages were drawn, and one that holds its jobs until they are released
+// says so; a queue that refuses jobs or is gone, or a scheduler
 // that does not answer (stopped, or frozen so that it takes the connection
 // and never answers), gets nothing, no page is printed, and the print says
 // why, without holding the windows meanwhile; a scheduler stopped while the
