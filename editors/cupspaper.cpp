@@ -94,35 +94,3 @@ QStringList CupsJobOptions(QPrinter& printer) { return printer.printEngine()->pr
 void SetCupsJobOptions(QPrinter& printer, const QStringList& options) {
   printer.printEngine()->setProperty(kCupsOptions, options);
 }
-
-TCupsWithdrawal HoldCupsJob(QPrinter& printer) {
-  QPrintEngine* engine = printer.printEngine();
-  TCupsWithdrawal held;
-  held.Queue = printer.printerName().section('/', 0, 0);
-  held.Options = engine->property(kCupsOptions).toStringList();
-  held.DocumentName = engine->property(QPrintEngine::PPK_DocumentName).toString();
-  held.Name =
-      QStringLiteral("NewArvane cancelled print %1-%2").arg(getpid()).arg(reinterpret_cast<quintptr>(&printer), 0, 16);
-  QStringList options = held.Options;
-  options << QStringLiteral("job-hold-until") << QStringLiteral("indefinite");
-  // The printer's own setters refuse while it prints; its engine takes them.
-  engine->setProperty(kCupsOptions, options);
-  engine->setProperty(QPrintEngine::PPK_DocumentName, held.Name);
-  return held;
-}
-
-bool WithdrawCupsJob(QPrinter& printer, const TCupsWithdrawal& held) {
-  QPrintEngine* engine = printer.printEngine();
-  engine->setProperty(kCupsOptions, held.Options);
-  engine->setProperty(QPrintEngine::PPK_DocumentName, held.DocumentName);
-  const QByteArray queue = held.Queue.toUtf8();
-  cups_job_t* jobs = nullptr;
-  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.constData(), 1, CUPS_WHICHJOBS_ACTIVE);
-  bool left = count < 0;
-  for (int i = 0; i < count; ++i) {
-    if (!jobs[i].title || QString::fromUtf8(jobs[i].title) != held.Name) continue;
-    if (cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), jobs[i].id, 1) != IPP_STATUS_OK) left = true;
-  }
-  cupsFreeJobs(count, jobs);
-  return !left;
-}

@@ -35,15 +35,3 @@ void SetCupsJobSource(QPrinter& printer, const QString& code);
 // PDF file), and the whole list replaced.
 QStringList CupsJobOptions(QPrinter& printer);
 void SetCupsJobOptions(QPrinter& printer, const QStringList& options);
-
-// A print cancelled on a CUPS queue: Qt's CUPS print engine hands the pages
-// printed so far to the queue when the painter ends, cancelled or not. Called
-// before the painter ends, it has that job held in the queue under a name of
-// its own; WithdrawCupsJob then cancels it and gives the printer back its
-// options and document name. True when no job of it is left in the queue.
-struct TCupsWithdrawal {
-  QString Queue, Name, DocumentName;
-  QStringList Options;
-};
-TCupsWithdrawal HoldCupsJob(QPrinter& printer);
-bool WithdrawCupsJob(QPrinter& printer, const TCupsWithdrawal& held);

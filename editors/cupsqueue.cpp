@@ -2,7 +2,32 @@
 
 #include <cups/cups.h>
 
+#include <QFile>
+#include <memory>
+
 namespace {
+
+struct THttpClose {
+  void operator()(http_t* http) const { httpClose(http); }
+};
+using THttp = std::unique_ptr<http_t, THttpClose>;
+
+struct TIppDelete {
+  void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+};
+using TIpp = std::unique_ptr<ipp_t, TIppDelete>;
+
+// A wait for the scheduler that has run out gives up.
+int GiveUp(http_t*, void*) { return 0; }
+
+// A connection of its own to the default scheduler, which gives up after
+// `timeout` seconds without an answer; null when none can be made.
+THttp Connect(double timeout) {
+  THttp http(
+      httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, int(timeout * 1000), nullptr));
+  if (http) httpSetTimeout(http.get(), timeout, GiveUp, nullptr);
+  return http;
+}
 
 // A refusal in the scheduler's terms, in ours.
 TCupsQueueAnswer FromStatus(ipp_status_t status) {
@@ -25,24 +50,31 @@ TCupsQueueAnswer FromStatus(ipp_status_t status) {
   return answer;
 }
 
-}  // namespace
+// Why a request on `http` failed: no answer came (the connection failed or
+// the scheduler did not answer in time), or the scheduler's refusal.
+TCupsQueueAnswer Failed(http_t* http) {
+  if (httpError(http) != 0) return TCupsQueueAnswer{TCupsQueueState::Unreachable, {}, false};
+  return FromStatus(cupsLastError());
+}
 
-TCupsQueueAnswer CupsQueueState(const QString& queue) {
-  const QByteArray name = queue.section('/', 0, 0).toUtf8();
+bool Ok(ipp_status_t status) { return status < IPP_STATUS_REDIRECTION_OTHER_SITE; }
+
+QByteArray QueueName(const QString& queue) { return queue.section('/', 0, 0).toUtf8(); }
+
+// An IPP request about the queue or a job of it, with the user's name.
+TIpp Request(ipp_op_t op, const QByteArray& queue, int job = 0) {
+  ipp_t* request = ippNewRequest(op);
   char uri[HTTP_MAX_URI];
   httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                   name.constData());
-  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+                   queue.constData());
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-  static const char* const wanted[] = {"printer-is-accepting-jobs", "printer-state"};
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
-  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
-  const ipp_status_t status = cupsLastError();
-  if (!response) return FromStatus(status == IPP_STATUS_OK ? IPP_STATUS_ERROR_SERVICE_UNAVAILABLE : status);
-  if (status >= IPP_STATUS_REDIRECTION_OTHER_SITE) {
-    ippDelete(response);
-    return FromStatus(status);
-  }
+  if (job > 0) ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  return TIpp(request);
+}
+
+// The printer's state as its attributes give it.
+TCupsQueueAnswer QueueStateOf(ipp_t* response) {
   TCupsQueueAnswer answer;
   ipp_attribute_t* accepting = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
   ipp_attribute_t* state = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM);
@@ -52,12 +84,108 @@ TCupsQueueAnswer CupsQueueState(const QString& queue) {
     answer.State = TCupsQueueState::Paused;
   else
     answer.State = TCupsQueueState::Accepting;
-  ippDelete(response);
   return answer;
 }
 
-TCupsQueueAnswer CupsJobTaken() {
-  const ipp_status_t status = cupsLastError();
-  if (status < IPP_STATUS_REDIRECTION_OTHER_SITE) return {TCupsQueueState::Accepting, {}};
-  return FromStatus(status);
+TCupsQueueAnswer AskQueue(http_t* http, const QByteArray& queue) {
+  TIpp request = Request(IPP_OP_GET_PRINTER_ATTRIBUTES, queue);
+  static const char* const wanted[] = {"printer-is-accepting-jobs", "printer-state"};
+  ippAddStrings(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
+  const TIpp response(cupsDoRequest(http, request.release(), "/"));
+  if (!response) return Failed(http);
+  if (!Ok(cupsLastError())) return FromStatus(cupsLastError());
+  return QueueStateOf(response.get());
+}
+
+// What the scheduler says of the job it took, on the queue it is in: it
+// was cancelled or aborted (with the scheduler's words), it is held, it
+// waits in a paused queue, or it is printed. A scheduler that does not say
+// took the job all the same.
+TCupsQueueAnswer JobState(http_t* http, const QByteArray& queue, int job) {
+  TCupsQueueAnswer answer{TCupsQueueState::Accepting, {}, false};
+  TIpp request = Request(IPP_OP_GET_JOB_ATTRIBUTES, queue, job);
+  static const char* const wanted[] = {"job-state", "job-state-message", "job-state-reasons"};
+  ippAddStrings(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
+  const TIpp response(cupsDoRequest(http, request.release(), "/"));
+  if (!response || !Ok(cupsLastError())) return answer;
+  ipp_attribute_t* state = ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM);
+  const int jobState = state ? ippGetInteger(state, 0) : IPP_JSTATE_PENDING;
+  if (jobState == IPP_JSTATE_CANCELED || jobState == IPP_JSTATE_ABORTED) {
+    answer.State = TCupsQueueState::Refused;
+    ipp_attribute_t* message = ippFindAttribute(response.get(), "job-state-message", IPP_TAG_TEXT);
+    ipp_attribute_t* reasons = ippFindAttribute(response.get(), "job-state-reasons", IPP_TAG_KEYWORD);
+    answer.Reason = QString::fromUtf8(message   ? ippGetString(message, 0, nullptr)
+                                      : reasons ? ippGetString(reasons, 0, nullptr)
+                                                : "");
+    return answer;
+  }
+  if (jobState == IPP_JSTATE_HELD) {
+    answer.State = TCupsQueueState::Held;
+    return answer;
+  }
+  const TCupsQueueAnswer queueState = AskQueue(http, queue);
+  if (jobState == IPP_JSTATE_STOPPED || queueState.State == TCupsQueueState::Paused)
+    answer.State = TCupsQueueState::Paused;
+  return answer;
+}
+
+// The job withdrawn from its queue, on a connection of its own; true when
+// the scheduler says so.
+bool Withdraw(const QByteArray& queue, int job, double timeout) {
+  const THttp http = Connect(timeout);
+  return http && cupsCancelJob2(http.get(), queue.constData(), job, 0) == IPP_STATUS_OK;
+}
+
+}  // namespace
+
+TCupsQueueAnswer CupsQueueState(const QString& queue, double timeout) {
+  const THttp http = Connect(timeout);
+  if (!http) return TCupsQueueAnswer{TCupsQueueState::Unreachable, {}, false};
+  return AskQueue(http.get(), QueueName(queue));
+}
+
+TCupsQueueAnswer CupsHandOver(const TCupsJob& job, double timeout) {
+  QFile document(job.Document);
+  if (!document.open(QIODevice::ReadOnly))
+    return TCupsQueueAnswer{TCupsQueueState::Refused, document.errorString(), false};
+  const THttp http = Connect(timeout);
+  if (!http) return TCupsQueueAnswer{TCupsQueueState::Unreachable, {}, false};
+  const QByteArray queue = QueueName(job.Queue);
+  const QByteArray title = job.Title.toUtf8();
+  int count = 0;
+  cups_option_t* options = nullptr;
+  for (qsizetype i = 0; i + 1 < job.Options.size(); i += 2)
+    count =
+        cupsAddOption(job.Options[i].toUtf8().constData(), job.Options[i + 1].toUtf8().constData(), count, &options);
+  const int id = cupsCreateJob(http.get(), queue.constData(), title.constData(), count, options);
+  cupsFreeOptions(count, options);
+  if (id <= 0) return Failed(http.get());
+
+  // The document; a failure withdraws the job, which holds no page yet.
+  bool whole = cupsStartDocument(http.get(), queue.constData(), id, title.constData(), CUPS_FORMAT_PDF, 1) ==
+               HTTP_STATUS_CONTINUE;
+  char block[65536];
+  while (whole) {
+    const qint64 n = document.read(block, sizeof block);
+    if (n <= 0) {
+      whole = n == 0;
+      break;
+    }
+    whole = cupsWriteRequestData(http.get(), block, size_t(n)) == HTTP_STATUS_CONTINUE;
+  }
+  if (!whole) {
+    // The request is cut off with the connection: the job holds no page.
+    const TCupsQueueAnswer failed = Failed(http.get());
+    Withdraw(queue, id, timeout);
+    return failed;
+  }
+  const ipp_status_t finished = cupsFinishDocument(http.get(), queue.constData());
+  if (!Ok(finished)) {
+    // The scheduler refused the document, or did not answer after it had
+    // it all: withdrawn, it prints nothing.
+    TCupsQueueAnswer failed = Failed(http.get());
+    if (!Withdraw(queue, id, timeout) && failed.State == TCupsQueueState::Unreachable) failed.MayPrint = true;
+    return failed;
+  }
+  return JobState(http.get(), queue, id);
 }

@@ -42,6 +42,35 @@ QSize PrinterPageSize(QPrinter& printer) {
   return printer.pageLayout().fullRectPixels(printer.resolution()).size();
 }
 
+TPrinterChoices PrinterChoices(QPrinter& printer) {
+  TPrinterChoices choices;
+  choices.Format = printer.outputFormat();
+  choices.File = printer.outputFileName();
+  choices.Queue = printer.printerName();
+  choices.Layout = printer.pageLayout();
+  choices.Duplex = printer.duplex();
+  choices.ColorMode = printer.colorMode();
+  if (choices.Format == QPrinter::NativeFormat && !choices.Queue.isEmpty()) choices.Options = CupsJobOptions(printer);
+  return choices;
+}
+
+void RestorePrinterChoices(QPrinter& printer, const TPrinterChoices& choices) {
+  if (choices.Format == QPrinter::PdfFormat) {
+    if (printer.outputFormat() != QPrinter::PdfFormat) printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(choices.File);
+  } else {
+    // A file name left from a PDF file would take the queue's job.
+    if (!printer.outputFileName().isEmpty()) printer.setOutputFileName(QString());
+    if (printer.outputFormat() != QPrinter::NativeFormat) printer.setOutputFormat(QPrinter::NativeFormat);
+    if (printer.printerName() != choices.Queue) printer.setPrinterName(choices.Queue);
+    if (!printer.printerName().isEmpty()) SetCupsJobOptions(printer, choices.Options);
+  }
+  // The queue's own paper came with it: the paper as it was.
+  printer.setPageLayout(choices.Layout);
+  printer.setDuplex(QPrinter::DuplexMode(choices.Duplex));
+  printer.setColorMode(QPrinter::ColorMode(choices.ColorMode));
+}
+
 namespace {
 
 // Entry i of each name list belongs to entry i of its code list.

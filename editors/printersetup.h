@@ -5,7 +5,9 @@
 // the printer on OK), and the print range, copies and collation of the
 // print dialog.
 #include <QDialog>
+#include <QPageLayout>
 #include <QString>
+#include <QStringList>
 #include <utility>
 #include <vector>
 
@@ -52,6 +54,20 @@ struct TPageSettings {
 QPrinter& CurrentPrinter();
 // The printer's page in its own pixels (the current paper and orientation).
 QSize PrinterPageSize(QPrinter& printer);
+
+// Where a printer prints (a queue, a PDF file), with its paper, sides,
+// colours and job options (the source among them): taken when the page
+// setup opens, and given back by its Cancel.
+struct TPrinterChoices {
+  int Format = 0;  // QPrinter::OutputFormat
+  QString File, Queue;
+  QPageLayout Layout;
+  int Duplex = 0;     // QPrinter::DuplexMode
+  int ColorMode = 0;  // QPrinter::ColorMode
+  QStringList Options;
+};
+TPrinterChoices PrinterChoices(QPrinter& printer);
+void RestorePrinterChoices(QPrinter& printer, const TPrinterChoices& choices);
 
 class TForm_PrinterSetup : public QDialog {
   Q_OBJECT

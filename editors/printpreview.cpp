@@ -4,6 +4,8 @@
 #include <unistd.h>
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -13,6 +15,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressDialog>
@@ -21,6 +24,8 @@
 #include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QTemporaryFile>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -29,7 +34,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <optional>
+#include <functional>
+#include <memory>
 
 #include "atomicfile.h"
 #include "cupspaper.h"
@@ -61,9 +67,15 @@ private:
   TForm_PrintPreview& preview_;
 };
 
+// How long the scheduler of a queue may leave a question unanswered before
+// it is taken as one that cannot be reached.
+constexpr double CupsAnswerSeconds = 5;
+
 // Why a queue does not take the pages, in the user's words.
 std::string QueueFailureText(const QString& queue, const TCupsQueueAnswer& answer) {
   const std::string name = queue.toStdString();
+  if (answer.MayPrint)
+    return TranslateArgs("The printer %1 did not answer once it had the pages: they may still be printed.", {name});
   switch (answer.State) {
     case TCupsQueueState::Missing:
       return TranslateArgs("The printer %1 was not found: nothing was printed.", {name});
@@ -125,6 +137,101 @@ std::string PutInPlace(const QString& partial, const QString& target) {
   std::string error;
   if (!PutFileInPlace(partial.toStdString(), target.toStdString(), &error)) return error;
   return std::string();
+}
+
+// The wait while the scheduler of a queue is asked: the question runs on a
+// thread of its own, the windows and the link go on. The window closes with
+// the answer, and not before (the question gives up on its own time-out).
+class TPrinterWait : public QProgressDialog {
+public:
+  TPrinterWait(QWidget* parent, const std::string& text) : QProgressDialog(parent) {
+    setWindowTitle(QString::fromStdString(Translate("Print")));
+    setLabelText(QString::fromStdString(text));
+    setCancelButton(nullptr);
+    setRange(0, 0);
+    setAutoClose(false);
+    setAutoReset(false);
+    setMinimumDuration(0);
+    setMinimumWidth(320);
+  }
+  void reject() override {
+    if (answered_) QProgressDialog::reject();
+  }
+
+  // The answer of `ask`, run on a thread of its own while the window shows.
+  TCupsQueueAnswer Ask(const std::function<TCupsQueueAnswer()>& ask) {
+    TCupsQueueAnswer answer;
+    const std::unique_ptr<QThread> thread(QThread::create([&answer, &ask] { answer = ask(); }));
+    connect(thread.get(), &QThread::finished, this, [this] {
+      answered_ = true;
+      accept();
+    });
+    thread->start();
+    exec();
+    thread->wait();
+    return answer;
+  }
+
+protected:
+  void closeEvent(QCloseEvent* event) override {
+    if (!answered_) event->ignore();
+  }
+
+private:
+  bool answered_ = false;
+};
+
+// The answer of `ask` (a question to the scheduler), with the wait window
+// saying `text` meanwhile.
+TCupsQueueAnswer AskTheScheduler(QWidget* parent, const std::string& text,
+                                 const std::function<TCupsQueueAnswer()>& ask) {
+  TPrinterWait wait(parent, text);
+  wait.setObjectName("PrinterWait");
+  return wait.Ask(ask);
+}
+
+// The job options of the pages printed on a queue, as Qt's CUPS print
+// engine gives them with a job (paper, sides, orientation, the options
+// chosen in the print dialog), with the values that have the scheduler
+// print the document as it is: one copy, every page, in order, whatever
+// the queue's own defaults.
+QStringList QueueJobOptions(QPrinter& printer) {
+  QStringList options{"media", printer.pageLayout().pageSize().key()};
+  const bool portrait = printer.pageLayout().orientation() == QPageLayout::Portrait;
+  switch (printer.duplex()) {
+    case QPrinter::DuplexNone:
+      options << "sides"
+              << "one-sided";
+      break;
+    case QPrinter::DuplexAuto:
+      options << "sides" << (portrait ? "two-sided-long-edge" : "two-sided-short-edge");
+      break;
+    case QPrinter::DuplexLongSide:
+      options << "sides"
+              << "two-sided-long-edge";
+      break;
+    case QPrinter::DuplexShortSide:
+      options << "sides"
+              << "two-sided-short-edge";
+      break;
+  }
+  if (!portrait)
+    options << "landscape"
+            << "";
+  const QStringList chosen = CupsJobOptions(printer);
+  for (qsizetype i = 0; i + 1 < chosen.size(); i += 2) {
+    const QString& name = chosen[i];
+    if (name == "copies" || name == "Collate" || name == "page-ranges" || name == "page-set" || name == "outputorder")
+      continue;
+    options << name << chosen[i + 1];
+  }
+  options << "copies"
+          << "1"
+          << "page-set"
+          << "all"
+          << "outputorder"
+          << "normal";
+  return options;
 }
 
 }  // namespace
@@ -474,30 +581,49 @@ bool TForm_PrintPreview::ToolButtonPrintClick() {
   // it fails, and leaves it in use for good.
   const bool pdf = printer.outputFormat() == QPrinter::PdfFormat;
   const QString target = pdf ? printer.outputFileName() : QString();
-  // A queue is asked first whether it takes the pages: Qt's print engine
-  // would hand them over at the end and say nothing of a refusal.
   const bool queue = !pdf && printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty();
-  TCupsQueueAnswer before;
+  const QString queueName = queue ? printer.printerName() : QString();
+  // A queue is asked first whether it takes the pages, and is handed them
+  // once they are all drawn: each time on a thread of its own, so that a
+  // scheduler slow to answer holds neither the windows nor the link, and
+  // one that does not answer within a few seconds is taken as unreachable.
   if (queue) {
-    before = CupsQueueState(printer.printerName());
+    const TCupsQueueAnswer before = AskTheScheduler(
+        this, TranslateArgs("Asking the printer %1 whether it takes the pages ...", {queueName.toStdString()}),
+        [queueName] { return CupsQueueState(queueName, CupsAnswerSeconds); });
     if (before.State != TCupsQueueState::Accepting && before.State != TCupsQueueState::Paused) {
-      EditorHost().ShowMessage(QueueFailureText(printer.printerName(), before));
+      EditorHost().ShowMessage(QueueFailureText(queueName, before));
       return false;
     }
   }
   // A PDF file is written under a name of its own beside the one asked for,
   // and takes that name only once every page is in it: a print cancelled or
   // failed leaves no half file where the whole was asked for, and a file
-  // that stood there before stays as it was.
+  // that stood there before stays as it was. The pages for a queue are
+  // drawn into a file of their own, which the queue is handed whole; a
+  // print cancelled gives it nothing.
   TPartialPdf partial;
   std::string why;  // the PDF file's own failure
   if (!target.isEmpty()) {
     partial = PartialFileName(target, why);
     if (!partial.isEmpty()) printer.setOutputFileName(partial);
   }
+  QTemporaryFile queuePages(QDir::tempPath() + "/NewArvane-print-XXXXXX.pdf");
+  if (queue) {
+    if (!queuePages.open()) {
+      EditorHost().ShowMessage(TranslateArgs("The pages for the printer %1 could not be written: %2.",
+                                             {queueName.toStdString(), queuePages.errorString().toStdString()}));
+      return false;
+    }
+    queuePages.close();
+    // Qt's CUPS print engine writes into a file it is given and hands the
+    // queue nothing; the printer keeps its queue and options.
+    printer.printEngine()->setProperty(QPrintEngine::PPK_OutputFileName, queuePages.fileName());
+  }
   // The printer keeps the name the user chose, whatever happens.
   const auto named = [&] {
     if (!partial.isEmpty() && printer.outputFileName() == partial) printer.setOutputFileName(target);
+    if (queue) printer.printEngine()->setProperty(QPrintEngine::PPK_OutputFileName, QString());
   };
   if ((pdf && partial.isEmpty()) || !painter.begin(&printer)) {
     // A printer left in use would refuse every later setting.
@@ -514,16 +640,20 @@ bool TForm_PrintPreview::ToolButtonPrintClick() {
   const bool whole = PrintPages(order, printed);
   printPainter_ = nullptr;
   if (!whole) printer.abort();
-  // A cancelled print on a queue: the job the painter's end hands it is
-  // held there and withdrawn.
-  std::optional<TCupsWithdrawal> held;
-  if (!whole && queue) held = HoldCupsJob(printer);
   const bool ended = painter.end();
-  // The scheduler's answer to the pages the painter's end handed it.
-  const TCupsQueueAnswer taken = queue && whole && ended ? CupsJobTaken() : TCupsQueueAnswer{};
-  const bool withdrawn = held && WithdrawCupsJob(printer, *held);
+  const QStringList jobOptions = queue ? QueueJobOptions(printer) : QStringList();
   named();
-  const bool handedOver = queue && whole && ended && taken.State == TCupsQueueState::Accepting;
+  // The queue is handed the pages, and says what it does with them.
+  TCupsQueueAnswer taken;
+  if (queue && whole && ended) {
+    const TCupsJob job{queueName, queuePages.fileName(),
+                       printer.docName().isEmpty() ? QStringLiteral("NewArvane") : printer.docName(), jobOptions};
+    taken = AskTheScheduler(this, TranslateArgs("Handing the pages to the printer %1 ...", {queueName.toStdString()}),
+                            [job] { return CupsHandOver(job, CupsAnswerSeconds); });
+  }
+  const bool handedOver = queue && whole && ended &&
+                          (taken.State == TCupsQueueState::Accepting || taken.State == TCupsQueueState::Paused ||
+                           taken.State == TCupsQueueState::Held);
   bool ok = whole && ended && (!queue || handedOver);
   if (!partial.isEmpty()) {
     if (ok) why = PutInPlace(partial, target);
@@ -533,30 +663,30 @@ bool TForm_PrintPreview::ToolButtonPrintClick() {
   PageIndex = saved;
   BuildPage(false);
   const std::string pages = std::to_string(order.size());
-  if (!whole && held)
+  if (!whole && queue)
     EditorHost().ShowMessage(
-        withdrawn ? TranslateArgs("Printing cancelled with %1 of %2 pages printed: nothing was sent to the printer %3.",
-                                  {std::to_string(printed), pages, printer.printerName().toStdString()})
-                  : TranslateArgs("Printing cancelled with %1 of %2 pages printed: the pages printed may still reach "
-                                  "the printer %3.",
-                                  {std::to_string(printed), pages, printer.printerName().toStdString()}));
+        TranslateArgs("Printing cancelled with %1 of %2 pages printed: nothing was sent to the printer %3.",
+                      {std::to_string(printed), pages, queueName.toStdString()}));
   else if (!whole && pdf)
     EditorHost().ShowMessage(
         TranslateArgs("Printing cancelled with %1 of %2 pages printed: the PDF file %3 was not written.",
                       {std::to_string(printed), pages, target.toStdString()}));
   else if (queue && whole && ended && !handedOver)
-    EditorHost().ShowMessage(QueueFailureText(printer.printerName(), taken));
+    EditorHost().ShowMessage(QueueFailureText(queueName, taken));
   else if (whole && !ok)
     EditorHost().ShowMessage(PrintFailureText(printer, why));
   else if (ok && pdf)
     EditorHost().ShowMessage(TranslateArgs("Pages printed into the PDF file %2: %1.", {pages, target.toStdString()}));
-  else if (ok && queue && before.State == TCupsQueueState::Paused)
+  else if (ok && taken.State == TCupsQueueState::Paused)
     EditorHost().ShowMessage(TranslateArgs(
         "Pages sent to the printer %2: %1. The printer is paused: they wait in its queue until it is resumed.",
-        {pages, printer.printerName().toStdString()}));
+        {pages, queueName.toStdString()}));
+  else if (ok && taken.State == TCupsQueueState::Held)
+    EditorHost().ShowMessage(TranslateArgs(
+        "Pages sent to the printer %2: %1. The printer holds them in its queue until they are released there.",
+        {pages, queueName.toStdString()}));
   else if (ok && queue)
-    EditorHost().ShowMessage(
-        TranslateArgs("Pages sent to the printer %2: %1.", {pages, printer.printerName().toStdString()}));
+    EditorHost().ShowMessage(TranslateArgs("Pages sent to the printer %2: %1.", {pages, queueName.toStdString()}));
   return ok;
 }
 
@@ -625,9 +755,11 @@ void TForm_PrintPreview::CopySettingsInto(TForm_PrinterSetup& setup) const {
 }
 
 // The setup's edits reach the preview as they are made; its Cancel (or
-// Escape, or close box) takes them back.
+// Escape, or close box) takes them back, and with them the printer, the
+// PDF file, the paper and every option its print dialog chose.
 void TForm_PrintPreview::ToolButton_PrnSetClick() {
   const TPageSettings opened = PageSettings();
+  const TPrinterChoices printer = PrinterChoices(CurrentPrinter());
   TForm_PrinterSetup setup(this);
   CopySettingsInto(setup);
   setup.LiveUpdate = true;
@@ -635,6 +767,7 @@ void TForm_PrintPreview::ToolButton_PrnSetClick() {
     setup.ApplyToPrinter();
     TakePageSettings(setup.PageSettings());
   } else {
+    RestorePrinterChoices(CurrentPrinter(), printer);
     TakePageSettings(opened);
   }
 }

@@ -23,6 +23,7 @@
 #include <optional>
 
 #include "apppaths.h"
+#include "atomicfile.h"
 #include "childwindows.h"
 #include "commandbars.h"
 #include "gcodeimport.h"
@@ -615,14 +616,29 @@ void TProjectCommands::FollowProjectLock() {
 }
 
 int TProjectCommands::AskBeforeWritingOver(const std::string& path) {
-  const TFileStamp& stamp = Project().FileStamp;
-  if (!stamp.IsOf(path) || !stamp.ChangedOnDisk()) return QMessageBox::Yes;
   const QString text = QString::fromStdString(
       TranslateArgs("The project file %1 was changed by another program since it was opened or last saved here. "
                     "Writing over it drops those changes.",
                     {path}));
   return s_.dialogs.Ask(text, QMessageBox::Yes | QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel,
                         {{QMessageBox::Yes, Tr("Write Over It")}, {QMessageBox::Save, Tr("Save As...")}});
+}
+
+bool TProjectCommands::TakeSaveLock(const std::string& path, TProjectSaveLock& lock) {
+  if (lock.Holds(path)) return true;
+  TProjectLock::TOwner owner;
+  if (lock.Take(path, SaveLockWaitMs, &owner) != TProjectLock::TResult::HeldByAnother) return true;
+  const std::string text =
+      owner.pid > 0 ? TranslateArgs(
+                          "The project file %1 is being saved by another NewArvane (process %2 on %3): nothing was "
+                          "saved here. Save again once that save has ended.",
+                          {path, std::to_string(owner.pid), owner.host})
+                    : TranslateArgs(
+                          "The project file %1 is being saved by another NewArvane: nothing was saved here. Save "
+                          "again once that save has ended.",
+                          {path});
+  ShowMessage(QString::fromStdString(text));
+  return false;
 }
 
 // ---------------------------------------------------------------- save
@@ -634,14 +650,40 @@ bool TProjectCommands::SaveProject(bool askName) {
   // any project over another project's file.
   std::string path = PlainSaveTarget();
   // Nor over what another program wrote into the project's own file since
-  // it was read or written here.
+  // it was read or written here. Every NewArvane checks the file and
+  // replaces it under the save lock, so that of two saves at the same
+  // moment the later one finds what the earlier one wrote, and asks.
+  TProjectSaveLock saving;
   if (!askName && !path.empty()) {
-    const int answer = AskBeforeWritingOver(path);
-    if (answer == QMessageBox::Cancel) {
-      SaveConfirmed = false;
-      return false;
+    // The file as it stood when the user chose to write over it: a save
+    // that ended meanwhile asks again.
+    std::optional<TFileStamp> agreed;
+    for (;;) {
+      if (!TakeSaveLock(path, saving)) {
+        SaveConfirmed = false;
+        return false;
+      }
+      const TFileStamp& stamp = project.FileStamp;
+      const bool changed =
+          stamp.IsOf(path) && stamp.ChangedOnDisk() && !(agreed && agreed->IsOf(path) && !agreed->ChangedOnDisk());
+      if (!changed) break;
+      // Nobody's save waits for the user's answer.
+      saving.Release();
+      TFileStamp now = TFileStamp::Of(path);
+      std::string bytes;
+      ReadWholeFile(path, bytes);
+      now.SetContent(bytes);
+      const int answer = AskBeforeWritingOver(path);
+      if (answer == QMessageBox::Cancel) {
+        SaveConfirmed = false;
+        return false;
+      }
+      if (answer == QMessageBox::Save) {
+        askName = true;
+        break;
+      }
+      agreed = std::move(now);
     }
-    askName = answer == QMessageBox::Save;
   }
   if (askName || path.empty()) {
     std::string chosen;
@@ -662,10 +704,17 @@ bool TProjectCommands::SaveProject(bool askName) {
       return false;
     }
     path = AbsolutePath(chosen);
+    if (!TakeSaveLock(path, saving)) {
+      SaveConfirmed = false;
+      return false;
+    }
   }
   const std::vector<std::string> notes = project.SaveToList();
   std::string error;
-  if (!project.SaveFile(path, &error)) {
+  const bool written = project.SaveFile(path, &error);
+  // The file stands as this save left it: another NewArvane may check it.
+  saving.Release();
+  if (!written) {
     // The file on disk is untouched; the project stays modified and bound
     // to what it was.
     ShowMessage(Tr("Save failed!!") + "\n\n" + QString::fromStdString(path) + "\n" + QString::fromStdString(error));

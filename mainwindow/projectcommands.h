@@ -190,10 +190,17 @@ private:
   // this window holds it already); when another NewArvane holds it, the user
   // is asked whether to open the file all the same. False: not opened.
   bool TakeProjectLock(const std::string& path, TProjectLock& lock);
-  // Before a plain save over the project's own file: Yes when nobody else
-  // changed the file since it was read or written here, else the user's
-  // answer: Yes (write over it), Save (Save As) or Cancel.
+  // Before a plain save over the project's own file that another program
+  // changed since it was read or written here: the user's answer, Yes
+  // (write over it), Save (Save As) or Cancel.
   int AskBeforeWritingOver(const std::string& path);
+  // The save lock of the file at `path` taken into `lock` (or kept), waiting
+  // a moment for another NewArvane's save to end; false, with a message,
+  // when that save has not ended by then: nothing is to be written.
+  bool TakeSaveLock(const std::string& path, TProjectSaveLock& lock);
+  // How long a save waits for another NewArvane's save of the same file
+  // (a large project on a slow disk) before it gives up.
+  static constexpr int SaveLockWaitMs = 3000;
   // The project's own file open here without its lock (the user opened it
   // while another NewArvane had it, or no lock could be made): the lock is
   // taken as soon as it is free (the other one closed the file, saved it

@@ -40,3 +40,29 @@ private:
   std::unique_ptr<QLockFile> lock_;
   std::string project_;  // the project file locked, absolute
 };
+
+// The lock every NewArvane takes for the moment of a save of a project
+// file, held from the check of what the file holds on disk to its
+// replacement: those are one step, so that of two saves at the same moment
+// the later one finds what the earlier one wrote. Its file (".{file
+// name}.save.lock" beside the project file) names its owner and stands only
+// while a save runs; one left by a program that is gone is taken over.
+class TProjectSaveLock {
+public:
+  TProjectSaveLock();
+  ~TProjectSaveLock();
+
+  // Taken, waiting up to `waitMs` for another NewArvane's save to end;
+  // HeldByAnother (with `owner`) when it has not ended by then; NotPossible
+  // when no lock can be made beside the file (the save is left to fail or
+  // not on its own).
+  TProjectLock::TResult Take(const std::string& projectPath, int waitMs, TProjectLock::TOwner* owner = nullptr);
+  void Release();
+  bool Holds(const std::string& projectPath) const;
+
+  static std::string LockPathOf(const std::string& projectPath);
+
+private:
+  std::unique_ptr<QLockFile> lock_;
+  std::string project_;
+};

@@ -73,6 +73,7 @@ struct TGroups {
   std::vector<std::string> pieces;  // the statements of each network of the IL text
   std::vector<int> groupOfPiece;
   std::vector<int> groupOfNetwork;  // -1: a network without statements
+  std::vector<std::vector<size_t>> networksOfGroup;
   int count = 0;
 
   explicit TGroups(const std::vector<TNetworkStatements>& networks) : groupOfNetwork(networks.size(), -1) {
@@ -93,6 +94,9 @@ struct TGroups {
         previous = cls;
       }
     }
+    networksOfGroup.resize(size_t(count));
+    for (size_t i = 0; i < networks.size(); ++i)
+      if (groupOfNetwork[i] >= 0) networksOfGroup[size_t(groupOfNetwork[i])].push_back(i);
   }
 };
 
@@ -137,11 +141,10 @@ std::vector<TUncarriedPart> CarryLadderNetworks(TLadder& former, TLadder* rebuil
       continue;
     }
     if (int(j) != firstTaken[size_t(g)]) continue;
-    for (size_t i = 0; i < before.size(); ++i)
-      if (groups.groupOfNetwork[i] == g) {
-        slotOfFormer[i] = int(slots.size());
-        slots.push_back({true, i});
-      }
+    for (size_t i : groups.networksOfGroup[size_t(g)]) {
+      slotOfFormer[i] = int(slots.size());
+      slots.push_back({true, i});
+    }
   }
 
   // Where each former network that does not stay would stand: between the
@@ -173,23 +176,28 @@ std::vector<TUncarriedPart> CarryLadderNetworks(TLadder& former, TLadder* rebuil
       add(std::move(part));
     }
   };
+  // For each former network: the slot of the nearest one before it that
+  // stays, and of the nearest one after it; the networks with statements
+  // that do not stay, counted up to it.
+  std::vector<int> lowSlot(before.size(), -1), highSlot(before.size(), int(slots.size()));
+  std::vector<size_t> notStaying(before.size() + 1, 0);
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (i > 0) lowSlot[i] = slotOfFormer[i - 1] >= 0 ? slotOfFormer[i - 1] : lowSlot[i - 1];
+    notStaying[i + 1] = notStaying[i] + (slotOfFormer[i] < 0 && before[i].HasStatements() ? 1 : 0);
+  }
+  std::vector<size_t> lowAt(before.size(), 0), highAt(before.size(), before.size());  // their indexes
+  for (size_t i = 1; i < before.size(); ++i) lowAt[i] = slotOfFormer[i - 1] >= 0 ? i : lowAt[i - 1];
+  for (size_t i = before.size(); i-- > 1;) {
+    highSlot[i - 1] = slotOfFormer[i] >= 0 ? slotOfFormer[i] : highSlot[i];
+    highAt[i - 1] = slotOfFormer[i] >= 0 ? i : highAt[i];
+  }
   for (size_t i = 0; i < before.size(); ++i) {
     if (slotOfFormer[i] >= 0) continue;
     const TNetworkStatements& from = before[i];
-    int low = -1, high = int(slots.size());  // the slots of the nearest networks that stay
-    size_t changed = 0, earlier = 0;         // networks with statements between them, and before this one
-    for (size_t k = i; k-- > 0 && low < 0;) {
-      if (slotOfFormer[k] >= 0) low = slotOfFormer[k];
-      if (slotOfFormer[k] < 0 && before[k].HasStatements()) ++earlier;
-    }
-    changed = earlier + (from.HasStatements() ? 1 : 0);
-    for (size_t k = i + 1; k < before.size(); ++k) {
-      if (slotOfFormer[k] >= 0) {
-        high = slotOfFormer[k];
-        break;
-      }
-      if (before[k].HasStatements()) ++changed;
-    }
+    const int low = lowSlot[i], high = highSlot[i];  // the slots of the nearest networks that stay
+    // Networks with statements between them, and before this one.
+    const size_t earlier = notStaying[i] - notStaying[lowAt[i]];
+    const size_t changed = notStaying[highAt[i]] - notStaying[lowAt[i]];
     const size_t between = size_t(high - low - 1);
     const bool oneForOne = changed == between;
     const int number = int(i) + 1;
@@ -260,8 +268,7 @@ std::vector<TUncarriedPart> CarryLadderNetworks(TLadder& former, TLadder* rebuil
     const int g = groupOfRebuilt[j];
     size_t line = u;
     for (size_t k = size_t(firstTaken[size_t(g)]); k < j; ++k) line += after[k].lines.size();
-    for (size_t i = 0; i < before.size(); ++i) {
-      if (groups.groupOfNetwork[i] != g) continue;
+    for (size_t i : groups.networksOfGroup[size_t(g)]) {
       if (line >= before[i].lines.size()) {
         line -= before[i].lines.size();
         continue;

@@ -216,31 +216,30 @@ bool WriteILProgramAnew(const TILLines& il, size_t first, size_t last, const std
   // The comments not kept, at the line of the new statement that stands
   // where theirs stood: the one paired with it, else the one after the last
   // statement kept before it.
+  std::vector<size_t> breaks;  // where the lines of `out` end, found once
   auto lineAt = [&](size_t position) {
-    return int(std::count(out.begin(), out.begin() + std::ptrdiff_t(position), '\n')) + 1;
+    if (breaks.empty())
+      for (size_t b = out.find('\n'); b != std::string::npos; b = out.find('\n', b + 1)) breaks.push_back(b);
+    return int(std::lower_bound(breaks.begin(), breaks.end(), position) - breaks.begin()) + 1;
   };
+  // The new statement after the last one kept before each former one.
+  std::vector<size_t> afterKept(former.size() + 1, 0);
+  for (size_t s = 0; s < former.size(); ++s) afterKept[s + 1] = pair[s] >= 0 ? size_t(pair[s]) + 1 : afterKept[s];
   auto lineOfFormer = [&](size_t statement) {
-    size_t n = 0;
-    if (statement < former.size() && pair[statement] >= 0) {
-      n = size_t(pair[statement]);
-    } else {
-      for (size_t s = std::min(statement, former.size()); s-- > 0;)
-        if (pair[s] >= 0) {
-          n = size_t(pair[s]) + 1;
-          break;
-        }
-    }
+    const size_t n = statement < former.size() && pair[statement] >= 0 ? size_t(pair[statement])
+                                                                       : afterKept[std::min(statement, former.size())];
     return n < at.size() ? lineAt(at[n]) : lineAt(at.empty() ? start : out.size());
   };
-  auto firstStatementAfter = [&](size_t c) {
-    for (size_t next = c; next < chunks.size(); ++next)
-      if (!chunks[next].statements.empty()) return chunks[next].statements.front();
-    return former.size();
-  };
+  // The first former statement from each chunk on.
+  std::vector<size_t> firstStatementAfter(chunks.size() + 1, former.size());
+  for (size_t c = chunks.size(); c-- > 0;)
+    firstStatementAfter[c] = chunks[c].statements.empty() ? firstStatementAfter[c + 1] : chunks[c].statements.front();
+  std::vector<bool> isLost(chunks.size(), false);
+  for (size_t c : lost) isLost[c] = true;
   for (size_t c = 0; c < chunks.size(); ++c) {
     const TChunk& chunk = chunks[c];
     if (chunk.stands) continue;
-    const bool placed = chunk.statements.empty() && std::find(lost.begin(), lost.end(), c) == lost.end();
+    const bool placed = chunk.statements.empty() && !isLost[c];
     if (placed) continue;
     const bool isHead = c == 0 && openBefore, isTail = c + 1 == chunks.size() && openAfter;
     const std::string words = CommentWords(chunkText(chunk), il.commentOpen[chunk.begin], isHead, isTail);
@@ -251,7 +250,7 @@ bool WriteILProgramAnew(const TILLines& il, size_t first, size_t last, const std
     std::vector<std::string> said;
     for (size_t s : chunk.statements) said.push_back(former[s]);
     loss.statement = JoinTexts(said, "; ");
-    loss.line = lineOfFormer(chunk.statements.empty() ? firstStatementAfter(c) : chunk.statements.front());
+    loss.line = lineOfFormer(chunk.statements.empty() ? firstStatementAfter[c] : chunk.statements.front());
     losses.push_back(std::move(loss));
   }
   return tail.stands;

@@ -1,6 +1,7 @@
 #include "cupsscheduler.h"
 
 #include <cups/cups.h>
+#include <signal.h>
 
 #include <QDir>
 #include <QFile>
@@ -119,11 +120,41 @@ bool TCupsScheduler::Run() {
 
 void TCupsScheduler::Stop() {
   if (cupsd_.state() == QProcess::NotRunning) return;
+  Thaw();
   cupsd_.terminate();
   if (!cupsd_.waitForFinished(30000)) {
     cupsd_.kill();
     cupsd_.waitForFinished(30000);
   }
+}
+
+void TCupsScheduler::Freeze() {
+  if (cupsd_.state() == QProcess::NotRunning || frozen_) return;
+  frozen_ = ::kill(pid_t(cupsd_.processId()), SIGSTOP) == 0;
+}
+
+void TCupsScheduler::Thaw() {
+  if (!frozen_) return;
+  ::kill(pid_t(cupsd_.processId()), SIGCONT);
+  frozen_ = false;
+}
+
+bool TCupsScheduler::SetDefaults(const QString& queue, const std::vector<std::pair<QString, QString>>& defaults) {
+  ipp_t* request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
+  const QByteArray uri = "ipp://localhost/printers/" + queue.toUtf8();
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  for (const auto& [name, value] : defaults) {
+    bool number = false;
+    const int n = value.toInt(&number);
+    if (number)
+      ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_INTEGER, name.toUtf8().constData(), n);
+    else
+      ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, name.toUtf8().constData(), nullptr,
+                   value.toUtf8().constData());
+  }
+  ippDelete(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/admin/"));
+  return cupsLastError() < IPP_STATUS_REDIRECTION_OTHER_SITE;
 }
 
 bool TCupsScheduler::StartAgain() {

@@ -38,10 +38,18 @@ public:
   // What the administrator does to a queue; true when the scheduler did it.
   enum class TChange { Resume, Pause, RefuseJobs, Remove };
   bool Change(const QString& queue, TChange change);
+  // Defaults of a queue's own for the jobs that do not say ("copies-default"
+  // "2", "page-set-default" "odd", as lpadmin -o sets them); true when the
+  // scheduler took them.
+  bool SetDefaults(const QString& queue, const std::vector<std::pair<QString, QString>>& defaults);
   // cupsd stopped, and started again over the same folder (its queues and
   // jobs as they were).
   void Stop();
   bool StartAgain();
+  // cupsd frozen (SIGSTOP): it takes connections and answers nothing; then
+  // let go on (SIGCONT).
+  void Freeze();
+  void Thaw();
   // The value of a job's attribute as the scheduler keeps it (a job template
   // option such as "InputSlot" too); empty when the job has none.
   QString JobAttribute(int job, const char* name) const;
@@ -55,5 +63,6 @@ private:
   QProcess cupsd_;
   QByteArray serverBefore_;
   bool started_ = false;
+  bool frozen_ = false;
   QString error_;
 };

@@ -1,9 +1,10 @@
 // The pages printed are the pages chosen in the print dialog (Setup >
 // Printer), on a queue and into a PDF file: a range, a list, odd or even
-// pages, last page first, with copies; a choice stays until the user
-// changes it, through other page settings and when the dialog opens again,
-// and the dialog's Cancel leaves the printer, the file and every choice as
-// they were. Each row works the page setup and Qt's print dialog through
+// pages, last page first, with copies, whatever the queue's own defaults; a
+// choice stays until the user changes it, through other page settings and
+// when the dialog opens again, and the dialog's Cancel, or the page setup's
+// Cancel after the dialog's Print, leaves the printer, the file, its paper
+// and every choice as they were. Each row works the page setup and Qt's print dialog through
 // their real exec(), then prints; it is judged by what reached the
 // scheduler the test starts (the job's document and options) or the PDF
 // file, page by page by the page numbers printed on them.
@@ -127,6 +128,11 @@ struct TChoiceRow {
   // The print dialog as it opens once more (then cancelled).
   std::function<void(QPrintDialog&)> reopened;
   bool landscape = false;
+  // The paper the pages are printed on, as pdfinfo names it ("A4",
+  // "letter"); any when empty.
+  const char* paper = "";
+  // Defaults of the queue "Twin" for the jobs that do not say.
+  std::vector<std::pair<QString, QString>> queueDefaults = {};
 };
 
 void PrintTo(const TChoiceRow& r, std::ostream* os) { *os << r.name; }
@@ -267,6 +273,51 @@ const TChoiceRow Rows[] = {
      "",
      [](int pages) { return Numbers(1, pages); },
      nullptr},
+    {"SetupCancelAfterThePrintDialogsPrintLeavesThePdfFileItsPaperAndEveryChoice",
+     true,
+     {{nullptr,
+       [](QPrintDialog& d) {
+         PickRange(d, 2, 3);
+         Press(d, QDialogButtonBox::Ok);
+       },
+       nullptr},
+      {nullptr,
+       [](QPrintDialog& d) {
+         PickPrinter(d, "Letter");
+         PickRange(d, 1, 5);
+         TypeCopies(d, 4);
+         Press(d, QDialogButtonBox::Ok);
+       },
+       nullptr, false}},
+     "",
+     [](int) {
+       return QStringList{"2", "3"};
+     },
+     [](QPrintDialog& d) {
+       EXPECT_EQ(Control<QComboBox>(d, "printers")->currentText(), "Print to File (PDF)");
+       EXPECT_TRUE(Control<QLineEdit>(d, "filename")->text().endsWith("/out.pdf"));
+       EXPECT_EQ(Control<QSpinBox>(d, "from")->value(), 2);
+       EXPECT_EQ(Control<QSpinBox>(d, "to")->value(), 3);
+       EXPECT_EQ(Control<QSpinBox>(d, "copies")->value(), 1);
+     },
+     false,
+     "A4"},
+    {"TheQueuesOwnDefaultsChooseAndRepeatNoPage",
+     false,
+     {{nullptr,
+       [](QPrintDialog& d) {
+         PickRange(d, 1, 2);
+         Press(d, QDialogButtonBox::Ok);
+       },
+       nullptr}},
+     "Twin",
+     [](int) {
+       return QStringList{"1", "2"};
+     },
+     nullptr,
+     false,
+     "A4",
+     {{"copies-default", "2"}, {"page-set-default", "odd"}, {"outputorder-default", "reverse"}}},
     {"TheOrientationStaysWhenAnotherPrinterIsPicked",
      false,
      {{[](TForm_PrinterSetup& s) { s.cxRadioButton_L->click(); },
@@ -315,9 +366,13 @@ void RunSession(TForm_PrintPreview& preview, const TSession& session) {
 TEST_P(PrintChoices, ThePagesPrintedAreThePagesChosen) {
   const TChoiceRow& row = GetParam();
   const QString fixtures = QZ_TEST_FIXTURES "/cups/";
-  // "Twin", the scheduler's default queue, and "One"; jobs stay queued.
-  TCupsScheduler cups({{"Twin", fixtures + "twintray.ppd"}, {"One", fixtures + "onetray.ppd"}});
+  // "Twin", the scheduler's default queue, "One", and "Letter", whose paper
+  // is US Letter; jobs stay queued.
+  TCupsScheduler cups({{"Twin", fixtures + "twintray.ppd"},
+                       {"One", fixtures + "onetray.ppd"},
+                       {"Letter", fixtures + "lettertray.ppd"}});
   ASSERT_TRUE(cups.Started()) << cups.Error().toStdString();
+  if (!row.queueDefaults.empty()) ASSERT_TRUE(cups.SetDefaults("Twin", row.queueDefaults));
   TPdfPrinter pdf;
   QPrinter& printer = CurrentPrinter();
   if (!row.startOnPdf) {
@@ -347,6 +402,7 @@ TEST_P(PrintChoices, ThePagesPrintedAreThePagesChosen) {
               "Pages printed into the PDF file " + file.toStdString() + ": " + std::to_string(expected.size()) + ".");
     EXPECT_EQ(PrintedPages(file).join(","), expected.join(","));
     EXPECT_TRUE(cups.Jobs("").empty());
+    if (*row.paper) EXPECT_TRUE(RunPoppler("pdfinfo", {file}).contains(QString("(%1)").arg(row.paper)));
   } else {
     EXPECT_EQ(f.host.messages[0], "Pages sent to the printer " + row.printedOn.toStdString() + ": " +
                                       std::to_string(expected.size()) +
@@ -355,16 +411,18 @@ TEST_P(PrintChoices, ThePagesPrintedAreThePagesChosen) {
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(cups.Jobs("").size(), 1u);
     // The scheduler prints the document as it is: it is asked to choose,
-    // order or repeat no page.
-    for (const char* option : {"page-ranges", "page-set", "outputorder"})
-      EXPECT_EQ(cups.JobAttribute(jobs[0], option), "") << option;
-    EXPECT_TRUE(QStringList({"", "1"}).contains(cups.JobAttribute(jobs[0], "copies")));
+    // order or repeat no page, whatever the queue's own defaults.
+    EXPECT_EQ(cups.JobAttribute(jobs[0], "page-ranges"), "");
+    EXPECT_EQ(cups.JobAttribute(jobs[0], "page-set"), "all");
+    EXPECT_EQ(cups.JobAttribute(jobs[0], "outputorder"), "normal");
+    EXPECT_EQ(cups.JobAttribute(jobs[0], "copies"), "1");
     const QString document = cups.JobDocument(jobs[0]);
     EXPECT_EQ(PrintedPages(document).join(","), expected.join(","));
     const QString info = RunPoppler("pdfinfo", {document});
     const QRegularExpressionMatch size = QRegularExpression("Page size:\\s+([0-9.]+) x ([0-9.]+)").match(info);
     ASSERT_TRUE(size.hasMatch()) << info.toStdString();
     EXPECT_EQ(size.captured(1).toDouble() > size.captured(2).toDouble(), row.landscape) << info.toStdString();
+    if (*row.paper) EXPECT_TRUE(info.contains(QString("(%1)").arg(row.paper))) << info.toStdString();
   }
 
   if (row.reopened) {

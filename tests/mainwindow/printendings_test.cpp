@@ -6,9 +6,13 @@
 // new file gets under the user's umask, or keeps those of the file it
 // replaces. On a queue of a CUPS scheduler the test starts: a queue that
 // takes jobs gets the pages, and the print says so; a paused one holds
-// them, and the print says they wait; a queue that refuses jobs or is gone,
-// or a scheduler that does not answer, gets nothing, no page is printed,
-// and the print says why. Each window that prints (the IL
+// them, and the print says they wait, also when it was paused while the
+// pages were drawn, and one that holds its jobs until they are released
+// says so; a queue that refuses jobs or is gone, or a scheduler
+// that does not answer (stopped, or frozen so that it takes the connection
+// and never answers), gets nothing, no page is printed, and the print says
+// why, without holding the windows meanwhile; a scheduler stopped while the
+// pages were drawn gets nothing either. Each window that prints (the IL
 // window, the ladder, the XY chart) goes through the same print: a row for
 // each window and each ending. Ctrl+P opens the print preview through its
 // real exec(); the page setup, the printer dialog, the progress window and
@@ -16,6 +20,7 @@
 // and pages, and by the scheduler's own job list and the job's pages.
 #include <sys/stat.h>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -32,7 +37,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "../editors/cupsscheduler.h"
 #include "../editors/pdfpages.h"
@@ -60,6 +67,12 @@ enum class End {
   OnAQueueRefusingJobs,
   OnAQueueRemoved,
   WithTheSchedulerStopped,
+  WithTheSchedulerFrozen,
+  // Jobs held until they are released (the queue's own default).
+  OnAQueueHoldingJobs,
+  // Done once CancelAt pages are drawn, after the queue said it takes them.
+  OnAQueuePausedWhilePrinting,
+  WithTheSchedulerStoppedWhilePrinting,
 };
 
 bool OnAQueue(End end) { return end >= End::OnAQueue; }
@@ -107,6 +120,10 @@ const PrintEnding Endings[] = {
     {"XYChartOnAQueueRefusingJobs", Front::XYChart, End::OnAQueueRefusingJobs},
     {"XYChartOnAQueueRemoved", Front::XYChart, End::OnAQueueRemoved},
     {"XYChartWithTheSchedulerStopped", Front::XYChart, End::WithTheSchedulerStopped},
+    {"ILWithTheSchedulerFrozen", Front::IL, End::WithTheSchedulerFrozen},
+    {"ILOnAQueueHoldingJobs", Front::IL, End::OnAQueueHoldingJobs},
+    {"ILOnAQueuePausedWhilePrinting", Front::IL, End::OnAQueuePausedWhilePrinting},
+    {"ILWithTheSchedulerStoppedWhilePrinting", Front::IL, End::WithTheSchedulerStoppedWhilePrinting},
 };
 
 // The pages after which Cancel is clicked in the progress window.
@@ -116,13 +133,15 @@ constexpr int CancelAt = 2;
 constexpr int ChartCopies = 4;
 
 // Clicks Cancel in the print's progress window once `CancelAt` pages are
-// printed (the window is caught as it is shown, before its first page).
-// Counts the progress windows shown: one for each print that starts.
+// printed (the window is caught as it is shown, before its first page), or
+// does `act` there. Counts the progress windows shown: one for each print
+// that starts.
 class CancelClicker : public QObject {
 public:
   bool armed = false;
   bool clicked = false;
   int shown = 0;
+  std::function<void()> act;
 
 protected:
   bool eventFilter(QObject* object, QEvent* event) override {
@@ -130,12 +149,14 @@ protected:
       ++shown;
       seen_ = object;
       auto* dialog = qobject_cast<QProgressDialog*>(object);
-      if (dialog && armed) {
+      if (dialog && (armed || act)) {
         auto* bar = dialog->findChild<QProgressBar*>();
         auto* cancel = dialog->findChild<QPushButton*>();
         if (bar && cancel)
           QObject::connect(bar, &QProgressBar::valueChanged, dialog, [this, cancel](int value) {
-            if (value != CancelAt || clicked) return;
+            if (value != CancelAt) return;
+            if (act) std::exchange(act, nullptr)();
+            if (!armed || clicked) return;
             clicked = true;
             QTest::mouseClick(cancel, Qt::LeftButton);
           });
@@ -211,6 +232,13 @@ private:
     }
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible() || modal == handled_) return;
+    if (modal->objectName() == "PrinterWait") {
+      // The wait for the scheduler's answer: nothing to answer.
+      if (modal != waitSeen_ && !qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
+        modal->grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/print-" + GetParam().name + "-wait.png");
+      waitSeen_ = modal;
+      return;
+    }
     if (auto* preview = qobject_cast<TForm_PrintPreview*>(modal)) {
       handled_ = modal;
       // Its buttons each open a window of their own: clicked from a turn of
@@ -248,6 +276,7 @@ private:
 
   QPointer<QMessageBox> answered_;
   QPointer<QWidget> handled_;
+  QPointer<QWidget> waitSeen_;
   QTimer answerer_;
 };
 
@@ -303,6 +332,16 @@ TEST_P(PrintEndings, SayHowThePrintEndedAndLeaveTheWholeFileOrNone) {
     if (row.end == End::OnAQueueRefusingJobs) ASSERT_TRUE(cups->Change("Shop", C::RefuseJobs));
     if (row.end == End::OnAQueueRemoved) ASSERT_TRUE(cups->Change("Shop", C::Remove));
     if (row.end == End::WithTheSchedulerStopped) cups->Stop();
+    if (row.end == End::WithTheSchedulerFrozen) cups->Freeze();
+    if (row.end == End::OnAQueueHoldingJobs) {
+      ASSERT_TRUE(cups->Change("Shop", C::Resume));
+      ASSERT_TRUE(cups->SetDefaults("Shop", {{"job-hold-until-default", "indefinite"}}));
+    }
+    if (row.end == End::OnAQueuePausedWhilePrinting) {
+      ASSERT_TRUE(cups->Change("Shop", C::Resume));
+      clicker_.act = [&cups] { ASSERT_TRUE(cups->Change("Shop", C::Pause)); };
+    }
+    if (row.end == End::WithTheSchedulerStoppedWhilePrinting) clicker_.act = [&cups] { cups->Stop(); };
   }
   const std::string old = "%PDF-1.4 a file written before\n";
   // A file that stood there before, readable by its group as well.
@@ -323,11 +362,23 @@ TEST_P(PrintEndings, SayHowThePrintEndedAndLeaveTheWholeFileOrNone) {
   // that row keeps one copy, as the rows that follow it do.)
   copies_ = row.front == Front::XYChart && row.end < End::FileNotOpened ? ChartCopies : 1;
 
+  // The windows go on while the print waits for the scheduler: a timer of
+  // theirs keeps its pace.
+  QTimer ticker;
+  QElapsedTimer sinceTick;
+  qint64 longestPause = 0;
+  ticker.setInterval(20);
+  QObject::connect(&ticker, &QTimer::timeout, [&] { longestPause = std::max(longestPause, sinceTick.restart()); });
+  sinceTick.start();
+  ticker.start();
+
   // File > Print (Ctrl+P).
   QAction* print = Act(w, "dxBarButtonPrint");
   ASSERT_TRUE(print->isEnabled());
   print->trigger();
   const bool ended = QTest::qWaitFor([&] { return printed_ && !QApplication::activeModalWidget(); }, 20000);
+  ticker.stop();
+  if (row.end == End::WithTheSchedulerFrozen) EXPECT_LT(longestPause, 2000);
   ASSERT_TRUE(ended) << (QApplication::activeModalWidget()
                              ? QApplication::activeModalWidget()->metaObject()->className()
                              : "none")
@@ -380,16 +431,21 @@ TEST_P(PrintEndings, SayHowThePrintEndedAndLeaveTheWholeFileOrNone) {
       EXPECT_TRUE(FolderFiles(pdf.dir.path()).empty()) << ::testing::PrintToString(FolderFiles(pdf.dir.path()));
       break;
     case End::OnAQueue:
-    case End::OnAPausedQueue: {
+    case End::OnAPausedQueue:
+    case End::OnAQueuePausedWhilePrinting:
+    case End::OnAQueueHoldingJobs: {
       const std::string sent = "Pages sent to the printer Shop: " + std::to_string(total) + ".";
-      EXPECT_EQ(boxes_, std::vector<std::string>{row.end == End::OnAQueue
-                                                     ? sent
-                                                     : sent + " The printer is paused: they wait in its queue "
-                                                              "until it is resumed."});
+      EXPECT_EQ(boxes_, std::vector<std::string>{
+                            row.end == End::OnAQueue ? sent
+                            : row.end == End::OnAQueueHoldingJobs
+                                ? sent + " The printer holds them in its queue until they are released there."
+                                : sent + " The printer is paused: they wait in its queue until it is resumed."});
       const std::vector<int> jobs = cups->Jobs("Shop");
       ASSERT_EQ(jobs.size(), 1u);
-      // Printed, or held in the paused queue.
-      const QString state = row.end == End::OnAQueue ? "completed" : "pending";
+      // Printed, held in the paused queue, or held as the queue holds jobs.
+      const QString state = row.end == End::OnAQueue              ? "completed"
+                            : row.end == End::OnAQueueHoldingJobs ? "pending-held"
+                                                                  : "pending";
       EXPECT_TRUE(QTest::qWaitFor([&] { return cups->JobAttribute(jobs[0], "job-state") == state; }, 60000))
           << cups->JobAttribute(jobs[0], "job-state").toStdString();
       EXPECT_EQ(PdfPages(cups->JobDocument(jobs[0])), total);
@@ -399,6 +455,8 @@ TEST_P(PrintEndings, SayHowThePrintEndedAndLeaveTheWholeFileOrNone) {
     case End::OnAQueueRefusingJobs:
     case End::OnAQueueRemoved:
     case End::WithTheSchedulerStopped:
+    case End::WithTheSchedulerFrozen:
+    case End::WithTheSchedulerStoppedWhilePrinting:
       EXPECT_EQ(
           boxes_,
           std::vector<std::string>{
@@ -406,10 +464,12 @@ TEST_P(PrintEndings, SayHowThePrintEndedAndLeaveTheWholeFileOrNone) {
               : row.end == End::OnAQueueRemoved
                   ? "The printer Shop was not found: nothing was printed."
                   : "The printer Shop cannot be reached (no print service answers): nothing was printed."});
-      // No page was printed, and the scheduler (started again where it
-      // stopped) holds no job.
-      EXPECT_EQ(clicker_.shown, 0);
-      if (row.end == End::WithTheSchedulerStopped) ASSERT_TRUE(cups->StartAgain()) << cups->Error().toStdString();
+      // No page was printed (or none handed over), and the scheduler
+      // (started again where it stopped, or let go on) holds no job.
+      EXPECT_EQ(clicker_.shown, row.end == End::WithTheSchedulerStoppedWhilePrinting ? 1 : 0);
+      if (row.end == End::WithTheSchedulerStopped || row.end == End::WithTheSchedulerStoppedWhilePrinting)
+        ASSERT_TRUE(cups->StartAgain()) << cups->Error().toStdString();
+      cups->Thaw();
       EXPECT_TRUE(cups->Jobs("").empty());
       break;
   }

@@ -2,9 +2,11 @@
 // (this test program started again with a main window of its own on the
 // same program folder). Opening the file the other has open says so; a
 // Save over what the other saved since asks first (Write Over It, Save As,
-// Cancel), in either program, whichever saves later; the device comments
-// one saved are never dropped unasked by the other. The lock beside the
-// file names its owner; one whose program crashed is taken over.
+// Cancel), in either program, whichever saves later, also when the other
+// one's save is in its midst: the check of the file and its replacement are
+// one step, which the other one's save waits for; the device comments one
+// saved are never dropped unasked by the other. The lock beside the file
+// names its owner; one whose program crashed is taken over.
 // This window's dialogs run through their real exec().
 #include <unistd.h>
 
@@ -104,7 +106,73 @@ void PrintTo(const LetGoCase& c, std::ostream* os) { *os << c.name; }
 
 class LockTakenWhenFree : public TwoNewArvane, public ::testing::WithParamInterface<LetGoCase> {};
 
+// How the save of the other NewArvane, which had the file open first, is
+// caught in its midst: stopped there (alive: a write slowed), or killed.
+struct SaveAtOnceCase {
+  const char* name;
+  bool alive;
+};
+
+void PrintTo(const SaveAtOnceCase& c, std::ostream* os) { *os << c.name; }
+
+class SavesAtOnce : public TwoNewArvane, public ::testing::WithParamInterface<SaveAtOnceCase> {};
+
 }  // namespace
+
+// The kind: this NewArvane, which opened the file anyway, saves while the
+// other one's save is in its midst, past its check of the file and before
+// its replacement. While that save lives, this one's waits for it, then
+// writes nothing and says so (the other one's replacement would drop it
+// unasked); once the other one is gone, this one's save goes through. Judged
+// by the file on disk.
+TEST_P(SavesAtOnce, TheCheckAndTheReplacementOfTheFileAreOneStep) {
+  const SaveAtOnceCase& c = GetParam();
+  AnotherNewArvane first(dir.path().string());
+  ASSERT_TRUE(first.Started());
+  EXPECT_TRUE(first.Do("open " + work).empty());
+  ASSERT_EQ(LockOwner(), first.Pid());
+  TEBarMDIDemoMainForm& w = Shown();
+  answers.File(work);
+  answers.Box(QMessageBox::Yes);  // open it here as well
+  Run(w, "dxBarButtonOpen");
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  answers.boxes.clear();
+  const std::string before = Work();
+
+  // Its save, caught past its check, in the midst of its write.
+  first.Do("comment M77 Lamp");
+  first.Do(std::string("limit 512 ") + (c.alive ? "stop" : "die"));
+  first.Send("save");
+  ASSERT_TRUE(c.alive ? first.WaitStopped() : first.WaitEnded());
+
+  TypeComment(w, "Motor on");
+  const std::string pid = std::to_string(first.Pid());
+  if (c.alive) {
+    Run(w, "dxBarButtonSave");
+    EXPECT_EQ(answers.boxes,
+              std::vector<std::string>{"The project file " + work + " is being saved by another NewArvane (process " +
+                                       pid + " on " + QSysInfo::machineHostName().toStdString() +
+                                       "): nothing was saved here. Save again once that save has "
+                                       "ended."});
+    EXPECT_EQ(Work(), before);
+    EXPECT_TRUE(w.ProjectCommands().IsProjectModified());
+    answers.boxes.clear();
+    first.Crash();
+  }
+  // The other one is gone, its file as it was: this one's save goes
+  // through without a question.
+  Run(w, "dxBarButtonSave");
+  EXPECT_TRUE(answers.boxes.empty()) << answers.boxes.front();
+  const std::string mine = Work();
+  EXPECT_NE(mine.find("Motor on"), std::string::npos);
+  EXPECT_EQ(mine.find("Lamp"), std::string::npos);
+  EXPECT_FALSE(w.ProjectCommands().IsProjectModified());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SavesAtOnce,
+                         ::testing::Values(SaveAtOnceCase{"TheOtherSaveStoppedInItsMidst", true},
+                                           SaveAtOnceCase{"TheOtherSaveKilledInItsMidst", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The kind: a NewArvane that opened a file another one had open holds no
 // lock until the first lets the file go; then it takes the lock, whichever
