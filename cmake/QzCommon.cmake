@@ -74,15 +74,14 @@ endfunction()
 
 # qz_test_properties(<target> <list variable> <properties>): the discovered
 # cases of a test program (the list gtest_discover_tests fills in at test
-# time) get the properties and their place in the schedule: their cost and the
-# share of the cores they use (qz_test_costs_file).
+# time) get the properties, the program's name as their label (ctest -L) and
+# their place in the schedule: their cost and the share of the cores they use
+# (qz_test_costs_file).
 function(qz_test_properties target list props)
   set(props_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake)
   qz_test_costs_file(costs_file)
   set(text "include(\"${costs_file}\")\nforeach(t IN LISTS ${list})\n")
-  if(props)
-    string(APPEND text "  set_tests_properties(\"\${t}\" PROPERTIES ${props})\n")
-  endif()
+  string(APPEND text "  set_tests_properties(\"\${t}\" PROPERTIES LABELS ${target} ${props})\n")
   string(APPEND text
     "  string(REGEX REPLACE \" +#.*$\" \"\" qz_case \"\${t}\")\n"
     "  qz_schedule_case(\"\${t}\" \"\${qz_case}\")\nendforeach()\n")
