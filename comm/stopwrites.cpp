@@ -85,26 +85,19 @@ std::string UnconfirmedStopNote(const TStopWrite& stop) {
 }
 
 std::string StopNotSentNote(const TStopWrite& stop) {
-  const char* axis = stop.Axis.c_str();
   switch (stop.Kind) {
     case TStopWrite::JogRelease:
-      return TranslateArgs(
-          "The stop of the %1 axis was not sent: QZ did not answer, and the %1 axis may still be moving. Stop it with "
-          "the machine's emergency stop, or, once QZ answers again, press and release a jog button of the %1 axis in "
-          "the XY chart.",
-          {axis});
+      return JogLeftRunningNote(stop.Axis);
     case TStopWrite::AxisStop:
-      return TranslateArgs(
-          "The stop of the %1 axis was not sent: QZ did not answer, and the %1 axis may still be moving. Stop it with "
-          "the machine's emergency stop, or choose Stop O100 once QZ answers again.",
-          {axis});
+      return UnconfirmedStopNote(stop);  // it did not reach QZ
     case TStopWrite::Program:
       return Translate(
           "Stop O100 was not done: QZ did not answer, so the stop was not sent, and O100 may still be running and its "
           "axes moving. Stop them with the machine's emergency stop, or choose Stop O100 again once QZ answers again.");
     case TStopWrite::AllServo:
       return Translate(
-          "All Servo off was not done: QZ did not answer, so the servo off was not sent, and the servo drives' axes may "
+          "All Servo off was not done: QZ did not answer, so the servo off was not sent, and the servo drives' axes "
+          "may "
           "still be moving. Stop them with the machine's emergency stop, or choose All Servo off again once QZ answers "
           "again.");
     case TStopWrite::Servo:

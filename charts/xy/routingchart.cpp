@@ -1,12 +1,12 @@
 #include "routingchart.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
-#include <QGuiApplication>
-#include <QApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,8 +17,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWindow>
 #include <QValueAxis>
+#include <QWindow>
 #include <algorithm>
 #include <climits>
 #include <cmath>

@@ -26,12 +26,12 @@
 #include "comminfo.h"
 #include "endingsignals.h"
 #include "mainform.h"
+#include "monitorthread.h"
 #include "printersetup.h"
 #include "printpreview.h"
 #include "projectcommands.h"
 #include "projectinfo.h"
 #include "routingchart.h"
-#include "monitorthread.h"
 
 namespace mwtest {
 
