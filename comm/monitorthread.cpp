@@ -386,6 +386,7 @@ bool TMonitorThread::OpenSerialLink(bool forJob, bool apply) {
 
 void TMonitorThread::CloseLink() {
   if (!trans_) return;
+  const bool open = trans_->IsComPortOpen() || trans_->IsSocketActive();
   // Whatever is open closes, whichever medium the settings name now: after
   // a change of the link the old one is closed too, so that nothing
   // arriving on it is taken for an answer.
@@ -401,6 +402,9 @@ void TMonitorThread::CloseLink() {
     }
     trans_->SetSocketState(TTransData::SocketClosed);
   }
+  // Nothing is known of QZ from the moment the link has closed: it may be
+  // switched off, its program stopped or run by anyone meanwhile.
+  if (open) ShowRunState(main_, TRunState::Unknown);
 }
 
 void TMonitorThread::ChangeLink() {

@@ -247,17 +247,18 @@ bool TServiceJob::RunState(int state) {
     case Exit_St:
       if (IsNetworkOperation(t.JobOperation) && networkStarted_ && !NetworkEnding())
         return true;  // a pause before the message
+      // Where O100 got to, as monitoring shows it, for as long as the link
+      // stays open.
+      if (t.JobOperation == RunO100)
+        ShowRunState(Main(), TRunState::Run);
+      else if (t.JobOperation == StopO100)
+        ShowRunState(Main(), TRunState::Stop);
       CloseLinkUnlessMonitoring();
       Main().StopCommTimer();
       if (t.JobOperation == CopySramToFlash)
         Message("Copying SRAM to Flash process finished");
       else if (t.JobOperation == CopyFlashToSram)
         Message("Copying Flash to SRAM process finished");
-      // Where O100 got to, as monitoring shows it.
-      if (t.JobOperation == RunO100)
-        ShowRunState(Main(), TRunState::Run);
-      else if (t.JobOperation == StopO100)
-        ShowRunState(Main(), TRunState::Stop);
       RestoreTimeout();
       CloseJobWindows();
       Finish();
