@@ -39,7 +39,6 @@ void TJogWriter::Press(const TJogButton& button) {
   // A release still on its way is no stop of this jog.
   ++presses_[button.Axis];
   thread_.SetJogMayRun(button.Axis, true);
-  busy_ = true;
   PushMonitorWrite(write.Device, write.Value);
 }
 

@@ -487,14 +487,14 @@ void TForm_RoutingChart::WatchForMouseTaken(bool on) {
 
 bool TForm_RoutingChart::TakesTheMouse(QObject* watched, QEvent* event) const {
   switch (event->type()) {
-    // Another window comes up: a box, a dialog, a menu (one opened with the
-    // keyboard too), a window of another part of the program. The mouse's
-    // release goes to it, or nowhere while it is modal. (A tool tip takes
-    // nothing.)
+    // A window comes up that takes the mouse: a box or a dialog (modal: the
+    // release goes nowhere), a menu (one opened with the keyboard too, which
+    // leaves the window active). A notice that waits for no one, or a tool
+    // tip, takes nothing.
     case QEvent::Show: {
       if (!watched->isWidgetType()) return false;
       const auto* widget = static_cast<const QWidget*>(watched);
-      return widget->isWindow() && widget != window() && widget->windowType() != Qt::ToolTip;
+      return widget->isWindow() && widget != window() && (widget->isModal() || widget->windowType() == Qt::Popup);
     }
     // A modal window blocks the chart's, the chart's window closes (the
     // close button, File > Exit, the end of NewArvane), or another program

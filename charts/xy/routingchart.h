@@ -16,8 +16,8 @@
 // A thin view over TRoutingChartModel; the jog buttons go through the
 // monitor thread's TJogWriter. A held button is released when the person
 // lets go of it, and when anything takes the mouse or the window from them:
-// another window (a box, a dialog, a menu opened with the keyboard), a
-// modal window, the window's close, another program, the window hidden. What it needs of the main window
+// a box or a dialog, a menu (one opened with the keyboard too), the window's
+// close, another window or program made active, the window hidden. What it needs of the main window
 // comes through TRoutingChartHost.
 #include <QWidget>
 #include <array>

@@ -38,7 +38,7 @@
 #include "projectinfo.h"
 #include "projecttree.h"
 #include "routingchart.h"
-#include "servocommands.h"
+#include "servodriveson.h"
 #include "stopwrites.h"
 #include "transfer.h"
 #include "transferform.h"
@@ -59,8 +59,8 @@ struct AxisRegisters {
 constexpr AxisRegisters Blocks[3] = {{"D1846", "D1850"}, {"D1926", "D1930"}, {"D2006", "D2010"}};
 
 // Every box the person is shown while it lives: its text kept, answered
-// with the button `choose` picks (OK by default); `shown` is told of each
-// as it comes up. The transfer dialog is confirmed as it comes.
+// with the button `choose` picks (OK by default), and grabbed for a look
+// when QZ_GRAB_DIR is set. The transfer dialog is confirmed as it comes.
 class Boxes {
 public:
   explicit Boxes(std::function<QAbstractButton*(QMessageBox&)> choose = nullptr)
@@ -72,12 +72,17 @@ public:
           auto* box = qobject_cast<QMessageBox*>(modal);
           if (!box) return;
           texts.push_back(box->text().toStdString());
-          if (shown) shown(*box);
+          if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
+            box->grab().save(
+                QStringLiteral("%1/%2-%3.png")
+                    .arg(qEnvironmentVariable("QZ_GRAB_DIR"),
+                         QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                             .section('/', -1))
+                    .arg(texts.size()));
           QAbstractButton* button = choose ? choose(*box) : nullptr;
           QTest::mouseClick(button ? button : box->button(QMessageBox::Ok), Qt::LeftButton);
         }) {}
   std::vector<std::string> texts;
-  std::function<void(QMessageBox&)> shown;
 
 private:
   TModalAnswers answers_;
@@ -380,17 +385,6 @@ void PrintTo(const StopRow& r, std::ostream* os) { *os << r.name; }
 
 class StopsWithTheLinkDown : public LinkDownTest, public ::testing::WithParamInterface<StopRow> {
 public:
-  // The network module's four drives, on and ready, played by the relay.
-  void ServoDrivesOn() {
-    for (int id = 1; id <= 4; ++id) W().Project().AddServoDrive(id);
-    for (TServoDriveInfo& d : W().Project().ServoDrives) {
-      d.Status = 3;
-      d.Ready = 1;
-      d.Error = 0;
-    }
-    W().ServoCommands().RebuildServoDriveTree();
-    relay->PlayNetworkModule(uint16_t(Address("D1149")));
-  }
   bool ModuleTook(uint16_t address, uint16_t value) {
     const auto& w = relay->ModuleWrites();
     return std::find(w.begin(), w.end(), std::pair<uint16_t, uint16_t>{address, value}) != w.end();
@@ -410,10 +404,10 @@ const StopRow StopRows[] = {
      },
      [](StopsWithTheLinkDown& t) { Act(t.W(), "dxBarLargeButton_O100Stop")->trigger(); },
      [](StopsWithTheLinkDown& t) { return t.Coil("M1952") == 1; }, StopNotSentNote({TStopWrite::Program, {}})},
-    {"AllServoOff", [](StopsWithTheLinkDown& t) { t.ServoDrivesOn(); },
+    {"AllServoOff", [](StopsWithTheLinkDown& t) { ServoDrivesOn(t.W(), *t.relay); },
      [](StopsWithTheLinkDown& t) { t.TreeCommand(TTreeRole::ServoRoot, "dxBarLargeButton_AllStop"); },
      [](StopsWithTheLinkDown& t) { return t.ModuleTook(50, 0x80); }, StopNotSentNote({TStopWrite::AllServo, {}})},
-    {"ServoOff", [](StopsWithTheLinkDown& t) { t.ServoDrivesOn(); },
+    {"ServoOff", [](StopsWithTheLinkDown& t) { ServoDrivesOn(t.W(), *t.relay); },
      [](StopsWithTheLinkDown& t) { t.TreeCommand(TTreeRole::ServoDrive, "dxBarLargeButton_Stop"); },
      [](StopsWithTheLinkDown& t) { return t.ModuleTook(140, 0x80); }, StopNotSentNote({TStopWrite::Servo, {}})},
 };
