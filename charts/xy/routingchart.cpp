@@ -472,8 +472,13 @@ void TForm_RoutingChart::JogMouseUp(int button) {
 }
 
 void TForm_RoutingChart::ReleaseHeldJogs() {
-  for (int i = 0; i < JogButtonCount; ++i)
-    if (held_[size_t(i)]) JogMouseUp(i);
+  for (int i = 0; i < JogButtonCount; ++i) {
+    if (!held_[size_t(i)]) continue;
+    JogMouseUp(i);
+    // The button no longer looks held either (its own release may never
+    // come).
+    JogButtons[size_t(i)]->setDown(false);
+  }
 }
 
 void TForm_RoutingChart::WatchForMouseTaken(bool on) {
