@@ -83,6 +83,8 @@ void TEBarMDIDemoMainForm::changeEvent(QEvent* event) {
 // window (focus-stealing prevention, a remote session, no window manager).
 void TEBarMDIDemoMainForm::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
+  // A window shown again after its close asks again at its next close.
+  if (closeStage_ == TCloseStage::Closed) closeStage_ = TCloseStage::Open;
   if (!commandLine_.isEmpty() && cmdLinePending_) ComThreadTimer->start();
   cmdLinePending_ = false;
 }
