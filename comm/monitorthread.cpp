@@ -153,6 +153,16 @@ void TMonitorThread::EndAllJobs() {
     if (!note.empty()) endedJobsNote_ += (endedJobsNote_.empty() ? "" : "\n\n") + note;
     job->Abandon();
   }
+  // An axis left jogging whose stop was not in flight: the person may still
+  // hold its button, or its stop never went out.
+  const std::string model = main_.ModelTag();
+  for (int block = 0; block < int(jogMayRun_.size()); ++block) {
+    if (!jogMayRun_[size_t(block)]) continue;
+    const std::string axis = AxisBlockLetter(block, model);
+    if (endedJobsNote_.find(UnconfirmedStopNote(TStopWrite{TStopWrite::JogRelease, axis})) != std::string::npos)
+      continue;
+    endedJobsNote_ += (endedJobsNote_.empty() ? "" : "\n\n") + JogLeftRunningNote(axis);
+  }
   for (int j = 0; j < JobCount; ++j) SetJobFlag(j, false);
   ResetJobTable();
   // No job is left to take a request (the detection window's Cancel as the
@@ -166,6 +176,11 @@ void TMonitorThread::EndAllJobs() {
 void TMonitorThread::ClearJobFlags() {
   LinkLost();
   linkFailed_ = true;
+}
+
+std::string TMonitorThread::WithEndedJobsNote(std::string text) const {
+  if (!endedJobsNote_.empty()) text += "\n\n" + endedJobsNote_;
+  return text;
 }
 
 void TMonitorThread::LinkLost() {
@@ -205,6 +220,14 @@ void TMonitorThread::PrepareMonitoring() {
   if (TCommJob* job = Job(MonitorJobNo)) job->ResetWork();
   while (TCodeFormat* code = queue_.PopMonitorWrite()) codeGenerator_.ReleaseCodeFormat(code);
   FlushRequestQueue();
+}
+
+void TMonitorThread::SetJogMayRun(int block, bool on) {
+  if (block >= 0 && block < int(jogMayRun_.size())) jogMayRun_[size_t(block)] = on;
+}
+
+bool TMonitorThread::JogMayRun(int block) const {
+  return block >= 0 && block < int(jogMayRun_.size()) && jogMayRun_[size_t(block)];
 }
 
 void TMonitorThread::ClearPasswordWords() {
@@ -323,8 +346,8 @@ bool TMonitorThread::OpenSocketLink() {
     trans_->SetSocketState(TTransData::SocketClosed);
     LinkLost();
     windows_.CloseWaitWindows();
-    windows_.ShowMessage(Translate(settings_.ComPort == TCommInfo::FQZCPort ? "Error connecting to FQZC!!"
-                                                                            : "Error connecting to simulator!!"));
+    windows_.ShowMessage(WithEndedJobsNote(Translate(
+        settings_.ComPort == TCommInfo::FQZCPort ? "Error connecting to FQZC!!" : "Error connecting to simulator!!")));
     main_.ReleaseMonitorButtons();
   }
   // A refused connection was reported by the transport, which ended the jobs.
@@ -354,7 +377,7 @@ bool TMonitorThread::OpenSerialLink(bool forJob, bool apply) {
   if (!open) {
     if (forJob) trans_->CloseComPort();
     LinkLost();
-    windows_.ShowMessage(PortUnavailableMessage(settings_.ComPort));
+    windows_.ShowMessage(WithEndedJobsNote(PortUnavailableMessage(settings_.ComPort)));
     return false;
   }
   line.Pause(10);
@@ -363,6 +386,7 @@ bool TMonitorThread::OpenSerialLink(bool forJob, bool apply) {
 
 void TMonitorThread::CloseLink() {
   if (!trans_) return;
+  const bool open = trans_->IsComPortOpen() || trans_->IsSocketActive();
   // Whatever is open closes, whichever medium the settings name now: after
   // a change of the link the old one is closed too, so that nothing
   // arriving on it is taken for an answer.
@@ -378,6 +402,9 @@ void TMonitorThread::CloseLink() {
     }
     trans_->SetSocketState(TTransData::SocketClosed);
   }
+  // Nothing is known of QZ from the moment the link has closed: it may be
+  // switched off, its program stopped or run by anyone meanwhile.
+  if (open) ShowRunState(main_, TRunState::Unknown);
 }
 
 void TMonitorThread::ChangeLink() {

@@ -145,6 +145,13 @@ public:
   // Every parameter write not sent back to the pool.
   void ReleaseParameterRecords();
 
+  // ---- Jogs ----
+  // An axis block (0 X, 1 Y, 2 Z) a window set jogging and whose stop QZ has
+  // not confirmed since. The jobs ended from outside name each such axis in
+  // their note, unless a stop of it in flight is named already.
+  void SetJogMayRun(int block, bool on);
+  bool JogMayRun(int block) const;
+
   // ---- Passwords (four words each) ----
   void SetPasswordWords(const std::array<uint16_t, 4>& words) { PasswordWords = words; }
   void SetUnlockPasswordWords(const std::array<uint16_t, 4>& words) { UnlockPasswordWords = words; }
@@ -342,6 +349,8 @@ private:
   // The link to QZ is lost (or could not be opened): every job has ended and
   // the status bar shows QZ's run state as unknown.
   void LinkLost();
+  // The message of a link that failed, with what the jobs it ended leave.
+  std::string WithEndedJobsNote(std::string text) const;
   // What the job's unanswered request leaves when it is a stop (see
   // stopwrites.h); empty otherwise.
   std::string UnconfirmedStop(int jobNo) const;
@@ -389,6 +398,7 @@ private:
   int lastAnsweredStep_ = Entry_St;
   int64_t lastAnsweredMs_ = 0;
   std::string endedJobsNote_;  // what the jobs the last EndAllJobs ended leave behind
+  std::array<bool, 3> jogMayRun_{};
   // The requests sent so far (the last SendNo given).
   uint64_t sends_ = 0;
   // The send of the stop in flight the user was told QZ had not confirmed

@@ -1,6 +1,7 @@
 // QZ's run state as the status bar's O100 panel shows it: what the last job
-// that changed or read it left, or unknown once the link to QZ was lost or
-// opened anew (another controller, or one restarted, may answer on it).
+// that changed or read it left while the link stays open, or unknown once
+// the link to QZ was closed, lost or opened anew (another controller, or one
+// restarted, may answer on it).
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,7 @@ enum class TRunState {
   Error,       // O100 stopped with an error number
   Watchdog,    // the scan watchdog tripped (M1008)
   LowVoltage,  // the supply was low (M1009)
-  Unknown,     // the link was lost or opened anew: QZ may have been switched off, or anything since
+  Unknown,     // the link was closed, lost or opened anew: QZ may have been switched off, or anything since
 };
 
 // The state a job read from QZ's relays: O100 stopped (M1952), its error

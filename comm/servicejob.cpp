@@ -16,6 +16,7 @@
 #include "quemanager.h"
 #include "qzinfotexts.h"
 #include "runstate.h"
+#include "stopwrites.h"
 #include "transfersources.h"
 
 namespace {
@@ -119,12 +120,11 @@ std::string TServiceJob::BusyAxesWords() const {
       {JoinAxes(busyAxes_, model), statusWords, commandRegisters});
 }
 
-std::string TServiceJob::LeftBehind() const {
-  TMonitorThread& t = Thread();
+// The drive command has gone out (or is going out) once the job waits on it
+// or on what follows it.
+bool TServiceJob::DriveCommandSent() const {
   const TJobRecord& rec = Record();
-  if (rec.State != Waiting_St) return {};
-  // The drive command has gone out (or is going out) once the job waits on
-  // it or on what follows it.
+  if (rec.State != Waiting_St) return false;
   switch (rec.Step) {
     case RunAllNodesProcess_St:
     case StopAllNodesProcess_St:
@@ -137,12 +137,35 @@ std::string TServiceJob::LeftBehind() const {
     case ReadRunAllNodesAlarm_St:
     case CheckSingleNodeStatus_St:
     case ReadSingleNodeResult_St:
-      return Translate(
-          "The servo drives may or may not have taken the command: look at their state with Servo Drive Info before "
-          "going on.");
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string TServiceJob::LeftBehind() const {
+  TMonitorThread& t = Thread();
+  const TJobRecord& rec = Record();
+  // A stop the user asked for that has not gone out: not done. (One in
+  // flight is said by the runner, as a stop QZ may not have taken.)
+  switch (t.JobOperation) {
+    case StopO100:
+      if (!stopTaken_ && !(rec.State == Waiting_St && rec.Step == StopProg_St))
+        return StopNotSentNote({TStopWrite::Program, {}});
+      break;
+    case AllServoOff:
+    case ServoOff:
+      if (!DriveCommandSent())
+        return StopNotSentNote({t.JobOperation == AllServoOff ? TStopWrite::AllServo : TStopWrite::Servo, {}});
+      break;
     default:
       break;
   }
+  if (rec.State != Waiting_St) return {};
+  if (DriveCommandSent())
+    return Translate(
+        "The servo drives may or may not have taken the command: look at their state with Servo Drive Info before "
+        "going on.");
   const TCodeFormat* head = t.Queue().GetItem(0);
   if (head && head->Sent && !head->IsRead)
     return TranslateArgs("The write to the address %1 may or may not have reached QZ.",
@@ -224,17 +247,18 @@ bool TServiceJob::RunState(int state) {
     case Exit_St:
       if (IsNetworkOperation(t.JobOperation) && networkStarted_ && !NetworkEnding())
         return true;  // a pause before the message
+      // Where O100 got to, as monitoring shows it, for as long as the link
+      // stays open.
+      if (t.JobOperation == RunO100)
+        ShowRunState(Main(), TRunState::Run);
+      else if (t.JobOperation == StopO100)
+        ShowRunState(Main(), TRunState::Stop);
       CloseLinkUnlessMonitoring();
       Main().StopCommTimer();
       if (t.JobOperation == CopySramToFlash)
         Message("Copying SRAM to Flash process finished");
       else if (t.JobOperation == CopyFlashToSram)
         Message("Copying Flash to SRAM process finished");
-      // Where O100 got to, as monitoring shows it.
-      if (t.JobOperation == RunO100)
-        ShowRunState(Main(), TRunState::Run);
-      else if (t.JobOperation == StopO100)
-        ShowRunState(Main(), TRunState::Stop);
       RestoreTimeout();
       CloseJobWindows();
       Finish();
@@ -250,6 +274,7 @@ void TServiceJob::SetUp() {
   TJobRecord& rec = Record();
   runRefusal_ = TRunRefusal::None;
   stopNotReached_ = false;
+  stopTaken_ = false;
   askingWhy_ = false;
   movingAxes_.clear();
   busyAxes_.clear();
@@ -347,6 +372,7 @@ void TServiceJob::Reply(int step, TCodeFormat& answer) {
       return;
     case RunProg_St:
     case StopProg_St:
+      if (step == StopProg_St) stopTaken_ = true;
       t.LastStep = step;
       programWaitStart_ = NowMs();
       rec.State = CheckProgStatus_St;

@@ -99,12 +99,16 @@ protected:
   void Abandoned() override;
 
 public:
-  // Ended from outside: a drive command under way may or may not have been
-  // taken; a write in flight may or may not have reached QZ.
+  // Ended from outside: a stop the user asked for (Stop O100, All Servo off,
+  // Servo off) that has not gone out was not done; a drive command under
+  // way may or may not have been taken; a write in flight may or may not
+  // have reached QZ.
   std::string LeftBehind() const override;
 
 private:
   void SetUp();
+  // The drive command of a network operation has gone out.
+  bool DriveCommandSent() const;
   void FirmwareVersionRead(uint16_t word);
   void RestoreTimeout();
   void Finish();
@@ -159,6 +163,7 @@ private:
   TRunRefusal runRefusal_ = TRunRefusal::None;
   bool askingWhy_ = false;                       // O100 did not start: QZ is being asked why
   bool stopNotReached_ = false;                  // QZ took Stop O100, but O100 still ran when the wait ended
+  bool stopTaken_ = false;                       // QZ answered the write of Stop O100
   TRunState infoRunState_ = TRunState::Unknown;  // what the information read of O100 so far
   uint16_t refusalError_ = 0;
   uint16_t refusalAddress_ = 0;

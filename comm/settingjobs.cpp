@@ -214,21 +214,21 @@ bool TRestoreJob::RunState(int state) {
       EndTransfer();
       ResumeStoppedMonitoring();
       return true;
-    case Exit_St:
+    case Exit_St: {
+      // Either leaves O100 stopped: the default status clears every relay
+      // (RUN among them), a cleared code area leaves no program to run. It
+      // is shown while the link is open.
+      const bool restored = !failed_ && t.JobOperation == RestoreDefault;
+      const bool cleared = !failed_ && t.JobOperation == ClearCodeArea && t.ControlRequest == NoControlRequest;
+      if (restored || cleared) ShowRunState(Main(), TRunState::Stop);
       EndTransfer();
-      if (!failed_) {
-        // Either leaves O100 stopped: the default status clears every relay
-        // (RUN among them), a cleared code area leaves no program to run.
-        if (t.JobOperation == RestoreDefault) {
-          ShowRunState(Main(), TRunState::Stop);
-          Message("Restore QZ default status successfully");
-        } else if (t.JobOperation == ClearCodeArea && t.ControlRequest == NoControlRequest) {
-          ShowRunState(Main(), TRunState::Stop);
-          Message("Clear QZ code area successfully");
-        }
-      }
+      if (restored)
+        Message("Restore QZ default status successfully");
+      else if (cleared)
+        Message("Clear QZ code area successfully");
       ResumeStoppedMonitoring();
       return true;
+    }
     default:
       return false;
   }

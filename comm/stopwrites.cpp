@@ -17,14 +17,13 @@ bool IsRegisterWrite(const TCodeFormat& w, const char* device) {
   return address && w.Address == *address && w.FunctionCode == 6;
 }
 
-// The axis letter of the axis register at `index` for the model.
-const char* AxisLetter(int index, const std::string& modelTag) {
-  static constexpr const char* letters[] = {"X", "Y", "Z"};
-  if (index == 1 && modelTag == "VK7AC") return "Z";  // its Z axis is driven by the second block
-  return letters[index];
-}
-
 }  // namespace
+
+std::string AxisBlockLetter(int block, const std::string& modelTag) {
+  static constexpr const char* letters[] = {"X", "Y", "Z"};
+  if (block == 1 && modelTag == "VK7AC") return "Z";  // its Z axis is driven by the second block
+  return block >= 0 && block < 3 ? letters[block] : "";
+}
 
 std::optional<TStopWrite> StopOfWrite(const TCodeFormat& write, int step, const std::string& modelTag) {
   if (write.IsRead) return std::nullopt;
@@ -44,17 +43,20 @@ std::optional<TStopWrite> StopOfWrite(const TCodeFormat& write, int step, const 
   const int axes = modelTag == "VK7B" ? 3 : 2;
   for (int i = 0; i < axes; ++i) {
     if (!IsRegisterWrite(write, OperationRegisters[i])) continue;
-    if (write.CountOrValue == 0) return TStopWrite{TStopWrite::JogRelease, AxisLetter(i, modelTag)};
-    if (write.CountOrValue & StopBit) return TStopWrite{TStopWrite::AxisStop, AxisLetter(i, modelTag)};
+    if (write.CountOrValue == 0) return TStopWrite{TStopWrite::JogRelease, AxisBlockLetter(i, modelTag)};
+    if (write.CountOrValue & StopBit) return TStopWrite{TStopWrite::AxisStop, AxisBlockLetter(i, modelTag)};
   }
   return std::nullopt;
 }
 
 std::string UnconfirmedStopNote(const TCodeFormat& write, int step, const std::string& modelTag) {
   const std::optional<TStopWrite> stop = StopOfWrite(write, step, modelTag);
-  if (!stop) return {};
-  const char* axis = stop->Axis.c_str();
-  switch (stop->Kind) {
+  return stop ? UnconfirmedStopNote(*stop) : std::string();
+}
+
+std::string UnconfirmedStopNote(const TStopWrite& stop) {
+  const char* axis = stop.Axis.c_str();
+  switch (stop.Kind) {
     case TStopWrite::JogRelease:
       return TranslateArgs(
           "The stop of the %1 axis may not have reached QZ: the %1 axis may still be moving. Stop it with the "
@@ -80,6 +82,39 @@ std::string UnconfirmedStopNote(const TCodeFormat& write, int step, const std::s
           "machine's emergency stop, or choose Servo off again once QZ answers again.");
   }
   return {};
+}
+
+std::string StopNotSentNote(const TStopWrite& stop) {
+  switch (stop.Kind) {
+    case TStopWrite::JogRelease:
+      return JogLeftRunningNote(stop.Axis);
+    case TStopWrite::AxisStop:
+      return UnconfirmedStopNote(stop);  // it did not reach QZ
+    case TStopWrite::Program:
+      return Translate(
+          "Stop O100 was not done: QZ did not answer, so the stop was not sent, and O100 may still be running and its "
+          "axes moving. Stop them with the machine's emergency stop, or choose Stop O100 again once QZ answers again.");
+    case TStopWrite::AllServo:
+      return Translate(
+          "All Servo off was not done: QZ did not answer, so the servo off was not sent, and the servo drives' axes "
+          "may "
+          "still be moving. Stop them with the machine's emergency stop, or choose All Servo off again once QZ answers "
+          "again.");
+    case TStopWrite::Servo:
+      return Translate(
+          "Servo off was not done: QZ did not answer, so the servo off was not sent, and the servo drive's axis may "
+          "still be moving. Stop it with the machine's emergency stop, or choose Servo off again once QZ answers "
+          "again.");
+  }
+  return {};
+}
+
+std::string JogLeftRunningNote(const std::string& axis) {
+  return TranslateArgs(
+      "The %1 axis may still be jogging: QZ did not answer, and NewArvane could not stop the jog. Stop it with the "
+      "machine's emergency stop, or, once QZ answers again, press and release a jog button of the %1 axis in the XY "
+      "chart.",
+      {axis});
 }
 
 std::string StopNotConfirmedYetNotice(const TStopWrite& stop) {

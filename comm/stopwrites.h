@@ -11,6 +11,9 @@
 // the notice then says whether QZ confirmed the stop. When even the last
 // copy goes unconfirmed, the jobs end and the message says which stop may
 // not have reached QZ, that the axis may still be moving and how to stop it.
+// A stop the user asked for that never went out (QZ did not answer before
+// it) is said as not done; an axis a jog started that no stop QZ confirmed
+// has ended since is said to be maybe still jogging.
 #pragma once
 
 #include <optional>
@@ -33,6 +36,19 @@ std::optional<TStopWrite> StopOfWrite(const TCodeFormat& write, int step, const 
 // moving and how to stop it (translated). Empty for a write that stops
 // nothing.
 std::string UnconfirmedStopNote(const TCodeFormat& write, int step, const std::string& modelTag);
+// The same words for a stop (translated).
+std::string UnconfirmedStopNote(const TStopWrite& stop);
+
+// What a stop the user asked for that was never sent leaves: that it was not
+// done, what may still move and how to stop it (translated).
+std::string StopNotSentNote(const TStopWrite& stop);
+
+// The letter of an axis block (0-2) in the model: the K7AC drives its Z
+// axis with the second block.
+std::string AxisBlockLetter(int block, const std::string& modelTag);
+// An axis a jog started, whose stop QZ has not confirmed, when the jobs end
+// without it: it may still be jogging, and how to stop it (translated).
+std::string JogLeftRunningNote(const std::string& axis);
 
 // The notice at the first copy of a stop QZ did not confirm: the stop is
 // sent again, and the axis may still be moving meanwhile (translated).

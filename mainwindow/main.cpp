@@ -1,5 +1,7 @@
 // NewArvane's entry point: the splash window for half a second, then the
-// main window, then the message loop.
+// main window, then the message loop. A signal that ends NewArvane (SIGTERM,
+// SIGHUP, SIGINT) closes the main window as its close does: a jog it started
+// is stopped first.
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -7,6 +9,7 @@
 #include <memory>
 
 #include "apppaths.h"
+#include "endingsignals.h"
 #include "fontsetup.h"
 #include "mainform.h"
 #include "splashform.h"
@@ -17,6 +20,12 @@ int main(int argc, char* argv[]) {
   SetAppDir(QCoreApplication::applicationDirPath().toStdString(), "NewArvane");
 
   std::unique_ptr<TEBarMDIDemoMainForm> mainForm;
+  const TEndingSignals ending([&mainForm] {
+    if (mainForm)
+      mainForm->Terminate();
+    else
+      QCoreApplication::quit();
+  });
   try {
     Form_Slash = new TForm_Slash();
     Form_Slash->show();

@@ -140,6 +140,11 @@ public:
   std::string LayoutFilePath() const;
   // Writes QZ.ini whole and the layout; false (told once) when one failed.
   bool SaveSettings();
+  // NewArvane is asked to end from outside (a signal): the boxes and menus
+  // up are closed and the window closes as its close button closes it, but
+  // without the save question and without waiting for a box to be read;
+  // then the program ends.
+  void Terminate();
 
   // ---- TLanguageHost ----
   void ShowLanguageMessage(const std::string& text) override;
@@ -181,9 +186,17 @@ private:
   // bar; the bar groups of a kind.
   void SubWindowActivated(QMdiSubWindow* window);
   void EnableGroupsForKind(int kind);
-  // Close.
+  // Close. It goes in stages: asked (the save question), the jogs stopped
+  // (each release confirmed by QZ, or given up with the link and said),
+  // then closed.
+  enum class TCloseStage { Open, StoppingJogs, Closing, Closed };
   bool FormCloseQuery();
   void FormClose();
+  // The jogs have stopped: the close goes on once no box is up (one of a
+  // failed link says which axis may still move) and no round is held.
+  void CloseOnceJogsStopped();
+  // Every menu, box and dialog up is closed (its answer the cancel one).
+  void CloseModalWindows();
   void RestorePlacement();
   // Moves a window that no screen shows onto the primary screen.
   void KeepOnScreen();
@@ -236,4 +249,7 @@ private:
   bool cmdLinePending_ = true;
   bool firstActivation_ = true;
   bool settingsSaveReported_ = false;
+  TCloseStage closeStage_ = TCloseStage::Open;
+  bool inCloseQuery_ = false;
+  bool terminating_ = false;
 };

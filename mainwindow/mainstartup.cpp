@@ -1,7 +1,9 @@
 // Start-up and close of the main window: QZ.ini, the tool-bar and dock
 // layout, the first activation, the start-up project, the close query and
 // the settings written at close.
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -11,6 +13,7 @@
 #include "atomicfile.h"
 #include "comminfo.h"
 #include "inifile.h"
+#include "jogwriter.h"
 #include "mainform.h"
 #include "monitorthread.h"
 #include "projectcommands.h"
@@ -80,6 +83,8 @@ void TEBarMDIDemoMainForm::changeEvent(QEvent* event) {
 // window (focus-stealing prevention, a remote session, no window manager).
 void TEBarMDIDemoMainForm::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
+  // A window shown again after its close asks again at its next close.
+  if (closeStage_ == TCloseStage::Closed) closeStage_ = TCloseStage::Open;
   if (!commandLine_.isEmpty() && cmdLinePending_) ComThreadTimer->start();
   cmdLinePending_ = false;
 }
@@ -161,12 +166,82 @@ void TEBarMDIDemoMainForm::ComThreadTimerTimer() {
 // ---------------------------------------------------------------- close
 
 void TEBarMDIDemoMainForm::closeEvent(QCloseEvent* event) {
-  if (!FormCloseQuery()) {
+  switch (closeStage_) {
+    case TCloseStage::StoppingJogs:  // the close goes on once they have stopped
+      event->ignore();
+      return;
+    case TCloseStage::Closing:
+      closeStage_ = TCloseStage::Closed;
+      FormClose();
+      event->accept();
+      if (terminating_) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+      return;
+    case TCloseStage::Closed:
+      event->accept();
+      return;
+    case TCloseStage::Open:
+      break;
+  }
+  // (A second close while the save question is up waits for its answer.)
+  if (inCloseQuery_) {
     event->ignore();
     return;
   }
-  FormClose();
-  event->accept();
+  if (!terminating_) {
+    inCloseQuery_ = true;
+    const bool close = FormCloseQuery();
+    inCloseQuery_ = false;
+    if (!close && !terminating_) {
+      event->ignore();
+      return;
+    }
+  }
+  // The jobs end at once (nothing waits for a round). No jog NewArvane
+  // started may run on once it has gone: each axis that may still jog gets
+  // its release (the charts released their held buttons as the close came),
+  // and the window closes once QZ has confirmed it, or the link has given up
+  // and said which axis may still move.
+  thread_->ClearAllJobs();
+  TJogWriter& jogs = TJogWriter::Of(*thread_);
+  jogs.StopAll();
+  if (!jogs.Idle()) {
+    closeStage_ = TCloseStage::StoppingJogs;
+    connect(&jogs, &TJogWriter::Idled, this, &TEBarMDIDemoMainForm::CloseOnceJogsStopped,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    event->ignore();
+    return;
+  }
+  closeStage_ = TCloseStage::Closing;
+  closeEvent(event);
+}
+
+void TEBarMDIDemoMainForm::CloseOnceJogsStopped() {
+  if (QApplication::activeModalWidget() || thread_->IsInRound()) {
+    if (terminating_) CloseModalWindows();
+    QTimer::singleShot(50, this, &TEBarMDIDemoMainForm::CloseOnceJogsStopped);
+    return;
+  }
+  closeStage_ = TCloseStage::Closing;
+  close();
+}
+
+void TEBarMDIDemoMainForm::Terminate() {
+  terminating_ = true;
+  // The rounds a box holds go on, and a save question up gives way.
+  CloseModalWindows();
+  QTimer::singleShot(0, this, [this] { close(); });
+}
+
+void TEBarMDIDemoMainForm::CloseModalWindows() {
+  while (QWidget* popup = QApplication::activePopupWidget())
+    if (!popup->close()) break;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (!w->isVisible() || !w->isModal()) continue;
+    if (auto* dialog = qobject_cast<QDialog*>(w))
+      dialog->reject();
+    else
+      w->close();
+  }
 }
 
 // A project being opened refuses; otherwise the save question decides.

@@ -21,10 +21,10 @@ TJogWrite TJogRules::Press(const TJogButton& button, bool monitoring) {
   return {TJogWrite::MonitorWrite, JogRegister(button.Axis), button.Plus ? JogPlusValue : JogMinusValue};
 }
 
-TJogWrite TJogRules::Release(const TJogButton& button, bool monitoring) {
-  const bool sent = sent_[button.Axis];
-  sent_[button.Axis] = false;
-  if (monitoring) return {TJogWrite::MonitorWrite, JogRegister(button.Axis), JogReleaseValue};
-  if (sent) return {TJogWrite::ServiceWrite, JogRegister(button.Axis), JogReleaseValue};
+TJogWrite TJogRules::Release(const TJogButton& button, bool monitoring) { return Stop(button.Axis, monitoring); }
+
+TJogWrite TJogRules::Stop(TRoutingAxis axis, bool monitoring) const {
+  if (monitoring) return {TJogWrite::MonitorWrite, JogRegister(axis), JogReleaseValue};
+  if (sent_[axis]) return {TJogWrite::ServiceWrite, JogRegister(axis), JogReleaseValue};
   return {};
 }

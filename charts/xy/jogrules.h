@@ -6,9 +6,10 @@
 // operation command register, a release writes 0. While monitoring runs a
 // write joins the monitor-write queue, which the monitoring job sends after
 // the reads of its round. With monitoring off a press sends nothing; a
-// release then still stops a jog that a press started while monitoring ran:
-// its 0 goes once through the service job. A release that follows a press
-// that sent nothing sends nothing either.
+// release then still stops a jog that may be running: one a press started
+// while monitoring ran and whose stop QZ has not confirmed since (its
+// release was lost with the link, say). Its 0 goes through the service
+// job. A release while no jog may run sends nothing either.
 //
 // Plain C++.
 #include <cstdint>
@@ -55,8 +56,13 @@ class TJogRules {
 public:
   TJogWrite Press(const TJogButton& button, bool monitoring);
   TJogWrite Release(const TJogButton& button, bool monitoring);
-  // A press of the axis has been sent and no release since.
+  // The release of an axis whose jog may run (none when none may), as a
+  // button of the axis released.
+  TJogWrite Stop(TRoutingAxis axis, bool monitoring) const;
+  // A press of the axis has been sent and QZ has not confirmed a stop since.
   bool MayJog(TRoutingAxis axis) const { return sent_[axis]; }
+  // QZ has confirmed a release of the axis: no jog of it runs.
+  void Stopped(TRoutingAxis axis) { sent_[axis] = false; }
 
 private:
   bool sent_[3] = {false, false, false};

@@ -4,6 +4,7 @@
 
 #include "codegenerator.h"
 #include "commjob.h"
+#include "jobdata.h"
 #include "monitorthread.h"
 #include "quemanager.h"
 #include "servicejob.h"
@@ -15,23 +16,64 @@ TJogWriter& TJogWriter::Of(TMonitorThread& thread) {
 
 TJogWriter::TJogWriter(TMonitorThread& thread) : QObject(&thread), thread_(thread) {
   // Direct: when a round ends with nothing left to write, every write
-  // queued before is out.
-  connect(&thread, &TMonitorThread::MonitorRoundCompleted, this, [this] { queuedReleases_.clear(); });
+  // queued before is out and answered.
+  connect(&thread, &TMonitorThread::MonitorRoundCompleted, this, [this] {
+    std::vector<TRelease> done;
+    done.swap(queued_);
+    Confirmed(done);
+    CheckIdle();
+  });
   // Queued: a job clears its flag inside its round and finishes its ending
   // after the signal; a job started here must wait for that.
   connect(&thread, &TMonitorThread::JobFlagChanged, this, &TJogWriter::JobFlagChanged, Qt::QueuedConnection);
+  // A job's step may have held the round (a message box): the service writes
+  // go once it has returned.
+  connect(&thread, &TMonitorThread::RoundReturned, this, [this] {
+    if (!pending_.empty()) Deliver();
+  });
+}
+
+void TJogWriter::Press(const TJogButton& button) {
+  const TJogWrite write = rules_.Press(button, thread_.IsMonitoring());
+  if (write.Route != TJogWrite::MonitorWrite) return;
+  // A release still on its way is no stop of this jog.
+  ++presses_[button.Axis];
+  thread_.SetJogMayRun(button.Axis, true);
+  PushMonitorWrite(write.Device, write.Value);
+}
+
+void TJogWriter::Release(const TJogButton& button) { Send(rules_.Release(button, thread_.IsMonitoring())); }
+
+void TJogWriter::WriteMonitoringData(const std::string& device, int32_t value) {
+  if (thread_.IsMonitoring()) PushMonitorWrite(device, value);
+}
+
+void TJogWriter::StopAll() {
+  for (TRoutingAxis axis : {AxisX, AxisY, AxisZ})
+    if (rules_.MayJog(axis) && !OnItsWay(axis)) Send(rules_.Stop(axis, thread_.IsMonitoring()));
+  CheckIdle();
 }
 
 void TJogWriter::Send(const TJogWrite& write) {
+  const auto axis = [&write] {
+    for (TRoutingAxis a : {AxisX, AxisY, AxisZ})
+      if (write.Device == JogRegister(a)) return a;
+    return AxisX;
+  };
   switch (write.Route) {
     case TJogWrite::MonitorWrite:
-      if (thread_.IsMonitoring())
-        PushMonitorWrite(write.Device, write.Value);
-      else if (write.Value == JogReleaseValue)
-        Send({TJogWrite::ServiceWrite, write.Device, write.Value});  // monitoring has just ended
+      if (!thread_.IsMonitoring()) {
+        if (write.Value == JogReleaseValue) Send({TJogWrite::ServiceWrite, write.Device, write.Value});
+        break;
+      }
+      PushMonitorWrite(write.Device, write.Value);
+      if (write.Value == JogReleaseValue) {
+        busy_ = true;
+        queued_.push_back({axis(), presses_[axis()]});
+      }
       break;
     case TJogWrite::ServiceWrite:
-      AddPending(write.Device, write.Value);
+      AddPending(axis());
       Deliver();
       break;
     case TJogWrite::None:
@@ -41,28 +83,49 @@ void TJogWriter::Send(const TJogWrite& write) {
 
 void TJogWriter::PushMonitorWrite(const std::string& device, int32_t value) {
   TCodeFormat* code = thread_.CodeGenerator().GenWriteDevCode(device, value, JogWriteFormat);
-  if (!code) return;
-  thread_.Queue().PushMonitorWrite(code);
-  if (value == JogReleaseValue) queuedReleases_.push_back({device, value, TMonRegDataInfo::Word16});
+  if (code) thread_.Queue().PushMonitorWrite(code);
 }
 
-void TJogWriter::AddPending(const std::string& device, int32_t value) {
-  // One record per register: the latest value.
-  std::erase_if(pending_, [&device](const TMonRegDataInfo& r) { return r.DevName == device; });
-  pending_.push_back({device, value, TMonRegDataInfo::Word16});
+void TJogWriter::AddPending(TRoutingAxis axis) {
+  // One record per axis: the latest.
+  std::erase_if(pending_, [axis](const TRelease& r) { return r.Axis == axis; });
+  pending_.push_back({axis, presses_[axis]});
+  busy_ = true;
+}
+
+bool TJogWriter::OnItsWay(TRoutingAxis axis) const {
+  for (const auto* list : {&queued_, &pending_, &inService_})
+    for (const TRelease& r : *list)
+      if (r.Axis == axis && r.Presses == presses_[axis]) return true;
+  return false;
+}
+
+void TJogWriter::Confirmed(const std::vector<TRelease>& releases) {
+  for (const TRelease& r : releases) {
+    if (r.Presses != presses_[r.Axis]) continue;  // pressed again since
+    rules_.Stopped(r.Axis);
+    thread_.SetJogMayRun(r.Axis, false);
+  }
 }
 
 void TJogWriter::Deliver() {
   if (pending_.empty() || serviceRunning_) return;
   if (thread_.IsMonitoring()) {
-    for (const TMonRegDataInfo& r : pending_) PushMonitorWrite(r.DevName, r.Value);
+    for (const TRelease& r : pending_) {
+      PushMonitorWrite(JogRegister(r.Axis), JogReleaseValue);
+      queued_.push_back(r);
+    }
     pending_.clear();
     return;
   }
   for (int job = 0; job < CompileJobNo; ++job)
     if (thread_.JobFlag(job)) return;  // on again when that job ends
-  thread_.MonRegRequests.assign(pending_.begin(), pending_.end());
+  if (thread_.IsInRound()) return;     // on again when the round returns
+  thread_.MonRegRequests.clear();
+  for (const TRelease& r : pending_)
+    thread_.MonRegRequests.push_back({JogRegister(r.Axis), JogReleaseValue, TMonRegDataInfo::Word16});
   thread_.MonRegIndex = 0;
+  inService_.swap(pending_);
   pending_.clear();
   serviceRunning_ = true;
   thread_.SetJobOperation(TServiceJob::WriteRegisters);
@@ -72,17 +135,31 @@ void TJogWriter::Deliver() {
 
 void TJogWriter::JobFlagChanged(int jobNo, bool on) {
   if (on) return;
-  if (jobNo == MonitorJobNo) {
+  if (jobNo == MonitorJobNo && !queued_.empty()) {
     // Monitoring ended before a round showed the releases sent (a new
     // start drops what its queue held).
     // Not after a link that failed: the link sent them as often as it may,
     // and its message said which axes may still move and how to stop them.
     const TCommJob* monitoring = thread_.Job(MonitorJobNo);
     if (!monitoring || !monitoring->LastRunAbandoned() || !thread_.LinkFailed())
-      for (const TMonRegDataInfo& r : queuedReleases_) AddPending(r.DevName, r.Value);
-    queuedReleases_.clear();
+      for (const TRelease& r : queued_)
+        if (r.Presses == presses_[r.Axis]) AddPending(r.Axis);  // not one a press has undone
+    queued_.clear();
   }
   // The run this writer started has ended (or another start ended it).
-  if (jobNo == ServiceJobNo) serviceRunning_ = false;
+  if (jobNo == ServiceJobNo && serviceRunning_) {
+    serviceRunning_ = false;
+    const TCommJob* service = thread_.Job(ServiceJobNo);
+    if (service && service->LastRunSucceeded() && thread_.JobOperation == TServiceJob::WriteRegisters)
+      Confirmed(inService_);
+    inService_.clear();
+  }
   Deliver();
+  CheckIdle();
+}
+
+void TJogWriter::CheckIdle() {
+  if (!busy_ || !Idle()) return;
+  busy_ = false;
+  emit Idled();
 }

@@ -1,25 +1,31 @@
 #pragma once
 // Carries the jog writes of the XY charts to the controller, so that a jog
-// never keeps running because its release was lost.
+// never keeps running because its release was lost, and knows, per axis,
+// whether a jog may still run: from the press that went out until QZ has
+// confirmed a release of the axis.
 //
 // A write for the monitor-write queue joins it at once. A release of 0 that
-// waits there counts as sent once a monitoring round has ended with the
+// waits there counts as confirmed once a monitoring round has ended with the
 // queue empty; if monitoring ends before that (stopped, its queue dropped),
 // the release goes once more through the service job; not when the link
 // failed, whose message named the axis that may still move. A write for
 // the service job (a release after monitoring stopped) waits until no
 // communication job runs, then goes as the job's register records
-// (operation 27); should monitoring run again by then, it joins the
-// monitor-write queue instead. A service run that fails has told the user
-// (the job's own message) and its records are dropped.
+// (operation 27), confirmed when the run ends in its exit; should
+// monitoring run again by then, it joins the monitor-write queue instead.
+// A service run that fails has told the user (the job's own message, which
+// names the axes that may still move) and its records are dropped: the axis
+// still may jog, and a release of its button sends the 0 again.
 //
 // One writer per monitor thread, its child, shared by every chart window:
-// a release outlives the window that made it.
+// a release outlives the window that made it, and the state of each axis
+// is one for every chart. The monitor thread is told which axes may jog, so
+// that a link that fails names them.
 #include <QObject>
-#include <string>
+#include <array>
+#include <cstdint>
 #include <vector>
 
-#include "jobdata.h"
 #include "jogrules.h"
 
 class TMonitorThread;
@@ -30,20 +36,51 @@ public:
   // The thread's writer, made on first use.
   static TJogWriter& Of(TMonitorThread& thread);
 
-  void Send(const TJogWrite& write);
-  // Nothing waits to be sent or to be known sent.
-  bool Idle() const { return pending_.empty() && queuedReleases_.empty() && !serviceRunning_; }
+  // A jog button pressed or released (monitoring decides the way).
+  void Press(const TJogButton& button);
+  void Release(const TJogButton& button);
+  // A write for the monitor-write queue, as the chart's writeMonitoringData
+  // makes it; nothing while monitoring is off.
+  void WriteMonitoringData(const std::string& device, int32_t value);
+  // Every axis whose jog may run is released (those whose release is on its
+  // way already are left to it).
+  void StopAll();
+  bool MayJog(TRoutingAxis axis) const { return rules_.MayJog(axis); }
+  // Nothing waits to be sent or to be confirmed.
+  bool Idle() const { return queued_.empty() && pending_.empty() && !serviceRunning_; }
+
+signals:
+  // The writer has become idle: every release has been confirmed, or given
+  // up with the link (and said).
+  void Idled();
 
 private:
+  // A release on its way, and the presses of its axis when it was made: a
+  // press after it starts the jog again.
+  struct TRelease {
+    TRoutingAxis Axis;
+    uint32_t Presses;
+  };
+
   explicit TJogWriter(TMonitorThread& thread);
+  void Send(const TJogWrite& write);
   void PushMonitorWrite(const std::string& device, int32_t value);
-  void AddPending(const std::string& device, int32_t value);
+  void AddPending(TRoutingAxis axis);
+  bool OnItsWay(TRoutingAxis axis) const;
+  // QZ has confirmed these releases.
+  void Confirmed(const std::vector<TRelease>& releases);
   // The waiting service writes on their way, when the jobs allow it.
   void Deliver();
   void JobFlagChanged(int jobNo, bool on);
+  // Idled when nothing is left.
+  void CheckIdle();
 
   TMonitorThread& thread_;
-  std::vector<TMonRegDataInfo> pending_;         // for the service job
-  std::vector<TMonRegDataInfo> queuedReleases_;  // in the monitor-write queue
+  TJogRules rules_;
+  std::array<uint32_t, 3> presses_{};
+  std::vector<TRelease> queued_;     // in the monitor-write queue
+  std::vector<TRelease> pending_;    // for the service job
+  std::vector<TRelease> inService_;  // the service run under way
   bool serviceRunning_ = false;
+  bool busy_ = false;  // something was on its way since the last Idled
 };

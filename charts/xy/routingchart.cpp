@@ -1,10 +1,12 @@
 #include "routingchart.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +18,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <QWindow>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -77,7 +80,10 @@ TForm_RoutingChart::TForm_RoutingChart(TRoutingChartHost& host, QWidget* parent)
   ShowModelAxes();
 }
 
-TForm_RoutingChart::~TForm_RoutingChart() { ReleaseHeldJogs(); }
+TForm_RoutingChart::~TForm_RoutingChart() {
+  ReleaseHeldJogs();
+  WatchForMouseTaken(false);
+}
 
 void TForm_RoutingChart::BuildControls() {
   auto* layout = new QHBoxLayout(this);
@@ -448,33 +454,73 @@ void TForm_RoutingChart::ShowLater(const std::string& text) {
 bool TForm_RoutingChart::IsMonitoring() { return host_.MonitorThread().IsMonitoring(); }
 
 void TForm_RoutingChart::writeMonitoringData(const std::string& device, int32_t value) {
-  if (!IsMonitoring()) return;
-  TJogWriter::Of(host_.MonitorThread()).Send({TJogWrite::MonitorWrite, device, value});
+  TJogWriter::Of(host_.MonitorThread()).WriteMonitoringData(device, value);
 }
 
 void TForm_RoutingChart::JogMouseDown(int button) {
   if (button < 0 || button >= JogButtonCount) return;
+  WatchForMouseTaken(true);
   held_[size_t(button)] = true;
-  const TJogWrite write = jogRules_.Press(JogButton(button), IsMonitoring());
-  if (write.Route == TJogWrite::MonitorWrite) writeMonitoringData(write.Device, write.Value);
+  TJogWriter::Of(host_.MonitorThread()).Press(JogButton(button));
 }
 
 void TForm_RoutingChart::JogMouseUp(int button) {
   if (button < 0 || button >= JogButtonCount || !held_[size_t(button)]) return;
   held_[size_t(button)] = false;
-  const TJogWrite write = jogRules_.Release(JogButton(button), IsMonitoring());
-  if (write.Route == TJogWrite::MonitorWrite)
-    writeMonitoringData(write.Device, write.Value);
-  else if (write.Route == TJogWrite::ServiceWrite)
-    TJogWriter::Of(host_.MonitorThread()).Send(write);
+  if (std::none_of(held_.begin(), held_.end(), [](bool h) { return h; })) WatchForMouseTaken(false);
+  TJogWriter::Of(host_.MonitorThread()).Release(JogButton(button));
 }
 
 void TForm_RoutingChart::ReleaseHeldJogs() {
-  for (int i = 0; i < JogButtonCount; ++i)
-    if (held_[size_t(i)]) JogMouseUp(i);
+  for (int i = 0; i < JogButtonCount; ++i) {
+    if (!held_[size_t(i)]) continue;
+    JogMouseUp(i);
+    // The button no longer looks held either (its own release may never
+    // come).
+    JogButtons[size_t(i)]->setDown(false);
+  }
+}
+
+void TForm_RoutingChart::WatchForMouseTaken(bool on) {
+  if (on == watching_) return;
+  watching_ = on;
+  if (on)
+    qApp->installEventFilter(this);
+  else
+    qApp->removeEventFilter(this);
+}
+
+bool TForm_RoutingChart::TakesTheMouse(QObject* watched, QEvent* event) const {
+  switch (event->type()) {
+    // A window comes up that takes the mouse: a box or a dialog (modal: the
+    // release goes nowhere), a menu (one opened with the keyboard too, which
+    // leaves the window active). A notice that waits for no one, or a tool
+    // tip, takes nothing.
+    case QEvent::Show: {
+      if (!watched->isWidgetType()) return false;
+      const auto* widget = static_cast<const QWidget*>(watched);
+      return widget->isWindow() && widget != window() && (widget->isModal() || widget->windowType() == Qt::Popup);
+    }
+    // A modal window blocks the chart's, the chart's window closes (the
+    // close button, File > Exit, the end of NewArvane), or another program
+    // takes the desktop's focus.
+    case QEvent::WindowBlocked:
+    case QEvent::Close:
+      return watched == window() || watched == static_cast<QObject*>(window()->windowHandle());
+    case QEvent::ApplicationStateChange:
+      return watched == qApp && QGuiApplication::applicationState() != Qt::ApplicationActive;
+    default:
+      return false;
+  }
 }
 
 bool TForm_RoutingChart::eventFilter(QObject* watched, QEvent* event) {
+  // While a button is held, anything that takes the mouse or the window from
+  // the person releases it: its own release would never come.
+  if (watching_ && TakesTheMouse(watched, event)) {
+    ReleaseHeldJogs();
+    return QWidget::eventFilter(watched, event);
+  }
   for (int i = 0; i < JogButtonCount; ++i) {
     if (watched != JogButtons[size_t(i)]) continue;
     // Any mouse button: a second click of a double click comes as a

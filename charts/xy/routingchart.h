@@ -13,8 +13,11 @@
 // axis's jog buttons stand beside its range fields; those of the axis the
 // plane leaves out stand under its letter.
 //
-// A thin view over TRoutingChartModel; the jog buttons go through TJogRules
-// and the monitor thread's TJogWriter. What it needs of the main window
+// A thin view over TRoutingChartModel; the jog buttons go through the
+// monitor thread's TJogWriter. A held button is released when the person
+// lets go of it, and when anything takes the mouse or the window from them:
+// a box or a dialog, a menu (one opened with the keyboard too), the window's
+// close, another window or program made active, the window hidden. What it needs of the main window
 // comes through TRoutingChartHost.
 #include <QWidget>
 #include <array>
@@ -157,12 +160,17 @@ private:
   // Every held jog button released (the window goes away or loses the
   // mouse).
   void ReleaseHeldJogs();
+  // While a jog button is held, every event of the program passes the
+  // window's filter, which releases the jog when something takes the mouse
+  // or the window from the person.
+  void WatchForMouseTaken(bool on);
+  bool TakesTheMouse(QObject* watched, QEvent* event) const;
 
   TRoutingChartHost& host_;
   QGridLayout* ranges_ = nullptr;
   TRoutingChartModel model_;
-  TJogRules jogRules_;
   std::array<bool, JogButtonCount> held_{};
+  bool watching_ = false;
   bool messagePending_ = false;
   std::string shownModel_;  // the model tag whose axes the window offers
   std::string placed_;      // the model tag and plane the axes' controls stand for

@@ -427,13 +427,17 @@ TEST_F(FirstProject, DoneAsReadmeTellsItRunsTheMachine) {
     EXPECT_EQ(simulator->Host().Run([axis] { return fw::AxisWord32(axis, 4); }), 5000u) << "axis " << axis;
   }
 
-  // Run O100.
+  // Run O100: QZ runs it (M1952 is on while O100 stands); the command has
+  // closed its link, and the status bar knows nothing of QZ until
+  // monitoring reads it.
   Command(w, "dxBarLargeButton_O100Run");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return StatusShows(w, "O100:Run"); }, 60000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !simulator->Host().Run([] { return fw::M(1952); }); }, 60000));
+  EXPECT_TRUE(StatusShows(w, "O100:?"));
 
-  // 7. Watch it: monitoring on; X0 held lights Y0, in QZ and in NewArvane.
+  // 7. Watch it: monitoring on, the status bar shows O100 running; X0 held
+  // lights Y0, in QZ and in NewArvane.
   Act(w, "dxBarLargeButton_STMonitoring")->trigger();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.Thread().IsMonitoring(); }, 30000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.Thread().IsMonitoring() && StatusShows(w, "O100:Run"); }, 30000));
   Hold("cxButton_X0", true);
   EXPECT_TRUE(QTest::qWaitFor([&] { return Y0(); }, 30000));
   Hold("cxButton_X0", false);

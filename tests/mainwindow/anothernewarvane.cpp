@@ -21,12 +21,17 @@
 
 #include "../comm/peerprocess.h"
 #include "apppaths.h"
+#include "childwindows.h"
 #include "commandbars.h"
+#include "comminfo.h"
+#include "endingsignals.h"
 #include "mainform.h"
+#include "monitorthread.h"
 #include "printersetup.h"
 #include "printpreview.h"
 #include "projectcommands.h"
 #include "projectinfo.h"
+#include "routingchart.h"
 
 namespace mwtest {
 
@@ -43,6 +48,7 @@ int AnotherNewArvaneMain(const std::string& folder) {
   SetWritableDir(folder);
   TEBarMDIDemoMainForm w;
   w.show();
+  const TEndingSignals ending([&w] { w.Terminate(); });
 
   // Its message boxes, answered as the test says.
   QMessageBox::StandardButton answer = QMessageBox::Ok;
@@ -122,6 +128,21 @@ int AnotherNewArvaneMain(const std::string& folder) {
         w.ProjectCommands().SaveDialogHook = nullptr;
       } else if (command == "close") {
         w.Bars().Find("dxBarButtonClose")->trigger();
+      } else if (command == "monitor") {
+        w.Comm().ComPort = TCommInfo::SimulatorPort;
+        w.Comm().TimeOutSec = 1;
+        w.Bars().Find("dxBarLargeButton_ViewXYChart")->trigger();
+        int rounds = 0;
+        const QMetaObject::Connection counted =
+            QObject::connect(&w.Thread(), &TMonitorThread::MonitorRoundCompleted, [&rounds] { ++rounds; });
+        w.Bars().Find("dxBarLargeButton_STMonitoring")->trigger();
+        if (!QTest::qWaitFor([&] { return rounds >= 2; }, 60000)) Say("monitoring did not run");
+        QObject::disconnect(counted);
+      } else if (command == "jog") {
+        if (auto* chart = qobject_cast<TForm_RoutingChart*>(w.Children().FindXYChartForm()))
+          QTest::mousePress(chart->JogButtons[size_t(std::stoi(rest))], Qt::LeftButton);
+        else
+          Say("no XY chart");
       } else if (command == "modified") {
         Say(std::string("modified ") + (w.ProjectCommands().IsProjectModified() ? "1" : "0"));
       }

@@ -18,6 +18,12 @@
 //                          does, no core) or stops it (SIGSTOP, alive)
 //   print <pdf path>       File > Print of the IL window into the PDF file,
 //                          the preview's Print clicked
+//   monitor                the link to the simulator (QZ_SIMULATOR_PORT,
+//                          time-out 1 s), View > XYChart, then Monitoring
+//                          until two rounds have been shown
+//   jog <n>                the XY chart's jog button n (JogButton's order)
+//                          pressed and held
+// It ends on SIGTERM as NewArvane does.
 // Every message box it shows is answered and told as "box <text>" (its line
 // breaks as "\n").
 #include <QProcess>

@@ -321,20 +321,31 @@ TEST_F(CommOutcomes, AnUploadCutByTheLineSaysNothingWasReadAndKeepsTheProject) {
   }
 }
 
-// A serial port that cannot be opened is named, whichever command meets it.
+// A serial port that cannot be opened is named, whichever command meets it,
+// with what the command it ended leaves.
 TEST_F(CommOutcomes, APortThatCannotBeOpenedIsNamed) {
   ASSERT_NE(sim.Port(), 0) << sim.Errors();
   TEBarMDIDemoMainForm& w = Start();
   QTemporaryDir folder;
   SetComPortDevice(SerialComPorts[0], folder.filePath(QStringLiteral("ttyGone")));
   w.Comm().ComPort = SerialComPorts[0];
-  for (const char* command : {"dxBarLargeButton_Download", "dxBarLargeButton_Upload", "dxBarLargeButton_STMonitoring",
-                              "dxBarLargeButton_QZinfo"}) {
-    SCOPED_TRACE(command);
-    // Monitoring ends too: its first read cannot open the port.
+  const std::string gone = "Communication port COM391 (ttyGone) is in use or does not exist";
+  const struct {
+    const char* command;
+    std::string told;
+  } commands[] = {
+      {"dxBarLargeButton_Download", gone + "\n\nTransfer stopped: nothing was sent to QZ"},
+      {"dxBarLargeButton_Upload",
+       gone + "\n\nTransfer stopped: nothing was taken into the project, the open project is kept"},
+      // Monitoring ends too: its first read cannot open the port.
+      {"dxBarLargeButton_STMonitoring", gone},
+      {"dxBarLargeButton_QZinfo", gone},
+  };
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.command);
     EXPECT_EQ(Command(
-                  w, command, [](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); }, true),
-              std::vector<std::string>{"Communication port COM391 (ttyGone) is in use or does not exist"});
+                  w, c.command, [](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); }, true),
+              std::vector<std::string>{c.told});
   }
 }
 

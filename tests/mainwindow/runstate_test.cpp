@@ -1,13 +1,15 @@
 // QZ's run state in the status bar: every command whose job changes it or
-// reads it leaves the O100 panel showing what QZ holds, and a lost link (QZ
-// switched off) or a link opened anew to a controller not read since (a fresh
-// simulator, one switched off and on, a serial line) shows it as unknown. One
-// row per such job, each with its own main window and K7A simulator; before
-// the job the panel shows the other state (QZ changed behind NewArvane's back
-// where the job only reads it), so that a job that leaves the panel as it was
-// fails. Judged against QZ read back on the simulator (M1952 is on while O100
-// stands): where the panel shows unknown, O100 stands in the QZ now on the
-// link, so that showing what the panel showed before would be wrong.
+// reads it shows in the O100 panel what QZ holds while its link is open, and
+// unknown from the moment the link closes (a command ends so, unless
+// monitoring runs), is lost (QZ switched off) or is opened anew to a
+// controller not read since (a fresh simulator, one switched off and on, a
+// serial line). One row per such job, each with its own main window and K7A
+// simulator; before the job the panel showed the other state (QZ changed
+// behind NewArvane's back where the job only reads it), so that a job that
+// leaves the panel as it was fails. Judged against QZ read back on the
+// simulator (M1952 is on while O100 stands): where the panel shows unknown,
+// O100 stands in the QZ now on the link, so that showing what the panel
+// showed before would be wrong.
 #include <QAction>
 #include <QComboBox>
 #include <QMessageBox>
@@ -27,8 +29,10 @@
 #include "mainwindowtest.h"
 #include "monitorthread.h"
 #include "qzinfoform.h"
+#include "runstateatclose.h"
 #include "serialports.h"
 #include "statusbar.h"
+#include "stopwrites.h"
 #include "transferform.h"
 
 namespace {
@@ -146,17 +150,23 @@ public:
   std::unique_ptr<SocatBridge> line;
 };
 
+// The command's link showed the state, and it is unknown once the link has
+// closed.
 void ShownRunning(RunState& t) {
+  const RunStateAtClose shown(t.W());
   EXPECT_EQ(t.Command("dxBarLargeButton_O100Run"), std::vector<std::string>{});
   t.WaitStands(false);
-  ASSERT_EQ(t.Panel(), "O100:Run");
+  ASSERT_EQ(shown.shown, "O100:Run");
+  ASSERT_EQ(t.Panel(), "O100:?");
 }
 
 void ShownStopped(RunState& t) {
   ShownRunning(t);
+  const RunStateAtClose shown(t.W());
   EXPECT_EQ(t.Command("dxBarLargeButton_O100Stop"), std::vector<std::string>{});
   t.WaitStands(true);
-  ASSERT_EQ(t.Panel(), "O100:Stop");
+  ASSERT_EQ(shown.shown, "O100:Stop");
+  ASSERT_EQ(t.Panel(), "O100:?");
 }
 
 const RunStateCase Cases[] = {
@@ -229,7 +239,9 @@ const RunStateCase Cases[] = {
     {"SwitchedOffThenACommand", ShownRunning,
      [](RunState& t) {
        t.SwitchOff();
-       EXPECT_EQ(t.Command("dxBarLargeButton_O100Stop"), std::vector<std::string>{"Error connecting to simulator!!"});
+       EXPECT_EQ(t.Command("dxBarLargeButton_O100Stop"),
+                 std::vector<std::string>{"Error connecting to simulator!!\n\n" +
+                                          StopNotSentNote({TStopWrite::Program, {}})});
      },
      true},
     // Switched off and on again, then a command that does not read the run
@@ -296,6 +308,7 @@ TEST_P(RunState, TheStatusBarShowsWhatQZHoldsAfterEveryJobThatChangesOrReadsIt) 
   c.before(*this);
   ASSERT_FALSE(HasFatalFailure());
   const QString before = Panel();
+  const RunStateAtClose shown(W());
   c.job(*this);
   ASSERT_FALSE(HasFatalFailure());
   if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
@@ -308,7 +321,14 @@ TEST_P(RunState, TheStatusBarShowsWhatQZHoldsAfterEveryJobThatChangesOrReadsIt) 
     return;
   }
   const QString holds = Stands() ? "O100:Stop" : "O100:Run";
-  EXPECT_EQ(Panel(), holds) << "before the job: " << before.toStdString();
+  // Monitoring keeps its link open; a command closes its own, and the
+  // panel showed QZ's state until then.
+  if (W().Thread().IsMonitoring()) {
+    EXPECT_EQ(Panel(), holds) << "before the job: " << before.toStdString();
+    return;
+  }
+  EXPECT_EQ(shown.shown, holds) << "before the job: " << before.toStdString();
+  EXPECT_EQ(Panel().toStdString(), "O100:?");
 }
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, RunState, ::testing::ValuesIn(Cases),

@@ -33,6 +33,7 @@
 #include "routingchart.h"
 #include "serialports.h"
 #include "servicejob.h"
+#include "servodriveson.h"
 #include "transfer.h"
 #include "transferform.h"
 
@@ -274,17 +275,7 @@ void RunO100(Stops& t) {
   ASSERT_EQ(t.ReadCoil("M1952"), 0);  // O100 runs
 }
 
-void ServoDrives(Stops& t) {
-  if (t.W().Project().ServoDrives.empty())
-    for (int id = 1; id <= 4; ++id) t.W().Project().AddServoDrive(id);
-  for (TServoDriveInfo& d : t.W().Project().ServoDrives) {
-    d.Status = 3;
-    d.Ready = 1;
-    d.Error = 0;
-  }
-  t.W().ServoCommands().RebuildServoDriveTree();
-  t.relay->PlayNetworkModule(uint16_t(Address("D1149")));
-}
+void ServoDrives(Stops& t) { ServoDrivesOn(t.W(), *t.relay); }
 
 bool ModuleTook(Stops& t, uint16_t address, uint16_t value) {
   const auto& w = t.relay->ModuleWrites();

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <optional>
 
 #include "../comm/peerprocess.h"
 #include "../comm/roadutil.h"
@@ -21,6 +22,7 @@
 #include "mainwindowtest.h"
 #include "monitorthread.h"
 #include "progressform.h"
+#include "runstateatclose.h"
 #include "syneditorform.h"
 #include "transferform.h"
 
@@ -122,13 +124,15 @@ TEST_F(TransferWindows, TheProgressWindowWithItsCancelComesWhileQZDoesNotAnswer)
 }
 
 // Run O100, then a download, which asks to stop it: the status bar shows
-// O100 stopped, as QZ does.
+// O100 stopped, as QZ does, until the download closes its link.
 TEST_F(TransferWindows, ADownloadThatStopsO100ShowsItStopped) {
   ASSERT_NE(sim.Port(), 0) << sim.Errors();
   TEBarMDIDemoMainForm& w = Start(sim.Port());
   ASSERT_EQ(Command(w, "dxBarLargeButton_Download"), std::vector<std::string>{ProgramSent});
+  std::optional<RunStateAtClose> shown(std::in_place, w);
   EXPECT_TRUE(Command(w, "dxBarLargeButton_O100Run").empty());
-  ASSERT_EQ(w.Status().Text(6).toStdString(), "O100:Run");
+  ASSERT_EQ(shown->shown.toStdString(), "O100:Run");
+  shown.emplace(w);
   // M1952 is set while O100 stands still.
   EXPECT_EQ(OpValues(PymodbusOps(sim.Port(), {"rc:" + A("M1952") + ":1"}).at(0)), std::vector<int>{0});
 
@@ -136,7 +140,8 @@ TEST_F(TransferWindows, ADownloadThatStopsO100ShowsItStopped) {
       Command(w, "dxBarLargeButton_Download"),
       (std::vector<std::string>{"Currently program O100 is running.\n\nDo you want to stop QZ?", ProgramSent}));
   EXPECT_EQ(OpValues(PymodbusOps(sim.Port(), {"rc:" + A("M1952") + ":1"}).at(0)), std::vector<int>{1});
-  EXPECT_EQ(w.Status().Text(6).toStdString(), "O100:Stop");
+  EXPECT_EQ(shown->shown.toStdString(), "O100:Stop");
+  EXPECT_EQ(w.Status().Text(6).toStdString(), "O100:?");
 }
 
 // QZ's program checksum does not match what is read (here QZ's own sum was

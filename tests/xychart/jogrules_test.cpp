@@ -1,5 +1,6 @@
 // The jog buttons: each button's register and values, and which way a
-// press and a release go with monitoring on and off.
+// press and a release go with monitoring on and off; a jog may run from its
+// press until QZ has confirmed a stop of the axis.
 #include <gtest/gtest.h>
 
 #include "jogrules.h"
@@ -21,6 +22,8 @@ TEST(JogRules, EachButtonWritesFourOrEightAndZeroToItsAxisRegister) {
     EXPECT_EQ(rules.Press(button, true), (TJogWrite{TJogWrite::MonitorWrite, c.device, c.press})) << c.name;
     EXPECT_TRUE(rules.MayJog(button.Axis));
     EXPECT_EQ(rules.Release(button, true), (TJogWrite{TJogWrite::MonitorWrite, c.device, 0})) << c.name;
+    EXPECT_TRUE(rules.MayJog(button.Axis));  // until QZ has confirmed the release
+    rules.Stopped(button.Axis);
     EXPECT_FALSE(rules.MayJog(button.Axis));
   }
 }
@@ -32,10 +35,16 @@ TEST(JogRules, WithMonitoringOffNothingIsSentUnlessAJogMayRun) {
   // Pressed and released with monitoring off: nothing at all.
   EXPECT_EQ(rules.Press(xPlus, false), TJogWrite{});
   EXPECT_EQ(rules.Release(xPlus, false), TJogWrite{});
+  EXPECT_EQ(rules.Stop(AxisX, false), TJogWrite{});
   // Pressed while monitoring ran, released after it stopped: the 0 goes
-  // through the service job, once.
+  // through the service job, and again at every release (a press does
+  // nothing) until QZ has confirmed it; then nothing.
   rules.Press(yMinus, true);
   EXPECT_EQ(rules.Release(yMinus, false), (TJogWrite{TJogWrite::ServiceWrite, "D1926", 0}));
+  EXPECT_EQ(rules.Press(yMinus, false), TJogWrite{});
+  EXPECT_EQ(rules.Release(JogButton(2), false), (TJogWrite{TJogWrite::ServiceWrite, "D1926", 0}));
+  EXPECT_EQ(rules.Stop(AxisY, false), (TJogWrite{TJogWrite::ServiceWrite, "D1926", 0}));
+  rules.Stopped(AxisY);
   EXPECT_EQ(rules.Release(yMinus, false), TJogWrite{});
   // A release while monitoring runs always goes (a press may have been
   // queued by another chart or before a restart).
