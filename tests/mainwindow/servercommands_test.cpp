@@ -863,6 +863,14 @@ protected:
   // `answer`; once it has ended (monitoring it paused may run again).
   static void PersonCommand(TEBarMDIDemoMainForm& w, const char* item, const std::function<void(QWidget*)>& answer) {
     TModalAnswers answers([&](QWidget* modal, int) { answer(modal); });
+    // A job that never ends holds the command: it fails the row instead.
+    QTimer hung;
+    hung.setSingleShot(true);
+    QObject::connect(&hung, &QTimer::timeout, [&w, item] {
+      ADD_FAILURE() << item << " did not end";
+      w.Thread().ClearAllJobs();
+    });
+    hung.start(90000);
     Act(w, item)->trigger();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
