@@ -232,9 +232,8 @@ void TJobCommandHost::ReadRegisters(TDone done) {
     const std::string why = "No monitoring round read the registers within " + DurationText(timeoutMs);
     if (!own) return (*shared)(false, why);
     // The read's own monitoring ends at once.
-    EndDetection();
     main_.StopMonitoring();
-    thread_.ClearAllJobs();
+    EndEveryJob();
     (*shared)(false, why + "; monitoring was stopped");
   });
   timeout_.start(Timeouts.Read);
@@ -258,8 +257,7 @@ void TJobCommandHost::EndOwnMonitoring(bool read, const std::string& why, TDone 
   timeoutWatch_ = connect(&timeout_, &QTimer::timeout, this, [this, wait, shared, read, why] {
     if (wait != wait_) return;
     EndWait();
-    EndDetection();
-    thread_.ClearAllJobs();
+    EndEveryJob();
     (*shared)(read, why);
   });
   timeout_.start(Timeouts.Read);
@@ -299,12 +297,16 @@ void TJobCommandHost::AwaitJob(int jobNo, int timeoutMs, const std::string& what
   timeoutWatch_ = connect(&timeout_, &QTimer::timeout, this, [this, wait, shared, what, timeoutMs] {
     if (wait != wait_) return;
     EndWait();
-    EndDetection();
-    thread_.ClearAllJobs();
+    EndEveryJob();
     lastJobAbandoned_ = true;
     (*shared)(false, "The job to " + what + " did not end within " + DurationText(timeoutMs) + "; every job was ended");
   });
   timeout_.start(timeoutMs);
+}
+
+void TJobCommandHost::EndEveryJob() {
+  EndDetection();
+  thread_.ClearAllJobs();
 }
 
 void TJobCommandHost::EndDetection() {

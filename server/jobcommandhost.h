@@ -114,6 +114,8 @@ private:
   // A detection of the serial line's settings under way (a line that
   // answered nothing) is cancelled with the operation it held up.
   void EndDetection();
+  // A job that has not ended in time: that detection, and every job, ended.
+  void EndEveryJob();
   // `done` with the outcome, from the event loop.
   void Report(TDone done, bool succeeded, const std::string& why = {});
 

@@ -172,6 +172,30 @@ protected:
     w.Comm().ComPort = TCommInfo::SimulatorPort;
     w.Comm().TimeOutSec = 5;
   }
+  // A shown main window on the simulator's link whose messages are boxes of
+  // their own, as a user sees them (no hook answers them).
+  TEBarMDIDemoMainForm& StartWithBoxes() {
+    CopyShippedEnglish();
+    TEBarMDIDemoMainForm& w = MakeForm();
+    w.Dialogs().MessageHook = nullptr;
+    w.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+    Connect(w);
+    return w;
+  }
+  // The hidden Button1 clicked: the server listens; its port.
+  static quint16 ListeningPort(TEBarMDIDemoMainForm& w) {
+    TForm_TestServer& server = ServerForm(w);
+    w.HiddenButton1()->click();
+    EXPECT_TRUE(server.Server().IsListening());
+    return server.Server().Port();
+  }
+  // The IL window holds `il` and is in front.
+  static void ILInFront(TEBarMDIDemoMainForm& w, const std::string& il) {
+    w.Children().GetILEditor();
+    w.Children().ILEditorForm()->SetILText(il);
+    w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(w.Children().ILEditorForm()));
+  }
   std::vector<std::string> Ops(const QStringList& ops) { return PymodbusOps(sim.Port(), ops); }
   static QString A(const char* device) { return QString::number(TDeviceInfo::GetDevAddress(device).value_or(0)); }
   // The controller runs its program and the output is on.
@@ -193,9 +217,8 @@ TEST_F(ServerRoadInMainWindow, DownloadRunWriteAndReadThroughTheMainWindowsJobs)
   TEBarMDIDemoMainForm& w = Start();
   Connect(w);
   TForm_TestServer& server = ServerForm(w);
-  w.HiddenButton1()->click();
-  ASSERT_TRUE(server.Server().IsListening());
-  const quint16 port = server.Server().Port();
+  const quint16 port = ListeningPort(w);
+  ASSERT_FALSE(HasFailure());
 
   // Command 1 compiles with the main window's compiler, stops, downloads and
   // runs; the event loop keeps turning meanwhile.
@@ -348,6 +371,22 @@ private:
 };
 
 enum class ServerCommand { DownloadAndRun, Read, Write };
+
+// A client's request of the kind: D200 read, D200 written with 5, or a
+// program that lights `output` downloaded and run for the model.
+QString RequestOf(ServerCommand command, const char* output = "Y0", int model = 1) {
+  switch (command) {
+    case ServerCommand::Read:
+      return "<CMD_C> 2 </CMD_C>\r\n<Data_C>\r\nD200 2\r\n</Data_C>\r\n";
+    case ServerCommand::Write:
+      return "<CMD_C> 3 </CMD_C>\r\n<Data_C>\r\nD200 5 2\r\n</Data_C>\r\n";
+    case ServerCommand::DownloadAndRun:
+      break;
+  }
+  return QString("<CMD_C> 1 %1 </CMD_C>\r\n<Data_C>\r\nO100\r\nLD M1000\r\nOUT %2\r\nM102\r\n</Data_C>\r\n")
+      .arg(model)
+      .arg(output);
+}
 enum class JobEnd { Done, Refused, RefusedFirst, RunRefused, TimeOut, LineFault, LinkDialog, Detection, Password };
 
 struct JobEndRow {
@@ -418,16 +457,11 @@ class ServerJobEnds : public ServerRoadInMainWindow, public ::testing::WithParam
 TEST_P(ServerJobEnds, EveryJobEndAnswersTheClientAndAsksNoOne) {
   const JobEndRow& row = GetParam();
   ASSERT_NE(sim.Port(), 0) << sim.Errors();
-  CopyShippedEnglish();
-  TEBarMDIDemoMainForm& w = MakeForm();
-  w.Dialogs().MessageHook = nullptr;  // a box of the main window's own would show too
-  w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  Connect(w);
+  // A box of the main window's own would show too.
+  TEBarMDIDemoMainForm& w = StartWithBoxes();
   TForm_TestServer& server = ServerForm(w);
-  w.HiddenButton1()->click();
-  ASSERT_TRUE(server.Server().IsListening());
-  const quint16 port = server.Server().Port();
+  const quint16 port = ListeningPort(w);
+  ASSERT_FALSE(HasFailure());
 
   LineRelay relay(sim.Port());
   const bool detection = row.end == JobEnd::Detection;
@@ -673,21 +707,13 @@ class ServerWhileBusy : public ServerRoadInMainWindow, public ::testing::WithPar
 TEST_P(ServerWhileBusy, ACommandIsAnsweredAtOnceThatNewArvaneIsBusy) {
   const BusyRow& row = GetParam();
   ASSERT_NE(sim.Port(), 0) << sim.Errors();
-  CopyShippedEnglish();
-  TEBarMDIDemoMainForm& w = MakeForm();
-  w.Dialogs().MessageHook = nullptr;  // the user's box shows
+  TEBarMDIDemoMainForm& w = StartWithBoxes();  // the user's box shows
   OpenNewProject(w);
-  w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  Connect(w);
   static_cast<TDownloadJob*>(w.Thread().Job(DownloadJobNo))->SetCodeSizePause(0);
-  w.Children().GetILEditor();
-  w.Children().ILEditorForm()->SetILText("O100\nLD M1000\nOUT Y1\nM102");
-  w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(w.Children().ILEditorForm()));
+  ILInFront(w, "O100\nLD M1000\nOUT Y1\nM102");
   TForm_TestServer& server = ServerForm(w);
-  w.HiddenButton1()->click();
-  ASSERT_TRUE(server.Server().IsListening());
-  const quint16 port = server.Server().Port();
+  const quint16 port = ListeningPort(w);
+  ASSERT_FALSE(HasFailure());
   if (row.window == PersonWindow::Password) {
     const TPasswordWords stored = PackPassword("ab12cd34");
     Ops({"w:0xBA05:0,0,0,0",
@@ -701,18 +727,7 @@ TEST_P(ServerWhileBusy, ACommandIsAnsweredAtOnceThatNewArvaneIsBusy) {
   ASSERT_EQ(before.size(), 2u);
   ASSERT_EQ(OpValues(before[1]), std::vector<int>{0});
 
-  QString request;
-  switch (row.command) {
-    case ServerCommand::Read:
-      request = "<CMD_C> 2 </CMD_C>\r\n<Data_C>\r\nD200 2\r\n</Data_C>\r\n";
-      break;
-    case ServerCommand::Write:
-      request = "<CMD_C> 3 </CMD_C>\r\n<Data_C>\r\nD200 5 2\r\n</Data_C>\r\n";
-      break;
-    case ServerCommand::DownloadAndRun:
-      request = "<CMD_C> 1 1 </CMD_C>\r\n<Data_C>\r\nO100\r\nLD M1000\r\nOUT Y0\r\nM102\r\n</Data_C>\r\n";
-      break;
-  }
+  const QString request = RequestOf(row.command);
 
   // The user's window, once it waits: the client asks, and its reply comes
   // while the window is still up; then the user answers it.
@@ -912,15 +927,10 @@ protected:
 TEST_P(ServerBesidePerson, ARemoteRequestDoesWhatItSaysAndLeavesThePersonsWorkAlone) {
   const PersonRow& row = GetParam();
   ASSERT_NE(sim.Port(), 0) << sim.Errors();
-  CopyShippedEnglish();
-  TEBarMDIDemoMainForm& w = MakeForm();
   // Every message in a real box, answered OK as the person does; its words
   // kept.
-  w.Dialogs().MessageHook = nullptr;
   mwtest::BoxCloser boxes;
-  w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  Connect(w);
+  TEBarMDIDemoMainForm& w = StartWithBoxes();
   auto* download = static_cast<TDownloadJob*>(w.Thread().Job(DownloadJobNo));
   // Exit comes while the program goes to QZ: QZ's check of it lasts.
   download->SetCodeSizePause(row.work == PersonWork::Exit ? 1000 : 0);
@@ -928,17 +938,15 @@ TEST_P(ServerBesidePerson, ARemoteRequestDoesWhatItSaysAndLeavesThePersonsWorkAl
   LineRelay relay(sim.Port());
   qputenv("QZ_SIMULATOR_PORT", QByteArray::number(relay.Port()));
   TForm_TestServer& server = ServerForm(w);
-  w.HiddenButton1()->click();
-  ASSERT_TRUE(server.Server().IsListening());
-  const quint16 port = server.Server().Port();
+  const quint16 port = ListeningPort(w);
+  ASSERT_FALSE(HasFailure());
   TCommandServerModel& model = server.Server().Model();
 
   // QZ runs the row's program; D200 and D1826 (the X axis's JOG speed) hold
   // values of the test's.
   if (row.before) {
     ServerClient setup(port);
-    setup.Send(QString("<CMD_C> 1 1 </CMD_C>\r\n<Data_C>\r\nO100\r\nLD M1000\r\nOUT %1\r\nM102\r\n</Data_C>\r\n")
-                   .arg(row.before));
+    setup.Send(RequestOf(ServerCommand::DownloadAndRun, row.before));
     ASSERT_EQ(setup.Reply(), ReplyRun);
   }
   const QString setRegisters[] = {"w:" + A("D200") + ":7",
@@ -954,16 +962,13 @@ TEST_P(ServerBesidePerson, ARemoteRequestDoesWhatItSaysAndLeavesThePersonsWorkAl
   }
 
   // The person's work before the request.
-  const QString personsIL = "O100\nLD M1000\nOUT Y6\nM102";
   switch (row.work) {
     case PersonWork::LastDownloadParameterOnly:
     case PersonWork::Download:
     case PersonWork::DownloadFromMonitoring:
     case PersonWork::DataTransferOpen: {
       OpenNewProject(w);
-      w.Children().GetILEditor();
-      w.Children().ILEditorForm()->SetILText(personsIL.toStdString());
-      w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(w.Children().ILEditorForm()));
+      ILInFront(w, "O100\nLD M1000\nOUT Y6\nM102");
       if (row.work == PersonWork::LastDownloadParameterOnly) {
         PersonCommand(w, "dxBarLargeButton_Download", [](QWidget* modal) {
           if (auto* form = qobject_cast<TForm_Transfer*>(modal)) Choose(*form, false, true);
@@ -1004,19 +1009,7 @@ TEST_P(ServerBesidePerson, ARemoteRequestDoesWhatItSaysAndLeavesThePersonsWorkAl
   const bool modifiedBefore = w.ProjectCommands().IsProjectModified();
   const size_t logBefore = model.LogLines().size();
 
-  QString request;
-  switch (row.command) {
-    case ServerCommand::DownloadAndRun:
-      request = QString("<CMD_C> 1 %1 </CMD_C>\r\n<Data_C>\r\nO100\r\nLD M1000\r\nOUT Y5\r\nM102\r\n</Data_C>\r\n")
-                    .arg(row.work == PersonWork::QZOfTheOtherModel ? 2 : 1);
-      break;
-    case ServerCommand::Read:
-      request = "<CMD_C> 2 </CMD_C>\r\n<Data_C>\r\nD200 2\r\n</Data_C>\r\n";
-      break;
-    case ServerCommand::Write:
-      request = "<CMD_C> 3 </CMD_C>\r\n<Data_C>\r\nD200 5 2\r\n</Data_C>\r\n";
-      break;
-  }
+  const QString request = RequestOf(row.command, "Y5", row.work == PersonWork::QZOfTheOtherModel ? 2 : 1);
   // The request, its answer awaited.
   std::string reply;
   bool asked = false;
