@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "commjob.h"
-#include "downloadjob.h"
 #include "jobmainwindow.h"
 #include "monitorthread.h"
 #include "qbuffer.h"
@@ -28,10 +27,6 @@ namespace {
 std::string DurationText(int ms) {
   return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
 }
-
-}  // namespace
-
-namespace {
 
 // The user's job of a number, as the busy line names it.
 const char* JobText(int jobNo) {
@@ -101,11 +96,11 @@ void TJobCommandHost::StopProgram(TDone done) {
 }
 
 void TJobCommandHost::CheckDownloadTarget(TDone done) {
-  StartDownloadJob(static_cast<int>(TDownloadJob::TRemoteRun::Check), Timeouts.Stop, "check QZ", std::move(done));
+  StartDownloadJob(TDownloadJob::TRemoteRun::Check, Timeouts.Stop, "check QZ", std::move(done));
 }
 
 void TJobCommandHost::DownloadProgram(TDone done) {
-  StartDownloadJob(static_cast<int>(TDownloadJob::TRemoteRun::Program), Timeouts.Download, "write the program",
+  StartDownloadJob(TDownloadJob::TRemoteRun::Program, Timeouts.Download, "write the program",
                    [this, done = std::move(done)](bool written, const std::string& why) {
                      // Done means a program QZ holds and has checked.
                      const auto* job = dynamic_cast<const TDownloadJob*>(thread_.Job(DownloadJobNo));
@@ -115,14 +110,14 @@ void TJobCommandHost::DownloadProgram(TDone done) {
                    });
 }
 
-void TJobCommandHost::StartDownloadJob(int run, int timeoutMs, const std::string& what, TDone then) {
+void TJobCommandHost::StartDownloadJob(TDownloadJob::TRemoteRun run, int timeoutMs, const std::string& what,
+                                       TDone then) {
   EndWait();
   // The job's entry pauses the user's monitoring; it goes on once the
   // command is over.
   if (thread_.IsMonitoring()) resumeMonitoring_ = true;
   thread_.ResetDownloadJob();
-  if (auto* job = dynamic_cast<TDownloadJob*>(thread_.Job(DownloadJobNo)))
-    job->SetRemoteRun(static_cast<TDownloadJob::TRemoteRun>(run));
+  if (auto* job = dynamic_cast<TDownloadJob*>(thread_.Job(DownloadJobNo))) job->SetRemoteRun(run);
   thread_.SetJobFlag(DownloadJobNo, true);
   AwaitJob(DownloadJobNo, timeoutMs, what, std::move(then));
 }

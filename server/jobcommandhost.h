@@ -31,6 +31,7 @@
 #include <string>
 
 #include "commandserverhost.h"
+#include "downloadjob.h"
 
 class TMonitorThread;
 
@@ -96,10 +97,9 @@ public:
   void CommandEnded() override;
 
 private:
-  // The download job's remote run (TDownloadJob::TRemoteRun) with its
-  // time-out; `then` as AwaitJob's. The user's monitoring it pauses goes on
-  // at the command's end.
-  void StartDownloadJob(int run, int timeoutMs, const std::string& what, TDone then);
+  // The download job's remote run with its time-out; `then` as AwaitJob's.
+  // The user's monitoring it pauses goes on at the command's end.
+  void StartDownloadJob(TDownloadJob::TRemoteRun run, int timeoutMs, const std::string& what, TDone then);
   // Monitoring started for a read ends before the read is done, so that
   // the next command finds it as the user left it.
   void EndOwnMonitoring(bool read, const std::string& why, TDone done);
