@@ -4,6 +4,7 @@
 #include <bit>
 #include <cctype>
 #include <string>
+#include <utility>
 
 #include "camtable.h"
 #include "codegenerator.h"
@@ -55,6 +56,11 @@ void TDownloadJob::AppendCamWords(const TFPoint& point, std::vector<uint16_t>& w
 
 // ---------------------------------------------------------------- predicates
 
+const TTransferOptions& TDownloadJob::Options() const {
+  static const TTransferOptions programOnly{};  // Program alone
+  return remoteRun_ == TRemoteRun::None ? TTransferJob::Options() : programOnly;
+}
+
 bool TDownloadJob::HasCamData() const { return !Thread().CamWords.empty(); }
 
 bool TDownloadJob::AnyProtected() const {
@@ -78,6 +84,8 @@ bool TDownloadJob::ProtectedInProject() const {
 // while both locks are open, and a new controller password closes the
 // first lock again.
 int TDownloadJob::StartChoice(bool withPep) const {
+  // A remote command's check ends here: QZ is of the model and unlocked.
+  if (remoteRun_ == TRemoteRun::Check) return LockChoice();
   if (Options().Program) return CheckO100Status_St;
   if (Options().Parameter) return WriteParaDataToPLC_St;
   if (withPep && Options().ApplyPep) return SetPepUserPassword_St;
@@ -175,6 +183,7 @@ void TDownloadJob::SetUp() {
   ResetPasswordState();
   checksumReadBack1_ = 0;
   checksumReadBack2_ = 0;
+  remoteRun_ = std::exchange(nextRemoteRun_, TRemoteRun::None);
 
   const bool remote = RemoteCommandPending();
   const TTransferOptions& o = Options();
@@ -269,9 +278,11 @@ bool TDownloadJob::GatherCamData() {
   t.CamWords.clear();
   t.CamWordIndex = 0;
   camPoints_.clear();
-  // The CAM tables go with the program only.
-  if (!Options().Program) t.CamChartCount = 0;
-  if (count <= 0 || !Options().Program) return true;
+  // The CAM tables go with the project's program only (a remote command's
+  // program is the client's).
+  const bool projectProgram = Options().Program && remoteRun_ == TRemoteRun::None;
+  if (!projectProgram) t.CamChartCount = 0;
+  if (count <= 0 || !projectProgram) return true;
   const uint32_t codeWords = t.CodeLength / 4;
   auto tooLarge = [&](const std::string& text) {
     Finish();
@@ -751,6 +762,7 @@ void TDownloadJob::ForgetWhatWasSent() {
 }
 
 void TDownloadJob::Finish() {
+  nextRemoteRun_ = TRemoteRun::None;  // asked for a run that ended before its set-up
   camPoints_.clear();
   EndTransfer();
   Thread().ReleaseParameterRecords();
@@ -758,6 +770,7 @@ void TDownloadJob::Finish() {
 }
 
 void TDownloadJob::Abandoned() {
+  nextRemoteRun_ = TRemoteRun::None;
   pausing_ = false;
   pauseTicker_.stop();
   camPoints_.clear();

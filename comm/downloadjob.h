@@ -34,6 +34,17 @@ public:
 
   explicit TDownloadJob(TMonitorThread& thread);
 
+  // A run for a remote command, asked for by its starter before it sets the
+  // job's flag and taken at the run's set-up (a download the user starts
+  // afterwards is the user's own again). It sends the client's program and
+  // nothing else, whatever the Data Transfer dialog chose last: no axis
+  // parameters, no password, no protection setting and no CAM tables of the
+  // open project. `Check` goes as far as QZ's model and its password lock
+  // (what it released is locked again) and ends there, so that a command QZ
+  // cannot take is refused before anything in QZ changes.
+  enum class TRemoteRun { None, Check, Program };
+  void SetRemoteRun(TRemoteRun run) { nextRemoteRun_ = run; }
+
   // The pause after the code size (tests shorten it).
   void SetCodeSizePause(int ms) { codeSizePauseMs_ = ms; }
   // How often the progress bar moves during that pause, in ms.
@@ -76,6 +87,9 @@ protected:
   void Abandoned() override;
 
 private:
+  // What this run moves: the Data Transfer dialog's choices, or a remote
+  // command's program alone.
+  const TTransferOptions& Options() const;
   void SetUp();
   bool GatherProgram(bool remote);
   bool GatherCamData();
@@ -138,4 +152,9 @@ private:
   // Why the parameters ticked cannot go (a message key); null when they can.
   const char* parametersNotSent_ = nullptr;
   uint16_t controllerModelCode_ = 0;  // what a controller of another model reported
+
+  // A remote command's run: the one asked for the run about to start, and
+  // this run's.
+  TRemoteRun nextRemoteRun_ = TRemoteRun::None;
+  TRemoteRun remoteRun_ = TRemoteRun::None;
 };

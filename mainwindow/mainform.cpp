@@ -170,8 +170,8 @@ void TEBarMDIDemoMainForm::CreateGroups() {
       {*bars_, *children_, *dialogs_, *projectCommands_, *compileCommands_, settings_, *language_}, *this));
   windowCommands_ =
       AddGroup(new TWindowCommands(*bars_, *children_, frame, {*dxDockPanel_sysInfo, *dxDockPanel_ErrMsg}, *this));
-  auto* server = AddGroup(new TServerCommands({*project_, *children_, *model_, *compileCommands_, *commCommands_, frame,
-                                               *thread_, hosts_->jobs, *toolsCommands_},
+  auto* server = AddGroup(new TServerCommands({*projectCommands_, *children_, *model_, *compileCommands_,
+                                               *commCommands_, frame, *thread_, hosts_->jobs, *toolsCommands_},
                                               *this));
   SetCommandServerWindow([server] { server->ShowCommandServer(); });
   // The groups of the windows plugged in come here, each made with the

@@ -1,6 +1,8 @@
 #include "servercommands.h"
 
+#include <QCloseEvent>
 #include <QWidget>
+#include <optional>
 
 #include "apppaths.h"
 #include "childwindows.h"
@@ -30,7 +32,8 @@ TServerSettings ReadServerSettings() {
 
 }  // namespace
 
-TServerCommands::TServerCommands(const TServices& services, QWidget& window) : TCommandGroup(&window), s_(services) {
+TServerCommands::TServerCommands(const TServices& services, QWidget& window)
+    : TCommandGroup(&window), s_(services), window_(window) {
   TServerMainWindow& main = *this;
   host_ = std::make_unique<TJobCommandHost>(s_.thread, main);
   form_ = std::make_unique<TForm_TestServer>(*host_, ReadServerSettings(), &window);
@@ -38,9 +41,11 @@ TServerCommands::TServerCommands(const TServices& services, QWidget& window) : T
   connect(&s_.tools, &TToolsCommands::LanguageSwitched, this, [this] {
     if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, form_.get());
   });
+  window_.installEventFilter(this);
 }
 
 TServerCommands::~TServerCommands() {
+  window_.removeEventFilter(this);
   s_.jobs.SetRemoteCommands(nullptr);
   form_.reset();
   host_.reset();
@@ -48,17 +53,54 @@ TServerCommands::~TServerCommands() {
 
 void TServerCommands::ShowCommandServer() { form_->Activate(); }
 
+bool TServerCommands::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != &window_ || event->type() != QEvent::Close || !form_->IsCommandPending())
+    return TCommandGroup::eventFilter(watched, event);
+  // The close comes again once the command has ended, and asks what a close
+  // asks then (the save question).
+  event->ignore();
+  form_->Server().Model().CloseWhenIdle([this] {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (!window_.close()) form_->Server().Model().CloseCancelled();
+        },
+        Qt::QueuedConnection);
+  });
+  return true;
+}
+
 // ---------------------------------------------------------------- what the server asks
 
-// The project takes the model as the model chooser gives it: a change of
-// model is a change of the project file, which asks the save question.
-void TServerCommands::SetModel(const std::string& tag) { s_.project.ApplyModel(tag); }
+namespace {
+
+// "K7B" for the tag "VK7B".
+std::string ModelName(const std::string& tag) { return tag.starts_with('V') ? tag.substr(1) : tag; }
+
+}  // namespace
+
+// Without a project the model switches as the model chooser switches it. An
+// open project of another model stays as it is: a remote command does not
+// change the person's project.
+bool TServerCommands::SetModel(const std::string& tag, std::string& why) {
+  TProjectInfo& project = s_.session.Project();
+  if (s_.session.HasProjectTree() && project.Model != tag) {
+    why = "Model Error: the open project is for the " + ModelName(project.Model) + ", the program for the " +
+          ModelName(tag) + "; the project is left as it is and nothing was sent to QZ";
+    return false;
+  }
+  // Without a project nothing is left to save.
+  std::optional<TProjectInfo::TQuiet> quiet;
+  if (!s_.session.HasProjectTree()) quiet.emplace(project);
+  project.ApplyModel(tag);
+  return true;
+}
 
 // The client's program is compiled as the IL editor's text is.
 bool TServerCommands::EncodeText(const std::string& ilText, std::vector<std::string>& errors) {
   TEncodeBase* encoder = s_.model.Encoder();
   if (!encoder) {
-    errors = {"No compiler for the model " + s_.project.Model};
+    errors = {"No compiler for the model " + s_.session.Project().Model};
     return false;
   }
   if (!s_.compile.EncodeText(ilText)) {
@@ -90,6 +132,8 @@ std::vector<std::string> TServerCommands::ErrorTexts() const {
 void TServerCommands::StartMonitoring() { s_.monitoring.StartMonitoring(); }
 
 void TServerCommands::StopMonitoring() { s_.monitoring.StopMonitoring(); }
+
+void TServerCommands::RestartMonitoring() { s_.monitoring.RestartMonitoring(); }
 
 std::string TServerCommands::LastILEditorText() const {
   const TSynEditorForm* editor = s_.children.ILEditorForm();

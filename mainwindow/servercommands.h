@@ -10,6 +10,10 @@
 // the IL editor's text) and the jobs' remote commands (the pending command
 // and the server's registers in the monitoring rounds), which it registers
 // with the jobs' host.
+//
+// Closing the main window while a remote command runs waits for the
+// command's end (it is answered, and QZ is not left stopped half-way), then
+// closes as asked; requests meanwhile are answered that NewArvane closes.
 #include <memory>
 
 #include "commandgroup.h"
@@ -25,14 +29,14 @@ class TMainJobHost;
 class TModelSwitch;
 class TMonitoringControl;
 class TMonitorThread;
-class TProjectInfo;
+class TProjectSession;
 class TToolsCommands;
 
 class TServerCommands : public TCommandGroup, private TServerMainWindow, private TJobRemoteCommands {
   Q_OBJECT
 public:
   struct TServices {
-    TProjectInfo& project;
+    TProjectSession& session;  // the open project
     TChildWindows& children;
     TModelSwitch& model;
     TCompileCommands& compile;
@@ -56,15 +60,20 @@ public:
   TForm_TestServer& ServerForm() const { return *form_; }
   TJobCommandHost& CommandHost() const { return *host_; }
 
+protected:
+  // The main window's close, while a remote command runs.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
   // ---- TServerMainWindow ----
-  void SetModel(const std::string& tag) override;
+  bool SetModel(const std::string& tag, std::string& why) override;
   bool EncodeText(const std::string& ilText, std::vector<std::string>& errors) override;
   bool RuleCheckCode(std::vector<std::string>& errors) override;
   // The error list's entries.
   std::vector<std::string> ErrorTexts() const;
   void StartMonitoring() override;
   void StopMonitoring() override;
+  void RestartMonitoring() override;
   std::string LastILEditorText() const override;
   // ---- TJobRemoteCommands ----
   bool IsRemoteCommandPending() const override;
@@ -73,6 +82,7 @@ private:
   void CollectRemoteRegisterValues(const TQBuffer& buffer) override;
 
   TServices s_;
+  QWidget& window_;
   std::unique_ptr<TJobCommandHost> host_;
   std::unique_ptr<TForm_TestServer> form_;
 };

@@ -28,9 +28,19 @@ TCommandServer::TCommandServer(TCommandServerHost& host, const TServerSettings& 
 }
 
 TCommandServer::~TCommandServer() {
+  // The clients of the commands not carried out get their answer, not a
+  // closed connection.
+  model_.LogChanged = nullptr;
+  model_.DataLinesChanged = nullptr;
+  model_.EndAll();
   for (auto& [connection, c] : sockets_)
     if (c.Socket) {
       c.Socket->disconnect(this);
+      if (c.Socket->bytesToWrite() > 0 && c.Socket->state() == QAbstractSocket::ConnectedState) {
+        c.Socket->flush();
+        if (c.Socket->bytesToWrite() > 0) c.Socket->waitForBytesWritten(1000);
+        c.Socket->disconnectFromHost();
+      }
       c.Socket->abort();
     }
 }

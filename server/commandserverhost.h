@@ -3,7 +3,9 @@
 // that stop, download and run the program and read and write registers.
 //
 // The server talks to no controller itself; every operation goes through the
-// machinery the main window's own commands use. The long operations end
+// machinery the main window's own commands use, and none of them changes the
+// user's own work: their project, their jobs, their monitoring (paused for a
+// command at most, as the user's own download pauses it). The long operations end
 // later: each calls `done` exactly once, after it has returned, with true when
 // the job succeeded, and within a time-out of its own, so a job that never ends
 // cannot hold the server. A failure comes with why, where the jobs' own
@@ -24,13 +26,18 @@ public:
 
   // The project's model becomes the tag's ("VK7A", "VK7B") and the main
   // window makes that model's compiler, decoder and rule checker, also when
-  // the model does not change.
-  virtual void SelectModel(const std::string& tag) = 0;
-  // What holds NewArvane's jobs for a person at this moment (a job of the
-  // user's own waiting for a click on its message or its password prompt),
-  // said as a log line; empty when nothing does. A command would only wait
-  // for that person, so it is refused at once.
-  virtual std::string BusyReason() const = 0;
+  // the model does not change. A project open of another model is left as
+  // it is: false, and `why` says so (a remote command never changes the
+  // person's project).
+  virtual bool SelectModel(const std::string& tag, std::string& why) = 0;
+  // What holds NewArvane for a person at this moment, said as a log line;
+  // empty when nothing does: a job of the user's own runs (a download, an
+  // upload, a compile ...) or waits for a click on its message or its
+  // password prompt. A command would cut into that work or only wait for
+  // that person, so it is refused. `starting`: before a command starts, also
+  // what the user is about to start: the Data Transfer dialog is open, or
+  // their monitoring is being stopped for a transfer of theirs.
+  virtual std::string BusyReason(bool starting) const = 0;
   // Compiles an IL text (lines split at LF) with the model's compiler as the
   // IL editor's text is compiled: the same compiler input, so a comment
   // opened with "/*" and never closed is refused at the line where it opens;
@@ -42,18 +49,24 @@ public:
   // error list and their texts to `errors`. True when it passed.
   virtual bool RuleCheckProgram(std::vector<std::string>& errors) = 0;
 
+  // QZ can take the compiled code: its model is the project's and no
+  // password locks it (the download job as far as its checks). Nothing in
+  // QZ is changed, so a command it fails is refused with QZ as it was.
+  virtual void CheckDownloadTarget(TDone done) = 0;
   // Every job ended, then the controller's program stopped (the service job's
   // stop operation).
   virtual void StopProgram(TDone done) = 0;
-  // The download job sends the compiled code (with what the transfer options
-  // choose).
+  // The download job sends the compiled code and nothing else, whatever the
+  // transfer options chose; it succeeds only with the program's checksum
+  // confirmed by QZ.
   virtual void DownloadProgram(TDone done) = 0;
   // Every job ended, then the controller's program started (the service job's
   // run operation).
   virtual void RunProgram(TDone done) = 0;
-  // Monitoring runs until one round has completed with nothing left to
-  // write, then stops; during the round the server's registers are read
-  // (AddRegistersToMonitor, CollectRegisterValues of the server model).
+  // One monitoring round with the server's registers in it reads them
+  // (AddRegistersToMonitor, CollectRegisterValues of the server model). The
+  // user's monitoring runs on; monitoring started for the read is stopped
+  // again before it is done.
   virtual void ReadRegisters(TDone done) = 0;
   // Every job ended, then the service job writes the records in order. A
   // failure's reason ends with what became of each record: those QZ
@@ -65,4 +78,8 @@ public:
 
   // The whole text of the IL editor created last; empty when there is none.
   virtual std::string LastILEditorText() const = 0;
+
+  // The command is over, however it ended: the user's monitoring its jobs
+  // paused goes on.
+  virtual void CommandEnded() = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "qbuffer.h"
 #include "serverprotocol.h"
@@ -134,19 +135,27 @@ void TCommandServerModel::Pump() {
   if (pumping_) return;
   pumping_ = true;
   while (!current_ && !queue_.empty()) {
-    current_ = std::move(queue_.front());
+    TPending next = std::move(queue_.front());
     queue_.pop_front();
+    if (closing_) {
+      // NewArvane is closing: nothing more is started.
+      AnswerNotDone(next, "NewArvane is closing: the command was not carried out");
+      if (readers_.count(next.Connection) && !IsBusy(next.Connection)) link_.ConnectionIdle(next.Connection);
+      continue;
+    }
+    current_ = std::move(next);
     ++run_;
     Start();
   }
   pumping_ = false;
+  if (closing_ && !current_ && close_) std::exchange(close_, nullptr)();
 }
 
 void TCommandServerModel::Start() {
   const TServerRequest& r = current_->Request;
   const int command = r.Kind == TServerRequest::WellFormed ? r.Command : 0;
   if (command == DownloadAndRun || command == ReadRegisters || command == WriteRegisters) {
-    if (const std::string busy = host_.BusyReason(); !busy.empty()) {
+    if (const std::string busy = host_.BusyReason(true); !busy.empty()) {
       BeginCommand();
       AddLog(busy);
       return Fail();
@@ -175,7 +184,10 @@ void TCommandServerModel::ExecDownloadAndRun() {
   const TServerRequest& r = current_->Request;
   model_ = r.Model;
   BeginCommand();
-  host_.SelectModel(ModelTagOf(r.Model));
+  if (std::string why; !host_.SelectModel(ModelTagOf(r.Model), why)) {
+    AddLog(why);
+    return Fail();
+  }
   BeginStep("Encoding");
   if (current_->Connection != LocalConnection) SetDataLines(r.DataLines);
   std::vector<std::string> errors;
@@ -184,15 +196,22 @@ void TCommandServerModel::ExecDownloadAndRun() {
   BeginStep("Rule Checking");
   if (!host_.RuleCheckProgram(errors)) return FailWith(errors);
   EndStep(true);
+  // What QZ would refuse (another model, a password) is found before the
+  // stop, so that a refused command leaves QZ running as it was.
   RunStep(
-      "Stop Program", [this](TCommandServerHost::TDone done) { host_.StopProgram(std::move(done)); },
+      "Checking QZ", [this](TCommandServerHost::TDone done) { host_.CheckDownloadTarget(std::move(done)); },
       [this] {
         RunStep(
-            "Writing program to QZ", [this](TCommandServerHost::TDone done) { host_.DownloadProgram(std::move(done)); },
+            "Stop Program", [this](TCommandServerHost::TDone done) { host_.StopProgram(std::move(done)); },
             [this] {
               RunStep(
-                  "Run Program", [this](TCommandServerHost::TDone done) { host_.RunProgram(std::move(done)); },
-                  [this] { Finish(DownloadReply(model_), true); });
+                  "Writing program to QZ",
+                  [this](TCommandServerHost::TDone done) { host_.DownloadProgram(std::move(done)); },
+                  [this] {
+                    RunStep(
+                        "Run Program", [this](TCommandServerHost::TDone done) { host_.RunProgram(std::move(done)); },
+                        [this] { Finish(DownloadReply(model_), true); });
+                  });
             });
       });
 }
@@ -235,8 +254,8 @@ void TCommandServerModel::RunStep(const std::string& text,
                                   const std::function<void(TCommandServerHost::TDone)>& operation,
                                   std::function<void()> next) {
   // A job of the user's own that waits for a click holds every job: the
-  // step would only wait for that person.
-  if (const std::string busy = host_.BusyReason(); !busy.empty()) {
+  // step would only wait for that person; one that runs would be cut.
+  if (const std::string busy = host_.BusyReason(false); !busy.empty()) {
     AddLog(busy);
     return Fail();
   }
@@ -291,6 +310,37 @@ void TCommandServerModel::Finish(const std::string& reply, bool succeeded) {
   if (succeeded) AddLog("Process Complete");
   step_.clear();
   current_.reset();
+  host_.CommandEnded();
   if (connected && !IsBusy(connection)) link_.ConnectionIdle(connection);
   Pump();
+}
+
+// ---------------------------------------------------------------- closing
+
+void TCommandServerModel::CloseWhenIdle(std::function<void()> close) {
+  if (!closing_) AddLog("NewArvane closes once the command under way has ended");
+  closing_ = true;
+  close_ = std::move(close);
+  Pump();
+}
+
+void TCommandServerModel::CloseCancelled() {
+  closing_ = false;
+  close_ = nullptr;
+  Pump();
+}
+
+void TCommandServerModel::AnswerNotDone(const TPending& request, const std::string& why) {
+  AddLog("Cmd: " + request.Request.CommandLine);
+  AddLog(why);
+  if (readers_.count(request.Connection)) link_.SendReply(request.Connection, FailureReply());
+}
+
+void TCommandServerModel::EndAll() {
+  const std::string why = "NewArvane has ended: the command was not carried out";
+  if (current_) AnswerNotDone(*current_, why);
+  for (const TPending& p : queue_) AnswerNotDone(p, why);
+  current_.reset();
+  queue_.clear();
+  ++run_;
 }

@@ -5,8 +5,9 @@
 // Requests are served one at a time, in the order they arrived, whichever
 // connection sent them; each reply goes to the connection that asked (a
 // connection that has gone gets none). Commands:
-//   1  select the model, compile and check the program lines, stop the
-//      controller's program, download, run; "<CMD_S> 1 m </CMD_S>"
+//   1  select the model, compile and check the program lines, check that QZ
+//      takes them, stop the controller's program, download, run;
+//      "<CMD_S> 1 m </CMD_S>"
 //   2  read the registers of the data lines in one monitoring round;
 //      "<Data_S>" ... "</Data_S>"
 //   3  write the registers of the data lines; "<CMD_S> 3 </CMD_S>"
@@ -18,9 +19,12 @@
 // line that is no register the controller has, a type other than 1, 2 and 3,
 // a value its type does not take, a write to an input while QZ takes none,
 // a write of nothing. So does every command while a job of the user's own
-// waits for a click (the host's BusyReason): it would only wait for that
-// person. Where QZ still refuses a write part-way, the log names each
-// register written and the one refused.
+// waits for a click or runs (the host's BusyReason): it would only wait for
+// that person, or cut into their work. A download for another model than
+// the open project's is refused (the person's project is never changed), and
+// one QZ cannot take (another model, a password) is refused before the stop.
+// Where QZ still refuses a write part-way, the log names each register
+// written and the one refused.
 //
 // The log follows each command: "Cmd: " and the command line, one line per
 // step that becomes the step followed by "..........Done" (or
@@ -114,11 +118,28 @@ public:
   std::function<void()> LogChanged;
   std::function<void()> DataLinesChanged;
 
+  // ---- NewArvane closing ----
+  // The command under way runs to its end, so that QZ is not left half-way
+  // (stopped, or holding a program it does not run); every request waiting,
+  // and every one that comes meanwhile, is answered "<CMD_S> 0 </CMD_S>" at
+  // once, the log saying why. Then `close` runs (at once when no command
+  // runs).
+  void CloseWhenIdle(std::function<void()> close);
+  // NewArvane stays open after all: requests are served again.
+  void CloseCancelled();
+  bool IsClosing() const { return closing_; }
+  // NewArvane ends now: the command under way and every request waiting are
+  // answered "<CMD_S> 0 </CMD_S>" (the client gets its answer rather than a
+  // closed connection); no command is pending afterwards.
+  void EndAll();
+
 private:
   struct TPending {
     int Connection = LocalConnection;
     TServerRequest Request;
   };
+  // A request that is not carried out: logged with why, answered "0".
+  void AnswerNotDone(const TPending& request, const std::string& why);
 
   void Pump();
   void Start();
@@ -154,6 +175,8 @@ private:
   std::optional<TPending> current_;
   uint64_t run_ = 0;  // counts commands, so the end of an earlier one is not taken for the running one's
   bool pumping_ = false;
+  bool closing_ = false;
+  std::function<void()> close_;
   int32_t model_ = 0;
   std::string step_;
   std::vector<TMonRegDataInfo> registers_;

@@ -12,13 +12,14 @@
 #include "monitorthread.h"
 #include "qbuffer.h"
 #include "servicejob.h"
+#include "transferform.h"
 
 TJobCommandHost::TJobCommandHost(TMonitorThread& thread, TServerMainWindow& main, QObject* parent)
     : QObject(parent), thread_(thread), main_(main) {
   timeout_.setSingleShot(true);
 }
 
-void TJobCommandHost::SelectModel(const std::string& tag) { main_.SetModel(tag); }
+bool TJobCommandHost::SelectModel(const std::string& tag, std::string& why) { return main_.SetModel(tag, why); }
 
 namespace {
 
@@ -27,18 +28,52 @@ std::string DurationText(int ms) {
   return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
 }
 
+// The user's job of a number, as the busy line names it.
+const char* JobText(int jobNo) {
+  switch (jobNo) {
+    case DownloadJobNo:
+      return "download";
+    case UploadJobNo:
+      return "upload";
+    case BaudRateJobNo:
+      return "change of the line settings";
+    case PasswordJobNo:
+      return "password setting";
+    case RestoreJobNo:
+    case DefaultStatusJobNo:
+      return "restore of QZ";
+    case CompileJobNo:
+      return "compile";
+    default:
+      return "command to QZ";
+  }
+}
+
 }  // namespace
 
-std::string TJobCommandHost::BusyReason() const {
+std::string TJobCommandHost::BusyReason(bool starting) const {
+  // A remote command's own jobs have ended before it asks: every job that
+  // runs now is the user's, and so is monitoring.
   // A round that has not returned, under a modal window: a job's step waits
-  // in it (a round waiting for the link shows none). A remote command's own
-  // jobs show no window.
-  const QWidget* modal = QApplication::activeModalWidget();
-  if (!thread_.IsInRound() || !modal) return {};
-  const auto* box = qobject_cast<const QMessageBox*>(modal);
-  QString text = box ? box->text() : modal->windowTitle();
-  text = text.section(QLatin1Char('\n'), 0, 0).trimmed();
-  return "NewArvane is busy: its own job waits for a click in the window \"" + text.toStdString() + "\"";
+  // in it (a round waiting for the link shows none).
+  if (const QWidget* modal = QApplication::activeModalWidget(); modal && thread_.IsInRound()) {
+    const auto* box = qobject_cast<const QMessageBox*>(modal);
+    const QString text = (box ? box->text() : modal->windowTitle()).section(QLatin1Char('\n'), 0, 0).trimmed();
+    return "NewArvane is busy: its own job waits for a click in the window \"" + text.toStdString() + "\"";
+  }
+  for (int job = 0; job < JobCount; ++job)
+    if (job != MonitorJobNo && thread_.JobFlag(job))
+      return std::string("NewArvane is busy: its own ") + JobText(job) + " runs";
+  if (!starting) return {};
+  // The user is about to start a download or an upload, whose job would
+  // take the link from under the command.
+  for (const QWidget* window : QApplication::topLevelWidgets())
+    if (qobject_cast<const TForm_Transfer*>(window) && window->isVisible())
+      return "NewArvane is busy: its Data Transfer dialog is open";
+  // The user's download or upload stops monitoring before its job starts.
+  if (thread_.IsMonitoring() && thread_.ControlRequest == StopMonitoringRequest)
+    return "NewArvane is busy: its monitoring is being stopped for a command of its own";
+  return {};
 }
 
 bool TJobCommandHost::EncodeProgram(const std::string& ilText, std::vector<std::string>& errors) {
@@ -60,11 +95,38 @@ void TJobCommandHost::StopProgram(TDone done) {
                });
 }
 
+void TJobCommandHost::CheckDownloadTarget(TDone done) {
+  StartDownloadJob(TDownloadJob::TRemoteRun::Check, Timeouts.Stop, "check QZ", std::move(done));
+}
+
 void TJobCommandHost::DownloadProgram(TDone done) {
+  StartDownloadJob(TDownloadJob::TRemoteRun::Program, Timeouts.Download, "write the program",
+                   [this, done = std::move(done)](bool written, const std::string& why) {
+                     // Done means a program QZ holds and has checked.
+                     const auto* job = dynamic_cast<const TDownloadJob*>(thread_.Job(DownloadJobNo));
+                     if (written && job && job->ProgramState() != TDownloadJob::TProgramState::Confirmed)
+                       return done(false, job->CompletedMessage());
+                     done(written, why);
+                   });
+}
+
+void TJobCommandHost::StartDownloadJob(TDownloadJob::TRemoteRun run, int timeoutMs, const std::string& what,
+                                       TDone then) {
   EndWait();
+  // The job's entry pauses the user's monitoring; it goes on once the
+  // command is over.
+  if (thread_.IsMonitoring()) resumeMonitoring_ = true;
   thread_.ResetDownloadJob();
+  if (auto* job = dynamic_cast<TDownloadJob*>(thread_.Job(DownloadJobNo))) job->SetRemoteRun(run);
   thread_.SetJobFlag(DownloadJobNo, true);
-  AwaitJob(DownloadJobNo, Timeouts.Download, "write the program", std::move(done));
+  AwaitJob(DownloadJobNo, timeoutMs, what, std::move(then));
+}
+
+void TJobCommandHost::CommandEnded() {
+  const bool resume = resumeMonitoring_ && !lastJobAbandoned_;
+  resumeMonitoring_ = false;
+  lastJobAbandoned_ = false;
+  if (resume && !thread_.IsMonitoring()) main_.RestartMonitoring();
 }
 
 void TJobCommandHost::RunProgram(TDone done) {
@@ -122,27 +184,35 @@ bool TJobCommandHost::InputWritesTaken() const {
 
 void TJobCommandHost::ReadRegisters(TDone done) {
   EndWait();
-  main_.StartMonitoring();
-  if (!thread_.IsMonitoring()) {
-    main_.StopMonitoring();
-    Report(std::move(done), false, "Monitoring did not start, so nothing was read");
-    return;
+  // The user's monitoring reads the registers in its next whole round (the
+  // round under way may have begun without them) and runs on.
+  const bool own = !thread_.IsMonitoring();
+  if (own) {
+    main_.StartMonitoring();
+    if (!thread_.IsMonitoring()) {
+      main_.StopMonitoring();
+      Report(std::move(done), false, "Monitoring did not start, so nothing was read");
+      return;
+    }
   }
-  // The round read the server's registers; monitoring stops whether it
-  // ran before or not.
-  auto finish = std::make_shared<TDone>([this, done = std::move(done)](bool read, const std::string& why) {
-    main_.StopMonitoring();
-    done(read, why);
-  });
+  auto shared = std::make_shared<TDone>(std::move(done));
   const uint64_t wait = wait_;
-  auto end = [this, wait, finish](bool read, const std::string& why) {
+  auto end = [this, wait, own, shared](bool read, const std::string& why) {
     if (wait != wait_) return;
     EndWait();
-    (*finish)(read, why);
+    if (own)
+      EndOwnMonitoring(read, why, std::move(*shared));
+    else
+      (*shared)(read, why);
   };
+  auto rounds = std::make_shared<int>(own ? 1 : 2);
   // Queued: the round that signals is still running.
   roundWatch_ = connect(
-      &thread_, &TMonitorThread::MonitorRoundCompleted, this, [end] { end(true, {}); }, Qt::QueuedConnection);
+      &thread_, &TMonitorThread::MonitorRoundCompleted, this,
+      [end, rounds] {
+        if (--*rounds == 0) end(true, {});
+      },
+      Qt::QueuedConnection);
   flagWatch_ = connect(
       &thread_, &TMonitorThread::JobFlagChanged, this,
       [end](int job, bool on) {
@@ -151,16 +221,48 @@ void TJobCommandHost::ReadRegisters(TDone done) {
       },
       Qt::QueuedConnection);
   const int timeoutMs = Timeouts.Read;
-  timeoutWatch_ = connect(&timeout_, &QTimer::timeout, this, [this, end, timeoutMs] {
-    EndDetection();
-    end(false, "No monitoring round read the registers within " + DurationText(timeoutMs) + "; monitoring was stopped");
+  timeoutWatch_ = connect(&timeout_, &QTimer::timeout, this, [this, wait, own, shared, timeoutMs] {
+    if (wait != wait_) return;
+    EndWait();
+    const std::string why = "No monitoring round read the registers within " + DurationText(timeoutMs);
+    if (!own) return (*shared)(false, why);
+    // The read's own monitoring ends at once.
+    main_.StopMonitoring();
+    EndEveryJob();
+    (*shared)(false, why + "; monitoring was stopped");
+  });
+  timeout_.start(Timeouts.Read);
+}
+
+void TJobCommandHost::EndOwnMonitoring(bool read, const std::string& why, TDone done) {
+  main_.StopMonitoring();
+  if (!thread_.IsMonitoring()) return done(read, why);
+  // The job takes the stop at the start of its next round: at once.
+  thread_.WakeRunner();
+  auto shared = std::make_shared<TDone>(std::move(done));
+  const uint64_t wait = wait_;
+  flagWatch_ = connect(
+      &thread_, &TMonitorThread::JobFlagChanged, this,
+      [this, wait, shared, read, why](int job, bool on) {
+        if (wait != wait_ || job != MonitorJobNo || on || thread_.IsMonitoring()) return;
+        EndWait();
+        (*shared)(read, why);
+      },
+      Qt::QueuedConnection);
+  timeoutWatch_ = connect(&timeout_, &QTimer::timeout, this, [this, wait, shared, read, why] {
+    if (wait != wait_) return;
+    EndWait();
+    EndEveryJob();
+    (*shared)(read, why);
   });
   timeout_.start(Timeouts.Read);
 }
 
 void TJobCommandHost::StartService(int operation, int timeoutMs, const std::string& what, TDone done) {
   EndWait();
-  thread_.ClearAllJobs();
+  // The user's monitoring is paused by the service job and goes on at its
+  // end; clearing the jobs would end it.
+  if (!thread_.IsMonitoring()) thread_.ClearAllJobs();
   thread_.SetJobOperation(operation);
   thread_.SetServiceJob(true);
   AwaitJob(ServiceJobNo, timeoutMs, what, std::move(done));
@@ -169,6 +271,7 @@ void TJobCommandHost::StartService(int operation, int timeoutMs, const std::stri
 void TJobCommandHost::AwaitJob(int jobNo, int timeoutMs, const std::string& what, TDone then) {
   auto outcome = [this, jobNo] {
     const TCommJob* job = thread_.Job(jobNo);
+    lastJobAbandoned_ = job && job->LastRunAbandoned();
     return job && job->LastRunSucceeded();
   };
   if (!thread_.JobFlag(jobNo)) {
@@ -189,11 +292,16 @@ void TJobCommandHost::AwaitJob(int jobNo, int timeoutMs, const std::string& what
   timeoutWatch_ = connect(&timeout_, &QTimer::timeout, this, [this, wait, shared, what, timeoutMs] {
     if (wait != wait_) return;
     EndWait();
-    EndDetection();
-    thread_.ClearAllJobs();
+    EndEveryJob();
+    lastJobAbandoned_ = true;
     (*shared)(false, "The job to " + what + " did not end within " + DurationText(timeoutMs) + "; every job was ended");
   });
   timeout_.start(timeoutMs);
+}
+
+void TJobCommandHost::EndEveryJob() {
+  EndDetection();
+  thread_.ClearAllJobs();
 }
 
 void TJobCommandHost::EndDetection() {

@@ -12,7 +12,15 @@
 //
 // NewArvane is busy while a job's step waits in a modal window of its own (a
 // message, a question, the password prompt of a job the user started): no
-// job runs until someone answers it.
+// job runs until someone answers it. It is busy too while a job of the
+// user's runs (a command would cut it), while the Data Transfer dialog is
+// open (the user's download or upload is about to start) and while the
+// user's monitoring is being stopped for a transfer of theirs.
+//
+// The user's monitoring is never ended by a command: a read takes its next
+// whole round and leaves it running; the service jobs pause it and start it
+// again at their end; what the download job pauses goes on when the command
+// has ended (CommandEnded).
 #pragma once
 
 #include <QElapsedTimer>
@@ -23,6 +31,7 @@
 #include <string>
 
 #include "commandserverhost.h"
+#include "downloadjob.h"
 
 class TMonitorThread;
 
@@ -31,9 +40,9 @@ class TServerMainWindow {
 public:
   virtual ~TServerMainWindow() = default;
   // The project's model tag becomes `tag` and the main window's SetModel
-  // makes that model's compiler, decoder and rule checker; a project whose
-  // model changes is marked modified.
-  virtual void SetModel(const std::string& tag) = 0;
+  // makes that model's compiler, decoder and rule checker. With a project
+  // open of another model nothing changes: false, and `why` says so.
+  virtual bool SetModel(const std::string& tag, std::string& why) = 0;
   // Compiles the IL text (lines split at LF) with the model's compiler as
   // the IL editor's text is compiled (a comment left open refused at its
   // line), errors to the error list; on success the compiled code text (the
@@ -47,6 +56,9 @@ public:
   // Monitoring on and off as the Monitoring command does it.
   virtual void StartMonitoring() = 0;
   virtual void StopMonitoring() = 0;
+  // Monitoring a command paused starts again as the Monitoring button
+  // starts it.
+  virtual void RestartMonitoring() = 0;
   // The whole text of the IL editor created last; empty when there is none.
   virtual std::string LastILEditorText() const = 0;
 };
@@ -56,7 +68,7 @@ class TJobCommandHost : public QObject, public TCommandServerHost {
 public:
   // How long each operation may take, in ms.
   struct TTimeouts {
-    int Stop = 20000;
+    int Stop = 20000;  // also the check of QZ before the stop
     int Download = 600000;
     int Run = 20000;
     int Read = 30000;
@@ -70,10 +82,11 @@ public:
 
   TTimeouts Timeouts;
 
-  void SelectModel(const std::string& tag) override;
-  std::string BusyReason() const override;
+  bool SelectModel(const std::string& tag, std::string& why) override;
+  std::string BusyReason(bool starting) const override;
   bool EncodeProgram(const std::string& ilText, std::vector<std::string>& errors) override;
   bool RuleCheckProgram(std::vector<std::string>& errors) override;
+  void CheckDownloadTarget(TDone done) override;
   void StopProgram(TDone done) override;
   void DownloadProgram(TDone done) override;
   void RunProgram(TDone done) override;
@@ -81,8 +94,15 @@ public:
   void WriteRegisters(const std::vector<TMonRegDataInfo>& records, TDone done) override;
   bool InputWritesTaken() const override;
   std::string LastILEditorText() const override;
+  void CommandEnded() override;
 
 private:
+  // The download job's remote run with its time-out; `then` as AwaitJob's.
+  // The user's monitoring it pauses goes on at the command's end.
+  void StartDownloadJob(TDownloadJob::TRemoteRun run, int timeoutMs, const std::string& what, TDone then);
+  // Monitoring started for a read ends before the read is done, so that
+  // the next command finds it as the user left it.
+  void EndOwnMonitoring(bool read, const std::string& why, TDone done);
   // Every job ended, then the service job with the operation.
   void StartService(int operation, int timeoutMs, const std::string& what, TDone done);
   // `then` gets the job's outcome once its flag has cleared, or false after
@@ -94,6 +114,8 @@ private:
   // A detection of the serial line's settings under way (a line that
   // answered nothing) is cancelled with the operation it held up.
   void EndDetection();
+  // A job that has not ended in time: that detection, and every job, ended.
+  void EndEveryJob();
   // `done` with the outcome, from the event loop.
   void Report(TDone done, bool succeeded, const std::string& why = {});
 
@@ -104,4 +126,9 @@ private:
   QMetaObject::Connection timeoutWatch_;
   uint64_t wait_ = 0;  // counts waits, so a signal queued for an earlier one is dropped
   QTimer timeout_;
+  // The user's monitoring a download job of the command paused; whether
+  // the command's last job was ended from outside (a failed link, a
+  // time-out), which leaves it off.
+  bool resumeMonitoring_ = false;
+  bool lastJobAbandoned_ = false;
 };

@@ -5,6 +5,7 @@
 // client talking to the server and pymodbus checking the controller, through
 // the main window's own model switch, compiler, error list, monitoring and
 // jobs.
+#include <QCheckBox>
 #include <QDialog>
 #include <QDockWidget>
 #include <QHostAddress>
@@ -35,6 +36,7 @@
 #include "monitorthread.h"
 #include "passwordforms.h"
 #include "passwords.h"
+#include "projectfiletext.h"
 #include "projectinfo.h"
 #include "serialports.h"
 #include "servercommands.h"
@@ -170,6 +172,30 @@ protected:
     w.Comm().ComPort = TCommInfo::SimulatorPort;
     w.Comm().TimeOutSec = 5;
   }
+  // A shown main window on the simulator's link whose messages are boxes of
+  // their own, as a user sees them (no hook answers them).
+  TEBarMDIDemoMainForm& StartWithBoxes() {
+    CopyShippedEnglish();
+    TEBarMDIDemoMainForm& w = MakeForm();
+    w.Dialogs().MessageHook = nullptr;
+    w.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+    Connect(w);
+    return w;
+  }
+  // The hidden Button1 clicked: the server listens; its port.
+  static quint16 ListeningPort(TEBarMDIDemoMainForm& w) {
+    TForm_TestServer& server = ServerForm(w);
+    w.HiddenButton1()->click();
+    EXPECT_TRUE(server.Server().IsListening());
+    return server.Server().Port();
+  }
+  // The IL window holds `il` and is in front.
+  static void ILInFront(TEBarMDIDemoMainForm& w, const std::string& il) {
+    w.Children().GetILEditor();
+    w.Children().ILEditorForm()->SetILText(il);
+    w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(w.Children().ILEditorForm()));
+  }
   std::vector<std::string> Ops(const QStringList& ops) { return PymodbusOps(sim.Port(), ops); }
   static QString A(const char* device) { return QString::number(TDeviceInfo::GetDevAddress(device).value_or(0)); }
   // The controller runs its program and the output is on.
@@ -191,9 +217,8 @@ TEST_F(ServerRoadInMainWindow, DownloadRunWriteAndReadThroughTheMainWindowsJobs)
   TEBarMDIDemoMainForm& w = Start();
   Connect(w);
   TForm_TestServer& server = ServerForm(w);
-  w.HiddenButton1()->click();
-  ASSERT_TRUE(server.Server().IsListening());
-  const quint16 port = server.Server().Port();
+  const quint16 port = ListeningPort(w);
+  ASSERT_FALSE(HasFailure());
 
   // Command 1 compiles with the main window's compiler, stops, downloads and
   // runs; the event loop keeps turning meanwhile.
@@ -346,6 +371,22 @@ private:
 };
 
 enum class ServerCommand { DownloadAndRun, Read, Write };
+
+// A client's request of the kind: D200 read, D200 written with 5, or a
+// program that lights `output` downloaded and run for the model.
+QString RequestOf(ServerCommand command, const char* output = "Y0", int model = 1) {
+  switch (command) {
+    case ServerCommand::Read:
+      return "<CMD_C> 2 </CMD_C>\r\n<Data_C>\r\nD200 2\r\n</Data_C>\r\n";
+    case ServerCommand::Write:
+      return "<CMD_C> 3 </CMD_C>\r\n<Data_C>\r\nD200 5 2\r\n</Data_C>\r\n";
+    case ServerCommand::DownloadAndRun:
+      break;
+  }
+  return QString("<CMD_C> 1 %1 </CMD_C>\r\n<Data_C>\r\nO100\r\nLD M1000\r\nOUT %2\r\nM102\r\n</Data_C>\r\n")
+      .arg(model)
+      .arg(output);
+}
 enum class JobEnd { Done, Refused, RefusedFirst, RunRefused, TimeOut, LineFault, LinkDialog, Detection, Password };
 
 struct JobEndRow {
@@ -416,16 +457,11 @@ class ServerJobEnds : public ServerRoadInMainWindow, public ::testing::WithParam
 TEST_P(ServerJobEnds, EveryJobEndAnswersTheClientAndAsksNoOne) {
   const JobEndRow& row = GetParam();
   ASSERT_NE(sim.Port(), 0) << sim.Errors();
-  CopyShippedEnglish();
-  TEBarMDIDemoMainForm& w = MakeForm();
-  w.Dialogs().MessageHook = nullptr;  // a box of the main window's own would show too
-  w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  Connect(w);
+  // A box of the main window's own would show too.
+  TEBarMDIDemoMainForm& w = StartWithBoxes();
   TForm_TestServer& server = ServerForm(w);
-  w.HiddenButton1()->click();
-  ASSERT_TRUE(server.Server().IsListening());
-  const quint16 port = server.Server().Port();
+  const quint16 port = ListeningPort(w);
+  ASSERT_FALSE(HasFailure());
 
   LineRelay relay(sim.Port());
   const bool detection = row.end == JobEnd::Detection;
@@ -595,9 +631,10 @@ TEST_P(ServerJobEnds, EveryJobEndAnswersTheClientAndAsksNoOne) {
       EXPECT_FALSE(w.JobDialogs().HasDetectWindow());
       break;
   }
-  // A download meets the line first in its stop.
-  if ((detection || row.end == JobEnd::LinkDialog) && row.command == ServerCommand::DownloadAndRun)
-    step = "Stop Program";
+  // A download meets the line, and QZ's refusals, first in its check of QZ.
+  if ((detection || row.end == JobEnd::LinkDialog || row.end == JobEnd::Refused || row.end == JobEnd::Password) &&
+      row.command == ServerCommand::DownloadAndRun)
+    step = "Checking QZ";
   if (row.end != JobEnd::Done) EXPECT_TRUE(logged(step + "..........Failed")) << all;
   armer.stop();
   relay.Release();
@@ -670,21 +707,13 @@ class ServerWhileBusy : public ServerRoadInMainWindow, public ::testing::WithPar
 TEST_P(ServerWhileBusy, ACommandIsAnsweredAtOnceThatNewArvaneIsBusy) {
   const BusyRow& row = GetParam();
   ASSERT_NE(sim.Port(), 0) << sim.Errors();
-  CopyShippedEnglish();
-  TEBarMDIDemoMainForm& w = MakeForm();
-  w.Dialogs().MessageHook = nullptr;  // the user's box shows
+  TEBarMDIDemoMainForm& w = StartWithBoxes();  // the user's box shows
   OpenNewProject(w);
-  w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  Connect(w);
   static_cast<TDownloadJob*>(w.Thread().Job(DownloadJobNo))->SetCodeSizePause(0);
-  w.Children().GetILEditor();
-  w.Children().ILEditorForm()->SetILText("O100\nLD M1000\nOUT Y1\nM102");
-  w.Children().Area().setActiveSubWindow(w.Children().SubWindowOf(w.Children().ILEditorForm()));
+  ILInFront(w, "O100\nLD M1000\nOUT Y1\nM102");
   TForm_TestServer& server = ServerForm(w);
-  w.HiddenButton1()->click();
-  ASSERT_TRUE(server.Server().IsListening());
-  const quint16 port = server.Server().Port();
+  const quint16 port = ListeningPort(w);
+  ASSERT_FALSE(HasFailure());
   if (row.window == PersonWindow::Password) {
     const TPasswordWords stored = PackPassword("ab12cd34");
     Ops({"w:0xBA05:0,0,0,0",
@@ -698,18 +727,7 @@ TEST_P(ServerWhileBusy, ACommandIsAnsweredAtOnceThatNewArvaneIsBusy) {
   ASSERT_EQ(before.size(), 2u);
   ASSERT_EQ(OpValues(before[1]), std::vector<int>{0});
 
-  QString request;
-  switch (row.command) {
-    case ServerCommand::Read:
-      request = "<CMD_C> 2 </CMD_C>\r\n<Data_C>\r\nD200 2\r\n</Data_C>\r\n";
-      break;
-    case ServerCommand::Write:
-      request = "<CMD_C> 3 </CMD_C>\r\n<Data_C>\r\nD200 5 2\r\n</Data_C>\r\n";
-      break;
-    case ServerCommand::DownloadAndRun:
-      request = "<CMD_C> 1 1 </CMD_C>\r\n<Data_C>\r\nO100\r\nLD M1000\r\nOUT Y0\r\nM102\r\n</Data_C>\r\n";
-      break;
-  }
+  const QString request = RequestOf(row.command);
 
   // The user's window, once it waits: the client asks, and its reply comes
   // while the window is still up; then the user answers it.
@@ -773,3 +791,368 @@ TEST_P(ServerWhileBusy, ACommandIsAnsweredAtOnceThatNewArvaneIsBusy) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, ServerWhileBusy, ::testing::ValuesIn(BusyRows),
                          [](const ::testing::TestParamInfo<BusyRow>& info) { return info.param.id; });
+
+namespace {
+
+// The person's own work when a client's request comes.
+enum class PersonWork {
+  LastDownloadParameterOnly,  // their last download ticked Parameter alone (it is over)
+  Download,                   // their download of program and parameters runs
+  DownloadFromMonitoring,     // the same asked for while their monitoring runs: monitoring is stopping for it
+  Upload,                     // their upload runs
+  Monitoring,                 // their monitoring runs
+  DataTransferOpen,           // their Data Transfer dialog is open
+  Exit,                       // they leave NewArvane (File > Exit) while the command runs
+  ProjectOfTheOtherModel,     // a K7B project is open, the client's program is a K7A's
+  QZLockedByAPassword,        // QZ holds a password
+  QZOfTheOtherModel,          // QZ is a K7A, the client's program a K7B's
+};
+
+struct PersonRow {
+  const char* id;
+  PersonWork work;
+  ServerCommand command;
+  const char* before;    // the output QZ's program lights before; null: QZ holds no program
+  const char* reply;     // the client's answer
+  const char* runs;      // the output QZ's program lights afterwards; null: O100 does not run
+  int d1826;             // an axis parameter (the X axis's JOG speed) afterwards
+  const char* logged;    // a line of the server's log (its start)
+  const char* told;      // what the person was told meanwhile, lines joined by '|'
+  bool monitoringAfter;  // the person's monitoring runs afterwards
+};
+
+void PrintTo(const PersonRow& row, std::ostream* os) { *os << row.id; }
+
+constexpr const char* ReplyNotDone = "<CMD_S> 0 </CMD_S>";
+constexpr const char* ReplyRun = "<CMD_S> 1 1 </CMD_S>";
+// D1826 as the test sets it before the request; the Parameter dialog's
+// value the person's download writes.
+constexpr int ParameterSetBefore = 1234;
+constexpr int ParameterOfTheDialog = 5000;
+
+// The kind: a remote request does exactly what it says and leaves the
+// person's own work alone. Each request kind against the person's work that
+// is worst for it, each such work once.
+const PersonRow PersonRows[] = {
+    {"LastDownloadParameterOnly_DownloadAndRun", PersonWork::LastDownloadParameterOnly, ServerCommand::DownloadAndRun,
+     nullptr, ReplyRun, "Y5", ParameterSetBefore, "Writing program to QZ..........Done", "", false},
+    {"Download_Write", PersonWork::Download, ServerCommand::Write, nullptr, ReplyNotDone, nullptr, ParameterOfTheDialog,
+     "NewArvane is busy: its own download runs",
+     "Transfer Complete\nSent to QZ: the program, its checksum confirmed\nSent to QZ: the axis parameters", false},
+    {"DownloadFromMonitoring_Write", PersonWork::DownloadFromMonitoring, ServerCommand::Write, nullptr, ReplyNotDone,
+     nullptr, ParameterOfTheDialog, "NewArvane is busy: its monitoring is being stopped for a command of its own",
+     "Transfer Complete\nSent to QZ: the program, its checksum confirmed\nSent to QZ: the axis parameters", true},
+    {"Upload_Read", PersonWork::Upload, ServerCommand::Read, "Y4", ReplyNotDone, "Y4", ParameterSetBefore,
+     "NewArvane is busy: its own upload runs", nullptr, false},
+    {"Monitoring_Read", PersonWork::Monitoring, ServerCommand::Read, nullptr, "<Data_S>\r\nD200 7 2\r\n</Data_S>\r\n",
+     nullptr, ParameterSetBefore, "Reading register data..........Done", "", true},
+    {"Monitoring_DownloadAndRun", PersonWork::Monitoring, ServerCommand::DownloadAndRun, nullptr, ReplyRun, "Y5",
+     ParameterSetBefore, "Run Program..........Done", "", true},
+    {"DataTransferOpen_DownloadAndRun", PersonWork::DataTransferOpen, ServerCommand::DownloadAndRun, nullptr,
+     ReplyNotDone, nullptr, ParameterSetBefore, "NewArvane is busy: its Data Transfer dialog is open", "", false},
+    {"Exit_DownloadAndRun", PersonWork::Exit, ServerCommand::DownloadAndRun, nullptr, ReplyRun, "Y5",
+     ParameterSetBefore, "NewArvane closes once the command under way has ended", "", false},
+    {"ProjectOfTheOtherModel_DownloadAndRun", PersonWork::ProjectOfTheOtherModel, ServerCommand::DownloadAndRun,
+     nullptr, ReplyNotDone, nullptr, ParameterSetBefore,
+     "Model Error: the open project is for the K7B, the program for the K7A; the project is left as it is and nothing "
+     "was sent to QZ",
+     "", false},
+    // QZ runs a program: a stop before the refusal would be seen.
+    {"QZLockedByAPassword_DownloadAndRun", PersonWork::QZLockedByAPassword, ServerCommand::DownloadAndRun, "Y4",
+     ReplyNotDone, "Y4", ParameterSetBefore, "QZ asks for its password: a remote command cannot give it", "", false},
+    {"QZOfTheOtherModel_DownloadAndRun", PersonWork::QZOfTheOtherModel, ServerCommand::DownloadAndRun, "Y4",
+     ReplyNotDone, "Y4", ParameterSetBefore, "QZ Type Error!!", "", false},
+};
+
+class ServerBesidePerson : public ServerRoadInMainWindow, public ::testing::WithParamInterface<PersonRow> {
+protected:
+  // The Data Transfer dialog answered as the person does: the choices
+  // clicked to `program` and `parameter`, then OK.
+  static void Choose(TForm_Transfer& form, bool program, bool parameter) {
+    for (auto [box, on] :
+         {std::pair{form.cxCheckBox_Program, program}, std::pair{form.cxCheckBox_Parameter, parameter}})
+      if (box->isChecked() != on) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    QTest::mouseClick(form.cxButton_Ok, Qt::LeftButton);
+  }
+  // A command of the person's through its bar item, its windows answered by
+  // `answer`; once it has ended (monitoring it paused may run again).
+  static void PersonCommand(TEBarMDIDemoMainForm& w, const char* item, const std::function<void(QWidget*)>& answer) {
+    TModalAnswers answers([&](QWidget* modal, int) { answer(modal); });
+    // A job that never ends holds the command: it fails the row instead.
+    QTimer hung;
+    hung.setSingleShot(true);
+    QObject::connect(&hung, &QTimer::timeout, [&w, item] {
+      ADD_FAILURE() << item << " did not end";
+      w.Thread().ClearAllJobs();
+    });
+    hung.start(90000);
+    Act(w, item)->trigger();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          for (int job = 0; job < JobCount; ++job)
+            if (job != MonitorJobNo && w.Thread().JobFlag(job)) return false;
+          return !QApplication::activeModalWidget();
+        },
+        90000))
+        << item;
+  }
+  bool Monitoring(TEBarMDIDemoMainForm& w) {
+    return w.Thread().IsMonitoring() && w.CommCommands().dxBarLargeButton_STMonitoring->isChecked();
+  }
+  // A whole monitoring round has completed while this waited.
+  bool RoundCompletes(TEBarMDIDemoMainForm& w) {
+    int rounds = 0;
+    const QMetaObject::Connection counted =
+        QObject::connect(&w.Thread(), &TMonitorThread::MonitorRoundCompleted, [&rounds] { ++rounds; });
+    const bool done = QTest::qWaitFor([&] { return rounds >= 2 || !w.Thread().IsMonitoring(); }, 60000);
+    QObject::disconnect(counted);
+    return done && rounds >= 2;
+  }
+};
+
+}  // namespace
+
+// A remote request does what it says and nothing else, and never ends,
+// cuts or changes the person's own work: a download-and-run sends the
+// client's program alone, whatever the person ticked last, and answers done
+// only for a program QZ holds, has checked and runs; a request that would cut
+// into the person's job or dialog is answered at once that NewArvane is busy;
+// the person's monitoring goes on; a request QZ or the open project does not
+// allow is refused before anything in QZ changes; Exit waits for the command
+// under way, whose client gets its answer. Each row with a main window, a
+// server, a link and a K7A simulator of its own (running a program that
+// lights Y4 where a stop would be seen); judged by what QZ then holds (read
+// back with pymodbus), by the person's project and monitoring, by the
+// client's answer, by the server's log and by what the person was told.
+TEST_P(ServerBesidePerson, ARemoteRequestDoesWhatItSaysAndLeavesThePersonsWorkAlone) {
+  const PersonRow& row = GetParam();
+  ASSERT_NE(sim.Port(), 0) << sim.Errors();
+  // Every message in a real box, answered OK as the person does; its words
+  // kept.
+  mwtest::BoxCloser boxes;
+  TEBarMDIDemoMainForm& w = StartWithBoxes();
+  auto* download = static_cast<TDownloadJob*>(w.Thread().Job(DownloadJobNo));
+  // Exit comes while the program goes to QZ: QZ's check of it lasts.
+  download->SetCodeSizePause(row.work == PersonWork::Exit ? 1000 : 0);
+  // The person's transfers are held on their way on cue.
+  LineRelay relay(sim.Port());
+  qputenv("QZ_SIMULATOR_PORT", QByteArray::number(relay.Port()));
+  TForm_TestServer& server = ServerForm(w);
+  const quint16 port = ListeningPort(w);
+  ASSERT_FALSE(HasFailure());
+  TCommandServerModel& model = server.Server().Model();
+
+  // QZ runs the row's program; D200 and D1826 (the X axis's JOG speed) hold
+  // values of the test's.
+  if (row.before) {
+    ServerClient setup(port);
+    setup.Send(RequestOf(ServerCommand::DownloadAndRun, row.before));
+    ASSERT_EQ(setup.Reply(), ReplyRun);
+  }
+  const QString setRegisters[] = {"w:" + A("D200") + ":7",
+                                  "w:" + A("D1826") + ":" + QString::number(ParameterSetBefore)};
+  {
+    QStringList ops = {setRegisters[0], setRegisters[1]};
+    if (row.before) ops.prepend("wait:" + A(row.before) + ":1:5000");
+    const auto done = Ops(ops);
+    ASSERT_EQ(done.size(), row.before ? 1u : 0u);
+    if (row.before) {
+      ASSERT_TRUE(done[0].starts_with("wait ")) << done[0];
+    }
+  }
+
+  // The person's work before the request.
+  switch (row.work) {
+    case PersonWork::LastDownloadParameterOnly:
+    case PersonWork::Download:
+    case PersonWork::DownloadFromMonitoring:
+    case PersonWork::DataTransferOpen: {
+      OpenNewProject(w);
+      ILInFront(w, "O100\nLD M1000\nOUT Y6\nM102");
+      if (row.work == PersonWork::LastDownloadParameterOnly) {
+        PersonCommand(w, "dxBarLargeButton_Download", [](QWidget* modal) {
+          if (auto* form = qobject_cast<TForm_Transfer*>(modal)) Choose(*form, false, true);
+        });
+        ASSERT_EQ(boxes.texts, std::vector<std::string>{"Transfer Complete\nSent to QZ: the axis parameters"});
+        const auto ops = Ops({"r:" + A("D1826") + ":1", setRegisters[1]});
+        ASSERT_EQ(ops.size(), 1u);
+        ASSERT_EQ(OpValues(ops[0]), std::vector<int>{ParameterOfTheDialog});
+      }
+      if (row.work == PersonWork::DownloadFromMonitoring) {
+        Act(w, "dxBarLargeButton_STMonitoring")->trigger();
+        ASSERT_TRUE(RoundCompletes(w));
+      }
+      break;
+    }
+    case PersonWork::Monitoring:
+      Act(w, "dxBarLargeButton_STMonitoring")->trigger();
+      ASSERT_TRUE(RoundCompletes(w));
+      break;
+    case PersonWork::ProjectOfTheOtherModel: {
+      const std::string path = dir.write("Project/K7B.pqz", mwtest::ProjectFileText("VK7B", "O100\r\nM102\r\n"));
+      ASSERT_TRUE(w.ProjectCommands().OpenProjectFile(path));
+      ASSERT_EQ(w.Project().Model, "VK7B");
+      break;
+    }
+    case PersonWork::QZLockedByAPassword: {
+      const TPasswordWords stored = PackPassword("ab12cd34");
+      Ops({"w:0xBA05:0,0,0,0",
+           QStringLiteral("w:0xBA01:%1,%2,%3,%4").arg(stored[0]).arg(stored[1]).arg(stored[2]).arg(stored[3])});
+      break;
+    }
+    default:
+      break;
+  }
+  boxes.texts.clear();
+  const bool project = w.ProjectCommands().HasProjectTree();
+  const std::string modelBefore = w.Project().Model;
+  const bool modifiedBefore = w.ProjectCommands().IsProjectModified();
+  const size_t logBefore = model.LogLines().size();
+
+  const QString request = RequestOf(row.command, "Y5", row.work == PersonWork::QZOfTheOtherModel ? 2 : 1);
+  // The request, its answer awaited.
+  std::string reply;
+  bool asked = false;
+  auto ask = [&] {
+    asked = true;
+    ServerClient client(port);
+    client.Send(request);
+    reply = client.Reply();
+  };
+
+  switch (row.work) {
+    case PersonWork::Download:
+    case PersonWork::Upload: {
+      // The answer to the person's first code block (written or read) is
+      // held: the client asks then.
+      const bool down = row.work == PersonWork::Download;
+      relay.Arm({LineRelay::ToArvane, LineRelay::Held, 1},
+                [down](const QByteArray& frame) { return frame.startsWith(down ? "0110C000" : "0103C000"); });
+      QTimer armer;
+      QObject::connect(&armer, &QTimer::timeout, [&] {
+        if (asked || relay.HeldFrames() == 0) return;
+        ask();
+        relay.Release();
+      });
+      armer.start(1);
+      PersonCommand(w, down ? "dxBarLargeButton_Download" : "dxBarLargeButton_Upload", [&](QWidget* modal) {
+        if (auto* form = qobject_cast<TForm_Transfer*>(modal)) Choose(*form, true, down);
+      });
+      break;
+    }
+    case PersonWork::DownloadFromMonitoring: {
+      // The answer monitoring waits for after OK is held: its stop waits,
+      // and the client asks then.
+      QTimer armer;
+      QObject::connect(&armer, &QTimer::timeout, [&] {
+        if (asked || relay.HeldFrames() == 0 || w.Thread().ControlRequest != StopMonitoringRequest) return;
+        ask();
+        relay.Release();
+      });
+      armer.start(1);
+      PersonCommand(w, "dxBarLargeButton_Download", [&](QWidget* modal) {
+        auto* form = qobject_cast<TForm_Transfer*>(modal);
+        if (!form) return;
+        relay.Arm({LineRelay::ToArvane, LineRelay::Held, 1}, [](const QByteArray&) { return true; });
+        Choose(*form, true, true);
+      });
+      break;
+    }
+    case PersonWork::DataTransferOpen:
+      PersonCommand(w, "dxBarLargeButton_Download", [&](QWidget* modal) {
+        auto* form = qobject_cast<TForm_Transfer*>(modal);
+        if (!form) return;
+        ask();
+        QTest::mouseClick(form->cxButton_Cancel, Qt::LeftButton);
+      });
+      break;
+    case PersonWork::Exit: {
+      // Exit while the program goes to QZ; a second client asks meanwhile.
+      ServerClient first(port);
+      first.Send(request);
+      ASSERT_TRUE(QTest::qWaitFor(
+          [&] { return !model.LogLines().empty() && model.LogLines().back() == "Writing program to QZ"; }, 60000));
+      Act(w, "dxBarButtonExit")->trigger();
+      EXPECT_TRUE(w.isVisible());
+      ServerClient second(port);
+      second.Send("<CMD_C> 3 </CMD_C>\r\n<Data_C>\r\nD201 9 2\r\n</Data_C>\r\n");
+      EXPECT_EQ(second.Reply(), ReplyNotDone);
+      reply = first.Reply();
+      asked = true;
+      // NewArvane ends once the window has closed.
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 60000));
+      EXPECT_EQ(OpValues(Ops({"r:" + A("D201") + ":1"}).at(0)), std::vector<int>{0});
+      break;
+    }
+    default:
+      ask();
+      break;
+  }
+  ASSERT_TRUE(asked);
+
+  // What the client was told, and the log.
+  EXPECT_EQ(reply, row.reply);
+  const std::vector<std::string>& log = model.LogLines();
+  const std::vector<std::string> logged(log.begin() + static_cast<ptrdiff_t>(std::min(logBefore, log.size())),
+                                        log.end());
+  auto hasLine = [&logged](const std::string& start) {
+    return std::any_of(logged.begin(), logged.end(), [&start](const std::string& l) { return l.starts_with(start); });
+  };
+  EXPECT_TRUE(hasLine(row.logged)) << ::testing::PrintToString(logged);
+  // A refused download stopped nothing first.
+  if (row.command == ServerCommand::DownloadAndRun && reply == ReplyNotDone) {
+    EXPECT_FALSE(hasLine("Stop Program")) << ::testing::PrintToString(logged);
+  }
+
+  // What QZ holds: the program that runs (or none runs), the axis
+  // parameter, and D200, which no request here may change.
+  {
+    QStringList reads;
+    if (row.runs) reads << "wait:" + A(row.runs) + ":1:5000";
+    reads << "rc:" + A("M1072") + ":1"
+          << "rc:" + A("Y4") + ":1"
+          << "rc:" + A("Y5") + ":1"
+          << "r:" + A("D200") + ":1"
+          << "r:" + A("D1826") + ":1";
+    std::vector<std::string> ops = Ops(reads);
+    ASSERT_EQ(ops.size(), static_cast<size_t>(reads.size()));
+    if (row.runs) {
+      EXPECT_TRUE(ops[0].starts_with("wait ")) << ops[0];
+      ops.erase(ops.begin());
+    }
+    const std::string runs = row.runs ? row.runs : "";
+    EXPECT_EQ(OpValues(ops[0]), std::vector<int>{!runs.empty()}) << "M1072";
+    EXPECT_EQ(OpValues(ops[1]), std::vector<int>{runs == "Y4"}) << "Y4";
+    EXPECT_EQ(OpValues(ops[2]), std::vector<int>{runs == "Y5"}) << "Y5";
+    EXPECT_EQ(OpValues(ops[3]), std::vector<int>{7}) << "D200";
+    EXPECT_EQ(OpValues(ops[4]), std::vector<int>{row.d1826}) << "D1826";
+  }
+
+  if (row.work == PersonWork::Exit) {
+    form.reset();  // as NewArvane ends
+    return;
+  }
+  // The person's project, their monitoring, and what they were told.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !server.IsCommandPending(); }, 60000));
+  if (row.work == PersonWork::Upload) {
+    ASSERT_NE(w.Children().ILEditorForm(), nullptr);
+    EXPECT_NE(w.Children().ILEditorForm()->GetILText().find("OUT Y4"), std::string::npos);
+  } else {
+    // Without a project only the model chooser follows the command.
+    if (project) {
+      EXPECT_EQ(w.Project().Model, modelBefore);
+    }
+    EXPECT_EQ(w.ProjectCommands().IsProjectModified(), modifiedBefore);
+  }
+  if (row.monitoringAfter) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Monitoring(w); }, 60000));
+    EXPECT_TRUE(RoundCompletes(w));
+    EXPECT_TRUE(Monitoring(w));
+  }
+  std::string told;
+  for (const std::string& m : boxes.texts) told += (told.empty() ? "" : "|") + m;
+  EXPECT_EQ(told, row.told ? row.told : UploadComplete);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ServerBesidePerson, ::testing::ValuesIn(PersonRows),
+                         [](const ::testing::TestParamInfo<PersonRow>& info) { return info.param.id; });

@@ -263,3 +263,23 @@ TEST_F(CommandServerTest, ClientsWithoutACompleteRequestAreDroppedWhenIdle) {
     EXPECT_EQ(next.ReplyWith("</CMD_S>"), "<CMD_S> 3 </CMD_S>") << c.what;
   }
 }
+
+// NewArvane ends while a command runs and another waits (a close that could
+// not wait for them): each client gets its answer, not a closed connection.
+TEST_F(CommandServerTest, RequestsLeftWhenTheServerEndsAreAnswered) {
+  host.autoComplete = false;
+  auto server = Start();
+  Client running(server->Port()), waiting(server->Port());
+  ASSERT_TRUE(running.Connected() && waiting.Connected());
+  running.Send("<CMD_C> 3 </CMD_C>\r\n<Data_C>\r\nD1 1 2\r\n</Data_C>\r\n");
+  ASSERT_TRUE(WaitFor([&] { return host.pending.size() == 1; }));
+  waiting.Send("<CMD_C> 2 </CMD_C>\r\n<Data_C>\r\nD1 2\r\n</Data_C>\r\n");
+  ASSERT_TRUE(WaitFor([&] { return server->Model().IsBusy(1) && server->Model().IsBusy(2); }));
+  server.reset();
+  for (Client* client : {&running, &waiting}) {
+    EXPECT_EQ(client->ReplyWith("</CMD_S>"), "<CMD_S> 0 </CMD_S>");
+    EXPECT_TRUE(client->Closed());
+  }
+  // The host's late end reaches nothing.
+  EXPECT_TRUE(host.Complete());
+}

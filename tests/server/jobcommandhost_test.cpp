@@ -14,7 +14,10 @@ namespace {
 
 class FakeServerMain : public TServerMainWindow {
 public:
-  void SetModel(const std::string& tag) override { calls.push_back("SetModel " + tag); }
+  bool SetModel(const std::string& tag, std::string&) override {
+    calls.push_back("SetModel " + tag);
+    return true;
+  }
   bool EncodeText(const std::string& text, std::vector<std::string>&) override {
     calls.push_back("EncodeText " + text);
     return true;
@@ -26,6 +29,7 @@ public:
   }
   void StartMonitoring() override { calls.push_back("StartMonitoring"); }
   void StopMonitoring() override { calls.push_back("StopMonitoring"); }
+  void RestartMonitoring() override { calls.push_back("RestartMonitoring"); }
   std::string LastILEditorText() const override { return "O100"; }
   std::vector<std::string> calls;
 };
@@ -62,7 +66,8 @@ protected:
 }  // namespace
 
 TEST_F(JobHost, CompileAndModelGoToTheMainWindow) {
-  host.SelectModel("VK7B");
+  std::string why;
+  EXPECT_TRUE(host.SelectModel("VK7B", why));
   std::vector<std::string> errors;
   EXPECT_TRUE(host.EncodeProgram("O100;\r\n", errors));
   EXPECT_TRUE(errors.empty());

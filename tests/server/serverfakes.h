@@ -17,8 +17,12 @@
 
 class FakeHost : public TCommandServerHost {
 public:
-  void SelectModel(const std::string& tag) override { calls.push_back("model " + tag); }
-  std::string BusyReason() const override { return busy; }
+  bool SelectModel(const std::string& tag, std::string& why) override {
+    calls.push_back("model " + tag);
+    why = modelRefusal;
+    return why.empty();
+  }
+  std::string BusyReason(bool) const override { return busy; }
   bool EncodeProgram(const std::string& ilText, std::vector<std::string>& errors) override {
     calls.push_back("encode");
     compiled = ilText;
@@ -30,6 +34,7 @@ public:
     if (!checks) errors = compileErrors;
     return checks;
   }
+  void CheckDownloadTarget(TDone done) override { Begin("target", std::move(done)); }
   void StopProgram(TDone done) override { Begin("stop", std::move(done)); }
   void DownloadProgram(TDone done) override { Begin("download", std::move(done)); }
   void RunProgram(TDone done) override { Begin("run", std::move(done)); }
@@ -40,6 +45,7 @@ public:
   }
   bool InputWritesTaken() const override { return inputsTaken; }
   std::string LastILEditorText() const override { return editorText; }
+  void CommandEnded() override { ++ended; }
 
   // Ends the oldest operation in progress, with `why` when it failed; false
   // when none is.
@@ -69,9 +75,12 @@ public:
   std::vector<std::string> compileErrors;
   // What holds NewArvane for a person; empty when nothing does.
   std::string busy;
+  // Why the model cannot be selected (another project's); empty when it can.
+  std::string modelRefusal;
   // QZ takes writes to its inputs.
   bool inputsTaken = false;
   std::vector<std::string> calls;
+  int ended = 0;  // commands over
   std::string compiled;
   std::vector<TMonRegDataInfo> written;
   std::string editorText;

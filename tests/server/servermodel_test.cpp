@@ -35,13 +35,16 @@ protected:
 TEST_F(ServerModel, DownloadCommandRunsEveryStepThenReplies) {
   EXPECT_EQ(model.LogLines(), (Lines{"Connected", "Connected"}));
   ASSERT_TRUE(Send(1, Program));
-  EXPECT_EQ(host.calls, (Lines{"model VK7A", "encode", "check", "stop"}));
+  EXPECT_EQ(host.calls, (Lines{"model VK7A", "encode", "check", "target"}));
   EXPECT_EQ(host.compiled, "O100\nLD M1000 /* on while running */\nOUT Y0\nM102");
   EXPECT_EQ(model.DataLines(), (Lines{"O100", "LD M1000 /* on while running */", "OUT Y0", "M102"}));
   EXPECT_TRUE(model.IsCommandPending());
   EXPECT_EQ(model.LogLines(), (Lines{"Connected", "Connected", "Cmd: <CMD_C> 1 1 </CMD_C>", "Encoding..........Done",
-                                     "Rule Checking..........Done", "Stop Program"}));
+                                     "Rule Checking..........Done", "Checking QZ"}));
 
+  ASSERT_TRUE(host.Complete());
+  EXPECT_EQ(host.calls.back(), "stop");
+  EXPECT_EQ(model.LogLines().back(), "Stop Program");
   ASSERT_TRUE(host.Complete());
   EXPECT_EQ(host.calls.back(), "download");
   EXPECT_EQ(model.LogLines().back(), "Writing program to QZ");
@@ -55,9 +58,10 @@ TEST_F(ServerModel, DownloadCommandRunsEveryStepThenReplies) {
   EXPECT_FALSE(model.IsCommandPending());
   EXPECT_EQ(model.LogLines(),
             (Lines{"Connected", "Connected", "Cmd: <CMD_C> 1 1 </CMD_C>", "Encoding..........Done",
-                   "Rule Checking..........Done", "Stop Program..........Done", "Writing program to QZ..........Done",
-                   "Run Program..........Done", "Process Complete"}));
+                   "Rule Checking..........Done", "Checking QZ..........Done", "Stop Program..........Done",
+                   "Writing program to QZ..........Done", "Run Program..........Done", "Process Complete"}));
   EXPECT_EQ(link.idle, (std::vector<int>{1}));
+  EXPECT_EQ(host.ended, 1);
 }
 
 TEST_F(ServerModel, ModelNumberChoosesTheModelAndComesBack) {
@@ -91,14 +95,22 @@ TEST_F(ServerModel, DownloadCommandStopsAtTheFirstFailingStep) {
     const char* failedStep;
     Lines reasons;
   } cases[] = {
+      // The open project is of another model: nothing is done, not even
+      // the compile.
+      {"model", {"model VK7A"}, "Cmd: <CMD_C> 1 1 </CMD_C>", {"the project's model"}},
       {"encode", {"model VK7A", "encode"}, "Encoding..........Failed", {"Error at line (3)"}},
       {"check", {"model VK7A", "encode", "check"}, "Rule Checking..........Failed", {"Error at line (3)"}},
-      {"stop", {"model VK7A", "encode", "check", "stop"}, "Stop Program..........Failed", {"why stop"}},
+      // What QZ refuses is found before the stop.
+      {"target", {"model VK7A", "encode", "check", "target"}, "Checking QZ..........Failed", {"why target"}},
+      {"stop", {"model VK7A", "encode", "check", "target", "stop"}, "Stop Program..........Failed", {"why stop"}},
       {"download",
-       {"model VK7A", "encode", "check", "stop", "download"},
+       {"model VK7A", "encode", "check", "target", "stop", "download"},
        "Writing program to QZ..........Failed",
        {"why download"}},
-      {"run", {"model VK7A", "encode", "check", "stop", "download", "run"}, "Run Program..........Failed", {}},
+      {"run",
+       {"model VK7A", "encode", "check", "target", "stop", "download", "run"},
+       "Run Program..........Failed",
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.failing);
@@ -106,6 +118,7 @@ TEST_F(ServerModel, DownloadCommandStopsAtTheFirstFailingStep) {
     link.replies.clear();
     host.encodes = std::string(c.failing) != "encode";
     host.checks = std::string(c.failing) != "check";
+    host.modelRefusal = std::string(c.failing) == "model" ? "the project's model" : "";
     host.compileErrors = {"Error at line (3)"};
     ASSERT_TRUE(Send(1, Program));
     while (!host.pending.empty()) {
@@ -124,6 +137,7 @@ TEST_F(ServerModel, DownloadCommandStopsAtTheFirstFailingStep) {
     EXPECT_FALSE(model.IsCommandPending());
   }
   // A compile of many errors: the first ten in the log, the rest counted.
+  host.modelRefusal.clear();
   host.calls.clear();
   host.encodes = false;
   host.compileErrors.clear();
@@ -293,8 +307,8 @@ TEST_F(ServerModel, WhileNewArvaneIsBusyEveryCommandIsRefusedAtOnce) {
   host.busy.clear();
   ASSERT_TRUE(Send(1, Program));
   host.busy = "busy";
-  ASSERT_TRUE(host.Complete());  // the stop
-  EXPECT_EQ(host.calls, (Lines{"model VK7A", "encode", "check", "stop"}));
+  ASSERT_TRUE(host.Complete());  // the check of QZ
+  EXPECT_EQ(host.calls, (Lines{"model VK7A", "encode", "check", "target"}));
   EXPECT_EQ(Replies(1).back(), "<CMD_S> 0 </CMD_S>");
   EXPECT_EQ(model.LogLines().back(), "busy");
 }
@@ -368,7 +382,7 @@ TEST_F(ServerModel, WindowCommandRunsTheProgramLinesWithoutAReply) {
   model.SetDataLines({"O100", "M102"});
   model.RunDownloadOnDataLines();
   host.CompleteAll();
-  EXPECT_EQ(host.calls, (Lines{"model VK7A", "encode", "check", "stop", "download", "run"}));
+  EXPECT_EQ(host.calls, (Lines{"model VK7A", "encode", "check", "target", "stop", "download", "run"}));
   EXPECT_EQ(host.compiled, "O100\nM102");
   EXPECT_TRUE(link.replies.empty());
   EXPECT_EQ(model.LogLines()[2], "Cmd: ");

@@ -46,6 +46,11 @@ public:
     checker_->SetErrorSink(&errors);
     checker_->SetLineNoTable(&encoder_->GetLineNoTable());
   }
+  // No project stands in the way.
+  bool SetModel(const std::string& tag, std::string&) override {
+    SetModel(tag);
+    return true;
+  }
   // The text's compiler input, as the main window makes it.
   bool EncodeText(const std::string& ilText, std::vector<std::string>& errorTexts) override {
     errors.lines.clear();
@@ -71,6 +76,7 @@ public:
   void StopMonitoring() override {
     if (thread->IsMonitoring()) thread->ControlRequest = StopMonitoringRequest;
   }
+  void RestartMonitoring() override { StartMonitoring(); }
   std::string LastILEditorText() const override { return {}; }
 
   // ---- TJobMainWindow ----
@@ -183,9 +189,9 @@ TEST_F(ServerRoad, DownloadRunWriteAndReadThroughTheServer) {
   EXPECT_EQ(main.model, "VK7A");
   EXPECT_EQ(form->Server().Model().LogLines(),
             (std::vector<std::string>{"Connected", "Cmd: <CMD_C> 1 1 </CMD_C>", "Encoding..........Done",
-                                      "Rule Checking..........Done", "Stop Program..........Done",
-                                      "Writing program to QZ..........Done", "Run Program..........Done",
-                                      "Process Complete"}));
+                                      "Rule Checking..........Done", "Checking QZ..........Done",
+                                      "Stop Program..........Done", "Writing program to QZ..........Done",
+                                      "Run Program..........Done", "Process Complete"}));
   EXPECT_EQ(form->cxMemo_Server->toPlainText().toStdString(),
             "O100\nLD M1000\nOUT Y0\n/* a comment\nover lines */\nM102");
   // The controller runs it.

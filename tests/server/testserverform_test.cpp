@@ -40,7 +40,7 @@ TEST_F(ServerForm, ShowsTheLogAndTheProgramOnceActivated) {
   ASSERT_TRUE(model.Received(1, "<CMD_C> 1 2 </CMD_C>\n<Data_C>\nO100\nM102\n</Data_C>\n"));
   EXPECT_EQ(form.cxMemo_Server->toPlainText(), "O100\nM102");
   EXPECT_EQ(form.cxMemo_Log->toPlainText(),
-            "Connected\nCmd: <CMD_C> 1 2 </CMD_C>\nEncoding..........Done\nRule Checking..........Done\nStop Program");
+            "Connected\nCmd: <CMD_C> 1 2 </CMD_C>\nEncoding..........Done\nRule Checking..........Done\nChecking QZ");
   host.CompleteAll();
   EXPECT_TRUE(form.cxMemo_Log->toPlainText().endsWith("Run Program..........Done\nProcess Complete"));
 
@@ -60,5 +60,6 @@ TEST_F(ServerForm, ShowsTheLogAndTheProgramOnceActivated) {
   host.calls.clear();
   form.Button_WriteToQZ->click();
   host.CompleteAll();
-  EXPECT_EQ(host.calls, (std::vector<std::string>{"model VK7B", "encode", "check", "stop", "download", "run"}));
+  EXPECT_EQ(host.calls,
+            (std::vector<std::string>{"model VK7B", "encode", "check", "target", "stop", "download", "run"}));
 }
