@@ -4,8 +4,7 @@
 # share of a core it keeps busy (tests/testcosts.txt; a whole core's when not
 # listed), so that the cases that mostly wait for a simulated machine, a
 # time-out or a peer run several to a core beside the cases that compute.
-# More slots a core would start more programs at once than the memory of a
-# large machine holds in the sanitizer half.
+# On a larger machine four a core already keep every core busy.
 cores=$(nproc)
 if [ "$cores" -lt 4 ]; then
   export QZ_TEST_SLOTS_PER_CORE=8
