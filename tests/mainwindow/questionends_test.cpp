@@ -71,7 +71,7 @@ public:
     // The question met (a box goes when it closes: kept apart from whether
     // it came).
     QPointer<QDialog> met, answered;
-    bool asked = false;
+    bool asked = false, outlived = false;
     QTimer look;
     look.setInterval(10);
     QObject::connect(&look, &QTimer::timeout, [&] {
@@ -82,6 +82,13 @@ public:
         return;
       }
       QWidget* modal = QApplication::activeModalWidget();
+      if (met && modal == met && !told.empty()) {
+        // Still up once the job's end was said: it outlived its job, and is
+        // answered so that the command can end.
+        outlived = true;
+        Cancel(*met);
+        return;
+      }
       if (auto* transfer = qobject_cast<TForm_Transfer*>(modal); transfer && transfer->isVisible()) {
         if (answered == transfer) return;
         answered = transfer;
@@ -104,7 +111,7 @@ public:
     Act(W(), GetParam().command)->trigger();
     EXPECT_TRUE(QTest::qWaitFor([&] { return JobsEnded() && !QApplication::activeModalWidget(); }, 60000));
     EXPECT_TRUE(asked) << "the question never came";
-    EXPECT_TRUE(!met || !met->isVisible()) << "the question outlived its job";
+    EXPECT_FALSE(outlived) << "the question outlived its job";
     return told;
   }
   bool OpenProject(const std::string& il, const std::string& blocks) {
