@@ -8,8 +8,8 @@
 // simulator and serial line into a relay that holds the request's first
 // copy; the row is judged by the copies that reach the relay after the
 // click, by what QZ then holds (read back past the relay) and by the words.
-#include "../linksweeps/linksweep.h"
 #include "baudratedetectform.h"
+#include "cleanstart.h"
 #include "maindialogs.h"
 
 namespace {
@@ -153,14 +153,8 @@ const Way Ways[] = {
 
 TEST_P(CancelInFlight, ACancelWithItsRequestUnansweredGivesItUpAndShowsTheTransferUntilItEnds) {
   const Way& way = GetParam();
-  ASSERT_NE(sim.Port(), 0) << sim.Errors();
-  ASSERT_TRUE(folder.isValid());
-  // The shortest time-out the settings take.
-  Start(1);
-  // QZ holds the project's program, over a clean link.
-  ASSERT_EQ(Command("dxBarLargeButton_Download"),
-            std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"});
-  program = ProgramInQZ();
+  program = StartWithTheProgramInQZ(*this);
+  ASSERT_FALSE(HasFailure());
   d1822Before = ValueInQZ("D1822");
   ilBefore = ILText();
 

@@ -7,7 +7,7 @@
 // then goes again over a new line and asks the same question anew, which
 // Cancel answers: the job started clean. Each question is a row of its own,
 // with its own window, simulator and serial line into a relay.
-#include "../linksweeps/linksweep.h"
+#include "cleanstart.h"
 #include "passwordforms.h"
 #include "projectfiletext.h"
 
@@ -208,13 +208,8 @@ const Question Questions[] = {
 
 TEST_P(QuestionEnds, AQuestionEndsWithItsJobWhenTheLineGoesUnderIt) {
   const Question& q = GetParam();
-  ASSERT_NE(sim.Port(), 0) << sim.Errors();
-  ASSERT_TRUE(folder.isValid());
-  Start(1);
-  // QZ holds the project's program, over a clean link.
-  ASSERT_EQ(Command("dxBarLargeButton_Download"),
-            std::vector<std::string>{"Transfer Complete\nSent to QZ: the program, its checksum confirmed"});
-  program = ProgramInQZ();
+  program = StartWithTheProgramInQZ(*this);
+  ASSERT_FALSE(HasFailure());
   q.prepare(*this);
   ASSERT_FALSE(HasFatalFailure());
 
