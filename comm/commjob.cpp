@@ -84,7 +84,18 @@ void TCommJob::Abandon() {
   succeeded_ = false;
   abandoned_ = true;
   stoppedMonitoring_ = false;
+  // Its question goes with it: the job's end says what it left.
+  if (asking_ > 0) Windows().CloseQuestion();
   Abandoned();
+}
+
+std::optional<bool> TCommJob::Ask(const std::function<bool()>& ask) {
+  const uint64_t run = runId_;
+  ++asking_;
+  const bool answer = ask();
+  --asking_;
+  if (runId_ != run || !Running()) return std::nullopt;
+  return answer;
 }
 
 void TCommJob::NothingToSend(int step) { Record().State = Interrupt_St; }

@@ -23,7 +23,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "jobsteps.h"
@@ -124,6 +126,12 @@ protected:
   void Release(TCodeFormat& answer);
   // A message box with the translated text.
   void Message(const std::string& text);
+  // Asks the person for this run of the job: `ask` shows a question or a
+  // password dialog and gives the answer. The question ends with its job: a
+  // job ended while it is up (the link failed under it) closes it, and the
+  // answer then counts for nothing (nullopt): the caller leaves the ended
+  // job as it is, its record and the thread's fields untouched.
+  std::optional<bool> Ask(const std::function<bool()>& ask);
 
   // Register i of a function-3 answer (high byte first).
   static uint16_t RegisterValue(const TCodeFormat& answer, int index = 0);
@@ -146,6 +154,7 @@ private:
   bool succeeded_ = false;
   bool abandoned_ = false;
   bool stoppedMonitoring_ = false;
+  int asking_ = 0;      // questions of this job up
   uint64_t runId_ = 0;  // changes when the job ends, so stale delays are dropped
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "arvaneencode.h"
 #include "camtable.h"
 #include "codegenerator.h"
 #include "jobmainwindow.h"
@@ -20,7 +21,8 @@
 
 namespace {
 
-constexpr uint32_t MaxCodeWords = 65536;
+// QZ's room for a program and its end word: the compile's limit.
+constexpr uint32_t ProgramRoomSteps = TArvaneEncode::ProgramRoomSteps;
 constexpr uint32_t WordsPerPage = TMonitorThread::WordsPerPage;
 constexpr int MaxCamCharts = 3;  // the chart count has two bits in 0xBA14
 constexpr int32_t CamSizeLimit = 65535;
@@ -256,10 +258,10 @@ bool TDownloadJob::GatherProgram(bool remote) {
   t.PartialBlock = static_cast<uint16_t>(t.CodeLength % TMonitorThread::BlockWords);
   t.StartTags = main.ProgStartTags();
   progressTotal_ += static_cast<int32_t>(t.CodeLength);
-  if (t.CodeLength / 4 > MaxCodeWords) {
+  if (t.CodeLength / 4 > ProgramRoomSteps) {
     Finish();
     Windows().ShowMessage(TranslateArgs("Code size is out of memory!! The program takes %1 steps; QZ has room for %2.",
-                                        {std::to_string(t.CodeLength / 4), std::to_string(MaxCodeWords)}));
+                                        {std::to_string(t.CodeLength / 4), std::to_string(ProgramRoomSteps)}));
     return false;
   }
   uint16_t sum = 0;
@@ -331,11 +333,14 @@ bool TDownloadJob::ConfirmNotAsDrawn(const std::vector<std::string>& charts) {
   if (charts.empty() || RemoteCommandPending()) return true;
   std::string list;
   for (const std::string& line : charts) list += "\n" + line;
-  if (Windows().AskOkCancel(TranslateArgs("These CAM charts cannot be played as drawn: QZ ends a CAM table at its "
-                                          "first point from the third on whose angle is 0.%1",
-                                          {list}) +
-                            "\n\n" + Translate("Download them anyway?")))
-    return true;
+  const std::string text = TranslateArgs(
+                               "These CAM charts cannot be played as drawn: QZ ends a CAM table at its "
+                               "first point from the third on whose angle is 0.%1",
+                               {list}) +
+                           "\n\n" + Translate("Download them anyway?");
+  const std::optional<bool> anyway = Ask([&] { return Windows().AskOkCancel(text); });
+  if (!anyway) return false;  // the download ended under the question and has said so
+  if (*anyway) return true;
   Finish();
   Message("Transfer cancelled: nothing was sent to QZ");
   return false;
@@ -394,11 +399,16 @@ void TDownloadJob::EndPause() {
   }
 }
 
-bool TDownloadJob::AskStop(const char* runningText) {
+void TDownloadJob::AskStop(const char* runningText, int stopState) {
   const std::string text = Translate(runningText) + "\n\n" + Translate("Do you want to stop QZ?");
-  if (Windows().AskOkCancel(text)) return true;
+  const std::optional<bool> stop = Ask([&] { return Windows().AskOkCancel(text); });
+  if (!stop) return;  // the download ended under the question: nothing is stopped
+  if (*stop) {
+    Record().State = stopState;
+    return;
+  }
   Thread().ControlRequest = CancelDownloadRequest;  // the user's Cancel: the download ends as cancelled
-  return false;
+  Record().State = Interrupt_St;
 }
 
 // ---------------------------------------------------------------- answers
@@ -431,11 +441,14 @@ void TDownloadJob::Reply(int step, TCodeFormat& answer) {
     case ReadPWStatus_St:
       if (value == 1)
         rec.State = Options().ApplyPep || HasCamData() ? ReleasePepPW_St : StartChoice(true);
-      else
-        rec.State = LockedStatus(false);
+      else if (const std::optional<int> next = LockedStatus(false))
+        rec.State = *next;
       return;
     case ReadPepPWStatus_St:
-      rec.State = value == 1 ? StartChoice(true) : LockedStatus(true);
+      if (value == 1)
+        rec.State = StartChoice(true);
+      else if (const std::optional<int> next = LockedStatus(true))
+        rec.State = *next;
       return;
 
     // Running programs: M1952, M1792 and M1872 are set while O100, Ox and Oy
@@ -448,7 +461,7 @@ void TDownloadJob::Reply(int step, TCodeFormat& answer) {
         rec.State = t.LastStep == StopO100Prog_St ? ResetCodeSize_St : CheckOxStatus_St;
       } else if (askStopO100_) {
         askStopO100_ = false;
-        rec.State = AskStop("Currently program O100 is running.") ? StopO100Prog_St : Interrupt_St;
+        AskStop("Currently program O100 is running.", StopO100Prog_St);
       } else {
         rec.State = CheckO100Status_St;
       }
@@ -462,7 +475,7 @@ void TDownloadJob::Reply(int step, TCodeFormat& answer) {
         rec.State = CheckOyStatus_St;
       } else if (askStopOx_) {
         askStopOx_ = false;
-        rec.State = AskStop("Currently program Ox is running.") ? GetOxRegValue_St : Interrupt_St;
+        AskStop("Currently program Ox is running.", GetOxRegValue_St);
       } else {
         rec.State = CheckOxStatus_St;
       }
@@ -472,7 +485,7 @@ void TDownloadJob::Reply(int step, TCodeFormat& answer) {
         rec.State = ResetCodeSize_St;
       } else if (askStopOy_) {
         askStopOy_ = false;
-        rec.State = AskStop("Currently program Oy is running.") ? GetOyRegValue_St : Interrupt_St;
+        AskStop("Currently program Oy is running.", GetOyRegValue_St);
       } else {
         rec.State = CheckOyStatus_St;
       }
@@ -674,7 +687,9 @@ void TDownloadJob::Interrupt() {
   ResumeMonitoringIfOn();
 }
 
-std::string TDownloadJob::LeftBehind() const { return EndedEarlyMessage(TEarlyEnd::Stopped); }
+// A job the person cancelled that ends before it could lock QZ again (the
+// line failed meanwhile) still says it was cancelled.
+std::string TDownloadJob::LeftBehind() const { return EndedEarlyMessage(EarlyEndOf(CancelDownloadRequest)); }
 
 std::string TDownloadJob::EndedEarlyMessage(TEarlyEnd how) const {
   // The user's Cancel says "cancelled", whatever it left behind.

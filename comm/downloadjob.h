@@ -64,7 +64,7 @@ public:
   // choice ticked: sent, perhaps partly sent, or not sent. Translated.
   std::string EndedEarlyMessage(TEarlyEnd how) const;
   // Cut where it stands (the link lost, a faulty line): what it left in QZ,
-  // as a stopped download.
+  // as a stopped download, or a cancelled one when the person cancelled it.
   std::string LeftBehind() const override;
   // The closing words of a download that went through: "Transfer Complete"
   // when every choice ticked went to QZ, and a line for each choice ticked:
@@ -95,7 +95,8 @@ private:
   bool GatherCamData();
   // Charts the controller would not play as drawn (one line each) are
   // named, and the download goes on only when the user says so; a remote
-  // command is not asked. False when the user cancelled: the job has ended.
+  // command is not asked. False when the user cancelled, or the download
+  // ended under the question: the job has ended.
   bool ConfirmNotAsDrawn(const std::vector<std::string>& charts);
   void GatherParameters();
   bool HasCamData() const;
@@ -106,8 +107,9 @@ private:
   int AfterParameters() const;
   int FinalChoice();
   // Asks before stopping a running program ("Currently program O100 is
-  // running.", translated here); false for Cancel.
-  bool AskStop(const char* runningText);
+  // running.", translated here): OK goes on to `stopState`, Cancel ends the
+  // download as cancelled; a download ended under the question stays ended.
+  void AskStop(const char* runningText, int stopState);
   void Progress(int32_t position);
   // The controller's pause after the code size, a stage of its own in the
   // progress window: its caption says so and the bar moves through the

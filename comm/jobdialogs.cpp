@@ -1,5 +1,6 @@
 #include "jobdialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -75,7 +76,7 @@ QWidget* TJobDialogs::BoxOwner() const {
 }
 
 int TJobDialogs::ExecBox(QMessageBox::Icon icon, const std::string& text, QMessageBox::StandardButtons buttons,
-                         QMessageBox::StandardButton defaultButton) {
+                         QMessageBox::StandardButton defaultButton, bool question) {
   // Made on the heap: an owner closed while the box is up takes it along.
   QPointer<QMessageBox> box = new QMessageBox(icon, Q(GetApplicationTitle()), Q(text), buttons, BoxOwner());
   if (defaultButton != QMessageBox::NoButton) box->setDefaultButton(defaultButton);
@@ -87,7 +88,27 @@ int TJobDialogs::ExecBox(QMessageBox::Icon icon, const std::string& text, QMessa
     box->raise();
     box->activateWindow();
   });
+  if (question) question_ = box.data();
   return box->exec();
+}
+
+bool TJobDialogs::ExecQuestion(QDialog& dialog) {
+  question_ = &dialog;
+  const bool ok = dialog.exec() == QDialog::Accepted;
+  question_.clear();
+  return ok;
+}
+
+void TJobDialogs::CloseQuestion() {
+  QDialog* question = question_.data();
+  if (!question) return;
+  question_.clear();
+  // Answered Cancel, as the person would.
+  auto* box = qobject_cast<QMessageBox*>(question);
+  if (QAbstractButton* cancel = box ? box->button(QMessageBox::Cancel) : nullptr)
+    cancel->click();
+  else
+    question->reject();
 }
 
 void TJobDialogs::ShowMessage(const std::string& text) {
@@ -104,7 +125,7 @@ bool TJobDialogs::AskOkCancel(const std::string& text) {
     return false;
   }
   // Enter keeps what the question would put at risk.
-  return ExecBox(QMessageBox::Question, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) ==
+  return ExecBox(QMessageBox::Question, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel, true) ==
          QMessageBox::Ok;
 }
 
@@ -205,7 +226,7 @@ bool TJobDialogs::EnterPassword(bool pep) {
     return false;
   }
   TPasswordEnter dialog(pep ? TPasswordKind::Pep : TPasswordKind::Controller, thread_, *this, parent_);
-  return dialog.exec() == QDialog::Accepted;
+  return ExecQuestion(dialog);
 }
 
 bool TJobDialogs::SetupPassword(bool unlocked) {
@@ -216,7 +237,7 @@ bool TJobDialogs::SetupPassword(bool unlocked) {
   TPasswordSetup dialog(TPasswordKind::Controller, thread_, *this, parent_);
   dialog.SetStatusText(Q(Translate(unlocked ? "Unlocked" : "Locked")));
   dialog.SetConfirmationVisible(unlocked);
-  return dialog.exec() == QDialog::Accepted;
+  return ExecQuestion(dialog);
 }
 
 // ---------------------------------------------------------------- information dialog

@@ -53,6 +53,7 @@ public:
   // ---- TJobWindows ----
   void ShowMessage(const std::string& text) override;
   bool AskOkCancel(const std::string& text) override;
+  void CloseQuestion() override;
   // A warning box that is not modal ("JobNotice"); a remote command's
   // notice goes to the server's log.
   void ShowNotice(const std::string& text) override;
@@ -102,8 +103,11 @@ private:
   // The window a message box belongs to, and a box shown modally in front
   // of it; the button pressed.
   QWidget* BoxOwner() const;
+  // A question (`question` set) is the one CloseQuestion closes.
   int ExecBox(QMessageBox::Icon icon, const std::string& text, QMessageBox::StandardButtons buttons,
-              QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+              QMessageBox::StandardButton defaultButton = QMessageBox::NoButton, bool question = false);
+  // Runs a job's password dialog as its question.
+  bool ExecQuestion(QDialog& dialog);
   QLabel* InfoLabel(int index) const;
 
   QWidget* parent_;
@@ -116,4 +120,5 @@ private:
   QPointer<TForm_QZInfoBase> infoForm_;
   QPointer<QMessageBox> notice_;
   QPointer<QMessageBox> lineNotice_;
+  QPointer<QDialog> question_;  // the question or password dialog up for a job
 };

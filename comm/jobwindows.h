@@ -25,6 +25,9 @@ public:
   // A question with OK and Cancel (question icon, caption "Arvane"), Cancel
   // the default; true for OK.
   virtual bool AskOkCancel(const std::string& text) = 0;
+  // The job that asked has ended (the link failed while the question was
+  // up): the question or password dialog up for it closes, answered Cancel.
+  virtual void CloseQuestion() = 0;
   // A notice that waits for no one: shown at once, or its text replaced
   // when it is up, while the job goes on; it stays until the user closes it
   // or CloseNotice.

@@ -196,13 +196,11 @@ void TMonitorThread::InterruptServiceJob(int32_t request) {
 }
 
 void TMonitorThread::FailDownload(int32_t request) {
-  windows_.CloseProgress();
   ControlRequest = request;
   Record(DownloadJobNo).State = Interrupt_St;
 }
 
 void TMonitorThread::FailUpload(int32_t request) {
-  windows_.CloseProgress();
   ControlRequest = request;
   Record(UploadJobNo).State = Interrupt_St;
 }

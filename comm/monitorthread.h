@@ -133,7 +133,8 @@ public:
   // The jobs last ended from outside were ended by a failed link.
   bool LinkFailed() const { return linkFailed_; }
   void InterruptServiceJob(int32_t request);
-  // Closes the progress window; the job ends through its Interrupt_St.
+  // The job ends through its Interrupt_St, which gives up its request in
+  // flight; its progress window stays until it has ended.
   void FailDownload(int32_t request);
   void FailUpload(int32_t request);
   void SuspendMonitoring();

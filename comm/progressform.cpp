@@ -71,27 +71,35 @@ void TProgressForm::reject() {
   if (cxButton1->isEnabled()) cxButton1Click();
 }
 
+void TProgressForm::CloseWindow() {
+  TBarWindow::CloseWindow();
+  // The next job's window starts with its Cancel and without a stage.
+  EnableCancel(true);
+  SetStage(QString());
+}
+
 void TProgressForm::cxButton1Click() {
-  if (thread_) {
-    switch (thread_->GetActiveJob()) {
-      case DownloadJobNo:
-        thread_->FailDownload(CancelDownloadRequest);
-        break;
-      case UploadJobNo:
-        thread_->FailUpload(CancelUploadRequest);
-        break;
-      case MonitorJobNo:
-        if (main_) main_->StopMonitoring();
-        break;
-      default:
-        // Before its first request the job is not yet the active one.
-        if (thread_->JobFlag(DownloadJobNo))
-          thread_->FailDownload(CancelDownloadRequest);
-        else if (thread_->JobFlag(UploadJobNo))
-          thread_->FailUpload(CancelUploadRequest);
-        break;
-    }
+  int job = thread_ ? thread_->GetActiveJob() : NoActiveJob;
+  // Before its first request the job is not yet the active one.
+  if (thread_ && job != DownloadJobNo && job != UploadJobNo && job != MonitorJobNo) {
+    if (thread_->JobFlag(DownloadJobNo))
+      job = DownloadJobNo;
+    else if (thread_->JobFlag(UploadJobNo))
+      job = UploadJobNo;
   }
+  if (job == DownloadJobNo || job == UploadJobNo) {
+    // The transfer ends as cancelled: its request in flight is given up, and
+    // what it released in QZ is locked again first. The window shows it
+    // until the job has ended; the job closes it.
+    EnableCancel(false);
+    SetStage(QString::fromStdString(Translate("Cancelling...")));
+    if (job == DownloadJobNo)
+      thread_->FailDownload(CancelDownloadRequest);
+    else
+      thread_->FailUpload(CancelUploadRequest);
+    return;
+  }
+  if (job == MonitorJobNo && main_) main_->StopMonitoring();
   CloseWindow();
 }
 

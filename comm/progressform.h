@@ -36,9 +36,12 @@ public:
   // The stage on the bar before its percentage; empty for none.
   void SetStage(const QString& stage);
 
-  // Cancel (and Escape): fails the running download or upload, or stops
-  // monitoring, then the window closes.
+  // Cancel (and Escape): the running download or upload ends as cancelled,
+  // the window showing it (its Cancel off) until the job has ended and closes
+  // it; monitoring is stopped and the window closes.
   void cxButton1Click();
+  // Hides it and ends its modal loop; its Cancel is on again for the next job.
+  void CloseWindow();
 
   QPushButton* cxButton1;
 

@@ -155,7 +155,7 @@ void TPasswordJob::Reply(int step, TCodeFormat& answer) {
   Release(answer);
   switch (step) {
     case ReadPWStatus_St:
-      rec.State = StatusRead(value == 1);
+      if (const std::optional<int> next = StatusRead(value == 1)) rec.State = *next;
       return;
     case SetUserPassword_St:
       rec.State = LockPWStatus_St;
@@ -166,20 +166,24 @@ void TPasswordJob::Reply(int step, TCodeFormat& answer) {
   }
 }
 
-int TPasswordJob::StatusRead(bool unlocked) {
+std::optional<int> TPasswordJob::StatusRead(bool unlocked) {
   TMonitorThread& t = Thread();
   if (unlocked) passwordReleased_ = true;  // whatever opened it, it is locked again on the way out
   switch (t.JobOperation) {
-    case PasswordCommand:
-      if (!Windows().SetupPassword(unlocked)) return passwordReleased_ ? LockPWStatus_St : Exit_St;
+    case PasswordCommand: {
+      const std::optional<bool> set = Ask([&] { return Windows().SetupPassword(unlocked); });
+      if (!set) return std::nullopt;  // the job ended under the dialog
+      if (!*set) return passwordReleased_ ? LockPWStatus_St : Exit_St;
       if (unlocked) {
         t.JobOperation = SetPassword;
         return ReadPWStatus_St;
       }
       t.JobOperation = RemovePassword;
       return UnlockPassword_St;
+    }
     case SetPassword:
-      return unlocked ? SetUserPassword_St : LockedStatus(false);
+      if (unlocked) return SetUserPassword_St;
+      return LockedStatus(false);
     case RemovePassword:
       if (unlocked) {
         t.PasswordWords.fill(0);  // an empty password removes it
@@ -262,8 +266,8 @@ void TRestoreJob::Reply(int step, TCodeFormat& answer) {
       } else if (t.LastStep == UnlockPassword_St) {
         Message("Input Wrong Password!!");
         rec.State = Refused(false);
-      } else {
-        rec.State = Windows().EnterPassword(false) ? UnlockPassword_St : Refused(false);
+      } else if (const std::optional<bool> entered = Ask([&] { return Windows().EnterPassword(false); })) {
+        rec.State = *entered ? UnlockPassword_St : Refused(false);
       }
       return;
     case ReadPepPWStatus_St:
@@ -273,8 +277,8 @@ void TRestoreJob::Reply(int step, TCodeFormat& answer) {
       } else if (t.LastStep == UnlockPepPassword_St) {
         Message("Input Wrong Password!!");
         rec.State = Refused(true);
-      } else {
-        rec.State = Windows().EnterPassword(true) ? UnlockPepPassword_St : Refused(true);
+      } else if (const std::optional<bool> entered = Ask([&] { return Windows().EnterPassword(true); })) {
+        rec.State = *entered ? UnlockPepPassword_St : Refused(true);
       }
       return;
     case ClearPLCCodeArea_St:

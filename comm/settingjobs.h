@@ -72,7 +72,9 @@ protected:
   void Reply(int step, TCodeFormat& answer) override;
 
 private:
-  int StatusRead(bool unlocked);
+  // The next state after the status read; none when the job ended under
+  // the password dialog.
+  std::optional<int> StatusRead(bool unlocked);
 };
 
 class TRestoreJob : public TPasswordStepsJob {

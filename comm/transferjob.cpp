@@ -96,13 +96,15 @@ bool TTransferJob::PasswordReply(int step) {
   }
 }
 
-int TTransferJob::LockedStatus(bool pep) {
+std::optional<int> TTransferJob::LockedStatus(bool pep) {
   if (Thread().LastStep == (pep ? UnlockPepPassword_St : UnlockPassword_St)) {
     Message("Input Wrong Password!!");
     passwordEnd_ = TPasswordEnd::Refused;
     return Interrupt_St;
   }
-  if (!Windows().EnterPassword(pep)) {
+  const std::optional<bool> entered = Ask([&] { return Windows().EnterPassword(pep); });
+  if (!entered) return std::nullopt;
+  if (!*entered) {
     passwordEnd_ = TPasswordEnd::Cancelled;
     return Interrupt_St;
   }
@@ -111,11 +113,11 @@ int TTransferJob::LockedStatus(bool pep) {
 
 bool TTransferJob::RelockBeforeEnd() {
   TMonitorThread& t = Thread();
-  Windows().CloseProgress();
   if (relocking_ || (!passwordReleased_ && !pepReleased_) || t.ControlRequest == DetectCancelRequest) return false;
-  if (t.ActiveJob == JobNo() && !t.Queue().IsEmpty())
-    return true;  // the answer of the request in flight comes first; it is dropped
   relocking_ = true;
+  // A request in flight (the job was cancelled while it waited) is given up,
+  // not sent again: the lock's first write waits until its answers can no
+  // longer come and the line is quiet.
   t.FlushRequestQueue();
   t.PepPasswordRegister = FirstPepEntry;
   t.PasswordRegister = FirstPasswordEntry;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "commjob.h"
 
@@ -31,8 +32,9 @@ protected:
   bool PasswordReply(int step);
   // A status read that found the lock closed: after a failed unlock the
   // user is told and the job fails; else the user is asked for the
-  // password (Cancel fails the job). Returns the next state.
-  int LockedStatus(bool pep);
+  // password (Cancel fails the job). Returns the next state; none when the
+  // job ended while the password dialog was up.
+  std::optional<int> LockedStatus(bool pep);
   // How the password entry ended the job, so that its end says it once.
   enum class TPasswordEnd {
     None,       // the job did not end at a password
@@ -61,9 +63,9 @@ protected:
   // The lock steps that close what the job released.
   int LockChoice() const { return pepReleased_ ? LockPepPWStatus_St : LockPWStatus_St; }
 
-  // The first half of Interrupt_St: the progress window closes; released
-  // passwords are locked again first (the answer of a request in flight is
-  // awaited). True when the job must go on before it can end.
+  // The first half of Interrupt_St: released passwords are locked again
+  // first (a request in flight is given up). True when the job must go on
+  // before it can end; the progress window stays meanwhile.
   bool RelockBeforeEnd();
   // The link closed unless monitoring runs, the job ended, the progress
   // window closed, the password words zeroed (and PasswordEnd forgotten).

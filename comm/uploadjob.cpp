@@ -238,11 +238,21 @@ void TUploadJob::Reply(int step, TCodeFormat& answer) {
         t.ParaData = CollectParaData(JobModel(), *params);
       else
         t.ParaData.clear();
+      // Parameters ticked that this upload cannot read are named at its end.
+      parametersNotRead_ = nullptr;
+      if (Options().Parameter && t.ParaData.empty())
+        parametersNotRead_ =
+            JobModel() == "VK7AC"
+                ? TrNoop("The axis parameters were not uploaded: NewArvane reads no axis parameters of a K7AC")
+                : TrNoop("The axis parameters were not uploaded: NewArvane has no Parameter dialog for this model");
       rec.State = ReleasePW_St;
       emit t.ProgressWindowDue(UploadJobNo);
       return;
     case ReadPWStatus_St:
-      rec.State = value == 1 ? GetCAMSizeInfoCode_St : LockedStatus(false);
+      if (value == 1)
+        rec.State = GetCAMSizeInfoCode_St;
+      else if (const std::optional<int> next = LockedStatus(false))
+        rec.State = *next;
       return;
     case GetCAMSizeInfoCode_St:
       t.CamWords.clear();
@@ -256,9 +266,9 @@ void TUploadJob::Reply(int step, TCodeFormat& answer) {
         rec.State = GetUploadCodeSize_St;
       return;
     case ReadPepPWStatus_St:
-      if (value != 1)
-        rec.State = LockedStatus(true);
-      else if (Options().Program)
+      if (value != 1) {
+        if (const std::optional<int> next = LockedStatus(true)) rec.State = *next;
+      } else if (Options().Program)
         rec.State = Options().Pep ? GetPepSize_St : GetUploadCodeSize_St;
       else
         rec.State = Options().Parameter ? ReadParaDataFromPLC_St : ClosingChoice();
@@ -500,7 +510,9 @@ void TUploadJob::StoreParameters() {
   paraValues_.clear();
 }
 
-std::string TUploadJob::LeftBehind() const { return EndedEarlyMessage(TEarlyEnd::Stopped); }
+// A job the person cancelled that ends before it could lock QZ again (the
+// line failed meanwhile) still says it was cancelled.
+std::string TUploadJob::LeftBehind() const { return EndedEarlyMessage(EarlyEndOf(CancelUploadRequest)); }
 
 std::string TUploadJob::EndedEarlyMessage(TEarlyEnd how) const {
   if (build_ != TBuild::None)
@@ -558,6 +570,9 @@ void TUploadJob::EndExit(bool applied) {
   if (applied && Options().Program)
     Main().SetStatusPanel(10, "", 0, std::to_string(uploadSteps_) + " " + Translate("Steps"));
   const std::string changed = modelChangedFrom_.empty() ? "" : "\n" + ModelChangeMessage(modelChangedFrom_, JobModel());
+  // Parameters ticked and not read: said, and the transfer is not complete.
+  const std::string notRead = parametersNotRead_ ? Translate(parametersNotRead_) : std::string();
+  const auto complete = [&notRead](const std::string& head) { return notRead.empty() ? head + "\n" : std::string(); };
   if (!applied) {
     KeepProjectModel();
     Message("Transfer Fail");
@@ -567,11 +582,13 @@ void TUploadJob::EndExit(bool applied) {
     std::string notBack;
     for (const std::string& line : camNotBack_) notBack += "\n" + line;
     camNotBack_.clear();
-    Windows().ShowMessage(Translate(failed ? "Failed to compile!" : "Transfer Complete") + "\n" +
+    Windows().ShowMessage((failed ? Translate("Failed to compile!") + "\n" : complete(Translate("Transfer Complete"))) +
                           Translate("QZ holds the programs and CAM points only: comments, titles, monitor tables and "
                                     "CAM sections were not uploaded") +
-                          notBack + changed);
+                          notBack + (notRead.empty() ? "" : "\n" + notRead) + changed);
     if (failed) Main().ShowErrorList();
+  } else if (!notRead.empty()) {
+    Windows().ShowMessage(notRead + changed);
   } else {
     Windows().ShowMessage(Translate("Transfer Complete") + changed);
   }

@@ -59,7 +59,8 @@ public:
   // cut while it laid out what it read, the program is only partly there.
   // Translated.
   std::string EndedEarlyMessage(TEarlyEnd how) const;
-  // Cut where it stands (the link lost, a faulty line): as a stopped upload.
+  // Cut where it stands (the link lost, a faulty line): as a stopped upload,
+  // or a cancelled one when the person cancelled it.
   std::string LeftBehind() const override;
 
 protected:
@@ -139,7 +140,9 @@ private:
   std::string modelChangedFrom_;                           // the project's model, when the upload changed it
   std::vector<std::pair<uint32_t, uint32_t>> paraValues_;  // (index, value) read
   size_t paraCount_ = 0;                                   // parameters the list held
-  int32_t uploadSteps_ = 0;                                // the step count of what is read
+  // Why the parameters ticked cannot be read (a message key); null when they can.
+  const char* parametersNotRead_ = nullptr;
+  int32_t uploadSteps_ = 0;  // the step count of what is read
   int32_t uploadWords_ = 0;
   int32_t codeSize_ = 0;         // QZ's code size, its end word included
   bool codeReadAgain_ = false;   // the code was read a second time after a checksum mismatch

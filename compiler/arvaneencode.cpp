@@ -174,7 +174,7 @@ bool TArvaneEncode::EmitInstruction(int error) {
       errorSink->AddErrorText(
           TrNoop("Code size is out of memory!! With this line the program takes %1 steps; QZ "
                  "has room for %2."),
-          {std::to_string(code.size() / 4 + size_t(wordCount) + 1), std::to_string(MaxCodeWords + 1)}, lineNo);
+          {std::to_string(code.size() / 4 + size_t(wordCount) + 1), std::to_string(ProgramRoomSteps)}, lineNo);
     else if (!syntaxDetail_.empty())
       errorSink->AddErrorDetail(SyntaxErrorCode, lineNo, syntaxDetail_, syntaxDetailArgs_);
     else

@@ -41,8 +41,13 @@ public:
   // ";" or its end (LDP X0; is LDP, not LD).
   static bool IsMnemonic(std::string_view name, std::string_view statement);
 
-  // Largest program: code words of one compilation.
-  static constexpr int MaxCodeWords = 65535;
+  // Largest program: the code words of one compilation, its end word not
+  // counted. QZ keeps the program and its end word below the top two words
+  // of its program memory (the empty reserved area's end word at 0xFFFE, and
+  // word 0xFFFF), and computes its checksum only over such a program.
+  static constexpr int MaxCodeWords = 65533;
+  // QZ's room in steps: the program's code words and its end word.
+  static constexpr int ProgramRoomSteps = MaxCodeWords + 1;
   // Longest statement the driver accepts, its ";" included.
   static constexpr int StatementCapacity = 255;
   // Error codes of the encoders (any non-zero code is a syntax error).

@@ -83,7 +83,7 @@ protected:
   std::vector<uint16_t> words;
   // Code of this many words on gets room for a whole code memory at once.
   static constexpr size_t ReserveAboveWords = 1024;
-  static constexpr size_t FullCodeWords = 65536;  // 65535 words and the end word
+  static constexpr size_t FullCodeWords = 65536;  // the whole program memory
   size_t pos = 0;
   bool overrun = false;
   int32_t currentClass = 0;

@@ -88,7 +88,9 @@ TTransData::TTransData(TCommInfo& info, TQueManager& queue, TCommJobHost* jobs, 
   });
   waitNotice_.setSingleShot(true);
   connect(&waitNotice_, &QTimer::timeout, this, [this] {
-    if (!guarding_ || !held_) return;
+    // A copy is said to wait only while characters keep coming, not after
+    // one late answer.
+    if (!guarding_ || (!held_ && (afterGuard_ != TAfterGuard::Resend || !heardAgain_))) return;
     waitNoticeShown_ = true;
     jobs_->ShowLineWait(WaitNoticeText());
   });
@@ -132,8 +134,8 @@ void TTransData::ShowFailure(const std::string& message, bool translated) {
 
 // ---------------------------------------------------------------- whose answer
 
-TTransData::TAnswerShape TTransData::ShapeOf(uint8_t station, uint8_t function, uint16_t address,
-                                             uint16_t countOrValue, ModbusAscii::TReadAnswer answer) {
+TTransData::TAnswerShape TTransData::ShapeOf(uint8_t station, uint8_t function, uint16_t address, uint16_t countOrValue,
+                                             ModbusAscii::TReadAnswer answer) {
   TAnswerShape shape{station, function, {}, false, {}};
   // A write repeats its address and then, a single write, the value written
   // (an echo of another value is another write's: a jog's start is no
@@ -237,9 +239,22 @@ void TTransData::GuardHeard(const std::string& text) {
     rx_.Clear();
     if (Unanswered() <= 0 || IsForeign(frame)) continue;
     CountAnswer();
+    const bool spoiled = frame.result == ModbusAscii::TAnswerResult::Bad || ModbusAscii::SaysRequestSpoiled(frame);
     if (afterGuard_ == TAfterGuard::Resend && frame.result != ModbusAscii::TAnswerResult::Bad) lateAnswer_ = true;
+    // An answer came whole, if late: the frames spoiled before it were not
+    // spoiled in a row with those that may follow.
+    if (!spoiled) badAnswerResends_ = 0;
   }
-  // The line is not quiet yet.
+  // The line is not quiet yet: a copy held back for it longer than its
+  // time-out says so, as a request held back does.
+  if (afterGuard_ == TAfterGuard::Resend && !held_) {
+    if (waitNotice_.isActive()) {
+      heardAgain_ = true;
+    } else {
+      heardAgain_ = false;
+      StartWaitNotice(responseMs_);
+    }
+  }
   ArmGuard();
 }
 
@@ -251,9 +266,9 @@ void TTransData::StopGuard() {
   EndWaitNotice();
 }
 
-void TTransData::StartWaitNotice() {
+void TTransData::StartWaitNotice(int timeoutMs) {
   // Held as long as its own time-out: said.
-  if (!waitNotice_.isActive() && !waitNoticeShown_) waitNotice_.start(std::max(1, heldFrame_.responseMs));
+  if (!waitNotice_.isActive() && !waitNoticeShown_) waitNotice_.start(std::max(1, timeoutMs));
 }
 
 void TTransData::EndWaitNotice() {
@@ -265,6 +280,12 @@ void TTransData::EndWaitNotice() {
 
 std::string TTransData::WaitNoticeText() const {
   const std::string quiet = std::to_string((GuardTime().count() + 999) / 1000);
+  if (!held_)
+    return TranslateArgs(
+        "The request for the address %3 goes out again once %1 has been quiet for %2 s: its answer did not come in "
+        "time, and characters keep coming on the line (QZ refused nothing). If this lasts, check the cable and that "
+        "no other master is connected.",
+        {LineName(), quiet, std::to_string(currentAddress_)});
   return TranslateArgs(
       "The next request waits until %1 has been quiet for %2 s: answers to requests given up may still come on it, "
       "or characters keep coming on it (QZ refused nothing). It goes out once the line is quiet; if this lasts, check "
@@ -283,6 +304,7 @@ void TTransData::EndGuard() {
   else if (line_->IsOpen())
     line_->FlushInput();
   if (afterGuard_ == TAfterGuard::Resend) {
+    EndWaitNotice();
     SerialResend();
     return;
   }
@@ -361,7 +383,10 @@ void TTransData::SendRequest(uint16_t address, uint16_t countOrValue, uint8_t fu
     afterGuard_ = TAfterGuard::Send;
     held_ = true;
     heldFrame_ = std::move(next);
-    StartWaitNotice();
+    // A copy's notice gives way to the request's.
+    waitNotice_.stop();
+    if (waitNoticeShown_) jobs_->ShowLineWait(WaitNoticeText());
+    StartWaitNotice(heldFrame_.responseMs);
     return;
   }
   GoOut(std::move(next));

@@ -46,7 +46,10 @@
 // master) ends every job with a message that names the line once the guard
 // has waited NoisyLineGuards guard times beyond that; a request held back
 // longer than its time-out tells the user meanwhile that it waits for the
-// line to go quiet. The frames still unanswered belong to their line: they
+// line to go quiet, and so does a copy sent again after a time-out that
+// characters on the line keep holding back longer than its time-out. An
+// answer that comes whole, though late, restarts the count of frames spoiled
+// in a row. The frames still unanswered belong to their line: they
 // are remembered when the line closes and opens again (a serial port, or a
 // new connection to the same peer: a TCP-to-serial gateway hands a late
 // answer to the next connection) and forgotten only when the link goes to
@@ -295,9 +298,11 @@ private:
   // 127.0.0.1:1024"): the frames still unanswered on another line are
   // forgotten, those of this one kept.
   void EnterLine(const std::string& key);
-  // A request held back by the guard: after its time-out the user is told
-  // that it waits for the line to go quiet, until it goes out or is dropped.
-  void StartWaitNotice();
+  // A request held back by the guard, or a copy of the request in flight
+  // held back by characters on the line: after `timeoutMs` (its time-out)
+  // the user is told that it waits for the line to go quiet, until it goes
+  // out or is dropped.
+  void StartWaitNotice(int timeoutMs);
   void EndWaitNotice();
   // After the guard that followed a serial time-out: the frame again, or
   // the detection, or after the last re-send the jobs end.
@@ -368,6 +373,7 @@ private:
   TPendingFrame heldFrame_;
   QTimer waitNotice_;
   bool waitNoticeShown_ = false;
+  bool heardAgain_ = false;  // characters came again while a copy's notice was timed
   // The line the frames still unanswered went out on (see EnterLine).
   std::string frameLine_;
 

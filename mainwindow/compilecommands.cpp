@@ -205,6 +205,9 @@ bool TCompileCommands::RuleCheckProgram() {
 }
 
 void TCompileCommands::DecodeProgram(const std::string& codeText) {
+  // The program decoded is the project's from now on: a compile that failed
+  // before was another program's, and says nothing of this one.
+  CompileFailed = false;
   if (!s_.model.Decoder()) return;
   s_.model.Decoder()->ClearLines();
   if (codeText.empty()) {

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
@@ -169,6 +170,19 @@ void TForm_PrjSetting::cxMemo_ProgCmtPropertiesChange() {
 
 void TForm_PrjSetting::cxButton_OKClick() {
   TProjectInfo& project = session_.Project();
+  // Without a model chosen (a model the combo does not list) the project
+  // keeps its own.
+  const int index = cxComboBox_QZtype->currentIndex();
+  const std::string tag = index >= 0 && index < int(ModelTexts.size()) ? ModelTexts[size_t(index)] : project.Model;
+  // No command makes a K7AC project: a change away from it is said before
+  // it is made, and nothing changes unless the person goes on.
+  if (project.Model == "VK7AC" && tag != project.Model &&
+      dialogs_.Ask(QString::fromStdString(TranslateArgs(
+                       "No command makes a K7AC project: once this project is changed to %1 it cannot be changed "
+                       "back to 20QZK7AC. Change the QZ Type?",
+                       {cxComboBox_QZtype->currentText().toStdString()})),
+                   QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Ok)
+    return;
   const std::string page = project.CodePage;
   project.SetProgramTexts(
       ProjectBytes(cxTextEdit_ProgTitle->text(), titlePage_.empty() ? page : titlePage_, page),
@@ -180,10 +194,6 @@ void TForm_PrjSetting::cxButton_OKClick() {
   }
   project.ProjectName = cxTextEdit_FileName->text().toStdString();
   session_.SetProjectCaption(project.ProjectName);
-  // Without a model chosen (a model the combo does not list) the project
-  // keeps its own.
-  const int index = cxComboBox_QZtype->currentIndex();
-  const std::string tag = index >= 0 && index < int(ModelTexts.size()) ? ModelTexts[size_t(index)] : project.Model;
   // The model's objects and its default device comments, as a project file's
   // model line gives them.
   project.ApplyModel(tag);

@@ -240,6 +240,20 @@ void TForm_MainParameter::cxButton_DLClick(QObject*) {
 }
 
 void TForm_MainParameter::cxButton_OKClick() {
+  // Every value the dialog holds is checked as its page checks a typed one,
+  // a value a change of units converted too: what QZ would refuse or stop
+  // at with an error is said before the values are taken.
+  if (const std::vector<TParamMessage> messages = model_.CheckAllValues(); !messages.empty()) {
+    std::string text =
+        Translate("Some values of the parameters are out of range, or make the controller stop a move with an error:");
+    for (const TParamMessage& m : messages) text += "\n\n" + m.caption + ": " + m.text;
+    text += "\n\n" + Translate("Keep these values? Cancel goes back to the parameters.");
+    QMessageBox box(QMessageBox::Warning, windowTitle(), QString::fromStdString(text),
+                    QMessageBox::Ok | QMessageBox::Cancel, this);
+    box.setObjectName(QStringLiteral("ParameterChecks"));
+    box.setDefaultButton(QMessageBox::Cancel);
+    if (box.exec() != QMessageBox::Ok) return;
+  }
   model_.SaveParameterPage(model_.CurrentPage());
   saveUsrData();
   confirmed_.TakeValues(model_);

@@ -232,6 +232,15 @@ public:
   // the axis's speeds now break that involves it, naming what then stops
   // with an error; none for other edits.
   std::vector<TParamMessage> CheckSpeedOrder(TPageEdit edit, int axis) const;
+  // Whether the page offers the edit for the axis in the state its values
+  // hold (the pulse rate in motor units, a device number of an output not
+  // used, ... are not offered).
+  bool EditOffered(TPageEdit edit, int axis) const;
+  // The checks of the five pages on every value the dialog holds, for every
+  // axis, as the trees will hold them once the current page is saved (a
+  // value a change of units converted too): the messages, each caption
+  // naming its axis ("X axis, VCR"). What "OK" says before it takes them.
+  std::vector<TParamMessage> CheckAllValues() const;
   // The up-down buttons: one step up or down, wrapping at the limits; the
   // new text is stored and returned.
   std::string StepEdit(TPageEdit edit, int axis, bool up);

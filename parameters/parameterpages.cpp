@@ -531,10 +531,10 @@ std::vector<TParamMessage> TParameterModel::CheckSpeedOrder(TPageEdit edit, int 
   const bool mechanical = axisword::UnitSystem.Get(WordValue(Value(RowUnitsWord, axis))) == axisword::UnitsMechanical;
   const std::optional<int64_t> pulse = ParseInteger(Value(RowPulseRate, axis));
   const std::optional<int64_t> feed = ParseInteger(Value(RowFeedRate, axis));
+  const std::optional<TUnitRatio> perSecond =
+      mechanical && pulse && feed ? ControllerSpeedFactor(*pulse, *feed) : std::optional<TUnitRatio>{};
   const auto rate = [&](int64_t v, bool size) {
-    double pps = double(v);
-    if (mechanical && pulse && feed && *feed > 0) pps = pps * double(*pulse) / double(*feed) * 167.0;
-    int64_t r = std::llround(std::clamp(pps, -4e9, 4e9));
+    int64_t r = perSecond ? Scale(v, *perSecond) : v;
     if (size) r = std::llabs(r);
     return std::min<int64_t>(r, 500000);
   };
@@ -570,6 +570,78 @@ std::vector<TParamMessage> TParameterModel::CheckSpeedOrder(TPageEdit edit, int 
     if (vrt && vcr && rate(*vcr, true) > rate(*vrt, true))
       say(TranslateArgs("VCR %1 is above VRT %2: the controller stops the zero return at once with an error",
                         {std::to_string(*vcr), std::to_string(*vrt)}));
+  }
+  return messages;
+}
+
+namespace {
+
+// The checked edits of each page, the speed a rule of two speeds is about
+// before the speeds it is checked against.
+const std::vector<TPageEdit>& PageEdits(int page) {
+  using E = TPageEdit;
+  static const std::vector<TPageEdit> edits[PageShowAll] = {
+      {E::Pulse, E::Feed},
+      {E::JogSpeed, E::BiasSpeed, E::MaxSpeed, E::AccTime, E::DecTime, E::Backlash},
+      {E::ZeroReturnSpeed, E::CreepSpeed, E::NNumber, E::PNumber},
+      {E::GearNumerator, E::GearDenominator, E::HomePosition, E::ElecZeroAddress},
+      {E::ProgramNumber, E::ReadyYNumber, E::McodeYNumber, E::ManualXNumber, E::MpgResponse},
+  };
+  static const std::vector<TPageEdit> none;
+  return page >= 0 && page < PageShowAll ? edits[page] : none;
+}
+
+}  // namespace
+
+bool TParameterModel::EditOffered(TPageEdit edit, int axis) const {
+  const TAxisPages& p = Pages(axis);
+  switch (edit) {
+    case TPageEdit::Backlash:
+      return false;  // the page keeps it hidden: no row of the trees holds it
+    case TPageEdit::Pulse:
+    case TPageEdit::Feed:
+      return p.units.system != UnitsMotor;
+    case TPageEdit::ElecZeroAddress:
+      return axis < axisword::AxesDrvrReturns;
+    case TPageEdit::ProgramNumber:
+      return p.progNum.selection != 0;
+    case TPageEdit::ReadyYNumber:
+      return p.progNum.readyEnable != 0;
+    case TPageEdit::McodeYNumber:
+      return p.mcode.enable != 0;
+    case TPageEdit::ManualXNumber:
+      return p.manual.bits != 0;
+    case TPageEdit::MpgResponse:
+      return (p.manual.bits >> axisword::ManualHandwheel) & 1;
+    default:
+      return true;
+  }
+}
+
+std::vector<TParamMessage> TParameterModel::CheckAllValues() const {
+  // A copy loads each page from the trees as the page shows it, so the
+  // values are checked as the controller will get them.
+  TParameterModel pages(*this);
+  pages.SaveParameterPage(pages.currentPage_);
+  std::vector<TParamMessage> messages;
+  std::vector<std::pair<int, std::string>> said;  // axis and text
+  // A rule of two speeds is found from either; the speed it is about (a
+  // zero return speed, the JOG speed, the bias speed) is checked before
+  // the speeds it is checked against, so that its message names it.
+  for (int page : {PageUnits, PageMacZero, PageSpeed, PageMotion, PageOthers}) {
+    pages.currentPage_ = page;
+    pages.LoadParameterPage(page);
+    for (int axis = 0; axis < AxisCount(); ++axis) {
+      const std::string letter = axis < int(layout_.axisLetters.size()) ? layout_.axisLetters[size_t(axis)] : "";
+      for (TPageEdit edit : PageEdits(page)) {
+        if (!pages.EditOffered(edit, axis)) continue;
+        for (const TParamMessage& m : pages.CheckEdit(edit, axis)) {
+          if (std::find(said.begin(), said.end(), std::make_pair(axis, m.text)) != said.end()) continue;
+          said.emplace_back(axis, m.text);
+          messages.push_back({TranslateArgs("%1 axis, %2", {letter, m.caption}), m.text, m.warning});
+        }
+      }
+    }
   }
   return messages;
 }

@@ -111,6 +111,11 @@ std::optional<TUnitRatio> SpeedFactor(uint8_t from, uint8_t to, int64_t pulse, i
   return std::nullopt;
 }
 
+std::optional<TUnitRatio> ControllerSpeedFactor(int64_t pulse, int64_t feed) {
+  if (!Rates(pulse, feed)) return std::nullopt;
+  return Ratio(pulse * 167, feed);
+}
+
 namespace {
 
 // value x num / den, truncated toward zero (as integer division does) and

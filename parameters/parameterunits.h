@@ -71,6 +71,10 @@ struct TUnitRatio {
 // nothing is rescaled, and none when either rate is not a positive number.
 std::optional<TUnitRatio> PositionFactor(uint8_t from, uint8_t to, int64_t pulse, int64_t feed);
 std::optional<TUnitRatio> SpeedFactor(uint8_t from, uint8_t to, int64_t pulse, int64_t feed);
+// The controller's own reading of a speed in cm/min: pulse / feed x 167
+// pulses a second (1 cm/min taken as 167 micro m a second), truncated;
+// none when either rate is not a positive number.
+std::optional<TUnitRatio> ControllerSpeedFactor(int64_t pulse, int64_t feed);
 // value x factor, computed exactly and truncated toward zero.
 int64_t Scale(int64_t value, TUnitRatio factor);
 

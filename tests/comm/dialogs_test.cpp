@@ -297,7 +297,7 @@ TEST_F(Dialogs, TheProgressWindowsCancelFailsTheRunningTransfer) {
   thread->Record(DownloadJobNo).State = Waiting_St;
   dialogs.SetProgressMax(400);
   dialogs.SetProgressPosition(128);
-  bool closedByCancel = false;
+  bool keptByCancel = false;
   QTimer::singleShot(0, [&] {
     EXPECT_TRUE(progress.isVisible());
     EXPECT_EQ(progress.windowTitle(), QStringLiteral("PC => QZ"));
@@ -308,17 +308,26 @@ TEST_F(Dialogs, TheProgressWindowsCancelFailsTheRunningTransfer) {
     EXPECT_TRUE(progress.isVisible());
     dialogs.EnableProgressCancel(true);
     QTest::mouseClick(Child<QPushButton>(&progress, "cxButton1"), Qt::LeftButton);
-    closedByCancel = !progress.isVisible();
+    // The window shows the transfer ending, its Cancel off, until the job
+    // has ended and closes it.
+    keptByCancel = progress.isVisible() && !Child<QPushButton>(&progress, "cxButton1")->isEnabled() &&
+                   progress.cxProgressBar1->text().startsWith("Cancelling...");
+    Grab(&progress, "progress-cancelling");
+    dialogs.CloseProgress();
   });
   dialogs.ShowProgress("PC => QZ");  // returns when the window closes
-  EXPECT_TRUE(closedByCancel);
+  EXPECT_TRUE(keptByCancel);
+  EXPECT_TRUE(Child<QPushButton>(&progress, "cxButton1")->isEnabled());  // the next transfer's
   EXPECT_EQ(thread->ControlRequest, CancelDownloadRequest);
   EXPECT_EQ(thread->Record(DownloadJobNo).State, Interrupt_St);
 
   // An upload's Cancel by Escape.
   thread->SetJobFlag(UploadJobNo, true);
   thread->ActiveJob = UploadJobNo;
-  QTimer::singleShot(0, [&] { QTest::keyClick(&progress, Qt::Key_Escape); });
+  QTimer::singleShot(0, [&] {
+    QTest::keyClick(&progress, Qt::Key_Escape);
+    dialogs.CloseProgress();
+  });
   dialogs.ShowProgress("QZ => PC");
   EXPECT_EQ(thread->ControlRequest, CancelUploadRequest);
   EXPECT_EQ(thread->Record(UploadJobNo).State, Interrupt_St);

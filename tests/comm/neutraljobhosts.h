@@ -98,6 +98,7 @@ class NeutralJobWindows : public TJobWindows {
 public:
   void ShowMessage(const std::string&) override {}
   bool AskOkCancel(const std::string&) override { return false; }
+  void CloseQuestion() override {}
   void ShowNotice(const std::string&) override {}
   void CloseNotice() override {}
   void ShowLineNotice(const std::string&) override {}

@@ -246,6 +246,39 @@ TEST_F(Upload, TheControllersModelIsTakenAndAChangeIsSaid) {
   }
 }
 
+// Parameters ticked that the upload cannot read (NewArvane reads none of a
+// K7AC) are named at its end, as a download names what it did not send,
+// and the transfer is not said complete; the dialog's values stay.
+TEST_F(Upload, ParametersItCannotReadAreNamedAndTheTransferNotSaidComplete) {
+  const std::string notRead = "The axis parameters were not uploaded: NewArvane reads no axis parameters of a K7AC";
+  const struct {
+    const char* name;
+    bool program;
+    std::string told;
+  } rows[] = {
+      {"with the program", true, UploadComplete.substr(std::string("Transfer Complete\n").size()) + "\n" + notRead},
+      {"alone", false, notRead},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    main.model = main.switchedModel = "VK7AC";
+    windows.messages.clear();
+    // The K7A dialog's trees (a K7AC's has the same rows): values of its own.
+    main.params.axis = {{"", "", "7", "", "8", "", "", "0", "D1800", "D1801"}, {}};
+    main.params.common = {{"", "", "9", "", "0", "D1799"}};
+    LoadProgram(10);
+    controller.regs[Addr("D1119")] = 64;  // what a K7AC answers
+    thread->TransferOptions.Program = row.program;
+    thread->TransferOptions.Parameter = true;
+    ASSERT_TRUE(RunJob(UploadJobNo));
+    EXPECT_EQ(windows.messages, std::vector<std::string>{row.told});
+    EXPECT_EQ(main.model, "VK7AC");
+    EXPECT_EQ(main.params.AxisCell(0, 2), "7");
+    EXPECT_EQ(main.params.AxisCell(0, 4), "8");
+    EXPECT_EQ(main.params.CommonCell(0, 2), "9");
+  }
+}
+
 // The model switch of the model check stays only with what the upload
 // takes: the project it builds, or the parameters it reads into the open
 // project, take the controller's model (the project's tag too); an upload

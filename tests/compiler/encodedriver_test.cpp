@@ -119,21 +119,22 @@ TEST(EncodeDriver, OverlongStatementIsASyntaxErrorNotWrapped) {
 
 TEST(EncodeDriver, CodeSizeCountsTheInstructionBeingEmitted) {
   for (TArvaneModel m : kModels) {
-    // 21845 contacts of 3 words = 65535 words: exactly full.
+    // 21844 contacts of 3 words and an ANB = 65533 words: exactly full.
     std::string text;
-    for (int i = 0; i < 21845; ++i) text += "LD X0;\n";
+    for (int i = 0; i < 21844; ++i) text += "LD X0;\n";
+    text += "ANB;\n";
     auto enc = MakeEncoder(m);
     TRecordingSink sink;
     enc->SetErrorSink(&sink);
     EXPECT_FALSE(enc->Encode(text)) << ModelName(m);
-    EXPECT_EQ(enc->GetCode().size(), 65535u * 4);
+    EXPECT_EQ(enc->GetCode().size(), 65533u * 4);
     // One more word does not fit, on every model, and ends the compilation.
     EXPECT_TRUE(enc->Encode(text + "ANB;\nLD X0;\n")) << ModelName(m);
-    EXPECT_EQ(enc->GetCode().size(), 65535u * 4);
+    EXPECT_EQ(enc->GetCode().size(), 65533u * 4);
     ASSERT_EQ(sink.texts.size(), 1u) << ModelName(m);
-    // ANB (one word) would be the 65536th word, the end word the 65537th step.
+    // ANB (one word) would be the 65534th word, the end word the 65535th step.
     EXPECT_EQ(sink.texts[0].first,
-              "Code size is out of memory!! With this line the program takes 65537 steps; QZ has room for 65536.");
+              "Code size is out of memory!! With this line the program takes 65535 steps; QZ has room for 65534.");
     EXPECT_EQ(sink.texts[0].second, 21846);
   }
 }

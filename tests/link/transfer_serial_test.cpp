@@ -971,3 +971,120 @@ TEST_F(SerialTransport, AnAnswerOnTheOldLineKeepsTheLinkTheUserChose) {
   EXPECT_EQ(info.ComPort, TCommInfo::SimulatorPort);
   EXPECT_EQ(trans->TimeoutResends(), 0);
 }
+
+// ---------------------------------------------------------------- a copy that waits for the line
+
+// A copy of the request in flight, due after its time-out, that characters
+// on the line keep holding back longer than its time-out says so, naming
+// the request and the line, until it goes out; one late answer in the quiet
+// spell holds it back no longer than the guard and says nothing.
+namespace {
+
+struct CopyWaitRow {
+  const char* name;
+  bool keepsTalking;  // characters keep coming, or one late answer came
+};
+
+void PrintTo(const CopyWaitRow& row, std::ostream* os) { *os << row.name; }
+
+class CopyWaits : public SerialTransport, public ::testing::WithParamInterface<CopyWaitRow> {};
+
+const CopyWaitRow CopyWaitRows[] = {
+    {"CharactersKeepComing", true},
+    {"OneLateAnswer", false},
+};
+
+}  // namespace
+
+TEST_P(CopyWaits, ACopyHeldLongerThanItsTimeOutByCharactersOnTheLineSaysItWaits) {
+  Establish();
+  timer->interval = 50;
+  SendRead();
+  ASSERT_TRUE(timer->Fire());  // no answer in time: the copy waits for the quiet
+  ASSERT_TRUE(trans->Guarding());
+  const size_t sent = line->writes.size();
+  QElapsedTimer held;
+  held.start();
+  if (GetParam().keepsTalking) {
+    line->Deliver("noise");
+    EXPECT_TRUE(jobs.lineWaits.empty()) << "said before its time-out";
+    // Noise every few milliseconds: the notice comes once the copy has been
+    // held a time-out.
+    ASSERT_TRUE(WaitFor([&] {
+      line->Deliver("noise");
+      return !jobs.lineWaits.empty();
+    }));
+    EXPECT_EQ(jobs.lineWaits,
+              std::vector<std::string>{"The request for the address 4096 goes out again once COM3 (ttyS2) has been "
+                                       "quiet for 1 s: its answer did not come in time, and characters keep coming "
+                                       "on the line (QZ refused nothing). If this lasts, check the cable and that no "
+                                       "other master is connected."});
+  } else {
+    line->Deliver(AnswerFrame({1, 3, 4, 0, 1, 0, 2}));
+    // Three time-outs, well past the notice's time.
+    ASSERT_TRUE(WaitFor([&] { return held.elapsed() > 150; }));
+    EXPECT_TRUE(jobs.lineWaits.empty());
+  }
+  EXPECT_EQ(line->writes.size(), sent);
+  // The line goes quiet: the copy goes out, and the words with it.
+  ASSERT_TRUE(guard->Fire());
+  EXPECT_EQ(line->writes.size(), sent + 1);
+  EXPECT_EQ(jobs.lineWaitEnds, GetParam().keepsTalking ? 1 : 0);
+  EXPECT_TRUE(jobs.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, CopyWaits, ::testing::ValuesIn(CopyWaitRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- spoiled in a row
+
+// An answer that came whole between spoiled frames, though too late to be
+// used, breaks the row: the frames spoiled before it do not count with
+// those after it, and the jobs end only when the frames after it are
+// spoiled as often in a row as the line fault says.
+namespace {
+
+struct BetweenRow {
+  const char* name;
+  std::string lateAnswer;
+};
+
+void PrintTo(const BetweenRow& row, std::ostream* os) { *os << row.name; }
+
+class SpoiledInARow : public SerialTransport, public ::testing::WithParamInterface<BetweenRow> {};
+
+const std::string SpoiledAnswer = ":0103040001000200\r\n";  // its check fails
+
+const BetweenRow BetweenRows[] = {
+    {"AGoodAnswer", AnswerFrame({1, 3, 4, 0, 1, 0, 2})},
+    {"QZsRefusal", AnswerFrame({1, 0x83, 2})},
+};
+
+}  // namespace
+
+TEST_P(SpoiledInARow, AnAnswerThatCameLateBetweenSpoiledFramesStartsTheCountAgain) {
+  Establish();
+  const size_t before = WritesOf(ReadFrame);
+  SendRead();
+  // Two answers spoiled: the frame went out three times.
+  line->Deliver(SpoiledAnswer);
+  line->Deliver(SpoiledAnswer);
+  ASSERT_EQ(WritesOf(ReadFrame) - before, 3u);
+  // The third copy's answer comes after its time-out, whole: it is not used.
+  ASSERT_TRUE(timer->Fire());
+  line->Deliver(GetParam().lateAnswer);
+  ASSERT_TRUE(guard->Fire());
+  ASSERT_EQ(WritesOf(ReadFrame) - before, 4u);
+  EXPECT_TRUE(jobs.messages.empty());
+  // From here the line spoils every answer: three are sent again, the
+  // fourth ends the jobs, naming four spoiled in a row.
+  for (int i = 0; i < 3; ++i) line->Deliver(SpoiledAnswer);
+  EXPECT_EQ(WritesOf(ReadFrame) - before, 7u);
+  EXPECT_TRUE(jobs.messages.empty());
+  line->Deliver(SpoiledAnswer);
+  EXPECT_EQ(WritesOf(ReadFrame) - before, 7u);
+  EXPECT_EQ(jobs.messages, std::vector<std::string>{LineFault(4096, 4)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SpoiledInARow, ::testing::ValuesIn(BetweenRows),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -109,7 +109,10 @@ protected:
       const int index = setting->cxComboBox_QZtype->findText(QString::fromStdString("20QZ" + model.substr(1)));
       ASSERT_GE(index, 0) << model;
       setting->cxComboBox_QZtype->setCurrentIndex(index);
-      QTest::mouseClick(setting->cxButton_OK, Qt::LeftButton);
+      // Clicked from a turn of its own: a K7AC project's change asks first,
+      // and the question is answered OK meanwhile.
+      QTimer::singleShot(0, setting->cxButton_OK,
+                         [ok = setting->cxButton_OK] { QTest::mouseClick(ok, Qt::LeftButton); });
     });
     Run(w, "dxBarLargeButton_ChangeQZType");
   }

@@ -178,10 +178,14 @@ TEST_P(DialogSweep, EveryDialogClosesByItsAnswerAndTheProgramGoesOn) {
   }
   // OK on the download's options compiles the ladder program and starts the
   // job, whose progress window comes at once and whose link fails.
+  // Its Escape, when it comes before the failed connection, cancels it.
   if (c.answer == TAnswer::Ok && c.child == KindLadderEditor) {
-    EXPECT_EQ(opened["dxBarLargeButton_Download"],
-              (std::vector<std::string>{"Form_Transfer", "ProgressForm",
-                                        "message: Error connecting to simulator!!\n\nTransfer stopped: nothing w"}));
+    const std::vector<std::string> seen = opened["dxBarLargeButton_Download"];
+    const std::vector<std::string> stopped = {
+        "Form_Transfer", "ProgressForm", "message: Error connecting to simulator!!\n\nTransfer stopped: nothing w"};
+    const std::vector<std::string> cancelled = {
+        "Form_Transfer", "ProgressForm", "message: Error connecting to simulator!!\n\nTransfer cancelled: nothing"};
+    EXPECT_TRUE(seen == stopped || seen == cancelled) << ::testing::PrintToString(seen);
   }
 
   // Exit: Cancel on the save question keeps the program; otherwise it ends.

@@ -41,8 +41,9 @@ std::string ImportedChart(int points) {
   return b + "</MC_IMPORT>\r\n</MC_FORM>\r\n";
 }
 
-// 21,846 contacts after O100: O100's 3 words and 21,844 contacts of 3 words
-// fill the 65,535 words before the end word; the next contact does not fit.
+// 21,846 contacts after O100: O100's 3 words and 21,843 contacts of 3 words
+// take 65,532 of the 65,533 words before the end word; the next contact does
+// not fit.
 std::string LongProgram() {
   std::string il = "O100\r\n";
   for (int i = 0; i < 21846; ++i) il += "LD X0\r\n";
@@ -55,7 +56,7 @@ std::vector<TooLarge> Rows() {
        LongProgram(),
        {},
        {},
-       "Code size is out of memory!! With this line the program takes 65539 steps; QZ has room for 65536."},
+       "Code size is out of memory!! With this line the program takes 65536 steps; QZ has room for 65534."},
       {"CamPoints",
        SmallProgram,
        ImportedChart(7000),

@@ -340,6 +340,7 @@ TEST_F(ParameterDialog, ASpeedTheControllerRefusesAgainstAnotherIsSaidAtEntry) {
     speed = dialog->SpeedPage;
     zeroPage = dialog->ZeroPage;
     MessageBoxes boxes;
+    std::vector<TParamMessage> saidAtEntry;
     Exec([&] {
       dialog->activateWindow();
       ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -371,9 +372,13 @@ TEST_F(ParameterDialog, ASpeedTheControllerRefusesAgainstAnotherIsSaidAtEntry) {
       if (!row.said.empty()) EXPECT_TRUE(WaitFor([&] { return boxes.shown.size() == row.said.size(); }));
       if (std::string(row.name) == "max speed below JOG and VRT")
         dialog->grab().save(QStringLiteral(QZ_BIN_DIR "/../tests/parameters_speed_order.png"));
+      saidAtEntry = boxes.shown;
       Click("cxButton_OK");
     });
-    EXPECT_EQ(boxes.shown, row.said);
+    EXPECT_EQ(saidAtEntry, row.said);
+    // OK names what the values still break once more, in one box, before it
+    // takes them (the box answered OK).
+    EXPECT_EQ(boxes.shown.size(), row.said.size() + (row.said.empty() ? 0 : 1));
     EXPECT_EQ(X(row.treeRow), row.typed);
   }
 }
@@ -430,6 +435,8 @@ TEST_F(ParameterDialog, MissingFilesAreReportedAndTheDialogGoesOn) {
     EXPECT_TRUE(bare.BuildWriteRequests(host.gen).empty());
     EXPECT_EQ(boxes.shown, (std::vector<TParamMessage>{{"D1799", "Invalid Input"}}));
   }
+  // OK names the values the table did not give, and keeps them when told to.
+  MessageBoxes atOk;
   QTimer::singleShot(0, &bare, [&] {
     QTabBar* bar = bare.cxPageControl_Parameter->tabBar();
     for (int page = 1; page < 6; ++page) QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());

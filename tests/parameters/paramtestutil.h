@@ -134,6 +134,10 @@ public:
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (!box || !box->isVisible()) return;
       shown.push_back({box->windowTitle().toStdString(), box->text().toStdString()});
+      // A look at it, when asked for.
+      if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
+        box->grab().save(qEnvironmentVariable("QZ_GRAB_DIR") +
+                         QStringLiteral("/parameters-box-%1.png").arg(shown.size()));
       box->done(QMessageBox::Ok);
     });
     timer_.start(5);

@@ -109,6 +109,23 @@ protected:
     }
   }
 
+  // The dialog as a person uses it: a button clicked, a page's tab
+  // clicked, a text typed over an edit's.
+  void Click(const char* name) {
+    auto* button = dialog->template findChild<QAbstractButton*>(QLatin1String(name));
+    ASSERT_NE(button, nullptr) << name;
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+  void Tab(int page) {
+    QTabBar* bar = dialog->cxPageControl_Parameter->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+  }
+  static void Type(QLineEdit* edit, const char* text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QLatin1String(text));
+  }
+
   Peer sim;
   TCommInfo info;
   TQueManager queue;
@@ -244,31 +261,17 @@ TEST_F(K7BParameterTransfer, DownloadWritesTheRegistersOfThreeAxesAndUploadBring
 TEST_F(ParameterTransfer, AConvertedSpeedIsWhatQZReceives) {
   ASSERT_NE(sim.Port(), 0) << sim.Errors();
   MessageBoxes boxes;
-  const auto click = [&](const char* name) {
-    auto* button = dialog->findChild<QAbstractButton*>(QLatin1String(name));
-    ASSERT_NE(button, nullptr) << name;
-    QTest::mouseClick(button, Qt::LeftButton);
-  };
-  const auto tab = [&](int page) {
-    QTabBar* bar = dialog->cxPageControl_Parameter->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
-  };
-  const auto type = [](QLineEdit* edit, const char* text) {
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, QLatin1String(text));
-  };
   std::string shownJog;
   QTimer::singleShot(0, dialog.get(), [&] {
-    tab(PageSpeed);
-    type(dialog->SpeedPage->cxMaskEdit_JogSp, "8000");
-    tab(PageUnits);
-    click("cxRadioGroup_UnitSystemItem1");  // mechanical
-    type(dialog->UnitsPage->cxMaskEdit_Pulse, "1000");
-    type(dialog->UnitsPage->cxMaskEdit_Feed, "5000");
-    tab(PageSpeed);
+    Tab(PageSpeed);
+    Type(dialog->SpeedPage->cxMaskEdit_JogSp, "8000");
+    Tab(PageUnits);
+    Click("cxRadioGroup_UnitSystemItem1");  // mechanical
+    Type(dialog->UnitsPage->cxMaskEdit_Pulse, "1000");
+    Type(dialog->UnitsPage->cxMaskEdit_Feed, "5000");
+    Tab(PageSpeed);
     shownJog = dialog->SpeedPage->cxMaskEdit_JogSp->text().toStdString();
-    click("cxButton_OK");
+    Click("cxButton_OK");
   });
   ASSERT_EQ(dialog->exec(), QDialog::Accepted);
   EXPECT_EQ(shownJog, "240");
@@ -282,3 +285,124 @@ TEST_F(ParameterTransfer, AConvertedSpeedIsWhatQZReceives) {
   EXPECT_EQ((std::vector<int>{x[10], x[11]}), (std::vector<int>{240, 0}));  // D1826-D1827: JOG speed
   EXPECT_EQ((std::vector<int>{x[6], x[7]}), (std::vector<int>{15000, 0}));  // D1822-D1823: max speed
 }
+
+// What the dialog says of the speeds it holds when OK takes them is what QZ
+// then does with them: OK runs every check of the pages on every value,
+// one a change of units converted included, and the speed checks read a
+// speed in cm/min as the controller does (pulse / feed x 167 pulses a
+// second, truncated). A row per member: a creep speed a change of units
+// truncated to 0 (never typed), a bias speed the controller's reading makes
+// the maximum speed, and one it keeps below it though rounding would not.
+// Each row keeps the values at OK, downloads them, starts the move they
+// concern in QZ (its X axis's operation command) and reads whether QZ stopped
+// it with an error.
+namespace {
+
+class SpeedsAtOk;
+
+struct SpeedRow {
+  const char* name;
+  std::function<void(SpeedsAtOk&)> enter;  // on the pages, before OK
+  std::vector<std::string> saidAtOk;       // the lines the box at OK names
+  uint16_t command;                        // the move started: 0x04 JOG forward, 0x40 zero return
+  bool stopsWithError;
+};
+
+void PrintTo(const SpeedRow& row, std::ostream* os) { *os << row.name; }
+
+class SpeedsAtOk : public ParameterTransfer, public ::testing::WithParamInterface<SpeedRow> {
+public:
+  using ParameterTransfer::Click;
+  using ParameterTransfer::dialog;
+  using ParameterTransfer::Tab;
+  using ParameterTransfer::Type;
+};
+
+// X in mechanical units of 1 pulse a 300 micro m turn: 1 cm/min is 167 / 300
+// pulses a second.
+// Every speed of the axis typed: the bias speed, the maximum speed, and
+// the JOG and zero return speeds that run between them.
+void SlowMechanicalX(SpeedsAtOk& t, const char* bias, const char* max) {
+  t.Tab(PageUnits);
+  t.Click("cxRadioGroup_UnitSystemItem1");
+  t.Type(t.dialog->UnitsPage->cxMaskEdit_Pulse, "1");
+  t.Type(t.dialog->UnitsPage->cxMaskEdit_Feed, "300");
+  t.Tab(PageSpeed);
+  t.Type(t.dialog->SpeedPage->cxMaskEdit_MaxSp, max);
+  t.Type(t.dialog->SpeedPage->cxMaskEdit_BiasSp, bias);
+  t.Type(t.dialog->SpeedPage->cxMaskEdit_JogSp, max);
+  t.Tab(PageMacZero);
+  t.Type(t.dialog->ZeroPage->cxMaskEdit_ZeroReturnSp, max);
+  t.Type(t.dialog->ZeroPage->cxMaskEdit_CreepSp, max);
+}
+
+const SpeedRow SpeedRows[] = {
+    {"ACreepSpeedAChangeOfUnitsTruncatedToZero",
+     [](SpeedsAtOk& t) {
+       // 10,000 pulses and 1,000 micro m a turn: VCR 1,000 Hz is 0.6 cm/min.
+       t.Tab(PageMacZero);
+       t.Type(t.dialog->ZeroPage->cxMaskEdit_CreepSp, "1000");
+       t.Tab(PageUnits);
+       t.Click("cxRadioGroup_UnitSystemItem1");
+       t.Type(t.dialog->UnitsPage->cxMaskEdit_Pulse, "10000");
+       t.Type(t.dialog->UnitsPage->cxMaskEdit_Feed, "1000");
+     },
+     {"X axis, VCR: VCR 0 is not above the Bias Speed"},
+     0x40,
+     true},
+    {"ABiasSpeedTheControllerReadsAsTheMaxSpeed",
+     [](SpeedsAtOk& t) { SlowMechanicalX(t, "300", "301"); },
+     {"X axis, Bias Speed: The Bias Speed 300 is not below the Max Speed 301: the controller stops every move"},
+     0x04,
+     true},
+    {"ABiasSpeedTheControllerReadsBelowTheMaxSpeed",
+     [](SpeedsAtOk& t) { SlowMechanicalX(t, "301", "302"); },
+     {},
+     0x04,
+     false},
+};
+
+}  // namespace
+
+TEST_P(SpeedsAtOk, WhatOkSaysOfTheSpeedsIsWhatQZDoesWithThem) {
+  const SpeedRow& row = GetParam();
+  ASSERT_NE(sim.Port(), 0) << sim.Errors();
+  // The boxes the person reads, each answered OK: at OK, the values kept.
+  MessageBoxes boxes;
+  QTimer::singleShot(0, dialog.get(), [&] {
+    row.enter(*this);
+    boxes.shown.clear();  // what an edit's own check said as it was left
+    Click("cxButton_OK");
+  });
+  ASSERT_EQ(dialog->exec(), QDialog::Accepted);
+  std::vector<std::string> said;
+  for (const TParamMessage& m : boxes.shown) said.push_back(m.text);
+  if (row.saidAtOk.empty()) {
+    EXPECT_TRUE(said.empty()) << ::testing::PrintToString(said);
+  } else {
+    ASSERT_EQ(said.size(), 1u) << ::testing::PrintToString(said);
+    for (const std::string& line : row.saidAtOk) EXPECT_NE(said[0].find(line), std::string::npos) << said[0];
+  }
+
+  ASSERT_TRUE(Run(DownloadJobNo, {.Program = false, .Parameter = true})) << ::testing::PrintToString(windows.messages);
+  // The move the speeds concern, started in QZ; its error code (D1857) or
+  // its speed (D1850) tells how QZ took it.
+  const QString error = QString::number(RegAddr("D1857")), speed = QString::number(RegAddr("D1850"));
+  PymodbusOps(sim.Port(), {QStringLiteral("w:%1:%2").arg(RegAddr("D1846")).arg(row.command)});
+  std::vector<int> state;
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::vector<std::string> read = PymodbusOps(sim.Port(), {"r:" + error + ":1", "r:" + speed + ":1"});
+        state.clear();
+        for (const std::string& line : read)
+          for (int v : OpValues(line)) state.push_back(v);
+        return state.size() == 2 && (state[0] != 0 || state[1] != 0);
+      },
+      30000));
+  ASSERT_EQ(state.size(), 2u);
+  EXPECT_EQ(state[0] != 0, row.stopsWithError) << "error code " << state[0] << ", speed " << state[1];
+  PymodbusOps(sim.Port(), {QStringLiteral("w:%1:0").arg(RegAddr("D1846"))});
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, SpeedsAtOk, ::testing::ValuesIn(SpeedRows),
+                         [](const auto& info) { return std::string(info.param.name); });
