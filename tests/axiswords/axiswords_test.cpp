@@ -563,7 +563,25 @@ protected:
     Act(w, "dxBarLargeButton_Para")->trigger();
     ASSERT_TRUE(shown);
     EXPECT_TRUE(messages.empty()) << messages.front();
+    // A value the controller refuses or stops a move at is said as it is
+    // left, and again at OK, all in one question whose OK keeps them.
+    std::vector<std::string> asked;
+    if (!row.said.empty() && said.size() == row.said.size() + 1) {
+      asked.push_back(said.back());
+      said.pop_back();
+    }
     EXPECT_EQ(said, row.said);
+    if (!row.said.empty()) {
+      ASSERT_EQ(asked.size(), 1u);
+      const std::string& text = asked.front();
+      EXPECT_EQ(text.rfind("Some values of the parameters are out of range, or make the controller stop a move with an "
+                           "error:\n\n",
+                           0),
+                0u)
+          << text;
+      for (const std::string& each : row.said) EXPECT_NE(text.find(": " + each + "\n\n"), std::string::npos) << text;
+      EXPECT_TRUE(text.ends_with("\n\nKeep these values? Cancel goes back to the parameters.")) << text;
+    }
   }
   std::vector<std::string> said;  // what the dialog's message boxes said
 
