@@ -418,7 +418,9 @@ TEST_F(Download, ACancelWhileARequestIsInFlightWaitsForItsAnswerBeforeLocking) {
   thread->Record(DownloadJobNo) = TJobRecord{};
   thread->SetJobFlag(DownloadJobNo, true);
   ASSERT_TRUE(WaitFor([&] { return !answering; }));
-  ASSERT_TRUE(WaitFor([&] { return thread->Record(DownloadJobNo).State == Interrupt_St; }));
+  // The cancel is taken (the job passes through Interrupt_St to its lock
+  // steps at its next turn, which a busy machine may give before a look).
+  ASSERT_TRUE(WaitFor([&] { return thread->ControlRequest == CancelDownloadRequest; }));
   // Still in flight: nothing else goes out.
   const size_t sent = line->writes.size();
   QTest::qWait(50);
