@@ -102,7 +102,13 @@ public:
   }
 
 private:
-  static bool LeftToItsJob(const QDialog* d) { return d->objectName() == "Form_Wait"; }
+  // The wait window, and a transfer's window once its Cancel was taken: it
+  // shows the transfer, its Cancel off, until the job has ended.
+  static bool LeftToItsJob(const QDialog* d) {
+    if (d->objectName() == "Form_Wait") return true;
+    const auto* cancel = d->objectName() == "ProgressForm" ? d->findChild<QPushButton*>("cxButton1") : nullptr;
+    return cancel && !cancel->isEnabled();
+  }
   static std::string Name(const QDialog* d) {
     if (auto* box = qobject_cast<const QMessageBox*>(d)) return "message: " + box->text().left(60).toStdString();
     return d->objectName().isEmpty() ? d->metaObject()->className() : d->objectName().toStdString();
