@@ -199,7 +199,8 @@ TEST_P(LinkChanges, TheOldLineIsClosedAtTheClickAndNothingOfItIsTaken) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return Idle(); }, 60000));
   } else {
     tableValue.clear();
-    EXPECT_TRUE(Monitor([&] { return sinceClick.elapsed() > quietMs; }).empty());
+    const std::vector<std::string> told = Monitor([&] { return sinceClick.elapsed() > quietMs; });
+    EXPECT_TRUE(told.empty()) << "monitoring over the new link said: " << ::testing::PrintToString(told);
   }
   noise.stop();
   if (row.work == Work::Download) {
