@@ -505,7 +505,11 @@ void TTransData::ResetLinkState() {
   else if (awaitingAnswer_ && Unanswered() > 0)
     StartGuard(TAfterGuard::Send);
   awaitingAnswer_ = false;
+  // Nothing of a detection is left for the next request: one of its
+  // retries counted here would take that request's time-out for the
+  // detection's, with no detection window to go on.
   detect_.TimeoutResends = 0;
+  detect_.RetryCount = 0;
   detect_.DetectExhausted = false;
   linkEstablished_ = false;
 }
@@ -821,6 +825,7 @@ void TTransData::FailSerial(const std::string& message, bool translated) {
   if (jobs_->IsMonitoring()) jobs_->StopMonitoringDisplay();
   jobs_->ClearJobFlags();
   detect_.TimeoutResends = 0;
+  detect_.RetryCount = 0;
   detect_.DetectExhausted = false;
   linkEstablished_ = false;
   // The next link starts afresh: its first spoiled frame is sent again.
@@ -894,6 +899,7 @@ void TTransData::EndDetection(const std::string& message) {
   jobs_->CancelDetectWindow();
   jobs_->ClearJobFlags();
   detect_.TimeoutResends = 0;
+  detect_.RetryCount = 0;
   detect_.DetectExhausted = false;
   jobs_->ShowMessage(message);
 }

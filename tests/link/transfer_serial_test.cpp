@@ -1088,3 +1088,71 @@ TEST_P(SpoiledInARow, AnAnswerThatCameLateBetweenSpoiledFramesStartsTheCountAgai
 
 INSTANTIATE_TEST_SUITE_P(Answers, SpoiledInARow, ::testing::ValuesIn(BetweenRows),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A detection ends, whichever way it ends, with nothing of it left for the
+// next link: the request the restarted jobs send, or the first one on the
+// line opened anew, that goes unanswered starts a detection of its own
+// (retries first, as the settings ask), never waits on with no time-out
+// running. Each way a detection ends, during its retries and during its
+// combinations.
+namespace {
+
+enum class DetectionEnd { AnswerFound, Cancelled, LineError };
+
+struct DetectionEndRow {
+  const char* name;
+  int timeOuts;  // the time-outs before the end (the retries are two)
+  DetectionEnd end;
+};
+
+void PrintTo(const DetectionEndRow& row, std::ostream* os) { *os << row.name; }
+
+class DetectionEnds : public SerialTransport, public ::testing::WithParamInterface<DetectionEndRow> {};
+
+const DetectionEndRow DetectionEndRows[] = {
+    {"AnswerFoundAtARetry", 1, DetectionEnd::AnswerFound}, {"AnswerFoundAtACombination", 3, DetectionEnd::AnswerFound},
+    {"CancelledAtARetry", 1, DetectionEnd::Cancelled},     {"CancelledAtACombination", 3, DetectionEnd::Cancelled},
+    {"LineErrorAtARetry", 1, DetectionEnd::LineError},     {"LineErrorAtACombination", 3, DetectionEnd::LineError},
+};
+
+}  // namespace
+
+TEST_P(DetectionEnds, TheNextUnansweredRequestStartsADetectionOfItsOwn) {
+  const DetectionEndRow& row = GetParam();
+  info.Retry = 2;
+  SendRead();
+  for (int i = 0; i < row.timeOuts; ++i) ASSERT_TRUE(TimeOut());
+  ASSERT_TRUE(jobs.detectWindow);
+  ASSERT_EQ(jobs.displays.back().RetryCount, row.timeOuts < 3 ? row.timeOuts : 0);
+  switch (row.end) {
+    case DetectionEnd::AnswerFound:
+      line->Deliver(AnswerFrame({1, 3, 4, 0, 1, 0, 2}));
+      ASSERT_EQ(jobs.detectCloses, 1);
+      break;
+    case DetectionEnd::Cancelled:
+      jobs.CancelDetectWindow();
+      break;
+    case DetectionEnd::LineError:
+      trans->ArvaneComTriggerLineError();
+      ASSERT_EQ(jobs.messages, std::vector<std::string>{"Line Error"});
+      break;
+  }
+  ASSERT_FALSE(jobs.detectWindow);
+  Finish();
+  // The next request, on the line open again, goes unanswered.
+  line->open = true;
+  jobs.displays.clear();
+  const size_t sent = line->writes.size();
+  SendRead();
+  if (trans->Guarding()) ASSERT_TRUE(guard->Fire());
+  ASSERT_EQ(line->writes.size(), sent + 1);
+  ASSERT_TRUE(TimeOut());
+  EXPECT_TRUE(jobs.detectWindow);
+  EXPECT_TRUE(timer->active);
+  EXPECT_EQ(line->writes.size(), sent + 2);
+  ASSERT_EQ(jobs.displays.size(), 1u);
+  EXPECT_EQ(jobs.displays[0].RetryCount, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Detections, DetectionEnds, ::testing::ValuesIn(DetectionEndRows),
+                         [](const auto& info) { return std::string(info.param.name); });
