@@ -14,6 +14,14 @@ struct TDetectState {
   int RetryCount = 0;  // tries with the configured settings
   bool DetectExhausted = false;
   bool DetectUsed = false;
+  // A detection ended, whichever way: nothing of it is left for the next
+  // request (a retry counted here would take that request's time-out for the
+  // detection's). Whether one was used stays for the job that asked.
+  void End() {
+    TimeoutResends = 0;
+    RetryCount = 0;
+    DetectExhausted = false;
+  }
 };
 
 // Advances `port` to the next setting to try. `retrySetting` is the Retry

@@ -505,12 +505,7 @@ void TTransData::ResetLinkState() {
   else if (awaitingAnswer_ && Unanswered() > 0)
     StartGuard(TAfterGuard::Send);
   awaitingAnswer_ = false;
-  // Nothing of a detection is left for the next request: one of its
-  // retries counted here would take that request's time-out for the
-  // detection's, with no detection window to go on.
-  detect_.TimeoutResends = 0;
-  detect_.RetryCount = 0;
-  detect_.DetectExhausted = false;
+  detect_.End();
   linkEstablished_ = false;
 }
 
@@ -824,9 +819,7 @@ void TTransData::FailSerial(const std::string& message, bool translated) {
   if (jobs_->HasDetectWindow()) jobs_->CloseDetectWindow();
   if (jobs_->IsMonitoring()) jobs_->StopMonitoringDisplay();
   jobs_->ClearJobFlags();
-  detect_.TimeoutResends = 0;
-  detect_.RetryCount = 0;
-  detect_.DetectExhausted = false;
+  detect_.End();
   linkEstablished_ = false;
   // The next link starts afresh: its first spoiled frame is sent again.
   badAnswerResends_ = 0;
@@ -898,9 +891,7 @@ void TTransData::EndDetection(const std::string& message) {
   CloseComPort();
   jobs_->CancelDetectWindow();
   jobs_->ClearJobFlags();
-  detect_.TimeoutResends = 0;
-  detect_.RetryCount = 0;
-  detect_.DetectExhausted = false;
+  detect_.End();
   jobs_->ShowMessage(message);
 }
 
