@@ -1144,7 +1144,9 @@ TEST_P(DetectionEnds, TheNextUnansweredRequestStartsADetectionOfItsOwn) {
   jobs.displays.clear();
   const size_t sent = line->writes.size();
   SendRead();
-  if (trans->Guarding()) ASSERT_TRUE(guard->Fire());
+  if (trans->Guarding()) {
+    ASSERT_TRUE(guard->Fire());
+  }
   ASSERT_EQ(line->writes.size(), sent + 1);
   ASSERT_TRUE(TimeOut());
   EXPECT_TRUE(jobs.detectWindow);
