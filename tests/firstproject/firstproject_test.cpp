@@ -88,11 +88,12 @@ std::vector<int> AxesOfReadme(const std::string& section) {
   return axes;
 }
 
-// The X axis at a tick of the controller's: its pulses, and whether the
-// axis program runs (M1074, which M2 clears).
+// The X axis at a tick of the controller's: its pulses, its position, and
+// whether the axis program runs (M1074, which M2 clears).
 struct TAxisTick {
   uint64_t tick = 0;  // ms of the controller's clock
   int32_t pulses = 0;
+  int32_t position = 0;  // micro m
   bool running = false;
 };
 
@@ -121,7 +122,7 @@ protected:
     // Every 10 ms tick of the X axis, while recording.
     simulator->Host().SetTickHook([this](uint64_t tick) {
       if (!recording || tick % 10 != 0) return;
-      ticks.push_back({tick, int32_t(fw::AxisWord32(0, 32)), fw::M(1074)});
+      ticks.push_back({tick, int32_t(fw::AxisWord32(0, 32)), int32_t(fw::AxisWord32(0, 36)), fw::M(1074)});
     });
     simulator->show();
     ASSERT_TRUE(simulator->SimulationStarted());
@@ -276,12 +277,9 @@ protected:
   bool Y0() {
     return simulator->Host().Run([] { return fw::GetBit(fw::BitY(0)); });
   }
-  // The X axis: its pulses and its position in its own units.
+  // The X axis's pulses.
   int32_t Pulses() {
     return simulator->Host().Run([] { return int32_t(fw::AxisWord32(0, 32)); });
-  }
-  int32_t Position() {
-    return simulator->Host().Run([] { return int32_t(fw::AxisWord32(0, 36)); });
   }
   bool StatusShows(TEBarMDIDemoMainForm& w, const QString& text) {
     for (int i = 0; i < 16; ++i)
@@ -306,37 +304,43 @@ protected:
       const std::vector<TAxisTick> more = TakeTicks();
       run.insert(run.end(), more.begin(), more.end());
     };
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-          take();
-          return Pulses() == 20000;
-        },
-        120000))
-        << Pulses();
-    EXPECT_EQ(Position(), 100000);  // micro m
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-          take();
-          return Pulses() == 0 && StatusShows(w, "OX:Stop");
-        },
-        120000))
-        << Pulses();
-    SetRecording(false);
-    take();
-    EXPECT_TRUE(runShown);
-
     // The ticks at which the axis leaves 0, reaches 100 mm, leaves it,
-    // reaches 0, and OX0 ends (M2 clears M1074).
+    // reaches 0, and OX0 ends (M2 clears M1074). The waits read the ticks
+    // recorded under the simulator's lock, not the axis now: the axis
+    // stands at 100 mm for a few ticks only, which a wait's look, late on a
+    // busy machine, may fall between.
     auto first = [&](size_t from, auto condition) {
       for (size_t i = from; i < run.size(); ++i)
         if (condition(run[i])) return i;
       return run.size();
     };
-    const size_t leave0 = first(0, [](const TAxisTick& t) { return t.pulses != 0; });
-    const size_t reach = first(leave0, [](const TAxisTick& t) { return t.pulses == 20000; });
-    const size_t leave = first(reach, [](const TAxisTick& t) { return t.pulses != 20000; });
-    const size_t back = first(leave, [](const TAxisTick& t) { return t.pulses == 0; });
-    const size_t end = first(back, [](const TAxisTick& t) { return !t.running; });
+    size_t leave0 = 0, reach = 0, leave = 0, back = 0, end = 0;
+    auto mark = [&] {
+      take();
+      leave0 = first(0, [](const TAxisTick& t) { return t.pulses != 0; });
+      reach = first(leave0, [](const TAxisTick& t) { return t.pulses == 20000; });
+      leave = first(reach, [](const TAxisTick& t) { return t.pulses != 20000; });
+      back = first(leave, [](const TAxisTick& t) { return t.pulses == 0; });
+      end = first(back, [](const TAxisTick& t) { return !t.running; });
+    };
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          mark();
+          return reach < run.size();
+        },
+        120000))
+        << Pulses();
+    if (reach < run.size()) EXPECT_EQ(run[reach].position, 100000);  // micro m
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          mark();
+          return end < run.size() && StatusShows(w, "OX:Stop");
+        },
+        120000))
+        << Pulses();
+    SetRecording(false);
+    mark();
+    EXPECT_TRUE(runShown);
     ASSERT_LT(end, run.size()) << "the ticks of the run are not all recorded";
     auto ms = [&](size_t from, size_t to) { return int64_t(run[to].tick) - int64_t(run[from].tick); };
     // 100 mm at 10 mm/s: 10 s, with ramps of at most half a second each way.
