@@ -91,7 +91,10 @@ TEST_P(LinkChanges, TheOldLineIsClosedAtTheClickAndNothingOfItIsTaken) {
   const Row& row = GetParam();
   ASSERT_NE(sim.Port(), 0) << sim.Errors();
   ASSERT_TRUE(folder.isValid());
-  Start();
+  // A time-out with room: the rows are about the old line, and a loaded
+  // machine may hold the simulator or a line's relay for longer than the
+  // usual 2 s, which makes the new link's answers late, and said so.
+  Start(5);
   AddTable("D0");
   ASSERT_FALSE(HasFatalFailure());
   WriteInQZ("D0", 4242);
