@@ -140,7 +140,9 @@ public:
 
   // The window with "Start Stop" open, the link to the simulator (a clean
   // relay) with a time-out of `timeOutSec` (2 s: QZ, the simulator on a
-  // busy machine, answers within it).
+  // busy machine, mostly answers within it; a machine that holds it longer
+  // makes the answers late, and said so, so a row that is not about
+  // time-outs may give more).
   TEBarMDIDemoMainForm& Start(int timeOutSec = 2) {
     // A message box no command of the test looks for (a job that fails
     // between the commands) is answered and kept: the test fails on it
