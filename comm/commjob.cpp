@@ -16,10 +16,7 @@ TCommJob::TCommJob(TMonitorThread& thread, int jobNo) : thread_(thread), jobNo_(
 
 TJobMainWindow& TCommJob::Main() const { return thread_.MainWindow(); }
 TJobWindows& TCommJob::Windows() const { return thread_.Windows(); }
-bool TCommJob::RemoteCommandPending() const {
-  const TJobRemoteCommands* remote = Main().RemoteCommands();
-  return remote && remote->IsRemoteCommandPending();
-}
+bool TCommJob::RemoteCommandPending() const { return thread_.RemoteOwnsQZ(); }
 TJobRecord& TCommJob::Record() const { return thread_.Record(jobNo_); }
 bool TCommJob::Running() const { return thread_.JobFlag(jobNo_); }
 
@@ -193,6 +190,7 @@ const char* TCommJob::CommandName() const {
     case TServiceJob::ReadBitBlocks:
       return TrNoop("Read from QZ Device Bits");
     case TServiceJob::ReadWordBlocks:
+    case TServiceJob::ReadRegisters:
       return TrNoop("Read from QZ Device Register");
     case TServiceJob::WriteBitBlocks:
       return TrNoop("Write to QZ Device Bits");

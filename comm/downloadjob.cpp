@@ -251,12 +251,13 @@ bool TDownloadJob::GatherProgram(bool remote) {
       return false;
     }
   }
-  t.CodeText = main.CodeText();
+  const bool ownProgram = remoteRun_ != TRemoteRun::None;
+  t.CodeText = ownProgram ? remoteCode_ : main.CodeText();
   t.CodeLength = static_cast<uint32_t>(t.CodeText.size());
   // The size of the short last block is counted in characters, as the
   // controllers in the field expect it.
   t.PartialBlock = static_cast<uint16_t>(t.CodeLength % TMonitorThread::BlockWords);
-  t.StartTags = main.ProgStartTags();
+  t.StartTags = ownProgram ? remoteStartTags_ : main.ProgStartTags();
   progressTotal_ += static_cast<int32_t>(t.CodeLength);
   if (t.CodeLength / 4 > ProgramRoomSteps) {
     Finish();

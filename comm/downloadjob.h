@@ -21,8 +21,10 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "encodebase.h"
 #include "jobdata.h"
 #include "transferjob.h"
 
@@ -44,6 +46,13 @@ public:
   // cannot take is refused before anything in QZ changes.
   enum class TRemoteRun { None, Check, Program };
   void SetRemoteRun(TRemoteRun run) { nextRemoteRun_ = run; }
+  // The client's program a remote run sends: its code text (the code and
+  // "FFFF") and start tags, the command's own, so that a compile of the
+  // person's meanwhile changes nothing of what goes to QZ.
+  void SetRemoteProgram(std::string codeText, std::vector<TProgStartTagInfo> startTags) {
+    remoteCode_ = std::move(codeText);
+    remoteStartTags_ = std::move(startTags);
+  }
 
   // The pause after the code size (tests shorten it).
   void SetCodeSizePause(int ms) { codeSizePauseMs_ = ms; }
@@ -159,4 +168,6 @@ private:
   // this run's.
   TRemoteRun nextRemoteRun_ = TRemoteRun::None;
   TRemoteRun remoteRun_ = TRemoteRun::None;
+  std::string remoteCode_;
+  std::vector<TProgStartTagInfo> remoteStartTags_;
 };

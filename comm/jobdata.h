@@ -16,12 +16,13 @@ struct TDevDataInfo {
   int32_t SendCursor = 0;        // values already sent
 };
 
-// One register write the remote command server asks for.
+// One register the remote command server reads or writes.
 struct TMonRegDataInfo {
   enum Kind : uint8_t { Bit = 1, Word16 = 2, Word32 = 3 };
   std::string DevName;
   int32_t Value = 0;
   uint8_t Type = Word16;
+  bool operator==(const TMonRegDataInfo&) const = default;
 };
 
 // One axis or common parameter the upload reads back.

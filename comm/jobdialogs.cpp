@@ -60,8 +60,12 @@ TForm_Wait& TJobDialogs::WaitForm() {
 }
 
 TJobRemoteCommands* TJobDialogs::PendingRemoteCommand() const {
+  // What a job says goes to whoever started it: while a remote command owns
+  // QZ no job of the person's runs but their monitoring, which a remote read
+  // may share.
   TJobRemoteCommands* remote = main_ ? main_->RemoteCommands() : nullptr;
-  return remote && remote->IsRemoteCommandPending() ? remote : nullptr;
+  if (!remote || !thread_ || !thread_->RemoteOwnsQZ()) return nullptr;
+  return thread_->ActiveJob == MonitorJobNo ? nullptr : remote;
 }
 
 // ---------------------------------------------------------------- message boxes
@@ -170,6 +174,38 @@ void TJobDialogs::ShowLineNotice(const std::string& text) {
 
 void TJobDialogs::CloseLineNotice() {
   if (lineNotice_) lineNotice_->close();
+}
+
+void TJobDialogs::ShowRemoteCommandWait(const std::string& command, const std::string& what,
+                                        std::function<void()> cancelled) {
+  CloseRemoteCommandWait();
+  const std::string text = Translate("A remote command of the command server is working with QZ:") + "\n" + command +
+                           "\n\n" + TranslateArgs("\"%1\" starts once it has answered. Cancel starts nothing.", {what});
+  // Modal to every window, so that nothing else is given meanwhile, but
+  // shown without a loop of its own: the command it waits for goes on, from
+  // wherever the job was given. Owned by the main window: the dialog whose
+  // OK gave the job closes meanwhile and would take it along.
+  auto* box = new QMessageBox(QMessageBox::Information, Q(GetApplicationTitle()), Q(text), QMessageBox::Cancel,
+                              parent_);
+  box->setObjectName(QStringLiteral("RemoteCommandWait"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::ApplicationModal);
+  QObject::connect(box, &QMessageBox::finished, box, [this, box, cancelled = std::move(cancelled)](int) {
+    if (remoteWait_ != box) return;  // closed for the command's answer
+    remoteWait_.clear();
+    if (cancelled) cancelled();
+  });
+  remoteWait_ = box;
+  box->show();
+  box->raise();
+  box->activateWindow();
+}
+
+void TJobDialogs::CloseRemoteCommandWait() {
+  if (QMessageBox* box = remoteWait_.data()) {
+    remoteWait_.clear();
+    box->close();
+  }
 }
 
 // ---------------------------------------------------------------- progress and wait

@@ -63,6 +63,11 @@ public:
   void ShowLineNotice(const std::string& text) override;
   void CloseLineNotice() override;
   QMessageBox* LineNotice() const { return lineNotice_.data(); }
+  // "RemoteCommandWait".
+  void ShowRemoteCommandWait(const std::string& command, const std::string& what,
+                             std::function<void()> cancelled) override;
+  void CloseRemoteCommandWait() override;
+  QMessageBox* RemoteCommandWait() const { return remoteWait_.data(); }
   void ShowProgress(const std::string& caption) override;
   void SetProgressCaption(const std::string& caption) override;
   void SetProgressStage(const std::string& stage) override;
@@ -120,5 +125,6 @@ private:
   QPointer<TForm_QZInfoBase> infoForm_;
   QPointer<QMessageBox> notice_;
   QPointer<QMessageBox> lineNotice_;
+  QPointer<QMessageBox> remoteWait_;
   QPointer<QDialog> question_;  // the question or password dialog up for a job
 };

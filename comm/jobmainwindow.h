@@ -233,10 +233,7 @@ class TJobRemoteCommands {
 public:
   virtual ~TJobRemoteCommands() = default;
 
-  // A remote command is being executed: the download skips its window
-  // check, its recompile and its completion message.
-  virtual bool IsRemoteCommandPending() const = 0;
-  // What a job of the pending remote command would have shown a person (a
+  // What a job of the remote command that owns QZ would have shown a person (a
   // message, a question it answers itself, a password it cannot give): the
   // text goes to the server's log instead, so the command waits for no one.
   virtual void LogRemoteCommandMessage(const std::string& text) = 0;

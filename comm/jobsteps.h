@@ -163,9 +163,10 @@ enum TJobStep : int {
   GetAxis1Status_St = 151,
   GetAxis2Status_St = 152,
   GetAxis3Status_St = 153,
+  ReadRegDataFromQZ_St = 154,
 };
 
-inline constexpr int JobStepCount = 154;
+inline constexpr int JobStepCount = 155;
 
 // The step's name as the messages show it; "" for a number outside the table.
 inline const char* JobStepName(int step) {

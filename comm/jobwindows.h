@@ -11,6 +11,7 @@
 // fakes.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "commjobhost.h"
@@ -37,6 +38,14 @@ public:
   // line to go quiet: it never hides a notice about a stop.
   virtual void ShowLineNotice(const std::string& text) = 0;
   virtual void CloseLineNotice() = 0;
+  // A job of the person's waits for its turn at QZ while a remote command
+  // of the command server owns it: a notice names the command (`command`,
+  // its command line) and what waits (`what`, translated), modal to every
+  // window but waiting in no loop of its own (it returns at once). Its
+  // Cancel calls `cancelled`; CloseRemoteCommandWait closes it without.
+  virtual void ShowRemoteCommandWait(const std::string& command, const std::string& what,
+                                     std::function<void()> cancelled) = 0;
+  virtual void CloseRemoteCommandWait() = 0;
 };
 
 // The progress window (downloads and uploads).

@@ -228,6 +228,62 @@ bool TMonitorThread::JogMayRun(int block) const {
   return block >= 0 && block < int(jogMayRun_.size()) && jogMayRun_[size_t(block)];
 }
 
+// ---------------------------------------------------------------- who works QZ
+
+void TMonitorThread::TakeForRemoteCommand(const std::string& commandLine) {
+  remoteOwns_ = true;
+  remoteCommand_ = commandLine;
+}
+
+void TMonitorThread::EndRemoteCommand() {
+  if (!remoteOwns_) return;
+  remoteOwns_ = false;
+  remoteCommand_.clear();
+  emit RemoteCommandEnded();
+  if (!waitingStart_) return;
+  // The person's job goes on once the answer has gone and this has
+  // returned, from the event loop.
+  windows_.CloseRemoteCommandWait();
+  QMetaObject::invokeMethod(this, &TMonitorThread::StartWaitingPersonJob, Qt::QueuedConnection);
+}
+
+void TMonitorThread::PersonStarts(const std::string& what, std::function<void()> start) {
+  if (!start) return;
+  // One job waits at a time; the notice keeps the person from giving
+  // another meanwhile.
+  if (waitingStart_) return;
+  if (!remoteOwns_) {
+    // The person holds QZ until the job has set its flag (or ended, for a
+    // job its starter runs to its end).
+    const std::string before = std::exchange(personHolds_, what);
+    start();
+    personHolds_ = before;
+    return;
+  }
+  // The person holds QZ while the job waits: no other remote request comes
+  // in before it.
+  waitingStart_ = std::move(start);
+  personHolds_ = what;
+  windows_.ShowRemoteCommandWait(remoteCommand_, what, [this] {
+    waitingStart_ = nullptr;
+    personHolds_.clear();
+  });
+}
+
+void TMonitorThread::StartWaitingPersonJob() {
+  if (!waitingStart_ || remoteOwns_) return;
+  // Not from inside a job's round (a step waiting for the link): the job
+  // would wait for rounds that cannot run until it returns.
+  if (inRound_) {
+    connect(this, &TMonitorThread::RoundReturned, this, &TMonitorThread::StartWaitingPersonJob,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    return;
+  }
+  const std::function<void()> start = std::exchange(waitingStart_, nullptr);
+  start();
+  personHolds_.clear();
+}
+
 void TMonitorThread::ClearPasswordWords() {
   PasswordWords.fill(0);
   UnlockPasswordWords.fill(0);

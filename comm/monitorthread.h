@@ -28,6 +28,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -153,6 +154,26 @@ public:
   void SetJogMayRun(int block, bool on);
   bool JogMayRun(int block) const;
 
+  // ---- Who works QZ ----
+  // One owner at a time. A remote command of the command server owns QZ
+  // from its first step to its answer, the gaps between its jobs included:
+  // no job of the person's starts meanwhile. A job of the person's owns it
+  // from the moment it is given (PersonStarts) to its end (its flag): a
+  // remote request is answered busy meanwhile (the server asks PersonHolds).
+  void TakeForRemoteCommand(const std::string& commandLine);
+  // The remote command has answered: RemoteCommandEnded, and a job of the
+  // person's that waited starts.
+  void EndRemoteCommand();
+  bool RemoteOwnsQZ() const { return remoteOwns_; }
+  const std::string& RemoteCommandLine() const { return remoteCommand_; }
+  // TCommJobHost: the job waits behind the job windows' notice while a
+  // remote command owns QZ, and starts from the event loop once it has
+  // answered, never from inside a job's round.
+  void PersonStarts(const std::string& what, std::function<void()> start) override;
+  // What the person has given and holds QZ for (it waits for its turn, or
+  // it has been given and has not set its flag yet); empty when nothing.
+  const std::string& PersonHolds() const { return personHolds_; }
+
   // ---- Passwords (four words each) ----
   void SetPasswordWords(const std::array<uint16_t, 4>& words) { PasswordWords = words; }
   void SetUnlockPasswordWords(const std::array<uint16_t, 4>& words) { UnlockPasswordWords = words; }
@@ -231,6 +252,9 @@ public:
   // The code word of four hexadecimal digits at character `at` of a code
   // text: 0xFFFF past its end, 0 for a group that is no number.
   static uint16_t CodeTextWord(const std::string& text, size_t at);
+  // One of the 32-bit counters C200-C255, which QZ reads and writes as one
+  // item of four bytes, high word first.
+  static bool IsCounter32(const std::string& name);
 
   // ---- Port configuration, small helpers ----
   static TPortConfigSettings DecodePortConfig(uint16_t word);
@@ -343,6 +367,8 @@ signals:
   void ProgressWindowDue(int jobNo);
   // A round has returned (IsInRound is false again).
   void RoundReturned();
+  // The remote command that owned QZ has answered.
+  void RemoteCommandEnded();
 
 private:
   void ResetJob(int jobNo);
@@ -375,6 +401,8 @@ private:
   TCodeFormat* BuildCamBlock();
   TCodeFormat* BuildProtectionTag();
   TCodeFormat* BuildRegisterWrite();
+  TCodeFormat* BuildRegisterRead();
+  void StartWaitingPersonJob();
   // The device block at DevDataIndex and the devices of its next write
   // (at most 16 after `written`); null when none is left.
   TDevDataInfo* CurrentDevBlock(uint16_t written, int& count);
@@ -400,6 +428,10 @@ private:
   int64_t lastAnsweredMs_ = 0;
   std::string endedJobsNote_;  // what the jobs the last EndAllJobs ended leave behind
   std::array<bool, 3> jogMayRun_{};
+  bool remoteOwns_ = false;
+  std::string remoteCommand_;
+  std::string personHolds_;
+  std::function<void()> waitingStart_;  // the person's job that waits for its turn
   // The requests sent so far (the last SendNo given).
   uint64_t sends_ = 0;
   // The send of the stop in flight the user was told QZ had not confirmed

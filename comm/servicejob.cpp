@@ -333,6 +333,10 @@ void TServiceJob::FirmwareVersionRead(uint16_t word) {
       t.MonRegIndex = 0;
       rec.State = WriteRegDataToQZ_St;
       return;
+    case ReadRegisters:
+      t.MonRegIndex = 0;
+      rec.State = ReadRegDataFromQZ_St;
+      return;
     default:
       rec.State = Exit_St;
       return;
@@ -383,6 +387,11 @@ void TServiceJob::Reply(int step, TCodeFormat& answer) {
     case WriteRegDataToQZ_St:
       ++t.MonRegIndex;
       rec.State = static_cast<size_t>(t.MonRegIndex) < t.MonRegRequests.size() ? WriteRegDataToQZ_St : Exit_St;
+      return;
+    case ReadRegDataFromQZ_St:
+      StoreRegisterValue(copy);
+      ++t.MonRegIndex;
+      rec.State = static_cast<size_t>(t.MonRegIndex) < t.MonRegRequests.size() ? ReadRegDataFromQZ_St : Exit_St;
       return;
     default:
       break;
@@ -465,8 +474,31 @@ bool TServiceJob::RefusalReply(int step, const TCodeFormat& answer) {
   return true;
 }
 
+void TServiceJob::StoreRegisterValue(const TCodeFormat& answer) {
+  TMonitorThread& t = Thread();
+  if (t.MonRegIndex < 0 || static_cast<size_t>(t.MonRegIndex) >= t.MonRegRequests.size()) return;
+  TMonRegDataInfo& r = t.MonRegRequests[static_cast<size_t>(t.MonRegIndex)];
+  switch (r.Type) {
+    case TMonRegDataInfo::Bit:
+      r.Value = CoilValue(answer) ? 1 : 0;
+      return;
+    case TMonRegDataInfo::Word32: {
+      const uint32_t first = RegisterValue(answer, 0);
+      const uint32_t second = RegisterValue(answer, 1);
+      // A 32-bit counter comes as one item, high word first; a Z register or
+      // a pair of data registers low word first.
+      r.Value = static_cast<int32_t>(TMonitorThread::IsCounter32(r.DevName) ? first << 16 | second
+                                                                             : second << 16 | first);
+      return;
+    }
+    default:
+      r.Value = RegisterValue(answer);
+      return;
+  }
+}
+
 void TServiceJob::NothingToSend(int step) {
-  if (step == WriteRegDataToQZ_St) {
+  if (step == WriteRegDataToQZ_St || step == ReadRegDataFromQZ_St) {
     Record().State = Exit_St;  // no (more) records
     return;
   }

@@ -18,6 +18,9 @@
 //   27      register writes: the records the starter put in the thread's
 //           MonRegRequests (the remote command server, a window that must
 //           write once more after monitoring stopped)
+//   28      register reads: each record of MonRegRequests takes its value
+//           from QZ, one request each (the remote command server's read
+//           while no monitoring runs: nothing the person sees changes)
 //
 // Every ending puts back the user's response time-out and the station the
 // network operations replaced, closes the windows the job opened and enables
@@ -59,6 +62,7 @@ public:
     RunO100 = 25,
     StopO100 = 26,
     WriteRegisters = 27,
+    ReadRegisters = 28,
   };
   // Response time-out of the copies, in seconds.
   static constexpr int CopyTimeoutSec = 3;
@@ -116,6 +120,8 @@ private:
   void CloseJobWindows();
   bool InfoReply(int step, const TCodeFormat& answer);
   void ProgramStateReply(bool ready);
+  // The answer to a register read: the value of MonRegRequests[MonRegIndex].
+  void StoreRegisterValue(const TCodeFormat& answer);
   // Why a run ended without O100 running, said at the job's end: no
   // program to run; a program QZ cleared as it started it (its memory no
   // longer matched the checksum QZ took when the program came); an error

@@ -189,6 +189,7 @@ bool TMonitorThread::StepBuildsRequest(int step) {
     case WriteToCR_St:
     case ReadFromCR_St:
     case WriteRegDataToQZ_St:
+    case ReadRegDataFromQZ_St:
       return true;
     default:
       return false;
@@ -438,6 +439,8 @@ TCodeFormat* TMonitorThread::BuildStepRequest(int step) {
       return regRead(ExtensionCardRegister);
     case WriteRegDataToQZ_St:
       return BuildRegisterWrite();
+    case ReadRegDataFromQZ_St:
+      return BuildRegisterRead();
     default:
       return nullptr;
   }
@@ -523,6 +526,25 @@ TCodeFormat* TMonitorThread::BuildWordBlockWrite() {
   for (size_t i = 0; i < taken; ++i) words[i] = static_cast<uint16_t>(block.Values[cursor + i]);
   block.SendCursor = static_cast<int32_t>(cursor + taken);
   return codeGenerator_.GenWriteRegsCode(DevAddress, count, words);
+}
+
+bool TMonitorThread::IsCounter32(const std::string& name) {
+  const auto address = TDeviceInfo::GetDevAddress(name);
+  return address && *address >= TCodeGenerator::Counter32First && *address <= TCodeGenerator::Counter32Last;
+}
+
+TCodeFormat* TMonitorThread::BuildRegisterRead() {
+  if (MonRegIndex < 0 || static_cast<size_t>(MonRegIndex) >= MonRegRequests.size()) return nullptr;
+  const TMonRegDataInfo& r = MonRegRequests[static_cast<size_t>(MonRegIndex)];
+  switch (r.Type) {
+    case TMonRegDataInfo::Bit:
+      return codeGenerator_.GenReadBitsByNameCode(r.DevName, 1);
+    case TMonRegDataInfo::Word32:
+      // A 32-bit counter is one item of four bytes.
+      return codeGenerator_.GenReadRegsByNameCode(r.DevName, IsCounter32(r.DevName) ? 1 : 2);
+    default:
+      return codeGenerator_.GenReadRegsByNameCode(r.DevName, 1);
+  }
 }
 
 TCodeFormat* TMonitorThread::BuildRegisterWrite() {

@@ -71,7 +71,7 @@ inline constexpr const char* TagMCImportEnd = "</MC_IMPORT>";
 inline constexpr const char* TagMCFormEnd = "</MC_FORM>";
 
 // ---- Communication job steps, indexed by step number ----
-inline constexpr std::array<const char*, 154> JobStepNames = {"Entry_St",
+inline constexpr std::array<const char*, 155> JobStepNames = {"Entry_St",
                                                               "Entry_St2",
                                                               "ReEnter_St",
                                                               "Suspend_St",
@@ -224,7 +224,8 @@ inline constexpr std::array<const char*, 154> JobStepNames = {"Entry_St",
                                                               "GetQZFirmwareVer_St",
                                                               "GetAxis1Status_St",
                                                               "GetAxis2Status_St",
-                                                              "GetAxis3Status_St"};
+                                                              "GetAxis3Status_St",
+                                                              "ReadRegDataFromQZ_St"};
 
 // ---- Devices every monitoring pass reads ----
 inline constexpr std::array<const char*, 11> FixedMonitorDevices = {

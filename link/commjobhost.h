@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // What the detection window shows while a serial setting is being tried.
@@ -46,6 +47,12 @@ public:
   // A simulator program has just been started: the link gives it a few
   // seconds to listen before a refused connection counts as a failure.
   virtual void AwaitSimulator() = 0;
+  // The person gives a job that takes QZ (`what`: the command's name,
+  // translated): `start` runs now when QZ is free. While a remote command of
+  // the command server owns QZ it runs once the command has answered (a
+  // notice names the command meanwhile, and its Cancel drops the job, which
+  // then never runs); no job of the person's runs beside the command.
+  virtual void PersonStarts(const std::string& what, std::function<void()> start) = 0;
   // What the jobs the last clearing ended leave behind that the user must
   // know besides the link's own message (a download cut half way: what the
   // controller may hold now), translated; empty when nothing. The link

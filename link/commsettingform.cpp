@@ -292,42 +292,54 @@ void TCommForm::cxButton_OKClick() {
     return;
   }
 
+  // What OK chooses; it takes effect, and the settings' job is given, once
+  // QZ is the person's (a remote command that owns QZ answers first).
+  TCommInfo chosen = info_;
+  QString simulator;
   const QString port = PortOf(ComPortCB, ComPortCB->currentIndex());
   if (port == QLatin1String(SimulatorName)) {
-    info_.ComPort = TCommInfo::SimulatorPort;
-    const QString program = SimulatorProgram(modelTag_);
-    if (!program.isEmpty() && starter_) starter_(program);
+    chosen.ComPort = TCommInfo::SimulatorPort;
+    simulator = SimulatorProgram(modelTag_);
   } else if (port == QLatin1String(FQZCName)) {
-    info_.ComPort = TCommInfo::FQZCPort;
+    chosen.ComPort = TCommInfo::FQZCPort;
   } else if (const int n = ComPortFromLabel(port); n > 0 && n <= 32767) {
-    info_.ComPort = static_cast<int16_t>(n);
+    chosen.ComPort = static_cast<int16_t>(n);
   }
 
-  info_.DataBits = static_cast<int16_t>(DataBitsCB->currentText().toInt());
+  chosen.DataBits = static_cast<int16_t>(DataBitsCB->currentText().toInt());
   // By position: the entries' texts are those of the language.
-  if (ParityCB->currentIndex() >= 0 && ParityCB->currentIndex() <= 2) info_.Parity = int16_t(ParityCB->currentIndex());
-  info_.StopBits = static_cast<int16_t>(StopBitsCB->currentText().toInt());
-  info_.Baud = BaudRateCB->currentText().toInt();
+  if (ParityCB->currentIndex() >= 0 && ParityCB->currentIndex() <= 2)
+    chosen.Parity = int16_t(ParityCB->currentIndex());
+  chosen.StopBits = static_cast<int16_t>(StopBitsCB->currentText().toInt());
+  chosen.Baud = BaudRateCB->currentText().toInt();
 
-  info_.NewDataBits = info_.DataBits;
-  info_.NewParity = info_.Parity;
-  info_.NewStopBits = info_.StopBits;
-  info_.NewBaud = info_.Baud;
+  chosen.NewDataBits = chosen.DataBits;
+  chosen.NewParity = chosen.Parity;
+  chosen.NewStopBits = chosen.StopBits;
+  chosen.NewBaud = chosen.Baud;
 
   const QString id = cxComboBox_ID->currentText();
   const int station = id == QLatin1String(BroadcastIdText) ? 0 : id.toInt();
-  info_.StationId = station;
-  info_.NewStationId = static_cast<uint8_t>(station);
+  chosen.StationId = station;
+  chosen.NewStationId = static_cast<uint8_t>(station);
 
-  info_.TimeOutSec = cxComboBox_TimeOut->currentText().toInt();
-  info_.Retry = cxComboBox_Retry->currentText().toInt();
-  info_.FQZCAddress = host.isEmpty() ? std::string(FQZCDefaultAddress) : host.toStdString();
+  chosen.TimeOutSec = cxComboBox_TimeOut->currentText().toInt();
+  chosen.Retry = cxComboBox_Retry->currentText().toInt();
+  chosen.FQZCAddress = host.isEmpty() ? std::string(FQZCDefaultAddress) : host.toStdString();
 
   accept();
-  // The old line is used no more from this click on: the job under way
-  // ends (monitoring goes on over the new link once the settings' job has
+  // The old line is used no more from then on: the job under way ends
+  // (monitoring goes on over the new link once the settings' job has
   // ended), the link closes, and the settings' job starts.
-  if (jobs_) jobs_->ChangeLink();
+  auto take = [info = &info_, chosen, simulator, starter = starter_, jobs = jobs_] {
+    *info = chosen;
+    if (!simulator.isEmpty() && starter) starter(simulator);
+    if (jobs) jobs->ChangeLink();
+  };
+  if (jobs_)
+    jobs_->PersonStarts(windowTitle().remove(QLatin1Char('&')).toStdString(), std::move(take));
+  else
+    take();
 }
 
 void TCommForm::cxButton_cancelClick() { reject(); }

@@ -26,6 +26,7 @@ public:
   uint16_t GetJobWord(int) const override { return 0; }
   void SetBaudRateJob(bool) override {}
   void AwaitSimulator() override {}
+  void PersonStarts(const std::string&, std::function<void()> start) override { start(); }
   std::string EndedJobsNote() const override { return {}; }
   void StopMonitoringDisplay() override {}
   void ReleaseMonitorButtons() override {}

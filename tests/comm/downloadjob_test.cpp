@@ -511,11 +511,11 @@ TEST_F(Download, WhateverWindowIsInFrontTheProgramGoesAndAFailedCompileWritesNot
   // A remote command shows no completion message.
   windows.messages.clear();
   controller.log.clear();
-  main.remote = true;
+  thread->TakeForRemoteCommand("<CMD_C> 1 1 </CMD_C>");
   ASSERT_TRUE(RunJob(DownloadJobNo));
   EXPECT_TRUE(windows.messages.empty());
   EXPECT_EQ(controller.Requests(GenWriteToPLCCode_St).size(), 1u);
-  main.remote = false;
+  thread->EndRemoteCommand();
 
   // A changed program is compiled first, by the main window's compile of
   // the project's programs (which says what failed); its failure ends the

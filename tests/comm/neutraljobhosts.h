@@ -83,7 +83,6 @@ public:
   void StoreWordViewValue(int, uint32_t) override {}
   void RefreshWordView() override {}
   // ---- TJobRemoteCommands: none pending ----
-  bool IsRemoteCommandPending() const override { return false; }
   void LogRemoteCommandMessage(const std::string&) override {}
   void AddRemoteRegistersToMonitor(TQBuffer&) override {}
   void CollectRemoteRegisterValues(const TQBuffer&) override {}
@@ -103,6 +102,8 @@ public:
   void CloseNotice() override {}
   void ShowLineNotice(const std::string&) override {}
   void CloseLineNotice() override {}
+  void ShowRemoteCommandWait(const std::string&, const std::string&, std::function<void()>) override {}
+  void CloseRemoteCommandWait() override {}
   void ShowProgress(const std::string&) override {}
   void SetProgressCaption(const std::string&) override {}
   void SetProgressStage(const std::string&) override {}

@@ -279,7 +279,6 @@ public:
     model = switchedModel = tag;
     Call("SetProjectModel " + tag);
   }
-  bool IsRemoteCommandPending() const override { return remote; }
 
   bool CloseILEditor() override {
     Call("CloseILEditor");
@@ -315,7 +314,6 @@ public:
   bool compiled = true;
   bool encodeOk = true;
   bool ruleCheckOk = true;
-  bool remote = false;
   bool keepEditor = false;
   int child = ILEditorChild;
   int activations = 0;

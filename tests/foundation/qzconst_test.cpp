@@ -32,7 +32,7 @@ TEST(QzConst, ThisBuildsDateTextsAgree) {
 }
 
 TEST(QzConst, TablesKeepTheirOrder) {
-  EXPECT_EQ(JobStepNames.size(), 154u);
+  EXPECT_EQ(JobStepNames.size(), 155u);
   EXPECT_STREQ(JobStepNames[0], "Entry_St");
   EXPECT_STREQ(JobStepNames[119], "ReadCANopenNodeId_St");
   EXPECT_STREQ(JobStepNames[146], "Compile_St");

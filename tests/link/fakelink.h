@@ -137,6 +137,7 @@ public:
     baudJobRequests.push_back(true);
   }
   void AwaitSimulator() override { ++simulatorAwaits; }
+  void PersonStarts(const std::string&, std::function<void()> start) override { start(); }
   std::string EndedJobsNote() const override { return endedJobsNote; }
   void StopMonitoringDisplay() override {
     ++monitorStops;
