@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <string>
 
 class QAction;
 class QKeySequence;
@@ -46,6 +47,11 @@ enum class TBarMenu {
 // open windows): "&1 " to "&9 " and "1&0 " before the text, so the keyboard
 // reaches the first ten by their numbers; an "&" of the text shows as itself.
 QString NumberedMenuEntry(int number, const QString& text);
+
+// An item's caption as it shows (in the language in use) without its access
+// key: "Download Program(&D)" is "Download Program". What names a job of the
+// person's that waits for its turn at QZ.
+std::string CommandName(const QAction* item);
 
 class TCommandBars {
 public:

@@ -387,8 +387,11 @@ void TCommCommands::RestartMonitoring() {
 void TCommCommands::dxBarLargeButton_STMonitoringClick() {
   const bool down = dxBarLargeButton_STMonitoring->isChecked();
   if (down) {
+    // The person's own monitoring, once a remote command that owns QZ has
+    // answered (the button comes down as it starts); none when they cancel.
     // Also while a stop asked for before is not taken yet: it is void.
-    RestartMonitoring();
+    if (s_.thread.RemoteOwnsQZ() && !s_.thread.IsMonitoring()) dxBarLargeButton_STMonitoring->setChecked(false);
+    s_.thread.PersonStarts(CommandName(dxBarLargeButton_STMonitoring), [this] { RestartMonitoring(); });
   } else if (!down && s_.thread.IsMonitoring()) {
     StopMonitoring();
     // The active window sets its own groups again (MonitoringEnded does the
@@ -413,7 +416,8 @@ void TCommCommands::dxBarLargeButton_DownloadClick() {
   form.EnablePasswordEdits(form.IsPasswordChecked());
   form.EnablePepPasswordEdits(form.IsApplyPepChecked());
   if (s_.dialogs.ExecModal(form) == QDialog::Rejected) return;
-  DownloadProgram();
+  // The job is given at OK: a remote command that owns QZ now answers first.
+  s_.thread.PersonStarts(CommandName(dxBarLargeButton_Download), [this] { DownloadProgram(); });
 }
 
 void TCommCommands::DownloadProgram() {
@@ -446,13 +450,17 @@ void TCommCommands::dxBarLargeButton_UploadClick() {
   if (s_.dialogs.ExecModal(form) == QDialog::Rejected) return;
   // The upload may replace the project: the save question first.
   if (form.IsProgramChecked() && !s_.session.StartUploadedProject()) return;
-  const bool monitoring = s_.thread.IsMonitoring();
-  if (monitoring) {
-    dxBarLargeButton_STMonitoring->setChecked(false);
-    s_.bars.SetGroupEnabled(TBarGroup::Monitor, true);
-  }
-  UploadProgram();
-  ResumeAfterTransfer(monitoring, UploadJobNo);
+  // The job is given with the last answer: a remote command that owns QZ
+  // now answers first.
+  s_.thread.PersonStarts(CommandName(dxBarLargeButton_Upload), [this] {
+    const bool monitoring = s_.thread.IsMonitoring();
+    if (monitoring) {
+      dxBarLargeButton_STMonitoring->setChecked(false);
+      s_.bars.SetGroupEnabled(TBarGroup::Monitor, true);
+    }
+    UploadProgram();
+    ResumeAfterTransfer(monitoring, UploadJobNo);
+  });
 }
 
 void TCommCommands::UploadProgram() {
@@ -507,23 +515,29 @@ void TCommCommands::dxBarButton_ReturnDefaultClick() {
   const std::string text = ::Translate("QZ data will be lost and the program in the QZ will be erased!!") + "\n\n" +
                            ::Translate("Continue to restore QZ default setting?");
   if (!s_.jobDialogs.AskOkCancel(text)) return;
-  ClearJobsButMonitoring();
-  s_.thread.SetJobOperation(RestoreDefaultOperation);
-  s_.thread.SetJobFlag(RestoreJobNo, true);
+  s_.thread.PersonStarts(CommandName(dxBarButton_ReturnDefault), [this] {
+    ClearJobsButMonitoring();
+    s_.thread.SetJobOperation(RestoreDefaultOperation);
+    s_.thread.SetJobFlag(RestoreJobNo, true);
+  });
 }
 
 void TCommCommands::dxBarButton_PSWClick() {
-  s_.thread.SetJobOperation(PasswordOperation);
-  s_.thread.SetJobFlag(PasswordJobNo, true);
+  s_.thread.PersonStarts(CommandName(dxBarButton_PSW), [this] {
+    s_.thread.SetJobOperation(PasswordOperation);
+    s_.thread.SetJobFlag(PasswordJobNo, true);
+  });
 }
 
 void TCommCommands::dxBarButton_CLRqzCodeClick() {
   if (!s_.dialogs.ConfirmLoss(QString::fromStdString(
           ::Translate("The program in the QZ will be erased!! Continue to clear the QZ code area?"))))
     return;
-  ClearJobsButMonitoring();
-  s_.thread.SetJobOperation(ClearCodeOperation);
-  s_.thread.SetJobFlag(RestoreJobNo, true);
+  s_.thread.PersonStarts(CommandName(dxBarButton_CLRqzCode), [this] {
+    ClearJobsButMonitoring();
+    s_.thread.SetJobOperation(ClearCodeOperation);
+    s_.thread.SetJobFlag(RestoreJobNo, true);
+  });
 }
 
 void TCommCommands::dxBarButton_CpSram2FlashClick() {
@@ -531,9 +545,7 @@ void TCommCommands::dxBarButton_CpSram2FlashClick() {
           "The program kept in the QZ's flash will be overwritten by the one in its SRAM!! Continue to copy SRAM to "
           "flash?"))))
     return;
-  ClearJobsButMonitoring();
-  s_.thread.SetJobOperation(TServiceJob::CopySramToFlash);
-  s_.thread.SetServiceJob(true);
+  RunServiceOperation(dxBarButton_CpSram2Flash, TServiceJob::CopySramToFlash);
 }
 
 void TCommCommands::dxBarLargeButton_CopyFlashToSRAMClick() {
@@ -541,26 +553,34 @@ void TCommCommands::dxBarLargeButton_CopyFlashToSRAMClick() {
           "The program in the QZ's SRAM will be overwritten by the one kept in its flash!! Continue to copy flash to "
           "SRAM?"))))
     return;
-  ClearJobsButMonitoring();
-  s_.thread.SetJobOperation(TServiceJob::CopyFlashToSram);
-  s_.thread.SetServiceJob(true);
+  RunServiceOperation(dxBarLargeButton_CopyFlashToSRAM, TServiceJob::CopyFlashToSram);
 }
 
 // The service job runs and stops O100, monitoring or not: it stops
 // monitoring for its exchange and starts it again after; a run reads the
 // code size first and says so when QZ holds no program, or when O100 does
 // not start. The status bar shows where O100 got to.
-void TCommCommands::RunO100Operation(int operation) {
-  ClearJobsButMonitoring();
-  s_.thread.SetJobOperation(operation);
-  s_.thread.SetServiceJob(true);
+void TCommCommands::RunServiceOperation(const QAction* item, int operation) {
+  s_.thread.PersonStarts(CommandName(item), [this, operation] {
+    ClearJobsButMonitoring();
+    s_.thread.SetJobOperation(operation);
+    s_.thread.SetServiceJob(true);
+  });
 }
 
-void TCommCommands::dxBarLargeButton_O100RunClick() { RunO100Operation(TServiceJob::RunO100); }
+void TCommCommands::dxBarLargeButton_O100RunClick() {
+  RunServiceOperation(dxBarLargeButton_O100Run, TServiceJob::RunO100);
+}
 
-void TCommCommands::dxBarLargeButton_O100StopClick() { RunO100Operation(TServiceJob::StopO100); }
+void TCommCommands::dxBarLargeButton_O100StopClick() {
+  RunServiceOperation(dxBarLargeButton_O100Stop, TServiceJob::StopO100);
+}
 
 void TCommCommands::dxBarLargeButton_QZinfoClick() {
+  s_.thread.PersonStarts(CommandName(dxBarLargeButton_QZinfo), [this] { ShowControllerInfo(); });
+}
+
+void TCommCommands::ShowControllerInfo() {
   Pause(InfoPauseMs);
   ClearJobsButMonitoring();
   InfoRequested = false;
@@ -589,11 +609,13 @@ void TCommCommands::dxBarLargeButton_SimulatorClick() {
   // both models when it is a simulator of another model. A K7AC project
   // has no simulator: the link goes to whichever answers there.
   if (CommForm) return;  // the settings dialog is open
-  s_.comm.ComPort = TCommInfo::SimulatorPort;
-  simulatorToFront_ = true;
-  const QString program = TCommForm::SimulatorProgram(s_.session.Project().Model);
-  if (!program.isEmpty()) StartSimulator(program);
-  s_.thread.ChangeLink();
+  s_.thread.PersonStarts(CommandName(dxBarLargeButton_Simulator), [this] {
+    s_.comm.ComPort = TCommInfo::SimulatorPort;
+    simulatorToFront_ = true;
+    const QString program = TCommForm::SimulatorProgram(s_.session.Project().Model);
+    if (!program.isEmpty()) StartSimulator(program);
+    s_.thread.ChangeLink();
+  });
 }
 
 void TCommCommands::StartSimulator(const QString& program) {

@@ -161,7 +161,11 @@ private:
   void StopMonitoringAndWait();
   void ClearJobsButMonitoring();
   void ResumeAfterTransfer(bool monitoring, int jobNo);
-  void RunO100Operation(int operation);
+  // A controller command of the service job, as the person gives it (the
+  // item names it while it waits for a remote command).
+  void RunServiceOperation(const QAction* item, int operation);
+  // The information job, then its dialog.
+  void ShowControllerInfo();
   // While monitoring: Run O100 offered while O100 stands still, Stop O100
   // while it runs, as the last round read them.
   void ShowO100Commands();

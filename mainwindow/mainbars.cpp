@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QToolBar>
 #include <QWidgetAction>
 
@@ -283,6 +284,12 @@ QString NumberedMenuEntry(int number, const QString& text) {
   if (number >= 1 && number <= 9) return '&' + digits + ' ' + shown;
   if (number == 10) return QStringLiteral("1&0 ") + shown;
   return digits + ' ' + shown;
+}
+
+std::string CommandName(const QAction* item) {
+  QString text = item->text();
+  text.remove(QRegularExpression(QStringLiteral("\\(&.\\)"))).remove(QLatin1Char('&'));
+  return text.trimmed().toStdString();
 }
 
 void TCommandBars::NewControl(const char* name, QWidget* control) {

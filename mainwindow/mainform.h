@@ -189,7 +189,10 @@ private:
   // Close. It goes in stages: asked (the save question), the jogs stopped
   // (each release confirmed by QZ, or given up with the link and said),
   // then closed.
-  enum class TCloseStage { Open, StoppingJogs, Closing, Closed };
+  // WaitingForCommand: the save question was answered while a remote
+  // command owned QZ; the close goes on, asking nothing more, once it has
+  // answered.
+  enum class TCloseStage { Open, WaitingForCommand, StoppingJogs, Closing, Closed };
   bool FormCloseQuery();
   void FormClose();
   // The jogs have stopped: the close goes on once no box is up (one of a

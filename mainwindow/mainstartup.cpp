@@ -19,6 +19,7 @@
 #include "projectcommands.h"
 #include "projectinfo.h"
 #include "qzconst.h"
+#include "servercommands.h"
 #include "userdialogs.h"
 
 namespace {
@@ -179,6 +180,7 @@ void TEBarMDIDemoMainForm::closeEvent(QCloseEvent* event) {
     case TCloseStage::Closed:
       event->accept();
       return;
+    case TCloseStage::WaitingForCommand:
     case TCloseStage::Open:
       break;
   }
@@ -187,11 +189,19 @@ void TEBarMDIDemoMainForm::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (!terminating_) {
+  if (!terminating_ && closeStage_ == TCloseStage::Open) {
     inCloseQuery_ = true;
     const bool close = FormCloseQuery();
     inCloseQuery_ = false;
     if (!close && !terminating_) {
+      event->ignore();
+      return;
+    }
+    // A remote command that started while the question was up runs to its
+    // answer first, as one under way when the close came does; then the
+    // close goes on as answered.
+    if (auto* server = FindGroup<TServerCommands>(); server && !terminating_ && server->CloseAfterCommand()) {
+      closeStage_ = TCloseStage::WaitingForCommand;
       event->ignore();
       return;
     }

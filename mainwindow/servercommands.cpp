@@ -54,11 +54,16 @@ TServerCommands::~TServerCommands() {
 void TServerCommands::ShowCommandServer() { form_->Activate(); }
 
 bool TServerCommands::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != &window_ || event->type() != QEvent::Close || !form_->IsCommandPending())
-    return TCommandGroup::eventFilter(watched, event);
+  if (watched != &window_ || event->type() != QEvent::Close) return TCommandGroup::eventFilter(watched, event);
   // The close comes again once the command has ended, and asks what a close
   // asks then (the save question).
+  if (!CloseAfterCommand()) return TCommandGroup::eventFilter(watched, event);
   event->ignore();
+  return true;
+}
+
+bool TServerCommands::CloseAfterCommand() {
+  if (!form_->IsCommandPending()) return false;
   form_->Server().Model().CloseWhenIdle([this] {
     QMetaObject::invokeMethod(
         this,
@@ -129,10 +134,6 @@ std::vector<std::string> TServerCommands::ErrorTexts() const {
   return texts;
 }
 
-void TServerCommands::StartMonitoring() { s_.monitoring.StartMonitoring(); }
-
-void TServerCommands::StopMonitoring() { s_.monitoring.StopMonitoring(); }
-
 void TServerCommands::RestartMonitoring() { s_.monitoring.RestartMonitoring(); }
 
 std::string TServerCommands::LastILEditorText() const {
@@ -141,8 +142,6 @@ std::string TServerCommands::LastILEditorText() const {
 }
 
 // ---------------------------------------------------------------- what the jobs ask
-
-bool TServerCommands::IsRemoteCommandPending() const { return form_->IsCommandPending(); }
 
 void TServerCommands::LogRemoteCommandMessage(const std::string& text) { form_->Server().Model().AddJobMessage(text); }
 

@@ -58,6 +58,11 @@ public:
   void ShowCommandServer();
 
   TForm_TestServer& ServerForm() const { return *form_; }
+  // The main window closes while a remote command owns QZ: the command runs
+  // to its answer (QZ is not left stopped half-way), requests meanwhile are
+  // answered that NewArvane closes, then the window's close comes again.
+  // False when no command is under way.
+  bool CloseAfterCommand();
   TJobCommandHost& CommandHost() const { return *host_; }
 
 protected:
@@ -71,12 +76,9 @@ private:
   bool RuleCheckCode(std::vector<std::string>& errors) override;
   // The error list's entries.
   std::vector<std::string> ErrorTexts() const;
-  void StartMonitoring() override;
-  void StopMonitoring() override;
   void RestartMonitoring() override;
   std::string LastILEditorText() const override;
   // ---- TJobRemoteCommands ----
-  bool IsRemoteCommandPending() const override;
   void LogRemoteCommandMessage(const std::string& text) override;
   void AddRemoteRegistersToMonitor(TQBuffer& buffer) override;
   void CollectRemoteRegisterValues(const TQBuffer& buffer) override;

@@ -111,9 +111,38 @@ void TServoCommands::RebuildServoDriveTree() {
 // its end, as for a controller command; stopping it here, or clearing the
 // jobs, would end monitoring for good.
 void TServoCommands::StartServoOperation(int operation) {
-  if (!s_.thread.IsMonitoring()) s_.thread.ClearAllJobs();
-  s_.thread.SetJobOperation(operation);
-  s_.thread.SetServiceJob(true);
+  const QAction* item = dxBarLargeButton_ServoDriveInfo;
+  switch (operation) {
+    case TServiceJob::AllServoOn:
+      item = dxBarLargeButton_AllStart;
+      break;
+    case TServiceJob::AllServoOff:
+      item = dxBarLargeButton_AllStop;
+      break;
+    case TServiceJob::AllErrorReset:
+      item = dxBarLargeButton_AllReset;
+      break;
+    case TServiceJob::AllScan:
+      item = dxBarLargeButton_AllScan;
+      break;
+    case TServiceJob::ServoOn:
+      item = dxBarLargeButton_Start;
+      break;
+    case TServiceJob::ServoOff:
+      item = dxBarLargeButton_Stop;
+      break;
+    case TServiceJob::ErrorReset:
+      item = dxBarLargeButton_Reset;
+      break;
+    default:
+      break;
+  }
+  // A remote command that owns QZ answers first.
+  s_.thread.PersonStarts(CommandName(item), [this, operation] {
+    if (!s_.thread.IsMonitoring()) s_.thread.ClearAllJobs();
+    s_.thread.SetJobOperation(operation);
+    s_.thread.SetServiceJob(true);
+  });
 }
 
 void TServoCommands::dxBarLargeButton_AllStartClick() { StartServoOperation(TServiceJob::AllServoOn); }

@@ -133,7 +133,11 @@ void TForm_DevNumComm::btn_OKClick() {
   const bool bits = source_.TransferForm() == TMemoryTransferSource::BitForm;
   const int operation = bits ? (write ? TServiceJob::WriteBitBlocks : TServiceJob::ReadBitBlocks)
                              : (write ? TServiceJob::WriteWordBlocks : TServiceJob::ReadWordBlocks);
-  StartTransfer(host_.MonitorThread(), operation, blocks);
+  // The job is given here: a remote command that owns QZ answers first.
+  const QAbstractButton* choice = write ? static_cast<QAbstractButton*>(WritePlcReg_Rdo) : ReadPlcReg_Rdo;
+  TMonitorThread& thread = host_.MonitorThread();
+  thread.PersonStarts(choice->text().remove(QLatin1Char('&')).toStdString(),
+                      [&thread, operation, blocks] { StartTransfer(thread, operation, blocks); });
   accept();
 }
 

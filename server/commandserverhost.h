@@ -35,9 +35,14 @@ public:
   // upload, a compile ...) or waits for a click on its message or its
   // password prompt. A command would cut into that work or only wait for
   // that person, so it is refused. `starting`: before a command starts, also
-  // what the user is about to start: the Data Transfer dialog is open, or
-  // their monitoring is being stopped for a transfer of theirs.
+  // what the user is about to start: the Data Transfer dialog is open, a
+  // job of theirs has been given (or waits for the command before to
+  // answer), or their monitoring is being stopped for a transfer of theirs.
   virtual std::string BusyReason(bool starting) const = 0;
+  // A command starts (its command line): it owns QZ from now to its answer
+  // (CommandEnded), the gaps between its jobs included. A job the person
+  // gives meanwhile waits until it has answered.
+  virtual void CommandStarted(const std::string& commandLine) = 0;
   // Compiles an IL text (lines split at LF) with the model's compiler as the
   // IL editor's text is compiled: the same compiler input, so a comment
   // opened with "/*" and never closed is refused at the line where it opens;
@@ -63,11 +68,13 @@ public:
   // Every job ended, then the controller's program started (the service job's
   // run operation).
   virtual void RunProgram(TDone done) = 0;
-  // One monitoring round with the server's registers in it reads them
-  // (AddRegistersToMonitor, CollectRegisterValues of the server model). The
-  // user's monitoring runs on; monitoring started for the read is stopped
-  // again before it is done.
-  virtual void ReadRegisters(TDone done) = 0;
+  // The records take the values QZ holds. While the user's monitoring runs,
+  // its next whole round reads them (AddRegistersToMonitor,
+  // CollectRegisterValues of the server model) and it runs on; else the
+  // service job reads them, and nothing the user sees changes (no
+  // monitoring starts: their buttons, editors and windows stay as they
+  // are). `records` outlives the read.
+  virtual void ReadRegisters(std::vector<TMonRegDataInfo>& records, TDone done) = 0;
   // Every job ended, then the service job writes the records in order. A
   // failure's reason ends with what became of each record: those QZ
   // confirmed, the one it refused (or did not answer), those never sent.
@@ -79,7 +86,7 @@ public:
   // The whole text of the IL editor created last; empty when there is none.
   virtual std::string LastILEditorText() const = 0;
 
-  // The command is over, however it ended: the user's monitoring its jobs
-  // paused goes on.
+  // The command is over, however it ended, and answered: QZ is free for the
+  // person again, and the user's monitoring its jobs paused goes on.
   virtual void CommandEnded() = 0;
 };

@@ -160,6 +160,8 @@ void TCommandServerModel::Start() {
       AddLog(busy);
       return Fail();
     }
+    // From here to its answer the command owns QZ.
+    host_.CommandStarted(r.CommandLine);
   }
   switch (command) {
     case DownloadAndRun:
@@ -224,7 +226,8 @@ void TCommandServerModel::ExecReadRegisters() {
     return Fail();
   }
   RunStep(
-      "Reading register data", [this](TCommandServerHost::TDone done) { host_.ReadRegisters(std::move(done)); },
+      "Reading register data",
+      [this](TCommandServerHost::TDone done) { host_.ReadRegisters(registers_, std::move(done)); },
       [this] { Finish(ReadReply(registers_), true); });
 }
 

@@ -73,11 +73,28 @@ std::string TJobCommandHost::BusyReason(bool starting) const {
   // The user's download or upload stops monitoring before its job starts.
   if (thread_.IsMonitoring() && thread_.ControlRequest == StopMonitoringRequest)
     return "NewArvane is busy: its monitoring is being stopped for a command of its own";
+  // An axis the user jogs (or whose stop QZ has not confirmed yet): the
+  // command's stop and download would meet a moving axis.
+  for (int block = 0; block < 3; ++block)
+    if (thread_.JogMayRun(block)) return "NewArvane is busy: a jog of its own runs, or QZ has not confirmed its stop";
+  // The user has given a job that is on its way, or that waits for the
+  // command before to answer: it goes first.
+  if (const std::string& given = thread_.PersonHolds(); !given.empty())
+    return "NewArvane is busy: its own \"" + given + "\" is starting";
   return {};
 }
 
+void TJobCommandHost::CommandStarted(const std::string& commandLine) {
+  thread_.TakeForRemoteCommand(commandLine);
+}
+
 bool TJobCommandHost::EncodeProgram(const std::string& ilText, std::vector<std::string>& errors) {
-  return main_.EncodeText(ilText, errors);
+  code_.clear();
+  startTags_.clear();
+  if (!main_.EncodeText(ilText, errors)) return false;
+  code_ = thread_.MainWindow().CodeText();
+  startTags_ = thread_.MainWindow().ProgStartTags();
+  return true;
 }
 
 bool TJobCommandHost::RuleCheckProgram(std::vector<std::string>& errors) { return main_.RuleCheckCode(errors); }
@@ -117,7 +134,10 @@ void TJobCommandHost::StartDownloadJob(TDownloadJob::TRemoteRun run, int timeout
   // command is over.
   if (thread_.IsMonitoring()) resumeMonitoring_ = true;
   thread_.ResetDownloadJob();
-  if (auto* job = dynamic_cast<TDownloadJob*>(thread_.Job(DownloadJobNo))) job->SetRemoteRun(run);
+  if (auto* job = dynamic_cast<TDownloadJob*>(thread_.Job(DownloadJobNo))) {
+    job->SetRemoteRun(run);
+    job->SetRemoteProgram(code_, startTags_);
+  }
   thread_.SetJobFlag(DownloadJobNo, true);
   AwaitJob(DownloadJobNo, timeoutMs, what, std::move(then));
 }
@@ -126,6 +146,8 @@ void TJobCommandHost::CommandEnded() {
   const bool resume = resumeMonitoring_ && !lastJobAbandoned_;
   resumeMonitoring_ = false;
   lastJobAbandoned_ = false;
+  // QZ is free: a job the user gave meanwhile goes on after this.
+  thread_.EndRemoteCommand();
   if (resume && !thread_.IsMonitoring()) main_.RestartMonitoring();
 }
 
@@ -182,30 +204,36 @@ bool TJobCommandHost::InputWritesTaken() const {
   return buffer && buffer->IsM1304On();
 }
 
-void TJobCommandHost::ReadRegisters(TDone done) {
+void TJobCommandHost::ReadRegisters(std::vector<TMonRegDataInfo>& records, TDone done) {
   EndWait();
+  if (thread_.IsMonitoring()) {
+    ReadInMonitoringRound(std::move(done));
+    return;
+  }
+  // No monitoring runs: the service job reads the registers, and no
+  // monitoring starts for them (the user's Monitoring button, editors and
+  // windows stay as they are). The thread keeps its own copy of the records.
+  thread_.MonRegRequests.assign(records.begin(), records.end());
+  thread_.MonRegIndex = -1;
+  StartService(TServiceJob::ReadRegisters, Timeouts.Read, "read the registers",
+               [this, &records, done = std::move(done)](bool read, const std::string& why) {
+                 if (read && thread_.MonRegRequests.size() == records.size())
+                   for (size_t i = 0; i < records.size(); ++i) records[i].Value = thread_.MonRegRequests[i].Value;
+                 done(read, why);
+               });
+}
+
+void TJobCommandHost::ReadInMonitoringRound(TDone done) {
   // The user's monitoring reads the registers in its next whole round (the
   // round under way may have begun without them) and runs on.
-  const bool own = !thread_.IsMonitoring();
-  if (own) {
-    main_.StartMonitoring();
-    if (!thread_.IsMonitoring()) {
-      main_.StopMonitoring();
-      Report(std::move(done), false, "Monitoring did not start, so nothing was read");
-      return;
-    }
-  }
   auto shared = std::make_shared<TDone>(std::move(done));
   const uint64_t wait = wait_;
-  auto end = [this, wait, own, shared](bool read, const std::string& why) {
+  auto end = [this, wait, shared](bool read, const std::string& why) {
     if (wait != wait_) return;
     EndWait();
-    if (own)
-      EndOwnMonitoring(read, why, std::move(*shared));
-    else
-      (*shared)(read, why);
+    (*shared)(read, why);
   };
-  auto rounds = std::make_shared<int>(own ? 1 : 2);
+  auto rounds = std::make_shared<int>(2);
   // Queued: the round that signals is still running.
   roundWatch_ = connect(
       &thread_, &TMonitorThread::MonitorRoundCompleted, this,
@@ -216,44 +244,13 @@ void TJobCommandHost::ReadRegisters(TDone done) {
   flagWatch_ = connect(
       &thread_, &TMonitorThread::JobFlagChanged, this,
       [end](int job, bool on) {
-        // Monitoring ended (a link failure) before a round.
+        // Monitoring ended (a link failure, a stop) before a round.
         if (job == MonitorJobNo && !on) end(false, "Monitoring ended before it had read the registers");
       },
       Qt::QueuedConnection);
   const int timeoutMs = Timeouts.Read;
-  timeoutWatch_ = connect(&timeout_, &QTimer::timeout, this, [this, wait, own, shared, timeoutMs] {
-    if (wait != wait_) return;
-    EndWait();
-    const std::string why = "No monitoring round read the registers within " + DurationText(timeoutMs);
-    if (!own) return (*shared)(false, why);
-    // The read's own monitoring ends at once.
-    main_.StopMonitoring();
-    EndEveryJob();
-    (*shared)(false, why + "; monitoring was stopped");
-  });
-  timeout_.start(Timeouts.Read);
-}
-
-void TJobCommandHost::EndOwnMonitoring(bool read, const std::string& why, TDone done) {
-  main_.StopMonitoring();
-  if (!thread_.IsMonitoring()) return done(read, why);
-  // The job takes the stop at the start of its next round: at once.
-  thread_.WakeRunner();
-  auto shared = std::make_shared<TDone>(std::move(done));
-  const uint64_t wait = wait_;
-  flagWatch_ = connect(
-      &thread_, &TMonitorThread::JobFlagChanged, this,
-      [this, wait, shared, read, why](int job, bool on) {
-        if (wait != wait_ || job != MonitorJobNo || on || thread_.IsMonitoring()) return;
-        EndWait();
-        (*shared)(read, why);
-      },
-      Qt::QueuedConnection);
-  timeoutWatch_ = connect(&timeout_, &QTimer::timeout, this, [this, wait, shared, read, why] {
-    if (wait != wait_) return;
-    EndWait();
-    EndEveryJob();
-    (*shared)(read, why);
+  timeoutWatch_ = connect(&timeout_, &QTimer::timeout, this, [end, timeoutMs] {
+    end(false, "No monitoring round read the registers within " + DurationText(timeoutMs));
   });
   timeout_.start(Timeouts.Read);
 }

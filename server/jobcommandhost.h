@@ -14,13 +14,19 @@
 // message, a question, the password prompt of a job the user started): no
 // job runs until someone answers it. It is busy too while a job of the
 // user's runs (a command would cut it), while the Data Transfer dialog is
-// open (the user's download or upload is about to start) and while the
-// user's monitoring is being stopped for a transfer of theirs.
+// open (the user's download or upload is about to start), while a job the
+// user gave is on its way or waits for the command before to answer, and
+// while the user's monitoring is being stopped for a transfer of theirs.
 //
-// The user's monitoring is never ended by a command: a read takes its next
-// whole round and leaves it running; the service jobs pause it and start it
-// again at their end; what the download job pauses goes on when the command
-// has ended (CommandEnded).
+// A command owns QZ from its start to its answer (the thread's
+// TakeForRemoteCommand and EndRemoteCommand): a job the user gives meanwhile
+// waits for the answer, and the jobs' messages go to the server's log.
+//
+// The user's monitoring is never ended by a command, nor started: a read
+// takes its next whole round and leaves it running, or, with no monitoring
+// running, the service job reads the registers; the service jobs pause it
+// and start it again at their end; what the download job pauses goes on when
+// the command has ended (CommandEnded).
 #pragma once
 
 #include <QElapsedTimer>
@@ -53,9 +59,6 @@ public:
   // Checks the compiled code text with the model's rule checker, errors to
   // the error list and their texts to `errors`; true when it passed.
   virtual bool RuleCheckCode(std::vector<std::string>& errors) = 0;
-  // Monitoring on and off as the Monitoring command does it.
-  virtual void StartMonitoring() = 0;
-  virtual void StopMonitoring() = 0;
   // Monitoring a command paused starts again as the Monitoring button
   // starts it.
   virtual void RestartMonitoring() = 0;
@@ -84,13 +87,14 @@ public:
 
   bool SelectModel(const std::string& tag, std::string& why) override;
   std::string BusyReason(bool starting) const override;
+  void CommandStarted(const std::string& commandLine) override;
   bool EncodeProgram(const std::string& ilText, std::vector<std::string>& errors) override;
   bool RuleCheckProgram(std::vector<std::string>& errors) override;
   void CheckDownloadTarget(TDone done) override;
   void StopProgram(TDone done) override;
   void DownloadProgram(TDone done) override;
   void RunProgram(TDone done) override;
-  void ReadRegisters(TDone done) override;
+  void ReadRegisters(std::vector<TMonRegDataInfo>& records, TDone done) override;
   void WriteRegisters(const std::vector<TMonRegDataInfo>& records, TDone done) override;
   bool InputWritesTaken() const override;
   std::string LastILEditorText() const override;
@@ -100,9 +104,8 @@ private:
   // The download job's remote run with its time-out; `then` as AwaitJob's.
   // The user's monitoring it pauses goes on at the command's end.
   void StartDownloadJob(TDownloadJob::TRemoteRun run, int timeoutMs, const std::string& what, TDone then);
-  // Monitoring started for a read ends before the read is done, so that
-  // the next command finds it as the user left it.
-  void EndOwnMonitoring(bool read, const std::string& why, TDone done);
+  // The user's monitoring reads the registers in its next whole round.
+  void ReadInMonitoringRound(TDone done);
   // Every job ended, then the service job with the operation.
   void StartService(int operation, int timeoutMs, const std::string& what, TDone done);
   // `then` gets the job's outcome once its flag has cleared, or false after
@@ -131,4 +134,8 @@ private:
   // time-out), which leaves it off.
   bool resumeMonitoring_ = false;
   bool lastJobAbandoned_ = false;
+  // The program the command compiled: the download sends it, whatever the
+  // person compiles meanwhile.
+  std::string code_;
+  std::vector<TProgStartTagInfo> startTags_;
 };

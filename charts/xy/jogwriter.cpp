@@ -31,6 +31,10 @@ TJogWriter::TJogWriter(TMonitorThread& thread) : QObject(&thread), thread_(threa
   connect(&thread, &TMonitorThread::RoundReturned, this, [this] {
     if (!pending_.empty()) Deliver();
   });
+  // A remote command owned QZ meanwhile.
+  connect(&thread, &TMonitorThread::RemoteCommandEnded, this, [this] {
+    if (!pending_.empty()) Deliver();
+  });
 }
 
 void TJogWriter::Press(const TJogButton& button) {
@@ -121,6 +125,10 @@ void TJogWriter::Deliver() {
   for (int job = 0; job < CompileJobNo; ++job)
     if (thread_.JobFlag(job)) return;  // on again when that job ends
   if (thread_.IsInRound()) return;     // on again when the round returns
+  // Not between a remote command's jobs: its next job would end this one.
+  // A remote command does not start while a jog may run, so this stop is of
+  // an axis that stands; it waits for the command's answer.
+  if (thread_.RemoteOwnsQZ()) return;
   thread_.MonRegRequests.clear();
   for (const TRelease& r : pending_)
     thread_.MonRegRequests.push_back({JogRegister(r.Axis), JogReleaseValue, TMonRegDataInfo::Word16});

@@ -27,8 +27,6 @@ public:
     errors = {"a rule broken"};
     return false;
   }
-  void StartMonitoring() override { calls.push_back("StartMonitoring"); }
-  void StopMonitoring() override { calls.push_back("StopMonitoring"); }
   void RestartMonitoring() override { calls.push_back("RestartMonitoring"); }
   std::string LastILEditorText() const override { return "O100"; }
   std::vector<std::string> calls;
@@ -37,7 +35,7 @@ public:
 class JobHost : public ::testing::Test, public TransferFixture {
 protected:
   JobHost() {
-    main.remote = true;
+    thread->TakeForRemoteCommand("<CMD_C> 1 1 </CMD_C>");
     main.SetCodeWords(8);
     // The program runs while M1072 is set: the ready relay M1952 says the
     // opposite.
@@ -79,6 +77,8 @@ TEST_F(JobHost, CompileAndModelGoToTheMainWindow) {
 
 TEST_F(JobHost, StopDownloadRunAndWriteEndWithTheirJobs) {
   controller.coils[Addr("M1952")] = false;  // running
+  std::vector<std::string> errors;
+  ASSERT_TRUE(host.EncodeProgram("O100;\r\n", errors));
   EXPECT_EQ(Outcome([&](auto done) { host.StopProgram(done); }), true);
   EXPECT_TRUE(controller.Coil(Addr("M1952")));
   EXPECT_EQ(Outcome([&](auto done) { host.DownloadProgram(done); }), true);
@@ -105,6 +105,8 @@ TEST_F(JobHost, StopDownloadRunAndWriteEndWithTheirJobs) {
 
 TEST_F(JobHost, AFailedJobFailsTheOperation) {
   controller.regs[Addr("D1119")] = 65;  // a K7B answers a K7A project
+  std::vector<std::string> errors;
+  ASSERT_TRUE(host.EncodeProgram("O100;\r\n", errors));
   EXPECT_EQ(Outcome([&](auto done) { host.DownloadProgram(done); }), false);
   EXPECT_EQ(reason, "");  // the job's own message says why
   EXPECT_EQ(windows.messages,
@@ -159,10 +161,24 @@ TEST_F(JobHost, AJobThatDoesNotEndInTimeIsEnded) {
   EXPECT_FALSE(thread->AnyJobFlag());
 }
 
-TEST_F(JobHost, ARoundThatCannotStartFailsTheRead) {
-  // The stand-in starts no monitoring: the read ends at once, and
-  // monitoring is stopped all the same.
-  EXPECT_EQ(Outcome([&](auto done) { host.ReadRegisters(done); }), false);
-  EXPECT_EQ(reason, "Monitoring did not start, so nothing was read");
-  EXPECT_EQ(serverMain.calls, (std::vector<std::string>{"StartMonitoring", "StopMonitoring"}));
+// With no monitoring running the service job reads the registers, one
+// request each, and no monitoring starts for them.
+TEST_F(JobHost, AReadWithoutMonitoringStartsNoMonitoring) {
+  controller.regs[Addr("D100")] = 0xFFFE;
+  controller.regs[Addr("D200")] = 0x5678;
+  controller.regs[Addr("D201")] = 0x1234;
+  controller.coils[Addr("M1")] = true;
+  std::vector<TMonRegDataInfo> records = {{"D100", 0, 2}, {"m1", 0, 1}, {"D200", 0, 3}, {"M2", 7, 1}};
+  bool monitored = false;
+  QObject::connect(thread.get(), &TMonitorThread::JobFlagChanged, [&monitored](int job, bool on) {
+    if (job == MonitorJobNo && on) monitored = true;
+  });
+  EXPECT_EQ(Outcome([&](auto done) { host.ReadRegisters(records, done); }), true) << reason;
+  EXPECT_EQ(records, (std::vector<TMonRegDataInfo>{{"D100", 0xFFFE, 2}, {"m1", 1, 1}, {"D200", 0x12345678, 3},
+                                                   {"M2", 0, 1}}));
+  EXPECT_EQ(controller.Requests(ReadRegDataFromQZ_St).size(), 4u);
+  EXPECT_FALSE(monitored);
+  EXPECT_TRUE(serverMain.calls.empty());
+  EXPECT_FALSE(thread->AnyJobFlag());
+  EXPECT_TRUE(windows.messages.empty());
 }

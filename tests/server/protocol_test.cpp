@@ -7,10 +7,6 @@
 
 using namespace ServerProtocol;
 
-static bool operator==(const TMonRegDataInfo& a, const TMonRegDataInfo& b) {
-  return a.DevName == b.DevName && a.Value == b.Value && a.Type == b.Type;
-}
-
 namespace {
 
 using Tokens = std::vector<std::string>;

@@ -23,6 +23,7 @@ public:
     return why.empty();
   }
   std::string BusyReason(bool) const override { return busy; }
+  void CommandStarted(const std::string& commandLine) override { started.push_back(commandLine); }
   bool EncodeProgram(const std::string& ilText, std::vector<std::string>& errors) override {
     calls.push_back("encode");
     compiled = ilText;
@@ -38,7 +39,7 @@ public:
   void StopProgram(TDone done) override { Begin("stop", std::move(done)); }
   void DownloadProgram(TDone done) override { Begin("download", std::move(done)); }
   void RunProgram(TDone done) override { Begin("run", std::move(done)); }
-  void ReadRegisters(TDone done) override { Begin("read", std::move(done)); }
+  void ReadRegisters(std::vector<TMonRegDataInfo>&, TDone done) override { Begin("read", std::move(done)); }
   void WriteRegisters(const std::vector<TMonRegDataInfo>& records, TDone done) override {
     written = records;
     Begin("write", std::move(done));
@@ -81,6 +82,7 @@ public:
   bool inputsTaken = false;
   std::vector<std::string> calls;
   int ended = 0;  // commands over
+  std::vector<std::string> started;  // the command lines of the commands that started
   std::string compiled;
   std::vector<TMonRegDataInfo> written;
   std::string editorText;

@@ -31,7 +31,7 @@ class ServerMainWindow : public NeutralJobMainWindow, public TServerMainWindow {
 public:
   explicit ServerMainWindow(TCodeGenerator& generator) : buffer_(generator) { SetModel("VK7A"); }
 
-  // ---- TServerMainWindow (SetModel and StopMonitoring serve both) ----
+  // ---- TServerMainWindow (SetModel and RestartMonitoring serve both) ----
   void SetModel(const std::string& tag) override {
     model = tag;
     ++modelSwitches;
@@ -68,7 +68,7 @@ public:
     for (const int32_t line : errors.lines) errorTexts.push_back("Rule error at line (" + std::to_string(line) + ")");
     return !checker_->HasError();
   }
-  void StartMonitoring() override {
+  void StartMonitoring() {
     if (thread->ControlRequest == StopMonitoringRequest) thread->ControlRequest = NoControlRequest;
     thread->PrepareMonitoring();
     thread->SetMonitoring(true);
@@ -88,7 +88,6 @@ public:
   std::vector<TProgStartTagInfo> ProgStartTags() const override { return startTags; }
   std::string ModelTag() const override { return model; }
   std::vector<std::string> ProgramNames() const override { return {"O100"}; }
-  bool IsRemoteCommandPending() const override { return server && server->IsCommandPending(); }
   void AddRemoteRegistersToMonitor(TQBuffer& b) override {
     if (server) server->AddRegistersToMonitor(b);
   }
