@@ -240,19 +240,16 @@ void TMonitorThread::EndRemoteCommand() {
   remoteOwns_ = false;
   remoteCommand_.clear();
   emit RemoteCommandEnded();
-  if (!waitingStart_) return;
-  // The person's job goes on once the answer has gone and this has
-  // returned, from the event loop.
+  if (waiting_.empty()) return;
+  // The person's jobs go on once the answer has gone and this has returned,
+  // from the event loop.
   windows_.CloseRemoteCommandWait();
   QMetaObject::invokeMethod(this, &TMonitorThread::StartWaitingPersonJob, Qt::QueuedConnection);
 }
 
 void TMonitorThread::PersonStarts(const std::string& what, std::function<void()> start) {
   if (!start) return;
-  // One job waits at a time; the notice keeps the person from giving
-  // another meanwhile.
-  if (waitingStart_) return;
-  if (!remoteOwns_) {
+  if (!remoteOwns_ && waiting_.empty()) {
     // The person holds QZ until the job has set its flag (or ended, for a
     // job its starter runs to its end).
     const std::string before = std::exchange(personHolds_, what);
@@ -261,17 +258,19 @@ void TMonitorThread::PersonStarts(const std::string& what, std::function<void()>
     return;
   }
   // The person holds QZ while the job waits: no other remote request comes
-  // in before it.
-  waitingStart_ = std::move(start);
-  personHolds_ = what;
+  // in before it. A job given behind one that waits (a command deferred
+  // with it) goes after it, in the order given.
+  waiting_.push_back({what, std::move(start)});
+  personHolds_ = waiting_.front().first;
+  if (waiting_.size() > 1 || !remoteOwns_) return;
   windows_.ShowRemoteCommandWait(remoteCommand_, what, [this] {
-    waitingStart_ = nullptr;
+    waiting_.clear();
     personHolds_.clear();
   });
 }
 
 void TMonitorThread::StartWaitingPersonJob() {
-  if (!waitingStart_ || remoteOwns_) return;
+  if (waiting_.empty() || remoteOwns_) return;
   // Not from inside a job's round (a step waiting for the link): the job
   // would wait for rounds that cannot run until it returns.
   if (inRound_) {
@@ -279,9 +278,16 @@ void TMonitorThread::StartWaitingPersonJob() {
             Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     return;
   }
-  const std::function<void()> start = std::exchange(waitingStart_, nullptr);
+  auto [what, start] = std::move(waiting_.front());
+  waiting_.pop_front();
+  personHolds_ = what;
   start();
-  personHolds_.clear();
+  if (waiting_.empty()) {
+    personHolds_.clear();
+    return;
+  }
+  personHolds_ = waiting_.front().first;
+  QMetaObject::invokeMethod(this, &TMonitorThread::StartWaitingPersonJob, Qt::QueuedConnection);
 }
 
 void TMonitorThread::ClearPasswordWords() {

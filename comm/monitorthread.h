@@ -431,7 +431,8 @@ private:
   bool remoteOwns_ = false;
   std::string remoteCommand_;
   std::string personHolds_;
-  std::function<void()> waitingStart_;  // the person's job that waits for its turn
+  // The person's jobs that wait for their turn, in the order given.
+  std::deque<std::pair<std::string, std::function<void()>>> waiting_;
   // The requests sent so far (the last SendNo given).
   uint64_t sends_ = 0;
   // The send of the stop in flight the user was told QZ had not confirmed

@@ -1,8 +1,9 @@
 // Changes of the link in Communication Setting: from a serial line to the
 // simulator, from the simulator to a serial line, from one COM port to
 // another, made while monitoring runs (its read of D1024, QZ's port word,
-// held on the old line), while a download runs (a client's of the command
-// server, its model read held on the old line) and while the link is idle.
+// held on the old line) and while the link is idle. (While a command of the
+// command server runs, the settings wait for its answer: the server's own
+// tests show that.)
 // A frame that fits the request in flight (an answer of one register
 // holding 0: taken for D1024 it would send monitoring's lists to the second
 // port's area and the settings' port word to the second port) comes on the
@@ -32,7 +33,7 @@ struct Change {
   LinkKind from, to;
 };
 
-enum class Work { Monitoring, Download, Idle };
+enum class Work { Monitoring, Idle };
 
 // What comes on the old line after the click: a fitting frame `frameAtMs`
 // after it, or (-1) characters that never make a frame, from the click on.
@@ -48,7 +49,7 @@ struct Row {
 };
 
 const char* WorkName(Work w) {
-  return w == Work::Monitoring ? "WhileMonitoring" : w == Work::Download ? "WhileDownloading" : "WhileIdle";
+  return w == Work::Monitoring ? "WhileMonitoring" : "WhileIdle";
 }
 
 void PrintTo(const Row& r, std::ostream* os) {
@@ -79,10 +80,6 @@ std::function<bool(const QByteArray&)> Picks(const QByteArray& start) {
   return [start](const QByteArray& r) { return r.startsWith(start); };
 }
 
-// A client's download of a small program through the command server.
-const QString ServerDownload =
-    QStringLiteral("<CMD_C> 1 1 </CMD_C>\r\n<Data_C>\r\nO100\r\nLD X0\r\nOUT Y0\r\nM102\r\n</Data_C>\r\n");
-
 class LinkChanges : public LinkSweep, public ::testing::WithParamInterface<Row> {};
 
 }  // namespace
@@ -98,10 +95,6 @@ TEST_P(LinkChanges, TheOldLineIsClosedAtTheClickAndNothingOfItIsTaken) {
   AddTable("D0");
   ASSERT_FALSE(HasFatalFailure());
   WriteInQZ("D0", 4242);
-  if (row.work == Work::Download) {
-    StartServer();
-    ASSERT_FALSE(HasFatalFailure());
-  }
   // QZ's port word and both ports' settings.
   const QStringList ports = {QStringLiteral("r:%1:1").arg(Address("D1024")), QStringLiteral("r:0xBA0C:2")};
   const std::vector<std::string> portsBefore = PymodbusOps(sim.Port(), ports);
@@ -151,12 +144,7 @@ TEST_P(LinkChanges, TheOldLineIsClosedAtTheClickAndNothingOfItIsTaken) {
   User user;
   user.settings = [&](TCommForm& comm) {
     // The work under way on the old line, its request in flight held there.
-    if (row.work == Work::Download) {
-      old.Arm({LR::ToArvane, LR::Held, LR::Always}, Picks(ReadOf("D1119")));
-      Ask(ServerDownload);
-    } else if (row.work == Work::Monitoring) {
-      old.Arm({LR::ToArvane, LR::Held, LR::Always}, Picks(ReadOf("D1024")));
-    }
+    if (row.work == Work::Monitoring) old.Arm({LR::ToArvane, LR::Held, LR::Always}, Picks(ReadOf("D1024")));
     if (row.work != Work::Idle)
       EXPECT_TRUE(QTest::qWaitFor([&] { return old.HeldFrames() > 0; }, 60000)) << "nothing held on the old line";
     const int at = comm.ComPortCB->findData(choice);
@@ -206,15 +194,6 @@ TEST_P(LinkChanges, TheOldLineIsClosedAtTheClickAndNothingOfItIsTaken) {
     EXPECT_TRUE(told.empty()) << "monitoring over the new link said: " << ::testing::PrintToString(told);
   }
   noise.stop();
-  if (row.work == Work::Download) {
-    // The download ended where it stood, and its client was told.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return client->bytesAvailable() > 0; }, 60000));
-    EXPECT_EQ(client->readAll().trimmed().toStdString(), "<CMD_S> 0 </CMD_S>");
-    const std::vector<std::string>& log = ServerModel().LogLines();
-    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
-      return line.starts_with("Communication Setting changed the link: the command under way was ended");
-    })) << ::testing::PrintToString(log);
-  }
 
   // The old line closed at the click, before anything went on the new one.
   EXPECT_EQ(openAfterClick, std::optional<bool>(false));
@@ -236,7 +215,7 @@ TEST_P(LinkChanges, TheOldLineIsClosedAtTheClickAndNothingOfItIsTaken) {
 std::vector<Row> Rows() {
   std::vector<Row> rows;
   for (const Change& change : Changes)
-    for (Work work : {Work::Monitoring, Work::Download, Work::Idle})
+    for (Work work : {Work::Monitoring, Work::Idle})
       for (const Probe& probe : Probes)
         // A noisy old line, where the line is in use: a serial line monitoring uses.
         if (probe.frameAtMs >= 0 || (change.from == LinkKind::Serial && work == Work::Monitoring))

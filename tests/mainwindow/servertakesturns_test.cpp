@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QRadioButton>
 
+#include "commsettingform.h"
 #include "devnumcomm.h"
 #include "passwordforms.h"
 #include "serverwindowtest.h"
@@ -119,6 +120,7 @@ enum class Way {
   TransferSetupOpenedInAGap,         // a register view's Transfer opened between the jobs, OK'd during the write
   UploadQuestionAnsweredInTheWrite,  // Upload's save question answered No during the write
   PasswordSettingFromTheMenu,        // Options > Password Setting clicked between the jobs
+  CommunicationSettingOkdInTheWrite, // Communication Setting opened between the jobs, OK'd during the write
   ExitQuestionAnsweredInTheWrite,    // File > Exit's save question, up as the request came, answered in the write
 };
 
@@ -134,6 +136,7 @@ const TurnRow TurnRows[] = {
     {"TransferSetupOpenedInAGap", Way::TransferSetupOpenedInAGap},
     {"UploadQuestionAnsweredInTheWrite", Way::UploadQuestionAnsweredInTheWrite},
     {"PasswordSettingFromTheMenu", Way::PasswordSettingFromTheMenu},
+    {"CommunicationSettingOkdInTheWrite", Way::CommunicationSettingOkdInTheWrite},
     {"ExitQuestionAnsweredInTheWrite", Way::ExitQuestionAnsweredInTheWrite},
 };
 
@@ -294,6 +297,19 @@ TEST_P(ServerTakesTurns, APersonsJobWaitsForTheRemoteCommandAndIsDoneAfterIt) {
                 },
                 answered}};
       break;
+    case Way::CommunicationSettingOkdInTheWrite:
+      move = [&w] { Act(w, "dxBarLargeButton_CommSetting")->trigger(); };
+      steps = {{"Communication Setting, OK'd during the write", Is<TCommForm>,
+                [](QWidget* d) { QTest::mouseClick(qobject_cast<TCommForm*>(d)->cxButton_OK, Qt::LeftButton); },
+                inTheWrite},
+               WaitsForTheCommand("Communication Setting", client),
+               {"the settings' job says the link works", BoxStartingWith("The simulator is running and connected."),
+                [&](QWidget* box) {
+                  ExpectClientsProgramRuns("as the settings' job ends");
+                  Click(box, QMessageBox::Ok);
+                },
+                answered}};
+      break;
     case Way::ExitQuestionAnsweredInTheWrite:
       ASSERT_NE(mwtest::TypeILLines(w, {"O100", "LD M1000", "OUT Y6", "M102"}), nullptr);
       steps = {{"Exit's save question, answered No during the write", BoxStartingWith("Do you want to save"),
@@ -351,6 +367,7 @@ TEST_P(ServerTakesTurns, APersonsJobWaitsForTheRemoteCommandAndIsDoneAfterIt) {
           << w.Children().ILEditorForm()->GetILText();
       break;
     case Way::PasswordSettingFromTheMenu:
+    case Way::CommunicationSettingOkdInTheWrite:
       break;
     case Way::ExitQuestionAnsweredInTheWrite:
       // NewArvane closed once the command had answered, QZ running the
