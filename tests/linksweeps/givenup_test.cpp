@@ -1,8 +1,9 @@
 // Requests given up with their frame in flight. However a job ends while its
 // request's answer is still on the way (the progress window's Cancel or
 // Escape, the information window closed, the command server's time-out,
-// Communication Setting OK while a client's write runs, or Cancel, which
-// gives nothing up; QZ's refusal of the download's model or password taken
+// or Communication Setting's Cancel while a client's write runs, which gives
+// nothing up (its OK waits for the write's answer: the server's own tests
+// show that); QZ's refusal of the download's model or password taken
 // from a copy of the request sent again while the first copy's answer is on
 // its way), over a serial line and over TCP (through a gateway, which hands
 // a late answer to whichever connection is up), the answer then arrives
@@ -160,23 +161,6 @@ const Way Ways[] = {
          // The server gives up: every job ends.
          EXPECT_TRUE(QTest::qWaitFor([&] { return t.Idle(); }, 60000));
        });
-     }},
-    {"SettingsOkDuringAServerWrite", 3,
-     [](GivenUp& t, LR& relay) {
-       t.StartServer();
-       ASSERT_FALSE(t.HasFatalFailure());
-       relay.Arm(HoldAnswer, Picks(FirstRead));
-       // The settings dialog is open (commands wait while a job runs) when
-       // a client's write comes; OK while its first request is held.
-       User user;
-       user.settings = [&](TCommForm& comm) {
-         t.Ask(ServerWrite);
-         EXPECT_TRUE(QTest::qWaitFor([&] { return relay.HeldFrames() > 0; }, 60000));
-         QTest::mouseClick(comm.cxButton_OK, Qt::LeftButton);
-         relay.ReleaseAtNextRequestOrAfter(ReleaseMs);
-       };
-       t.Command("dxBarLargeButton_CommSetting", user);
-       EXPECT_TRUE(QTest::qWaitFor([&] { return t.Idle(); }, 60000));
      }},
     {"SettingsCancelledDuringAServerWrite", 3,
      [](GivenUp& t, LR& relay) {
