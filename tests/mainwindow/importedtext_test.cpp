@@ -205,13 +205,12 @@ std::string FileBytes(Bytes bytes, const std::string& text) {
     case Bytes::Big5:
       return Encoded("Big5", text);
     case Bytes::French:
-    case Bytes::Degrees:
-    case Bytes::Micro:
       return Encoded("windows-1252", text);
     case Bytes::Koi8r:
-      return Encoded("KOI8-R", text);
     case Bytes::Polish:
-      return Encoded("ISO-8859-2", text);
+    case Bytes::Degrees:
+    case Bytes::Micro:
+      return Encoded(UnsettledPage(bytes), text);
     case Bytes::Utf16LeCutShort: {
       const std::string whole = "\xFF\xFE" + Encoded("UTF-16LE", text);
       return whole.substr(0, whole.size() - 1);
