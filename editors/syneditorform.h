@@ -26,6 +26,7 @@ class QMenu;
 class QsciScintilla;
 class TConfirmReplaceDialog;
 class TILLexer;
+class TReplaceAllPass;
 
 class TSynEditorForm : public QWidget, public TRoutedEditCommands, public TPrintSource {
   Q_OBJECT
@@ -106,6 +107,10 @@ public:
   void ShowSearchDialog(bool replace);
   // One search, or one replace pass, with the stored texts and options.
   void SearchText(bool replace, bool backwards);
+  // A Replace All whose search has not ended after this many milliseconds
+  // goes on in a progress window with Cancel (which leaves the text as it
+  // was); a long text, or a slow machine, then keeps answering.
+  static inline int ReplaceAllProgressAfterMs = 500;
 
   // The search state; it lasts as long as the window.
   bool ContinueFromCaret = false;
@@ -156,6 +161,9 @@ private:
   // The prompt of a replace pass for a hit at (line, index): replace, skip,
   // cancel or replace all.
   int EditorReplaceText(const QString& search, const QString& replacement, int line, int index);
+  // A Replace All's search run to its end (in the progress window once it
+  // takes long); false when the user cancelled it.
+  bool SearchAllHits(TReplaceAllPass& pass);
 
   std::string loadedBytes_;                          // the bytes of the last SetILText
   std::string loadedCodePage_;                       // the code page they were decoded with
