@@ -136,6 +136,7 @@ TSynEditorForm::TSynEditorForm(QWidget* parent) : QWidget(parent) {
     RefreshLineNumbers();
   });
   connect(Editor, &QsciScintilla::textChanged, this, [this] {
+    textStamp_ = NextChangeStamp();
     EditorHost().UpdateEditState();
     UpdateUndoButtons();
   });

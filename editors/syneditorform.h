@@ -16,9 +16,11 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "changestamp.h"
 #include "printsource.h"
 #include "routededitcommands.h"
 
@@ -53,6 +55,9 @@ public:
   void ReplaceILText(const std::string& bytes);
   // The text as project bytes.
   std::string GetILText() const;
+  // Renewed with every change of the text, and never the same in two
+  // windows: what was worked out of the text still holds while it stays.
+  uint64_t TextStamp() const { return textStamp_; }
   // The text, and its lines without line ends.
   QString Text() const;
   int LineCount() const;
@@ -171,4 +176,5 @@ private:
   TConfirmReplaceDialog* confirmReplace_ = nullptr;  // the replace prompt, made at its first use
   bool formTextsApplied_ = false;
   bool protected_ = false;
+  uint64_t textStamp_ = NextChangeStamp();
 };
