@@ -70,6 +70,26 @@ std::string FullProgram() {
   return il + "M102\r\n";
 }
 
+// Records every value the bar of a progress window takes from now on (and
+// the one it shows now, with `now`), with its label and whether Cancel can
+// be pressed, and grabs the window for a look at the `grabAt`-th; its Cancel
+// button, null (a failure) when it lacks a part.
+QPushButton* RecordProgress(QProgressDialog* dialog, std::vector<Sample>& samples, const char* grab, size_t grabAt,
+                            bool now) {
+  auto* bar = dialog->findChild<QProgressBar*>();
+  auto* label = dialog->findChild<QLabel*>();
+  auto* cancel = dialog->findChild<QPushButton*>();
+  EXPECT_TRUE(bar && label && cancel);
+  if (!bar || !label || !cancel) return nullptr;
+  const auto sample = [&samples, bar, label, cancel, dialog, grab, grabAt](int value) {
+    samples.push_back({value, bar->maximum(), label->text().toStdString(), cancel->isEnabled(), 0});
+    if (samples.size() == grabAt) charttest::GrabForLook(dialog, grab);
+  };
+  if (now) sample(bar->value());
+  QObject::connect(bar, &QProgressBar::valueChanged, dialog, sample);
+  return cancel;
+}
+
 int LineCount(const std::string& text) {
   int lines = 0;
   for (char c : text) lines += c == '\n';
@@ -161,16 +181,8 @@ protected:
           shown = dialog;
           progressShown = true;
           EXPECT_EQ(dialog->objectName(), "ReplaceAllProgress");
-          auto* bar = dialog->findChild<QProgressBar*>();
-          auto* label = dialog->findChild<QLabel*>();
-          auto* button = dialog->findChild<QPushButton*>();
-          ASSERT_TRUE(bar && label && button);
-          samples.push_back({bar->value(), bar->maximum(), label->text().toStdString(), button->isEnabled(), 0});
-          QObject::connect(bar, &QProgressBar::valueChanged, dialog, [&samples, bar, label, button, dialog](int value) {
-            samples.push_back({value, bar->maximum(), label->text().toStdString(), button->isEnabled(), 0});
-            if (samples.size() == 3) charttest::GrabForLook(dialog, "longwork_replaceall");
-          });
-          if (cancel) QTest::mouseClick(button, Qt::LeftButton);
+          QPushButton* button = RecordProgress(dialog, samples, "longwork_replaceall", 3, true);
+          if (cancel && button) QTest::mouseClick(button, Qt::LeftButton);
         }
       });
       watch.start();
@@ -325,14 +337,7 @@ TEST_P(LongWorkTest, ItsWindowShowsHowFarItIsUntilItEnds) {
       if (!dialog || dialog == shown) return;
       shown = dialog;
       EXPECT_EQ(dialog->objectName(), "PrintProgress");
-      auto* bar = dialog->findChild<QProgressBar*>();
-      auto* label = dialog->findChild<QLabel*>();
-      auto* cancel = dialog->findChild<QPushButton*>();
-      ASSERT_TRUE(bar && label && cancel);
-      QObject::connect(bar, &QProgressBar::valueChanged, dialog, [&samples, bar, label, cancel, dialog](int value) {
-        samples.push_back({value, bar->maximum(), label->text().toStdString(), cancel->isEnabled(), 0});
-        if (value == 20) charttest::GrabForLook(dialog, "longwork_print");
-      });
+      RecordProgress(dialog, samples, "longwork_print", 20, false);
     });
     watch.start();
     bool printed = false;
