@@ -231,8 +231,10 @@ bool TProjectCommands::IsProjectModified() {
     if (auto* child = dynamic_cast<TRoutedEditCommands*>(window); child && child->IsContentModified()) return true;
   // The windows may show what the file holds while the file's note says
   // otherwise of the programs (a deletion it keeps pending that a compile
-  // took out and an undo in the IL window brought back).
-  return Project().ProgramSync.NoteDiffersFromSaved(CurrentILText(), Project().LadderProgramForms());
+  // took out and an undo in the IL window brought back). Worked out anew
+  // only after a change: a key or an undo step costs nothing.
+  const TSynEditorForm* editor = s_.children.ILEditorForm();
+  return Project().ProgramNoteDiffersFromSaved(editor ? editor->TextStamp() : 0, [this] { return CurrentILText(); });
 }
 
 std::string TProjectCommands::CurrentILText() const {
@@ -263,6 +265,8 @@ void TProjectCommands::MarkProjectSaved() {
 bool TProjectCommands::WouldAskToSave() { return HasProjectTree() && IsProjectModified(); }
 
 bool TProjectCommands::QuerySaveProject() {
+  // Asked of the project as it is, whatever was worked out before.
+  Project().ForgetProgramNote();
   if (!WouldAskToSave()) return true;
   // The file Yes writes, or the one the save dialog proposes when it asks.
   const std::string target = PlainSaveTarget();
