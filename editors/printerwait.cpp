@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "cupsclient.h"
+#include "formtexts.h"
 #include "language.h"
 
 namespace {
@@ -35,16 +36,18 @@ struct TQuestion {
 
 TPrinterWait::TPrinterWait(QWidget* parent, const std::string& text) : QDialog(parent) {
   setObjectName("PrinterWait");
-  setWindowTitle(QString::fromStdString(Translate("Print")));
+  setWindowTitle("Print");
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setModal(true);
   Text = new QLabel(QString::fromStdString(text), this);
   Text->setObjectName("PrinterWaitText");
+  // A message already in the user's language.
+  SetObjectTag(Text, -1);
   Text->setWordWrap(true);
   auto* busy = new QProgressBar(this);
   busy->setRange(0, 0);
   busy->setTextVisible(false);
-  Cancel = new QPushButton(QString::fromStdString(Translate("Cancel")), this);
+  Cancel = new QPushButton("Cancel", this);
   Cancel->setObjectName("PrinterWaitCancel");
   connect(Cancel, &QPushButton::clicked, this, &TPrinterWait::reject);
   auto* layout = new QVBoxLayout(this);
@@ -61,6 +64,11 @@ TPrinterWait::TPrinterWait(QWidget* parent, const std::string& text) : QDialog(p
   connect(giveUp_, &QTimer::timeout, this, [this] {
     if (!ended_) QDialog::done(QDialog::Rejected);
   });
+}
+
+void TPrinterWait::showEvent(QShowEvent* event) {
+  if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, this);
+  QDialog::showEvent(event);
 }
 
 void TPrinterWait::GiveUpAfter(double seconds) { giveUp_->start(std::max(0, int(seconds * 1000))); }

@@ -76,6 +76,9 @@ public:
 
   void reject() override;
 
+protected:
+  void showEvent(QShowEvent* event) override;
+
 private:
   QTimer* giveUp_ = nullptr;
   bool cancelled_ = false;
