@@ -4,7 +4,6 @@
 #include <unistd.h>
 #include <QAction>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,7 +23,6 @@
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTemporaryFile>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -33,8 +31,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <functional>
-#include <memory>
 
 #include "atomicfile.h"
 #include "cupspaper.h"
