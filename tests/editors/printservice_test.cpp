@@ -2,8 +2,8 @@
 // libcups keeps its server per thread: the question talks to the scheduler
 // the windows' thread was pointed at (cupsSetServer() there), not to the one
 // the environment names.
-#include <gtest/gtest.h>
 #include <cups/cups.h>
+#include <gtest/gtest.h>
 #include <QByteArray>
 #include <QtGlobal>
 #include <utility>
@@ -23,9 +23,9 @@ TEST(PrintServiceQuestion, TalksToTheSchedulerTheWindowsThreadWasPointedAt) {
   ASSERT_EQ(QString::fromUtf8(cupsServer()), cups.Socket());
   const QByteArray environment = qgetenv("CUPS_SERVER");
   qputenv("CUPS_SERVER", "/dev/null/no-scheduler");
-  const TPrintServiceAnswer<TCupsQueueAnswer> asked = AskThePrintService<TCupsQueueAnswer>(
-      nullptr, "Asking the printer Shop whether it takes the pages ...",
-      [](const TCupsBudget& budget) { return CupsQueueState("Shop", budget); });
+  const TPrintServiceAnswer<TCupsQueueAnswer> asked =
+      AskThePrintService<TCupsQueueAnswer>(nullptr, "Asking the printer Shop whether it takes the pages ...",
+                                           [](const TCupsBudget& budget) { return CupsQueueState("Shop", budget); });
   qputenv("CUPS_SERVER", environment);
   EXPECT_EQ(asked.wait, TPrintServiceWait::Answered);
   ASSERT_TRUE(asked.answer);
