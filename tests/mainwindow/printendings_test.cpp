@@ -173,6 +173,12 @@ bool SchedulerFault(End end) {
 // and the second and a half its ending may take) with room for a loaded
 // machine; the waits it bounds took a minute and more.
 constexpr qint64 LongestWaitMs = 10000;
+// How long the windows may go without a turn of their event loop meanwhile:
+// no wait for the scheduler holds them, but the preview lays out and draws
+// its pages on their thread, which takes seconds on a machine loaded with
+// the sanitizers; a wait for a stopped scheduler there held them a minute
+// and more.
+constexpr qint64 LongestHoldMs = 5000;
 
 // The pages after which Cancel is clicked in the progress window.
 constexpr int CancelAt = 2;
@@ -217,18 +223,48 @@ private:
   QPointer<QObject> seen_;
 };
 
+// Watches the waits for the scheduler as they are shown and hidden, also
+// those that close within a turn of the event loop: their texts, and the
+// longest time one stayed on the screen.
+class WaitWatcher : public QObject {
+public:
+  std::vector<std::string> texts;
+  qint64 longest = 0;
+
+protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (!object->isWidgetType() || object->objectName() != "PrinterWait") return false;
+    if (event->type() == QEvent::Show && object != open_) {
+      open_ = object;
+      shown_.start();
+      auto* text = object->findChild<QLabel*>("PrinterWaitText");
+      texts.push_back(text ? text->text().toStdString() : std::string());
+    } else if (event->type() == QEvent::Hide && object == open_) {
+      open_ = nullptr;
+      longest = std::max(longest, shown_.elapsed());
+    }
+    return false;
+  }
+
+private:
+  QPointer<QObject> open_;
+  QElapsedTimer shown_;
+};
+
 class PrintEndings : public mwtest::MainWindowTest, public ::testing::WithParamInterface<PrintEnding> {
 protected:
   void SetUp() override {
     MainWindowTest::SetUp();
     umask_ = ::umask(GetParam().umask);
     qApp->installEventFilter(&clicker_);
+    qApp->installEventFilter(&waits_);
     answerer_.setInterval(5);
     QObject::connect(&answerer_, &QTimer::timeout, [this] { Answer(); });
     answerer_.start();
   }
   void TearDown() override {
     answerer_.stop();
+    qApp->removeEventFilter(&waits_);
     qApp->removeEventFilter(&clicker_);
     ::umask(umask_);
     MainWindowTest::TearDown();
@@ -269,20 +305,24 @@ protected:
   // The PDF file the print dialog chooses (none: the copies are typed).
   QString dialogPdf_;
   bool escapeHandOver_ = false;
-  // The waits for the scheduler shown (their texts), and the longest time
-  // one was on the screen.
-  std::vector<std::string> waits_;
-  qint64 longestWait_ = 0;
+  WaitWatcher waits_;
+  // The windows go on while the print waits for the scheduler: a timer of
+  // theirs keeps its pace (the longest time between two of its turns).
+  QTimer ticker_;
+  QElapsedTimer sinceTick_;
+  qint64 longestPause_ = 0;
+  // A call of the test's own on the windows' thread (to its scheduler, or
+  // through Qt's print dialog, which asks the scheduler there itself): the
+  // time it takes is not the program's.
+  void Own(const std::function<void()>& call) {
+    call();
+    sinceTick_.restart();
+  }
   size_t setupsSeen_ = 0;
 
 private:
   mode_t umask_ = 022;
   void Answer() {
-    // A wait for the scheduler that closed: how long it was on the screen.
-    if (waitOpen_ && (!waitSeen_ || !waitSeen_->isVisible())) {
-      waitOpen_ = false;
-      longestWait_ = std::max(longestWait_, waitTimer_.elapsed());
-    }
     for (QMessageBox* box : mwtest::VisibleBoxes()) {
       if (box == answered_) continue;
       answered_ = box;
@@ -304,15 +344,12 @@ private:
       // The wait for the scheduler's answer: nothing to answer, unless the
       // row gives the hand-over up with Escape.
       if (modal != waitSeen_) {
+        waitSeen_ = modal;
         if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
           modal->grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/print-" + GetParam().name + "-wait" +
-                             QString::number(waits_.size() + 1) + ".png");
+                             QString::number(waits_.texts.size()) + ".png");
         auto* text = modal->findChild<QLabel*>("PrinterWaitText");
-        waits_.push_back(text ? text->text().toStdString() : std::string());
-        waitSeen_ = modal;
-        waitOpen_ = true;
-        waitTimer_.start();
-        if (escapeHandOver_ && waits_.back().starts_with("Handing")) QTest::keyClick(modal, Qt::Key_Escape);
+        if (escapeHandOver_ && text && text->text().startsWith("Handing")) QTest::keyClick(modal, Qt::Key_Escape);
       }
       return;
     }
@@ -369,8 +406,6 @@ private:
   // top again).
   std::vector<QPointer<QWidget>> handled_;
   QPointer<QWidget> waitSeen_;
-  bool waitOpen_ = false;
-  QElapsedTimer waitTimer_;
   QTimer answerer_;
 };
 
@@ -444,9 +479,10 @@ TEST_P(PrintEndings, SayHowThePrintEndedAndLeaveTheWholeFileOrNone) {
     }
     if (row.end == End::OnAQueuePausedWhilePrinting) {
       ASSERT_TRUE(cups->Change("Shop", C::Resume));
-      clicker_.act = [&cups] { ASSERT_TRUE(cups->Change("Shop", C::Pause)); };
+      clicker_.act = [this, &cups] { Own([&] { ASSERT_TRUE(cups->Change("Shop", C::Pause)); }); };
     }
-    if (row.end == End::WithTheSchedulerStoppedWhilePrinting) clicker_.act = [&cups] { cups->Stop(); };
+    if (row.end == End::WithTheSchedulerStoppedWhilePrinting)
+      clicker_.act = [this, &cups] { Own([&] { cups->Stop(); }); };
     // Queues that print what they get: a job that got through would be
     // seen printed.
     if (SchedulerFault(row.end) && row.end != End::WithTheSchedulerFrozen) {
@@ -454,27 +490,31 @@ TEST_P(PrintEndings, SayHowThePrintEndedAndLeaveTheWholeFileOrNone) {
       if (defaultPrinter) ASSERT_TRUE(cups->Change("Alpha", C::Resume));
     }
     if (row.end == End::WithTheSchedulerFrozenWhilePrinting || row.end == End::HandOverGivenUpWithEscape)
-      clicker_.act = [&cups] { cups->Freeze(); };
+      clicker_.act = [this, &cups] { Own([&] { cups->Freeze(); }); };
     escapeHandOver_ = row.end == End::HandOverGivenUpWithEscape;
     if (row.end == End::OnAQueueRemovedWhilePrinting)
-      clicker_.act = [&cups] { ASSERT_TRUE(cups->Change("Shop", C::Remove)); };
+      clicker_.act = [this, &cups] { Own([&] { ASSERT_TRUE(cups->Change("Shop", C::Remove)); }); };
     if (defaultPrinter || row.end == End::PageSetupWithTheSchedulerFrozen) {
       cups->Freeze();
-      beforePrint_ = [&cups] { cups->Thaw(); };
+      beforePrint_ = [this, &cups] { Own([&] { cups->Thaw(); }); };
     }
     if (row.end == End::PageSetupWithTheSchedulerFrozen)
       setups_ = {[](TForm_PrinterSetup& setup) { QTest::mouseClick(setup.cxButton_OK, Qt::LeftButton); },
                  [](TForm_PrinterSetup& setup) { QTest::mouseClick(setup.cxButton_Cancel, Qt::LeftButton); }};
     if (row.end == End::PageSetupCancelledAfterAPdfFileWithTheSchedulerStopped) {
       dialogPdf_ = path;
-      setups_ = {[&cups](TForm_PrinterSetup& setup) {
-        QTest::mouseClick(setup.cxButton_Printer, Qt::LeftButton);
-        cups->Stop();
+      setups_ = {[this, &cups](TForm_PrinterSetup& setup) {
+        Own([&] {
+          QTest::mouseClick(setup.cxButton_Printer, Qt::LeftButton);
+          cups->Stop();
+        });
         QTest::mouseClick(setup.cxButton_Cancel, Qt::LeftButton);
       }};
-      beforePrint_ = [&cups] {
-        ASSERT_TRUE(cups->StartAgain()) << cups->Error().toStdString();
-        ASSERT_TRUE(cups->Change("Shop", C::Resume));
+      beforePrint_ = [this, &cups] {
+        Own([&] {
+          ASSERT_TRUE(cups->StartAgain()) << cups->Error().toStdString();
+          ASSERT_TRUE(cups->Change("Shop", C::Resume));
+        });
       };
     }
   }
@@ -503,25 +543,21 @@ TEST_P(PrintEndings, SayHowThePrintEndedAndLeaveTheWholeFileOrNone) {
       QTest::mouseClick(setup.cxButton_OK, Qt::LeftButton);
     }};
 
-  // The windows go on while the print waits for the scheduler: a timer of
-  // theirs keeps its pace.
-  QTimer ticker;
-  QElapsedTimer sinceTick;
-  qint64 longestPause = 0;
-  ticker.setInterval(20);
-  QObject::connect(&ticker, &QTimer::timeout, [&] { longestPause = std::max(longestPause, sinceTick.restart()); });
-  sinceTick.start();
-  ticker.start();
+  ticker_.setInterval(20);
+  QObject::connect(&ticker_, &QTimer::timeout,
+                   [this] { longestPause_ = std::max(longestPause_, sinceTick_.restart()); });
+  sinceTick_.start();
+  ticker_.start();
 
   // File > Print (Ctrl+P).
   QAction* print = Act(w, "dxBarButtonPrint");
   ASSERT_TRUE(print->isEnabled());
   print->trigger();
   const bool ended = QTest::qWaitFor([&] { return printed_ && !QApplication::activeModalWidget(); }, 60000);
-  ticker.stop();
+  ticker_.stop();
   if (SchedulerFault(row.end)) {
-    EXPECT_LT(longestPause, 2000);
-    EXPECT_LE(longestWait_, LongestWaitMs) << ::testing::PrintToString(waits_);
+    EXPECT_LT(longestPause_, LongestHoldMs);
+    EXPECT_LE(waits_.longest, LongestWaitMs) << ::testing::PrintToString(waits_.texts);
   }
   ASSERT_TRUE(ended) << (QApplication::activeModalWidget()
                              ? QApplication::activeModalWidget()->metaObject()->className()
@@ -645,10 +681,10 @@ TEST_P(PrintEndings, SayHowThePrintEndedAndLeaveTheWholeFileOrNone) {
       // The waits shown: the default printer's (the preview laid out for no
       // printer), or the hand-over's once the queue said it takes the pages.
       if (defaultPrinter)
-        EXPECT_EQ(waits_, std::vector<std::string>{"Asking the print service for the default printer ..."});
+        EXPECT_EQ(waits_.texts, std::vector<std::string>{"Asking the print service for the default printer ..."});
       if (row.end > End::WithTheSchedulerStoppedWhilePrinting && !defaultPrinter)
-        EXPECT_EQ(waits_, std::vector<std::string>({"Asking the printer Shop whether it takes the pages ...",
-                                                    "Handing the pages to the printer Shop ..."}));
+        EXPECT_EQ(waits_.texts, std::vector<std::string>({"Asking the printer Shop whether it takes the pages ...",
+                                                          "Handing the pages to the printer Shop ..."}));
       // No page was printed (or none handed over), and the scheduler
       // (started again where it stopped, or let go on) holds no job.
       EXPECT_EQ(clicker_.shown, row.end == End::WithTheSchedulerStoppedWhilePrinting ||
