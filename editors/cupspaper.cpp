@@ -8,6 +8,8 @@
 #include <QPrinter>
 #include <memory>
 
+#include "cupsclient.h"
+
 // The PPD interface is the one way to a queue's "InputSlot" choices with
 // their texts and keywords (the IPP attributes give only the PWG keywords the
 // scheduler maps them to); libcups marks it deprecated.
@@ -26,13 +28,16 @@ struct TPpdClose {
   void operator()(ppd_file_t* ppd) const { ppdClose(ppd); }
 };
 
-struct TDestFree {
-  void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
+struct TDestsFree {
+  int count = 0;
+  cups_dest_t* dests = nullptr;
+  ~TDestsFree() { cupsFreeDests(count, dests); }
 };
 
-// The PPD of a queue, read from the server's copy (which is removed at once).
-std::unique_ptr<ppd_file_t, TPpdClose> QueuePpd(const char* name) {
-  const char* file = cupsGetPPD2(CUPS_HTTP_DEFAULT, name);
+// The PPD of a queue, read from the server's copy (which is removed at
+// once); null when there is none or the scheduler did not answer.
+std::unique_ptr<ppd_file_t, TPpdClose> QueuePpd(http_t* http, const char* name) {
+  const char* file = cupsGetPPD2(http, name);
   if (!file) return nullptr;
   const std::string path = file;
   std::unique_ptr<ppd_file_t, TPpdClose> ppd(ppdOpenFile(path.c_str()));
@@ -40,18 +45,29 @@ std::unique_ptr<ppd_file_t, TPpdClose> QueuePpd(const char* name) {
   return ppd;
 }
 
-}  // namespace
+// The sizes of the PPD, as Qt's CUPS printer names them (their texts) and
+// sizes them (in points).
+QList<QPageSize> PpdSizes(ppd_file_t* ppd) {
+  QList<QPageSize> sizes;
+  const ppd_option_t* option = ppdFindOption(ppd, "PageSize");
+  if (!option) return sizes;
+  for (int i = 0; i < option->num_choices; ++i) {
+    const ppd_size_t* size = ppdPageSize(ppd, option->choices[i].choice);
+    if (!size) continue;
+    const QSize points(qRound(size->width), qRound(size->length));
+    const QString text = QString::fromUtf8(option->choices[i].text).trimmed();
+    if (points.isEmpty()) continue;
+    const QPageSize pageSize(points, text.isEmpty() ? QString::fromUtf8(size->name) : text, QPageSize::FuzzyMatch);
+    if (pageSize.isValid()) sizes << pageSize;
+  }
+  return sizes;
+}
 
-TCupsSources CupsPaperSources(const QString& queue) {
+// The sources of the PPD, its default marked.
+TCupsSources PpdSources(ppd_file_t* ppd) {
   TCupsSources sources;
-  const int slash = queue.indexOf('/');
-  const QByteArray name = queue.left(slash).toUtf8();
-  const QByteArray instance = slash < 0 ? QByteArray() : queue.mid(slash + 1).toUtf8();
-  if (name.isEmpty()) return sources;
-  const auto ppd = QueuePpd(name.constData());
-  if (!ppd) return sources;
-  ppdMarkDefaults(ppd.get());
-  const ppd_option_t* option = ppdFindOption(ppd.get(), kSourceOption);
+  ppdMarkDefaults(ppd);
+  const ppd_option_t* option = ppdFindOption(ppd, kSourceOption);
   if (!option) return sources;
   for (int i = 0; i < option->num_choices; ++i) {
     const ppd_choice_t& choice = option->choices[i];
@@ -61,14 +77,37 @@ TCupsSources CupsPaperSources(const QString& queue) {
     sources.Names << (text.isEmpty() ? code : text);
     if (choice.marked) sources.Default = code;
   }
+  return sources;
+}
+
+}  // namespace
+
+TCupsPaper CupsQueuePaper(const QString& queue, const TCupsBudget& budget) {
+  TCupsPaper paper;
+  const int slash = queue.indexOf('/');
+  const QByteArray name = queue.left(slash).toUtf8();
+  const QByteArray instance = slash < 0 ? QByteArray() : queue.mid(slash + 1).toUtf8();
+  if (name.isEmpty()) return paper;
+  const TCupsHttp http = CupsConnect(budget);
+  if (!http) return paper;
+  const auto ppd = QueuePpd(http.get(), name.constData());
+  if (budget.Spent() || httpError(http.get()) != 0) return paper;
+  paper.Answered = true;
+  if (!ppd) return paper;
+  paper.Sizes = PpdSizes(ppd.get());
+  paper.Sources = PpdSources(ppd.get());
+  if (paper.Sources.Codes.isEmpty()) return paper;
   // The user's own default for the queue (lpoptions) comes before the PPD's.
-  const std::unique_ptr<cups_dest_t, TDestFree> dest(
-      cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), instance.isEmpty() ? nullptr : instance.constData()));
+  // A scheduler that no longer answers leaves the PPD's.
+  TDestsFree dests;
+  dests.count = cupsGetDests2(http.get(), &dests.dests);
+  const cups_dest_t* dest =
+      cupsGetDest(name.constData(), instance.isEmpty() ? nullptr : instance.constData(), dests.count, dests.dests);
   if (dest) {
     const char* own = cupsGetOption(kSourceOption, dest->num_options, dest->options);
-    if (own && sources.Codes.contains(QString::fromUtf8(own))) sources.Default = QString::fromUtf8(own);
+    if (own && paper.Sources.Codes.contains(QString::fromUtf8(own))) paper.Sources.Default = QString::fromUtf8(own);
   }
-  return sources;
+  return paper;
 }
 
 QString CupsJobSource(QPrinter& printer) {

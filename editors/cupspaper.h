@@ -1,16 +1,19 @@
 #pragma once
-// The paper sources of a CUPS queue and the job option that chooses one;
-// the job options of a CUPS printer.
+// The paper sizes and sources of a CUPS queue and the job option that
+// chooses a source; the job options of a CUPS printer.
 //
-// A queue's sources are the choices of its PPD's "InputSlot" option: the
+// A queue's sizes are the choices of its PPD's "PageSize" option, named by
+// their texts; its sources are the choices of the "InputSlot" option: the
 // choice's text is the name shown, its keyword the code a job is given in
 // the "InputSlot" option. Queues without a PPD, or whose PPD has no such
-// option, have no sources of their own. The server is libcups' default one
-// (CUPS_SERVER, the client configuration, or cupsSetServer()).
+// option, have no sizes or sources of their own.
+#include <QList>
+#include <QPageSize>
 #include <QString>
 #include <QStringList>
 
 class QPrinter;
+class TCupsBudget;
 
 struct TCupsSources {
   QStringList Names, Codes;
@@ -19,9 +22,19 @@ struct TCupsSources {
   QString Default;
 };
 
-// The sources of `queue` ("name" or "name/instance"); empty lists when the
-// queue or its PPD cannot be had.
-TCupsSources CupsPaperSources(const QString& queue);
+struct TCupsPaper {
+  // The scheduler answered (else the lists are empty: not known).
+  bool Answered = false;
+  QList<QPageSize> Sizes;
+  TCupsSources Sources;
+};
+
+// The paper of `queue` ("name" or "name/instance") as the scheduler of the
+// budget's client settings gives it, asked on connections whose waits end
+// when the budget is spent: it blocks, and is meant for a thread other than
+// the one of the windows. Empty lists, answered, when the queue or its PPD
+// cannot be had.
+TCupsPaper CupsQueuePaper(const QString& queue, const TCupsBudget& budget);
 
 // The source a CUPS printer's next job asks for (its "InputSlot" job
 // option); empty when none is set.

@@ -7,27 +7,10 @@
 
 namespace {
 
-struct THttpClose {
-  void operator()(http_t* http) const { httpClose(http); }
-};
-using THttp = std::unique_ptr<http_t, THttpClose>;
-
 struct TIppDelete {
   void operator()(ipp_t* ipp) const { ippDelete(ipp); }
 };
 using TIpp = std::unique_ptr<ipp_t, TIppDelete>;
-
-// A wait for the scheduler that has run out gives up.
-int GiveUp(http_t*, void*) { return 0; }
-
-// A connection of its own to the default scheduler, which gives up after
-// `timeout` seconds without an answer; null when none can be made.
-THttp Connect(double timeout) {
-  THttp http(
-      httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, int(timeout * 1000), nullptr));
-  if (http) httpSetTimeout(http.get(), timeout, GiveUp, nullptr);
-  return http;
-}
 
 // A refusal in the scheduler's terms, in ours.
 TCupsQueueAnswer FromStatus(ipp_status_t status) {
@@ -60,6 +43,9 @@ TCupsQueueAnswer Failed(http_t* http) {
 bool Ok(ipp_status_t status) { return status < IPP_STATUS_REDIRECTION_OTHER_SITE; }
 
 QByteArray QueueName(const QString& queue) { return queue.section('/', 0, 0).toUtf8(); }
+
+// The resource of the queue's requests.
+QByteArray QueueResource(const QByteArray& queue) { return "/printers/" + queue; }
 
 // An IPP request about the queue or a job of it, with the user's name.
 TIpp Request(ipp_op_t op, const QByteArray& queue, int job = 0) {
@@ -129,36 +115,55 @@ TCupsQueueAnswer JobState(http_t* http, const QByteArray& queue, int job) {
   return answer;
 }
 
-// The job withdrawn from its queue, on a connection of its own; true when
+// How long a job that was handed over may still take to be withdrawn once
+// its hand-over failed or was given up.
+constexpr double WithdrawSeconds = 1;
+
+// The job withdrawn from its queue, on a connection of its own with a
+// budget of its own (the hand-over's may be spent or cancelled); true when
 // the scheduler says so.
-bool Withdraw(const QByteArray& queue, int job, double timeout) {
-  const THttp http = Connect(timeout);
+bool Withdraw(const QByteArray& queue, int job) {
+  const TCupsBudget budget(WithdrawSeconds);
+  const TCupsHttp http = CupsConnect(budget);
   return http && cupsCancelJob2(http.get(), queue.constData(), job, 0) == IPP_STATUS_OK;
+}
+
+// A new job on the queue, as the scheduler numbers it (0 when it made none),
+// with the options encoded as libcups encodes a job's. It names the queue
+// alone: libcups' own cupsCreateJob first looks the destination up, which
+// waits on a connection the budget does not bound.
+int CreateJob(http_t* http, const QByteArray& queue, const QByteArray& title, const QStringList& jobOptions) {
+  TIpp request = Request(IPP_OP_CREATE_JOB, queue);
+  ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
+  int count = 0;
+  cups_option_t* options = nullptr;
+  for (qsizetype i = 0; i + 1 < jobOptions.size(); i += 2)
+    count = cupsAddOption(jobOptions[i].toUtf8().constData(), jobOptions[i + 1].toUtf8().constData(), count, &options);
+  for (const ipp_tag_t group : {IPP_TAG_OPERATION, IPP_TAG_JOB, IPP_TAG_SUBSCRIPTION})
+    cupsEncodeOptions2(request.get(), count, options, group);
+  cupsFreeOptions(count, options);
+  const TIpp response(cupsDoRequest(http, request.release(), QueueResource(queue).constData()));
+  ipp_attribute_t* id = response ? ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER) : nullptr;
+  return id && Ok(cupsLastError()) ? ippGetInteger(id, 0) : 0;
 }
 
 }  // namespace
 
-TCupsQueueAnswer CupsQueueState(const QString& queue, double timeout) {
-  const THttp http = Connect(timeout);
+TCupsQueueAnswer CupsQueueState(const QString& queue, const TCupsBudget& budget) {
+  const TCupsHttp http = CupsConnect(budget);
   if (!http) return TCupsQueueAnswer{TCupsQueueState::Unreachable, {}, false};
   return AskQueue(http.get(), QueueName(queue));
 }
 
-TCupsQueueAnswer CupsHandOver(const TCupsJob& job, double timeout) {
+TCupsQueueAnswer CupsHandOver(const TCupsJob& job, const TCupsBudget& budget) {
   QFile document(job.Document);
   if (!document.open(QIODevice::ReadOnly))
     return TCupsQueueAnswer{TCupsQueueState::Refused, document.errorString(), false};
-  const THttp http = Connect(timeout);
+  const TCupsHttp http = CupsConnect(budget);
   if (!http) return TCupsQueueAnswer{TCupsQueueState::Unreachable, {}, false};
   const QByteArray queue = QueueName(job.Queue);
   const QByteArray title = job.Title.toUtf8();
-  int count = 0;
-  cups_option_t* options = nullptr;
-  for (qsizetype i = 0; i + 1 < job.Options.size(); i += 2)
-    count =
-        cupsAddOption(job.Options[i].toUtf8().constData(), job.Options[i + 1].toUtf8().constData(), count, &options);
-  const int id = cupsCreateJob(http.get(), queue.constData(), title.constData(), count, options);
-  cupsFreeOptions(count, options);
+  const int id = CreateJob(http.get(), queue, title, job.Options);
   if (id <= 0) return Failed(http.get());
 
   // The document; a failure withdraws the job, which holds no page yet.
@@ -176,7 +181,7 @@ TCupsQueueAnswer CupsHandOver(const TCupsJob& job, double timeout) {
   if (!whole) {
     // The request is cut off with the connection: the job holds no page.
     const TCupsQueueAnswer failed = Failed(http.get());
-    Withdraw(queue, id, timeout);
+    Withdraw(queue, id);
     return failed;
   }
   const ipp_status_t finished = cupsFinishDocument(http.get(), queue.constData());
@@ -184,8 +189,41 @@ TCupsQueueAnswer CupsHandOver(const TCupsJob& job, double timeout) {
     // The scheduler refused the document, or did not answer after it had
     // it all: withdrawn, it prints nothing.
     TCupsQueueAnswer failed = Failed(http.get());
-    if (!Withdraw(queue, id, timeout) && failed.State == TCupsQueueState::Unreachable) failed.MayPrint = true;
+    if (!Withdraw(queue, id) && failed.State == TCupsQueueState::Unreachable) failed.MayPrint = true;
     return failed;
   }
-  return JobState(http.get(), queue, id);
+  const TCupsQueueAnswer taken = JobState(http.get(), queue, id);
+  if (!budget.Cancelled()) return taken;
+  // The hand-over was given up (Cancel) once the scheduler had the job: it
+  // is withdrawn still.
+  return TCupsQueueAnswer{TCupsQueueState::Unreachable, {}, !Withdraw(queue, id)};
+}
+
+TCupsDefault CupsDefaultPrinter(const TCupsBudget& budget) {
+  TCupsDefault answer;
+  bool noService = false;
+  const TCupsHttp http = CupsConnect(budget, &noService);
+  if (!http) {
+    answer.State = noService ? TCupsDefault::NoService : TCupsDefault::NoAnswer;
+    return answer;
+  }
+  // The destinations with the user's default (LPDEST, PRINTER, lpoptions)
+  // else the scheduler's marked, as every CUPS program sees them.
+  cups_dest_t* dests = nullptr;
+  const int count = cupsGetDests2(http.get(), &dests);
+  if (budget.Spent() || httpError(http.get()) != 0) {
+    cupsFreeDests(count, dests);
+    return answer;
+  }
+  answer.State = TCupsDefault::NoneNamed;
+  answer.Queues = count;
+  for (int i = 0; i < count; ++i) {
+    if (!dests[i].is_default) continue;
+    answer.State = TCupsDefault::Named;
+    answer.Name = QString::fromUtf8(dests[i].name);
+    if (dests[i].instance) answer.Name += '/' + QString::fromUtf8(dests[i].instance);
+    break;
+  }
+  cupsFreeDests(count, dests);
+  return answer;
 }

@@ -1,15 +1,17 @@
 #pragma once
-// Whether a CUPS queue takes a print, and the hand-over of a print's pages
-// to it, as its scheduler says (libcups' default server: CUPS_SERVER, the
-// client configuration, or cupsSetServer()).
+// Whether a CUPS queue takes a print, the hand-over of a print's pages to
+// it, and the default printer, as the scheduler says (the one of the budget's
+// client settings).
 //
-// Each call talks to the scheduler on a connection of its own that gives up
-// when the scheduler has not answered for `timeout` seconds (a scheduler
-// that takes the connection and never answers is one that cannot be
-// reached): the calls block, and are meant for a thread other than the one
-// of the windows. Any thread may call them.
+// Each call talks to the scheduler on connections of its own whose waits end
+// when the budget is spent (a scheduler that takes the connection and does
+// not answer in time is one that cannot be reached): the calls block, and
+// are meant for a thread other than the one of the windows. Any thread may
+// call them.
 #include <QString>
 #include <QStringList>
+
+#include "cupsclient.h"
 
 enum class TCupsQueueState {
   Accepting,     // takes jobs and prints them
@@ -32,7 +34,7 @@ struct TCupsQueueAnswer {
 };
 
 // The state of `queue` ("name" or "name/instance") now.
-TCupsQueueAnswer CupsQueueState(const QString& queue, double timeout);
+TCupsQueueAnswer CupsQueueState(const QString& queue, const TCupsBudget& budget);
 
 // A print for a queue: its document (a PDF file), its title, and its job
 // options as name and value pairs.
@@ -46,6 +48,23 @@ struct TCupsJob {
 // Hands `job` to its queue, then reads what the scheduler says of it: it
 // prints it (Accepting), holds it in a paused queue (Paused) or otherwise
 // (Held), or cancelled it (Refused, with the scheduler's words). A job that
-// was refused, or whose hand-over failed, is withdrawn: nothing is printed
-// (unless MayPrint says so).
-TCupsQueueAnswer CupsHandOver(const TCupsJob& job, double timeout);
+// was refused, whose hand-over failed or was given up (the budget spent or
+// cancelled), is withdrawn: nothing is printed (unless MayPrint says so).
+// The job is asked for by the queue's name alone: a queue removed since it
+// was asked about is Missing.
+TCupsQueueAnswer CupsHandOver(const TCupsJob& job, const TCupsBudget& budget);
+
+// The printer a print goes to when none is chosen: the user's (LPDEST,
+// PRINTER, lpoptions) else the scheduler's default destination.
+struct TCupsDefault {
+  enum TState {
+    Named,      // Name is the default
+    NoneNamed,  // the scheduler answered: there is no default (Queues say how many queues there are)
+    NoService,  // no scheduler listens
+    NoAnswer,   // the scheduler did not answer in time, or the question was given up
+  };
+  TState State = NoAnswer;
+  QString Name;
+  int Queues = 0;
+};
+TCupsDefault CupsDefaultPrinter(const TCupsBudget& budget);

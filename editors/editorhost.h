@@ -41,6 +41,8 @@ public:
   // language), and a modal message box showing a translated English text.
   virtual std::string Translate(const std::string& englishText) const = 0;
   virtual void ShowMessage(const std::string& englishText) = 0;
+  // The same for a failure: the box shows the warning icon.
+  virtual void ShowWarning(const std::string& englishText) = 0;
 };
 
 // The modes the main window's controls hold for every editor.
@@ -163,6 +165,7 @@ class TNeutralEditorHost : public TEditorHost {
 public:
   std::string Translate(const std::string& englishText) const override;
   void ShowMessage(const std::string&) override {}
+  void ShowWarning(const std::string&) override {}
   bool GetInsertMode() const override { return true; }
   void SetInsertMode(bool) override {}
   TInsertTool GetInsertTool() const override { return TInsertTool::Select; }

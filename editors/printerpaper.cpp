@@ -1,12 +1,16 @@
 #include "printerpaper.h"
 
+#include <QApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
-#include <QPrinterInfo>
+#include <map>
 
+#include "cupsclient.h"
 #include "cupspaper.h"
+#include "language.h"
 #include "printersetup.h"
+#include "printerwait.h"
 
 namespace {
 
@@ -14,18 +18,12 @@ bool IsSystemPrinter(QPrinter& printer) {
   return printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty();
 }
 
-// The paper sizes offered: the printer's own, or the standard list for a
-// PDF file or without a printer.
-QList<QPageSize> PaperSizes(QPrinter& printer) {
+// The standard paper sizes: those of a PDF file, or of a queue that names
+// none of its own.
+QList<QPageSize> StandardSizes() {
   QList<QPageSize> sizes;
-  if (IsSystemPrinter(printer)) {
-    const QPrinterInfo info(printer);
-    if (!info.isNull()) sizes = info.supportedPageSizes();
-  }
-  if (sizes.isEmpty()) {
-    for (int id = QPageSize::A4; id < QPageSize::LastPageSize; ++id)
-      if (id != QPageSize::Custom) sizes << QPageSize(QPageSize::PageSizeId(id));
-  }
+  for (int id = QPageSize::A4; id < QPageSize::LastPageSize; ++id)
+    if (id != QPageSize::Custom) sizes << QPageSize(QPageSize::PageSizeId(id));
   return sizes;
 }
 
@@ -35,42 +33,89 @@ public:
   TPrinterPaperState Read() override {
     QPrinter& printer = CurrentPrinter();
     TPrinterPaperState state;
-    for (const QPageSize& size : PaperSizes(printer)) {
-      state.PaperNames << size.name();
-      state.PaperCodes << size.key();
-    }
     const QPageLayout layout = printer.pageLayout();
     state.Current.Paper = layout.pageSize().key();
     state.Current.Portrait = layout.orientation() == QPageLayout::Portrait;
-    if (IsSystemPrinter(printer)) {
-      const TCupsSources sources = CupsPaperSources(printer.printerName());
-      state.BinNames = sources.Names;
-      state.BinCodes = sources.Codes;
-      // A source chosen earlier in this run, else the queue's default.
-      const QString chosen = CupsJobSource(printer);
-      state.Current.Bin = sources.Codes.contains(chosen) ? chosen : sources.Default;
+    if (!IsSystemPrinter(printer)) {
+      for (const QPageSize& size : StandardSizes()) {
+        state.PaperNames << size.name();
+        state.PaperCodes << size.key();
+      }
+      return state;
     }
+    const QString queue = printer.printerName();
+    const TCupsPaper* paper = QueuePaper(queue);
+    // A source chosen earlier in this run.
+    const QString chosen = CupsJobSource(printer);
+    if (!paper) {
+      // The paper and source the printer has, alone: nothing else can be
+      // offered, nothing else is written.
+      state.Unanswered = queue;
+      state.PaperNames << layout.pageSize().name();
+      state.PaperCodes << state.Current.Paper;
+      if (!chosen.isEmpty()) {
+        state.BinNames << chosen;
+        state.BinCodes << chosen;
+        state.Current.Bin = chosen;
+      }
+      return state;
+    }
+    for (const QPageSize& size : SizesOf(*paper)) {
+      state.PaperNames << size.name();
+      state.PaperCodes << size.key();
+    }
+    const TCupsSources& sources = paper->Sources;
+    state.BinNames = sources.Names;
+    state.BinCodes = sources.Codes;
+    // The source chosen earlier, else the queue's default.
+    state.Current.Bin = sources.Codes.contains(chosen) ? chosen : sources.Default;
     return state;
   }
 
   void Apply(const TPrinterPaperChoice& choice) override {
     QPrinter& printer = CurrentPrinter();
+    const bool system = IsSystemPrinter(printer);
+    // What the queue offered when it was last asked (Read comes first).
+    const auto known = system ? papers_.find(printer.printerName()) : papers_.end();
     if (!choice.Paper.isEmpty()) {
-      for (const QPageSize& size : PaperSizes(printer))
+      const QList<QPageSize> sizes = !system                  ? StandardSizes()
+                                     : known != papers_.end() ? SizesOf(known->second)
+                                                              : QList<QPageSize>();
+      for (const QPageSize& size : sizes)
         if (size.key() == choice.Paper) {
           printer.setPageSize(size);
           break;
         }
     }
     printer.setPageOrientation(choice.Portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
-    if (!IsSystemPrinter(printer)) return;
+    if (!system) return;
     if (!choice.Bin.isEmpty()) {
       SetCupsJobSource(printer, choice.Bin);
-    } else if (const QString earlier = CupsJobSource(printer); !earlier.isEmpty()) {
+    } else if (const QString earlier = CupsJobSource(printer); !earlier.isEmpty() && known != papers_.end()) {
       // A source chosen for another printer is not this one's.
-      if (!CupsPaperSources(printer.printerName()).Codes.contains(earlier)) SetCupsJobSource(printer, {});
+      if (!known->second.Sources.Codes.contains(earlier)) SetCupsJobSource(printer, {});
     }
   }
+
+private:
+  static QList<QPageSize> SizesOf(const TCupsPaper& paper) {
+    return paper.Sizes.isEmpty() ? StandardSizes() : paper.Sizes;
+  }
+
+  // The paper of a queue, asked of the print service now; the answer it
+  // gave last in this run when it does not answer; null when it never did.
+  const TCupsPaper* QueuePaper(const QString& queue) {
+    const TPrintServiceAnswer<TCupsPaper> asked = AskThePrintService<TCupsPaper>(
+        QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow(),
+        TranslateArgs("Reading the paper sizes and sources of the printer %1 ...", {queue.toStdString()}),
+        [queue](const TCupsBudget& budget) { return CupsQueuePaper(queue, budget); });
+    if (asked.wait == TPrintServiceWait::Answered && asked.answer && asked.answer->Answered)
+      papers_[queue] = *asked.answer;
+    const auto known = papers_.find(queue);
+    return known == papers_.end() ? nullptr : &known->second;
+  }
+
+  std::map<QString, TCupsPaper> papers_;
 };
 
 TPrinterPaper* installed = nullptr;

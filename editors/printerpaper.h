@@ -6,7 +6,9 @@
 // of a choice into the printer.
 //
 // The program's printer (CurrentPrinter()) stands behind it unless a test
-// installs its own with SetPrinterPaper(). Main thread only.
+// installs its own with SetPrinterPaper(); a CUPS queue's lists are asked of
+// the print service off the windows' thread, with a window that says so.
+// Main thread only.
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +25,10 @@ struct TPrinterPaperState {
   QStringList PaperNames, PaperCodes;
   QStringList BinNames, BinCodes;
   TPrinterPaperChoice Current;
+  // The printer's print service did not answer (nor ever did for it in this
+  // run): the lists hold only its current paper and source, and Unanswered
+  // names the printer.
+  QString Unanswered;
 };
 
 class TPrinterPaper {

@@ -1,5 +1,6 @@
 #include "printersetup.h"
 
+#include <cups/cups.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -12,28 +13,77 @@
 #include <QPageRanges>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <functional>
+#include <optional>
+#include <thread>
 #include <utility>
 
 #include "cupspaper.h"
+#include "cupsqueue.h"
 #include "editorhost.h"
 #include "formtexts.h"
 #include "language.h"
 #include "printerpaper.h"
+#include "printerwait.h"
 #include "printpreview.h"
 
-QPrinter& CurrentPrinter() {
-  // Reachable for the whole run; never destroyed after the application.
-  static QPrinter* printer = [] {
-    auto* p = new QPrinter(QPrinter::HighResolution);
-    p->setResolution(600);
-    p->setFullPage(true);
-    return p;
-  }();
+namespace {
+
+// The program's printer; reachable for the whole run, never destroyed after
+// the application.
+std::unique_ptr<QPrinter>& ProgramPrinter() {
+  static auto* printer = new std::unique_ptr<QPrinter>;
   return *printer;
+}
+
+void SetUp(QPrinter& printer) {
+  if (printer.resolution() != 600) printer.setResolution(600);
+  if (!printer.fullPage()) printer.setFullPage(true);
+}
+
+// A printer with no destination, made without a question to the print
+// service. Qt's printer asks for the default printer, else takes the first
+// of the list, as it is made: it is made on a thread of its own whose CUPS
+// client is pointed at a scheduler that is not there, where both questions
+// fail at once, and a printer found all the same (one announced on the
+// network) is not taken.
+std::unique_ptr<QPrinter> NewPrinterWithoutDestination() {
+  std::unique_ptr<QPrinter> printer;
+  std::thread([&printer] {
+    cupsSetServer("/dev/null/no-scheduler");
+    printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  }).join();
+  if (printer->outputFormat() != QPrinter::PdfFormat) printer->setOutputFormat(QPrinter::PdfFormat);
+  return printer;
+}
+
+// What the print service said of the default printer when it was last
+// asked in this run.
+std::optional<TCupsDefault>& DefaultAnswer() {
+  static std::optional<TCupsDefault> answer;
+  return answer;
+}
+
+}  // namespace
+
+QPrinter& CurrentPrinter() {
+  std::unique_ptr<QPrinter>& printer = ProgramPrinter();
+  if (!printer) {
+    printer = NewPrinterWithoutDestination();
+    SetUp(*printer);
+  }
+  return *printer;
+}
+
+std::unique_ptr<QPrinter> SetCurrentPrinter(std::unique_ptr<QPrinter> printer) {
+  CurrentPrinter();
+  SetUp(*printer);
+  std::swap(ProgramPrinter(), printer);
+  return printer;
 }
 
 QSize PrinterPageSize(QPrinter& printer) {
@@ -42,33 +92,52 @@ QSize PrinterPageSize(QPrinter& printer) {
   return printer.pageLayout().fullRectPixels(printer.resolution()).size();
 }
 
-TPrinterChoices PrinterChoices(QPrinter& printer) {
-  TPrinterChoices choices;
-  choices.Format = printer.outputFormat();
-  choices.File = printer.outputFileName();
-  choices.Queue = printer.printerName();
-  choices.Layout = printer.pageLayout();
-  choices.Duplex = printer.duplex();
-  choices.ColorMode = printer.colorMode();
-  if (choices.Format == QPrinter::NativeFormat && !choices.Queue.isEmpty()) choices.Options = CupsJobOptions(printer);
-  return choices;
+bool PrinterHasDestination(QPrinter& printer) {
+  if (printer.outputFormat() == QPrinter::PdfFormat) return !printer.outputFileName().isEmpty();
+  return !printer.printerName().isEmpty();
 }
 
-void RestorePrinterChoices(QPrinter& printer, const TPrinterChoices& choices) {
-  if (choices.Format == QPrinter::PdfFormat) {
-    if (printer.outputFormat() != QPrinter::PdfFormat) printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(choices.File);
-  } else {
-    // A file name left from a PDF file would take the queue's job.
-    if (!printer.outputFileName().isEmpty()) printer.setOutputFileName(QString());
-    if (printer.outputFormat() != QPrinter::NativeFormat) printer.setOutputFormat(QPrinter::NativeFormat);
-    if (printer.printerName() != choices.Queue) printer.setPrinterName(choices.Queue);
-    if (!printer.printerName().isEmpty()) SetCupsJobOptions(printer, choices.Options);
+void TakeTheDefaultPrinter(QWidget* parent, bool again) {
+  if (PrinterHasDestination(CurrentPrinter())) return;
+  const std::optional<TCupsDefault>& before = DefaultAnswer();
+  if (before && (!again || before->State != TCupsDefault::NoAnswer)) return;
+  // The default printer, and Qt's printer for it, made there: it asks the
+  // print service again as it is made (its waits are libcups' own, which
+  // the budget does not end: a print service that stops answering in
+  // between is left to them, and the windows go on without it).
+  struct TFound {
+    TCupsDefault Default;
+    std::unique_ptr<QPrinter> Printer;
+  };
+  TPrintServiceAnswer<TFound> found = AskThePrintService<TFound>(
+      parent, Translate("Asking the print service for the default printer ..."), [](const TCupsBudget& budget) {
+        TFound f;
+        f.Default = CupsDefaultPrinter(budget);
+        if (f.Default.State != TCupsDefault::Named || budget.Spent()) return f;
+        const QPrinterInfo info = QPrinterInfo::printerInfo(f.Default.Name);
+        if (info.isNull()) return f;
+        f.Printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+        if (f.Printer->outputFormat() != QPrinter::NativeFormat || f.Printer->printerName() != f.Default.Name)
+          f.Printer.reset();
+        return f;
+      });
+  if (found.wait != TPrintServiceWait::Answered || !found.answer) {
+    DefaultAnswer() = TCupsDefault{TCupsDefault::NoAnswer, {}, 0};
+    return;
   }
-  // The queue's own paper came with it: the paper as it was.
-  printer.setPageLayout(choices.Layout);
-  printer.setDuplex(QPrinter::DuplexMode(choices.Duplex));
-  printer.setColorMode(QPrinter::ColorMode(choices.ColorMode));
+  DefaultAnswer() = found.answer->Default;
+  if (found.answer->Printer) SetCurrentPrinter(std::move(found.answer->Printer));
+}
+
+std::string NoDestinationText() {
+  const std::optional<TCupsDefault>& answer = DefaultAnswer();
+  if (answer && answer->State == TCupsDefault::NoAnswer)
+    return Translate(
+        "The default printer could not be read (no print service answers): nothing was printed. Choose a printer "
+        "with Setup > Printer.");
+  if (answer && answer->Queues > 0)
+    return Translate("No printer is chosen: nothing was printed. Choose one with Setup > Printer.");
+  return Translate("No printer is installed. To print into a PDF file, choose it with Setup > Printer.");
 }
 
 namespace {
@@ -79,6 +148,14 @@ bool ListsPairUp(const TPrinterPaperState& state) {
 }
 
 constexpr char PrinterInitialErrorText[] = "Printer Initial Error!";
+
+// A queue whose print service did not answer for its lists.
+std::string UnansweredPaperText(const QString& queue) {
+  return TranslateArgs(
+      "The printer %1 did not answer (no print service answers): its paper sizes and sources cannot be listed, and "
+      "stay as they are.",
+      {queue.toStdString()});
+}
 
 // The title boxes' own texts, in English or in the user's language.
 bool IsPresetTitle(const QString& text) {
@@ -295,11 +372,13 @@ void TForm_PrinterSetup::FillPaperLists(bool takeOrientation) {
   cxComboBox_Size->clear();
   cxComboBox_Source->clear();
   const TPrinterPaperState state = PrinterPaper().Read();
+  shown_ = state;
   if (!ListsPairUp(state)) {
     EditorHost().ShowMessage(PrinterInitialErrorText);
     ShowPageSize();
     return;
   }
+  if (!state.Unanswered.isEmpty()) EditorHost().ShowWarning(UnansweredPaperText(state.Unanswered));
   for (qsizetype i = 0; i < state.PaperNames.size(); ++i)
     cxComboBox_Size->addItem(state.PaperNames[i], state.PaperCodes[i]);
   // A paper the list does not hold leaves no size selected.
@@ -363,16 +442,24 @@ bool TForm_PrinterSetup::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm_PrinterSetup::done(int result) {
   LiveUpdate = false;
+  // The printer this dialog found comes back as it was; OK keeps the one
+  // chosen.
+  if (before_ && result != QDialog::Accepted) SetCurrentPrinter(std::move(before_));
+  before_.reset();
   QDialog::done(result);
 }
 
 void TForm_PrinterSetup::ApplyToPrinter() {
   TPrinterPaper& paper = PrinterPaper();
-  const TPrinterPaperState state = paper.Read();
+  // The printer's lists once more, unless they could not be had when the
+  // dialog opened: then only what it showed (the printer's own) is written.
+  const TPrinterPaperState state = shown_.Unanswered.isEmpty() ? paper.Read() : shown_;
   if (!ListsPairUp(state)) {
     EditorHost().ShowMessage(PrinterInitialErrorText);
     return;
   }
+  if (!state.Unanswered.isEmpty() && shown_.Unanswered.isEmpty())
+    EditorHost().ShowWarning(UnansweredPaperText(state.Unanswered));
   TPrinterPaperChoice choice;
   choice.Paper = cxComboBox_Size->currentData().toString();
   choice.Bin = cxComboBox_Source->currentData().toString();
@@ -417,22 +504,21 @@ void TForm_PrinterSetup::cxButton_PrinterClick() {
   const bool pdf = printer.outputFormat() == QPrinter::PdfFormat;
   // Qt's print dialog changes the printer it is given as soon as it is made
   // (to the default queue), and with every queue picked in its list: it is
-  // given a printer of its own, set as the program's one, and only its Print
-  // hands the choice over.
-  QPrinter chosen(QPrinter::HighResolution);
+  // given a printer of its own, which its Print makes the program's printer.
+  auto chosen = std::make_unique<QPrinter>(QPrinter::HighResolution);
   if (pdf) {
-    chosen.setOutputFormat(QPrinter::PdfFormat);
-    chosen.setOutputFileName(printer.outputFileName());
+    chosen->setOutputFormat(QPrinter::PdfFormat);
+    chosen->setOutputFileName(printer.outputFileName());
   } else if (!printer.printerName().isEmpty()) {
-    chosen.setPrinterName(printer.printerName());
-    SetCupsJobOptions(chosen, CupsJobOptions(printer));
+    chosen->setPrinterName(printer.printerName());
+    SetCupsJobOptions(*chosen, CupsJobOptions(printer));
   }
-  chosen.setPageLayout(printer.pageLayout());
-  chosen.setDuplex(printer.duplex());
-  chosen.setColorMode(printer.colorMode());
-  ShowRange(chosen, PrintDialog1);
+  chosen->setPageLayout(printer.pageLayout());
+  chosen->setDuplex(printer.duplex());
+  chosen->setColorMode(printer.colorMode());
+  ShowRange(*chosen, PrintDialog1);
 
-  TPrintDialog dialog(&chosen, this);
+  TPrintDialog dialog(chosen.get(), this);
   // A PDF file is offered beside the printers, as in every Qt program (the
   // only choice on a computer without a printer).
   dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
@@ -443,36 +529,31 @@ void TForm_PrinterSetup::cxButton_PrinterClick() {
   dialog.shown = [&dialog, range, pdf, file] { ShowChoices(dialog, range, pdf, file); };
   if (dialog.exec() != QDialog::Accepted) return;
 
-  PrintDialog1 = TakeRange(chosen, PrintDialog1);
+  PrintDialog1 = TakeRange(*chosen, PrintDialog1);
   const QString printerBefore = printer.printerName();
   const QPrinter::OutputFormat formatBefore = printer.outputFormat();
+  // The orientation is the one this dialog shows, applied with its OK.
   const QPageLayout::Orientation orientation = printer.pageLayout().orientation();
-  if (chosen.outputFormat() == QPrinter::PdfFormat) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(chosen.outputFileName());
-  } else {
-    // A file name left from a PDF file would take the queue's job.
-    printer.setOutputFileName(QString());
-    printer.setOutputFormat(QPrinter::NativeFormat);
-    printer.setPrinterName(chosen.printerName());
+  if (chosen->outputFormat() == QPrinter::NativeFormat) {
     QStringList options;
-    const QStringList all = CupsJobOptions(chosen);
+    const QStringList all = CupsJobOptions(*chosen);
     for (qsizetype i = 0; i + 1 < all.size(); i += 2)
       if (!IsPageChoosingOption(all[i])) options << all[i] << all[i + 1];
-    SetCupsJobOptions(printer, options);
+    SetCupsJobOptions(*chosen, options);
   }
-  printer.setPageSize(chosen.pageLayout().pageSize());
-  // The orientation is the one this dialog shows, applied with its OK.
-  printer.setPageOrientation(orientation);
-  printer.setDuplex(chosen.duplex());
-  printer.setColorMode(chosen.colorMode());
+  chosen->setPageOrientation(orientation);
   // The pages are chosen and repeated by the preview, never by the printer.
-  printer.setCopyCount(1);
-  printer.setPageOrder(QPrinter::FirstPageFirst);
-  printer.setPrintRange(QPrinter::AllPages);
+  chosen->setCopyCount(1);
+  chosen->setPageOrder(QPrinter::FirstPageFirst);
+  chosen->setPrintRange(QPrinter::AllPages);
+  std::unique_ptr<QPrinter> replaced = SetCurrentPrinter(std::move(chosen));
+  // The printer found when the dialog opened stays aside; one chosen here
+  // before is dropped.
+  if (!before_) before_ = std::move(replaced);
   // Another printer offers its own sizes and sources ("Automatic" in the
   // language's words); the orientation shown stays.
-  if (printer.printerName() != printerBefore || printer.outputFormat() != formatBefore) {
+  QPrinter& now = CurrentPrinter();
+  if (now.printerName() != printerBefore || now.outputFormat() != formatBefore) {
     FillPaperLists(false);
     if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, this);
   } else {

@@ -8,10 +8,12 @@
 #include <QPageLayout>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "pagelayout.h"
+#include "printerpaper.h"
 
 class QCheckBox;
 class QComboBox;
@@ -50,24 +52,31 @@ struct TPageSettings {
 };
 
 // The printer of the program: 600 dots per inch, its printable area the
-// whole sheet. Tests point it at a PDF file.
+// whole sheet. It is made with no destination (a PDF writer with no file)
+// and without asking the print service anything; the default printer is
+// taken by TakeTheDefaultPrinter(). Tests point it at a PDF file or a queue.
+// The print dialog of the page setup replaces it by the printer it chose:
+// a reference to it is not held across a page setup.
 QPrinter& CurrentPrinter();
+// `printer` becomes the program's printer (set to 600 dots per inch, the
+// whole sheet); the one it replaces is handed back.
+std::unique_ptr<QPrinter> SetCurrentPrinter(std::unique_ptr<QPrinter> printer);
 // The printer's page in its own pixels (the current paper and orientation).
 QSize PrinterPageSize(QPrinter& printer);
+// Whether the printer prints somewhere: on a queue, or into a named PDF
+// file.
+bool PrinterHasDestination(QPrinter& printer);
 
-// Where a printer prints (a queue, a PDF file), with its paper, sides,
-// colours and job options (the source among them): taken when the page
-// setup opens, and given back by its Cancel.
-struct TPrinterChoices {
-  int Format = 0;  // QPrinter::OutputFormat
-  QString File, Queue;
-  QPageLayout Layout;
-  int Duplex = 0;     // QPrinter::DuplexMode
-  int ColorMode = 0;  // QPrinter::ColorMode
-  QStringList Options;
-};
-TPrinterChoices PrinterChoices(QPrinter& printer);
-void RestorePrinterChoices(QPrinter& printer, const TPrinterChoices& choices);
+// The program's printer, while it has no destination, becomes the default
+// printer (the user's, else the print service's): asked off the windows'
+// thread, with a window that says so and offers Cancel. Asked once in a run
+// (`again`: once more when the print service did not answer before). A
+// default printer that cannot be read, or none, leaves the printer as it
+// is: never the first printer of the list.
+void TakeTheDefaultPrinter(QWidget* parent, bool again);
+// Why a print on a printer without a destination printed nothing, in the
+// user's words, from what the print service said of the default printer.
+std::string NoDestinationText();
 
 class TForm_PrinterSetup : public QDialog {
   Q_OBJECT
@@ -114,8 +123,11 @@ public:
   // The page settings into the preview, which builds its page again.
   void PushToPreview();
   // The print dialog (range, copies, collation; the printer itself). It
-  // opens showing the printer, PDF file and range in force; its Print hands
-  // the choice over, its Cancel changes nothing.
+  // opens showing the printer, PDF file and range in force; its Print makes
+  // the printer it chose the program's printer, its Cancel changes nothing.
+  // The printer this dialog found stays aside until it closes: its Cancel
+  // (or Escape, or the close box) puts it back as it was, whatever the print
+  // service does meanwhile.
   void cxButton_PrinterClick();
 
 protected:
@@ -134,4 +146,9 @@ private:
 
   TForm_PrintPreview* preview_;
   bool selectTitleOnRelease_ = false;
+  // The lists shown, as the printer gave them.
+  TPrinterPaperState shown_;
+  // The program's printer as this dialog found it, once its print dialog
+  // chose another.
+  std::unique_ptr<QPrinter> before_;
 };

@@ -4,7 +4,6 @@
 #include <unistd.h>
 #include <QAction>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,7 +16,6 @@
 #include <QPainter>
 #include <QPrintEngine>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -25,7 +23,6 @@
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTemporaryFile>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -34,8 +31,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <functional>
-#include <memory>
 
 #include "atomicfile.h"
 #include "cupspaper.h"
@@ -44,6 +39,7 @@
 #include "formtexts.h"
 #include "language.h"
 #include "pdffile.h"
+#include "printerwait.h"
 #include "printsource.h"
 
 namespace {
@@ -67,10 +63,6 @@ private:
   TForm_PrintPreview& preview_;
 };
 
-// How long the scheduler of a queue may leave a question unanswered before
-// it is taken as one that cannot be reached.
-constexpr double CupsAnswerSeconds = 5;
-
 // Why a queue does not take the pages, in the user's words.
 std::string QueueFailureText(const QString& queue, const TCupsQueueAnswer& answer) {
   const std::string name = queue.toStdString();
@@ -91,15 +83,19 @@ std::string QueueFailureText(const QString& queue, const TCupsQueueAnswer& answe
 
 // Why a print job could not be started or finished, in the user's words
 // (with the reason the system gave, when there is one).
-std::string PrintFailureText(const QPrinter& printer, const std::string& reason = std::string()) {
+std::string PrintFailureText(QPrinter& printer, const std::string& reason = std::string()) {
   if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
     return reason.empty()
                ? TranslateArgs("The PDF file %1 could not be written.", {printer.outputFileName().toStdString()})
                : TranslateArgs("The PDF file %1 could not be written: %2.",
                                {printer.outputFileName().toStdString(), reason});
-  if (QPrinterInfo::availablePrinterNames().isEmpty())
-    return Translate("No printer is installed. To print into a PDF file, choose it with Setup > Printer.");
+  if (!PrinterHasDestination(printer)) return NoDestinationText();
   return Translate("The printer could not be started.");
+}
+
+// A print on a queue given up in a wait for its print service (Cancel).
+std::string CancelledText(const QString& queue) {
+  return TranslateArgs("Printing cancelled: nothing was sent to the printer %1.", {queue.toStdString()});
 }
 
 // The PDF file while it is printed: a partial file beside the one asked
@@ -137,57 +133,6 @@ std::string PutInPlace(const QString& partial, const QString& target) {
   std::string error;
   if (!PutFileInPlace(partial.toStdString(), target.toStdString(), &error)) return error;
   return std::string();
-}
-
-// The wait while the scheduler of a queue is asked: the question runs on a
-// thread of its own, the windows and the link go on. The window closes with
-// the answer, and not before (the question gives up on its own time-out).
-class TPrinterWait : public QProgressDialog {
-public:
-  TPrinterWait(QWidget* parent, const std::string& text) : QProgressDialog(parent) {
-    setWindowTitle(QString::fromStdString(Translate("Print")));
-    setLabelText(QString::fromStdString(text));
-    setCancelButton(nullptr);
-    setRange(0, 0);
-    setAutoClose(false);
-    setAutoReset(false);
-    setMinimumDuration(0);
-    setMinimumWidth(320);
-  }
-  void reject() override {
-    if (answered_) QProgressDialog::reject();
-  }
-
-  // The answer of `ask`, run on a thread of its own while the window shows.
-  TCupsQueueAnswer Ask(const std::function<TCupsQueueAnswer()>& ask) {
-    TCupsQueueAnswer answer;
-    const std::unique_ptr<QThread> thread(QThread::create([&answer, &ask] { answer = ask(); }));
-    connect(thread.get(), &QThread::finished, this, [this] {
-      answered_ = true;
-      accept();
-    });
-    thread->start();
-    exec();
-    thread->wait();
-    return answer;
-  }
-
-protected:
-  void closeEvent(QCloseEvent* event) override {
-    if (!answered_) event->ignore();
-  }
-
-private:
-  bool answered_ = false;
-};
-
-// The answer of `ask` (a question to the scheduler), with the wait window
-// saying `text` meanwhile.
-TCupsQueueAnswer AskTheScheduler(QWidget* parent, const std::string& text,
-                                 const std::function<TCupsQueueAnswer()>& ask) {
-  TPrinterWait wait(parent, text);
-  wait.setObjectName("PrinterWait");
-  return wait.Ask(ask);
 }
 
 // The job options of the pages printed on a queue, as Qt's CUPS print
@@ -401,6 +346,13 @@ TForm_PrintPreview::TForm_PrintPreview(QWidget* parent, TPrintSource* source) : 
 
 TForm_PrintPreview::~TForm_PrintPreview() = default;
 
+int TForm_PrintPreview::exec() {
+  // The pages are laid out on the paper of the printer they go to: a
+  // printer not chosen yet is the default one, asked for before they are.
+  TakeTheDefaultPrinter(parentWidget(), true);
+  return QDialog::exec();
+}
+
 void TForm_PrintPreview::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!activated_) {
@@ -556,6 +508,13 @@ void TForm_PrintPreview::TreeView1MouseDown(Qt::MouseButton button) {
 }
 
 bool TForm_PrintPreview::ToolButtonPrintClick() {
+  // A printer not chosen yet is the default one, unless the print service
+  // did not answer for it when the preview opened: the pages shown were
+  // laid out for no printer, and go to none.
+  if (!PrinterHasDestination(CurrentPrinter())) {
+    TakeTheDefaultPrinter(this, false);
+    if (PrinterHasDestination(CurrentPrinter())) BuildPage(false);
+  }
   // The pages chosen, each once, in the order asked for, then the copies:
   // the printer is sent exactly these (it chooses none itself).
   std::vector<std::pair<int, int>> spans;
@@ -570,7 +529,7 @@ bool TForm_PrintPreview::ToolButtonPrintClick() {
       PrintOrder(ChosenPages(spans, PrintDialog1.PageSet, PrintDialog1.Reverse, Layout.PageCount), PrintDialog1.Copies,
                  PrintDialog1.Collate);
   if (order.empty()) {
-    EditorHost().ShowMessage(Translate("None of the pages chosen is in the document: nothing was printed."));
+    EditorHost().ShowWarning(Translate("None of the pages chosen is in the document: nothing was printed."));
     return false;
   }
   QPrinter& printer = CurrentPrinter();
@@ -588,11 +547,16 @@ bool TForm_PrintPreview::ToolButtonPrintClick() {
   // scheduler slow to answer holds neither the windows nor the link, and
   // one that does not answer within a few seconds is taken as unreachable.
   if (queue) {
-    const TCupsQueueAnswer before = AskTheScheduler(
+    const TPrintServiceAnswer<TCupsQueueAnswer> before = AskThePrintService<TCupsQueueAnswer>(
         this, TranslateArgs("Asking the printer %1 whether it takes the pages ...", {queueName.toStdString()}),
-        [queueName] { return CupsQueueState(queueName, CupsAnswerSeconds); });
-    if (before.State != TCupsQueueState::Accepting && before.State != TCupsQueueState::Paused) {
-      EditorHost().ShowMessage(QueueFailureText(queueName, before));
+        [queueName](const TCupsBudget& budget) { return CupsQueueState(queueName, budget); });
+    if (before.wait == TPrintServiceWait::Cancelled) {
+      EditorHost().ShowMessage(CancelledText(queueName));
+      return false;
+    }
+    const TCupsQueueAnswer state = before.answer.value_or(TCupsQueueAnswer{});
+    if (state.State != TCupsQueueState::Accepting && state.State != TCupsQueueState::Paused) {
+      EditorHost().ShowWarning(QueueFailureText(queueName, state));
       return false;
     }
   }
@@ -611,7 +575,7 @@ bool TForm_PrintPreview::ToolButtonPrintClick() {
   QTemporaryFile queuePages(QDir::tempPath() + "/NewArvane-print-XXXXXX.pdf");
   if (queue) {
     if (!queuePages.open()) {
-      EditorHost().ShowMessage(TranslateArgs("The pages for the printer %1 could not be written: %2.",
+      EditorHost().ShowWarning(TranslateArgs("The pages for the printer %1 could not be written: %2.",
                                              {queueName.toStdString(), queuePages.errorString().toStdString()}));
       return false;
     }
@@ -630,7 +594,7 @@ bool TForm_PrintPreview::ToolButtonPrintClick() {
     if (printer.printerState() == QPrinter::Active) printer.abort();
     named();
     if (!partial.isEmpty()) QFile::remove(partial);
-    EditorHost().ShowMessage(PrintFailureText(printer, why));
+    EditorHost().ShowWarning(PrintFailureText(printer, why));
     return false;
   }
   const int saved = PageIndex;
@@ -643,15 +607,21 @@ bool TForm_PrintPreview::ToolButtonPrintClick() {
   const bool ended = painter.end();
   const QStringList jobOptions = queue ? QueueJobOptions(printer) : QStringList();
   named();
-  // The queue is handed the pages, and says what it does with them.
+  // The queue is handed the pages, and says what it does with them. (The
+  // hand-over opens the pages' file first thing: a hand-over that outlives
+  // the wait for it still reads it once it is removed.)
   TCupsQueueAnswer taken;
+  TPrintServiceWait handing = TPrintServiceWait::Answered;
   if (queue && whole && ended) {
     const TCupsJob job{queueName, queuePages.fileName(),
                        printer.docName().isEmpty() ? QStringLiteral("NewArvane") : printer.docName(), jobOptions};
-    taken = AskTheScheduler(this, TranslateArgs("Handing the pages to the printer %1 ...", {queueName.toStdString()}),
-                            [job] { return CupsHandOver(job, CupsAnswerSeconds); });
+    const TPrintServiceAnswer<TCupsQueueAnswer> handed = AskThePrintService<TCupsQueueAnswer>(
+        this, TranslateArgs("Handing the pages to the printer %1 ...", {queueName.toStdString()}),
+        [job](const TCupsBudget& budget) { return CupsHandOver(job, budget); });
+    handing = handed.wait;
+    taken = handed.answer.value_or(TCupsQueueAnswer{});
   }
-  const bool handedOver = queue && whole && ended &&
+  const bool handedOver = queue && whole && ended && handing == TPrintServiceWait::Answered &&
                           (taken.State == TCupsQueueState::Accepting || taken.State == TCupsQueueState::Paused ||
                            taken.State == TCupsQueueState::Held);
   bool ok = whole && ended && (!queue || handedOver);
@@ -671,10 +641,15 @@ bool TForm_PrintPreview::ToolButtonPrintClick() {
     EditorHost().ShowMessage(
         TranslateArgs("Printing cancelled with %1 of %2 pages printed: the PDF file %3 was not written.",
                       {std::to_string(printed), pages, target.toStdString()}));
+  else if (queue && whole && ended && handing == TPrintServiceWait::Cancelled && !taken.MayPrint)
+    EditorHost().ShowMessage(CancelledText(queueName));
+  else if (queue && whole && ended && handing == TPrintServiceWait::NoAnswer)
+    EditorHost().ShowWarning(TranslateArgs("The printer %1 did not answer in time: the pages may still be printed.",
+                                           {queueName.toStdString()}));
   else if (queue && whole && ended && !handedOver)
-    EditorHost().ShowMessage(QueueFailureText(queueName, taken));
+    EditorHost().ShowWarning(QueueFailureText(queueName, taken));
   else if (whole && !ok)
-    EditorHost().ShowMessage(PrintFailureText(printer, why));
+    EditorHost().ShowWarning(PrintFailureText(printer, why));
   else if (ok && pdf)
     EditorHost().ShowMessage(TranslateArgs("Pages printed into the PDF file %2: %1.", {pages, target.toStdString()}));
   else if (ok && taken.State == TCupsQueueState::Paused)
@@ -759,7 +734,6 @@ void TForm_PrintPreview::CopySettingsInto(TForm_PrinterSetup& setup) const {
 // PDF file, the paper and every option its print dialog chose.
 void TForm_PrintPreview::ToolButton_PrnSetClick() {
   const TPageSettings opened = PageSettings();
-  const TPrinterChoices printer = PrinterChoices(CurrentPrinter());
   TForm_PrinterSetup setup(this);
   CopySettingsInto(setup);
   setup.LiveUpdate = true;
@@ -767,7 +741,7 @@ void TForm_PrintPreview::ToolButton_PrnSetClick() {
     setup.ApplyToPrinter();
     TakePageSettings(setup.PageSettings());
   } else {
-    RestorePrinterChoices(CurrentPrinter(), printer);
+    // The setup has put its printer back.
     TakePageSettings(opened);
   }
 }

@@ -38,6 +38,10 @@ public:
   TForm_PrintPreview(QWidget* parent, TPrintSource* source);
   ~TForm_PrintPreview() override;
 
+  // A printer not chosen yet becomes the default one before the preview
+  // shows (see TakeTheDefaultPrinter).
+  int exec() override;
+
   // The title text until the user types one (in the user's language).
   static constexpr const char* PresetTitle = "Key In Your Title Here.";
 
@@ -102,7 +106,7 @@ public:
   // Prints the range of PrintDialog1 on the current printer; false (and a
   // message) when the printer cannot be started or the print is cancelled.
   // A PDF file takes its name only when it is whole; the message then says
-  // where it went.
+  // where it went. A failure is shown with the warning icon.
   bool ToolButtonPrintClick();
   void ToolButton_PrnSetClick();
   // What the Setup button hands the page setup before showing it: the page

@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProgressDialog>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -134,6 +136,7 @@ TSynEditorForm::TSynEditorForm(QWidget* parent) : QWidget(parent) {
     RefreshLineNumbers();
   });
   connect(Editor, &QsciScintilla::textChanged, this, [this] {
+    textStamp_ = NextChangeStamp();
     EditorHost().UpdateEditState();
     UpdateUndoButtons();
   });
@@ -613,11 +616,13 @@ void TSynEditorForm::SearchText(bool replace, bool backwards) {
   if (!ContinueFromCaret) options |= ssoEntireScope;
   if (OptSelectedOnly) options |= ssoSelectedOnly;
   if (replace) options |= ssoReplace | ssoReplaceAll | ssoPrompt;
-  const int hits = SearchReplace(*Editor, SearchString, ReplaceString, options, OptRegex,
-                                 [this](const QString& search, const QString& replacement, int line, int index) {
-                                   const int answer = EditorReplaceText(search, replacement, line, index);
-                                   return static_cast<TReplaceAction>(answer);
-                                 });
+  const int hits = SearchReplace(
+      *Editor, SearchString, ReplaceString, options, OptRegex,
+      [this](const QString& search, const QString& replacement, int line, int index) {
+        const int answer = EditorReplaceText(search, replacement, line, index);
+        return static_cast<TReplaceAction>(answer);
+      },
+      [this](TReplaceAllPass& pass) { return SearchAllHits(pass); });
   if (hits == 0) {
     // Nothing found: the selection collapses toward the search direction.
     const long start = Editor->SendScintilla(Sci::SCI_GETSELECTIONSTART);
@@ -626,6 +631,53 @@ void TSynEditorForm::SearchText(bool replace, bool backwards) {
     Editor->SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(at), at);
   }
   MarkProgramChanged();
+}
+
+bool TSynEditorForm::SearchAllHits(TReplaceAllPass& pass) {
+  if (pass.Search(ReplaceAllProgressAfterMs)) return true;
+  // The search goes on in steps from the event loop of a window that says
+  // how far it has come and offers Cancel.
+  constexpr int StepMs = 50, StepHits = 1000;
+  QProgressDialog progress(this);
+  progress.setObjectName("ReplaceAllProgress");
+  progress.setWindowTitle(QString::fromStdString(EditorHost().Translate("Replace")));
+  progress.setCancelButtonText(QString::fromStdString(EditorHost().Translate("Cancel")));
+  progress.setRange(0, 1000);
+  progress.setAutoClose(false);
+  progress.setAutoReset(false);
+  progress.setMinimumDuration(0);
+  progress.setMinimumWidth(360);
+  bool cancelled = false;
+  const auto say = [&] {
+    progress.setLabelText(QString::fromStdString(TranslateArgs(
+        "Finding every occurrence of [%1]: %2 found", {SearchString.toStdString(), std::to_string(pass.Hits())})));
+    progress.setValue(pass.Permille());
+  };
+  QTimer stepper;
+  stepper.setInterval(0);
+  bool stepping = false;  // the window's setValue lets events through: no step inside another
+  connect(&stepper, &QTimer::timeout, &progress, [&] {
+    if (cancelled || stepping) return;
+    const QScopedValueRollback<bool> busy(stepping, true);
+    if (pass.Search(StepMs, StepHits)) {
+      stepper.stop();
+      say();
+      progress.accept();
+      return;
+    }
+    say();
+  });
+  connect(&progress, &QProgressDialog::canceled, &progress, [&] {
+    cancelled = true;
+    stepper.stop();
+  });
+  say();
+  stepper.start();
+  if (!cancelled) progress.exec();
+  stepper.stop();
+  if (cancelled || !pass.Searched()) return false;
+  // Monitoring may have started while the window was up: nothing is replaced.
+  return !RefuseEditWhileMonitoring();
 }
 
 int TSynEditorForm::EditorReplaceText(const QString& search, const QString& replacement, int line, int index) {

@@ -16,9 +16,11 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "changestamp.h"
 #include "printsource.h"
 #include "routededitcommands.h"
 
@@ -26,6 +28,7 @@ class QMenu;
 class QsciScintilla;
 class TConfirmReplaceDialog;
 class TILLexer;
+class TReplaceAllPass;
 
 class TSynEditorForm : public QWidget, public TRoutedEditCommands, public TPrintSource {
   Q_OBJECT
@@ -52,6 +55,9 @@ public:
   void ReplaceILText(const std::string& bytes);
   // The text as project bytes.
   std::string GetILText() const;
+  // Renewed with every change of the text, and never the same in two
+  // windows: what was worked out of the text still holds while it stays.
+  uint64_t TextStamp() const { return textStamp_; }
   // The text, and its lines without line ends.
   QString Text() const;
   int LineCount() const;
@@ -106,6 +112,10 @@ public:
   void ShowSearchDialog(bool replace);
   // One search, or one replace pass, with the stored texts and options.
   void SearchText(bool replace, bool backwards);
+  // A Replace All whose search has not ended after this many milliseconds
+  // goes on in a progress window with Cancel (which leaves the text as it
+  // was); a long text, or a slow machine, then keeps answering.
+  static inline int ReplaceAllProgressAfterMs = 500;
 
   // The search state; it lasts as long as the window.
   bool ContinueFromCaret = false;
@@ -156,6 +166,9 @@ private:
   // The prompt of a replace pass for a hit at (line, index): replace, skip,
   // cancel or replace all.
   int EditorReplaceText(const QString& search, const QString& replacement, int line, int index);
+  // A Replace All's search run to its end (in the progress window once it
+  // takes long); false when the user cancelled it.
+  bool SearchAllHits(TReplaceAllPass& pass);
 
   std::string loadedBytes_;                          // the bytes of the last SetILText
   std::string loadedCodePage_;                       // the code page they were decoded with
@@ -163,4 +176,5 @@ private:
   TConfirmReplaceDialog* confirmReplace_ = nullptr;  // the replace prompt, made at its first use
   bool formTextsApplied_ = false;
   bool protected_ = false;
+  uint64_t textStamp_ = NextChangeStamp();
 };

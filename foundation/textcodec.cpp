@@ -71,9 +71,13 @@ constexpr const char* Utf16BePage = "UTF-16BE";
 constexpr const char* GbkPage = "GBK";
 constexpr const char* Big5Page = "Big5";
 constexpr const char* WesternPage = "windows-1252";
+// The pages of Central and Eastern Europe, whose files machine builders
+// bring too: their bytes read as text of the pages above as well, and
+// theirs.
+constexpr const char* EuropeanPages[] = {"ISO-8859-2", "windows-1250", "windows-1251", "KOI8-R"};
 
 // How a page's characters are judged to look like text of its language.
-enum class TLooks { Damaged, Utf8, Ascii, Gbk, Big5, Latin, Unknown };
+enum class TLooks { Damaged, Named, Ascii, Gbk, Big5, Letters, Unknown };
 
 // A code page the bytes may be in.
 struct TPage {
@@ -92,18 +96,37 @@ bool IsUtf16(const TPage& page) { return page.Name == Utf16LePage || page.Name =
 // which other bytes seldom are) holds no NUL. A file whose page was found
 // from its bytes holds no control characters but TAB, the line ends, the
 // form feed and the end mark 0x1A that old editors append: bytes of no text
-// decode to them in every single-byte page.
+// decode to them in every single-byte page. Nor characters of private use
+// (the user-defined areas of the Chinese pages), which bytes of another
+// page read in one of them make.
 bool IsTextChar(char16_t c, bool utf) {
   if (utf) return c != 0;
   if (c < 0x20) return c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == 0x1A;
-  return c != 0x7F && (c < 0x80 || c > 0x9F);
+  return c != 0x7F && (c < 0x80 || c > 0x9F) && (c < 0xE000 || c > 0xF8FF);
 }
 
 bool IsUtf8(std::string_view bytes) { return QUtf8StringView(bytes.data(), qsizetype(bytes.size())).isValidUtf8(); }
 
+// UTF-16 whole: two bytes a unit, and every surrogate one of a pair (the
+// decoder passes a unit short or a lone surrogate on, as a character lost
+// or replaced).
+bool IsWholeUtf16(std::string_view bytes, bool littleEndian) {
+  if (bytes.size() % 2) return false;
+  bool afterHigh = false;
+  for (size_t i = 0; i < bytes.size(); i += 2) {
+    const auto first = static_cast<unsigned char>(bytes[i]), second = static_cast<unsigned char>(bytes[i + 1]);
+    const unsigned unit = littleEndian ? unsigned(second) << 8 | first : unsigned(first) << 8 | second;
+    const bool high = unit >= 0xD800 && unit <= 0xDBFF, low = unit >= 0xDC00 && unit <= 0xDFFF;
+    if (afterHigh != low) return false;
+    afterHigh = high;
+  }
+  return !afterHigh;
+}
+
 // The text of bytes in a page, when they decode whole into text and (for a
 // page other than UTF) come back as the same bytes.
 std::optional<QString> DecodedText(std::string_view bytes, const TPage& page) {
+  if (IsUtf16(page) && !IsWholeUtf16(bytes, page.Name == Utf16LePage)) return std::nullopt;
   QStringDecoder decoder(page.Name.c_str(), QStringDecoder::Flag::Stateless);
   if (!decoder.isValid()) return std::nullopt;
   const QByteArrayView view(bytes.data(), qsizetype(bytes.size()));
@@ -145,14 +168,20 @@ std::vector<std::string_view> LinesIn(std::string_view bytes, const TPage& page)
 }
 
 // What a line that is no text shows: its characters in the page up to the
-// first that is none (a control character shown is none either), without
-// its line end.
+// first that is none (a control character or a lone surrogate shown is
+// none either), without its line end.
 std::string ShownPrefix(std::string_view line, const TPage& page) {
   QStringDecoder decoder(page.Name.c_str(), QStringDecoder::Flag::Stateless);
   QString shown = decoder.decode(QByteArrayView(line.data(), qsizetype(line.size())));
   qsizetype end = 0;
-  while (end < shown.size() && shown[end] != QChar::ReplacementCharacter && IsTextChar(shown[end].unicode(), false))
-    ++end;
+  while (end < shown.size() && shown[end] != QChar::ReplacementCharacter && IsTextChar(shown[end].unicode(), false)) {
+    if (shown[end].isHighSurrogate() && end + 1 < shown.size() && shown[end + 1].isLowSurrogate())
+      end += 2;
+    else if (shown[end].isSurrogate())
+      break;
+    else
+      ++end;
+  }
   shown.truncate(end);
   while (shown.endsWith(u'\n') || shown.endsWith(u'\r')) shown.chop(1);
   return shown.toStdString() + "...";
@@ -238,64 +267,90 @@ void ForEachRunBeyondAscii(const QString& text, Look look) {
   }
 }
 
-// Letters beyond ASCII in a Latin page: a Western word holds one or two of
-// them beside ASCII letters ("Größe", "élevée", "Señal"), and a sign such
-// as ¿, °, € stands alone, not inside a word. The bytes of Chinese text make
-// runs of them, or signs between letters.
-int LatinLooks(const QString& text) {
+// The letters of a word in a case words have: all capitals, all small, or
+// a capital first.
+bool HasWordCase(const QString& word) {
+  bool small = false, capitalAfterFirst = false;
+  for (qsizetype k = 0; k < word.size(); ++k) {
+    small = small || word[k].isLower();
+    capitalAfterFirst = capitalAfterFirst || (k > 0 && word[k].isUpper());
+  }
+  return !(small && capitalAfterFirst);
+}
+
+// The letters beyond ASCII of the alphabets of the languages written in
+// Latin letters in the single-byte pages, small.
+const std::vector<QString>& LatinAlphabets() {
+  static const std::vector<QString> alphabets = {
+      QString::fromUtf8("àâæçéèêëîïôœùûüÿ"),  // French
+      QString::fromUtf8("äöüß"),              // German
+      QString::fromUtf8("áéíóúñü"),           // Spanish
+      QString::fromUtf8("áâãàçéêíóôõúü"),     // Portuguese
+      QString::fromUtf8("àèéìíîòóùú"),        // Italian
+      QString::fromUtf8("àçèéíïòóúü"),        // Catalan
+      QString::fromUtf8("áéíóúäëïöüè"),       // Dutch
+      QString::fromUtf8("æøåéäö"),            // Danish, Norwegian, Swedish, Finnish
+      QString::fromUtf8("áðéíóúýþæö"),        // Icelandic
+      QString::fromUtf8("ąćęłńóśźż"),         // Polish
+      QString::fromUtf8("áčďéěíňóřšťúůýž"),   // Czech
+      QString::fromUtf8("áäčďéíĺľňóôŕšťúýž"),  // Slovak
+      QString::fromUtf8("áéíóöőúüű"),         // Hungarian
+      QString::fromUtf8("čćđšž"),             // Slovenian, Croatian
+      QString::fromUtf8("ăâîșțşţ"),           // Romanian
+      QString::fromUtf8("çë"),                // Albanian
+      QString::fromUtf8("çğıöşü"),            // Turkish
+      QString::fromUtf8("äöõüšž"),            // Estonian
+  };
+  return alphabets;
+}
+
+// True when the letters are all of one language's alphabet.
+bool OfOneAlphabet(const QString& letters) {
+  return std::any_of(LatinAlphabets().begin(), LatinAlphabets().end(), [&](const QString& alphabet) {
+    return std::all_of(letters.begin(), letters.end(), [&](QChar c) { return alphabet.contains(c); });
+  });
+}
+
+// The characters beyond ASCII of a single-byte page: the letters of a word
+// of one script. Latin letters beyond ASCII stand one or two in a word of
+// ASCII letters ("Größe", "Wyłącznik"); the letters of another script make
+// words of their own ("тест вода"), in a case words have. A sign such as
+// °, µ, € stands alone, not inside a word ("20°C", "5µm"). The bytes of a
+// text of another page make longer runs of Latin letters, letters of
+// another script glued to ASCII ones or of mixed case, or signs among
+// letters: such a run counts nothing. Latin letters of no one language's
+// alphabet together ("Arręt activé": Polish and French) count half.
+int LettersLooks(const QString& text) {
   static const QString Signs = QString::fromUtf8("¡¿«»°ºª€£¥§©®±·–—‘’‚“”„…•²³µ×÷¼½¾™¢");
   double sum = 0;
   int count = 0;
+  QString latin;  // the Latin letters beyond ASCII counted, small
   ForEachRunBeyondAscii(text, [&](qsizetype first, qsizetype end) {
     const qsizetype run = end - first;
+    count += int(run);
     const bool letterBefore = first > 0 && IsAsciiLetter(text[first - 1]);
     const bool letterAfter = end < text.size() && IsAsciiLetter(text[end]);
-    for (qsizetype k = first; k < end; ++k) {
-      ++count;
-      if (run > 2) continue;
-      if (text[k].isLetter())
-        sum += letterBefore || letterAfter ? 1.0 : run == 1 ? 0.7 : 0.3;
-      else if (run == 1 && Signs.contains(text[k]) && !(letterBefore && letterAfter))
-        sum += 1.0;
-    }
-  });
-  return count ? int(100 * sum / count) : 0;
-}
-
-// UTF-8: the characters beyond ASCII are letters, digits, punctuation or
-// signs, a combining mark follows a letter, and a run of them keeps to one
-// script. The bytes of a few Chinese characters that happen to be UTF-8
-// make combining marks and letters of scripts side by side.
-int Utf8Looks(const QString& text) {
-  double sum = 0;
-  int count = 0;
-  ForEachRunBeyondAscii(text, [&](qsizetype first, qsizetype end) {
-    std::vector<char32_t> run;
-    for (qsizetype k = first; k < end; ++k) {
-      const bool pair = text[k].isHighSurrogate() && k + 1 < end && text[k + 1].isLowSurrogate();
-      run.push_back(pair ? QChar::surrogateToUcs4(text[k], text[k + 1]) : text[k].unicode());
-      k += pair;
+    if (run == 1 && Signs.contains(text[first])) {
+      if (!(letterBefore && letterAfter)) sum += 1.0;
+      return;
     }
     QChar::Script script = QChar::Script_Unknown;
-    bool oneScript = true;
-    for (const char32_t c : run)
-      if (const QChar::Script s = QChar::script(c); s > QChar::Script_Common) {
-        if (script != QChar::Script_Unknown && s != script) oneScript = false;
-        script = s;
-      }
-    for (size_t k = 0; k < run.size(); ++k) {
-      ++count;
-      const QChar::Category category = QChar::category(run[k]);
-      const bool mark = category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
-                        category == QChar::Mark_Enclosing;
-      const bool none = category == QChar::Other_NotAssigned || category == QChar::Other_PrivateUse ||
-                        category == QChar::Other_Control || category == QChar::Other_Surrogate;
-      const bool afterLetter = k > 0 ? QChar::isLetter(run[k - 1]) : first > 0 && text[first - 1].isLetter();
-      if (none || (mark && !afterLetter)) continue;
-      sum += oneScript ? 1.0 : 0.3;
+    for (qsizetype k = first; k < end; ++k) {
+      if (!text[k].isLetter()) return;
+      if (script != QChar::Script_Unknown && text[k].script() != script) return;
+      script = text[k].script();
     }
+    if (script == QChar::Script_Latin) {
+      if (run > 2) return;
+      sum += run * (letterBefore || letterAfter ? 1.0 : run == 1 ? 0.7 : 0.3);
+      for (qsizetype k = first; k < end; ++k)
+        if (const QChar small = text[k].toLower(); !latin.contains(small)) latin += small;
+      return;
+    }
+    if (!letterBefore && !letterAfter && HasWordCase(text.mid(first, run))) sum += double(run);
   });
-  return count ? int(100 * sum / count) : 100;
+  if (!OfOneAlphabet(latin)) sum /= 2;
+  return count ? int(100 * sum / count) : 0;
 }
 
 // UTF-16 without a mark: the share of ASCII characters (a program's text
@@ -312,26 +367,21 @@ int Looks(const TPage& page, std::string_view bytes, const QString& text) {
   switch (page.Looks) {
     case TLooks::Damaged:
       return 100;
-    case TLooks::Utf8:
-      return Utf8Looks(text);
     case TLooks::Ascii:
       return AsciiLooks(text);
     case TLooks::Gbk:
       return ChineseLooks(bytes, false);
     case TLooks::Big5:
       return ChineseLooks(bytes, true);
-    case TLooks::Latin:
-      return LatinLooks(text);
+    case TLooks::Letters:
+      return LettersLooks(text);
+    case TLooks::Named:
     case TLooks::Unknown:
       break;
   }
   return 0;
 }
 
-// The weight of the language in use where pages overlap: enough to decide
-// between two pages the bytes look alike in, never against a clear
-// difference.
-constexpr int HintWeight = 15;
 // The confidence the detector gives a page it has no sign of (10 to UTF-16
 // and to a few Chinese characters, whatever the bytes).
 constexpr int DetectorFloor = 10;
@@ -339,11 +389,16 @@ constexpr int DetectorFloor = 10;
 // is taken only when the detector is this sure of it.
 constexpr int SureConfidence = 50;
 // The detector's confidence in a single-byte page comes from the sequences
-// of letters: it counts in full from this many bytes beyond ASCII on.
-constexpr int SingleByteEvidence = 10;
-// What a page whose bytes are text ranks at least, without the hint.
+// of letters: it counts in full from this many bytes beyond ASCII on (a few
+// Chinese characters make it name a Western page).
+constexpr int SingleByteEvidence = 4;
+// What a reading of the bytes ranks at least to be one the text may be.
 constexpr int LeastRank = 40;
-// The detector reads this much of a file: enough to decide.
+// How far the best reading ranks above every other one the text may be
+// for its bytes to settle the page: less, and the text may be either.
+constexpr int SettledMargin = 30;
+// The detector reads this much of a file: enough to decide. A file whose
+// first byte beyond ASCII lies further is read from that byte's line.
 constexpr size_t DetectedBytes = 256 * 1024;
 
 // How much the detector's confidence in the page counts.
@@ -359,27 +414,24 @@ bool IsSingleBytePage(const std::string& name) {
 }
 
 // The pages the bytes may be in, with the detector's confidence: those of
-// NewArvane's languages, the hint's first, then UTF-16 without a mark and
-// the other pages the detector is sure of. UTF-8 stands first when the
-// bytes are UTF-8, or nearly so (a UTF-8 file damaged, ranked to be
-// refused, never read).
-std::vector<TPage> CandidatePages(std::string_view bytes, bool utf8, const std::string& hint) {
+// NewArvane's languages, the hint's first, the European ones, then UTF-16
+// without a mark and the other pages the detector is sure of. A file
+// nearly of UTF-8 (a UTF-8 file damaged) has UTF-8 first, ranked to be
+// refused, never read.
+std::vector<TPage> CandidatePages(std::string_view bytes, const std::string& hint) {
   std::vector<TPage> pages;
   std::vector<std::string> own = {WesternPage, GbkPage, Big5Page};
   std::stable_partition(own.begin(), own.end(), [&](const std::string& p) { return p == hint; });
   for (const std::string& name : own) {
-    const TLooks looks = name == GbkPage ? TLooks::Gbk : name == Big5Page ? TLooks::Big5 : TLooks::Latin;
+    const TLooks looks = name == GbkPage ? TLooks::Gbk : name == Big5Page ? TLooks::Big5 : TLooks::Letters;
     pages.push_back({name, looks, 0, false, name == WesternPage});
   }
-  if (utf8) {
-    pages.insert(pages.begin(), {Utf8Page, TLooks::Utf8, 0, false, false});
-  } else {
-    // Whole sequences of UTF-8 in nearly all the bytes beyond ASCII: a
-    // UTF-8 file damaged (Chinese and Western text make few).
-    int whole = 0, broken = 0;
-    CountUtf8Sequences(bytes, whole, broken);
-    if (whole >= 4 && whole >= 10 * broken) pages.insert(pages.begin(), {Utf8Page, TLooks::Damaged, 100, false, false});
-  }
+  for (const char* name : EuropeanPages) pages.push_back({name, TLooks::Letters, 0, false, true});
+  // Whole sequences of UTF-8 in nearly all the bytes beyond ASCII: a
+  // UTF-8 file damaged (Chinese and Western text make few).
+  int whole = 0, broken = 0;
+  CountUtf8Sequences(bytes, whole, broken);
+  if (whole >= 4 && whole >= 10 * broken) pages.insert(pages.begin(), {Utf8Page, TLooks::Damaged, 100, false, false});
   auto find = [&](const std::string& name) {
     return std::find_if(pages.begin(), pages.end(), [&](const TPage& p) { return p.Name == name; });
   };
@@ -387,7 +439,17 @@ std::vector<TPage> CandidatePages(std::string_view bytes, bool utf8, const std::
   UErrorCode status = U_ZERO_ERROR;
   UCharsetDetector* detector = ucsdet_open(&status);
   if (U_FAILURE(status)) return pages;
-  ucsdet_setText(detector, bytes.data(), int32_t(std::min(bytes.size(), DetectedBytes)), &status);
+  // From the line of the first byte beyond ASCII, where that lies past
+  // what the detector reads (at an even byte, where UTF-16's units start).
+  size_t from = 0;
+  if (const size_t high = size_t(std::find_if(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; }) -
+                                 bytes.begin());
+      high < bytes.size() && high >= DetectedBytes) {
+    from = bytes.rfind('\n', high);
+    from = from == std::string_view::npos ? 0 : (from + 1) / 2 * 2;
+  }
+  const std::string_view detected = bytes.substr(from, DetectedBytes);
+  ucsdet_setText(detector, detected.data(), int32_t(detected.size()), &status);
   int32_t found = 0;
   const UCharsetMatch** matches = ucsdet_detectAll(detector, &found, &status);
   for (int32_t i = 0; U_SUCCESS(status) && i < found; ++i) {
@@ -405,7 +467,8 @@ std::vector<TPage> CandidatePages(std::string_view bytes, bool utf8, const std::
         pages.push_back({name, TLooks::Ascii, confidence, false, false});
     } else if (confidence >= SureConfidence && name != Utf8Page && name.rfind("UTF-32", 0) != 0 &&
                name.rfind("IBM", 0) != 0 && name.rfind("ISO-2022", 0) != 0) {
-      pages.push_back({name, TLooks::Unknown, confidence, false, IsSingleBytePage(name)});
+      const bool singleByte = IsSingleBytePage(name);
+      pages.push_back({name, singleByte ? TLooks::Letters : TLooks::Unknown, confidence, false, singleByte});
     }
   }
   ucsdet_close(detector);
@@ -438,7 +501,7 @@ TTextFileFault DamagedLine(std::string_view bytes, const TPage& page) {
 // of one of them, but none holds them all, the line where the last of them
 // failed.
 TTextFileFault LineOfNoPage(std::string_view bytes, std::vector<TPage> pages) {
-  if (pages.empty() || pages.front().Name != Utf8Page) pages.insert(pages.begin(), {Utf8Page, TLooks::Utf8});
+  if (pages.empty() || pages.front().Name != Utf8Page) pages.insert(pages.begin(), {Utf8Page, TLooks::Named});
   std::vector<int> firstFailure(pages.size(), 0);
   int lineOfNone = 0;
   const std::vector<std::string_view> lines = LinesIn(bytes, pages.front());
@@ -464,7 +527,98 @@ TTextFileFault LineOfNoPage(std::string_view bytes, std::vector<TPage> pages) {
   return fault;
 }
 
+// A text the bytes read as: in its pages (first the one named), ranked.
+struct TReading {
+  std::vector<const TPage*> Pages;
+  QString Text;
+  int Rank = 0;
+};
+
+// The texts the bytes read as whole, in a page they may be in (ranked at
+// least LeastRank): the best first. Pages that read them as the same
+// text make one reading.
+std::vector<TReading> Readings(std::string_view bytes, const std::vector<TPage>& pages) {
+  std::vector<TReading> readings;
+  for (const TPage& page : pages) {
+    std::optional<QString> text;
+    if (page.Looks == TLooks::Damaged)
+      text = QString();  // ranked, never read
+    else if (!(text = DecodedText(bytes, page)))
+      continue;
+    const int looks = Looks(page, bytes, *text);
+    // UTF-16 without a mark is a program's text, mostly of ASCII
+    // characters, or none.
+    if (page.Looks == TLooks::Ascii && looks < 50) continue;
+    // Bytes that read as text of a page by chance make characters of no
+    // language.
+    const int rank = Evidence(page, bytes) + looks;
+    if (rank < LeastRank) continue;
+    auto same = std::find_if(readings.begin(), readings.end(), [&](const TReading& r) {
+      return page.Looks != TLooks::Damaged && r.Pages.front()->Looks != TLooks::Damaged && r.Text == *text;
+    });
+    if (same == readings.end()) {
+      readings.push_back({{&page}, std::move(*text), rank});
+    } else {
+      same->Pages.push_back(&page);
+      same->Rank = std::max(same->Rank, rank);
+    }
+  }
+  std::stable_sort(readings.begin(), readings.end(),
+                   [](const TReading& a, const TReading& b) { return a.Rank > b.Rank; });
+  return readings;
+}
+
+QStringList TextLines(const QString& text) {
+  QStringList lines = text.split(u'\n');
+  for (QString& line : lines)
+    if (line.endsWith(u'\r')) line.chop(1);
+  return lines;
+}
+
+// The readings the text may be, each with the first line where they differ.
+std::vector<TCodePageReading> Choices(const std::vector<TReading>& readings) {
+  std::vector<QStringList> lines;
+  for (const TReading& reading : readings) lines.push_back(TextLines(reading.Text));
+  qsizetype line = 0;
+  for (bool same = true; same; ++line) {
+    for (const QStringList& other : lines)
+      same = same && line < other.size() && line < lines.front().size() && other[line] == lines.front()[line];
+    if (!same) break;
+  }
+  std::vector<TCodePageReading> choices;
+  for (size_t i = 0; i < readings.size(); ++i)
+    choices.push_back({readings[i].Pages.front()->Name, readings[i].Text.toStdString(), int(line) + 1,
+                       line < lines[i].size() ? lines[i][line].toStdString() : std::string()});
+  return choices;
+}
+
+// The fault of a text none of whose readings was chosen: the first line
+// where they differ, up to where they do, and the pages.
+TTextFileFault Unchosen(const std::vector<TCodePageReading>& choices) {
+  TTextFileFault fault;
+  fault.Line = choices.front().Line;
+  QString common = QString::fromStdString(choices.front().LineText);
+  for (const TCodePageReading& choice : choices) {
+    const QString line = QString::fromStdString(choice.LineText);
+    qsizetype n = 0;
+    while (n < common.size() && n < line.size() && common[n] == line[n]) ++n;
+    common.truncate(n);
+  }
+  fault.LineText = common.toStdString() + "...";
+  std::vector<std::string> names;
+  for (const TCodePageReading& choice : choices) names.push_back(choice.Page);
+  fault.Why = TranslateArgs(
+      "The bytes do not settle the code page the text was written in (it may be %1), and none was chosen",
+      {JoinTexts(names, ", ")});
+  return fault;
+}
+
+TCodePageChooser* g_chooser = nullptr;
+
 }  // namespace
+
+void SetCodePageChooser(TCodePageChooser* chooser) { g_chooser = chooser; }
+TCodePageChooser* CodePageChooser() { return g_chooser; }
 
 bool TextFileToUtf8(const std::string& bytes, std::string& utf8, TTextFileFault* fault) {
   const TLanguage* language = CurrentLanguage();
@@ -480,7 +634,7 @@ bool TextFileToUtf8(const std::string& bytes, const std::string& hintCodePage, s
                                    {"\xFF\xFE", Utf16LePage},
                                    {"\xFE\xFF", Utf16BePage}}) {
     if (all.substr(0, mark.size()) != mark) continue;
-    const TPage page{name, TLooks::Utf8, 100, true, false};
+    const TPage page{name, TLooks::Named, 100, true, false};
     const std::string_view body = all.substr(mark.size());
     if (const std::optional<QString> text = DecodedText(body, page)) {
       utf8 = text->toStdString();
@@ -489,43 +643,42 @@ bool TextFileToUtf8(const std::string& bytes, const std::string& hintCodePage, s
     if (fault) *fault = DamagedLine(body, page);
     return false;
   }
-  // ASCII is text of every page. UTF-8 is ranked with the others: the
-  // bytes of a few Chinese characters may be UTF-8 too.
-  const bool isUtf8 = all.find('\0') == std::string_view::npos && IsUtf8(all);
-  if (isUtf8 && std::all_of(all.begin(), all.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+  // UTF-8 (ASCII among it) is read as UTF-8, whatever characters it holds.
+  if (all.find('\0') == std::string_view::npos && IsUtf8(all)) {
     utf8 = bytes;
     return true;
   }
-  // The page the bytes read whole in that ranks highest.
-  const std::vector<TPage> pages = CandidatePages(all, isUtf8, hintCodePage);
-  const TPage* best = nullptr;
-  int bestRank = -1;
-  QString bestText;
-  for (const TPage& page : pages) {
-    std::optional<QString> text;
-    if (page.Looks == TLooks::Damaged)
-      text = QString();  // ranked, never read
-    else if (!(text = DecodedText(all, page)))
-      continue;
-    const int looks = Looks(page, all, *text);
-    // UTF-16 without a mark is a program's text, mostly of ASCII
-    // characters, or none.
-    if (page.Looks == TLooks::Ascii && looks < 50) continue;
-    // Bytes that read as text of a page by chance make characters of no
-    // language.
-    if (Evidence(page, all) + looks < LeastRank) continue;
-    const int rank = Evidence(page, all) + looks + (page.Name == hintCodePage ? HintWeight : 0);
-    if (rank > bestRank) {
-      best = &page;
-      bestRank = rank;
-      bestText = std::move(*text);
-    }
+  const std::vector<TPage> pages = CandidatePages(all, hintCodePage);
+  std::vector<TReading> readings = Readings(all, pages);
+  if (readings.empty()) {
+    if (fault) *fault = LineOfNoPage(all, pages);
+    return false;
   }
-  if (best && best->Looks != TLooks::Damaged) {
-    utf8 = bestText.toStdString();
+  if (readings.front().Pages.front()->Looks == TLooks::Damaged) {
+    if (fault) *fault = DamagedLine(all, *readings.front().Pages.front());
+    return false;
+  }
+  // The readings the text may be: those near the best one.
+  const int best = readings.front().Rank;
+  std::erase_if(readings, [&](const TReading& r) {
+    return r.Pages.front()->Looks == TLooks::Damaged || best - r.Rank >= SettledMargin;
+  });
+  if (readings.size() == 1) {
+    utf8 = readings.front().Text.toStdString();
     return true;
   }
-  if (fault) *fault = best ? DamagedLine(all, *best) : LineOfNoPage(all, pages);
+  // Not settled: the person chooses, the page of the language in use first.
+  std::stable_partition(readings.begin(), readings.end(), [&](const TReading& r) {
+    return std::any_of(r.Pages.begin(), r.Pages.end(), [&](const TPage* p) { return p->Name == hintCodePage; });
+  });
+  const std::vector<TCodePageReading> choices = Choices(readings);
+  if (g_chooser) {
+    if (const std::optional<size_t> chosen = g_chooser->Choose(choices); chosen && *chosen < choices.size()) {
+      utf8 = choices[*chosen].Text;
+      return true;
+    }
+  }
+  if (fault) *fault = Unchosen(choices);
   return false;
 }
 

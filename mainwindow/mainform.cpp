@@ -14,6 +14,7 @@
 #include "chartcommands.h"
 #include "childwindows.h"
 #include "codegenerator.h"
+#include "codepagechooser.h"
 #include "commandbars.h"
 #include "commanddb.h"
 #include "commcommands.h"
@@ -114,6 +115,7 @@ TEBarMDIDemoMainForm::~TEBarMDIDemoMainForm() {
   delete tree_;
   project_.reset();
   SetCurrentLanguage(nullptr);
+  if (CodePageChooser() == codePages_.get()) SetCodePageChooser(nullptr);
   CloseCommandDatabase();
 }
 
@@ -124,6 +126,8 @@ void TEBarMDIDemoMainForm::CreateObjects() {
   setWindowTitle(AppCaption);
   QApplication::setWindowIcon(ApplicationIcon());
   dialogs_ = std::make_unique<TUserDialogs>(*this);
+  codePages_ = std::make_unique<TCodePageDialogChooser>(*dialogs_);
+  SetCodePageChooser(codePages_.get());
   dialogs_->SetConstructing(true);
   project_ = std::make_unique<TProjectInfo>();
   comm_ = std::make_unique<TCommInfo>();

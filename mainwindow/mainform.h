@@ -37,6 +37,7 @@ class QTreeWidget;
 class TChildWindows;
 class TCodeGenerator;
 class TCommandBars;
+class TCodePageDialogChooser;
 class TCommandGroup;
 class TCommCommands;
 class TCommInfo;
@@ -209,6 +210,8 @@ private:
   TMainSettings settings_;
   TTestCondition testCondition_;
   std::unique_ptr<TUserDialogs> dialogs_;
+  // Asks which code page a text read is in, where its bytes do not settle it.
+  std::unique_ptr<TCodePageDialogChooser> codePages_;
   std::unique_ptr<TProjectInfo> project_;
   std::unique_ptr<TCommInfo> comm_;
   std::unique_ptr<TQueManager> queue_;

@@ -38,6 +38,10 @@ void TMainEditorHost::ShowMessage(const std::string& englishText) {
   p_->dialogs.ShowMessage(QString::fromStdString(::Translate(englishText)));
 }
 
+void TMainEditorHost::ShowWarning(const std::string& englishText) {
+  p_->dialogs.ShowWarning(QString::fromStdString(::Translate(englishText)));
+}
+
 bool TMainEditorHost::GetInsertMode() const { return p_->status.InsertMode(); }
 
 void TMainEditorHost::SetInsertMode(bool insert) {

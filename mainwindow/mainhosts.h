@@ -68,6 +68,7 @@ public:
 
   std::string Translate(const std::string& englishText) const override;
   void ShowMessage(const std::string& englishText) override;
+  void ShowWarning(const std::string& englishText) override;
   bool GetInsertMode() const override;
   void SetInsertMode(bool insert) override;
   TInsertTool GetInsertTool() const override;

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSysInfo>
 #include <QTimer>
 #include <QTreeWidget>
 #include <optional>
@@ -230,8 +231,10 @@ bool TProjectCommands::IsProjectModified() {
     if (auto* child = dynamic_cast<TRoutedEditCommands*>(window); child && child->IsContentModified()) return true;
   // The windows may show what the file holds while the file's note says
   // otherwise of the programs (a deletion it keeps pending that a compile
-  // took out and an undo in the IL window brought back).
-  return Project().ProgramSync.NoteDiffersFromSaved(CurrentILText(), Project().LadderProgramForms());
+  // took out and an undo in the IL window brought back). Worked out anew
+  // only after a change: a key or an undo step costs nothing.
+  const TSynEditorForm* editor = s_.children.ILEditorForm();
+  return Project().ProgramNoteDiffersFromSaved(editor ? editor->TextStamp() : 0, [this] { return CurrentILText(); });
 }
 
 std::string TProjectCommands::CurrentILText() const {
@@ -262,6 +265,8 @@ void TProjectCommands::MarkProjectSaved() {
 bool TProjectCommands::WouldAskToSave() { return HasProjectTree() && IsProjectModified(); }
 
 bool TProjectCommands::QuerySaveProject() {
+  // Asked of the project as it is, whatever was worked out before.
+  Project().ForgetProgramNote();
   if (!WouldAskToSave()) return true;
   // The file Yes writes, or the one the save dialog proposes when it asks.
   const std::string target = PlainSaveTarget();
@@ -628,15 +633,23 @@ bool TProjectCommands::TakeSaveLock(const std::string& path, TProjectSaveLock& l
   if (lock.Holds(path)) return true;
   TProjectLock::TOwner owner;
   if (lock.Take(path, SaveLockWaitMs, &owner) != TProjectLock::TResult::HeldByAnother) return true;
+  // Only a NewArvane running here is known to end its save: of another
+  // computer's, or of a lock that names none, the person learns how to let
+  // the file go.
+  const std::string lockFile = TProjectSaveLock::LockPathOf(path);
   const std::string text =
-      owner.pid > 0 ? TranslateArgs(
-                          "The project file %1 is being saved by another NewArvane (process %2 on %3): nothing was "
+      owner.pid <= 0 ? TranslateArgs("The project file %1 is locked by %2, a lock file that names no NewArvane and "
+                                     "could not be taken over: nothing was saved here. If no NewArvane is saving "
+                                     "the project, delete that file, then save again.",
+                                     {path, lockFile})
+      : owner.host.empty() || owner.host == QSysInfo::machineHostName().toStdString()
+          ? TranslateArgs("The project file %1 is being saved by another NewArvane (process %2 on %3): nothing was "
                           "saved here. Save again once that save has ended.",
                           {path, std::to_string(owner.pid), owner.host})
-                    : TranslateArgs(
-                          "The project file %1 is being saved by another NewArvane: nothing was saved here. Save "
-                          "again once that save has ended.",
-                          {path});
+          : TranslateArgs("The project file %1 is being saved by NewArvane on %2 (process %3), or was when that "
+                          "computer stopped: nothing was saved here. Save again once that save has ended; if "
+                          "NewArvane no longer runs there, delete the lock file %4 first.",
+                          {path, owner.host, std::to_string(owner.pid), lockFile});
   ShowMessage(QString::fromStdString(text));
   return false;
 }

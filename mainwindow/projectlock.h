@@ -46,14 +46,17 @@ private:
 // replacement: those are one step, so that of two saves at the same moment
 // the later one finds what the earlier one wrote. Its file (".{file
 // name}.save.lock" beside the project file) names its owner and stands only
-// while a save runs; one left by a program that is gone is taken over.
+// while a save runs; one left by a program that is gone is taken over, and
+// so is one that names no owner (a crash or a power cut right after it was
+// made) once it is older than the wait for a save.
 class TProjectSaveLock {
 public:
   TProjectSaveLock();
   ~TProjectSaveLock();
 
   // Taken, waiting up to `waitMs` for another NewArvane's save to end;
-  // HeldByAnother (with `owner`) when it has not ended by then; NotPossible
+  // HeldByAnother (with `owner`: none when the lock names none and could
+  // not be taken over) when it has not ended by then; NotPossible
   // when no lock can be made beside the file (the save is left to fail or
   // not on its own).
   TProjectLock::TResult Take(const std::string& projectPath, int waitMs, TProjectLock::TOwner* owner = nullptr);

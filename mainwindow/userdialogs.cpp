@@ -17,18 +17,25 @@ QMessageBox* TUserDialogs::ShowNonModalMessage(const QString& text, QWidget* par
   return box;
 }
 
-void TUserDialogs::ShowMessage(const QString& text) {
+void TUserDialogs::ShowMessage(const QString& text) { ShowBox(text, QMessageBox::Information); }
+
+void TUserDialogs::ShowWarning(const QString& text) { ShowBox(text, QMessageBox::Warning); }
+
+void TUserDialogs::ShowBox(const QString& text, int icon) {
   if (MessageHook) {
     MessageHook(text);
     return;
   }
   if (constructing_) {
     QMessageBox* box = ShowNonModalMessage(text, &owner_);
-    box->setIcon(QMessageBox::Information);
+    box->setIcon(QMessageBox::Icon(icon));
     box->setWindowTitle(QString::fromStdString(GetApplicationTitle()));
     return;
   }
-  QMessageBox::information(&BoxParent(), QString::fromStdString(GetApplicationTitle()), text);
+  if (icon == QMessageBox::Warning)
+    QMessageBox::warning(&BoxParent(), QString::fromStdString(GetApplicationTitle()), text);
+  else
+    QMessageBox::information(&BoxParent(), QString::fromStdString(GetApplicationTitle()), text);
 }
 
 // A tool window of the main window that stays on top of it (the ladder's

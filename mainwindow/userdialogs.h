@@ -18,6 +18,8 @@ public:
   // caption), above the main window's tool windows that stay on top; while
   // the window is being built it waits for no click.
   void ShowMessage(const QString& text);
+  // The same for a failure: the warning icon.
+  void ShowWarning(const QString& text);
   // A warning that blocks no window (the caption "Error"); `parent` null:
   // the box outlives the main window.
   static QMessageBox* ShowNonModalMessage(const QString& text, QWidget* parent);
@@ -47,6 +49,8 @@ private:
   // The window message boxes open over: the main window, or a tool window
   // of it that stays on top while it is shown.
   QWidget& BoxParent() const;
+  // A message box with the icon given (QMessageBox::Icon).
+  void ShowBox(const QString& text, int icon);
 
   QWidget& owner_;
   bool constructing_ = false;

@@ -65,7 +65,10 @@ void TLadder::DeleteNetwork(networkListItrType network) {
   MarkModified();
 }
 
-void TLadder::MarkModified() { LadderView().MarkModified(); }
+void TLadder::MarkModified() {
+  NoteChange();
+  LadderView().MarkModified();
+}
 
 // ---------------------------------------------------------------- layout
 

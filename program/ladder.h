@@ -7,12 +7,14 @@
 // while other networks are inserted, erased or spliced to another list and
 // back, so the editor's cursor, its selection, the search and undo records
 // can hold them.
+#include <cstdint>
 #include <deque>
 #include <list>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "changestamp.h"
 #include "ladderunredo.h"
 #include "ldnetwork.h"
 
@@ -122,7 +124,10 @@ public:
   // (ShowsItsIL, given the file form or working it out), the ladder is no
   // more than a view of the IL text, which holds the program: the project
   // file keeps no ladder of it. An edit makes it a ladder of its own.
-  void NoteBuiltFromIL() { builtText_ = FileText(); }
+  void NoteBuiltFromIL() {
+    builtText_ = FileText();
+    NoteChange();
+  }
   bool ShowsItsIL(const std::string& fileText) const { return builtText_ && fileText == *builtText_; }
   bool ShowsItsIL() { return builtText_ && FileText() == *builtText_; }
   // Puts the records of the program's name line (front) and end line (back)
@@ -136,7 +141,17 @@ public:
   // Networks were added to networkList, removed or moved. The document's own
   // operations and its undo history say so themselves; code that changes
   // networkList directly calls it.
-  void NetworkListChanged() { networkIndex.clear(); }
+  void NetworkListChanged() {
+    networkIndex.clear();
+    NoteChange();
+  }
+  // A stamp renewed at every change of the document that its window, its
+  // undo history or its own operations make (an edit, an undo or a redo,
+  // networks added, removed or built anew): while it stays, the networks
+  // hold what they held when it was read, and what was worked out of them
+  // still holds.
+  uint64_t ChangeStamp() const { return changeStamp_; }
+  void NoteChange() { changeStamp_ = NextChangeStamp(); }
   // Rebuilds every network from prepared IL lines (iltoladder.cpp): the file
   // form (fromFile, networks closed by their NETCMD/NETEND blocks) or plain
   // IL (networks cut where the instruction class changes; fills ilLineMap).
@@ -160,6 +175,7 @@ private:
   std::vector<networkListItrType> networkIndex;
   std::optional<std::string> savedText_;  // NoteSaved
   std::optional<std::string> builtText_;  // NoteBuiltFromIL
+  uint64_t changeStamp_ = NextChangeStamp();
 
 public:
   // The undo history (declared last: it refers to the networks above).

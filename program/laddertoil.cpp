@@ -206,7 +206,7 @@ void NetworkOutputToIL(TLDNetwork& network, std::string& text, TLadder& ladder, 
 void TLadder::ToILText(std::string& text, bool forFile) {
   text.clear();
   ilLineMap.clear();
-  NetworkListChanged();
+  networkIndex.clear();  // the networks are numbered anew; what they hold stays
   ilProblems.clear();
   int counter = 1;
   for (TLDNetwork& network : networkList) {

@@ -138,6 +138,7 @@ bool TLadderUnReDo::InLadder(networkListItrType network) const {
 }
 
 void TLadderUnReDo::RecordNetwork(networkListItrType network, const TLDNetwork& content) {
+  ladder.NoteChange();
   if (network == ladder.networkList.end()) return;
   DropRedoTail();
   TUnReDoNode& current = *currentRecord;
@@ -158,6 +159,7 @@ void TLadderUnReDo::RecordNetwork(networkListItrType network, const TLDNetwork& 
 }
 
 void TLadderUnReDo::RecordNetworkInsert(networkListItrType position, int count, bool before) {
+  ladder.NoteChange();
   if (count <= 0) return;
   TNetworkList& list = ladder.networkList;
   networkListItrType first, last;
@@ -218,6 +220,7 @@ void TLadderUnReDo::RecordCut(const std::deque<networkListItrType>& selection) {
 }
 
 void TLadderUnReDo::RecordComment(const std::string& device, const std::string& text, bool start) {
+  ladder.NoteChange();
   DropRedoTail();
   if (start) {
     TUnReDoNode& record = AppendRecord();
@@ -236,6 +239,7 @@ void TLadderUnReDo::RecordComment(const std::string& device, const std::string& 
 }
 
 int TLadderUnReDo::RecordActivation(const std::deque<networkListItrType>& selection, bool active) {
+  ladder.NoteChange();
   std::unordered_set<const TLDNetwork*> present;
   for (TLDNetwork& n : ladder.networkList) present.insert(&n);
   std::vector<networkListItrType> switched;
@@ -256,6 +260,7 @@ int TLadderUnReDo::RecordActivation(const std::deque<networkListItrType>& select
 }
 
 void TLadderUnReDo::RecordGrouped(std::vector<TGroupedNetwork> networks, std::vector<TGroupedComment> comments) {
+  ladder.NoteChange();
   if (networks.empty() && comments.empty()) return;
   DropRedoTail();
   TUnReDoNode& record = AppendRecord();

@@ -51,6 +51,7 @@ void TLadderWindow::ClearFindHits() {
 }
 
 void TLadderWindow::MarkModified() {
+  if (ladder) ladder->NoteChange();
   windowFlags[WindowFlag::Modified] = 1;
   MarkProgramChanged();
 }
@@ -95,6 +96,7 @@ bool TLadderWindow::RedoCommand() {
 }
 
 void TLadderWindow::HistoryStepped() {
+  if (ladder) ladder->NoteChange();
   const uint8_t modified = ladder && ladder->HoldsSaved() ? 0 : 1;
   windowFlags[WindowFlag::Modified] = modified;
   // The program's own copy of the flag, kept from when the window last

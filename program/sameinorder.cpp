@@ -14,7 +14,11 @@ namespace {
 // the product of the lengths.
 class TMyers {
 public:
-  TMyers(const std::vector<int>& a, const std::vector<int>& b, std::vector<int>& pair) : a_(a), b_(b), pair_(pair) {
+  // `work`: the steps the comparison may take (a diagonal tried, or a text
+  // compared along one); a range the diff has not split when they are spent
+  // pairs its equal head and tail only.
+  TMyers(const std::vector<int>& a, const std::vector<int>& b, std::vector<int>& pair, long work)
+      : a_(a), b_(b), pair_(pair), work_(work) {
     // Diagonals from -(d + 1 + |b|) to |a| + d + 1, d at most half of
     // |a| + |b|.
     const size_t most = 2 * (a.size() + b.size()) + 4;
@@ -28,7 +32,7 @@ public:
       while (aLow < aHigh && bLow < bHigh && a_[size_t(aHigh - 1)] == b_[size_t(bHigh - 1)]) Pair(--aHigh, --bHigh);
       if (aLow == aHigh || bLow == bHigh) return;
       long x = 0, y = 0;
-      MiddleSnake(aLow, aHigh, bLow, bHigh, x, y);
+      if (!MiddleSnake(aLow, aHigh, bLow, bHigh, x, y)) return;
       // The shorter half by recursion, the longer one by the loop: the
       // depth stays within the logarithm of the lengths.
       if ((x - aLow) + (y - bLow) < (aHigh - x) + (bHigh - y)) {
@@ -48,8 +52,10 @@ private:
 
   // A point (x, y) on an optimal path through a[aLow, aHigh) and b[bLow,
   // bHigh) strictly between its ends, where the paths searched from both
-  // ends meet (neither end texts are equal, so such a point exists).
-  void MiddleSnake(long aLow, long aHigh, long bLow, long bHigh, long& x, long& y) {
+  // ends meet (neither end texts are equal, so such a point exists); false
+  // once the work allowed is spent, then and for every range after it.
+  bool MiddleSnake(long aLow, long aHigh, long bLow, long bHigh, long& x, long& y) {
+    if (work_ < 0) return false;
     const long n = aHigh - aLow, m = bHigh - bLow, delta = n - m;
     const bool odd = (delta & 1) != 0;
     const long offset = long(forward_.size() / 2);
@@ -60,32 +66,40 @@ private:
     auto f = [&](long k) -> long& { return forward_[size_t(offset + k)]; };
     auto r = [&](long k) -> long& { return backward_[size_t(offset + k)]; };
     for (long d = 0;; ++d) {
+      // Each round tries 2d + 2 diagonals; the texts compared along them
+      // are counted as they go.
+      work_ -= 2 * d + 2;
+      if (work_ < 0) return false;
       for (long k = -d; k <= d; k += 2) {
         long u = (k == -d || (k != d && f(k - 1) < f(k + 1))) ? f(k + 1) : f(k - 1) + 1;
         long v = u - k;
+        const long from = u;
         while (u < n && v < m && a_[size_t(aLow + u)] == b_[size_t(bLow + v)]) {
           ++u;
           ++v;
         }
+        work_ -= u - from;
         f(k) = u;
         if (odd && k >= delta - (d - 1) && k <= delta + (d - 1) && u >= r(k)) {
           x = aLow + u;
           y = bLow + v;
-          return;
+          return true;
         }
       }
       for (long k = delta - d; k <= delta + d; k += 2) {
         long u = (k == delta + d || (k != delta - d && r(k - 1) < r(k + 1))) ? r(k - 1) : r(k + 1) - 1;
         long v = u - k;
+        const long from = u;
         while (u > 0 && v > 0 && a_[size_t(aLow + u - 1)] == b_[size_t(bLow + v - 1)]) {
           --u;
           --v;
         }
+        work_ -= from - u;
         r(k) = u;
         if (!odd && k >= -d && k <= d && u <= f(k)) {
           x = aLow + u;
           y = bLow + v;
-          return;
+          return true;
         }
       }
     }
@@ -95,6 +109,7 @@ private:
   const std::vector<int>& b_;
   std::vector<int>& pair_;
   std::vector<long> forward_, backward_;
+  long work_;
 };
 
 }  // namespace
@@ -129,7 +144,7 @@ void PairByTable(const std::vector<std::string>& a, const std::vector<std::strin
 
 // The same by Myers' diff, for any length.
 void PairByDiff(const std::vector<std::string>& a, const std::vector<std::string>& b, size_t head, size_t tail,
-                std::vector<int>& pair) {
+                long maxWork, std::vector<int>& pair) {
   // Each text as a number, the same for equal texts; a text only one side
   // holds can pair with nothing and is left out of the comparison, which
   // keeps a change of many texts to new ones cheap.
@@ -150,14 +165,14 @@ void PairByDiff(const std::vector<std::string>& a, const std::vector<std::string
       atB.push_back(j);
     }
   std::vector<int> kept(keptA.size(), -1);
-  TMyers(keptA, keptB, kept).Compare(0, long(keptA.size()), 0, long(keptB.size()));
+  TMyers(keptA, keptB, kept, maxWork).Compare(0, long(keptA.size()), 0, long(keptB.size()));
   for (size_t i = 0; i < kept.size(); ++i)
     if (kept[i] >= 0) pair[atA[i]] = int(atB[size_t(kept[i])]);
 }
 
 }  // namespace
 
-std::vector<int> PairSameInOrder(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+std::vector<int> PairSameInOrder(const std::vector<std::string>& a, const std::vector<std::string>& b, long maxWork) {
   std::vector<int> pair(a.size(), -1);
   size_t head = 0;
   while (head < a.size() && head < b.size() && a[head] == b[head]) {
@@ -174,6 +189,6 @@ std::vector<int> PairSameInOrder(const std::vector<std::string>& a, const std::v
   if (n * m <= MaxCompared)
     PairByTable(a, b, head, tail, pair);
   else
-    PairByDiff(a, b, head, tail, pair);
+    PairByDiff(a, b, head, tail, maxWork, pair);
   return pair;
 }

@@ -6,7 +6,21 @@
 // Myers' diff in linear space beyond, whose cost grows with the lengths
 // times the number of texts that differ: a few changes in a long program
 // cost little, whatever its length.
+//
+// The diff's work is bounded by `maxWork` steps (a diagonal tried, or two
+// texts compared along one), so that a program rewritten almost whole at
+// the controller's room is paired in a moment too: once they are spent,
+// each part of the texts the diff has not yet split pairs the equal texts at
+// its two ends only, and the texts between stay unpaired (their comments
+// are then reported as not kept, never lost unseen). Within the bound the
+// pairing is the longest run.
 #include <string>
 #include <vector>
 
-std::vector<int> PairSameInOrder(const std::vector<std::string>& a, const std::vector<std::string>& b);
+// About a twentieth of a second of the diff on a quiet machine; ten times
+// what a program at the controller's room takes with a tenth of it pasted
+// in one place and another tenth deleted.
+inline constexpr long PairingWork = 50'000'000;
+
+std::vector<int> PairSameInOrder(const std::vector<std::string>& a, const std::vector<std::string>& b,
+                                 long maxWork = PairingWork);

@@ -131,6 +131,27 @@ std::vector<TLadderProgramForms> TProjectInfo::LadderProgramForms(bool withEmpty
   return forms;
 }
 
+bool TProjectInfo::ProgramNoteDiffersFromSaved(uint64_t ilStamp, const std::function<std::string()>& ilText) {
+  TProgramNoteAnswer now;
+  now.sync = ProgramSync.Revision();
+  now.ilStamp = ilStamp;
+  now.codePage = CodePage;
+  for (const auto& program : LadderPrograms)
+    now.ladders.emplace_back(program.get(), program->ladder.ChangeStamp(), program->title, program->endLine);
+  // Without a stamp the text is what tells whether it changed.
+  std::string text;
+  if (ilStamp == 0) now.ilText = text = ilText();
+  const auto same = [&now](const TProgramNoteAnswer& last) {
+    return last.sync == now.sync && last.ilStamp == now.ilStamp && last.ilText == now.ilText &&
+           last.codePage == now.codePage && last.ladders == now.ladders;
+  };
+  if (programNote_ && same(*programNote_)) return programNote_->differs;
+  if (ilStamp != 0) text = ilText();
+  now.differs = ProgramSync.NoteDiffersFromSaved(text, LadderProgramForms());
+  programNote_ = std::move(now);
+  return programNote_->differs;
+}
+
 std::string TProjectInfo::ProgramText(TLDFormInfo& program, bool forFile) {
   TLDFormInfo* remembered = CurrentLadder;
   CurrentLadder = &program;

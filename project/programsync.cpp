@@ -220,6 +220,7 @@ bool TProgramSync::NoteFits(TEdit edit, bool deleted, const TNow& n) {
 
 void TProgramSync::Agree(const std::string& ilText, const std::vector<TLadderProgramForms>& ladders,
                          const std::set<std::string>& except) {
+  revision_ = NextChangeStamp();
   const TILProgramParts parts = CutILPrograms(ilText);
   std::map<std::string, TAgreed> agreed;
   for (const std::string& key : except)
@@ -236,6 +237,7 @@ void TProgramSync::Agree(const std::string& ilText, const std::vector<TLadderPro
 
 void TProgramSync::AgreeBuilt(const std::string& ilText, const std::vector<TLadderProgramForms>& ladders,
                               const std::set<std::string>& keys) {
+  revision_ = NextChangeStamp();
   if (keys.empty()) return;
   const TILProgramParts parts = CutILPrograms(ilText);
   for (const auto& [key, n] : Now(parts, ladders)) {
@@ -249,6 +251,7 @@ void TProgramSync::AgreeBuilt(const std::string& ilText, const std::vector<TLadd
 
 void TProgramSync::Restore(const std::string& ilText, const std::vector<TLadderProgramForms>& ladders,
                            const std::string& note) {
+  revision_ = NextChangeStamp();
   // "key:CODE" entries between commas; an entry that does not read is
   // passed over.
   std::map<std::string, TNoted> noted;

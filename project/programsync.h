@@ -25,11 +25,13 @@
 //
 // The state is kept over a save: the project file notes, in its header, the
 // programs whose state the two sides alone do not tell (Note, Restore).
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "changestamp.h"
 #include "ilcomments.h"
 
 // The header line of a project file that holds the note ("ProgramEdits=O100:LD,P1:NONE";
@@ -130,6 +132,7 @@ public:
   // or written): its note is the one the state gives now.
   void NoteSaved(const std::string& ilText, const std::vector<TLadderProgramForms>& ladders) {
     savedNote_ = Note(ilText, ladders);
+    revision_ = NextChangeStamp();
   }
   // Whether a save would write another note than the file holds: the two
   // sides may show what the file holds while a compile would do otherwise
@@ -138,6 +141,9 @@ public:
   bool NoteDiffersFromSaved(const std::string& ilText, const std::vector<TLadderProgramForms>& ladders) const {
     return Note(ilText, ladders) != savedNote_;
   }
+  // Renewed whenever the state recorded here changes (the two sides
+  // agreed, restored or saved).
+  uint64_t Revision() const { return revision_; }
 
   // Each program's edit since the two last agreed, by key; programs with no
   // edit are listed too.
@@ -193,4 +199,5 @@ private:
 
   std::map<std::string, TAgreed> agreed_;
   std::string savedNote_;
+  uint64_t revision_ = NextChangeStamp();
 };

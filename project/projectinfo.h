@@ -15,6 +15,7 @@
 // byte for byte.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -22,6 +23,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "codetable.h"
@@ -212,6 +214,17 @@ public:
   // networks too, as "LD to IL" writes them); the documents' IL-line maps
   // stay as they were.
   std::vector<TLadderProgramForms> LadderProgramForms(bool withEmpty = false);
+  // Whether a save would write another note of the programs than the file
+  // holds (ProgramSync.NoteDiffersFromSaved) with the IL text `ilText`
+  // gives and the ladder programs as they are. Worked out again only when
+  // what it depends on changed since it was last: the state of ProgramSync,
+  // a ladder program (its document's change stamp, its name or end line),
+  // the code page, or the IL text (`ilStamp`, renewed with every change of
+  // the text; 0: the text itself is compared). Otherwise the last answer
+  // stands, and neither side is written out as text. ForgetProgramNote has
+  // the next question worked out whatever the stamps say.
+  bool ProgramNoteDiffersFromSaved(uint64_t ilStamp, const std::function<std::string()>& ilText);
+  void ForgetProgramNote() { programNote_.reset(); }
   // One program's text, name and end line included: the file form or the
   // compile form; its document's IL-line map stays as it was.
   std::string ProgramText(TLDFormInfo& program, bool forFile);
@@ -381,6 +394,16 @@ private:
   size_t DevCommentTableSize() const;
   // LoadLines[first..last] each with CR LF, as one text.
   std::string LoadLinesText(size_t first, size_t last) const;
+
+  // What ProgramNoteDiffersFromSaved last worked out, and from what.
+  struct TProgramNoteAnswer {
+    uint64_t sync = 0, ilStamp = 0;
+    std::string ilText;  // without a stamp
+    std::string codePage;
+    std::vector<std::tuple<const TLDFormInfo*, uint64_t, std::string, std::string>> ladders;
+    bool differs = false;
+  };
+  std::optional<TProgramNoteAnswer> programNote_;
 
   bool loadTextCrLf_ = true;
   int quiet_ = 0;

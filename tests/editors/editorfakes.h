@@ -55,7 +55,8 @@ public:
   TLDFormInfo* currentLadder = nullptr;
   int radixIndex = 0;
   std::set<std::string> motion, application, other;
-  std::vector<std::string> messages;
+  // Every message box, and those of them shown as warnings.
+  std::vector<std::string> messages, warnings;
   bool codeIsCurrent = true;
   bool undoEnabled = false, redoEnabled = false;
   bool withValues = true;
@@ -76,6 +77,10 @@ public:
   ~TFakeEditorHost() override { SetEditorHost(nullptr); }
 
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  void ShowWarning(const std::string& text) override {
+    messages.push_back(text);
+    warnings.push_back(text);
+  }
   int GetMonitorRadixIndex() const override { return radixIndex; }
   bool IsMotionInstruction(const std::string& w) const override { return motion.count(w) != 0; }
   bool IsApplicationInstruction(const std::string& w) const override { return application.count(w) != 0; }

@@ -268,6 +268,14 @@ TEST(ILSearch, SearchLoopOptions) {
        "LD M\r\nld x10\r\nOUT Y1\r\nLD X1\r\n"},
       {"backwards, first hit only", "X1", "M", ssoReplace | ssoEntireScope | ssoWholeWord | ssoBackwards, false,
        "LD X1\r\nld x10\r\nOUT Y1\r\nLD M\r\n"},
+      {"backwards, every hit", "X1", "M", all | ssoWholeWord | ssoBackwards, false,
+       "LD M\r\nld x10\r\nOUT Y1\r\nLD M\r\n"},
+      // The editor's own replacement of a hit and the one of every hit read
+      // a regular expression's replacement alike.
+      {"regular expression, the hit and escapes, first hit only", "Y(\\d)", "<\\0|\\1|\\2\\t\\\\\\q>",
+       ssoReplace | ssoEntireScope | ssoMatchCase, true, "LD X1\r\nld x10\r\nOUT <Y1|1|\t\\\\q>\r\nLD X1\r\n"},
+      {"regular expression, the hit and escapes, every hit", "Y(\\d)", "<\\0|\\1|\\2\\t\\\\\\q>", all | ssoMatchCase,
+       true, "LD X1\r\nld x10\r\nOUT <Y1|1|\t\\\\q>\r\nLD X1\r\n"},
       {"empty regex hits move on", "^", "/", all, true, "/LD X1\r\n/ld x10\r\n/OUT Y1\r\n/LD X1\r\n/"},
   };
   for (const TCase& c : cases) {

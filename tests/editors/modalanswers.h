@@ -14,8 +14,8 @@
 // the next round of the event loop (the one its exec runs), so that a button
 // the answer clicks ends that exec. A modal window already on screen when it
 // begins (a modal window the test itself uses) is not one its call raised:
-// it is left alone until it is shown again. The compile's wait window is
-// left to the job that closes it.
+// it is left alone until it is shown again. The compile's wait window and
+// the wait for the print service are left to what closes them.
 class TModalAnswers : public QObject {
 public:
   explicit TModalAnswers(std::function<void(QWidget*, int)> answer) : answer_(std::move(answer)) {
@@ -45,7 +45,9 @@ protected:
   }
 
 private:
-  static bool LeftToItsJob(const QWidget* w) { return w->objectName() == "Form_Wait"; }
+  static bool LeftToItsJob(const QWidget* w) {
+    return w->objectName() == "Form_Wait" || w->objectName() == "PrinterWait";
+  }
   void AnswerTop() {
     scheduled_ = false;
     std::erase_if(raised_, [](const QPointer<QWidget>& w) { return !w || !w->isVisible(); });

@@ -390,7 +390,9 @@ TEST_P(PrintChoices, ThePagesPrintedAreThePagesChosen) {
   ASSERT_GE(preview.Layout.PageCount, 5);
 
   for (const TSession& session : row.sessions) RunSession(preview, session);
-  const QString file = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+  // (The print dialog's Print makes the printer it chose the program's.)
+  const QString file =
+      CurrentPrinter().outputFormat() == QPrinter::PdfFormat ? CurrentPrinter().outputFileName() : QString();
   f.host.messages.clear();
   QTest::mouseClick(preview.cxButton_Print, Qt::LeftButton);
   const QStringList expected = row.expected(preview.Layout.PageCount);

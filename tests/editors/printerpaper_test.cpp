@@ -430,13 +430,14 @@ TEST(PrinterSetupCups, WithoutAPrinterPrintSaysSoAndThePrintDialogOffersAPdfFile
             std::vector<std::string>{"Pages printed into the PDF file " + path.toStdString() + ": 1."});
   EXPECT_EQ(PdfPages(path), 1);
 
+  // (The print dialog's Print made the printer it chose the program's.)
   const QString nowhere = dir.filePath("no folder/pages.pdf");
-  printer.setOutputFileName(nowhere);
+  CurrentPrinter().setOutputFileName(nowhere);
   p.host.messages.clear();
   QTest::mouseClick(p.preview.cxButton_Print, Qt::LeftButton);
   EXPECT_EQ(p.host.messages, std::vector<std::string>{"The PDF file " + nowhere.toStdString() +
                                                       " could not be written: " + std::strerror(ENOENT) + "."});
-  printer.setOutputFileName(path);
+  CurrentPrinter().setOutputFileName(path);
 }
 
 }  // namespace

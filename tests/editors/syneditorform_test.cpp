@@ -4,9 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "ilfixture.h"
 #include "illexer.h"
+#include "ilsearch.h"
 
 namespace {
 
@@ -151,23 +153,41 @@ TEST(ILEditor, CommentsAreDrawnNavyAndKeywordsGreen) {
   QCoreApplication::processEvents();
 }
 
-TEST(ILEditor, GutterShowsFiveDigitNumbersAfterLinesAreInserted) {
-  TILFixture f(Program);
-  auto margin = [&](int line) {
-    std::string text(16, '\0');
-    const long n =
-        f.Editor().SendScintilla(QsciScintillaBase::SCI_MARGINGETTEXT, static_cast<unsigned long>(line), text.data());
-    text.resize(size_t(std::max(n, 0L)));
-    return text;
+TEST(ILEditor, GutterShowsFiveDigitNumbersAfterTheLinesChange) {
+  // Lines put in, and every line written anew in one change (a Replace All,
+  // its undo and its redo) without a change of their count.
+  struct TCase {
+    const char* name;
+    std::function<void(TILFixture&)> change;
   };
-  EXPECT_EQ(margin(0), "00001");
-  EXPECT_EQ(margin(4), "00005");
-  f.Editor().insertAt("NEW\r\nNEW\r\n", 1, 0);
-  QCoreApplication::processEvents();
-  f.window->repaint();
-  QCoreApplication::processEvents();
-  EXPECT_EQ(margin(1), "00002");
-  EXPECT_EQ(margin(6), "00007");
+  const auto replaceAll = [](TILFixture& f) {
+    SearchReplace(f.Editor(), "O", "0", ssoReplace | ssoReplaceAll | ssoEntireScope, false);
+  };
+  const TCase cases[] = {
+      {"two lines inserted", [](TILFixture& f) { f.Editor().insertAt("NEW\r\nNEW\r\n", 1, 0); }},
+      {"a Replace All over every line", replaceAll},
+      {"its undo", [&](TILFixture& f) { replaceAll(f), f.window->Undo(); }},
+      {"its redo", [&](TILFixture& f) { replaceAll(f), f.window->Undo(), f.window->Redo(); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TILFixture f(Program);
+    auto margin = [&](int line) {
+      std::string text(16, '\0');
+      const long n =
+          f.Editor().SendScintilla(QsciScintillaBase::SCI_MARGINGETTEXT, static_cast<unsigned long>(line), text.data());
+      text.resize(size_t(std::max(n, 0L)));
+      return text;
+    };
+    EXPECT_EQ(margin(0), "00001");
+    EXPECT_EQ(margin(4), "00005");
+    c.change(f);
+    QCoreApplication::processEvents();
+    f.window->repaint();
+    QCoreApplication::processEvents();
+    for (int line = 0; line < f.Editor().lines() - 1; ++line)
+      EXPECT_EQ(margin(line), QString("%1").arg(line + 1, 5, 10, QChar('0')).toStdString()) << line;
+  }
 }
 
 TEST(ILEditor, ClosingLeavesTheTextInTheProjectByteForByte) {

@@ -4,8 +4,8 @@
 // programs typed as README gives them (read from README itself), a mistake
 // mended from its message, the axes README names set for 5 mm and 1,000
 // pulses a turn, the download, Run O100, the output following the input,
-// the motion program the ladder starts going to 100 mm and back, again after
-// the reset, and the project saved and opened. The run is judged by the
+// the motion program the ladder starts going to 100 mm and back, again at
+// the next press, and the project saved and opened. The run is judged by the
 // controller's own clock, its 10 ms ticks: each leg takes the 10 s its
 // 100 mm take at 10 mm/s, and the axis stands no longer than a few ticks at
 // either end, however busy the machine running the test.
@@ -447,10 +447,10 @@ TEST_F(FirstProject, DoneAsReadmeTellsItRunsTheMachine) {
   Hold("cxButton_X0", false);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !Y0(); }, 30000));
 
-  // X1 runs OX0 out and back; X2, then X1, runs it again.
+  // X1 runs OX0 out and back; its end switches M1074 off, and X1 alone
+  // runs it again.
   RunsOutAndBack(w);
-  Press("cxButton_X2");
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !simulator->Host().Run([] { return fw::M(1074); }); }, 30000));
+  EXPECT_FALSE(simulator->Host().Run([] { return fw::M(1074); }));
   RunsOutAndBack(w);
 
   // 8. Saved, closed, opened again: the programs are back.

@@ -4,9 +4,11 @@
 #include "compilecommands.h"
 #include "findform.h"
 #include "ladderform.h"
+#include "language.h"
 #include "mainform.h"
 #include "monitorforms.h"
 #include "printersetup.h"
+#include "printerwait.h"
 #include "printpreview.h"
 #include "projectcommands.h"
 #include "projectdialogs.h"
@@ -76,5 +78,10 @@ void AddEditorWindows(TCatalogList& list) {
     auto setup = std::make_unique<TForm_PrinterSetup>(preview.get());
     preview->CopySettingsInto(*setup);
     return OwnWindow(std::move(setup), preview);
+  });
+  add("Wait for the print service", [] {
+    // As a print waits for the hand-over of its pages.
+    return OwnWindow(
+        std::make_unique<TPrinterWait>(nullptr, TranslateArgs("Handing the pages to the printer %1 ...", {"LJ4250"})));
   });
 }

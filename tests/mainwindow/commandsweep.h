@@ -102,10 +102,11 @@ public:
   }
 
 private:
-  // The wait window, and a transfer's window once its Cancel was taken: it
-  // shows the transfer, its Cancel off, until the job has ended.
+  // The wait window, the wait for the print service, and a transfer's
+  // window once its Cancel was taken: it shows the transfer, its Cancel off,
+  // until the job has ended.
   static bool LeftToItsJob(const QDialog* d) {
-    if (d->objectName() == "Form_Wait") return true;
+    if (d->objectName() == "Form_Wait" || d->objectName() == "PrinterWait") return true;
     const auto* cancel = d->objectName() == "ProgressForm" ? d->findChild<QPushButton*>("cxButton1") : nullptr;
     return cancel && !cancel->isEnabled();
   }

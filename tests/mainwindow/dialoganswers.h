@@ -24,7 +24,8 @@ namespace mwtest {
 // Answers the modal dialogs as they come up, in the order given: a file
 // dialog gets its path pasted and its accept button clicked, a message box
 // the button named. A message box nobody asked for is answered OK (or its
-// escape button); every box's text is kept.
+// escape button); every box's text is kept. The wait for the print service
+// closes by itself: it is left alone.
 
 // A file dialog answered as a user answers it: the file's name typed, then
 // its Open (or Save) button clicked. False when the dialog has neither.
@@ -88,7 +89,7 @@ private:
   };
   void Tick() {
     auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!modal || !modal->isVisible() || busy_ || modal == deferred_) return;
+    if (!modal || !modal->isVisible() || busy_ || modal == deferred_ || modal->objectName() == "PrinterWait") return;
     busy_ = true;
     if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
       if (steps_.empty() || steps_.front().kind != Step::File) {

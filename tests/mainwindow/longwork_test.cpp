@@ -3,16 +3,24 @@
 // simulator program) goes on moving its progress bar while the program is
 // decoded into the IL window and laid out as a ladder, the stage named on
 // the bar, Cancel on while the transfer can still be cancelled; a print of
-// many pages into a PDF file shows its pages as they are printed. Every
-// value the bars take is recorded as it is set, with what the windows hold
-// at that moment. The dialogs and message boxes are answered through their
-// real exec().
+// many pages into a PDF file shows its pages as they are printed; a Replace
+// All in the IL window of a big program whose search takes long (here from
+// its start: the time it may take unshown lowered to none) says how many
+// hits it has found, and its Cancel leaves the text as it was, while the one
+// let run replaces every hit as one undo step. Every value the bars take is
+// recorded as it is set, with what the windows hold at that moment. The
+// dialogs and message boxes are answered through their real exec().
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <functional>
 
 #include "../comm/peerprocess.h"
@@ -24,6 +32,8 @@
 #include "printpreview.h"
 #include "progressform.h"
 #include "projectfiletext.h"
+#include "searchdialogs.h"
+#include "syneditorform.h"
 #include "usertyping.h"
 
 namespace {
@@ -41,6 +51,7 @@ struct LongWork {
   const char* name;
   const char* model;      // of the project: "VK7A", "VK7B"
   const char* simulator;  // the program the upload reads from; none for a print
+  bool replaceAll = false;
 };
 
 void PrintTo(const LongWork& w, std::ostream* os) { *os << w.name; }
@@ -49,6 +60,7 @@ const LongWork Works[] = {
     {"UploadK7A", "VK7A", "/Simulator/QZsimulator_K7A"},
     {"UploadK7B", "VK7B", "/Simulator/QZsimulator_K7B"},
     {"PrintToPdf", "VK7A", nullptr},
+    {"ReplaceAllInTheIL", "VK7A", nullptr, true},
 };
 
 // A program of 65,407 words, a few words short of the whole memory.
@@ -56,6 +68,26 @@ std::string FullProgram() {
   std::string il = "O100\r\n";
   for (int i = 0; i < 10900; ++i) il += "LD X0\r\nOUT Y0\r\n";
   return il + "M102\r\n";
+}
+
+// Records every value the bar of a progress window takes from now on (and
+// the one it shows now, with `now`), with its label and whether Cancel can
+// be pressed, and grabs the window for a look at the `grabAt`-th; its Cancel
+// button, null (a failure) when it lacks a part.
+QPushButton* RecordProgress(QProgressDialog* dialog, std::vector<Sample>& samples, const char* grab, size_t grabAt,
+                            bool now) {
+  auto* bar = dialog->findChild<QProgressBar*>();
+  auto* label = dialog->findChild<QLabel*>();
+  auto* cancel = dialog->findChild<QPushButton*>();
+  EXPECT_TRUE(bar && label && cancel);
+  if (!bar || !label || !cancel) return nullptr;
+  const auto sample = [&samples, bar, label, cancel, dialog, grab, grabAt](int value) {
+    samples.push_back({value, bar->maximum(), label->text().toStdString(), cancel->isEnabled(), 0});
+    if (samples.size() == grabAt) charttest::GrabForLook(dialog, grab);
+  };
+  if (now) sample(bar->value());
+  QObject::connect(bar, &QProgressBar::valueChanged, dialog, sample);
+  return cancel;
 }
 
 int LineCount(const std::string& text) {
@@ -104,6 +136,93 @@ protected:
     return std::vector<std::string>(boxes_.begin() + std::ptrdiff_t(before), boxes_.end());
   }
 
+  // Replace All of LD M by LD D, as regular expressions (LD M(\d+), LD
+  // D\1) over a program of 20,000 statements, 10,000 of them hits: Edit > Replace, the
+  // texts typed, OK, "Yes to all" at the first hit; in the progress window
+  // Cancel the first time, nothing the second.
+  void ReplaceAllRow() {
+    std::string program = "O100\r\n";
+    for (int i = 0; i < 10000; ++i)
+      program += "LD M" + std::to_string(i % 1000) + "\r\nOUT Y" + std::to_string(i % 8) + "\r\n";
+    program += "M102\r\n";
+    TEBarMDIDemoMainForm& w = OpenProject(program);
+    TSynEditorForm* il = w.Children().GetILEditorForm();
+    ASSERT_NE(il, nullptr);
+    const QScopedValueRollback<int> unshown(TSynEditorForm::ReplaceAllProgressAfterMs, 0);
+    const std::string original = il->GetILText();
+    ASSERT_EQ(LineCount(original), LineCount(program));
+    std::string replaced = original;
+    for (size_t at = 0; (at = replaced.find("LD M", at)) != std::string::npos; at += 4) replaced[at + 3] = 'D';
+
+    for (const bool cancel : {true, false}) {
+      SCOPED_TRACE(cancel ? "cancelled" : "let run");
+      std::vector<Sample> samples;
+      QPointer<QProgressDialog> shown;  // while it is
+      bool searched = false, prompted = false, progressShown = false;
+      QTimer watch;
+      watch.setInterval(0);
+      QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* search = qobject_cast<TTextSearchDialog*>(modal); search && !searched) {
+          searched = true;
+          for (auto [combo, text] :
+               {std::pair{search->cbSearchText, "LD M(\\d+)"}, std::pair{search->cbReplaceText, "LD D\\1"}}) {
+            QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
+            usertyping::Press(combo->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+            usertyping::Type(combo->lineEdit(), text);
+          }
+          for (QCheckBox* box : {search->cbRegularExpression, search->cbSearchCaseSensitive})
+            if (!box->isChecked()) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+          QTest::mouseClick(search->btnOK, Qt::LeftButton);
+        } else if (auto* prompt = qobject_cast<TConfirmReplaceDialog*>(modal); prompt && !prompted) {
+          prompted = true;
+          QTest::mouseClick(prompt->btnReplaceAll, Qt::LeftButton);
+        } else if (auto* dialog = qobject_cast<QProgressDialog*>(modal); dialog && dialog != shown) {
+          shown = dialog;
+          progressShown = true;
+          EXPECT_EQ(dialog->objectName(), "ReplaceAllProgress");
+          QPushButton* button = RecordProgress(dialog, samples, "longwork_replaceall", 3, true);
+          if (cancel && button) QTest::mouseClick(button, Qt::LeftButton);
+        }
+      });
+      watch.start();
+      il->Editor->setFocus();
+      usertyping::Press(il->Editor, Qt::Key_Home, Qt::ControlModifier);
+      Act(w, "dxBarButtonReplace")->trigger();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget(); }, 120000));
+      watch.stop();
+      EXPECT_TRUE(searched && prompted);
+      ASSERT_TRUE(progressShown) << "no progress window";
+      ASSERT_FALSE(samples.empty());
+      // How many it has found, with Cancel on; the bar goes one way.
+      int last = -1;
+      for (const Sample& s : samples) {
+        EXPECT_EQ(s.text.rfind("Finding every occurrence of [LD M(\\d+)]: ", 0), 0u) << s.text;
+        EXPECT_TRUE(s.cancel);
+        EXPECT_EQ(s.maximum, 1000);
+        EXPECT_GE(s.value, last);
+        last = s.value;
+      }
+      if (cancel) {
+        // Nothing replaced, nothing to undo.
+        EXPECT_EQ(il->GetILText(), original);
+        EXPECT_FALSE(il->Editor->isUndoAvailable());
+        EXPECT_FALSE(w.ProjectCommands().IsProjectModified());
+        continue;
+      }
+      // Step after step to the last hit.
+      EXPECT_GE(samples.size(), 5u);
+      EXPECT_EQ(samples.back().value, 1000);
+      EXPECT_EQ(samples.back().text, "Finding every occurrence of [LD M(\\d+)]: 10000 found");
+      EXPECT_EQ(il->GetILText(), replaced);
+      EXPECT_TRUE(w.ProjectCommands().IsProjectModified());
+      // One undo step brings every hit back.
+      usertyping::Press(il->Editor, Qt::Key_Z, Qt::ControlModifier);
+      EXPECT_EQ(il->GetILText(), original);
+      EXPECT_FALSE(w.ProjectCommands().IsProjectModified());
+    }
+  }
+
   std::vector<std::string> boxes_;
   // The preview's turn when it is on screen; it closes it.
   std::function<void(TForm_PrintPreview&)> preview;
@@ -140,7 +259,9 @@ TEST_P(LongWorkTest, ItsWindowShowsHowFarItIsUntilItEnds) {
   const LongWork row = GetParam();
   std::vector<Sample> samples;
 
-  if (row.simulator) {
+  if (row.replaceAll) {
+    ReplaceAllRow();
+  } else if (row.simulator) {
     Peer sim(QStringLiteral(QZ_BIN_DIR) + row.simulator, {}, QStringLiteral("Listening on 127.0.0.1:"));
     ASSERT_NE(sim.Port(), 0) << sim.Errors();
     const std::string program = FullProgram();
@@ -216,14 +337,7 @@ TEST_P(LongWorkTest, ItsWindowShowsHowFarItIsUntilItEnds) {
       if (!dialog || dialog == shown) return;
       shown = dialog;
       EXPECT_EQ(dialog->objectName(), "PrintProgress");
-      auto* bar = dialog->findChild<QProgressBar*>();
-      auto* label = dialog->findChild<QLabel*>();
-      auto* cancel = dialog->findChild<QPushButton*>();
-      ASSERT_TRUE(bar && label && cancel);
-      QObject::connect(bar, &QProgressBar::valueChanged, dialog, [&samples, bar, label, cancel, dialog](int value) {
-        samples.push_back({value, bar->maximum(), label->text().toStdString(), cancel->isEnabled(), 0});
-        if (value == 20) charttest::GrabForLook(dialog, "longwork_print");
-      });
+      RecordProgress(dialog, samples, "longwork_print", 20, false);
     });
     watch.start();
     bool printed = false;

@@ -12,16 +12,30 @@
 // that does not answer (stopped, or frozen so that it takes the connection
 // and never answers), gets nothing, no page is printed, and the print says
 // why, without holding the windows meanwhile; a scheduler stopped while the
-// pages were drawn gets nothing either. Each window that prints (the IL
-// window, the ladder, the XY chart) goes through the same print: a row for
-// each window and each ending. Ctrl+P opens the print preview through its
-// real exec(); the page setup, the printer dialog, the progress window and
-// the message boxes are worked through theirs. Judged by the file's bytes
-// and pages, and by the scheduler's own job list and the job's pages.
+// pages were drawn gets nothing either. Every wait for the scheduler leaves
+// the windows answering, ends within its bound or with its Cancel (Escape),
+// and sends nothing: a scheduler that stops answering, or a queue removed,
+// after the queue said it takes the pages; the default printer asked with
+// the scheduler stopped as the first preview opens (nothing goes to the
+// first queue of the list, nor anywhere); the page setup opened, OKed and
+// cancelled with the scheduler stopped (the paper stays as it was), and its
+// Cancel after its print dialog chose a PDF file and the scheduler was
+// stopped (the queue chosen before stays). A failure shows the warning
+// icon. Each window that prints (the IL window, the ladder, the XY chart)
+// goes through the same print: a row for each window and each ending.
+// Ctrl+P opens the print preview through its real exec(); the page setup,
+// the printer dialog, the progress window and the message boxes are worked
+// through theirs. Judged by the file's bytes and pages, by the scheduler's
+// own job list and the job's pages, and by the time a timer of the windows
+// was held and a wait for the scheduler stayed.
 #include <sys/stat.h>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QProcess>
@@ -73,6 +87,22 @@ enum class End {
   // Done once CancelAt pages are drawn, after the queue said it takes them.
   OnAQueuePausedWhilePrinting,
   WithTheSchedulerStoppedWhilePrinting,
+  // Done once CancelAt pages are drawn: the scheduler frozen, the wait for
+  // the hand-over run out or given up with Escape; the queue removed.
+  WithTheSchedulerFrozenWhilePrinting,
+  HandOverGivenUpWithEscape,
+  OnAQueueRemovedWhilePrinting,
+  // No printer chosen yet; the scheduler, whose default is not the first
+  // queue of its list, frozen as the preview opens and let go on before
+  // Print.
+  DefaultPrinterWithTheSchedulerFrozen,
+  // The page setup opened with the scheduler frozen, closed with OK, opened
+  // again and cancelled; the scheduler let go on before Print.
+  PageSetupWithTheSchedulerFrozen,
+  // The page setup's print dialog chooses a PDF file, the scheduler is
+  // stopped, the page setup is cancelled; the scheduler is started again
+  // before Print.
+  PageSetupCancelledAfterAPdfFileWithTheSchedulerStopped,
 };
 
 bool OnAQueue(End end) { return end >= End::OnAQueue; }
@@ -124,7 +154,31 @@ const PrintEnding Endings[] = {
     {"ILOnAQueueHoldingJobs", Front::IL, End::OnAQueueHoldingJobs},
     {"ILOnAQueuePausedWhilePrinting", Front::IL, End::OnAQueuePausedWhilePrinting},
     {"ILWithTheSchedulerStoppedWhilePrinting", Front::IL, End::WithTheSchedulerStoppedWhilePrinting},
+    {"ILWithTheSchedulerFrozenWhilePrinting", Front::IL, End::WithTheSchedulerFrozenWhilePrinting},
+    {"ILHandOverGivenUpWithEscape", Front::IL, End::HandOverGivenUpWithEscape},
+    {"ILOnAQueueRemovedWhilePrinting", Front::IL, End::OnAQueueRemovedWhilePrinting},
+    {"ILDefaultPrinterWithTheSchedulerFrozen", Front::IL, End::DefaultPrinterWithTheSchedulerFrozen},
+    {"ILPageSetupWithTheSchedulerFrozen", Front::IL, End::PageSetupWithTheSchedulerFrozen},
+    {"ILPageSetupCancelledAfterAPdfFileWithTheSchedulerStopped", Front::IL,
+     End::PageSetupCancelledAfterAPdfFileWithTheSchedulerStopped},
 };
+
+// The rows whose scheduler stops answering, or whose queue goes, at a
+// moment of their own.
+bool SchedulerFault(End end) {
+  return end == End::WithTheSchedulerFrozen || end > End::WithTheSchedulerStoppedWhilePrinting;
+}
+
+// How long a wait for the scheduler may stay on the screen: its bound (5 s
+// and the second and a half its ending may take) with room for a loaded
+// machine; the waits it bounds took a minute and more.
+constexpr qint64 LongestWaitMs = 10000;
+// How long the windows may go without a turn of their event loop meanwhile:
+// no wait for the scheduler holds them, but the preview lays out and draws
+// its pages on their thread, which takes seconds on a machine loaded with
+// the sanitizers; a wait for a stopped scheduler there held them a minute
+// and more.
+constexpr qint64 LongestHoldMs = 5000;
 
 // The pages after which Cancel is clicked in the progress window.
 constexpr int CancelAt = 2;
@@ -169,18 +223,48 @@ private:
   QPointer<QObject> seen_;
 };
 
+// Watches the waits for the scheduler as they are shown and hidden, also
+// those that close within a turn of the event loop: their texts, and the
+// longest time one stayed on the screen.
+class WaitWatcher : public QObject {
+public:
+  std::vector<std::string> texts;
+  qint64 longest = 0;
+
+protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (!object->isWidgetType() || object->objectName() != "PrinterWait") return false;
+    if (event->type() == QEvent::Show && object != open_) {
+      open_ = object;
+      shown_.start();
+      auto* text = object->findChild<QLabel*>("PrinterWaitText");
+      texts.push_back(text ? text->text().toStdString() : std::string());
+    } else if (event->type() == QEvent::Hide && object == open_) {
+      open_ = nullptr;
+      longest = std::max(longest, shown_.elapsed());
+    }
+    return false;
+  }
+
+private:
+  QPointer<QObject> open_;
+  QElapsedTimer shown_;
+};
+
 class PrintEndings : public mwtest::MainWindowTest, public ::testing::WithParamInterface<PrintEnding> {
 protected:
   void SetUp() override {
     MainWindowTest::SetUp();
     umask_ = ::umask(GetParam().umask);
     qApp->installEventFilter(&clicker_);
+    qApp->installEventFilter(&waits_);
     answerer_.setInterval(5);
     QObject::connect(&answerer_, &QTimer::timeout, [this] { Answer(); });
     answerer_.start();
   }
   void TearDown() override {
     answerer_.stop();
+    qApp->removeEventFilter(&waits_);
     qApp->removeEventFilter(&clicker_);
     ::umask(umask_);
     MainWindowTest::TearDown();
@@ -204,14 +288,37 @@ protected:
     EXPECT_TRUE(QTest::qWaitFor([&] { return boxes_.size() == 1 && !QApplication::activeModalWidget(); }, 60000));
     EXPECT_EQ(boxes_, std::vector<std::string>{"Compiling is completed!!"});
     boxes_.clear();
+    icons_.clear();
     return w;
   }
 
   std::vector<std::string> boxes_;
+  std::vector<int> icons_;  // of the boxes
   int copies_ = 1;
   int pages_ = 0;  // of the preview
   bool printed_ = false;
   CancelClicker clicker_;
+  // The page setups the preview's Setup opens, each worked by its own.
+  std::vector<std::function<void(TForm_PrinterSetup&)>> setups_;
+  // Done in the preview once the page setups have closed, before Print.
+  std::function<void()> beforePrint_;
+  // The PDF file the print dialog chooses (none: the copies are typed).
+  QString dialogPdf_;
+  bool escapeHandOver_ = false;
+  WaitWatcher waits_;
+  // The windows go on while the print waits for the scheduler: a timer of
+  // theirs keeps its pace (the longest time between two of its turns).
+  QTimer ticker_;
+  QElapsedTimer sinceTick_;
+  qint64 longestPause_ = 0;
+  // A call of the test's own on the windows' thread (to its scheduler, or
+  // through Qt's print dialog, which asks the scheduler there itself): the
+  // time it takes is not the program's.
+  void Own(const std::function<void()>& call) {
+    call();
+    sinceTick_.restart();
+  }
+  size_t setupsSeen_ = 0;
 
 private:
   mode_t umask_ = 022;
@@ -220,6 +327,7 @@ private:
       if (box == answered_) continue;
       answered_ = box;
       boxes_.push_back(box->text().toStdString());
+      icons_.push_back(box->icon());
       if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
         box->grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/print-" + GetParam().name + "-" +
                          QString::number(boxes_.size()) + ".png");
@@ -231,39 +339,58 @@ private:
       if (ok) QTest::mouseClick(ok, Qt::LeftButton);
     }
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible() || modal == handled_) return;
+    if (!modal || !modal->isVisible() || std::find(handled_.begin(), handled_.end(), modal) != handled_.end()) return;
     if (modal->objectName() == "PrinterWait") {
-      // The wait for the scheduler's answer: nothing to answer.
-      if (modal != waitSeen_ && !qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
-        modal->grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/print-" + GetParam().name + "-wait.png");
-      waitSeen_ = modal;
+      // The wait for the scheduler's answer: nothing to answer, unless the
+      // row gives the hand-over up with Escape.
+      if (modal != waitSeen_) {
+        waitSeen_ = modal;
+        if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
+          modal->grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/print-" + GetParam().name + "-wait" +
+                             QString::number(waits_.texts.size()) + ".png");
+        auto* text = modal->findChild<QLabel*>("PrinterWaitText");
+        if (escapeHandOver_ && text && text->text().startsWith("Handing")) QTest::keyClick(modal, Qt::Key_Escape);
+      }
       return;
     }
+    handled_.push_back(modal);
     if (auto* preview = qobject_cast<TForm_PrintPreview*>(modal)) {
-      handled_ = modal;
       // Its buttons each open a window of their own: clicked from a turn of
       // their own, so that this answerer goes on answering those.
       QTimer::singleShot(0, preview, [this, preview] {
         pages_ = preview->Layout.PageCount;
-        if (copies_ > 1) QTest::mouseClick(preview->cxButton_Setup, Qt::LeftButton);
+        for (size_t i = 0; i < setups_.size(); ++i) QTest::mouseClick(preview->cxButton_Setup, Qt::LeftButton);
+        if (beforePrint_) std::exchange(beforePrint_, nullptr)();
         QTest::mouseClick(preview->cxButton_Print, Qt::LeftButton);
         printed_ = true;
         QTest::mouseClick(preview->cxButton_Close, Qt::LeftButton);
       });
     } else if (auto* setup = qobject_cast<TForm_PrinterSetup*>(modal)) {
-      handled_ = modal;
-      QTimer::singleShot(0, setup, [setup] {
-        QTest::mouseClick(setup->cxButton_Printer, Qt::LeftButton);
-        QTest::mouseClick(setup->cxButton_OK, Qt::LeftButton);
-      });
+      if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
+        setup->grab().save(qEnvironmentVariable("QZ_GRAB_DIR") + "/print-" + GetParam().name + "-setup" +
+                           QString::number(setupsSeen_ + 1) + ".png");
+      ASSERT_LT(setupsSeen_, setups_.size());
+      const std::function<void(TForm_PrinterSetup&)> act = setups_[setupsSeen_++];
+      QTimer::singleShot(0, setup, [setup, act] { act(*setup); });
     } else if (auto* dialog = qobject_cast<QPrintDialog*>(modal)) {
-      handled_ = modal;
-      auto* copies = dialog->findChild<QSpinBox*>("copies");
-      ASSERT_NE(copies, nullptr);
-      copies->setFocus();
-      copies->selectAll();
-      QTest::keyClicks(copies, QString::number(copies_));
-      EXPECT_EQ(copies->value(), copies_);
+      if (!dialogPdf_.isEmpty()) {
+        // A PDF file chosen in place of the queue.
+        auto* printers = dialog->findChild<QComboBox*>("printers");
+        auto* file = dialog->findChild<QLineEdit*>("filename");
+        ASSERT_TRUE(printers && file);
+        const int pdf = printers->findText("Print to File (PDF)");
+        ASSERT_GE(pdf, 0);
+        printers->setCurrentIndex(pdf);
+        file->selectAll();
+        QTest::keyClicks(file, dialogPdf_);
+      } else {
+        auto* copies = dialog->findChild<QSpinBox*>("copies");
+        ASSERT_NE(copies, nullptr);
+        copies->setFocus();
+        copies->selectAll();
+        QTest::keyClicks(copies, QString::number(copies_));
+        EXPECT_EQ(copies->value(), copies_);
+      }
       auto* buttons = dialog->findChild<QDialogButtonBox*>();
       ASSERT_NE(buttons, nullptr);
       QAbstractButton* ok = buttons->button(QDialogButtonBox::Ok);
@@ -275,7 +402,9 @@ private:
   }
 
   QPointer<QMessageBox> answered_;
-  QPointer<QWidget> handled_;
+  // The windows answered (each once: a window under one that closes is on
+  // top again).
+  std::vector<QPointer<QWidget>> handled_;
   QPointer<QWidget> waitSeen_;
   QTimer answerer_;
 };
@@ -315,18 +444,29 @@ TEST_P(PrintEndings, SayHowThePrintEndedAndLeaveTheWholeFileOrNone) {
 
   TPdfPrinter pdf;
   QString path = pdf.path;
+  // No printer chosen: the program's printer as it is made (there is no
+  // scheduler yet to name a default).
+  const bool defaultPrinter = row.end == End::DefaultPrinterWithTheSchedulerFrozen;
+  if (defaultPrinter) {
+    CurrentPrinter().setOutputFileName(QString());
+    ASSERT_FALSE(PrinterHasDestination(CurrentPrinter()));
+  }
   // A queue the user chose earlier, which then took jobs, was paused, was
-  // made to refuse them or was removed, or whose scheduler stopped.
+  // made to refuse them or was removed, or whose scheduler stopped; or the
+  // default queue, which is not the first of the list.
   std::unique_ptr<TCupsScheduler> cups;
   if (OnAQueue(row.end)) {
-    cups = std::make_unique<TCupsScheduler>(
-        std::vector<std::pair<QString, QString>>{{"Shop", QZ_TEST_FIXTURES "/cups/onetray.ppd"}});
+    std::vector<std::pair<QString, QString>> queues{{"Shop", QZ_TEST_FIXTURES "/cups/onetray.ppd"}};
+    if (defaultPrinter) queues.emplace_back("Alpha", QZ_TEST_FIXTURES "/cups/onetray.ppd");
+    cups = std::make_unique<TCupsScheduler>(queues);
     ASSERT_TRUE(cups->Started()) << cups->Error().toStdString();
     QPrinter& printer = CurrentPrinter();
-    printer.setOutputFileName(QString());
-    printer.setOutputFormat(QPrinter::NativeFormat);
-    printer.setPrinterName("Shop");
-    ASSERT_EQ(printer.printerName(), "Shop");
+    if (!defaultPrinter) {
+      printer.setOutputFileName(QString());
+      printer.setOutputFormat(QPrinter::NativeFormat);
+      printer.setPrinterName("Shop");
+      ASSERT_EQ(printer.printerName(), "Shop");
+    }
     using C = TCupsScheduler::TChange;
     if (row.end == End::OnAQueue) ASSERT_TRUE(cups->Change("Shop", C::Resume));
     if (row.end == End::OnAQueueRefusingJobs) ASSERT_TRUE(cups->Change("Shop", C::RefuseJobs));
@@ -339,9 +479,44 @@ TEST_P(PrintEndings, SayHowThePrintEndedAndLeaveTheWholeFileOrNone) {
     }
     if (row.end == End::OnAQueuePausedWhilePrinting) {
       ASSERT_TRUE(cups->Change("Shop", C::Resume));
-      clicker_.act = [&cups] { ASSERT_TRUE(cups->Change("Shop", C::Pause)); };
+      clicker_.act = [this, &cups] { Own([&] { ASSERT_TRUE(cups->Change("Shop", C::Pause)); }); };
     }
-    if (row.end == End::WithTheSchedulerStoppedWhilePrinting) clicker_.act = [&cups] { cups->Stop(); };
+    if (row.end == End::WithTheSchedulerStoppedWhilePrinting)
+      clicker_.act = [this, &cups] { Own([&] { cups->Stop(); }); };
+    // Queues that print what they get: a job that got through would be
+    // seen printed.
+    if (SchedulerFault(row.end) && row.end != End::WithTheSchedulerFrozen) {
+      ASSERT_TRUE(cups->Change("Shop", C::Resume));
+      if (defaultPrinter) ASSERT_TRUE(cups->Change("Alpha", C::Resume));
+    }
+    if (row.end == End::WithTheSchedulerFrozenWhilePrinting || row.end == End::HandOverGivenUpWithEscape)
+      clicker_.act = [this, &cups] { Own([&] { cups->Freeze(); }); };
+    escapeHandOver_ = row.end == End::HandOverGivenUpWithEscape;
+    if (row.end == End::OnAQueueRemovedWhilePrinting)
+      clicker_.act = [this, &cups] { Own([&] { ASSERT_TRUE(cups->Change("Shop", C::Remove)); }); };
+    if (defaultPrinter || row.end == End::PageSetupWithTheSchedulerFrozen) {
+      cups->Freeze();
+      beforePrint_ = [this, &cups] { Own([&] { cups->Thaw(); }); };
+    }
+    if (row.end == End::PageSetupWithTheSchedulerFrozen)
+      setups_ = {[](TForm_PrinterSetup& setup) { QTest::mouseClick(setup.cxButton_OK, Qt::LeftButton); },
+                 [](TForm_PrinterSetup& setup) { QTest::mouseClick(setup.cxButton_Cancel, Qt::LeftButton); }};
+    if (row.end == End::PageSetupCancelledAfterAPdfFileWithTheSchedulerStopped) {
+      dialogPdf_ = path;
+      setups_ = {[this, &cups](TForm_PrinterSetup& setup) {
+        Own([&] {
+          QTest::mouseClick(setup.cxButton_Printer, Qt::LeftButton);
+          cups->Stop();
+        });
+        QTest::mouseClick(setup.cxButton_Cancel, Qt::LeftButton);
+      }};
+      beforePrint_ = [this, &cups] {
+        Own([&] {
+          ASSERT_TRUE(cups->StartAgain()) << cups->Error().toStdString();
+          ASSERT_TRUE(cups->Change("Shop", C::Resume));
+        });
+      };
+    }
   }
   const std::string old = "%PDF-1.4 a file written before\n";
   // A file that stood there before, readable by its group as well.
@@ -361,33 +536,54 @@ TEST_P(PrintEndings, SayHowThePrintEndedAndLeaveTheWholeFileOrNone) {
   // (A file that cannot be opened is refused by the printer dialog itself:
   // that row keeps one copy, as the rows that follow it do.)
   copies_ = row.front == Front::XYChart && row.end < End::FileNotOpened ? ChartCopies : 1;
+  // The chart's copies are chosen in the print dialog of the page setup.
+  if (copies_ > 1)
+    setups_ = {[](TForm_PrinterSetup& setup) {
+      QTest::mouseClick(setup.cxButton_Printer, Qt::LeftButton);
+      QTest::mouseClick(setup.cxButton_OK, Qt::LeftButton);
+    }};
 
-  // The windows go on while the print waits for the scheduler: a timer of
-  // theirs keeps its pace.
-  QTimer ticker;
-  QElapsedTimer sinceTick;
-  qint64 longestPause = 0;
-  ticker.setInterval(20);
-  QObject::connect(&ticker, &QTimer::timeout, [&] { longestPause = std::max(longestPause, sinceTick.restart()); });
-  sinceTick.start();
-  ticker.start();
+  ticker_.setInterval(20);
+  QObject::connect(&ticker_, &QTimer::timeout,
+                   [this] { longestPause_ = std::max(longestPause_, sinceTick_.restart()); });
+  sinceTick_.start();
+  ticker_.start();
 
   // File > Print (Ctrl+P).
   QAction* print = Act(w, "dxBarButtonPrint");
   ASSERT_TRUE(print->isEnabled());
   print->trigger();
-  const bool ended = QTest::qWaitFor([&] { return printed_ && !QApplication::activeModalWidget(); }, 20000);
-  ticker.stop();
-  if (row.end == End::WithTheSchedulerFrozen) EXPECT_LT(longestPause, 2000);
+  const bool ended = QTest::qWaitFor([&] { return printed_ && !QApplication::activeModalWidget(); }, 60000);
+  ticker_.stop();
+  if (SchedulerFault(row.end)) {
+    EXPECT_LT(longestPause_, LongestHoldMs);
+    EXPECT_LE(waits_.longest, LongestWaitMs) << ::testing::PrintToString(waits_.texts);
+  }
   ASSERT_TRUE(ended) << (QApplication::activeModalWidget()
                              ? QApplication::activeModalWidget()->metaObject()->className()
                              : "none")
                      << " printed " << printed_ << " " << ::testing::PrintToString(boxes_);
-  // The printer keeps the file or queue the user chose.
-  if (OnAQueue(row.end))
+  EXPECT_EQ(setupsSeen_, setups_.size());
+  // The printer keeps the file or queue the user chose (none, when the
+  // default could not be read).
+  if (defaultPrinter) {
+    EXPECT_FALSE(PrinterHasDestination(CurrentPrinter())) << CurrentPrinter().printerName().toStdString();
+  } else if (OnAQueue(row.end)) {
     EXPECT_EQ(CurrentPrinter().printerName(), "Shop");
-  else if (row.end != End::WithoutAPrinter)
+  } else if (row.end != End::WithoutAPrinter) {
     EXPECT_EQ(CurrentPrinter().outputFileName(), path);
+  }
+  // The print's own ending: a failure with the warning icon, the rest with
+  // the information one.
+  if (!icons_.empty()) {
+    const bool failed = row.end == End::FileNotOpened || row.end == End::WithoutAPrinter ||
+                        row.end == End::OnAQueueRefusingJobs || row.end == End::OnAQueueRemoved ||
+                        row.end == End::WithTheSchedulerStopped || row.end == End::WithTheSchedulerFrozen ||
+                        row.end == End::WithTheSchedulerStoppedWhilePrinting ||
+                        row.end == End::WithTheSchedulerFrozenWhilePrinting ||
+                        row.end == End::OnAQueueRemovedWhilePrinting || defaultPrinter;
+    EXPECT_EQ(icons_.back(), failed ? QMessageBox::Warning : QMessageBox::Information);
+  }
   const int total = pages_ * copies_;
   if (cancel) ASSERT_GT(total, CancelAt);
   EXPECT_EQ(clicker_.clicked, cancel);
@@ -433,19 +629,29 @@ TEST_P(PrintEndings, SayHowThePrintEndedAndLeaveTheWholeFileOrNone) {
     case End::OnAQueue:
     case End::OnAPausedQueue:
     case End::OnAQueuePausedWhilePrinting:
-    case End::OnAQueueHoldingJobs: {
+    case End::OnAQueueHoldingJobs:
+    case End::PageSetupWithTheSchedulerFrozen:
+    case End::PageSetupCancelledAfterAPdfFileWithTheSchedulerStopped: {
       const std::string sent = "Pages sent to the printer Shop: " + std::to_string(total) + ".";
-      EXPECT_EQ(boxes_, std::vector<std::string>{
-                            row.end == End::OnAQueue ? sent
-                            : row.end == End::OnAQueueHoldingJobs
-                                ? sent + " The printer holds them in its queue until they are released there."
-                                : sent + " The printer is paused: they wait in its queue until it is resumed."});
+      const bool printing = row.end == End::OnAQueue || row.end >= End::PageSetupWithTheSchedulerFrozen;
+      std::vector<std::string> said;
+      // The page setup opened twice with the scheduler frozen says so each
+      // time, and shows the paper the printer has.
+      if (row.end == End::PageSetupWithTheSchedulerFrozen)
+        said.assign(2,
+                    "The printer Shop did not answer (no print service answers): its paper sizes and sources cannot "
+                    "be listed, and stay as they are.");
+      said.push_back(printing ? sent
+                     : row.end == End::OnAQueueHoldingJobs
+                         ? sent + " The printer holds them in its queue until they are released there."
+                         : sent + " The printer is paused: they wait in its queue until it is resumed.");
+      EXPECT_EQ(boxes_, said);
+      if (row.end == End::PageSetupWithTheSchedulerFrozen)
+        EXPECT_EQ(icons_, std::vector<int>({QMessageBox::Warning, QMessageBox::Warning, QMessageBox::Information}));
       const std::vector<int> jobs = cups->Jobs("Shop");
       ASSERT_EQ(jobs.size(), 1u);
       // Printed, held in the paused queue, or held as the queue holds jobs.
-      const QString state = row.end == End::OnAQueue              ? "completed"
-                            : row.end == End::OnAQueueHoldingJobs ? "pending-held"
-                                                                  : "pending";
+      const QString state = printing ? "completed" : row.end == End::OnAQueueHoldingJobs ? "pending-held" : "pending";
       EXPECT_TRUE(QTest::qWaitFor([&] { return cups->JobAttribute(jobs[0], "job-state") == state; }, 60000))
           << cups->JobAttribute(jobs[0], "job-state").toStdString();
       EXPECT_EQ(PdfPages(cups->JobDocument(jobs[0])), total);
@@ -457,16 +663,34 @@ TEST_P(PrintEndings, SayHowThePrintEndedAndLeaveTheWholeFileOrNone) {
     case End::WithTheSchedulerStopped:
     case End::WithTheSchedulerFrozen:
     case End::WithTheSchedulerStoppedWhilePrinting:
+    case End::WithTheSchedulerFrozenWhilePrinting:
+    case End::HandOverGivenUpWithEscape:
+    case End::OnAQueueRemovedWhilePrinting:
+    case End::DefaultPrinterWithTheSchedulerFrozen:
       EXPECT_EQ(
           boxes_,
           std::vector<std::string>{
               row.end == End::OnAQueueRefusingJobs ? "The printer Shop is not accepting jobs: nothing was printed."
-              : row.end == End::OnAQueueRemoved
+              : row.end == End::OnAQueueRemoved || row.end == End::OnAQueueRemovedWhilePrinting
                   ? "The printer Shop was not found: nothing was printed."
+              : row.end == End::HandOverGivenUpWithEscape ? "Printing cancelled: nothing was sent to the printer Shop."
+              : defaultPrinter
+                  ? "The default printer could not be read (no print service answers): nothing was "
+                    "printed. Choose a printer with Setup > Printer."
                   : "The printer Shop cannot be reached (no print service answers): nothing was printed."});
+      // The waits shown: the default printer's (the preview laid out for no
+      // printer), or the hand-over's once the queue said it takes the pages.
+      if (defaultPrinter)
+        EXPECT_EQ(waits_.texts, std::vector<std::string>{"Asking the print service for the default printer ..."});
+      if (row.end > End::WithTheSchedulerStoppedWhilePrinting && !defaultPrinter)
+        EXPECT_EQ(waits_.texts, std::vector<std::string>({"Asking the printer Shop whether it takes the pages ...",
+                                                          "Handing the pages to the printer Shop ..."}));
       // No page was printed (or none handed over), and the scheduler
       // (started again where it stopped, or let go on) holds no job.
-      EXPECT_EQ(clicker_.shown, row.end == End::WithTheSchedulerStoppedWhilePrinting ? 1 : 0);
+      EXPECT_EQ(clicker_.shown, row.end == End::WithTheSchedulerStoppedWhilePrinting ||
+                                        (row.end > End::WithTheSchedulerStoppedWhilePrinting && !defaultPrinter)
+                                    ? 1
+                                    : 0);
       if (row.end == End::WithTheSchedulerStopped || row.end == End::WithTheSchedulerStoppedWhilePrinting)
         ASSERT_TRUE(cups->StartAgain()) << cups->Error().toStdString();
       cups->Thaw();

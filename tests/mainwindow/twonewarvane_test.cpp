@@ -12,6 +12,7 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -106,11 +107,15 @@ void PrintTo(const LetGoCase& c, std::ostream* os) { *os << c.name; }
 
 class LockTakenWhenFree : public TwoNewArvane, public ::testing::WithParamInterface<LetGoCase> {};
 
-// How the save of the other NewArvane, which had the file open first, is
-// caught in its midst: stopped there (alive: a write slowed), or killed.
+// How the save lock stands when this NewArvane saves: held by the save of
+// the other NewArvane, which had the file open first, caught in its midst
+// (stopped there, alive: a write slowed; or killed); or left behind by no
+// NewArvane running: empty (a crash or a power cut right after it was
+// made, 13 minutes ago), or naming a NewArvane of another computer.
+enum class SaveLock { OtherSaveStopped, OtherSaveKilled, EmptyLeftBehind, OfAnotherComputer };
 struct SaveAtOnceCase {
   const char* name;
-  bool alive;
+  SaveLock lock;
 };
 
 void PrintTo(const SaveAtOnceCase& c, std::ostream* os) { *os << c.name; }
@@ -119,14 +124,50 @@ class SavesAtOnce : public TwoNewArvane, public ::testing::WithParamInterface<Sa
 
 }  // namespace
 
-// The kind: this NewArvane, which opened the file anyway, saves while the
-// other one's save is in its midst, past its check of the file and before
-// its replacement. While that save lives, this one's waits for it, then
-// writes nothing and says so (the other one's replacement would drop it
-// unasked); once the other one is gone, this one's save goes through. Judged
-// by the file on disk.
+// The kind: this NewArvane saves while the save lock stands: the other
+// one's save is in its midst, past its check of the file and before its
+// replacement, or the lock was left behind. While that save lives, this
+// one's waits for it, then writes nothing and says so (the other one's
+// replacement would drop it unasked); once the other one is gone, this
+// one's save goes through. A lock left behind that names no owner is taken
+// over; one of another computer, whose NewArvane may still be saving, is
+// said to be so with the file to delete if it is not, and once the person
+// deletes it the save goes through. Judged by the file on disk.
 TEST_P(SavesAtOnce, TheCheckAndTheReplacementOfTheFileAreOneStep) {
   const SaveAtOnceCase& c = GetParam();
+  const std::string lock = TProjectSaveLock::LockPathOf(work);
+  if (c.lock == SaveLock::EmptyLeftBehind || c.lock == SaveLock::OfAnotherComputer) {
+    TEBarMDIDemoMainForm& w = Shown();
+    Open(w);
+    TypeComment(w, "Motor on");
+    const std::string before = Work();
+    {
+      std::ofstream left(lock, std::ios::binary);
+      if (c.lock == SaveLock::OfAnotherComputer) left << "4242\nNewArvane\nworkshop-pc\n";
+    }
+    std::filesystem::last_write_time(lock, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(13));
+    Run(w, "dxBarButtonSave");
+    if (c.lock == SaveLock::OfAnotherComputer) {
+      EXPECT_EQ(answers.boxes, std::vector<std::string>{
+                                   "The project file " + work +
+                                   " is being saved by NewArvane on workshop-pc (process 4242), or was when that "
+                                   "computer stopped: nothing was saved here. Save again once that save has ended; "
+                                   "if NewArvane no longer runs there, delete the lock file " +
+                                   lock + " first."});
+      EXPECT_EQ(Work(), before);
+      EXPECT_TRUE(w.ProjectCommands().IsProjectModified());
+      answers.boxes.clear();
+      // The person deletes it, as the words say.
+      std::filesystem::remove(lock);
+      Run(w, "dxBarButtonSave");
+    }
+    EXPECT_TRUE(answers.boxes.empty()) << answers.boxes.front();
+    EXPECT_NE(Work().find("Motor on"), std::string::npos);
+    EXPECT_FALSE(w.ProjectCommands().IsProjectModified());
+    EXPECT_FALSE(std::filesystem::exists(lock));  // this save's own lock gone with it
+    return;
+  }
+  const bool alive = c.lock == SaveLock::OtherSaveStopped;
   AnotherNewArvane first(dir.path().string());
   ASSERT_TRUE(first.Started());
   EXPECT_TRUE(first.Do("open " + work).empty());
@@ -141,13 +182,13 @@ TEST_P(SavesAtOnce, TheCheckAndTheReplacementOfTheFileAreOneStep) {
 
   // Its save, caught past its check, in the midst of its write.
   first.Do("comment M77 Lamp");
-  first.Do(std::string("limit 512 ") + (c.alive ? "stop" : "die"));
+  first.Do(std::string("limit 512 ") + (alive ? "stop" : "die"));
   first.Send("save");
-  ASSERT_TRUE(c.alive ? first.WaitStopped() : first.WaitEnded());
+  ASSERT_TRUE(alive ? first.WaitStopped() : first.WaitEnded());
 
   TypeComment(w, "Motor on");
   const std::string pid = std::to_string(first.Pid());
-  if (c.alive) {
+  if (alive) {
     Run(w, "dxBarButtonSave");
     EXPECT_EQ(answers.boxes,
               std::vector<std::string>{"The project file " + work + " is being saved by another NewArvane (process " +
@@ -170,8 +211,10 @@ TEST_P(SavesAtOnce, TheCheckAndTheReplacementOfTheFileAreOneStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, SavesAtOnce,
-                         ::testing::Values(SaveAtOnceCase{"TheOtherSaveStoppedInItsMidst", true},
-                                           SaveAtOnceCase{"TheOtherSaveKilledInItsMidst", false}),
+                         ::testing::Values(SaveAtOnceCase{"TheOtherSaveStoppedInItsMidst", SaveLock::OtherSaveStopped},
+                                           SaveAtOnceCase{"TheOtherSaveKilledInItsMidst", SaveLock::OtherSaveKilled},
+                                           SaveAtOnceCase{"AnEmptyLockLeftBehind", SaveLock::EmptyLeftBehind},
+                                           SaveAtOnceCase{"ALockOfAnotherComputer", SaveLock::OfAnotherComputer}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The kind: a NewArvane that opened a file another one had open holds no

@@ -1,6 +1,7 @@
 // An undo or a redo after a save is a change like any other: in every window
 // with an undo (the ladder, the IL window, the device comments), each of
-// edit, undo and redo after a save leaves the project modified exactly when
+// edit, undo and redo after a save (a Replace All in the IL window one undo
+// step like a typed line) leaves the project modified exactly when
 // what the windows show differs from what the file holds, and Close asks
 // then: No leaves the file as it was saved, Yes writes what the windows
 // show. An undo back to exactly what was saved asks nothing where the window
@@ -13,6 +14,7 @@
 // question is the real message box, answered through its exec().
 #include <Qsci/qsciscintilla.h>
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <filesystem>
@@ -24,6 +26,7 @@
 #include "ladder.h"
 #include "ladderform.h"
 #include "pluggedwindows.h"
+#include "searchdialogs.h"
 #include "syneditorform.h"
 #include "usertyping.h"
 
@@ -315,6 +318,37 @@ const TWindowRow Rows[] = {
        QTest::keyClick(il->Editor, Qt::Key_End, Qt::ControlModifier);
        QTest::keyClicks(il->Editor, "/*changed*/");
        UndoSaved::Settle();
+     },
+     true},
+    {"IL window: a Replace All", [](W& w) { UndoSaved::IL(w); },
+     [](UndoSaved& t, W& w) {
+       TSynEditorForm* il = UndoSaved::IL(w);
+       ASSERT_NE(il, nullptr);
+       il->Editor->setFocus();
+       QTest::keyClick(il->Editor, Qt::Key_Home, Qt::ControlModifier);
+       // Y0 by Y7 on every line that names it, as one undo step: Edit >
+       // Replace, the texts typed, OK, and "Yes to all" at the first hit.
+       const std::string before = il->GetILText();
+       t.answers.Dialog([](QDialog& d) {
+         auto* search = qobject_cast<TTextSearchDialog*>(&d);
+         ASSERT_NE(search, nullptr);
+         for (auto [combo, text] : {std::pair{search->cbSearchText, "Y0"}, std::pair{search->cbReplaceText, "Y7"}}) {
+           QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
+           usertyping::Press(combo->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+           usertyping::Type(combo->lineEdit(), text);
+         }
+         QTest::mouseClick(search->btnOK, Qt::LeftButton);
+       });
+       t.answers.Dialog([](QDialog& d) {
+         auto* prompt = qobject_cast<TConfirmReplaceDialog*>(&d);
+         ASSERT_NE(prompt, nullptr);
+         QTest::mouseClick(prompt->btnReplaceAll, Qt::LeftButton);
+       });
+       t.Run(w, "dxBarButtonReplace");
+       std::string expected = before;
+       for (size_t at = 0; (at = expected.find("Y0", at)) != std::string::npos; at += 2) expected[at + 1] = '7';
+       ASSERT_NE(expected, before);
+       EXPECT_EQ(il->GetILText(), expected);
      },
      true},
     {"device comments: one typed", [](W& w) { UndoSaved::Comments(w); },

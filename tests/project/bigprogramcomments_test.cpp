@@ -3,12 +3,14 @@
 // and one that fills the controller's room (65,535 code words: 7,200
 // networks of three statements), each edited as a user edits (statements
 // changed at its start, middle and end; a Replace All; a block of networks
-// pasted in one place and deleted in another), on each side: the ladder
-// edited, then compiled and LD to IL (the IL text's block comments and
-// statement comments), the IL text edited, then compiled (the ladder's
-// network comments). Judged by the comments in the saved file, and by the
-// notes of the comments lost, each at its own line. Driven through the
-// project model: the windows add nothing to the pairing.
+// pasted in one place and deleted in another; every network's contact
+// changed into one the program holds elsewhere, beyond what the pairing
+// compares in full, which keeps what its ends reach and notes the rest), on
+// each side: the ladder edited, then compiled and LD to IL (the IL text's
+// block comments and statement comments), the IL text edited, then compiled
+// (the ladder's network comments). Judged by the comments in the saved
+// file, and by the notes of the comments lost, each at its own line. Driven
+// through the project model: the windows add nothing to the pairing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,7 +25,7 @@
 
 namespace {
 
-enum class TEdit { StartMiddleEnd, ReplaceAll, BlockPastedAndDeleted };
+enum class TEdit { StartMiddleEnd, ReplaceAll, BlockPastedAndDeleted, RewrittenWhole };
 
 struct TBigRow {
   const char* name;
@@ -66,6 +68,11 @@ struct TEditPlan {
   int deletedFrom = 0, deletedTo = 0;  // deleted: [from, to)
   int pastedBefore = -1, pasted = 0;   // copies of networks 0 .. pasted-1, put before this one
   std::string replaced;                // the AND line a Replace All replaces
+  // A changed AND line takes the relay of the network this many after it
+  // (0: NewContact): a program rewritten into statements it holds
+  // elsewhere, beyond what the pairing compares line by line. Its comments
+  // are kept where the pairing's ends reach, and noted where not.
+  int shift = 0;
 };
 
 constexpr const char* NewContact = "AND M1535";
@@ -87,8 +94,18 @@ TEditPlan PlanOf(const TProgram& p, TEdit edit) {
       plan.pastedBefore = n * 4 / 5;
       plan.pasted = std::max(n / 10, 3);
       break;
+    case TEdit::RewrittenWhole:
+      plan.shift = 1;
+      for (int i = 0; i < n; ++i) plan.changed.insert(i);
+      break;
   }
   return plan;
+}
+
+// The AND line of network i as the edit left it.
+std::string EditedAnd(const TProgram& p, const TEditPlan& plan, int i) {
+  if (!plan.changed.count(i)) return p.And(i);
+  return plan.shift ? p.And(i + plan.shift) : NewContact;
 }
 
 bool Deleted(const TEditPlan& plan, int i) { return i >= plan.deletedFrom && i < plan.deletedTo; }
@@ -100,7 +117,7 @@ std::string ILText(const TProgram& p, const TEditPlan* edited = nullptr) {
   auto network = [&](int i, bool comments, bool changed) {
     if (comments && p.HasBlock(i)) il += TProgram::Block(i) + "\r\n";
     il += p.Ld(i) + "\r\n";
-    il += (changed ? std::string(NewContact) : p.And(i)) + (comments && p.HasNote(i) ? " " + TProgram::Note(i) : "") +
+    il += (changed ? EditedAnd(p, *edited, i) : p.And(i)) + (comments && p.HasNote(i) ? " " + TProgram::Note(i) : "") +
           "\r\n";
     il += p.Out(i) + "\r\n";
   };
@@ -138,7 +155,7 @@ void EditLadder(TLadder& ladder, const TProgram& p, const TEditPlan& plan) {
   for (int i : plan.changed) {
     nodeItrType contact;
     ASSERT_TRUE(networks[size_t(i)]->FindNodeByOperand(p.And(i).substr(4), contact)) << i;
-    contact->operand = std::string(NewContact).substr(4);
+    contact->operand = EditedAnd(p, plan, i).substr(4);
   }
   if (plan.pasted > 0)
     for (int k = 0; k < plan.pasted; ++k)
@@ -163,28 +180,38 @@ bool HasLine(const std::string& text, const std::string& line) {
   return text.find("\r\n" + line + "\r\n") != std::string::npos;
 }
 
-// The line (from 1) of a text.
-std::string LineOf(const std::string& text, int line) {
-  const std::vector<std::string> lines = SplitTextLines(text);
-  return line >= 1 && line <= int(lines.size()) ? lines[size_t(line - 1)] : std::string();
-}
+// The lines (from 1) of a text, split once.
+class TLines {
+public:
+  explicit TLines(const std::string& text) : lines_(SplitTextLines(text)) {}
+  std::string operator()(int line) const {
+    return line >= 1 && line <= int(lines_.size()) ? lines_[size_t(line - 1)] : std::string();
+  }
+
+private:
+  std::vector<std::string> lines_;
+};
 
 // The IL text written anew from the edited ladder keeps the comments of the
 // statements that stay, and notes the others at their own lines.
 void ExpectILComments(const TProgram& p, const TEditPlan& plan, const std::string& ilText,
                       const std::vector<TILCommentLoss>& losses, const TSaved& saved) {
   std::set<std::string> lost;  // the comments' words ("note 27")
+  const TLines lineOf(ilText);
   for (const TILCommentLoss& loss : losses) {
     lost.insert(loss.text);
     EXPECT_EQ(loss.title, "O100");
     // Its line holds the statement written in place of its own: the
     // contact typed over, or the statement after the networks deleted.
-    const std::string at = LineOf(ilText, loss.line);
+    const std::string at = lineOf(loss.line);
     const int i = std::stoi(loss.text.substr(loss.text.find(' ') + 1));
-    if (plan.changed.count(i))
+    if (plan.shift) {
+      EXPECT_FALSE(at.empty()) << loss.text << " at line " << loss.line;  // where the pairing's ends leave it
+    } else if (plan.changed.count(i)) {
       EXPECT_EQ(at, NewContact) << loss.text;
-    else
+    } else {
       EXPECT_EQ(at, plan.deletedTo < p.networks ? p.Ld(plan.deletedTo) : "M102") << loss.text;
+    }
   }
   int kept = 0;
   for (int i = 0; i < p.networks; ++i) {
@@ -199,8 +226,15 @@ void ExpectILComments(const TProgram& p, const TEditPlan& plan, const std::strin
       // A comment line stands again after the statement before it, when the
       // statement after it is gone.
       const bool placeGone = Deleted(plan, i) && i > plan.deletedFrom;
-      EXPECT_EQ(HasLine(saved.il, TProgram::Block(i)), !placeGone) << i;
-      EXPECT_EQ(lost.count("block " + std::to_string(i)) > 0, placeGone) << i;
+      const bool inFile = HasLine(saved.il, TProgram::Block(i)), noted = lost.count("block " + std::to_string(i)) > 0;
+      if (plan.shift) {
+        // Its statement stays, where the pairing reached it: kept or noted.
+        EXPECT_NE(inFile, noted) << i;
+        kept += inFile;
+        continue;
+      }
+      EXPECT_EQ(inFile, !placeGone) << i;
+      EXPECT_EQ(noted, placeGone) << i;
       kept += !placeGone;
     }
   }
@@ -212,11 +246,16 @@ void ExpectILComments(const TProgram& p, const TEditPlan& plan, const std::strin
 void ExpectNetworkComments(const TProgram& p, const TEditPlan& plan, const std::string& ilText,
                            const std::vector<TLadderCommentLoss>& losses, const TSaved& saved) {
   std::set<std::string> lost;
+  const TLines lineOf(ilText);
   for (const TLadderCommentLoss& loss : losses) {
     lost.insert(loss.text);
     const int i = std::stoi(loss.text.substr(4));
     EXPECT_EQ(loss.network, i + 1);
-    if (plan.changed.count(i)) EXPECT_EQ(LineOf(ilText, loss.line), p.Ld(i)) << loss.text;
+    if (plan.shift) {
+      EXPECT_FALSE(lineOf(loss.line).empty()) << loss.text << " at line " << loss.line;
+    } else if (plan.changed.count(i)) {
+      EXPECT_EQ(lineOf(loss.line), p.Ld(i)) << loss.text;
+    }
   }
   for (int i = 0; i < p.networks; ++i) {
     const bool gone = plan.changed.count(i) || Deleted(plan, i);
@@ -285,5 +324,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TBigRow{"FewNetworksBlockPastedAndDeleted", 40, TEdit::BlockPastedAndDeleted},
                       TBigRow{"TheControllersRoomEditedAtTheStartMiddleAndEnd", 7200, TEdit::StartMiddleEnd},
                       TBigRow{"TheControllersRoomReplaceAll", 7200, TEdit::ReplaceAll},
-                      TBigRow{"TheControllersRoomBlockPastedAndDeleted", 7200, TEdit::BlockPastedAndDeleted}),
+                      TBigRow{"TheControllersRoomBlockPastedAndDeleted", 7200, TEdit::BlockPastedAndDeleted},
+                      TBigRow{"TheControllersRoomRewrittenWhole", 7200, TEdit::RewrittenWhole}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -5,6 +5,7 @@
 
 #include <QStringEncoder>
 #include <random>
+#include <string_view>
 #include <tuple>
 
 TEST(TextCodec, TextsComeBackByteForByteThroughTheirCodePage) {
@@ -79,6 +80,21 @@ const char* const DamagedUtf8 =
     "[ExportDevCmt]\r\nX0=Türschalter geöffnet\r\nX1=Gr\xC3\xC3\x9F"
     "e prüfen\r\nX2=启动按钮\r\nY0=Förderband läuft\r\n";
 
+// A few words in a page their bytes do not settle: each reads as text of
+// another page too ("耘釉 紫牧", "Wy潮cznik", "Temp 20蚓", "Weg 5痠").
+const char* const RussianWords = "[ExportDevCmt]\r\nX0=тест вода\r\nX1=Stop\r\n";
+const char* const PolishWord = "[ExportDevCmt]\r\nX0=Wyłącznik\r\nX1=Stop\r\n";
+const char* const Temperature = "[ExportDevCmt]\r\nX0=Temp 20°C\r\nX1=Stop\r\n";
+const char* const Distance = "[ExportDevCmt]\r\nX0=Weg 5µm\r\nX1=Stop\r\n";
+// UTF-8 of characters another page's bytes seldom make: a combining mark
+// after no letter, U+FFFF, private use, a C1 control.
+const char* const RareUtf8 = "[ExportDevCmt]\r\nX0=\xCC\x81 Start \xEF\xBF\xBF\r\nX1=\xEE\x80\x80 Stop \xC2\x85\r\n";
+// UTF-16 LE behind its mark: line 3 holds a lone surrogate.
+constexpr char LoneSurrogateBytes[] =
+    "\xFF\xFE[\0\r\0\n\0X\0" "0\0=\0S\0\r\0\n\0X\0" "1\0=\0S\0\x00\xD8t\0\r\0\n\0";
+constexpr std::string_view LoneSurrogate(LoneSurrogateBytes, sizeof LoneSurrogateBytes - 1);
+const char* const Unsettled = "The bytes do not settle the code page the text was written in (it may be ";
+
 struct TFileRow {
   const char* name;
   const char* page;  // the page the text is written in; none: the bytes as they are
@@ -86,6 +102,8 @@ struct TFileRow {
   const char* text;  // the characters (UTF-8); none: a line of random bytes
   int refusedLine;   // the line named when the file is refused, else 0
   const char* refusedWhy = "";
+  size_t cut = 0;             // bytes cut off the end of the file
+  std::string_view raw = {};  // the file's bytes, where given
 };
 
 const TFileRow FileRows[] = {
@@ -103,6 +121,18 @@ const TFileRow FileRows[] = {
     {"RandomBytes", nullptr, "", nullptr, 3, "The line is text in none of the code pages UTF-8, "},
     {"DamagedUtf8", nullptr, "", DamagedUtf8, 3,
      "The line is no text of UTF-8, the code page of the rest of the file: the file was damaged"},
+    {"RareCharactersOfUtf8", nullptr, "", RareUtf8, 0},
+    {"GbkPast400KB", "GBK", "", nullptr, 0},
+    {"Utf16LeCutShortByAByte", "UTF-16LE", "\xFF\xFE", MixedComments, 5,
+     "The line is no text of UTF-16LE, the code page of the rest of the file: the file was damaged", 1},
+    {"Utf16LeWithALoneSurrogate", nullptr, "", nullptr, 3,
+     "The line is no text of UTF-16LE, the code page of the rest of the file: the file was damaged", 0,
+     LoneSurrogate},
+    // Never read by a guess: refused, naming the pages, where nobody chooses.
+    {"Koi8rWords", "KOI8-R", "", RussianWords, 2, Unsettled},
+    {"Iso88592Word", "ISO-8859-2", "", PolishWord, 2, Unsettled},
+    {"Windows1252Degrees", "windows-1252", "", Temperature, 2, Unsettled},
+    {"Windows1252Micro", "windows-1252", "", Distance, 2, Unsettled},
 };
 
 struct THintRow {
@@ -134,13 +164,19 @@ class TextFile : public ::testing::TestWithParam<std::tuple<TFileRow, THintRow>>
 
 TEST_P(TextFile, IsReadAsTheCharactersItHoldsOrRefusedWithTheLineThatIsNoText) {
   const auto& [file, hint] = GetParam();
-  const std::string bytes = file.text ? file.mark + Encoded(file.page, file.text) : RandomLineFile();
+  // The GBK file's first byte beyond ASCII lies past 400 KB.
+  const std::string past400KB = std::string(400 * 1024, ' ') + "\n" + SimplifiedComments;
+  std::string bytes = !file.raw.empty() ? std::string(file.raw)
+                      : file.text       ? file.mark + Encoded(file.page, file.text)
+                      : file.page       ? Encoded(file.page, past400KB)
+                                        : RandomLineFile();
+  bytes.resize(bytes.size() - file.cut);
   std::string read = "before";
   TTextFileFault fault;
   const bool ok = TextFileToUtf8(bytes, hint.page, read, &fault);
   if (!file.refusedLine) {
     EXPECT_TRUE(ok) << fault.Line << " " << fault.Why;
-    EXPECT_EQ(read, file.text);
+    EXPECT_EQ(read, file.text ? file.text : past400KB);
     return;
   }
   EXPECT_FALSE(ok);
