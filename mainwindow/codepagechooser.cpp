@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "formtexts.h"
 #include "language.h"
 #include "userdialogs.h"
 
@@ -18,14 +19,18 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 TCodePageDialog::TCodePageDialog(const std::vector<TCodePageReading>& readings, QWidget* parent)
     : QDialog(parent), list_(new QTreeWidget(this)) {
   setObjectName("CodePageDialog");
-  setWindowTitle(Q(Translate("Code Page")));
-  auto* question = new QLabel(Q(Translate("The bytes of the text do not settle the code page it was written in. "
-                                          "Choose the one it reads right in; each shows the first line where they "
-                                          "differ.")),
-                              this);
+  // The design texts; the language's come when the dialog is shown.
+  setWindowTitle("Code Page");
+  auto* question = new QLabel(
+      "The bytes of the text do not settle the code page it was written in. Choose the one it reads right in; "
+      "each shows the first line where they differ.",
+      this);
   question->setObjectName("CodePageQuestion");
   question->setWordWrap(true);
   list_->setObjectName("CodePageList");
+  // The pages and the text's lines are data; its headers, messages already
+  // in the user's language.
+  SetObjectTag(list_, -1);
   list_->setRootIsDecorated(false);
   list_->setColumnCount(2);
   const int line = readings.empty() ? 0 : readings.front().Line;
@@ -37,7 +42,10 @@ TCodePageDialog::TCodePageDialog(const std::vector<TCodePageReading>& readings, 
   connect(list_, &QTreeWidget::itemDoubleClicked, this, &QDialog::accept);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->setObjectName("CodePageButtons");
-  buttons->button(QDialogButtonBox::Cancel)->setText(Q(Translate("Cancel")));
+  buttons->button(QDialogButtonBox::Ok)->setObjectName("CodePageOk");
+  buttons->button(QDialogButtonBox::Ok)->setText("OK");
+  buttons->button(QDialogButtonBox::Cancel)->setObjectName("CodePageCancel");
+  buttons->button(QDialogButtonBox::Cancel)->setText("Cancel");
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);
@@ -45,6 +53,11 @@ TCodePageDialog::TCodePageDialog(const std::vector<TCodePageReading>& readings, 
   layout->addWidget(list_);
   layout->addWidget(buttons);
   resize(560, 120 + 24 * int(readings.size()));
+}
+
+void TCodePageDialog::showEvent(QShowEvent* event) {
+  if (const TLanguage* language = CurrentLanguage()) ApplyFormTexts(*language, this);
+  QDialog::showEvent(event);
 }
 
 int TCodePageDialog::Selected() const { return list_->indexOfTopLevelItem(list_->currentItem()); }

@@ -19,6 +19,9 @@ public:
   TCodePageDialog(const std::vector<TCodePageReading>& readings, QWidget* parent);
   int Selected() const;
 
+protected:
+  void showEvent(QShowEvent* event) override;
+
 private:
   QTreeWidget* list_;
 };

@@ -1,6 +1,7 @@
 // The main window and its own dialogs, the editors' windows.
 #include "apppaths.h"
 #include "cmdinputform.h"
+#include "codepagechooser.h"
 #include "compilecommands.h"
 #include "findform.h"
 #include "ladderform.h"
@@ -52,6 +53,12 @@ void AddMainWindows(TCatalogList& list, const std::string& appDir) {
       [project] { return OwnWindow(std::make_unique<TForm_NewServoDrive>(*project, [](const QString&) {}), project); });
   add("Servo drive info", [] { return OwnWindow(std::make_unique<TForm_ServoDriveInfo>([] { return QString(); })); });
   add("Wait for process", [] { return OwnWindow(std::make_unique<TForm_WaitForProcess>(nullptr)); });
+  add("Code page", [] {
+    // As a text of a few words is imported whose bytes read in two pages.
+    const std::vector<TCodePageReading> readings = {{"windows-1252", "Temp 20\u00b0C", 1, "Temp 20\u00b0C"},
+                                                    {"Big5", "Temp 20\u86d3", 1, "Temp 20\u86d3"}};
+    return OwnWindow(std::make_unique<TCodePageDialog>(readings, nullptr));
+  });
 }
 
 void AddEditorWindows(TCatalogList& list) {

@@ -303,6 +303,7 @@ const TDataPlace DataPlaces[] = {
     {"Form_PrinterSetup", "cxComboBox_Size", "item", "paper sizes as Qt's translation names them (\"信封型 US 10\")"},
     {"CommForm", "ComPortCB", "item", "the serial ports of the host, named by the system, and the network module",
      "^(COM[0-9]+( \\(.*\\))?|FQZC)$"},
+    {"CodePageDialog", "CodePageList", "item", "the code pages' names and the text's own line as each reads it"},
     {"Form_Tools", "cxComboBox_Language", "item", "each language in its own name, so its user finds it"},
     {"EBarMDIDemoMainForm", "dxBarMRUFiles_*", "menu item", "the paths of the recently used project files"},
     {"EBarMDIDemoMainForm", "Form1", "window title",
