@@ -22,6 +22,7 @@
 #include <thread>
 #include <utility>
 
+#include "cupsclient.h"
 #include "cupspaper.h"
 #include "cupsqueue.h"
 #include "editorhost.h"
@@ -502,17 +503,40 @@ void TForm_PrinterSetup::PushToPreview() {
 void TForm_PrinterSetup::cxButton_PrinterClick() {
   QPrinter& printer = CurrentPrinter();
   const bool pdf = printer.outputFormat() == QPrinter::PdfFormat;
-  // Qt's print dialog changes the printer it is given as soon as it is made
-  // (to the default queue), and with every queue picked in its list: it is
-  // given a printer of its own, which its Print makes the program's printer.
-  auto chosen = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  if (pdf) {
-    chosen->setOutputFormat(QPrinter::PdfFormat);
-    chosen->setOutputFileName(printer.outputFileName());
-  } else if (!printer.printerName().isEmpty()) {
-    chosen->setPrinterName(printer.printerName());
-    SetCupsJobOptions(*chosen, CupsJobOptions(printer));
+  const QString file = pdf ? printer.outputFileName() : QString();
+  const QString queue = pdf ? QString() : printer.printerName();
+  // Qt's print dialog asks the print service on the windows' thread, each
+  // question waiting up to a minute for an answer: as it is made (the
+  // printers, the default, the printer it shows and its PPD). It opens once
+  // the print service has answered the same questions off the windows'
+  // thread in time. It is given a printer of its own, made there (Qt's
+  // printer asks as it is made; the dialog changes it as soon as it is
+  // made, to the default queue, and with every queue picked in its list),
+  // which its Print makes the program's printer. A print service that does
+  // not answer in time is said, and the printer stays as it is.
+  // (None made: the print service did not answer in time.)
+  TPrintServiceAnswer<std::unique_ptr<QPrinter>> made = AskThePrintService<std::unique_ptr<QPrinter>>(
+      this, Translate("Asking the print service for its printers ..."),
+      [queue, pdf, file](const TCupsBudget& budget) -> std::unique_ptr<QPrinter> {
+        if (CupsAskAsThePrintDialog(queue, budget) == TCupsDialogAnswer::NoAnswer || budget.Spent()) return nullptr;
+        auto m = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        if (pdf) {
+          m->setOutputFormat(QPrinter::PdfFormat);
+          m->setOutputFileName(file);
+        } else if (!queue.isEmpty()) {
+          m->setPrinterName(queue);
+        }
+        return m;
+      });
+  if (made.wait == TPrintServiceWait::Cancelled) return;
+  std::unique_ptr<QPrinter> chosen;
+  if (made.wait == TPrintServiceWait::Answered && made.answer) chosen = std::move(*made.answer);
+  if (!chosen) {
+    EditorHost().ShowWarning(
+        "The printers could not be listed (no print service answers): the printer chosen stays as it is.");
+    return;
   }
+  if (!pdf && !queue.isEmpty()) SetCupsJobOptions(*chosen, CupsJobOptions(printer));
   chosen->setPageLayout(printer.pageLayout());
   chosen->setDuplex(printer.duplex());
   chosen->setColorMode(printer.colorMode());
@@ -525,7 +549,6 @@ void TForm_PrinterSetup::cxButton_PrinterClick() {
                     QAbstractPrintDialog::PrintCollateCopies);
   dialog.setMinMax(1, std::max(PrintDialog1.MaxPage, 1));
   const TPrintRange range = PrintDialog1;
-  const QString file = pdf ? printer.outputFileName() : QString();
   dialog.shown = [&dialog, range, pdf, file] { ShowChoices(dialog, range, pdf, file); };
   if (dialog.exec() != QDialog::Accepted) return;
 
