@@ -168,14 +168,21 @@ bool IsPresetTitle(const QString& text) {
 // Qt's print dialog, with what its printer cannot tell it (that a PDF file
 // is the destination, a list of pages, odd or even pages) put into its own
 // controls once it is shown: it fills them from the printer as it is shown.
+// Its Print is asked first whether it may take the printer chosen.
 class TPrintDialog : public QPrintDialog {
 public:
   using QPrintDialog::QPrintDialog;
   std::function<void()> shown;
+  // False: Print does nothing (the dialog was closed there).
+  std::function<bool()> mayPrint;
 
   void setVisible(bool visible) override {
     QPrintDialog::setVisible(visible);
     if (visible && shown) std::exchange(shown, nullptr)();
+  }
+  void accept() override {
+    if (mayPrint && !mayPrint()) return;
+    QPrintDialog::accept();
   }
 };
 
@@ -550,7 +557,32 @@ void TForm_PrinterSetup::cxButton_PrinterClick() {
   dialog.setMinMax(1, std::max(PrintDialog1.MaxPage, 1));
   const TPrintRange range = PrintDialog1;
   dialog.shown = [&dialog, range, pdf, file] { ShowChoices(dialog, range, pdf, file); };
-  if (dialog.exec() != QDialog::Accepted) return;
+  // Print on a printer asks the print service for it again on the windows'
+  // thread: it is asked off that thread first. One that does not answer in
+  // time closes the dialog, and the printer stays as it is.
+  QString unanswered;
+  dialog.mayPrint = [&dialog, &unanswered] {
+    auto* printers = dialog.findChild<QComboBox*>("printers");
+    // The PDF file is the list's last entry.
+    if (!printers || printers->currentIndex() == printers->count() - 1) return true;
+    const QString picked = printers->currentText();
+    const TPrintServiceAnswer<TCupsDialogAnswer> asked = AskThePrintService<TCupsDialogAnswer>(
+        &dialog, TranslateArgs("Asking the print service for the printer %1 ...", {picked.toStdString()}),
+        [picked](const TCupsBudget& budget) { return CupsAskAsThePrintDialog(picked, budget); });
+    if (asked.wait == TPrintServiceWait::Cancelled) return false;
+    if (asked.wait == TPrintServiceWait::Answered && asked.answer && *asked.answer != TCupsDialogAnswer::NoAnswer)
+      return true;
+    unanswered = picked;
+    dialog.reject();
+    return false;
+  };
+  if (dialog.exec() != QDialog::Accepted) {
+    if (!unanswered.isEmpty())
+      EditorHost().ShowWarning(TranslateArgs(
+          "The printer %1 could not be chosen (no print service answers): the printer chosen stays as it is.",
+          {unanswered.toStdString()}));
+    return;
+  }
 
   PrintDialog1 = TakeRange(*chosen, PrintDialog1);
   const QString printerBefore = printer.printerName();
