@@ -1,6 +1,8 @@
 #include "cupsqueue.h"
 
 #include <cups/cups.h>
+#include <cups/ppd.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <memory>
@@ -147,6 +149,29 @@ int CreateJob(http_t* http, const QByteArray& queue, const QByteArray& title, co
   return id && Ok(cupsLastError()) ? ippGetInteger(id, 0) : 0;
 }
 
+// The destinations as every CUPS program sees them, with the user's default
+// (LPDEST, PRINTER, lpoptions) else the scheduler's marked.
+struct TDestinations {
+  QStringList Names;  // "name" or "name/instance"
+  QString Default;    // empty when none is marked
+};
+
+// The destinations the scheduler on `http` names; false when it did not
+// answer in time.
+bool ReadDestinations(http_t* http, const TCupsBudget& budget, TDestinations& read) {
+  cups_dest_t* dests = nullptr;
+  const int count = cupsGetDests2(http, &dests);
+  const bool answered = !budget.Spent() && httpError(http) == 0;
+  for (int i = 0; answered && i < count; ++i) {
+    QString name = QString::fromUtf8(dests[i].name);
+    if (dests[i].instance) name += '/' + QString::fromUtf8(dests[i].instance);
+    read.Names << name;
+    if (dests[i].is_default && read.Default.isEmpty()) read.Default = name;
+  }
+  cupsFreeDests(count, dests);
+  return answered;
+}
+
 }  // namespace
 
 TCupsQueueAnswer CupsQueueState(const QString& queue, const TCupsBudget& budget) {
@@ -207,23 +232,33 @@ TCupsDefault CupsDefaultPrinter(const TCupsBudget& budget) {
     answer.State = noService ? TCupsDefault::NoService : TCupsDefault::NoAnswer;
     return answer;
   }
-  // The destinations with the user's default (LPDEST, PRINTER, lpoptions)
-  // else the scheduler's marked, as every CUPS program sees them.
-  cups_dest_t* dests = nullptr;
-  const int count = cupsGetDests2(http.get(), &dests);
-  if (budget.Spent() || httpError(http.get()) != 0) {
-    cupsFreeDests(count, dests);
-    return answer;
-  }
-  answer.State = TCupsDefault::NoneNamed;
-  answer.Queues = count;
-  for (int i = 0; i < count; ++i) {
-    if (!dests[i].is_default) continue;
-    answer.State = TCupsDefault::Named;
-    answer.Name = QString::fromUtf8(dests[i].name);
-    if (dests[i].instance) answer.Name += '/' + QString::fromUtf8(dests[i].instance);
-    break;
-  }
-  cupsFreeDests(count, dests);
+  TDestinations read;
+  if (!ReadDestinations(http.get(), budget, read)) return answer;
+  answer.State = read.Default.isEmpty() ? TCupsDefault::NoneNamed : TCupsDefault::Named;
+  answer.Name = read.Default;
+  answer.Queues = int(read.Names.size());
   return answer;
+}
+
+TCupsDialogAnswer CupsAskAsThePrintDialog(const QString& queue, const TCupsBudget& budget) {
+  bool noService = false;
+  const TCupsHttp http = CupsConnect(budget, &noService);
+  if (!http) return noService ? TCupsDialogAnswer::NoService : TCupsDialogAnswer::NoAnswer;
+  TDestinations read;
+  if (!ReadDestinations(http.get(), budget, read)) return TCupsDialogAnswer::NoAnswer;
+  const QString shown = read.Names.contains(queue) ? queue : !read.Default.isEmpty() ? read.Default : read.Names.value(0);
+  if (shown.isEmpty()) return TCupsDialogAnswer::Answered;
+  const QByteArray name = QueueName(shown);
+  const QByteArray instance = shown.section('/', 1).toUtf8();
+  cups_dest_t* dest = cupsGetNamedDest(http.get(), name.constData(), instance.isEmpty() ? nullptr : instance.constData());
+  cupsFreeDests(dest ? 1 : 0, dest);
+  if (budget.Spent() || httpError(http.get()) != 0) return TCupsDialogAnswer::NoAnswer;
+  // Its PPD, which Qt reads for the sizes, sources and sides it offers (the
+  // copy is removed at once; a queue without one answers not found).
+  // (libcups marks the PPD interface deprecated; Qt reads it.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  if (const char* ppd = cupsGetPPD2(http.get(), name.constData())) unlink(ppd);
+#pragma GCC diagnostic pop
+  return budget.Spent() || httpError(http.get()) != 0 ? TCupsDialogAnswer::NoAnswer : TCupsDialogAnswer::Answered;
 }

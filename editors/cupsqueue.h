@@ -68,3 +68,14 @@ struct TCupsDefault {
   int Queues = 0;
 };
 TCupsDefault CupsDefaultPrinter(const TCupsBudget& budget);
+
+// Whether the scheduler answers what Qt's print dialog asks it, in time:
+// the destinations and the default (as CupsDefaultPrinter reads them),
+// then the destination the dialog shows (`queue` when there is such a
+// destination, else the default, else the first) and its PPD.
+enum class TCupsDialogAnswer {
+  Answered,   // every question was answered (a queue not found too)
+  NoService,  // no scheduler listens: each question fails at once
+  NoAnswer,   // the scheduler did not answer in time, or the question was given up
+};
+TCupsDialogAnswer CupsAskAsThePrintDialog(const QString& queue, const TCupsBudget& budget);

@@ -22,6 +22,7 @@
 #include <thread>
 #include <utility>
 
+#include "cupsclient.h"
 #include "cupspaper.h"
 #include "cupsqueue.h"
 #include "editorhost.h"
@@ -167,14 +168,21 @@ bool IsPresetTitle(const QString& text) {
 // Qt's print dialog, with what its printer cannot tell it (that a PDF file
 // is the destination, a list of pages, odd or even pages) put into its own
 // controls once it is shown: it fills them from the printer as it is shown.
+// Its Print is asked first whether it may take the printer chosen.
 class TPrintDialog : public QPrintDialog {
 public:
   using QPrintDialog::QPrintDialog;
   std::function<void()> shown;
+  // False: Print does nothing (the dialog was closed there).
+  std::function<bool()> mayPrint;
 
   void setVisible(bool visible) override {
     QPrintDialog::setVisible(visible);
     if (visible && shown) std::exchange(shown, nullptr)();
+  }
+  void accept() override {
+    if (mayPrint && !mayPrint()) return;
+    QPrintDialog::accept();
   }
 };
 
@@ -502,17 +510,40 @@ void TForm_PrinterSetup::PushToPreview() {
 void TForm_PrinterSetup::cxButton_PrinterClick() {
   QPrinter& printer = CurrentPrinter();
   const bool pdf = printer.outputFormat() == QPrinter::PdfFormat;
-  // Qt's print dialog changes the printer it is given as soon as it is made
-  // (to the default queue), and with every queue picked in its list: it is
-  // given a printer of its own, which its Print makes the program's printer.
-  auto chosen = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  if (pdf) {
-    chosen->setOutputFormat(QPrinter::PdfFormat);
-    chosen->setOutputFileName(printer.outputFileName());
-  } else if (!printer.printerName().isEmpty()) {
-    chosen->setPrinterName(printer.printerName());
-    SetCupsJobOptions(*chosen, CupsJobOptions(printer));
+  const QString file = pdf ? printer.outputFileName() : QString();
+  const QString queue = pdf ? QString() : printer.printerName();
+  // Qt's print dialog asks the print service on the windows' thread, each
+  // question waiting up to a minute for an answer: as it is made (the
+  // printers, the default, the printer it shows and its PPD). It opens once
+  // the print service has answered the same questions off the windows'
+  // thread in time. It is given a printer of its own, made there (Qt's
+  // printer asks as it is made; the dialog changes it as soon as it is
+  // made, to the default queue, and with every queue picked in its list),
+  // which its Print makes the program's printer. A print service that does
+  // not answer in time is said, and the printer stays as it is.
+  // (None made: the print service did not answer in time.)
+  TPrintServiceAnswer<std::unique_ptr<QPrinter>> made = AskThePrintService<std::unique_ptr<QPrinter>>(
+      this, Translate("Asking the print service for its printers ..."),
+      [queue, pdf, file](const TCupsBudget& budget) -> std::unique_ptr<QPrinter> {
+        if (CupsAskAsThePrintDialog(queue, budget) == TCupsDialogAnswer::NoAnswer || budget.Spent()) return nullptr;
+        auto m = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        if (pdf) {
+          m->setOutputFormat(QPrinter::PdfFormat);
+          m->setOutputFileName(file);
+        } else if (!queue.isEmpty()) {
+          m->setPrinterName(queue);
+        }
+        return m;
+      });
+  if (made.wait == TPrintServiceWait::Cancelled) return;
+  std::unique_ptr<QPrinter> chosen;
+  if (made.wait == TPrintServiceWait::Answered && made.answer) chosen = std::move(*made.answer);
+  if (!chosen) {
+    EditorHost().ShowWarning(
+        "The printers could not be listed (no print service answers): the printer chosen stays as it is.");
+    return;
   }
+  if (!pdf && !queue.isEmpty()) SetCupsJobOptions(*chosen, CupsJobOptions(printer));
   chosen->setPageLayout(printer.pageLayout());
   chosen->setDuplex(printer.duplex());
   chosen->setColorMode(printer.colorMode());
@@ -525,9 +556,33 @@ void TForm_PrinterSetup::cxButton_PrinterClick() {
                     QAbstractPrintDialog::PrintCollateCopies);
   dialog.setMinMax(1, std::max(PrintDialog1.MaxPage, 1));
   const TPrintRange range = PrintDialog1;
-  const QString file = pdf ? printer.outputFileName() : QString();
   dialog.shown = [&dialog, range, pdf, file] { ShowChoices(dialog, range, pdf, file); };
-  if (dialog.exec() != QDialog::Accepted) return;
+  // Print on a printer asks the print service for it again on the windows'
+  // thread: it is asked off that thread first. One that does not answer in
+  // time closes the dialog, and the printer stays as it is.
+  QString unanswered;
+  dialog.mayPrint = [&dialog, &unanswered] {
+    auto* printers = dialog.findChild<QComboBox*>("printers");
+    // The PDF file is the list's last entry.
+    if (!printers || printers->currentIndex() == printers->count() - 1) return true;
+    const QString picked = printers->currentText();
+    const TPrintServiceAnswer<TCupsDialogAnswer> asked = AskThePrintService<TCupsDialogAnswer>(
+        &dialog, TranslateArgs("Asking the print service for the printer %1 ...", {picked.toStdString()}),
+        [picked](const TCupsBudget& budget) { return CupsAskAsThePrintDialog(picked, budget); });
+    if (asked.wait == TPrintServiceWait::Cancelled) return false;
+    if (asked.wait == TPrintServiceWait::Answered && asked.answer && *asked.answer != TCupsDialogAnswer::NoAnswer)
+      return true;
+    unanswered = picked;
+    dialog.reject();
+    return false;
+  };
+  if (dialog.exec() != QDialog::Accepted) {
+    if (!unanswered.isEmpty())
+      EditorHost().ShowWarning(TranslateArgs(
+          "The printer %1 could not be chosen (no print service answers): the printer chosen stays as it is.",
+          {unanswered.toStdString()}));
+    return;
+  }
 
   PrintDialog1 = TakeRange(*chosen, PrintDialog1);
   const QString printerBefore = printer.printerName();

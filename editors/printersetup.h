@@ -127,7 +127,10 @@ public:
   // the printer it chose the program's printer, its Cancel changes nothing.
   // The printer this dialog found stays aside until it closes: its Cancel
   // (or Escape, or the close box) puts it back as it was, whatever the print
-  // service does meanwhile.
+  // service does meanwhile. The print dialog opens once the print service
+  // has answered what it asks as it opens (off the windows' thread, with a
+  // window that says so and offers Cancel); one that does not answer in
+  // time is said, and the printer stays as it is.
   void cxButton_PrinterClick();
 
 protected:

@@ -20,8 +20,12 @@
 // first queue of the list, nor anywhere); the page setup opened, OKed and
 // cancelled with the scheduler stopped (the paper stays as it was), and its
 // Cancel after its print dialog chose a PDF file and the scheduler was
-// stopped (the queue chosen before stays). A failure shows the warning
-// icon. Each window that prints (the IL window, the ladder, the XY chart)
+// stopped (the queue chosen before stays), and its Printer clicked with the
+// scheduler frozen (Qt's print dialog, which would ask the scheduler on
+// the windows' thread, does not open: that is said, and the queue chosen
+// before stays) or frozen while that dialog is open, before its Print (the
+// dialog closes and says so, and the queue chosen before stays). A failure
+// shows the warning icon. Each window that prints (the IL window, the ladder, the XY chart)
 // goes through the same print: a row for each window and each ending.
 // Ctrl+P opens the print preview through its real exec(); the page setup,
 // the printer dialog, the progress window and the message boxes are worked
@@ -103,6 +107,12 @@ enum class End {
   // stopped, the page setup is cancelled; the scheduler is started again
   // before Print.
   PageSetupCancelledAfterAPdfFileWithTheSchedulerStopped,
+  // The page setup's Printer clicked with the scheduler frozen (the page
+  // setup opened while it answered); let go on before the page setup's OK.
+  PrintDialogWithTheSchedulerFrozen,
+  // The print dialog opened while the scheduler answers, which is frozen
+  // before its Print; let go on before the page setup's OK.
+  PrintDialogPrintWithTheSchedulerFrozen,
 };
 
 bool OnAQueue(End end) { return end >= End::OnAQueue; }
@@ -161,6 +171,8 @@ const PrintEnding Endings[] = {
     {"ILPageSetupWithTheSchedulerFrozen", Front::IL, End::PageSetupWithTheSchedulerFrozen},
     {"ILPageSetupCancelledAfterAPdfFileWithTheSchedulerStopped", Front::IL,
      End::PageSetupCancelledAfterAPdfFileWithTheSchedulerStopped},
+    {"ILPrintDialogWithTheSchedulerFrozen", Front::IL, End::PrintDialogWithTheSchedulerFrozen},
+    {"ILPrintDialogPrintWithTheSchedulerFrozen", Front::IL, End::PrintDialogPrintWithTheSchedulerFrozen},
 };
 
 // The rows whose scheduler stops answering, or whose queue goes, at a
@@ -304,6 +316,10 @@ protected:
   std::function<void()> beforePrint_;
   // The PDF file the print dialog chooses (none: the copies are typed).
   QString dialogPdf_;
+  // The print dialogs shown.
+  int printDialogs_ = 0;
+  // Done in the print dialog before its Print.
+  std::function<void()> beforeDialogPrint_;
   bool escapeHandOver_ = false;
   WaitWatcher waits_;
   // The windows go on while the print waits for the scheduler: a timer of
@@ -373,6 +389,7 @@ private:
       const std::function<void(TForm_PrinterSetup&)> act = setups_[setupsSeen_++];
       QTimer::singleShot(0, setup, [setup, act] { act(*setup); });
     } else if (auto* dialog = qobject_cast<QPrintDialog*>(modal)) {
+      ++printDialogs_;
       if (!dialogPdf_.isEmpty()) {
         // A PDF file chosen in place of the queue.
         auto* printers = dialog->findChild<QComboBox*>("printers");
@@ -397,6 +414,7 @@ private:
       ASSERT_NE(ok, nullptr);
       // OK may ask whether to write over the file that is there: clicked
       // from a turn of its own, so that this answerer answers that too.
+      if (beforeDialogPrint_) Own(std::exchange(beforeDialogPrint_, nullptr));
       QTimer::singleShot(0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
     }
   }
@@ -501,6 +519,16 @@ TEST_P(PrintEndings, SayHowThePrintEndedAndLeaveTheWholeFileOrNone) {
     if (row.end == End::PageSetupWithTheSchedulerFrozen)
       setups_ = {[](TForm_PrinterSetup& setup) { QTest::mouseClick(setup.cxButton_OK, Qt::LeftButton); },
                  [](TForm_PrinterSetup& setup) { QTest::mouseClick(setup.cxButton_Cancel, Qt::LeftButton); }};
+    if (row.end == End::PrintDialogWithTheSchedulerFrozen || row.end == End::PrintDialogPrintWithTheSchedulerFrozen) {
+      const bool openFrozen = row.end == End::PrintDialogWithTheSchedulerFrozen;
+      if (!openFrozen) beforeDialogPrint_ = [&cups] { cups->Freeze(); };
+      setups_ = {[this, &cups, openFrozen](TForm_PrinterSetup& setup) {
+        if (openFrozen) Own([&] { cups->Freeze(); });
+        QTest::mouseClick(setup.cxButton_Printer, Qt::LeftButton);
+        Own([&] { cups->Thaw(); });
+        QTest::mouseClick(setup.cxButton_OK, Qt::LeftButton);
+      }};
+    }
     if (row.end == End::PageSetupCancelledAfterAPdfFileWithTheSchedulerStopped) {
       dialogPdf_ = path;
       setups_ = {[this, &cups](TForm_PrinterSetup& setup) {
@@ -631,7 +659,9 @@ TEST_P(PrintEndings, SayHowThePrintEndedAndLeaveTheWholeFileOrNone) {
     case End::OnAQueuePausedWhilePrinting:
     case End::OnAQueueHoldingJobs:
     case End::PageSetupWithTheSchedulerFrozen:
-    case End::PageSetupCancelledAfterAPdfFileWithTheSchedulerStopped: {
+    case End::PageSetupCancelledAfterAPdfFileWithTheSchedulerStopped:
+    case End::PrintDialogWithTheSchedulerFrozen:
+    case End::PrintDialogPrintWithTheSchedulerFrozen: {
       const std::string sent = "Pages sent to the printer Shop: " + std::to_string(total) + ".";
       const bool printing = row.end == End::OnAQueue || row.end >= End::PageSetupWithTheSchedulerFrozen;
       std::vector<std::string> said;
@@ -641,6 +671,23 @@ TEST_P(PrintEndings, SayHowThePrintEndedAndLeaveTheWholeFileOrNone) {
         said.assign(2,
                     "The printer Shop did not answer (no print service answers): its paper sizes and sources cannot "
                     "be listed, and stay as they are.");
+      // The print dialog is not opened with the scheduler frozen: that is
+      // said once its wait has run out, and the printer stays.
+      // Nor does it take a printer for which the scheduler does not answer
+      // (frozen while it was open): it closes.
+      if (row.end == End::PrintDialogWithTheSchedulerFrozen || row.end == End::PrintDialogPrintWithTheSchedulerFrozen) {
+        const bool openFrozen = row.end == End::PrintDialogWithTheSchedulerFrozen;
+        said.push_back(
+            openFrozen
+                ? "The printers could not be listed (no print service answers): the printer chosen stays as it is."
+                : "The printer Shop could not be chosen (no print service answers): the printer chosen stays as it "
+                  "is.");
+        EXPECT_EQ(printDialogs_, openFrozen ? 0 : 1);
+        const std::string wait =
+            openFrozen ? "Asking the print service for its printers ..." : "Asking the print service for the printer Shop ...";
+        EXPECT_NE(std::find(waits_.texts.begin(), waits_.texts.end(), wait), waits_.texts.end())
+            << ::testing::PrintToString(waits_.texts);
+      }
       said.push_back(printing ? sent
                      : row.end == End::OnAQueueHoldingJobs
                          ? sent + " The printer holds them in its queue until they are released there."
@@ -648,6 +695,8 @@ TEST_P(PrintEndings, SayHowThePrintEndedAndLeaveTheWholeFileOrNone) {
       EXPECT_EQ(boxes_, said);
       if (row.end == End::PageSetupWithTheSchedulerFrozen)
         EXPECT_EQ(icons_, std::vector<int>({QMessageBox::Warning, QMessageBox::Warning, QMessageBox::Information}));
+      if (row.end == End::PrintDialogWithTheSchedulerFrozen || row.end == End::PrintDialogPrintWithTheSchedulerFrozen)
+        EXPECT_EQ(icons_, std::vector<int>({QMessageBox::Warning, QMessageBox::Information}));
       const std::vector<int> jobs = cups->Jobs("Shop");
       ASSERT_EQ(jobs.size(), 1u);
       // Printed, held in the paused queue, or held as the queue holds jobs.
