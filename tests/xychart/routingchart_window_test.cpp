@@ -575,22 +575,24 @@ void TypeInto(QLineEdit* field, const QString& text) {
 // those axes: typed as a user types them, Reset Range sets the range of the
 // axis titled by that letter and leaves the other. Each axis's jog buttons
 // stand beside its range fields; the axis the plane leaves out has its own
-// under its letter.
+// under its letter. An axis the model's controller lacks (the K7A's Z) has
+// none, wherever it stands.
 TEST(RoutingChartWindow, TheRangeFieldsAreNamedByThePlanesAxesAndSetThem) {
   const struct PlaneRow {
     const char* model;
     int plane;
     const char* across;
     const char* up;
-    const char* third;  // "" where the model has no third axis
-    const char* acrossJog;
+    const char* third;      // "" where the model has no third axis
+    const char* acrossJog;  // "": none
     const char* upJog;
     const char* thirdJog;
   } rows[] = {
       {"VK7B", 0, "X", "Y", "Z", "cxButton_XjogP", "cxButton_YjogP", "cxButton_ZjogP"},
       {"VK7B", 1, "Z", "X", "Y", "cxButton_ZjogP", "cxButton_XjogP", "cxButton_YjogP"},
       {"VK7B", 2, "Y", "Z", "X", "cxButton_YjogP", "cxButton_ZjogP", "cxButton_XjogP"},
-      {"VK7A", 1, "Z", "X", "Y", "cxButton_ZjogP", "cxButton_XjogP", "cxButton_YjogP"},
+      {"VK7A", 0, "X", "Y", "", "cxButton_XjogP", "cxButton_YjogP", "cxButton_ZjogP"},
+      {"VK7A", 1, "Z", "X", "Y", "", "cxButton_XjogP", "cxButton_YjogP"},
       // The K7AC's Z is its second axis block.
       {"VK7AC", K7ACPlane, "X", "Z", "", "cxButton_XjogP", "cxButton_YjogP", "cxButton_ZjogP"},
   };
@@ -662,8 +664,13 @@ TEST(RoutingChartWindow, TheRangeFieldsAreNamedByThePlanesAxesAndSetThem) {
       EXPECT_EQ(axis->min(), QString::fromLatin1(t.min).toDouble());
       EXPECT_EQ(axis->max(), QString::fromLatin1(t.max).toDouble());
       EXPECT_EQ((std::pair<double, double>{other->min(), other->max()}), otherBefore);
-      // The axis's jog buttons beside its fields.
+      // The axis's jog buttons beside its fields (none for an axis the
+      // controller lacks).
       QPushButton* jog = ButtonBeside(chart, max);
+      if (*t.jog == '\0') {
+        EXPECT_EQ(jog, nullptr) << jog->objectName().toStdString();
+        continue;
+      }
       ASSERT_NE(jog, nullptr);
       EXPECT_EQ(jog->objectName().toStdString(), t.jog);
     }
