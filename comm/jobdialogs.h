@@ -95,11 +95,13 @@ public:
   bool CloseDetectWindow() override;
   void SetDetectResultOk() override;
 
-private:
-  void MakeWindows();
+protected:
   // The server's pending command, when one is: what would ask a person
   // goes to it.
   TJobRemoteCommands* PendingRemoteCommand() const;
+
+private:
+  void MakeWindows();
   // The window a message box belongs to, and a box shown modally in front
   // of it; the button pressed.
   QWidget* BoxOwner() const;

@@ -3,18 +3,40 @@
 #include <QLabel>
 #include <QTreeWidget>
 
+#include "jogwriter.h"
 #include "servoforms.h"
 #include "userdialogs.h"
 
 TMainJobDialogs::TMainJobDialogs(QWidget& window, TUserDialogs& dialogs, QTreeWidget& tree, TJobMainWindow* main)
     : TJobDialogs(&window, main), window_(window), dialogs_(dialogs), tree_(tree) {}
 
+TJogWriter* TMainJobDialogs::Jogs() const { return Thread() ? &TJogWriter::Of(*Thread()) : nullptr; }
+
 void TMainJobDialogs::ShowMessage(const std::string& text) {
+  TJogWriter* jogs = Jogs();
+  // A release sent again while words of the axes that may still move are
+  // up (or NewArvane ends) fails without a box of its own.
+  if (jogs && jogs->RunsQuietly()) return;
   if (JobMessageHook) {
     JobMessageHook(QString::fromStdString(text));
     return;
   }
+  // While the box is up, the releases of the jogs that may still run go
+  // out again: once QZ answers, they stop.
+  const bool holds = jogs && !PendingRemoteCommand();
+  if (holds) jogs->HoldSendingAgain();
   TJobDialogs::ShowMessage(text);
+  if (holds) jogs->EndSendingAgain();
+}
+
+void TMainJobDialogs::ShowNotice(const std::string& text) {
+  if (TJogWriter* jogs = Jogs(); jogs && jogs->RunsQuietly()) return;
+  TJobDialogs::ShowNotice(text);
+}
+
+void TMainJobDialogs::ShowLineNotice(const std::string& text) {
+  if (TJogWriter* jogs = Jogs(); jogs && jogs->RunsQuietly()) return;
+  TJobDialogs::ShowLineNotice(text);
 }
 
 bool TMainJobDialogs::AskOkCancel(const std::string& text) {

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 #include "apppaths.h"
 #include "atomicfile.h"
@@ -19,6 +20,7 @@
 #include "projectcommands.h"
 #include "projectinfo.h"
 #include "qzconst.h"
+#include "transfer.h"
 #include "userdialogs.h"
 
 namespace {
@@ -200,14 +202,21 @@ void TEBarMDIDemoMainForm::closeEvent(QCloseEvent* event) {
   // started may run on once it has gone: each axis that may still jog gets
   // its release (the charts released their held buttons as the close came),
   // and the window closes once QZ has confirmed it, or the link has given up
-  // and said which axis may still move.
+  // and said which axis may still move. While that box is up the release
+  // goes again, so that it stops the axis once QZ answers; a release on its
+  // way when the box is answered is waited for.
   thread_->ClearAllJobs();
   TJogWriter& jogs = TJogWriter::Of(*thread_);
+  if (terminating_ && !jogs.AxesThatMayJog().empty()) {
+    // Ended by a signal: no box is read. The releases go again, quietly,
+    // as long as the link's time-out gives room.
+    jogs.HoldSendingAgain();
+    QTimer::singleShot(EndingResendMs(), this, [&jogs] { jogs.EndSendingAgain(); });
+  }
   jogs.StopAll();
-  if (!jogs.Idle()) {
+  if (!jogs.Idle() || jogs.SendsAgain()) {
     closeStage_ = TCloseStage::StoppingJogs;
-    connect(&jogs, &TJogWriter::Idled, this, &TEBarMDIDemoMainForm::CloseOnceJogsStopped,
-            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    QTimer::singleShot(0, this, &TEBarMDIDemoMainForm::CloseOnceJogsStopped);
     event->ignore();
     return;
   }
@@ -215,8 +224,15 @@ void TEBarMDIDemoMainForm::closeEvent(QCloseEvent* event) {
   closeEvent(event);
 }
 
+int TEBarMDIDemoMainForm::EndingResendMs() const {
+  // Two releases' worth: each waits for the guard and its time-out.
+  const int timeOut = std::max(1, comm_->TimeOutSec) * 1000;
+  return 2 * (timeOut + std::min(timeOut * TTransData::GuardTimeOuts, TTransData::MaxGuardMs));
+}
+
 void TEBarMDIDemoMainForm::CloseOnceJogsStopped() {
-  if (QApplication::activeModalWidget() || thread_->IsInRound()) {
+  const TJogWriter& jogs = TJogWriter::Of(*thread_);
+  if (QApplication::activeModalWidget() || thread_->IsInRound() || !jogs.Idle() || jogs.SendsAgain()) {
     if (terminating_) CloseModalWindows();
     QTimer::singleShot(50, this, &TEBarMDIDemoMainForm::CloseOnceJogsStopped);
     return;
