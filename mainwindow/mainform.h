@@ -255,4 +255,5 @@ private:
   TCloseStage closeStage_ = TCloseStage::Open;
   bool inCloseQuery_ = false;
   bool terminating_ = false;
+  bool keptJogsTaken_ = false;  // the words a NewArvane before kept were taken
 };

@@ -14,6 +14,7 @@
 #include "atomicfile.h"
 #include "comminfo.h"
 #include "inifile.h"
+#include "jogsatend.h"
 #include "jogwriter.h"
 #include "mainform.h"
 #include "monitorthread.h"
@@ -89,6 +90,12 @@ void TEBarMDIDemoMainForm::showEvent(QShowEvent* event) {
   if (closeStage_ == TCloseStage::Closed) closeStage_ = TCloseStage::Open;
   if (!commandLine_.isEmpty() && cmdLinePending_) ComThreadTimer->start();
   cmdLinePending_ = false;
+  // A jog the last NewArvane left unconfirmed is said once, over the window.
+  if (!keptJogsTaken_) {
+    keptJogsTaken_ = true;
+    if (const std::string words = jogsatend::TakeKept(); !words.empty())
+      QTimer::singleShot(0, this, [this, words] { dialogs_->ShowMessage(QString::fromStdString(words)); });
+  }
 }
 
 void TEBarMDIDemoMainForm::FormActivate() {
@@ -209,7 +216,8 @@ void TEBarMDIDemoMainForm::closeEvent(QCloseEvent* event) {
   TJogWriter& jogs = TJogWriter::Of(*thread_);
   if (terminating_ && !jogs.AxesThatMayJog().empty()) {
     // Ended by a signal: no box is read. The releases go again, quietly,
-    // as long as the link's time-out gives room.
+    // as long as the link's time-out gives room; what QZ has not confirmed
+    // then is said on the terminal and at the next start.
     jogs.HoldSendingAgain();
     QTimer::singleShot(EndingResendMs(), this, [&jogs] { jogs.EndSendingAgain(); });
   }
@@ -268,9 +276,11 @@ bool TEBarMDIDemoMainForm::FormCloseQuery() {
 
 void TEBarMDIDemoMainForm::FormClose() {
   SaveSettings();
-  // The jobs end at once (nothing waits for a round); the link closes.
+  // The jobs end at once (nothing waits for a round); the link closes. A jog
+  // whose stop QZ has not confirmed is said where the person will see it.
   thread_->ClearAllJobs();
   thread_->CloseLink();
+  jogsatend::Say(jogsatend::AxesLeft(*thread_, project_->Model));
 }
 
 // QZ.ini rewritten whole, then the layout; each written to a temporary file
