@@ -54,10 +54,14 @@ int AnotherNewArvaneMain(const std::string& folder) {
   QMessageBox::StandardButton answer = QMessageBox::Ok;
   QTimer boxes;
   boxes.setInterval(10);
-  QObject::connect(&boxes, &QTimer::timeout, [&answer] {
+  int grabs = 0;
+  QObject::connect(&boxes, &QTimer::timeout, [&answer, &grabs] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || !box->isVisible()) return;
     Say("box " + box->text().replace('\n', QStringLiteral("\\n")).toStdString());
+    if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
+      box->grab().save(
+          QStringLiteral("%1/another-newarvane-box-%2.png").arg(qEnvironmentVariable("QZ_GRAB_DIR")).arg(++grabs));
     QAbstractButton* button = box->button(answer);
     if (!button) button = box->button(QMessageBox::Ok);
     if (!button) button = box->escapeButton();

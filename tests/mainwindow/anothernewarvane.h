@@ -29,7 +29,7 @@
 //   click <n>              the XY chart's jog button n pressed and let go
 // It ends on SIGTERM as NewArvane does.
 // Every message box it shows is answered and told as "box <text>" (its line
-// breaks as "\n").
+// breaks as "\n"), and grabbed into QZ_GRAB_DIR when that is set.
 #include <QProcess>
 #include <QString>
 #include <string>
