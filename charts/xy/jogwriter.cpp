@@ -100,10 +100,10 @@ void TJogWriter::Send(const TJogWrite& write) {
         break;
       }
       PushMonitorWrite(write.Device, write.Value);
-      if (write.Value == JogReleaseValue) queued_.push_back({axis(), presses_[axis()]});
+      if (write.Value == JogReleaseValue) queued_.push_back({axis(), presses_[axis()], sendingAgain_ > 0});
       break;
     case TJogWrite::ServiceWrite:
-      AddPending(axis());
+      AddPending(axis(), sendingAgain_ > 0);
       Deliver();
       break;
     case TJogWrite::None:
@@ -116,10 +116,10 @@ void TJogWriter::PushMonitorWrite(const std::string& device, int32_t value) {
   if (code) thread_.Queue().PushMonitorWrite(code);
 }
 
-void TJogWriter::AddPending(TRoutingAxis axis) {
+void TJogWriter::AddPending(TRoutingAxis axis, bool quiet) {
   // One record per axis: the latest.
   std::erase_if(pending_, [axis](const TRelease& r) { return r.Axis == axis; });
-  pending_.push_back({axis, presses_[axis]});
+  pending_.push_back({axis, presses_[axis], quiet});
 }
 
 bool TJogWriter::OnItsWay(TRoutingAxis axis) const {
@@ -157,7 +157,7 @@ void TJogWriter::Deliver() {
   inService_.swap(pending_);
   pending_.clear();
   serviceRunning_ = true;
-  quietRun_ = sendingAgain_ > 0;
+  quietRun_ = std::all_of(inService_.begin(), inService_.end(), [](const TRelease& r) { return r.Quiet; });
   thread_.SetJobOperation(TServiceJob::WriteRegisters);
   thread_.Record(ServiceJobNo) = TJobRecord{};
   thread_.SetServiceJob(true);
@@ -173,7 +173,8 @@ void TJogWriter::JobFlagChanged(int jobNo, bool on) {
     const TCommJob* monitoring = thread_.Job(MonitorJobNo);
     if (!monitoring || !monitoring->LastRunAbandoned() || !thread_.LinkFailed())
       for (const TRelease& r : queued_)
-        if (r.Presses == presses_[r.Axis]) AddPending(r.Axis);  // not one a press has undone
+        if (r.Presses == presses_[r.Axis])
+          AddPending(r.Axis, r.Quiet || sendingAgain_ > 0);  // not one a press has undone
     queued_.clear();
   }
   // The run this writer started has ended (or another start ended it).

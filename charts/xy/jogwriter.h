@@ -25,10 +25,11 @@
 // (a box of the jobs is up) or NewArvane ends, the sending is held on
 // (HoldSendingAgain): the release of every axis whose jog may still run goes
 // out again, a short pause after each run that QZ did not confirm, until QZ
-// confirms it, so that an axis stops once QZ answers again. A run started
-// while so held fails quietly: its message and notices are not shown (the
-// box up, or the ending, says what may still move), and a second box never
-// stacks on the first.
+// confirms it, so that an axis stops once QZ answers again. A release made
+// while so held (the held button the box takes, one sent again) fails
+// quietly, also when its run comes after the box: its message and notices
+// are not shown (the box, or the ending, says what may still move), and a
+// second box never follows the first.
 //
 // One writer per monitor thread, its child, shared by every chart window:
 // a release outlives the window that made it, and the state of each axis
@@ -76,10 +77,12 @@ public:
 
 private:
   // A release on its way, and the presses of its axis when it was made: a
-  // press after it starts the jog again.
+  // press after it starts the jog again. Made while the sending was held
+  // on, it fails quietly, whenever its run comes.
   struct TRelease {
     TRoutingAxis Axis;
     uint32_t Presses;
+    bool Quiet = false;
   };
 
   explicit TJogWriter(TMonitorThread& thread);
@@ -91,7 +94,7 @@ private:
   // While held: the releases of the axes that may still jog, unless on
   // their way already.
   void SendAgain();
-  void AddPending(TRoutingAxis axis);
+  void AddPending(TRoutingAxis axis, bool quiet);
   bool OnItsWay(TRoutingAxis axis) const;
   // QZ has confirmed these releases.
   void Confirmed(const std::vector<TRelease>& releases);
@@ -106,7 +109,7 @@ private:
   std::vector<TRelease> pending_;    // for the service job
   std::vector<TRelease> inService_;  // the service run under way
   bool serviceRunning_ = false;
-  bool quietRun_ = false;  // the service run under way fails quietly
+  bool quietRun_ = false;  // the service run under way holds quiet releases only
   int sendingAgain_ = 0;   // the holds (HoldSendingAgain) that last
   bool againDue_ = false;  // a pause before the next run is running
 };
