@@ -196,7 +196,10 @@ TEST_P(XyChartWords, TheChartFollowsThePathShowsItsRangeAndSpeaksAsNewArvanesCha
   sim::TForm_RoutingChart& xy = window.RoutingChart();
   ASSERT_TRUE(xy.isVisible());
   auto* view = xy.findChild<sim::SegmentChartView*>("Chart_Routing");
-  ASSERT_TRUE(SpinUntil([&] { return view->PlotSize().width() > 0 && BoxesShow(xy, DrawnRange(xy)); }));
+  // Drawn, and taking the simulator's samples (from the window's next
+  // refresh on): the path run from now on reaches the chart.
+  ASSERT_TRUE(SpinUntil(
+      [&] { return view->PlotSize().width() > 0 && BoxesShow(xy, DrawnRange(xy)) && window.Host().AxisSampling(); }));
 
   // A path out to X 100,000, Y 50,000 pulses and back to 0, run by the
   // simulator's own program loader.
