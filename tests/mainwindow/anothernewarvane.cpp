@@ -132,9 +132,11 @@ int AnotherNewArvaneMain(const std::string& folder) {
         w.ProjectCommands().SaveDialogHook = nullptr;
       } else if (command == "close") {
         w.Bars().Find("dxBarButtonClose")->trigger();
+      } else if (command == "timeout") {
+        w.Comm().TimeOutSec = std::stoi(rest);
       } else if (command == "chart") {
         w.Comm().ComPort = TCommInfo::SimulatorPort;
-        w.Comm().TimeOutSec = 1;
+        w.Comm().TimeOutSec = rest.empty() ? 1 : std::stoi(rest);
         w.Bars().Find("dxBarLargeButton_ViewXYChart")->trigger();
       } else if (command == "click") {
         if (auto* chart = qobject_cast<TForm_RoutingChart*>(w.Children().FindXYChartForm())) {

@@ -24,7 +24,8 @@
 //                          been shown
 //   jog <n>                the XY chart's jog button n (JogButton's order)
 //                          pressed and held
-//   chart                  the link to the simulator (as monitor does) and
+//   timeout <seconds>      the link's time-out from now on
+//   chart [<seconds>]      the link to the simulator (as monitor does) and
 //                          View > XYChart, monitoring left off
 //   click <n>              the XY chart's jog button n pressed and let go
 // It ends on SIGTERM as NewArvane does.

@@ -205,9 +205,6 @@ struct HeldJogRow {
   // Where NewArvane runs: the test's own window, another NewArvane without
   // a display, or another one on an X server of the row's own.
   enum TWhere { Window, Another, AnotherOnX } where = Window;
-  // The link's time-out: 1 s where the line fails on purpose, room for a
-  // busy machine where it must not.
-  int timeOutSec = 10;
   bool held = true;  // the button is held, and the axis jogs, before `take`
 };
 
@@ -259,6 +256,25 @@ public:
     EXPECT_TRUE(other->Started());
     return other->Started() ? other->Do("open " + project) : std::vector<std::string>{};
   }
+  // The line goes down as the schedule says, the time-out short, so that
+  // QZ's silence is found soon; it comes up again with room for a busy
+  // machine, whose held requests must not look lost.
+  void LineDown(const LR::Schedule& s, std::function<bool(const QByteArray&)> from) {
+    TimeOut(ShortTimeOutSec);
+    relay->Arm(s, std::move(from));
+  }
+  void LineUp() {
+    relay->Release();
+    TimeOut(RoomyTimeOutSec);
+  }
+  void TimeOut(int seconds) {
+    if (other)
+      EXPECT_EQ(other->Do("timeout " + std::to_string(seconds)), std::vector<std::string>{});
+    else
+      W().Comm().TimeOutSec = seconds;
+  }
+  static constexpr int ShortTimeOutSec = 1;
+  static constexpr int RoomyTimeOutSec = 10;
   // The words a NewArvane keeps for the next start are there.
   bool Kept() const { return std::filesystem::exists(dir.path() / "Sys" / "JogsNotStopped.txt"); }
 
@@ -314,10 +330,10 @@ const HeldJogRow JogRows[] = {
      false,
      0,
      [](HeldJogs& t) {
-       t.relay->Arm({LR::ToQZ, LR::Dropped, LR::Always}, AnyRequest());
+       t.LineDown({LR::ToQZ, LR::Dropped, LR::Always}, AnyRequest());
        bool standsBeforeOk = false;
        Boxes boxes([&](QMessageBox& box) {
-         t.relay->Release();
+         t.LineUp();
          standsBeforeOk = t.Until([&] { return t.Register("D1846") == 0 && t.Stands(0); });
          return box.button(QMessageBox::Ok);
        });
@@ -328,9 +344,7 @@ const HeldJogRow JogRows[] = {
        EXPECT_FALSE(t.Kept());
        return boxes.texts;
      },
-     {LinkFailed + "\n\n" + XLeftJogging},
-     HeldJogRow::Window,
-     1},
+     {LinkFailed + "\n\n" + XLeftJogging}},
     // The close asks to save the modified project: Cancel keeps the window,
     // and no button is held any more.
     {"XHeldAsTheSaveQuestionComesAndIsCancelled",
@@ -390,13 +404,14 @@ const HeldJogRow JogRows[] = {
      0,
      [](HeldJogs& t) {
        Boxes boxes;
-       t.relay->Arm({LR::ToQZ, LR::Dropped, 1}, AnyRequest());
+       t.LineDown({LR::ToQZ, LR::Dropped, 1}, AnyRequest());
+       // The one request lost, the time-out has room again.
+       EXPECT_TRUE(t.Until([&] { return t.relay->Spoiled() == 1; }));
+       t.TimeOut(t.RoomyTimeOutSec);
        EXPECT_TRUE(t.Until([&] { return !boxes.texts.empty() && t.Quiet(); }));
        return boxes.texts;
      },
-     {LinkFailed + "\n\n" + XLeftJogging},
-     HeldJogRow::Window,
-     1},
+     {LinkFailed + "\n\n" + XLeftJogging}},
     // The line stays down: the link's box names the held axis, and the
     // release its box takes, lost too, adds no box of its own. Once QZ
     // answers, what the words say stops the axis.
@@ -405,17 +420,15 @@ const HeldJogRow JogRows[] = {
      0,
      [](HeldJogs& t) {
        Boxes boxes;
-       t.relay->Arm({LR::ToQZ, LR::Dropped, LR::Always}, AnyRequest());
+       t.LineDown({LR::ToQZ, LR::Dropped, LR::Always}, AnyRequest());
        EXPECT_TRUE(t.Until([&] { return !boxes.texts.empty() && t.Quiet(); }));
        EXPECT_TRUE(t.Jogs());
-       t.relay->Release();
+       t.LineUp();
        t.Click(0);
        EXPECT_TRUE(t.Until([&] { return t.Register("D1846") == 0 && t.Quiet(); }));
        return boxes.texts;
      },
-     {LinkFailed + "\n\n" + XLeftJogging},
-     HeldJogRow::Window,
-     1},
+     {LinkFailed + "\n\n" + XLeftJogging}},
     // The release lost with the link: the words advise a click of the axis's
     // jog button. Done while QZ still does not take it, it is said again;
     // done once QZ answers, it stops the axis (monitoring is off).
@@ -424,21 +437,19 @@ const HeldJogRow JogRows[] = {
      0,
      [](HeldJogs& t) {
        Boxes boxes;
-       t.relay->Arm({LR::ToQZ, LR::Dropped, LR::Always}, ReleaseOf("D1846"));
+       t.LineDown({LR::ToQZ, LR::Dropped, LR::Always}, ReleaseOf("D1846"));
        QTest::mouseRelease(t.Button(0), Qt::LeftButton);
        EXPECT_TRUE(t.Until([&] { return boxes.texts.size() == 1 && t.Quiet(); }));
        EXPECT_TRUE(t.Jogs());
        t.Click(1);
        EXPECT_TRUE(t.Until([&] { return boxes.texts.size() == 2 && t.Quiet(); }));
        EXPECT_TRUE(t.Jogs());
-       t.relay->Release();
+       t.LineUp();
        t.Click(0);
        EXPECT_TRUE(t.Until([&] { return t.Register("D1846") == 0 && t.Quiet(); }));
        return boxes.texts;
      },
-     {LinkFailed + "\n\n" + XReleaseLost, LinkFailed + "\n\n" + XLeftJogging},
-     HeldJogRow::Window,
-     1},
+     {LinkFailed + "\n\n" + XReleaseLost, LinkFailed + "\n\n" + XLeftJogging}},
     // Pressed and let go while a request of monitoring stalls (shorter than
     // the time-out): the press has not gone out when the button is let go,
     // and goes with it. Once QZ answers, the release reaches it, and X has
@@ -460,7 +471,6 @@ const HeldJogRow JogRows[] = {
      },
      {},
      HeldJogRow::Window,
-     10,
      false},
     // A K7A has no Z axis: its chart offers no Z jog in any plane, and a
     // press and a release of Z all the same write nothing, so D2006 keeps
@@ -485,7 +495,6 @@ const HeldJogRow JogRows[] = {
      },
      {},
      HeldJogRow::Window,
-     10,
      false},
     // NewArvane ended by SIGTERM (a desktop session's end, a service
     // manager): it ends once QZ has taken the release.
@@ -508,7 +517,7 @@ const HeldJogRow JogRows[] = {
      false,
      0,
      [](HeldJogs& t) {
-       t.relay->Arm({LR::ToQZ, LR::Dropped, LR::Always}, AnyRequest());
+       t.LineDown({LR::ToQZ, LR::Dropped, LR::Always}, AnyRequest());
        // Each run of the release opens with the jobs' first read (0xBA12).
        int runs = 0;
        t.relay->OnRequest = [&runs](const QByteArray& r) { runs += r.startsWith("0103BA12"); };
@@ -518,10 +527,10 @@ const HeldJogRow JogRows[] = {
        EXPECT_GE(runs, 2);  // sent again
        EXPECT_NE(t.other->Errors().find(jogsatend::Words({"X"})), std::string::npos);
        EXPECT_TRUE(t.Kept());
-       t.relay->Release();
+       t.relay->Release();  // (the NewArvane that set the time-out has ended)
        EXPECT_TRUE(t.Jogs());
        std::vector<std::string> said = t.StartAnother();
-       for (const char* command : {"chart", "click 0"}) {
+       for (const std::string& command : {"chart " + std::to_string(t.RoomyTimeOutSec), std::string("click 0")}) {
          const std::vector<std::string> lines = t.other->Do(command);
          said.insert(said.end(), lines.begin(), lines.end());
        }
@@ -534,8 +543,7 @@ const HeldJogRow JogRows[] = {
        return std::vector<std::string>{};
      },
      {},
-     HeldJogRow::Another,
-     1},
+     HeldJogRow::Another},
     // The X server ends under NewArvane: the program ends where it stands,
     // and writes the release on the open link first.
     {"XHeldAsTheDisplayGoes",
@@ -569,10 +577,10 @@ TEST_P(HeldJogs, AHeldJogIsReleasedInQZWhenAnythingTakesTheButtonOrTheWordsSaySo
     }
     EXPECT_EQ(StartAnother(display), std::vector<std::string>{});
     ASSERT_TRUE(other->Started());
-    EXPECT_EQ(other->Do("monitor " + std::to_string(row.timeOutSec)), std::vector<std::string>{});
+    EXPECT_EQ(other->Do("monitor " + std::to_string(RoomyTimeOutSec)), std::vector<std::string>{});
     if (row.held) EXPECT_EQ(other->Do("jog " + std::to_string(row.jog)), std::vector<std::string>{});
   } else {
-    StartWindow(row.timeOutSec);
+    StartWindow(RoomyTimeOutSec);
     StartMonitoring();
     ASSERT_FALSE(HasFatalFailure());
     if (row.held) QTest::mousePress(Button(row.jog), Qt::LeftButton);
