@@ -99,6 +99,7 @@ protected:
   // The server's pending command, when one is: what would ask a person
   // goes to it.
   TJobRemoteCommands* PendingRemoteCommand() const;
+  TJobMainWindow* Main() const { return main_; }
 
 private:
   void MakeWindows();

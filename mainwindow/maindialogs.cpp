@@ -2,15 +2,28 @@
 
 #include <QLabel>
 #include <QTreeWidget>
+#include <algorithm>
 
+#include "jobmainwindow.h"
+#include "jogsatend.h"
 #include "jogwriter.h"
 #include "servoforms.h"
+#include "stopwrites.h"
 #include "userdialogs.h"
 
 TMainJobDialogs::TMainJobDialogs(QWidget& window, TUserDialogs& dialogs, QTreeWidget& tree, TJobMainWindow* main)
     : TJobDialogs(&window, main), window_(window), dialogs_(dialogs), tree_(tree) {}
 
 TJogWriter* TMainJobDialogs::Jogs() const { return Thread() ? &TJogWriter::Of(*Thread()) : nullptr; }
+
+bool TMainJobDialogs::NamesJogsLeft(const std::string& text) const {
+  if (!Thread() || !Main()) return false;
+  const std::vector<std::string> axes = jogsatend::AxesLeft(*Thread(), Main()->ModelTag());
+  return !axes.empty() && std::all_of(axes.begin(), axes.end(), [&text](const std::string& axis) {
+    return text.find(JogLeftRunningNote(axis)) != std::string::npos ||
+           text.find(UnconfirmedStopNote(TStopWrite{TStopWrite::JogRelease, axis})) != std::string::npos;
+  });
+}
 
 void TMainJobDialogs::ShowMessage(const std::string& text) {
   TJogWriter* jogs = Jogs();
@@ -21,9 +34,11 @@ void TMainJobDialogs::ShowMessage(const std::string& text) {
     JobMessageHook(QString::fromStdString(text));
     return;
   }
-  // While the box is up, the releases of the jogs that may still run go
-  // out again: once QZ answers, they stop.
-  const bool holds = jogs && !PendingRemoteCommand();
+  // While a box that names every axis whose jog may still run is up (the
+  // words of a link that failed), their releases go out again: once QZ
+  // answers, they stop. A box that does not (another job's) holds nothing:
+  // the release of a button it takes goes as always, and says so if lost.
+  const bool holds = jogs && !PendingRemoteCommand() && NamesJogsLeft(text);
   if (holds) jogs->HoldSendingAgain();
   TJobDialogs::ShowMessage(text);
   if (holds) jogs->EndSendingAgain();

@@ -4,10 +4,11 @@
 // test hooks when they are set, and the network module's windows
 // ("Scanning...", the servo drive and module information).
 //
-// While a job's box is up, the XY charts' jog writer sends the releases of
-// the jogs that may still run again (see TJogWriter); what such a release
-// run would show (its failure, its notices) is not shown: the box up says
-// already which axis may still move.
+// While a job's box that names every axis whose jog may still run is up
+// (the words of a link that failed under a jog), the XY charts' jog writer
+// sends their releases again (see TJogWriter); what such a release run
+// would show (its failure, its notices) is not shown: the box says already
+// which axis may still move.
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -47,6 +48,8 @@ public:
 private:
   // The jog writer of the thread (null before the thread is set).
   TJogWriter* Jogs() const;
+  // The text names every axis whose jog may still run (none may: false).
+  bool NamesJogsLeft(const std::string& text) const;
 
   QWidget& window_;
   TUserDialogs& dialogs_;

@@ -22,14 +22,14 @@
 // nothing moves after the person let go; the release goes as always.
 //
 // While words that name the axes that may still move are before the person
-// (a box of the jobs is up) or NewArvane ends, the sending is held on
-// (HoldSendingAgain): the release of every axis whose jog may still run goes
-// out again, a short pause after each run that QZ did not confirm, until QZ
-// confirms it, so that an axis stops once QZ answers again. A release made
-// while so held (the held button the box takes, one sent again) fails
-// quietly, also when its run comes after the box: its message and notices
-// are not shown (the box, or the ending, says what may still move), and a
-// second box never follows the first.
+// (the box of a link that failed under them is up) or NewArvane ends by a
+// signal, the sending is held on (HoldSendingAgain): the release of every
+// axis whose jog may still run goes out again, a short pause after each
+// run that QZ did not confirm, until QZ confirms it, so that an axis stops
+// once QZ answers again. A release made while so held (the held button the
+// box takes, one sent again) fails quietly, also when its run comes after
+// the box: its message and notices are not shown (the box, or the ending,
+// says what may still move), and a second box never follows the first.
 //
 // One writer per monitor thread, its child, shared by every chart window:
 // a release outlives the window that made it, and the state of each axis
