@@ -1,22 +1,22 @@
-// A jog the person holds on the XY chart, or a stop the person gives, that
-// the desktop or the link takes away. A held jog is released in QZ when
-// anything takes the mouse or the window from the person: the window's close
-// (its close button, Alt+F4 and File > Exit close it alike), the close's save
-// question, a menu opened with the keyboard, a box of a command or of a job,
-// the box of a link that fails while the button is held, NewArvane ended by
-// SIGTERM, the display's connection breaking under NewArvane. Where the
-// release cannot reach QZ, it goes again while its box is up (or while a
-// signal's end gives room), and the words name the axis and a way to stop it
-// that works from where the person then is, once, on the screen or at the
-// next start; a stop the person gave while QZ did not answer is said as not
-// done. A press the stalled line has not sent when the button is let go
-// never moves the axis, and no button writes a register of an axis the
-// model lacks. One row per member, each with its own window (or NewArvane),
-// its own simulator and link (a relay that loses or holds frames on cue),
-// every box through its real exec(); judged by what QZ then holds, read back
-// from the simulator (the axis's operation command, its position, speed and
-// busy bit), and by doing what the words say. A box a row does not expect
-// fails it at once with the box's words.
+// A jog the person holds on the XY chart, or a stop the person gives, that the
+// desktop or the link takes away. A held jog is released in QZ when anything
+// takes the mouse or the window from the person: the window's close (its close
+// button, Alt+F4 and File > Exit close it alike), the close's save question, a
+// menu opened with the keyboard, a box of a command or of a job (whose lost
+// release is said in a box of its own), the box of a link that fails while the
+// button is held, NewArvane ended by SIGTERM, the display's connection breaking
+// under NewArvane. Where the release cannot reach QZ, it goes again while its
+// box is up (or while a signal's end gives room), and the words name the axis
+// and a way to stop it that works from where the person then is, once, on the
+// screen or at the next start; a stop the person gave while QZ did not answer
+// is said as not done. A press the stalled line has not sent when the button is
+// let go never moves the axis, and no button writes a register of an axis the
+// model lacks. One row per member, each with its own window (or NewArvane), its
+// own simulator and link (a relay that loses or holds frames on cue), every box
+// through its real exec(); judged by what QZ then holds, read back from the
+// simulator (the axis's operation command, its position, speed and busy bit),
+// and by doing what the words say. A box a row does not expect fails it at once
+// with the box's words.
 #include <signal.h>
 
 #include <QAction>
@@ -396,6 +396,32 @@ const HeldJogRow JogRows[] = {
        return boxes.texts;
      },
      {"QZ holds no program to run"}},
+    // The same box, and the line goes down under it: the box names no jog,
+    // so the release of the button it takes goes as always, and, lost, says
+    // so in a box of its own (not quietly, as under words that name X).
+    // While that box is up the release goes again: QZ answers again, and X
+    // stands before its OK.
+    {"XHeldAsAJobsBoxComesAndTheReleaseIsLost",
+     false,
+     0,
+     [](HeldJogs& t) {
+       bool standsBeforeOk = false;
+       int shown = 0;
+       Boxes boxes([&](QMessageBox& box) {
+         if (++shown == 1)
+           t.LineDown({LR::ToQZ, LR::Dropped, LR::Always}, ReleaseOf("D1846"));
+         else {
+           t.LineUp();
+           standsBeforeOk = t.Until([&] { return t.Register("D1846") == 0 && t.Stands(0); });
+         }
+         return box.button(QMessageBox::Ok);
+       });
+       Act(t.W(), "dxBarLargeButton_O100Run")->trigger();
+       EXPECT_TRUE(t.Until([&] { return boxes.texts.size() == 2 && t.Quiet(); }));
+       EXPECT_TRUE(standsBeforeOk);
+       return boxes.texts;
+     },
+     {"QZ holds no program to run", LinkFailed + "\n\n" + XReleaseLost}},
     // QZ does not answer one request of monitoring: the link fails, its box
     // names the held axis; the box takes the button, and the release goes
     // once QZ answers again.
