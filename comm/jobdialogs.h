@@ -100,11 +100,14 @@ public:
   bool CloseDetectWindow() override;
   void SetDetectResultOk() override;
 
-private:
-  void MakeWindows();
+protected:
   // The server's pending command, when one is: what would ask a person
   // goes to it.
   TJobRemoteCommands* PendingRemoteCommand() const;
+  TJobMainWindow* Main() const { return main_; }
+
+private:
+  void MakeWindows();
   // The window a message box belongs to, and a box shown modally in front
   // of it; the button pressed.
   QWidget* BoxOwner() const;

@@ -1,6 +1,7 @@
 #include "linkio.h"
 
 #include <QSerialPort>
+#include <QSignalBlocker>
 #include <QThread>
 #include <QTimer>
 
@@ -90,6 +91,14 @@ void TQtSerialLine::FlushInput() {
 
 void TQtSerialLine::FlushOutput() {
   if (port_->isOpen()) port_->clear(QSerialPort::Output);
+}
+
+bool TQtSerialLine::WaitForCharacters(int ms) {
+  if (!port_->isOpen()) return false;
+  if (port_->bytesAvailable() > 0) return true;
+  // (Its write buffer goes out while it waits.)
+  const QSignalBlocker quiet(port_.get());
+  return port_->waitForReadyRead(ms);
 }
 
 void TQtSerialLine::Pause(int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }

@@ -43,6 +43,10 @@ public:
   // Drop whatever waits in the input or output buffer.
   virtual void FlushInput() = 0;
   virtual void FlushOutput() = 0;
+  // Without the event loop (the program's end): the characters written go
+  // out and the call waits, at most `ms`, until characters are there to
+  // read; false when none came. onDataReady is not called meanwhile.
+  virtual bool WaitForCharacters(int ms) = 0;
   // A short pause that lets the line settle (re-sends, opening).
   virtual void Pause(int ms) = 0;
   // The reason of the last failure, for messages and logs.
@@ -82,6 +86,7 @@ public:
   bool Write(const std::string& text) override;
   void FlushInput() override;
   void FlushOutput() override;
+  bool WaitForCharacters(int ms) override;
   void Pause(int ms) override;
   std::string ErrorText() const override;
 

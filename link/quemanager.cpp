@@ -65,6 +65,17 @@ const TCodeFormat* TQueManager::MonitorWriteItem(int i) const {
   return i >= 0 && static_cast<size_t>(i) < monitorWrites_.size() ? monitorWrites_[static_cast<size_t>(i)] : nullptr;
 }
 
+std::vector<TCodeFormat*> TQueManager::TakeMonitorWrites(const std::function<bool(const TCodeFormat&)>& which) {
+  std::vector<TCodeFormat*> taken;
+  std::lock_guard<std::mutex> hold(lock_);
+  std::erase_if(monitorWrites_, [&](TCodeFormat* code) {
+    if (!which(*code)) return false;
+    taken.push_back(code);
+    return true;
+  });
+  return taken;
+}
+
 void TQueManager::ClearMonitorWrite() {
   std::deque<TCodeFormat*> doomed;
   {

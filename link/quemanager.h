@@ -12,7 +12,9 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <mutex>
+#include <vector>
 
 class TCodeFormat;
 
@@ -39,6 +41,8 @@ public:
   bool IsMonitorWriteEmpty() const;
   // The monitor write at position i (0 = next), or null when out of range.
   const TCodeFormat* MonitorWriteItem(int i) const;
+  // Removes and returns every monitor write `which` picks, in their order.
+  std::vector<TCodeFormat*> TakeMonitorWrites(const std::function<bool(const TCodeFormat&)>& which);
   void ClearMonitorWrite();
 
 private:

@@ -1,5 +1,6 @@
 #include "transfer.h"
 
+#include <QSignalBlocker>
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
@@ -560,6 +561,52 @@ void TTransData::CloseSocket() {
   // next connection to this peer may bring their answers.
   StopGuard();
   awaitingAnswer_ = false;
+}
+
+bool TTransData::WriteRegisterNow(uint16_t address, uint16_t value, int timeoutMs) {
+  const uint8_t station = static_cast<uint8_t>(info_.StationId & 0xFF);
+  const std::string frame = ModbusAscii::BuildRequestFrame(station, 6, address, value);
+  const TAnswerShape shape = ShapeOf(station, 6, address, value, ModbusAscii::TReadAnswer::AsAsked);
+  const bool tcp = onTcp_;
+  if (tcp ? socketState_ != SocketConnected || socket_->state() != QAbstractSocket::ConnectedState : !line_->IsOpen())
+    return false;
+  timer_->Stop();
+  StopGuard();
+  awaitingAnswer_ = false;
+  // Nothing the handlers would take: the answer is read here.
+  const QSignalBlocker quiet(socket_);
+  ModbusAscii::TAnswerAssembler rx;
+  const auto confirms = [&](const std::string& text) {
+    for (size_t pos = 0; pos < text.size();) {
+      pos += rx.FeedUntilLineEnd(text, pos);
+      if (!rx.HasCompleteFrame()) continue;
+      const ModbusAscii::TAnswerCheck check = ModbusAscii::CheckAnswer(rx.Buffer(), nullptr);
+      rx.Clear();
+      if (check.result == ModbusAscii::TAnswerResult::Good && Fits(shape, check)) return true;
+    }
+    return false;
+  };
+  if (tcp) {
+    socket_->readAll();
+    if (socket_->write(frame.data(), static_cast<qint64>(frame.size())) <= 0) return false;
+  } else {
+    line_->ReadAll();
+    line_->FlushOutput();
+    if (!line_->Write(frame)) return false;
+  }
+  const TClock::time_point until = TClock::now() + std::chrono::milliseconds(std::max(1, timeoutMs));
+  for (TClock::time_point now = TClock::now(); now < until; now = TClock::now()) {
+    const int left = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(until - now).count());
+    // (What waits to be written goes out while it waits.)
+    if (tcp) {
+      if (!socket_->waitForReadyRead(left)) return false;
+      if (confirms(socket_->readAll().toStdString())) return true;
+    } else {
+      if (!line_->WaitForCharacters(left)) return false;
+      if (confirms(line_->ReadAll())) return true;
+    }
+  }
+  return false;
 }
 
 bool TTransData::IsSocketActive() const { return socket_->state() != QAbstractSocket::UnconnectedState; }

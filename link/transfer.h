@@ -127,6 +127,12 @@ public:
   void SendCodeFormat(const TCodeFormat& code);
   // The last frame written.
   const std::string& ResendFrame() const { return resendFrame_; }
+  // At the program's end, when the event loop runs no more (the display's
+  // connection broke): a single register write on the line open now, its
+  // answer waited for here, at most `timeoutMs`. What is in flight is given
+  // up; a frame that is not this write's own answer is dropped. True when
+  // QZ confirmed the write; false at once when no line is open.
+  bool WriteRegisterNow(uint16_t address, uint16_t value, int timeoutMs);
   // The response timer; the queue pump sets its interval before each send.
   TResponseTimer& ResponseTimer() { return *timer_; }
 

@@ -2,19 +2,56 @@
 
 #include <QLabel>
 #include <QTreeWidget>
+#include <algorithm>
 
+#include "jobmainwindow.h"
+#include "jogsatend.h"
+#include "jogwriter.h"
 #include "servoforms.h"
+#include "stopwrites.h"
 #include "userdialogs.h"
 
 TMainJobDialogs::TMainJobDialogs(QWidget& window, TUserDialogs& dialogs, QTreeWidget& tree, TJobMainWindow* main)
     : TJobDialogs(&window, main), window_(window), dialogs_(dialogs), tree_(tree) {}
 
+TJogWriter* TMainJobDialogs::Jogs() const { return Thread() ? &TJogWriter::Of(*Thread()) : nullptr; }
+
+bool TMainJobDialogs::NamesJogsLeft(const std::string& text) const {
+  if (!Thread() || !Main()) return false;
+  const std::vector<std::string> axes = jogsatend::AxesLeft(*Thread(), Main()->ModelTag());
+  return !axes.empty() && std::all_of(axes.begin(), axes.end(), [&text](const std::string& axis) {
+    return text.find(JogLeftRunningNote(axis)) != std::string::npos ||
+           text.find(UnconfirmedStopNote(TStopWrite{TStopWrite::JogRelease, axis})) != std::string::npos;
+  });
+}
+
 void TMainJobDialogs::ShowMessage(const std::string& text) {
+  TJogWriter* jogs = Jogs();
+  // A release sent again while words of the axes that may still move are
+  // up (or NewArvane ends) fails without a box of its own.
+  if (jogs && jogs->RunsQuietly()) return;
   if (JobMessageHook) {
     JobMessageHook(QString::fromStdString(text));
     return;
   }
+  // While a box that names every axis whose jog may still run is up (the
+  // words of a link that failed), their releases go out again: once QZ
+  // answers, they stop. A box that does not (another job's) holds nothing:
+  // the release of a button it takes goes as always, and says so if lost.
+  const bool holds = jogs && !PendingRemoteCommand() && NamesJogsLeft(text);
+  if (holds) jogs->HoldSendingAgain();
   TJobDialogs::ShowMessage(text);
+  if (holds) jogs->EndSendingAgain();
+}
+
+void TMainJobDialogs::ShowNotice(const std::string& text) {
+  if (TJogWriter* jogs = Jogs(); jogs && jogs->RunsQuietly()) return;
+  TJobDialogs::ShowNotice(text);
+}
+
+void TMainJobDialogs::ShowLineNotice(const std::string& text) {
+  if (TJogWriter* jogs = Jogs(); jogs && jogs->RunsQuietly()) return;
+  TJobDialogs::ShowLineNotice(text);
 }
 
 bool TMainJobDialogs::AskOkCancel(const std::string& text) {

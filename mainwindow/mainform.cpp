@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QTimer>
+#include <algorithm>
 
 #include "apppaths.h"
 #include "baricons.h"
@@ -26,6 +27,7 @@
 #include "errorlist.h"
 #include "fontcommands.h"
 #include "formtexts.h"
+#include "jogsatend.h"
 #include "maindialogs.h"
 #include "mainhosts.h"
 #include "mainparameter.h"
@@ -68,6 +70,10 @@ TEBarMDIDemoMainForm::TEBarMDIDemoMainForm(QWidget* parent) : QMainWindow(parent
   jobDialogs_ = std::make_unique<TMainJobDialogs>(*this, *dialogs_, *cxTreeView_sysInfo, &hosts_->jobs);
   thread_ = std::make_unique<TMonitorThread>(hosts_->jobs, *jobDialogs_, *comm_, *queue_, *generator_);
   jobDialogs_->SetThread(thread_.get());
+  // Should the program end without the close (the display gone), the jogs
+  // still running are stopped on the open line first.
+  jogsatend::OnEndWithoutClose(
+      [this] { jogsatend::StopNow(*thread_, project_->Model, std::max(1, comm_->TimeOutSec) * 1000); });
   CreateTimers();
   CreateGroups();
   AttachHosts();
@@ -91,6 +97,7 @@ TEBarMDIDemoMainForm::TEBarMDIDemoMainForm(QWidget* parent) : QMainWindow(parent
 }
 
 TEBarMDIDemoMainForm::~TEBarMDIDemoMainForm() {
+  jogsatend::OnEndWithoutClose(nullptr);
   // The jobs end first: they use everything below. The monitor thread
   // itself outlives the windows, which call it as they go (a jog held on
   // the XY chart is released); what they started then is dropped with it.

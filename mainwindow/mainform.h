@@ -197,8 +197,11 @@ private:
   bool FormCloseQuery();
   void FormClose();
   // The jogs have stopped: the close goes on once no box is up (one of a
-  // failed link says which axis may still move) and no round is held.
+  // failed link says which axis may still move), no round is held and no
+  // release is on its way or due again.
   void CloseOnceJogsStopped();
+  // How long an end by a signal sends the releases again, in ms.
+  int EndingResendMs() const;
   // Every menu, box and dialog up is closed (its answer the cancel one).
   void CloseModalWindows();
   void RestorePlacement();
@@ -258,4 +261,5 @@ private:
   TCloseStage closeStage_ = TCloseStage::Open;
   bool inCloseQuery_ = false;
   bool terminating_ = false;
+  bool keptJogsTaken_ = false;  // the words a NewArvane before kept were taken
 };

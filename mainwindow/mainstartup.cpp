@@ -8,11 +8,13 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 #include "apppaths.h"
 #include "atomicfile.h"
 #include "comminfo.h"
 #include "inifile.h"
+#include "jogsatend.h"
 #include "jogwriter.h"
 #include "mainform.h"
 #include "monitorthread.h"
@@ -20,6 +22,7 @@
 #include "projectinfo.h"
 #include "qzconst.h"
 #include "servercommands.h"
+#include "transfer.h"
 #include "userdialogs.h"
 
 namespace {
@@ -88,6 +91,12 @@ void TEBarMDIDemoMainForm::showEvent(QShowEvent* event) {
   if (closeStage_ == TCloseStage::Closed) closeStage_ = TCloseStage::Open;
   if (!commandLine_.isEmpty() && cmdLinePending_) ComThreadTimer->start();
   cmdLinePending_ = false;
+  // A jog the last NewArvane left unconfirmed is said once, over the window.
+  if (!keptJogsTaken_) {
+    keptJogsTaken_ = true;
+    if (const std::string words = jogsatend::TakeKept(); !words.empty())
+      QTimer::singleShot(0, this, [this, words] { dialogs_->ShowMessage(QString::fromStdString(words)); });
+  }
 }
 
 void TEBarMDIDemoMainForm::FormActivate() {
@@ -210,14 +219,22 @@ void TEBarMDIDemoMainForm::closeEvent(QCloseEvent* event) {
   // started may run on once it has gone: each axis that may still jog gets
   // its release (the charts released their held buttons as the close came),
   // and the window closes once QZ has confirmed it, or the link has given up
-  // and said which axis may still move.
+  // and said which axis may still move. While that box is up the release
+  // goes again, so that it stops the axis once QZ answers; a release on its
+  // way when the box is answered is waited for.
   thread_->ClearAllJobs();
   TJogWriter& jogs = TJogWriter::Of(*thread_);
+  if (terminating_ && !jogs.AxesThatMayJog().empty()) {
+    // Ended by a signal: no box is read. The releases go again, quietly,
+    // as long as the link's time-out gives room; what QZ has not confirmed
+    // then is said on the terminal and at the next start.
+    jogs.HoldSendingAgain();
+    QTimer::singleShot(EndingResendMs(), this, [&jogs] { jogs.EndSendingAgain(); });
+  }
   jogs.StopAll();
-  if (!jogs.Idle()) {
+  if (!jogs.Idle() || jogs.SendsAgain()) {
     closeStage_ = TCloseStage::StoppingJogs;
-    connect(&jogs, &TJogWriter::Idled, this, &TEBarMDIDemoMainForm::CloseOnceJogsStopped,
-            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    QTimer::singleShot(0, this, &TEBarMDIDemoMainForm::CloseOnceJogsStopped);
     event->ignore();
     return;
   }
@@ -225,8 +242,15 @@ void TEBarMDIDemoMainForm::closeEvent(QCloseEvent* event) {
   closeEvent(event);
 }
 
+int TEBarMDIDemoMainForm::EndingResendMs() const {
+  // Two releases' worth: each waits for the guard and its time-out.
+  const int timeOut = std::max(1, comm_->TimeOutSec) * 1000;
+  return 2 * (timeOut + std::min(timeOut * TTransData::GuardTimeOuts, TTransData::MaxGuardMs));
+}
+
 void TEBarMDIDemoMainForm::CloseOnceJogsStopped() {
-  if (QApplication::activeModalWidget() || thread_->IsInRound()) {
+  const TJogWriter& jogs = TJogWriter::Of(*thread_);
+  if (QApplication::activeModalWidget() || thread_->IsInRound() || !jogs.Idle() || jogs.SendsAgain()) {
     if (terminating_) CloseModalWindows();
     QTimer::singleShot(50, this, &TEBarMDIDemoMainForm::CloseOnceJogsStopped);
     return;
@@ -262,9 +286,11 @@ bool TEBarMDIDemoMainForm::FormCloseQuery() {
 
 void TEBarMDIDemoMainForm::FormClose() {
   SaveSettings();
-  // The jobs end at once (nothing waits for a round); the link closes.
+  // The jobs end at once (nothing waits for a round); the link closes. A jog
+  // whose stop QZ has not confirmed is said where the person will see it.
   thread_->ClearAllJobs();
   thread_->CloseLink();
+  jogsatend::Say(jogsatend::AxesLeft(*thread_, project_->Model));
 }
 
 // QZ.ini rewritten whole, then the layout; each written to a temporary file

@@ -21,10 +21,8 @@ TJogWrite TJogRules::Press(const TJogButton& button, bool monitoring) {
   return {TJogWrite::MonitorWrite, JogRegister(button.Axis), button.Plus ? JogPlusValue : JogMinusValue};
 }
 
-TJogWrite TJogRules::Release(const TJogButton& button, bool monitoring) { return Stop(button.Axis, monitoring); }
+TJogWrite TJogRules::Release(const TJogButton& button, bool monitoring) const { return Stop(button.Axis, monitoring); }
 
 TJogWrite TJogRules::Stop(TRoutingAxis axis, bool monitoring) const {
-  if (monitoring) return {TJogWrite::MonitorWrite, JogRegister(axis), JogReleaseValue};
-  if (sent_[axis]) return {TJogWrite::ServiceWrite, JogRegister(axis), JogReleaseValue};
-  return {};
+  return {monitoring ? TJogWrite::MonitorWrite : TJogWrite::ServiceWrite, JogRegister(axis), JogReleaseValue};
 }

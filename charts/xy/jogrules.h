@@ -6,10 +6,10 @@
 // operation command register, a release writes 0. While monitoring runs a
 // write joins the monitor-write queue, which the monitoring job sends after
 // the reads of its round. With monitoring off a press sends nothing; a
-// release then still stops a jog that may be running: one a press started
-// while monitoring ran and whose stop QZ has not confirmed since (its
-// release was lost with the link, say). Its 0 goes through the service
-// job. A release while no jog may run sends nothing either.
+// release then still writes the axis's stop, through the service job: a jog
+// may run that this NewArvane cannot know of (its release lost with the
+// link, or a NewArvane that ended before QZ confirmed it), and the stop of
+// an axis that stands changes nothing.
 //
 // Plain C++.
 #include <cstdint>
@@ -55,9 +55,8 @@ struct TJogWrite {
 class TJogRules {
 public:
   TJogWrite Press(const TJogButton& button, bool monitoring);
-  TJogWrite Release(const TJogButton& button, bool monitoring);
-  // The release of an axis whose jog may run (none when none may), as a
-  // button of the axis released.
+  TJogWrite Release(const TJogButton& button, bool monitoring) const;
+  // The release of an axis, as a button of the axis released.
   TJogWrite Stop(TRoutingAxis axis, bool monitoring) const;
   // A press of the axis has been sent and QZ has not confirmed a stop since.
   bool MayJog(TRoutingAxis axis) const { return sent_[axis]; }

@@ -1,9 +1,11 @@
 #include "jogwriter.h"
 
+#include <QTimer>
 #include <algorithm>
 
 #include "codegenerator.h"
 #include "commjob.h"
+#include "deviceinfo.h"
 #include "jobdata.h"
 #include "monitorthread.h"
 #include "quemanager.h"
@@ -21,7 +23,6 @@ TJogWriter::TJogWriter(TMonitorThread& thread) : QObject(&thread), thread_(threa
     std::vector<TRelease> done;
     done.swap(queued_);
     Confirmed(done);
-    CheckIdle();
   });
   // Queued: a job clears its flag inside its round and finishes its ending
   // after the signal; a job started here must wait for that.
@@ -46,16 +47,48 @@ void TJogWriter::Press(const TJogButton& button) {
   PushMonitorWrite(write.Device, write.Value);
 }
 
-void TJogWriter::Release(const TJogButton& button) { Send(rules_.Release(button, thread_.IsMonitoring())); }
+void TJogWriter::Release(const TJogButton& button) {
+  DropWaitingPresses(button.Axis);
+  Send(rules_.Release(button, thread_.IsMonitoring()));
+}
+
+void TJogWriter::DropWaitingPresses(TRoutingAxis axis) {
+  const std::optional<uint16_t> address = TDeviceInfo::GetDevAddress(JogRegister(axis));
+  if (!address) return;
+  const std::vector<TCodeFormat*> presses = thread_.Queue().TakeMonitorWrites([&](const TCodeFormat& write) {
+    return !write.IsRead && write.FunctionCode == 6 && write.Address == *address && write.CountOrValue != 0;
+  });
+  for (TCodeFormat* press : presses) thread_.CodeGenerator().ReleaseCodeFormat(press);
+}
 
 void TJogWriter::WriteMonitoringData(const std::string& device, int32_t value) {
   if (thread_.IsMonitoring()) PushMonitorWrite(device, value);
 }
 
 void TJogWriter::StopAll() {
+  for (TRoutingAxis axis : AxesThatMayJog())
+    if (!OnItsWay(axis)) Send(rules_.Stop(axis, thread_.IsMonitoring()));
+}
+
+std::vector<TRoutingAxis> TJogWriter::AxesThatMayJog() const {
+  std::vector<TRoutingAxis> axes;
   for (TRoutingAxis axis : {AxisX, AxisY, AxisZ})
-    if (rules_.MayJog(axis) && !OnItsWay(axis)) Send(rules_.Stop(axis, thread_.IsMonitoring()));
-  CheckIdle();
+    if (rules_.MayJog(axis)) axes.push_back(axis);
+  return axes;
+}
+
+void TJogWriter::HoldSendingAgain() {
+  if (sendingAgain_++ == 0) SendAgain();
+}
+
+void TJogWriter::EndSendingAgain() {
+  if (sendingAgain_ > 0) --sendingAgain_;
+}
+
+void TJogWriter::SendAgain() {
+  againDue_ = false;
+  if (sendingAgain_ == 0) return;
+  StopAll();
 }
 
 void TJogWriter::Send(const TJogWrite& write) {
@@ -71,13 +104,10 @@ void TJogWriter::Send(const TJogWrite& write) {
         break;
       }
       PushMonitorWrite(write.Device, write.Value);
-      if (write.Value == JogReleaseValue) {
-        busy_ = true;
-        queued_.push_back({axis(), presses_[axis()]});
-      }
+      if (write.Value == JogReleaseValue) queued_.push_back({axis(), presses_[axis()], sendingAgain_ > 0});
       break;
     case TJogWrite::ServiceWrite:
-      AddPending(axis());
+      AddPending(axis(), sendingAgain_ > 0);
       Deliver();
       break;
     case TJogWrite::None:
@@ -90,11 +120,10 @@ void TJogWriter::PushMonitorWrite(const std::string& device, int32_t value) {
   if (code) thread_.Queue().PushMonitorWrite(code);
 }
 
-void TJogWriter::AddPending(TRoutingAxis axis) {
+void TJogWriter::AddPending(TRoutingAxis axis, bool quiet) {
   // One record per axis: the latest.
   std::erase_if(pending_, [axis](const TRelease& r) { return r.Axis == axis; });
-  pending_.push_back({axis, presses_[axis]});
-  busy_ = true;
+  pending_.push_back({axis, presses_[axis], quiet});
 }
 
 bool TJogWriter::OnItsWay(TRoutingAxis axis) const {
@@ -136,6 +165,7 @@ void TJogWriter::Deliver() {
   inService_.swap(pending_);
   pending_.clear();
   serviceRunning_ = true;
+  quietRun_ = std::all_of(inService_.begin(), inService_.end(), [](const TRelease& r) { return r.Quiet; });
   thread_.SetJobOperation(TServiceJob::WriteRegisters);
   thread_.Record(ServiceJobNo) = TJobRecord{};
   thread_.SetServiceJob(true);
@@ -151,7 +181,8 @@ void TJogWriter::JobFlagChanged(int jobNo, bool on) {
     const TCommJob* monitoring = thread_.Job(MonitorJobNo);
     if (!monitoring || !monitoring->LastRunAbandoned() || !thread_.LinkFailed())
       for (const TRelease& r : queued_)
-        if (r.Presses == presses_[r.Axis]) AddPending(r.Axis);  // not one a press has undone
+        if (r.Presses == presses_[r.Axis])
+          AddPending(r.Axis, r.Quiet || sendingAgain_ > 0);  // not one a press has undone
     queued_.clear();
   }
   // The run this writer started has ended (or another start ended it).
@@ -161,13 +192,12 @@ void TJogWriter::JobFlagChanged(int jobNo, bool on) {
     if (service && service->LastRunSucceeded() && thread_.JobOperation == TServiceJob::WriteRegisters)
       Confirmed(inService_);
     inService_.clear();
+    quietRun_ = false;
   }
   Deliver();
-  CheckIdle();
-}
-
-void TJogWriter::CheckIdle() {
-  if (!busy_ || !Idle()) return;
-  busy_ = false;
-  emit Idled();
+  // Not confirmed while the sending is held on: again after a pause.
+  if (sendingAgain_ > 0 && !againDue_ && Idle() && !AxesThatMayJog().empty()) {
+    againDue_ = true;
+    QTimer::singleShot(SendAgainPauseMs, this, &TJogWriter::SendAgain);
+  }
 }

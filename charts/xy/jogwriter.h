@@ -17,6 +17,20 @@
 // names the axes that may still move) and its records are dropped: the axis
 // still may jog, and a release of its button sends the 0 again.
 //
+// A press still waiting in the monitor-write queue when its release comes
+// (the line stalled meanwhile) has not gone out: it is dropped, so that
+// nothing moves after the person let go; the release goes as always.
+//
+// While words that name the axes that may still move are before the person
+// (the box of a link that failed under them is up) or NewArvane ends by a
+// signal, the sending is held on (HoldSendingAgain): the release of every
+// axis whose jog may still run goes out again, a short pause after each
+// run that QZ did not confirm, until QZ confirms it, so that an axis stops
+// once QZ answers again. A release made while so held (the held button the
+// box takes, one sent again) fails quietly, also when its run comes after
+// the box: its message and notices are not shown (the box, or the ending,
+// says what may still move), and a second box never follows the first.
+//
 // One writer per monitor thread, its child, shared by every chart window:
 // a release outlives the window that made it, and the state of each axis
 // is one for every chart. The monitor thread is told which axes may jog, so
@@ -46,34 +60,47 @@ public:
   // way already are left to it).
   void StopAll();
   bool MayJog(TRoutingAxis axis) const { return rules_.MayJog(axis); }
+  // The axes whose jog may still run, in axis order.
+  std::vector<TRoutingAxis> AxesThatMayJog() const;
   // Nothing waits to be sent or to be confirmed.
   bool Idle() const { return queued_.empty() && pending_.empty() && !serviceRunning_; }
 
-signals:
-  // The writer has become idle: every release has been confirmed, or given
-  // up with the link (and said).
-  void Idled();
+  // The releases go out again while any hold lasts (see above); holds nest.
+  void HoldSendingAgain();
+  void EndSendingAgain();
+  // A hold lasts and a release is still to be confirmed: more runs may come.
+  bool SendsAgain() const { return sendingAgain_ > 0 && !AxesThatMayJog().empty(); }
+  // A run of the writer's is under way whose failure is not to be shown.
+  bool RunsQuietly() const { return serviceRunning_ && quietRun_; }
+  // The pause after a run that QZ did not confirm, before the next one.
+  static constexpr int SendAgainPauseMs = 300;
 
 private:
   // A release on its way, and the presses of its axis when it was made: a
-  // press after it starts the jog again.
+  // press after it starts the jog again. Made while the sending was held
+  // on, it fails quietly, whenever its run comes.
   struct TRelease {
     TRoutingAxis Axis;
     uint32_t Presses;
+    bool Quiet = false;
   };
 
   explicit TJogWriter(TMonitorThread& thread);
   void Send(const TJogWrite& write);
   void PushMonitorWrite(const std::string& device, int32_t value);
-  void AddPending(TRoutingAxis axis);
+  // The presses of the axis still waiting in the monitor-write queue are
+  // dropped.
+  void DropWaitingPresses(TRoutingAxis axis);
+  // While held: the releases of the axes that may still jog, unless on
+  // their way already.
+  void SendAgain();
+  void AddPending(TRoutingAxis axis, bool quiet);
   bool OnItsWay(TRoutingAxis axis) const;
   // QZ has confirmed these releases.
   void Confirmed(const std::vector<TRelease>& releases);
   // The waiting service writes on their way, when the jobs allow it.
   void Deliver();
   void JobFlagChanged(int jobNo, bool on);
-  // Idled when nothing is left.
-  void CheckIdle();
 
   TMonitorThread& thread_;
   TJogRules rules_;
@@ -82,5 +109,7 @@ private:
   std::vector<TRelease> pending_;    // for the service job
   std::vector<TRelease> inService_;  // the service run under way
   bool serviceRunning_ = false;
-  bool busy_ = false;  // something was on its way since the last Idled
+  bool quietRun_ = false;  // the service run under way holds quiet releases only
+  int sendingAgain_ = 0;   // the holds (HoldSendingAgain) that last
+  bool againDue_ = false;  // a pause before the next run is running
 };

@@ -352,14 +352,12 @@ void TForm_RoutingChart::PlaceAxisControls() {
   place(plane.Horizontal, plane.HorizontalLetter, 0, true);
   place(plane.Vertical, plane.VerticalLetter, 2, true);
   place(third, letters[third], 5, false);
-  // The K7AC has no third axis.
-  const bool thirdShown = axes.ThirdAxis;
-  cxLabel_Z->setVisible(thirdShown);
-  JogButtons[size_t(2 * third)]->setVisible(thirdShown);
-  JogButtons[size_t(2 * third + 1)]->setVisible(thirdShown);
-  for (TRoutingAxis shown : {plane.Horizontal, plane.Vertical}) {
-    JogButtons[size_t(2 * shown)]->show();
-    JogButtons[size_t(2 * shown + 1)]->show();
+  // Jog buttons for the axes the controller has, wherever they stand: the
+  // K7A and the K7AC have no third axis block.
+  cxLabel_Z->setVisible(RoutingModelHasAxis(third, tag));
+  for (TRoutingAxis axis : {AxisX, AxisY, AxisZ}) {
+    JogButtons[size_t(2 * axis)]->setVisible(RoutingModelHasAxis(axis, tag));
+    JogButtons[size_t(2 * axis + 1)]->setVisible(RoutingModelHasAxis(axis, tag));
   }
 }
 
@@ -457,8 +455,14 @@ void TForm_RoutingChart::writeMonitoringData(const std::string& device, int32_t 
   TJogWriter::Of(host_.MonitorThread()).WriteMonitoringData(device, value);
 }
 
+bool TForm_RoutingChart::OffersJog(int button) const {
+  return button >= 0 && button < JogButtonCount && RoutingModelHasAxis(JogButton(button).Axis, host_.ModelTag());
+}
+
 void TForm_RoutingChart::JogMouseDown(int button) {
-  if (button < 0 || button >= JogButtonCount) return;
+  // (A button of an axis the model lacks is hidden, and writes nothing
+  // should it be pressed all the same.)
+  if (!OffersJog(button)) return;
   WatchForMouseTaken(true);
   held_[size_t(button)] = true;
   TJogWriter::Of(host_.MonitorThread()).Press(JogButton(button));

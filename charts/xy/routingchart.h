@@ -5,7 +5,8 @@
 // a jog button is held. It offers the planes, range fields and jog buttons
 // of the open project's model: a K7AC project (axes X and Z) has the one
 // "XZ Plane", Z's range fields and Z's jog buttons beside them (its Z is the
-// controller's second axis), and no third axis.
+// controller's second axis), and no third axis; a K7A project has no jog
+// buttons of Z, the axis its controller lacks.
 //
 // The range fields are those of the plane's axes: the first pair sets the
 // horizontal axis, the second the vertical one, each named by its axis
@@ -157,6 +158,8 @@ private:
   // modal box); one at a time.
   void ShowLater(const std::string& text);
   bool IsMonitoring();
+  // The button jogs an axis the open project's model has.
+  bool OffersJog(int button) const;
   // Every held jog button released (the window goes away or loses the
   // mouse).
   void ReleaseHeldJogs();

@@ -70,7 +70,11 @@ bool PlaneOffered(int index, std::string_view modelTag) {
 int FirstPlane(std::string_view modelTag) { return IsK7AC(modelTag) ? K7ACPlane : 0; }
 
 TRoutingModelAxes RoutingModelAxes(std::string_view modelTag) {
-  return IsK7AC(modelTag) ? TRoutingModelAxes{"Z", false} : TRoutingModelAxes{"Y", true};
+  return {IsK7AC(modelTag) ? "Z" : "Y", modelTag == "VK7B"};
+}
+
+bool RoutingModelHasAxis(TRoutingAxis axis, std::string_view modelTag) {
+  return axis != AxisZ || RoutingModelAxes(modelTag).ThirdAxis;
 }
 
 bool TitledModel(std::string_view modelTag) { return modelTag == "VK7B" || IsK7AC(modelTag); }

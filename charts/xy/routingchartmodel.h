@@ -57,13 +57,17 @@ int FirstPlane(std::string_view modelTag);
 
 // The axes a model's project names and jogs beside the planes: the letter
 // of the second axis ("Y", or "Z" for the K7AC, whose Z is the second axis
-// block) and whether a third axis (Z of the K7B, and of the K7A, which
-// ignores it) has its own jog buttons.
+// block) and whether the controller has a third axis block (the K7B's Z;
+// the K7A and the K7AC have two axes).
 struct TRoutingModelAxes {
   const char* SecondLetter;
   bool ThirdAxis;
 };
 TRoutingModelAxes RoutingModelAxes(std::string_view modelTag);
+// Whether the model's controller has the axis block: only its axes have jog
+// buttons, and nothing writes the registers of a block it lacks (a program
+// may keep its own values there).
+bool RoutingModelHasAxis(TRoutingAxis axis, std::string_view modelTag);
 
 // Whether a project of the model tag shows the plane's axis titles (K7B,
 // K7AC); the K7A keeps the titles the window starts with.

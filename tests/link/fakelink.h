@@ -74,6 +74,7 @@ public:
   }
   void FlushInput() override { input.clear(); }
   void FlushOutput() override {}
+  bool WaitForCharacters(int) override { return !input.empty(); }
   void Pause(int) override {}
   std::string ErrorText() const override { return "fake"; }
 

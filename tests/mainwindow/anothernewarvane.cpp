@@ -54,10 +54,14 @@ int AnotherNewArvaneMain(const std::string& folder) {
   QMessageBox::StandardButton answer = QMessageBox::Ok;
   QTimer boxes;
   boxes.setInterval(10);
-  QObject::connect(&boxes, &QTimer::timeout, [&answer] {
+  int grabs = 0;
+  QObject::connect(&boxes, &QTimer::timeout, [&answer, &grabs] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || !box->isVisible()) return;
     Say("box " + box->text().replace('\n', QStringLiteral("\\n")).toStdString());
+    if (!qEnvironmentVariableIsEmpty("QZ_GRAB_DIR"))
+      box->grab().save(
+          QStringLiteral("%1/another-newarvane-box-%2.png").arg(qEnvironmentVariable("QZ_GRAB_DIR")).arg(++grabs));
     QAbstractButton* button = box->button(answer);
     if (!button) button = box->button(QMessageBox::Ok);
     if (!button) button = box->escapeButton();
@@ -128,9 +132,24 @@ int AnotherNewArvaneMain(const std::string& folder) {
         w.ProjectCommands().SaveDialogHook = nullptr;
       } else if (command == "close") {
         w.Bars().Find("dxBarButtonClose")->trigger();
+      } else if (command == "timeout") {
+        w.Comm().TimeOutSec = std::stoi(rest);
+      } else if (command == "chart") {
+        w.Comm().ComPort = TCommInfo::SimulatorPort;
+        w.Comm().TimeOutSec = rest.empty() ? 1 : std::stoi(rest);
+        w.Bars().Find("dxBarLargeButton_ViewXYChart")->trigger();
+      } else if (command == "click") {
+        if (auto* chart = qobject_cast<TForm_RoutingChart*>(w.Children().FindXYChartForm())) {
+          QTest::mousePress(chart->JogButtons[size_t(std::stoi(rest))], Qt::LeftButton);
+          QTest::mouseRelease(chart->JogButtons[size_t(std::stoi(rest))], Qt::LeftButton);
+          // Done once the stop has gone (or its box has been answered).
+          if (!QTest::qWaitFor([&w] { return !w.Thread().AnyJobFlag(); }, 60000)) Say("the stop did not end");
+        } else {
+          Say("no XY chart");
+        }
       } else if (command == "monitor") {
         w.Comm().ComPort = TCommInfo::SimulatorPort;
-        w.Comm().TimeOutSec = 1;
+        w.Comm().TimeOutSec = rest.empty() ? 1 : std::stoi(rest);
         w.Bars().Find("dxBarLargeButton_ViewXYChart")->trigger();
         int rounds = 0;
         const QMetaObject::Connection counted =
@@ -152,13 +171,21 @@ int AnotherNewArvaneMain(const std::string& folder) {
   return QCoreApplication::exec();
 }
 
-AnotherNewArvane::AnotherNewArvane(const std::string& folder) {
+AnotherNewArvane::AnotherNewArvane(const std::string& folder, const QString& display, bool keepErrors) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
+  if (display.isEmpty()) {
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+  } else {
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", display);
+    // Under AddressSanitizer: xkbcommon copies the X server's atom names
+    // with strndup, which need no terminating zero.
+    if (env.contains("ASAN_OPTIONS")) env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":strict_string_checks=0");
+  }
   env.insert(AnotherNewArvaneFolder, QString::fromStdString(folder));
   process_.setProcessEnvironment(env);
   process_.setProgram(QCoreApplication::applicationFilePath());
-  process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process_.setProcessChannelMode(keepErrors ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
   EndWithParent(process_);
   process_.start();
   started_ = process_.waitForStarted(30000);
@@ -205,6 +232,8 @@ void AnotherNewArvane::Send(const std::string& command) {
 bool AnotherNewArvane::WaitEnded() {
   return QTest::qWaitFor([&] { return process_.state() == QProcess::NotRunning; }, 60000);
 }
+
+std::string AnotherNewArvane::Errors() { return QString::fromLocal8Bit(process_.readAllStandardError()).toStdString(); }
 
 bool AnotherNewArvane::WaitStopped() {
   const std::string stat = "/proc/" + std::to_string(Pid()) + "/stat";

@@ -18,14 +18,19 @@
 //                          does, no core) or stops it (SIGSTOP, alive)
 //   print <pdf path>       File > Print of the IL window into the PDF file,
 //                          the preview's Print clicked
-//   monitor                the link to the simulator (QZ_SIMULATOR_PORT,
-//                          time-out 1 s), View > XYChart, then Monitoring
-//                          until two rounds have been shown
+//   monitor [<seconds>]    the link to the simulator (QZ_SIMULATOR_PORT,
+//                          time-out 1 s or the seconds given), View >
+//                          XYChart, then Monitoring until two rounds have
+//                          been shown
 //   jog <n>                the XY chart's jog button n (JogButton's order)
 //                          pressed and held
+//   timeout <seconds>      the link's time-out from now on
+//   chart [<seconds>]      the link to the simulator (as monitor does) and
+//                          View > XYChart, monitoring left off
+//   click <n>              the XY chart's jog button n pressed and let go
 // It ends on SIGTERM as NewArvane does.
 // Every message box it shows is answered and told as "box <text>" (its line
-// breaks as "\n").
+// breaks as "\n"), and grabbed into QZ_GRAB_DIR when that is set.
 #include <QProcess>
 #include <QString>
 #include <string>
@@ -41,7 +46,10 @@ int AnotherNewArvaneMain(const std::string& folder);
 // The other program as the test sees it.
 class AnotherNewArvane {
 public:
-  explicit AnotherNewArvane(const std::string& folder);
+  // `display`: the X display it shows its windows on (":N"; none: no
+  // display at all). With `keepErrors` its standard error is kept for
+  // Errors() instead of passed on.
+  explicit AnotherNewArvane(const std::string& folder, const QString& display = {}, bool keepErrors = false);
   ~AnotherNewArvane();
   bool Started() const { return started_; }
   long long Pid() const { return process_.processId(); }
@@ -55,6 +63,8 @@ public:
   // Waits until it has ended, or stopped (SIGSTOP); false when it does not.
   bool WaitEnded();
   bool WaitStopped();
+  // What it wrote on its standard error so far (keepErrors).
+  std::string Errors();
 
 private:
   QProcess process_;

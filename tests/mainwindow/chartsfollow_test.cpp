@@ -174,8 +174,9 @@ protected:
     EXPECT_EQ(chart.cxLabel_Ymax->isVisible(), !k7ac);
     EXPECT_EQ(chart.cxLabel_Zmax->isVisible(), k7ac);
     EXPECT_EQ(chart.cxLabel_Zmin->isVisible(), k7ac);
-    EXPECT_EQ(chart.cxLabel_Z->isVisible(), !k7ac);
-    EXPECT_EQ(chart.JogButtons[size_t(JogButtonCount - 1)]->isVisible(), !k7ac);
+    // The third axis, Z, the K7B's alone (the chart shows its first plane).
+    EXPECT_EQ(chart.cxLabel_Z->isVisible(), model == "VK7B");
+    EXPECT_EQ(chart.JogButtons[size_t(JogButtonCount - 1)]->isVisible(), model == "VK7B");
     // The titles drawn: X across; up Y, or the K7AC's Z.
     const QString bottom = QString::fromStdString(Tr("AxisX"));
     const QString left = QString::fromStdString(Tr(k7ac ? "AxisZ" : "AxisY"));

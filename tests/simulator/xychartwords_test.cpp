@@ -1,11 +1,13 @@
 // The simulator's XY chart in every language, for the model of the build,
 // with the axes in each system of units, as a user sees it after a program
-// has run a path out to 100,000 pulses: the path stays inside the range
-// drawn, the X_max ... Y_min boxes show the range drawn (also after ZoomFit
-// and after a range typed by the user, which the path then leaves), the
-// readouts' units read in the language with the words NewArvane's XY chart
-// uses, and every control the two charts share reads as NewArvane's does.
-// Built for both models.
+// has run a path out to 100,000 pulses (as the simulator recorded the axes
+// at every tick: the chart's own samples may miss the turn on a busy
+// machine): the chart's path lies where the axes went, the range drawn
+// covers it, the X_max ... Y_min boxes show the range drawn (also after
+// ZoomFit and after a range typed by the user, which the path then leaves),
+// the readouts' units read in the language with the words NewArvane's XY
+// chart uses, and every control the two charts share reads as NewArvane's
+// does. Built for both models.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -154,24 +156,50 @@ std::string Describe(sim::TForm_RoutingChart& xy) {
          ", Y " + box("cxTextEdit_Ymin") + " .. " + box("cxTextEdit_Ymax") + "; path at " + std::to_string(m.LastH()) +
          ", " + std::to_string(m.LastV());
 }
-bool PathInside(sim::TForm_RoutingChart& xy) {
-  const Drawn d = DrawnRange(xy);
+// The positions the X and Y axes reached, as the simulator recorded them at
+// every tick (under its lock), and where they are now.
+struct Reached {
+  int32_t xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+  int32_t x = 0, y = 0;
+};
+std::string Describe(const Reached& r) {
+  return "reached X " + std::to_string(r.xMin) + " .. " + std::to_string(r.xMax) + ", Y " + std::to_string(r.yMin) +
+         " .. " + std::to_string(r.yMax) + ", now at " + std::to_string(r.x) + ", " + std::to_string(r.y);
+}
+
+// Every point of the chart's path lies inside `d`.
+bool PathWithin(sim::TForm_RoutingChart& xy, const Drawn& d) {
   for (const sim::ChartSegment& s : xy.Model().Path().Segments())
     for (const auto [x, y] : {std::pair{s.x0, s.y0}, std::pair{s.x1, s.y1}})
       if (x < d.xMin || x > d.xMax || y < d.yMin || y > d.yMax) return false;
   return true;
 }
 
+bool PathInside(sim::TForm_RoutingChart& xy) { return PathWithin(xy, DrawnRange(xy)); }
+
 TEST_P(XyChartWords, TheChartFollowsThePathShowsItsRangeAndSpeaksAsNewArvanesChart) {
   const Row& row = GetParam();
+  Reached reached;  // under the simulator's lock; outlives the simulation
   sim::SimulatorWindow window(0);
+  window.Host().SetTickHook([&reached](uint64_t) {
+    reached.x = int32_t(fw::DReg32(1852));
+    reached.y = int32_t(fw::DReg32(1932));
+    reached.xMin = std::min(reached.xMin, reached.x);
+    reached.xMax = std::max(reached.xMax, reached.x);
+    reached.yMin = std::min(reached.yMin, reached.y);
+    reached.yMax = std::max(reached.yMax, reached.y);
+  });
+  const auto reachedNow = [&] { return window.Host().Run([&reached] { return reached; }); };
   window.show();
   ASSERT_EQ(window.LanguageName().toStdString(), row.language.name);
   QTest::mouseClick(window.findChild<QPushButton*>("Button_ShowChart"), Qt::LeftButton);
   sim::TForm_RoutingChart& xy = window.RoutingChart();
   ASSERT_TRUE(xy.isVisible());
   auto* view = xy.findChild<sim::SegmentChartView*>("Chart_Routing");
-  ASSERT_TRUE(SpinUntil([&] { return view->PlotSize().width() > 0 && BoxesShow(xy, DrawnRange(xy)); }));
+  // Drawn, and taking the simulator's samples (from the window's next
+  // refresh on): the path run from now on reaches the chart.
+  ASSERT_TRUE(SpinUntil(
+      [&] { return view->PlotSize().width() > 0 && BoxesShow(xy, DrawnRange(xy)) && window.Host().AxisSampling(); }));
 
   // A path out to X 100,000, Y 50,000 pulses and back to 0, run by the
   // simulator's own program loader.
@@ -182,14 +210,10 @@ TEST_P(XyChartWords, TheChartFollowsThePathShowsItsRangeAndSpeaksAsNewArvanesCha
   QTest::mouseClick(window.findChild<QPushButton*>("Button_Encode"), Qt::LeftButton);
   QTest::mouseClick(window.findChild<QPushButton*>("cxButtonSTO100"), Qt::LeftButton);
   const sim::RoutingChartModel& model = xy.Model();
-  bool far = false, inside = true, shown = true;
+  bool inside = true, shown = true;
   std::string seen;
   ASSERT_TRUE(SpinUntil(
       [&] {
-        // (The path the chart holds, not the point now: a busy machine's
-        // look may come only after the turn at X 100,000.)
-        if (!far)
-          for (const sim::ChartSegment& s : model.Path().Segments()) far = far || s.x0 == 100000 || s.x1 == 100000;
         // Every refresh: the path inside the range drawn, the boxes showing it.
         if (inside && !PathInside(xy)) {
           inside = false;
@@ -199,13 +223,19 @@ TEST_P(XyChartWords, TheChartFollowsThePathShowsItsRangeAndSpeaksAsNewArvanesCha
           shown = false;
           seen = Describe(xy);
         }
-        return far && model.LastH() == 0 && model.LastV() == 0;
+        // The axes went out to X 100,000 and are back at the start, as the
+        // simulator recorded them, and the chart shows them back there.
+        const Reached r = reachedNow();
+        return r.xMax == 100000 && r.x == 0 && r.y == 0 && model.LastH() == 0 && model.LastV() == 0;
       },
       60000))
-      << Describe(xy);
+      << Describe(xy) << "; " << Describe(reachedNow());
   EXPECT_TRUE(inside) << "the path left the range drawn: " << seen;
   EXPECT_TRUE(shown) << "the boxes did not show the range drawn: " << seen;
-  EXPECT_GE(DrawnRange(xy).xMax, 100000.0);
+  // The chart drew the path where the axes went, and nowhere else.
+  const Reached r = reachedNow();
+  EXPECT_TRUE(PathWithin(xy, {double(r.xMin), double(r.xMax), double(r.yMin), double(r.yMax)}))
+      << Describe(xy) << "; " << Describe(r);
   SaveGrab(xy.grab().toImage(),
            (std::string("xychart_") + fw::model::ModelName + "_" + row.language.tag + "_" + row.units.name + ".png")
                .c_str());

@@ -1,6 +1,7 @@
 // The jog buttons: each button's register and values, and which way a
-// press and a release go with monitoring on and off; a jog may run from its
-// press until QZ has confirmed a stop of the axis.
+// press and a release go with monitoring on and off (a release always
+// writes the stop); a jog may run from its press until QZ has confirmed a
+// stop of the axis.
 #include <gtest/gtest.h>
 
 #include "jogrules.h"
@@ -28,25 +29,24 @@ TEST(JogRules, EachButtonWritesFourOrEightAndZeroToItsAxisRegister) {
   }
 }
 
-TEST(JogRules, WithMonitoringOffNothingIsSentUnlessAJogMayRun) {
+TEST(JogRules, WithMonitoringOffAPressSendsNothingAndAReleaseWritesTheStop) {
   const TJogButton& xPlus = JogButton(0);
   const TJogButton& yMinus = JogButton(3);
   TJogRules rules;
-  // Pressed and released with monitoring off: nothing at all.
+  // Pressed with monitoring off: nothing, and no jog may run; released: the
+  // stop all the same (a jog may run that these rules never saw).
   EXPECT_EQ(rules.Press(xPlus, false), TJogWrite{});
-  EXPECT_EQ(rules.Release(xPlus, false), TJogWrite{});
-  EXPECT_EQ(rules.Stop(AxisX, false), TJogWrite{});
+  EXPECT_FALSE(rules.MayJog(AxisX));
+  EXPECT_EQ(rules.Release(xPlus, false), (TJogWrite{TJogWrite::ServiceWrite, "D1846", 0}));
   // Pressed while monitoring ran, released after it stopped: the 0 goes
-  // through the service job, and again at every release (a press does
-  // nothing) until QZ has confirmed it; then nothing.
+  // through the service job, and the jog may run until QZ has confirmed it.
   rules.Press(yMinus, true);
   EXPECT_EQ(rules.Release(yMinus, false), (TJogWrite{TJogWrite::ServiceWrite, "D1926", 0}));
   EXPECT_EQ(rules.Press(yMinus, false), TJogWrite{});
-  EXPECT_EQ(rules.Release(JogButton(2), false), (TJogWrite{TJogWrite::ServiceWrite, "D1926", 0}));
   EXPECT_EQ(rules.Stop(AxisY, false), (TJogWrite{TJogWrite::ServiceWrite, "D1926", 0}));
+  EXPECT_TRUE(rules.MayJog(AxisY));
   rules.Stopped(AxisY);
-  EXPECT_EQ(rules.Release(yMinus, false), TJogWrite{});
-  // A release while monitoring runs always goes (a press may have been
-  // queued by another chart or before a restart).
+  EXPECT_FALSE(rules.MayJog(AxisY));
+  // A release while monitoring runs joins its queue.
   EXPECT_EQ(rules.Release(xPlus, true), (TJogWrite{TJogWrite::MonitorWrite, "D1846", 0}));
 }

@@ -345,9 +345,11 @@ TEST_F(ChartWindowTest, APathThatLeavesTheRangeDrawnIsBroughtIntoViewOrTold) {
 }
 
 // The jog buttons over the scripted controller: any mouse button writes 4 or
-// 8 while monitoring runs and 0 on release; with monitoring off nothing is
-// sent; a release after monitoring stopped, or one whose queued write was
-// dropped, still reaches the controller through the service job.
+// 8 while monitoring runs and 0 on release; with monitoring off a press
+// sends nothing and a release writes the stop through the service job (a
+// jog may run that this NewArvane does not know of); a release after
+// monitoring stopped, or one whose queued write was dropped, still reaches
+// the controller through the service job.
 TEST_F(ChartWindowTest, JogWritesReachTheControllerAndAReleaseIsNeverLost) {
   const uint16_t d1846 = Addr("D1846"), d1926 = Addr("D1926");
   auto writesTo = [this](uint16_t address) {
@@ -359,12 +361,13 @@ TEST_F(ChartWindowTest, JogWritesReachTheControllerAndAReleaseIsNeverLost) {
   QPushButton* xPlus = chart.JogButtons[0];
   QPushButton* yMinus = chart.JogButtons[3];
 
-  // Monitoring off: pressed and released, nothing goes.
+  // Monitoring off: the press sends nothing, the release the stop.
   QTest::mousePress(xPlus, Qt::LeftButton);
-  QTest::mouseRelease(xPlus, Qt::LeftButton);
-  QTest::qWait(50);
-  EXPECT_TRUE(f.controller.log.empty());
   EXPECT_FALSE(f.thread->AnyJobFlag());
+  EXPECT_TRUE(f.controller.log.empty());
+  QTest::mouseRelease(xPlus, Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return !f.thread->AnyJobFlag() && TJogWriter::Of(*f.thread).Idle(); }));
+  EXPECT_EQ(writesTo(d1846), (std::vector<uint16_t>{0}));
 
   TRoutingChartView view(&chart);
   f.main.views = {&view};
@@ -395,7 +398,7 @@ TEST_F(ChartWindowTest, JogWritesReachTheControllerAndAReleaseIsNeverLost) {
   ASSERT_TRUE(WaitFor([&] { return f.controller.Reg(d1846) == 0; }));
   ASSERT_TRUE(WaitFor([&] { return !f.thread->AnyJobFlag() && TJogWriter::Of(*f.thread).Idle(); }));
   EXPECT_EQ(f.thread->JobOperation, TServiceJob::WriteRegisters);
-  EXPECT_EQ(writesTo(d1846), (std::vector<uint16_t>{4, 0}));
+  EXPECT_EQ(writesTo(d1846), (std::vector<uint16_t>{0, 4, 0}));
 
   // A release queued and then dropped with the monitoring (the link gave
   // up) goes again through the service job.
@@ -575,22 +578,24 @@ void TypeInto(QLineEdit* field, const QString& text) {
 // those axes: typed as a user types them, Reset Range sets the range of the
 // axis titled by that letter and leaves the other. Each axis's jog buttons
 // stand beside its range fields; the axis the plane leaves out has its own
-// under its letter.
+// under its letter. An axis the model's controller lacks (the K7A's Z) has
+// none, wherever it stands.
 TEST(RoutingChartWindow, TheRangeFieldsAreNamedByThePlanesAxesAndSetThem) {
   const struct PlaneRow {
     const char* model;
     int plane;
     const char* across;
     const char* up;
-    const char* third;  // "" where the model has no third axis
-    const char* acrossJog;
+    const char* third;      // "" where the model has no third axis
+    const char* acrossJog;  // "": none
     const char* upJog;
     const char* thirdJog;
   } rows[] = {
       {"VK7B", 0, "X", "Y", "Z", "cxButton_XjogP", "cxButton_YjogP", "cxButton_ZjogP"},
       {"VK7B", 1, "Z", "X", "Y", "cxButton_ZjogP", "cxButton_XjogP", "cxButton_YjogP"},
       {"VK7B", 2, "Y", "Z", "X", "cxButton_YjogP", "cxButton_ZjogP", "cxButton_XjogP"},
-      {"VK7A", 1, "Z", "X", "Y", "cxButton_ZjogP", "cxButton_XjogP", "cxButton_YjogP"},
+      {"VK7A", 0, "X", "Y", "", "cxButton_XjogP", "cxButton_YjogP", "cxButton_ZjogP"},
+      {"VK7A", 1, "Z", "X", "Y", "", "cxButton_XjogP", "cxButton_YjogP"},
       // The K7AC's Z is its second axis block.
       {"VK7AC", K7ACPlane, "X", "Z", "", "cxButton_XjogP", "cxButton_YjogP", "cxButton_ZjogP"},
   };
@@ -662,8 +667,13 @@ TEST(RoutingChartWindow, TheRangeFieldsAreNamedByThePlanesAxesAndSetThem) {
       EXPECT_EQ(axis->min(), QString::fromLatin1(t.min).toDouble());
       EXPECT_EQ(axis->max(), QString::fromLatin1(t.max).toDouble());
       EXPECT_EQ((std::pair<double, double>{other->min(), other->max()}), otherBefore);
-      // The axis's jog buttons beside its fields.
+      // The axis's jog buttons beside its fields (none for an axis the
+      // controller lacks).
       QPushButton* jog = ButtonBeside(chart, max);
+      if (*t.jog == '\0') {
+        EXPECT_EQ(jog, nullptr) << jog->objectName().toStdString();
+        continue;
+      }
       ASSERT_NE(jog, nullptr);
       EXPECT_EQ(jog->objectName().toStdString(), t.jog);
     }
