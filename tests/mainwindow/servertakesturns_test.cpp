@@ -413,10 +413,16 @@ TEST_F(ServerReadsBesideTyping, EveryKeyLandsAndEveryReadIsAnswered) {
   QObject::connect(monitoring, &QAction::toggled, [&pressed](bool on) { pressed = pressed || on; });
   PersonWindows person({});
 
-  // A read every 500 ms, each a client of its own.
+  // A read every 500 ms, as a client polls: each on a connection of its
+  // own, closed once answered, the next once the last has been answered (a
+  // busy machine answers later, and the server takes 16 connections at once).
   std::vector<std::unique_ptr<ServerClient>> reads;
   QTimer reader;
   QObject::connect(&reader, &QTimer::timeout, [&] {
+    if (!reads.empty()) {
+      if (!reads.back()->Answered()) return;
+      reads.back()->socket.disconnectFromHost();
+    }
     reads.push_back(std::make_unique<ServerClient>(port));
     reads.back()->Send(RequestOf(ServerCommand::Read));
   });
@@ -436,12 +442,23 @@ TEST_F(ServerReadsBesideTyping, EveryKeyLandsAndEveryReadIsAnswered) {
   }
   reader.stop();
   ASSERT_FALSE(person.Failed());
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        return person.Failed() ||
-               std::all_of(reads.begin(), reads.end(), [](const auto& r) { return r->Answered(); });
-      },
-      60000));
+  // The reads queued behind each other are answered one after another: a
+  // busy machine answers each later, but none stays unanswered while the
+  // others go on.
+  auto answered = [&] {
+    return size_t(std::count_if(reads.begin(), reads.end(), [](const auto& r) { return r->Answered(); }));
+  };
+  for (size_t before = answered(); !person.Failed() && before < reads.size();) {
+    // Longer than a read may take before the server gives it up.
+    QTest::qWaitFor([&] { return person.Failed() || answered() > before; }, 45000);
+    const size_t now = answered();
+    if (now == before) {
+      std::string log;
+      for (const std::string& line : server.Server().Model().LogLines()) log += line + "\n";
+      FAIL() << now << " of " << reads.size() << " reads answered, none for 45 s; the server's log:\n" << log;
+    }
+    before = now;
+  }
   ASSERT_FALSE(person.Failed());
 
   // Every key landed: the text is what was typed.

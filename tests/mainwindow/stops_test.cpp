@@ -387,6 +387,7 @@ TEST_P(Stops, TheUserIsToldAtTheFirstUnconfirmedCopyAndTheEndSaysWhetherQZConfir
   else
     relay.Arm({LR::ToQZ, LR::Changed, 0}, c.stopWrite);  // counts the copies, spoils nothing
   copiesAtMessage.clear();
+  const size_t requestsBefore = relay.Requests().size();
   const std::vector<std::string> told = c.stop(*this);
   ASSERT_FALSE(relay.ArmedAt().isEmpty()) << "the stop was never sent: " << ::testing::PrintToString(told);
 
@@ -426,11 +427,16 @@ TEST_P(Stops, TheUserIsToldAtTheFirstUnconfirmedCopyAndTheEndSaysWhetherQZConfir
       break;
   }
   // What the machine does: it stops once QZ took the stop (waited for), and
-  // goes on where the stop never reached it.
-  if (f.machineStops)
-    EXPECT_TRUE(QTest::qWaitFor([&] { return c.stopped(*this); }, 60000));
+  // goes on where the stop never reached it. A jog's release goes again
+  // while its words are up, and a copy the line let through stops the axis
+  // all the same: whether the stop reached QZ is read after the machine.
+  const bool stands = c.stopped(*this);
+  const bool reached = std::any_of(relay.Requests().begin() + requestsBefore, relay.Requests().end(),
+                                   [&c](const QByteArray& r) { return c.stopWrite(r); });
+  if (f.machineStops || reached)
+    EXPECT_TRUE(stands || QTest::qWaitFor([&] { return c.stopped(*this); }, 60000));
   else
-    EXPECT_FALSE(c.stopped(*this));
+    EXPECT_FALSE(stands) << "the machine stopped, yet no copy of the stop reached QZ";
   relay.Release();
   ASSERT_TRUE(QTest::qWaitFor([&] { return JobsEnded(); }, 60000));
 }
