@@ -419,7 +419,7 @@ TEST_P(LateAnswers, ALateAnswerIsNeverTakenForAnotherRequest) {
   const bool named = told.size() == 1 && NamesTheLine(told[0], medium, ComPortName(W().Comm().ComPort));
   // An answer in time is taken: never a message about the line.
   if (InTime(r)) {
-    EXPECT_FALSE(named) << told[0];
+    EXPECT_FALSE(named) << told[0] << "\nthe answers delayed: " << relay.DelayedFrames();
   }
   if (!named || InTime(r)) {
     EXPECT_EQ(told, job.completed);

@@ -13,6 +13,9 @@
 // whose drives take the commands at once.
 //
 // It runs on the test's own event loop, as the program's transport does.
+// What it passes on goes to the socket at once, as a frame reaches the line
+// when it is sent: a frame due goes out before a time-out due after it is
+// looked at, also when a busy event loop comes to both in the same turn.
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -25,6 +28,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -84,6 +88,16 @@ public:
   // so far (the first included), counted as they arrive, before any fault.
   int Copies() const { return copies_; }
   int HeldFrames() const { return int(held_.size()); }
+  // The delayed frames so far, each as when its request reached the relay,
+  // when the frame came and when it went on (ms on the relay's clock), for
+  // a row's words.
+  std::string DelayedFrames() const {
+    std::string text;
+    for (const Late& l : lates_)
+      text += "[request " + std::to_string(l.request) + ", came " + std::to_string(l.came) + ", passed on " +
+              std::to_string(l.passed) + "] ";
+    return text;
+  }
   // The frames held go on their way, and no more are held.
   void Release() {
     from_ = nullptr;
@@ -145,6 +159,9 @@ private:
     QPointer<QTcpSocket> client, upstream;
     QByteArray fromClient, fromUpstream;
     std::deque<qint64> requestTimes;  // ms on the relay's clock, of requests not answered yet
+  };
+  struct Late {
+    qint64 request, came, passed;  // ms on the relay's clock; -1: not (yet)
   };
   struct Pending {
     size_t link;
@@ -238,10 +255,25 @@ private:
           frame.insert(at, '0');
           break;
         case Delayed: {
+          const qint64 now = clock_.elapsed();
           qint64 delay = schedule_.delayMs;
           if (schedule_.fromRequest && way == ToArvane && requestTime >= 0)
-            delay = std::max<qint64>(0, requestTime + schedule_.delayMs - clock_.elapsed());
-          QTimer::singleShot(int(delay), this, [this, i, way, frame] { Deliver({i, way, frame}); });
+            delay = std::max<qint64>(0, requestTime + schedule_.delayMs - now);
+          const size_t late = lates_.size();
+          lates_.push_back({requestTime, now, -1});
+          // Due already (the event loop was busy past it) and no frame
+          // before it still on its way: it goes now, not a turn later.
+          if (delay == 0 && delayed_ == 0) {
+            lates_[late].passed = now;
+            Deliver({i, way, frame});
+            return;
+          }
+          ++delayed_;
+          QTimer::singleShot(int(delay), this, [this, i, way, frame, late] {
+            --delayed_;
+            lates_[late].passed = clock_.elapsed();
+            Deliver({i, way, frame});
+          });
           return;
         }
         case Held:
@@ -262,13 +294,20 @@ private:
       if (newest_ && !up(client))
         for (const Link& other : links_)
           if (up(other.client)) client = other.client;
-      if (client) client->write(p.frame);
+      if (client) {
+        client->write(p.frame);
+        if (client->state() == QAbstractSocket::ConnectedState) client->flush();
+      }
       return;
     }
     if (module_ && Answer(p.link, p.frame)) return;
     const QByteArray bytes = Whole(p.frame);
     if (!bytes.isEmpty()) requests_.push_back(p.frame.trimmed().mid(1));
-    if (l.upstream) l.upstream->write(p.frame);
+    if (l.upstream) {
+      // Before it connects, it sends what it holds once it does.
+      l.upstream->write(p.frame);
+      if (l.upstream->state() == QAbstractSocket::ConnectedState) l.upstream->flush();
+    }
   }
 
   // The network module's part: true when the relay answered the request.
@@ -336,6 +375,8 @@ private:
   int copies_ = 0;
   QByteArray armedAt_;
   std::vector<Pending> held_;
+  std::vector<Late> lates_;
+  int delayed_ = 0;  // delayed frames still on their way
   std::vector<QByteArray> requests_;
   bool module_ = false;
   uint16_t d1149_ = 0;
