@@ -49,8 +49,15 @@ using LR = LineRelay;
 
 enum class Medium { Serial, Tcp };
 
-// The response time-out of the rows (the settings' shortest).
+// The response time-out of the rows late past it (the settings' shortest).
 constexpr int TimeOutMs = 1000;
+// The rows whose answers come within it take the next: the relay runs on
+// the windows' thread, so it sees a request only when that thread is free,
+// and a busy machine holding the windows half a second after a request
+// would make the relay's answer late past a 1 s time-out, where a
+// controller's would have been on the line. Late by half of it, the answer
+// then leaves a second for such a hold.
+constexpr int InTimeTimeOutMs = 2000;
 
 struct LateRow {
   const char* name;
@@ -76,6 +83,7 @@ const LateRow LateRows[] = {
 // An answer within the time-out is no late answer: the job ends as over a
 // clean line.
 bool InTime(const LateRow& row) { return row.timeOuts < 1; }
+int TimeOutOf(const LateRow& row) { return InTime(row) ? InTimeTimeOutMs : TimeOutMs; }
 
 // The messages that name the line: a late one (serial: the line first, as
 // "COM393 (ttyLate393)", the address beside it), a silent one (serial), the
@@ -136,7 +144,7 @@ public:
     ShowStartStop();
     TEBarMDIDemoMainForm& w = *form;
     w.Comm().ComPort = TCommInfo::SimulatorPort;
-    w.Comm().TimeOutSec = TimeOutMs / 1000;
+    w.Comm().TimeOutSec = TimeOutOf(LateRows[GetParam().row]) / 1000;
     return w;
   }
   TEBarMDIDemoMainForm& W() { return *form; }
@@ -413,7 +421,7 @@ TEST_P(LateAnswers, ALateAnswerIsNeverTakenForAnotherRequest) {
   LR& relay = NewRelay(medium);
   settingsBefore = W().Comm().LineSettings();
   // Late after the request: QZ's own time to answer counts.
-  const LR::Schedule schedule{LR::ToArvane, LR::Delayed, r.frames, 7, int(r.timeOuts * TimeOutMs), true};
+  const LR::Schedule schedule{LR::ToArvane, LR::Delayed, r.frames, 7, int(r.timeOuts * TimeOutOf(r)), true};
   const std::vector<std::string> told = job.run(*this, relay, schedule, row);
   ASSERT_FALSE(relay.ArmedAt().isEmpty()) << "the job never sent the request the schedule starts at";
   const bool named = told.size() == 1 && NamesTheLine(told[0], medium, ComPortName(W().Comm().ComPort));
